@@ -1,0 +1,76 @@
+# Helpers every module uses, so that warnings, precompiled headers and test
+# registration are set in one place.
+
+set(CORVANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
+
+# corvane_library(<name> [STATIC|SHARED|MODULE] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
+function(corvane_library name)
+  cmake_parse_arguments(ARG "STATIC;SHARED;MODULE" "" "SOURCES;DEPS;PUBLIC_DEPS;INCLUDES" ${ARGN})
+  set(kind STATIC)
+  if(ARG_SHARED)
+    set(kind SHARED)
+  elseif(ARG_MODULE)
+    set(kind MODULE)
+  endif()
+  add_library(${name} ${kind} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  # Code includes a module's headers through its folder ("base/String.h",
+  # "app/AngularTrace.h"), so the parent folder is the include root.
+  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+  target_include_directories(${name} PUBLIC ${parent} ${ARG_INCLUDES})
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+  if(NOT kind STREQUAL "MODULE" AND NOT kind STREQUAL "SHARED")
+    target_precompile_headers(${name} REUSE_FROM corvane_pch_std)
+  endif()
+endfunction()
+
+# One precompiled header of the standard library, shared by the static libraries.
+add_library(corvane_pch_std STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+target_compile_options(corvane_pch_std PRIVATE ${CORVANE_WARNINGS})
+target_precompile_headers(corvane_pch_std PRIVATE
+  <algorithm> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <string> <string_view> <vector>)
+
+if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  # Tests share one precompiled header with GoogleTest in it; it is the
+  # costliest header of every test file.
+  add_library(corvane_pch_test STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+  target_compile_options(corvane_pch_test PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(corvane_pch_test PUBLIC GTest::gtest GTest::gmock)
+  # The header must be built with the flags of the programs that reuse it.
+  set_target_properties(corvane_pch_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_precompile_headers(corvane_pch_test PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+    <string> <string_view> <vector>)
+endif()
+
+# corvane_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENV ...] [NO_MAIN])
+# Each test file group becomes one program; CTest sees every GoogleTest case.
+function(corvane_test name)
+  if(NOT CORVANE_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_pch_test)
+  if(NOT ARG_NO_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_precompile_headers(${name} REUSE_FROM corvane_pch_test)
+  set(props)
+  if(ARG_LABELS)
+    list(APPEND props LABELS "${ARG_LABELS}")
+  endif()
+  if(ARG_ENV)
+    list(APPEND props ENVIRONMENT "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,21 @@
+#pragma once
+// The one conversion between the program's 8-bit text (the Windows-1252 code
+// page, as every stored file and record holds it) and UTF-8 (what Linux, GTK,
+// the file system, the database drivers and D-Bus speak). It is used only at
+// those edges; inside the program text stays in Windows-1252.
+
+#include <string>
+#include <string_view>
+
+// Every byte maps to one character. The five bytes the code page leaves
+// undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same
+// value, as Windows does, so that any byte string survives a round trip.
+std::string Win1252ToUtf8(std::string_view bytes);
+
+// Characters outside the code page, and malformed UTF-8, become '?'.
+std::string Utf8ToWin1252(std::string_view utf8);
+
+// The Unicode code point of one Windows-1252 byte, and the byte of a code
+// point (or '?' when the code page has none).
+char32_t Win1252ToCodePoint(unsigned char byte);
+char CodePointToWin1252(char32_t codePoint);
