@@ -74,3 +74,4 @@ function(corvane_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props})
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/Wx.cmake)

@@ -1,0 +1,75 @@
+# wxWidgets for every window target: found once, one precompiled header for
+# the wx libraries and one for the wx test programs (a wx translation unit is
+# slow to compile, and the two kinds of targets differ in position-independent
+# code, so they cannot share one), and corvane_wx_test() for window tests,
+# which run on a virtual display of their own.
+
+find_package(wxWidgets REQUIRED COMPONENTS core base)
+
+add_library(corvane_wx INTERFACE)
+target_include_directories(corvane_wx SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
+target_compile_definitions(corvane_wx INTERFACE ${wxWidgets_DEFINITIONS})
+target_compile_options(corvane_wx INTERFACE ${wxWidgets_CXX_FLAGS})
+target_link_libraries(corvane_wx INTERFACE ${wxWidgets_LIBRARIES})
+
+# The narrow wx headers the windows of this program use, never <wx/wx.h>.
+set(CORVANE_WX_PCH_HEADERS
+  <wx/app.h> <wx/button.h> <wx/dialog.h> <wx/event.h> <wx/log.h> <wx/panel.h>
+  <wx/radiobut.h> <wx/sizer.h> <wx/statbox.h> <wx/stattext.h> <wx/string.h>
+  <wx/textctrl.h> <wx/window.h>
+  <algorithm> <cstdint> <cstring> <functional> <map> <memory> <mutex>
+  <string> <string_view> <vector>)
+
+add_library(corvane_pch_wx STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+target_compile_options(corvane_pch_wx PRIVATE ${CORVANE_WARNINGS})
+target_link_libraries(corvane_pch_wx PUBLIC corvane_wx)
+target_precompile_headers(corvane_pch_wx PRIVATE ${CORVANE_WX_PCH_HEADERS})
+
+# corvane_use_wx(<target>): links wx into a library made by corvane_library()
+# and gives it the wx precompiled header in place of the standard one.
+function(corvane_use_wx target)
+  target_link_libraries(${target} PUBLIC corvane_wx)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "STATIC_LIBRARY")
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM corvane_pch_wx)
+    add_dependencies(${target} corvane_pch_wx)
+  endif()
+endfunction()
+
+set(CORVANE_XVFB_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-with-xvfb)
+
+if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
+  add_library(corvane_pch_wx_test STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+  target_compile_options(corvane_pch_wx_test PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(corvane_pch_wx_test PUBLIC corvane_wx GTest::gtest GTest::gmock)
+  set_target_properties(corvane_pch_wx_test PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_precompile_headers(corvane_pch_wx_test PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h> ${CORVANE_WX_PCH_HEADERS})
+endif()
+
+# corvane_wx_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENV ...])
+# A window test program: its main (from corvane_ui) starts wx with an assert
+# handler that fails the test and logs to standard error, and every test case
+# runs under its own Xvfb server, so no window ever reaches a real display and
+# no modal box can wait for a click that never comes.
+function(corvane_wx_test name)
+  if(NOT CORVANE_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_ui corvane_pch_wx_test)
+  set_target_properties(${name} PROPERTIES
+    POSITION_INDEPENDENT_CODE OFF
+    CROSSCOMPILING_EMULATOR ${CORVANE_XVFB_RUNNER})
+  target_precompile_headers(${name} REUSE_FROM corvane_pch_wx_test)
+  set(props LABELS "wx;${ARG_LABELS}")
+  if(ARG_ENV)
+    list(APPEND props ENVIRONMENT "${ARG_ENV}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ${props})
+endfunction()

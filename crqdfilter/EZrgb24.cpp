@@ -1,0 +1,72 @@
+#include "crqdfilter/EZrgb24.h"
+
+#include "crqdfilter/FilterProfile.h"
+
+namespace
+{
+constexpr std::size_t kStreamSize = 4;
+}
+
+CEZrgb24::CEZrgb24()
+{
+    m_settings.effect = kDefaultEffect;
+    m_settings.red = GetFilterProfileInt(kProfileRed, kDefaultRedReference);
+    m_settings.green = GetFilterProfileInt(kProfileGreen, kDefaultGreenReference);
+    m_settings.blue = GetFilterProfileInt(kProfileBlue, kDefaultBlueReference);
+}
+
+HRESULT CEZrgb24::GetFilterSettings(int* effect, int* red, int* green, int* blue)
+{
+    if (effect == nullptr || red == nullptr || green == nullptr || blue == nullptr)
+        return E_POINTER;
+    std::lock_guard<std::mutex> guard(m_lock);
+    *effect = m_settings.effect;
+    *red = m_settings.red;
+    *green = m_settings.green;
+    *blue = m_settings.blue;
+    return S_OK;
+}
+
+HRESULT CEZrgb24::SetFilterSettings(int effect, int red, int green, int blue)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_settings = EffectSettings{effect, red, green, blue};
+    m_dirty = true;
+    return S_OK;
+}
+
+EffectSettings CEZrgb24::GetSettings() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_settings;
+}
+
+void CEZrgb24::Transform(const VideoFrameView& frame) const { ApplyEffect(GetSettings(), frame); }
+
+HRESULT CEZrgb24::ReadFromStream(const std::uint8_t* data, std::size_t size)
+{
+    if (data == nullptr || size < kStreamSize)
+        return E_FAIL;
+    const std::uint32_t bits = static_cast<std::uint32_t>(data[0]) |
+                               (static_cast<std::uint32_t>(data[1]) << 8) |
+                               (static_cast<std::uint32_t>(data[2]) << 16) |
+                               (static_cast<std::uint32_t>(data[3]) << 24);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_settings.effect = static_cast<std::int32_t>(bits);
+    return S_OK;
+}
+
+std::vector<std::uint8_t> CEZrgb24::WriteToStream()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto bits = static_cast<std::uint32_t>(m_settings.effect);
+    m_dirty = false;
+    return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8),
+            static_cast<std::uint8_t>(bits >> 16), static_cast<std::uint8_t>(bits >> 24)};
+}
+
+bool CEZrgb24::IsDirty() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_dirty;
+}
