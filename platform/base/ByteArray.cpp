@@ -1,0 +1,3 @@
+#include "base/ByteArray.h"
+
+IMPLEMENT_SERIAL(CByteArray, CObject, 0)

@@ -1,0 +1,3 @@
+#include "base/DWordArray.h"
+
+IMPLEMENT_SERIAL(CDWordArray, CObject, 0)

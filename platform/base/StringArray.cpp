@@ -1,0 +1,3 @@
+#include "base/StringArray.h"
+
+IMPLEMENT_SERIAL(CStringArray, CObject, 0)

@@ -1,0 +1,3 @@
+#include "base/WordArray.h"
+
+IMPLEMENT_SERIAL(CWordArray, CObject, 0)
