@@ -1,5 +1,6 @@
 #include "base/OleDateTime.h"
 
+#include "base/Archive.h"
 #include "base/CivilDate.h"
 #include "base/DateTimeText.h"
 #include "base/Time.h"
@@ -387,4 +388,25 @@ bool COleDateTime::operator<=(const COleDateTime& other) const
 bool COleDateTime::operator>=(const COleDateTime& other) const
 {
     return BothValid(other) && ToLinear(m_dt) >= ToLinear(other.m_dt);
+}
+
+CArchive& operator<<(CArchive& ar, const COleDateTime& date)
+{
+    return ar << static_cast<LONG>(date.m_status) << date.m_dt;
+}
+
+CArchive& operator>>(CArchive& ar, COleDateTime& date)
+{
+    LONG status = 0;
+    double value = 0.0;
+    ar >> status >> value;
+    date.m_dt = value;
+    if (status == COleDateTime::valid || status == COleDateTime::invalid ||
+        status == COleDateTime::null)
+        date.m_status = static_cast<COleDateTime::DateTimeStatus>(status);
+    else
+        date.m_status = COleDateTime::invalid;
+    if (date.m_status == COleDateTime::valid && !InOleRange(value))
+        date.m_status = COleDateTime::invalid;
+    return ar;
 }

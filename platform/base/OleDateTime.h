@@ -17,6 +17,7 @@
 
 #include <ctime>
 
+class CArchive;
 class CTime;
 
 using DATE = double;
@@ -131,3 +132,9 @@ private:
     // Marks the date invalid when its value is outside the OLE range.
     void CheckRange();
 };
+
+// Stored as an int32 status followed by the double. On reading, a status
+// other than valid, invalid or null, or a valid status with a value outside
+// the OLE range, gives an invalid date; the value is kept.
+CArchive& operator<<(CArchive& ar, const COleDateTime& date);
+CArchive& operator>>(CArchive& ar, COleDateTime& date);

@@ -1,5 +1,6 @@
 #include "base/OleDateTimeSpan.h"
 
+#include "base/Archive.h"
 #include "base/DateTimeText.h"
 #include "base/TimeSpan.h"
 
@@ -196,4 +197,25 @@ bool COleDateTimeSpan::operator<=(const COleDateTimeSpan& other) const
 bool COleDateTimeSpan::operator>=(const COleDateTimeSpan& other) const
 {
     return BothValid(other) && m_span >= other.m_span;
+}
+
+CArchive& operator<<(CArchive& ar, const COleDateTimeSpan& span)
+{
+    return ar << static_cast<LONG>(span.m_status) << span.m_span;
+}
+
+CArchive& operator>>(CArchive& ar, COleDateTimeSpan& span)
+{
+    LONG status = 0;
+    double value = 0.0;
+    ar >> status >> value;
+    span.m_span = value;
+    if (status == COleDateTimeSpan::valid || status == COleDateTimeSpan::invalid ||
+        status == COleDateTimeSpan::null)
+        span.m_status = static_cast<COleDateTimeSpan::DateTimeSpanStatus>(status);
+    else
+        span.m_status = COleDateTimeSpan::invalid;
+    if (span.m_status == COleDateTimeSpan::valid)
+        span.CheckRange();
+    return ar;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class CArchive;
 class CTimeSpan;
 
 class COleDateTimeSpan
@@ -72,9 +73,17 @@ public:
     DateTimeSpanStatus m_status = valid;
 
 private:
+    friend CArchive& operator>>(CArchive& ar, COleDateTimeSpan& span);
+
     // Marks the span invalid when it is out of range or not a number.
     void CheckRange();
     bool BothValid(const COleDateTimeSpan& other) const;
     // The span in whole seconds, rounded; 0 when not valid.
     std::int64_t RoundedSeconds() const;
 };
+
+// Stored as an int32 status followed by the double. On reading, a status
+// other than valid, invalid or null, or a valid status with a span beyond the
+// limit, gives an invalid span; the value is kept.
+CArchive& operator<<(CArchive& ar, const COleDateTimeSpan& span);
+CArchive& operator>>(CArchive& ar, COleDateTimeSpan& span);

@@ -1,6 +1,10 @@
 #include "base/Time.h"
 
+#include "base/Archive.h"
 #include "base/DateTimeText.h"
+#include "base/InvalidArgException.h"
+
+#include <limits>
 
 namespace
 {
@@ -107,4 +111,20 @@ CString CTime::FormatGmt(const char* format) const
 {
     std::tm fields;
     return GetGmtTm(&fields) ? datetext::FormatTm(format, fields) : CString();
+}
+
+CArchive& operator<<(CArchive& ar, CTime time)
+{
+    const std::time_t seconds = time.GetTime();
+    if (seconds < std::numeric_limits<LONG>::min() || seconds > std::numeric_limits<LONG>::max())
+        AfxThrowInvalidArgException("The time does not fit the stored 32-bit form.");
+    return ar << static_cast<LONG>(seconds);
+}
+
+CArchive& operator>>(CArchive& ar, CTime& time)
+{
+    LONG seconds = 0;
+    ar >> seconds;
+    time = CTime(static_cast<std::time_t>(seconds));
+    return ar;
 }

@@ -8,6 +8,8 @@
 
 #include <ctime>
 
+class CArchive;
+
 class CTime
 {
 public:
@@ -74,3 +76,10 @@ public:
 private:
     std::time_t m_time = 0;
 };
+
+// Stored in the legacy form, int32 seconds since 1970 UTC, and read back
+// sign-extended. A time that does not fit 32 bits (before December 1901 or
+// after January 2038) is refused with CInvalidArgException rather than stored
+// cut short.
+CArchive& operator<<(CArchive& ar, CTime time);
+CArchive& operator>>(CArchive& ar, CTime& time);

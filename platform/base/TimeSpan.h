@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ctime>
 
+class CArchive;
+
 class CTimeSpan
 {
 public:
@@ -58,3 +60,9 @@ private:
 };
 
 static_assert(sizeof(std::time_t) == 8, "times are kept in 64 bits");
+
+// Stored in the legacy form, int32 seconds, and read back sign-extended. A
+// span that does not fit 32 bits is refused with CInvalidArgException rather
+// than stored cut short.
+CArchive& operator<<(CArchive& ar, CTimeSpan span);
+CArchive& operator>>(CArchive& ar, CTimeSpan& span);
