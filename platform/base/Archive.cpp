@@ -637,8 +637,8 @@ CRuntimeClass* CArchive::LoadClassEntry(DWORD index, UINT& schema) const
 CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* schema, DWORD* objectTag)
 {
     CheckLoading();
-    if (requested != nullptr && !requested->IsSerializable())
-        Throw(CArchiveException::badClass);
+    // The requested class only bounds what may come (a base such as
+    // CObject need not be serialisable itself); the stored class must be.
     EnsureLoadMap();
 
     WORD wordTag = 0;
