@@ -1,0 +1,51 @@
+#pragma once
+// File-system helpers shared by the registry hive and the INI files: where the
+// configuration folder is, reading a file with a size limit, replacing a file
+// atomically, and telling whether a file changed since it was read.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// $XDG_CONFIG_HOME/corvane, or ~/.config/corvane when the variable is unset,
+// empty or not absolute.
+std::string CorvaneConfigFolder();
+
+// Creates the folder and its parents (mode 0700 for new ones); true when it exists.
+bool MakeFolders(const std::string& path);
+
+enum class FileReadResult
+{
+    Ok,
+    Missing,
+    TooLarge,
+    Failed
+};
+
+// Reads the whole file open on `fd` from its start, refusing more than `limit` bytes.
+FileReadResult ReadWholeFile(int fd, std::size_t limit, std::string& bytes);
+
+// Writes `bytes` to a temporary file beside `path` and renames it into place,
+// keeping the mode of the file it replaces. With `keptFd` given, the new
+// file stays open there (the caller closes it). False when anything failed;
+// `path` is then unchanged.
+bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int* keptFd = nullptr);
+
+// Identity and state of a file, to notice that it was replaced or changed.
+struct FileSignature
+{
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+
+    friend bool operator==(const FileSignature&, const FileSignature&) = default;
+};
+
+FileSignature SignatureOfPath(const std::string& path);
+FileSignature SignatureOfFd(int fd);
+
+bool IsValidUtf8(std::string_view bytes);

@@ -1,0 +1,174 @@
+#include "registry/RegKeyNode.h"
+
+#include "base/Win1252.h"
+
+std::size_t RegKeyNode::Depth() const
+{
+    std::size_t depth = 0;
+    for (const RegKeyNode* node = m_parent; node; node = node->m_parent)
+        ++depth;
+    return depth;
+}
+
+const RegKeyNode::Value* RegKeyNode::FindValue(std::string_view name) const
+{
+    for (const Value& value : m_values)
+        if (SameName(value.name.view(), name))
+            return &value;
+    return nullptr;
+}
+
+void RegKeyNode::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
+{
+    for (Value& value : m_values)
+    {
+        if (SameName(value.name.view(), name))
+        {
+            // An overwritten value keeps its place and its name's spelling.
+            value.type = type;
+            value.data = std::move(data);
+            return;
+        }
+    }
+    m_values.push_back({CString(name), type, std::move(data)});
+}
+
+bool RegKeyNode::DeleteValue(std::string_view name)
+{
+    for (auto it = m_values.begin(); it != m_values.end(); ++it)
+    {
+        if (SameName(it->name.view(), name))
+        {
+            m_values.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<RegKeyNode> RegKeyNode::FindChild(std::string_view name) const
+{
+    const auto it = m_children.find(Fold(name));
+    return it == m_children.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<RegKeyNode> RegKeyNode::AddChild(std::string_view name)
+{
+    auto& slot = m_children[Fold(name)];
+    if (!slot)
+    {
+        slot = std::make_shared<RegKeyNode>(CString(name));
+        slot->m_parent = this;
+    }
+    return slot;
+}
+
+bool RegKeyNode::RemoveChild(std::string_view name)
+{
+    const auto it = m_children.find(Fold(name));
+    if (it == m_children.end())
+        return false;
+    std::shared_ptr<RegKeyNode> child = std::move(it->second);
+    m_children.erase(it);
+    child->MarkDeleted();
+    return true;
+}
+
+void RegKeyNode::Clear()
+{
+    m_values.clear();
+    for (auto& [fold, child] : m_children)
+        child->MarkDeleted();
+    m_children.clear();
+}
+
+void RegKeyNode::Reconcile(RegKeyNode& loaded)
+{
+    m_values = std::move(loaded.m_values);
+    loaded.m_values.clear();
+    for (auto it = m_children.begin(); it != m_children.end();)
+    {
+        const auto match = loaded.m_children.find(it->first);
+        if (match == loaded.m_children.end())
+        {
+            it->second->MarkDeleted();
+            it = m_children.erase(it);
+            continue;
+        }
+        it->second->m_name = match->second->m_name;
+        it->second->Reconcile(*match->second);
+        loaded.m_children.erase(match);
+        ++it;
+    }
+    for (auto& [fold, child] : loaded.m_children)
+    {
+        child->m_parent = this;
+        m_children.emplace(fold, std::move(child));
+    }
+    loaded.m_children.clear();
+}
+
+void RegKeyNode::MarkDeleted()
+{
+    m_deleted = true;
+    m_parent = nullptr;
+    m_values.clear();
+    for (auto& [fold, child] : m_children)
+        child->MarkDeleted();
+    m_children.clear();
+}
+
+std::u32string RegKeyNode::Fold(std::string_view name)
+{
+    std::u32string folded;
+    folded.reserve(name.size());
+    for (const char ch : name)
+        folded.push_back(Win1252ToCodePoint(static_cast<unsigned char>(Win1252ToUpper(ch))));
+    return folded;
+}
+
+bool RegKeyNode::SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Win1252ToUpper(a[i]) != Win1252ToUpper(b[i]))
+            return false;
+    return true;
+}
+
+bool RegKeyNode::SplitPath(std::string_view path, std::vector<std::string>& names)
+{
+    names.clear();
+    std::size_t start = 0;
+    while (start <= path.size())
+    {
+        std::size_t end = path.find('\\', start);
+        if (end == std::string_view::npos)
+            end = path.size();
+        const std::string_view name = path.substr(start, end - start);
+        if (!name.empty())
+        {
+            if (name.size() > kMaxKeyNameLength ||
+                name.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos ||
+                names.size() >= kMaxDepth)
+                return false;
+            names.emplace_back(name);
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+std::shared_ptr<RegKeyNode> RegKeyNode::Find(const std::shared_ptr<RegKeyNode>& from,
+                                             const std::vector<std::string>& names)
+{
+    std::shared_ptr<RegKeyNode> node = from;
+    for (const std::string& name : names)
+    {
+        if (!node)
+            return nullptr;
+        node = node->FindChild(name);
+    }
+    return node;
+}
