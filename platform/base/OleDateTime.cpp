@@ -110,7 +110,16 @@ COleDateTime::COleDateTime(const CTime& time) : COleDateTime(time.GetTime()) {}
 
 COleDateTime::COleDateTime(const std::tm& fields)
 {
-    SetDateTime(fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday, fields.tm_hour,
+    // Widened first: a struct tm from outside may hold any int.
+    const long long year = fields.tm_year + 1900LL;
+    const long long month = fields.tm_mon + 1LL;
+    if (year < kMinYear || year > kMaxYear || month < 1 || month > 12)
+    {
+        m_dt = 0.0;
+        m_status = invalid;
+        return;
+    }
+    SetDateTime(static_cast<int>(year), static_cast<int>(month), fields.tm_mday, fields.tm_hour,
                 fields.tm_min, fields.tm_sec);
 }
 

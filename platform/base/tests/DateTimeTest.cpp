@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace
@@ -817,4 +818,48 @@ TEST(CTimeSpan, PartsAndFormat)
     EXPECT_TRUE(negative < span);
     EXPECT_TRUE((span + negative) == CTimeSpan(0));
     EXPECT_EQ(CTimeSpan(3, 0, 0, 0).GetTotalSeconds(), 259200);
+}
+
+TEST(OleDateTime, ArbitraryTextNeverParsesIntoNonsense)
+{
+    ScopedLocale c("C");
+    // Pieces that look enough like dates to reach every branch of the reader.
+    const char* pieces[] = {"1", "12",   "31", "2004", "99999", "0",  "/",   "-",   ".",
+                            ",", ":",    " ",  "T",    "PM",    "am", "Mar", "may", "Monday",
+                            "x", "\xE9", "%",  "\xFF", "\t",    "60", "24",  "13",  "29"};
+    std::mt19937 random(20040308);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    std::uniform_int_distribution<int> length(0, 12);
+    int parsed = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        std::string text;
+        for (int n = length(random); n > 0; --n)
+            text += pieces[pick(random)];
+        COleDateTime date;
+        if (date.ParseDateTime(text.c_str()))
+        {
+            ++parsed;
+            ASSERT_EQ(date.GetStatus(), COleDateTime::valid) << text;
+            ASSERT_NE(date.GetYear(), COleDateTime::kError) << text;
+        }
+        else
+        {
+            ASSERT_EQ(date.GetStatus(), COleDateTime::invalid) << text;
+        }
+    }
+    EXPECT_GT(parsed, 0);
+}
+
+TEST(OleDateTime, OddFieldsAndFormatsDoNotBreak)
+{
+    std::tm wild{};
+    wild.tm_year = std::numeric_limits<int>::max();
+    wild.tm_mon = std::numeric_limits<int>::min();
+    EXPECT_EQ(COleDateTime(wild).GetStatus(), COleDateTime::invalid);
+    const COleDateTime date(2004, 3, 8, 14, 5, 9);
+    // Codes strftime does not know, and the zone codes of a date without a
+    // zone, give some text and nothing worse.
+    EXPECT_NO_THROW(date.Format("%Z %z %Q %"));
+    EXPECT_EQ(date.Format("%%"), "%");
 }
