@@ -92,7 +92,7 @@ public:                                                                         
 #define CORVANE_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, creator)               \
     CRuntimeClass class_name::class##class_name = {#class_name, sizeof(class_name), schema,        \
                                                    creator, RUNTIME_CLASS(base_class_name)};       \
-    CRuntimeClass* class_name::GetThisClass()                                                      \
+    [[maybe_unused]] CRuntimeClass* class_name::GetThisClass()                                     \
     {                                                                                              \
         return RUNTIME_CLASS(class_name);                                                          \
     }                                                                                              \
@@ -120,7 +120,7 @@ public:                                                                         
     }                                                                                              \
     CORVANE_IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, schema, class_name::CreateObject)  \
     static const ClassRegistrar s_registrar##class_name(RUNTIME_CLASS(class_name));                \
-    CArchive& operator>>(CArchive& ar, class_name*& object)                                        \
+    [[maybe_unused]] CArchive& operator>>(CArchive& ar, class_name*& object)                       \
     {                                                                                              \
         object = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));               \
         return ar;                                                                                 \
