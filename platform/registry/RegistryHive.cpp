@@ -119,8 +119,10 @@ bool RegistryHive::Save()
     int fd = -1;
     if (!ReplaceFileAtomically(m_path, RegFileCodec::Format(*m_root, m_rootName), &fd))
         return false;
+    // The new file is unlocked once it is in place, so another writer may
+    // already have replaced it: the signature must be the written file's own.
+    m_signature = SignatureOfFd(fd);
     HoldFd(fd);
-    m_signature = SignatureOfPath(m_path);
     m_damaged = false;
     m_damagedBytes.clear();
     return true;
