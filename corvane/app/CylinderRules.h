@@ -1,0 +1,56 @@
+#pragma once
+// The alloy of an aluminium cylinder from its maker, manufacture date and,
+// for one group of makers, its model number. Makers moved from the crack-prone
+// 6351 alloy to 6061 over the years, and the thread analysis judges its
+// findings by the alloy.
+//
+// When the model is needed and not known, the inspector is asked for it
+// through a handler that the window layer installs (the model-selection
+// dialog). Without a handler the question counts as not answered: the model
+// stays empty and the alloy is 6351, the cautious answer.
+
+#include "base/MapStringToPtr.h"
+#include "base/OleDateTime.h"
+#include "base/String.h"
+
+#include <functional>
+
+namespace CylinderRules
+{
+
+constexpr int kAlloyNotDetermined = 0;
+constexpr int kAlloy6061 = 1;
+constexpr int kAlloy6351 = 2;
+// 6061 from the one-year window of one maker; analysis texts speak of
+// questionable features instead of cracks for it.
+constexpr int kAlloy6061Window = 3;
+
+// Asks for the cylinder model: gets the model table (model code to its
+// transition date, a COleDateTime*) and returns true with the chosen code in
+// `model` ("Other" for a model not in the table) when the inspector chose one
+// and pressed OK, false when the question ended in any other way.
+using ModelSelectionHandler = std::function<bool(const CMapStringToPtr& table, CString& model)>;
+
+// Installs the handler (an empty one removes it) and returns the previous one.
+ModelSelectionHandler SetModelSelectionHandler(ModelSelectionHandler handler);
+
+// Fills `table` with the models whose alloy changed, each with a new date (day
+// 1 of the month of the change, 00:00) that the table owns.
+void BuildModelTable(CMapStringToPtr& table);
+// Deletes the table's dates and empties it.
+void FreeModelTable(CMapStringToPtr& table);
+
+// The alloy code of a cylinder. `model` is trimmed and, when the inspector is
+// asked, receives the answer (emptied when there is none). A missing or
+// invalid manufacture date gives kAlloyNotDetermined wherever the date
+// decides. The serial number is not consulted.
+int GetAlloyTransitionDate(const CMapStringToPtr& table, const CString& serialNumber,
+                           const CString& manufacturer, const COleDateTime& manufactureDate,
+                           CString& model);
+
+// "Unknown", "6061" or "6351"; empty for codes that are none of these.
+CString GetAlloyName(int alloyCode);
+// Threads an indication must span to count as a finding: 3 for 6061, else 2.
+int GetMinimumThreadSpan(int alloyCode);
+
+} // namespace CylinderRules
