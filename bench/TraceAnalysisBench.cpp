@@ -1,0 +1,135 @@
+// The trace analysis on a full recording of 100 turns (144 000 samples):
+// finding indications (smoothing, filtering and the scan) and grouping them
+// into cracks, as Analyze Inspection Results runs them; and the rate at which
+// the acquisition thread can add samples.
+
+#include "app/AngularTrace.h"
+#include "app/CalibrationResult.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace
+{
+
+constexpr int kStepsPerTurn = CAngularTrace::kStepsPerTurn;
+constexpr int kTurns = 100;
+constexpr int kAlloy6351 = 2;
+constexpr int kMinimumThreads6351 = 2;
+
+struct Crack
+{
+    int step;
+    int firstTurn;
+    int lastTurn;
+    double height;
+};
+// Turns are counted from the middle of the array, -50 to 49.
+const Crack kCracks[] = {{300, -30, -24, 400}, {900, 0, 3, 250}, {1430, 30, 38, 500}};
+
+double Signal(std::mt19937& random, int turn, int step)
+{
+    static std::normal_distribution<double> noise(0.0, 4.0);
+    double value = 520 + 30 * std::sin((turn * kStepsPerTurn + step) / 5000.0) + noise(random);
+    for (const Crack& crack : kCracks)
+    {
+        const int distance = std::abs(step - crack.step);
+        if (turn >= crack.firstTurn && turn <= crack.lastTurn && distance < 30)
+            value += crack.height * (30 - distance) / 30;
+    }
+    return std::clamp(value, 0.0, 1023.0);
+}
+
+// The inspector screws the probe in to the array's first turn, then backs
+// it out through all 100 turns at about one reading a step with some
+// jitter; the way out overwrites the way in, as on the unit.
+void Record(CAngularTrace& trace)
+{
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> advance(0, 2);
+    int turn = 0;
+    int step = 0;
+    while (turn > -kTurns / 2 || step > 0)
+    {
+        trace.AddSample(static_cast<WORD>(Signal(random, turn, step)), step);
+        step -= advance(random);
+        if (step < 0)
+        {
+            step += kStepsPerTurn;
+            --turn;
+        }
+    }
+    while (turn < kTurns / 2)
+    {
+        trace.AddSample(static_cast<WORD>(Signal(random, turn, step)), step);
+        step += advance(random);
+        if (step >= kStepsPerTurn)
+        {
+            step -= kStepsPerTurn;
+            ++turn;
+        }
+    }
+}
+
+CCalibrationResult Calibration()
+{
+    CCalibrationResult calibration;
+    calibration.m_nHeight = 400;
+    calibration.m_nWidth = 10;
+    return calibration;
+}
+
+void BM_FindIndicationsAndGroupIntoCracks(benchmark::State& state)
+{
+    CAngularTrace trace;
+    Record(trace);
+    const CCalibrationResult calibration = Calibration();
+    int indications = 0;
+    int cracks = 0;
+    for (auto _ : state)
+    {
+        indications = trace.FindIndications(FALSE, &calibration, kAlloy6351);
+        cracks = trace.GroupIntoCracks(kMinimumThreads6351);
+        benchmark::DoNotOptimize(cracks);
+    }
+    state.counters["samples"] = trace.GetLastIndex() - trace.GetFirstIndex() + 1;
+    state.counters["indications"] = indications;
+    state.counters["cracks"] = cracks;
+    state.SetItemsProcessed(state.iterations() * trace.GetCount());
+}
+BENCHMARK(BM_FindIndicationsAndGroupIntoCracks)->Unit(benchmark::kMillisecond);
+
+// Adding samples one step apart, as the unit's stream delivers them.
+void BM_AddSample(benchmark::State& state)
+{
+    CAngularTrace trace;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> value(400, 700);
+    int angle = 0;
+    int turns = 0;
+    for (auto _ : state)
+    {
+        trace.AddSample(static_cast<WORD>(value(random)), angle);
+        if (++angle == kStepsPerTurn)
+        {
+            angle = 0;
+            // Stay inside the array: start over after 40 turns.
+            if (++turns == 40)
+            {
+                state.PauseTiming();
+                trace.Clear();
+                turns = 0;
+                state.ResumeTiming();
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AddSample);
+
+} // namespace
+
+BENCHMARK_MAIN();

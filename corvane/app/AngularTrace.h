@@ -1,0 +1,145 @@
+#pragma once
+// The eddy-current signal of one thread inspection as a function of probe
+// position. Each reading arrives with the probe's angle in quarter degrees
+// (0..1439, 1440 steps a turn); the trace lays the helix of the thread out in
+// one long array, index = count / 2 + turn * 1440 + step, so that consecutive
+// turns follow each other. From the raw samples it derives a smoothed and a
+// filtered signal, finds indications and groups them into detected cracks,
+// and checks a recording of the calibration standard.
+//
+// Threads: the acquisition thread adds samples while the user-interface
+// thread draws them and may run the analysis. Every write to the sample
+// arrays and to the first and last index happens under the trace lock (a
+// re-entrant one: Filter takes it and calls Smooth, which takes it again).
+// Single samples and the indices are read without the lock, so they are kept
+// in atomics. The arrays themselves are reallocated only by Allocate (on
+// construction, loading and Copy), which must not run while another thread
+// reads the trace. The turn, last angle and pending sample belong to the
+// adding thread.
+
+#include "app/DetectedCrackArray.h"
+#include "app/IndicationArray.h"
+#include "base/Object.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class CCalibrationResult;
+
+class CAngularTrace : public CObject
+{
+    DECLARE_SERIAL(CAngularTrace)
+
+public:
+    static constexpr int kVersion = 8;
+    static constexpr int kStepsPerTurn = 1440;
+    static constexpr int kDefaultCount = 100 * kStepsPerTurn;
+    // The most entries a stored trace may claim. Every trace the program
+    // makes has kDefaultCount; this leaves ample room while refusing a count
+    // that would only come from a damaged file.
+    static constexpr int kMaxCount = 1000 * kStepsPerTurn;
+    // The last angle while no sample has been placed; an angle of this value
+    // is ignored.
+    static constexpr int kNoAngle = 1000000;
+    static constexpr int kEmptySample = -1;
+
+    CAngularTrace();
+    ~CAngularTrace() override;
+    CAngularTrace(const CAngularTrace&) = delete;
+    CAngularTrace& operator=(const CAngularTrace&) = delete;
+
+    // Stores version 8; loads every version (see the .cpp). A damaged record
+    // fails with CArchiveException; a failed check of the coded samples on
+    // storing shows its message and throws CArchiveException as well, so the
+    // save is aborted.
+    void Serialize(CArchive& ar) override;
+
+    // Frees and reallocates the three arrays (when the count changes), fills
+    // them with -1 and puts first and last index at count / 2. On failure the
+    // trace has no entries and the result is FALSE.
+    BOOL Allocate(int count);
+    void Clear();
+    void Copy(const CAngularTrace& source);
+
+    void AddSample(WORD value, int angle);
+    void PlaceSample(int value, int angle);
+    void SetSample(int index, int value);
+    // -1 outside the array; else the raw sample, or the filtered one when raw
+    // values are switched off.
+    int GetValue(int index) const;
+
+    void SplitIndex(int index, int& turn, int& angle) const;
+    // The window one turn on at the same angle, plus or minus 10 degrees.
+    void GetAngularWindow(int index, int& lowIndex, int& highIndex) const;
+
+    void Smooth(int window);
+    void Filter();
+    // Null when the stretch is not inside the array.
+    std::unique_ptr<CIndication> MeasureIndication(int startIndex, int endIndex) const;
+    // `calibration` may be null when `statistics` is set; without it the
+    // thresholds are those of a calibration crack of height and width 0.
+    int FindIndications(BOOL statistics, const CCalibrationResult* calibration, int alloyCode);
+    int GroupIntoCracks(int minimumIndications);
+    BOOL CheckCalibrationStandard(CCalibrationResult& result);
+
+    int GetCount() const { return m_count.load(std::memory_order_relaxed); }
+    int GetFirstIndex() const { return m_firstIndex.load(std::memory_order_relaxed); }
+    int GetLastIndex() const { return m_lastIndex.load(std::memory_order_relaxed); }
+    // The separate signals, -1 outside the array.
+    int GetRawSample(int index) const;
+    int GetSmoothedSample(int index) const;
+    int GetFilteredSample(int index) const;
+    bool IsRawValues() const { return m_rawValues.load(std::memory_order_relaxed); }
+    void SetRawValues(bool raw) { m_rawValues.store(raw, std::memory_order_relaxed); }
+    int GetTurn() const { return m_turn.load(std::memory_order_relaxed); }
+    int GetLastAngle() const { return m_lastAngle.load(std::memory_order_relaxed); }
+    // The version of the record last loaded (0 before any): the document
+    // tells an unsupported version 4 or 5 from it.
+    int GetLoadedVersion() const { return m_loadedVersion; }
+
+    CIndicationArray& GetIndications() { return m_indications; }
+    const CIndicationArray& GetIndications() const { return m_indications; }
+    CDetectedCrackArray& GetCracks() { return m_cracks; }
+    const CDetectedCrackArray& GetCracks() const { return m_cracks; }
+    // For a reader that needs several samples and the indices to agree.
+    std::recursive_mutex& GetLock() const { return m_lock; }
+
+private:
+    using SampleArray = std::unique_ptr<std::atomic<std::int32_t>[]>;
+
+    static int Load(const SampleArray& array, long long index);
+    static void Store(const SampleArray& array, long long index, int value);
+    bool InArray(long long index) const { return index >= 0 && index < GetCount(); }
+    void FillEmpty();
+    void SetSampleAt(long long index, int value);
+    void SplitIndex64(long long index, long long& turn, int& angle) const;
+    void GetAngularWindow64(long long index, long long& lowIndex, long long& highIndex) const;
+    const CIndication* IndicationAt(DWORD index) const;
+
+    void StoreRecord(CArchive& ar);
+    void LoadRecord(CArchive& ar);
+    int ReadStoredCount(CArchive& ar);
+    void ReadAllRaw(CArchive& ar, int count);
+    void ReadRawRange(CArchive& ar, int first, int last);
+    void ReadCodedRange(CArchive& ar, int first, int last);
+    void SetLoadedRange(int first, int last);
+
+    std::atomic<int> m_firstIndex{0};
+    std::atomic<int> m_lastIndex{0};
+    CIndicationArray m_indications;
+    CDetectedCrackArray m_cracks;
+    SampleArray m_rawSamples;
+    SampleArray m_smoothedSamples;
+    SampleArray m_filteredSamples;
+    std::atomic<int> m_count{0};
+    std::atomic<bool> m_rawValues{true};
+    mutable std::recursive_mutex m_lock;
+    std::atomic<int> m_lastAngle{kNoAngle};
+    std::atomic<int> m_turn{0};
+    std::atomic<int> m_pendingValue{0};
+    std::atomic<int> m_pendingAngle{0};
+    std::atomic<int> m_pendingCount{0};
+    int m_loadedVersion = 0;
+};
