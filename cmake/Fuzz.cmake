@@ -7,7 +7,7 @@
 # - with -DCORVANE_FUZZ=ON under clang, as the libFuzzer program <name> with
 #   the address and undefined-behaviour sanitizers (scripts/fuzz runs it). In
 #   that configuration every library is built with the same sanitizers and
-#   coverage, and the tests are not built.
+#   coverage (scripts/fuzz builds only the target it runs).
 #
 # corvane_fuzz(<name> SOURCES <harness.cpp> ... [DEPS ...] CORPUS <dir> [DICT <file>])
 

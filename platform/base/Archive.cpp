@@ -24,9 +24,9 @@ constexpr WORD kWordLengthEscape = 0xFFFF;
 constexpr WORD kUnicodeMarker = 0xFFFE;
 constexpr DWORD kMaxStringLength = 0x7FFFFFFF;
 
-// A stream of unknown size grows what it reads by at most this many elements
-// at a time.
-constexpr ULONGLONG kUnknownSizeStep = 65536;
+// A stream of unknown size grows what it reads by at most this many bytes at
+// a time (containers still grow geometrically, so steps cost no copying).
+constexpr ULONGLONG kUnknownSizeStepBytes = 16384;
 
 template <class T> T SwapToLittle(T value)
 {
@@ -258,11 +258,13 @@ void CArchive::RequireAvailable(ULONGLONG count, ULONGLONG minElementSize) const
         Throw(CArchiveException::endOfFile);
 }
 
-ULONGLONG CArchive::SafeReserve(ULONGLONG count) const
+ULONGLONG CArchive::SafeReserve(ULONGLONG count, ULONGLONG elementSize) const
 {
-    if (count <= kUnknownSizeStep || GetRemainingBytes() != kUnknownRemaining)
+    const ULONGLONG step =
+        std::max<ULONGLONG>(1, kUnknownSizeStepBytes / std::max<ULONGLONG>(1, elementSize));
+    if (count <= step || GetRemainingBytes() != kUnknownRemaining)
         return count;
-    return kUnknownSizeStep;
+    return step;
 }
 
 // ---- numbers

@@ -85,11 +85,11 @@ public:
     // would end before that many elements in any case, so end-of-file is the
     // honest cause.
     void RequireAvailable(ULONGLONG count, ULONGLONG minElementSize = 1) const;
-    // How many elements a reader may allocate at once for `count` elements:
-    // all of them when the remaining size is known (RequireAvailable has
-    // vouched for them), else a bounded step, so that a stream of unknown
-    // size grows its containers only as data actually arrives.
-    ULONGLONG SafeReserve(ULONGLONG count) const;
+    // How many elements of `elementSize` bytes a reader may allocate at once
+    // for `count` elements: all of them when the remaining size is known
+    // (RequireAvailable has vouched for them), else a bounded step, so that a
+    // stream of unknown size grows its containers only as data arrives.
+    ULONGLONG SafeReserve(ULONGLONG count, ULONGLONG elementSize = 1) const;
 
     CArchive& operator<<(BYTE value);
     CArchive& operator<<(WORD value);

@@ -183,9 +183,10 @@ public:
         while (static_cast<DWORD_PTR>(GetSize()) < count)
         {
             const auto done = static_cast<DWORD_PTR>(GetSize());
-            const DWORD_PTR step = std::is_arithmetic_v<TYPE>
-                                       ? static_cast<DWORD_PTR>(ar.SafeReserve(count - done))
-                                       : std::min(count - done, kStep);
+            const DWORD_PTR step =
+                std::is_arithmetic_v<TYPE>
+                    ? static_cast<DWORD_PTR>(ar.SafeReserve(count - done, sizeof(TYPE)))
+                    : std::min(count - done, kStep);
             SetSize(static_cast<INT_PTR>(done + step));
             SerializeElements<TYPE>(ar, GetData() + done, static_cast<INT_PTR>(step));
         }

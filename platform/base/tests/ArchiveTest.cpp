@@ -661,6 +661,42 @@ TEST(ArchiveDamage, AbsurdCountsAndLengthsFailWithoutAllocatingThem)
     }
 }
 
+TEST(ArchiveDamage, StreamsOfUnknownSizeStillLoadLargeContentsInSteps)
+{
+    CDWordArray numbers;
+    for (DWORD i = 0; i < 20000; ++i)
+        numbers.Add(i * 3);
+    CStringArray texts;
+    for (int i = 0; i < 5000; ++i)
+        texts.Add(CString('a' + i % 26, i % 40));
+    const CString longText('q', 70000);
+    const Bytes stored = StoreBytes(
+        [&](CArchive& ar)
+        {
+            numbers.Serialize(ar);
+            texts.Serialize(ar);
+            ar << longText;
+        });
+    LoadBytes(
+        stored,
+        [&](CArchive& ar)
+        {
+            EXPECT_EQ(ar.GetRemainingBytes(), CArchive::kUnknownRemaining);
+            CDWordArray numbersBack;
+            CStringArray textsBack;
+            CString textBack;
+            numbersBack.Serialize(ar);
+            textsBack.Serialize(ar);
+            ar >> textBack;
+            ASSERT_EQ(numbersBack.GetSize(), 20000);
+            EXPECT_EQ(numbersBack[19999], 59997u);
+            ASSERT_EQ(textsBack.GetSize(), 5000);
+            EXPECT_EQ(textsBack[4999], texts[4999]);
+            EXPECT_EQ(textBack, longText);
+        },
+        false);
+}
+
 TEST(ArchiveDamage, RemainingBytesCountTheBufferAndTheFile)
 {
     Bytes data(10000, 0x5A);
