@@ -37,6 +37,23 @@ function(corvane_use_wx target)
 endfunction()
 
 set(CORVANE_XVFB_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-with-xvfb)
+set(CORVANE_XVFB_SERVER ${CMAKE_CURRENT_LIST_DIR}/xvfb-server)
+set(CORVANE_XVFB_INFO ${CMAKE_BINARY_DIR}/xvfb-shared.info)
+
+# One Xvfb server for all window tests of a CTest run, started and ended by a
+# fixture; each test still starts its own server when run outside CTest.
+function(corvane_xvfb_fixture)
+  get_property(done GLOBAL PROPERTY CORVANE_XVFB_FIXTURE)
+  if(done)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY CORVANE_XVFB_FIXTURE ON)
+  set(info ${CORVANE_XVFB_INFO})
+  add_test(NAME wx.xvfb.start COMMAND ${CORVANE_XVFB_SERVER} start ${info})
+  add_test(NAME wx.xvfb.stop COMMAND ${CORVANE_XVFB_SERVER} stop ${info})
+  set_tests_properties(wx.xvfb.start PROPERTIES FIXTURES_SETUP corvane_xvfb)
+  set_tests_properties(wx.xvfb.stop PROPERTIES FIXTURES_CLEANUP corvane_xvfb)
+endfunction()
 
 if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
   add_library(corvane_pch_wx_test STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
@@ -47,25 +64,32 @@ if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
     <gtest/gtest.h> <gmock/gmock.h> ${CORVANE_WX_PCH_HEADERS})
 endif()
 
-# corvane_wx_test(<name> SOURCES ... [DEPS ...] [LABELS ...] [ENV ...])
+# corvane_wx_test(<name> SOURCES ... [DEPS ...] [ENV <one entry>])
 # A window test program: its main (from corvane_ui) starts wx with an assert
 # handler that fails the test and logs to standard error, and every test case
-# runs under its own Xvfb server, so no window ever reaches a real display and
-# no modal box can wait for a click that never comes.
+# runs on a virtual display (the Xvfb server shared by the run's window
+# tests), so no window ever reaches a real display and no modal box can wait
+# for a click that never comes.
 function(corvane_wx_test name)
   if(NOT CORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_ui corvane_pch_wx_test)
   set_target_properties(${name} PROPERTIES
     POSITION_INDEPENDENT_CODE OFF
-    CROSSCOMPILING_EMULATOR ${CORVANE_XVFB_RUNNER})
+    CROSSCOMPILING_EMULATOR "${CORVANE_XVFB_RUNNER};--shared;${CORVANE_XVFB_INFO}")
   target_precompile_headers(${name} REUSE_FROM corvane_pch_wx_test)
-  set(props LABELS "wx;${ARG_LABELS}")
+  corvane_xvfb_fixture()
+  # Each property takes one value here: gtest_discover_tests splits lists.
+  set(props LABELS wx FIXTURES_REQUIRED corvane_xvfb)
   if(ARG_ENV)
+    list(LENGTH ARG_ENV count)
+    if(count GREATER 1)
+      message(FATAL_ERROR "corvane_wx_test(${name}): one ENV entry at most; set more in the test")
+    endif()
     list(APPEND props ENVIRONMENT "${ARG_ENV}")
   endif()
   gtest_discover_tests(${name}

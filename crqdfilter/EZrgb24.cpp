@@ -1,6 +1,6 @@
 #include "crqdfilter/EZrgb24.h"
 
-#include "crqdfilter/FilterProfile.h"
+#include "registry/Profile.h"
 
 namespace
 {
@@ -10,9 +10,9 @@ constexpr std::size_t kStreamSize = 4;
 CEZrgb24::CEZrgb24()
 {
     m_settings.effect = kDefaultEffect;
-    m_settings.red = GetFilterProfileInt(kProfileRed, kDefaultRedReference);
-    m_settings.green = GetFilterProfileInt(kProfileGreen, kDefaultGreenReference);
-    m_settings.blue = GetFilterProfileInt(kProfileBlue, kDefaultBlueReference);
+    m_settings.red = GetProfileInt(kProfileSection, kProfileRed, kDefaultRedReference);
+    m_settings.green = GetProfileInt(kProfileSection, kProfileGreen, kDefaultGreenReference);
+    m_settings.blue = GetProfileInt(kProfileSection, kProfileBlue, kDefaultBlueReference);
 }
 
 HRESULT CEZrgb24::GetFilterSettings(int* effect, int* red, int* green, int* blue)
@@ -41,16 +41,18 @@ EffectSettings CEZrgb24::GetSettings() const
     return m_settings;
 }
 
-void CEZrgb24::Transform(const VideoFrameView& frame) const { ApplyEffect(GetSettings(), frame); }
+void CEZrgb24::Transform(const VideoFrameView& frame) const
+{
+    ApplyEffect(GetSettings(), frame);
+}
 
 HRESULT CEZrgb24::ReadFromStream(const std::uint8_t* data, std::size_t size)
 {
     if (data == nullptr || size < kStreamSize)
         return E_FAIL;
-    const std::uint32_t bits = static_cast<std::uint32_t>(data[0]) |
-                               (static_cast<std::uint32_t>(data[1]) << 8) |
-                               (static_cast<std::uint32_t>(data[2]) << 16) |
-                               (static_cast<std::uint32_t>(data[3]) << 24);
+    const std::uint32_t bits =
+        static_cast<std::uint32_t>(data[0]) | (static_cast<std::uint32_t>(data[1]) << 8) |
+        (static_cast<std::uint32_t>(data[2]) << 16) | (static_cast<std::uint32_t>(data[3]) << 24);
     std::lock_guard<std::mutex> guard(m_lock);
     m_settings.effect = static_cast<std::int32_t>(bits);
     return S_OK;

@@ -47,7 +47,10 @@ template <typename ByteOp> Lut MakeLut(ByteOp op)
     return lut;
 }
 
-int GreenRedAverage(const std::uint8_t* p) { return (p[kGreen] + p[kRed]) >> 1; }
+int GreenRedAverage(const std::uint8_t* p)
+{
+    return (p[kGreen] + p[kRed]) >> 1;
+}
 
 void SetGrey(std::uint8_t* p, int value)
 {
@@ -117,7 +120,10 @@ void KeepChannel(const VideoFrameView& frame, int channel)
                  });
 }
 
-void EveryByte(const VideoFrameView& frame, const Lut& lut) { ApplyTable(frame, lut, lut, lut); }
+void EveryByte(const VideoFrameView& frame, const Lut& lut)
+{
+    ApplyTable(frame, lut, lut, lut);
+}
 
 } // namespace
 
@@ -128,7 +134,8 @@ int UsableRows(const VideoFrameView& frame)
     const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * kBytesPerPixel;
     if (static_cast<std::size_t>(frame.stride) < rowBytes || frame.size < rowBytes)
         return 0;
-    const std::size_t fitting = (frame.size - rowBytes) / static_cast<std::size_t>(frame.stride) + 1;
+    const std::size_t fitting =
+        (frame.size - rowBytes) / static_cast<std::size_t>(frame.stride) + 1;
     return static_cast<int>(std::min<std::size_t>(fitting, static_cast<std::size_t>(frame.height)));
 }
 

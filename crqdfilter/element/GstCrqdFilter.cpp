@@ -132,18 +132,18 @@ static void gst_crqd_filter_class_init(GstCrqdFilterClass* klass)
                    "1002 emboss, 1003 grey, 1004 blur, 1005 posterize, 1006 XOR, 1007 darken, "
                    "1008 blue, 1009 green, 1010 red, 1011 white balance, 1012 (or any other) none",
                    kDefaultEffect));
-    g_object_class_install_property(
-        objectClass, PROP_WB_RED,
-        IntSetting("wb-red", "White-balance red", "Red reference of white balance (< 1: off)",
-                   kDefaultRedReference));
-    g_object_class_install_property(
-        objectClass, PROP_WB_GREEN,
-        IntSetting("wb-green", "White-balance green",
-                   "Green reference of white balance (< 1: off)", kDefaultGreenReference));
-    g_object_class_install_property(
-        objectClass, PROP_WB_BLUE,
-        IntSetting("wb-blue", "White-balance blue", "Blue reference of white balance (< 1: off)",
-                   kDefaultBlueReference));
+    g_object_class_install_property(objectClass, PROP_WB_RED,
+                                    IntSetting("wb-red", "White-balance red",
+                                               "Red reference of white balance (< 1: off)",
+                                               kDefaultRedReference));
+    g_object_class_install_property(objectClass, PROP_WB_GREEN,
+                                    IntSetting("wb-green", "White-balance green",
+                                               "Green reference of white balance (< 1: off)",
+                                               kDefaultGreenReference));
+    g_object_class_install_property(objectClass, PROP_WB_BLUE,
+                                    IntSetting("wb-blue", "White-balance blue",
+                                               "Blue reference of white balance (< 1: off)",
+                                               kDefaultBlueReference));
     g_object_class_install_property(
         objectClass, PROP_SETTINGS,
         g_param_spec_pointer("settings", "Settings interface",

@@ -4,7 +4,10 @@
 
 namespace
 {
-gboolean PluginInit(GstPlugin* plugin) { return gst_crqd_filter_register(plugin); }
+gboolean PluginInit(GstPlugin* plugin)
+{
+    return gst_crqd_filter_register(plugin);
+}
 } // namespace
 
 #define PACKAGE "corvane"

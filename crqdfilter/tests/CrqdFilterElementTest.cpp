@@ -9,6 +9,7 @@
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace effectcases;
@@ -19,7 +20,15 @@ namespace
 class GstEnvironment : public testing::Environment
 {
 public:
-    void SetUp() override { gst_init(nullptr, nullptr); }
+    void SetUp() override
+    {
+        // The plugin from this build, a registry of the test's own, and no
+        // user profile.
+        setenv("GST_PLUGIN_PATH", CORVANE_GST_PLUGIN_DIR, 1);
+        setenv("GST_REGISTRY", CORVANE_TEST_BINARY_DIR "/gst-registry.bin", 1);
+        setenv("XDG_CONFIG_HOME", CORVANE_TEST_BINARY_DIR "/config", 1);
+        gst_init(nullptr, nullptr);
+    }
 };
 
 const auto* const gEnvironment = testing::AddGlobalTestEnvironment(new GstEnvironment);

@@ -1,12 +1,55 @@
 #include "crqdfilter/EZrgb24.h"
 
+#include "registry/Profile.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
+
+namespace
+{
+
+// Points the configuration folder (and so win.ini) at an empty folder of the
+// test's own for its lifetime.
+class ScopedConfigFolder
+{
+public:
+    ScopedConfigFolder()
+    {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        m_hadOld = old != nullptr;
+        if (m_hadOld)
+            m_old = old;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crqdfilter-config-XXXXXX").string();
+        m_folder = mkdtemp(pattern.data());
+        setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
+    }
+    ~ScopedConfigFolder()
+    {
+        if (m_hadOld)
+            setenv("XDG_CONFIG_HOME", m_old.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+private:
+    std::string m_folder;
+    std::string m_old;
+    bool m_hadOld = false;
+};
+
+} // namespace
 
 TEST(EZrgb24Test, StartsWithRedAndTheDefaultReferences)
 {
+    ScopedConfigFolder emptyProfile;
     CEZrgb24 filter;
     int effect = 0, red = 0, green = 0, blue = 0;
     ASSERT_EQ(filter.GetFilterSettings(&effect, &red, &green, &blue), S_OK);
@@ -15,6 +58,19 @@ TEST(EZrgb24Test, StartsWithRedAndTheDefaultReferences)
     EXPECT_EQ(green, 255);
     EXPECT_EQ(blue, 300);
     EXPECT_FALSE(filter.IsDirty());
+}
+
+TEST(EZrgb24Test, ReferencesComeFromTheProfile)
+{
+    ScopedConfigFolder profile;
+    ASSERT_TRUE(WriteProfileString("CRQDFilter", "WBRed", "240"));
+    ASSERT_TRUE(WriteProfileString("CRQDFilter", "WBBlue", "not a number"));
+    CEZrgb24 filter;
+    const EffectSettings s = filter.GetSettings();
+    EXPECT_EQ(s.effect, IDC_RED);
+    EXPECT_EQ(s.red, 240);
+    EXPECT_EQ(s.green, 255); // missing: the default
+    EXPECT_EQ(s.blue, 0);    // no number: 0, which switches white balance off
 }
 
 TEST(EZrgb24Test, GetWithAnyNullPointerWritesNothing)

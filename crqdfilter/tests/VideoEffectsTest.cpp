@@ -98,8 +98,8 @@ TEST(VideoEffectsTest, ShortBufferIsNeverOverrun)
         const auto expected = Padded(c.expected);
         EXPECT_TRUE(std::equal(expected.begin(), expected.begin() + 2 * kStride, frame.begin()))
             << c.name;
-        EXPECT_TRUE(std::equal(storage.begin() + 2 * kStride, storage.end(),
-                               frame.begin() + 2 * kStride))
+        EXPECT_TRUE(
+            std::equal(storage.begin() + 2 * kStride, storage.end(), frame.begin() + 2 * kStride))
             << c.name;
     }
 }
@@ -124,9 +124,9 @@ TEST(VideoEffectsTest, UsableRows)
         int width, height, stride, rows;
     };
     const Row rows[] = {
-        {100, 3, 3, 12, 3},  {100, 3, 10, 12, 8}, {9, 3, 3, 12, 1},   {8, 3, 3, 12, 0},
-        {100, 4, 3, 11, 0},  {100, 3, 3, 0, 0},   {100, 3, 3, -12, 0}, {100, 0, 3, 12, 0},
-        {100, 3, 0, 12, 0},  {33, 3, 3, 12, 3},   {32, 3, 3, 12, 2},
+        {100, 3, 3, 12, 3}, {100, 3, 10, 12, 8}, {9, 3, 3, 12, 1},    {8, 3, 3, 12, 0},
+        {100, 4, 3, 11, 0}, {100, 3, 3, 0, 0},   {100, 3, 3, -12, 0}, {100, 0, 3, 12, 0},
+        {100, 3, 0, 12, 0}, {33, 3, 3, 12, 3},   {32, 3, 3, 12, 2},
     };
     for (const Row& r : rows)
         EXPECT_EQ(UsableRows({bytes.data(), r.size, r.width, r.height, r.stride}), r.rows)

@@ -9,26 +9,12 @@
 #include <wx/init.h>
 
 #include <cstdio>
-#include <cstring>
-
-namespace
-{
-
-bool OnlyListsTests(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
-            return true;
-    return false;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
-    if (OnlyListsTests(argc, argv))
+    if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
 
     wxApp::SetInstance(new wxApp);

@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace
 {
+
+constexpr int kMaxFlushRounds = 200;
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg)
 {
     ADD_FAILURE_AT(file.utf8_str().data(), line)
-        << "wx assertion failed in " << func.utf8_str().data() << ": "
-        << cond.utf8_str().data() << " " << msg.utf8_str().data();
+        << "wx assertion failed in " << func.utf8_str().data() << ": " << cond.utf8_str().data()
+        << " " << msg.utf8_str().data();
 }
 
 } // namespace
@@ -30,12 +35,22 @@ void FlushWxEvents()
 {
     if (wxTheApp == nullptr)
         return;
-    for (int round = 0; round < 50; ++round)
+    // Tests run outside any event loop; without an active one wx would see no
+    // pending toolkit events at all (no mapping, sizing or painting).
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr)
+    {
+        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = ownLoop.get();
+    }
+    wxEventLoopActivator activate(loop);
+    for (int round = 0; round < kMaxFlushRounds; ++round)
     {
         wxTheApp->ProcessPendingEvents();
-        if (!wxTheApp->Pending())
+        if (!loop->Pending())
             break;
-        wxTheApp->Dispatch();
+        loop->Dispatch();
     }
     wxTheApp->ProcessIdle();
 }

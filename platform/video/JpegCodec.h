@@ -1,0 +1,21 @@
+#pragma once
+// JPEG files to and from frame pictures (TurboJPEG). Pit-depth pictures are
+// stored as JPEG files; the bytes read back come from data files and the
+// database, so decoding checks the picture's size before it allocates.
+
+#include "video/FrameBitmap.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class CJpegCodec
+{
+public:
+    // Encodes with quality 1..100 (clamped); false when encoding fails.
+    static bool Encode(const CFrameBitmap& bitmap, int quality, std::vector<BYTE>& jpeg);
+
+    // The picture of a JPEG file, or null when the bytes are not a JPEG this
+    // codec reads or the picture is larger than CFrameBitmap::kMaxSide.
+    static std::unique_ptr<CFrameBitmap> Decode(const BYTE* data, std::size_t size);
+};
