@@ -14,16 +14,25 @@ RegistryTransaction::~RegistryTransaction()
 
 bool RegistryTransaction::Commit()
 {
-    if (!m_active || m_finished)
+    if (m_finished)
         return false;
+    if (!m_active)
+    {
+        Rollback();
+        return false;
+    }
     m_finished = true;
-    return RegistryStore::Instance().EndUserWrite(true);
+    const bool saved = RegistryStore::Instance().EndUserWrite(true);
+    m_lock.unlock();
+    return saved;
 }
 
 void RegistryTransaction::Rollback()
 {
-    if (!m_active || m_finished)
+    if (m_finished)
         return;
     m_finished = true;
-    RegistryStore::Instance().EndUserWrite(false);
+    if (m_active)
+        RegistryStore::Instance().EndUserWrite(false);
+    m_lock.unlock();
 }

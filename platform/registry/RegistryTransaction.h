@@ -18,7 +18,8 @@ public:
 
     // False when the hive file could not be locked; writes then fail.
     bool IsActive() const { return m_active; }
-    // True when everything was saved.
+    // Both end the transaction and let other threads at the registry again.
+    // Commit is true when everything was saved.
     bool Commit();
     void Rollback();
 
