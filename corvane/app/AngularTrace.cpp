@@ -139,12 +139,14 @@ CAngularTrace::~CAngularTrace() = default;
 
 int CAngularTrace::Load(const SampleArray& array, long long index)
 {
-    return array[static_cast<size_t>(index)].load(std::memory_order_relaxed);
+    return std::atomic_ref<std::int32_t>(array[static_cast<size_t>(index)])
+        .load(std::memory_order_relaxed);
 }
 
 void CAngularTrace::Store(const SampleArray& array, long long index, int value)
 {
-    array[static_cast<size_t>(index)].store(value, std::memory_order_relaxed);
+    std::atomic_ref<std::int32_t>(array[static_cast<size_t>(index)])
+        .store(value, std::memory_order_relaxed);
 }
 
 BOOL CAngularTrace::Allocate(int count)
@@ -165,11 +167,12 @@ BOOL CAngularTrace::Allocate(int count)
         failure = "Error allocating memory for the thread data array.";
         if (count < 0)
             throw std::bad_alloc();
-        raw = std::make_unique<std::atomic<std::int32_t>[]>(static_cast<size_t>(count));
+        const auto size = static_cast<size_t>(count);
+        raw = std::make_unique_for_overwrite<std::int32_t[]>(size);
         failure = "Error allocating memory for the filtered thread data array.";
-        filtered = std::make_unique<std::atomic<std::int32_t>[]>(static_cast<size_t>(count));
+        filtered = std::make_unique_for_overwrite<std::int32_t[]>(size);
         failure = "Error allocating memory for the smoothed thread data array.";
-        smoothed = std::make_unique<std::atomic<std::int32_t>[]>(static_cast<size_t>(count));
+        smoothed = std::make_unique_for_overwrite<std::int32_t[]>(size);
         failure = nullptr;
     }
     catch (const std::bad_alloc&)
@@ -179,10 +182,10 @@ BOOL CAngularTrace::Allocate(int count)
     if (failure != nullptr)
     {
         // All three arrays go, so that they never differ in size.
+        m_count.store(0, std::memory_order_relaxed);
         m_rawSamples.reset();
         m_filteredSamples.reset();
         m_smoothedSamples.reset();
-        m_count.store(0, std::memory_order_relaxed);
         m_firstIndex.store(0, std::memory_order_relaxed);
         m_lastIndex.store(0, std::memory_order_relaxed);
         AfxMessageBox(failure);
@@ -200,15 +203,27 @@ BOOL CAngularTrace::Allocate(int count)
 
 void CAngularTrace::FillEmpty()
 {
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i)
+    const auto count = static_cast<size_t>(GetCount());
+    if (count > 0)
     {
-        Store(m_rawSamples, i, kEmptySample);
-        Store(m_smoothedSamples, i, kEmptySample);
-        Store(m_filteredSamples, i, kEmptySample);
+        std::fill_n(m_rawSamples.get(), count, kEmptySample);
+        std::fill_n(m_smoothedSamples.get(), count, kEmptySample);
+        std::fill_n(m_filteredSamples.get(), count, kEmptySample);
     }
-    m_firstIndex.store(count / 2, std::memory_order_relaxed);
-    m_lastIndex.store(count / 2, std::memory_order_relaxed);
+    m_firstIndex.store(GetCount() / 2, std::memory_order_relaxed);
+    m_lastIndex.store(GetCount() / 2, std::memory_order_relaxed);
+}
+
+void CAngularTrace::CopySamples(const CAngularTrace& source)
+{
+    // The source's writers hold its lock, which the caller has taken.
+    const auto count = static_cast<size_t>(GetCount());
+    if (count > 0)
+    {
+        std::copy_n(source.m_rawSamples.get(), count, m_rawSamples.get());
+        std::copy_n(source.m_smoothedSamples.get(), count, m_smoothedSamples.get());
+        std::copy_n(source.m_filteredSamples.get(), count, m_filteredSamples.get());
+    }
 }
 
 void CAngularTrace::Clear()
@@ -228,13 +243,7 @@ void CAngularTrace::Copy(const CAngularTrace& source)
     std::scoped_lock lock(m_lock, source.m_lock);
     if (!Allocate(source.GetCount()))
         return;
-    const int count = GetCount();
-    for (int i = 0; i < count; ++i)
-    {
-        Store(m_rawSamples, i, Load(source.m_rawSamples, i));
-        Store(m_smoothedSamples, i, Load(source.m_smoothedSamples, i));
-        Store(m_filteredSamples, i, Load(source.m_filteredSamples, i));
-    }
+    CopySamples(source);
     m_rawValues.store(source.IsRawValues(), std::memory_order_relaxed);
     m_lastAngle.store(source.GetLastAngle(), std::memory_order_relaxed);
     m_turn.store(source.GetTurn(), std::memory_order_relaxed);

@@ -11,11 +11,13 @@
 // thread draws them and may run the analysis. Every write to the sample
 // arrays and to the first and last index happens under the trace lock (a
 // re-entrant one: Filter takes it and calls Smooth, which takes it again).
-// Single samples and the indices are read without the lock, so they are kept
-// in atomics. The arrays themselves are reallocated only by Allocate (on
-// construction, loading and Copy), which must not run while another thread
-// reads the trace. The turn, last angle and pending sample belong to the
-// adding thread.
+// Single samples and the indices are read without the lock, so every sample
+// that another thread may be reading or writing at the time is accessed
+// atomically (relaxed), and the indices are atomics. Allocate, Clear and
+// Copy rewrite the arrays wholesale (Allocate also reallocates them): they
+// run only while no other thread uses the trace, as when the document starts
+// or loads an inspection. The turn, last angle and pending sample belong to
+// the adding thread.
 
 #include "app/DetectedCrackArray.h"
 #include "app/IndicationArray.h"
@@ -107,12 +109,13 @@ public:
     std::recursive_mutex& GetLock() const { return m_lock; }
 
 private:
-    using SampleArray = std::unique_ptr<std::atomic<std::int32_t>[]>;
+    using SampleArray = std::unique_ptr<std::int32_t[]>;
 
     static int Load(const SampleArray& array, long long index);
     static void Store(const SampleArray& array, long long index, int value);
     bool InArray(long long index) const { return index >= 0 && index < GetCount(); }
     void FillEmpty();
+    void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);
     void SplitIndex64(long long index, long long& turn, int& angle) const;
     void GetAngularWindow64(long long index, long long& lowIndex, long long& highIndex) const;
