@@ -241,7 +241,7 @@ bool ParseData(std::string_view text, bool& remove, DWORD& type, std::vector<BYT
         return false;
     if (!ParseHexBytes(rest, data))
         return false;
-    if (IsUtf16Kind(type) && type != REG_BINARY)
+    if (IsUtf16Kind(type))
     {
         if (data.size() % 2 != 0)
             return false;

@@ -307,19 +307,20 @@ TEST_F(HivePersistenceTest, TransactionsSaveTogetherOrNotAtAll)
     RegCloseKey(key);
 }
 
-TEST_F(HivePersistenceTest, AnUnwritableFolderFailsWritesButKeepsReading)
+TEST_F(HivePersistenceTest, AHiveThatCannotBeSavedFailsTheWriteAndKeepsNothing)
 {
-    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\RO");
-    ASSERT_EQ(SetDword(key, "v", 1), ERROR_SUCCESS);
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    std::filesystem::permissions(m_home->Folder(), std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::owner_exec);
-    EXPECT_EQ(SetDword(key, "w", 2), ERROR_WRITE_FAULT);
-    EXPECT_EQ(Query(key, "w").result, ERROR_FILE_NOT_FOUND) << "a failed write is not kept";
-    EXPECT_EQ(Query(key, "v").result, ERROR_SUCCESS);
-    std::filesystem::permissions(m_home->Folder(), std::filesystem::perms::owner_all);
-    RegCloseKey(key);
+    // Something that is not a file stands where the hive should be: it can
+    // be neither read nor replaced, and must not be destroyed.
+    std::filesystem::create_directories(m_home->HivePath() + "/inside");
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Nowhere");
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                             &key, nullptr),
+              ERROR_WRITE_FAULT);
+    EXPECT_EQ(SetDword(HKEY_CURRENT_USER, "v", 1), ERROR_WRITE_FAULT);
+    EXPECT_EQ(Query(HKEY_CURRENT_USER, "v").result, ERROR_FILE_NOT_FOUND)
+        << "a write that was not saved is not kept either";
+    EXPECT_TRUE(std::filesystem::is_directory(m_home->HivePath() + "/inside"));
 }
 
 } // namespace
