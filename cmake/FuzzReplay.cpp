@@ -321,15 +321,15 @@ void operator delete[](void* p, std::size_t) noexcept
     std::free(p);
 }
 
-TEST_F(FuzzReplay, KeptCorpus)
+namespace
 {
-    const auto corpus = LoadCorpus();
-    for (const auto& [name, input] : corpus)
+void ReplayKeptCorpus()
+{
+    for (const auto& [name, input] : LoadCorpus())
         RunInput(input, name);
-    RecordProperty("inputs", static_cast<int>(corpus.size()));
 }
 
-TEST_F(FuzzReplay, SeededMutations)
+void ReplaySeededMutations()
 {
     auto corpus = LoadCorpus();
     if (corpus.empty())
@@ -346,3 +346,22 @@ TEST_F(FuzzReplay, SeededMutations)
         RunInput(input, "mutation " + std::to_string(i) + " of " + base.first);
     }
 }
+
+// The tests carry the target's name as their suite, so that CTest tells the
+// replays of different targets apart.
+template <void (*Replay)()> class ReplayTest : public FuzzReplay
+{
+public:
+    void TestBody() override { Replay(); }
+};
+
+[[maybe_unused]] const bool s_registered = []
+{
+    ::testing::RegisterTest(CORVANE_FUZZ_TARGET, "KeptCorpus", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> FuzzReplay* { return new ReplayTest<ReplayKeptCorpus>; });
+    ::testing::RegisterTest(CORVANE_FUZZ_TARGET, "SeededMutations", nullptr, nullptr, __FILE__,
+                            __LINE__,
+                            []() -> FuzzReplay* { return new ReplayTest<ReplaySeededMutations>; });
+    return true;
+}();
+} // namespace
