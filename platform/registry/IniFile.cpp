@@ -30,9 +30,10 @@ bool SameText(std::string_view a, std::string_view b)
 
 } // namespace
 
-IniFile::Line IniFile::MakeLine(std::string text)
+IniFile::Line IniFile::MakeLine(std::string text) const
 {
     Line line;
+    line.crlf = m_crlf;
     const std::string_view trimmed = Trim(text);
     if (!trimmed.empty() && trimmed[0] == '[')
     {
@@ -71,13 +72,13 @@ void IniFile::Parse(std::string_view fileBytes)
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r')
-        {
+        const bool crlf = end < text.size() && !line.empty() && line.back() == '\r';
+        if (crlf)
             line.pop_back();
-            if (m_lines.empty())
-                m_crlf = true;
-        }
+        if (m_lines.empty())
+            m_crlf = crlf;
         m_lines.push_back(MakeLine(std::move(line)));
+        m_lines.back().crlf = crlf;
         pos = end + 1;
     }
 }
@@ -88,7 +89,7 @@ std::string IniFile::Serialize() const
     for (const Line& line : m_lines)
     {
         out += Win1252ToUtf8(line.text);
-        out += m_crlf ? "\r\n" : "\n";
+        out += line.crlf ? "\r\n" : "\n";
     }
     return out;
 }
@@ -179,7 +180,9 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         const std::string text = m_lines[line].name + "=" + std::string(value);
         if (text == m_lines[line].text)
             return false;
+        const bool crlf = m_lines[line].crlf;
         m_lines[line] = MakeLine(text);
+        m_lines[line].crlf = crlf;
         return true;
     }
     // A new key goes after the section's last line that is not blank.

@@ -39,15 +39,17 @@ private:
         Kind kind = Kind::Other;
         std::string name; // the section's name or the entry's key
         std::string value;
+        bool crlf = false; // the line ended in CR LF
     };
 
-    static Line MakeLine(std::string text);
+    // A line ending like the file's first line.
+    Line MakeLine(std::string text) const;
     // The index of the section's header line, or npos; `end` gets the index
     // just past its last line.
     std::size_t FindSection(std::string_view section, std::size_t& end) const;
     std::size_t FindKey(std::size_t header, std::size_t end, std::string_view key) const;
 
     std::vector<Line> m_lines;
-    bool m_crlf = false;
+    bool m_crlf = false; // new lines end like the file's first line
     bool m_bom = false;
 };

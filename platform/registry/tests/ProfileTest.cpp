@@ -159,6 +159,11 @@ TEST_F(ProfileTest, LineEndsAndCodePages)
               "[A]\r\nName=caf\xC3\xA9\r\nOther=\xC3\xA9t\xC3\xA9\r\n");
     GetPrivateProfileString("A", "Other", "", text, sizeof text, "crlf.ini");
     EXPECT_STREQ(text, "\xE9t\xE9");
+
+    // Mixed line ends stay as they were; new lines end like the first line.
+    TempConfigHome::WriteFile(ini, "[A]\nName=x\r\nStray=\r\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "Other", "y", "crlf.ini"));
+    EXPECT_EQ(TempConfigHome::ReadFile(ini), "[A]\nName=x\r\nStray=\r\r\nOther=y\n");
 }
 
 TEST_F(ProfileTest, WinIniGlobals)
