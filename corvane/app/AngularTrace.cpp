@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -203,12 +204,14 @@ BOOL CAngularTrace::Allocate(int count)
 
 void CAngularTrace::FillEmpty()
 {
-    const auto count = static_cast<size_t>(GetCount());
-    if (count > 0)
+    // -1 is all one bits, so the arrays are filled bytewise.
+    static_assert(kEmptySample == -1);
+    const size_t bytes = static_cast<size_t>(GetCount()) * sizeof(std::int32_t);
+    if (bytes > 0)
     {
-        std::fill_n(m_rawSamples.get(), count, kEmptySample);
-        std::fill_n(m_smoothedSamples.get(), count, kEmptySample);
-        std::fill_n(m_filteredSamples.get(), count, kEmptySample);
+        std::memset(m_rawSamples.get(), 0xFF, bytes);
+        std::memset(m_smoothedSamples.get(), 0xFF, bytes);
+        std::memset(m_filteredSamples.get(), 0xFF, bytes);
     }
     m_firstIndex.store(GetCount() / 2, std::memory_order_relaxed);
     m_lastIndex.store(GetCount() / 2, std::memory_order_relaxed);

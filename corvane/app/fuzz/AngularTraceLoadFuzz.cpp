@@ -59,7 +59,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    CAngularTrace trace;
+    // Kept from run to run: loading reallocates only when the count changes
+    // and resets everything a record holds, and a fresh trace per run would
+    // spend most of the time allocating.
+    static CAngularTrace trace;
+    static CAngularTrace again;
     const bool loaded = Load(trace, Bytes(data, data + size));
     CheckUsable(trace);
     if (!loaded)
@@ -67,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     trace.GroupIntoCracks(2);
 
     const Bytes stored = Store(trace);
-    CAngularTrace again;
     if (!Load(again, stored))
         std::abort();
     if (Store(again) != stored)
