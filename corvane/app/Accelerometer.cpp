@@ -51,22 +51,13 @@ CAccelerometer::CAccelerometer()
 void CAccelerometer::AllocateGrid(int side)
 {
     m_nGridSide = side;
-    // make_unique value-initialises: every byte starts at 0.
-    m_pGrid = std::make_unique<std::atomic<BYTE>[]>(static_cast<size_t>(GetGridByteCount()));
+    m_grid.assign(static_cast<size_t>(GetGridByteCount()), 0);
 }
 
-void CAccelerometer::ClearGrid()
+BYTE CAccelerometer::LoadGridByte(size_t index) const
 {
-    const int count = GetGridByteCount();
-    for (int i = 0; i < count; ++i)
-        m_pGrid[i].store(0, kRelaxed);
-}
-
-void CAccelerometer::SetGridBytes(const std::vector<BYTE>& bytes)
-{
-    const int count = GetGridByteCount();
-    for (int i = 0; i < count; ++i)
-        m_pGrid[i].store(i < static_cast<int>(bytes.size()) ? bytes[i] : 0, kRelaxed);
+    // atomic_ref takes a writable reference; the vector's bytes are never const.
+    return std::atomic_ref<BYTE>(const_cast<BYTE&>(m_grid[index])).load(kRelaxed);
 }
 
 void CAccelerometer::Reset()
@@ -74,7 +65,7 @@ void CAccelerometer::Reset()
     for (auto& reading : m_readings)
         reading.store(0.0f, kRelaxed);
     m_nRingPosition.store(0, kRelaxed);
-    ClearGrid();
+    std::fill(m_grid.begin(), m_grid.end(), BYTE{0});
     m_bRangeValid.store(FALSE, kRelaxed);
     m_nMinX.store(0, kRelaxed);
     m_nMaxX.store(0, kRelaxed);
@@ -87,9 +78,8 @@ void CAccelerometer::Copy(const CAccelerometer& source)
     if (&source == this)
         return;
     Reset();
-    if (source.m_nGridSide != m_nGridSide)
-        AllocateGrid(source.m_nGridSide);
-    SetGridBytes(source.GetGridBytes());
+    m_nGridSide = source.m_nGridSide;
+    m_grid = source.GetGridBytes();
     m_nMinX.store(source.GetMinX(), kRelaxed);
     m_nMaxX.store(source.GetMaxX(), kRelaxed);
     m_nMinY.store(source.GetMinY(), kRelaxed);
@@ -129,7 +119,8 @@ void CAccelerometer::AddReading(WORD x, WORD y)
 
     // This thread is the only writer, so a load and a store set the bit and
     // the byte changes with one store.
-    std::atomic<BYTE>& cell = m_pGrid[row * (side / kBitsPerByte) + column / kBitsPerByte];
+    std::atomic_ref<BYTE> cell(
+        m_grid[static_cast<size_t>(row * (side / kBitsPerByte) + column / kBitsPerByte)]);
     const auto bit = static_cast<BYTE>(0x80u >> (column % kBitsPerByte));
     cell.store(static_cast<BYTE>(cell.load(kRelaxed) | bit), kRelaxed);
 }
@@ -177,7 +168,7 @@ BYTE CAccelerometer::GetGridByte(int index) const
 {
     if (index < 0 || index >= GetGridByteCount())
         return 0;
-    return m_pGrid[index].load(kRelaxed);
+    return LoadGridByte(static_cast<size_t>(index));
 }
 
 bool CAccelerometer::IsDotSet(int row, int column) const
@@ -192,7 +183,7 @@ std::vector<BYTE> CAccelerometer::GetGridBytes() const
 {
     std::vector<BYTE> bytes(static_cast<size_t>(GetGridByteCount()));
     for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = m_pGrid[i].load(kRelaxed);
+        bytes[i] = LoadGridByte(i);
     return bytes;
 }
 
@@ -256,9 +247,8 @@ void CAccelerometer::Serialize(CArchive& ar)
         SampleCodec::DecodeRuns(coded.data(), grid.data(), static_cast<UINT>(codedLength),
                                 static_cast<UINT>(grid.size()));
 
-    if (side != m_nGridSide)
-        AllocateGrid(side);
-    SetGridBytes(grid);
+    m_nGridSide = side;
+    m_grid = std::move(grid);
     m_nMinX.store(minX, kRelaxed);
     m_nMaxX.store(maxX, kRelaxed);
     m_nMinY.store(minY, kRelaxed);

@@ -9,16 +9,16 @@
 // ComputeAngle) while the user-interface thread reads the picture, the
 // extremes and the angles to draw them. Each of those values is an atomic
 // written with a single store, so a reader sees it either old or new and
-// never torn; the figures of one reading may mix with those of the next.
-// Reset, Copy and Serialize replace the whole record and must not run while
-// the acquisition thread feeds it.
+// never torn; the figures of one reading may mix with those of the next. The
+// picture's bytes are plain bytes that the threads share only through atomic
+// references. Reset, Copy and loading replace the whole record in blocks and
+// must not run while the acquisition thread feeds it.
 
 #include "base/Archive.h"
 #include "base/Object.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
 #include <vector>
 
 class CAccelerometer : public CObject
@@ -68,11 +68,10 @@ public:
 
 private:
     void AllocateGrid(int side);
-    void SetGridBytes(const std::vector<BYTE>& bytes);
-    void ClearGrid();
+    BYTE LoadGridByte(size_t index) const;
 
     int m_nGridSide = 0;
-    std::unique_ptr<std::atomic<BYTE>[]> m_pGrid;
+    std::vector<BYTE> m_grid; // GetGridByteCount() bytes
     std::atomic<int> m_nMinX{0};
     std::atomic<int> m_nMaxX{0};
     std::atomic<int> m_nMinY{0};

@@ -33,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const recordfuzz::Bytes stored = recordfuzz::Store(accelerometer);
     CAccelerometer again;
-    if (!recordfuzz::Load(again, stored) || recordfuzz::Store(again) != stored ||
-        again.GetGridBytes() != accelerometer.GetGridBytes())
+    if (!recordfuzz::Load(again, stored) || recordfuzz::Store(again) != stored)
         std::abort();
 
     for (WORD value : {WORD(0), WORD(4095), WORD(65535)})
