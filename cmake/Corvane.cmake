@@ -64,10 +64,17 @@ function(corvane_test name)
   target_precompile_headers(${name} REUSE_FROM corvane_pch_test)
   set(props)
   if(ARG_LABELS)
+    # Test discovery flattens list-valued properties: one label per program.
+    list(LENGTH ARG_LABELS count)
+    if(count GREATER 1)
+      message(FATAL_ERROR "corvane_test(${name}): give one label")
+    endif()
     list(APPEND props LABELS "${ARG_LABELS}")
   endif()
   if(ARG_ENV)
-    list(APPEND props ENVIRONMENT "${ARG_ENV}")
+    # For the same reason the environment is set by running the program
+    # through env(1), which keeps every entry.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${ARG_ENV}")
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
