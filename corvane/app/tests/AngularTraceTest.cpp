@@ -1,4 +1,4 @@
-#include "TraceBytes.h"
+#include "base/testing/ArchiveBytes.h"
 
 #include "app/AngularTrace.h"
 #include "app/CalibrationResult.h"
@@ -18,7 +18,6 @@
 namespace
 {
 
-using namespace trace_test;
 
 constexpr int kCount = CAngularTrace::kDefaultCount;
 constexpr int kMiddle = kCount / 2;

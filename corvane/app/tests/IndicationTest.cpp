@@ -1,4 +1,4 @@
-#include "TraceBytes.h"
+#include "base/testing/ArchiveBytes.h"
 
 #include "app/DetectedCrackArray.h"
 #include "app/IndicationArray.h"
@@ -12,7 +12,6 @@
 namespace
 {
 
-using namespace trace_test;
 
 std::unique_ptr<CIndication> MakeIndication(int seed)
 {

@@ -1,6 +1,6 @@
 #include "AllocationProbe.h"
 #include "ArchiveTestClasses.h"
-#include "TestBytes.h"
+#include "base/testing/ArchiveBytes.h"
 
 #include "base/Archive.h"
 #include "base/DWordArray.h"

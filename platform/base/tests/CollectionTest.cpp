@@ -1,5 +1,5 @@
 #include "ArchiveTestClasses.h"
-#include "TestBytes.h"
+#include "base/testing/ArchiveBytes.h"
 
 #include "base/Array.h"
 #include "base/ByteArray.h"

@@ -1,4 +1,4 @@
-#include "TestBytes.h"
+#include "base/testing/ArchiveBytes.h"
 
 #include "base/Archive.h"
 #include "base/DWordArray.h"

@@ -1,10 +1,14 @@
 #pragma once
-// Builds expected archive bytes by hand, and runs archives over memory.
+// For tests of stored formats: expected archive bytes built by hand from the
+// record layouts, and archives run over memory.
 
 #include "base/Archive.h"
 #include "base/MemFile.h"
 
+#include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +24,25 @@ public:
     }
     ByteBuilder& w(WORD value) { return b(LOBYTE(value)).b(HIBYTE(value)); }
     ByteBuilder& d(DWORD value) { return w(LOWORD(value)).w(HIWORD(value)); }
+    ByteBuilder& i(int value) { return d(static_cast<DWORD>(value)); }
+    ByteBuilder& ints(std::initializer_list<int> values)
+    {
+        for (int value : values)
+            i(value);
+        return *this;
+    }
+    ByteBuilder& f64(double value)
+    {
+        BYTE raw[sizeof value];
+        std::memcpy(raw, &value, sizeof value);
+        m_bytes.insert(m_bytes.end(), raw, raw + sizeof value);
+        return *this;
+    }
+    ByteBuilder& raw(std::initializer_list<BYTE> values)
+    {
+        m_bytes.insert(m_bytes.end(), values.begin(), values.end());
+        return *this;
+    }
     ByteBuilder& text(std::string_view chars)
     {
         m_bytes.insert(m_bytes.end(), chars.begin(), chars.end());
@@ -64,10 +87,11 @@ public:
     bool CanSeek() const override { return false; }
 };
 
-// Runs `read` on an archive over a copy of `bytes`. When it throws, the
-// objects the archive created are deleted (nobody owns them yet).
-inline void LoadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& read,
-                      bool seekable = true)
+// Runs `read` on an archive over a copy of `bytes` and returns how many
+// bytes it consumed. When it throws, the objects the archive created are
+// deleted (nobody owns them yet).
+inline ULONGLONG LoadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& read,
+                           bool seekable = true)
 {
     Bytes copy(bytes);
     BYTE* data = copy.empty() ? nullptr : copy.data();
@@ -85,6 +109,8 @@ inline void LoadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& 
             delete object;
         throw;
     }
+    ar.Flush();
+    return file->GetPosition();
 }
 
 // The cause of the CArchiveException `action` throws, or -1 when it throws none.
