@@ -2,54 +2,9 @@
 // Helpers for the record tests: expected archive bytes built by hand, and
 // records written to and read from memory.
 
-#include "base/Archive.h"
-#include "base/MemFile.h"
+#include "base/testing/ArchiveBytes.h"
 
-#include <cstring>
-#include <string_view>
-#include <vector>
-
-using Bytes = std::vector<BYTE>;
-
-class RecordBytes
-{
-public:
-    RecordBytes& b(BYTE value)
-    {
-        m_bytes.push_back(value);
-        return *this;
-    }
-    RecordBytes& w(WORD value)
-    {
-        return b(static_cast<BYTE>(value)).b(static_cast<BYTE>(value >> 8));
-    }
-    RecordBytes& i(int value)
-    {
-        const auto bits = static_cast<DWORD>(value);
-        return w(static_cast<WORD>(bits)).w(static_cast<WORD>(bits >> 16));
-    }
-    RecordBytes& d(double value)
-    {
-        BYTE raw[sizeof value];
-        std::memcpy(raw, &value, sizeof value);
-        m_bytes.insert(m_bytes.end(), raw, raw + sizeof value);
-        return *this;
-    }
-    RecordBytes& text(std::string_view chars)
-    {
-        m_bytes.insert(m_bytes.end(), chars.begin(), chars.end());
-        return *this;
-    }
-    RecordBytes& append(const Bytes& more)
-    {
-        m_bytes.insert(m_bytes.end(), more.begin(), more.end());
-        return *this;
-    }
-    operator Bytes() const { return m_bytes; }
-
-private:
-    Bytes m_bytes;
-};
+using RecordBytes = ByteBuilder;
 
 // The bytes `record.Serialize` stores.
 template <class Record> Bytes StoreRecord(Record& record)

@@ -15,14 +15,14 @@ TEST(TraceNodeTest, StoresVersionOneTwoDoublesAndANumber)
     node.m_dFirst = 1.5;
     node.m_dSecond = -2.25;
     node.m_nValue = 7;
-    EXPECT_EQ(StoreRecord(node), Bytes(RecordBytes().i(1).d(1.5).d(-2.25).i(7)));
+    EXPECT_EQ(StoreRecord(node), Bytes(RecordBytes().i(1).f64(1.5).f64(-2.25).i(7)));
     EXPECT_EQ(node.m_nVersion, 1);
 }
 
 TEST(TraceNodeTest, LoadsTheFirstNumberIntoTheVersion)
 {
     CTraceNode node;
-    EXPECT_EQ(LoadRecord(node, RecordBytes().i(3).d(0.5).d(1e300).i(-9)), 0u);
+    EXPECT_EQ(LoadRecord(node, RecordBytes().i(3).f64(0.5).f64(1e300).i(-9)), 0u);
     EXPECT_EQ(node.m_nVersion, 3);
     EXPECT_EQ(node.m_dFirst, 0.5);
     EXPECT_EQ(node.m_dSecond, 1e300);
@@ -39,13 +39,13 @@ TEST(TraceNodeTest, OldFilesCreateNodesByClassName)
                            .w(10)
                            .text("CTraceNode")
                            .i(1)
-                           .d(2.0)
-                           .d(3.0)
+                           .f64(2.0)
+                           .f64(3.0)
                            .i(4)
                            .w(0x8001) // the class again, by its index
                            .i(1)
-                           .d(5.0)
-                           .d(6.0)
+                           .f64(5.0)
+                           .f64(6.0)
                            .i(7);
     Bytes copy(list);
     CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
@@ -63,7 +63,7 @@ TEST(TraceNodeTest, OldFilesCreateNodesByClassName)
 TEST(TraceNodeTest, CutRecordFails)
 {
     CTraceNode node;
-    EXPECT_EQ(LoadFailureCause(node, RecordBytes().i(1).d(2.0)), CArchiveException::endOfFile);
+    EXPECT_EQ(LoadFailureCause(node, RecordBytes().i(1).f64(2.0)), CArchiveException::endOfFile);
 }
 
 } // namespace
