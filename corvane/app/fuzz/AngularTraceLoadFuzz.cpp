@@ -4,43 +4,10 @@
 // trace. The crack grouping runs over whatever indications were loaded.
 
 #include "app/AngularTrace.h"
-#include "base/Archive.h"
-#include "base/MemFile.h"
-#include "base/MessageBox.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdlib>
-#include <vector>
+#include "app/fuzz/RecordFuzz.h"
 
 namespace
 {
-using Bytes = std::vector<BYTE>;
-
-bool Load(CAngularTrace& trace, Bytes bytes)
-{
-    CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    try
-    {
-        trace.Serialize(ar);
-        return true;
-    }
-    catch (const CException&)
-    {
-        return false;
-    }
-}
-
-Bytes Store(CAngularTrace& trace)
-{
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    trace.Serialize(ar);
-    ar.Close();
-    return Bytes(file.GetData(), file.GetData() + file.GetLength());
-}
-
 void CheckUsable(const CAngularTrace& trace)
 {
     if (trace.GetFirstIndex() > trace.GetLastIndex())
@@ -53,7 +20,7 @@ void CheckUsable(const CAngularTrace& trace)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    SetMessageBoxHandler([](const CString&, const CString&, UINT) { return IDOK; });
+    recordfuzz::SilenceMessageBoxes();
     return 0;
 }
 
@@ -64,16 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // spend most of the time allocating.
     static CAngularTrace trace;
     static CAngularTrace again;
-    const bool loaded = Load(trace, Bytes(data, data + size));
+    const bool loaded = recordfuzz::Load(trace, recordfuzz::Bytes(data, data + size));
     CheckUsable(trace);
     if (!loaded)
         return 0;
     trace.GroupIntoCracks(2);
-
-    const Bytes stored = Store(trace);
-    if (!Load(again, stored))
-        std::abort();
-    if (Store(again) != stored)
-        std::abort();
+    recordfuzz::CheckRoundTrip(trace, again);
     return 0;
 }

@@ -61,6 +61,15 @@ template <class Record> Bytes Store(Record& record)
     return Bytes(file.GetData(), file.GetData() + file.GetLength());
 }
 
+// Stores a loaded record, loads what it stored into `again` and aborts
+// unless that loads and stores the same bytes.
+template <class Record> void CheckRoundTrip(Record& record, Record& again)
+{
+    const Bytes stored = Store(record);
+    if (!Load(again, stored) || Store(again) != stored)
+        std::abort();
+}
+
 // Loads the input into a new record; when it loads, checks the round trip.
 // Returns the loaded record (null when it did not load) for further checks.
 template <class Record>
@@ -72,12 +81,8 @@ std::unique_ptr<Record> LoadAndRoundTrip(const std::uint8_t* data, std::size_t s
     auto record = std::make_unique<Record>();
     if (!Load(*record, Bytes(data + 1, data + size), seekable))
         return nullptr;
-    const Bytes stored = Store(*record);
     Record again;
-    if (!Load(again, stored))
-        std::abort();
-    if (Store(again) != stored)
-        std::abort();
+    CheckRoundTrip(*record, again);
     return record;
 }
 
