@@ -49,6 +49,7 @@ public:
     // VIP action: 0 "Condemn and Dispose", 1 "Condemn and Return", 2
     // "Tumble", 3 "Hydro", 4 "Other".
     static constexpr int kVIPActionCondemnAndReturn = 1;
+    static constexpr const char* kDefaultPressureUnits = "PSI";
 
     // Every field at its Reset default.
     CPSIFormData();
@@ -187,7 +188,7 @@ public:
     int m_nTestedByInspectorID = 0;
     double m_dSpecifiedPressure = 0.0;
     double m_dActualPressure = 0.0;
-    CString m_strPressureUnits;
+    CString m_strPressureUnits = kDefaultPressureUnits;
     double m_dREE = 0.0;                    // cc
     double m_dRejectPercentPermanent = 0.0; // percent
     CString m_strREESource;
@@ -219,6 +220,12 @@ public:
     int m_nFormFilled = 0;
 
 private:
+    // Every field at the default its initializer gives; the clock is not read.
+    struct DefaultsTag
+    {
+    };
+    explicit CPSIFormData(DefaultsTag) {}
+
     void SerializeVersion1(CArchive& ar);
     void SerializeVIPBlock(CArchive& ar);
     void SerializeVersion3Block(CArchive& ar);
