@@ -201,9 +201,9 @@ public:
     CString m_strWallStressMethod;
     // The failure or rejection date of a retest; null when none.
     COleDateTime m_retestDate;
-    double m_dElasticExpansion = 0.0;  // cc, total minus permanent
-    double m_dPercentPermanent = 0.0;  // percent
-    CString m_strTestResultCode;       // the letters A-E
+    double m_dElasticExpansion = 0.0; // cc, total minus permanent
+    double m_dPercentPermanent = 0.0; // percent
+    CString m_strTestResultCode;      // the letters A-E
     int m_nPlusMark = 0;
     int m_nStarMark = 0;
 

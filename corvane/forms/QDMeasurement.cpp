@@ -112,8 +112,8 @@ void CQDMeasurement::LoadPicture(CArchive& ar)
     bytes.reserve(static_cast<size_t>(ar.SafeReserve(size)));
     while (bytes.size() < size)
     {
-        const DWORD step = std::min<DWORD>(size - static_cast<DWORD>(bytes.size()),
-                                           kPictureReadStep);
+        const DWORD step =
+            std::min<DWORD>(size - static_cast<DWORD>(bytes.size()), kPictureReadStep);
         const size_t done = bytes.size();
         bytes.resize(done + step);
         if (ar.Read(bytes.data() + done, step) != step)

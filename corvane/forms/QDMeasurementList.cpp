@@ -134,8 +134,7 @@ std::unique_ptr<CQDMeasurement> CQDMeasurementList::ReadMeasurement(CArchive& ar
 {
     UINT schema = 0;
     DWORD objectTag = 0;
-    CRuntimeClass* runtimeClass =
-        ar.ReadClass(RUNTIME_CLASS(CQDMeasurement), &schema, &objectTag);
+    CRuntimeClass* runtimeClass = ar.ReadClass(RUNTIME_CLASS(CQDMeasurement), &schema, &objectTag);
     if (runtimeClass == nullptr)
     {
         // The null tag is an empty slot. A reference to an object read
