@@ -1,0 +1,429 @@
+#include "base/Document.h"
+
+#include "base/Archive.h"
+#include "base/ArchiveException.h"
+#include "base/File.h"
+#include "base/FileException.h"
+#include "base/MemFile.h"
+#include "base/MessageBox.h"
+#include "base/View.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <filesystem>
+#include <new>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+IMPLEMENT_DYNAMIC(CDocument, CObject)
+
+namespace
+{
+constexpr const char* kFailedToOpen = "Failed to open document.";
+constexpr const char* kFailedToSave = "Failed to save document.";
+constexpr UINT kReadChunk = 64 * 1024;
+constexpr int kTemporaryNameAttempts = 100;
+
+CDocument::RecentFileHandler& RecentFiles()
+{
+    static CDocument::RecentFileHandler handler;
+    return handler;
+}
+
+CString WithPath(const char* format, LPCTSTR pathName)
+{
+    CString text;
+    text.Format(format, pathName != nullptr ? pathName : "");
+    return text;
+}
+
+CString ArchiveText(const CArchiveException& e, BOOL saving, LPCTSTR defaultPrompt)
+{
+    CString detail;
+    e.GetErrorMessage(detail);
+    switch (e.m_cause)
+    {
+    case CArchiveException::endOfFile:
+    case CArchiveException::badIndex:
+    case CArchiveException::badClass:
+    case CArchiveException::badSchema:
+        if (!saving)
+            return "Unexpected file format.\n" + detail;
+        break;
+    default:
+        break;
+    }
+    return CString(defaultPrompt) + "\n" + detail;
+}
+
+CString FileText(const CFileException& e, LPCTSTR pathName, BOOL saving, LPCTSTR defaultPrompt)
+{
+    switch (e.m_cause)
+    {
+    case CFileException::fileNotFound:
+    case CFileException::badPath:
+        return WithPath("%s\nCannot find this file.\nPlease verify that the correct path and file "
+                        "name are given.",
+                        pathName);
+    case CFileException::diskFull:
+        return "Destination disk drive is full.";
+    case CFileException::accessDenied:
+    case CFileException::sharingViolation:
+    case CFileException::lockViolation:
+        return saving ? WithPath("Unable to write to %s, it is read-only or opened by someone "
+                                 "else.",
+                                 pathName)
+                      : WithPath("Unable to read from %s, it is opened by someone else.", pathName);
+    case CFileException::endOfFile:
+        return saving ? CString(defaultPrompt) : CString("Unexpected file format.");
+    case CFileException::none:
+        return defaultPrompt;
+    default:
+        return saving ? WithPath("An unexpected error occurred while writing %s.", pathName)
+                      : WithPath("An unexpected error occurred while reading %s.", pathName);
+    }
+}
+
+// The whole file, or false in `fits` when it holds more than `maxSize` bytes.
+std::vector<BYTE> ReadWholeFile(LPCTSTR pathName, ULONGLONG maxSize, bool& fits)
+{
+    CFile file;
+    CFileException error;
+    if (!file.Open(pathName, CFile::modeRead | CFile::shareDenyWrite, &error))
+        throw error;
+    fits = true;
+    std::vector<BYTE> bytes;
+    if (file.CanSeek())
+        bytes.reserve(static_cast<size_t>(std::min(file.GetLength(), maxSize) + kReadChunk));
+    // Read in steps rather than by the reported length: the file may change
+    // or not tell its length.
+    for (;;)
+    {
+        const size_t done = bytes.size();
+        if (done > maxSize)
+        {
+            fits = false;
+            return {};
+        }
+        bytes.resize(done + kReadChunk);
+        const UINT read = file.Read(bytes.data() + done, kReadChunk);
+        bytes.resize(done + read);
+        if (read == 0)
+            break;
+    }
+    if (bytes.size() > maxSize)
+    {
+        fits = false;
+        return {};
+    }
+    file.Close();
+    return bytes;
+}
+
+std::string RandomSuffix()
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::string suffix(8, 'x');
+    for (char& ch : suffix)
+        ch = kLetters[pick(generator)];
+    return suffix;
+}
+
+// The file a path names: a symbolic link is written through, not replaced.
+std::filesystem::path ResolveTarget(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path target(path);
+    if (std::filesystem::is_symlink(target, error))
+    {
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+        if (!error)
+            return resolved;
+    }
+    return target;
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd); // best effort: the rename is already done
+    ::close(fd);
+}
+} // namespace
+
+CDocument::RecentFileHandler CDocument::SetRecentFileHandler(RecentFileHandler handler)
+{
+    RecentFileHandler previous = std::move(RecentFiles());
+    RecentFiles() = std::move(handler);
+    return previous;
+}
+
+CDocument::CDocument() = default;
+
+CDocument::~CDocument()
+{
+    POSITION position = m_viewList.GetHeadPosition();
+    while (position != nullptr)
+        static_cast<CView*>(m_viewList.GetNext(position))->m_pDocument = nullptr;
+    m_viewList.RemoveAll();
+}
+
+void CDocument::SetTitle(LPCTSTR title)
+{
+    m_strTitle = title;
+}
+
+void CDocument::SetPathName(LPCTSTR pathName, BOOL addToMRU)
+{
+    m_strPathName = pathName;
+    const int slash = std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\'));
+    SetTitle(m_strPathName.Mid(slash + 1));
+    if (addToMRU && RecentFiles())
+        RecentFiles()(m_strPathName);
+}
+
+BOOL CDocument::IsModified()
+{
+    return m_bModified;
+}
+
+void CDocument::SetModifiedFlag(BOOL modified)
+{
+    m_bModified = modified;
+}
+
+void CDocument::AddView(CView* view)
+{
+    if (view == nullptr || view->m_pDocument == this)
+        return;
+    if (view->m_pDocument != nullptr)
+        view->m_pDocument->RemoveView(view);
+    m_viewList.AddTail(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view)
+{
+    if (view == nullptr || view->m_pDocument != this)
+        return;
+    if (POSITION position = m_viewList.Find(view); position != nullptr)
+        m_viewList.RemoveAt(position);
+    view->m_pDocument = nullptr;
+}
+
+POSITION CDocument::GetFirstViewPosition() const
+{
+    return m_viewList.GetHeadPosition();
+}
+
+CView* CDocument::GetNextView(POSITION& position) const
+{
+    return static_cast<CView*>(m_viewList.GetNext(position));
+}
+
+void CDocument::UpdateAllViews(CView* sender, LPARAM hint, CObject* hintObject)
+{
+    POSITION position = GetFirstViewPosition();
+    while (position != nullptr)
+    {
+        CView* view = GetNextView(position);
+        if (view != sender)
+            view->OnUpdate(sender, hint, hintObject);
+    }
+}
+
+BOOL CDocument::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::LoadFromBytes(CDocument& target, std::vector<BYTE>& bytes, LPCTSTR pathName)
+{
+    CMemFile file(bytes.empty() ? nullptr : bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete);
+    ar.m_pDocument = &target;
+    ar.m_strFileName = pathName;
+    target.Serialize(ar);
+    ar.Close();
+}
+
+BOOL CDocument::OnOpenDocument(LPCTSTR pathName)
+{
+    std::vector<BYTE> bytes;
+    try
+    {
+        bool fits = true;
+        bytes = ReadWholeFile(pathName, GetMaxLoadSize(), fits);
+        if (!fits)
+        {
+            AfxMessageBox(WithPath("%s\nThe file is too large to open.", pathName),
+                          MB_ICONEXCLAMATION);
+            return FALSE;
+        }
+    }
+    catch (const std::exception& e)
+    {
+        ReportSaveLoadException(pathName, &e, FALSE, kFailedToOpen);
+        return FALSE;
+    }
+
+    if (std::unique_ptr<CDocument> target = CreateLoadTarget())
+    {
+        try
+        {
+            target->DeleteContents();
+            LoadFromBytes(*target, bytes, pathName);
+        }
+        catch (const std::exception& e)
+        {
+            target.reset();
+            ReportSaveLoadException(pathName, &e, FALSE, kFailedToOpen);
+            return FALSE;
+        }
+        AdoptContents(*target);
+    }
+    else
+    {
+        DeleteContents();
+        try
+        {
+            LoadFromBytes(*this, bytes, pathName);
+        }
+        catch (const std::exception& e)
+        {
+            DeleteContents();
+            ReportSaveLoadException(pathName, &e, FALSE, kFailedToOpen);
+            return FALSE;
+        }
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCTSTR pathName)
+{
+    try
+    {
+        WriteFileReplacing(pathName,
+                           [&](CFile& file)
+                           {
+                               CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+                               ar.m_pDocument = this;
+                               ar.m_strFileName = pathName;
+                               Serialize(ar);
+                               ar.Close();
+                           });
+    }
+    catch (const std::exception& e)
+    {
+        ReportSaveLoadException(pathName, &e, TRUE, kFailedToSave);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument()
+{
+    DeleteContents();
+    while (!m_viewList.IsEmpty())
+        RemoveView(static_cast<CView*>(m_viewList.GetHead()));
+}
+
+BOOL CDocument::DoSave(LPCTSTR pathName, BOOL replace)
+{
+    const CString path = pathName != nullptr && *pathName != '\0' ? CString(pathName)
+                                                                   : m_strPathName;
+    if (path.IsEmpty())
+        return FALSE;
+    if (!OnSaveDocument(path))
+        return FALSE;
+    if (replace)
+        SetPathName(path);
+    return TRUE;
+}
+
+BOOL CDocument::SaveModified()
+{
+    if (!IsModified())
+        return TRUE;
+    const CString name = m_strPathName.IsEmpty() ? m_strTitle : m_strPathName;
+    switch (AfxMessageBox(WithPath("Save changes to %s?", name), MB_YESNOCANCEL))
+    {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+void CDocument::ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
+                                        LPCTSTR defaultPrompt)
+{
+    CString text = defaultPrompt;
+    if (const auto* archive = dynamic_cast<const CArchiveException*>(e))
+        text = ArchiveText(*archive, saving, defaultPrompt);
+    else if (const auto* file = dynamic_cast<const CFileException*>(e))
+        text = FileText(*file, pathName, saving, defaultPrompt);
+    else if (dynamic_cast<const std::bad_alloc*>(e) != nullptr)
+        text = "Out of memory.";
+    AfxMessageBox(text, MB_ICONEXCLAMATION);
+}
+
+void CDocument::WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write)
+{
+    const std::filesystem::path target = ResolveTarget(CFile::ToSystemPath(path));
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string prefix = "." + target.filename().string() + ".tmp";
+
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt)
+    {
+        temporary = folder / (prefix + RandomSuffix());
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            CFileException::ThrowOsError(errno, path);
+    }
+    if (fd < 0)
+        CFileException::ThrowOsError(EEXIST, path);
+
+    // The new file keeps the old one's permissions; a new one gets the
+    // umask's, as any created file does.
+    struct stat old = {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        (void)::fchmod(fd, old.st_mode & 07777);
+
+    CFile file;
+    file.m_hFile = fd;
+    file.SetFilePath(CString::FromUtf8(temporary.string()));
+    try
+    {
+        write(file);
+        file.Flush();
+        file.Close();
+        if (::rename(temporary.c_str(), target.c_str()) != 0)
+            CFileException::ThrowOsError(errno, path);
+    }
+    catch (...)
+    {
+        file.Abort();
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    SyncFolder(folder);
+}

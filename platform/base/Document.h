@@ -1,0 +1,122 @@
+#pragma once
+// The document of the document/view model without any window: the data a
+// program works on, its path and title, a modified flag, and the views that
+// show it, which it tells of changes through UpdateAllViews. Window classes
+// derive from a widget class and from CView; the document only knows them as
+// CView.
+//
+// Files: opening reads the whole file (up to GetMaxLoadSize bytes) and
+// parses it into a fresh document of the same kind (CreateLoadTarget) before
+// the current contents are replaced (AdoptContents), so a file that fails to
+// read leaves the document as it was. Saving writes a temporary file in the
+// same folder, flushes it to the disk and renames it over the old one, so
+// the old file survives any failure. Failures are reported with
+// ReportSaveLoadException in the framework's words.
+//
+// Everything here runs on the user-interface thread.
+
+#include "base/ObList.h"
+#include "base/Object.h"
+#include "base/String.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CFile;
+class CView;
+
+class CDocument : public CObject
+{
+    DECLARE_DYNAMIC(CDocument)
+
+public:
+    // A file larger than this is refused on opening with a message.
+    static constexpr ULONGLONG kDefaultMaxLoadSize = 512ull << 20;
+
+    // Told of every path a document takes with SetPathName(path, TRUE): the
+    // program's recent-file list installs one. Returns the handler it
+    // replaced; an empty handler removes it.
+    using RecentFileHandler = std::function<void(const CString& pathName)>;
+    static RecentFileHandler SetRecentFileHandler(RecentFileHandler handler);
+
+    CDocument();
+    // Detaches the views that are still attached (they are not deleted).
+    ~CDocument() override;
+    CDocument(const CDocument&) = delete;
+    CDocument& operator=(const CDocument&) = delete;
+
+    const CString& GetTitle() const { return m_strTitle; }
+    virtual void SetTitle(LPCTSTR title);
+    const CString& GetPathName() const { return m_strPathName; }
+    // Takes the path and makes its file name the title; with `addToMRU` the
+    // recent-file handler hears of it.
+    virtual void SetPathName(LPCTSTR pathName, BOOL addToMRU = TRUE);
+
+    virtual BOOL IsModified();
+    virtual void SetModifiedFlag(BOOL modified = TRUE);
+
+    // Views: attaching sets the view's document; a view attached to another
+    // document is moved. Views are not owned.
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    POSITION GetFirstViewPosition() const;
+    CView* GetNextView(POSITION& position) const;
+    // Calls OnUpdate of every view except `sender`.
+    void UpdateAllViews(CView* sender, LPARAM hint = 0, CObject* hintObject = nullptr);
+
+    // A new, empty document: DeleteContents, no path, not modified.
+    virtual BOOL OnNewDocument();
+    // Reads the file (see above); not modified afterwards. False, with the
+    // failure reported, when it cannot be read; the contents are then as
+    // they were.
+    virtual BOOL OnOpenDocument(LPCTSTR pathName);
+    // Writes the document to the file (see above); not modified afterwards.
+    // False, with the failure reported, when it cannot be written; the file
+    // is then as it was.
+    virtual BOOL OnSaveDocument(LPCTSTR pathName);
+    // Empties the document and detaches its views.
+    virtual void OnCloseDocument();
+    // Empties the document's data; the base has none.
+    virtual void DeleteContents() {}
+
+    // Saves to `pathName`, or to the document's own path when that is null
+    // or empty (false when there is none: asking the user for a name is the
+    // window layer's part). With `replace` the document takes the new path.
+    virtual BOOL DoSave(LPCTSTR pathName, BOOL replace = TRUE);
+    BOOL DoFileSave() { return DoSave(m_strPathName); }
+    // When modified, asks "Save changes to <name>?": Yes saves, No goes on,
+    // Cancel (or a failed save) gives false.
+    virtual BOOL SaveModified();
+
+    // Shows the message for a failed load or save: the framework's text for
+    // the cause of `e`, or `defaultPrompt` when none fits.
+    virtual void ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
+                                         LPCTSTR defaultPrompt);
+
+    // Writes `path` through a temporary file in its folder that is flushed
+    // and then renamed over it; the temporary file is removed on failure.
+    // A file that existed keeps its permissions. Throws CFileException or
+    // whatever `write` throws.
+    static void WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write);
+
+protected:
+    // A fresh document of the same kind that a file is read into, set up so
+    // that reading gives what reading in place would (the base calls its
+    // DeleteContents first). Null reads in place: DeleteContents, then the
+    // file, and DeleteContents again when that fails.
+    virtual std::unique_ptr<CDocument> CreateLoadTarget() { return nullptr; }
+    // Takes over the contents of a load target that was read successfully.
+    virtual void AdoptContents(CDocument& loaded) {}
+    // The largest file OnOpenDocument reads.
+    virtual ULONGLONG GetMaxLoadSize() const { return kDefaultMaxLoadSize; }
+
+    CString m_strTitle;
+    CString m_strPathName;
+    BOOL m_bModified = FALSE;
+    CObList m_viewList;
+
+private:
+    void LoadFromBytes(CDocument& target, std::vector<BYTE>& bytes, LPCTSTR pathName);
+};
