@@ -8,8 +8,8 @@
 #include "base/MessageBox.h"
 #include "base/View.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <new>
 #include <random>
@@ -342,8 +342,8 @@ void CDocument::OnCloseDocument()
 
 BOOL CDocument::DoSave(LPCTSTR pathName, BOOL replace)
 {
-    const CString path = pathName != nullptr && *pathName != '\0' ? CString(pathName)
-                                                                   : m_strPathName;
+    const CString path =
+        pathName != nullptr && *pathName != '\0' ? CString(pathName) : m_strPathName;
     if (path.IsEmpty())
         return FALSE;
     if (!OnSaveDocument(path))
