@@ -1,0 +1,162 @@
+#include "instruments/HydroPressureGauge.h"
+
+#include "base/SteadyClock.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+constexpr DWORD kByteGapMs = 2;
+constexpr DWORD kPassPauseMs = 20;
+// Longer lines are garbage whatever else they hold; the length tests fail them.
+constexpr int kMaxLineLength = 256;
+constexpr const char* kReadCommand = "TA*";
+} // namespace
+
+void CHydroPressureGauge::SetPort(const CString& portName)
+{
+    int number = 0;
+    if (PortNumberFromName(portName, number))
+        CSerialPort::SetPort(number);
+}
+
+bool CHydroPressureGauge::PortNumberFromName(const CString& portName, int& number)
+{
+    CString name = portName;
+    name.MakeUpper();
+    if (name.GetLength() <= 3 || name.Left(3) != "COM")
+        return false;
+    // Only digits: "COMX" would otherwise select port 0.
+    const CString digits = name.Mid(3);
+    if (digits.GetLength() > 6 || digits.SpanIncluding("0123456789") != digits)
+        return false;
+    number = std::atoi(digits);
+    return true;
+}
+
+void CHydroPressureGauge::ConfigureLine(DCB& dcb)
+{
+    dcb.BaudRate = CBR_9600;
+    dcb.ByteSize = 7;
+    dcb.Parity = ODDPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fOutxCtsFlow = 0;
+    dcb.fOutxDsrFlow = 0;
+    dcb.fDsrSensitivity = 0;
+    dcb.fOutX = 0;
+    dcb.fInX = 0;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+}
+
+void CHydroPressureGauge::ConfigureTimeouts(COMMTIMEOUTS& timeouts)
+{
+    SetNonBlockingReads(timeouts);
+}
+
+void CHydroPressureGauge::SetNonBlockingReads(COMMTIMEOUTS& timeouts)
+{
+    timeouts.ReadIntervalTimeout = MAXDWORD;
+    timeouts.ReadTotalTimeoutMultiplier = 0;
+    timeouts.ReadTotalTimeoutConstant = 0;
+    timeouts.WriteTotalTimeoutMultiplier = 0;
+    timeouts.WriteTotalTimeoutConstant = 0;
+}
+
+bool CHydroPressureGauge::ReadReplyLine(HANDLE port, DWORD timeoutMs, CString& line)
+{
+    const std::int64_t deadline = GetTickCount64() + timeoutMs;
+    line.Empty();
+    bool complete = false;
+    for (;;)
+    {
+        for (;;)
+        {
+            char byte = 0;
+            DWORD got = 0;
+            if (!ReadFile(port, &byte, 1, &got, nullptr) || got != 1)
+            {
+                Sleep(kByteGapMs);
+                break;
+            }
+            if (byte == '\n')
+            {
+                complete = true;
+                break;
+            }
+            if (line.GetLength() <= kMaxLineLength)
+                line += byte;
+            Sleep(kByteGapMs);
+        }
+        Sleep(kPassPauseMs);
+        if (complete || GetTickCount64() >= deadline)
+            return complete;
+    }
+}
+
+bool CHydroPressureGauge::Transaction(const char* command, CString& reply)
+{
+    reply.Empty();
+    if (Write(command))
+    {
+        Sleep(kPauseBeforeReplyMs);
+        CString line;
+        if (ReadReplyLine(m_port, kReplyTimeoutMs, line))
+        {
+            line.TrimRight();
+            // The gauge answers an error with a line beginning with 'b'.
+            if (line.IsEmpty() || line[0] != 'b')
+            {
+                reply = line;
+                return true;
+            }
+        }
+    }
+    Purge();
+    return false;
+}
+
+bool CHydroPressureGauge::ParseDecimal(const CString& text, double& value)
+{
+    const char* first = text.GetString();
+    const char* last = first + text.GetLength();
+    if (first != last && *first == '+')
+        ++first;
+    double parsed = 0.0;
+    const auto result = std::from_chars(first, last, parsed, std::chars_format::general);
+    if (result.ec != std::errc() || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool CHydroPressureGauge::ParsePressure(const CString& reply, double& psi)
+{
+    if (reply.GetLength() != kReplyLength)
+        return false;
+    CString value = reply;
+    value.Trim();
+    return !value.IsEmpty() && ParseDecimal(value, psi);
+}
+
+bool CHydroPressureGauge::ReadPressure(double& psi)
+{
+    CString reply;
+    if (!Transaction(kReadCommand, reply))
+        return false;
+    if (ParsePressure(reply, psi))
+        return true;
+    // A garbled line may have company: the next reading starts clean.
+    Purge();
+    return false;
+}
+
+bool CHydroPressureGauge::Connect()
+{
+    m_identification.Empty();
+    m_connected = 0;
+    double psi = 0.0;
+    m_connected = ReadPressure(psi) ? 1 : 0;
+    return m_connected != 0;
+}

@@ -1,0 +1,133 @@
+#include "instruments/SerialPort.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "simulators/HydroGaugeSimulator.h"
+#include "simulators/TemporaryUserSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+// The smallest device: 4800 baud, 8N1, reads return at once.
+class TestPort : public CSerialPort
+{
+public:
+    bool Connect() override { return Open(); }
+    HANDLE Handle() const { return m_port; }
+    int lineCalls = 0;
+    DWORD reportedBaud = 0;
+
+protected:
+    void ConfigureLine(DCB& dcb) override
+    {
+        ++lineCalls;
+        reportedBaud = dcb.BaudRate;
+        dcb.BaudRate = CBR_4800;
+        dcb.ByteSize = 8;
+        dcb.Parity = NOPARITY;
+        dcb.StopBits = ONESTOPBIT;
+    }
+    void ConfigureTimeouts(COMMTIMEOUTS& timeouts) override { timeouts = {MAXDWORD, 0, 0, 0, 0}; }
+};
+
+class SerialPortTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_device.Start());
+        ASSERT_TRUE(m_device.MapToComPort(5));
+        m_port.SetPort(5);
+    }
+
+    TemporaryUserSettings m_settings;
+    ScriptedMessageBoxes m_boxes;
+    HydroGaugeSimulator m_device;
+    TestPort m_port;
+};
+
+} // namespace
+
+TEST_F(SerialPortTest, WritesLeadTextAndTrailAsOneCommand)
+{
+    struct Case
+    {
+        const char* text;
+        char lead;
+        char trail;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"TA*", 0, 0, "TA*"},     {"", 0, '\r', "\r"}, {"P", 0, '\r', "P\r"},
+        {"X", '@', '\r', "@X\r"}, {"", 0, 0, ""},
+    };
+    for (const Case& c : cases)
+    {
+        m_device.ClearReceived();
+        EXPECT_TRUE(m_port.Write(c.text, c.lead, c.trail)) << c.text;
+        m_device.WaitForReceived(c.sent.size(), 1000);
+        EXPECT_EQ(m_device.Received(), c.sent) << c.text;
+    }
+    EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+TEST_F(SerialPortTest, OpenAppliesTheDerivedClassesSettingsOnce)
+{
+    ASSERT_TRUE(m_port.Open());
+    EXPECT_EQ(m_port.lineCalls, 1);
+    EXPECT_NE(m_port.reportedBaud, 0u);
+    DCB dcb{};
+    ASSERT_TRUE(GetCommState(m_port.Handle(), &dcb));
+    EXPECT_EQ(dcb.BaudRate, CBR_4800);
+    COMMTIMEOUTS timeouts{};
+    ASSERT_TRUE(GetCommTimeouts(m_port.Handle(), &timeouts));
+    EXPECT_EQ(timeouts.ReadIntervalTimeout, MAXDWORD);
+    // Already open: nothing is configured again.
+    EXPECT_TRUE(m_port.Open());
+    EXPECT_EQ(m_port.lineCalls, 1);
+}
+
+TEST_F(SerialPortTest, SetPortClosesAndTheNextWriteOpensTheNewPort)
+{
+    HydroGaugeSimulator other;
+    ASSERT_TRUE(other.Start());
+    ASSERT_TRUE(other.MapToComPort(6));
+    ASSERT_TRUE(m_port.Write("A"));
+    EXPECT_TRUE(m_port.IsOpen());
+
+    m_port.SetPort(6);
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_EQ(m_port.GetPortNumber(), 6);
+    ASSERT_TRUE(m_port.Write("B"));
+    other.WaitForReceived(1, 1000);
+    EXPECT_EQ(other.Received(), "B");
+    EXPECT_EQ(m_device.Received(), "A");
+}
+
+TEST_F(SerialPortTest, APortThatCannotBeOpenedShowsTheSystemsReason)
+{
+    m_port.SetPort(9);
+    EXPECT_FALSE(m_port.Open());
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_EQ(m_boxes.Last(),
+              "Error opening communications port. The system cannot find the file specified.");
+    EXPECT_FALSE(m_port.Write("T"));
+    EXPECT_EQ(m_boxes.Count(), 2u);
+
+    // A port another device object holds.
+    m_port.SetPort(5);
+    TestPort holder;
+    holder.SetPort(5);
+    ASSERT_TRUE(holder.Open());
+    EXPECT_FALSE(m_port.Open());
+    EXPECT_EQ(m_boxes.Last(), "Error opening communications port. Access is denied.");
+}
+
+TEST_F(SerialPortTest, CloseOnAClosedPortSucceedsAndDoesNothing)
+{
+    EXPECT_TRUE(m_port.Close());
+    ASSERT_TRUE(m_port.Open());
+    EXPECT_TRUE(m_port.Close());
+    EXPECT_FALSE(m_port.IsOpen());
+    EXPECT_TRUE(m_port.Close());
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The Quillon pit-depth unit as the program sees it on its serial line.
+//
+// Command mode (no terminators; replies end in CR LF): "T" → "t"; "V" → the
+// firmware "a.b.c.d"; "I" → "Quillon v" and the firmware; "P" → the serial
+// number in hexadecimal; "A" zeroes the depth probe (no reply); "D0"/"D1" →
+// "d0"/"d1"; "C" → the depth record "c", a blank, the sign ('+' for a
+// negative depth), 8 hexadecimal digits of 1/720 inch and 'Y' while a
+// measurement is captured, else 'N'; "G" → the captured depth without the
+// flag; "H" + 16-bit value (high byte first) sets the LED drive and answers
+// "h=XXXX"; "K" + 16 bits answers "k=XXXX" with the drive; "J" stores it
+// ("j"); "E319" restarts into the boot loader. Anything else answers "b".
+//
+// Boot-loader mode (entered with "E319" or by switching the unit on while
+// it waits, see PowerCycle): it greets with "BOOT\r\n"; "^" → 'O', "*" → 'K';
+// "S" → "QDBOOT"; "e" erases the flash (all 0xFF) → "e"; "A" + 16-bit byte
+// address → "A"; "C" + high byte + low byte loads the next word of the page
+// buffer; "m" writes the page buffer at the address → "m"; "g" answers the
+// 8-bit sum of the 64 bytes at the address, then moves to the next page;
+// "@" starts the firmware again.
+//
+// Reply overrides are keyed by the command: "T", "V", "I", "P", "D0", "D1",
+// "C", "G", "H", "K", "J", "S", "e", "m", "g", "A".
+
+#include "simulators/DeviceModel.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QuillonModel : public DeviceModel
+{
+public:
+    static constexpr std::size_t kFlashSize = 8192;
+    static constexpr std::size_t kPageSize = 64;
+    static constexpr double kCountsPerInch = 720.0;
+
+    enum class Mode
+    {
+        Firmware,
+        BootLoader
+    };
+
+    QuillonModel();
+
+    // The firmware text of "V" and "I" (not checked, so tests can make it wrong).
+    void SetFirmware(const std::string& version) { m_firmware = version; }
+    void SetSerialNumber(std::uint16_t serial) { m_serial = serial; }
+    // The depth the probe reads now, in inches (relative to the last zero).
+    void SetDepthInches(double inches);
+    // Holds a captured measurement (the "C" flag 'Y', the "G" depth).
+    void Capture(double inches);
+    void ReleaseCapture() { m_captured = false; }
+
+    Mode GetMode() const { return m_mode; }
+    // The unit switched off and on while the boot loader waits for a log-in:
+    // it greets and stays in its boot loader.
+    std::string PowerCycle();
+    std::uint16_t LedDrive() const { return m_ledDrive; }
+    std::uint16_t StoredLedDrive() const { return m_storedLedDrive; }
+    int ZeroCount() const { return m_zeroCount; }
+    bool DataMode() const { return m_dataMode; }
+    const std::array<std::uint8_t, kFlashSize>& Flash() const { return m_flash; }
+    void SetFlashByte(std::size_t address, std::uint8_t value);
+    int PagesWritten() const { return m_pagesWritten; }
+    int Restarts() const { return m_restarts; }
+
+protected:
+    void OnByte(std::uint8_t byte, std::string& reply) override;
+
+private:
+    void FirmwareByte(std::uint8_t byte, std::string& reply);
+    void BootLoaderByte(std::uint8_t byte, std::string& reply);
+    std::string DepthRecord(char letter, std::int64_t count, bool withFlag) const;
+
+    Mode m_mode = Mode::Firmware;
+    // A command waiting for its argument bytes: the command and what came so far.
+    std::string m_pending;
+    std::string m_firmware = "0.0.0.6";
+    std::uint16_t m_serial = 0x1234;
+    std::int64_t m_rawCount = 0;
+    std::int64_t m_zeroOffset = 0;
+    bool m_captured = false;
+    std::int64_t m_capturedCount = 0;
+    std::uint16_t m_ledDrive = 0;
+    std::uint16_t m_storedLedDrive = 0;
+    int m_zeroCount = 0;
+    bool m_dataMode = false;
+
+    std::array<std::uint8_t, kFlashSize> m_flash;
+    std::array<std::uint8_t, kPageSize> m_pageBuffer{};
+    std::size_t m_wordIndex = 0;
+    std::size_t m_address = 0;
+    int m_pagesWritten = 0;
+    int m_restarts = 0;
+};
