@@ -549,7 +549,10 @@ void CCorvaneDoc::LoadPreferences()
     m_strDataDirectory = ReadText(app, kPreferences, "Data Directory", defaultDirectory);
     if (!EndsInSeparator(m_strDataDirectory))
         m_strDataDirectory += "/";
-    ApplicationPaths::EnsureFolder(m_strDataDirectory);
+    // A folder of another system ("C:\\...", from settings brought over) is
+    // not made relative to wherever the program runs.
+    if (CFile::ToSystemPath(m_strDataDirectory).starts_with('/'))
+        ApplicationPaths::EnsureFolder(m_strDataDirectory);
 
     struct Entry
     {

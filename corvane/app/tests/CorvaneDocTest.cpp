@@ -6,12 +6,15 @@
 #include "DocumentTestSupport.h"
 
 #include "app/ApplicationPaths.h"
+#include "app/ProgramVersion.h"
+#include "base/File.h"
 #include "forms/QDMeasurement.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -183,6 +186,15 @@ TEST_F(DocumentTest, PreferencesComeFromTheRegistryWithTheirDefaults)
     EXPECT_TRUE(preferences.m_bEnablePrintLogging);
     EXPECT_TRUE(CQDMeasurement::IsPreferredUnitMetric());
     CQDMeasurement::SetPreferredUnitMetric(false);
+}
+
+TEST_F(DocumentTest, AWindowsDataDirectoryIsKeptButNotCreatedHere)
+{
+    m_env.m_app.WriteProfileString("Preferences", "Data Directory", "C:\\Corvane\\Data");
+    CCorvaneDoc doc;
+    doc.LoadPreferences();
+    EXPECT_EQ(doc.m_strDataDirectory, "C:\\Corvane\\Data/");
+    EXPECT_FALSE(std::filesystem::exists("C:"));
 }
 
 TEST_F(DocumentTest, TheDefaultDataDirectoryIsInTheApplicationFolder)
@@ -495,6 +507,38 @@ TEST_F(DocumentTest, TheInformationLinesOfARecordedInspection)
 
     doc.m_UnitOnTime.SetStatus(COleDateTimeSpan::null);
     EXPECT_EQ(doc.GetFileInformationLines()[4], "Corvane On Time: ");
+}
+
+// ---- Application paths and version
+
+TEST_F(DocumentTest, ShippedFilesAreLookedUpInTheWritableFolderFirst)
+{
+    const std::string share = m_env.Path("share");
+    ScopedVariable shareVariable(ApplicationPaths::kShareDirVariable, share);
+    EXPECT_EQ(ApplicationPaths::GetSharePath(), (share + "/").c_str());
+    EXPECT_EQ(ApplicationPaths::FindApplicationFile("blankdb.mdb"),
+              (share + "/blankdb.mdb").c_str());
+
+    const CString writable = ApplicationPaths::GetApplicationPath();
+    ASSERT_TRUE(ApplicationPaths::EnsureFolder(writable));
+    std::ofstream(CFile::ToSystemPath(writable + "blankdb.mdb")) << "copy";
+    EXPECT_EQ(ApplicationPaths::FindApplicationFile("blankdb.mdb"), writable + "blankdb.mdb");
+
+    // A relative data home is not to be used.
+    ScopedVariable relative("XDG_DATA_HOME", "relative/folder");
+    ScopedVariable home("HOME", m_env.Path("home"));
+    EXPECT_EQ(ApplicationPaths::GetApplicationPath(),
+              (m_env.Path("home") + "/.local/share/corvane/").c_str());
+}
+
+TEST(ProgramVersionTest, VersionNumbersHaveFourDecimalDigits)
+{
+    EXPECT_EQ(ProgramVersion::VersionNumberOf("3.0.0.0"), 3000);
+    EXPECT_EQ(ProgramVersion::VersionNumberOf("1.2.3.4"), 1234);
+    EXPECT_EQ(ProgramVersion::VersionNumberOf("4.1"), 4100);
+    EXPECT_EQ(ProgramVersion::VersionNumberOf(""), 0);
+    EXPECT_EQ(ProgramVersion::VersionNumberOf(ProgramVersion::GetVersionString()),
+              ProgramVersion::GetVersionNumber());
 }
 
 TEST(DocumentVersionDigitsTest, FourDigitsWithPoints)
