@@ -296,17 +296,27 @@ std::vector<SerialPortTable::Port> SerialPortTable::Number(
     for (const auto& entry : remembered)
         taken.insert(entry.second);
     int next = 1;
+    std::set<std::string> numbered;
+    std::set<int> listed;
     for (const Device& device : present)
     {
+        if (!numbered.insert(device.path).second)
+            continue;
         if (mappedDevices.count(Canonical(device.path)) || mappedDevices.count(device.node))
             continue;
         const auto known = remembered.find(device.path);
         if (known != remembered.end())
         {
             // A number the map took over hides the device until it is unmapped.
-            if (!userMap.count(known->second))
+            if (userMap.count(known->second))
+                continue;
+            // Two devices remembered with one number (an edited registry):
+            // the first keeps it, the other is numbered afresh.
+            if (listed.insert(known->second).second)
+            {
                 ports.push_back({known->second, device.path, false});
-            continue;
+                continue;
+            }
         }
         while (next <= kMaxPortNumber && taken.count(next))
             ++next;

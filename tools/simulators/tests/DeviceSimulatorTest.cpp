@@ -1,0 +1,111 @@
+#include "base/SteadyClock.h"
+#include "serial/WinSerial.h"
+#include "simulators/HydroScaleSimulator.h"
+#include "simulators/QuillonModel.h"
+#include "simulators/TemporaryUserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+
+// The program's side of a simulated line, through the serial layer.
+class Line
+{
+public:
+    explicit Line(const char* name)
+    {
+        m_port =
+            CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
+        SetCommTimeouts(m_port, &timeouts);
+    }
+    ~Line() { CloseHandle(m_port); }
+    bool IsOpen() const { return m_port != INVALID_HANDLE_VALUE; }
+    void Send(const std::string& bytes)
+    {
+        DWORD written = 0;
+        WriteFile(m_port, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    }
+    // What arrives within `ms`, until `count` bytes came.
+    std::string Receive(std::size_t count, int ms)
+    {
+        std::string bytes;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (bytes.size() < count && std::chrono::steady_clock::now() < end)
+        {
+            char chunk[64];
+            DWORD got = 0;
+            if (ReadFile(m_port, chunk, sizeof(chunk), &got, nullptr) && got > 0)
+                bytes.append(chunk, got);
+            else
+                Sleep(2);
+        }
+        return bytes;
+    }
+
+private:
+    HANDLE m_port;
+};
+
+} // namespace
+
+TEST(DeviceSimulatorTest, ServesItsModelAndTakesScripting)
+{
+    TemporaryUserSettings settings;
+    HydroScaleSimulator scale;
+    ASSERT_TRUE(scale.Start());
+    ASSERT_TRUE(scale.MapToComPort(12));
+    EXPECT_EQ(scale.ComPort(), 12);
+    Line line("COM12");
+    ASSERT_TRUE(line.IsOpen());
+
+    line.Send("I");
+    EXPECT_EQ(line.Receive(21, 2000), "HYDRO SCALE SIM 1.0\r\n");
+
+    scale.SetSilent(true);
+    line.Send("I");
+    EXPECT_TRUE(scale.WaitForReceived(2, 2000));
+    EXPECT_EQ(line.Receive(1, 200), "");
+    scale.SetSilent(false);
+
+    scale.Inject("unasked\r\n");
+    EXPECT_EQ(line.Receive(9, 2000), "unasked\r\n");
+
+    scale.SetReplyDelay(150);
+    const auto start = std::chrono::steady_clock::now();
+    line.Send("P\r");
+    EXPECT_EQ(line.Receive(22, 2000), "GROSS       0.00 STB\r\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_EQ(scale.Received(), "IIP\r");
+
+    scale.Stop();
+    EXPECT_FALSE(scale.IsRunning());
+    EXPECT_EQ(scale.ComPort(), 0);
+}
+
+TEST(DeviceSimulatorTest, QuillonCommandsMayArriveInPieces)
+{
+    QuillonModel unit;
+    std::string reply;
+    unit.Receive('H', reply);
+    EXPECT_EQ(reply, "");
+    unit.Receive(0x03, reply);
+    unit.Receive(0xFF, reply);
+    EXPECT_EQ(reply, "h=03FF\r\n");
+    reply.clear();
+    for (char ch : std::string("E31"))
+        unit.Receive(static_cast<std::uint8_t>(ch), reply);
+    EXPECT_EQ(unit.GetMode(), QuillonModel::Mode::Firmware);
+    unit.Receive('9', reply);
+    EXPECT_EQ(reply, "BOOT\r\n");
+    EXPECT_EQ(unit.GetMode(), QuillonModel::Mode::BootLoader);
+    reply.clear();
+    unit.Receive('T', reply);
+    EXPECT_EQ(reply, "");
+    unit.Receive('@', reply);
+    unit.Receive('Z', reply);
+    EXPECT_EQ(reply, "b\r\n");
+}
