@@ -79,7 +79,13 @@ int SimulatorMain::Run(int argc, char** argv, DeviceSimulator& simulator, const 
         else if (!apply(name, value))
             return Usage("bad option --" + name + " " + value);
     }
-    if (::pipe2(g_stopPipe, O_CLOEXEC) != 0 || !simulator.Start())
+    // Stopping must be orderly from the moment the path is printed, so the
+    // COM number is always removed again.
+    if (::pipe2(g_stopPipe, O_CLOEXEC) != 0)
+        return 1;
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    if (!simulator.Start())
     {
         std::cerr << m_program << ": no pseudo-terminal could be opened\n";
         return 1;
@@ -90,8 +96,6 @@ int SimulatorMain::Run(int argc, char** argv, DeviceSimulator& simulator, const 
     if (comPort != 0)
         std::cerr << m_program << ": serving COM" << comPort << " on " << simulator.DevicePath()
                   << "\n";
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
     ServeUntilStopped(apply);
     simulator.Stop();
     return 0;

@@ -26,6 +26,14 @@ std::vector<BYTE> TestImage()
 class QuillonBootLoaderTest : public ::testing::Test
 {
 protected:
+    // A silent unit gets the two "T" of the ping; the link then waits 250 ms
+    // for the answer before it listens for the boot loader's greeting.
+    void AfterThePingGaveUp()
+    {
+        ASSERT_TRUE(m_unit.WaitForReceived(2, 5000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_unit.Start());
@@ -108,7 +116,7 @@ TEST_F(QuillonBootLoaderTest, AUnitSwitchedOnGreetsFromItsBootLoader)
     std::thread user(
         [this]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            AfterThePingGaveUp();
             m_unit.SetSilent(false);
             m_unit.Inject(std::string("\x00\xFFnoise", 7));
             m_unit.PowerCycle();
@@ -126,7 +134,7 @@ TEST_F(QuillonBootLoaderTest, TheGreetingWaitEndsOnAbortAndOnItsTimeLimit)
     std::thread dialog(
         [this]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+            AfterThePingGaveUp();
             m_link.SetAbort(true);
         });
     const auto start = std::chrono::steady_clock::now();
@@ -151,7 +159,7 @@ TEST_F(QuillonBootLoaderTest, AWrongGreetingOrHandshakeFails)
     std::thread user(
         [this]
         {
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            AfterThePingGaveUp();
             m_unit.Inject("BOOX\r\n");
         });
     EXPECT_FALSE(m_link.EnterBootloader());

@@ -127,10 +127,11 @@ TEST(SimulatorProgramTest, QuillonSimServesItsComPortUntilStopped)
     EXPECT_EQ(link.GetSerialNumber(), 0xABCD);
     EXPECT_EQ(link.GetFirmwareVersionNumber(), 10);
     process.Tell("depth 0.5");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     double inches = 0.0;
     bool captured = false;
-    ASSERT_TRUE(link.DecodeDepthData(inches, captured));
+    // The program takes its input when it gets to it.
+    for (int tries = 0; tries < 50 && inches != 0.5; ++tries)
+        ASSERT_TRUE(link.DecodeDepthData(inches, captured));
     EXPECT_DOUBLE_EQ(inches, 0.5);
     link.Close();
 
@@ -151,8 +152,8 @@ TEST(SimulatorProgramTest, HydroGaugeSimTakesNewReadingsOnItsInput)
     ASSERT_TRUE(gauge.ReadPressure(psi));
     EXPECT_DOUBLE_EQ(psi, 1500.0);
     process.Tell("pressure 3000.25");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(gauge.ReadPressure(psi));
+    for (int tries = 0; tries < 30 && psi != 3000.25; ++tries)
+        ASSERT_TRUE(gauge.ReadPressure(psi));
     EXPECT_DOUBLE_EQ(psi, 3000.25);
 }
 
