@@ -1,0 +1,34 @@
+#include "gdi/PdfDC.h"
+
+#include "gdi/DeviceContext.h"
+
+#include <cairo-pdf.h>
+
+CPdfDC::~CPdfDC()
+{
+    DeleteDC();
+}
+
+bool CPdfDC::Create(const CString& path, double widthMm, double heightMm, int dpi, CString& error)
+{
+    DeleteDC();
+    if (widthMm <= 0 || heightMm <= 0 || dpi <= 0)
+    {
+        error = "The page has no size or resolution.";
+        return false;
+    }
+    constexpr double kPointsPerMm = 72.0 / 25.4;
+    cairo_surface_t* surface = cairo_pdf_surface_create(
+        path.ToUtf8().c_str(), widthMm * kPointsPerMm, heightMm * kPointsPerMm);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    {
+        error.Format("The PDF file \"%s\" cannot be written: %s", path.GetString(),
+                     cairo_status_to_string(cairo_surface_status(surface)));
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    AttachDevice(CDeviceContext::CreatePaged(surface, CDeviceCaps::Page(widthMm, heightMm, dpi)));
+    cairo_surface_destroy(surface);
+    m_bPrinting = TRUE;
+    return true;
+}

@@ -1,0 +1,146 @@
+#include "gdi/TextRenderer.h"
+
+#include "base/Win1252.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+
+// GDI draws each glyph with its own advance: no kerning, no ligatures.
+constexpr const char* kPlainGlyphs = "kern=0,liga=0,clig=0";
+
+void SetOptions(PangoContext* context, bool hintMetrics, bool antialias)
+{
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, hintMetrics ? CAIRO_HINT_METRICS_ON
+                                                             : CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, hintMetrics ? CAIRO_HINT_STYLE_SLIGHT
+                                                           : CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options,
+                                     antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+}
+
+} // namespace
+
+CTextRenderer::CTextRenderer(bool hintMetrics) : m_hintMetrics(hintMetrics)
+{
+    m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    SetOptions(m_context, hintMetrics, true);
+    m_layout = pango_layout_new(m_context);
+    pango_layout_set_single_paragraph_mode(m_layout, TRUE);
+}
+
+CTextRenderer::~CTextRenderer()
+{
+    g_object_unref(m_layout);
+    g_object_unref(m_context);
+}
+
+void CTextRenderer::SetAntialias(bool antialias)
+{
+    SetOptions(m_context, m_hintMetrics, antialias);
+    pango_layout_context_changed(m_layout);
+}
+
+void CTextRenderer::Prepare(const Font& font, std::string_view text, int underlineIndex)
+{
+    // Line breaks take no room in one line of GDI text.
+    std::string kept;
+    kept.reserve(text.size());
+    int underline = -1;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (c == '\r' || c == '\n' || c == '\0')
+            continue;
+        if (static_cast<int>(i) == underlineIndex)
+            underline = static_cast<int>(kept.size());
+        kept += c;
+    }
+    const std::string utf8 = Win1252ToUtf8(kept);
+    pango_layout_set_text(m_layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    PangoFontDescription* description = font.face->NewDescription(font.em);
+    pango_layout_set_font_description(m_layout, description);
+    pango_font_description_free(description);
+
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_font_features_new(kPlainGlyphs));
+    if (font.underline)
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font.strikeOut)
+        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    if (underline >= 0 && !font.underline)
+    {
+        const std::string before = Win1252ToUtf8(std::string_view(kept).substr(0, underline));
+        const std::string one = Win1252ToUtf8(std::string_view(kept).substr(underline, 1));
+        PangoAttribute* prefix = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        prefix->start_index = static_cast<guint>(before.size());
+        prefix->end_index = static_cast<guint>(before.size() + one.size());
+        pango_attr_list_insert(attributes, prefix);
+    }
+    pango_layout_set_attributes(m_layout, attributes);
+    pango_attr_list_unref(attributes);
+}
+
+CTextRenderer::Metrics CTextRenderer::GetMetrics(const Font& font, double cellHeight) const
+{
+    const CFontFace& face = *font.face;
+    Metrics m;
+    const double em = font.em;
+    if (cellHeight > 0)
+    {
+        m.height = static_cast<int>(std::lround(cellHeight));
+        m.ascent = static_cast<int>(std::lround(em * face.GetAscent()));
+        m.descent = m.height - m.ascent;
+    }
+    else
+    {
+        m.ascent = static_cast<int>(std::lround(em * face.GetAscent()));
+        m.descent = static_cast<int>(std::lround(em * face.GetDescent()));
+        m.height = m.ascent + m.descent;
+    }
+    m.internalLeading = std::max(0, m.height - static_cast<int>(std::lround(em)));
+    m.externalLeading = static_cast<int>(std::lround(em * face.GetLineGap()));
+    m.averageCharWidth =
+        std::max(1, static_cast<int>(std::lround(em * face.GetAverageCharWidth() * font.xScale)));
+    m.maxCharWidth =
+        std::max(1, static_cast<int>(std::lround(em * face.GetMaxCharWidth() * font.xScale)));
+    return m;
+}
+
+double CTextRenderer::MeasureWidth(const Font& font, std::string_view text)
+{
+    if (text.empty())
+        return 0;
+    Prepare(font, text, -1);
+    PangoRectangle logical;
+    pango_layout_get_extents(m_layout, nullptr, &logical);
+    return logical.width / double(PANGO_SCALE) * font.xScale;
+}
+
+void CTextRenderer::Draw(cairo_t* cr, const Font& font, std::string_view text, double x, double y,
+                         double angle, COLORREF color, int underlineIndex)
+{
+    if (text.empty())
+        return;
+    Prepare(font, text, underlineIndex);
+    const double baseline = pango_layout_get_baseline(m_layout) / double(PANGO_SCALE);
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
+                         GetBValue(color) / 255.0);
+    cairo_translate(cr, x, y);
+    if (angle != 0)
+        cairo_rotate(cr, -angle);
+    if (font.xScale != 1.0)
+        cairo_scale(cr, font.xScale, 1.0);
+    cairo_move_to(cr, 0, -baseline);
+    pango_cairo_show_layout(cr, m_layout);
+    cairo_restore(cr);
+}
