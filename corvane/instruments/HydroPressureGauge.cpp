@@ -12,6 +12,7 @@ constexpr DWORD kPassPauseMs = 20;
 // Longer lines are garbage whatever else they hold; the length tests fail them.
 constexpr int kMaxLineLength = 256;
 constexpr const char* kReadCommand = "TA*";
+constexpr int kMaxPortDigits = 6;
 } // namespace
 
 void CHydroPressureGauge::SetPort(const CString& portName)
@@ -27,9 +28,12 @@ bool CHydroPressureGauge::PortNumberFromName(const CString& portName, int& numbe
     name.MakeUpper();
     if (name.GetLength() <= 3 || name.Left(3) != "COM")
         return false;
-    // Only digits: "COMX" would otherwise select port 0.
-    const CString digits = name.Mid(3);
-    if (digits.GetLength() > 6 || digits.SpanIncluding("0123456789") != digits)
+    // The number is read as atoi reads it ("COM3:" is port 3), but a name
+    // without one ("COMX") would select port 0 and is refused.
+    CString rest = name.Mid(3);
+    rest.TrimLeft();
+    const CString digits = rest.SpanIncluding("0123456789");
+    if (digits.IsEmpty() || digits.GetLength() > kMaxPortDigits)
         return false;
     number = std::atoi(digits);
     return true;

@@ -40,8 +40,8 @@ protected:
 TEST(HydroPortNameTest, OnlyComNamesWithANumberSelectAPort)
 {
     const std::pair<const char*, int> cases[] = {
-        {"COM3", 3}, {"com4", 4},  {"Com12", 12}, {"COM", 7},        {"LPT1", 7},
-        {"COMX", 7}, {"COM 5", 7}, {"", 7},       {"COM1234567", 7},
+        {"COM3", 3},  {"com4", 4}, {"Com12", 12},     {"COM", 7},   {"LPT1", 7},  {"COMX", 7},
+        {"COM 5", 5}, {"", 7},     {"COM1234567", 7}, {"COM3:", 3}, {"COM-3", 7},
     };
     for (const auto& [name, number] : cases)
     {
