@@ -63,8 +63,9 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)
     if (width == 0 || height == 0)
         return AttachNew(CBitmapHandle::CreateDdb(1, 1, 1));
     bool monochrome = false;
-    if (dc != nullptr && dc->GetSafeHdc() != nullptr)
-        monochrome = dc->GetSafeHdc()->IsMonochrome();
+    if (dc != nullptr)
+        if (const auto device = CDeviceContext::Lookup(dc->GetSafeHdc()))
+            monochrome = device->IsMonochrome();
     return AttachNew(CBitmapHandle::CreateDdb(width, height, monochrome ? 1 : 32));
 }
 

@@ -45,7 +45,7 @@ CDC::~CDC()
 void CDC::AttachDevice(const std::shared_ptr<CDeviceContext>& device)
 {
     m_device = device;
-    m_hDC = m_hAttribDC = device.get();
+    m_hDC = m_hAttribDC = device->GetHandle();
 }
 
 BOOL CDC::CreateCompatibleDC(CDC* dc)
@@ -213,7 +213,7 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ handle)
     // The previous object must outlive this answer: keep it in the
     // temporary map unless it has an owner or is a stock object.
     CGdiObject::FromHandleObject(previous);
-    return previous.get();
+    return previous->GetHandle();
 }
 
 CGdiObject* CDC::SelectStockObject(int index)
@@ -263,15 +263,15 @@ HGDIOBJ CDC::GetCurrentObject(UINT type) const
     {
     case OBJ_PEN:
     case OBJ_EXTPEN:
-        return state.pen.get();
+        return state.pen->GetHandle();
     case OBJ_BRUSH:
-        return state.brush.get();
+        return state.brush->GetHandle();
     case OBJ_FONT:
-        return state.font.get();
+        return state.font->GetHandle();
     case OBJ_BITMAP:
-        return state.bitmap.get();
+        return state.bitmap ? state.bitmap->GetHandle() : nullptr;
     case OBJ_PAL:
-        return state.palette.get();
+        return state.palette->GetHandle();
     default:
         return nullptr;
     }

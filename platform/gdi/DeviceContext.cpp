@@ -25,7 +25,8 @@ const std::vector<double> kDashDotDot = {9, 3, 3, 3, 3, 3};
 struct LiveDevices
 {
     std::mutex mutex;
-    std::map<CDeviceContext*, std::weak_ptr<CDeviceContext>> devices;
+    std::uintptr_t last = 0;
+    std::map<HDC, std::weak_ptr<CDeviceContext>> devices;
 };
 
 LiveDevices& Devices()
@@ -55,7 +56,9 @@ std::shared_ptr<CDeviceContext> CDeviceContext::Register(std::shared_ptr<CDevice
 {
     LiveDevices& live = Devices();
     std::lock_guard lock(live.mutex);
-    live.devices[device.get()] = device;
+    live.last += 4;
+    device->m_handle = reinterpret_cast<HDC>(live.last);
+    live.devices[device->m_handle] = device;
     return device;
 }
 
@@ -103,7 +106,7 @@ CDeviceContext::~CDeviceContext()
     {
         LiveDevices& live = Devices();
         std::lock_guard lock(live.mutex);
-        live.devices.erase(this);
+        live.devices.erase(m_handle);
     }
     FlushPending();
     if (m_state.bitmap && m_state.bitmap->GetSelectedIn() == this)

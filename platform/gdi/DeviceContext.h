@@ -41,6 +41,7 @@ public:
     CDeviceContext(const CDeviceContext&) = delete;
     // The context of a live handle, or null (a deleted or unknown one).
     static std::shared_ptr<CDeviceContext> Lookup(HDC hdc);
+    HDC GetHandle() const { return m_handle; }
 
     CDeviceContext& operator=(const CDeviceContext&) = delete;
 
@@ -109,6 +110,7 @@ private:
     void SetTarget(cairo_t* cr);
 
     Kind m_kind;
+    HDC m_handle = nullptr;
     CDeviceCaps m_caps;
     DCState m_state;
     std::vector<DCState> m_saved;

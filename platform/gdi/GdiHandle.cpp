@@ -9,7 +9,8 @@ namespace
 struct HandleTable
 {
     std::mutex mutex;
-    std::unordered_map<CGdiHandle*, std::shared_ptr<CGdiHandle>> live;
+    std::uintptr_t last = 0;
+    std::unordered_map<HGDIOBJ, std::shared_ptr<CGdiHandle>> live;
 };
 
 HandleTable& Table()
@@ -28,8 +29,15 @@ HGDIOBJ CGdiHandle::Register(const std::shared_ptr<CGdiHandle>& object)
         return nullptr;
     HandleTable& table = Table();
     std::lock_guard lock(table.mutex);
-    table.live[object.get()] = object;
-    return object.get();
+    if (object->m_handle == nullptr)
+    {
+        // Numbers step by 4, keeping them apart from small integers that
+        // code might mistake for handles.
+        table.last += 4;
+        object->m_handle = reinterpret_cast<HGDIOBJ>(table.last);
+    }
+    table.live[object->m_handle] = object;
+    return object->m_handle;
 }
 
 std::shared_ptr<CGdiHandle> CGdiHandle::Lookup(HGDIOBJ handle)

@@ -1,8 +1,8 @@
 #pragma once
 // The object behind a GDI handle (pen, brush, font, bitmap, region, palette)
-// and the table of live handles. A handle is a plain pointer, as in Win32,
-// but every call that takes one looks it up in the table first, so a handle
-// that was deleted is refused instead of being dereferenced. Device contexts
+// and the table of live handles. Every call that takes a handle looks it up
+// in the table first, so a handle that was deleted is refused instead of
+// being followed. Device contexts
 // hold the objects selected into them by shared ownership: deleting a pen
 // that is still selected leaves the context drawing with it, where Win32
 // would refuse the deletion.
@@ -26,6 +26,9 @@ public:
     bool IsStock() const { return m_stock; }
     void MarkStock() { m_stock = true; }
 
+    // The handle this object was registered under (null before).
+    HGDIOBJ GetHandle() const { return m_handle; }
+
     // The C++ object that owns the handle, if one does; SelectObject answers
     // it as the previously selected object.
     CGdiObject* GetOwner() const { return m_owner; }
@@ -48,6 +51,7 @@ public:
 
 private:
     UINT m_type;
+    HGDIOBJ m_handle = nullptr;
     bool m_stock = false;
     CGdiObject* m_owner = nullptr;
 };

@@ -124,7 +124,7 @@ BOOL CGdiObject::CreateStockObject(int index)
 
 std::shared_ptr<CGdiHandle> CGdiObject::GetHandleObject() const
 {
-    if (m_kept && m_kept.get() == m_hObject)
+    if (m_kept && m_kept->GetHandle() == m_hObject)
         return m_kept;
     return CGdiHandle::Lookup(m_hObject);
 }
@@ -144,7 +144,7 @@ void CGdiObject::WrapWithoutOwning(const std::shared_ptr<CGdiHandle>& object)
 {
     m_temporary = true;
     m_kept = object;
-    m_hObject = object.get();
+    m_hObject = object->GetHandle();
 }
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ handle)

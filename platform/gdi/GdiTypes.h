@@ -9,21 +9,24 @@
 
 #include <cstdint>
 
-class CGdiHandle;
-class CDeviceContext;
+// Handles are numbers, never reused in a process, carried in pointer types
+// (whose targets are never defined): a handle that was deleted stays unknown
+// and is refused, even when its object's memory has been used again.
+struct GdiObjectNumber;
+struct DeviceContextNumber;
 
 using ULONG_PTR = std::uintptr_t;
 // One handle type for every kind of object, as without Win32's STRICT
 // typing: a handle converts to and from HGDIOBJ freely, and the calls check
 // the kind of the object behind it.
-using HGDIOBJ = CGdiHandle*;
+using HGDIOBJ = GdiObjectNumber*;
 using HPEN = HGDIOBJ;
 using HBRUSH = HGDIOBJ;
 using HFONT = HGDIOBJ;
 using HBITMAP = HGDIOBJ;
 using HRGN = HGDIOBJ;
 using HPALETTE = HGDIOBJ;
-using HDC = CDeviceContext*;
+using HDC = DeviceContextNumber*;
 
 struct LOGPEN
 {

@@ -140,7 +140,7 @@ HGDIOBJ GetStockObject(int index)
 {
     if (index < 0 || index >= kStockCount)
         return nullptr;
-    return Objects().objects[index].get();
+    return Objects().objects[index]->GetHandle();
 }
 
 namespace stockobjects
