@@ -1,7 +1,8 @@
 #pragma once
-// JPEG files to and from frame pictures (TurboJPEG). Pit-depth pictures are
-// stored as JPEG files; the bytes read back come from data files and the
-// database, so decoding checks the picture's size before it allocates.
+// JPEG files to and from frame pictures, through the drawing layer's JPEG
+// coder (CJpegFile). Pit-depth pictures are stored as JPEG files; the bytes
+// read back come from data files and the database, so decoding checks the
+// picture's size before it allocates.
 
 #include "video/FrameBitmap.h"
 
