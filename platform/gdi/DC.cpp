@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace
@@ -33,7 +35,44 @@ LONG Round(double value)
     return static_cast<LONG>(std::lround(value));
 }
 
+struct TempDCs
+{
+    std::mutex mutex;
+    std::map<HDC, std::unique_ptr<CDC>> dcs;
+};
+
+TempDCs& Temps()
+{
+    static TempDCs* temps = new TempDCs;
+    return *temps;
+}
+
 } // namespace
+
+CDC* CDC::FromHandle(HDC hdc)
+{
+    if (!CDeviceContext::Lookup(hdc))
+        return nullptr;
+    TempDCs& temps = Temps();
+    std::lock_guard lock(temps.mutex);
+    auto& slot = temps.dcs[hdc];
+    if (!slot)
+    {
+        slot = std::make_unique<CDC>();
+        slot->Attach(hdc);
+    }
+    return slot.get();
+}
+
+void CDC::DeleteTempMap()
+{
+    std::map<HDC, std::unique_ptr<CDC>> released;
+    {
+        TempDCs& temps = Temps();
+        std::lock_guard lock(temps.mutex);
+        released.swap(temps.dcs);
+    }
+}
 
 CDC::CDC() = default;
 

@@ -48,6 +48,10 @@ public:
     HDC Detach();
     HDC GetSafeHdc() const { return m_hDC; }
     operator HDC() const { return m_hDC; }
+    // A CDC for a handle (as a draw-item record passes it), kept until
+    // DeleteTempMap(); null for an unknown handle.
+    static CDC* FromHandle(HDC hdc);
+    static void DeleteTempMap();
     // Whether this context prints (printer and PDF pages; also a memory
     // context that borrows a printer's handle, as CMemoryDC does).
     BOOL IsPrinting() const { return m_bPrinting; }

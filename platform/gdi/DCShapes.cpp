@@ -797,7 +797,8 @@ BOOL CDC::CloseFigure()
 
 BOOL CDC::StrokePath()
 {
-    if (!Has() || m_device->IsPathOpen())
+    // Only a finished, non-empty path can be used, and only once.
+    if (!Has() || m_device->IsPathOpen() || m_device->Path().IsEmpty())
         return FALSE;
     CDeviceContext& device = Device();
     device.BeginDraw();
@@ -813,7 +814,8 @@ BOOL CDC::StrokePath()
 
 BOOL CDC::FillPath()
 {
-    if (!Has() || m_device->IsPathOpen())
+    // Only a finished, non-empty path can be used, and only once.
+    if (!Has() || m_device->IsPathOpen() || m_device->Path().IsEmpty())
         return FALSE;
     CDeviceContext& device = Device();
     device.BeginDraw();
@@ -831,7 +833,8 @@ BOOL CDC::FillPath()
 
 BOOL CDC::StrokeAndFillPath()
 {
-    if (!Has() || m_device->IsPathOpen())
+    // Only a finished, non-empty path can be used, and only once.
+    if (!Has() || m_device->IsPathOpen() || m_device->Path().IsEmpty())
         return FALSE;
     CDeviceContext& device = Device();
     const CGdiPath path = device.Path();
@@ -842,7 +845,8 @@ BOOL CDC::StrokeAndFillPath()
 
 BOOL CDC::SelectClipPath(int mode)
 {
-    if (!Has() || m_device->IsPathOpen())
+    // Only a finished, non-empty path can be used, and only once.
+    if (!Has() || m_device->IsPathOpen() || m_device->Path().IsEmpty())
         return FALSE;
     CDeviceContext& device = Device();
     const CGdiPath path = device.Path();

@@ -130,6 +130,9 @@ double CMapping::ToLogicalY(double y) const
 
 POINT CMapping::LPtoDP(POINT point) const
 {
+    // Windows and images draw in MM_TEXT with no offset all the time.
+    if (m_mode == MM_TEXT && m_windowOrg.x == m_viewportOrg.x && m_windowOrg.y == m_viewportOrg.y)
+        return point;
     return {Round(ToDeviceX(point.x)), Round(ToDeviceY(point.y))};
 }
 

@@ -50,9 +50,12 @@ std::uint32_t CPixelCanvas::Get(int x, int y) const
                                                   static_cast<std::size_t>(y) * m_stride)[x];
 }
 
-std::uint32_t* CPixelCanvas::Row(int y)
+void CPixelCanvas::Touch(int left, int top, int right, int bottom)
 {
-    return reinterpret_cast<std::uint32_t*>(m_data + static_cast<std::size_t>(y) * m_stride);
+    m_dirty.left = std::min<LONG>(m_dirty.left, left);
+    m_dirty.top = std::min<LONG>(m_dirty.top, top);
+    m_dirty.right = std::max<LONG>(m_dirty.right, right);
+    m_dirty.bottom = std::max<LONG>(m_dirty.bottom, bottom);
 }
 
 void CPixelCanvas::Set(int x, int y, std::uint32_t pixel, int rop2)
@@ -61,10 +64,7 @@ void CPixelCanvas::Set(int x, int y, std::uint32_t pixel, int rop2)
         return;
     std::uint32_t& target = Row(y)[x];
     target = rop2 == R2_COPYPEN ? (pixel | 0xFF000000u) : rasterop::ApplyRop2(rop2, pixel, target);
-    m_dirty.left = std::min<LONG>(m_dirty.left, x);
-    m_dirty.top = std::min<LONG>(m_dirty.top, y);
-    m_dirty.right = std::max<LONG>(m_dirty.right, x + 1);
-    m_dirty.bottom = std::max<LONG>(m_dirty.bottom, y + 1);
+    Touch(x, y, x + 1, y + 1);
 }
 
 std::vector<RECT> CPixelCanvas::VisibleRects(const RECT& rect) const
@@ -106,6 +106,34 @@ void CPixelCanvas::Line(int x0, int y0, int x1, int y1, std::uint32_t pixel, int
     }
     int x = x0, y = y0;
     int error = dx - dy;
+    // The usual line: solid, copied, wholly inside a one-rectangle clip.
+    // Its pixels are written without a test each.
+    const bool inside = period == 0 && rop2 == R2_COPYPEN && m_simpleClip &&
+                        std::min(x0, x1) >= m_clipBox.left && std::max(x0, x1) < m_clipBox.right &&
+                        std::min(y0, y1) >= m_clipBox.top && std::max(y0, y1) < m_clipBox.bottom;
+    if (inside)
+    {
+        pixel |= 0xFF000000u;
+        for (int i = 0; i < steps; ++i)
+        {
+            Row(y)[x] = pixel;
+            const int e2 = 2 * error;
+            if (e2 > -dy)
+            {
+                error -= dy;
+                x += sx;
+            }
+            if (e2 < dx)
+            {
+                error += dx;
+                y += sy;
+            }
+        }
+        if (steps > 0)
+            Touch(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+        styleOffset += steps;
+        return;
+    }
     for (int i = 0; i < steps; ++i)
     {
         bool on = true;

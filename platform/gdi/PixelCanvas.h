@@ -28,7 +28,10 @@ public:
     void Set(int x, int y, std::uint32_t pixel, int rop2);
     // The visible parts of a rectangle (right and bottom edges outside).
     std::vector<RECT> VisibleRects(const RECT& rect) const;
-    std::uint32_t* Row(int y);
+    std::uint32_t* Row(int y)
+    {
+        return reinterpret_cast<std::uint32_t*>(m_data + static_cast<std::size_t>(y) * m_stride);
+    }
 
     // A one-pixel line from (x0, y0) towards (x1, y1) with its end pixel
     // left out. `dashes` alternates drawn and skipped lengths (empty:
@@ -39,6 +42,8 @@ public:
               int& styleOffset);
 
 private:
+    void Touch(int left, int top, int right, int bottom);
+
     cairo_surface_t* m_surface;
     unsigned char* m_data;
     int m_stride;

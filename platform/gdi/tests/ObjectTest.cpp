@@ -141,4 +141,10 @@ TEST(Objects, SharedHandlesShareState)
     EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
     borrower.Detach();
     EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3));
+    CDC* temporary = CDC::FromHandle(dc.GetSafeHdc());
+    ASSERT_NE(temporary, nullptr);
+    EXPECT_EQ(temporary->GetTextColor(), RGB(1, 2, 3));
+    CDC::DeleteTempMap();
+    EXPECT_EQ(dc.GetTextColor(), RGB(1, 2, 3)); // the context outlives its temporary
+    EXPECT_EQ(CDC::FromHandle(nullptr), nullptr);
 }

@@ -37,9 +37,8 @@ TEST(PdfPages, PrintedTextIsTextInTheFile)
 {
     if (std::string(CORVANE_PDFTOTEXT).empty())
         GTEST_SKIP() << "pdftotext is not installed";
-    std::string name = "gdi-page-";
-    name.append(std::to_string(getpid())).append(".pdf");
-    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    // Kept in the test's folder for a person to look at.
+    const std::string path = "gdi-pages.pdf";
     {
         CPdfDC dc;
         CString error;
@@ -83,7 +82,6 @@ TEST(PdfPages, PrintedTextIsTextInTheFile)
     EXPECT_NE(text.find("GENERAL"), std::string::npos) << text;
     // Two pages: pdftotext ends each with a form feed.
     EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 2) << text;
-    std::filesystem::remove(path);
 }
 
 TEST(PdfPages, AFileThatCannotBeWrittenIsReported)
