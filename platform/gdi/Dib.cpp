@@ -294,3 +294,42 @@ std::unique_ptr<CDib> CDib::FromPacked(const BITMAPINFO* info, const void* bits,
     }
     return dib;
 }
+
+cairo_surface_t* CDib::CreateSurface() const
+{
+    if (IsEmpty())
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(
+        m_hasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, m_width, m_height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    std::vector<std::uint32_t> pixels;
+    ReadPixels(pixels);
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < m_height; ++y)
+    {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
+        for (int x = 0; x < m_width; ++x)
+        {
+            std::uint32_t p = pixels[static_cast<std::size_t>(y) * m_width + x];
+            if (m_hasAlpha)
+            {
+                // Cairo keeps colours multiplied by their alpha.
+                const std::uint32_t a = p >> 24;
+                auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                p = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) |
+                    scale(p & 0xFF);
+            }
+            else
+                p |= 0xFF000000u;
+            row[x] = p;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}

@@ -9,6 +9,8 @@
 #include "base/String.h"
 #include "gdi/GdiTypes.h"
 
+#include <cairo.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,6 +76,11 @@ public:
 
     // The picture as rows of 32-bit pixels (0xAARRGGBB), top row first.
     void ReadPixels(std::vector<std::uint32_t>& pixels) const;
+
+    // A new Cairo image surface holding the picture (with its alpha, if it
+    // has one), for drawing it with transforms; the caller destroys it.
+    // Null for an empty picture.
+    cairo_surface_t* CreateSurface() const;
 
     // A copy of a packed bitmap described by `info` (uncompressed 1, 4, 8,
     // 16, 24 or 32 bits; 16 bits and bit fields become 24 bits). Null and

@@ -316,6 +316,22 @@ TEST(OtherFormats, PngKeepsEveryPixelAndItsTable)
     EXPECT_EQ(back->GetAlpha(0, 0), 0x40);
 }
 
+TEST(Pictures, BecomeCairoSurfacesForTransformedDrawing)
+{
+    auto dib = std::make_unique<CDib>();
+    dib->Create(2, 1, 32);
+    dib->SetPixel(0, 0, RGB(255, 0, 0));
+    dib->GetRow(0)[3] = 0x80;
+    dib->SetHasAlpha(true);
+    cairo_surface_t* surface = dib->CreateSurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_format(surface), CAIRO_FORMAT_ARGB32);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    EXPECT_EQ(row[0], 0x80800000u); // half transparent red, premultiplied
+    cairo_surface_destroy(surface);
+    EXPECT_EQ(CDib().CreateSurface(), nullptr);
+}
+
 TEST(OtherFormats, JpegKeepsThePictureWithinItsLoss)
 {
     auto dib = std::make_unique<CDib>();
