@@ -10,7 +10,7 @@ namespace
 
 // Largest side rasterised for an elliptic or polygonal region; a larger one
 // is cut to this, so that a wild coordinate cannot ask for a huge mask.
-constexpr int kMaxRasterSide = 32768;
+constexpr int kMaxRasterSide = 16384;
 
 cairo_rectangle_int_t ToCairo(const RECT& rect)
 {
