@@ -1,0 +1,147 @@
+#include "simulators/CorvaneBootLoaderModel.h"
+
+namespace
+{
+constexpr const char* kLineEnd = "\r\n";
+constexpr std::size_t kWordsPerPage = CCorvaneBootLoaderModel::kPageSize / 2;
+// A command byte and its two argument bytes.
+constexpr std::size_t kCommandWithWord = 3;
+} // namespace
+
+CCorvaneBootLoaderModel::CCorvaneBootLoaderModel()
+{
+    m_flash.fill(0xFF);
+}
+
+std::string CCorvaneBootLoaderModel::Start()
+{
+    m_active = true;
+    m_greeted = false;
+    m_loggedIn = false;
+    m_pending.clear();
+    m_address = 0;
+    m_wordIndex = 0;
+    return kGreeting;
+}
+
+void CCorvaneBootLoaderModel::LoadFlash(std::size_t address, std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t i = 0; i < bytes.size() && address + i < m_flash.size(); ++i)
+        m_flash[address + i] = bytes[i];
+    ApplyStuckByte();
+}
+
+void CCorvaneBootLoaderModel::SetFlashByte(std::size_t address, std::uint8_t value)
+{
+    if (address < m_flash.size())
+        m_flash[address] = value;
+}
+
+void CCorvaneBootLoaderModel::SetStuckByte(std::size_t address, std::uint8_t value)
+{
+    m_hasStuckByte = address < m_flash.size();
+    m_stuckAddress = address;
+    m_stuckValue = value;
+    ApplyStuckByte();
+}
+
+void CCorvaneBootLoaderModel::ApplyStuckByte()
+{
+    if (m_hasStuckByte)
+        m_flash[m_stuckAddress] = m_stuckValue;
+}
+
+void CCorvaneBootLoaderModel::OnByte(std::uint8_t byte, std::string& reply)
+{
+    if (!m_active)
+        return;
+    if (!m_loggedIn)
+    {
+        if (byte == '^')
+        {
+            m_greeted = true;
+            Answer("^", "O", reply);
+        }
+        else if (byte == '*' && m_greeted)
+        {
+            m_loggedIn = true;
+            Answer("*", "K", reply);
+        }
+        return;
+    }
+    if (m_pending.empty())
+        CommandByte(byte, reply);
+    else
+        ArgumentByte(byte, reply);
+}
+
+void CCorvaneBootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
+{
+    switch (byte)
+    {
+    case 'S':
+        Answer("S", std::string(kIdentity) + kLineEnd, reply);
+        return;
+    case 'e':
+        m_flash.fill(0xFF);
+        ApplyStuckByte();
+        ++m_erases;
+        Answer("e", std::string("e") + kLineEnd, reply);
+        return;
+    case 'm':
+        WritePage();
+        Answer("m", std::string("m") + kLineEnd, reply);
+        return;
+    case 'g':
+    {
+        std::uint8_t sum = 0;
+        for (std::size_t i = 0; i < kPageSize && m_address + i < m_flash.size(); ++i)
+            sum = static_cast<std::uint8_t>(sum + m_flash[m_address + i]);
+        m_address += kPageSize;
+        Answer("g", std::string(1, static_cast<char>(sum)) + kLineEnd, reply);
+        return;
+    }
+    case '@':
+        m_active = false;
+        m_loggedIn = false;
+        ++m_restarts;
+        return;
+    case 'A':
+    case 'C':
+        m_pending.push_back(static_cast<char>(byte));
+        return;
+    default:
+        return;
+    }
+}
+
+void CCorvaneBootLoaderModel::ArgumentByte(std::uint8_t byte, std::string& reply)
+{
+    m_pending.push_back(static_cast<char>(byte));
+    if (m_pending.size() < kCommandWithWord)
+        return;
+    const char command = m_pending[0];
+    const std::uint8_t high = static_cast<std::uint8_t>(m_pending[1]);
+    const std::uint8_t low = static_cast<std::uint8_t>(m_pending[2]);
+    m_pending.clear();
+    if (command == 'A')
+    {
+        m_address = static_cast<std::size_t>(high) << 8 | low;
+        m_wordIndex = 0;
+        Answer("A", std::string("A") + kLineEnd, reply);
+        return;
+    }
+    const std::size_t at = (m_wordIndex % kWordsPerPage) * 2;
+    m_pageBuffer[at] = low;
+    m_pageBuffer[at + 1] = high;
+    ++m_wordIndex;
+}
+
+void CCorvaneBootLoaderModel::WritePage()
+{
+    for (std::size_t i = 0; i < kPageSize && m_address + i < m_flash.size(); ++i)
+        m_flash[m_address + i] = m_pageBuffer[i];
+    ApplyStuckByte();
+    m_wordIndex = 0;
+    ++m_pagesWritten;
+}
