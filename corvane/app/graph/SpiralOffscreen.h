@@ -1,0 +1,51 @@
+#pragma once
+// The 3D spiral rendered off screen, for printing and capture: an OpenGL
+// context on an EGL pbuffer of Mesa's surfaceless platform (no display
+// needed), rendered by CSpiralRenderer, read back and placed into any CDC.
+// OSMesa is not used: it draws nothing in a process that also links libGL.
+//
+// The context is made current only while a frame renders and released
+// afterwards, so a window's GL canvas makes its own context current again
+// before its next paint. Main thread only.
+
+#include "base/Rect.h"
+#include "base/String.h"
+
+#include <memory>
+
+class CDC;
+class CDib;
+class CSpiralScene;
+struct SpiralGeometry;
+
+class CSpiralOffscreen
+{
+public:
+    // The largest side of the off-screen surface; a larger target is drawn
+    // at this resolution and stretched.
+    static constexpr int kMaxSide = 4096;
+
+    CSpiralOffscreen();
+    ~CSpiralOffscreen();
+    CSpiralOffscreen(const CSpiralOffscreen&) = delete;
+    CSpiralOffscreen& operator=(const CSpiralOffscreen&) = delete;
+
+    // One frame of width x height pixels as a 24-bit picture; null, with
+    // the reason in `error`, when no EGL context can be made.
+    std::unique_ptr<CDib> Render(const CSpiralScene& scene, const SpiralGeometry& geometry,
+                                 int width, int height, bool whiteBackground, CString* error);
+
+    // Renders a frame of the target's size and stretches it onto `dc` at
+    // `target`. False when nothing could be rendered (the target is left
+    // as it was).
+    bool Draw(CDC& dc, const CRect& target, const CSpiralScene& scene,
+              const SpiralGeometry& geometry, bool whiteBackground);
+
+    // One renderer for the program: the EGL display and context are made on
+    // first use and kept.
+    static CSpiralOffscreen& Shared();
+
+private:
+    struct Egl;
+    std::unique_ptr<Egl> m_egl;
+};
