@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class CCorvaneDoc;
 class CDC;
 class CDib;
 class CSpiralScene;
@@ -40,6 +41,12 @@ public:
     // as it was).
     bool Draw(CDC& dc, const CRect& target, const CSpiralScene& scene,
               const SpiralGeometry& geometry, bool whiteBackground);
+
+    // The spiral of the document's shown trace, turned as `scene` is, onto
+    // `dc` at `target` through the shared renderer: the drawing of display
+    // type 4 for printing and capture.
+    static bool DrawDocument(CDC& dc, const CRect& target, const CCorvaneDoc& document,
+                             const CSpiralScene& scene, bool whiteBackground);
 
     // One renderer for the program: the EGL display and context are made on
     // first use and kept.
