@@ -9,3 +9,18 @@ void InstallWxTestHandlers();
 // Processes pending wx events until none is left, so that window tests see
 // the state after sizing, painting and posted events.
 void FlushWxEvents();
+
+#include <functional>
+
+class wxWindow;
+
+// Runs `call` once from the event loop after `delayMs`, for a test that
+// drives a modal window from inside its loop (the call runs there).
+void CallAfterModal(std::function<void()> call, int delayMs = 30);
+
+// Photographs the window as it stands on the test display into a PNG file
+// (for a person to look at); false when that failed.
+bool SaveWindowScreenshot(wxWindow* window, const char* pngPath);
+
+// Shows the window and lets it map, size and paint.
+void ShowAndSettle(wxWindow* window);

@@ -1,0 +1,201 @@
+#include "ui/MessageBoxDialog.h"
+
+#include "ui/WxText.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+namespace
+{
+
+constexpr int kTextWrapWidth = 420;
+constexpr int kMargin = 12;
+
+CMessageBoxDialog* g_active = nullptr;
+
+struct ButtonInfo
+{
+    int windowsId;
+    int wxId;
+    const char* label;
+};
+
+constexpr ButtonInfo kButtons[] = {
+    {IDOK, wxID_OK, "OK"},
+    {IDCANCEL, wxID_CANCEL, "Cancel"},
+    {IDABORT, wxID_ABORT, "&Abort"},
+    {IDRETRY, wxID_RETRY, "&Retry"},
+    {IDIGNORE, wxID_IGNORE, "&Ignore"},
+    {IDYES, wxID_YES, "&Yes"},
+    {IDNO, wxID_NO, "&No"},
+};
+
+const ButtonInfo* FindButton(int windowsId)
+{
+    for (const ButtonInfo& info : kButtons)
+        if (info.windowsId == windowsId)
+            return &info;
+    return nullptr;
+}
+
+std::vector<int> ButtonSet(UINT type)
+{
+    switch (type & MB_TYPEMASK)
+    {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    default:
+        return {IDOK};
+    }
+}
+
+wxArtID IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK)
+    {
+    case MB_ICONHAND:
+        return wxART_ERROR;
+    case MB_ICONQUESTION:
+        return wxART_QUESTION;
+    case MB_ICONEXCLAMATION:
+        return wxART_WARNING;
+    case MB_ICONASTERISK:
+        return wxART_INFORMATION;
+    default:
+        return wxArtID();
+    }
+}
+
+} // namespace
+
+CMessageBoxDialog::CMessageBoxDialog(wxWindow* parent, const CString& text, const CString& caption,
+                                     UINT type)
+    : wxDialog(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* body = new wxBoxSizer(wxHORIZONTAL);
+    const wxArtID icon = IconOf(type);
+    if (!icon.empty())
+    {
+        const wxBitmap bitmap = wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX);
+        body->Add(new wxStaticBitmap(this, wxID_ANY, bitmap), 0, wxALIGN_TOP | wxRIGHT, kMargin);
+    }
+    auto* message = new wxStaticText(this, wxID_ANY, ToWx(text));
+    message->Wrap(kTextWrapWidth);
+    body->Add(message, 1, wxALIGN_CENTER_VERTICAL);
+    top->Add(body, 1, wxEXPAND | wxALL, kMargin);
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    AddButtons(row, type);
+    top->Add(row, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
+    SetSizerAndFit(top);
+    CentreOnParent();
+
+    Bind(wxEVT_BUTTON, &CMessageBoxDialog::OnButton, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMessageBoxDialog::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CMessageBoxDialog::OnCharHook, this);
+}
+
+void CMessageBoxDialog::AddButtons(wxSizer* row, UINT type)
+{
+    m_buttonIds = ButtonSet(type);
+    const size_t defaultIndex = (type & MB_DEFMASK) >> 8;
+    m_defaultId = m_buttonIds[defaultIndex < m_buttonIds.size() ? defaultIndex : 0];
+    for (int id : m_buttonIds)
+    {
+        const ButtonInfo* info = FindButton(id);
+        auto* button = new wxButton(this, info->wxId, info->label);
+        row->Add(button, 0, wxLEFT | wxRIGHT, kMargin / 2);
+        if (id == m_defaultId)
+        {
+            button->SetDefault();
+            button->SetFocus();
+        }
+        if (id == IDCANCEL)
+            m_escapeAnswer = IDCANCEL;
+    }
+    if (m_buttonIds.size() == 1)
+        m_escapeAnswer = IDOK;
+    // Escape is handled here, not by wx's search for a Cancel button.
+    SetEscapeId(wxID_NONE);
+    SetAffirmativeId(wxID_NONE);
+}
+
+int CMessageBoxDialog::DoModal()
+{
+    m_previousActive = g_active;
+    g_active = this;
+    const int result = ShowModal();
+    g_active = m_previousActive;
+    return FromWxId(result);
+}
+
+void CMessageBoxDialog::Answer(int windowsId)
+{
+    if (IsModal())
+        EndModal(ToWxId(windowsId));
+    else
+        SetReturnCode(ToWxId(windowsId));
+}
+
+CMessageBoxDialog* CMessageBoxDialog::GetActive()
+{
+    return g_active;
+}
+
+int CMessageBoxDialog::ToWxId(int windowsId)
+{
+    const ButtonInfo* info = FindButton(windowsId);
+    return info ? info->wxId : wxID_CANCEL;
+}
+
+int CMessageBoxDialog::FromWxId(int wxId)
+{
+    for (const ButtonInfo& info : kButtons)
+        if (info.wxId == wxId)
+            return info.windowsId;
+    return IDCANCEL;
+}
+
+void CMessageBoxDialog::OnButton(wxCommandEvent& event)
+{
+    const int windowsId = FromWxId(event.GetId());
+    for (int id : m_buttonIds)
+        if (id == windowsId)
+        {
+            Answer(windowsId);
+            return;
+        }
+    event.Skip();
+}
+
+void CMessageBoxDialog::OnClose(wxCloseEvent& event)
+{
+    if (m_escapeAnswer != 0)
+        Answer(m_escapeAnswer);
+    else if (event.CanVeto())
+        event.Veto();
+}
+
+void CMessageBoxDialog::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_ESCAPE)
+    {
+        event.Skip();
+        return;
+    }
+    if (m_escapeAnswer != 0)
+        Answer(m_escapeAnswer);
+}
