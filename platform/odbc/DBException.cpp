@@ -1,0 +1,54 @@
+#include "odbc/DBException.h"
+
+CDBException::CDBException(RETCODE retCode, CString error, CString state)
+    : m_nRetCode(retCode), m_strError(std::move(error)), m_strStateNativeOrigin(std::move(state))
+{
+}
+
+bool CDBException::GetErrorMessage(CString& message) const
+{
+    message = m_strError.IsEmpty() ? CString("A database error has occurred.") : m_strError;
+    return true;
+}
+
+void ThrowIfFailed(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    if (retCode != SQL_SUCCESS && retCode != SQL_SUCCESS_WITH_INFO)
+        ThrowDBException(retCode, handleType, handle);
+}
+
+void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle)
+{
+    CString text;
+    CString state;
+    if (handle != SQL_NULL_HANDLE)
+    {
+        for (SQLSMALLINT record = 1; record <= 8; ++record)
+        {
+            SQLCHAR sqlState[6] = {};
+            SQLINTEGER native = 0;
+            SQLCHAR buffer[1024] = {};
+            SQLSMALLINT length = 0;
+            const SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, sqlState, &native,
+                                               buffer, sizeof(buffer), &length);
+            if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+                break;
+            // Driver texts arrive in UTF-8; the program's text is Windows-1252.
+            const CString line = CString::FromUtf8(reinterpret_cast<const char*>(buffer));
+            if (!text.IsEmpty())
+                text += "\n";
+            text += line;
+            if (record == 1)
+                state.Format("State:%s,Native:%d,Origin:ODBC", reinterpret_cast<char*>(sqlState),
+                             static_cast<int>(native));
+        }
+    }
+    if (text.IsEmpty())
+        text.Format("The database driver reported error %d.", static_cast<int>(retCode));
+    throw CDBException(retCode, text, state);
+}
+
+void AfxThrowDBException(const CString& text)
+{
+    throw CDBException(SQL_ERROR, text);
+}

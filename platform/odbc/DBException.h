@@ -1,0 +1,30 @@
+#pragma once
+// A database error as the driver reported it: the ODBC return code, the
+// driver's message text and the SQLSTATE with the native error code. Thrown
+// by value by every CDatabase and CRecordset operation that fails.
+
+#include "base/Exception.h"
+
+#include "odbc/OdbcApi.h"
+
+class CDBException : public CException
+{
+public:
+    CDBException() = default;
+    CDBException(RETCODE retCode, CString error, CString state = CString());
+
+    bool GetErrorMessage(CString& message) const override;
+
+    RETCODE m_nRetCode = SQL_ERROR;
+    // The driver's text, one line a diagnostic record.
+    CString m_strError;
+    // "State:<sqlstate>,Native:<code>,Origin:<component>" of the first record.
+    CString m_strStateNativeOrigin;
+};
+
+// Throws a CDBException carrying the diagnostics of `handle` (of `handleType`)
+// when `retCode` is neither SQL_SUCCESS nor SQL_SUCCESS_WITH_INFO.
+void ThrowIfFailed(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
+[[noreturn]] void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
+// An error of our own layer (no driver diagnostics).
+[[noreturn]] void AfxThrowDBException(const CString& text);

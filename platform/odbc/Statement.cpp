@@ -1,0 +1,251 @@
+#include "odbc/Statement.h"
+
+#include "odbc/DBException.h"
+
+#include <climits>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+struct BoundParameter
+{
+    std::string text;
+    SQLINTEGER integer = 0;
+    double real = 0.0;
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    SQLLEN indicator = 0;
+};
+
+SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& date)
+{
+    SQL_TIMESTAMP_STRUCT ts{};
+    ts.year = static_cast<SQLSMALLINT>(date.GetYear());
+    ts.month = static_cast<SQLUSMALLINT>(date.GetMonth());
+    ts.day = static_cast<SQLUSMALLINT>(date.GetDay());
+    ts.hour = static_cast<SQLUSMALLINT>(date.GetHour());
+    ts.minute = static_cast<SQLUSMALLINT>(date.GetMinute());
+    ts.second = static_cast<SQLUSMALLINT>(date.GetSecond());
+    return ts;
+}
+
+void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& value,
+                   BoundParameter& bound)
+{
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN columnSize = 0;
+    SQLSMALLINT digits = 0;
+    SQLPOINTER data = nullptr;
+    SQLLEN bufferLength = 0;
+    switch (value.m_kind)
+    {
+    case CDBValue::kLong:
+        cType = SQL_C_SLONG;
+        sqlType = SQL_INTEGER;
+        bound.integer = value.m_long;
+        data = &bound.integer;
+        break;
+    case CDBValue::kDouble:
+        cType = SQL_C_DOUBLE;
+        sqlType = SQL_DOUBLE;
+        bound.real = value.m_double;
+        data = &bound.real;
+        columnSize = 15;
+        break;
+    case CDBValue::kText:
+        bound.text = value.m_text.ToUtf8();
+        cType = SQL_C_CHAR;
+        sqlType = SQL_VARCHAR;
+        data = bound.text.data();
+        bufferLength = static_cast<SQLLEN>(bound.text.size());
+        columnSize = bound.text.empty() ? 1 : bound.text.size();
+        break;
+    case CDBValue::kBinary:
+        cType = SQL_C_BINARY;
+        sqlType = SQL_LONGVARBINARY;
+        data = const_cast<unsigned char*>(value.m_binary.data());
+        bufferLength = static_cast<SQLLEN>(value.m_binary.size());
+        columnSize = value.m_binary.empty() ? 1 : value.m_binary.size();
+        break;
+    case CDBValue::kDateTime:
+        cType = SQL_C_TYPE_TIMESTAMP;
+        sqlType = SQL_TYPE_TIMESTAMP;
+        if (!value.m_bNull)
+            bound.timestamp = ToTimestamp(value.m_date);
+        data = &bound.timestamp;
+        columnSize = 19;
+        break;
+    }
+    if (value.m_bNull)
+        bound.indicator = SQL_NULL_DATA;
+    else if (value.m_kind == CDBValue::kText || value.m_kind == CDBValue::kBinary)
+        bound.indicator = bufferLength;
+    else
+        bound.indicator = 0;
+    const SQLRETURN rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, cType, sqlType,
+                                          columnSize, digits, data, bufferLength, &bound.indicator);
+    ThrowIfFailed(rc, SQL_HANDLE_STMT, statement);
+}
+
+[[noreturn]] void ThrowColumnError(int column, const char* what)
+{
+    CString text;
+    text.Format("Column %d of the row read from the database %s.", column, what);
+    AfxThrowDBException(text);
+}
+} // namespace
+
+CStatement::CStatement(SQLHDBC connection)
+{
+    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_hstmt);
+    ThrowIfFailed(rc, SQL_HANDLE_DBC, connection);
+}
+
+CStatement::~CStatement()
+{
+    if (m_hstmt != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+}
+
+void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params)
+{
+    SQLFreeStmt(m_hstmt, SQL_CLOSE);
+    SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
+    std::vector<BoundParameter> bound(params.size());
+    for (std::size_t i = 0; i < params.size(); ++i)
+        BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], bound[i]);
+    std::string text = sql.ToUtf8();
+    const SQLRETURN rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                                       static_cast<SQLINTEGER>(text.size()));
+    // An UPDATE or DELETE that touched no row answers SQL_NO_DATA.
+    if (rc == SQL_NO_DATA)
+        return;
+    ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
+}
+
+bool CStatement::Fetch()
+{
+    const SQLRETURN rc = SQLFetch(m_hstmt);
+    if (rc == SQL_NO_DATA)
+        return false;
+    ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
+    return true;
+}
+
+int CStatement::GetColumnCount()
+{
+    SQLSMALLINT count = 0;
+    ThrowIfFailed(SQLNumResultCols(m_hstmt, &count), SQL_HANDLE_STMT, m_hstmt);
+    return count;
+}
+
+long CStatement::GetRowCount()
+{
+    SQLLEN count = 0;
+    ThrowIfFailed(SQLRowCount(m_hstmt, &count), SQL_HANDLE_STMT, m_hstmt);
+    return static_cast<long>(count);
+}
+
+void CStatement::CloseCursor()
+{
+    SQLFreeStmt(m_hstmt, SQL_CLOSE);
+}
+
+CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLength)
+{
+    const auto number = static_cast<SQLUSMALLINT>(column);
+    SQLLEN indicator = 0;
+    switch (kind)
+    {
+    case CDBValue::kLong:
+    {
+        SQLBIGINT value = 0;
+        ThrowIfFailed(SQLGetData(m_hstmt, number, SQL_C_SBIGINT, &value, 0, &indicator),
+                      SQL_HANDLE_STMT, m_hstmt);
+        if (indicator == SQL_NULL_DATA)
+            return CDBValue::Null(kind);
+        if (value < INT32_MIN || value > INT32_MAX)
+            ThrowColumnError(column, "holds a number too large for its field");
+        return CDBValue::Long(static_cast<std::int32_t>(value));
+    }
+    case CDBValue::kDouble:
+    {
+        double value = 0.0;
+        ThrowIfFailed(SQLGetData(m_hstmt, number, SQL_C_DOUBLE, &value, 0, &indicator),
+                      SQL_HANDLE_STMT, m_hstmt);
+        if (indicator == SQL_NULL_DATA)
+            return CDBValue::Null(kind);
+        return CDBValue::Double(value);
+    }
+    case CDBValue::kDateTime:
+    {
+        SQL_TIMESTAMP_STRUCT ts{};
+        ThrowIfFailed(
+            SQLGetData(m_hstmt, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &indicator),
+            SQL_HANDLE_STMT, m_hstmt);
+        if (indicator == SQL_NULL_DATA)
+            return CDBValue::Null(kind);
+        COleDateTime date;
+        // Out-of-range fields leave the date invalid, which callers test.
+        date.SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+        CDBValue value = CDBValue::DateTime(date);
+        value.m_bNull = false;
+        return value;
+    }
+    case CDBValue::kText:
+    case CDBValue::kBinary:
+        break;
+    }
+
+    // Text and bytes arrive in pieces. Text is cut at its field's length
+    // (UTF-8 may take up to four bytes a character); bytes beyond the field's
+    // limit are refused before anything is reserved for them.
+    const bool text = kind == CDBValue::kText;
+    const SQLSMALLINT cType = text ? SQL_C_CHAR : SQL_C_BINARY;
+    const std::size_t byteLimit =
+        text ? (maxLength > SIZE_MAX / 4 ? SIZE_MAX : maxLength * 4) : maxLength;
+    std::vector<unsigned char> bytes;
+    std::vector<unsigned char> chunk(64 * 1024);
+    bool first = true;
+    for (;;)
+    {
+        const SQLRETURN rc = SQLGetData(m_hstmt, number, cType, chunk.data(),
+                                        static_cast<SQLLEN>(chunk.size()), &indicator);
+        if (rc == SQL_NO_DATA)
+            break;
+        ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
+        if (indicator == SQL_NULL_DATA)
+            return CDBValue::Null(kind);
+        if (first && !text && indicator != SQL_NO_TOTAL && indicator >= 0)
+        {
+            if (static_cast<std::size_t>(indicator) > byteLimit)
+                ThrowColumnError(column, "holds more bytes than its field may take");
+            bytes.reserve(static_cast<std::size_t>(indicator));
+        }
+        first = false;
+        // SQL_C_CHAR pieces end in a terminator that is not part of the data.
+        const std::size_t room = text ? chunk.size() - 1 : chunk.size();
+        std::size_t got = room;
+        if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < room)
+            got = static_cast<std::size_t>(indicator);
+        if (bytes.size() + got > byteLimit)
+        {
+            if (!text)
+                ThrowColumnError(column, "holds more bytes than its field may take");
+            bytes.insert(bytes.end(), chunk.begin(),
+                         chunk.begin() + static_cast<std::ptrdiff_t>(byteLimit - bytes.size()));
+            break;
+        }
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+        if (rc == SQL_SUCCESS)
+            break;
+    }
+    if (!text)
+        return CDBValue::Binary(std::move(bytes));
+    CString value = CString::FromUtf8(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (static_cast<std::size_t>(value.GetLength()) > maxLength)
+        value = value.Left(static_cast<int>(maxLength));
+    return CDBValue::Text(value);
+}

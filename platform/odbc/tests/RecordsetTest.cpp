@@ -1,0 +1,202 @@
+#include "odbc/Recordset.h"
+#include "odbc/DBException.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+class Sample : public CRecordset
+{
+public:
+    explicit Sample(CDatabase* db) : CRecordset(db) { m_nDefaultType = dynaset; }
+    CString GetDefaultSQL() override { return "[Sample]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        RFX_Long(pFX, "[ID]", m_ID);
+        RFX_Text(pFX, "[Name]", m_Name, 10);
+        RFX_Double(pFX, "[Amount]", m_Amount);
+        RFX_Date(pFX, "[Stamp]", m_Stamp);
+        RFX_Bool(pFX, "[Flag]", m_Flag);
+        RFX_Binary(pFX, "[Data]", m_Data, 8 * 1024 * 1024);
+    }
+    long m_ID = 0;
+    CString m_Name;
+    double m_Amount = 0;
+    COleDateTime m_Stamp;
+    BOOL m_Flag = FALSE;
+    CByteArray m_Data;
+};
+
+class OdbcTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_path = std::filesystem::temp_directory_path() /
+                 ("corvane-odbc-" + std::to_string(getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
+        std::filesystem::remove(m_path);
+        ASSERT_TRUE(m_db.OpenEx(CString("ODBC;DRIVER={SQLite3};Database=") + m_path.c_str()));
+        m_db.ExecuteSQL("CREATE TABLE Sample (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+                        "Name VARCHAR(50) COLLATE NOCASE, Amount FLOAT, Stamp TIMESTAMP, "
+                        "Flag INTEGER, Data BLOB)");
+    }
+    void TearDown() override
+    {
+        m_db.Close();
+        std::filesystem::remove(m_path);
+    }
+    void Insert(const char* name, double amount)
+    {
+        m_db.ExecuteSQL("INSERT INTO Sample (Name, Amount) VALUES (?, ?)",
+                        {CDBValue::Text(name), CDBValue::Double(amount)});
+    }
+
+    std::filesystem::path m_path;
+    CDatabase m_db;
+};
+
+TEST_F(OdbcTest, EmptyResultIsBothBeforeFirstAndAfterLast)
+{
+    Sample rs(&m_db);
+    ASSERT_TRUE(rs.Open());
+    EXPECT_TRUE(rs.IsBOF());
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_THROW(rs.MoveNext(), CDBException);
+}
+
+TEST_F(OdbcTest, ParametersKeepQuotesAndBracketsAsData)
+{
+    const char* names[] = {"O'Brien", "a;b--", "[x]\"y\"", "50% _z"};
+    for (const char* name : names)
+        Insert(name, 1.5);
+    for (const char* name : names)
+    {
+        Sample rs(&m_db);
+        rs.m_strFilter = "Name = ?";
+        rs.m_params = {CDBValue::Text(name)};
+        ASSERT_TRUE(rs.Open());
+        ASSERT_FALSE(rs.IsEOF()) << name;
+        EXPECT_EQ(rs.m_Name, CString(name));
+        rs.MoveNext();
+        EXPECT_TRUE(rs.IsEOF());
+    }
+}
+
+TEST_F(OdbcTest, AddNewEditUpdateAndMovingBothWays)
+{
+    Sample rs(&m_db);
+    ASSERT_TRUE(rs.Open());
+    rs.AddNew();
+    rs.m_Name = "first";
+    rs.m_Amount = 2.25;
+    rs.m_Stamp = COleDateTime(2024, 2, 29, 13, 14, 15);
+    rs.m_Flag = TRUE;
+    rs.m_Data.Add(0);
+    rs.m_Data.Add(255);
+    EXPECT_TRUE(rs.Update());
+    rs.AddNew();
+    rs.m_Name = "second";
+    EXPECT_TRUE(rs.Update());
+    rs.m_strSort = "ID";
+    ASSERT_TRUE(rs.Requery());
+    ASSERT_FALSE(rs.IsEOF());
+    EXPECT_EQ(rs.m_Name, "first");
+    EXPECT_DOUBLE_EQ(rs.m_Amount, 2.25);
+    EXPECT_EQ(rs.m_Stamp, COleDateTime(2024, 2, 29, 13, 14, 15));
+    EXPECT_TRUE(rs.m_Flag);
+    ASSERT_EQ(rs.m_Data.GetSize(), 2);
+    EXPECT_EQ(rs.m_Data[1], 255);
+    // The second row was added without a date: it reads as a null date.
+    rs.MoveNext();
+    EXPECT_EQ(rs.m_Name, "second");
+    EXPECT_EQ(rs.m_Stamp.GetStatus(), COleDateTime::null);
+    EXPECT_TRUE(rs.IsFieldNull(3));
+    rs.Edit();
+    rs.m_Name = "changed";
+    EXPECT_TRUE(rs.Update());
+    rs.Edit();
+    EXPECT_FALSE(rs.Update()) << "nothing changed";
+    rs.MovePrev();
+    EXPECT_EQ(rs.m_Name, "first");
+    rs.MoveLast();
+    EXPECT_EQ(rs.m_Name, "changed");
+    rs.MoveNext();
+    EXPECT_TRUE(rs.IsEOF());
+
+    Sample check(&m_db);
+    check.m_strFilter = "Name = ?";
+    check.m_params = {CDBValue::Text("CHANGED")};
+    ASSERT_TRUE(check.Open(CRecordset::forwardOnly));
+    EXPECT_FALSE(check.IsEOF()) << "names compare without case, as the tables are declared";
+}
+
+TEST_F(OdbcTest, TextIsCutAtItsFieldLengthAndKeepsWindows1252)
+{
+    const CString text = CString("Caf") + char(0xE9) + " and more than ten";
+    Insert(text, 0);
+    Sample rs(&m_db);
+    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly));
+    EXPECT_EQ(rs.m_Name, text.Left(10));
+}
+
+TEST_F(OdbcTest, LargeBlobRoundTripsAndOversizedBlobIsRefused)
+{
+    std::vector<unsigned char> bytes(5 * 1024 * 1024 + 7);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<unsigned char>((i * 131) >> 3);
+    m_db.ExecuteSQL("INSERT INTO Sample (Data) VALUES (?)", {CDBValue::Binary(bytes)});
+    Sample rs(&m_db);
+    ASSERT_TRUE(rs.Open());
+    ASSERT_EQ(static_cast<std::size_t>(rs.m_Data.GetSize()), bytes.size());
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), rs.m_Data.GetData()));
+
+    m_db.ExecuteSQL("INSERT INTO Sample (Data) VALUES (?)",
+                    {CDBValue::Binary(std::vector<unsigned char>(9 * 1024 * 1024))});
+    rs.m_strFilter = "ID = 2";
+    EXPECT_THROW(rs.Requery(), CDBException);
+    EXPECT_FALSE(rs.IsOpen());
+}
+
+TEST_F(OdbcTest, DriverErrorsCarryTheDriverText)
+{
+    try
+    {
+        m_db.ExecuteSQL("SELECT * FROM NoSuchTable");
+        FAIL();
+    }
+    catch (const CDBException& e)
+    {
+        EXPECT_NE(e.m_strError.Find("NoSuchTable"), -1) << e.m_strError.GetString();
+    }
+}
+
+TEST_F(OdbcTest, RolledBackTransactionLeavesNothing)
+{
+    ASSERT_TRUE(m_db.BeginTrans());
+    Insert("gone", 1);
+    m_db.ExecuteSQL("ALTER TABLE Sample ADD Extra INT");
+    ASSERT_TRUE(m_db.Rollback());
+    Sample rs(&m_db);
+    ASSERT_TRUE(rs.Open());
+    EXPECT_TRUE(rs.IsEOF());
+    EXPECT_THROW(m_db.ExecuteSQL("SELECT Extra FROM Sample"), CDBException);
+}
+
+TEST_F(OdbcTest, ForwardOnlyRecordsetReadsEveryRowOnce)
+{
+    for (int i = 0; i < 5; ++i)
+        Insert("n", i);
+    Sample rs(&m_db);
+    rs.m_strSort = "Amount DESC";
+    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly));
+    std::vector<double> seen;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        seen.push_back(rs.m_Amount);
+    EXPECT_EQ(seen, (std::vector<double>{4, 3, 2, 1, 0}));
+    EXPECT_THROW(rs.MoveFirst(), CDBException);
+}
+} // namespace
