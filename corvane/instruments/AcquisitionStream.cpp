@@ -1,0 +1,144 @@
+#include "instruments/AcquisitionStream.h"
+
+#include "app/CorvaneDoc.h"
+#include "instruments/CorvaneLink.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+constexpr int kStepsPerTurn = CCorvaneLink::kStepsPerTurn;
+constexpr double kDegreesPerStep = 0.25;
+constexpr double kFullTurnDegrees = 360.0;
+constexpr double kMsPerMinute = 60000.0;
+} // namespace
+
+CAcquisitionStream::CAcquisitionStream(CCorvaneLink& link, CCorvaneDoc& document)
+    : m_link(link), m_document(document)
+{
+}
+
+void CAcquisitionStream::Start(std::int64_t nowMs)
+{
+    m_decoder.Reset();
+    m_silenceDeadline = nowMs + kSilenceMs;
+    m_silences = 0;
+    m_rateDeadline = nowMs + kRateIntervalMs;
+    m_rateBase = m_link.m_rcvGood.load();
+    m_lastSpeedMs = nowMs;
+}
+
+CAcquisitionStream::Loss CAcquisitionStream::OnIdle(std::int64_t nowMs)
+{
+    if (nowMs < m_silenceDeadline)
+        return Loss::None;
+    ++m_link.m_rcvTimeout;
+    ++m_silences;
+    m_silenceDeadline = nowMs + kSilenceMs;
+    return m_silences >= kSilencesToLose ? Loss::Silence : Loss::None;
+}
+
+CAcquisitionStream::Loss CAcquisitionStream::OnByte(BYTE byte, std::int64_t nowMs)
+{
+    // Only silences in a row end the stream: two short pauses hours apart
+    // are no lost connection.
+    m_silenceDeadline = nowMs + kSilenceMs;
+    m_silences = 0;
+    CorvaneStreamFrame frame;
+    if (!m_decoder.Feed(byte, frame))
+    {
+        if (m_decoder.GetMalformedCount() != m_malformedSeen)
+        {
+            m_malformedSeen = m_decoder.GetMalformedCount();
+            ++m_link.m_rcvBad;
+        }
+        return Loss::None;
+    }
+    return OnFrame(frame, nowMs);
+}
+
+CAcquisitionStream::Loss CAcquisitionStream::OnFrame(const CorvaneStreamFrame& frame,
+                                                     std::int64_t nowMs)
+{
+    // A reading of 0 on either axis is no reading.
+    if (frame.x == 0 || frame.y == 0)
+        return Loss::None;
+    const bool calibration = m_link.m_calibrationMode.load();
+    if (calibration)
+        m_document.m_Accelerometer.AddReading(frame.x, frame.y);
+    const int position = ProbePosition(frame, calibration);
+
+    const Loss loss = !calibration && !frame.probePresent ? Loss::ProbeMissing : Loss::None;
+    if (nowMs - m_lastSpeedMs > kSpeedIntervalMs)
+        MeasureSpeed(position, calibration, nowMs);
+
+    if (calibration)
+        m_link.UpdateSignalRange(frame.signal);
+    else if (m_link.m_recording.load())
+        Record(frame.signal, position);
+    m_link.m_osc = frame.signal;
+    m_link.m_lastPosition = position;
+    ++m_link.m_rcvGood;
+
+    if (nowMs >= m_rateDeadline)
+        MeasureRate(nowMs);
+    return loss;
+}
+
+int CAcquisitionStream::ProbePosition(const CorvaneStreamFrame& frame, bool calibration)
+{
+    const double degrees = m_document.m_Accelerometer.ComputeAngle(frame.x, frame.y);
+    int position = static_cast<int>(degrees * 4.0);
+    position = ((position % kStepsPerTurn) + kStepsPerTurn) % kStepsPerTurn;
+    if (calibration)
+        return position;
+    // The recording starts at position 0 wherever the probe stands.
+    if (!m_baseTaken)
+    {
+        m_angleBase = position;
+        m_baseTaken = true;
+    }
+    return (position - m_angleBase + kStepsPerTurn) % kStepsPerTurn;
+}
+
+void CAcquisitionStream::MeasureSpeed(int position, bool calibration, std::int64_t nowMs)
+{
+    double arc = std::abs(m_previousPosition - position) * kDegreesPerStep;
+    if (kFullTurnDegrees - arc < arc)
+        arc = kFullTurnDegrees - arc;
+    const double minutes = static_cast<double>(nowMs - m_lastSpeedMs) / kMsPerMinute;
+    if (minutes > 0.0)
+    {
+        const int speed = static_cast<int>(std::floor(arc / kFullTurnDegrees / minutes));
+        m_link.m_speed = speed;
+        if (!calibration && speed > m_link.m_peakSpeed.load())
+            m_link.m_peakSpeed = speed;
+    }
+    m_previousPosition = position;
+    m_lastSpeedMs = nowMs;
+}
+
+void CAcquisitionStream::Record(WORD value, int position)
+{
+    if (m_document.m_nAutoZoom.load() == 0)
+    {
+        const int reference = m_document.m_CalibrationResult.m_nBaseline;
+        m_document.m_dZoom = reference > 0 ? kFullScale / reference : 1.0;
+        m_link.m_recordingMinimum = value;
+        m_document.m_nAutoZoom = 1;
+    }
+    else if (value < m_link.m_recordingMinimum.load())
+        m_link.m_recordingMinimum = value;
+    CAngularTrace& trace = m_link.m_calibrationTarget.load() != 0 ? m_document.m_CalibrationTrace
+                                                                  : m_document.m_InspectionTrace;
+    trace.AddSample(value, position);
+}
+
+void CAcquisitionStream::MeasureRate(std::int64_t nowMs)
+{
+    const int good = m_link.m_rcvGood.load();
+    m_link.m_rcvGoodPerSec = good - m_rateBase;
+    m_rateBase = good;
+    m_rateDeadline = nowMs + kRateIntervalMs;
+}

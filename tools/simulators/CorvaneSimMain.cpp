@@ -1,0 +1,85 @@
+// corvane-sim: the Corvane eddy-current unit on a pseudo-terminal, with a
+// synthetic cylinder for its stream.
+
+#include "simulators/CorvaneSimulator.h"
+#include "simulators/SimulatorMain.h"
+
+#include <sstream>
+
+namespace
+{
+// "ANGLE,WIDTH,DEPTH,FIRST,LAST": a crack at ANGLE degrees from the start,
+// WIDTH degrees wide, raising the signal by DEPTH, on threads FIRST to LAST.
+bool ParseCrack(const std::string& text, SyntheticCylinder::Crack& crack)
+{
+    std::istringstream in(text);
+    char c1 = 0;
+    char c2 = 0;
+    char c3 = 0;
+    char c4 = 0;
+    in >> crack.angleDegrees >> c1 >> crack.widthDegrees >> c2 >> crack.depth >> c3 >>
+        crack.firstThread >> c4 >> crack.lastThread;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof() && c1 == ',' && c2 == ',' &&
+           c3 == ',' && c4 == ',' && crack.widthDegrees > 0 && crack.firstThread >= 0 &&
+           crack.lastThread >= crack.firstThread;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CorvaneSimulator simulator;
+    SimulatorMain main("corvane-sim",
+                       "[--firmware a.b.c.d] [--serial HEX] [--threads N] [--baseline COUNTS] "
+                       "[--ripple COUNTS] [--crack ANGLE,WIDTH,DEPTH,FIRST,LAST] [--speed RPM] "
+                       "[--start-angle DEGREES] [--rate PACKETS] [--resonance HZ] [--probe 0|1]");
+    return main.Run(
+        argc, argv, simulator,
+        [&](const std::string& name, const std::string& value)
+        {
+            double number = 0.0;
+            long whole = 0;
+            SyntheticCylinder::Crack crack;
+            if (name == "firmware" && !value.empty())
+                simulator.Configure([&](CorvaneModel& unit) { unit.SetFirmware(value); });
+            else if (name == "serial" && SimulatorMain::ParseInt(value, 16, whole) && whole >= 0 &&
+                     whole <= 0xFFFF)
+                simulator.Configure([&](CorvaneModel& unit)
+                                    { unit.SetSerialNumber(static_cast<std::uint16_t>(whole)); });
+            else if (name == "threads" && SimulatorMain::ParseInt(value, 10, whole) && whole > 0 &&
+                     whole <= 1000)
+                simulator.Configure([&](CorvaneModel& unit)
+                                    { unit.Cylinder().SetThreads(static_cast<int>(whole)); });
+            else if (name == "baseline" && SimulatorMain::ParseInt(value, 10, whole) &&
+                     whole >= 0 && whole <= 1023)
+                simulator.Configure([&](CorvaneModel& unit)
+                                    { unit.Cylinder().SetBaseline(static_cast<int>(whole)); });
+            else if (name == "ripple" && SimulatorMain::ParseInt(value, 10, whole) && whole >= 0 &&
+                     whole <= 1023)
+                simulator.Configure([&](CorvaneModel& unit)
+                                    { unit.Cylinder().SetRipple(static_cast<int>(whole)); });
+            else if (name == "crack" && ParseCrack(value, crack))
+                simulator.Configure([&](CorvaneModel& unit) { unit.Cylinder().AddCrack(crack); });
+            else if (name == "nocracks")
+                simulator.Configure([](CorvaneModel& unit) { unit.Cylinder().ClearCracks(); });
+            else if (name == "speed" && SimulatorMain::ParseDouble(value, number) && number >= 0)
+                simulator.Configure([&](CorvaneModel& unit) { unit.SetProbeSpeed(number); });
+            else if (name == "start-angle" && SimulatorMain::ParseDouble(value, number))
+                simulator.Configure([&](CorvaneModel& unit) { unit.SetStartAngle(number); });
+            else if (name == "rate" && SimulatorMain::ParseInt(value, 10, whole) && whole > 0 &&
+                     whole <= 100000)
+                simulator.Configure([&](CorvaneModel& unit)
+                                    { unit.SetPacketRate(static_cast<int>(whole)); });
+            else if (name == "resonance" && SimulatorMain::ParseDouble(value, number) && number > 0)
+                simulator.Configure([&](CorvaneModel& unit) { unit.SetResonance(number, 4000.0); });
+            else if (name == "probe" && (value == "0" || value == "1"))
+                simulator.Configure([&](CorvaneModel& unit)
+                                    { unit.SetProbePresent(value == "1"); });
+            else if (name == "restart")
+                simulator.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+            else if (name == "powercycle")
+                simulator.PowerCycle();
+            else
+                return false;
+            return true;
+        });
+}
