@@ -3,6 +3,7 @@
 // accelerometer's square dot picture with its angle and noise caption, the
 // title and the probe speed. Draws into any CDC and rectangle.
 
+#include "base/Point.h"
 #include "base/Rect.h"
 #include "gdi/GdiTypes.h"
 
@@ -20,6 +21,7 @@ public:
     // The font is this fraction of an inch high.
     static constexpr double kFontInches = 0.15;
     static constexpr int kPictureInset = 6;
+    static constexpr const char* kTitle = "Acceleromter Calibration";
 
     // Type 110 into `rect`: `paper` draws the frame's text black (printing
     // or a capture on white), else white; `speed` is the probe's speed in
@@ -29,10 +31,12 @@ public:
                                              bool paper);
 
     // The dot picture stretched over the largest square centred in `rect`
-    // (grid row 0 at the top), then "Angle: %.1f, Noise: %.1f" at (10, 50)
-    // in the context's current font and text colour.
+    // (the grid's bytes as the picture's bottom-up rows, so grid row 0 is
+    // the bottom row), then "Angle: %.1f, Noise: %.1f" at `captionOrigin`
+    // + (10, 50) in the context's current font and text colour.
     static void DrawAccelerometerPlot(CDC& dc, const CRect& rect,
-                                      const CAccelerometer& accelerometer);
+                                      const CAccelerometer& accelerometer,
+                                      CPoint captionOrigin = CPoint(0, 0));
 
     // The largest square centred in `rect`.
     static CRect SquareIn(const CRect& rect);
