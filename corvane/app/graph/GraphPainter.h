@@ -61,9 +61,9 @@ public:
     // Threads cycle through the first 13 colours; the last one is never used.
     static constexpr int kThreadColourCycle = 13;
     static constexpr std::array<COLORREF, kThreadColourCount> kThreadColours = {
-        RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 0, 255), RGB(128, 128, 0), RGB(0, 255, 255),
-        RGB(127, 0, 0),   RGB(128, 128, 128), RGB(0, 0, 255), RGB(0, 127, 0),   RGB(0, 0, 127),
-        RGB(255, 128, 0), RGB(127, 0, 127), RGB(0, 127, 127), RGB(127, 127, 127)};
+        RGB(255, 0, 0),   RGB(0, 255, 0),     RGB(255, 0, 255), RGB(128, 128, 0),  RGB(0, 255, 255),
+        RGB(127, 0, 0),   RGB(128, 128, 128), RGB(0, 0, 255),   RGB(0, 127, 0),    RGB(0, 0, 127),
+        RGB(255, 128, 0), RGB(127, 0, 127),   RGB(0, 127, 127), RGB(127, 127, 127)};
     static COLORREF ThreadColour(int thread);
 
     CGraphPainter() = default;
@@ -127,15 +127,16 @@ public:
     // ---- Images display
 
     void DrawImageGrid(CDC* dc, int left, int top, int right, int bottom);
-    // One picture and its caption in the cell (x, y, w, h); `usedHeight`
-    // gets the picture's height plus the caption's.
+    // One picture and its caption in the cell (device pixels); `usedHeight`
+    // gets the picture's height plus the caption's. `paperDpi` is the
+    // page's resolution on paper (black caption a tenth of an inch high),
+    // 0 on the screen (white caption of 10 pixels).
     void DrawMeasurementImage(cairo_t* cr, const CRect& cell, const CQDMeasurement& measurement,
-                              bool rotate, bool paper, int& usedHeight);
+                              bool rotate, int paperDpi, int& usedHeight);
 
     // ---- Printed-form members (in the caller's mapping mode)
 
-    int DrawShadedCaptionBox(CDC* dc, CRect rect, const CString& caption, BOOL shaded,
-                             CFont* font);
+    int DrawShadedCaptionBox(CDC* dc, CRect rect, const CString& caption, BOOL shaded, CFont* font);
     int CreatePrintFont(CDC* dc, const CRect& rect, const CString& caption, BOOL underline);
     static void DrawStackedBoxes(CDC* dc, int x, int y, int width, int h1, int h2, int h3, int h4);
     static void DrawLabelValue(CDC* dc, int x, int* p, int step, int base, const CString& label,

@@ -30,8 +30,7 @@ public:
 
     // Creates the window in `rect` of `parent` and shows `document`.
     // False when the window cannot be created.
-    bool Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* document,
-                int id = kControlId);
+    bool Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* document, int id = kControlId);
 
     // The paint: draws the document's display type into `dc` (the window's
     // context) over the client area, switching the scroll bar and the

@@ -1,5 +1,5 @@
-#include "app/CorvaneDoc.h"
 #include "app/graph/CalibrationLabel.h"
+#include "app/CorvaneDoc.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"

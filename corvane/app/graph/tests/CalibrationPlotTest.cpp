@@ -1,8 +1,8 @@
-#include "app/Accelerometer.h"
 #include "app/graph/CalibrationPlot.h"
+#include "app/Accelerometer.h"
+#include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
-#include "gdi/Dib.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,8 @@ void AddBlock(CAccelerometer& accelerometer, int row, int column)
     const int side = accelerometer.GetGridSide();
     for (int r = row; r < row + 16; ++r)
         for (int c = column; c < column + 16; ++c)
-            accelerometer.AddReading(static_cast<WORD>(c * 8), static_cast<WORD>((side - 1 - r) * 8));
+            accelerometer.AddReading(static_cast<WORD>(c * 8),
+                                     static_cast<WORD>((side - 1 - r) * 8));
 }
 
 int CountOther(CImageDC& dc, COLORREF background, const CRect& box)
@@ -96,8 +97,8 @@ TEST(CalibrationPlot, TheCalibrationDisplayFramesTitlesAndShowsTheSpeed)
         const COLORREF text = paper ? kBlack : kWhite;
         CImageDC dc(800, 600, background);
         dc.SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
-        CCalibrationPlot::DrawAccelerometerCalibration(dc, CRect(0, 0, 800, 600), accelerometer,
-                                                       42, paper);
+        CCalibrationPlot::DrawAccelerometerCalibration(dc, CRect(0, 0, 800, 600), accelerometer, 42,
+                                                       paper);
         Keep(dc, paper ? "accelerometer-calibration-paper" : "accelerometer-calibration");
         // Margin 8; the frame in the current pen.
         EXPECT_EQ(dc.GetDevicePixel(8, 300), text);

@@ -1,6 +1,6 @@
+#include "app/graph/GraphCapture.h"
 #include "app/CorvaneDoc.h"
 #include "app/FrequencySweepData.h"
-#include "app/graph/GraphCapture.h"
 #include "app/graph/GraphPainter.h"
 #include "app/graph/SweepPlot.h"
 #include "gdi/DC.h"
@@ -102,10 +102,9 @@ TEST(GraphCapture, EveryFormatRoundTrips)
         ImageFormat format;
         int tolerance;
     };
-    for (const Case& c : {Case{"capture.png", ImageFormat::Png, 0},
-                          Case{"capture.bmp", ImageFormat::Bmp, 0},
-                          Case{"capture.jpg", ImageFormat::Jpeg, 40},
-                          Case{"capture.gif", ImageFormat::Gif, 8}})
+    for (const Case& c :
+         {Case{"capture.png", ImageFormat::Png, 0}, Case{"capture.bmp", ImageFormat::Bmp, 0},
+          Case{"capture.jpg", ImageFormat::Jpeg, 40}, Case{"capture.gif", ImageFormat::Gif, 8}})
     {
         for (const bool white : {false, true})
         {
@@ -130,7 +129,8 @@ TEST(GraphCapture, EveryFormatRoundTrips)
             for (int y = 0; y < 240; ++y)
                 for (int x = 0; x < 320; ++x)
                     differing +=
-                        Close(loaded->GetPixel(x, y), expected->GetPixel(x, y), c.tolerance) ? 0 : 1;
+                        Close(loaded->GetPixel(x, y), expected->GetPixel(x, y), c.tolerance) ? 0
+                                                                                             : 1;
             // JPEG blurs the edges of the diagonal a little.
             EXPECT_LE(differing, c.format == ImageFormat::Jpeg ? 2000 : 0) << c.name;
         }
@@ -150,14 +150,15 @@ TEST(GraphCapture, TheFormatFollowsTheNameWhenNotGivenAndFailuresLeaveOldFilesWh
     EXPECT_EQ(std::string(magic, 2), "BM");
 
     // A folder that does not exist, an empty name, a size out of range.
-    EXPECT_FALSE(CGraphCapture::CaptureDisplay(CString((folder.Root() + "/none/x.png").c_str()),
-                                               64, 48, ImageFormat::Png, true, DrawTestPicture,
+    EXPECT_FALSE(CGraphCapture::CaptureDisplay(CString((folder.Root() + "/none/x.png").c_str()), 64,
+                                               48, ImageFormat::Png, true, DrawTestPicture,
                                                &error));
     EXPECT_FALSE(error.IsEmpty());
-    EXPECT_FALSE(CGraphCapture::CaptureDisplay("", 64, 48, ImageFormat::Png, true, DrawTestPicture));
+    EXPECT_FALSE(
+        CGraphCapture::CaptureDisplay("", 64, 48, ImageFormat::Png, true, DrawTestPicture));
     const auto before = fs::file_size(bmp.GetString());
-    EXPECT_FALSE(CGraphCapture::CaptureDisplay(bmp, 0, 48, ImageFormat::Bmp, true, DrawTestPicture,
-                                               &error));
+    EXPECT_FALSE(
+        CGraphCapture::CaptureDisplay(bmp, 0, 48, ImageFormat::Bmp, true, DrawTestPicture, &error));
     EXPECT_FALSE(CGraphCapture::CaptureDisplay(bmp, 64, CGraphCapture::kMaxSide + 1,
                                                ImageFormat::Bmp, true, DrawTestPicture, &error));
     EXPECT_EQ(fs::file_size(bmp.GetString()), before);
@@ -175,8 +176,8 @@ TEST(GraphCapture, ThePainterDrawsTheDocumentsDisplayOnTheBackgroundAsked)
     {
         const CString path(folder.Path(white ? "white.png" : "black.png").c_str());
         CString error;
-        ASSERT_TRUE(CGraphCapture::CaptureDisplay(painter, path, 400, 300, ImageFormat::Png, white,
-                                                  &error))
+        ASSERT_TRUE(
+            CGraphCapture::CaptureDisplay(painter, path, 400, 300, ImageFormat::Png, white, &error))
             << error.GetString();
         EXPECT_FALSE(painter.m_bCapture);
         const auto loaded = CImageFile::Load(path, error);
@@ -209,8 +210,7 @@ TEST(GraphCapture, TheDefaultFileGoesToTheUsersPicturesFolder)
                  (home.Root() + "/Pictures").c_str());
     // The user's own folder from the user-dirs file, as xdg-user-dir reads it.
     fs::create_directories(home.Root() + "/.config");
-    std::ofstream(home.Root() + "/.config/user-dirs.dirs")
-        << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    std::ofstream(home.Root() + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
     const bool haveTool = std::system("command -v xdg-user-dir >/dev/null 2>&1") == 0;
     EXPECT_STREQ(CGraphCapture::GetPicturesFolder().GetString(),
                  (home.Root() + (haveTool ? "/Bilder" : "/Pictures")).c_str());

@@ -149,9 +149,9 @@ TEST(SpiralScene, ColourShowsTheChangeOverFourSamples)
         int a, b;
         float red, green;
     };
-    for (const Case& c : {Case{500, 500, 0.0f, 0.9f}, Case{500, 490, 0.45f, 0.45f},
-                          Case{500, 520, 0.9f, 0.0f}, Case{500, 400, 1.0f, 0.0f},
-                          Case{500, -101, 1.0f, 0.0f}})
+    for (const Case& c :
+         {Case{500, 500, 0.0f, 0.9f}, Case{500, 490, 0.45f, 0.45f}, Case{500, 520, 0.9f, 0.0f},
+          Case{500, 400, 1.0f, 0.0f}, Case{500, -101, 1.0f, 0.0f}})
     {
         float red = 0, green = 0, blue = 1;
         CSpiralScene::SpiralColour(c.a, c.b, 20, red, green, blue);
@@ -195,11 +195,13 @@ TEST(SpiralOffscreen, RenderedPixelsFollowTheTrace)
     CAngularTrace trace;
     // Four turns whose height swells with the angle, and a step at 90
     // degrees of turn 2 that shows red.
-    FillTrace(trace, 4, [](int i) {
-        const int step = i % kSteps;
-        const int turn = i / kSteps;
-        return 300 + step / 4 + (turn == 2 && step >= 360 && step < 400 ? 200 : 0);
-    });
+    FillTrace(trace, 4,
+              [](int i)
+              {
+                  const int step = i % kSteps;
+                  const int turn = i / kSteps;
+                  return 300 + step / 4 + (turn == 2 && step >= 360 && step < 400 ? 200 : 0);
+              });
     const SpiralGeometry geometry = CSpiralScene::BuildGeometry(trace, 100.0, 1.5);
     CSpiralScene scene;
     scene.SetRotation(20.0f, -35.0f);
@@ -219,13 +221,15 @@ TEST(SpiralOffscreen, RenderedPixelsFollowTheTrace)
     EXPECT_EQ(missing, 0);
 
     // The corners are the black background.
-    for (const auto& [x, y] : {std::pair{2, 2}, {width - 3, 2}, {2, height - 3}, {width - 3, height - 3}})
+    for (const auto& [x, y] :
+         {std::pair{2, 2}, {width - 3, 2}, {2, height - 3}, {width - 3, height - 3}})
         EXPECT_EQ(dib->GetPixel(x, y), RGB(0, 0, 0));
 
     // A steady stretch is green, the step's rising edge red.
     const SpiralVertex& steady = geometry.m_vertices[(kSteps + 700) / 5];
     const Pixel ps = Project(scene, steady, width, height);
-    const COLORREF green = dib->GetPixel(static_cast<int>(std::lround(ps.x)), static_cast<int>(std::lround(ps.y)));
+    const COLORREF green =
+        dib->GetPixel(static_cast<int>(std::lround(ps.x)), static_cast<int>(std::lround(ps.y)));
     EXPECT_GT(GetGValue(green), 150) << std::hex << green;
     EXPECT_LT(GetRValue(green), 100) << std::hex << green;
     const SpiralVertex& edge = geometry.m_vertices[(2 * kSteps + 360) / 5];
@@ -249,7 +253,8 @@ TEST(SpiralOffscreen, RenderedPixelsFollowTheTrace)
     const Pixel origin = Project(scene, SpiralVertex{}, width, height);
     const Pixel yAxis = Project(scene, SpiralVertex{0, 1, 0}, width, height);
     const Pixel zAxis = Project(scene, SpiralVertex{0, 0, 1}, width, height);
-    auto nearSegment = [](double x, double y, const Pixel& a, const Pixel& b) {
+    auto nearSegment = [](double x, double y, const Pixel& a, const Pixel& b)
+    {
         const double dx = b.x - a.x, dy = b.y - a.y;
         const double length = dx * dx + dy * dy;
         double t = length > 0 ? ((x - a.x) * dx + (y - a.y) * dy) / length : 0;

@@ -1,5 +1,5 @@
-#include "app/FrequencySweepData.h"
 #include "app/graph/SweepPlot.h"
+#include "app/FrequencySweepData.h"
 #include "gdi/Dib.h"
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
@@ -86,10 +86,10 @@ int CountText(CImageDC& dc, const CRect& box)
         for (int x = box.left; x < box.right; ++x)
         {
             const COLORREF c = dc.GetDevicePixel(x, y);
-            count += GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) &&
-                             GetRValue(c) > 60
-                         ? 1
-                         : 0;
+            count +=
+                GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c) && GetRValue(c) > 60
+                    ? 1
+                    : 0;
         }
     return count;
 }
@@ -167,7 +167,8 @@ TEST(SweepPlot, LabelsReadAsTheSweepsFrequencies)
     {
         CPdfDC dc;
         CString error;
-        ASSERT_TRUE(dc.Create(CString(path.c_str()), 279.4, 215.9, 300, error)) << error.GetString();
+        ASSERT_TRUE(dc.Create(CString(path.c_str()), 279.4, 215.9, 300, error))
+            << error.GetString();
         dc.StartPage();
         const CFrequencySweepData sweep = MakeSweep(150000);
         CSweepPlot::DrawFrequencySweep(dc, CRect(0, 0, 3000, 2000), sweep, false, true);

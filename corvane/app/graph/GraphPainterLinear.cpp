@@ -1,0 +1,434 @@
+// The linear displays: multi-row and single-row graphs, their scale
+// labels and the indication marks.
+
+#include "app/CorvaneDoc.h"
+#include "app/graph/GraphPainter.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/Font.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+
+constexpr int kFullScale = 1023;
+constexpr int kLevelScale = 1024;
+constexpr int kCellsPerRow = 4;
+constexpr int kSteps = CTraceSnapshot::kStepsPerTurn;
+constexpr int kScaleLabelShift = 15;
+constexpr int kScaleFontHeight = 12;
+constexpr COLORREF kGrey = RGB(128, 128, 128);
+constexpr COLORREF kRed = RGB(220, 0, 0);
+constexpr COLORREF kYellow = RGB(220, 220, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+enum MarkKind
+{
+    kMarkPeak = 0,
+    kMarkLowerBound = 1,
+    kMarkUpperBound = 2,
+    kMarkLeftHalf = 3,
+    kMarkRightHalf = 4,
+    kMarkWidthText = 5,
+    kMarkHeightText = 6,
+    kMarkAngleText = 7
+};
+
+} // namespace
+
+int CGraphPainter::LinearY(const CRect& cell, int height) const
+{
+    const int y =
+        cell.bottom - static_cast<int>(static_cast<long long>(static_cast<int>(height * Zoom())) *
+                                       cell.Height() / kFullScale);
+    return std::max(y, cell.top);
+}
+
+void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeight, int textHeight)
+{
+    const bool paper = IsPaper(dc);
+    CFont font;
+    font.CreateFont(kScaleFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
+                    0, 0, "Arial");
+    CFont* oldFont = dc->SelectObject(&font);
+    CGdiObject* oldPen = dc->SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
+    const COLORREF oldColour = dc->SetTextColor(paper ? kBlack : kWhite);
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const double zoom = Zoom();
+    const double baseline = Baseline();
+    for (int row = 1; row <= rows && rowHeight > 0; ++row)
+    {
+        const int rowBottom = rect->top + row * rowHeight;
+        for (int k = 0; k <= 3; ++k)
+        {
+            const int d = k * ((rowHeight - textHeight) / 3);
+            const int value = static_cast<int>(
+                static_cast<double>(d) / rowHeight * (kLevelScale / zoom) + baseline);
+            const int y = rowBottom - d - textHeight;
+            dc->MoveTo(rect->left + 2, y);
+            dc->LineTo(rect->left + 10, y);
+            CString text;
+            text.Format("%d", value);
+            dc->TextOut(rect->left + 2, k == 3 ? y + textHeight - 2 : y - (textHeight + 2), text);
+        }
+    }
+    dc->SetBkMode(oldMode);
+    dc->SetTextColor(oldColour);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldFont);
+    rect->left += kScaleLabelShift;
+}
+
+void CGraphPainter::DrawLinearThread(CDC* dc, const CRect& cell, int turn, int startStep,
+                                     int endStep)
+{
+    const int width = cell.Width();
+    if (width <= 0)
+        return;
+    const int stride = std::max(1, kSteps / width);
+    const double baseline = Baseline();
+    bool first = true;
+    for (int step = startStep; step <= endStep; step += stride)
+    {
+        const double signal = m_snapshot.GetValue(turn, step) - baseline;
+        if (signal < 0)
+            continue;
+        const int x = cell.left + width * step / kSteps;
+        const int y = LinearY(cell, static_cast<int>(signal));
+        if (first)
+            dc->MoveTo(x, y);
+        else
+            dc->LineTo(x, y);
+        first = false;
+    }
+}
+
+void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, int bottom)
+{
+    TakeSnapshot();
+    const CTraceSnapshot& trace = Trace();
+    CRect rect(left, top, right, bottom);
+    const bool paper = IsPaper(dc);
+    const bool live = ShowsLive(dc) && IsAcquiring();
+    const int lineWidth = TraceLineWidth(dc);
+
+    const int saved = dc->SaveDC();
+    CPen grey(PS_SOLID, 1, kGrey);
+    CPen white(PS_SOLID, 1, kWhite);
+    CPen red(PS_SOLID, 1, kRed);
+    CFont font;
+    CreatePlotFont(dc, font);
+    dc->SelectObject(&font);
+    CRect clip = rect;
+    clip.DeflateRect(1, 1);
+    dc->IntersectClipRect(&clip);
+    if (ShowsLive(dc))
+    {
+        dc->SelectStockObject(WHITE_PEN);
+        DrawLevelMeter(dc, &rect);
+    }
+
+    int firstTurn = 0;
+    int lastTurn = 0;
+    int firstStep = 0;
+    int lastStep = kSteps - 1;
+    trace.SplitIndex(trace.GetFirstIndex(), firstTurn, firstStep);
+    trace.SplitIndex(trace.GetLastIndex(), lastTurn, lastStep);
+    const int rows = MultiRowLinearRows(lastTurn - firstTurn);
+    const int rowHeight = rect.Height() / rows;
+    const int textHeight = TextHeight(dc);
+    DrawScaleLabels(dc, &rect, rows, rowHeight, textHeight);
+    const int cellWidth = rect.Width() / kCellsPerRow;
+
+    for (int turn = firstTurn; turn <= lastTurn; ++turn)
+    {
+        const int k = turn - firstTurn;
+        const CRect full(rect.left + cellWidth * (k % kCellsPerRow),
+                         rect.top + rowHeight * (k / kCellsPerRow),
+                         rect.left + cellWidth * (k % kCellsPerRow + 1),
+                         rect.top + rowHeight * (k / kCellsPerRow + 1));
+        CRect cell = full;
+        cell.bottom -= textHeight;
+        dc->SelectStockObject(paper ? WHITE_BRUSH : BLACK_BRUSH);
+        dc->SelectObject(&red);
+        dc->SetBkColor(paper ? kWhite : kBlack);
+        dc->SetTextColor(paper ? kBlack : kWhite);
+        dc->SetBkMode(OPAQUE);
+        CPen pen(PS_SOLID, lineWidth, ThreadColour(k));
+        dc->SelectObject(&pen);
+        if (trace.HasSamples())
+            DrawLinearThread(dc, cell, turn, turn == firstTurn ? firstStep : 0,
+                             turn == lastTurn ? lastStep : kSteps - 1);
+        dc->SelectStockObject(WHITE_PEN);
+        const int angle = trace.GetLastAngle();
+        if (live && angle >= 0 && angle < kSteps)
+        {
+            dc->SelectObject(&white);
+            const int x = cell.left + angle * cell.Width() / kSteps;
+            const int y = LinearY(
+                cell, std::max(0, static_cast<int>(trace.GetValue(turn, angle) - Baseline())));
+            dc->MoveTo(x, y - 10);
+            dc->LineTo(x, y + 10);
+            dc->SelectStockObject(WHITE_PEN);
+        }
+        CString label;
+        label.Format("Thread #%d", turn);
+        CRect box = full;
+        dc->DrawText(label, &box, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+    }
+
+    dc->SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
+    dc->SelectStockObject(NULL_BRUSH);
+    DrawLinearIndications(dc, rect, firstTurn, rowHeight, cellWidth, -1, textHeight);
+
+    dc->SelectObject(&grey);
+    for (int j = 0; j <= kCellsPerRow; ++j)
+        for (int row = 1; row <= rows; ++row)
+        {
+            const int x = rect.left + j * cellWidth;
+            dc->MoveTo(x, rect.top + row * rowHeight);
+            dc->LineTo(x, rect.top + row * rowHeight - textHeight);
+        }
+    for (int row = 1; row <= rows; ++row)
+    {
+        dc->MoveTo(rect.left, rect.top + row * rowHeight);
+        dc->LineTo(rect.left + kCellsPerRow * cellWidth, rect.top + row * rowHeight);
+    }
+    dc->SelectStockObject(BLACK_PEN);
+    dc->RestoreDC(saved);
+}
+
+void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, int bottom)
+{
+    TakeSnapshot();
+    const CTraceSnapshot& trace = Trace();
+    CRect rect(left, top, right, bottom);
+    const bool paper = IsPaper(dc);
+    const bool live = ShowsLive(dc) && IsAcquiring();
+    const int lineWidth = TraceLineWidth(dc);
+
+    const int saved = dc->SaveDC();
+    CPen grey(PS_SOLID, 1, kGrey);
+    CPen white(PS_SOLID, 1, kWhite);
+    CPen red(PS_SOLID, 1, kRed);
+    CPen yellow(PS_SOLID, 1, kYellow);
+    CFont font;
+    CreatePlotFont(dc, font);
+    dc->SelectObject(&font);
+    CRect clip = rect;
+    clip.DeflateRect(2, 2);
+    dc->IntersectClipRect(&clip);
+    if (ShowsLive(dc))
+    {
+        dc->SelectStockObject(WHITE_PEN);
+        DrawLevelMeter(dc, &rect);
+    }
+
+    int firstTurn = 0;
+    int lastTurn = 0;
+    int firstStep = 0;
+    int lastStep = kSteps - 1;
+    trace.SplitIndex(trace.GetFirstIndex(), firstTurn, firstStep);
+    trace.SplitIndex(trace.GetLastIndex(), lastTurn, lastStep);
+    const int rowHeight = rect.Height();
+    const int textHeight = TextHeight(dc);
+    DrawScaleLabels(dc, &rect, 1, rowHeight, textHeight);
+    const int cellWidth = rect.Width() / kCellsPerRow;
+
+    // The scroll bar spans the trace and a turn either side.
+    const long long span =
+        static_cast<long long>(trace.GetLastIndex()) - trace.GetFirstIndex() + 2 * kSteps;
+    const long long range = kScrollMax - kScrollMin;
+    const long long offsetSamples = GetGraphScrollPos() * span / range;
+    const int offset = static_cast<int>(cellWidth * offsetSamples / kSteps);
+    const int angle = trace.GetLastAngle();
+    const bool angleKnown = angle >= 0 && angle < kSteps;
+    if (live && angleKnown)
+    {
+        const long long newest = static_cast<long long>(trace.GetTurn()) * kSteps + angle +
+                                 trace.GetCount() / 2 - trace.GetFirstIndex() - 2 * kSteps;
+        const long long position = newest * range / span + kScrollMin;
+        SetGraphScrollPos(
+            static_cast<int>(std::clamp<long long>(position, kScrollMin, kScrollMax)));
+    }
+
+    for (int turn = firstTurn; turn <= lastTurn; ++turn)
+    {
+        const int k = turn - firstTurn;
+        const CRect full(rect.left + k * cellWidth - offset, rect.top,
+                         rect.left + (k + 1) * cellWidth - offset, rect.bottom);
+        CRect cell = full;
+        cell.bottom -= textHeight;
+        dc->SelectStockObject(paper ? WHITE_BRUSH : BLACK_BRUSH);
+        dc->SelectObject(&red);
+        dc->SetBkColor(paper ? kWhite : kBlack);
+        dc->SetTextColor(paper ? kBlack : kWhite);
+        dc->SetBkMode(OPAQUE);
+        CPen pen(PS_SOLID, lineWidth, ThreadColour(k));
+        dc->SelectObject(&pen);
+        if (trace.HasSamples())
+            DrawLinearThread(dc, cell, turn, turn == firstTurn ? firstStep : 0,
+                             turn == lastTurn ? lastStep : kSteps - 1);
+        dc->SelectStockObject(WHITE_PEN);
+        if (live && angleKnown)
+        {
+            const int x = cell.left + angle * cell.Width() / kSteps;
+            const int y = LinearY(
+                cell, std::max(0, static_cast<int>(trace.GetValue(turn, angle) - Baseline())));
+            if (turn == trace.GetTurn())
+            {
+                dc->SelectObject(&yellow);
+                dc->MoveTo(x, y - 7);
+                dc->LineTo(x, y + 7);
+                for (int side : {-5, 5})
+                {
+                    dc->MoveTo(x, y - 7);
+                    dc->LineTo(x + side, y - 10);
+                    dc->MoveTo(x, y + 7);
+                    dc->LineTo(x + side, y + 10);
+                }
+            }
+            else
+            {
+                dc->SelectObject(&white);
+                dc->MoveTo(x, y - 7);
+                dc->LineTo(x, y + 7);
+            }
+            dc->SelectStockObject(WHITE_PEN);
+        }
+        CString label;
+        label.Format("Thread #%d", turn);
+        CRect box = full;
+        dc->DrawText(label, &box, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+    }
+
+    dc->SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
+    dc->SelectStockObject(NULL_BRUSH);
+    DrawLinearIndications(dc, rect, firstTurn, rowHeight, cellWidth, offset, textHeight);
+
+    dc->SelectObject(&grey);
+    const int ticks = std::max(4, lastTurn - firstTurn + 1);
+    for (int j = 0; j <= ticks; ++j)
+    {
+        const int x = rect.left - offset + j * cellWidth;
+        dc->MoveTo(x, rect.bottom);
+        dc->LineTo(x, rect.bottom - textHeight);
+    }
+    dc->MoveTo(rect.left, rect.bottom);
+    dc->LineTo(rect.left + kCellsPerRow * cellWidth, rect.bottom);
+    dc->SelectStockObject(BLACK_PEN);
+    dc->RestoreDC(saved);
+}
+
+// `scrollOffset` below 0 marks the multi-row layout (four cells a row).
+void CGraphPainter::DrawLinearIndications(CDC* dc, const CRect& rect, int firstTurn, int rowHeight,
+                                          int cellWidth, int scrollOffset, int textHeight)
+{
+    const int cellsPerRow = scrollOffset < 0 ? kCellsPerRow : 0;
+    const int offset = std::max(0, scrollOffset);
+    for (const CIndication& indication : m_snapshot.GetIndications())
+    {
+        const std::array<std::pair<int, int>, 8> marks = {{
+            {indication.m_peakIndex, kMarkPeak},
+            {indication.m_lowerBound, kMarkLowerBound},
+            {indication.m_upperBound, kMarkUpperBound},
+            {indication.m_leftHalfPoint, kMarkLeftHalf},
+            {indication.m_rightHalfPoint, kMarkRightHalf},
+            {indication.m_peakIndex, kMarkHeightText},
+            {indication.m_peakIndex, kMarkWidthText},
+            {indication.m_peakIndex, kMarkAngleText},
+        }};
+        for (const auto& [index, kind] : marks)
+        {
+            int value = indication.m_height;
+            if (kind == kMarkWidthText)
+                value = indication.m_width;
+            else if (kind == kMarkAngleText)
+                value = indication.GetAngleDegrees();
+            DrawIndicationMark(dc, rect, firstTurn, rowHeight, cellsPerRow, cellWidth, index, value,
+                               kind, offset, textHeight);
+        }
+    }
+}
+
+void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn, int rowHeight,
+                                       int cellsPerRow, int cellWidth, int index, int value,
+                                       int markKind, int scrollOffset, int textHeight)
+{
+    int turn = 0;
+    int step = 0;
+    m_snapshot.SplitIndex(index, turn, step);
+    const int k = turn - firstTurn;
+    CRect cell;
+    if (cellsPerRow > 0)
+    {
+        if (k < 0)
+            return;
+        cell.SetRect(rect.left + cellWidth * (k % cellsPerRow),
+                     rect.top + rowHeight * (k / cellsPerRow),
+                     rect.left + cellWidth * (k % cellsPerRow + 1),
+                     rect.top + rowHeight * (k / cellsPerRow + 1));
+    }
+    else
+        cell.SetRect(rect.left + k * cellWidth - scrollOffset, rect.top,
+                     rect.left + (k + 1) * cellWidth - scrollOffset, rect.top + rowHeight);
+    cell.bottom -= textHeight;
+    const int height = static_cast<int>(m_snapshot.GetValue(turn, step) - Baseline());
+    if (height <= 0)
+        return;
+    const int x = cell.left + cell.Width() * step / kSteps;
+    const int y = LinearY(cell, height);
+    const double zoom = Zoom();
+    CString text;
+    auto centred = [&](int top) { dc->TextOut(x - dc->GetTextExtent(text).cx / 2, top, text); };
+    switch (markKind)
+    {
+    case kMarkPeak:
+    {
+        const int length = static_cast<int>(value * cell.Height() * zoom / kFullScale);
+        dc->MoveTo(x, y);
+        dc->LineTo(x, y + length);
+        dc->MoveTo(x - 3, y + length);
+        dc->LineTo(x + 3, y + length);
+        break;
+    }
+    case kMarkLowerBound:
+    case kMarkUpperBound:
+    {
+        const int side = markKind == kMarkLowerBound ? 2 : -2;
+        const POINT bracket[] = {{x + side, y - 5}, {x, y - 5}, {x, y + 5}, {x + side, y + 5}};
+        dc->Polyline(bracket, 4);
+        break;
+    }
+    case kMarkLeftHalf:
+    case kMarkRightHalf:
+        dc->MoveTo(x, y - 3);
+        dc->LineTo(x, y + 3);
+        break;
+    case kMarkHeightText:
+    {
+        const int crackHeight = CalibrationCrackHeight();
+        if (crackHeight != 0)
+            text.Format("Hgt: %d%%[%d]", value * 100 / crackHeight, value);
+        else
+            text.Format("Hgt: %d", value);
+        centred(y - 2 * textHeight);
+        break;
+    }
+    case kMarkWidthText:
+        text.Format("Ang: %d\xB0", value);
+        centred(y - textHeight);
+        break;
+    case kMarkAngleText:
+        text.Format("Pos: %d\xB0", value);
+        centred(y - 3 * textHeight);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,318 @@
+#include "GraphTestSupport.h"
+
+#include "app/graph/GraphPainter.h"
+#include "gdi/Font.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "gdi/Pen.h"
+
+#include <gtest/gtest.h>
+
+using namespace graphtest;
+
+namespace
+{
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// Whether any pixel of the box has the colour.
+bool AnyPixel(CImageDC& dc, const CRect& box, COLORREF colour, int tolerance = 60)
+{
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (Near(dc.GetDevicePixel(x, y), colour, tolerance))
+                return true;
+    return false;
+}
+
+int Arial12Height(CDC& dc)
+{
+    CFont font;
+    font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "Arial");
+    CFont* old = dc.SelectObject(&font);
+    const int height = dc.GetTextExtent("8").cy;
+    dc.SelectObject(old);
+    return height;
+}
+
+class TracePlots : public ::testing::Test
+{
+protected:
+    GraphFixture m_fixture;
+    CGraphPainter m_painter;
+    void SetUp() override { m_painter.SetDocument(&m_fixture.Doc()); }
+};
+
+} // namespace
+
+TEST(PolarToScreen, PointsFollowTheAngleCounterClockwiseFromTheTop)
+{
+    const CRect rect(0, 0, 200, 200);
+    struct Case
+    {
+        int step, height;
+        double zoom;
+        int x, y;
+    };
+    // Full scale reaches the radius (truncated towards the centre); step 0
+    // is straight up and a quarter turn (360 steps) lies to the left.
+    const Case cases[] = {
+        {0, 1023, 1.0, 100, 1},      {360, 1023, 1.0, 1, 100},  {720, 1023, 1.0, 100, 199},
+        {1080, 1023, 1.0, 199, 100}, {0, 511, 2.0, 100, 1},     {0, 0, 1.0, 100, 100},
+        {1440, 1023, 1.0, 100, 100}, {-1, 1023, 1.0, 100, 100}, {0, 2046, 1.0, 100, -99},
+    };
+    for (const Case& c : cases)
+    {
+        int x = 0;
+        int y = 0;
+        CGraphPainter::PolarToScreen(c.step, c.height, 100, rect, x, y, c.zoom);
+        EXPECT_EQ(x, c.x) << "step " << c.step << " height " << c.height;
+        EXPECT_EQ(y, c.y) << "step " << c.step << " height " << c.height;
+    }
+}
+
+TEST(ThreadColours, ThreadFourteenRepeatsThreadOne)
+{
+    EXPECT_EQ(CGraphPainter::ThreadColour(0), RGB(255, 0, 0));
+    EXPECT_EQ(CGraphPainter::ThreadColour(13), CGraphPainter::ThreadColour(0));
+    EXPECT_EQ(CGraphPainter::ThreadColour(14), CGraphPainter::ThreadColour(1));
+    EXPECT_EQ(CGraphPainter::ThreadColour(12), RGB(0, 127, 127));
+}
+
+TEST(DisplayRows, RowsGrowWithTheTurns)
+{
+    // Individual threads: 3 rows up to 12 turns, then one row per 4 turns.
+    EXPECT_EQ(CGraphPainter::IndividualThreadRows(0), 3);
+    EXPECT_EQ(CGraphPainter::IndividualThreadRows(11), 3);
+    EXPECT_EQ(CGraphPainter::IndividualThreadRows(12), 4);
+    EXPECT_EQ(CGraphPainter::IndividualThreadRows(15), 4);
+    EXPECT_EQ(CGraphPainter::IndividualThreadRows(16), 5);
+    // Multi-row linear: 2 rows up to 8 turns, then D div 4 + 1.
+    EXPECT_EQ(CGraphPainter::MultiRowLinearRows(0), 2);
+    EXPECT_EQ(CGraphPainter::MultiRowLinearRows(7), 2);
+    EXPECT_EQ(CGraphPainter::MultiRowLinearRows(8), 3);
+    EXPECT_EQ(CGraphPainter::MultiRowLinearRows(12), 4);
+}
+
+TEST_F(TracePlots, OverlayDrawsTheSignalAtItsPolarPointInsideTheGrid)
+{
+    // One turn at height 511 over a baseline of 0: a circle of half the
+    // plot radius in the first thread colour.
+    m_fixture.FillConstant(1, 511);
+    m_fixture.Doc().m_dBaseline = 0;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kThreadOverlay;
+    CImageDC dc(400, 400, kBlack);
+    m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 400, 400), false);
+    // R = 180: the signal at y = 200 - trunc(0.4995 * 180) = 111, the grid
+    // circle at y = 20.
+    EXPECT_TRUE(AnyPixel(dc, CRect(198, 109, 203, 114), RGB(255, 0, 0)));
+    EXPECT_TRUE(AnyPixel(dc, CRect(198, 18, 203, 23), kWhite));
+    EXPECT_TRUE(AnyPixel(dc, CRect(109, 198, 114, 203), RGB(255, 0, 0)));
+    // Inside the signal circle nothing is drawn.
+    EXPECT_FALSE(AnyPixel(dc, CRect(150, 150, 250, 250), RGB(255, 0, 0)));
+}
+
+TEST_F(TracePlots, OverlaySkipsSamplesAtTheBaselineThatTheLinearGraphDraws)
+{
+    m_fixture.FillConstant(1, 200);
+    m_fixture.Doc().m_dBaseline = 200;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kThreadOverlay;
+    CImageDC overlay(400, 400, kBlack);
+    m_painter.DrawCaptureDisplay(overlay, CRect(0, 0, 400, 400), false);
+    EXPECT_FALSE(AnyPixel(overlay, CRect(0, 0, 400, 400), RGB(255, 0, 0), 30));
+
+    // Height 0 lies on the cell's bottom in the linear graph.
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    CImageDC linear(800, 400, kBlack);
+    m_painter.DrawCaptureDisplay(linear, CRect(0, 0, 800, 400), false);
+    const int textHeight = Arial12Height(linear);
+    const int cellBottom = 200 - textHeight;
+    EXPECT_TRUE(
+        AnyPixel(linear, CRect(60, cellBottom - 1, 150, cellBottom + 2), RGB(255, 0, 0), 30));
+}
+
+TEST_F(TracePlots, OverlayColourCountsWholeTurnsFromTheFirstSample)
+{
+    // The recording starts half a turn in: its first 1440 samples (height
+    // 700) keep the first colour although the turn changes at the top; the
+    // next 1440 (height 400) take the second.
+    CAngularTrace& trace = m_fixture.Doc().m_InspectionTrace;
+    for (int i = 0; i < 2 * kSteps; ++i)
+        trace.SetSample(GraphFixture::IndexOf(-1, 720) + i, i < kSteps ? 700 : 400);
+    m_fixture.Doc().m_dBaseline = 0;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kThreadOverlay;
+    CImageDC dc(400, 400, kBlack);
+    m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 400, 400), false);
+    SavePicture(dc, "overlay-colour-spans");
+    // Step 0 (top) of turn 0 at height 700 is 720 samples after the first.
+    const int top = 200 - static_cast<int>(700 * 0.0009775171065493646 * 180);
+    EXPECT_TRUE(AnyPixel(dc, CRect(197, top - 2, 204, top + 3), RGB(255, 0, 0), 30));
+    EXPECT_FALSE(AnyPixel(dc, CRect(197, top - 2, 204, top + 3), RGB(0, 255, 0), 30));
+    // Step 720 (bottom) of turn 0 at height 400 is 1440 samples after it.
+    const int bottom = 200 + static_cast<int>(400 * 0.0009775171065493646 * 180);
+    EXPECT_TRUE(AnyPixel(dc, CRect(197, bottom - 2, 204, bottom + 3), RGB(0, 255, 0), 30));
+}
+
+TEST_F(TracePlots, The180LabelIsOnTheOverlayAndNotOnTheIndividualThreads)
+{
+    m_fixture.FillConstant(1, 100);
+    m_fixture.Doc().m_dBaseline = 0;
+    // The overlay's 180 label sits below the circle: R = 180, at 1.08 R.
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kThreadOverlay;
+    CImageDC overlay(400, 400, kBlack);
+    m_painter.DrawCaptureDisplay(overlay, CRect(0, 0, 400, 400), false);
+    EXPECT_TRUE(AnyPixel(overlay, CRect(185, 388, 215, 400), kWhite, 100));
+    EXPECT_TRUE(AnyPixel(overlay, CRect(185, 0, 215, 12), kWhite, 100)); // 0°
+
+    // Individual threads: cell 0 of 4 x 3 in 800 x 900 is 200 x 300,
+    // R = trunc(100 * 0.8) = 80 around (100, 150); the 180 label would be
+    // at 1.16 R below the centre.
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kIndividualThreads;
+    CImageDC threads(800, 900, kBlack);
+    m_painter.DrawCaptureDisplay(threads, CRect(0, 0, 800, 900), false);
+    EXPECT_TRUE(AnyPixel(threads, CRect(85, 50, 115, 64), kWhite, 100));    // 0° above
+    EXPECT_FALSE(AnyPixel(threads, CRect(88, 236, 112, 250), kWhite, 100)); // no 180°
+    EXPECT_TRUE(AnyPixel(threads, CRect(0, 142, 16, 158), kWhite, 100));    // 90° left
+}
+
+TEST_F(TracePlots, LevelMeterShowsTheLevelAndBaselineAndNarrowsThePlot)
+{
+    m_fixture.Doc().m_dBaseline = 256;
+    m_painter.SetLiveValueSource([] { return GraphLiveValues{512, 30}; });
+    CImageDC dc(200, 220, kBlack);
+    dc.SelectStockObject(WHITE_PEN);
+    CRect rect(0, 0, 200, 220);
+    m_painter.DrawLevelMeter(&dc, &rect);
+    EXPECT_EQ(rect.right, 160);
+    // H = 200: the bar from y = 100 to 200 between x = 170 and 190.
+    EXPECT_TRUE(Near(dc.GetDevicePixel(180, 120), kWhite, 10));
+    EXPECT_TRUE(Near(dc.GetDevicePixel(180, 95), kBlack, 10));
+    // Baseline 256 of 1024: the green line at y = 150 from x = 160 to 200.
+    EXPECT_TRUE(Near(dc.GetDevicePixel(163, 150), RGB(0, 220, 0), 30));
+    // The level's number under the bar.
+    EXPECT_TRUE(AnyPixel(dc, CRect(170, 200, 190, 212), kWhite, 100));
+}
+
+TEST_F(TracePlots, CaptureShowsNeitherLevelMeterNorCursor)
+{
+    m_fixture.FillConstant(1, 700);
+    m_painter.SetLiveValueSource([] { return GraphLiveValues{1000, 30}; });
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    CImageDC capture(800, 400, kBlack);
+    m_painter.DrawCaptureDisplay(capture, CRect(0, 0, 800, 400), false);
+    // The meter's bar would fill x 770..790 from y 380 nearly to the top.
+    EXPECT_FALSE(AnyPixel(capture, CRect(772, 100, 788, 300), kWhite, 30));
+
+    // On the screen the meter is there.
+    CImageDC screen(800, 425, kBlack);
+    m_painter.DrawDisplay(screen, CRect(0, 0, 800, 425), CGraphPainter::kMultiRowLinear);
+    EXPECT_TRUE(AnyPixel(screen, CRect(772, 100, 788, 300), kWhite, 30));
+}
+
+TEST_F(TracePlots, LinearRowsPlaceEachTurnInItsCell)
+{
+    // Nine turns give three rows of four cells; each turn at height 511.
+    m_fixture.FillConstant(9, 511);
+    m_fixture.Doc().m_dBaseline = 0;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    CImageDC dc(815, 600, kBlack);
+    m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 600), false);
+    const int textHeight = Arial12Height(dc);
+    // Scale labels take 15 pixels: cells are 200 wide from x = 15, rows
+    // 200 high, each cell's bottom raised by a text height.
+    for (int k = 0; k < 9; ++k)
+    {
+        const int left = 15 + 200 * (k % 4);
+        const int bottom = 200 * (k / 4 + 1) - textHeight;
+        const int cellHeight = 200 - textHeight;
+        const int y = bottom - 511 * cellHeight / 1023;
+        EXPECT_TRUE(AnyPixel(dc, CRect(left + 90, y - 1, left + 110, y + 2),
+                             CGraphPainter::ThreadColour(k), 30))
+            << "turn " << k;
+    }
+    // The tenth cell stays empty.
+    EXPECT_FALSE(
+        AnyPixel(dc, CRect(215 + 50, 400, 215 + 150, 590), CGraphPainter::ThreadColour(9), 30));
+}
+
+TEST_F(TracePlots, LinearHeightsStopAtTheCellTop)
+{
+    m_fixture.FillConstant(5, 1000);
+    m_fixture.Doc().m_dBaseline = 0;
+    m_fixture.Doc().m_dZoom = 4.0;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    CImageDC dc(815, 400, kBlack);
+    m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 400), false);
+    SavePicture(dc, "linear-clamped");
+    // Turn 4 opens the second row (y 200..400): its line is held at the
+    // cell's top edge (where the grid's row line covers it), so nothing of
+    // it reaches into the first row.
+    EXPECT_FALSE(AnyPixel(dc, CRect(15, 0, 815, 199), CGraphPainter::ThreadColour(4), 30));
+    EXPECT_FALSE(AnyPixel(dc, CRect(15, 205, 815, 400), CGraphPainter::ThreadColour(4), 30));
+}
+
+TEST_F(TracePlots, ScaleLabelsTickFourTimesARowAndShiftTheLeftEdge)
+{
+    CImageDC dc(100, 200, kBlack);
+    CRect rect(0, 0, 100, 200);
+    m_painter.DrawScaleLabels(&dc, &rect, 1, 200, 14);
+    EXPECT_EQ(rect.left, 15);
+    // Ticks at y = 200 - d - 14 for d = 0, 62, 124, 186, from x 2 to 10.
+    for (int d : {0, 62, 124, 186})
+        EXPECT_TRUE(Near(dc.GetDevicePixel(6, 200 - d - 14), kWhite, 10)) << d;
+}
+
+TEST_F(TracePlots, HeaderLineNamesScaleProbeAndCalibration)
+{
+    CCorvaneDoc& doc = m_fixture.Doc();
+    doc.m_dBaseline = 120;
+    doc.m_dZoom = 1.5;
+    EXPECT_STREQ(m_painter.FormatHeaderLine().GetString(), "Baseline: 120, Zoom: 1.5X");
+
+    doc.m_CalibrationResult.m_nHeight = 300;
+    doc.m_CalibrationResult.m_nWidth = 4;
+    doc.m_CalibrationResult.m_nBaseline = 180;
+    doc.m_CalibrationResult.m_nFrequency = 150000;
+    doc.m_nProbeID = 10001;
+    doc.m_strCalibratedBy = "J. Smith";
+    const CString description = doc.m_CalibrationResult.GetDescription(false);
+    struct Case
+    {
+        int accelType;
+        const char* probeSerial;
+        const char* standardSerial;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, "", "C7", "Baseline: 120, Zoom: 1.5X, Probe: 3/4-14 NGS; "},
+        {2, "P12", "", "Baseline: 120, Zoom: 1.5X, PD Probe: 3/4-14 NGS (Serial# P12); "},
+        {3, "P12", "C7",
+         "Baseline: 120, Zoom: 1.5X, MAG Probe: 3/4-14 NGS (Serial# P12, Cal.Std. Serial# C7); "},
+    };
+    for (const Case& c : cases)
+    {
+        doc.m_nProbeAccelType = c.accelType;
+        doc.m_strProbeSerialNumber = c.probeSerial;
+        doc.m_strCalStdSerialNumber = c.standardSerial;
+        EXPECT_EQ(m_painter.FormatHeaderLine().GetString(),
+                  c.expected + description.GetString() + "; Calibrated By: J. Smith");
+    }
+}
+
+TEST_F(TracePlots, EmptyTraceDrawsGridsAndScalesOnly)
+{
+    for (int type : {1, 2, 3, 5})
+    {
+        m_fixture.Doc().m_nDisplayType = type;
+        CImageDC dc(400, 300, kBlack);
+        m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 400, 300), false);
+        for (int k = 0; k < 13; ++k)
+        {
+            if (CGraphPainter::ThreadColour(k) == RGB(128, 128, 128))
+                continue;
+            EXPECT_FALSE(AnyPixel(dc, CRect(0, 0, 400, 300), CGraphPainter::ThreadColour(k), 0))
+                << "type " << type << " colour " << k;
+        }
+    }
+}
