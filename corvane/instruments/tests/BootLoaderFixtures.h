@@ -1,0 +1,42 @@
+#pragma once
+// Small fixtures of the firmware tests: firmware images and their HEX text.
+
+#include "base/WinTypes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// An image of `size` bytes with a pattern that differs from page to page.
+inline std::vector<BYTE> TestImage(std::size_t size)
+{
+    std::vector<BYTE> image(size);
+    for (std::size_t i = 0; i < size; ++i)
+        image[i] = static_cast<BYTE>((i * 7 + i / 64 + 1) & 0xFF);
+    return image;
+}
+
+// `image` as HEX text: data records of 16 bytes from address 0, then the end record.
+inline std::string HexText(const std::vector<BYTE>& image)
+{
+    std::string text;
+    char field[32];
+    for (std::size_t at = 0; at < image.size(); at += 16)
+    {
+        const std::size_t count = std::min<std::size_t>(16, image.size() - at);
+        unsigned sum = static_cast<unsigned>(count + (at >> 8) + (at & 0xFF));
+        std::snprintf(field, sizeof(field), ":%02X%04X00", static_cast<unsigned>(count),
+                      static_cast<unsigned>(at));
+        text += field;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::snprintf(field, sizeof(field), "%02X", image[at + i]);
+            text += field;
+            sum += image[at + i];
+        }
+        std::snprintf(field, sizeof(field), "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += field;
+    }
+    return text + ":00000001FF\r\n";
+}
