@@ -3,7 +3,9 @@
 #include "app/ApplicationPreferences.h"
 #include "app/CorvaneDoc.h"
 #include "app/IDocumentHost.h"
+#include "app/graph/CalibrationPlot.h"
 #include "app/graph/MemoryDC.h"
+#include "app/graph/SweepPlot.h"
 #include "base/StringTable.h"
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
@@ -52,6 +54,11 @@ COLORREF CGraphPainter::ThreadColour(int thread)
 void CGraphPainter::SetLiveValueSource(std::function<GraphLiveValues()> source)
 {
     m_liveValues = std::move(source);
+}
+
+void CGraphPainter::SetSpiralDrawer(SpiralDrawer drawer)
+{
+    m_spiralDrawer = std::move(drawer);
 }
 
 void CGraphPainter::SetSummaryPageDrawer(std::function<void(CDC&, const CRect&)> drawer)
@@ -180,9 +187,27 @@ void CGraphPainter::DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBac
 
 void CGraphPainter::DrawByDrawer(int displayType, CDC& dc, const CRect& rect)
 {
-    (void)displayType;
-    (void)dc;
-    (void)rect;
+    if (m_pDocument == nullptr)
+        return;
+    const bool paper = IsPaper(&dc);
+    switch (displayType)
+    {
+    case kSpiral:
+        // The window shows the spiral through its own GL child; this is the
+        // off-screen rendering of paper and captures.
+        if (m_spiralDrawer)
+            m_spiralDrawer(dc, rect, paper);
+        break;
+    case kFrequencySweep:
+        CSweepPlot::DrawFrequencySweep(dc, rect, m_pDocument->m_FrequencySweepData, false, paper);
+        break;
+    case kAccelerometerCalibration:
+        CCalibrationPlot::DrawAccelerometerCalibration(dc, rect, m_pDocument->m_Accelerometer,
+                                                       LiveValues().m_nSpeed, paper);
+        break;
+    default:
+        break;
+    }
 }
 
 // ---- Header line and caption

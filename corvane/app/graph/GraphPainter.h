@@ -76,6 +76,11 @@ public:
     // Where the level meter and cursors take the live values from; without
     // a source they read 0.
     void SetLiveValueSource(std::function<GraphLiveValues()> source);
+    // Renders the 3D spiral off screen onto a CDC (printing, capture), on
+    // white for paper; the window sets it, as it links OpenGL and keeps the
+    // rotation the user turned. Without one type 4 draws nothing here.
+    using SpiralDrawer = std::function<void(CDC&, const CRect&, bool whiteBackground)>;
+    void SetSpiralDrawer(SpiralDrawer drawer);
     // Draws the summary block at the top of a printed page (the forms
     // subsystem provides it); without one the block stays an empty frame.
     void SetSummaryPageDrawer(std::function<void(CDC&, const CRect&)> drawer);
@@ -196,5 +201,6 @@ private:
     std::function<GraphLiveValues()> m_liveValues;
     std::function<void(CDC&, const CRect&)> m_summaryPage;
     CTraceSnapshot m_snapshot;
+    SpiralDrawer m_spiralDrawer;
     int m_nScrollPos = 0;
 };
