@@ -5,6 +5,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
+#include "registry/tests/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,7 @@ TEST(SpiralOffscreen, PaperClearsToWhiteAndTheAspectFollowsTheViewport)
 
 TEST(SpiralOffscreen, DrawsIntoAContextAtTheTargetRectangle)
 {
+    TempConfigHome config;
     CCorvaneDoc document;
     FillTrace(document.m_CalibrationTrace, 3, [](int) { return 600; });
     document.m_nDataSource = 1;
