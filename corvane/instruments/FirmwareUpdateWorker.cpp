@@ -7,6 +7,8 @@
 #include "instruments/IntelHexFile.h"
 #include "instruments/QuillonLink.h"
 
+#include <chrono>
+
 namespace
 {
 
@@ -35,6 +37,7 @@ constexpr const char* kBeyondPagesRefused =
     "Firmware update cancelled: the firmware file holds more than the unit's flash takes.";
 
 constexpr int kFull = 100;
+constexpr int kCancelRepeatMs = 10;
 
 } // namespace
 
@@ -63,7 +66,7 @@ CFirmwareUpdateWorker::~CFirmwareUpdateWorker()
     if (m_thread.joinable())
     {
         Cancel();
-        m_thread.join();
+        Wait();
     }
 }
 
@@ -87,8 +90,18 @@ void CFirmwareUpdateWorker::Cancel()
 
 void CFirmwareUpdateWorker::Wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_thread.joinable())
+        return;
+    // The Quillon link clears its abort flag as it enters its boot loader; a
+    // cancel that came just before would be lost there, so it is repeated
+    // until the worker ends.
+    while (!m_finished)
+    {
+        if (m_cancelled)
+            SetAbort(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kCancelRepeatMs));
+    }
+    m_thread.join();
 }
 
 CFirmwareUpdateWorker::Report CFirmwareUpdateWorker::GetReport() const

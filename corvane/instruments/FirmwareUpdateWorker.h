@@ -70,7 +70,7 @@ public:
     // Stops the running boot-loader operation at its next poll; the worker
     // then reports "Operation aborted." and finishes.
     void Cancel();
-    // Waits for the thread to end.
+    // Waits for the thread to end (repeating a cancel until it does).
     void Wait();
     bool IsFinished() const { return m_finished.load(); }
 

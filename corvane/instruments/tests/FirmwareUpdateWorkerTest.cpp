@@ -201,38 +201,51 @@ TEST_F(FirmwareUpdateWorkerTest, EachFailureEndsTheUpdateAtItsStep)
         std::vector<CString>{"The contents of the chip do not match the contents of the file."});
 }
 
+namespace
+{
+
+// Runs an update of a silent unit and cancels it at once or while it waits
+// for the greeting; the update must end quickly with "Operation aborted.".
+template <typename Simulator, typename Link>
+void CancelTheGreetingWait(const CString& image, bool early)
+{
+    SCOPED_TRACE(early ? "cancelled at once" : "cancelled while waiting");
+    Simulator unit;
+    ASSERT_TRUE(unit.Start());
+    ASSERT_TRUE(unit.MapToComPort(6));
+    unit.SetSilent(true);
+    Link link;
+    link.SetPortName("COM6");
+
+    CFirmwareUpdateWorker* self = nullptr;
+    Recorder recorder;
+    CFirmwareUpdateWorker worker(link, image, recorder.Listen(self));
+    self = &worker;
+    const auto start = std::chrono::steady_clock::now();
+    worker.Start();
+    if (!early)
+    {
+        ASSERT_TRUE(unit.WaitForReceived(2, 5000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    worker.Cancel();
+    worker.Wait();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(worker.IsFinished());
+    EXPECT_FALSE(worker.IsCompleted());
+    EXPECT_EQ(worker.GetReport().text, "Operation aborted.");
+    EXPECT_EQ(recorder.finished, 1);
+}
+
+} // namespace
+
 TEST_F(FirmwareUpdateWorkerTest, CancelEndsTheGreetingWaitWithOperationAborted)
 {
     for (const bool early : {false, true})
     {
-        SCOPED_TRACE(early ? "cancelled at once" : "cancelled while waiting");
-        CorvaneSimulator unit;
-        ASSERT_TRUE(unit.Start());
-        ASSERT_TRUE(unit.MapToComPort(4));
-        unit.SetSilent(true);
-        CCorvaneLink link;
-        link.SetPortName("COM4");
-
-        CFirmwareUpdateWorker* self = nullptr;
-        Recorder recorder;
-        CFirmwareUpdateWorker worker(link, m_hexPath, recorder.Listen(self));
-        self = &worker;
-        const auto start = std::chrono::steady_clock::now();
-        worker.Start();
-        if (early)
-            worker.Cancel();
-        else
-        {
-            ASSERT_TRUE(unit.WaitForReceived(2, 5000));
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            worker.Cancel();
-        }
-        worker.Wait();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_TRUE(worker.IsFinished());
-        EXPECT_FALSE(worker.IsCompleted());
-        EXPECT_EQ(worker.GetReport().text, "Operation aborted.");
-        EXPECT_EQ(recorder.finished, 1);
+        CancelTheGreetingWait<CorvaneSimulator, CCorvaneLink>(m_hexPath, early);
+        // The Quillon link clears its abort flag as it enters the boot loader.
+        CancelTheGreetingWait<QuillonSimulator, CQuillonLink>(m_hexPath, early);
     }
 }
 
