@@ -198,7 +198,7 @@ std::unique_ptr<CDib> CSpiralOffscreen::Render(const CSpiralScene& scene,
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
         return fail("The off-screen picture has no valid size");
     auto picture = std::make_unique<CDib>();
-    if (!picture->Create(width, height, 24))
+    if (!picture->Create(width, height, 32))
         return fail("The off-screen picture is too large");
     if (!m_egl->Initialise())
         return fail(m_egl->error);
@@ -220,23 +220,12 @@ std::unique_ptr<CDib> CSpiralOffscreen::Render(const CSpiralScene& scene,
     }
     CSpiralRenderer::Render(scene, geometry, width, height, whiteBackground);
 
-    // OpenGL's rows run bottom-up like the picture's stored rows.
-    std::vector<GLubyte> rgba(static_cast<std::size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    // OpenGL's rows run bottom-up like the picture's stored rows, and a
+    // 32-bit row has no padding: the frame is read straight into the
+    // picture, blue, green, red and an unused byte a pixel.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, picture->GetBits());
     eglMakeCurrent(m_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-
-    for (int row = 0; row < height; ++row)
-    {
-        const GLubyte* source = rgba.data() + static_cast<std::size_t>(row) * width * 4;
-        BYTE* target = picture->GetRow(height - 1 - row);
-        for (int x = 0; x < width; ++x, source += 4, target += 3)
-        {
-            target[0] = source[2];
-            target[1] = source[1];
-            target[2] = source[0];
-        }
-    }
     return picture;
 }
 

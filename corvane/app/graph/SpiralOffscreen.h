@@ -31,7 +31,8 @@ public:
     CSpiralOffscreen(const CSpiralOffscreen&) = delete;
     CSpiralOffscreen& operator=(const CSpiralOffscreen&) = delete;
 
-    // One frame of width x height pixels as a 24-bit picture; null, with
+    // One frame of width x height pixels as a 32-bit picture (no alpha);
+    // null, with
     // the reason in `error`, when no EGL context can be made.
     std::unique_ptr<CDib> Render(const CSpiralScene& scene, const SpiralGeometry& geometry,
                                  int width, int height, bool whiteBackground, CString* error);
