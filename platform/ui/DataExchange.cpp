@@ -206,7 +206,10 @@ void SetControlText(wxWindow* control, const CString& text)
     const wxString value = ToWx(text);
     if (auto* combo = dynamic_cast<wxComboBox*>(control))
     {
-        if (combo->GetValue() != value)
+        // A list without typing can only show one of its items.
+        if (combo->HasFlag(wxCB_READONLY))
+            combo->SetSelection(combo->FindString(value, true));
+        else if (combo->GetValue() != value)
             combo->ChangeValue(value);
     }
     else if (auto* edit = dynamic_cast<wxTextCtrl*>(control))

@@ -1,0 +1,31 @@
+#pragma once
+// The program's command line: a file to open and the switches, each given
+// after "/" or "-" and matched without regard to case: "Embedding" or
+// "Automation" (started as an automation server), "Regserver" or
+// "Register", "Unregserver" or "Unregister". Anything else that starts with
+// "-" is ignored, as is a second file name; "/" followed by anything but a
+// switch name is an absolute path.
+
+#include "base/String.h"
+
+#include <vector>
+
+class CCommandLineInfo
+{
+public:
+    enum ShellCommand
+    {
+        FileNew,
+        FileOpen,
+        AppRegister,
+        AppUnregister,
+    };
+
+    void ParseCommandLine(const std::vector<CString>& arguments);
+
+    ShellCommand m_nShellCommand = FileNew;
+    bool m_bRunEmbedded = false;
+    bool m_bRunAutomated = false;
+    // The file to open (FileOpen), as given.
+    CString m_strFileName;
+};

@@ -1,0 +1,394 @@
+#include "ui/CorvaneApp.h"
+
+#include "app/ApplicationPaths.h"
+#include "app/CorvaneDoc.h"
+#include "app/NoDocumentDatabase.h"
+#include "app/NoUnitLink.h"
+#include "app/ProgramVersion.h"
+#include "base/File.h"
+#include "base/MessageBox.h"
+#include "registry/Registry.h"
+#include "ui/MainFrame.h"
+
+#include <wx/filedlg.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <sys/file.h>
+
+namespace
+{
+CCorvaneApp* g_pApp = nullptr;
+
+constexpr const char* kRegistryKey = "ZEM";
+constexpr const char* kAppName = "Corvane";
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kHydroScaleCountEntry = "HydroScaleCount";
+constexpr const char* kOpenFilter =
+    "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
+// A span this long or longer is not a date difference OLE can hold.
+constexpr double kMaxSpanDays = 3615897.0;
+
+} // namespace
+
+CCorvaneApp* GetCorvaneApp()
+{
+    return g_pApp;
+}
+
+CCorvaneApp::CCorvaneApp() : CWinApp(kAppName)
+{
+    g_pApp = this;
+    m_pPreviousHost = SetDocumentHost(this);
+    m_pDatabase = std::make_unique<CNoDocumentDatabase>();
+    m_askOpenPath = []
+    {
+        wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(), wxString(), wxString(),
+                            kOpenFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return CString();
+        return CString::FromUtf8(dialog.GetPath().utf8_string());
+    };
+}
+
+CCorvaneApp::~CCorvaneApp()
+{
+    // The document may still reach its host while it goes.
+    m_pDocument.reset();
+    SetDocumentHost(m_pPreviousHost);
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
+{
+    // Messages, dates and sorting follow the user's language; numbers in
+    // files, SQL and registry texts keep the point as decimal separator.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+    if (!wxTheApp->IsGUI())
+        return false;
+    AfxSetAppName(kAppName);
+
+    m_commandLine.ParseCommandLine(arguments);
+    SetRegistryKey(kRegistryKey);
+    m_recentFiles.ReadList(*this);
+    m_strApplicationPath = ApplicationPaths::GetApplicationPath();
+    ApplicationPaths::EnsureFolder(m_strApplicationPath + "Data/");
+
+    ReadDatabaseSettings();
+    ReadBackupReminder();
+    m_nShopID = static_cast<int>(GetProfileInt(kShopSection, "ShopID", 0));
+
+    const bool registering = m_commandLine.m_nShellCommand == CCommandLineInfo::AppRegister ||
+                             m_commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister;
+    if (registering)
+    {
+        // The desktop entry and the ".crv" file type are installed with the
+        // program; there is nothing to register at run time.
+        std::puts("corvane: the desktop entry and the .crv file type are installed with the "
+                  "program; nothing to register.");
+        return false;
+    }
+    OpenDatabase();
+    WriteProfileInt(kShopSection, "ShopID", m_nShopID);
+    CreateHydroScales();
+    m_bAutomationStarted = m_commandLine.m_bRunEmbedded || m_commandLine.m_bRunAutomated;
+
+    m_pDocument = std::make_unique<CCorvaneDoc>();
+    InstallRecentFileHandler();
+    m_pMainFrame = new CMainFrame(*this, *m_pDocument);
+    m_pDocument->OnNewDocument();
+
+    bool opened = false;
+    if (m_commandLine.m_nShellCommand == CCommandLineInfo::FileOpen)
+        opened = OpenDocumentFile(m_commandLine.m_strFileName);
+
+    if (!m_bAutomationStarted)
+    {
+        m_pMainFrame->Maximize(true);
+        m_pMainFrame->Show(true);
+        m_pMainFrame->SetInitialPaneSizes();
+    }
+    m_pMainFrame->InsertMenuFromResource();
+
+    // A file that would not open leaves a new inspection (its message has
+    // been shown), as does a start without a file.
+    if (!opened)
+        m_pDocument->OnNewDocument();
+    else
+        m_pDocument->UpdateAllViews(nullptr);
+    m_pMainFrame->RefreshDisplay();
+
+    LogPrint(kStartedLogLine);
+    return true;
+}
+
+int CCorvaneApp::ExitInstance()
+{
+    m_hydroScales.clear();
+    LogPrint(kShutdownLogLine);
+    m_recentFiles.WriteList(*this);
+    CDocument::SetRecentFileHandler({});
+    if (m_pDocument)
+    {
+        m_pDocument->StopAcquisition();
+        m_pDocument->OnCloseDocument();
+        m_pDocument.reset();
+    }
+    m_pMainFrame = nullptr;
+    return 0;
+}
+
+void CCorvaneApp::ReadDatabaseSettings()
+{
+    m_nConnectionType = static_cast<int>(GetProfileInt(kDatabaseSection, "ConnectionType", 0));
+    m_strDSN = GetProfileString(kDatabaseSection, "DSN", "");
+    m_nStoreFilesToDatabase =
+        static_cast<int>(GetProfileInt(kDatabaseSection, "Store Files To Database", 0));
+    m_nShowPreviousInspections =
+        static_cast<int>(GetProfileInt(kDatabaseSection, "Show Previous Inspections", 1));
+    m_nEnableBackupReminders =
+        static_cast<int>(GetProfileInt(kDatabaseSection, "Enable Backup Reminders", 1));
+    // Backups copy the local database file; a data source has none here.
+    if (m_nConnectionType != kConnectionAccessFile)
+        m_nEnableBackupReminders = 0;
+    m_nBackupReminderFrequency =
+        static_cast<int>(GetProfileInt(kDatabaseSection, "Backup Reminder Frequency", 30));
+}
+
+void CCorvaneApp::ReadBackupReminder()
+{
+    const CString stored = GetProfileString(kDatabaseSection, "Next Backup Reminder", kNotSet);
+    if (stored == kNotSet)
+    {
+        const COleDateTime now = COleDateTime::GetCurrentTime();
+        const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+        const double days = m_nBackupReminderFrequency;
+        COleDateTimeSpan span(days);
+        if (days >= kMaxSpanDays || days <= -kMaxSpanDays)
+            span.SetStatus(COleDateTimeSpan::invalid);
+        m_NextBackupReminder = today + span;
+        WriteProfileString(kDatabaseSection, "Next Backup Reminder",
+                           m_NextBackupReminder.Format(VAR_DATEVALUEONLY));
+    }
+    else
+    {
+        m_NextBackupReminder.ParseDateTime(stored, VAR_DATEVALUEONLY);
+    }
+}
+
+void CCorvaneApp::OpenDatabase()
+{
+    if (m_nConnectionType != kConnectionAccessFile && m_nConnectionType != kConnectionDataSource)
+    {
+        AfxMessageBox(kUnknownConnectionMessage);
+        return;
+    }
+    // The database layer opens the embedded database or the data source
+    // here once it is part of the program; until then there is none.
+}
+
+void CCorvaneApp::CreateHydroScales()
+{
+    int count = static_cast<int>(GetProfileInt(kSettingsSection, kHydroScaleCountEntry, 1));
+    count = std::clamp(count, 1, kMaxHydroScales);
+    m_hydroScales.clear();
+    for (int i = 0; i < count; ++i)
+        m_hydroScales.push_back(std::make_unique<CHydroScale>());
+}
+
+void CCorvaneApp::InstallRecentFileHandler()
+{
+    CDocument::SetRecentFileHandler(
+        [this](const CString& path)
+        {
+            m_recentFiles.Add(path);
+            m_recentFiles.WriteList(*this);
+            if (m_pMainFrame != nullptr)
+                m_pMainFrame->UpdateRecentFileMenu();
+        });
+}
+
+// ---- Services
+
+CString CCorvaneApp::GetVersionString()
+{
+    m_nVersionNumber = ProgramVersion::GetVersionNumber();
+    return ProgramVersion::GetVersionString();
+}
+
+int CCorvaneApp::GetVersionNumber()
+{
+    GetVersionString();
+    return m_nVersionNumber;
+}
+
+bool CCorvaneApp::EnumerateComPorts(CStringArray& ports)
+{
+    ports.RemoveAll();
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, "HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    DWORD values = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                    &longestName, &longestData, nullptr, nullptr);
+    if (values == 0)
+    {
+        RegCloseKey(key);
+        return false;
+    }
+    std::vector<char> name(longestName + 1);
+    std::vector<BYTE> data(longestData + 1);
+    for (DWORD index = 0; index < values; ++index)
+    {
+        DWORD nameSize = static_cast<DWORD>(name.size());
+        DWORD dataSize = static_cast<DWORD>(data.size() - 1);
+        DWORD type = 0;
+        if (RegEnumValue(key, index, name.data(), &nameSize, nullptr, &type, data.data(),
+                         &dataSize) != ERROR_SUCCESS)
+            continue;
+        data[std::min<size_t>(dataSize, data.size() - 1)] = 0;
+        ports.Add(CString(reinterpret_cast<const char*>(data.data())));
+    }
+    RegCloseKey(key);
+    return true;
+}
+
+void CCorvaneApp::LogPrint(const CString& message)
+{
+    if (!m_preferences.m_bEnablePrintLogging)
+        return;
+    const CString line = COleDateTime::GetCurrentTime().Format() + ": " + message + "\n";
+    const std::string path = CFile::ToSystemPath(m_strApplicationPath + kPrintLogName);
+    std::FILE* file = std::fopen(path.c_str(), "a");
+    if (file == nullptr)
+        return;
+    // Another writer holding the log makes this line go missing, never wait.
+    if (flock(fileno(file), LOCK_EX | LOCK_NB) == 0)
+    {
+        std::fputs(line, file);
+        flock(fileno(file), LOCK_UN);
+    }
+    std::fclose(file);
+}
+
+bool CCorvaneApp::IsScubaScbaOrOxygenType(const CString& cylinderType)
+{
+    CString type = cylinderType;
+    type.Trim();
+    type.MakeUpper();
+    return type == "SCUBA" || type == "SCBA" || type == "OXYGEN";
+}
+
+bool CCorvaneApp::ParsePressureText(const CString& text, int& value, CString& unit)
+{
+    CString upper = text;
+    upper.Trim();
+    upper.MakeUpper();
+    for (const char* word : {"PSI", "BAR", "KPA"})
+    {
+        const int at = upper.Find(word);
+        if (at < 0)
+            continue;
+        unit = word;
+        value = std::atoi(upper.Left(at));
+        return true;
+    }
+    return false;
+}
+
+// ---- Documents
+
+void CCorvaneApp::OnFileNew()
+{
+    if (!m_pDocument || !m_pDocument->SaveModified())
+        return;
+    m_pDocument->OnNewDocument();
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->RefreshDisplay();
+}
+
+void CCorvaneApp::OnFileOpen()
+{
+    const CString path = m_askOpenPath ? m_askOpenPath() : CString();
+    if (!path.IsEmpty())
+        OpenDocumentFile(path);
+}
+
+bool CCorvaneApp::OpenDocumentFile(const CString& path)
+{
+    if (!m_pDocument || !m_pDocument->SaveModified())
+        return false;
+    if (!m_pDocument->OnOpenDocument(path))
+        return false;
+    m_pDocument->SetModifiedFlag(FALSE);
+    return true;
+}
+
+bool CCorvaneApp::OpenRecentFile(int index)
+{
+    if (index < 0 || index >= m_recentFiles.GetCount())
+        return false;
+    const CString path = m_recentFiles[index];
+    std::error_code error;
+    if (!std::filesystem::exists(CFile::ToSystemPath(path), error))
+    {
+        m_recentFiles.Remove(index);
+        m_recentFiles.WriteList(*this);
+        if (m_pMainFrame != nullptr)
+            m_pMainFrame->UpdateRecentFileMenu();
+        AfxMessageBox("Cannot open the file " + path + ": it no longer exists.", MB_ICONEXCLAMATION);
+        return false;
+    }
+    return OpenDocumentFile(path);
+}
+
+void CCorvaneApp::OnMainFrameClosed()
+{
+    m_pMainFrame = nullptr;
+}
+
+// ---- IDocumentHost
+
+void CCorvaneApp::SetQuillonPort(const CString& portName)
+{
+    m_QuillonLink.SetPortName(portName);
+}
+
+void CCorvaneApp::SetHydroGaugePort(const CString& portName)
+{
+    m_HydroPressureGauge.SetPort(portName);
+}
+
+void CCorvaneApp::SetHydroScalePort(int scale, const CString& portName)
+{
+    if (scale >= 0 && scale < GetHydroScaleCount())
+        m_hydroScales[static_cast<size_t>(scale)]->SetPort(portName);
+}
+
+IDocumentDatabase& CCorvaneApp::GetDatabase()
+{
+    return *m_pDatabase;
+}
+
+bool CCorvaneApp::IsDatabaseOpen()
+{
+    return m_pDatabase && m_pDatabase->IsOpen();
+}
+
+std::unique_ptr<ICorvaneUnitLink> CCorvaneApp::CreateUnitLink()
+{
+    return std::make_unique<CNoUnitLink>();
+}
+
+void CCorvaneApp::InitialUpdateFrame(CCorvaneDoc&)
+{
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->RefreshDisplay();
+}

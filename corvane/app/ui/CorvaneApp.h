@@ -1,0 +1,155 @@
+#pragma once
+// The program's one application object: start-up and shut-down, the
+// settings of the sections "Database" and "Shop Information", the one
+// inspection document with its main frame, the recent-file list, the
+// devices the application owns (the Quillon unit, the hydro pressure gauge
+// and scales), the calibration data set of the last calibration, the print
+// log, and the services the rest of the program calls. It is the host of
+// the inspection document (IDocumentHost).
+//
+// wx's own application object (CorvaneMain.cpp, or a test's) runs the event
+// loop; this object is created inside it, so tests start the real program
+// with InitInstance and end it with ExitInstance.
+
+#include "app/Accelerometer.h"
+#include "app/AngularTrace.h"
+#include "app/ApplicationPreferences.h"
+#include "app/CalibrationResult.h"
+#include "app/FrequencySweepData.h"
+#include "app/IDocumentHost.h"
+#include "base/OleDateTime.h"
+#include "base/String.h"
+#include "base/StringArray.h"
+#include "instruments/HydroPressureGauge.h"
+#include "instruments/HydroScale.h"
+#include "instruments/QuillonLink.h"
+#include "registry/WinApp.h"
+#include "ui/CommandLineInfo.h"
+#include "ui/RecentFileList.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CCorvaneDoc;
+class CMainFrame;
+
+class CCorvaneApp : public CWinApp, public IDocumentHost
+{
+public:
+    static constexpr int kRecentFileCount = 16;
+    static constexpr int kConnectionAccessFile = 0;
+    static constexpr int kConnectionDataSource = 1;
+    static constexpr int kMaxHydroScales = 4;
+
+    static constexpr const char* kDatabaseSection = "Database";
+    static constexpr const char* kShopSection = "Shop Information";
+    static constexpr const char* kNotSet = "NOT SET";
+    static constexpr const char* kUnknownConnectionMessage = "Unknown database connection type.";
+    static constexpr const char* kStartedLogLine = "\nCorvane application started.";
+    static constexpr const char* kShutdownLogLine = "Corvane application shutdown.";
+    static constexpr const char* kPrintLogName = "Data/PrintLog.txt";
+
+    CCorvaneApp();
+    ~CCorvaneApp() override;
+
+    // The start-up sequence; `arguments` are the command line without the
+    // program's name. False: the program ends (nothing is shown).
+    bool InitInstance(const std::vector<CString>& arguments);
+    // Shut-down after the main window closed.
+    int ExitInstance() override;
+
+    // ---- Services
+    CCorvaneDoc* GetDocument() { return m_pDocument.get(); }
+    CMainFrame* GetMainFrame() { return m_pMainFrame; }
+    CString GetApplicationPath() const { return m_strApplicationPath; }
+    CString GetVersionString();
+    bool EnumerateComPorts(CStringArray& ports);
+    // A line "<date and time>: <message>" in the print log, when print
+    // logging is on.
+    void LogPrint(const CString& message);
+    static bool IsScubaScbaOrOxygenType(const CString& cylinderType);
+    // "3000 psi" gives 3000 and "PSI"; false when no unit word is in it.
+    static bool ParsePressureText(const CString& text, int& value, CString& unit);
+
+    // ---- Documents
+    void OnFileNew();
+    // Asks for a file and opens it.
+    void OnFileOpen();
+    // Opens the file into the document; on failure the document stays as
+    // it was (the message has been shown).
+    bool OpenDocumentFile(const CString& path);
+    CRecentFileList& GetRecentFileList() { return m_recentFiles; }
+    // Opens entry `index` of the recent-file list; a file that is gone is
+    // taken off the list.
+    bool OpenRecentFile(int index);
+    // The main frame closed: the document goes with it.
+    void OnMainFrameClosed();
+
+    // ---- IDocumentHost
+    CApplicationPreferences& GetPreferences() override { return m_preferences; }
+    int GetVersionNumber() override;
+    bool IsAutomationStarted() const override { return m_bAutomationStarted; }
+    int GetHydroScaleCount() const override { return static_cast<int>(m_hydroScales.size()); }
+    void SetQuillonPort(const CString& portName) override;
+    void SetHydroGaugePort(const CString& portName) override;
+    void SetHydroScalePort(int scale, const CString& portName) override;
+    IDocumentDatabase& GetDatabase() override;
+    std::unique_ptr<ICorvaneUnitLink> CreateUnitLink() override;
+    void InitialUpdateFrame(CCorvaneDoc& document) override;
+
+    bool IsDatabaseOpen();
+
+    // ---- Settings and state
+    // 0 Normal, 1 Test Probes, 2 Test Main Units, 3 Test Calibration Standards.
+    int m_nTestingMode = 0;
+    bool m_bAutomationStarted = false;
+    int m_nVersionNumber = 0;
+    int m_nConnectionType = kConnectionAccessFile;
+    CString m_strDSN;
+    int m_nStoreFilesToDatabase = 0;
+    int m_nShowPreviousInspections = 1;
+    int m_nEnableBackupReminders = 1;
+    int m_nBackupReminderFrequency = 30;
+    COleDateTime m_NextBackupReminder;
+    int m_nShopID = 0;
+
+    // The last completed calibration; each new recording copies it into the
+    // document.
+    CAccelerometer m_Accelerometer;
+    CCalibrationResult m_CalibrationResult;
+    CFrequencySweepData m_FrequencySweepData;
+    CAngularTrace m_CalibrationTrace;
+    int m_nCalProbeID = 10000;
+    int m_nCalHalfHeight = 300;
+    int m_nCalProbeAccelType = 1;
+    int m_nCalProbeCalValue1 = 0;
+
+    CQuillonLink m_QuillonLink;
+    CHydroPressureGauge m_HydroPressureGauge;
+
+    // Tests replace how the program asks for a file to open; the default
+    // shows the file dialog. Returns an empty text for Cancel.
+    std::function<CString()> m_askOpenPath;
+
+private:
+    void ReadDatabaseSettings();
+    void ReadBackupReminder();
+    void OpenDatabase();
+    void CreateHydroScales();
+    void InstallRecentFileHandler();
+
+    CString m_strApplicationPath;
+    CApplicationPreferences m_preferences;
+    CCommandLineInfo m_commandLine;
+    CRecentFileList m_recentFiles{kRecentFileCount};
+    std::vector<std::unique_ptr<CHydroScale>> m_hydroScales;
+    std::unique_ptr<IDocumentDatabase> m_pDatabase;
+    std::unique_ptr<CCorvaneDoc> m_pDocument;
+    // The frame is a top-level wx window: wx deletes it after it closed.
+    CMainFrame* m_pMainFrame = nullptr;
+    IDocumentHost* m_pPreviousHost = nullptr;
+};
+
+// The application object, or null before one exists.
+CCorvaneApp* GetCorvaneApp();

@@ -1,0 +1,42 @@
+#pragma once
+// The rule that names an inspection's data file: the data directory, a
+// folder per customer when the preferences ask for it, and a name made of
+// customer, serial number and inspection date (or the serial number alone,
+// or "Untitled"), with "-Failed" for a failed cylinder.
+//
+// Customer names and serial numbers are typed by the user, so they become
+// folder and file names only through SafeComponent: whatever they hold, the
+// path stays inside the data directory.
+
+#include "base/OleDateTime.h"
+#include "base/String.h"
+
+namespace FileNameRule
+{
+struct Inputs
+{
+    // Ends in a separator or not; one is added.
+    CString m_strDataDirectory;
+    CString m_strCustomerName;
+    CString m_strSerialNumber;
+    COleDateTime m_InspectionDate;
+    int m_nInspectionResult = 0; // 2 failed
+    bool m_bFolderPerCustomer = false;
+    bool m_bCustomerSerialName = false;
+    bool m_bFailedSuffix = false;
+};
+
+// One folder or file name component made from user text: path separators
+// and the characters no file name on either system may hold become '_',
+// control characters are dropped, and blanks and dots at either end go (so
+// "." and ".." cannot remain). May be empty.
+CString SafeComponent(const CString& text);
+
+// The data directory with a separator at its end.
+CString DataDirectoryOf(const CString& dataDirectory);
+// The customer's folder (data directory + safe customer name + '/'), or
+// empty when the customer name has nothing left to name a folder.
+CString CustomerFolder(const CString& dataDirectory, const CString& customerName);
+// The full path of the data file.
+CString BuildFileName(const Inputs& inputs);
+} // namespace FileNameRule

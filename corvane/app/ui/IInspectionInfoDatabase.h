@@ -1,0 +1,49 @@
+#pragma once
+// What the inspection-info pane looks up and adds in the database: the lists
+// of its combo boxes (customers and inspectors not deleted, by name; the
+// selection values of a type), the setting that restricts "Inspected by" to
+// listed inspectors, and the customers and inspectors typed that are not yet
+// in the database. The database layer implements it on the application's
+// connection; without one the pane shows empty lists and adds nothing.
+
+#include "base/String.h"
+
+#include <vector>
+
+class IInspectionInfoDatabase
+{
+public:
+    struct NamedRecord
+    {
+        CString m_strName;
+        int m_nID = 0;
+    };
+    struct Inspector
+    {
+        int m_nID = 0;
+        CString m_strName;
+        CString m_strPSINumber;
+    };
+
+    // Selection-value types of the pane's lists.
+    static constexpr int kManufacturerValues = 1;
+    static constexpr int kSpecificationValues = 9;
+
+    virtual ~IInspectionInfoDatabase() = default;
+
+    virtual bool IsOpen() const = 0;
+    // The Settings table holds a row "DeleteButtonPassword".
+    virtual bool HasDeleteButtonPassword() = 0;
+    virtual std::vector<NamedRecord> GetCustomers() = 0;
+    virtual std::vector<NamedRecord> GetInspectors() = 0;
+    // The values of one type, in the table's order.
+    virtual std::vector<CString> GetSelectionValues(int valueType) = 0;
+
+    // False when there is no customer of that name.
+    virtual bool FindCustomerByName(const CString& name, int& id) = 0;
+    // A customer with the name and all other fields empty; its new ID.
+    virtual int AddCustomer(const CString& name) = 0;
+    virtual bool FindInspectorByName(const CString& name, Inspector& inspector) = 0;
+    virtual int AddInspector(const CString& name, const CString& psiNumber) = 0;
+    virtual void UpdateInspectorPSINumber(int id, const CString& psiNumber) = 0;
+};

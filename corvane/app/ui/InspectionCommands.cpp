@@ -1,0 +1,318 @@
+// The main frame's inspection commands: Start and Stop Recording with their
+// checks, Analyze, Find Indications, Pass and Fail, and saving to a file or
+// the database under the file-naming rule.
+
+#include "ui/MainFrame.h"
+
+#include "app/ApplicationPaths.h"
+#include "app/CorvaneDoc.h"
+#include "base/File.h"
+#include "base/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "ui/CorvaneApp.h"
+#include "ui/FileNameRule.h"
+#include "ui/UnitLinkQueries.h"
+
+#include <wx/choicdlg.h>
+#include <wx/filedlg.h>
+
+using namespace CommandIds;
+
+namespace
+{
+constexpr const char* kCustomerMissing = "Please enter the customer name, this field is mandatory.";
+constexpr const char* kSerialMissing = "Please enter the serial number, this field is mandatory.";
+constexpr const char* kManufacturerMissing =
+    "Please enter the manufacturer name, this field is mandatory.";
+constexpr const char* kSpecificationMissing =
+    "Please enter the Specification, this field has been set as mandatory. If you don't need "
+    "this data you can set this field as optional in File->Preferences.";
+constexpr const char* kCannotReRecord =
+    "Cannot re-record trace for an existing file. Please select File->New from the main menu to "
+    "clear all data and enter cylinder information to start inspecting a new cylinder.";
+constexpr const char* kNotCalibrated =
+    "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
+constexpr const char* kNoDatabaseConnection =
+    "Unable to save file to database because database connection does not exist.";
+constexpr const char* kSaveFilter = "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
+// The full scale of the signal: the display zoom makes the calibration
+// baseline fill it.
+constexpr double kSignalFullScale = 511.0;
+
+bool IsBlank(CString text)
+{
+    text.Trim();
+    return text.IsEmpty();
+}
+
+CString AskSavePath(wxWindow* parent, const CString& defaultPath)
+{
+    const std::string path = CFile::ToSystemPath(defaultPath);
+    const size_t slash = path.rfind('/');
+    const wxString folder = wxString::FromUTF8(slash == std::string::npos ? "" : path.substr(0, slash));
+    const wxString name =
+        wxString::FromUTF8(slash == std::string::npos ? path : path.substr(slash + 1));
+    wxFileDialog dialog(parent, "Save As", folder, name, kSaveFilter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return CString();
+    return CString::FromUtf8(dialog.GetPath().utf8_string());
+}
+
+int AskInspectionStatus(wxWindow* parent)
+{
+    const wxString choices[] = {"Passed", "Failed", "Not determined (save without a result)"};
+    wxSingleChoiceDialog dialog(parent, "Please set the result of this inspection.",
+                               "Inspection Status", 3, choices);
+    if (dialog.ShowModal() != wxID_OK)
+        return -1;
+    switch (dialog.GetSelection())
+    {
+    case 0:
+        return CCorvaneDoc::kResultPassed;
+    case 1:
+        return CCorvaneDoc::kResultFailed;
+    default:
+        return CCorvaneDoc::kResultNotDetermined;
+    }
+}
+} // namespace
+
+void CMainFrame::FocusInfoField(int controlId)
+{
+    if (m_pInfoPane == nullptr)
+        return;
+    if (wxWindow* field = wxWindow::FindWindowById(controlId, m_pInfoPane))
+        field->SetFocus();
+}
+
+// ---- Recording
+
+void CMainFrame::OnStartRecording()
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return;
+    struct Check
+    {
+        const CString& field;
+        const char* message;
+        int control;
+    };
+    const Check checks[] = {
+        {doc.m_strCustomerName, kCustomerMissing, IDC_CUSTOMER},
+        {doc.m_strSerialNumber, kSerialMissing, IDC_SERIAL_NUMBER},
+        {doc.m_strManufacturer, kManufacturerMissing, IDC_MANUFACTURER},
+    };
+    for (const Check& check : checks)
+    {
+        if (IsBlank(check.field))
+        {
+            AfxMessageBox(check.message);
+            FocusInfoField(check.control);
+            return;
+        }
+    }
+    if (doc.m_nDOTSpecMandatory != 0 && IsBlank(doc.m_strSpecification))
+    {
+        AfxMessageBox(kSpecificationMissing);
+        FocusInfoField(IDC_SPECIFICATION);
+        return;
+    }
+    if (doc.m_bLoaded)
+    {
+        AfxMessageBox(kCannotReRecord);
+        return;
+    }
+    // Earlier inspections of this serial number are listed by the
+    // inspection list, which comes with the records administration.
+    ICorvaneUnitLink& link = doc.GetUnitLink();
+    if (!UnitLinkQueries::IsAcquisitionEnabled(link))
+    {
+        AfxMessageBox(kNotCalibrated);
+        return;
+    }
+
+    doc.StopAcquisition();
+    doc.m_nDataSource = 0;
+    doc.ClearRecordedData();
+    doc.m_strUnitSerialNumber = UnitLinkQueries::InstrumentNumber(link);
+    doc.m_UnitOnTime = UnitLinkQueries::OnTime(link);
+    doc.m_FactoryCalibrationDate = UnitLinkQueries::CalibrationDate(link);
+    doc.m_CalibrationTrace.Copy(m_app.m_CalibrationTrace);
+    doc.m_CalibrationResult.Copy(m_app.m_CalibrationResult);
+    doc.m_FrequencySweepData.Copy(m_app.m_FrequencySweepData);
+    doc.m_Accelerometer.Copy(m_app.m_Accelerometer);
+    doc.m_nProbeID = m_app.m_nCalProbeID;
+    doc.m_nCalHalfHeight = m_app.m_nCalHalfHeight;
+    doc.m_nProbeAccelType = m_app.m_nCalProbeAccelType;
+    doc.m_nProbeCalValue1 = m_app.m_nCalProbeCalValue1;
+    doc.LoadShopInfo();
+    doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
+    Redisplay();
+}
+
+void CMainFrame::OnStopRecording()
+{
+    CCorvaneDoc& doc = m_document;
+    ICorvaneUnitLink& link = doc.GetUnitLink();
+    // The thread keeps following the probe; the trace takes no more samples.
+    link.SetAcquisitionMode(ICorvaneUnitLink::kModeFollowing);
+    doc.GetDataFromForm();
+    doc.UpdateAllViews(nullptr);
+
+    // Floating-point: a baseline above 511 gives a zoom below 1, not 0.
+    const int baseline = doc.m_CalibrationResult.m_nBaseline;
+    doc.m_dZoom = baseline < 1 ? 1.0 : kSignalFullScale / baseline;
+
+    if (doc.m_nDataSource == 0 && doc.m_nPerformAutoAnalysis != 0)
+    {
+        int cracks = 0;
+        doc.ValidateCalibrationStandard(cracks);
+        doc.UpdateAllViews(nullptr);
+    }
+    doc.m_nSoftwareVersion = m_app.GetVersionNumber();
+    doc.m_nFirmwareVersion = UnitLinkQueries::FirmwareVersion(link);
+    doc.m_nMaxProbeSpeed = link.GetMaxSpeed();
+    Redisplay();
+}
+
+// ---- Analysis and result
+
+void CMainFrame::OnAnalyze()
+{
+    int cracks = 0;
+    m_document.ValidateCalibrationStandard(cracks);
+    Redisplay();
+}
+
+void CMainFrame::OnFindIndications()
+{
+    m_document.FindIndications();
+    Redisplay();
+}
+
+void CMainFrame::SetResult(int result)
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return;
+    doc.m_nInspectionResult = result;
+    if (result == CCorvaneDoc::kResultFailed)
+        doc.SetFormOutcomeFailed();
+    doc.SetModifiedFlag(TRUE);
+    doc.UpdateAllViews(nullptr);
+    // The inspection form opens by itself once the forms are part of the
+    // program (with a PSI number entered).
+}
+
+void CMainFrame::OnPass()
+{
+    SetResult(CCorvaneDoc::kResultPassed);
+}
+
+void CMainFrame::OnFail()
+{
+    SetResult(CCorvaneDoc::kResultFailed);
+}
+
+// ---- Saving
+
+CString CMainFrame::BuildFileName()
+{
+    const CCorvaneDoc& doc = m_document;
+    FileNameRule::Inputs inputs;
+    inputs.m_strDataDirectory = doc.m_strDataDirectory;
+    inputs.m_strCustomerName = doc.m_strCustomerName;
+    inputs.m_strSerialNumber = doc.m_strSerialNumber;
+    inputs.m_InspectionDate = doc.m_InspectionDate;
+    inputs.m_nInspectionResult = doc.m_nInspectionResult;
+    inputs.m_bFolderPerCustomer = doc.m_nStoreFilesForEachCustomerInSepDirs != 0;
+    inputs.m_bCustomerSerialName = doc.m_nChangeFileNameToCustomerSerialNo != 0;
+    inputs.m_bFailedSuffix = doc.m_nAddFailedCommentToFileName != 0;
+    return FileNameRule::BuildFileName(inputs);
+}
+
+void CMainFrame::OnFileSave()
+{
+    // An inspection without a file of its own (new, or opened from the
+    // database) is saved as a new file, never into the current folder.
+    if (m_document.GetTitle() == CCorvaneDoc::kUntitledTitle ||
+        m_document.GetPathName().IsEmpty())
+    {
+        OnFileSaveAs();
+        return;
+    }
+    m_document.DoFileSave();
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    SaveInspection(m_app.m_nStoreFilesToDatabase == 0);
+}
+
+void CMainFrame::OnFileSaveToDatabase()
+{
+    SaveInspection(m_app.m_nStoreFilesToDatabase != 0);
+}
+
+void CMainFrame::SaveInspection(bool asFile)
+{
+    CCorvaneDoc& doc = m_document;
+    if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined)
+    {
+        const int status = m_askInspectionStatus ? m_askInspectionStatus()
+                                                 : AskInspectionStatus(this);
+        if (status < 0)
+            return;
+        doc.m_nInspectionResult = status;
+    }
+    const bool saved = asFile ? SaveToFile() : SaveToDatabase();
+    if (!saved)
+        return;
+    doc.m_nWorkflowFlags = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
+                           : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
+                                                                                   : 2;
+    doc.UpdateAllViews(nullptr);
+}
+
+bool CMainFrame::SaveToFile()
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return false;
+    CString defaultPath;
+    if (!IsBlank(doc.m_strSerialNumber))
+    {
+        defaultPath = BuildFileName();
+        if (doc.m_nStoreFilesForEachCustomerInSepDirs != 0)
+        {
+            const CString folder =
+                FileNameRule::CustomerFolder(doc.m_strDataDirectory, doc.m_strCustomerName);
+            if (!folder.IsEmpty())
+                ApplicationPaths::EnsureFolder(folder);
+        }
+    }
+    else
+    {
+        defaultPath = FileNameRule::DataDirectoryOf(doc.m_strDataDirectory) +
+                      CCorvaneDoc::kUntitledTitle;
+    }
+    const CString path =
+        m_askSavePath ? m_askSavePath(defaultPath) : AskSavePath(this, defaultPath);
+    if (path.IsEmpty())
+        return false;
+    return doc.DoSave(path, TRUE) != FALSE;
+}
+
+bool CMainFrame::SaveToDatabase()
+{
+    if (!m_app.IsDatabaseOpen())
+    {
+        AfxMessageBox(kNoDatabaseConnection);
+        return false;
+    }
+    // Storing the inspection's stream in the database comes with the
+    // database layer.
+    return false;
+}

@@ -1,0 +1,255 @@
+#include "ui/InstrumentInfoPane.h"
+
+#include "app/CorvaneDoc.h"
+#include "gdi/Brush.h"
+#include "gdi/CairoDC.h"
+#include "gdi/DeviceCaps.h"
+#include "gdi/Font.h"
+#include "gdi/Pen.h"
+#include "ui/PaneKeys.h"
+
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+namespace
+{
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kDialFill = RGB(0, 0, 200);
+constexpr COLORREF kDialRim = RGB(100, 100, 100);
+constexpr COLORREF kHubRim = RGB(200, 200, 200);
+constexpr COLORREF kLimitText = RGB(240, 240, 0);
+constexpr COLORREF kRed = RGB(240, 0, 0);
+constexpr int kColourFull = 240;
+constexpr int kFontHeight = 16;
+constexpr int kTickLength = 10;
+constexpr int kHubRadius = 10;
+constexpr double kPi = 3.14159265358979323846;
+
+std::mutex g_readerLock;
+CInstrumentInfoPane::LiveValuesReader g_reader;
+
+// 0 turns a minute points left, 200 right, 100 straight up.
+double DirectionOf(int speed)
+{
+    return (180.0 - speed * 180.0 * 0.005) * kPi / 180.0;
+}
+
+CPoint AlongDirection(CPoint centre, int speed, int radius)
+{
+    const double angle = DirectionOf(speed);
+    return CPoint(centre.x + static_cast<int>(radius * std::cos(angle)),
+                  centre.y - static_cast<int>(radius * std::sin(angle)));
+}
+
+void DrawLine(CDC& dc, CPoint from, CPoint to, COLORREF colour, int width)
+{
+    CPen pen(PS_SOLID, width, colour);
+    CPen* old = dc.SelectObject(&pen);
+    dc.MoveTo(from);
+    dc.LineTo(to);
+    dc.SelectObject(old);
+}
+
+void DrawCircle(CDC& dc, const CRect& box, COLORREF fill, COLORREF rim, int rimWidth)
+{
+    CPen pen(PS_SOLID, rimWidth, rim);
+    CBrush brush(fill);
+    CPen* oldPen = dc.SelectObject(&pen);
+    CBrush* oldBrush = dc.SelectObject(&brush);
+    dc.Ellipse(&box);
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+}
+
+void CentredLine(CDC& dc, int x, int y, COLORREF colour, const CString& text)
+{
+    dc.SetTextColor(colour);
+    dc.TextOut(x, y, text);
+}
+
+} // namespace
+
+CInstrumentInfoPane::LiveValuesReader
+CInstrumentInfoPane::SetLiveValuesReader(LiveValuesReader reader)
+{
+    std::lock_guard<std::mutex> guard(g_readerLock);
+    LiveValuesReader previous = std::move(g_reader);
+    g_reader = std::move(reader);
+    return previous;
+}
+
+CInstrumentInfoPane::CInstrumentInfoPane(wxWindow* parent, int id)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
+      m_timer(this, kTimerId)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CInstrumentInfoPane::OnPaint, this);
+    Bind(wxEVT_TIMER, &CInstrumentInfoPane::OnTimer, this, kTimerId);
+    Bind(wxEVT_KEY_DOWN, &CInstrumentInfoPane::OnKeyDown, this);
+    m_timer.Start(kTimerPeriodMs);
+}
+
+CInstrumentInfoPane::~CInstrumentInfoPane()
+{
+    m_timer.Stop();
+}
+
+CCorvaneDoc* CInstrumentInfoPane::GetDocument() const
+{
+    return dynamic_cast<CCorvaneDoc*>(CView::GetDocument());
+}
+
+void CInstrumentInfoPane::OnUpdate(CView*, LPARAM, CObject*)
+{
+    Refresh(false);
+}
+
+CInstrumentInfoPane::PanelValues CInstrumentInfoPane::ValuesOf(const CCorvaneDoc& document)
+{
+    PanelValues values;
+    values.m_nProbeType = document.m_nProbeAccelType;
+    values.m_nPeakSpeed = document.GetUnitLink().GetMaxSpeed();
+    {
+        std::lock_guard<std::mutex> guard(g_readerLock);
+        if (g_reader)
+            g_reader(document, values.m_nSpeed, values.m_nUnitSerialNumber);
+    }
+    values.m_strInstrumentNumber = document.m_strUnitSerialNumber;
+    values.m_strFirmwareVersion = CCorvaneDoc::FormatVersionDigits(document.m_nFirmwareVersion);
+    values.m_strSoftwareVersion = CCorvaneDoc::FormatVersionDigits(document.m_nSoftwareVersion);
+    return values;
+}
+
+int CInstrumentInfoPane::GetMaxAllowedSpeed(int probeType, int unitSerialNumber)
+{
+    constexpr int kOldUnitLimit = 70;
+    if (unitSerialNumber < 1000)
+        return kOldUnitLimit;
+    return (probeType == 2 || probeType == 3) ? 150 : 100;
+}
+
+COLORREF CInstrumentInfoPane::GetSpeedColour(int speed, int maxAllowedSpeed)
+{
+    const int half = maxAllowedSpeed / 2;
+    if (speed < half || half <= 0)
+        return RGB(0, kColourFull, 0);
+    if (speed > maxAllowedSpeed)
+        return RGB(kColourFull, 0, 0);
+    const int c = std::clamp((speed - half) * kColourFull / half, 0, kColourFull);
+    return RGB(c, kColourFull - c, 0);
+}
+
+void CInstrumentInfoPane::DrawPanel(CDC* dc, const CCorvaneDoc* document, const CRect& rect,
+                                    bool showText)
+{
+    if (dc != nullptr && document != nullptr)
+        DrawPanel(*dc, ValuesOf(*document), rect, showText);
+}
+
+void CInstrumentInfoPane::DrawPanel(CDC& dc, const PanelValues& values, const CRect& rect,
+                                    bool showText)
+{
+    const int saved = dc.SaveDC();
+    CFont font;
+    font.CreateFont(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH | FF_SWISS, "Arial");
+    dc.SelectObject(&font);
+    dc.FillSolidRect(&rect, kWhite);
+
+    const int a = std::min(rect.Width(), rect.Height());
+    const int d = a - 10;
+    if (d <= 2 * kHubRadius)
+    {
+        dc.RestoreDC(saved);
+        return;
+    }
+    const int h = d / 2;
+    const CRect dial(rect.left + (rect.Width() - d) / 2, rect.top,
+                     rect.left + (rect.Width() - d) / 2 + d, rect.top + d);
+    const CPoint centre(dial.left + h, dial.top + h);
+
+    DrawCircle(dc, dial, kDialFill, kDialRim, 3);
+    DrawLine(dc, CPoint(dial.left, centre.y), CPoint(dial.left + kTickLength, centre.y), kDialRim,
+             3);
+    DrawLine(dc, CPoint(dial.right - kTickLength, centre.y), CPoint(dial.right, centre.y), kDialRim,
+             3);
+    DrawLine(dc, CPoint(centre.x, dial.top), CPoint(centre.x, dial.top + kTickLength), kDialRim, 3);
+
+    const int maxAllowed = GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
+    TEXTMETRIC metrics{};
+    dc.GetTextMetrics(&metrics);
+    const int lineHeight = metrics.tmHeight;
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    CString line;
+    line.Format("Max Allowed RPM: %d", maxAllowed);
+    CentredLine(dc, centre.x, centre.y - 2 * lineHeight, kLimitText, line);
+    line.Format("RPM: %d", values.m_nSpeed);
+    CentredLine(dc, centre.x, centre.y + 2 * lineHeight,
+                GetSpeedColour(values.m_nSpeed, maxAllowed), line);
+    line.Format("Peak RPM: %d", values.m_nPeakSpeed);
+    CentredLine(dc, centre.x, centre.y + 3 * lineHeight,
+                GetSpeedColour(values.m_nPeakSpeed, maxAllowed), line);
+    if (values.m_nPeakSpeed > maxAllowed)
+        CentredLine(dc, centre.x, centre.y + 4 * lineHeight, kRed, "Please slow down!");
+
+    DrawLine(dc, AlongDirection(centre, maxAllowed, h - 40),
+             AlongDirection(centre, maxAllowed, h - 10), kRed, 2);
+    DrawLine(dc, centre, AlongDirection(centre, values.m_nSpeed, h - 15), kWhite, 3);
+    DrawCircle(dc,
+               CRect(centre.x - kHubRadius, centre.y - kHubRadius, centre.x + kHubRadius,
+                     centre.y + kHubRadius),
+               kWhite, kHubRim, 2);
+
+    if (showText)
+    {
+        CString text;
+        text.Format(
+            "Instrument #%s\nFirmware: %s\nSoftware: %s", values.m_strInstrumentNumber.GetString(),
+            values.m_strFirmwareVersion.GetString(), values.m_strSoftwareVersion.GetString());
+        dc.SetTextAlign(TA_LEFT | TA_TOP);
+        dc.SetTextColor(kBlack);
+        CRect box(dial.left, rect.top + a - 5, dial.right, rect.top + a - 5);
+        dc.DrawText(text, &box, DT_CENTER | DT_CALCRECT);
+        // The measured box keeps its height and takes the dial's width.
+        box.left = dial.left;
+        box.right = dial.right;
+        dc.DrawText(text, &box, DT_CENTER);
+    }
+    dc.RestoreDC(saved);
+}
+
+void CInstrumentInfoPane::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC paintDC(this);
+    wxGraphicsContext* context = paintDC.GetGraphicsContext();
+    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
+    const wxSize size = GetClientSize();
+    if (cr == nullptr || size.x <= 0 || size.y <= 0)
+        return;
+    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
+    const CRect rect(0, 0, size.x, size.y);
+    if (const CCorvaneDoc* document = GetDocument())
+        DrawPanel(dc, ValuesOf(*document), rect, true);
+    else
+        dc.FillSolidRect(&rect, kWhite);
+}
+
+void CInstrumentInfoPane::OnTimer(wxTimerEvent&)
+{
+    Refresh(false);
+}
+
+void CInstrumentInfoPane::OnKeyDown(wxKeyEvent& event)
+{
+    RunPaneKeyCommand(this, event);
+    event.Skip();
+}

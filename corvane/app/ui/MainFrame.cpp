@@ -1,0 +1,802 @@
+#include "ui/MainFrame.h"
+
+#include "app/CorvaneDoc.h"
+#include "base/MessageBox.h"
+#include "resources/CommandIds.h"
+#include "resources/CommandTables.h"
+#include "resources/ToolbarPictures.h"
+#include "ui/CorvaneApp.h"
+#include "ui/CorvaneView.h"
+#include "ui/PlaceholderPane.h"
+
+#include <wx/accel.h>
+#include <wx/dcclient.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/textentry.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <ctime>
+
+using namespace CommandIds;
+using CommandTables::MenuEntry;
+
+namespace
+{
+constexpr int kFirstCommandId = 32768;
+constexpr int kLastCommandId = 60000;
+constexpr int kStatusPaneCount = 6;
+constexpr int kStatusIndicatorPadding = 16;
+constexpr const char* kAboutText = "Corvane Eddy Current System, Version ";
+
+wxString FromText(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+wxString FromText(const CString& text)
+{
+    return wxString::FromUTF8(text.ToUtf8());
+}
+
+wxAcceleratorEntry ToWxAccelerator(const CommandTables::Accelerator& accelerator)
+{
+    int flags = wxACCEL_NORMAL;
+    if (accelerator.modifiers & CommandTables::kCtrl)
+        flags |= wxACCEL_CTRL;
+    if (accelerator.modifiers & CommandTables::kAlt)
+        flags |= wxACCEL_ALT;
+    if (accelerator.modifiers & CommandTables::kShift)
+        flags |= wxACCEL_SHIFT;
+    int key = accelerator.key;
+    if (key >= CommandTables::kKeyF1 && key <= CommandTables::kKeyF11)
+        key = WXK_F1 + (key - CommandTables::kKeyF1);
+    else if (key == CommandTables::kKeyPageUp)
+        key = WXK_PAGEUP;
+    else if (key == CommandTables::kKeyPageDown)
+        key = WXK_PAGEDOWN;
+    else if (key == CommandTables::kKeyInsert)
+        key = WXK_INSERT;
+    else if (key == CommandTables::kKeyDelete)
+        key = WXK_DELETE;
+    return wxAcceleratorEntry(flags, key, ToWxId(accelerator.id));
+}
+
+const CommandTables::Accelerator* FirstAcceleratorOf(int id)
+{
+    for (const auto& accelerator : CommandTables::MainAccelerators())
+        if (accelerator.id == id)
+            return &accelerator;
+    return nullptr;
+}
+
+bool IsCheckable(int id)
+{
+    switch (id)
+    {
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_VIEW_OVERLAY_THREADS:
+    case ID_VIEW_INDIVIDUAL_THREADS:
+    case ID_VIEW_LINEAR_GRAPH:
+    case ID_VIEW_LINEAR_SINGLE_ROW:
+    case ID_VIEW_3D_SPIRAL:
+    case ID_VIEW_IMAGES:
+    case ID_VIEW_HYDRO:
+    case ID_VIEW_CALIBRATION_SWEEP:
+    case ID_VIEW_ACCELEROMETER_CALIBRATION:
+    case ID_VIEW_CALIBRATION_DATA:
+    case ID_VIEW_INSPECTION_DATA:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The display type each display command sets.
+int DisplayTypeOf(int id)
+{
+    switch (id)
+    {
+    case ID_VIEW_OVERLAY_THREADS:
+        return 1;
+    case ID_VIEW_INDIVIDUAL_THREADS:
+        return 2;
+    case ID_VIEW_LINEAR_GRAPH:
+        return 3;
+    case ID_VIEW_LINEAR_SINGLE_ROW:
+        return 5;
+    case ID_VIEW_3D_SPIRAL:
+        return 4;
+    case ID_VIEW_IMAGES:
+        return 6;
+    case ID_VIEW_HYDRO:
+        return 7;
+    case ID_VIEW_CALIBRATION_SWEEP:
+        return 100;
+    case ID_VIEW_ACCELEROMETER_CALIBRATION:
+        return 110;
+    default:
+        return 0;
+    }
+}
+
+wxTextEntry* FocusedTextEntry()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus != nullptr ? dynamic_cast<wxTextEntry*>(focus) : nullptr;
+}
+} // namespace
+
+CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
+    : wxFrame(nullptr, wxID_ANY, "Corvane", wxDefaultPosition, wxSize(1024, 768)),
+      m_app(app), m_document(document), m_clockTimer(this)
+{
+    SetMinSize(wxSize(640, 480));
+    InstallHandlers();
+    CreateMenus();
+    CreateToolbarAndStatusBar();
+    CreateClientWindows();
+    if (m_app.m_nStoreFilesToDatabase != 0)
+    {
+        // F8 then saves where the setting says inspections go.
+        GetMenuBar()->SetLabel(ToWxId(ID_FILE_SAVE_AS), FromText("Save To &Database\tF8"));
+        GetMenuBar()->SetLabel(ToWxId(ID_FILE_SAVE_TO_DATABASE),
+                               FromText("Save &As...\tAlt+F8"));
+    }
+    DragAcceptFiles(true);
+
+    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ToWxId(kFirstCommandId),
+         ToWxId(kLastCommandId));
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ToWxId(kFirstCommandId),
+         ToWxId(kLastCommandId));
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
+    Bind(wxEVT_TIMER, &CMainFrame::OnClockTimer, this);
+    UpdateClock();
+    m_clockTimer.Start(kClockTimerMs);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_clockTimer.Stop();
+    m_app.OnMainFrameClosed();
+}
+
+void CMainFrame::InstallHandlers()
+{
+    m_handlers = {
+        {ID_FILE_NEW, &CMainFrame::OnFileNew},
+        {ID_FILE_OPEN, &CMainFrame::OnFileOpen},
+        {ID_FILE_SAVE, &CMainFrame::OnFileSave},
+        {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs},
+        {ID_FILE_SAVE_TO_DATABASE, &CMainFrame::OnFileSaveToDatabase},
+        {ID_FILE_INFORMATION, &CMainFrame::OnFileInformation},
+        {ID_APP_EXIT, &CMainFrame::OnAppExit},
+        {ID_APP_ABOUT, &CMainFrame::OnAppAbout},
+        {ID_HELP_SUPPORT_WEBSITE, &CMainFrame::OnSupportWebsite},
+        {ID_HELP_DOWNLOAD_UPDATES, &CMainFrame::OnDownloadUpdates},
+        {ID_EDIT_CUT, &CMainFrame::OnEditCut},
+        {ID_EDIT_COPY, &CMainFrame::OnEditCopy},
+        {ID_EDIT_PASTE, &CMainFrame::OnEditPaste},
+        {ID_VIEW_TOOLBAR, &CMainFrame::OnViewToolbar},
+        {ID_VIEW_STATUS_BAR, &CMainFrame::OnViewStatusBar},
+        {ID_VIEW_NEXT_VIEW, &CMainFrame::OnNextView},
+        {ID_VIEW_OVERLAY_THREADS, &CMainFrame::OnOverlayThreads},
+        {ID_VIEW_INDIVIDUAL_THREADS, &CMainFrame::OnIndividualThreads},
+        {ID_VIEW_LINEAR_GRAPH, &CMainFrame::OnLinearGraph},
+        {ID_VIEW_LINEAR_SINGLE_ROW, &CMainFrame::OnLinearSingleRow},
+        {ID_VIEW_3D_SPIRAL, &CMainFrame::On3DSpiral},
+        {ID_VIEW_IMAGES, &CMainFrame::OnImages},
+        {ID_VIEW_HYDRO, &CMainFrame::OnHydroView},
+        {ID_VIEW_CALIBRATION_SWEEP, &CMainFrame::OnCalibrationSweep},
+        {ID_VIEW_ACCELEROMETER_CALIBRATION, &CMainFrame::OnAccelerometerCalibration},
+        {ID_VIEW_CALIBRATION_DATA, &CMainFrame::OnCalibrationData},
+        {ID_VIEW_INSPECTION_DATA, &CMainFrame::OnInspectionData},
+        {ID_VIEW_ZOOM_IN, &CMainFrame::OnZoomIn},
+        {ID_VIEW_ZOOM_OUT, &CMainFrame::OnZoomOut},
+        {ID_VIEW_BASELINE_MORE, &CMainFrame::OnBaselineMore},
+        {ID_VIEW_BASELINE_LESS, &CMainFrame::OnBaselineLess},
+        {ID_START_RECORDING, &CMainFrame::OnStartRecording},
+        {ID_STOP_RECORDING, &CMainFrame::OnStopRecording},
+        {ID_ANALYZE_RESULTS, &CMainFrame::OnAnalyze},
+        {ID_FIND_INDICATIONS, &CMainFrame::OnFindIndications},
+        {ID_INSPECTION_PASS, &CMainFrame::OnPass},
+        {ID_INSPECTION_FAIL, &CMainFrame::OnFail},
+    };
+}
+
+// ---- Windows
+
+void CMainFrame::CreateMenus()
+{
+    auto* menuBar = new wxMenuBar;
+    const auto entries = CommandTables::MainMenu();
+    size_t index = 0;
+    while (index < entries.size())
+    {
+        const MenuEntry& entry = entries[index++];
+        if (entry.kind != MenuEntry::Kind::Popup)
+            continue;
+        auto* menu = new wxMenu;
+        if (std::string_view(entry.text) == "&File")
+            m_pFileMenu = menu;
+        AppendMenuEntries(menu, index);
+        menuBar->Append(menu, FromText(entry.text));
+    }
+    SetMenuBar(menuBar);
+
+    // Keys the menus do not show: a command's second key, and commands
+    // that are in no menu.
+    std::vector<wxAcceleratorEntry> extraKeys;
+    for (const auto& accelerator : CommandTables::MainAccelerators())
+    {
+        const bool shownInMenu = CommandTables::MenuTextOf(accelerator.id) != nullptr &&
+                                 FirstAcceleratorOf(accelerator.id) == &accelerator;
+        if (!shownInMenu)
+            extraKeys.push_back(ToWxAccelerator(accelerator));
+    }
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(extraKeys.size()), extraKeys.data()));
+    UpdateRecentFileMenu();
+}
+
+void CMainFrame::AppendMenuEntries(wxMenu* menu, size_t& index)
+{
+    const auto entries = CommandTables::MainMenu();
+    while (index < entries.size())
+    {
+        const MenuEntry& entry = entries[index++];
+        switch (entry.kind)
+        {
+        case MenuEntry::Kind::End:
+            return;
+        case MenuEntry::Kind::Separator:
+            menu->AppendSeparator();
+            break;
+        case MenuEntry::Kind::Popup:
+        {
+            auto* submenu = new wxMenu;
+            AppendMenuEntries(submenu, index);
+            menu->AppendSubMenu(submenu, FromText(entry.text));
+            break;
+        }
+        case MenuEntry::Kind::RecentFiles:
+            m_nRecentFilePosition = menu->GetMenuItemCount();
+            m_nRecentFileItems = 0;
+            break;
+        case MenuEntry::Kind::Item:
+        {
+            // The key shown is the one the command is bound to; a key text
+            // without a binding (Home, End) is left out, so the menu never
+            // binds a key the program does not.
+            const std::string_view text(entry.text);
+            wxString label = FromText(std::string(text.substr(0, text.find('\t'))).c_str());
+            if (const auto* accelerator = FirstAcceleratorOf(entry.id))
+                label += "\t" + ToWxAccelerator(*accelerator).ToRawString();
+            menu->Append(ToWxId(entry.id), label, wxString(),
+                         IsCheckable(entry.id) ? wxITEM_CHECK : wxITEM_NORMAL);
+            break;
+        }
+        }
+    }
+}
+
+void CMainFrame::UpdateRecentFileMenu()
+{
+    if (m_pFileMenu == nullptr)
+        return;
+    for (int i = 0; i < m_nRecentFileItems; ++i)
+        m_pFileMenu->Destroy(m_pFileMenu->FindItemByPosition(m_nRecentFilePosition));
+    const CRecentFileList& files = m_app.GetRecentFileList();
+    m_nRecentFileItems = 0;
+    if (files.GetCount() == 0)
+    {
+        // The place of the list shows while it is empty, greyed.
+        m_pFileMenu->Insert(m_nRecentFilePosition, ToWxId(ID_FILE_MRU_FIRST), "Recent File");
+        m_pFileMenu->Enable(ToWxId(ID_FILE_MRU_FIRST), false);
+        m_nRecentFileItems = 1;
+        return;
+    }
+    for (int i = 0; i < files.GetCount(); ++i)
+    {
+        wxString path = FromText(files[i]);
+        path.Replace("&", "&&");
+        const wxString label = wxString::Format("&%d %s", (i + 1) % 10, path);
+        m_pFileMenu->Insert(m_nRecentFilePosition + static_cast<size_t>(i),
+                            ToWxId(ID_FILE_MRU_FIRST + i), label);
+        ++m_nRecentFileItems;
+    }
+}
+
+void CMainFrame::CreateToolbarAndStatusBar()
+{
+    wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxNO_BORDER);
+    toolbar->SetToolBitmapSize(wxSize(ToolbarPictures::kSize, ToolbarPictures::kSize));
+    for (const auto& button : CommandTables::MainToolbar())
+    {
+        if (button.id == 0)
+        {
+            toolbar->AddSeparator();
+            continue;
+        }
+        const auto picture = static_cast<ToolbarPictures::Picture>(button.image);
+        toolbar->AddTool(ToWxId(button.id), FromText(button.tip), ToolbarPictures::Draw(picture),
+                         ToolbarPictures::DrawDisabled(picture), wxITEM_NORMAL,
+                         FromText(button.tip));
+    }
+    toolbar->Realize();
+
+    wxStatusBar* statusBar = CreateStatusBar(kStatusPaneCount);
+    statusBar->SetStatusText("Ready", kStatusMessagePane);
+}
+
+void CMainFrame::UpdateClock()
+{
+    wxStatusBar* statusBar = GetStatusBar();
+    if (statusBar == nullptr)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[64] = {};
+    char time[64] = {};
+    std::strftime(date, sizeof date, "%x", &local);
+    std::strftime(time, sizeof time, "%X", &local);
+
+    // Each indicator pane is exactly as wide as its text.
+    wxClientDC dc(statusBar);
+    dc.SetFont(statusBar->GetFont());
+    const auto widthOf = [&dc](const wxString& text)
+    { return dc.GetTextExtent(text).x + kStatusIndicatorPadding; };
+    const wxString capsText = wxGetKeyState(WXK_CAPITAL) ? "CAP" : "";
+    const wxString numText = wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "";
+    const wxString scrollText = wxGetKeyState(WXK_SCROLL) ? "SCRL" : "";
+    const int widths[kStatusPaneCount] = {
+        -1, widthOf("CAP"), widthOf("NUM"), widthOf("SCRL"), widthOf(date), widthOf(time)};
+    statusBar->SetStatusWidths(kStatusPaneCount, widths);
+    statusBar->SetStatusText(capsText, 1);
+    statusBar->SetStatusText(numText, 2);
+    statusBar->SetStatusText(scrollText, 3);
+    statusBar->SetStatusText(wxString::FromUTF8(date), kStatusDatePane);
+    statusBar->SetStatusText(wxString::FromUTF8(time), kStatusTimePane);
+}
+
+void CMainFrame::OnClockTimer(wxTimerEvent&)
+{
+    UpdateClock();
+}
+
+void CMainFrame::CreateClientWindows()
+{
+    const wxSize size = GetClientSize();
+    const int width = size.x;
+    const int height = size.y;
+    const int upperHeight = static_cast<int>(height * kUpperRowShare);
+
+    constexpr long kSplitterStyle = wxSP_LIVE_UPDATE | wxSP_3DSASH | wxSP_NO_XP_THEME;
+    m_pMainSplitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, size, kSplitterStyle);
+    m_pLeftSplitter = new wxSplitterWindow(m_pMainSplitter, wxID_ANY, wxDefaultPosition,
+                                           wxSize(width - kInfoPaneWidth, height), kSplitterStyle);
+    m_pMainView = new CCorvaneView(m_pLeftSplitter, m_document);
+    m_pBottomSplitter =
+        new wxSplitterWindow(m_pLeftSplitter, wxID_ANY, wxDefaultPosition,
+                             wxSize(width - kInfoPaneWidth, height - upperHeight), kSplitterStyle);
+    m_pCommentPane = new CPlaceholderPane(m_pBottomSplitter, wxID_ANY, "Comments",
+                                          "The comment pane comes with the panes of the program.");
+    m_pInstrumentPane =
+        new CPlaceholderPane(m_pBottomSplitter, wxID_ANY, "Instrument",
+                             "The instrument pane comes with the panes of the program.");
+    m_pInfoPane = new CPlaceholderPane(m_pMainSplitter, wxID_ANY, "Inspection Information",
+                                       "The inspection-info pane comes with the panes.");
+
+    // The panes on the right and at the bottom keep their size when the
+    // window grows; the display takes the rest.
+    for (wxSplitterWindow* splitter : {m_pMainSplitter, m_pLeftSplitter, m_pBottomSplitter})
+    {
+        splitter->SetSashGravity(1.0);
+        splitter->SetMinimumPaneSize(50);
+    }
+    m_pMainSplitter->SplitVertically(m_pLeftSplitter, m_pInfoPane, -kInfoPaneWidth);
+    m_pLeftSplitter->SplitHorizontally(m_pMainView, m_pBottomSplitter, -(height - upperHeight));
+    m_pBottomSplitter->SplitVertically(m_pCommentPane, m_pInstrumentPane,
+                                       -((width - kInfoPaneWidth) / 4));
+    m_pMainView->OnInitialUpdate();
+}
+
+void CMainFrame::SetInitialPaneSizes()
+{
+    const wxSize size = GetClientSize();
+    m_pMainSplitter->SetSashPosition(std::max(100, size.x - kInfoPaneWidth));
+    m_pLeftSplitter->SetSashPosition(static_cast<int>(size.y * kUpperRowShare));
+    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - 450));
+}
+
+void CMainFrame::RefreshDisplay()
+{
+    m_pMainView->SetCalibrationTabs();
+    m_pMainView->UpdateDisplayType();
+}
+
+void CMainFrame::Redisplay()
+{
+    m_pMainView->UpdateDisplayType();
+    m_pMainView->OnUpdate(nullptr, 0, nullptr);
+}
+
+void CMainFrame::EnableSystemClose(int enable)
+{
+    m_nCloseEnabled = enable;
+    EnableCloseButton(enable != 0);
+}
+
+// ---- Command routing
+
+bool CMainFrame::IsAcquiring() const
+{
+    return m_document.IsAcquiring() != FALSE;
+}
+
+bool CMainFrame::IsBuiltCommand(int id) const
+{
+    switch (id)
+    {
+    // Printing, mail, the records editors, preferences and settings, backup,
+    // the forms, the calibration wizard, the device tests, help and the
+    // protected menus come with their own parts of the program.
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+    case ID_FILE_PRINT_SETUP:
+    case ID_FILE_SEND_MAIL:
+    case ID_FILE_OPEN_FROM_DATABASE:
+    case ID_FILE_PREFERENCES:
+    case ID_FILE_SHOP_INFORMATION:
+    case ID_DATABASE_INSPECTORS:
+    case ID_DATABASE_CUSTOMERS:
+    case ID_DATABASE_SELECTION_VALUES:
+    case ID_DATABASE_SETTINGS:
+    case ID_DATABASE_SEARCH:
+    case ID_DATABASE_TEST_REPORT:
+    case ID_BACKUP_ALL_DATA:
+    case ID_RESTORE_ALL_DATA:
+    case ID_TEST_PROBE_ACCELEROMETER:
+    case ID_FILL_OUT_INSPECTION_FORM:
+    case ID_CALIBRATION_WIZARD:
+    case ID_HELP_FINDER:
+    case ID_CONTEXT_HELP:
+    case ID_HELP:
+    case ID_DEFAULT_HELP:
+    case ID_SHOW_ADVANCED_MENU:
+    case ID_SHOW_SERVICE_MENU:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CMainFrame::IsCommandEnabled(int id)
+{
+    if (!IsBuiltCommand(id))
+        return false;
+    const bool acquiring = IsAcquiring();
+    const bool database = m_app.IsDatabaseOpen();
+    const bool storeFilesToDatabase = m_app.m_nStoreFilesToDatabase != 0;
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
+        return !acquiring && id - ID_FILE_MRU_FIRST < m_app.GetRecentFileList().GetCount();
+    switch (id)
+    {
+    case ID_FILE_SAVE_AS:
+        return !acquiring && !(storeFilesToDatabase && !database);
+    case ID_FILE_SAVE_TO_DATABASE:
+        return !acquiring && (database || storeFilesToDatabase);
+    case ID_FILE_OPEN_FROM_DATABASE:
+    case ID_DATABASE_SEARCH:
+    case ID_BACKUP_ALL_DATA:
+        return database && !acquiring;
+    case ID_APP_EXIT:
+        return m_nCloseEnabled != 0;
+    case ID_STOP_RECORDING:
+        return acquiring;
+    case ID_INSPECTION_PASS:
+    case ID_INSPECTION_FAIL:
+        return !m_document.m_bLoaded && !acquiring;
+    case ID_EDIT_CUT:
+    {
+        wxTextEntry* entry = FocusedTextEntry();
+        return entry != nullptr && entry->CanCut();
+    }
+    case ID_EDIT_COPY:
+    {
+        wxTextEntry* entry = FocusedTextEntry();
+        return entry != nullptr && entry->CanCopy();
+    }
+    case ID_EDIT_PASTE:
+    {
+        wxTextEntry* entry = FocusedTextEntry();
+        return entry != nullptr && entry->CanPaste();
+    }
+    case ID_DATABASE_SELECTION_VALUES:
+    case ID_VIEW_NEXT_VIEW:
+    case ID_VIEW_ZOOM_IN:
+    case ID_VIEW_ZOOM_OUT:
+    case ID_VIEW_BASELINE_MORE:
+    case ID_VIEW_BASELINE_LESS:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_HELP_SUPPORT_WEBSITE:
+    case ID_HELP_DOWNLOAD_UPDATES:
+    case ID_APP_ABOUT:
+        return true;
+    default:
+        if (DisplayTypeOf(id) != 0)
+            return true;
+        // Everything else waits while a recording runs.
+        return m_handlers.count(id) != 0 ? !acquiring : !acquiring && IsBuiltCommand(id);
+    }
+}
+
+std::optional<bool> CMainFrame::IsCommandChecked(int id)
+{
+    switch (id)
+    {
+    case ID_VIEW_TOOLBAR:
+        return GetToolBar() != nullptr && GetToolBar()->IsShown();
+    case ID_VIEW_STATUS_BAR:
+        return GetStatusBar() != nullptr && GetStatusBar()->IsShown();
+    case ID_VIEW_CALIBRATION_DATA:
+        return m_document.m_nDataSource == 1;
+    case ID_VIEW_INSPECTION_DATA:
+        return m_document.m_nDataSource == 0;
+    case ID_VIEW_3D_SPIRAL:
+        return false;
+    default:
+        break;
+    }
+    if (const int type = DisplayTypeOf(id); type != 0)
+        return m_document.m_nDisplayType == type;
+    return std::nullopt;
+}
+
+bool CMainFrame::RunCommand(int id)
+{
+    if (!IsCommandEnabled(id))
+        return false;
+    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
+    {
+        m_app.OpenRecentFile(id - ID_FILE_MRU_FIRST);
+        return true;
+    }
+    const auto handler = m_handlers.find(id);
+    if (handler == m_handlers.end())
+        return false;
+    (this->*handler->second)();
+    return true;
+}
+
+void CMainFrame::OnCommand(wxCommandEvent& event)
+{
+    const int id = FromWxId(event.GetId());
+    const bool recentFile = id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST;
+    if (m_handlers.count(id) == 0 && !recentFile)
+    {
+        event.Skip();
+        return;
+    }
+    RunCommand(id);
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    const int id = FromWxId(event.GetId());
+    const bool known = m_handlers.count(id) != 0 || !IsBuiltCommand(id) ||
+                       (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST);
+    if (!known)
+    {
+        event.Skip();
+        return;
+    }
+    event.Enable(IsCommandEnabled(id));
+    if (const auto checked = IsCommandChecked(id))
+        event.Check(*checked);
+}
+
+// ---- Frame commands
+
+void CMainFrame::OnFileNew()
+{
+    m_app.OnFileNew();
+}
+
+void CMainFrame::OnFileOpen()
+{
+    m_app.OnFileOpen();
+}
+
+void CMainFrame::OnFileInformation()
+{
+    CString text;
+    for (const CString& line : m_document.GetFileInformationLines())
+        text += line + "\n";
+    AfxMessageBox(text, MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnAppExit()
+{
+    Close(false);
+}
+
+void CMainFrame::OnAppAbout()
+{
+    AfxMessageBox(CString(kAboutText) + m_app.GetVersionString(), MB_ICONINFORMATION);
+}
+
+void CMainFrame::OnSupportWebsite()
+{
+    wxLaunchDefaultBrowser(CORVANE_SUPPORT_URL);
+}
+
+void CMainFrame::OnDownloadUpdates()
+{
+    wxLaunchDefaultBrowser(CORVANE_DOWNLOAD_URL);
+}
+
+void CMainFrame::OnEditCut()
+{
+    if (wxTextEntry* entry = FocusedTextEntry())
+        entry->Cut();
+}
+
+void CMainFrame::OnEditCopy()
+{
+    if (wxTextEntry* entry = FocusedTextEntry())
+        entry->Copy();
+}
+
+void CMainFrame::OnEditPaste()
+{
+    if (wxTextEntry* entry = FocusedTextEntry())
+        entry->Paste();
+}
+
+void CMainFrame::OnViewToolbar()
+{
+    if (wxToolBar* toolbar = GetToolBar())
+    {
+        toolbar->Show(!toolbar->IsShown());
+        SendSizeEvent();
+    }
+}
+
+void CMainFrame::OnViewStatusBar()
+{
+    if (wxStatusBar* statusBar = GetStatusBar())
+    {
+        statusBar->Show(!statusBar->IsShown());
+        SendSizeEvent();
+    }
+}
+
+void CMainFrame::SetDisplayType(int displayType)
+{
+    m_document.m_nDisplayType = displayType;
+    RefreshDisplay();
+}
+
+void CMainFrame::OnNextView()
+{
+    int next = 1;
+    switch (m_document.m_nDisplayType)
+    {
+    case 1:
+        next = 2;
+        break;
+    case 2:
+        next = 3;
+        break;
+    case 3:
+        next = 5;
+        break;
+    case 5:
+        next = 4;
+        break;
+    case 4:
+        next = 6;
+        break;
+    case 6:
+        next = 7;
+        break;
+    default:
+        next = 1;
+        break;
+    }
+    SetDisplayType(next);
+}
+
+void CMainFrame::OnCalibrationData()
+{
+    m_document.m_nDataSource = 1;
+    Redisplay();
+}
+
+void CMainFrame::OnInspectionData()
+{
+    m_document.m_nDataSource = 0;
+    Redisplay();
+}
+
+void CMainFrame::OnZoomIn()
+{
+    m_document.m_dZoom = m_document.m_dZoom.load() + kZoomStep;
+    Redisplay();
+}
+
+void CMainFrame::OnZoomOut()
+{
+    const double zoom = m_document.m_dZoom.load();
+    if (zoom > kZoomStep)
+        m_document.m_dZoom = zoom - kZoomStep;
+    Redisplay();
+}
+
+void CMainFrame::OnBaselineMore()
+{
+    m_document.m_dBaseline += kBaselineStep;
+    Redisplay();
+}
+
+void CMainFrame::OnBaselineLess()
+{
+    if (m_document.m_dBaseline > kBaselineStep)
+        m_document.m_dBaseline -= kBaselineStep;
+    else
+        m_document.m_dBaseline = 0.0;
+    Redisplay();
+}
+
+// ---- Closing and dropped files
+
+bool CMainFrame::SaveModifiedDocument()
+{
+    if (!m_document.IsModified())
+        return true;
+    const CString question = "Save changes to " + m_document.GetTitle() + "?";
+    switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+    {
+    case IDYES:
+        OnFileSave();
+        return !m_document.IsModified();
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    if (m_nCloseEnabled == 0 && event.CanVeto())
+    {
+        event.Veto();
+        return;
+    }
+    m_document.StopAcquisition();
+    if (!SaveModifiedDocument() && event.CanVeto())
+    {
+        event.Veto();
+        return;
+    }
+    m_clockTimer.Stop();
+    Destroy();
+}
+
+void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
+{
+    // One inspection at a time: the first file dropped opens.
+    if (event.GetNumberOfFiles() < 1 || IsAcquiring())
+        return;
+    Raise();
+    m_app.OpenDocumentFile(CString::FromUtf8(event.GetFiles()[0].utf8_string()));
+}

@@ -1,0 +1,181 @@
+#pragma once
+// The program's one top-level window: the toolbar, the status bar with the
+// live date and time, the three splitters holding the display tabs and the
+// three panes, the menu bar and accelerators built from the command tables
+// of corvane/resources, and the handlers of almost every command. Each
+// command's "enabled when" rule is evaluated in idle time (wx update-UI
+// events) and again when the command runs, so an accelerator never runs a
+// command its menu item shows greyed. Commands of parts of the program that
+// are not built yet are in the menus and always greyed.
+//
+// The inspection commands (recording, analysis, pass and fail, saving and
+// opening) are in InspectionCommands.cpp.
+
+#include "base/String.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+class CCorvaneApp;
+class CCorvaneDoc;
+class CCorvaneView;
+class wxMenu;
+class wxSplitterWindow;
+class wxUpdateUIEvent;
+
+class CMainFrame : public wxFrame
+{
+public:
+    static constexpr int kInfoPaneWidth = 250;
+    static constexpr double kUpperRowShare = 0.85;
+    static constexpr int kClockTimerMs = 1000;
+    static constexpr double kZoomStep = 0.2;
+    static constexpr double kBaselineStep = 10.0;
+
+    CMainFrame(CCorvaneApp& app, CCorvaneDoc& document);
+    ~CMainFrame() override;
+
+    // ---- Operations the application and the automation object call
+    void EnableSystemClose(int enable);
+    int IsSystemCloseEnabled() const { return m_nCloseEnabled; }
+    // The hydro station's popup; it joins the menu bar with the hydro
+    // station itself.
+    void InsertMenuFromResource() {}
+    // The column sizes for the window's size once it is shown.
+    void SetInitialPaneSizes();
+    // The display tabs follow the document's display type and the display
+    // is redrawn.
+    void RefreshDisplay();
+    void UpdateRecentFileMenu();
+    void OnStartRecording();
+    void OnCalibrationWizard() {}
+    // The full path the current inspection is saved under.
+    CString BuildFileName();
+
+    // ---- Commands
+    // The command's "enabled when" rule (false for commands not built yet).
+    bool IsCommandEnabled(int id);
+    // The command's check mark, when it has one.
+    std::optional<bool> IsCommandChecked(int id);
+    // Runs the command as its menu item or key would; false when it is
+    // greyed or unknown.
+    bool RunCommand(int id);
+    // Asks to save a modified inspection: Yes saves (false when the save
+    // fails), No goes on, Cancel gives false.
+    bool SaveModifiedDocument();
+
+    CCorvaneView* GetMainView() const { return m_pMainView; }
+    wxWindow* GetInspectionInfoPane() const { return m_pInfoPane; }
+    wxWindow* GetCommentPane() const { return m_pCommentPane; }
+    wxWindow* GetInstrumentInfoPane() const { return m_pInstrumentPane; }
+    wxSplitterWindow* GetMainSplitter() const { return m_pMainSplitter; }
+    wxSplitterWindow* GetLeftSplitter() const { return m_pLeftSplitter; }
+    wxSplitterWindow* GetBottomSplitter() const { return m_pBottomSplitter; }
+
+    // How the frame asks the user; tests replace them. The save path: the
+    // default path in, the chosen path out (empty for Cancel). The
+    // inspection status: 0, 1 or 2, or -1 for Cancel.
+    std::function<CString(const CString& defaultPath)> m_askSavePath;
+    std::function<int()> m_askInspectionStatus;
+
+    // Status bar panes.
+    static constexpr int kStatusMessagePane = 0;
+    static constexpr int kStatusDatePane = 4;
+    static constexpr int kStatusTimePane = 5;
+    // Sets the date and time panes to the current time (the clock does it
+    // every second).
+    void UpdateClock();
+
+private:
+    using Handler = void (CMainFrame::*)();
+
+    void CreateMenus();
+    void AppendMenuEntries(wxMenu* menu, size_t& index);
+    void CreateToolbarAndStatusBar();
+    void CreateClientWindows();
+    void InstallHandlers();
+
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnDropFiles(wxDropFilesEvent& event);
+    void OnClockTimer(wxTimerEvent& event);
+
+    bool IsAcquiring() const;
+    bool IsBuiltCommand(int id) const;
+
+    // ---- Frame commands (MainFrame.cpp)
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileInformation();
+    void OnAppExit();
+    void OnAppAbout();
+    void OnSupportWebsite();
+    void OnDownloadUpdates();
+    void OnEditCut();
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnViewToolbar();
+    void OnViewStatusBar();
+    void SetDisplayType(int displayType);
+    void OnNextView();
+    void OnOverlayThreads() { SetDisplayType(1); }
+    void OnIndividualThreads() { SetDisplayType(2); }
+    void OnLinearGraph() { SetDisplayType(3); }
+    void OnLinearSingleRow() { SetDisplayType(5); }
+    void On3DSpiral() { SetDisplayType(4); }
+    void OnImages() { SetDisplayType(6); }
+    void OnHydroView() { SetDisplayType(7); }
+    void OnCalibrationSweep() { SetDisplayType(100); }
+    void OnAccelerometerCalibration() { SetDisplayType(110); }
+    void OnCalibrationData();
+    void OnInspectionData();
+    void OnZoomIn();
+    void OnZoomOut();
+    void OnBaselineMore();
+    void OnBaselineLess();
+    void Redisplay();
+
+    // ---- Inspection commands (InspectionCommands.cpp)
+    void OnStopRecording();
+    void OnAnalyze();
+    void OnFindIndications();
+    void OnPass();
+    void OnFail();
+    void SetResult(int result);
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileSaveToDatabase();
+    // The body Save As and Save To Database share; `toDatabase` says which
+    // store the command's label names.
+    void SaveInspection(bool asFile);
+    bool SaveToFile();
+    bool SaveToDatabase();
+    void FocusInfoField(int controlId);
+
+    CCorvaneApp& m_app;
+    CCorvaneDoc& m_document;
+    std::map<int, Handler> m_handlers;
+
+    wxSplitterWindow* m_pMainSplitter = nullptr;
+    wxSplitterWindow* m_pLeftSplitter = nullptr;
+    wxSplitterWindow* m_pBottomSplitter = nullptr;
+    CCorvaneView* m_pMainView = nullptr;
+    wxWindow* m_pInfoPane = nullptr;
+    wxWindow* m_pCommentPane = nullptr;
+    wxWindow* m_pInstrumentPane = nullptr;
+    wxMenu* m_pFileMenu = nullptr;
+    // Where the recent files go in the File menu, and how many are there.
+    size_t m_nRecentFilePosition = 0;
+    int m_nRecentFileItems = 0;
+
+    int m_nAdvancedMenuInserted = 0;
+    int m_nServiceMenuInserted = 0;
+    int m_nHydroMenuInserted = 0;
+    int m_nCloseEnabled = 1;
+    wxTimer m_clockTimer;
+};

@@ -1,0 +1,192 @@
+#include "ui/InstrumentInfoPane.h"
+#include "PaneTestSupport.h"
+#include "app/tests/DocumentTestSupport.h"
+#include "gdi/ImageDC.h"
+#include "ui/CommentPane.h"
+#include "ui/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <cmath>
+
+namespace
+{
+
+using Pane = CInstrumentInfoPane;
+
+constexpr COLORREF kGreen = RGB(0, 240, 0);
+constexpr COLORREF kRed = RGB(240, 0, 0);
+
+TEST(InstrumentInfoPaneTest, AllowedMaximumByProbeAndUnit)
+{
+    EXPECT_EQ(Pane::GetMaxAllowedSpeed(1, 999), 70);
+    EXPECT_EQ(Pane::GetMaxAllowedSpeed(2, 999), 70);
+    EXPECT_EQ(Pane::GetMaxAllowedSpeed(1, 1000), 100);
+    EXPECT_EQ(Pane::GetMaxAllowedSpeed(2, 1500), 150);
+    EXPECT_EQ(Pane::GetMaxAllowedSpeed(3, 1500), 150);
+    EXPECT_EQ(Pane::GetMaxAllowedSpeed(4, 1500), 100);
+}
+
+TEST(InstrumentInfoPaneTest, ColourRampFollowsTheMaximumShown)
+{
+    struct Case
+    {
+        int speed;
+        int limit;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {0, 100, kGreen},
+        {49, 100, kGreen},
+        // The ramp runs from half the limit shown to the limit (a probe of
+        // type 1 on unit 1500 shows 100 and is green at 50, not orange).
+        {50, 100, kGreen},
+        {75, 100, RGB(120, 120, 0)},
+        {100, 100, kRed},
+        {101, 100, kRed},
+        {35, 70, kGreen},
+        {50, 70, RGB(102, 138, 0)},
+        {113, 150, RGB(121, 119, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Pane::GetSpeedColour(c.speed, c.limit), c.colour) << c.speed << " of " << c.limit;
+}
+
+// The gauge drawn off screen; the tests probe its pixels.
+class PanelPicture
+{
+public:
+    static constexpr int kWidth = 240;
+    static constexpr int kHeight = 320;
+
+    explicit PanelPicture(const Pane::PanelValues& values) : m_image(kWidth, kHeight)
+    {
+        Pane::DrawPanel(m_image, values, CRect(0, 0, kWidth, kHeight), true);
+    }
+    int Diameter() const { return kWidth - 10; }
+    CPoint Centre() const { return CPoint(5 + Diameter() / 2, Diameter() / 2); }
+    COLORREF At(int x, int y) { return m_image.GetDevicePixel(x, y); }
+    // Pixels of exactly that colour in a band of rows.
+    int Count(COLORREF colour, int top, int bottom)
+    {
+        int count = 0;
+        for (int y = std::max(0, top); y < std::min(kHeight, bottom); ++y)
+            for (int x = 0; x < kWidth; ++x)
+                count += At(x, y) == colour ? 1 : 0;
+        return count;
+    }
+    // At the radius along the direction of a speed.
+    COLORREF AlongSpeed(int speed, int radius)
+    {
+        const double angle = (180.0 - speed * 0.9) * 3.14159265358979 / 180.0;
+        return At(Centre().x + static_cast<int>(radius * std::cos(angle)),
+                  Centre().y - static_cast<int>(radius * std::sin(angle)));
+    }
+    CImageDC& Image() { return m_image; }
+
+private:
+    CImageDC m_image;
+};
+
+// The 2-pixel mark on the blue dial: red, blended at its edges.
+bool IsRed(COLORREF colour)
+{
+    return GetRValue(colour) > 150 && GetGValue(colour) < 40 && GetBValue(colour) < 90;
+}
+
+Pane::PanelValues Values(int speed, int peak, int probeType, int unitSerial)
+{
+    Pane::PanelValues values;
+    values.m_nSpeed = speed;
+    values.m_nPeakSpeed = peak;
+    values.m_nProbeType = probeType;
+    values.m_nUnitSerialNumber = unitSerial;
+    values.m_strInstrumentNumber = "A001500";
+    values.m_strFirmwareVersion = "2.0.1.0";
+    values.m_strSoftwareVersion = "4.0.0.0";
+    return values;
+}
+
+TEST(InstrumentInfoPaneTest, PaintedTextTakesTheColourOfItsSpeed)
+{
+    // Text rows: "RPM" from 2 lines below the centre, "Peak" from 3, the
+    // warning from 4 (a line is at most 20 pixels of a 16-pixel font).
+    constexpr int kLine = 20;
+    PanelPicture slow(Values(50, 50, 1, 1500));
+    const int cy = slow.Centre().y;
+    const int rpmTop = cy + 2 * 16;
+    EXPECT_GT(slow.Count(kGreen, rpmTop, rpmTop + kLine), 0);
+    EXPECT_EQ(slow.Count(RGB(102, 138, 0), rpmTop, rpmTop + kLine), 0);
+    EXPECT_EQ(slow.Count(kRed, cy + 4 * 16, cy + 4 * 16 + kLine), 0) << "no warning";
+
+    // At the limit: red text, still no warning; one more turn warns.
+    PanelPicture atLimit(Values(100, 100, 1, 1500));
+    EXPECT_GT(atLimit.Count(kRed, rpmTop, rpmTop + kLine), 0);
+    EXPECT_EQ(atLimit.Count(kRed, cy + 4 * 16, cy + 4 * 16 + kLine), 0);
+    PanelPicture tooFast(Values(60, 101, 1, 1500));
+    EXPECT_GT(tooFast.Count(kRed, cy + 4 * 16, cy + 4 * 16 + kLine), 0);
+    // The allowed maximum in yellow above the centre.
+    EXPECT_GT(slow.Count(RGB(240, 240, 0), cy - 2 * 16, cy - 16 + 4), 0);
+}
+
+TEST(InstrumentInfoPaneTest, NeedleAndLimitMarkPointAtTheirSpeeds)
+{
+    PanelPicture picture(Values(0, 0, 2, 1500));
+    const int h = picture.Diameter() / 2;
+    // Speed 0: the white needle lies horizontally to the left.
+    EXPECT_EQ(picture.AlongSpeed(0, h / 2), RGB(255, 255, 255));
+    EXPECT_EQ(picture.AlongSpeed(100, h / 2), RGB(0, 0, 200)) << "dial where no needle is";
+    // The red mark of 150 turns a minute, between h - 40 and h - 10.
+    EXPECT_TRUE(IsRed(picture.AlongSpeed(150, h - 25)));
+    PanelPicture up(Values(100, 0, 1, 500));
+    EXPECT_EQ(up.At(up.Centre().x, up.Centre().y - h / 2), RGB(255, 255, 255));
+    // The mark of 70 turns (an old unit).
+    EXPECT_TRUE(IsRed(up.AlongSpeed(70, h - 25)));
+    // Speeds over 200 point below the horizontal on the right.
+    PanelPicture over(Values(220, 0, 1, 1500));
+    EXPECT_EQ(over.AlongSpeed(220, h / 2), RGB(255, 255, 255));
+}
+
+TEST(InstrumentInfoPaneTest, TooSmallAPanelIsOnlyWhite)
+{
+    CImageDC image(20, 20, RGB(1, 2, 3));
+    Pane::DrawPanel(image, Values(10, 10, 1, 1), CRect(0, 0, 20, 20), true);
+    EXPECT_EQ(image.GetDevicePixel(10, 10), RGB(255, 255, 255));
+}
+
+TEST(InstrumentInfoPaneTest, ScreenshotOfBothLowerPanes)
+{
+    doctest::DocumentTestEnvironment env;
+    CCorvaneDoc document;
+    document.OnNewDocument();
+    document.m_strUnitSerialNumber = "A001500";
+    document.m_nFirmwareVersion = 2010;
+    document.m_strComments = "Found 1 crack in recorded data that is longer than 1 thread.";
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Panes", wxDefaultPosition, wxSize(820, 300));
+    auto* comments = new CCommentPane(frame, wxID_ANY);
+    auto* gauge = new Pane(frame, wxID_ANY);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(comments, 3, wxEXPAND);
+    row->Add(gauge, 1, wxEXPAND);
+    frame->SetSizer(row);
+    const auto previous = Pane::SetLiveValuesReader(
+        [](const CCorvaneDoc&, int& speed, int& serial)
+        {
+            speed = 45;
+            serial = 1500;
+        });
+    document.AddView(comments);
+    document.AddView(gauge);
+    document.UpdateAllViews(nullptr);
+    ShowAndSettle(frame);
+    EXPECT_TRUE(SaveWindowScreenshot(frame, ScreenshotPath("lower-panes.png").c_str()));
+    Pane::SetLiveValuesReader(previous);
+    document.RemoveView(comments);
+    document.RemoveView(gauge);
+    frame->Destroy();
+    FlushWxEvents();
+}
+
+} // namespace

@@ -1,0 +1,476 @@
+#include "ProgramFixture.h"
+
+#include "resources/CommandIds.h"
+#include "ui/CorvaneView.h"
+#include "ui/WxTestSupport.h"
+
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+using namespace CommandIds;
+
+namespace
+{
+std::string Text(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+constexpr const char* kCustomerMissing = "Please enter the customer name, this field is mandatory.";
+constexpr const char* kSerialMissing = "Please enter the serial number, this field is mandatory.";
+constexpr const char* kManufacturerMissing =
+    "Please enter the manufacturer name, this field is mandatory.";
+constexpr const char* kSpecificationMissing =
+    "Please enter the Specification, this field has been set as mandatory. If you don't need "
+    "this data you can set this field as optional in File->Preferences.";
+constexpr const char* kNotCalibrated =
+    "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
+} // namespace
+
+class MainFrameTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        Start();
+    }
+};
+
+TEST_F(MainFrameTest, LaysOutTheToolbarStatusBarSplittersAndTabs)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(frame.IsShown());
+    const wxSize client = frame.GetClientSize();
+
+    // The inspection-info pane on the right keeps 250 pixels; the display
+    // takes 85 % of the height above the comment and instrument panes.
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    EXPECT_EQ(main->GetSplitMode(), wxSPLIT_VERTICAL);
+    EXPECT_EQ(main->GetWindow2(), frame.GetInspectionInfoPane());
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, 250, 10);
+    wxSplitterWindow* left = frame.GetLeftSplitter();
+    EXPECT_EQ(left->GetSplitMode(), wxSPLIT_HORIZONTAL);
+    EXPECT_EQ(left->GetWindow1(), frame.GetMainView());
+    EXPECT_NEAR(left->GetSashPosition(), client.y * 0.85, 10);
+    wxSplitterWindow* bottom = frame.GetBottomSplitter();
+    EXPECT_EQ(bottom->GetWindow1(), frame.GetCommentPane());
+    EXPECT_EQ(bottom->GetWindow2(), frame.GetInstrumentInfoPane());
+
+    // Fifteen pictures and six separators, as the table says.
+    wxToolBar* toolbar = frame.GetToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->GetToolsCount(), 21u);
+    EXPECT_EQ(toolbar->GetToolBitmapSize(), wxSize(32, 32));
+    EXPECT_NE(toolbar->FindById(ToWxId(ID_START_RECORDING)), nullptr);
+
+    // The status bar shows today's date and the time.
+    wxStatusBar* status = frame.GetStatusBar();
+    ASSERT_EQ(status->GetFieldsCount(), 6);
+    char date[64] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%x", &local);
+    EXPECT_EQ(Text(status->GetStatusText(CMainFrame::kStatusDatePane)), date);
+    EXPECT_FALSE(status->GetStatusText(CMainFrame::kStatusTimePane).empty());
+
+    CCorvaneView& view = *frame.GetMainView();
+    const char* tabs[] = {"Thread Overlay [1]", "Individual Threads [2]", "Multi-Row Linear [3]",
+                          "Single Row Linear[4]", "3D Spiral [5]", "Images [6]", "Hydro [7]"};
+    ASSERT_EQ(view.GetTabCount(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Text(view.GetTabText(i)), tabs[i]);
+    // A new inspection shows the multi-row linear display.
+    EXPECT_EQ(view.GetSelectedTab(), 2);
+    EXPECT_TRUE(view.GetGraphView()->IsShown());
+    Screenshot("empty");
+}
+
+TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
+{
+    wxMenuBar* bar = Frame().GetMenuBar();
+    const char* titles[] = {"&File", "&Edit", "&View", "&Inspection", "&Database", "&Help"};
+    ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i)
+        EXPECT_EQ(Text(bar->GetMenuLabel(i)), titles[i]);
+
+    struct Item
+    {
+        int id;
+        const char* label;
+    };
+    const Item items[] = {
+        {ID_FILE_SAVE, "Save"},
+        {ID_FILE_SAVE_AS, "Save As..."},
+        {ID_START_RECORDING, "Start Recording"},
+        {ID_VIEW_INDIVIDUAL_THREADS, "Induvidual Threads"},
+        {ID_VIEW_BASELINE_MORE, "Subtract More"},
+        {ID_APP_ABOUT, "About Corvane"},
+    };
+    for (const Item& item : items)
+    {
+        wxMenuItem* menuItem = bar->FindItem(ToWxId(item.id));
+        ASSERT_NE(menuItem, nullptr) << item.id;
+        EXPECT_EQ(Text(menuItem->GetItemLabelText()), item.label);
+    }
+    // Keys as bound: F6 starts a recording; Home is bound to nothing.
+    std::unique_ptr<wxAcceleratorEntry> f6(bar->FindItem(ToWxId(ID_START_RECORDING))->GetAccel());
+    ASSERT_NE(f6, nullptr);
+    EXPECT_EQ(f6->GetKeyCode(), WXK_F6);
+    std::unique_ptr<wxAcceleratorEntry> home(bar->FindItem(ToWxId(ID_VIEW_BASELINE_MORE))->GetAccel());
+    EXPECT_EQ(home, nullptr);
+
+    // Parts of the program still to come are present and greyed; what
+    // works is enabled.
+    for (int id : {ID_FILE_PRINT, ID_FILE_PREFERENCES, ID_CALIBRATION_WIZARD,
+                   ID_FILL_OUT_INSPECTION_FORM, ID_BACKUP_ALL_DATA, ID_DATABASE_CUSTOMERS})
+    {
+        EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
+        EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
+    }
+    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_START_RECORDING,
+                   ID_INSPECTION_PASS, ID_VIEW_NEXT_VIEW, ID_APP_EXIT})
+        EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id;
+    // Without a database nothing goes to it, and no recording runs.
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_STOP_RECORDING));
+
+    // The idle update greys the menu items by the same rules.
+    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        bar->GetMenu(i)->UpdateUI(&Frame());
+    EXPECT_FALSE(bar->IsEnabled(ToWxId(ID_FILE_PRINT)));
+    EXPECT_TRUE(bar->IsEnabled(ToWxId(ID_FILE_SAVE)));
+    EXPECT_TRUE(bar->IsChecked(ToWxId(ID_VIEW_LINEAR_GRAPH)));
+    EXPECT_FALSE(bar->IsChecked(ToWxId(ID_VIEW_OVERLAY_THREADS)));
+}
+
+TEST_F(MainFrameTest, StartRecordingAsksForTheMandatoryFieldsInOrder)
+{
+    CCorvaneDoc& doc = Doc();
+    struct Step
+    {
+        void (*fill)(CCorvaneDoc&);
+        const char* message;
+    };
+    const Step steps[] = {
+        {[](CCorvaneDoc&) {}, kCustomerMissing},
+        {[](CCorvaneDoc& d) { d.m_strCustomerName = "ACME"; }, kSerialMissing},
+        // Blanks only count as empty.
+        {[](CCorvaneDoc& d) { d.m_strSerialNumber = "   "; }, kSerialMissing},
+        {[](CCorvaneDoc& d) { d.m_strSerialNumber = "12345"; }, kManufacturerMissing},
+        {[](CCorvaneDoc& d) { d.m_strManufacturer = "Luxfer"; }, kSpecificationMissing},
+        {[](CCorvaneDoc& d) { d.m_strSpecification = "DOT-3AL"; }, kNotCalibrated},
+    };
+    for (const Step& step : steps)
+    {
+        step.fill(doc);
+        const size_t before = Boxes().Count();
+        EXPECT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+        ASSERT_EQ(Boxes().Count(), before + 1);
+        EXPECT_EQ(Boxes().Last(), step.message);
+    }
+    EXPECT_FALSE(doc.IsAcquiring());
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_STOP_RECORDING));
+}
+
+TEST_F(MainFrameTest, AnOptionalSpecificationDoesNotStopRecording)
+{
+    FillHeader();
+    Doc().m_strSpecification = "";
+    Doc().m_nDOTSpecMandatory = 0;
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(Boxes().Last(), kNotCalibrated);
+}
+
+TEST_F(MainFrameTest, SwitchNextViewCyclesTheDisplaysAndTheTabsFollow)
+{
+    CCorvaneDoc& doc = Doc();
+    CCorvaneView& view = *Frame().GetMainView();
+    // From the new inspection's multi-row linear display (3).
+    const int cycle[] = {5, 4, 6, 7, 1, 2, 3};
+    for (int expected : cycle)
+    {
+        ASSERT_TRUE(Frame().RunCommand(ID_VIEW_NEXT_VIEW));
+        EXPECT_EQ(doc.m_nDisplayType, expected);
+        EXPECT_EQ(view.GetTabDisplayType(view.GetSelectedTab()), expected);
+    }
+    // The hydro display shows the hydro window in place of the graph view.
+    Frame().RunCommand(ID_VIEW_HYDRO);
+    ASSERT_NE(view.GetHydroView(), nullptr);
+    EXPECT_TRUE(view.GetHydroView()->IsShown());
+    EXPECT_FALSE(view.GetGraphView()->IsShown());
+
+    // The calibration displays add their tabs when first used; F2 leaves
+    // them for the thread overlay.
+    Frame().RunCommand(ID_VIEW_CALIBRATION_SWEEP);
+    ASSERT_EQ(view.GetTabCount(), 8);
+    EXPECT_EQ(Text(view.GetTabText(7)), "Cal. Freq. Sweep [8]");
+    EXPECT_EQ(view.GetSelectedTab(), 7);
+    EXPECT_TRUE(view.GetGraphView()->IsShown());
+    Frame().RunCommand(ID_VIEW_ACCELEROMETER_CALIBRATION);
+    ASSERT_EQ(view.GetTabCount(), 9);
+    EXPECT_EQ(Text(view.GetTabText(8)), "Acc. Cal. [9]");
+    Frame().RunCommand(ID_VIEW_NEXT_VIEW);
+    EXPECT_EQ(doc.m_nDisplayType, 1);
+    EXPECT_EQ(view.GetSelectedTab(), 0);
+
+    // A click on a tab chooses its display: the fourth tab is type 5.
+    view.ClickTab(3);
+    FlushWxEvents();
+    EXPECT_EQ(doc.m_nDisplayType, 5);
+    view.ClickTab(4);
+    FlushWxEvents();
+    EXPECT_EQ(doc.m_nDisplayType, 4);
+}
+
+TEST_F(MainFrameTest, ZoomAndBaselineStopAtTheirLimits)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_dZoom = 1.0;
+    Frame().RunCommand(ID_VIEW_ZOOM_IN);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 1.2);
+    for (int i = 0; i < 10; ++i)
+        Frame().RunCommand(ID_VIEW_ZOOM_OUT);
+    // It stops at its last step above 0.2 and never reaches zero.
+    EXPECT_GT(doc.m_dZoom.load(), 0.0);
+    EXPECT_LE(doc.m_dZoom.load(), 0.2 + 1e-9);
+    const double smallest = doc.m_dZoom.load();
+    Frame().RunCommand(ID_VIEW_ZOOM_OUT);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), smallest);
+
+    doc.m_dBaseline = 0;
+    Frame().RunCommand(ID_VIEW_BASELINE_MORE);
+    Frame().RunCommand(ID_VIEW_BASELINE_MORE);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 20.0);
+    Frame().RunCommand(ID_VIEW_BASELINE_LESS);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 10.0);
+    Frame().RunCommand(ID_VIEW_BASELINE_LESS);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 0.0);
+    doc.m_dBaseline = 7;
+    Frame().RunCommand(ID_VIEW_BASELINE_LESS);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 0.0);
+}
+
+TEST_F(MainFrameTest, CtrlSSavesUnderTheFileNamingRule)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    const CString expected = DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv";
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(m_savePathsOffered[0], expected);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
+    EXPECT_EQ(Doc().GetPathName(), expected);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_FALSE(Doc().IsModified());
+    // It joins the recent files.
+    ASSERT_GE(App().GetRecentFileList().GetCount(), 1);
+    EXPECT_EQ(App().GetRecentFileList()[0], expected);
+
+    // Saved again, it keeps its file.
+    Doc().m_strComments = "second";
+    Doc().SetModifiedFlag(TRUE);
+    Frame().RunCommand(ID_FILE_SAVE);
+    EXPECT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected + ".bak")));
+}
+
+TEST_F(MainFrameTest, ACustomerNameCannotWriteOutsideTheDataDirectory)
+{
+    FillHeader();
+    Doc().m_strCustomerName = "../../escape";
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    Frame().RunCommand(ID_FILE_SAVE);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    const CString expected = DataDirectory() + "_.._escape/_.._escape-12345-03-05-2008.crv";
+    EXPECT_EQ(m_savePathsOffered[0], expected);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
+}
+
+TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    EXPECT_FALSE(SaveAs(DataDirectory() + "no such folder/x.crv"));
+    EXPECT_GE(Boxes().Count(), 1u);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+
+    // A missing mandatory field stops the save too, with its message.
+    Doc().m_strInspectorName = "";
+    EXPECT_FALSE(SaveAs(DataDirectory() + "y.crv"));
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+}
+
+TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
+{
+    // As one opened from the database is: named "Database", no path.
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    Doc().SetTitle("Database");
+    Frame().RunCommand(ID_FILE_SAVE);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008.crv");
+    EXPECT_FALSE(std::filesystem::exists("Database"));
+}
+
+TEST_F(MainFrameTest, PassAndFailAreGreyedForALoadedFile)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "saved.crv";
+    ASSERT_TRUE(SaveAs(path));
+
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_FAIL));
+    EXPECT_FALSE(Frame().RunCommand(ID_INSPECTION_FAIL));
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed);
+    Frame().GetMenuBar()->GetMenu(3)->UpdateUI(&Frame());
+    EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(ToWxId(ID_INSPECTION_PASS)));
+
+    // Recording over it is refused.
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(Boxes().Last(),
+              "Cannot re-record trace for an existing file. Please select File->New from the main "
+              "menu to clear all data and enter cylinder information to start inspecting a new "
+              "cylinder.");
+}
+
+TEST_F(MainFrameTest, ADamagedFileShowsAMessageAndKeepsTheInspection)
+{
+    FillHeader();
+    Doc().m_strComments = "kept";
+    const std::string damaged = CFile::ToSystemPath(DataDirectory() + "damaged.crv");
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "\x20\x00\x00\x00garbage that is no inspection";
+    }
+    App().m_askOpenPath = [&] { return CString::FromUtf8(damaged); };
+    const size_t before = Boxes().Count();
+    Frame().RunCommand(ID_FILE_OPEN);
+    EXPECT_EQ(Boxes().Count(), before + 1);
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_EQ(Doc().m_strComments, "kept");
+    EXPECT_FALSE(Doc().m_bLoaded);
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+}
+
+TEST_F(MainFrameTest, RecentFilesOpenAndAGoneFileLeavesTheList)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString first = DataDirectory() + "first.crv";
+    const CString second = DataDirectory() + "second.crv";
+    ASSERT_TRUE(SaveAs(first));
+    Doc().m_strSerialNumber = "67890";
+    Doc().SetModifiedFlag(TRUE);
+    Frame().RunCommand(ID_FILE_NEW); // asks to save: the script answers "No"
+    ASSERT_TRUE(App().OpenDocumentFile(first));
+    Doc().SetTitle(CCorvaneDoc::kUntitledTitle);
+    std::filesystem::copy_file(CFile::ToSystemPath(first), CFile::ToSystemPath(second));
+    ASSERT_TRUE(App().OpenDocumentFile(second));
+    ASSERT_EQ(App().GetRecentFileList().GetCount(), 2);
+    EXPECT_EQ(App().GetRecentFileList()[0], second);
+
+    wxMenuItem* item = Frame().GetMenuBar()->FindItem(ToWxId(ID_FILE_MRU_FIRST + 1));
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(Text(item->GetItemLabelText()).find("first.crv"), std::string::npos);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_MRU_FIRST + 1));
+    EXPECT_EQ(Doc().GetPathName(), first);
+
+    std::filesystem::remove(CFile::ToSystemPath(second));
+    Frame().RunCommand(ID_FILE_MRU_FIRST + 1);
+    EXPECT_EQ(App().GetRecentFileList().GetCount(), 1);
+    EXPECT_EQ(Doc().GetPathName(), first);
+}
+
+TEST_F(MainFrameTest, ScreenshotsOfEachDisplay)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "shown.crv";
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    const std::pair<int, const char*> displays[] = {
+        {ID_VIEW_OVERLAY_THREADS, "overlay"}, {ID_VIEW_INDIVIDUAL_THREADS, "individual"},
+        {ID_VIEW_LINEAR_GRAPH, "linear"},     {ID_VIEW_LINEAR_SINGLE_ROW, "single-row"},
+        {ID_VIEW_3D_SPIRAL, "spiral"},        {ID_VIEW_IMAGES, "images"},
+        {ID_VIEW_HYDRO, "hydro"},
+    };
+    for (const auto& [command, name] : displays)
+    {
+        ASSERT_TRUE(Frame().RunCommand(command));
+        FlushWxEvents();
+        Screenshot(name);
+    }
+}
+
+class StartUpTest : public ProgramTest
+{
+};
+
+TEST_F(StartUpTest, OpensTheFileOfTheCommandLineAndWritesTheSettings)
+{
+    // A first file made by one run of the program...
+    Start();
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "cmdline.crv";
+    ASSERT_TRUE(SaveAs(path));
+    Stop();
+
+    // ...opens from the command line of the next.
+    Start({"-Embedding_not", path});
+    EXPECT_EQ(Doc().GetPathName(), path);
+    EXPECT_TRUE(Doc().m_bLoaded);
+    EXPECT_FALSE(App().IsAutomationStarted());
+
+    // First start: the backup reminder is 30 days ahead, written as a date.
+    const CString reminder = App().GetProfileString("Database", "Next Backup Reminder", "");
+    COleDateTime parsed;
+    ASSERT_TRUE(parsed.ParseDateTime(reminder, VAR_DATEVALUEONLY)) << reminder.ToUtf8();
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const double days = (parsed - COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0))
+                            .GetTotalDays();
+    EXPECT_DOUBLE_EQ(days, 30.0);
+    EXPECT_EQ(App().GetProfileInt("Shop Information", "ShopID", -1), 0u);
+}
+
+TEST_F(StartUpTest, ADamagedFileOnTheCommandLineStartsANewInspection)
+{
+    const std::string damaged = CFile::ToSystemPath(DataDirectory() + "bad.crv");
+    std::ofstream(damaged, std::ios::binary) << "not an inspection";
+    Start({CString::FromUtf8(damaged)});
+    EXPECT_GE(Boxes().Count(), 1u);
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+    EXPECT_FALSE(Doc().m_bLoaded);
+    EXPECT_TRUE(Frame().IsShown());
+}
+
+TEST_F(StartUpTest, AnUnknownConnectionTypeSaysSoAndRunsWithoutADatabase)
+{
+    WriteSetting("Database", "ConnectionType", 7);
+    WriteSetting("Database", "Enable Backup Reminders", 1);
+    Start();
+    ASSERT_GE(Boxes().Count(), 1u);
+    EXPECT_EQ(Boxes().Texts()[0], "Unknown database connection type.");
+    EXPECT_FALSE(App().IsDatabaseOpen());
+    EXPECT_EQ(App().m_nEnableBackupReminders, 0);
+}
