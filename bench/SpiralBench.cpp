@@ -29,7 +29,8 @@ constexpr int kHeight = 1080;
 const CAngularTrace& FullTrace()
 {
     static CAngularTrace trace;
-    static const bool filled = [] {
+    static const bool filled = []
+    {
         trace.Allocate(CAngularTrace::kDefaultCount);
         const int count = trace.GetCount();
         for (int i = 0; i < count; ++i)

@@ -7,8 +7,10 @@
 #include "app/IDocumentHost.h"
 #include "app/IInspectionInfoPane.h"
 #include "app/NoUnitLink.h"
+#include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "base/File.h"
+#include "base/MemFile.h"
 #include "base/MessageBox.h"
 #include "base/SteadyClock.h"
 #include "base/View.h"
@@ -613,4 +615,110 @@ BOOL CCorvaneDoc::LoadShopInfo()
     if (!database.IsOpen())
         return FALSE;
     return database.LoadShopInfo(*this) ? TRUE : FALSE;
+}
+
+// ---- The inspection stored in the database
+
+BOOL CCorvaneDoc::SaveToDatabase(BOOL headerTaken, int dataEntryInspectorID, int visualInspectorID,
+                                 int hydroSupervisorID, BOOL testRecord)
+{
+    if (m_bLoaded)
+        return FALSE;
+    IDocumentDatabase& database = GetDocumentHost().GetDatabase();
+    if (!database.IsOpen())
+    {
+        AfxMessageBox(kNoDatabaseMessage, MB_OK);
+        return FALSE;
+    }
+    if (!CheckMandatoryFields(!headerTaken))
+        return FALSE;
+    CMemFile stream(10240);
+    {
+        CArchive ar(&stream, CArchive::store, 4096);
+        ar.m_pDocument = this;
+        SerializeData(ar, !headerTaken);
+        ar.Close();
+    }
+    const ULONGLONG length = stream.GetLength();
+    stream.SeekToBegin();
+    const int dataFileID = database.SaveDataFile(stream, length, m_nDataFileID);
+    if (dataFileID == 0)
+        return FALSE;
+    m_nDataFileID = dataFileID;
+    if (!WriteDatabaseRecords(nullptr, m_nDataFileID, dataEntryInspectorID, visualInspectorID,
+                              FALSE, hydroSupervisorID, testRecord))
+        return FALSE;
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
+{
+    IDocumentDatabase& database = GetDocumentHost().GetDatabase();
+    CInspectionFileInfo info;
+    if (!database.IsOpen() || !database.FindInspectionFile(recordID, info))
+    {
+        AfxMessageBox(kRecordNotFoundMessage, MB_OK);
+        return FALSE;
+    }
+    const auto takeShopRIN = [this, &database]
+    {
+        if (m_strShopRIN.IsEmpty() && m_nFileVersion < 30 && database.IsOpen())
+            database.GetShopRIN(m_strShopRIN);
+    };
+    if (info.m_nDataFileID != 0)
+    {
+        CMemFile stream(20480);
+        if (!database.LoadDataFile(info.m_nDataFileID, stream))
+        {
+            AfxMessageBox(kDataFileNotFoundMessage, MB_OK);
+            return FALSE;
+        }
+        // Read into a fresh document first: a damaged stream leaves this one
+        // as it was.
+        std::unique_ptr<CDocument> target = CreateLoadTarget();
+        try
+        {
+            target->DeleteContents();
+            CArchive ar(&stream, CArchive::load, 4096);
+            ar.m_pDocument = target.get();
+            static_cast<CCorvaneDoc&>(*target).SerializeData(ar, FALSE);
+            ar.Close();
+        }
+        catch (const CException& e)
+        {
+            CString detail;
+            e.GetErrorMessage(detail);
+            AfxMessageBox(CString(kDamagedStoredFileMessage) + "\n" + detail, MB_OK);
+            return FALSE;
+        }
+        AdoptContents(*target);
+        m_nCustomerID = info.m_nCustomerID;
+        m_nDataFileID = info.m_nDataFileID;
+        m_nWorkflowFlags = info.m_nWorkflowFlags;
+        if (m_InspectionDate.GetStatus() != COleDateTime::valid ||
+            m_InspectionDate.GetYear() < 1970)
+            m_InspectionDate = info.m_InspectionDate;
+        takeShopRIN();
+        SetTitle("Database");
+        m_bOpenedFromFile = TRUE;
+        if (!GetDocumentHost().IsAutomationStarted())
+            GetDocumentHost().InitialUpdateFrame(*this);
+    }
+    else
+    {
+        if (info.m_strFilePathName.IsEmpty())
+        {
+            AfxMessageBox(kNoDataFileMessage, MB_OK);
+            return FALSE;
+        }
+        if (!OnOpenDocument(info.m_strFilePathName))
+            return FALSE;
+        m_nCustomerID = info.m_nCustomerID;
+        takeShopRIN();
+    }
+    SetModifiedFlag(FALSE);
+    m_bLoaded = TRUE;
+    m_nInspectionRecordID = recordID;
+    return TRUE;
 }

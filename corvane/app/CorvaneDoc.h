@@ -160,6 +160,31 @@ public:
     // Takes the shop information of the application's shop from the
     // database; false without a database or row.
     BOOL LoadShopInfo();
+    // "Save To Database": the data stream stored whole as the document's
+    // DataFiles row and the inspection rows written with the path "-None-".
+    // The header is taken from the pane unless `headerTaken`. FALSE (with a
+    // message where the user must act) when nothing or not everything was
+    // stored; a loaded inspection is not stored again. The caller shows the
+    // confirmation when it wants one.
+    BOOL SaveToDatabase(BOOL headerTaken, int dataEntryInspectorID, int visualInspectorID,
+                        int hydroSupervisorID, BOOL testRecord);
+    // Opens the inspection of the live database row `recordID` (chosen by
+    // the inspection list) from its stored data file or from the file its row
+    // names. FALSE after a message when it cannot; the document is then as
+    // it was.
+    BOOL OpenFromDatabaseRecord(int recordID);
+
+    static constexpr const char* kNoDatabaseMessage =
+        "Unable to save file to database because database connection does not exist.";
+    static constexpr const char* kRecordNotFoundMessage =
+        "Could not locate selected record in the database.";
+    static constexpr const char* kDataFileNotFoundMessage =
+        "Could not find data file for this record in the database.";
+    static constexpr const char* kNoDataFileMessage =
+        "Could not locate data file for this record in the database or on disk.";
+    static constexpr const char* kDamagedStoredFileMessage =
+        "The inspection stored in the database for this record is damaged and could not be "
+        "opened.";
 
     // ---- Analysis (CorvaneDocAnalysis.cpp)
 

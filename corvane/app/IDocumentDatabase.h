@@ -7,10 +7,28 @@
 //
 // All calls come from the user-interface thread. Database errors reach the
 // caller as the database layer's exceptions.
+//
+// The inspection stored whole in the database (Save To Database, opening
+// from the database) goes through SaveDataFile, FindInspectionFile and
+// LoadDataFile: the document makes and reads the data stream itself.
 
+#include "base/OleDateTime.h"
 #include "base/String.h"
 
 class CCorvaneDoc;
+class CMemFile;
+
+// Where an inspection row keeps its data file.
+struct CInspectionFileInfo
+{
+    // The DataFiles row, 0 when the data file is a file on disk.
+    int m_nDataFileID = 0;
+    // The file's path (trimmed), "-None-" for one stored in the database.
+    CString m_strFilePathName;
+    int m_nWorkflowFlags = 0;
+    int m_nCustomerID = 0;
+    COleDateTime m_InspectionDate;
+};
 
 class IDocumentDatabase
 {
@@ -27,8 +45,8 @@ public:
     // saved-to-database flag in the document. `fileName` is the data file's
     // path, or null when the inspection goes to the database ("-None-").
     // The document has already checked its mandatory fields. Returns true
-    // when nothing more is to be done (also when the recordset would not
-    // open), false when the save must fail.
+    // when the rows were written, false when they were not (a row that could
+    // not be selected or written); the save then fails.
     virtual bool WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR fileName, int dataFileID,
                                       int dataEntryInspectorID, int visualInspectorID,
                                       int hydroSupervisorID, bool testRecord) = 0;
@@ -40,4 +58,22 @@ public:
     // The PSI inspector number of the inspector of that name; false when
     // there is no such inspector.
     virtual bool FindPSIInspectorNumber(const CString& inspectorName, CString& number) = 0;
+
+    // The operations below answer "nothing stored" unless a database
+    // implements them.
+
+    // Stores `length` bytes of `file` (from its position) as the data file
+    // row `dataFileID`, a new row when 0. Returns the row's key, 0 when the
+    // bytes could not be stored (the user has been told).
+    virtual int SaveDataFile(CMemFile& file, ULONGLONG length, int dataFileID) { return 0; }
+
+    // The live inspection row `recordID`; false when there is none.
+    virtual bool FindInspectionFile(int recordID, CInspectionFileInfo& info) { return false; }
+
+    // The stored bytes of data file row `dataFileID` into `file`, rewound;
+    // false when the row or its bytes are missing.
+    virtual bool LoadDataFile(int dataFileID, CMemFile& file) { return false; }
+
+    // The RIN of the application's shop; false when there is no shop row.
+    virtual bool GetShopRIN(CString& rin) { return false; }
 };

@@ -14,4 +14,8 @@ public:
     }
     bool LoadShopInfo(CCorvaneDoc&) override { return false; }
     bool FindPSIInspectorNumber(const CString&, CString&) override { return false; }
+    int SaveDataFile(CMemFile&, ULONGLONG, int) override { return 0; }
+    bool FindInspectionFile(int, CInspectionFileInfo&) override { return false; }
+    bool LoadDataFile(int, CMemFile&) override { return false; }
+    bool GetShopRIN(CString&) override { return false; }
 };

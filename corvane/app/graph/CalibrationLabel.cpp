@@ -68,8 +68,8 @@ void CCalibrationLabel::GetPictureSize(Picture picture, int& width, int& height)
     height = picture == Picture::Trace ? kTraceHeight : kSquareSide;
 }
 
-void CCalibrationLabel::DrawTracePicture(CDC& dc, int width, int height,
-                                         const CAngularTrace& trace, double baseline, double zoom)
+void CCalibrationLabel::DrawTracePicture(CDC& dc, int width, int height, const CAngularTrace& trace,
+                                         double baseline, double zoom)
 {
     DrawFrame(dc, width, height);
     if (width <= 0 || height <= 0)
@@ -179,7 +179,8 @@ std::unique_ptr<CDib> CCalibrationLabel::MakePicture(Picture picture, const CCor
 CString CCalibrationLabel::WritePicture(Picture picture, const CCorvaneDoc& document,
                                         CString* error)
 {
-    auto fail = [&](const CString& reason) {
+    auto fail = [&](const CString& reason)
+    {
         if (error != nullptr)
             *error = reason;
         return CString();

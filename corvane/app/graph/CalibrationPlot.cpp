@@ -64,8 +64,8 @@ void CCalibrationPlot::DrawAccelerometerPlot(CDC& dc, const CRect& rect,
         }
         const CRect square = SquareIn(rect);
         std::vector<BYTE> info;
-        dc.StretchDIBits(square.left, square.top, square.Width(), square.Height(), 0, 0, side,
-                         side, picture.GetBits(), picture.Info(info), DIB_RGB_COLORS, SRCCOPY);
+        dc.StretchDIBits(square.left, square.top, square.Width(), square.Height(), 0, 0, side, side,
+                         picture.GetBits(), picture.Info(info), DIB_RGB_COLORS, SRCCOPY);
     }
 
     float mean = 0.0f;
@@ -77,8 +77,8 @@ void CCalibrationPlot::DrawAccelerometerPlot(CDC& dc, const CRect& rect,
 }
 
 void CCalibrationPlot::DrawAccelerometerCalibration(CDC& dc, const CRect& rect,
-                                                    const CAccelerometer& accelerometer,
-                                                    int speed, bool paper)
+                                                    const CAccelerometer& accelerometer, int speed,
+                                                    bool paper)
 {
     CRect frame = rect;
     const int margin = static_cast<int>(rect.Width() * kMarginFraction);

@@ -57,7 +57,7 @@ std::string AskXdgUserDir(const std::string& home)
 
 bool MakeFolders(const std::string& path)
 {
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1))
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
     {
         const std::string part = path.substr(0, slash);
         if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)

@@ -139,10 +139,18 @@ struct CSpiralOffscreen::Egl
         }
         if (!eglBindAPI(EGL_OPENGL_API))
             return Fail("EGL offers no desktop OpenGL");
-        const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                     EGL_OPENGL_BIT,   EGL_RED_SIZE,    8,
-                                     EGL_GREEN_SIZE,   8,               EGL_BLUE_SIZE,
-                                     8,                EGL_DEPTH_SIZE,  24,
+        const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                     EGL_PBUFFER_BIT,
+                                     EGL_RENDERABLE_TYPE,
+                                     EGL_OPENGL_BIT,
+                                     EGL_RED_SIZE,
+                                     8,
+                                     EGL_GREEN_SIZE,
+                                     8,
+                                     EGL_BLUE_SIZE,
+                                     8,
+                                     EGL_DEPTH_SIZE,
+                                     24,
                                      EGL_NONE};
         EGLint count = 0;
         if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1)
@@ -190,7 +198,8 @@ std::unique_ptr<CDib> CSpiralOffscreen::Render(const CSpiralScene& scene,
                                                const SpiralGeometry& geometry, int width,
                                                int height, bool whiteBackground, CString* error)
 {
-    auto fail = [&](const CString& reason) -> std::unique_ptr<CDib> {
+    auto fail = [&](const CString& reason) -> std::unique_ptr<CDib>
+    {
         if (error != nullptr)
             *error = reason;
         return nullptr;
@@ -246,9 +255,8 @@ bool CSpiralOffscreen::Draw(CDC& dc, const CRect& target, const CSpiralScene& sc
     if (!picture)
         return false;
     std::vector<BYTE> info;
-    return dc.StretchDIBits(target.left, target.top, width, height, 0, 0, renderWidth,
-                            renderHeight, picture->GetBits(), picture->Info(info), DIB_RGB_COLORS,
-                            SRCCOPY) > 0;
+    return dc.StretchDIBits(target.left, target.top, width, height, 0, 0, renderWidth, renderHeight,
+                            picture->GetBits(), picture->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
 bool CSpiralOffscreen::DrawDocument(CDC& dc, const CRect& target, const CCorvaneDoc& document,

@@ -64,8 +64,7 @@ void CSpiralScene::SpiralColour(int a, int b, int c, float& red, float& green, f
     blue = 0.0f;
 }
 
-SpiralGeometry CSpiralScene::BuildGeometry(const CAngularTrace& trace, double baseline,
-                                           double zoom)
+SpiralGeometry CSpiralScene::BuildGeometry(const CAngularTrace& trace, double baseline, double zoom)
 {
     SpiralGeometry geometry;
     std::lock_guard lock(trace.GetLock());
@@ -73,8 +72,7 @@ SpiralGeometry CSpiralScene::BuildGeometry(const CAngularTrace& trace, double ba
     const int last = trace.GetLastIndex();
     if (last < first)
         return geometry;
-    geometry.m_fHalfLength =
-        static_cast<float>(last - first) * kStepFraction * kTurnPitch * 0.5f;
+    geometry.m_fHalfLength = static_cast<float>(last - first) * kStepFraction * kTurnPitch * 0.5f;
     geometry.m_vertices.reserve(static_cast<std::size_t>((last - first) / kSampleStep + 1));
     for (long long i = first; i <= last; i += kSampleStep)
     {
@@ -92,8 +90,8 @@ SpiralGeometry CSpiralScene::BuildGeometry(const CAngularTrace& trace, double ba
         const float radius = static_cast<float>(height * kHeightScale * zoom);
         vertex.x = radius * std::cos(angle);
         vertex.y = radius * std::sin(angle);
-        vertex.z = static_cast<float>(i - first) * kStepFraction * kTurnPitch -
-                   geometry.m_fHalfLength;
+        vertex.z =
+            static_cast<float>(i - first) * kStepFraction * kTurnPitch - geometry.m_fHalfLength;
         geometry.m_vertices.push_back(vertex);
     }
     return geometry;

@@ -131,8 +131,7 @@ void CSweepPlot::DrawFrequencySweep(CDC& dc, const CRect& rect, const CFrequency
             dc.MoveTo(x, y - 5);
             dc.LineTo(x, y + 5);
             CString label;
-            label.Format("  %u@%.3fkHz", static_cast<unsigned>(minimum),
-                         minimumFrequency / 1000.0);
+            label.Format("  %u@%.3fkHz", static_cast<unsigned>(minimum), minimumFrequency / 1000.0);
             TextCentredAt(dc, x, y + measure.cy / 2, label);
         }
     }

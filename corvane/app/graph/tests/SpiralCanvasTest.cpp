@@ -1,5 +1,5 @@
-#include "app/CorvaneDoc.h"
 #include "app/graph/SpiralCanvas.h"
+#include "app/CorvaneDoc.h"
 #include "app/graph/SpiralOffscreen.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"

@@ -1,0 +1,142 @@
+// Opening CDatabaseConnection: the embedded database file or a data source,
+// each followed by the schema upgrade. A connection that cannot be brought to
+// the current schema is closed again.
+
+#include "app/ApplicationPaths.h"
+#include "base/File.h"
+#include "base/MessageBox.h"
+#include "database/DatabaseConnection.h"
+#include "odbc/DBException.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+constexpr const char* kUnknownConnectionTypeMessage = "Unknown database connection type.";
+constexpr const char* kFunctionsUnavailable = "'. Database functions will not be available.";
+
+bool Exists(const CString& path)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(CFile::ToSystemPath(path), error);
+}
+
+// The SQLite driver takes the path as it stands (it knows no braces), so a
+// ";" in it would end the attribute: such a folder is refused plainly.
+bool UsableInConnectString(const CString& path)
+{
+    return path.Find(';') < 0;
+}
+} // namespace
+
+BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
+{
+    if (!OpenEx(connect, CDatabase::noOdbcDialog))
+        return FALSE;
+    DetectDBMS();
+    if (IsPostgreSQL())
+        ExecuteSQL("SET client_encoding TO 'UTF8'");
+    if (!UpgradeSchema())
+    {
+        Close();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
+{
+    const CString databasePath = applicationFolder + kDatabaseFileName;
+    CString blankPath = applicationFolder + kBlankDatabaseFileName;
+    if (!Exists(blankPath))
+        blankPath = (m_strBlankDatabaseFolder.IsEmpty() ? ApplicationPaths::GetSharePath()
+                                                        : m_strBlankDatabaseFolder) +
+                    kBlankDatabaseFileName;
+
+    const std::string systemPath = CFile::ToSystemPath(databasePath);
+    if (FILE* probe = std::fopen(systemPath.c_str(), "rb"))
+        std::fclose(probe);
+    else if (errno == ENOENT)
+    {
+        ApplicationPaths::EnsureFolder(applicationFolder);
+        std::error_code error;
+        // Never over an existing file, even one that appeared meanwhile.
+        if (!std::filesystem::copy_file(CFile::ToSystemPath(blankPath), systemPath,
+                                        std::filesystem::copy_options::none, error))
+        {
+            AfxMessageBox("Database " + databasePath + " does not exist and blank database " +
+                              blankPath + " could not be copied.",
+                          MB_OK);
+            return FALSE;
+        }
+        std::filesystem::permissions(systemPath, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, error);
+    }
+    else
+    {
+        AfxMessageBox("Could not open database file '" + databasePath + kFunctionsUnavailable,
+                      MB_OK);
+        return FALSE;
+    }
+
+    // The embedded database is an SQLite file behind its ODBC driver. A
+    // driver error is reported like the data source's, and the program goes
+    // on without database functions.
+    if (!UsableInConnectString(databasePath))
+    {
+        AfxMessageBox("Could not open database file '" + databasePath + kFunctionsUnavailable,
+                      MB_OK);
+        return FALSE;
+    }
+    const CString connect = CString("ODBC;DRIVER={") + kEmbeddedDriver +
+                            "};Database=" + CString::FromUtf8(systemPath) +
+                            ";Timeout=5000;FKSupport=0";
+    try
+    {
+        return OpenAndUpgrade(connect);
+    }
+    catch (const CDBException& e)
+    {
+        Close();
+        CString error;
+        e.GetErrorMessage(error);
+        AfxMessageBox("Could not open database '" + databasePath + "'. " + error, MB_OK);
+        return FALSE;
+    }
+}
+
+BOOL CDatabaseConnection::OpenDSN(const CString& dsn)
+{
+    try
+    {
+        // psqlODBC maps long binary to bytea with this attribute; other
+        // drivers ignore it.
+        return OpenAndUpgrade(";DSN=" + dsn + ";ByteaAsLongVarBinary=1") ? TRUE : FALSE;
+    }
+    catch (const CDBException& e)
+    {
+        // Never left half-open: the program runs without database functions.
+        Close();
+        CString error;
+        e.GetErrorMessage(error);
+        AfxMessageBox("Data source: '" + dsn + "'. " + error, MB_OK);
+        return FALSE;
+    }
+}
+
+BOOL OpenCorvaneDatabase(CDatabaseConnection& database, int connectionType, const CString& dsn,
+                         const CString& applicationFolder)
+{
+    switch (connectionType)
+    {
+    case 0:
+        return database.OpenAccessFile(applicationFolder);
+    case 1:
+        return database.OpenDSN(dsn);
+    default:
+        AfxMessageBox(kUnknownConnectionTypeMessage, MB_OK);
+        return FALSE;
+    }
+}

@@ -1,0 +1,172 @@
+#include "database/DocumentDatabase.h"
+
+#include "app/CorvaneDoc.h"
+#include "database/DataFiles.h"
+#include "database/InspectionRecords.h"
+#include "database/InspectionRecordsFileInfo.h"
+#include "database/Inspectors.h"
+#include "database/ShopInfoRecordset.h"
+#include "hydro/HydroRecords.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr const char* kNotTested = "Not Tested";
+
+int CurrentCracks(const CCorvaneDoc& document)
+{
+    const CAngularTrace& trace =
+        document.m_nDataSource == 0 ? document.m_InspectionTrace : document.m_CalibrationTrace;
+    return static_cast<int>(trace.GetCracks().GetSize());
+}
+} // namespace
+
+CDocumentDatabase::CDocumentDatabase(CDatabaseConnection& connection) : m_connection(connection) {}
+
+bool CDocumentDatabase::IsOpen() const
+{
+    return m_connection.IsOpen() != FALSE;
+}
+
+bool CDocumentDatabase::WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR fileName,
+                                             int dataFileID, int dataEntryInspectorID,
+                                             int visualInspectorID, int hydroSupervisorID,
+                                             bool testRecord)
+{
+    const CPSIFormData& form = document.m_PSIFormData;
+    CString hydroResult = form.m_strTestedBy;
+    hydroResult.Trim();
+    if (!hydroResult.IsEmpty() && hydroResult != kNotTested)
+    {
+        CHydroRecords hydro(&m_connection);
+        const int hydroID = hydro.UpdateFromDocument(form, document.m_nHydroRecordID);
+        if (hydroID == 0)
+            return false;
+        document.m_nHydroRecordID = hydroID;
+    }
+    else
+        document.m_nHydroRecordID = 0;
+
+    CInspectionRecordValues v;
+    v.m_nCustomerID = document.m_nCustomerID;
+    v.m_nInspectedByID = document.m_nInspectorID;
+    const bool nothingRecorded =
+        document.m_InspectionTrace.GetFirstIndex() == document.m_InspectionTrace.GetLastIndex();
+    v.m_nCalibrationRecordID = document.m_nCalibrationRecordID;
+    if (v.m_nCalibrationRecordID == 0 || (nothingRecorded && !testRecord))
+        v.m_nCalibrationRecordID = m_currentCalibrationRecordID
+                                       ? m_currentCalibrationRecordID()
+                                       : m_connection.m_nBlankCalibrationRecordID;
+    v.m_strSerialNumber = document.m_strSerialNumber;
+    v.m_strManufacturer = document.m_strManufacturer;
+    v.m_LastHydroDate = document.m_LastHydroDate;
+    v.m_LastCRDate = document.m_LastCRDate;
+    v.m_MfgDate = document.m_MfgDate;
+    v.m_nInspectionResult = document.m_nInspectionResult;
+    v.m_InspectionDate = document.m_InspectionDate;
+    v.m_strComments = document.m_strComments;
+    v.m_strFilePathName = fileName ? CString(fileName) : CString(kNoFilePath);
+    v.m_nCracksFound = CurrentCracks(document);
+    const double onTime = document.m_UnitOnTime.GetTotalSeconds();
+    v.m_nUnitOnTimeSec =
+        std::isfinite(onTime) && std::fabs(onTime) < 2.0e9 ? static_cast<int>(onTime) : 0;
+    v.m_nDataFileID = dataFileID;
+    v.m_nRowID = document.m_nInspectionRecordID;
+    v.m_nShopID = m_connection.m_nShopID;
+    v.m_strDOTSpecExempt = document.m_strSpecification;
+    v.m_nHydroRecordID = document.m_nHydroRecordID != 0 ? document.m_nHydroRecordID
+                                                        : m_connection.m_nBlankHydroRecordID;
+    v.m_strVolume = form.m_strVolume;
+    v.m_strMarket = form.m_strMarket;
+    v.m_strColor = form.m_strColor;
+    v.m_strWorkingPressure = form.m_strWorkingPressure;
+    v.m_strMaterial = form.m_strMaterial;
+    v.m_strValve = form.m_strValve;
+    v.m_strGas = form.m_strGas;
+    v.m_bBoot = form.m_nBoot ? TRUE : FALSE;
+    v.m_bBackpack = form.m_nBackpack ? TRUE : FALSE;
+    v.m_bValveCover = form.m_nValveCover ? TRUE : FALSE;
+    v.m_nVisualInspectionByID = visualInspectorID;
+    v.m_strAgency = form.m_strRegulatoryAgency;
+    v.m_strSize = form.m_strSize;
+    v.m_nWorkflowFlags = document.m_nWorkflowFlags;
+    v.m_nDataEntryByID = dataEntryInspectorID;
+    v.m_nHydroTestingSupervisorID = hydroSupervisorID;
+    v.m_strCustomerTrackingNo = form.m_strCustomerTrackingNumber;
+
+    CInspectionRecords records(&m_connection);
+    // Only the row being written is selected, never the whole table.
+    records.m_strFilter = "ID = ?";
+    records.m_params = {CDBValue::Long(v.m_nRowID)};
+    records.Open();
+    const int id = records.UpdateFromDocument(v);
+    if (id == 0)
+        return false;
+    document.m_nInspectionRecordID = id;
+    document.m_nSavedToDatabase = 1;
+    return true;
+}
+
+bool CDocumentDatabase::LoadShopInfo(CCorvaneDoc& document)
+{
+    CShopInfoRecordset shop(&m_connection);
+    if (!shop.OpenByID(m_connection.m_nShopID) || shop.IsEOF())
+        return false;
+    document.m_strShopName = shop.m_strName;
+    document.m_strShopAddress = shop.m_strAddress;
+    document.m_strShopAddress2 = shop.m_strAddress2;
+    document.m_strShopCity = shop.m_strCity;
+    document.m_strShopState = shop.m_strState;
+    document.m_strShopZip = shop.m_strZipCode;
+    document.m_strShopEmail = shop.m_strEmail;
+    document.m_strShopPhone = shop.m_strPhone;
+    document.m_strShopCode = shop.m_strShopCode;
+    document.m_strShopRIN = shop.m_strRIN;
+    return true;
+}
+
+bool CDocumentDatabase::FindPSIInspectorNumber(const CString& inspectorName, CString& number)
+{
+    CInspectors inspector(&m_connection);
+    if (!inspector.FindByName(inspectorName, 0) || inspector.IsEOF())
+        return false;
+    number = inspector.m_strPSIInspectorNumber;
+    return true;
+}
+
+int CDocumentDatabase::SaveDataFile(CMemFile& file, ULONGLONG length, int dataFileID)
+{
+    CDataFiles files(&m_connection, dataFileID);
+    files.Open();
+    return files.SaveDataFile(file, length, dataFileID);
+}
+
+bool CDocumentDatabase::FindInspectionFile(int recordID, CInspectionFileInfo& info)
+{
+    CInspectionRecordsFileInfo row(&m_connection, recordID);
+    if (!row.Open() || row.IsEOF())
+        return false;
+    info.m_nDataFileID = row.m_DataFileID;
+    info.m_strFilePathName = row.m_strFilePathName;
+    info.m_strFilePathName.Trim();
+    info.m_nWorkflowFlags = row.m_WorkflowFlags;
+    info.m_nCustomerID = row.m_CustomerID;
+    info.m_InspectionDate = row.m_InspectionDate;
+    return true;
+}
+
+bool CDocumentDatabase::LoadDataFile(int dataFileID, CMemFile& file)
+{
+    CDataFiles files(&m_connection, dataFileID);
+    return files.LoadDataFile(file, dataFileID) != FALSE;
+}
+
+bool CDocumentDatabase::GetShopRIN(CString& rin)
+{
+    CShopInfoRecordset shop(&m_connection);
+    if (!shop.OpenByID(m_connection.m_nShopID) || shop.IsEOF())
+        return false;
+    rin = shop.m_strRIN;
+    return true;
+}

@@ -1,0 +1,135 @@
+#include "database/InspectionRecords.h"
+#include "database/GetIdentityValue.h"
+
+CInspectionRecords::CInspectionRecords(CDatabaseConnection* database)
+    : CRecordset(database), m_pConnection(database)
+{
+    m_nDefaultType = dynaset;
+    m_LastHydroDate.SetStatus(COleDateTime::null);
+    m_LastCRDate.SetStatus(COleDateTime::null);
+    m_MfgDate.SetStatus(COleDateTime::null);
+    m_InspectionDate.SetStatus(COleDateTime::null);
+}
+
+CString CInspectionRecords::GetDefaultSQL()
+{
+    return "[InspectionRecords]";
+}
+
+void CInspectionRecords::DoFieldExchange(CFieldExchange* pFX)
+{
+    RFX_Long(pFX, "ID", m_ID);
+    RFX_Long(pFX, "CustomerID", m_CustomerID);
+    RFX_Long(pFX, "InspectedByID", m_InspectedByID);
+    RFX_Long(pFX, "CalibrationRecordID", m_CalibrationRecordID);
+    RFX_Text(pFX, "SerialNumber", m_strSerialNumber);
+    RFX_Text(pFX, "Manufacturer", m_strManufacturer);
+    RFX_Date(pFX, "LastHydroDate", m_LastHydroDate);
+    RFX_Date(pFX, "LastCRDate", m_LastCRDate);
+    RFX_Date(pFX, "MfgDate", m_MfgDate);
+    RFX_Long(pFX, "InspectionResult", m_InspectionResult);
+    RFX_Date(pFX, "InspectionDate", m_InspectionDate);
+    RFX_Text(pFX, "Comments", m_strComments, 10240);
+    RFX_Text(pFX, "FilePathName", m_strFilePathName, 10240);
+    RFX_Long(pFX, "IsDeleted", m_IsDeleted);
+    RFX_Long(pFX, "CracksFound", m_CracksFound);
+    RFX_Long(pFX, "UnitOnTimeSec", m_UnitOnTimeSec);
+    RFX_Long(pFX, "DataFileID", m_DataFileID);
+    RFX_Long(pFX, "ShopID", m_ShopID);
+    RFX_Text(pFX, "DOTSpecExempt", m_strDOTSpecExempt);
+    RFX_Text(pFX, "Volume", m_strVolume);
+    RFX_Text(pFX, "Market", m_strMarket);
+    RFX_Text(pFX, "Color", m_strColor);
+    RFX_Text(pFX, "WorkingPressure", m_strWorkingPressure);
+    RFX_Text(pFX, "Material", m_strMaterial);
+    RFX_Text(pFX, "Valve", m_strValve);
+    RFX_Text(pFX, "Gas", m_strGas);
+    RFX_Bool(pFX, "Boot", m_bBoot);
+    RFX_Bool(pFX, "Backpack", m_bBackpack);
+    RFX_Bool(pFX, "ValveCover", m_bValveCover);
+    RFX_Long(pFX, "HydroRecordID", m_HydroRecordID);
+    RFX_Long(pFX, "VisualInspectionResult", m_VisualInspectionResult);
+    RFX_Text(pFX, "Agency", m_strAgency);
+    RFX_Text(pFX, "Size", m_strSize);
+    RFX_Long(pFX, "WorkflowFlags", m_WorkflowFlags);
+    RFX_Long(pFX, "DataEntryByID", m_DataEntryByID);
+    RFX_Long(pFX, "VisualInspectionByID", m_VisualInspectionByID);
+    RFX_Long(pFX, "HydroTestingSupervisorID", m_HydroTestingSupervisorID);
+    RFX_Text(pFX, "CustomerTrackingNo", m_strCustomerTrackingNo);
+    RFX_Text(pFX, "ValveTrackingNo", m_strValveTrackingNo);
+}
+
+BOOL CInspectionRecords::OpenBySerialNumberWithHydro(CString serialNumber)
+{
+    serialNumber.MakeUpper();
+    m_params = {CDBValue::Text(serialNumber)};
+    return Open(forwardOnly,
+                "SELECT InspectionRecords.* FROM InspectionRecords, HydroRecords WHERE "
+                "InspectionRecords.SerialNumber = ? AND "
+                "InspectionRecords.HydroRecordID = HydroRecords.ID AND IsDeleted = 0 "
+                "ORDER BY HydroRecords.TestDate");
+}
+
+int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
+{
+    const bool isNew = v.m_nRowID == 0;
+    if (!isNew)
+    {
+        m_strFilter = "ID = ?";
+        m_params = {CDBValue::Long(v.m_nRowID)};
+        if (!Requery() || IsEOF())
+            return 0;
+        const bool sameFile =
+            m_strFilePathName == v.m_strFilePathName && m_DataFileID == v.m_nDataFileID;
+        const bool storedInDatabase = v.m_strFilePathName == kNoFilePath && v.m_nDataFileID != 0;
+        if (!sameFile && !storedInDatabase)
+            return m_ID;
+        Edit();
+    }
+    else
+        AddNew();
+    m_CustomerID = v.m_nCustomerID;
+    m_InspectedByID = v.m_nInspectedByID;
+    m_CalibrationRecordID = v.m_nCalibrationRecordID;
+    m_strSerialNumber = v.m_strSerialNumber;
+    m_strSerialNumber.MakeUpper();
+    m_strManufacturer = v.m_strManufacturer;
+    m_LastHydroDate = v.m_LastHydroDate;
+    m_LastCRDate = v.m_LastCRDate;
+    m_MfgDate = v.m_MfgDate;
+    m_InspectionResult = v.m_nInspectionResult;
+    m_InspectionDate = v.m_InspectionDate;
+    m_strComments = v.m_strComments;
+    m_strFilePathName = v.m_strFilePathName;
+    m_IsDeleted = 0;
+    m_CracksFound = v.m_nCracksFound;
+    if (isNew)
+    {
+        m_UnitOnTimeSec = v.m_nUnitOnTimeSec;
+        m_ShopID = v.m_nShopID;
+    }
+    m_DataFileID = v.m_nDataFileID;
+    m_strDOTSpecExempt = v.m_strDOTSpecExempt;
+    m_strVolume = v.m_strVolume;
+    m_strMarket = v.m_strMarket;
+    m_strColor = v.m_strColor;
+    m_strWorkingPressure = v.m_strWorkingPressure;
+    m_strMaterial = v.m_strMaterial;
+    m_strValve = v.m_strValve;
+    m_strGas = v.m_strGas;
+    m_bBoot = v.m_bBoot;
+    m_bBackpack = v.m_bBackpack;
+    m_bValveCover = v.m_bValveCover;
+    m_HydroRecordID = v.m_nHydroRecordID;
+    m_VisualInspectionResult = v.m_nVisualInspectionResult;
+    m_strAgency = v.m_strAgency;
+    m_strSize = v.m_strSize;
+    m_WorkflowFlags = v.m_nWorkflowFlags;
+    m_DataEntryByID = v.m_nDataEntryByID;
+    m_VisualInspectionByID = v.m_nVisualInspectionByID;
+    m_HydroTestingSupervisorID = v.m_nHydroTestingSupervisorID;
+    m_strCustomerTrackingNo = v.m_strCustomerTrackingNo;
+    m_strValveTrackingNo = v.m_strValveTrackingNo;
+    Update();
+    return isNew ? CGetIdentityValue::Read(m_pConnection) : v.m_nRowID;
+}

@@ -1,0 +1,6 @@
+#include "database/IsRecordsetEmpty.h"
+
+bool IsRecordsetEmpty(const CRecordset& recordset)
+{
+    return recordset.IsBOF() && recordset.IsEOF();
+}

@@ -1,0 +1,56 @@
+#include "database/ShopInfoRecordset.h"
+#include "database/GetIdentityValue.h"
+
+CShopInfoRecordset::CShopInfoRecordset(CDatabaseConnection* database)
+    : CRecordset(database), m_pConnection(database)
+{
+    m_nDefaultType = dynaset;
+}
+
+CString CShopInfoRecordset::GetDefaultSQL()
+{
+    return "SELECT * FROM ShopInfo WHERE IsDeleted = 0";
+}
+
+void CShopInfoRecordset::DoFieldExchange(CFieldExchange* pFX)
+{
+    RFX_Long(pFX, "ID", m_ID);
+    RFX_Text(pFX, "Name", m_strName);
+    RFX_Text(pFX, "Address", m_strAddress);
+    RFX_Text(pFX, "Address2", m_strAddress2);
+    RFX_Text(pFX, "City", m_strCity);
+    RFX_Text(pFX, "State", m_strState);
+    RFX_Text(pFX, "ZipCode", m_strZipCode);
+    RFX_Text(pFX, "Phone", m_strPhone);
+    RFX_Text(pFX, "Email", m_strEmail);
+    RFX_Long(pFX, "IsDeleted", m_IsDeleted);
+    RFX_Text(pFX, "ShopCode", m_strShopCode);
+    RFX_Text(pFX, "RIN", m_strRIN);
+}
+
+BOOL CShopInfoRecordset::OpenByID(int id)
+{
+    m_params = {CDBValue::Long(id)};
+    return Open(dynaset, "SELECT * FROM ShopInfo WHERE ID = ?");
+}
+
+int CShopInfoRecordset::AddShop(const CString& name, const CString& address,
+                                const CString& address2, const CString& city, const CString& state,
+                                const CString& zipCode, const CString& phone, const CString& email,
+                                const CString& shopCode, const CString& rin)
+{
+    AddNew();
+    m_strName = name;
+    m_strAddress = address;
+    m_strAddress2 = address2;
+    m_strCity = city;
+    m_strState = state;
+    m_strZipCode = zipCode;
+    m_strPhone = phone;
+    m_strEmail = email;
+    m_IsDeleted = 0;
+    m_strShopCode = shopCode;
+    m_strRIN = rin;
+    Update();
+    return CGetIdentityValue::Read(m_pConnection);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// A fresh database of schema 1 for each test, on the engine the test program
+// was built for: the embedded SQLite file copied from the shipped blank
+// database, or a new database on the PostgreSQL server that scripts/test
+// started (CORVANE_TEST_POSTGRES holds its connect attributes), reached as a
+// data source the way a shop's server is. Without that server the PostgreSQL
+// tests fail: they never pass without having run.
+
+#include "base/ScriptedMessageBoxes.h"
+#include "database/DatabaseConnection.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    bool IsPostgreSQL() const { return m_postgres; }
+    // Opens `connection` the way the application does (copy, upgrade).
+    BOOL Open(CDatabaseConnection& connection);
+    // A plain connection to the same database with no upgrade.
+    void OpenRaw(CDatabase& database);
+    // Runs statements on the raw database (the schema-1 state, damage).
+    void Execute(const char* sql);
+    long CountRows(const char* sqlCount);
+    // The bytes of the embedded database file (empty for PostgreSQL).
+    std::string FileBytes() const;
+
+    // Registry values of "Shop Information" the upgrade reads.
+    std::map<std::string, CString> m_shopSettings;
+    void Prepare(CDatabaseConnection& connection);
+
+    std::filesystem::path m_folder;
+
+private:
+    bool m_postgres = false;
+    std::string m_dsn;
+    std::string m_serverAttributes;
+    std::string m_databaseName;
+};
+
+CString Folder(const std::filesystem::path& path);

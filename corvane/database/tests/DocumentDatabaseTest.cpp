@@ -1,0 +1,213 @@
+#include "DatabaseTestSupport.h"
+
+#include "app/CorvaneDoc.h"
+#include "app/StandaloneDocumentHost.h"
+#include "base/Archive.h"
+#include "base/MemFile.h"
+#include "database/DataFiles.h"
+#include "database/DocumentDatabase.h"
+#include "database/InspectionRecords.h"
+#include "hydro/HydroRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+class DatabaseHost : public CStandaloneDocumentHost
+{
+public:
+    IDocumentDatabase& GetDatabase() override { return *m_database; }
+    IDocumentDatabase* m_database = nullptr;
+};
+
+class DocumentInDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", m_test.m_folder.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_test.m_folder.c_str(), 1);
+        ASSERT_TRUE(m_test.Open(m_db));
+        m_host.m_database = &m_documentDatabase;
+        m_previous = SetDocumentHost(&m_host);
+    }
+    void TearDown() override { SetDocumentHost(m_previous); }
+
+    static void Fill(CCorvaneDoc& doc)
+    {
+        doc.m_strCustomerName = "O'Neil; [Dive] \"Co\"";
+        doc.m_strInspectorName = "Inspector 'X'";
+        doc.m_strSerialNumber = "sn-1;'[x]";
+        doc.m_strManufacturer = "Luxfer";
+        doc.m_strSpecification = "3AL";
+        doc.m_strComments = "first line\r\nsecond; 'quoted'";
+        doc.m_InspectionDate = COleDateTime(2024, 3, 4, 5, 6, 7);
+        doc.m_MfgDate = COleDateTime(2010, 1, 2, 0, 0, 0);
+        doc.m_nInspectionResult = CCorvaneDoc::kResultPassed;
+        for (int i = 0; i < 20000; ++i)
+            doc.m_InspectionTrace.AddSample(static_cast<WORD>((i * 37) % 1024), i % 1440);
+        doc.m_PSIFormData.m_strTestedBy = "Jane";
+        doc.m_PSIFormData.m_dTotalExpansion = 100.5;
+        doc.m_PSIFormData.m_dPermanentExpansion = 2.25;
+        doc.m_PSIFormData.m_strVolume = "80 cu ft";
+        doc.m_PSIFormData.m_nBoot = 1;
+    }
+
+    std::string Stream(CCorvaneDoc& doc)
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        doc.SerializeData(ar, FALSE);
+        ar.Close();
+        return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
+    }
+
+    std::string StoredBlob(int dataFileID)
+    {
+        CDataFiles files(&m_db, dataFileID);
+        CMemFile file;
+        if (!files.LoadDataFile(file, dataFileID))
+            return std::string();
+        return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
+    }
+
+    ScriptedMessageBoxes m_boxes;
+    TestDatabase m_test;
+    CDatabaseConnection m_db;
+    CDocumentDatabase m_documentDatabase{m_db};
+    DatabaseHost m_host;
+    IDocumentHost* m_previous = nullptr;
+};
+
+TEST_F(DocumentInDatabase, SavedInspectionOpensAgainFieldByFieldAndByteForByte)
+{
+    CCorvaneDoc doc;
+    Fill(doc);
+    ASSERT_TRUE(doc.SaveToDatabase(TRUE, 11, 12, 13, FALSE)) << m_boxes.Last().GetString();
+    ASSERT_NE(doc.m_nDataFileID, 0);
+    ASSERT_NE(doc.m_nInspectionRecordID, 0);
+    ASSERT_NE(doc.m_nHydroRecordID, 0);
+    EXPECT_EQ(doc.m_nSavedToDatabase, 1);
+
+    // The stored blob is the data file's bytes, as a file written at that
+    // moment holds them (the stream is made before the rows are written, so
+    // it still says "not saved to the database").
+    doc.m_nSavedToDatabase = 0;
+    const std::string blob = StoredBlob(doc.m_nDataFileID);
+    EXPECT_TRUE(blob == Stream(doc));
+    const std::string path = (m_test.m_folder / "inspection.crv").string();
+    doc.m_bLoaded = TRUE; // the file only, no rows
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    doc.m_bLoaded = FALSE;
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream fileBytes;
+    fileBytes << in.rdbuf();
+    EXPECT_TRUE(blob == fileBytes.str()) << blob.size() << " " << fileBytes.str().size();
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords"), 1);
+
+    CInspectionRecords row(&m_db);
+    row.m_strFilter = "ID = ?";
+    row.m_params = {CDBValue::Long(doc.m_nInspectionRecordID)};
+    ASSERT_TRUE(row.Open());
+    EXPECT_EQ(row.m_strFilePathName, "-None-");
+    EXPECT_EQ(row.m_strSerialNumber, "SN-1;'[X]");
+    EXPECT_EQ(row.m_DataFileID, doc.m_nDataFileID);
+    EXPECT_EQ(row.m_HydroRecordID, doc.m_nHydroRecordID);
+    EXPECT_EQ(row.m_DataEntryByID, 11);
+    EXPECT_EQ(row.m_VisualInspectionByID, 12);
+    EXPECT_EQ(row.m_HydroTestingSupervisorID, 13);
+    EXPECT_EQ(row.m_ShopID, m_db.m_nShopID);
+    EXPECT_EQ(row.m_strComments, doc.m_strComments);
+    EXPECT_EQ(row.m_InspectionDate, doc.m_InspectionDate);
+    EXPECT_TRUE(row.m_bBoot);
+    EXPECT_EQ(row.m_strVolume, "80 cu ft");
+    CHydroRecords hydro(&m_db);
+    ASSERT_TRUE(hydro.OpenByID(doc.m_nHydroRecordID));
+    EXPECT_DOUBLE_EQ(hydro.m_dTotalExpCC, 100.5);
+    EXPECT_EQ(hydro.m_ReTestOriginalDate.GetStatus(), COleDateTime::null);
+
+    CCorvaneDoc opened;
+    ASSERT_TRUE(opened.OpenFromDatabaseRecord(doc.m_nInspectionRecordID))
+        << m_boxes.Last().GetString();
+    EXPECT_TRUE(opened.m_bLoaded);
+    EXPECT_EQ(opened.GetTitle(), "Database");
+    EXPECT_EQ(opened.m_nInspectionRecordID, doc.m_nInspectionRecordID);
+    EXPECT_EQ(opened.m_nDataFileID, doc.m_nDataFileID);
+    EXPECT_EQ(opened.m_strCustomerName, doc.m_strCustomerName);
+    EXPECT_EQ(opened.m_strSerialNumber, doc.m_strSerialNumber);
+    EXPECT_EQ(opened.m_strComments, doc.m_strComments);
+    EXPECT_EQ(opened.m_InspectionDate, doc.m_InspectionDate);
+    EXPECT_EQ(opened.m_PSIFormData.m_dTotalExpansion, 100.5);
+    ASSERT_EQ(opened.m_InspectionTrace.GetLastIndex(), doc.m_InspectionTrace.GetLastIndex());
+    EXPECT_TRUE(Stream(opened) == Stream(doc));
+
+    // A loaded inspection is not stored again.
+    EXPECT_FALSE(opened.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM DataFiles"), 1);
+}
+
+TEST_F(DocumentInDatabase, FileSavedTwiceUpdatesItsOneRow)
+{
+    CCorvaneDoc doc;
+    Fill(doc);
+    ASSERT_TRUE(doc.WriteDatabaseRecords("/data/a.crv", 0, 0, 0, FALSE, 0, FALSE));
+    const int id = doc.m_nInspectionRecordID;
+    doc.m_strComments = "changed";
+    ASSERT_TRUE(doc.WriteDatabaseRecords("/data/a.crv", 0, 0, 0, FALSE, 0, FALSE));
+    EXPECT_EQ(doc.m_nInspectionRecordID, id);
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords"), 1);
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE Comments = "
+                               "'changed'"),
+              1);
+}
+
+TEST_F(DocumentInDatabase, RecordsThatCannotBeOpenedSaySo)
+{
+    CCorvaneDoc doc;
+    EXPECT_FALSE(doc.OpenFromDatabaseRecord(424242));
+    EXPECT_EQ(m_boxes.Last(), CCorvaneDoc::kRecordNotFoundMessage);
+
+    m_test.Execute("INSERT INTO InspectionRecords (SerialNumber, FilePathName, DataFileID, "
+                   "IsDeleted) VALUES ('NOFILE', '  ', 0, 0)");
+    const long id = m_test.CountRows("SELECT ID AS N FROM InspectionRecords WHERE SerialNumber = "
+                                     "'NOFILE'");
+    EXPECT_FALSE(doc.OpenFromDatabaseRecord(static_cast<int>(id)));
+    EXPECT_EQ(m_boxes.Last(), CCorvaneDoc::kNoDataFileMessage);
+
+    m_test.Execute("UPDATE InspectionRecords SET DataFileID = 999 WHERE SerialNumber = 'NOFILE'");
+    EXPECT_FALSE(doc.OpenFromDatabaseRecord(static_cast<int>(id)));
+    EXPECT_EQ(m_boxes.Last(), CCorvaneDoc::kDataFileNotFoundMessage);
+}
+
+TEST_F(DocumentInDatabase, DamagedStoredFileLeavesTheDocumentAsItWas)
+{
+    CCorvaneDoc saved;
+    Fill(saved);
+    ASSERT_TRUE(saved.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
+    {
+        CDatabase raw;
+        m_test.OpenRaw(raw);
+        std::vector<unsigned char> garbage(300, 0xFF);
+        raw.ExecuteSQL("UPDATE DataFiles SET DataFile = ?", {CDBValue::Binary(garbage)});
+    }
+    CCorvaneDoc doc;
+    doc.m_strSerialNumber = "KEEP";
+    EXPECT_FALSE(doc.OpenFromDatabaseRecord(saved.m_nInspectionRecordID));
+    EXPECT_EQ(m_boxes.Last().Find(CCorvaneDoc::kDamagedStoredFileMessage), 0);
+    EXPECT_EQ(doc.m_strSerialNumber, "KEEP");
+    EXPECT_FALSE(doc.m_bLoaded);
+}
+
+TEST_F(DocumentInDatabase, ShopInformationAndPSINumber)
+{
+    CCorvaneDoc doc;
+    ASSERT_TRUE(doc.LoadShopInfo());
+    EXPECT_EQ(doc.m_strShopCity, "Port Town");
+    CString number;
+    EXPECT_FALSE(m_documentDatabase.FindPSIInspectorNumber("Nobody", number));
+}
+} // namespace

@@ -1,0 +1,195 @@
+#include "DatabaseTestSupport.h"
+
+#include "database/CalibrationRecords.h"
+#include "database/DeleteButtonPassword.h"
+#include "database/Inspectors.h"
+#include "database/SettingsRecordset.h"
+#include "database/ShopInfoRecordset.h"
+#include "hydro/HydroRecords.h"
+#include "odbc/DBException.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+bool Shown(const ScriptedMessageBoxes& boxes, const char* start)
+{
+    for (const CString& text : boxes.Texts())
+        if (text.Find(start) == 0)
+            return true;
+    return false;
+}
+
+TEST(SchemaUpgrade, BlankDatabaseReachesTheCurrentSchemaWithItsRows)
+{
+    ScriptedMessageBoxes boxes;
+    TestDatabase test;
+    CDatabaseConnection db;
+    ASSERT_TRUE(test.Open(db)) << boxes.Last().GetString();
+    EXPECT_EQ(db.ReadSchemaVersion(), 23);
+    EXPECT_EQ(db.m_nDialect, test.IsPostgreSQL() ? SqlDialect::kPostgreSQL : SqlDialect::kSQLite);
+    EXPECT_TRUE(Shown(boxes, "Corvane will now fix InspectedByID"));
+    EXPECT_TRUE(Shown(boxes, "InspectedByID field in the database has been fixed."));
+    EXPECT_TRUE(Shown(boxes, "Please re-enter the DOT RIN number"));
+
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM SelectionValues"), 63);
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM SelectionValues WHERE ValueType = 1"), 14);
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM SelectionValues WHERE ValueType = 9"), 23);
+
+    // The shop of the registry, its city line split in three.
+    CShopInfoRecordset shop(&db);
+    ASSERT_TRUE(shop.OpenByID(db.m_nShopID));
+    ASSERT_FALSE(shop.IsEOF());
+    EXPECT_EQ(shop.m_strName, "Dive & Test; \"Shop\"");
+    EXPECT_EQ(shop.m_strCity, "Port Town");
+    EXPECT_EQ(shop.m_strState, "ST");
+    EXPECT_EQ(shop.m_strZipCode, "12345");
+    EXPECT_EQ(shop.m_strEmail, "shop@example.com");
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM ShopInfo"), 1);
+
+    // The blank calibration record and the blank hydro record with its
+    // tester, the deleted inspector "None".
+    int blankCal = 0;
+    int blankHydro = 0;
+    ASSERT_TRUE(db.GetSettingInt(CSettingsRecordset::kBlankCalibrationRecordID, blankCal));
+    ASSERT_TRUE(db.GetSettingInt(CSettingsRecordset::kBlankHydroRecordID, blankHydro));
+    EXPECT_EQ(blankCal, db.m_nBlankCalibrationRecordID);
+    EXPECT_EQ(blankHydro, db.m_nBlankHydroRecordID);
+    CCalibrationRecords cal(&db);
+    cal.m_strFilter = "ID = ?";
+    cal.m_params = {CDBValue::Long(blankCal)};
+    ASSERT_TRUE(cal.Open());
+    ASSERT_FALSE(cal.IsEOF());
+    EXPECT_EQ(cal.m_ProbeID, 10001);
+    EXPECT_EQ(cal.m_ShopID, 0);
+    EXPECT_EQ(cal.m_CalibrationDate, COleDateTime(2007, 1, 1, 0, 0, 0));
+
+    CHydroRecords hydro(&db);
+    ASSERT_TRUE(hydro.OpenByID(blankHydro));
+    ASSERT_FALSE(hydro.IsEOF());
+    CInspectors none(&db);
+    ASSERT_TRUE(none.FindByID(hydro.m_TestedByID));
+    ASSERT_FALSE(none.IsEOF());
+    EXPECT_EQ(none.m_strName, "None");
+    EXPECT_EQ(none.m_IsDeleted, 1);
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM HydroRecords"), 1);
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM Inspectors"), 1);
+}
+
+TEST(SchemaUpgrade, CurrentSchemaRunsNoStepAndNewerSchemaIsRefusedUntouched)
+{
+    TestDatabase test;
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db));
+    }
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        db.m_nShopID = 0;
+        ASSERT_TRUE(test.Open(db));
+        EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().GetString();
+        EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM SelectionValues"), 63);
+        EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM ShopInfo"), 1);
+        EXPECT_NE(db.m_nShopID, 0);
+    }
+    test.Execute("UPDATE Version SET Version = 24");
+    const std::string before = test.FileBytes();
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        EXPECT_FALSE(test.Open(db));
+        EXPECT_FALSE(db.IsOpen());
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Find("The database schema number is newer"), 0);
+    }
+    EXPECT_EQ(test.CountRows("SELECT Version AS N FROM Version"), 24);
+    EXPECT_EQ(test.FileBytes(), before);
+}
+
+// A step that fails is rolled back whole, the version stays, and once the
+// cause is gone the next open resumes at that step.
+TEST(SchemaUpgrade, FailedStepLeavesTheVersionBeforeItAndResumesLater)
+{
+    TestDatabase test;
+    test.Execute("UPDATE Version SET Version = 3");
+    test.Execute("ALTER TABLE CalibrationRecords ADD UnitOnTimeSec INT");
+    test.Execute("ALTER TABLE CalibrationRecords ADD UnitSerialNumber VARCHAR(50)");
+    test.Execute("ALTER TABLE InspectionRecords ADD UnitOnTimeSec INT");
+    test.Execute("ALTER TABLE CalibrationRecords ADD AccelXMin INT");
+    test.Execute("ALTER TABLE CalibrationRecords ADD AccelXMax INT");
+    test.Execute("ALTER TABLE CalibrationRecords ADD AccelYMin INT");
+    test.Execute("ALTER TABLE CalibrationRecords ADD AccelYMax INT");
+    // Step 3 adds this column last: its first statements succeed, then it fails.
+    test.Execute("ALTER TABLE CalibrationRecords ADD ProbeID INT");
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        EXPECT_FALSE(test.Open(db));
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_EQ(boxes.Count(), 1u);
+    }
+    EXPECT_EQ(test.CountRows("SELECT Version AS N FROM Version"), 3);
+    EXPECT_THROW(test.Execute("SELECT SoftwareVersion FROM CalibrationRecords"), CDBException);
+
+    test.Execute("ALTER TABLE CalibrationRecords DROP COLUMN ProbeID");
+    ScriptedMessageBoxes boxes;
+    CDatabaseConnection db;
+    ASSERT_TRUE(test.Open(db));
+    EXPECT_EQ(db.ReadSchemaVersion(), 23);
+}
+
+TEST(SchemaUpgrade, InspectorRepairKeepsReferencesOfMissingCalibrations)
+{
+    TestDatabase test;
+    test.Execute("INSERT INTO CalibrationRecords (ID, InspectedByID, IsDeleted) VALUES (5, 7, 0)");
+    test.Execute("INSERT INTO InspectionRecords (CustomerID, InspectedByID, CalibrationRecordID, "
+                 "SerialNumber, IsDeleted) VALUES (1, 1, 5, 'A1', 0)");
+    test.Execute("INSERT INTO InspectionRecords (CustomerID, InspectedByID, CalibrationRecordID, "
+                 "SerialNumber, IsDeleted) VALUES (1, 3, 2000000000, 'A2', 0)");
+    test.Execute("INSERT INTO InspectionRecords (CustomerID, InspectedByID, CalibrationRecordID, "
+                 "SerialNumber, IsDeleted) VALUES (1, 4, 6, 'A3', 0)");
+    ScriptedMessageBoxes boxes;
+    CDatabaseConnection db;
+    ASSERT_TRUE(test.Open(db));
+    EXPECT_EQ(test.CountRows("SELECT InspectedByID AS N FROM InspectionRecords WHERE "
+                             "SerialNumber = 'A1'"),
+              7);
+    EXPECT_EQ(test.CountRows("SELECT InspectedByID AS N FROM InspectionRecords WHERE "
+                             "SerialNumber = 'A2'"),
+              3);
+    EXPECT_EQ(test.CountRows("SELECT InspectedByID AS N FROM InspectionRecords WHERE "
+                             "SerialNumber = 'A3'"),
+              4);
+    // Existing inspections point to the blank hydro record and the shop.
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE HydroRecordID = "
+                             "(SELECT MIN(ID) FROM HydroRecords) AND ShopID > 0 AND "
+                             "VisualInspectionResult = 3"),
+              3);
+}
+
+TEST(SchemaUpgrade, DeletePasswordIsKeptAsAHashAndAClearOneIsHashedOnOpen)
+{
+    TestDatabase test;
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db));
+        EXPECT_TRUE(CheckDeleteButtonPassword(db, "")) << "an unset password accepts nothing";
+        EXPECT_FALSE(CheckDeleteButtonPassword(db, "x"));
+        SetDeleteButtonPassword(db, "Secret'1");
+        EXPECT_TRUE(CheckDeleteButtonPassword(db, "Secret'1"));
+        EXPECT_FALSE(CheckDeleteButtonPassword(db, "secret'1"));
+        EXPECT_FALSE(CheckDeleteButtonPassword(db, ""));
+        EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM Settings WHERE Val = 'Secret''1'"), 0);
+    }
+    // A password an older program stored in the clear.
+    test.Execute("UPDATE Settings SET Val = 'plain' WHERE Name = 'DeleteButtonPassword'");
+    ScriptedMessageBoxes boxes;
+    CDatabaseConnection db;
+    ASSERT_TRUE(test.Open(db));
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM Settings WHERE Val = 'plain'"), 0);
+    EXPECT_TRUE(CheckDeleteButtonPassword(db, "plain"));
+}
+} // namespace
