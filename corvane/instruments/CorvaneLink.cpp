@@ -157,6 +157,15 @@ void CCorvaneLink::Purge()
         PurgeComm(m_port.load(), PURGE_TXCLEAR | PURGE_RXCLEAR);
 }
 
+// Before a query only stale input goes: clearing the output as well would
+// drop a command written just before that the unit has not yet taken (the
+// stored word written before it is read back).
+void CCorvaneLink::PurgeInput()
+{
+    if (IsOpen())
+        PurgeComm(m_port.load(), PURGE_RXCLEAR);
+}
+
 void CCorvaneLink::ReportOpenError(DWORD error)
 {
     CString message;
@@ -433,7 +442,7 @@ bool CCorvaneLink::ReplyLine(const CString& command, DWORD timeoutMs, CString& r
 
 bool CCorvaneLink::ValueCommand(const CString& command, DWORD& value)
 {
-    Purge();
+    PurgeInput();
     CString reply;
     if (!SendCommand(command) || !ReplyLine(command, kReplyTimeoutMs, reply))
         return false;
@@ -493,7 +502,7 @@ bool CCorvaneLink::Identify(CString& reply)
 
 bool CCorvaneLink::TryReadSerialNumber(WORD& serial)
 {
-    Purge();
+    PurgeInput();
     if (!SendCommand("P"))
         return false;
     DWORD value = 0;
@@ -542,7 +551,7 @@ bool CCorvaneLink::SetFlashCycleCount(DWORD count)
 {
     WritePause pause(*this);
     const CString command = "F158";
-    Purge();
+    PurgeInput();
     CString reply;
     if (!SendCommandWithDword(command, count) || !ReplyLine(command, kReplyTimeoutMs, reply))
         return false;
@@ -564,7 +573,7 @@ bool CCorvaneLink::ReadJValues(DWORD& j1, DWORD& j2)
 
 bool CCorvaneLink::ReadOscillator(WORD& value)
 {
-    Purge();
+    PurgeInput();
     CString reply;
     if (!SendCommand("G") || !ReplyLine("G", kReplyTimeoutMs, reply))
         return false;
@@ -575,7 +584,7 @@ bool CCorvaneLink::ReadOscillator(WORD& value)
 
 bool CCorvaneLink::ReadProbeValues(DWORD values[4])
 {
-    Purge();
+    PurgeInput();
     CString reply;
     if (!SendCommand("N") || !ReplyLine("N", kReplyTimeoutMs, reply))
         return false;
@@ -586,7 +595,7 @@ bool CCorvaneLink::ReadProbeValues(DWORD values[4])
 
 bool CCorvaneLink::WordValueCommand(const CString& command, const CString& message, WORD& value)
 {
-    Purge();
+    PurgeInput();
     CString reply;
     if (!Connect(true, false, false))
         return false;
@@ -671,7 +680,7 @@ bool CCorvaneLink::SetFrequency(int kind, double hz)
     }
     const CString command = commands[kind - 1];
     const DWORD word = TuningWord(hz);
-    Purge();
+    PurgeInput();
     CString reply;
     if (!SendCommandWithDword(command, word) || !ReplyLine(command, kReplyTimeoutMs, reply))
         return false;

@@ -121,6 +121,7 @@ public:
     bool ClosePort();
     void SetNonBlockingReads();
     void Purge();
+    void PurgeInput();
 
     // ---- Protocol primitives (also for the boot-loader operations)
 
@@ -183,6 +184,7 @@ public:
     bool IsAcquisitionEnabled() const { return m_acquisitionEnabled.load(); }
     void SetAcquisitionEnabled(bool enabled) { m_acquisitionEnabled = enabled; }
     bool IsCalibrationMode() const { return m_calibrationMode.load(); }
+    void SetCalibrationMode(bool on) { m_calibrationMode = on; }
     bool IsRecording() const { return m_recording.load(); }
     void SetRecording(bool recording) { m_recording = recording; }
 

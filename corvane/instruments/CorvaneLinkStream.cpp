@@ -51,6 +51,7 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
     stream.Start(GetTickCount64());
     m_lastPosition = 0;
     m_peakSpeed = 0;
+    m_paused = false;
     m_streaming = true;
 
     CAcquisitionStream::Loss loss = CAcquisitionStream::Loss::None;
@@ -83,11 +84,10 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
         if (loss != CAcquisitionStream::Loss::None)
             break;
     }
-    m_streaming = false;
     {
         // A write command waiting for the pause must not wait for nothing.
         std::lock_guard<std::mutex> guard(m_pauseLock);
-        m_paused = true;
+        m_streaming = false;
     }
     m_pauseChanged.notify_all();
 
@@ -123,6 +123,7 @@ bool CCorvaneLink::ServePauseRequest()
         while (m_pauseRequested.load() && !m_stop.load())
             m_pauseChanged.wait_for(guard, std::chrono::milliseconds(10));
         m_paused = false;
+        m_pauseChanged.notify_all();
     }
     if (m_stop.load())
         return true;
@@ -134,18 +135,21 @@ void CCorvaneLink::BeginWritePause()
     if (m_pauseHolders++ > 0 || !m_streaming.load())
         return;
     std::unique_lock<std::mutex> guard(m_pauseLock);
-    m_paused = false;
     m_pauseRequested = true;
-    m_pauseChanged.wait_for(guard, kPauseWait, [this] { return m_paused.load(); });
+    m_pauseChanged.wait_for(guard, kPauseWait,
+                            [this] { return m_paused.load() || !m_streaming.load(); });
 }
 
 void CCorvaneLink::EndWritePause()
 {
     if (--m_pauseHolders > 0)
         return;
-    {
-        std::lock_guard<std::mutex> guard(m_pauseLock);
-        m_pauseRequested = false;
-    }
+    std::unique_lock<std::mutex> guard(m_pauseLock);
+    if (!m_pauseRequested.load())
+        return;
+    m_pauseRequested = false;
     m_pauseChanged.notify_all();
+    // The thread must have seen the end of this pause before another begins.
+    m_pauseChanged.wait_for(guard, kPauseWait,
+                            [this] { return !m_paused.load() || !m_streaming.load(); });
 }

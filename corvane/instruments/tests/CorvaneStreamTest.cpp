@@ -1,0 +1,448 @@
+// The Corvane unit's stream: the packet decoder, the acquisition's rules
+// driven byte by byte with chosen times, and whole acquisitions from the
+// simulated unit into a document: a recording of a synthetic cylinder that
+// the analysis then judges, the speed, both ways of losing the unit, and a
+// write command in the middle of a recording.
+
+#include "app/CorvaneDoc.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "base/SteadyClock.h"
+#include "instruments/AcquisitionStream.h"
+#include "instruments/CorvaneLink.h"
+#include "instruments/CorvaneStreamDecoder.h"
+#include "simulators/CorvaneModel.h"
+#include "simulators/CorvaneSimulator.h"
+#include "simulators/TemporaryUserSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace
+{
+
+constexpr int kPort = 5;
+constexpr const char* kProbeLost =
+    "Lost communications with Corvane probe. Please check all connections and re-run "
+    "calibration before attempting measurement again.";
+constexpr const char* kSilenceLost =
+    "Lost communications with Corvane. Please check all connections and re-run calibration "
+    "before attempting measurement again.";
+
+// Waits up to `ms` for `done`.
+bool WaitFor(const std::function<bool()>& done, int ms)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// The accelerometer reading of the simulated probe at `degrees`.
+CorvaneStreamFrame FrameAt(double degrees, int signal = 300, bool present = true)
+{
+    const double radians = degrees * 3.14159265358979 / 180.0;
+    CorvaneStreamFrame frame;
+    frame.signal = static_cast<WORD>(signal);
+    frame.x = static_cast<WORD>(std::lround(2048 + 1400 * std::cos(radians)));
+    frame.y = static_cast<WORD>(std::lround(2048 - 1400 * std::sin(radians)));
+    frame.probePresent = present;
+    return frame;
+}
+
+// A document with a link and an accelerometer that knows the probe's
+// range, driven without a port.
+class StreamRulesTest : public ::testing::Test
+{
+protected:
+    StreamRulesTest()
+    {
+        m_doc.SetUnitLink(std::move(m_ownedLink));
+        m_doc.m_Accelerometer.AddReading(648, 648);
+        m_doc.m_Accelerometer.AddReading(3448, 3448);
+    }
+
+    void Feed(const std::array<std::uint8_t, 5>& packet, std::int64_t nowMs)
+    {
+        for (std::uint8_t byte : packet)
+            m_lastLoss = m_stream.OnByte(byte, nowMs);
+    }
+
+    TemporaryUserSettings m_settings;
+    ScriptedMessageBoxes m_boxes;
+    CCorvaneDoc m_doc;
+    std::unique_ptr<CCorvaneLink> m_ownedLink = std::make_unique<CCorvaneLink>();
+    CCorvaneLink* m_link = m_ownedLink.get();
+    CAcquisitionStream m_stream{*m_link, m_doc};
+    CAcquisitionStream::Loss m_lastLoss = CAcquisitionStream::Loss::None;
+};
+
+} // namespace
+
+TEST(CorvaneStreamDecoderTest, TheCheckValueAndTheEncoderAgree)
+{
+    const CorvaneStreamFrame frame = CCorvaneStreamDecoder::Decode({0x05, 0x2A, 0x40, 0x7F, 0xFF});
+    EXPECT_EQ(frame.signal, 261);
+    EXPECT_EQ(frame.x, 3082);
+    EXPECT_EQ(frame.y, 4095);
+    EXPECT_TRUE(frame.probePresent);
+
+    for (int signal : {0, 1, 127, 128, 261, 1023})
+        for (int x : {1, 15, 16, 2047, 2048, 3082, 4095})
+            for (int y : {1, 63, 64, 4095})
+                for (bool present : {false, true})
+                {
+                    const auto bytes = CorvaneModel::EncodePacket(signal, x, y, present);
+                    const CorvaneStreamFrame back = CCorvaneStreamDecoder::Decode(bytes);
+                    ASSERT_EQ(back.signal, signal);
+                    ASSERT_EQ(back.x, x);
+                    ASSERT_EQ(back.y, y);
+                    ASSERT_EQ(back.probePresent, present);
+                }
+}
+
+TEST(CorvaneStreamDecoderTest, OnlyFiveBytesSinceTheLastEndByteMakeAPacket)
+{
+    CCorvaneStreamDecoder decoder;
+    CorvaneStreamFrame frame;
+    const std::vector<BYTE> stream = {
+        0x40, 0x7F, 0xFF,                   // joined in the middle of a packet
+        0x05, 0x2A, 0x40, 0x7F, 0xFF,       // a whole one
+        0x05, 0x2A, 0x7F, 0xFF,             // one that lost a byte
+        0x05, 0x2A, 0x40, 0x40, 0x7F, 0xFF, // one that gained a byte
+        0x06, 0x2A, 0x40, 0x7F, 0xFF,       // whole again
+    };
+    std::vector<int> signals;
+    for (BYTE byte : stream)
+        if (decoder.Feed(byte, frame))
+            signals.push_back(frame.signal);
+    EXPECT_EQ(signals, (std::vector<int>{261, 262}));
+    EXPECT_EQ(decoder.GetMalformedCount(), 3);
+}
+
+TEST_F(StreamRulesTest, TheRecordingStartsAtPositionZeroWhereverTheProbeStands)
+{
+    m_link->SetAcquisitionMode(ICorvaneUnitLink::kModeRecording);
+    m_doc.m_CalibrationResult.m_nBaseline = 200;
+    m_stream.Start(0);
+    Feed(CorvaneModel::EncodePacket(420, FrameAt(90).x, FrameAt(90).y, true), 1);
+    EXPECT_EQ(m_link->GetLastPosition(), 0);
+    EXPECT_EQ(m_link->GetLastSignalValue(), 420);
+    EXPECT_EQ(m_doc.m_InspectionTrace.GetRawSample(CAngularTrace::kDefaultCount / 2), 420);
+    EXPECT_DOUBLE_EQ(m_doc.m_dZoom.load(), 511.0 / 200);
+    EXPECT_EQ(m_doc.m_nAutoZoom.load(), 1);
+    EXPECT_EQ(m_link->GetRecordingMinimum(), 420);
+
+    // 100 degrees on from there is step 400; the minimum follows lower values.
+    Feed(CorvaneModel::EncodePacket(380, FrameAt(190).x, FrameAt(190).y, true), 2);
+    EXPECT_NEAR(m_link->GetLastPosition(), 400, 2);
+    EXPECT_EQ(m_link->GetRecordingMinimum(), 380);
+    EXPECT_EQ(m_link->GetRcvGood(), 2);
+
+    // To the calibration trace when the calibration standard is recorded.
+    m_link->SetCalibrationTarget(1);
+    Feed(CorvaneModel::EncodePacket(500, FrameAt(95).x, FrameAt(95).y, true), 3);
+    EXPECT_NEAR(m_link->GetLastPosition(), 20, 1);
+    EXPECT_EQ(m_doc.m_CalibrationTrace.GetRawSample(CAngularTrace::kDefaultCount / 2 +
+                                                    m_link->GetLastPosition()),
+              500);
+
+    // A reading of 0 is no reading.
+    Feed(CorvaneModel::EncodePacket(600, 0, 2000, true), 4);
+    EXPECT_EQ(m_link->GetRcvGood(), 3);
+}
+
+TEST_F(StreamRulesTest, TheSpeedIsTheShortArcOverTheTime)
+{
+    m_stream.Start(0);
+    m_stream.OnFrame(FrameAt(0), 101);
+    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
+    // A quarter turn in 250 ms is 60 turns a minute.
+    m_stream.OnFrame(FrameAt(90), 351);
+    EXPECT_NEAR(m_link->GetProbeSpeed(), 60, 1);
+    EXPECT_EQ(m_link->GetMaxSpeed(), m_link->GetProbeSpeed());
+    // One step backwards across zero is a short arc, not nearly a turn.
+    const int position = m_link->GetLastPosition();
+    m_stream.OnFrame(FrameAt(position / 4.0 - 0.25), 452);
+    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
+    EXPECT_NEAR(m_link->GetMaxSpeed(), 60, 1);
+    // Not within 100 ms of the last measurement.
+    m_stream.OnFrame(FrameAt(180), 500);
+    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
+    // Across zero: from 350 to 10 degrees is 20 degrees, not 340.
+    m_stream.OnFrame(FrameAt(350), 700);
+    m_stream.OnFrame(FrameAt(10), 867);
+    EXPECT_NEAR(m_link->GetProbeSpeed(), 20, 1);
+}
+
+TEST_F(StreamRulesTest, OnlySilencesInARowLoseTheUnit)
+{
+    m_stream.Start(0);
+    EXPECT_EQ(m_stream.OnIdle(999), CAcquisitionStream::Loss::None);
+    EXPECT_EQ(m_stream.OnIdle(1000), CAcquisitionStream::Loss::None);
+    EXPECT_EQ(m_link->GetRcvTimeout(), 1);
+    // Data after the first silence: the count starts again.
+    Feed(CorvaneModel::EncodePacket(300, 3000, 2000, true), 1500);
+    EXPECT_EQ(m_stream.OnIdle(2499), CAcquisitionStream::Loss::None);
+    EXPECT_EQ(m_stream.OnIdle(2500), CAcquisitionStream::Loss::None);
+    EXPECT_EQ(m_link->GetRcvTimeout(), 2);
+    // Two in a row end it.
+    EXPECT_EQ(m_stream.OnIdle(3499), CAcquisitionStream::Loss::None);
+    EXPECT_EQ(m_stream.OnIdle(3500), CAcquisitionStream::Loss::Silence);
+}
+
+TEST_F(StreamRulesTest, AMissingProbeLosesTheUnitOutsideCalibrationOnly)
+{
+    m_stream.Start(0);
+    Feed(CorvaneModel::EncodePacket(300, 3000, 2000, false), 5);
+    EXPECT_EQ(m_lastLoss, CAcquisitionStream::Loss::ProbeMissing);
+    // The packet was still taken.
+    EXPECT_EQ(m_link->GetRcvGood(), 1);
+
+    m_link->SetCalibrationMode(true);
+    m_doc.m_Accelerometer.Reset();
+    Feed(CorvaneModel::EncodePacket(310, 3000, 2000, false), 6);
+    EXPECT_EQ(m_lastLoss, CAcquisitionStream::Loss::None);
+    Feed(CorvaneModel::EncodePacket(290, 1000, 2500, false), 7);
+    EXPECT_EQ(m_doc.m_Accelerometer.GetMinX(), 1000);
+    EXPECT_EQ(m_doc.m_Accelerometer.GetMaxY(), 2500);
+    EXPECT_EQ(m_link->GetSignalMinimum(), 290);
+    EXPECT_EQ(m_link->GetSignalMaximum(), 310);
+    EXPECT_EQ(m_link->GetMaxSpeed(), 0);
+}
+
+TEST_F(StreamRulesTest, MalformedPacketsCountAsBad)
+{
+    m_stream.Start(0);
+    for (BYTE byte : {0x40, 0x7F, 0xFF})
+        m_stream.OnByte(byte, 1);
+    EXPECT_EQ(m_link->GetRcvBad(), 1);
+    EXPECT_EQ(m_link->GetRcvGood(), 0);
+}
+
+// ---- Whole acquisitions from the simulated unit
+
+namespace
+{
+
+class AcquisitionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_unit.Start());
+        ASSERT_TRUE(m_unit.MapToComPort(kPort));
+        auto link = std::make_unique<CCorvaneLink>();
+        m_link = link.get();
+        m_doc.SetUnitLink(std::move(link));
+        m_link->SetPortName("COM5");
+        CCorvaneLink::SetConnectionLostHandler([this](CCorvaneDoc&) { ++m_lost; });
+    }
+    void TearDown() override
+    {
+        m_doc.StopAcquisition();
+        CCorvaneLink::SetConnectionLostHandler({});
+    }
+
+    // The probe goes round the calibration ring once in calibration mode,
+    // which gives the accelerometer its range.
+    void CalibrateAccelerometer()
+    {
+        m_unit.Configure(
+            [](CorvaneModel& unit)
+            {
+                unit.SetProbeSpeed(600);
+                unit.ResetProbe();
+            });
+        ASSERT_TRUE(m_link->StartAcquisition(true));
+        m_doc.m_Accelerometer.Reset();
+        m_doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+        const CAccelerometer& accelerometer = m_doc.m_Accelerometer;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return accelerometer.GetMaxX() - accelerometer.GetMinX() >= 2790 &&
+                       accelerometer.GetMaxY() - accelerometer.GetMinY() >= 2790;
+            },
+            5000));
+        EXPECT_TRUE(m_doc.StopAcquisition());
+        ASSERT_TRUE(m_link->StartAcquisition(false));
+        EXPECT_TRUE(m_link->IsAcquisitionEnabled());
+    }
+
+    // Records the whole cylinder the unit plays into the document.
+    void RecordCylinder(int target)
+    {
+        m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+        m_link->SetCalibrationTarget(target);
+        m_doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
+        m_link->SetCalibrationTarget(target);
+        const int threads =
+            m_unit.Inspect([](const CorvaneModel& unit) { return unit.Cylinder().GetThreads(); });
+        CAngularTrace& trace = target != 0 ? m_doc.m_CalibrationTrace : m_doc.m_InspectionTrace;
+        ASSERT_TRUE(WaitFor(
+            [&]
+            {
+                return trace.GetLastIndex() - trace.GetFirstIndex() >=
+                       threads * CAngularTrace::kStepsPerTurn - 2;
+            },
+            10000));
+        EXPECT_TRUE(m_doc.StopAcquisition());
+    }
+
+    TemporaryUserSettings m_settings;
+    ScriptedMessageBoxes m_boxes;
+    CorvaneSimulator m_unit;
+    CCorvaneDoc m_doc;
+    CCorvaneLink* m_link = nullptr;
+    std::atomic<int> m_lost{0};
+};
+
+} // namespace
+
+TEST_F(AcquisitionTest, ASyntheticCylinderIsRecordedAndItsCrackFoundWhereItIs)
+{
+    CalibrateAccelerometer();
+    EXPECT_TRUE(m_link->CheckAccelerometerRange(
+        m_doc.m_Accelerometer.GetMinX(), m_doc.m_Accelerometer.GetMaxX(),
+        m_doc.m_Accelerometer.GetMinY(), m_doc.m_Accelerometer.GetMaxY(), 1));
+
+    // The calibration standard: one crack over seven threads.
+    m_unit.Configure(
+        [](CorvaneModel& unit)
+        {
+            unit.SetProbeSpeed(240);
+            unit.SetStartAngle(90);
+            unit.Cylinder().SetThreads(9);
+            unit.Cylinder().SetBaseline(300);
+            unit.Cylinder().AddCrack({100.0, 10.0, 600, 1, 7});
+        });
+    RecordCylinder(1);
+    CCalibrationResult calibration;
+    ASSERT_TRUE(m_doc.m_CalibrationTrace.CheckCalibrationStandard(calibration)) << m_boxes.Last();
+    m_doc.m_CalibrationResult.Copy(calibration);
+
+    // The cylinder: a crack at 200 degrees on threads 2 to 5.
+    m_unit.Configure(
+        [](CorvaneModel& unit)
+        {
+            unit.Cylinder().ClearCracks();
+            unit.Cylinder().AddCrack({200.0, 10.0, 500, 2, 5});
+        });
+    RecordCylinder(0);
+    EXPECT_GT(m_link->GetMaxSpeed(), 200);
+    EXPECT_LT(m_link->GetMaxSpeed(), 360);
+    const int middle = CAngularTrace::kDefaultCount / 2;
+    const int step = 205 * 4;
+    EXPECT_NEAR(m_doc.m_InspectionTrace.GetRawSample(middle + 3 * 1440 + step), 800, 10);
+    EXPECT_NEAR(m_doc.m_InspectionTrace.GetRawSample(middle + 3 * 1440 + 100 * 4), 300, 10);
+    EXPECT_NEAR(m_doc.m_InspectionTrace.GetRawSample(middle + 7 * 1440 + step), 300, 10);
+
+    m_doc.m_strManufacturer = "ACME";
+    m_doc.m_MfgDate = COleDateTime(1985, 6, 1, 0, 0, 0);
+    int cracks = 0;
+    ASSERT_EQ(m_doc.ValidateCalibrationStandard(cracks), 1) << m_boxes.Last();
+    EXPECT_EQ(cracks, 1);
+    // The crack runs from 200 to 210 degrees; the analysis places it there.
+    const CString lead = "Group of indications at position ";
+    const int at = m_doc.m_strComments.Find(lead);
+    ASSERT_NE(at, -1) << m_doc.m_strComments;
+    const int position = std::atoi(m_doc.m_strComments.Mid(at + lead.GetLength()).GetString());
+    EXPECT_GE(position, 195) << m_doc.m_strComments;
+    EXPECT_LE(position, 210) << m_doc.m_strComments;
+    EXPECT_NE(m_doc.m_strComments.Find("first thread: 2, last thread: 5"), -1)
+        << m_doc.m_strComments;
+    EXPECT_EQ(m_lost.load(), 0);
+}
+
+TEST_F(AcquisitionTest, TheProbeSpeedIsMeasured)
+{
+    CalibrateAccelerometer();
+    m_unit.Configure(
+        [](CorvaneModel& unit)
+        {
+            unit.SetProbeSpeed(120);
+            unit.Cylinder().SetThreads(100);
+            unit.ResetProbe();
+        });
+    m_doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    // Each figure covers 100 ms of a stream that comes in bursts: their mean
+    // is the probe's speed.
+    double sum = 0;
+    constexpr int kSamples = 20;
+    for (int i = 0; i < kSamples; ++i)
+    {
+        sum += m_link->GetProbeSpeed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_NEAR(sum / kSamples, 120, 12);
+    EXPECT_NEAR(m_link->GetRcvGoodPerSec(), 2304, 300);
+    EXPECT_EQ(m_link->GetRcvBad(), 0);
+    EXPECT_TRUE(m_doc.StopAcquisition());
+    EXPECT_FALSE(m_doc.IsAcquisitionThreadRunning());
+}
+
+TEST_F(AcquisitionTest, AMissingProbeEndsTheAcquisition)
+{
+    m_doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    ASSERT_TRUE(WaitFor([&] { return m_link->GetRcvGood() > 100; }, 3000));
+    m_link->SetAcquisitionEnabled(true);
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetProbePresent(false); });
+    ASSERT_TRUE(WaitFor([&] { return !m_doc.IsAcquisitionThreadRunning(); }, 3000));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{kProbeLost});
+    EXPECT_FALSE(m_link->IsOpen());
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_TRUE(m_link->GetStopFlag());
+    EXPECT_EQ(m_lost.load(), 1);
+}
+
+TEST_F(AcquisitionTest, ASilentUnitEndsTheAcquisitionAtTheSecondSilentSecond)
+{
+    m_doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
+    ASSERT_TRUE(WaitFor([&] { return m_link->GetRcvGood() > 100; }, 3000));
+    m_unit.SetSilent(true);
+    ASSERT_TRUE(WaitFor([&] { return !m_doc.IsAcquisitionThreadRunning(); }, 4000));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{kSilenceLost});
+    EXPECT_EQ(m_link->GetRcvTimeout(), 2);
+    EXPECT_FALSE(m_link->IsOpen());
+    EXPECT_EQ(m_lost.load(), 1);
+    // The recorded samples stay.
+    EXPECT_NE(m_doc.m_InspectionTrace.GetRawSample(CAngularTrace::kDefaultCount / 2), -1);
+}
+
+TEST_F(AcquisitionTest, AStreamThatWillNotStartIsReported)
+{
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetReplyOverride("M", "x\r\n"); });
+    m_doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    ASSERT_TRUE(WaitFor([&] { return !m_doc.IsAcquisitionThreadRunning(); }, 3000));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{"Error starting acquisition."});
+    EXPECT_TRUE(m_link->IsOpen());
+}
+
+TEST_F(AcquisitionTest, AWriteCommandPausesTheStreamAndTheRecordingGoesOn)
+{
+    m_unit.Configure([](CorvaneModel& unit) { unit.Cylinder().SetThreads(100); });
+    m_doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
+    ASSERT_TRUE(WaitFor([&] { return m_link->GetRcvGood() > 100; }, 3000));
+    ASSERT_TRUE(m_link->SetFlashCycleCount(42));
+    ASSERT_TRUE(m_link->WriteStoredWord(20, 0x1234));
+    EXPECT_EQ(m_unit.Inspect([](const CorvaneModel& unit) { return unit.StoredWord(20); }), 0x1234);
+    // The stream was started again each time, and the thread still records.
+    const auto streams = [&]
+    { return m_unit.Inspect([](const CorvaneModel& unit) { return unit.StreamsStarted(); }); };
+    EXPECT_TRUE(WaitFor([&] { return streams() == 3; }, 2000)) << streams();
+    const int good = m_link->GetRcvGood();
+    EXPECT_TRUE(WaitFor([&] { return m_link->GetRcvGood() > good + 100; }, 3000));
+    EXPECT_TRUE(m_doc.IsAcquiring());
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    EXPECT_TRUE(m_doc.StopAcquisition());
+}
