@@ -1,0 +1,56 @@
+#pragma once
+// "Quillon External Probe": shows the depth the Quillon unit's external
+// probe measures, polled every 250 ms, and collects the measurements the
+// inspector takes (with the unit's capture button or "Measure [F6]") into
+// one line of text for the visual-inspection form.
+
+#include "base/String.h"
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+class CQuillonLink;
+class wxStaticText;
+class wxTextCtrl;
+
+class CCorrosionGaugeTestDlg : public wxDialog
+{
+public:
+    static constexpr int kDialogId = 222;
+    static constexpr int kTimerId = 1000;
+    static constexpr int kTimerMs = 250;
+    static constexpr int kIdSetZero = 1001;
+    static constexpr int kIdMeasure = 1002;
+    static constexpr int kIdClear = 1003;
+    static constexpr double kMillimetresPerInch = 25.4;
+
+    // `qdUnits` is the "QD Units" preference: 0 inches, otherwise millimetres.
+    CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& link, int qdUnits);
+    ~CCorrosionGaugeTestDlg() override;
+
+    // The recorded measurements as the edit holds them.
+    CString GetRecordedMeasurements() const;
+    void SetRecordedMeasurements(const CString& text);
+    CString GetDepthText() const;
+    bool IsPolling() const { return m_timer.IsRunning(); }
+
+    // One poll of the unit (what the timer does).
+    void OnTimerTick();
+    void OnMeasure();
+    void OnSetZero();
+    void OnClear();
+
+    // "1.250in" or "31.75mm" for a depth in inches.
+    static CString FormatDepth(double inches, int qdUnits);
+
+private:
+    void BuildControls();
+    void AppendMeasurement(double inches);
+    void StartPolling();
+
+    CQuillonLink& m_link;
+    int m_qdUnits;
+    wxTimer m_timer;
+    wxStaticText* m_depthLabel = nullptr;
+    wxTextCtrl* m_recorded = nullptr;
+};

@@ -1,0 +1,120 @@
+#include "instruments/InstrumentDialogs.h"
+
+#include "app/CorvaneDoc.h"
+#include "instruments/CalWizCalFreqOffsetPage.h"
+#include "instruments/CalWizCalPrep.h"
+#include "instruments/CalWizCalRecordCalStandard.h"
+#include "instruments/CalWizCalThreadProbeIn.h"
+#include "instruments/CalWizPropertySheet.h"
+#include "instruments/CalWizardAccelerometerCalErrorDlg.h"
+#include "instruments/CalibrationWizardHost.h"
+#include "instruments/CorrosionGaugeTestDlg.h"
+#include "instruments/CorvaneLink.h"
+#include "instruments/ProbeTypes.h"
+#include "instruments/ScaleTestDlg.h"
+#include "ui/WxText.h"
+
+namespace
+{
+
+constexpr int kTestProbes = 1;
+constexpr int kTestMainUnits = 2;
+constexpr int kTestCalibrationStandards = 3;
+
+wxWindow* g_dialogParent = nullptr;
+
+void ShowAccelerometerError(const CCorvaneLink::AccelerometerRangeError& error)
+{
+    CCalWizardAccelerometerCalErrorDlg dialog(g_dialogParent);
+    dialog.m_nXMin = error.minX;
+    dialog.m_nXMax = error.maxX;
+    dialog.m_nYMin = error.minY;
+    dialog.m_nYMax = error.maxY;
+    dialog.m_strMessage = error.message;
+    dialog.m_nDisconnected = error.disconnected ? 1 : 0;
+    dialog.m_nProbeAccelType = error.probeType;
+    dialog.DoModal();
+}
+
+void FinishTestRecord(CCorvaneDoc& document, CCorvaneLink& link, ICalibrationWizardHost& host,
+                      int mode)
+{
+    document.m_InspectionDate = COleDateTime::GetCurrentTime();
+    document.m_nInspectionResult = document.m_CalibrationResult.IsValid()
+                                       ? CCorvaneDoc::kResultPassed
+                                       : CCorvaneDoc::kResultFailed;
+    host.PrintCalibrationLabel(document);
+    if (mode == kTestProbes)
+    {
+        document.m_strSerialNumber = document.m_strProbeSerialNumber;
+    }
+    else if (mode == kTestCalibrationStandards)
+    {
+        document.m_strSerialNumber = document.m_strCalStdSerialNumber;
+    }
+    else if (mode == kTestMainUnits)
+    {
+        document.m_strSerialNumber = link.GetInstrumentNumber();
+        document.StopAcquisition();
+        link.WriteCalibrationDate(COleDateTime::GetCurrentTime());
+    }
+    host.ShowSerialNumber(document);
+    host.SaveTestRecord(document);
+}
+
+} // namespace
+
+void InstallInstrumentDialogs(wxWindow* parent)
+{
+    g_dialogParent = parent;
+    CCorvaneLink::SetAccelerometerErrorHandler(&ShowAccelerometerError);
+}
+
+void UninstallInstrumentDialogs()
+{
+    CCorvaneLink::SetAccelerometerErrorHandler({});
+    g_dialogParent = nullptr;
+}
+
+int RunCalibrationWizard(wxWindow* parent, CCorvaneDoc& document, ICalibrationWizardHost& host)
+{
+    auto* link = dynamic_cast<CCorvaneLink*>(&document.GetUnitLink());
+    if (link == nullptr)
+        return IDCANCEL;
+    ProbeTypes::RegisterNames();
+    document.GetDataFromForm();
+
+    CCalWizPropertySheet sheet(parent);
+    auto* preparation = sheet.AddPage(std::make_unique<CCalWizCalPrep>(document, host));
+    preparation->m_nProbeType = document.m_nProbeID;
+    sheet.AddPage(std::make_unique<CCalWizCalFreqOffsetPage>(document, *link, host));
+    sheet.AddPage(std::make_unique<CCalWizCalThreadProbeIn>(document, *link));
+    sheet.AddPage(std::make_unique<CCalWizCalRecordCalStandard>(document, *link, host));
+    const int result = static_cast<int>(sheet.DoModal());
+    if (result != ID_WIZFINISH)
+    {
+        link->SetAcquisitionEnabled(false);
+        document.StopAcquisition();
+        return IDCANCEL;
+    }
+    document.m_nProbeID = preparation->m_nProbeType;
+    const int mode = host.GetTestingMode();
+    if (mode >= kTestProbes && mode <= kTestCalibrationStandards)
+        FinishTestRecord(document, *link, host, mode);
+    return result;
+}
+
+bool RunCorrosionGaugeTest(wxWindow* parent, CQuillonLink& link, int qdUnits, CString& measurements)
+{
+    CCorrosionGaugeTestDlg dialog(parent, link, qdUnits);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    measurements = dialog.GetRecordedMeasurements();
+    return true;
+}
+
+void RunScaleTest(wxWindow* parent, const std::vector<CHydroScale*>& scales, int jacketEnableMask)
+{
+    CScaleTestDlg dialog(parent, scales, jacketEnableMask);
+    dialog.ShowModal();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The entry points of the instrument dialogs for the main frame's commands,
+// and the dialogs the instrument links show through handlers.
+
+#include "base/String.h"
+
+#include <vector>
+
+class CCorvaneDoc;
+class CHydroScale;
+class CQuillonLink;
+class ICalibrationWizardHost;
+class wxWindow;
+
+// Installs the accelerometer error dialog the Corvane link shows when the
+// range check fails (dialogs are parented to `parent`, which may be null).
+void InstallInstrumentDialogs(wxWindow* parent);
+void UninstallInstrumentDialogs();
+
+// Calibration Wizard (F4): the header is taken from the pane, the wizard
+// runs; Cancel leaves the unit not calibrated with acquisition stopped;
+// Finish in a testing mode dates, judges, labels and saves the test record.
+// Returns ID_WIZFINISH or IDCANCEL; IDCANCEL at once when the document's
+// unit link is not a Corvane link.
+int RunCalibrationWizard(wxWindow* parent, CCorvaneDoc& document, ICalibrationWizardHost& host);
+
+// "Quillon External Probe": true on "Save Data to Form" with the recorded
+// measurements in `measurements`.
+bool RunCorrosionGaugeTest(wxWindow* parent, CQuillonLink& link, int qdUnits,
+                           CString& measurements);
+// "Scale Test" on the scales of the enabled jackets.
+void RunScaleTest(wxWindow* parent, const std::vector<CHydroScale*>& scales, int jacketEnableMask);
