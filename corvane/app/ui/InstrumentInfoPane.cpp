@@ -6,6 +6,7 @@
 #include "gdi/DeviceCaps.h"
 #include "gdi/Font.h"
 #include "gdi/Pen.h"
+#include "instruments/CorvaneLink.h"
 #include "ui/PaneKeys.h"
 
 #include <wx/dcclient.h>
@@ -116,10 +117,13 @@ CInstrumentInfoPane::PanelValues CInstrumentInfoPane::ValuesOf(const CCorvaneDoc
     PanelValues values;
     values.m_nProbeType = document.m_nProbeAccelType;
     values.m_nPeakSpeed = document.GetUnitLink().GetMaxSpeed();
+    std::lock_guard<std::mutex> guard(g_readerLock);
+    if (g_reader)
+        g_reader(document, values.m_nSpeed, values.m_nUnitSerialNumber);
+    else if (const auto* link = dynamic_cast<const CCorvaneLink*>(&document.GetUnitLink()))
     {
-        std::lock_guard<std::mutex> guard(g_readerLock);
-        if (g_reader)
-            g_reader(document, values.m_nSpeed, values.m_nUnitSerialNumber);
+        values.m_nSpeed = link->GetProbeSpeed();
+        values.m_nUnitSerialNumber = link->GetSerialNumber();
     }
     values.m_strInstrumentNumber = document.m_strUnitSerialNumber;
     values.m_strFirmwareVersion = CCorvaneDoc::FormatVersionDigits(document.m_nFirmwareVersion);

@@ -35,8 +35,9 @@ public:
     };
 
     // Reads the live values of the unit link that the document interface
-    // does not carry (the speed now and the unit's serial number); the
-    // program installs one for its unit link. Without one both are 0.
+    // does not carry (the speed now and the unit's serial number). Without
+    // one they come from the document's Corvane unit link, or are 0 for a
+    // link of another kind; tests install their own.
     using LiveValuesReader =
         std::function<void(const CCorvaneDoc& document, int& speed, int& unitSerialNumber)>;
     static LiveValuesReader SetLiveValuesReader(LiveValuesReader reader);
