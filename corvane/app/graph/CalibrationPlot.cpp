@@ -96,6 +96,13 @@ void CCalibrationPlot::DrawAccelerometerCalibration(CDC& dc, const CRect& rect,
                     0, 0, 0, 0, 0, 0, "Arial");
     CFont* oldFont = dc.SelectObject(&font);
 
+    // On paper the black text would vanish where it crosses the black dot
+    // picture: it is written on white there.
+    if (paper)
+    {
+        dc.SetBkMode(OPAQUE);
+        dc.SetBkColor(kWhite);
+    }
     CRect picture = frame;
     picture.DeflateRect(kPictureInset, kPictureInset);
     DrawAccelerometerPlot(dc, picture, accelerometer, rect.TopLeft());

@@ -114,6 +114,8 @@ TEST(CalibrationPlot, TheCalibrationDisplayFramesTitlesAndShowsTheSpeed)
         EXPECT_GT(CountOther(dc, background, CRect(10, 50, 114, 72)), 40);
         EXPECT_GT(CountOther(dc, background, CRect(10, 78, 114, 100)), 20);
         EXPECT_EQ(CountOther(dc, background, CRect(14, 110, 110, 580)), 0);
+        // Where the title crosses the black picture it stays readable.
+        EXPECT_GT(CountOther(dc, kBlack, CRect(116, 18, 160, 34)), 20);
         // The text itself is in the scheme's colour (smoothed at its edges).
         EXPECT_GT(Count(dc, text, CRect(18, 18, 114, 100)), 5);
     }

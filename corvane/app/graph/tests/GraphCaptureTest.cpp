@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -169,22 +170,44 @@ TEST(GraphCapture, ThePainterDrawsTheDocumentsDisplayOnTheBackgroundAsked)
     TempConfigHome config;
     TempFolder folder;
     CCorvaneDoc document;
-    document.m_nDisplayType = 3;
+    CFrequencySweepData& sweep = document.m_FrequencySweepData;
+    for (int i = 0; i <= 100; ++i)
+        sweep.m_amplitudes.Add(static_cast<DWORD>(200 + 12 * std::abs(i - 40)));
+    sweep.m_nStartFrequency = 100000;
+    sweep.m_nEndFrequency = 200000;
+    for (int a = 0; a < 360; ++a)
+        document.m_Accelerometer.AddReading(static_cast<WORD>(2048 + 1500 * std::cos(a * 0.01745)),
+                                            static_cast<WORD>(2048 + 1500 * std::sin(a * 0.01745)));
     CGraphPainter painter;
     painter.SetDocument(&document);
-    for (const bool white : {false, true})
-    {
-        const CString path(folder.Path(white ? "white.png" : "black.png").c_str());
-        CString error;
-        ASSERT_TRUE(
-            CGraphCapture::CaptureDisplay(painter, path, 400, 300, ImageFormat::Png, white, &error))
-            << error.GetString();
-        EXPECT_FALSE(painter.m_bCapture);
-        const auto loaded = CImageFile::Load(path, error);
-        ASSERT_TRUE(loaded);
-        EXPECT_EQ(loaded->GetWidth(), 400);
-        EXPECT_EQ(loaded->GetPixel(200, 2), white ? kWhite : kBlack);
-    }
+    for (const int type : {3, 100, 110})
+        for (const bool white : {false, true})
+        {
+            document.m_nDisplayType = type;
+            CString name;
+            name.Format("capture-%d-%s.png", type, white ? "white" : "black");
+            const CString path(folder.Path(name.GetString()).c_str());
+            CString error;
+            ASSERT_TRUE(CGraphCapture::CaptureDisplay(painter, path, 400, 300, ImageFormat::Png,
+                                                      white, &error))
+                << error.GetString();
+            EXPECT_FALSE(painter.m_bCapture);
+            const auto loaded = CImageFile::Load(path, error);
+            ASSERT_TRUE(loaded);
+            EXPECT_EQ(loaded->GetWidth(), 400);
+            const COLORREF background = white ? kWhite : kBlack;
+            EXPECT_EQ(loaded->GetPixel(200, 1), background) << type;
+            int green = 0;
+            for (int y = 0; y < 300; ++y)
+                for (int x = 0; x < 400; ++x)
+                    green += loaded->GetPixel(x, y) == RGB(0, 200, 0) ? 1 : 0;
+            // The sweep's curve and the accelerometer's dots are green.
+            if (type != 3)
+            {
+                EXPECT_GT(green, 100) << type;
+            }
+            CImageFile::Save(name, *loaded, ImageFormat::Png, error);
+        }
 }
 
 TEST(GraphCapture, TheDefaultFileGoesToTheUsersPicturesFolder)

@@ -1,15 +1,19 @@
 #include "app/AngularTrace.h"
 #include "app/CorvaneDoc.h"
+#include "app/graph/GraphCapture.h"
+#include "app/graph/GraphPainter.h"
 #include "app/graph/SpiralOffscreen.h"
 #include "app/graph/SpiralScene.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
+#include "gdi/PdfDC.h"
 #include "registry/tests/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <numbers>
 
@@ -335,4 +339,56 @@ TEST(SpiralOffscreen, DrawsIntoAContextAtTheTargetRectangle)
 
     // An empty target draws nothing.
     EXPECT_FALSE(CSpiralOffscreen::DrawDocument(dc, CRect(10, 10, 10, 50), document, scene, false));
+}
+
+TEST(SpiralOffscreen, PrintsOnAPageAndCapturesThroughTheGraphPainter)
+{
+    TempConfigHome config;
+    CCorvaneDoc document;
+    FillTrace(document.m_InspectionTrace, 6, [](int i) { return 500 + (i % kSteps) / 8; });
+    document.m_dBaseline = 100.0;
+    document.m_nDisplayType = 4;
+    CSpiralScene scene;
+
+    // A printer page: larger than the off-screen surface, so the frame is
+    // rendered smaller and stretched over the target.
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / "corvane-spiral-page.pdf").string();
+    {
+        CPdfDC page;
+        CString error;
+        ASSERT_TRUE(page.Create(CString(pdf.c_str()), 279.4, 215.9, 600, error));
+        page.StartPage();
+        const CRect target(200, 2000, 6400, 5000);
+        EXPECT_GT(target.Width(), CSpiralOffscreen::kMaxSide);
+        EXPECT_TRUE(CSpiralOffscreen::DrawDocument(page, target, document, scene, true));
+        page.EndPage();
+        page.EndDoc();
+    }
+    EXPECT_GT(std::filesystem::file_size(pdf), 10000u);
+    std::filesystem::remove(pdf);
+
+    // The capture of display type 4 renders the spiral off screen on the
+    // background asked.
+    CGraphPainter painter;
+    painter.SetDocument(&document);
+    painter.SetSpiralDrawer([&](CDC& dc, const CRect& rect, bool white)
+                            { CSpiralOffscreen::DrawDocument(dc, rect, document, scene, white); });
+    for (const bool white : {false, true})
+    {
+        const CString path = white ? "spiral-capture-white.png" : "spiral-capture-black.png";
+        CString error;
+        ASSERT_TRUE(CGraphCapture::CaptureDisplay(painter, path, 1024, 768, ImageFormat::Png, white,
+                                                  &error))
+            << error.GetString();
+        const auto loaded = CImageFile::Load(path, error);
+        ASSERT_TRUE(loaded);
+        const COLORREF background = white ? RGB(255, 255, 255) : RGB(0, 0, 0);
+        EXPECT_EQ(loaded->GetPixel(3, 3), background);
+        int ink = 0;
+        for (int y = 0; y < 768; y += 2)
+            for (int x = 0; x < 1024; x += 2)
+                ink += loaded->GetPixel(x, y) != background ? 1 : 0;
+        EXPECT_GT(ink, 500) << white;
+    }
 }
