@@ -657,8 +657,10 @@ bool CCorvaneLink::ReadStoredRecord(COleDateTime& date)
     }
     DATE stored = 0.0;
     std::memcpy(&stored, &bits, sizeof(stored));
+    // Words that hold no date (damaged, or never written as one) give an
+    // invalid date and a failed read, never a date from garbage.
     date = COleDateTime(stored);
-    return true;
+    return date.GetStatus() == COleDateTime::valid;
 }
 
 DWORD CCorvaneLink::TuningWord(double hz)

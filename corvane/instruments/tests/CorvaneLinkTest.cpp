@@ -387,6 +387,16 @@ TEST_F(CorvaneLinkTest, TheCalibrationDateRoundTripsThroughStoredWords)
     EXPECT_EQ(read, written);
     EXPECT_EQ(read.GetStatus(), COleDateTime::valid);
 
+    // Words that hold no date (all bits set: not a number) read as no date.
+    m_unit.Configure(
+        [](CorvaneModel& unit)
+        {
+            for (std::uint16_t address : {10, 12, 14, 16})
+                unit.SetStoredWord(address, 0xFFFF);
+        });
+    EXPECT_FALSE(m_link.ReadStoredRecord(read));
+    EXPECT_EQ(read.GetStatus(), COleDateTime::invalid);
+
     // A word that does not read back as written stops the write.
     Override("Y", "y=0000\r\n");
     EXPECT_FALSE(m_link.WriteCalibrationDate(written));
