@@ -1,6 +1,8 @@
 #include "app/graph/GraphView.h"
 
 #include "app/CorvaneDoc.h"
+#include "app/graph/SpiralCanvas.h"
+#include "app/graph/SpiralOffscreen.h"
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
 
@@ -16,7 +18,7 @@ CGraphView::~CGraphView()
     m_timer.Stop();
 }
 
-bool CGraphView::Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* document, int id)
+bool CGraphView::Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* document, wxWindowID id)
 {
     // Every paint covers the whole client area itself.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -57,6 +59,8 @@ void CGraphView::OnEraseBackground(wxEraseEvent&) {}
 
 void CGraphView::OnSize(wxSizeEvent& event)
 {
+    if (m_pSpiralCanvas != nullptr)
+        m_pSpiralCanvas->SetSize(GetClientSize());
     Refresh(false);
     event.Skip();
 }
@@ -81,6 +85,13 @@ void CGraphView::OnDraw(CDC* dc)
     const int displayType = document ? document->m_nDisplayType : kIndividualThreads;
     SwitchDisplayType(displayType);
     const wxSize size = GetClientSize();
+    if (displayType == kSpiral)
+    {
+        // The GL child covers the view and paints itself.
+        if (m_pSpiralCanvas != nullptr)
+            m_pSpiralCanvas->Refresh(false);
+        return;
+    }
     DrawDisplay(*dc, CRect(0, 0, size.x, size.y), displayType);
 }
 
@@ -94,11 +105,40 @@ void CGraphView::SwitchDisplayType(int displayType)
 {
     if (displayType == m_nLastDisplayType)
         return;
+    if (displayType != kSpiral && m_pSpiralCanvas != nullptr)
+        ShowSpiral(false);
     if (displayType == kSingleRowLinear)
         ShowScrollBar(true);
     else if (m_nLastDisplayType == kSingleRowLinear)
         ShowScrollBar(false);
+    if (displayType == kSpiral)
+        ShowSpiral(true);
     m_nLastDisplayType = displayType;
+}
+
+void CGraphView::ShowSpiral(bool show)
+{
+    if (show && m_pSpiralCanvas == nullptr)
+    {
+        m_pSpiralCanvas = new CSpiralCanvas(this, wxID_ANY, wxPoint(0, 0), GetClientSize());
+        m_pSpiralCanvas->SetDocument(GetDocument());
+        m_pSpiralCanvas->GetScene().SetRotation(m_spiralScene.GetRotationX(),
+                                                m_spiralScene.GetRotationY());
+        m_pSpiralCanvas->Show();
+    }
+    else if (!show && m_pSpiralCanvas != nullptr)
+    {
+        m_spiralScene.SetRotation(m_pSpiralCanvas->GetScene().GetRotationX(),
+                                  m_pSpiralCanvas->GetScene().GetRotationY());
+        // The window owns its children: Destroy deletes it.
+        m_pSpiralCanvas->Destroy();
+        m_pSpiralCanvas = nullptr;
+    }
+}
+
+const CSpiralScene& CGraphView::GetSpiralScene() const
+{
+    return m_pSpiralCanvas != nullptr ? m_pSpiralCanvas->GetScene() : m_spiralScene;
 }
 
 void CGraphView::ShowScrollBar(bool show)

@@ -12,16 +12,17 @@
 // a printed page is PrintPage.
 
 #include "app/graph/GraphPainter.h"
+#include "app/graph/SpiralScene.h"
 
 #include <wx/timer.h>
 #include <wx/window.h>
 
+class CSpiralCanvas;
 class wxScrollWinEvent;
 
 class CGraphView : public wxWindow, public CGraphPainter
 {
 public:
-    static constexpr int kControlId = 40001;
     static constexpr int kRepaintTimerId = 101;
     static constexpr int kRepaintIntervalMs = 25;
 
@@ -30,7 +31,8 @@ public:
 
     // Creates the window in `rect` of `parent` and shows `document`.
     // False when the window cannot be created.
-    bool Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* document, int id = kControlId);
+    bool Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* document,
+                wxWindowID id = wxID_ANY);
 
     // The paint: draws the document's display type into `dc` (the window's
     // context) over the client area, switching the scroll bar and the
@@ -44,6 +46,10 @@ public:
     bool IsScrollBarShown() const { return m_bScrollBarShown; }
     // One repaint tick: invalidates the view while the acquisition runs.
     void OnRepaintTimer();
+    // The spiral's GL child while display type 4 is current, else null.
+    CSpiralCanvas* GetSpiralCanvas() const { return m_pSpiralCanvas; }
+    // The spiral's rotation (the canvas's while it is shown).
+    const CSpiralScene& GetSpiralScene() const;
 
 protected:
     int GetGraphScrollPos() const override;
@@ -57,8 +63,14 @@ private:
     void OnSize(wxSizeEvent& event);
     void SwitchDisplayType(int displayType);
     void ShowScrollBar(bool show);
+    void ShowSpiral(bool show);
 
     wxTimer m_timer;
     int m_nLastDisplayType = -1;
     bool m_bScrollBarShown = false;
+    // The spiral's child exists only while type 4 is current, so its GL
+    // context is released before any other type is drawn; the rotation
+    // outlives it here.
+    CSpiralCanvas* m_pSpiralCanvas = nullptr;
+    CSpiralScene m_spiralScene;
 };

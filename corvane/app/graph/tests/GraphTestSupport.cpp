@@ -31,7 +31,9 @@ void GraphFixture::FillSyntheticInspection(int turns, int firstStep)
     for (int turn = 0; turn < turns; ++turn)
         for (int step = turn == 0 ? firstStep : 0; step < kSteps; ++step)
         {
-            int value = kBaseSignal + static_cast<int>(40 * std::sin(step * 6.283 / 360));
+            // A wave of four crests a turn, shifted a little every turn.
+            int value =
+                kBaseSignal + static_cast<int>(40 * std::sin(step * 6.283 / 360 + turn * 0.3));
             const int distance = std::abs(step - kCrackStep);
             if (turn >= 2 && turn <= 5 && distance < 12)
                 value += kCrackHeight * (12 - distance) / 12;
