@@ -282,3 +282,174 @@ TEST_F(CalibrationWizardTest, AGoodRunStoresTheCalibration)
     m_document.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     EXPECT_TRUE(PumpUntil([this] { return m_document.m_InspectionTrace.GetCount() > 1000; }, 5000));
 }
+
+TEST_F(CalibrationWizardTest, AFailingAccelerometerRangeShowsTheErrorDialogAndCancels)
+{
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetAccelerometerAmplitude(300); });
+    CString message;
+    CString ranges;
+    CCalWizardAccelerometerCalErrorDlg::Picture picture{};
+    ModalScript script;
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [this]
+            {
+                FillPreparation();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "the probe turned a full circle",
+            [this]
+            {
+                auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
+                return page && page->IsTimerRunning() &&
+                       m_document.m_Accelerometer.GetMaxX() - m_document.m_Accelerometer.GetMinX() >
+                           500;
+            },
+            [] { Sheet()->PressNext(); })
+        .Step(
+            "error dialog",
+            [] { return ModalScript::Find<CCalWizardAccelerometerCalErrorDlg>() != nullptr; },
+            [&]
+            {
+                auto* dialog = ModalScript::Find<CCalWizardAccelerometerCalErrorDlg>();
+                message = dialog->m_strMessage;
+                ranges = dialog->GetRangeLines();
+                picture = dialog->GetPicture();
+                TakeScreenshot(dialog, "wizard-accelerometer-error");
+                dialog->EndDialog(IDCANCEL);
+            });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(message.Find("Accelerometer range for X axis is "), 0) << message.GetString();
+    EXPECT_GE(message.Find("it should be at least 840."), 0) << message.GetString();
+    EXPECT_EQ(ranges.Find("X Axis Min/Max: "), 0);
+    EXPECT_EQ(picture, CCalWizardAccelerometerCalErrorDlg::Picture::Level);
+    // Cancelled: the unit is not calibrated and the stream is stopped.
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
+    EXPECT_TRUE(m_host.m_rows.empty());
+    EXPECT_EQ(m_host.m_calibrationSets, 0);
+}
+
+TEST_F(CalibrationWizardTest, AStandardWithTwoCracksIsRecordedAgain)
+{
+    m_unit.Configure(
+        [](CorvaneModel& unit) {
+            unit.Cylinder().AddCrack({250.0, 12.0, 350, 1, 6});
+        });
+    ModalScript script(40000);
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [this]
+            {
+                FillPreparation();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "frequency page",
+            [this]
+            {
+                auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
+                return page && page->IsTimerRunning() &&
+                       m_document.m_Accelerometer.GetMaxX() - m_document.m_Accelerometer.GetMinX() >
+                           2000;
+            },
+            [] { Sheet()->PressNext(); })
+        .Step(
+            "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
+        .Step(
+            "next", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                RestartProbe();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "two cracks recorded",
+            [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
+            [] { Sheet()->PressFinish(); })
+        .Step(
+            "the message, and the wizard stays", [this] { return m_boxes.Count() > 0; },
+            [this]
+            {
+                EXPECT_TRUE(OnPage(3));
+                EXPECT_TRUE(ButtonsAre(PSWIZB_BACK | PSWIZB_DISABLEDFINISH));
+                EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+                EXPECT_TRUE(m_host.m_rows.empty());
+                // The inspector fixes the standard and records it again.
+                m_unit.Configure(
+                    [](CorvaneModel& unit)
+                    {
+                        SyntheticCylinder& cylinder = unit.Cylinder();
+                        cylinder.ClearCracks();
+                        cylinder.AddCrack({90.0, 12.0, 350, 1, 6});
+                        cylinder.AddCrack({0.0, 360.0, 800, 8, 8});
+                        unit.ResetProbe();
+                    });
+            })
+        .Step(
+            "recorded again", [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
+            [] { Sheet()->PressFinish(); });
+    script.Start();
+    EXPECT_EQ(RunWizard(), ID_WIZFINISH);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last(),
+              "Detected 2 cracks in the calibration standard, there should only be a single crack. "
+              "Please check the calibration standard and probe to make sure that there is no "
+              "contamination.");
+    EXPECT_TRUE(m_link->IsAcquisitionEnabled());
+    EXPECT_EQ(m_host.m_rows.size(), 1u);
+    EXPECT_TRUE(m_document.m_CalibrationResult.IsValid());
+}
+
+TEST_F(CalibrationWizardTest, PreparationRefusesMissingAndForbiddenEntries)
+{
+    m_host.m_database = false;
+    std::vector<std::vector<CString>> shown;
+    const auto attempt = [this, &shown](const char* name, int probeType, const char* serial)
+    {
+        auto* page = ActivePage<CCalWizCalPrep>();
+        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))->SetValue(name);
+        page->SelectProbeType(probeType);
+        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
+            ->ChangeValue(serial);
+        m_boxes.Clear();
+        Sheet()->PressNext();
+        shown.push_back(m_boxes.Texts());
+    };
+    const CString forbidden =
+        "Please don't use any special characters '~`!@\"#'$%^&*()\\/?+=|' in inspected by field.";
+    ModalScript script;
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [&]
+            {
+                attempt("   ", 10001, "P1");
+                attempt("O'Brien", 10001, "P1");
+                attempt("Jane", 0, "P1");
+                attempt("Jane", 10001, "P/1");
+                EXPECT_TRUE(OnPage(0));
+                attempt("Jane ", 10007, "P1");
+            })
+        .Step(
+            "moved on", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], std::vector<CString>{"Please enter the inspected by name, this field is "
+                                             "mandatory for calibration."});
+    EXPECT_EQ(shown[1], std::vector<CString>{forbidden});
+    EXPECT_EQ(shown[2], std::vector<CString>{"Please enter the probe type currently connected to "
+                                             "Corvane, this field is mandatory for calibration."});
+    EXPECT_EQ(shown[3], std::vector<CString>{forbidden});
+    EXPECT_TRUE(shown[4].empty());
+    EXPECT_EQ(m_document.m_strCalibratedBy, "Jane");
+    EXPECT_EQ(m_document.m_nProbeID, 10007);
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+}
