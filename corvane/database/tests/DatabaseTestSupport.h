@@ -45,3 +45,11 @@ private:
 };
 
 CString Folder(const std::filesystem::path& path);
+
+// The same cases build into the PostgreSQL program under names of their own,
+// so that the test runner tells the two engines apart.
+#ifdef CORVANE_POSTGRES_TESTS
+#define DB_SUITE(name) PostgreSQL##name
+#else
+#define DB_SUITE(name) name
+#endif

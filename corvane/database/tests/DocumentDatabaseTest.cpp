@@ -24,7 +24,7 @@ public:
     IDocumentDatabase* m_database = nullptr;
 };
 
-class DocumentInDatabase : public ::testing::Test
+class DB_SUITE(DocumentInDatabase) : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -83,7 +83,7 @@ protected:
     IDocumentHost* m_previous = nullptr;
 };
 
-TEST_F(DocumentInDatabase, SavedInspectionOpensAgainFieldByFieldAndByteForByte)
+TEST_F(DB_SUITE(DocumentInDatabase), SavedInspectionOpensAgainFieldByFieldAndByteForByte)
 {
     CCorvaneDoc doc;
     Fill(doc);
@@ -150,7 +150,7 @@ TEST_F(DocumentInDatabase, SavedInspectionOpensAgainFieldByFieldAndByteForByte)
     EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM DataFiles"), 1);
 }
 
-TEST_F(DocumentInDatabase, FileSavedTwiceUpdatesItsOneRow)
+TEST_F(DB_SUITE(DocumentInDatabase), FileSavedTwiceUpdatesItsOneRow)
 {
     CCorvaneDoc doc;
     Fill(doc);
@@ -165,7 +165,7 @@ TEST_F(DocumentInDatabase, FileSavedTwiceUpdatesItsOneRow)
               1);
 }
 
-TEST_F(DocumentInDatabase, RecordsThatCannotBeOpenedSaySo)
+TEST_F(DB_SUITE(DocumentInDatabase), RecordsThatCannotBeOpenedSaySo)
 {
     CCorvaneDoc doc;
     EXPECT_FALSE(doc.OpenFromDatabaseRecord(424242));
@@ -183,7 +183,7 @@ TEST_F(DocumentInDatabase, RecordsThatCannotBeOpenedSaySo)
     EXPECT_EQ(m_boxes.Last(), CCorvaneDoc::kDataFileNotFoundMessage);
 }
 
-TEST_F(DocumentInDatabase, DamagedStoredFileLeavesTheDocumentAsItWas)
+TEST_F(DB_SUITE(DocumentInDatabase), DamagedStoredFileLeavesTheDocumentAsItWas)
 {
     CCorvaneDoc saved;
     Fill(saved);
@@ -202,7 +202,7 @@ TEST_F(DocumentInDatabase, DamagedStoredFileLeavesTheDocumentAsItWas)
     EXPECT_FALSE(doc.m_bLoaded);
 }
 
-TEST_F(DocumentInDatabase, ShopInformationAndPSINumber)
+TEST_F(DB_SUITE(DocumentInDatabase), ShopInformationAndPSINumber)
 {
     CCorvaneDoc doc;
     ASSERT_TRUE(doc.LoadShopInfo());

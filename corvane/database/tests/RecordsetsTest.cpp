@@ -16,7 +16,7 @@
 
 namespace
 {
-class Recordsets : public ::testing::Test
+class DB_SUITE(Recordsets) : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_test.Open(m_db)); }
@@ -29,7 +29,7 @@ protected:
 const char* const kAwkwardTexts[] = {"O'Brien's", "A; DROP TABLE Customers; --", "[x] \"y\" (z)",
                                      "100% _under_", "back\\slash"};
 
-TEST_F(Recordsets, AwkwardNamesAreStoredAndFoundExactly)
+TEST_F(DB_SUITE(Recordsets), AwkwardNamesAreStoredAndFoundExactly)
 {
     for (const char* text : kAwkwardTexts)
     {
@@ -72,7 +72,7 @@ TEST_F(Recordsets, AwkwardNamesAreStoredAndFoundExactly)
     EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM Customers"), 5);
 }
 
-TEST_F(Recordsets, LookupsCompareTextWithoutCaseAndSerialNumbersAsStored)
+TEST_F(DB_SUITE(Recordsets), LookupsCompareTextWithoutCaseAndSerialNumbersAsStored)
 {
     CInspectors inspectors(&m_db);
     ASSERT_TRUE(inspectors.Open());
@@ -114,7 +114,7 @@ TEST_F(Recordsets, LookupsCompareTextWithoutCaseAndSerialNumbersAsStored)
     EXPECT_TRUE(units.IsEOF()) << "the blank calibration names no unit AB12X";
 }
 
-TEST_F(Recordsets, InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
+TEST_F(DB_SUITE(Recordsets), InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
 {
     CInspectionRecordValues values;
     values.m_strSerialNumber = "S1";
@@ -156,7 +156,7 @@ TEST_F(Recordsets, InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
     EXPECT_EQ(rows.UpdateFromDocument(values), 0) << "a row that is not there";
 }
 
-TEST_F(Recordsets, DataFilesOfSeveralMegabytesAreStoredWhole)
+TEST_F(DB_SUITE(Recordsets), DataFilesOfSeveralMegabytesAreStoredWhole)
 {
     std::vector<BYTE> bytes(3 * 1024 * 1024 + 17);
     for (std::size_t i = 0; i < bytes.size(); ++i)
@@ -198,7 +198,7 @@ TEST_F(Recordsets, DataFilesOfSeveralMegabytesAreStoredWhole)
     EXPECT_EQ(m_boxes.Last(), CDataFiles::kEmptyBlobMessage);
 }
 
-TEST_F(Recordsets, SettingsRowsAndTheirLimits)
+TEST_F(DB_SUITE(Recordsets), SettingsRowsAndTheirLimits)
 {
     CSettingsRecordset closed(&m_db);
     EXPECT_FALSE(closed.AddNamedValue(1, "x"));
@@ -211,7 +211,7 @@ TEST_F(Recordsets, SettingsRowsAndTheirLimits)
               0);
 }
 
-TEST_F(Recordsets, DamagedRowsGiveAnErrorNotACrash)
+TEST_F(DB_SUITE(Recordsets), DamagedRowsGiveAnErrorNotACrash)
 {
     m_test.Execute("INSERT INTO InspectionRecords (SerialNumber, CustomerID, IsDeleted) VALUES "
                    "('NULLS', NULL, NULL)");

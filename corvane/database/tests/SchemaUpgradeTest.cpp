@@ -20,7 +20,7 @@ bool Shown(const ScriptedMessageBoxes& boxes, const char* start)
     return false;
 }
 
-TEST(SchemaUpgrade, BlankDatabaseReachesTheCurrentSchemaWithItsRows)
+TEST(DB_SUITE(SchemaUpgrade), BlankDatabaseReachesTheCurrentSchemaWithItsRows)
 {
     ScriptedMessageBoxes boxes;
     TestDatabase test;
@@ -76,7 +76,7 @@ TEST(SchemaUpgrade, BlankDatabaseReachesTheCurrentSchemaWithItsRows)
     EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM Inspectors"), 1);
 }
 
-TEST(SchemaUpgrade, CurrentSchemaRunsNoStepAndNewerSchemaIsRefusedUntouched)
+TEST(DB_SUITE(SchemaUpgrade), CurrentSchemaRunsNoStepAndNewerSchemaIsRefusedUntouched)
 {
     TestDatabase test;
     {
@@ -110,7 +110,7 @@ TEST(SchemaUpgrade, CurrentSchemaRunsNoStepAndNewerSchemaIsRefusedUntouched)
 
 // A step that fails is rolled back whole, the version stays, and once the
 // cause is gone the next open resumes at that step.
-TEST(SchemaUpgrade, FailedStepLeavesTheVersionBeforeItAndResumesLater)
+TEST(DB_SUITE(SchemaUpgrade), FailedStepLeavesTheVersionBeforeItAndResumesLater)
 {
     TestDatabase test;
     test.Execute("UPDATE Version SET Version = 3");
@@ -140,7 +140,7 @@ TEST(SchemaUpgrade, FailedStepLeavesTheVersionBeforeItAndResumesLater)
     EXPECT_EQ(db.ReadSchemaVersion(), 23);
 }
 
-TEST(SchemaUpgrade, InspectorRepairKeepsReferencesOfMissingCalibrations)
+TEST(DB_SUITE(SchemaUpgrade), InspectorRepairKeepsReferencesOfMissingCalibrations)
 {
     TestDatabase test;
     test.Execute("INSERT INTO CalibrationRecords (ID, InspectedByID, IsDeleted) VALUES (5, 7, 0)");
@@ -169,7 +169,7 @@ TEST(SchemaUpgrade, InspectorRepairKeepsReferencesOfMissingCalibrations)
               3);
 }
 
-TEST(SchemaUpgrade, DeletePasswordIsKeptAsAHashAndAClearOneIsHashedOnOpen)
+TEST(DB_SUITE(SchemaUpgrade), DeletePasswordIsKeptAsAHashAndAClearOneIsHashedOnOpen)
 {
     TestDatabase test;
     {
