@@ -19,6 +19,7 @@
 
 #include "app/graph/TraceSnapshot.h"
 #include "base/Rect.h"
+#include "base/Size.h"
 #include "base/String.h"
 #include "gdi/GdiTypes.h"
 
@@ -26,6 +27,8 @@
 
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class CCorvaneDoc;
 class CDC;
@@ -196,11 +199,14 @@ private:
                                int cellWidth, int scrollOffset, int textHeight);
     void DrawLinearThread(CDC* dc, const CRect& cell, int turn, int startStep, int endStep);
     int LinearY(const CRect& cell, int height) const;
+    CSize GridLabelExtent(CDC* dc, int degrees, const CString& label);
 
     CCorvaneDoc* m_pDocument = nullptr;
     std::function<GraphLiveValues()> m_liveValues;
     std::function<void(CDC&, const CRect&)> m_summaryPage;
     CTraceSnapshot m_snapshot;
+    // Sizes of the polar grid's labels in the plot being drawn.
+    std::vector<std::pair<int, CSize>> m_gridLabelExtents;
     SpiralDrawer m_spiralDrawer;
     int m_nScrollPos = 0;
 };

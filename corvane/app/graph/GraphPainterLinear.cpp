@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -92,20 +93,19 @@ void CGraphPainter::DrawLinearThread(CDC* dc, const CRect& cell, int turn, int s
         return;
     const int stride = std::max(1, kSteps / width);
     const double baseline = Baseline();
-    bool first = true;
+    // One polyline a thread: the drawing layer draws it in one pass.
+    std::vector<POINT> points;
+    points.reserve(static_cast<std::size_t>((endStep - startStep) / stride + 1));
     for (int step = startStep; step <= endStep; step += stride)
     {
         const double signal = m_snapshot.GetValue(turn, step) - baseline;
         if (signal < 0)
             continue;
-        const int x = cell.left + width * step / kSteps;
-        const int y = LinearY(cell, static_cast<int>(signal));
-        if (first)
-            dc->MoveTo(x, y);
-        else
-            dc->LineTo(x, y);
-        first = false;
+        points.push_back(
+            {cell.left + width * step / kSteps, LinearY(cell, static_cast<int>(signal))});
     }
+    if (points.size() >= 2)
+        dc->Polyline(points.data(), static_cast<int>(points.size()));
 }
 
 void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, int bottom)

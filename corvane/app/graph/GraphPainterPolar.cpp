@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -33,24 +34,67 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 // Joins the signal points of a polar plot: the first is moved to, every
-// later one joined from the one before.
+// later one joined from the one before. Points go out as polylines (Flush
+// before the pen changes), which the drawing layer draws in one pass, and
+// a point on the pixel of the one before is left out: it would add a line
+// of no length, and small cells map many samples onto one pixel.
 class PolarPath
 {
 public:
     explicit PolarPath(CDC* dc) : m_dc(dc) {}
+    ~PolarPath() { Flush(); }
+    PolarPath(const PolarPath&) = delete;
+    PolarPath& operator=(const PolarPath&) = delete;
+
     void Add(int x, int y)
     {
-        if (m_first)
-            m_dc->MoveTo(x, y);
-        else
-            m_dc->LineTo(x, y);
-        m_first = false;
+        if (m_haveLast && x == m_last.x && y == m_last.y)
+            return;
+        m_last = {x, y};
+        m_haveLast = true;
+        m_points.push_back(m_last);
+    }
+    void Flush()
+    {
+        if (m_points.size() >= 2)
+            m_dc->Polyline(m_points.data(), static_cast<int>(m_points.size()));
+        if (!m_points.empty())
+        {
+            // The next run goes on from this one's last point.
+            m_dc->MoveTo(m_last.x, m_last.y);
+            m_points.assign(1, m_last);
+        }
     }
 
 private:
     CDC* m_dc;
-    bool m_first = true;
+    std::vector<POINT> m_points;
+    POINT m_last{0, 0};
+    bool m_haveLast = false;
 };
+
+// cos and sin of each step's angle, computed once with the same arithmetic
+// as a point's own.
+struct StepAngles
+{
+    std::array<double, CTraceSnapshot::kStepsPerTurn> cosines{};
+    std::array<double, CTraceSnapshot::kStepsPerTurn> sines{};
+    StepAngles()
+    {
+        for (int step = 0; step < CTraceSnapshot::kStepsPerTurn; ++step)
+        {
+            const double phi = step * kStepAngle + kStartAngle;
+            cosines[static_cast<std::size_t>(step)] = std::cos(phi);
+            sines[static_cast<std::size_t>(step)] = std::sin(phi);
+        }
+    }
+};
+
+const StepAngles& Angles()
+{
+    static const StepAngles angles;
+    return angles;
+}
 
 } // namespace
 
@@ -62,9 +106,9 @@ void CGraphPainter::PolarToScreen(int step, int height, int radius, const CRect&
     if (step < 0 || step >= CTraceSnapshot::kStepsPerTurn)
         return;
     const double r = height * zoom * kHeightScale;
-    const double phi = step * kStepAngle + kStartAngle;
-    x += static_cast<int>(r * radius * std::cos(phi));
-    y -= static_cast<int>(r * radius * std::sin(phi));
+    const StepAngles& angles = Angles();
+    x += static_cast<int>(r * radius * angles.cosines[static_cast<std::size_t>(step)]);
+    y -= static_cast<int>(r * radius * angles.sines[static_cast<std::size_t>(step)]);
 }
 
 void CGraphPainter::DrawPolarGrid(CDC* dc, const CRect& rect, int radius, int tickCount,
@@ -97,13 +141,24 @@ void CGraphPainter::DrawPolarGrid(CDC* dc, const CRect& rect, int radius, int ti
             continue;
         CString label;
         label.Format("%d\xB0", degrees);
-        const CSize size = dc->GetTextExtent(label);
+        const CSize size = GridLabelExtent(dc, degrees, label);
         const int lx = cx + static_cast<int>((1 + 0.08 * sizeFactor) * r * c);
         const int ly = cy - static_cast<int>((1 + 0.08 * sizeFactor) * r * s);
-        CRect box(lx - size.cx / 2, ly - size.cy / 2, lx - size.cx / 2 + size.cx,
-                  ly - size.cy / 2 + size.cy);
-        dc->DrawText(label, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        // Centred in a box of its own size: the text starts at the box's
+        // corner.
+        dc->TextOut(lx - size.cx / 2, ly - size.cy / 2, label);
     }
+}
+
+CSize CGraphPainter::GridLabelExtent(CDC* dc, int degrees, const CString& label)
+{
+    // The same few labels come back in every cell of a plot, in one font.
+    for (const auto& [key, size] : m_gridLabelExtents)
+        if (key == degrees)
+            return size;
+    const CSize size = dc->GetTextExtent(label);
+    m_gridLabelExtents.emplace_back(degrees, size);
+    return size;
 }
 
 void CGraphPainter::DrawLevelMeter(CDC* dc, CRect* rect)
@@ -145,6 +200,7 @@ void CGraphPainter::DrawLevelMeter(CDC* dc, CRect* rect)
 void CGraphPainter::DrawThreadOverlay(CDC* dc, int left, int top, int right, int bottom)
 {
     TakeSnapshot();
+    m_gridLabelExtents.clear();
     const CTraceSnapshot& trace = Trace();
     CRect rect(left, top, right, bottom);
     const int circleRadius = std::min(bottom - top, right - left) / 2;
@@ -198,6 +254,7 @@ void CGraphPainter::DrawThreadOverlay(CDC* dc, int left, int top, int right, int
                 // The colour counts whole turns of samples from the first one.
                 const int colour =
                     ((i - first) / CTraceSnapshot::kStepsPerTurn) % kThreadColourCycle;
+                path.Flush();
                 dc->SelectObject(&pens[static_cast<std::size_t>(colour)]);
             }
             previousTurn = turn;
@@ -212,6 +269,7 @@ void CGraphPainter::DrawThreadOverlay(CDC* dc, int left, int top, int right, int
         }
     }
 
+    path.Flush();
     if (IsAcquiring() && ShowsLive(dc))
     {
         dc->SelectObject(&teal);
@@ -227,6 +285,7 @@ void CGraphPainter::DrawThreadOverlay(CDC* dc, int left, int top, int right, int
 void CGraphPainter::DrawIndividualThreads(CDC* dc, int left, int top, int right, int bottom)
 {
     TakeSnapshot();
+    m_gridLabelExtents.clear();
     const CTraceSnapshot& trace = Trace();
     CRect rect(left, top, right, bottom);
     const bool paper = IsPaper(dc);
@@ -301,6 +360,7 @@ void CGraphPainter::DrawIndividualThreads(CDC* dc, int left, int top, int right,
                 path.Add(x, y);
             }
         }
+        path.Flush();
         dc->SelectStockObject(WHITE_PEN);
         CString label;
         label.Format("Thread #%d", turn);
