@@ -1,6 +1,7 @@
 #include "instruments/InstrumentDialogs.h"
 
 #include "app/CorvaneDoc.h"
+#include "instruments/CRTerminalDlg.h"
 #include "instruments/CalWizCalFreqOffsetPage.h"
 #include "instruments/CalWizCalPrep.h"
 #include "instruments/CalWizCalRecordCalStandard.h"
@@ -10,7 +11,13 @@
 #include "instruments/CalibrationWizardHost.h"
 #include "instruments/CorrosionGaugeTestDlg.h"
 #include "instruments/CorvaneLink.h"
+#include "instruments/FrequencySweepTestDlg.h"
+#include "instruments/OscillatorFrequencyDlg.h"
+#include "instruments/PitDepthMeasurementDlg.h"
+#include "instruments/ProbeTestDlg.h"
 #include "instruments/ProbeTypes.h"
+#include "instruments/ProgramNoOfFlashCyclesDlg.h"
+#include "instruments/ProgramSerialNumberDlg.h"
 #include "instruments/ScaleTestDlg.h"
 #include "ui/WxText.h"
 
@@ -102,6 +109,64 @@ int RunCalibrationWizard(wxWindow* parent, CCorvaneDoc& document, ICalibrationWi
     if (mode >= kTestProbes && mode <= kTestCalibrationStandards)
         FinishTestRecord(document, *link, host, mode);
     return result;
+}
+
+namespace
+{
+CCorvaneLink* LinkOf(CCorvaneDoc& document)
+{
+    return dynamic_cast<CCorvaneLink*>(&document.GetUnitLink());
+}
+} // namespace
+
+void RunTerminal(wxWindow* parent, CCorvaneDoc& document)
+{
+    if (CCorvaneLink* link = LinkOf(document))
+        CCRTerminalDlg(parent, *link).DoModal();
+}
+
+void RunFrequencySweepTest(wxWindow* parent, CCorvaneDoc& document)
+{
+    if (CCorvaneLink* link = LinkOf(document))
+        CFrequencySweepTestDlg(parent, document, *link).DoModal();
+}
+
+void RunProbeTest(wxWindow* parent, CCorvaneDoc& document)
+{
+    if (CCorvaneLink* link = LinkOf(document))
+        CProbeTestDlg(parent, document, *link).DoModal();
+}
+
+void RunPitDepthMeasurement(wxWindow* parent, CCorvaneDoc& document)
+{
+    if (CCorvaneLink* link = LinkOf(document))
+        CPitDepthMeasurementDlg(parent, document, *link).DoModal();
+}
+
+void RunProgramSerialNumber(wxWindow* parent, CCorvaneDoc& document)
+{
+    if (CCorvaneLink* link = LinkOf(document))
+        CProgramSerialNumberDlg(parent, *link).DoModal();
+}
+
+bool RunOscillatorFrequency(wxWindow* parent, double& frequencyHz)
+{
+    COscillatorFrequencyDlg dialog(parent);
+    dialog.m_dFrequency = frequencyHz;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    frequencyHz = dialog.m_dFrequency;
+    return true;
+}
+
+bool RunProgramFlashCycles(wxWindow* parent, int& cycles)
+{
+    CProgramNoOfFlashCyclesDlg dialog(parent);
+    dialog.m_nFlashCycles = cycles;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    cycles = dialog.m_nFlashCycles;
+    return true;
 }
 
 bool RunCorrosionGaugeTest(wxWindow* parent, CQuillonLink& link, int qdUnits, CString& measurements)

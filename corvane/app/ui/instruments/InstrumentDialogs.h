@@ -24,6 +24,18 @@ void UninstallInstrumentDialogs();
 // unit link is not a Corvane link.
 int RunCalibrationWizard(wxWindow* parent, CCorvaneDoc& document, ICalibrationWizardHost& host);
 
+// The Corvane unit's test and service dialogs, on the document's unit
+// link; each does nothing when the link is not a Corvane link.
+void RunTerminal(wxWindow* parent, CCorvaneDoc& document);
+void RunFrequencySweepTest(wxWindow* parent, CCorvaneDoc& document);
+void RunProbeTest(wxWindow* parent, CCorvaneDoc& document);
+void RunPitDepthMeasurement(wxWindow* parent, CCorvaneDoc& document);
+void RunProgramSerialNumber(wxWindow* parent, CCorvaneDoc& document);
+// Plain input dialogs; true on OK with the value entered (the caller sends
+// it to the unit).
+bool RunOscillatorFrequency(wxWindow* parent, double& frequencyHz);
+bool RunProgramFlashCycles(wxWindow* parent, int& cycles);
+
 // "Quillon External Probe": true on "Save Data to Form" with the recorded
 // measurements in `measurements`.
 bool RunCorrosionGaugeTest(wxWindow* parent, CQuillonLink& link, int qdUnits,

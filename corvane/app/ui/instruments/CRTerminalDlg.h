@@ -1,0 +1,44 @@
+#pragma once
+// "Terminal": sends one typed command to the Corvane unit, exactly as typed,
+// and shows the unit's one-line reply. A service tool, opened only from the
+// Advanced menu. The exchange runs beside the window (the reply may take
+// five seconds), so the window keeps answering meanwhile.
+
+#include "base/String.h"
+#include "ui/Dialog.h"
+#include "ui/UiEventTarget.h"
+
+#include <atomic>
+#include <thread>
+
+class CCorvaneLink;
+
+class CCRTerminalDlg : public CDialog
+{
+public:
+    static constexpr int kIdCommand = 1125;
+    static constexpr int kIdResponse = 1126;
+    static constexpr DWORD kReplyTimeoutMs = 5000;
+
+    CCRTerminalDlg(wxWindow* parent, CCorvaneLink& link);
+    ~CCRTerminalDlg() override;
+
+    // "Send": the dialog stays open.
+    void OnOK() override;
+    void OnCancel() override;
+    bool IsBusy() const { return m_busy.load(); }
+
+    CString m_strCommand;
+    CString m_strResponse;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void Join();
+
+    CCorvaneLink& m_link;
+    CUiEventTarget m_target;
+    std::thread m_worker;
+    std::atomic<bool> m_busy{false};
+};
