@@ -92,7 +92,7 @@ BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
     }
     const CString connect = CString("ODBC;DRIVER={") + kEmbeddedDriver +
                             "};Database=" + CString::FromUtf8(systemPath) +
-                            ";Timeout=5000;FKSupport=0";
+                            ";Timeout=5000;FKSupport=0;StepAPI=1";
     try
     {
         return OpenAndUpgrade(connect);

@@ -166,7 +166,7 @@ void TestDatabase::OpenRaw(CDatabase& database)
                                        CDatabaseConnection::kBlankDatabaseFileName,
                                    file);
     }
-    database.OpenEx(CString(("DRIVER={SQLite3};Database=" + file.string()).c_str()));
+    database.OpenEx(CString(("DRIVER={SQLite3};Timeout=2000;Database=" + file.string()).c_str()));
 }
 
 void TestDatabase::Execute(const char* sql)

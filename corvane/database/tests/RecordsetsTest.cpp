@@ -225,11 +225,14 @@ TEST_F(DB_SUITE(Recordsets), DamagedRowsGiveAnErrorNotACrash)
     if (!m_test.IsPostgreSQL())
     {
         // SQLite keeps whatever text a damaged file holds in a date column.
+        // (The open recordset's read would keep the test's second connection
+        // from writing.)
+        rows.Close();
         m_test.Execute("UPDATE InspectionRecords SET InspectionDate = 'not a date' WHERE "
                        "SerialNumber = 'NULLS'");
         try
         {
-            rows.Requery();
+            rows.Open();
             EXPECT_NE(rows.m_InspectionDate.GetStatus(), COleDateTime::valid);
         }
         catch (const CDBException& e)

@@ -1,0 +1,161 @@
+// The inspection table on the embedded SQLite database: saving one inspection
+// row as the program does (its own transaction, the new key read back),
+// inserting 100 000 rows in one transaction, and listing the newest 50 of
+// 100 000 rows as the inspection list asks for them (the whole table sorted
+// newest first, the first 50 rows read; and the same with the database
+// limiting the result to 50 rows).
+
+#include "base/MessageBox.h"
+#include "database/DatabaseConnection.h"
+#include "database/InspectionRecords.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr int kRows = 100000;
+constexpr int kListed = 50;
+
+std::filesystem::path BenchFolder(const char* name)
+{
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("corvane-db-bench-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::unique_ptr<CDatabaseConnection> OpenDatabase(const std::filesystem::path& folder)
+{
+    auto db = std::make_unique<CDatabaseConnection>();
+    db->m_strBlankDatabaseFolder = CORVANE_BENCH_SHARE_DIR "/";
+    db->m_readShopSetting = [](LPCTSTR) { return CString(); };
+    if (!db->OpenAccessFile(CString::FromUtf8(folder.string() + "/")))
+        std::abort();
+    return db;
+}
+
+CInspectionRecordValues Row(int i)
+{
+    CInspectionRecordValues v;
+    v.m_nCustomerID = 1 + i % 500;
+    v.m_nInspectedByID = 1 + i % 7;
+    v.m_nCalibrationRecordID = 1;
+    v.m_strSerialNumber.Format("SN%07d", i);
+    v.m_strManufacturer = "Luxfer";
+    v.m_InspectionDate =
+        COleDateTime(2010, 1, 1, 0, 0, 0) + COleDateTimeSpan(i / 40, i % 24, i % 60, 0);
+    v.m_MfgDate = COleDateTime(2000 + i % 20, 1 + i % 12, 1, 0, 0, 0);
+    v.m_strComments = "Passed visual and eddy-current inspection.";
+    v.m_strFilePathName.Format("/home/shop/Data/Customer %d/SN%07d.crv", i % 500, i);
+    v.m_nInspectionResult = 1 + i % 2;
+    v.m_strVolume = "80";
+    v.m_strMarket = "SCUBA";
+    return v;
+}
+
+void InsertRows(CDatabaseConnection& db, int count)
+{
+    CInspectionRecords rows(&db);
+    rows.m_strFilter = "ID = 0";
+    rows.Open();
+    db.BeginTrans();
+    for (int i = 0; i < count; ++i)
+        rows.UpdateFromDocument(Row(i));
+    db.CommitTrans();
+}
+
+// One database of 100 000 rows, made once for the listing benchmarks.
+CDatabaseConnection& FullDatabase()
+{
+    static const std::filesystem::path folder = BenchFolder("full");
+    static std::unique_ptr<CDatabaseConnection> db = [&]
+    {
+        auto opened = OpenDatabase(folder);
+        InsertRows(*opened, kRows);
+        return opened;
+    }();
+    return *db;
+}
+
+void BM_SaveOneInspectionRow(benchmark::State& state)
+{
+    const auto folder = BenchFolder("single");
+    auto db = OpenDatabase(folder);
+    CInspectionRecords rows(db.get());
+    rows.m_strFilter = "ID = 0";
+    rows.Open();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows.UpdateFromDocument(Row(i++)));
+    state.SetItemsProcessed(state.iterations());
+    db.reset();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveOneInspectionRow)->Unit(benchmark::kMillisecond)->Iterations(300);
+
+void BM_Insert100000RowsInOneTransaction(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto folder = BenchFolder("bulk");
+        auto db = OpenDatabase(folder);
+        state.ResumeTiming();
+        InsertRows(*db, kRows);
+        state.PauseTiming();
+        db.reset();
+        std::filesystem::remove_all(folder);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_Insert100000RowsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ListNewest(benchmark::State& state, const char* sql)
+{
+    CDatabaseConnection& db = FullDatabase();
+    for (auto _ : state)
+    {
+        CInspectionRecords rows(&db);
+        rows.m_strFilter = "IsDeleted = 0";
+        rows.Open(CRecordset::forwardOnly, sql);
+        int read = 0;
+        for (; !rows.IsEOF() && read < kListed; rows.MoveNext())
+            ++read;
+        if (read != kListed)
+            state.SkipWithError("fewer rows than listed");
+        benchmark::DoNotOptimize(rows.m_ID);
+    }
+    state.SetItemsProcessed(state.iterations() * kListed);
+}
+
+void BM_ListNewest50Of100000(benchmark::State& state)
+{
+    ListNewest(state, "SELECT * FROM InspectionRecords ORDER BY InspectionDate DESC");
+}
+BENCHMARK(BM_ListNewest50Of100000)->Unit(benchmark::kMillisecond);
+
+void BM_ListNewest50Of100000Limited(benchmark::State& state)
+{
+    ListNewest(state, "SELECT * FROM InspectionRecords ORDER BY InspectionDate DESC LIMIT 50");
+}
+BENCHMARK(BM_ListNewest50Of100000Limited)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The drivers as the build registered them; message boxes to standard error.
+    setenv("ODBCSYSINI", CORVANE_BENCH_ODBC_SYSINI, 0);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
