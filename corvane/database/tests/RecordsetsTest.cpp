@@ -9,6 +9,7 @@
 #include "database/SelectionValues.h"
 #include "database/SettingsRecordset.h"
 #include "database/ShipmentRecordRecordset.h"
+#include "database/ShipmentRecordRecordsetUpdate.h"
 #include "database/SpecificationData.h"
 #include "odbc/DBException.h"
 
@@ -109,6 +110,17 @@ TEST_F(DB_SUITE(Recordsets), LookupsCompareTextWithoutCaseAndSerialNumbersAsStor
     ASSERT_TRUE(shipments.OpenByEquipmentSerial("Ab12X", 3));
     ASSERT_FALSE(shipments.IsEOF());
     EXPECT_EQ(shipments.m_strSerialNumber, "AB12X");
+    CShipmentRecordRecordsetUpdate update(&m_db);
+    ASSERT_TRUE(update.Open());
+    ASSERT_TRUE(update.OpenByID(shipments.m_ID));
+    ASSERT_FALSE(update.IsEOF());
+    update.Edit();
+    update.m_strComments = "Shipped; 'today'";
+    update.m_LastCRDate = COleDateTime(2024, 6, 1, 0, 0, 0);
+    EXPECT_TRUE(update.Update());
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE Comments = "
+                               "'Shipped; ''today'''"),
+              1);
     CShipmentRecordRecordset units(&m_db);
     ASSERT_TRUE(units.OpenByEquipmentSerial("AB12X", 0));
     EXPECT_TRUE(units.IsEOF()) << "the blank calibration names no unit AB12X";
