@@ -11,6 +11,7 @@
 #include "instruments/CalibrationWizardHost.h"
 #include "instruments/CorrosionGaugeTestDlg.h"
 #include "instruments/CorvaneLink.h"
+#include "instruments/FindComPortDlg.h"
 #include "instruments/FrequencySweepTestDlg.h"
 #include "instruments/OscillatorFrequencyDlg.h"
 #include "instruments/PitDepthMeasurementDlg.h"
@@ -18,7 +19,9 @@
 #include "instruments/ProbeTypes.h"
 #include "instruments/ProgramNoOfFlashCyclesDlg.h"
 #include "instruments/ProgramSerialNumberDlg.h"
+#include "instruments/QuillonLink.h"
 #include "instruments/ScaleTestDlg.h"
+#include "instruments/UpdateFirmwareDialog.h"
 #include "ui/WxText.h"
 
 namespace
@@ -29,6 +32,15 @@ constexpr int kTestMainUnits = 2;
 constexpr int kTestCalibrationStandards = 3;
 
 wxWindow* g_dialogParent = nullptr;
+CCorvaneDoc* g_document = nullptr;
+
+template <typename Link> bool ShowFirmwareUpdate(Link& link, CFirmwareUpdateWorker::Unit unit)
+{
+    CUpdateFirmwareDialog dialog(g_dialogParent, link,
+                                 CFirmwareUpdateWorker::DefaultFirmwarePath(unit), g_document);
+    dialog.DoModal();
+    return dialog.IsCompleted();
+}
 
 void ShowAccelerometerError(const CCorvaneLink::AccelerometerRangeError& error)
 {
@@ -71,16 +83,47 @@ void FinishTestRecord(CCorvaneDoc& document, CCorvaneLink& link, ICalibrationWiz
 
 } // namespace
 
-void InstallInstrumentDialogs(wxWindow* parent)
+void InstallInstrumentDialogs(wxWindow* parent, CCorvaneDoc* document)
 {
     g_dialogParent = parent;
+    g_document = document;
     CCorvaneLink::SetAccelerometerErrorHandler(&ShowAccelerometerError);
+    CCorvaneLink::SetFirmwareUpdateRunner(
+        [](CCorvaneLink& link)
+        { return ShowFirmwareUpdate(link, CFirmwareUpdateWorker::Unit::Corvane); });
+    CQuillonLink::SetFirmwareUpdateRunner(
+        [](CQuillonLink& link)
+        { return ShowFirmwareUpdate(link, CFirmwareUpdateWorker::Unit::Quillon); });
 }
 
 void UninstallInstrumentDialogs()
 {
     CCorvaneLink::SetAccelerometerErrorHandler({});
+    CCorvaneLink::SetFirmwareUpdateRunner({});
+    CQuillonLink::SetFirmwareUpdateRunner({});
     g_dialogParent = nullptr;
+    g_document = nullptr;
+}
+
+bool RunFindCorvanePort(wxWindow* parent, CCorvaneDoc& document, CString& port)
+{
+    auto* link = dynamic_cast<CCorvaneLink*>(&document.GetUnitLink());
+    if (link == nullptr)
+        return false;
+    CFindComPortDlg dialog(parent, *link, &document);
+    if (dialog.DoModal() != IDOK || !dialog.IsFound())
+        return false;
+    port = dialog.GetFoundPort();
+    return true;
+}
+
+bool RunFindQuillonPort(wxWindow* parent, CQuillonLink& link, CCorvaneDoc* document, CString& port)
+{
+    CFindComPortDlg dialog(parent, link, document);
+    if (dialog.DoModal() != IDOK || !dialog.IsFound())
+        return false;
+    port = dialog.GetFoundPort();
+    return true;
 }
 
 int RunCalibrationWizard(wxWindow* parent, CCorvaneDoc& document, ICalibrationWizardHost& host)

@@ -12,10 +12,18 @@ class CQuillonLink;
 class ICalibrationWizardHost;
 class wxWindow;
 
-// Installs the accelerometer error dialog the Corvane link shows when the
-// range check fails (dialogs are parented to `parent`, which may be null).
-void InstallInstrumentDialogs(wxWindow* parent);
+// Installs the dialogs the instrument links show themselves: the
+// accelerometer error dialog of the Corvane link's range check, and the
+// "Update Firmware" dialog both links run (with the shipped images). Dialogs
+// are parented to `parent`, which may be null; `document`, when given, has
+// its acquisition stopped before an update.
+void InstallInstrumentDialogs(wxWindow* parent, CCorvaneDoc* document = nullptr);
 void UninstallInstrumentDialogs();
+
+// "Find Com Port" for the Corvane unit (on the document's link) or the
+// Quillon unit: true on OK with the port where the unit answered.
+bool RunFindCorvanePort(wxWindow* parent, CCorvaneDoc& document, CString& port);
+bool RunFindQuillonPort(wxWindow* parent, CQuillonLink& link, CCorvaneDoc* document, CString& port);
 
 // Calibration Wizard (F4): the header is taken from the pane, the wizard
 // runs; Cancel leaves the unit not calibrated with acquisition stopped;
