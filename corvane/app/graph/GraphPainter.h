@@ -179,6 +179,8 @@ protected:
     virtual void SetGraphScrollPos(int position);
 
 private:
+    static constexpr double kScaleLimit = 1e6;
+
     bool IsPaper(const CDC* dc) const;
     bool ShowsLive(const CDC* dc) const;
     bool IsAcquiring() const;
@@ -199,6 +201,8 @@ private:
                                int cellWidth, int scrollOffset, int textHeight);
     void DrawLinearThread(CDC* dc, const CRect& cell, int turn, int startStep, int endStep);
     int LinearY(const CRect& cell, int height) const;
+    // trunc(signal), held within what the drawing arithmetic can take.
+    static int Height(double signal);
     CSize GridLabelExtent(CDC* dc, int degrees, const CString& label);
 
     CCorvaneDoc* m_pDocument = nullptr;

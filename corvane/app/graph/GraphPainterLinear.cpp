@@ -44,10 +44,14 @@ enum MarkKind
 
 int CGraphPainter::LinearY(const CRect& cell, int height) const
 {
-    const int y =
-        cell.bottom - static_cast<int>(static_cast<long long>(static_cast<int>(height * Zoom())) *
-                                       cell.Height() / kFullScale);
-    return std::max(y, cell.top);
+    // Samples and the zoom may be far out of range (a damaged file, a zoom
+    // pressed up many times): the arithmetic stays in bounds and the point
+    // is held at the cell's top.
+    constexpr double kLimit = 1e9;
+    const long long scaled =
+        static_cast<long long>(std::clamp(std::trunc(height * Zoom()), -kLimit, kLimit));
+    const long long y = cell.bottom - scaled * cell.Height() / kFullScale;
+    return static_cast<int>(std::clamp<long long>(y, cell.top, cell.bottom + kLimit));
 }
 
 void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeight, int textHeight)
@@ -68,8 +72,9 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
         for (int k = 0; k <= 3; ++k)
         {
             const int d = k * ((rowHeight - textHeight) / 3);
-            const int value = static_cast<int>(
-                static_cast<double>(d) / rowHeight * (kLevelScale / zoom) + baseline);
+            // A zoom of 0 from a damaged file gives the largest label.
+            const double scaled = static_cast<double>(d) / rowHeight * (kLevelScale / zoom);
+            const int value = Height(std::isnan(scaled) ? baseline : scaled + baseline);
             const int y = rowBottom - d - textHeight;
             dc->MoveTo(rect->left + 2, y);
             dc->LineTo(rect->left + 10, y);
@@ -101,8 +106,7 @@ void CGraphPainter::DrawLinearThread(CDC* dc, const CRect& cell, int turn, int s
         const double signal = m_snapshot.GetValue(turn, step) - baseline;
         if (signal < 0)
             continue;
-        points.push_back(
-            {cell.left + width * step / kSteps, LinearY(cell, static_cast<int>(signal))});
+        points.push_back({cell.left + width * step / kSteps, LinearY(cell, Height(signal))});
     }
     if (points.size() >= 2)
         dc->Polyline(points.data(), static_cast<int>(points.size()));
@@ -170,8 +174,8 @@ void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, in
         {
             dc->SelectObject(&white);
             const int x = cell.left + angle * cell.Width() / kSteps;
-            const int y = LinearY(
-                cell, std::max(0, static_cast<int>(trace.GetValue(turn, angle) - Baseline())));
+            const int y =
+                LinearY(cell, std::max(0, Height(trace.GetValue(turn, angle) - Baseline())));
             dc->MoveTo(x, y - 10);
             dc->LineTo(x, y + 10);
             dc->SelectStockObject(WHITE_PEN);
@@ -278,8 +282,8 @@ void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, i
         if (live && angleKnown)
         {
             const int x = cell.left + angle * cell.Width() / kSteps;
-            const int y = LinearY(
-                cell, std::max(0, static_cast<int>(trace.GetValue(turn, angle) - Baseline())));
+            const int y =
+                LinearY(cell, std::max(0, Height(trace.GetValue(turn, angle) - Baseline())));
             if (turn == trace.GetTurn())
             {
                 dc->SelectObject(&yellow);
@@ -363,6 +367,11 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
     int turn = 0;
     int step = 0;
     m_snapshot.SplitIndex(index, turn, step);
+    // An index outside the trace (a damaged file) has no sample: nothing is
+    // drawn, and no cell is computed from its far-off turn.
+    const int height = Height(m_snapshot.GetValue(turn, step) - Baseline());
+    if (height <= 0)
+        return;
     const int k = turn - firstTurn;
     CRect cell;
     if (cellsPerRow > 0)
@@ -378,9 +387,6 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
         cell.SetRect(rect.left + k * cellWidth - scrollOffset, rect.top,
                      rect.left + (k + 1) * cellWidth - scrollOffset, rect.top + rowHeight);
     cell.bottom -= textHeight;
-    const int height = static_cast<int>(m_snapshot.GetValue(turn, step) - Baseline());
-    if (height <= 0)
-        return;
     const int x = cell.left + cell.Width() * step / kSteps;
     const int y = LinearY(cell, height);
     const double zoom = Zoom();
@@ -390,7 +396,10 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
     {
     case kMarkPeak:
     {
-        const int length = static_cast<int>(value * cell.Height() * zoom / kFullScale);
+        // A height from a damaged file may be anything: the line stays a
+        // line that fits the page.
+        const int length = static_cast<int>(
+            std::clamp(static_cast<double>(value) * cell.Height() * zoom / kFullScale, -1e6, 1e6));
         dc->MoveTo(x, y);
         dc->LineTo(x, y + length);
         dc->MoveTo(x - 3, y + length);
@@ -414,7 +423,8 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
     {
         const int crackHeight = CalibrationCrackHeight();
         if (crackHeight != 0)
-            text.Format("Hgt: %d%%[%d]", value * 100 / crackHeight, value);
+            text.Format("Hgt: %lld%%[%d]", static_cast<long long>(value) * 100 / crackHeight,
+                        value);
         else
             text.Format("Hgt: %d", value);
         centred(y - 2 * textHeight);

@@ -107,8 +107,13 @@ void CGraphPainter::PolarToScreen(int step, int height, int radius, const CRect&
         return;
     const double r = height * zoom * kHeightScale;
     const StepAngles& angles = Angles();
-    x += static_cast<int>(r * radius * angles.cosines[static_cast<std::size_t>(step)]);
-    y -= static_cast<int>(r * radius * angles.sines[static_cast<std::size_t>(step)]);
+    // A height far out of range (a damaged file) leaves the picture, but
+    // the point stays a number a line can be drawn to.
+    constexpr double kLimit = 1e6;
+    x += static_cast<int>(
+        std::clamp(r * radius * angles.cosines[static_cast<std::size_t>(step)], -kLimit, kLimit));
+    y -= static_cast<int>(
+        std::clamp(r * radius * angles.sines[static_cast<std::size_t>(step)], -kLimit, kLimit));
 }
 
 void CGraphPainter::DrawPolarGrid(CDC* dc, const CRect& rect, int radius, int tickCount,
@@ -176,7 +181,8 @@ void CGraphPainter::DrawLevelMeter(CDC* dc, CRect* rect)
 
     CPen green(PS_SOLID, 2, kGreen);
     CPen* oldPen = dc->SelectObject(&green);
-    const int baselineY = bottom - static_cast<int>(height * Baseline() / kLevelScale);
+    const int baselineY =
+        bottom - static_cast<int>(std::clamp(height * Baseline() / kLevelScale, -1e6, 1e6));
     dc->MoveTo(rect->right - 40, baselineY);
     dc->LineTo(rect->right, baselineY);
     dc->SelectObject(oldPen);
@@ -264,7 +270,7 @@ void CGraphPainter::DrawThreadOverlay(CDC* dc, int left, int top, int right, int
                 continue;
             int x = 0;
             int y = 0;
-            PolarToScreen(step, static_cast<int>(signal), radius, rect, x, y, zoom);
+            PolarToScreen(step, Height(signal), radius, rect, x, y, zoom);
             path.Add(x, y);
         }
     }
@@ -356,7 +362,7 @@ void CGraphPainter::DrawIndividualThreads(CDC* dc, int left, int top, int right,
                     continue;
                 int x = 0;
                 int y = 0;
-                PolarToScreen(step, static_cast<int>(signal), radius, cell, x, y, zoom);
+                PolarToScreen(step, Height(signal), radius, cell, x, y, zoom);
                 path.Add(x, y);
             }
         }

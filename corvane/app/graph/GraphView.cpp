@@ -5,6 +5,7 @@
 #include "app/graph/SpiralOffscreen.h"
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
+#include "instruments/CorvaneLink.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -26,6 +27,20 @@ bool CGraphView::Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* docum
                           wxBORDER_SIMPLE | wxTAB_TRAVERSAL | wxHSCROLL | wxFULL_REPAINT_ON_RESIZE))
         return false;
     SetDocument(document);
+    // The level meter and cursors show what the unit link last read; a
+    // document without a real link (no unit) reads 0.
+    SetLiveValueSource(
+        [this]
+        {
+            GraphLiveValues values;
+            if (CCorvaneDoc* doc = GetDocument())
+                if (const auto* link = dynamic_cast<const CCorvaneLink*>(&doc->GetUnitLink()))
+                {
+                    values.m_nLastValue = link->GetLastSignalValue();
+                    values.m_nSpeed = link->GetProbeSpeed();
+                }
+            return values;
+        });
     SetScrollbar(wxHORIZONTAL, 0, 0, 0);
     Bind(wxEVT_PAINT, &CGraphView::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CGraphView::OnEraseBackground, this);

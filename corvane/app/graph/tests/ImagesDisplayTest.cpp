@@ -81,3 +81,21 @@ TEST_F(ImagesDisplay, PaperTurnsTheGridSideways)
     EXPECT_FALSE(Near(page.GetDevicePixel(20, 560), kRed));
     EXPECT_FALSE(Near(page.GetDevicePixel(70, 700), kRed));
 }
+
+TEST_F(ImagesDisplay, TwelvePicturesMakeRowsOfAThirdOfTheHeight)
+{
+    // 4:3 pictures in 200-wide cells: with fewer than 12 the row is half of
+    // 600 and a picture 196 x 147; from 12 on a third, and 173 x 130.
+    for (int i = 0; i < 11; ++i)
+        m_fixture.AddMeasurement(400, 300, kRed, "pit");
+    CImageDC eleven(800, 600, RGB(0, 0, 0));
+    m_painter.DrawImageGrid(&eleven, 0, 0, 800, 600);
+    EXPECT_TRUE(Near(eleven.GetDevicePixel(190, 140), kRed));
+
+    m_fixture.AddMeasurement(400, 300, kRed, "pit");
+    CImageDC twelve(800, 600, RGB(0, 0, 0));
+    m_painter.DrawImageGrid(&twelve, 0, 0, 800, 600);
+    SavePicture(twelve, "images-twelve");
+    EXPECT_FALSE(Near(twelve.GetDevicePixel(190, 140), kRed));
+    EXPECT_TRUE(Near(twelve.GetDevicePixel(170, 125), kRed));
+}

@@ -86,6 +86,16 @@ TEST_F(PrintedPages, EveryDisplayTypePrintsItsText)
     }
 }
 
+TEST_F(PrintedPages, HeightMarkHasNoPercentageWithoutACalibrationCrack)
+{
+    if (!HavePdfToText())
+        GTEST_SKIP() << "pdftotext is not installed";
+    m_fixture.Doc().m_CalibrationResult.m_nHeight = 0;
+    const std::string text = PrintPage(CGraphPainter::kMultiRowLinear, "no-crack-height");
+    EXPECT_NE(text.find("Hgt: 400"), std::string::npos) << text;
+    EXPECT_EQ(text.find("%["), std::string::npos) << text;
+}
+
 TEST_F(PrintedPages, CalibrationTraceIsCaptioned)
 {
     if (!HavePdfToText())

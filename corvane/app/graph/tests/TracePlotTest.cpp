@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace graphtest;
 
 namespace
@@ -315,4 +317,34 @@ TEST_F(TracePlots, EmptyTraceDrawsGridsAndScalesOnly)
                 << "type " << type << " colour " << k;
         }
     }
+}
+
+TEST_F(TracePlots, DamagedScaleSamplesAndIndicationsDrawWithoutFault)
+{
+    // What a damaged data file may hold: samples and indication fields far
+    // out of range, a baseline that is no number, a zoom of 0 or huge.
+    CCorvaneDoc& doc = m_fixture.Doc();
+    CAngularTrace& trace = doc.m_InspectionTrace;
+    trace.SetSample(GraphFixture::IndexOf(0, 10), 2147483647);
+    trace.SetSample(GraphFixture::IndexOf(0, 20), -2147483647);
+    trace.SetSample(GraphFixture::IndexOf(1, 700), 2000000000);
+    trace.GetIndications().Add(
+        new CIndication(-2147483647, 2147483647, 2147483647, 2147483647, -2147483647, 0, -1, 0));
+    trace.GetIndications().Add(
+        new CIndication(0, 0, GraphFixture::IndexOf(1, 700), 2147483647, 2147483647, 0, 0, 0));
+    doc.m_CalibrationResult.m_nHeight = 1;
+    for (double baseline : {std::nan(""), 1e300, -1e300, 0.0})
+        for (double zoom : {0.0, 1e300, -5.0, std::nan("")})
+        {
+            doc.m_dBaseline = baseline;
+            doc.m_dZoom = zoom;
+            for (int type : {1, 2, 3, 5})
+            {
+                CImageDC dc(300, 200, kBlack);
+                m_painter.DrawDisplay(dc, CRect(0, 0, 300, 200), type);
+            }
+        }
+    doc.m_dZoom = 1.0;
+    doc.m_dBaseline = 0;
+    EXPECT_STREQ(m_painter.FormatHeaderLine().GetString(), "Baseline: 0, Zoom: 1.0X");
 }
