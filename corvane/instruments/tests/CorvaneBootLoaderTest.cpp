@@ -122,9 +122,11 @@ TEST_F(CorvaneBootLoaderTest, AFastUnitIsSlowedDownBeforeItIsSentToItsBootLoader
     // The unit was told to run fast; it must be told to slow down first.
     ASSERT_TRUE(m_link.Connect(true, true, false));
     ASSERT_TRUE(m_link.SetHighSpeed(true));
-    m_unit.ClearReceived();
+    // "H2" has no reply; the purges of the next ping would drop it unread.
+    ASSERT_TRUE(m_unit.WaitForReceived(5, 1000));
     ASSERT_TRUE(m_loader.EnterBootloader());
-    EXPECT_EQ(m_unit.Received(), "TTVH1E319^*");
+    // The connect (ping, version) and "H2", then the boot loader's way in.
+    EXPECT_EQ(m_unit.Received(), "TTVH2TTVH1E319^*");
 }
 
 TEST_F(CorvaneBootLoaderTest, AUnitSwitchedOnGreetsFromItsBootLoader)

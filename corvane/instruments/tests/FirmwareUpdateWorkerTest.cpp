@@ -183,7 +183,11 @@ TEST_F(FirmwareUpdateWorkerTest, EachFailureEndsTheUpdateAtItsStep)
 
     // A flash cell that does not take its byte (the unit back in its firmware).
     ASSERT_TRUE(link.SendCommand("@"));
-    ASSERT_TRUE(unit.WaitForReceived(unit.Received().size(), 1000));
+    for (int wait = 0;
+         wait < 100 && unit.Inspect([](const CorvaneModel& model) { return model.GetMode(); }) ==
+                           CorvaneModel::Mode::BootLoader;
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     link.ClosePort();
     m_boxes.Clear();
     unit.Configure(
