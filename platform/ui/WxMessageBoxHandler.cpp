@@ -25,6 +25,18 @@ wxWindow* BoxParent()
 
 int ShowWxMessageBox(const CString& text, const CString& caption, UINT type)
 {
+    if (!IsUiThread() && (type & MB_TYPEMASK) == MB_OK)
+    {
+        // A box with only OK has nothing to tell its worker, and a worker
+        // held until the click could hold a UI thread that waits for it.
+        PostToUiThread(
+            [text, caption, type]
+            {
+                CMessageBoxDialog box(BoxParent(), text, caption, type);
+                box.DoModal();
+            });
+        return IDOK;
+    }
     int answer = DefaultMessageBoxAnswer(type);
     RunOnUiThreadAndWait(
         [&]

@@ -1,7 +1,10 @@
 #pragma once
 // The program's AfxMessageBox handler: the box is shown as a modal window
 // on the UI thread, over the program's main window. From a worker thread the
-// box is handed to the UI thread and the worker waits for the answer.
+// box is handed to the UI thread; the worker waits for the answer of a box
+// with a choice, and goes on at once (with IDOK) after handing over a box
+// with only OK, so that a UI thread waiting for that worker (stopping the
+// acquisition, say) cannot lock up with it.
 
 #include "base/String.h"
 

@@ -137,7 +137,7 @@ void CInspectionInfoPane::CreateControls()
     {
         addLabel(label);
         auto* combo = new wxComboBox(this, id, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                     wxCB_DROPDOWN | wxCB_SORT | wxTE_PROCESS_TAB);
+                                     wxCB_DROPDOWN | wxCB_SORT);
         top->Add(combo, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
         combo->Bind(wxEVT_TEXT, &CInspectionInfoPane::OnFieldChanged, this);
         combo->Bind(wxEVT_COMBOBOX, &CInspectionInfoPane::OnFieldChanged, this);

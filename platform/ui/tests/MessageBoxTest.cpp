@@ -139,6 +139,22 @@ TEST_F(MessageBoxTest, WorkerThreadWaitsForTheBoxOnTheUiThread)
     EXPECT_TRUE(answerer.OnUiThread());
 }
 
+TEST_F(MessageBoxTest, WorkerGoesOnAfterHandingOverAnOkBox)
+{
+    BoxAnswerer answerer([](CMessageBoxDialog&) { return IDOK; });
+    // The worker ends before the UI thread has even looked at its box, as
+    // it must when the UI thread is waiting for it.
+    std::thread worker([] { EXPECT_EQ(AfxMessageBox("Lost communication.", MB_ICONSTOP), IDOK); });
+    worker.join();
+    EXPECT_EQ(answerer.Answered(), 0);
+    for (int i = 0; i < 200 && answerer.Answered() == 0; ++i)
+    {
+        FlushWxEvents();
+        wxMilliSleep(5);
+    }
+    EXPECT_EQ(answerer.Answered(), 1) << "the box is still shown";
+}
+
 TEST_F(MessageBoxTest, Screenshot)
 {
     CMessageBoxDialog box(nullptr,
