@@ -1,4 +1,5 @@
 #include "instruments/CorvaneBootLoader.h"
+
 #include "base/MessageBox.h"
 #include "base/SteadyClock.h"
 #include "instruments/CorvaneLink.h"
