@@ -2,13 +2,13 @@
 
 #include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
-#include "app/NoDocumentDatabase.h"
-#include "app/NoUnitLink.h"
+#include "instruments/CorvaneLink.h"
 #include "app/ProgramVersion.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "registry/Registry.h"
 #include "ui/MainFrame.h"
+#include "ui/ProgramDatabase.h"
 
 #include <wx/filedlg.h>
 
@@ -42,7 +42,13 @@ CCorvaneApp::CCorvaneApp() : CWinApp(kAppName)
 {
     g_pApp = this;
     m_pPreviousHost = SetDocumentHost(this);
-    m_pDatabase = std::make_unique<CNoDocumentDatabase>();
+    m_pDatabase = std::make_unique<CProgramDatabase>();
+    m_pDatabase->SetCurrentCalibrationRecord(
+        [this]
+        {
+            return m_nCalibrationRecordID != 0 ? m_nCalibrationRecordID
+                                               : m_pDatabase->GetBlankCalibrationRecordID();
+        });
     m_askOpenPath = []
     {
         wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(), wxString(), wxString(),
@@ -139,6 +145,7 @@ int CCorvaneApp::ExitInstance()
         m_pDocument.reset();
     }
     m_pMainFrame = nullptr;
+    m_pDatabase->Close();
     return 0;
 }
 
@@ -182,13 +189,9 @@ void CCorvaneApp::ReadBackupReminder()
 
 void CCorvaneApp::OpenDatabase()
 {
-    if (m_nConnectionType != kConnectionAccessFile && m_nConnectionType != kConnectionDataSource)
-    {
-        AfxMessageBox(kUnknownConnectionMessage);
-        return;
-    }
-    // The database layer opens the embedded database or the data source
-    // here once it is part of the program; until then there is none.
+    // Every failure has been shown when it returns; the program then runs
+    // without database functions.
+    m_pDatabase->Open(m_nConnectionType, m_strDSN, m_strApplicationPath, m_nShopID);
 }
 
 void CCorvaneApp::CreateHydroScales()
@@ -374,7 +377,7 @@ void CCorvaneApp::SetHydroScalePort(int scale, const CString& portName)
 
 IDocumentDatabase& CCorvaneApp::GetDatabase()
 {
-    return *m_pDatabase;
+    return m_pDatabase->GetDocumentDatabase();
 }
 
 bool CCorvaneApp::IsDatabaseOpen()
@@ -384,11 +387,14 @@ bool CCorvaneApp::IsDatabaseOpen()
 
 std::unique_ptr<ICorvaneUnitLink> CCorvaneApp::CreateUnitLink()
 {
-    return std::make_unique<CNoUnitLink>();
+    return std::make_unique<CCorvaneLink>();
 }
 
-void CCorvaneApp::InitialUpdateFrame(CCorvaneDoc&)
+void CCorvaneApp::InitialUpdateFrame(CCorvaneDoc& document)
 {
-    if (m_pMainFrame != nullptr)
-        m_pMainFrame->RefreshDisplay();
+    if (m_pMainFrame == nullptr)
+        return;
+    // The panes show the opened inspection, the tabs its display.
+    document.UpdateAllViews(nullptr);
+    m_pMainFrame->RefreshDisplay();
 }

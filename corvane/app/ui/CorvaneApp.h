@@ -25,6 +25,7 @@
 #include "instruments/QuillonLink.h"
 #include "registry/WinApp.h"
 #include "ui/CommandLineInfo.h"
+#include "ui/IInspectionInfoDatabase.h"
 #include "ui/RecentFileList.h"
 
 #include <functional>
@@ -33,6 +34,7 @@
 
 class CCorvaneDoc;
 class CMainFrame;
+class CProgramDatabase;
 
 class CCorvaneApp : public CWinApp, public IDocumentHost
 {
@@ -99,6 +101,10 @@ public:
     void InitialUpdateFrame(CCorvaneDoc& document) override;
 
     bool IsDatabaseOpen();
+    CProgramDatabase& GetProgramDatabase() { return *m_pDatabase; }
+    // What the inspection-info pane looks up in the database; null without
+    // one.
+    IInspectionInfoDatabase* GetInspectionInfoDatabase() { return m_pInfoDatabase.get(); }
 
     // ---- Settings and state
     // 0 Normal, 1 Test Probes, 2 Test Main Units, 3 Test Calibration Standards.
@@ -124,6 +130,8 @@ public:
     int m_nCalHalfHeight = 300;
     int m_nCalProbeAccelType = 1;
     int m_nCalProbeCalValue1 = 0;
+    // The database row of the last calibration (0: none yet).
+    int m_nCalibrationRecordID = 0;
 
     CQuillonLink m_QuillonLink;
     CHydroPressureGauge m_HydroPressureGauge;
@@ -144,7 +152,8 @@ private:
     CCommandLineInfo m_commandLine;
     CRecentFileList m_recentFiles{kRecentFileCount};
     std::vector<std::unique_ptr<CHydroScale>> m_hydroScales;
-    std::unique_ptr<IDocumentDatabase> m_pDatabase;
+    std::unique_ptr<CProgramDatabase> m_pDatabase;
+    std::unique_ptr<IInspectionInfoDatabase> m_pInfoDatabase;
     std::unique_ptr<CCorvaneDoc> m_pDocument;
     // The frame is a top-level wx window: wx deletes it after it closed.
     CMainFrame* m_pMainFrame = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/CorvaneDoc.h"
 #include "resources/CommandIds.h"
+#include "app/graph/GraphView.h"
 #include "ui/PlaceholderPane.h"
 
 #include <wx/notebook.h>
@@ -76,13 +77,21 @@ void CCorvaneView::OnInitialUpdate()
         for (size_t i = 0; i < std::size(kFixedTabs); ++i)
             InsertTab(static_cast<int>(i), kFixedTabs[i].text, kFixedTabs[i].displayType);
         m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CCorvaneView::OnTabChanged, this);
-        m_pGraphView = new CPlaceholderPane(this, CommandIds::ToWxId(CommandIds::IDC_GRAPH_VIEW), wxString(),
-                                            wxString());
+        m_pGraphView = CreateGraphView();
         m_pGraphView->Bind(wxEVT_KEY_DOWN, &CCorvaneView::OnKeyDown, this);
         PlaceChildren();
     }
     SetCalibrationTabs();
     UpdateDisplayType();
+}
+
+wxWindow* CCorvaneView::CreateGraphView()
+{
+    const int id = CommandIds::ToWxId(CommandIds::IDC_GRAPH_VIEW);
+    auto view = std::make_unique<CGraphView>();
+    if (view->Create(this, wxRect(GetClientSize()), &Document(), id))
+        return view.release();
+    return new CPlaceholderPane(this, id, wxString(), wxString());
 }
 
 void CCorvaneView::InsertTab(int position, const char* text, int displayType)

@@ -55,6 +55,8 @@ public:
 
 private:
     CCorvaneDoc& Document() const;
+    // The graph view; a plain window should it not be created.
+    wxWindow* CreateGraphView();
     void InsertTab(int position, const char* text, int displayType);
     void PlaceChildren();
     void OnSize(wxSizeEvent& event);

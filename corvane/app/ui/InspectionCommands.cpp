@@ -6,11 +6,16 @@
 
 #include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
+#include "app/ICommentPane.h"
+#include "base/View.h"
+#include "base/Exception.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "resources/CommandIds.h"
 #include "ui/CorvaneApp.h"
 #include "ui/FileNameRule.h"
+#include "ui/InspectionSavedConfirmationDlg.h"
+#include "ui/ProgramDatabase.h"
 #include "ui/UnitLinkQueries.h"
 
 #include <wx/choicdlg.h>
@@ -32,8 +37,7 @@ constexpr const char* kCannotReRecord =
     "clear all data and enter cylinder information to start inspecting a new cylinder.";
 constexpr const char* kNotCalibrated =
     "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
-constexpr const char* kNoDatabaseConnection =
-    "Unable to save file to database because database connection does not exist.";
+constexpr const char* kNoDatabaseConnection = CCorvaneDoc::kNoDatabaseMessage;
 constexpr const char* kSaveFilter = "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
 // The full scale of the signal: the display zoom makes the calibration
 // baseline fill it.
@@ -57,6 +61,38 @@ CString AskSavePath(wxWindow* parent, const CString& defaultPath)
     if (dialog.ShowModal() != wxID_OK)
         return CString();
     return CString::FromUtf8(dialog.GetPath().utf8_string());
+}
+
+// The inspections in the database, newest first, to choose one from; the
+// record's ID, or 0 for Cancel.
+int AskInspectionRecord(wxWindow* parent, CProgramDatabase& database)
+{
+    constexpr int kMaxRows = 500;
+    std::vector<CProgramDatabase::InspectionRow> rows;
+    try
+    {
+        rows = database.ListInspections(kMaxRows);
+    }
+    catch (const CException& e)
+    {
+        CString message;
+        e.GetErrorMessage(message);
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        return 0;
+    }
+    if (rows.empty())
+    {
+        AfxMessageBox("There are no inspections in the database.");
+        return 0;
+    }
+    wxArrayString texts;
+    for (const auto& row : rows)
+        texts.Add(wxString::FromUTF8(row.m_strText.ToUtf8()));
+    wxSingleChoiceDialog dialog(parent, "Choose the inspection to open.", "Open From Database",
+                               texts);
+    if (dialog.ShowModal() != wxID_OK || dialog.GetSelection() < 0)
+        return 0;
+    return rows[static_cast<size_t>(dialog.GetSelection())].m_nID;
 }
 
 int AskInspectionStatus(wxWindow* parent)
@@ -84,6 +120,27 @@ void CMainFrame::FocusInfoField(int controlId)
         return;
     if (wxWindow* field = wxWindow::FindWindowById(controlId, m_pInfoPane))
         field->SetFocus();
+}
+
+// The analysis appends its findings to the comments and then updates all
+// views, and the comment pane shows the document's comments on every
+// update: the findings would vanish from the pane before anyone saw them.
+// While the document works, the comments live in the document alone; the
+// pane then shows them all.
+void CMainFrame::WithCommentsInDocument(const std::function<void()>& work)
+{
+    CCorvaneDoc& doc = m_document;
+    auto* pane = dynamic_cast<CView*>(doc.FindCommentPane());
+    if (pane == nullptr)
+    {
+        work();
+        return;
+    }
+    doc.m_strComments = doc.FindCommentPane()->GetCommentText();
+    doc.RemoveView(pane);
+    work();
+    doc.AddView(pane);
+    pane->OnUpdate(nullptr, 0, nullptr);
 }
 
 // ---- Recording
@@ -167,8 +224,12 @@ void CMainFrame::OnStopRecording()
 
     if (doc.m_nDataSource == 0 && doc.m_nPerformAutoAnalysis != 0)
     {
-        int cracks = 0;
-        doc.ValidateCalibrationStandard(cracks);
+        WithCommentsInDocument(
+            [&doc]
+            {
+                int cracks = 0;
+                doc.ValidateCalibrationStandard(cracks);
+            });
         doc.UpdateAllViews(nullptr);
     }
     doc.m_nSoftwareVersion = m_app.GetVersionNumber();
@@ -181,14 +242,18 @@ void CMainFrame::OnStopRecording()
 
 void CMainFrame::OnAnalyze()
 {
-    int cracks = 0;
-    m_document.ValidateCalibrationStandard(cracks);
+    WithCommentsInDocument(
+        [this]
+        {
+            int cracks = 0;
+            m_document.ValidateCalibrationStandard(cracks);
+        });
     Redisplay();
 }
 
 void CMainFrame::OnFindIndications()
 {
-    m_document.FindIndications();
+    WithCommentsInDocument([this] { m_document.FindIndications(); });
     Redisplay();
 }
 
@@ -312,7 +377,29 @@ bool CMainFrame::SaveToDatabase()
         AfxMessageBox(kNoDatabaseConnection);
         return false;
     }
-    // Storing the inspection's stream in the database comes with the
-    // database layer.
-    return false;
+    if (!m_document.SaveToDatabase(FALSE, 0, 0, 0, FALSE))
+        return false;
+    if (m_showSavedConfirmation)
+    {
+        m_showSavedConfirmation();
+    }
+    else
+    {
+        CInspectionSavedConfirmationDlg confirmation(this);
+        confirmation.DoModal();
+    }
+    return true;
+}
+
+void CMainFrame::OnOpenFromDatabase()
+{
+    if (!m_app.IsDatabaseOpen())
+        return;
+    const int recordID = m_askInspectionRecord
+                             ? m_askInspectionRecord()
+                             : AskInspectionRecord(this, m_app.GetProgramDatabase());
+    if (recordID <= 0 || !SaveModifiedDocument())
+        return;
+    if (m_document.OpenFromDatabaseRecord(recordID))
+        RefreshDisplay();
 }

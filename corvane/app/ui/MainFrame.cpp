@@ -6,8 +6,10 @@
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
 #include "ui/CorvaneApp.h"
+#include "ui/CommentPane.h"
 #include "ui/CorvaneView.h"
-#include "ui/PlaceholderPane.h"
+#include "ui/InspectionInfoPane.h"
+#include "ui/InstrumentInfoPane.h"
 
 #include <wx/accel.h>
 #include <wx/dcclient.h>
@@ -174,6 +176,7 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_SAVE, &CMainFrame::OnFileSave},
         {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs},
         {ID_FILE_SAVE_TO_DATABASE, &CMainFrame::OnFileSaveToDatabase},
+        {ID_FILE_OPEN_FROM_DATABASE, &CMainFrame::OnOpenFromDatabase},
         {ID_FILE_INFORMATION, &CMainFrame::OnFileInformation},
         {ID_APP_EXIT, &CMainFrame::OnAppExit},
         {ID_APP_ABOUT, &CMainFrame::OnAppAbout},
@@ -367,6 +370,7 @@ void CMainFrame::UpdateClock()
 void CMainFrame::OnClockTimer(wxTimerEvent&)
 {
     UpdateClock();
+    UpdateTitle();
 }
 
 void CMainFrame::CreateClientWindows()
@@ -384,13 +388,15 @@ void CMainFrame::CreateClientWindows()
     m_pBottomSplitter =
         new wxSplitterWindow(m_pLeftSplitter, wxID_ANY, wxDefaultPosition,
                              wxSize(width - kInfoPaneWidth, height - upperHeight), kSplitterStyle);
-    m_pCommentPane = new CPlaceholderPane(m_pBottomSplitter, wxID_ANY, "Comments",
-                                          "The comment pane comes with the panes of the program.");
-    m_pInstrumentPane =
-        new CPlaceholderPane(m_pBottomSplitter, wxID_ANY, "Instrument",
-                             "The instrument pane comes with the panes of the program.");
-    m_pInfoPane = new CPlaceholderPane(m_pMainSplitter, wxID_ANY, "Inspection Information",
-                                       "The inspection-info pane comes with the panes.");
+    auto* comments = new CCommentPane(m_pBottomSplitter, wxID_ANY);
+    auto* instrument = new CInstrumentInfoPane(m_pBottomSplitter, wxID_ANY);
+    auto* info = new CInspectionInfoPane(m_pMainSplitter, wxID_ANY, m_app.GetInspectionInfoDatabase());
+    m_pCommentPane = comments;
+    m_pInstrumentPane = instrument;
+    m_pInfoPane = info;
+    m_document.AddView(comments);
+    m_document.AddView(instrument);
+    m_document.AddView(info);
 
     // The panes on the right and at the bottom keep their size when the
     // window grows; the display takes the rest.
@@ -404,6 +410,9 @@ void CMainFrame::CreateClientWindows()
     m_pBottomSplitter->SplitVertically(m_pCommentPane, m_pInstrumentPane,
                                        -((width - kInfoPaneWidth) / 4));
     m_pMainView->OnInitialUpdate();
+    comments->OnInitialUpdate();
+    instrument->OnInitialUpdate();
+    info->OnInitialUpdate();
 }
 
 void CMainFrame::SetInitialPaneSizes()
@@ -414,8 +423,16 @@ void CMainFrame::SetInitialPaneSizes()
     m_pBottomSplitter->SetSashPosition(std::max(100, size.x - 450));
 }
 
+void CMainFrame::UpdateTitle()
+{
+    const wxString title = FromText(m_document.GetTitle()) + " - Corvane";
+    if (GetTitle() != title)
+        SetTitle(title);
+}
+
 void CMainFrame::RefreshDisplay()
 {
+    UpdateTitle();
     m_pMainView->SetCalibrationTabs();
     m_pMainView->UpdateDisplayType();
 }
@@ -451,7 +468,6 @@ bool CMainFrame::IsBuiltCommand(int id) const
     case ID_FILE_PRINT_PREVIEW:
     case ID_FILE_PRINT_SETUP:
     case ID_FILE_SEND_MAIL:
-    case ID_FILE_OPEN_FROM_DATABASE:
     case ID_FILE_PREFERENCES:
     case ID_FILE_SHOP_INFORMATION:
     case ID_DATABASE_INSPECTORS:

@@ -51,6 +51,8 @@ public:
     // is redrawn.
     void RefreshDisplay();
     void UpdateRecentFileMenu();
+    // "<document title> - Corvane".
+    void UpdateTitle();
     void OnStartRecording();
     void OnCalibrationWizard() {}
     // The full path the current inspection is saved under.
@@ -81,6 +83,10 @@ public:
     // inspection status: 0, 1 or 2, or -1 for Cancel.
     std::function<CString(const CString& defaultPath)> m_askSavePath;
     std::function<int()> m_askInspectionStatus;
+    // The inspection record to open from the database (0 for Cancel), and
+    // the confirmation after a save to the database.
+    std::function<int()> m_askInspectionRecord;
+    std::function<void()> m_showSavedConfirmation;
 
     // Status bar panes.
     static constexpr int kStatusMessagePane = 0;
@@ -155,7 +161,9 @@ private:
     void SaveInspection(bool asFile);
     bool SaveToFile();
     bool SaveToDatabase();
+    void OnOpenFromDatabase();
     void FocusInfoField(int controlId);
+    void WithCommentsInDocument(const std::function<void()>& work);
 
     CCorvaneApp& m_app;
     CCorvaneDoc& m_document;

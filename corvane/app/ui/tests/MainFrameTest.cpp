@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "app/tests/DocumentTestSupport.h"
 #include "resources/CommandIds.h"
 #include "ui/CorvaneView.h"
 #include "ui/WxTestSupport.h"
@@ -139,8 +140,10 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_START_RECORDING,
                    ID_INSPECTION_PASS, ID_VIEW_NEXT_VIEW, ID_APP_EXIT})
         EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id;
-    // Without a database nothing goes to it, and no recording runs.
-    EXPECT_FALSE(Frame().IsCommandEnabled(ID_FILE_SAVE_TO_DATABASE));
+    // The embedded database is open; no recording runs.
+    EXPECT_TRUE(App().IsDatabaseOpen());
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_FILE_OPEN_FROM_DATABASE));
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_STOP_RECORDING));
 
     // The idle update greys the menu items by the same rules.
@@ -173,6 +176,7 @@ TEST_F(MainFrameTest, StartRecordingAsksForTheMandatoryFieldsInOrder)
     for (const Step& step : steps)
     {
         step.fill(doc);
+        ShowInPane();
         const size_t before = Boxes().Count();
         EXPECT_TRUE(Frame().RunCommand(ID_START_RECORDING));
         ASSERT_EQ(Boxes().Count(), before + 1);
@@ -187,6 +191,7 @@ TEST_F(MainFrameTest, AnOptionalSpecificationDoesNotStopRecording)
     FillHeader();
     Doc().m_strSpecification = "";
     Doc().m_nDOTSpecMandatory = 0;
+    ShowInPane();
     Frame().RunCommand(ID_START_RECORDING);
     EXPECT_EQ(Boxes().Last(), kNotCalibrated);
 }
@@ -287,14 +292,17 @@ TEST_F(MainFrameTest, CtrlSSavesUnderTheFileNamingRule)
 
 TEST_F(MainFrameTest, ACustomerNameCannotWriteOutsideTheDataDirectory)
 {
+    // The pane refuses separators in names; dots alone it takes.
     FillHeader();
-    Doc().m_strCustomerName = "../../escape";
+    Doc().m_strCustomerName = "..";
+    ShowInPane();
     Frame().RunCommand(ID_INSPECTION_PASS);
     Frame().RunCommand(ID_FILE_SAVE);
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
-    const CString expected = DataDirectory() + "_.._escape/_.._escape-12345-03-05-2008.crv";
+    const CString expected = DataDirectory() + "12345.crv";
     EXPECT_EQ(m_savePathsOffered[0], expected);
     EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
+    EXPECT_FALSE(std::filesystem::exists(CFile::ToSystemPath(DataDirectory() + "../12345.crv")));
 }
 
 TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
@@ -309,6 +317,7 @@ TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
 
     // A missing mandatory field stops the save too, with its message.
     Doc().m_strInspectorName = "";
+    ShowInPane();
     EXPECT_FALSE(SaveAs(DataDirectory() + "y.crv"));
     EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
 }
@@ -379,7 +388,7 @@ TEST_F(MainFrameTest, RecentFilesOpenAndAGoneFileLeavesTheList)
     const CString first = DataDirectory() + "first.crv";
     const CString second = DataDirectory() + "second.crv";
     ASSERT_TRUE(SaveAs(first));
-    Doc().m_strSerialNumber = "67890";
+    Doc().m_strComments = "changed";
     Doc().SetModifiedFlag(TRUE);
     Frame().RunCommand(ID_FILE_NEW); // asks to save: the script answers "No"
     ASSERT_TRUE(App().OpenDocumentFile(first));
@@ -422,6 +431,81 @@ TEST_F(MainFrameTest, ScreenshotsOfEachDisplay)
     }
 }
 
+TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
+{
+    FillHeader();
+    Doc().m_strComments = "stored whole";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_EQ(m_nSavedConfirmations, 1);
+    const int record = Doc().m_nInspectionRecordID;
+    ASSERT_GT(record, 0);
+    EXPECT_GT(Doc().m_nDataFileID, 0);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+    Frame().m_askInspectionRecord = [record] { return record; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_NE(Doc().m_strComments.Find("stored whole"), -1);
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+
+    // It has no file of its own: Ctrl+S offers the name rule's file, and
+    // writes nothing into the working folder.
+    Frame().RunCommand(ID_FILE_SAVE);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv");
+    EXPECT_FALSE(std::filesystem::exists("Database"));
+}
+
+TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
+{
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doctest::RecordCalibrationStandard(doc.m_CalibrationTrace);
+    doc.m_CalibrationResult.m_nHeight = 600;
+    doc.m_CalibrationResult.m_nWidth = 10;
+    doc.m_CalibrationResult.m_nBaseline = 500;
+    doc.m_CalibrationResult.m_nFrequency = 12500;
+    doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+    doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+    Frame().RunCommand(ID_ANALYZE_RESULTS);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed) << "alloy " << doc.m_nAlloyCode;
+    EXPECT_GE(doc.m_InspectionTrace.GetCracks().GetSize(), 1);
+    // The result goes into the comment pane.
+    const CString comments = doc.FindCommentPane()->GetCommentText();
+    EXPECT_NE(comments.Find("Analysis Results: Found 1 crack"), -1)
+        << comments.ToUtf8() << " / " << Boxes().Last().ToUtf8();
+
+    Frame().RunCommand(ID_FIND_INDICATIONS);
+    EXPECT_NE(Boxes().Last().Find(" peaks in "), -1) << Boxes().Last().ToUtf8();
+
+    const int lastIndex = doc.m_InspectionTrace.GetLastIndex();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    const CString path = m_savePathsOffered[0];
+    EXPECT_EQ(path, DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv");
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_NE(doc.m_InspectionTrace.GetLastIndex(), lastIndex);
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_EQ(doc.m_InspectionTrace.GetLastIndex(), lastIndex);
+    for (const auto& [command, name] :
+         {std::pair{ID_VIEW_OVERLAY_THREADS, "analysed-overlay"},
+          std::pair{ID_VIEW_INDIVIDUAL_THREADS, "analysed-individual"},
+          std::pair{ID_VIEW_LINEAR_GRAPH, "analysed-linear"},
+          std::pair{ID_VIEW_LINEAR_SINGLE_ROW, "analysed-single-row"},
+          std::pair{ID_VIEW_3D_SPIRAL, "analysed-spiral"}})
+    {
+        Frame().RunCommand(command);
+        FlushWxEvents();
+        Screenshot(name);
+    }
+}
+
 class StartUpTest : public ProgramTest
 {
 };
@@ -450,7 +534,9 @@ TEST_F(StartUpTest, OpensTheFileOfTheCommandLineAndWritesTheSettings)
     const double days = (parsed - COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0))
                             .GetTotalDays();
     EXPECT_DOUBLE_EQ(days, 30.0);
-    EXPECT_EQ(App().GetProfileInt("Shop Information", "ShopID", -1), 0u);
+    // The database settles the shop; the setting keeps what it chose.
+    EXPECT_EQ(App().GetProfileInt("Shop Information", "ShopID", -1),
+              static_cast<UINT>(App().m_nShopID));
 }
 
 TEST_F(StartUpTest, ADamagedFileOnTheCommandLineStartsANewInspection)

@@ -90,6 +90,7 @@ void ProgramTest::Start(const std::vector<CString>& arguments)
         return defaultPath;
     };
     frame.m_askInspectionStatus = [] { return CCorvaneDoc::kResultPassed; };
+    frame.m_showSavedConfirmation = [this] { ++m_nSavedConfirmations; };
     FlushWxEvents();
 }
 
@@ -127,10 +128,20 @@ void ProgramTest::FillHeader()
     CCorvaneDoc& doc = Doc();
     doc.m_strCustomerName = "ACME";
     doc.m_strSerialNumber = "12345";
-    doc.m_strManufacturer = "Luxfer";
+    doc.m_strManufacturer = "ACME";
+    // A 6351 alloy cylinder: a crack fails it.
+    doc.m_MfgDate = COleDateTime(1985, 6, 1, 0, 0, 0);
     doc.m_strSpecification = "DOT-3AL";
     doc.m_strInspectorName = "Pat";
     doc.m_InspectionDate = COleDateTime(2008, 3, 5, 10, 0, 0);
+    ShowInPane();
+}
+
+void ProgramTest::ShowInPane()
+{
+    // The pane shows the document's header; the commands take it back from
+    // there, as they take what a user typed.
+    Doc().UpdateAllViews(nullptr);
 }
 
 bool ProgramTest::SaveAs(const CString& path)

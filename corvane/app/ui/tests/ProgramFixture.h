@@ -34,6 +34,9 @@ protected:
     CString DataDirectory() const { return m_strDataDirectory; }
     // Fills the header Start Recording and saving ask for.
     void FillHeader();
+    // The inspection-info pane shows the document's header (after a test
+    // changed it there).
+    void ShowInPane();
     // Saves the current inspection to `path` the way Ctrl+S does (the save
     // dialog answered with the path) and returns whether the file exists.
     bool SaveAs(const CString& path);
@@ -47,6 +50,7 @@ protected:
 
     // Save paths the frame asked for, newest last.
     std::vector<CString> m_savePathsOffered;
+    int m_nSavedConfirmations = 0;
 
 private:
     std::unique_ptr<ScriptedMessageBoxes> m_pBoxes;

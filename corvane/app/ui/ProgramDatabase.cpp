@@ -1,0 +1,76 @@
+#include "ui/ProgramDatabase.h"
+
+#include "database/DatabaseConnection.h"
+#include "database/DocumentDatabase.h"
+#include "database/InspectionRecords.h"
+
+CProgramDatabase::CProgramDatabase()
+    : m_pConnection(std::make_unique<CDatabaseConnection>()),
+      m_pDocumentDatabase(std::make_unique<CDocumentDatabase>(*m_pConnection))
+{
+}
+
+CProgramDatabase::~CProgramDatabase()
+{
+    Close();
+}
+
+bool CProgramDatabase::Open(int connectionType, const CString& dsn,
+                            const CString& applicationFolder, int& shopID)
+{
+    m_pConnection->m_nShopID = shopID;
+    if (!OpenCorvaneDatabase(*m_pConnection, connectionType, dsn, applicationFolder))
+        return false;
+    shopID = m_pConnection->m_nShopID;
+    return true;
+}
+
+void CProgramDatabase::Close()
+{
+    if (m_pConnection && m_pConnection->IsOpen())
+        m_pConnection->Close();
+}
+
+bool CProgramDatabase::IsOpen() const
+{
+    return m_pConnection->IsOpen() != FALSE;
+}
+
+IDocumentDatabase& CProgramDatabase::GetDocumentDatabase()
+{
+    return *m_pDocumentDatabase;
+}
+
+void CProgramDatabase::SetCurrentCalibrationRecord(std::function<int()> recordID)
+{
+    static_cast<CDocumentDatabase&>(*m_pDocumentDatabase).m_currentCalibrationRecordID =
+        std::move(recordID);
+}
+
+int CProgramDatabase::GetBlankCalibrationRecordID() const
+{
+    return m_pConnection->m_nBlankCalibrationRecordID;
+}
+
+std::vector<CProgramDatabase::InspectionRow> CProgramDatabase::ListInspections(int maxRows)
+{
+    std::vector<InspectionRow> rows;
+    if (!IsOpen())
+        return rows;
+    CInspectionRecords records(m_pConnection.get());
+    records.m_strFilter = "IsDeleted = 0";
+    records.m_strSort = "InspectionDate DESC, ID DESC";
+    if (!records.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly))
+        return rows;
+    while (!records.IsEOF() && static_cast<int>(rows.size()) < maxRows)
+    {
+        InspectionRow row;
+        row.m_nID = records.m_ID;
+        row.m_strText = records.m_InspectionDate.Format(VAR_DATEVALUEONLY) + "   " +
+                        records.m_strSerialNumber + "   " + records.m_strManufacturer;
+        rows.push_back(row);
+        records.MoveNext();
+    }
+    records.Close();
+    return rows;
+}

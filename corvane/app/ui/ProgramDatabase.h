@@ -1,0 +1,52 @@
+#pragma once
+// The application's database as the windows see it: the one connection
+// (the embedded file or a data source, opened by the "Database" settings),
+// the document's side of it, and the list of stored inspections to open one
+// from. Kept apart from the window code: the ODBC and wx headers do not mix
+// in one translation unit.
+
+#include "base/String.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CDatabaseConnection;
+class IDocumentDatabase;
+
+class CProgramDatabase
+{
+public:
+    struct InspectionRow
+    {
+        int m_nID = 0;
+        // Date, serial number and manufacturer, for a list.
+        CString m_strText;
+    };
+
+    CProgramDatabase();
+    ~CProgramDatabase();
+    CProgramDatabase(const CProgramDatabase&) = delete;
+    CProgramDatabase& operator=(const CProgramDatabase&) = delete;
+
+    // Opens the database of the connection type (0 the embedded file in
+    // `applicationFolder`, 1 the data source `dsn`); every failure has been
+    // shown when it returns false. `shopID` goes in and comes back as the
+    // open settled it.
+    bool Open(int connectionType, const CString& dsn, const CString& applicationFolder,
+              int& shopID);
+    void Close();
+    bool IsOpen() const;
+    IDocumentDatabase& GetDocumentDatabase();
+    // The calibration record an inspection without its own refers to.
+    void SetCurrentCalibrationRecord(std::function<int()> recordID);
+    int GetBlankCalibrationRecordID() const;
+
+    // The live inspections, newest first, at most `maxRows`. Throws the
+    // database layer's exceptions.
+    std::vector<InspectionRow> ListInspections(int maxRows);
+
+private:
+    std::unique_ptr<CDatabaseConnection> m_pConnection;
+    std::unique_ptr<IDocumentDatabase> m_pDocumentDatabase;
+};
