@@ -15,6 +15,8 @@
 
 namespace
 {
+constexpr int kMaxTurns = 10000;
+
 struct Fixture
 {
     Fixture()
@@ -49,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link.SetAcquisitionMode(ICorvaneUnitLink::kModeRecording);
     link.SetCalibrationTarget(size > 1 ? data[1] & 1 : 0);
     fixture.document.m_nAutoZoom = 0;
+    // Every input may turn the probe hundreds of times: start the traces
+    // afresh before their turn count runs away.
+    for (CAngularTrace* trace :
+         {&fixture.document.m_InspectionTrace, &fixture.document.m_CalibrationTrace})
+    {
+        if (trace->GetTurn() > kMaxTurns || trace->GetTurn() < -kMaxTurns)
+            trace->Clear();
+    }
     CAcquisitionStream stream(link, fixture.document);
     std::int64_t now = 0;
     stream.Start(now);
