@@ -375,6 +375,11 @@ void CCorvaneApp::SetHydroScalePort(int scale, const CString& portName)
         m_hydroScales[static_cast<size_t>(scale)]->SetPort(portName);
 }
 
+IInspectionInfoDatabase* CCorvaneApp::GetInspectionInfoDatabase()
+{
+    return &m_pDatabase->GetInspectionInfoDatabase();
+}
+
 IDocumentDatabase& CCorvaneApp::GetDatabase()
 {
     return m_pDatabase->GetDocumentDatabase();

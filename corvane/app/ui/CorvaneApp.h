@@ -102,9 +102,9 @@ public:
 
     bool IsDatabaseOpen();
     CProgramDatabase& GetProgramDatabase() { return *m_pDatabase; }
-    // What the inspection-info pane looks up in the database; null without
-    // one.
-    IInspectionInfoDatabase* GetInspectionInfoDatabase() { return m_pInfoDatabase.get(); }
+    // What the inspection-info pane looks up in the database (it answers
+    // with empty lists while the database is closed).
+    IInspectionInfoDatabase* GetInspectionInfoDatabase();
 
     // ---- Settings and state
     // 0 Normal, 1 Test Probes, 2 Test Main Units, 3 Test Calibration Standards.
@@ -153,7 +153,6 @@ private:
     CRecentFileList m_recentFiles{kRecentFileCount};
     std::vector<std::unique_ptr<CHydroScale>> m_hydroScales;
     std::unique_ptr<CProgramDatabase> m_pDatabase;
-    std::unique_ptr<IInspectionInfoDatabase> m_pInfoDatabase;
     std::unique_ptr<CCorvaneDoc> m_pDocument;
     // The frame is a top-level wx window: wx deletes it after it closed.
     CMainFrame* m_pMainFrame = nullptr;

@@ -3,10 +3,12 @@
 #include "database/DatabaseConnection.h"
 #include "database/DocumentDatabase.h"
 #include "database/InspectionRecords.h"
+#include "ui/InspectionInfoDatabase.h"
 
 CProgramDatabase::CProgramDatabase()
     : m_pConnection(std::make_unique<CDatabaseConnection>()),
-      m_pDocumentDatabase(std::make_unique<CDocumentDatabase>(*m_pConnection))
+      m_pDocumentDatabase(std::make_unique<CDocumentDatabase>(*m_pConnection)),
+      m_pInfoDatabase(std::make_unique<CInspectionInfoDatabase>(m_pConnection.get()))
 {
 }
 
@@ -39,6 +41,11 @@ bool CProgramDatabase::IsOpen() const
 IDocumentDatabase& CProgramDatabase::GetDocumentDatabase()
 {
     return *m_pDocumentDatabase;
+}
+
+IInspectionInfoDatabase& CProgramDatabase::GetInspectionInfoDatabase()
+{
+    return *m_pInfoDatabase;
 }
 
 void CProgramDatabase::SetCurrentCalibrationRecord(std::function<int()> recordID)

@@ -13,6 +13,7 @@
 
 class CDatabaseConnection;
 class IDocumentDatabase;
+class IInspectionInfoDatabase;
 
 class CProgramDatabase
 {
@@ -38,6 +39,8 @@ public:
     void Close();
     bool IsOpen() const;
     IDocumentDatabase& GetDocumentDatabase();
+    // The inspection-info pane's look-ups on this connection.
+    IInspectionInfoDatabase& GetInspectionInfoDatabase();
     // The calibration record an inspection without its own refers to.
     void SetCurrentCalibrationRecord(std::function<int()> recordID);
     int GetBlankCalibrationRecordID() const;
@@ -49,4 +52,5 @@ public:
 private:
     std::unique_ptr<CDatabaseConnection> m_pConnection;
     std::unique_ptr<IDocumentDatabase> m_pDocumentDatabase;
+    std::unique_ptr<IInspectionInfoDatabase> m_pInfoDatabase;
 };

@@ -8,6 +8,7 @@
 #include <wx/dcscreen.h>
 #include <wx/display.h>
 #include <wx/image.h>
+#include <wx/utils.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -159,8 +160,15 @@ void ProgramTest::Screenshot(const std::string& name)
 {
     CMainFrame& frame = Frame();
     frame.Raise();
-    frame.Update();
-    FlushWxEvents();
+    frame.Refresh();
+    // GTK draws on its frame clock: give it a few rounds to reach the
+    // screen.
+    for (int round = 0; round < 10; ++round)
+    {
+        frame.Update();
+        FlushWxEvents();
+        wxMilliSleep(20);
+    }
     const wxRect rect = frame.GetScreenRect();
     wxScreenDC screen;
     wxBitmap bitmap(rect.width, rect.height);
