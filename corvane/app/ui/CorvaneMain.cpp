@@ -7,12 +7,46 @@
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
 {
 int ShowMessageBox(const CString& text, const CString& caption, UINT type);
+
+// With this variable set the program reports how long it took from the
+// start of its process to the main window shown and idle, then closes.
+constexpr const char* kStartupProbeVariable = "CORVANE_STARTUP_PROBE";
+
+// Milliseconds since the kernel started this process (so loading the
+// libraries counts too), or -1.
+double MillisecondsSinceProcessStart()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name (which may hold blanks) start at
+    // the last ')'; the start time is field 22, the 20th after it.
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 0; i < 20 && fields >> field; ++i)
+    {
+    }
+    const double startTicks = std::atof(field.c_str());
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 class CCorvaneWxApp : public wxApp
 {
@@ -21,7 +55,9 @@ public:
     {
         SetAppName("corvane");
         SetAppDisplayName("Corvane");
-        SetMessageBoxHandler(ShowMessageBox);
+        // A probe run answers every message box at once (on standard error).
+        const bool probe = std::getenv(kStartupProbeVariable) != nullptr;
+        SetMessageBoxHandler(probe ? MessageBoxHandler() : MessageBoxHandler(ShowMessageBox));
         std::vector<CString> arguments;
         for (int i = 1; i < argc; ++i)
             arguments.push_back(CString::FromUtf8(argv[i].utf8_string()));
@@ -32,7 +68,17 @@ public:
             m_pApp.reset();
             return false;
         }
+        if (probe)
+            CallAfter(&CCorvaneWxApp::ReportStartup);
         return true;
+    }
+
+    void ReportStartup()
+    {
+        std::printf("corvane: main window shown after %.0f ms\n", MillisecondsSinceProcessStart());
+        std::fflush(stdout);
+        if (wxWindow* top = GetTopWindow())
+            top->Close(true);
     }
 
     int OnExit() override
