@@ -10,6 +10,7 @@
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 
 #include <algorithm>
@@ -114,6 +115,11 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
 
     if (!m_bAutomationStarted)
     {
+        // The whole work area first: without a window manager (or before it
+        // acts) the window is already as large as maximised.
+        const int display = wxDisplay::GetFromWindow(m_pMainFrame);
+        m_pMainFrame->SetSize(wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+                                  .GetClientArea());
         m_pMainFrame->Maximize(true);
         m_pMainFrame->Show(true);
         m_pMainFrame->SetInitialPaneSizes();
