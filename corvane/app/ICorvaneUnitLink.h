@@ -33,7 +33,8 @@ public:
     virtual bool Ping(bool reconnect) = 0;
 
     // Set by the document to end the acquisition thread; the thread sets it
-    // too when it gives up on a lost connection, and clears it when it starts.
+    // too when it gives up on a lost connection. Connect clears it, before the
+    // document starts the thread, so a stop sent right after a start is kept.
     virtual void SetStopFlag(bool stop) = 0;
     virtual bool GetStopFlag() const = 0;
     // kModeFollowing or kModeRecording; may change while the thread runs.
