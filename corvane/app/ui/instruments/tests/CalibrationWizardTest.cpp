@@ -453,3 +453,39 @@ TEST_F(CalibrationWizardTest, PreparationRefusesMissingAndForbiddenEntries)
     EXPECT_EQ(m_document.m_nProbeID, 10007);
     EXPECT_FALSE(m_link->IsAcquisitionEnabled());
 }
+
+TEST_F(CalibrationWizardTest, ATaperProbePassesTheThreadInPageWithoutAFullSignal)
+{
+    ModalScript script;
+    script
+        .Step("preparation page", [] { return OnPage(0); },
+              [this]
+              {
+                  FillPreparation();
+                  ActivePage<CCalWizCalPrep>()->SelectProbeType(10007);
+                  Sheet()->PressNext();
+              })
+        .Step("frequency page",
+              [this]
+              {
+                  auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
+                  return page && page->IsTimerRunning() &&
+                         m_document.m_Accelerometer.GetMaxX() -
+                                 m_document.m_Accelerometer.GetMinX() >
+                             2000;
+              },
+              [] { Sheet()->PressNext(); })
+        .Step("Next without a full signal",
+              [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+              [this]
+              {
+                  EXPECT_LT(m_link->GetLastSignalValue(), 998);
+                  Sheet()->PressCancel();
+              });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(m_document.m_nProbeID, 10007);
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
+}
