@@ -113,22 +113,34 @@ TEST_F(GraphViewWindow, EveryDisplayTypePaintsAndIsKeptAsAScreenshot)
                                               {110, "110-accelerometer"}};
     for (const auto& [type, name] : names)
     {
-        ShowType(type);
+        // Window tests share one display: another test's window may cover
+        // this one while it is grabbed, so a grab that misses the picture
+        // is taken again with the frame raised.
+        const int thread = type == 5 ? 0 : kTurns - 1;
+        auto looksRight = [&](const wxImage& image)
+        {
+            if (type == 1 || type == 2 || type == 3 || type == 5)
+                return CountColour(image, CGraphPainter::ThreadColour(thread)) > 50 &&
+                       CountColour(image, RGB(255, 255, 255)) > 200;
+            if (type == 6)
+                return CountColour(image, RGB(180, 90, 40)) > 1000;
+            return true;
+        };
+        wxImage image;
+        for (int attempt = 0; attempt < 4; ++attempt)
+        {
+            m_frame->Raise();
+            ShowType(type);
+            image = Grab(wxString("graph-view-") + name + ".png");
+            ASSERT_TRUE(image.IsOk()) << "no screenshot (is ImageMagick's import installed?)";
+            if (looksRight(image))
+                break;
+        }
         EXPECT_EQ(m_view->GetLastDisplayType(), type);
-        const wxImage image = Grab(wxString("graph-view-") + name + ".png");
-        ASSERT_TRUE(image.IsOk()) << "no screenshot (is ImageMagick's import installed?)";
-        if (type == 1 || type == 2 || type == 3 || type == 5)
-        {
-            // The last thread's colour (drawn over the others; the single
-            // row shows the first four threads) and the white grid and text.
-            const int thread = type == 5 ? 0 : kTurns - 1;
-            EXPECT_GT(CountColour(image, CGraphPainter::ThreadColour(thread)), 50) << name;
-            EXPECT_GT(CountColour(image, RGB(255, 255, 255)), 200) << name;
-        }
-        if (type == 6)
-        {
-            EXPECT_GT(CountColour(image, RGB(180, 90, 40)), 1000) << name;
-        }
+        // The last thread's colour (drawn over the others; the single row
+        // shows the first four threads) and the white grid and text; the
+        // first picture of the images display.
+        EXPECT_TRUE(looksRight(image)) << name;
     }
 }
 
