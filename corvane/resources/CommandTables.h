@@ -12,10 +12,10 @@ struct MenuEntry
 {
     enum class Kind
     {
-        Item,      // a command
-        Separator, // a line between groups
-        Popup,     // opens a submenu; the entries up to the matching End belong to it
-        End,       // closes the innermost popup
+        Item,        // a command
+        Separator,   // a line between groups
+        Popup,       // opens a submenu; the entries up to the matching End belong to it
+        End,         // closes the innermost popup
         RecentFiles, // where the recent-file list goes
     };
     Kind kind;
@@ -57,9 +57,9 @@ struct Accelerator
 
 struct ToolbarButton
 {
-    int id;           // 0: a separator
-    int image;        // index into the toolbar pictures (-1 for a separator)
-    const char* tip;  // the tool tip
+    int id;          // 0: a separator
+    int image;       // index into the toolbar pictures (-1 for a separator)
+    const char* tip; // the tool tip
 };
 
 // The top-level popups of the menu bar, in order, with their entries.

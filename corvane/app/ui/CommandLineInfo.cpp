@@ -2,8 +2,8 @@
 
 namespace
 {
-constexpr const char* kSwitchNames[] = {"Embedding", "Automation", "Regserver", "Register",
-                                        "Unregserver", "Unregister"};
+constexpr const char* kSwitchNames[] = {"Embedding", "Automation",  "Regserver",
+                                        "Register",  "Unregserver", "Unregister"};
 
 bool IsSwitchName(const CString& name)
 {

@@ -2,10 +2,10 @@
 
 #include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
-#include "instruments/CorvaneLink.h"
 #include "app/ProgramVersion.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
+#include "instruments/CorvaneLink.h"
 #include "registry/Registry.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
@@ -27,8 +27,7 @@ constexpr const char* kRegistryKey = "ZEM";
 constexpr const char* kAppName = "Corvane";
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kHydroScaleCountEntry = "HydroScaleCount";
-constexpr const char* kOpenFilter =
-    "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
+constexpr const char* kOpenFilter = "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
 // A span this long or longer is not a date difference OLE can hold.
 constexpr double kMaxSpanDays = 3615897.0;
 
@@ -118,8 +117,9 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
         // The whole work area first: without a window manager (or before it
         // acts) the window is already as large as maximised.
         const int display = wxDisplay::GetFromWindow(m_pMainFrame);
-        m_pMainFrame->SetSize(wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
-                                  .GetClientArea());
+        m_pMainFrame->SetSize(
+            wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display))
+                .GetClientArea());
         m_pMainFrame->Maximize(true);
         m_pMainFrame->Show(true);
         m_pMainFrame->SetInitialPaneSizes();
@@ -352,7 +352,8 @@ bool CCorvaneApp::OpenRecentFile(int index)
         m_recentFiles.WriteList(*this);
         if (m_pMainFrame != nullptr)
             m_pMainFrame->UpdateRecentFileMenu();
-        AfxMessageBox("Cannot open the file " + path + ": it no longer exists.", MB_ICONEXCLAMATION);
+        AfxMessageBox("Cannot open the file " + path + ": it no longer exists.",
+                      MB_ICONEXCLAMATION);
         return false;
     }
     return OpenDocumentFile(path);

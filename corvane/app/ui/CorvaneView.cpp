@@ -1,8 +1,8 @@
 #include "ui/CorvaneView.h"
 
 #include "app/CorvaneDoc.h"
-#include "resources/CommandIds.h"
 #include "app/graph/GraphView.h"
+#include "resources/CommandIds.h"
 #include "ui/PlaceholderPane.h"
 
 #include <wx/notebook.h>
@@ -18,8 +18,12 @@ struct TabDefinition
 };
 
 constexpr TabDefinition kFixedTabs[] = {
-    {"Thread Overlay [1]", 1}, {"Individual Threads [2]", 2}, {"Multi-Row Linear [3]", 3},
-    {"Single Row Linear[4]", 5}, {"3D Spiral [5]", 4},       {"Images [6]", 6},
+    {"Thread Overlay [1]", 1},
+    {"Individual Threads [2]", 2},
+    {"Multi-Row Linear [3]", 3},
+    {"Single Row Linear[4]", 5},
+    {"3D Spiral [5]", 4},
+    {"Images [6]", 6},
     {"Hydro [7]", 7},
 };
 constexpr TabDefinition kSweepTab{"Cal. Freq. Sweep [8]", 100};

@@ -7,10 +7,10 @@
 #include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
 #include "app/ICommentPane.h"
-#include "base/View.h"
 #include "base/Exception.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
+#include "base/View.h"
 #include "resources/CommandIds.h"
 #include "ui/CorvaneApp.h"
 #include "ui/FileNameRule.h"
@@ -53,7 +53,8 @@ CString AskSavePath(wxWindow* parent, const CString& defaultPath)
 {
     const std::string path = CFile::ToSystemPath(defaultPath);
     const size_t slash = path.rfind('/');
-    const wxString folder = wxString::FromUTF8(slash == std::string::npos ? "" : path.substr(0, slash));
+    const wxString folder =
+        wxString::FromUTF8(slash == std::string::npos ? "" : path.substr(0, slash));
     const wxString name =
         wxString::FromUTF8(slash == std::string::npos ? path : path.substr(slash + 1));
     wxFileDialog dialog(parent, "Save As", folder, name, kSaveFilter,
@@ -89,7 +90,7 @@ int AskInspectionRecord(wxWindow* parent, CProgramDatabase& database)
     for (const auto& row : rows)
         texts.Add(wxString::FromUTF8(row.m_strText.ToUtf8()));
     wxSingleChoiceDialog dialog(parent, "Choose the inspection to open.", "Open From Database",
-                               texts);
+                                texts);
     if (dialog.ShowModal() != wxID_OK || dialog.GetSelection() < 0)
         return 0;
     return rows[static_cast<size_t>(dialog.GetSelection())].m_nID;
@@ -99,7 +100,7 @@ int AskInspectionStatus(wxWindow* parent)
 {
     const wxString choices[] = {"Passed", "Failed", "Not determined (save without a result)"};
     wxSingleChoiceDialog dialog(parent, "Please set the result of this inspection.",
-                               "Inspection Status", 3, choices);
+                                "Inspection Status", 3, choices);
     if (dialog.ShowModal() != wxID_OK)
         return -1;
     switch (dialog.GetSelection())
@@ -302,8 +303,7 @@ void CMainFrame::OnFileSave()
 {
     // An inspection without a file of its own (new, or opened from the
     // database) is saved as a new file, never into the current folder.
-    if (m_document.GetTitle() == CCorvaneDoc::kUntitledTitle ||
-        m_document.GetPathName().IsEmpty())
+    if (m_document.GetTitle() == CCorvaneDoc::kUntitledTitle || m_document.GetPathName().IsEmpty())
     {
         OnFileSaveAs();
         return;
@@ -326,8 +326,8 @@ void CMainFrame::SaveInspection(bool asFile)
     CCorvaneDoc& doc = m_document;
     if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined)
     {
-        const int status = m_askInspectionStatus ? m_askInspectionStatus()
-                                                 : AskInspectionStatus(this);
+        const int status =
+            m_askInspectionStatus ? m_askInspectionStatus() : AskInspectionStatus(this);
         if (status < 0)
             return;
         doc.m_nInspectionResult = status;
@@ -360,8 +360,8 @@ bool CMainFrame::SaveToFile()
     }
     else
     {
-        defaultPath = FileNameRule::DataDirectoryOf(doc.m_strDataDirectory) +
-                      CCorvaneDoc::kUntitledTitle;
+        defaultPath =
+            FileNameRule::DataDirectoryOf(doc.m_strDataDirectory) + CCorvaneDoc::kUntitledTitle;
     }
     const CString path =
         m_askSavePath ? m_askSavePath(defaultPath) : AskSavePath(this, defaultPath);

@@ -5,8 +5,8 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
-#include "ui/CorvaneApp.h"
 #include "ui/CommentPane.h"
+#include "ui/CorvaneApp.h"
 #include "ui/CorvaneView.h"
 #include "ui/InspectionInfoPane.h"
 #include "ui/InstrumentInfoPane.h"
@@ -134,8 +134,8 @@ wxTextEntry* FocusedTextEntry()
 } // namespace
 
 CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
-    : wxFrame(nullptr, wxID_ANY, "Corvane", wxDefaultPosition, wxSize(1024, 768)),
-      m_app(app), m_document(document), m_clockTimer(this)
+    : wxFrame(nullptr, wxID_ANY, "Corvane", wxDefaultPosition, wxSize(1024, 768)), m_app(app),
+      m_document(document), m_clockTimer(this)
 {
     SetMinSize(wxSize(640, 480));
     InstallHandlers();
@@ -146,13 +146,11 @@ CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
     {
         // F8 then saves where the setting says inspections go.
         GetMenuBar()->SetLabel(ToWxId(ID_FILE_SAVE_AS), FromText("Save To &Database\tF8"));
-        GetMenuBar()->SetLabel(ToWxId(ID_FILE_SAVE_TO_DATABASE),
-                               FromText("Save &As...\tAlt+F8"));
+        GetMenuBar()->SetLabel(ToWxId(ID_FILE_SAVE_TO_DATABASE), FromText("Save &As...\tAlt+F8"));
     }
     DragAcceptFiles(true);
 
-    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ToWxId(kFirstCommandId),
-         ToWxId(kLastCommandId));
+    Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ToWxId(kFirstCommandId), ToWxId(kLastCommandId));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this, ToWxId(kFirstCommandId),
          ToWxId(kLastCommandId));
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
@@ -390,7 +388,8 @@ void CMainFrame::CreateClientWindows()
                              wxSize(width - kInfoPaneWidth, height - upperHeight), kSplitterStyle);
     auto* comments = new CCommentPane(m_pBottomSplitter, wxID_ANY);
     auto* instrument = new CInstrumentInfoPane(m_pBottomSplitter, wxID_ANY);
-    auto* info = new CInspectionInfoPane(m_pMainSplitter, wxID_ANY, m_app.GetInspectionInfoDatabase());
+    auto* info =
+        new CInspectionInfoPane(m_pMainSplitter, wxID_ANY, m_app.GetInspectionInfoDatabase());
     m_pCommentPane = comments;
     m_pInstrumentPane = instrument;
     m_pInfoPane = info;

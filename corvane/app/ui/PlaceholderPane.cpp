@@ -5,7 +5,8 @@
 
 CPlaceholderPane::CPlaceholderPane(wxWindow* parent, int id, const wxString& title,
                                    const wxString& note)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE),
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize,
+               wxBORDER_SUNKEN | wxFULL_REPAINT_ON_RESIZE),
       m_title(title), m_note(note)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);

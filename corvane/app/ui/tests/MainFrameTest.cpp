@@ -84,8 +84,13 @@ TEST_F(MainFrameTest, LaysOutTheToolbarStatusBarSplittersAndTabs)
     EXPECT_FALSE(status->GetStatusText(CMainFrame::kStatusTimePane).empty());
 
     CCorvaneView& view = *frame.GetMainView();
-    const char* tabs[] = {"Thread Overlay [1]", "Individual Threads [2]", "Multi-Row Linear [3]",
-                          "Single Row Linear[4]", "3D Spiral [5]", "Images [6]", "Hydro [7]"};
+    const char* tabs[] = {"Thread Overlay [1]",
+                          "Individual Threads [2]",
+                          "Multi-Row Linear [3]",
+                          "Single Row Linear[4]",
+                          "3D Spiral [5]",
+                          "Images [6]",
+                          "Hydro [7]"};
     ASSERT_EQ(view.GetTabCount(), 7);
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(Text(view.GetTabText(i)), tabs[i]);
@@ -126,7 +131,8 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
     std::unique_ptr<wxAcceleratorEntry> f6(bar->FindItem(ToWxId(ID_START_RECORDING))->GetAccel());
     ASSERT_NE(f6, nullptr);
     EXPECT_EQ(f6->GetKeyCode(), WXK_F6);
-    std::unique_ptr<wxAcceleratorEntry> home(bar->FindItem(ToWxId(ID_VIEW_BASELINE_MORE))->GetAccel());
+    std::unique_ptr<wxAcceleratorEntry> home(
+        bar->FindItem(ToWxId(ID_VIEW_BASELINE_MORE))->GetAccel());
     EXPECT_EQ(home, nullptr);
 
     // Parts of the program still to come are present and greyed; what
@@ -418,9 +424,12 @@ TEST_F(MainFrameTest, ScreenshotsOfEachDisplay)
     ASSERT_TRUE(SaveAs(path));
     ASSERT_TRUE(App().OpenDocumentFile(path));
     const std::pair<int, const char*> displays[] = {
-        {ID_VIEW_OVERLAY_THREADS, "overlay"}, {ID_VIEW_INDIVIDUAL_THREADS, "individual"},
-        {ID_VIEW_LINEAR_GRAPH, "linear"},     {ID_VIEW_LINEAR_SINGLE_ROW, "single-row"},
-        {ID_VIEW_3D_SPIRAL, "spiral"},        {ID_VIEW_IMAGES, "images"},
+        {ID_VIEW_OVERLAY_THREADS, "overlay"},
+        {ID_VIEW_INDIVIDUAL_THREADS, "individual"},
+        {ID_VIEW_LINEAR_GRAPH, "linear"},
+        {ID_VIEW_LINEAR_SINGLE_ROW, "single-row"},
+        {ID_VIEW_3D_SPIRAL, "spiral"},
+        {ID_VIEW_IMAGES, "images"},
         {ID_VIEW_HYDRO, "hydro"},
     };
     for (const auto& [command, name] : displays)
@@ -531,8 +540,9 @@ TEST_F(StartUpTest, OpensTheFileOfTheCommandLineAndWritesTheSettings)
     COleDateTime parsed;
     ASSERT_TRUE(parsed.ParseDateTime(reminder, VAR_DATEVALUEONLY)) << reminder.ToUtf8();
     const COleDateTime now = COleDateTime::GetCurrentTime();
-    const double days = (parsed - COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0))
-                            .GetTotalDays();
+    const double days =
+        (parsed - COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0))
+            .GetTotalDays();
     EXPECT_DOUBLE_EQ(days, 30.0);
     // The database settles the shop; the setting keeps what it chose.
     EXPECT_EQ(App().GetProfileInt("Shop Information", "ShopID", -1),

@@ -175,6 +175,6 @@ void ProgramTest::Screenshot(const std::string& name)
     wxMemoryDC memory(bitmap);
     memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
     memory.SelectObject(wxNullBitmap);
-    ASSERT_TRUE(bitmap.SaveFile(wxString::FromUTF8("screenshot-" + name + ".png"),
-                                wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(
+        bitmap.SaveFile(wxString::FromUTF8("screenshot-" + name + ".png"), wxBITMAP_TYPE_PNG));
 }
