@@ -139,13 +139,16 @@ bool CCorvaneLink::CalibrateProbe(CFrequencySweepData& result)
         }
         const auto rise = static_cast<DWORD>(std::floor(kEdgeFraction * (maximum - minimum)));
         const DWORD threshold = minimum + std::max(rise, kMinimumEdgeRise);
+        // A round without an edge fails the calibration: counting it as 0
+        // would pull the averaged operating frequency far below the probe's.
         int edge = 0;
-        if (!working.FindFrequencyAbove(static_cast<DWORD>(minimumHz), threshold, edge))
-            edge = 0;
+        if (!working.FindFrequencyAbove(static_cast<DWORD>(minimumHz), threshold, edge) ||
+            edge <= 0)
+            return false;
         edges += edge;
     }
     const double operating = static_cast<double>(edges) / kEdgeRounds;
-    return operating != 0.0 && SetFrequency(1, operating);
+    return SetFrequency(1, operating);
 }
 
 bool CCorvaneLink::CheckAccelerometerRange(int minX, int maxX, int minY, int maxY, int probeType)
