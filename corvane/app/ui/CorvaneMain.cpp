@@ -3,9 +3,10 @@
 
 #include "base/MessageBox.h"
 #include "ui/CorvaneApp.h"
+#include "ui/LuxferModelSelectionDlg.h"
+#include "ui/WxMessageBoxHandler.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +20,6 @@
 
 namespace
 {
-int ShowMessageBox(const CString& text, const CString& caption, UINT type);
-
 // With this variable set the program reports how long it took from the
 // start of its process to the main window shown and idle, then closes.
 constexpr const char* kStartupProbeVariable = "CORVANE_STARTUP_PROBE";
@@ -56,8 +55,14 @@ public:
         SetAppName("corvane");
         SetAppDisplayName("Corvane");
         // A probe run answers every message box at once (on standard error).
+        // Otherwise boxes are dialogs on the UI thread, also when a worker
+        // thread (the acquisition, a firmware update) asks.
         const bool probe = std::getenv(kStartupProbeVariable) != nullptr;
-        SetMessageBoxHandler(probe ? MessageBoxHandler() : MessageBoxHandler(ShowMessageBox));
+        if (probe)
+            SetMessageBoxHandler(MessageBoxHandler());
+        else
+            InstallWxMessageBoxHandler();
+        CLuxferModelSelectionDlg::InstallAsModelSelectionHandler();
         std::vector<CString> arguments;
         for (int i = 1; i < argc; ++i)
             arguments.push_back(CString::FromUtf8(argv[i].utf8_string()));
@@ -95,53 +100,6 @@ private:
     std::unique_ptr<CCorvaneApp> m_pApp;
 };
 
-// Message boxes of the running program: a wx dialog over the main window.
-int ShowMessageBox(const CString& text, const CString& caption, UINT type)
-{
-    long style = wxOK;
-    switch (type & 0x0F)
-    {
-    case MB_OKCANCEL:
-        style = wxOK | wxCANCEL;
-        break;
-    case MB_YESNO:
-        style = wxYES_NO;
-        break;
-    case MB_YESNOCANCEL:
-        style = wxYES_NO | wxCANCEL;
-        break;
-    default:
-        break;
-    }
-    switch (type & 0xF0)
-    {
-    case MB_ICONSTOP:
-        style |= wxICON_ERROR;
-        break;
-    case MB_ICONQUESTION:
-        style |= wxICON_QUESTION;
-        break;
-    case MB_ICONEXCLAMATION:
-        style |= wxICON_WARNING;
-        break;
-    default:
-        style |= wxICON_INFORMATION;
-        break;
-    }
-    wxMessageDialog dialog(wxTheApp->GetTopWindow(), wxString::FromUTF8(text.ToUtf8()),
-                           wxString::FromUTF8(caption.ToUtf8()), style);
-    switch (dialog.ShowModal())
-    {
-    case wxID_YES:
-        return IDYES;
-    case wxID_NO:
-        return IDNO;
-    case wxID_CANCEL:
-        return IDCANCEL;
-    default:
-        return IDOK;
-    }
-}
 } // namespace
 
 wxIMPLEMENT_APP(CCorvaneWxApp);
