@@ -64,27 +64,37 @@ if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
     <gtest/gtest.h> <gmock/gmock.h> ${CORVANE_WX_PCH_HEADERS})
 endif()
 
-# corvane_wx_test(<name> SOURCES ... [DEPS ...] [ENV <one entry>])
+# corvane_wx_test(<name> SOURCES ... [DEPS ...] [ENV <one entry>] [OWN_DISPLAY])
 # A window test program: its main (from corvane_ui) starts wx with an assert
 # handler that fails the test and logs to standard error, and every test case
 # runs on a virtual display (the Xvfb server shared by the run's window
 # tests), so no window ever reaches a real display and no modal box can wait
-# for a click that never comes.
+# for a click that never comes. OWN_DISPLAY gives each test case an Xvfb of
+# its own, for tests that judge grabs of the screen: on the shared display
+# another test's window can cover the one being grabbed.
 function(corvane_wx_test name)
   if(NOT CORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_ui corvane_pch_wx_test)
+  if(ARG_OWN_DISPLAY)
+    set(runner "${CORVANE_XVFB_RUNNER}")
+  else()
+    set(runner "${CORVANE_XVFB_RUNNER};--shared;${CORVANE_XVFB_INFO}")
+  endif()
   set_target_properties(${name} PROPERTIES
     POSITION_INDEPENDENT_CODE OFF
-    CROSSCOMPILING_EMULATOR "${CORVANE_XVFB_RUNNER};--shared;${CORVANE_XVFB_INFO}")
+    CROSSCOMPILING_EMULATOR "${runner}")
   target_precompile_headers(${name} REUSE_FROM corvane_pch_wx_test)
-  corvane_xvfb_fixture()
   # Each property takes one value here: gtest_discover_tests splits lists.
-  set(props LABELS wx FIXTURES_REQUIRED corvane_xvfb)
+  set(props LABELS wx)
+  if(NOT ARG_OWN_DISPLAY)
+    corvane_xvfb_fixture()
+    list(APPEND props FIXTURES_REQUIRED corvane_xvfb)
+  endif()
   if(ARG_ENV)
     list(LENGTH ARG_ENV count)
     if(count GREATER 1)
