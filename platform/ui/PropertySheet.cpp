@@ -7,6 +7,9 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -61,6 +64,13 @@ void CPropertySheet::BuildButtons()
         return;
     m_buttonsBuilt = true;
     auto* top = new wxBoxSizer(wxVERTICAL);
+    if (m_bWizard)
+    {
+        // The step's caption stands over its page, as a tab names a page.
+        m_heading = new wxStaticText(this, wxID_ANY, LongestCaption());
+        m_heading->SetFont(m_heading->GetFont().Bold().Larger());
+        top->Add(m_heading, 0, wxLEFT | wxRIGHT | wxTOP, kMargin + kMargin / 2);
+    }
     top->Add(m_bWizard ? static_cast<wxWindow*>(m_pageArea) : m_tabs, 1, wxEXPAND | wxALL, kMargin);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (m_bWizard)
@@ -87,14 +97,9 @@ void CPropertySheet::BuildButtons()
     row->Add(cancel, 0, wxLEFT, kMargin);
     top->Add(row, 0, wxALIGN_RIGHT | wxALL, kMargin);
     SetSizer(top);
-    // The sheet is as large as its largest page.
     if (m_pageArea != nullptr)
-        for (CPropertyPage* page : m_pages)
-            page->Show();
+        m_pageArea->SetMinSize(LargestPageSize());
     Fit();
-    if (m_pageArea != nullptr)
-        for (CPropertyPage* page : m_pages)
-            page->Hide();
     SetWizardButtons(m_wizardButtons);
 }
 
@@ -104,7 +109,36 @@ INT_PTR CPropertySheet::DoModal()
     if (m_active < 0 && !m_pages.empty())
         ShowPage(0);
     CentreOnParent();
+    // Text sizes settle once the window is on the screen: it takes its size
+    // again then, so no page is cut short.
+    CallAfter([this] { FitToPages(); });
     return ShowModal();
+}
+
+void CPropertySheet::FitToPages()
+{
+    const wxSize wanted = GetSizer()->ComputeFittingWindowSize(this);
+    if (wanted.x > GetSize().x || wanted.y > GetSize().y)
+        SetSize(wxSize(std::max(wanted.x, GetSize().x), std::max(wanted.y, GetSize().y)));
+}
+
+wxSize CPropertySheet::LargestPageSize() const
+{
+    // One page shows at a time, so the area takes the largest of them in
+    // each direction and keeps that size from page to page.
+    wxSize largest;
+    for (const CPropertyPage* page : m_pages)
+        largest.IncTo(page->GetBestSize());
+    return largest;
+}
+
+wxString CPropertySheet::LongestCaption() const
+{
+    wxString longest;
+    for (const CPropertyPage* page : m_pages)
+        if (page->GetCaption().length() > longest.length())
+            longest = page->GetCaption();
+    return longest;
 }
 
 CPropertyPage* CPropertySheet::GetActivePage() const
@@ -127,8 +161,9 @@ void CPropertySheet::ShowPage(int index)
     {
         if (previous >= 0 && previous != index)
             m_pages[previous]->Hide();
+        m_heading->SetLabel(page->GetCaption());
         page->Show();
-        m_pageArea->Layout();
+        Layout();
     }
     else if (m_tabs->GetSelection() != index)
         m_tabs->ChangeSelection(index);

@@ -2,8 +2,8 @@
 // CPropertySheet: pages in one modal dialog, either as tabs with OK and
 // Cancel, or as a wizard (SetWizardMode) showing one page at a time with
 // Back, Next (or Finish) and Cancel, whose states the pages set with
-// SetWizardButtons and the PSWIZB_ masks. DoModal returns IDOK or
-// ID_WIZFINISH, or IDCANCEL.
+// SetWizardButtons and the PSWIZB_ masks. A wizard is as large as its
+// largest page. DoModal returns IDOK or ID_WIZFINISH, or IDCANCEL.
 
 #include "base/WinTypes.h"
 
@@ -17,6 +17,7 @@ class wxButton;
 class wxNotebook;
 class wxBookCtrlEvent;
 class wxPanel;
+class wxStaticText;
 
 constexpr DWORD PSWIZB_BACK = 0x1;
 constexpr DWORD PSWIZB_NEXT = 0x2;
@@ -68,10 +69,15 @@ public:
     wxButton* GetBackButton() const { return m_back; }
     wxButton* GetNextButton() const { return m_next; }
     wxButton* GetFinishButton() const { return m_finish; }
+    // The caption of the wizard's page over it.
+    wxStaticText* GetHeading() const { return m_heading; }
 
 private:
     void AdoptPage(std::unique_ptr<CPropertyPage> page);
     void BuildButtons();
+    wxSize LargestPageSize() const;
+    void FitToPages();
+    wxString LongestCaption() const;
     void ShowPage(int index);
     int IndexOfPageId(LRESULT pageId) const;
     void MoveBy(LRESULT answer, int step);
@@ -84,6 +90,7 @@ private:
     int m_active = -1;
     DWORD m_wizardButtons = PSWIZB_NEXT;
     wxPanel* m_pageArea = nullptr;
+    wxStaticText* m_heading = nullptr;
     wxNotebook* m_tabs = nullptr;
     wxButton* m_back = nullptr;
     wxButton* m_next = nullptr;

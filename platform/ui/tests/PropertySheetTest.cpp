@@ -101,6 +101,7 @@ TEST_F(PropertySheetTest, WizardStepsWithItsButtonMasks)
             first->m_next = 203;
             sheet.PressNext();
             EXPECT_EQ(sheet.GetActivePage(), last);
+            EXPECT_EQ(sheet.GetHeading()->GetLabel(), "Record") << "the page's caption over it";
             EXPECT_EQ(first->m_value, 4);
 
             // Disabled Finish: shown in place of Next, but not pressable.
@@ -146,6 +147,51 @@ TEST_F(PropertySheetTest, TabbedSheetEndsWithOkOnEveryPage)
     EXPECT_EQ(general->m_value, 3);
     EXPECT_EQ(g_log, (std::vector<std::string>{"active General", "active External", "ok General",
                                                "ok External"}));
+}
+
+// A page of a fixed size.
+class SizedPage : public CPropertyPage
+{
+public:
+    SizedPage(int pageId, wxSize size) : CPropertyPage("Sized", pageId), m_size(size) {}
+
+protected:
+    void OnCreatePage() override { SetMinSize(m_size); }
+
+private:
+    wxSize m_size;
+};
+
+TEST_F(PropertySheetTest, WizardIsAsLargeAsItsLargestPage)
+{
+    // One page wide and low, one narrow and high: the page area takes the
+    // largest of each, not the heights added up, and keeps it on every page.
+    const wxSize wide(520, 120);
+    const wxSize high(240, 300);
+    CPropertySheet sheet(nullptr, "Wizard");
+    sheet.SetWizardMode();
+    auto* first = sheet.AddPage(std::make_unique<SizedPage>(1, wide));
+    auto* second = sheet.AddPage(std::make_unique<SizedPage>(2, high));
+    wxSize firstArea;
+    wxSize secondArea;
+    wxSize firstSheet;
+    CallAfterModal(
+        [&]
+        {
+            FlushWxEvents();
+            firstArea = first->GetSize();
+            firstSheet = sheet.GetSize();
+            sheet.SetWizardButtons(PSWIZB_NEXT);
+            sheet.PressNext();
+            FlushWxEvents();
+            secondArea = second->GetSize();
+            EXPECT_EQ(sheet.GetSize(), firstSheet);
+            sheet.PressCancel();
+        });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(firstArea, wxSize(520, 300));
+    EXPECT_EQ(secondArea, firstArea);
+    EXPECT_LT(firstSheet.y, 300 + 120) << "the page heights were added up";
 }
 
 TEST_F(PropertySheetTest, Screenshot)
