@@ -43,14 +43,14 @@ ModelSelectionHandler& Handler()
     return handler;
 }
 
-bool AskForModel(const CMapStringToPtr& table, CString& model)
+ModelAnswer AskForModel(const CMapStringToPtr& table, CString& model)
 {
     ModelSelectionHandler handler;
     {
         std::lock_guard<std::mutex> guard(HandlerLock());
         handler = Handler();
     }
-    return handler && handler(table, model);
+    return handler ? handler(table, model) : ModelAnswer::Declined;
 }
 
 COleDateTime Day(int year, int month, int day)
@@ -74,10 +74,11 @@ int AlloyByModel(const CMapStringToPtr& table, const COleDateTime& made, CString
     if (model.IsEmpty())
     {
         CString chosen;
-        if (!AskForModel(table, chosen))
+        const ModelAnswer answer = AskForModel(table, chosen);
+        if (answer != ModelAnswer::Chosen)
         {
             model.Empty();
-            return kAlloy6351;
+            return answer == ModelAnswer::NotDetermined ? kAlloyNotDetermined : kAlloy6351;
         }
         model = chosen;
     }

@@ -6,8 +6,10 @@
 //
 // When the model is needed and not known, the inspector is asked for it
 // through a handler that the window layer installs (the model-selection
-// dialog). Without a handler the question counts as not answered: the model
-// stays empty and the alloy is 6351, the cautious answer.
+// dialog). A question that ended without a model leaves the model empty and
+// the alloy 6351, the cautious answer; so does a missing handler. A question
+// nobody can answer (the program runs hidden for an automation client)
+// leaves the alloy not determined.
 
 #include "base/MapStringToPtr.h"
 #include "base/OleDateTime.h"
@@ -25,11 +27,22 @@ constexpr int kAlloy6351 = 2;
 // questionable features instead of cracks for it.
 constexpr int kAlloy6061Window = 3;
 
+// How the question for the cylinder model ended.
+enum class ModelAnswer
+{
+    // The inspector chose a model and pressed OK.
+    Chosen,
+    // The question was shown and ended in any other way.
+    Declined,
+    // Nobody could be asked (no visible main window): the alloy stays open.
+    NotDetermined,
+};
+
 // Asks for the cylinder model: gets the model table (model code to its
-// transition date, a COleDateTime*) and returns true with the chosen code in
-// `model` ("Other" for a model not in the table) when the inspector chose one
-// and pressed OK, false when the question ended in any other way.
-using ModelSelectionHandler = std::function<bool(const CMapStringToPtr& table, CString& model)>;
+// transition date, a COleDateTime*) and, answering Chosen, puts the chosen
+// code in `model` ("Other" for a model not in the table).
+using ModelSelectionHandler =
+    std::function<ModelAnswer(const CMapStringToPtr& table, CString& model)>;
 
 // Installs the handler (an empty one removes it) and returns the previous one.
 ModelSelectionHandler SetModelSelectionHandler(ModelSelectionHandler handler);
@@ -43,7 +56,7 @@ void FreeModelTable(CMapStringToPtr& table);
 // The alloy code of a cylinder. `model` is trimmed and, when the inspector is
 // asked, receives the answer (emptied when there is none). A missing or
 // invalid manufacture date gives kAlloyNotDetermined wherever the date
-// decides. The serial number is not consulted.
+// decides, as does a model question nobody could answer. The serial number is not consulted.
 int GetAlloyTransitionDate(const CMapStringToPtr& table, const CString& serialNumber,
                            const CString& manufacturer, const COleDateTime& manufactureDate,
                            CString& model);

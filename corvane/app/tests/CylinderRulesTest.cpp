@@ -24,11 +24,14 @@ COleDateTime WithStatus(COleDateTime::DateTimeStatus status)
 }
 
 // Installs a model-selection handler for one test: it answers with `answer`
-// (OK with that model) or, without one, ends the question another way.
+// (OK with that model) or, without one, ends the question the way `otherwise`
+// says.
 class ModelQuestion
 {
 public:
-    explicit ModelQuestion(std::optional<CString> answer) : m_answer(std::move(answer))
+    explicit ModelQuestion(std::optional<CString> answer,
+                           ModelAnswer otherwise = ModelAnswer::Declined)
+        : m_answer(std::move(answer)), m_otherwise(otherwise)
     {
         m_previous = SetModelSelectionHandler(
             [this](const CMapStringToPtr& table, CString& model)
@@ -36,9 +39,13 @@ public:
                 ++m_asked;
                 m_tableSize = table.GetCount();
                 if (!m_answer)
-                    return false;
+                {
+                    // A handler that gives up leaves whatever it wrote behind.
+                    model = "half typed";
+                    return m_otherwise;
+                }
                 model = *m_answer;
-                return true;
+                return ModelAnswer::Chosen;
             });
     }
     ~ModelQuestion() { SetModelSelectionHandler(std::move(m_previous)); }
@@ -50,6 +57,7 @@ public:
 
 private:
     std::optional<CString> m_answer;
+    ModelAnswer m_otherwise;
     int m_asked = 0;
     INT_PTR m_tableSize = 0;
     ModelSelectionHandler m_previous;
@@ -193,25 +201,45 @@ TEST_F(CylinderRulesTest, MissingModelIsAskedFor)
     struct Case
     {
         std::optional<CString> answer;
+        ModelAnswer otherwise;
         int alloy;
         const char* model;
     };
     const Case cases[] = {
-        {CString("S30"), kAlloy6351, "S30"},
-        {CString("S808"), kAlloy6061, "S808"},
-        {CString("Other"), kAlloy6061, "Other"},
-        {std::nullopt, kAlloy6351, ""}, // the question ended another way
+        {CString("S30"), ModelAnswer::Declined, kAlloy6351, "S30"},
+        {CString("S808"), ModelAnswer::Declined, kAlloy6061, "S808"},
+        {CString("Other"), ModelAnswer::Declined, kAlloy6061, "Other"},
+        // The question was shown and ended another way: the cautious alloy.
+        {std::nullopt, ModelAnswer::Declined, kAlloy6351, ""},
+        // Nobody could be asked (hidden main window): not determined.
+        {std::nullopt, ModelAnswer::NotDetermined, kAlloyNotDetermined, ""},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.model);
-        ModelQuestion question(c.answer);
+        SCOPED_TRACE(testing::Message() << c.model << " " << c.alloy);
+        ModelQuestion question(c.answer, c.otherwise);
         CString model = "   ";
         EXPECT_EQ(Alloy("LUXFER", At(1988, 3, 15), model), c.alloy);
         EXPECT_EQ(model, c.model);
         EXPECT_EQ(question.Asked(), 1);
         EXPECT_EQ(question.TableSize(), 33);
     }
+    EXPECT_EQ(m_boxes.Count(), 0u);
+}
+
+TEST_F(CylinderRulesTest, UnansweredQuestionOnlyMattersWhereTheModelDecides)
+{
+    // A hidden program answers "not determined", but a date outside the
+    // transition years or a model already typed never reaches the question.
+    ModelQuestion question(std::nullopt, ModelAnswer::NotDetermined);
+    CString typed = "S30";
+    EXPECT_EQ(Alloy("SCOTT", At(1988, 3, 15), typed), kAlloy6351);
+    EXPECT_EQ(Alloy("LUXFER", At(1987, 4, 30)), kAlloy6351);
+    EXPECT_EQ(Alloy("DACOR", At(1989, 3, 1)), kAlloy6061);
+    EXPECT_EQ(Alloy("ACME", At(1988, 3, 15)), kAlloy6351);
+    EXPECT_EQ(question.Asked(), 0);
+    EXPECT_EQ(GetAlloyName(Alloy("US DIVERS", At(1988, 3, 15))), "Unknown");
+    EXPECT_EQ(question.Asked(), 1);
 }
 
 TEST_F(CylinderRulesTest, WithoutAHandlerTheQuestionCountsAsNotAnswered)

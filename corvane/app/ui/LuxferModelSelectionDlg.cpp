@@ -1,6 +1,5 @@
 #include "ui/LuxferModelSelectionDlg.h"
 
-#include "app/CylinderRules.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"
 #include "ui/WxText.h"
@@ -119,16 +118,18 @@ void CLuxferModelSelectionDlg::OnCancel()
     m_pModels->SetFocus();
 }
 
-bool CLuxferModelSelectionDlg::AskForModel(const CMapStringToPtr& table, CString& model)
+CylinderRules::ModelAnswer CLuxferModelSelectionDlg::AskForModel(const CMapStringToPtr& table,
+                                                                 CString& model)
 {
+    using CylinderRules::ModelAnswer;
     wxWindow* parent = ShownMainWindow();
     if (parent == nullptr)
-        return false;
+        return ModelAnswer::NotDetermined;
     CLuxferModelSelectionDlg dialog(parent, table);
     if (dialog.DoModal() != IDOK)
-        return false;
+        return ModelAnswer::Declined;
     model = dialog.m_strModel;
-    return true;
+    return ModelAnswer::Chosen;
 }
 
 void CLuxferModelSelectionDlg::InstallAsModelSelectionHandler()

@@ -4,6 +4,7 @@
 // and "Other" for every model that was always 6061. The question must be
 // answered: Cancel and Escape only repeat the request to choose.
 
+#include "app/CylinderRules.h"
 #include "base/MapStringToPtr.h"
 #include "base/String.h"
 #include "ui/Dialog.h"
@@ -38,9 +39,9 @@ public:
 
     // The question of the cylinder rules: shows the dialog over the main
     // window. While the main window is hidden (the program runs for an
-    // automation client) nobody could answer, so the question stays
-    // unanswered at once and the rules take the cautious alloy.
-    static bool AskForModel(const CMapStringToPtr& table, CString& model);
+    // automation client) nobody could answer and a modal dialog would hold
+    // the client for good, so the answer is "not determined" at once.
+    static CylinderRules::ModelAnswer AskForModel(const CMapStringToPtr& table, CString& model);
     // Makes AskForModel the question of the cylinder rules.
     static void InstallAsModelSelectionHandler();
 

@@ -200,13 +200,14 @@ TEST_F(ModelSelectionTest, HiddenMainWindowLeavesTheQuestionUnanswered)
     CLuxferModelSelectionDlg::InstallAsModelSelectionHandler();
     const COleDateTime made(1988, 3, 15, 0, 0, 0);
     // No main window shown (the program runs for an automation client):
-    // nothing waits for a click, the model stays empty.
+    // nothing waits for a click, the model stays empty and the alloy is not
+    // determined.
     auto* hidden = new wxFrame(nullptr, wxID_ANY, "Corvane");
     wxTheApp->SetTopWindow(hidden);
     CString model;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(CylinderRules::GetAlloyTransitionDate(m_table, "", "luxfer", made, model),
-              CylinderRules::kAlloy6351);
+              CylinderRules::kAlloyNotDetermined);
     EXPECT_TRUE(model.IsEmpty());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
