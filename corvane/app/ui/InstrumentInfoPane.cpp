@@ -29,6 +29,9 @@ constexpr COLORREF kLimitText = RGB(240, 240, 0);
 constexpr COLORREF kRed = RGB(240, 0, 0);
 constexpr int kColourFull = 240;
 constexpr int kFontHeight = 16;
+constexpr int kSmallestFontHeight = 9;
+constexpr int kDialMargin = 10;
+constexpr int kRimWidth = 3;
 constexpr int kTickLength = 10;
 constexpr int kHubRadius = 10;
 constexpr double kPi = 3.14159265358979323846;
@@ -73,6 +76,182 @@ void CentredLine(CDC& dc, int x, int y, COLORREF colour, const CString& text)
 {
     dc.SetTextColor(colour);
     dc.TextOut(x, y, text);
+}
+
+// Returns the font it replaced.
+CFont* SelectPanelFont(CDC& dc, CFont& font, int height)
+{
+    font.CreateFont(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                    DEFAULT_PITCH | FF_SWISS, "Arial");
+    return dc.SelectObject(&font);
+}
+
+// Where the dial and the instrument's lines go, and the font of both.
+struct PanelLayout
+{
+    CRect m_dial;
+    CRect m_text;         // the instrument's lines (empty without them)
+    bool m_bWrap = false; // beside the dial: the lines break between words
+    int m_nFontHeight = kFontHeight;
+};
+
+// The measures of the text in one font height.
+struct TextMeasures
+{
+    int m_nLineHeight = 0;
+    int m_nTextHeight = 0; // the instrument's lines, unbroken
+    int m_nWidestWord = 0;
+};
+
+TextMeasures Measure(CDC& dc, const CString& text, int fontHeight)
+{
+    CFont font;
+    CFont* old = SelectPanelFont(dc, font, fontHeight);
+    TextMeasures measures;
+    TEXTMETRIC metrics{};
+    dc.GetTextMetrics(&metrics);
+    measures.m_nLineHeight = metrics.tmHeight;
+    if (!text.IsEmpty())
+    {
+        CRect box(0, 0, 0, 0);
+        dc.DrawText(text, &box, DT_CENTER | DT_CALCRECT);
+        measures.m_nTextHeight = box.Height();
+        int start = 0;
+        while (start < text.GetLength())
+        {
+            int end = start;
+            while (end < text.GetLength() && text[end] != ' ' && text[end] != '\n')
+                ++end;
+            if (end > start)
+                measures.m_nWidestWord = std::max(
+                    measures.m_nWidestWord, dc.GetTextExtent(text.Mid(start, end - start)).cx);
+            start = end + 1;
+        }
+    }
+    if (old != nullptr)
+        dc.SelectObject(old);
+    return measures;
+}
+
+// The dial on top, the instrument's lines under it: the designed panel,
+// whose dial takes the smaller of width and height less 10. The dial
+// shrinks when the lines would run off the bottom.
+PanelLayout Stacked(const CRect& rect, const TextMeasures& measures, int fontHeight)
+{
+    PanelLayout layout;
+    layout.m_nFontHeight = fontHeight;
+    const int a = std::min(rect.Width(), rect.Height() - measures.m_nTextHeight);
+    const int d = a - kDialMargin;
+    const int left = rect.left + (rect.Width() - d) / 2;
+    layout.m_dial = CRect(left, rect.top, left + d, rect.top + d);
+    if (measures.m_nTextHeight > 0)
+        layout.m_text = CRect(left, rect.top + a - kDialMargin / 2, left + d,
+                              rect.top + a - kDialMargin / 2 + measures.m_nTextHeight);
+    return layout;
+}
+
+// A panel wider than high: the dial fills the height on the left, the
+// instrument's lines stand beside it, broken between words.
+PanelLayout Beside(const CRect& rect, const TextMeasures& measures, int fontHeight)
+{
+    PanelLayout layout;
+    layout.m_nFontHeight = fontHeight;
+    layout.m_bWrap = true;
+    const int column = measures.m_nWidestWord + kDialMargin;
+    const int d = std::min(rect.Height(), rect.Width() - column) - kDialMargin;
+    const int top = rect.top + (rect.Height() - d) / 2;
+    layout.m_dial =
+        CRect(rect.left + kDialMargin / 2, top, rect.left + kDialMargin / 2 + d, top + d);
+    layout.m_text = CRect(layout.m_dial.right + kDialMargin / 2, rect.top,
+                          rect.right - kDialMargin / 2, rect.bottom);
+    return layout;
+}
+
+// The dial's lines reach from two lines above its centre to the end of the
+// fourth below it, so they stay on the dial when five lines fit its radius.
+bool LinesFitDial(const PanelLayout& layout, const TextMeasures& measures)
+{
+    return 5 * measures.m_nLineHeight <= layout.m_dial.Height() / 2 - kRimWidth;
+}
+
+// The designed panel where it fits; otherwise the larger dial of the two
+// arrangements, in the largest font whose lines fit on it.
+PanelLayout LayoutPanel(CDC& dc, const CRect& rect, const CString& text)
+{
+    PanelLayout best;
+    for (int height = kFontHeight; height >= kSmallestFontHeight; --height)
+    {
+        const TextMeasures measures = Measure(dc, text, height);
+        PanelLayout layout = Stacked(rect, measures, height);
+        if (!text.IsEmpty() && rect.Width() > rect.Height())
+        {
+            const PanelLayout beside = Beside(rect, measures, height);
+            if (beside.m_dial.Width() > layout.m_dial.Width())
+                layout = beside;
+        }
+        best = layout;
+        if (LinesFitDial(layout, measures))
+            break;
+    }
+    return best;
+}
+
+void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRect& dial)
+{
+    const int h = dial.Width() / 2;
+    const CPoint centre(dial.left + h, dial.top + h);
+    DrawCircle(dc, dial, kDialFill, kDialRim, kRimWidth);
+    DrawLine(dc, CPoint(dial.left, centre.y), CPoint(dial.left + kTickLength, centre.y), kDialRim,
+             3);
+    DrawLine(dc, CPoint(dial.right - kTickLength, centre.y), CPoint(dial.right, centre.y), kDialRim,
+             3);
+    DrawLine(dc, CPoint(centre.x, dial.top), CPoint(centre.x, dial.top + kTickLength), kDialRim, 3);
+
+    const int maxAllowed =
+        CInstrumentInfoPane::GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
+    TEXTMETRIC metrics{};
+    dc.GetTextMetrics(&metrics);
+    const int lineHeight = metrics.tmHeight;
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextAlign(TA_CENTER | TA_TOP);
+    CString line;
+    line.Format("Max Allowed RPM: %d", maxAllowed);
+    CentredLine(dc, centre.x, centre.y - 2 * lineHeight, kLimitText, line);
+    line.Format("RPM: %d", values.m_nSpeed);
+    CentredLine(dc, centre.x, centre.y + 2 * lineHeight,
+                CInstrumentInfoPane::GetSpeedColour(values.m_nSpeed, maxAllowed), line);
+    line.Format("Peak RPM: %d", values.m_nPeakSpeed);
+    CentredLine(dc, centre.x, centre.y + 3 * lineHeight,
+                CInstrumentInfoPane::GetSpeedColour(values.m_nPeakSpeed, maxAllowed), line);
+    if (values.m_nPeakSpeed > maxAllowed)
+        CentredLine(dc, centre.x, centre.y + 4 * lineHeight, kRed, "Please slow down!");
+
+    DrawLine(dc, AlongDirection(centre, maxAllowed, h - 40),
+             AlongDirection(centre, maxAllowed, h - 10), kRed, 2);
+    DrawLine(dc, centre, AlongDirection(centre, values.m_nSpeed, h - 15), kWhite, 3);
+    DrawCircle(dc,
+               CRect(centre.x - kHubRadius, centre.y - kHubRadius, centre.x + kHubRadius,
+                     centre.y + kHubRadius),
+               kWhite, kHubRim, 2);
+}
+
+void DrawInstrumentText(CDC& dc, const CString& text, const PanelLayout& layout)
+{
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.SetTextColor(kBlack);
+    CRect box = layout.m_text;
+    if (!layout.m_bWrap)
+    {
+        dc.DrawText(text, &box, DT_CENTER);
+        return;
+    }
+    // Beside the dial the lines are centred on its height.
+    CRect measured = box;
+    dc.DrawText(text, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    const int offset = std::max(0, (layout.m_text.Height() - measured.Height()) / 2);
+    box.top = layout.m_text.top + offset;
+    dc.DrawText(text, &box, DT_CENTER | DT_WORDBREAK);
 }
 
 } // namespace
@@ -161,72 +340,20 @@ void CInstrumentInfoPane::DrawPanel(CDC& dc, const PanelValues& values, const CR
                                     bool showText)
 {
     const int saved = dc.SaveDC();
-    CFont font;
-    font.CreateFont(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                    DEFAULT_PITCH | FF_SWISS, "Arial");
-    dc.SelectObject(&font);
     dc.FillSolidRect(&rect, kWhite);
-
-    const int a = std::min(rect.Width(), rect.Height());
-    const int d = a - 10;
-    if (d <= 2 * kHubRadius)
-    {
-        dc.RestoreDC(saved);
-        return;
-    }
-    const int h = d / 2;
-    const CRect dial(rect.left + (rect.Width() - d) / 2, rect.top,
-                     rect.left + (rect.Width() - d) / 2 + d, rect.top + d);
-    const CPoint centre(dial.left + h, dial.top + h);
-
-    DrawCircle(dc, dial, kDialFill, kDialRim, 3);
-    DrawLine(dc, CPoint(dial.left, centre.y), CPoint(dial.left + kTickLength, centre.y), kDialRim,
-             3);
-    DrawLine(dc, CPoint(dial.right - kTickLength, centre.y), CPoint(dial.right, centre.y), kDialRim,
-             3);
-    DrawLine(dc, CPoint(centre.x, dial.top), CPoint(centre.x, dial.top + kTickLength), kDialRim, 3);
-
-    const int maxAllowed = GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
-    TEXTMETRIC metrics{};
-    dc.GetTextMetrics(&metrics);
-    const int lineHeight = metrics.tmHeight;
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextAlign(TA_CENTER | TA_TOP);
-    CString line;
-    line.Format("Max Allowed RPM: %d", maxAllowed);
-    CentredLine(dc, centre.x, centre.y - 2 * lineHeight, kLimitText, line);
-    line.Format("RPM: %d", values.m_nSpeed);
-    CentredLine(dc, centre.x, centre.y + 2 * lineHeight,
-                GetSpeedColour(values.m_nSpeed, maxAllowed), line);
-    line.Format("Peak RPM: %d", values.m_nPeakSpeed);
-    CentredLine(dc, centre.x, centre.y + 3 * lineHeight,
-                GetSpeedColour(values.m_nPeakSpeed, maxAllowed), line);
-    if (values.m_nPeakSpeed > maxAllowed)
-        CentredLine(dc, centre.x, centre.y + 4 * lineHeight, kRed, "Please slow down!");
-
-    DrawLine(dc, AlongDirection(centre, maxAllowed, h - 40),
-             AlongDirection(centre, maxAllowed, h - 10), kRed, 2);
-    DrawLine(dc, centre, AlongDirection(centre, values.m_nSpeed, h - 15), kWhite, 3);
-    DrawCircle(dc,
-               CRect(centre.x - kHubRadius, centre.y - kHubRadius, centre.x + kHubRadius,
-                     centre.y + kHubRadius),
-               kWhite, kHubRim, 2);
-
+    CString text;
     if (showText)
-    {
-        CString text;
         text.Format(
             "Instrument #%s\nFirmware: %s\nSoftware: %s", values.m_strInstrumentNumber.GetString(),
             values.m_strFirmwareVersion.GetString(), values.m_strSoftwareVersion.GetString());
-        dc.SetTextAlign(TA_LEFT | TA_TOP);
-        dc.SetTextColor(kBlack);
-        CRect box(dial.left, rect.top + a - 5, dial.right, rect.top + a - 5);
-        dc.DrawText(text, &box, DT_CENTER | DT_CALCRECT);
-        // The measured box keeps its height and takes the dial's width.
-        box.left = dial.left;
-        box.right = dial.right;
-        dc.DrawText(text, &box, DT_CENTER);
+    const PanelLayout layout = LayoutPanel(dc, rect, text);
+    if (layout.m_dial.Width() > 2 * kHubRadius)
+    {
+        CFont font;
+        SelectPanelFont(dc, font, layout.m_nFontHeight);
+        DrawDial(dc, values, layout.m_dial);
+        if (showText)
+            DrawInstrumentText(dc, text, layout);
     }
     dc.RestoreDC(saved);
 }

@@ -2,6 +2,7 @@
 
 #include "app/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "instruments/CalWizPage.h"
 #include "instruments/CalibrationWizardHost.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/DrawnWindow.h"
@@ -11,13 +12,11 @@
 #include "ui/PropertySheet.h"
 #include "ui/WxText.h"
 
-#include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 namespace
 {
-constexpr int kTextWidth = 300;
 constexpr int kMagneticProbe = 3;
 constexpr double kSecondsPerDay = 86400.0;
 
@@ -46,25 +45,20 @@ CCalWizCalFreqOffsetPage::CCalWizCalFreqOffsetPage(CCorvaneDoc& document, CCorva
 
 void CCalWizCalFreqOffsetPage::OnCreatePage()
 {
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    auto* left = new wxBoxSizer(wxVERTICAL);
+    auto* pictures = new wxBoxSizer(wxVERTICAL);
     m_indicator = new CIndicatorButton(this, wxID_ANY, wxSize(150, 150));
-    left->Add(m_indicator, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, 8);
-    left->Add(
+    pictures->Add(m_indicator, 0, wxALIGN_CENTRE_HORIZONTAL | wxBOTTOM, CalWizPage::kBorder);
+    pictures->Add(
         new CDrawnWindow(this, wxID_ANY, wxSize(200, 90), &InstrumentPictures::DrawProbeLevel), 0,
         wxALIGN_CENTRE_HORIZONTAL);
-    top->Add(left, 0, wxALL, 8);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* turn = new wxStaticText(
-        this, wxID_ANY,
+    CalWizPage::AddParagraph(
+        this, column,
         "Please slowly turn the PROBE (hold the calibration ring steady) two turns counter "
         "clock wise into position 'B' (non-crack position) and click 'Next' to continue "
         "calibration.");
-    turn->Wrap(kTextWidth);
-    column->Add(turn, 0, wxBOTTOM, 8);
-    m_instruction = new wxStaticText(this, wxID_ANY, wxEmptyString);
-    column->Add(m_instruction, 0, wxBOTTOM | wxEXPAND, 8);
+    m_instruction = CalWizPage::AddParagraph(this, column, wxEmptyString);
     auto* values = new wxFlexGridSizer(2, 6, 8);
     values->Add(new wxStaticText(this, wxID_ANY, "Frequency:"));
     m_frequency = new wxStaticText(this, wxID_ANY, "190KHz");
@@ -72,13 +66,9 @@ void CCalWizCalFreqOffsetPage::OnCreatePage()
     values->Add(new wxStaticText(this, wxID_ANY, "Probe:"));
     m_probeType = new wxStaticText(this, wxID_ANY, "Probe Speed: LS");
     values->Add(m_probeType);
-    column->Add(values, 0, wxBOTTOM, 8);
-    column->Add(new wxStaticText(this, wxID_ANY, "Signal"));
-    m_signal =
-        new wxGauge(this, wxID_ANY, SignalBar::kTop, wxDefaultPosition, wxSize(kTextWidth, 18));
-    column->Add(m_signal, 0, wxEXPAND);
-    top->Add(column, 1, wxALL | wxEXPAND, 8);
-    SetSizer(top);
+    column->Add(values, 0, wxBOTTOM, CalWizPage::kParagraphGap);
+    m_signal = CalWizPage::AddSignalBar(this, column);
+    CalWizPage::Arrange(this, pictures, column);
 
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { OnTimerTick(); }, kTimerId);
@@ -137,7 +127,7 @@ bool CCalWizCalFreqOffsetPage::Prepare()
               "ESSENTIAL that the probe remains HORIZONTAL or calibiration will fail. Avoid "
               "bumping or shaking the probe during this step as this may affect position "
               "reading.");
-    m_instruction->Wrap(300);
+    m_instruction->Wrap(CalWizPage::kTextWidth);
 
     if (!m_link.CalibrateProbe(m_document.m_FrequencySweepData))
     {

@@ -2,6 +2,7 @@
 
 #include "app/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "instruments/CalWizPage.h"
 #include "instruments/CalibrationWizardHost.h"
 #include "instruments/DrawnWindow.h"
 #include "instruments/InstrumentPictures.h"
@@ -11,6 +12,7 @@
 #include "ui/PropertySheet.h"
 #include "ui/WxText.h"
 
+#include <algorithm>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
@@ -20,7 +22,8 @@
 namespace
 {
 
-constexpr int kTextWidth = 300;
+// The drop-down button and the padding around the text of a choice.
+constexpr int kChoiceButtonWidth = 56;
 
 CString ProbeEntry(int probeType)
 {
@@ -50,20 +53,13 @@ CCalWizCalPrep::CCalWizCalPrep(CCorvaneDoc& document, ICalibrationWizardHost& ho
 
 void CCalWizCalPrep::OnCreatePage()
 {
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(
-        new CDrawnWindow(this, wxID_ANY, wxSize(220, 200), &InstrumentPictures::DrawProbeInRing), 0,
-        wxALL, 8);
-
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* instruction = new wxStaticText(
-        this, wxID_ANY,
+    CalWizPage::AddParagraph(
+        this, column,
         "Please thread the probe into a calibration ring until the end of the probe is flush "
         "with the opposite side of the ring. \n\nNext, turn the probe counter clock wise two "
         "turns into position marked 'B' (non-crack position) and click 'Next' to calibrate the "
         "probe.");
-    instruction->Wrap(kTextWidth);
-    column->Add(instruction, 0, wxBOTTOM, 12);
 
     // Where a database guards its inspectors, only listed names may be chosen.
     const bool listOnly = m_host.IsDatabaseOpen() && m_host.HasDeleteButtonPassword();
@@ -75,14 +71,22 @@ void CCalWizCalPrep::OnCreatePage()
     grid->Add(m_inspectors, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "Probe Type"), 0, wxALIGN_CENTER_VERTICAL);
     m_probeTypes = new wxChoice(this, kIdProbeType);
+    // The list is filled when the page is first shown: it is as wide as its
+    // longest probe name from the start, so no name is cut.
+    int widest = 0;
+    for (const CProbeTypeName& type : ProbeTypes::kList)
+        widest = std::max(widest, m_probeTypes->GetTextExtent(ToWx(type.m_pszName)).x);
+    m_probeTypes->SetMinSize(wxSize(widest + kChoiceButtonWidth, -1));
     grid->Add(m_probeTypes, 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "Probe Serial #"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdProbeSerial), 1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "Cal. Std. Serial #"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxTextCtrl(this, kIdCalStdSerial), 1, wxEXPAND);
     column->Add(grid, 0, wxEXPAND);
-    top->Add(column, 1, wxALL | wxEXPAND, 8);
-    SetSizer(top);
+    CalWizPage::Arrange(
+        this,
+        new CDrawnWindow(this, wxID_ANY, wxSize(220, 200), &InstrumentPictures::DrawProbeInRing),
+        column);
 
     m_probeTypes->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnProbeTypeChanged(); });
 }

@@ -2,6 +2,7 @@
 
 #include "app/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "instruments/CalWizPage.h"
 #include "instruments/CalibrationWizardHost.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/RPMGaugeButton.h"
@@ -9,13 +10,10 @@
 #include "ui/PropertySheet.h"
 
 #include <cmath>
-#include <wx/gauge.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 namespace
 {
-constexpr int kTextWidth = 300;
 constexpr DWORD kBackDisabledFinish = PSWIZB_BACK | PSWIZB_DISABLEDFINISH;
 constexpr DWORD kBackFinish = PSWIZB_BACK | PSWIZB_FINISH;
 } // namespace
@@ -29,29 +27,19 @@ CCalWizCalRecordCalStandard::CCalWizCalRecordCalStandard(CCorvaneDoc& document, 
 
 void CCalWizCalRecordCalStandard::OnCreatePage()
 {
-    auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_gauge = new CRPMGaugeButton(this, wxID_ANY, wxSize(230, 300), m_document);
-    top->Add(m_gauge, 0, wxALL, 8);
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* instruction = new wxStaticText(
-        this, wxID_ANY,
+    CalWizPage::AddParagraph(
+        this, column,
         "Please thread the probe all the way out so that the signal stays at the maximum value "
         "for at least half a turn. Once this is done the 'Finish' button will be activated, "
         "click on it to finish calibration process.");
-    instruction->Wrap(kTextWidth);
-    column->Add(instruction, 0, wxBOTTOM, 12);
-    auto* note = new wxStaticText(
-        this, wxID_ANY,
+    CalWizPage::AddParagraph(
+        this, column,
         "Please slow down when recording data in this step. Watch the speed in the window "
         "below. Data will be affected if you turn the probe too fast.");
-    note->Wrap(kTextWidth);
-    column->Add(note, 0, wxBOTTOM, 12);
-    column->Add(new wxStaticText(this, wxID_ANY, "Signal"));
-    m_signal =
-        new wxGauge(this, wxID_ANY, SignalBar::kTop, wxDefaultPosition, wxSize(kTextWidth, 18));
-    column->Add(m_signal, 0, wxEXPAND);
-    top->Add(column, 1, wxALL | wxEXPAND, 8);
-    SetSizer(top);
+    m_signal = CalWizPage::AddSignalBar(this, column);
+    CalWizPage::Arrange(this, m_gauge, column);
     Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { OnTimerTick(); }, kTimerId);
 }
@@ -97,16 +85,8 @@ void CCalWizCalRecordCalStandard::OnTimerTick()
     if (!m_bRecording)
         return;
     const bool ready = value > kFullSignal && RecordedTurns() > 1;
-    if (ready && !m_bFinishEnabled)
-    {
-        m_bFinishEnabled = true;
-        GetSheet()->SetWizardButtons(kBackFinish);
-    }
-    else if (!ready && m_bFinishEnabled)
-    {
-        m_bFinishEnabled = false;
-        GetSheet()->SetWizardButtons(kBackDisabledFinish);
-    }
+    CalWizPage::FollowCondition(GetSheet(), ready, m_bFinishEnabled, kBackFinish,
+                                kBackDisabledFinish);
 }
 
 LRESULT CCalWizCalRecordCalStandard::OnWizardBack()

@@ -13,6 +13,5 @@ public:
     explicit CCalWizPropertySheet(wxWindow* parent);
 
 private:
-    void FitLargestPage();
     void MoveToCorner();
 };

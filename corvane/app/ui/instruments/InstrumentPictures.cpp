@@ -79,11 +79,21 @@ void Line(CDC& dc, int x1, int y1, int x2, int y2)
     dc.LineTo(x2, y2);
 }
 
+// The caption under a scene: on one line where a font of at least 10
+// pixels allows it, so no word is left alone on a second line.
 void Caption(CDC& dc, const CRect& rect, const char* text, COLORREF colour)
 {
-    TextFont font(dc, std::clamp(rect.Width() / 18, 10, 14), FW_BOLD);
-    dc.SetTextColor(colour);
+    constexpr int kSmallest = 10;
     CRect band(rect.left + 4, rect.bottom - rect.Height() / 5, rect.right - 4, rect.bottom);
+    int height = std::clamp(rect.Width() / 18, kSmallest, 14);
+    for (; height > kSmallest; --height)
+    {
+        TextFont font(dc, height, FW_BOLD);
+        if (dc.GetTextExtent(text).cx <= band.Width())
+            break;
+    }
+    TextFont font(dc, height, FW_BOLD);
+    dc.SetTextColor(colour);
     dc.DrawText(text, &band, DT_CENTER | DT_WORDBREAK);
 }
 
@@ -109,25 +119,6 @@ void Probe(CDC& dc, int x, int y, int length, int thickness, bool cable)
 
 namespace InstrumentPictures
 {
-
-int MaxAllowedSpeed(int probeType, int unitSerialNumber)
-{
-    if (unitSerialNumber < 1000)
-        return 70;
-    return probeType == 2 || probeType == 3 ? 150 : 100;
-}
-
-COLORREF SpeedColour(int speed, int probeType)
-{
-    const int limit = probeType == 2 || probeType == 3 ? 150 : 70;
-    const int half = limit / 2;
-    if (speed < half)
-        return RGB(0, 240, 0);
-    if (speed > limit)
-        return RGB(240, 0, 0);
-    const int c = std::clamp((speed - half) * 240 / half, 0, 255);
-    return RGB(static_cast<BYTE>(c), static_cast<BYTE>(240 - std::min(c, 240)), 0);
-}
 
 void DrawAngleDial(CDC& dc, const CRect& rect, double degrees)
 {
@@ -171,69 +162,6 @@ void DrawAngleDial(CDC& dc, const CRect& rect, double degrees)
     text.Format("%d\xB0", static_cast<int>(std::lround(degrees)) % 360);
     CRect label(cx - r, cy + r / 4, cx + r, cy + r / 4 + r / 3);
     dc.DrawText(text, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-}
-
-void DrawSpeedGauge(CDC& dc, const CRect& rect, const CSpeedGaugeValues& values)
-{
-    dc.FillSolidRect(&rect, kWhite);
-    const int a = std::min(rect.Width(), rect.Height());
-    const int d = a - 10;
-    if (d <= 20)
-        return;
-    const int h = d / 2;
-    const int left = rect.left + (rect.Width() - d) / 2;
-    const int top = rect.top;
-    const int cx = left + h;
-    const int cy = top + h;
-    {
-        Paint dial(dc, RGB(100, 100, 100), 3, RGB(0, 0, 200));
-        dc.Ellipse(left, top, left + d, top + d);
-        Line(dc, left, cy, left + 10, cy);
-        Line(dc, left + d - 10, cy, left + d, cy);
-        Line(dc, cx, top, cx, top + 10);
-    }
-    const auto direction = [](int speed) { return (180.0 - speed * 180.0 * 0.005) * kPi / 180.0; };
-    {
-        const double rad = direction(values.m_nMaxAllowed);
-        Paint limit(dc, RGB(240, 0, 0), 2);
-        Line(dc, cx + static_cast<int>((h - 40) * std::cos(rad)),
-             cy - static_cast<int>((h - 40) * std::sin(rad)),
-             cx + static_cast<int>((h - 10) * std::cos(rad)),
-             cy - static_cast<int>((h - 10) * std::sin(rad)));
-    }
-    {
-        const double rad = direction(values.m_nSpeed);
-        Paint needle(dc, kWhite, 3);
-        Line(dc, cx, cy, cx + static_cast<int>((h - 15) * std::cos(rad)),
-             cy - static_cast<int>((h - 15) * std::sin(rad)));
-    }
-    {
-        Paint hub(dc, RGB(200, 200, 200), 2, kWhite);
-        dc.Ellipse(cx - 10, cy - 10, cx + 10, cy + 10);
-    }
-    TextFont font(dc, 16);
-    const int lineHeight = 16;
-    const auto centred = [&](const CString& text, int y, COLORREF colour)
-    {
-        dc.SetTextColor(colour);
-        CRect line(left, y - lineHeight / 2, left + d, y + lineHeight / 2);
-        dc.DrawText(text, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    };
-    CString text;
-    text.Format("Max Allowed RPM: %d", values.m_nMaxAllowed);
-    centred(text, cy - 2 * lineHeight, RGB(240, 240, 0));
-    text.Format("RPM: %d", values.m_nSpeed);
-    centred(text, cy + 2 * lineHeight, SpeedColour(values.m_nSpeed, values.m_nProbeType));
-    text.Format("Peak RPM: %d", values.m_nPeakSpeed);
-    centred(text, cy + 3 * lineHeight, SpeedColour(values.m_nPeakSpeed, values.m_nProbeType));
-    if (values.m_nPeakSpeed > values.m_nMaxAllowed)
-        centred("Please slow down!", cy + 4 * lineHeight, RGB(240, 0, 0));
-    if (!values.m_strText.IsEmpty())
-    {
-        dc.SetTextColor(kBlack);
-        CRect box(left, top + a - 5, left + d, rect.bottom);
-        dc.DrawText(values.m_strText, &box, DT_CENTER);
-    }
 }
 
 // The ring in section with the probe threaded in by `depth` of its own

@@ -1,11 +1,11 @@
 #pragma once
-// The probe-speed gauge: the instrument panel of the current document (the
-// speed and peak speed on a dial, the allowed maximum, the slow-down
-// warning, the unit's number and versions), repainted by its dialog's
-// timer.
+// The probe-speed gauge of the calibration wizard: the instrument panel of
+// the main window's lower right pane (the speed and peak speed on a dial,
+// the allowed maximum, the slow-down warning, the unit's number and
+// versions) drawn by the same routine into the button's rectangle, and
+// repainted by its page's timer.
 
 #include "instruments/DrawnWindow.h"
-#include "instruments/InstrumentPictures.h"
 
 class CCorvaneDoc;
 
@@ -13,9 +13,6 @@ class CRPMGaugeButton : public CDrawnWindow
 {
 public:
     CRPMGaugeButton(wxWindow* parent, int id, const wxSize& size, const CCorvaneDoc& document);
-
-    // What the gauge shows for the document and its unit link now.
-    static CSpeedGaugeValues ValuesOf(const CCorvaneDoc& document);
 
 protected:
     void DrawItem(CDC& dc, const CRect& rect) override;

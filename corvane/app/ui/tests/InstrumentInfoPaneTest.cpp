@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -156,37 +157,102 @@ TEST(InstrumentInfoPaneTest, TooSmallAPanelIsOnlyWhite)
     EXPECT_EQ(image.GetDevicePixel(10, 10), RGB(255, 255, 255));
 }
 
-TEST(InstrumentInfoPaneTest, ScreenshotOfBothLowerPanes)
+// The panel drawn into the top left of a larger white image, so that
+// anything drawn past its rectangle shows.
+struct Overflow
 {
+    int outside = 0; // pixels drawn beyond the rectangle
+    int text = 0;    // black pixels: the instrument's lines
+    int speed = 0;   // green pixels: the speed lines on the dial (small
+                     // fonts blend every pixel of a letter)
+};
+
+Overflow DrawAndLookAround(const CRect& rect)
+{
+    constexpr int kMargin = 120;
+    CImageDC image(rect.Width() + kMargin, rect.Height() + kMargin);
+    Pane::DrawPanel(image, Values(20, 20, 1, 1500), rect, true);
+    Overflow found;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+        {
+            const COLORREF colour = image.GetDevicePixel(x, y);
+            if (!rect.PtInRect(CPoint(x, y)))
+                found.outside += colour != RGB(255, 255, 255) ? 1 : 0;
+            else if (GetRValue(colour) < 60 && GetGValue(colour) < 60 && GetBValue(colour) < 60)
+                ++found.text;
+            else if (GetGValue(colour) > 150 && GetRValue(colour) < 80 && GetBValue(colour) < 80)
+                ++found.speed;
+        }
+    return found;
+}
+
+TEST(InstrumentInfoPaneTest, EverythingStaysInsideThePanelItIsGiven)
+{
+    // The lower right pane of the main window on 1280x1024 and 1920x1080
+    // screens (200 wide, the lower 15 % of the frame high), a wider pane,
+    // the wizard's gauge, and square panes, where the instrument's lines
+    // under a dial as wide as the panel would run off the bottom.
+    const CRect rects[] = {
+        CRect(0, 0, 200, 128), CRect(0, 0, 200, 140), CRect(0, 0, 200, 150), CRect(0, 0, 420, 140),
+        CRect(0, 0, 230, 300), CRect(0, 0, 300, 300), CRect(0, 0, 160, 160),
+    };
+    for (const CRect& rect : rects)
+    {
+        const Overflow found = DrawAndLookAround(rect);
+        const std::string size = std::to_string(rect.Width()) + "x" + std::to_string(rect.Height());
+        EXPECT_EQ(found.outside, 0) << size;
+        EXPECT_GT(found.text, 0) << size << ": the instrument's lines are shown";
+        EXPECT_GT(found.speed, 0) << size << ": the speed lines are shown";
+    }
+}
+
+TEST(InstrumentInfoPaneTest, ScreenshotsOfTheLowerRowOnCommonScreens)
+{
+    // The main window's lower row: the lower 15 % of the frame's client area
+    // high, the gauge in its right 200 pixels (the row is narrower than on
+    // the wider screen, so that it fits the test display).
+    struct Screen
+    {
+        const char* name;
+        wxSize row;
+    };
+    const Screen screens[] = {{"1280x1024", wxSize(1030, 140)}, {"1920x1080", wxSize(1030, 148)}};
     doctest::DocumentTestEnvironment env;
     CCorvaneDoc document;
     document.OnNewDocument();
     document.m_strUnitSerialNumber = "A001500";
     document.m_nFirmwareVersion = 2010;
     document.m_strComments = "Found 1 crack in recorded data that is longer than 1 thread.";
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Panes", wxDefaultPosition, wxSize(820, 300));
-    auto* comments = new CCommentPane(frame, wxID_ANY);
-    auto* gauge = new Pane(frame, wxID_ANY);
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(comments, 3, wxEXPAND);
-    row->Add(gauge, 1, wxEXPAND);
-    frame->SetSizer(row);
     const auto previous = Pane::SetLiveValuesReader(
         [](const CCorvaneDoc&, int& speed, int& serial)
         {
             speed = 45;
             serial = 1500;
         });
-    document.AddView(comments);
-    document.AddView(gauge);
-    document.UpdateAllViews(nullptr);
-    ShowAndSettle(frame);
-    EXPECT_TRUE(SaveWindowScreenshot(frame, ScreenshotPath("lower-panes.png").c_str()));
+    for (const Screen& screen : screens)
+    {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Panes");
+        frame->SetClientSize(screen.row);
+        auto* comments = new CCommentPane(frame, wxID_ANY);
+        auto* gauge = new Pane(frame, wxID_ANY);
+        gauge->SetMinSize(wxSize(200, -1));
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(comments, 1, wxEXPAND);
+        row->Add(gauge, 0, wxEXPAND);
+        frame->SetSizer(row);
+        document.AddView(comments);
+        document.AddView(gauge);
+        document.UpdateAllViews(nullptr);
+        ShowAndSettle(frame);
+        const std::string name = std::string("lower-panes-") + screen.name + ".png";
+        EXPECT_TRUE(SaveWindowScreenshot(frame, ScreenshotPath(name.c_str()).c_str()));
+        document.RemoveView(comments);
+        document.RemoveView(gauge);
+        frame->Destroy();
+        FlushWxEvents();
+    }
     Pane::SetLiveValuesReader(previous);
-    document.RemoveView(comments);
-    document.RemoveView(gauge);
-    frame->Destroy();
-    FlushWxEvents();
 }
 
 } // namespace

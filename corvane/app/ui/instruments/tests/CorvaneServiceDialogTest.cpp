@@ -5,19 +5,23 @@
 #include "instruments/ProbeTestDlg.h"
 #include "instruments/ProgramNoOfFlashCyclesDlg.h"
 #include "instruments/ProgramSerialNumberDlg.h"
+#include "instruments/RPMGaugeButton.h"
 
 #include "DialogTestSupport.h"
 #include "app/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "gdi/ImageDC.h"
 #include "instruments/CorvaneLink.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/TemporaryUserSettings.h"
+#include "ui/InstrumentInfoPane.h"
 #include "ui/WxTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 namespace
@@ -237,3 +241,48 @@ TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
     EXPECT_TRUE(cycles->UpdateData(TRUE));
     EXPECT_EQ(cycles->m_nFlashCycles, 42);
 }
+
+namespace
+{
+
+class OpenGauge : public CRPMGaugeButton
+{
+public:
+    using CRPMGaugeButton::CRPMGaugeButton;
+    using CRPMGaugeButton::DrawItem;
+};
+
+TEST_F(CorvaneServiceDialogTest, TheWizardsGaugeIsTheInstrumentPanesPanel)
+{
+    m_document.m_strUnitSerialNumber = "A001500";
+    m_document.m_nFirmwareVersion = 2010;
+    m_document.m_nProbeAccelType = 1;
+    const auto previous = CInstrumentInfoPane::SetLiveValuesReader(
+        [](const CCorvaneDoc&, int& speed, int& serial)
+        {
+            speed = 50;
+            serial = 1500;
+        });
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Gauge");
+    auto* gauge = new OpenGauge(frame, wxID_ANY, wxSize(230, 300), m_document);
+    const CRect rect(0, 0, 230, 300);
+    CImageDC button(rect.Width(), rect.Height());
+    gauge->DrawItem(button, rect);
+    CImageDC pane(rect.Width(), rect.Height());
+    CInstrumentInfoPane::DrawPanel(&pane, &m_document, rect, true);
+    CInstrumentInfoPane::SetLiveValuesReader(previous);
+    frame->Destroy();
+
+    int differing = 0;
+    int green = 0;
+    for (int y = 0; y < rect.Height(); ++y)
+        for (int x = 0; x < rect.Width(); ++x)
+        {
+            differing += button.GetDevicePixel(x, y) != pane.GetDevicePixel(x, y) ? 1 : 0;
+            green += button.GetDevicePixel(x, y) == RGB(0, 240, 0) ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(green, 0) << "50 of the 100 shown is green";
+}
+
+} // namespace
