@@ -74,6 +74,60 @@ public:
     // "3000 psi" gives 3000 and "PSI"; false when no unit word is in it.
     static bool ParsePressureText(const CString& text, int& value, CString& unit);
 
+    // ==== Services of the forms, the hydro station and the Service menu
+    // (CorvaneAppServices.cpp) ====
+    static constexpr int ID_TEST_MODE_NORMAL = 32907;
+    static constexpr int ID_TEST_MODE_PROBES = 32908;
+    static constexpr int ID_TEST_MODE_MAIN_UNITS = 32909;
+    static constexpr int ID_TEST_MODE_CAL_STANDARDS = 32931;
+    static constexpr int ID_ENABLE_PRINT_LOGGING = 32993;
+    static constexpr const char* kHydroReportName = "Hydro Test Report.crr";
+    static constexpr const char* kDefaultHydroReportName = "DefaultHR.crr";
+    static constexpr const char* kHydroNeedsStoredFilesMessage =
+        "The hydro station is set up for several test jackets. This mode needs the database "
+        "option to store files in the database: please turn on \"Store Files To Database\" "
+        "in the database settings.";
+
+    // The hydro test pressure, in `wantedUnit`, of a cylinder with the
+    // service pressure `servicePressure` in `givenUnit`: by the ratio the
+    // database holds for `specification`, else by the preference
+    // "HydroRegulationsCountry" and the manufacture date. A whole number.
+    double ConvertPressureUnits(int servicePressure, const CString& givenUnit,
+                                const CString& wantedUnit, const COleDateTime& manufactureDate,
+                                const CString& specification);
+    // Makes sure the hydro test report layout exists in the application
+    // folder, copied from the shipped default without ever overwriting.
+    // False when it is missing and could not be made (a shipped default that
+    // is not installed is not reported; other failures are).
+    bool EnsureHydroReportFile();
+    // "PSI", "BAR", "KPA" with the unit codes 0-2 as item data, the one of
+    // `unitCode` selected; returns the number of entries. Any wx list.
+    static int FillThreeItemCombo(class wxItemContainer* combo, int unitCode);
+    // The selection values of `valueType` from the database into any wx
+    // list (emptied first with `reset`), `current` selected and added when
+    // missing; nothing while the database is closed.
+    void FillSelectionCombo(class wxItemContainer* combo, int valueType, const CString& current,
+                            bool reset);
+
+    // Service menu: the testing modes (32907 Normal, 32908 Test Probes, 32909
+    // Test Main Units, 32931 Test Calibration Standards) and "Enable Print
+    // Logging" (32993), with their check marks.
+    void OnTestingMode(int id);
+    bool IsTestingModeChecked(int id) const;
+    void OnEnablePrintLogging();
+    bool IsPrintLoggingChecked() const;
+    // The five commands above by id: false for any other id (not handled,
+    // never checked).
+    static bool IsServiceCheckCommand(int id);
+    bool OnServiceCommand(int id);
+    bool IsServiceCommandChecked(int id) const;
+
+    // Start-up: a hydro station with several jackets keeps its files in the
+    // database; warns when that setting is off. Silent while the program
+    // runs hidden for an automation client.
+    void WarnIfHydroNeedsStoredFiles();
+    // ==== End of the services block ====
+
     // ---- Documents
     void OnFileNew();
     // Asks for a file and opens it.

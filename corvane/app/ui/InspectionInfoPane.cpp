@@ -7,6 +7,7 @@
 #include "ui/FileNameRule.h"
 #include "ui/IInspectionInfoDatabase.h"
 #include "ui/PaneKeys.h"
+#include "ui/SelectionCombo.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>
@@ -541,20 +542,7 @@ void CInspectionInfoPane::FillSpecificationCombo()
 void CInspectionInfoPane::FillSelectionCombo(wxComboBox* combo, int valueType,
                                              const CString& current)
 {
-    if (m_pDatabase == nullptr || !m_pDatabase->IsOpen())
-        return;
-    bool found = false;
-    for (const CString& value : m_pDatabase->GetSelectionValues(valueType))
-    {
-        const int index = combo->Append(ToWx(value));
-        if (value == current)
-        {
-            combo->SetSelection(index);
-            found = true;
-        }
-    }
-    if (!current.IsEmpty() && !found)
-        combo->SetSelection(combo->Append(ToWx(current)));
+    SelectionCombo::FillSelectionCombo(*combo, m_pDatabase, valueType, current, false);
 }
 
 void CInspectionInfoPane::AddCustomerToCombo(const CString& name, int id)

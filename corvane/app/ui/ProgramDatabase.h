@@ -41,6 +41,8 @@ public:
     IDocumentDatabase& GetDocumentDatabase();
     // The inspection-info pane's look-ups on this connection.
     IInspectionInfoDatabase& GetInspectionInfoDatabase();
+    // The one connection, for look-ups of other parts of the program.
+    CDatabaseConnection* GetConnection() { return m_pConnection.get(); }
     // The calibration record an inspection without its own refers to.
     void SetCurrentCalibrationRecord(std::function<int()> recordID);
     int GetBlankCalibrationRecordID() const;

@@ -1,0 +1,22 @@
+#pragma once
+// The hydro test ratio stored for a specification (table SpecificationData
+// joined with its SelectionValues row), for the windows: this header names
+// no ODBC type, since the ODBC and wx headers do not mix in one translation
+// unit.
+
+#include "base/String.h"
+#include "ui/PressureUnits.h"
+
+#include <optional>
+
+class CDatabaseConnection;
+
+namespace SpecificationQueries
+{
+// The ratio of the specification named `specification` (trimmed and
+// upper-cased before it is compared); none when the connection is null or
+// closed, there is no such row, or the database failed (its error has then
+// been shown).
+std::optional<PressureUnits::TargetRatio> FindHydroTargetRatio(CDatabaseConnection* connection,
+                                                               const CString& specification);
+} // namespace SpecificationQueries
