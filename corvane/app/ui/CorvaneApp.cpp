@@ -6,6 +6,7 @@
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "instruments/CorvaneLink.h"
+#include "instruments/InstrumentDialogs.h"
 #include "registry/Registry.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
@@ -106,6 +107,9 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     m_pDocument = std::make_unique<CCorvaneDoc>();
     InstallRecentFileHandler();
     m_pMainFrame = new CMainFrame(*this, *m_pDocument);
+    // The accelerometer error and firmware update dialogs the unit links
+    // show themselves, over the main window.
+    InstallInstrumentDialogs(m_pMainFrame, m_pDocument.get());
     m_pDocument->OnNewDocument();
 
     bool opened = false;
@@ -141,6 +145,7 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
 int CCorvaneApp::ExitInstance()
 {
     m_hydroScales.clear();
+    UninstallInstrumentDialogs();
     LogPrint(kShutdownLogLine);
     m_recentFiles.WriteList(*this);
     CDocument::SetRecentFileHandler({});
@@ -361,6 +366,8 @@ bool CCorvaneApp::OpenRecentFile(int index)
 
 void CCorvaneApp::OnMainFrameClosed()
 {
+    // Nothing may open a dialog over the window that is gone.
+    UninstallInstrumentDialogs();
     m_pMainFrame = nullptr;
 }
 

@@ -184,6 +184,8 @@ public:
     int m_nCalHalfHeight = 300;
     int m_nCalProbeAccelType = 1;
     int m_nCalProbeCalValue1 = 0;
+    int m_nCalProbeCalValue2 = 0;
+    int m_nCalProbeCalValue3 = 0;
     // The database row of the last calibration (0: none yet).
     int m_nCalibrationRecordID = 0;
 

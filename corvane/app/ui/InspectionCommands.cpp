@@ -1,6 +1,6 @@
-// The main frame's inspection commands: Start and Stop Recording with their
-// checks, Analyze, Find Indications, Pass and Fail, and saving to a file or
-// the database under the file-naming rule.
+// The main frame's inspection commands: the Calibration Wizard, Start and
+// Stop Recording with their checks, Analyze, Find Indications, Pass and
+// Fail, and saving to a file or the database under the file-naming rule.
 
 #include "ui/MainFrame.h"
 
@@ -11,8 +11,11 @@
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "base/View.h"
+#include "instruments/InstrumentDialogs.h"
 #include "resources/CommandIds.h"
+#include "ui/CalibrationWizardApplicationHost.h"
 #include "ui/CorvaneApp.h"
+#include "ui/CorvaneView.h"
 #include "ui/FileNameRule.h"
 #include "ui/InspectionSavedConfirmationDlg.h"
 #include "ui/ProgramDatabase.h"
@@ -144,7 +147,16 @@ void CMainFrame::WithCommentsInDocument(const std::function<void()>& work)
     pane->OnUpdate(nullptr, 0, nullptr);
 }
 
-// ---- Recording
+// ---- Calibration and recording
+
+void CMainFrame::OnCalibrationWizard()
+{
+    CCalibrationWizardApplicationHost host(m_app, *this);
+    RunCalibrationWizard(this, m_document, host);
+    // The wizard may have changed the display, the zoom and the header.
+    RefreshDisplay();
+    m_pMainView->OnUpdate(nullptr, 0, nullptr);
+}
 
 void CMainFrame::OnStartRecording()
 {
@@ -205,6 +217,8 @@ void CMainFrame::OnStartRecording()
     doc.m_nCalHalfHeight = m_app.m_nCalHalfHeight;
     doc.m_nProbeAccelType = m_app.m_nCalProbeAccelType;
     doc.m_nProbeCalValue1 = m_app.m_nCalProbeCalValue1;
+    doc.m_nProbeCalValue2 = m_app.m_nCalProbeCalValue2;
+    doc.m_nProbeCalValue3 = m_app.m_nCalProbeCalValue3;
     doc.LoadShopInfo();
     doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     Redisplay();

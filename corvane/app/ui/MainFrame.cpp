@@ -202,6 +202,7 @@ void CMainFrame::InstallHandlers()
         {ID_VIEW_BASELINE_MORE, &CMainFrame::OnBaselineMore},
         {ID_VIEW_BASELINE_LESS, &CMainFrame::OnBaselineLess},
         {ID_START_RECORDING, &CMainFrame::OnStartRecording},
+        {ID_CALIBRATION_WIZARD, &CMainFrame::OnCalibrationWizard},
         {ID_STOP_RECORDING, &CMainFrame::OnStopRecording},
         {ID_ANALYZE_RESULTS, &CMainFrame::OnAnalyze},
         {ID_FIND_INDICATIONS, &CMainFrame::OnFindIndications},
@@ -460,7 +461,7 @@ bool CMainFrame::IsBuiltCommand(int id) const
     switch (id)
     {
     // Printing, mail, the records editors, preferences and settings, backup,
-    // the forms, the calibration wizard, the device tests, help and the
+    // the forms, the device tests, help and the
     // protected menus come with their own parts of the program.
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_DIRECT:
@@ -479,7 +480,6 @@ bool CMainFrame::IsBuiltCommand(int id) const
     case ID_RESTORE_ALL_DATA:
     case ID_TEST_PROBE_ACCELEROMETER:
     case ID_FILL_OUT_INSPECTION_FORM:
-    case ID_CALIBRATION_WIZARD:
     case ID_HELP_FINDER:
     case ID_CONTEXT_HELP:
     case ID_HELP:

@@ -54,7 +54,10 @@ public:
     // "<document title> - Corvane".
     void UpdateTitle();
     void OnStartRecording();
-    void OnCalibrationWizard() {}
+    // Calibration Wizard (F4): the wizard runs with the application as its
+    // host; a finished wizard leaves the unit calibrated, so that Start
+    // Recording accepts.
+    void OnCalibrationWizard();
     // The full path the current inspection is saved under.
     CString BuildFileName();
 

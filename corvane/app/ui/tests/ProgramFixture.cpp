@@ -4,10 +4,7 @@
 #include "ui/WxTestSupport.h"
 
 #include <wx/app.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/display.h>
-#include <wx/image.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -169,12 +166,7 @@ void ProgramTest::Screenshot(const std::string& name)
         FlushWxEvents();
         wxMilliSleep(20);
     }
-    const wxRect rect = frame.GetScreenRect();
-    wxScreenDC screen;
-    wxBitmap bitmap(rect.width, rect.height);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
-    ASSERT_TRUE(
-        bitmap.SaveFile(wxString::FromUTF8("screenshot-" + name + ".png"), wxBITMAP_TYPE_PNG));
+    // What the X server shows now: a grab through wx's screen context can
+    // return a picture seconds old.
+    ASSERT_TRUE(SaveWindowScreenshot(&frame, ("screenshot-" + name + ".png").c_str()));
 }

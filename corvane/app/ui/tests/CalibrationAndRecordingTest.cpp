@@ -1,0 +1,379 @@
+#include "ProgramFixture.h"
+#include "StoredCalibration.h"
+
+#include "DialogTestSupport.h"
+#include "ModalScript.h"
+#include "app/ICommentPane.h"
+#include "base/File.h"
+#include "instruments/CalWizCalFreqOffsetPage.h"
+#include "instruments/CalWizCalPrep.h"
+#include "instruments/CalWizPropertySheet.h"
+#include "instruments/CorvaneLink.h"
+#include "resources/CommandIds.h"
+#include "simulators/CorvaneSimulator.h"
+#include "ui/InspectionInfoPane.h"
+#include "ui/InspectionSavedConfirmationDlg.h"
+#include "ui/ProgramDatabase.h"
+#include "ui/WxTestSupport.h"
+
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace CommandIds;
+
+namespace
+{
+constexpr int kUnitPort = 5;
+constexpr int kThreads = 8;
+constexpr int kTurnsPerMinute = 90;
+constexpr int kSamplesPerTurn = 1440;
+constexpr const char* kNotCalibrated =
+    "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
+
+CCalWizPropertySheet* Sheet()
+{
+    return ModalScript::Find<CCalWizPropertySheet>();
+}
+
+bool OnPage(int index)
+{
+    CCalWizPropertySheet* sheet = Sheet();
+    return sheet != nullptr && sheet->GetActiveIndex() == index;
+}
+
+bool ButtonsAre(DWORD buttons)
+{
+    CCalWizPropertySheet* sheet = Sheet();
+    return sheet != nullptr && sheet->GetWizardButtons() == buttons;
+}
+
+template <typename Page> Page* ActivePage()
+{
+    return Sheet() ? dynamic_cast<Page*>(Sheet()->GetActivePage()) : nullptr;
+}
+
+// A PNG of a window other than the main frame, next to the frame's.
+void ScreenshotOf(wxWindow* window, const std::string& name)
+{
+    ShowAndSettle(window);
+    EXPECT_TRUE(SaveWindowScreenshot(window, ("screenshot-" + name + ".png").c_str()));
+}
+
+struct Recorded
+{
+    int m_nFirst = 0;
+    int m_nLast = 0;
+    std::vector<int> m_samples;
+};
+
+Recorded SamplesOf(const CAngularTrace& trace)
+{
+    Recorded recorded{trace.GetFirstIndex(), trace.GetLastIndex(), {}};
+    for (int index = recorded.m_nFirst; index <= recorded.m_nLast; ++index)
+        recorded.m_samples.push_back(trace.GetRawSample(index));
+    return recorded;
+}
+} // namespace
+
+// The real program with its Corvane port on a simulated unit. The unit's
+// probe turns through a calibration standard: eight threads with one crack,
+// and the full signal once the probe is all the way out.
+class CalibrationAndRecordingTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(m_unit.Start());
+        ASSERT_TRUE(m_unit.MapToComPort(kUnitPort));
+        WriteSetting("Settings", "DataPort", "COM5");
+        m_unit.Configure(
+            [](CorvaneModel& unit)
+            {
+                unit.SetProbeSpeed(kTurnsPerMinute);
+                SyntheticCylinder& cylinder = unit.Cylinder();
+                cylinder.SetThreads(kThreads);
+                cylinder.SetBaseline(300);
+                cylinder.AddCrack({90.0, 12.0, 350, 1, 6});
+                cylinder.AddCrack({0.0, 360.0, 800, 8, 8});
+            });
+        Start();
+    }
+    void TearDown() override
+    {
+        if (GetCorvaneApp() != nullptr && GetCorvaneApp()->GetDocument() != nullptr)
+            Doc().StopAcquisition();
+        ProgramTest::TearDown();
+    }
+
+    CCorvaneLink& Link() { return dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink()); }
+
+    void FillPreparation()
+    {
+        auto* page = ActivePage<CCalWizCalPrep>();
+        ASSERT_NE(page, nullptr);
+        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
+            ->SetValue("Jane Doe");
+        page->SelectProbeType(10002);
+        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
+            ->ChangeValue("P-1234");
+        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial))
+            ->ChangeValue("CS-99");
+    }
+    bool AccelerometerTurned() const
+    {
+        auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
+        const CAccelerometer& accelerometer = GetCorvaneApp()->GetDocument()->m_Accelerometer;
+        return page != nullptr && page->IsTimerRunning() &&
+               accelerometer.GetMaxX() - accelerometer.GetMinX() > 2000;
+    }
+    // The probe all the way in (the full signal), or back in the standard.
+    void ProbeFullyIn(bool in)
+    {
+        m_unit.Configure(
+            [in](CorvaneModel& unit)
+            {
+                unit.Cylinder().SetBaseline(in ? 1010 : 300);
+                if (!in)
+                    unit.ResetProbe();
+            });
+    }
+
+    // F4 as the inspector uses it: every page, up to Finish. The timed
+    // confirmation closes by itself.
+    void CalibrateWithF4(const std::function<void()>& onWizardShown = {})
+    {
+        ModalScript script(40000);
+        script
+            .Step(
+                "preparation page", [] { return OnPage(0) && ButtonsAre(PSWIZB_NEXT); },
+                [this, onWizardShown]
+                {
+                    FillPreparation();
+                    if (onWizardShown)
+                        onWizardShown();
+                    Sheet()->PressNext();
+                })
+            .Step(
+                "the probe turns on the frequency page", [this] { return AccelerometerTurned(); },
+                [] { Sheet()->PressNext(); })
+            .Step(
+                "thread-in page", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK); },
+                [this] { ProbeFullyIn(true); })
+            .Step(
+                "full signal opens Next",
+                [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+                [this]
+                {
+                    ProbeFullyIn(false);
+                    Sheet()->PressNext();
+                })
+            .Step(
+                "standard recorded, Finish enabled",
+                [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
+                [] { Sheet()->PressFinish(); })
+            .Step(
+                "timed confirmation",
+                [] { return ModalScript::Find<CInspectionSavedConfirmationDlg>() != nullptr; },
+                [this] {
+                    m_confirmation =
+                        ModalScript::Find<CInspectionSavedConfirmationDlg>()->m_strMessage;
+                });
+        script.Start();
+        EXPECT_TRUE(Frame().RunCommand(ID_CALIBRATION_WIZARD));
+        EXPECT_TRUE(script.Finished());
+        EXPECT_TRUE(script.FailedStep().empty()) << script.FailedStep();
+    }
+
+    // Start Recording on a fresh probe run through the cylinder being
+    // inspected, and Stop Recording once the probe went all the way in.
+    void RecordCylinder()
+    {
+        m_unit.Configure(
+            [](CorvaneModel& unit)
+            {
+                SyntheticCylinder& cylinder = unit.Cylinder();
+                cylinder.SetBaseline(300);
+                cylinder.ClearCracks();
+                cylinder.AddCrack({180.0, 12.0, 350, 1, 6});
+                unit.ResetProbe();
+            });
+        FillHeader();
+        ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+        ASSERT_TRUE(Doc().IsAcquiring());
+        const CAngularTrace& trace = Doc().m_InspectionTrace;
+        EXPECT_TRUE(PumpUntil(
+            [&trace] {
+                return trace.GetLastIndex() - trace.GetFirstIndex() >
+                       (kThreads - 1) * kSamplesPerTurn;
+            },
+            20000))
+            << "recorded " << trace.GetLastIndex() - trace.GetFirstIndex();
+        ASSERT_TRUE(Frame().RunCommand(ID_STOP_RECORDING));
+        EXPECT_FALSE(Doc().IsAcquiring());
+    }
+
+    CorvaneSimulator m_unit;
+    CString m_confirmation;
+};
+
+TEST_F(CalibrationAndRecordingTest, F4CalibratesTheUnitAndStartRecordingThenAccepts)
+{
+    FillHeader();
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_CALIBRATION_WIZARD));
+    // Not calibrated yet: refused.
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(Boxes().Last(), kNotCalibrated);
+    EXPECT_FALSE(Doc().IsAcquiring());
+    Boxes().Clear();
+    const int rowsBefore = CountStoredCalibrations(App().GetProgramDatabase());
+
+    CalibrateWithF4([] { ScreenshotOf(Sheet(), "f4-wizard"); });
+    for (const CString& text : Boxes().Texts())
+        ADD_FAILURE() << "message: " << text.GetString();
+    EXPECT_EQ(m_confirmation, "Calibration completed successfully.");
+    EXPECT_TRUE(Link().IsAcquisitionEnabled());
+
+    // The row in the database, which the document and the application
+    // refer to.
+    const int recordID = Doc().m_nCalibrationRecordID;
+    EXPECT_GT(recordID, 0);
+    EXPECT_EQ(App().m_nCalibrationRecordID, recordID);
+    EXPECT_EQ(CountStoredCalibrations(App().GetProgramDatabase()), rowsBefore + 1);
+    const StoredCalibration row = ReadStoredCalibration(App().GetProgramDatabase(), recordID);
+    ASSERT_TRUE(row.m_bFound);
+    EXPECT_EQ(row.m_nProbeID, 10002);
+    EXPECT_EQ(row.m_strProbeSerialNo, "P-1234");
+    EXPECT_EQ(row.m_strCalStdSerialNo, "CS-99");
+    EXPECT_EQ(row.m_strUnitSerialNumber, "A001111");
+    EXPECT_EQ(row.m_nShopID, App().m_nShopID);
+    EXPECT_EQ(row.m_nInspectedByID, Doc().m_nInspectorID);
+    EXPECT_GT(row.m_nInspectedByID, 0);
+
+    // The application's calibration set, which every recording copies.
+    const CCalibrationResult& result = App().m_CalibrationResult;
+    EXPECT_TRUE(result.IsValid());
+    EXPECT_EQ(row.m_nFrequencyHz, result.m_nFrequency);
+    EXPECT_EQ(row.m_nAveragePeakHeight, result.m_nHeight);
+    EXPECT_GT(App().m_CalibrationTrace.GetLastIndex() - App().m_CalibrationTrace.GetFirstIndex(),
+              kSamplesPerTurn);
+    EXPECT_GT(App().m_Accelerometer.GetMaxX() - App().m_Accelerometer.GetMinX(), 2000);
+    EXPECT_EQ(App().m_nCalProbeID, 10002);
+    EXPECT_EQ(App().m_nCalHalfHeight, result.m_nHeight / 2);
+    EXPECT_EQ(App().m_nCalProbeCalValue2, Doc().m_nProbeCalValue2);
+    EXPECT_EQ(App().m_nCalProbeCalValue3, Doc().m_nProbeCalValue3);
+
+    // The new inspector is in the inspection-info pane's list.
+    auto* pane = dynamic_cast<CInspectionInfoPane*>(Frame().GetInspectionInfoPane());
+    ASSERT_NE(pane, nullptr);
+    auto* inspectors =
+        dynamic_cast<wxComboBox*>(pane->FindWindow(CInspectionInfoPane::IDC_INSPECTOR));
+    ASSERT_NE(inspectors, nullptr);
+    EXPECT_NE(inspectors->FindString("Jane Doe", true), wxNOT_FOUND);
+
+    // Start Recording now records, with the calibration copied in; F4 waits
+    // while it does.
+    FillHeader();
+    ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+    EXPECT_TRUE(Boxes().Texts().empty());
+    EXPECT_TRUE(Doc().IsAcquiring());
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_CALIBRATION_WIZARD));
+    EXPECT_FALSE(Frame().RunCommand(ID_CALIBRATION_WIZARD));
+    EXPECT_EQ(Doc().m_CalibrationResult.m_nHeight, result.m_nHeight);
+    EXPECT_EQ(Doc().m_nProbeID, 10002);
+    EXPECT_EQ(Doc().m_CalibrationTrace.GetLastIndex(), App().m_CalibrationTrace.GetLastIndex());
+    EXPECT_TRUE(PumpUntil([this] { return Doc().m_InspectionTrace.GetCount() > 1000; }, 10000));
+    Frame().RunCommand(ID_STOP_RECORDING);
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_CALIBRATION_WIZARD));
+}
+
+TEST_F(CalibrationAndRecordingTest, CancellingTheWizardLeavesTheUnitNotCalibrated)
+{
+    const int rowsBefore = CountStoredCalibrations(App().GetProgramDatabase());
+    // Cancelled while the frequency page has the unit in calibration mode.
+    ModalScript script;
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [this]
+            {
+                FillPreparation();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "frequency page", [this] { return AccelerometerTurned(); },
+            [] { Sheet()->PressCancel(); });
+    script.Start();
+    EXPECT_TRUE(Frame().RunCommand(ID_CALIBRATION_WIZARD));
+    EXPECT_TRUE(script.Finished());
+
+    EXPECT_FALSE(Link().IsAcquisitionEnabled());
+    EXPECT_FALSE(Doc().IsAcquisitionThreadRunning());
+    EXPECT_EQ(CountStoredCalibrations(App().GetProgramDatabase()), rowsBefore);
+    EXPECT_FALSE(App().m_CalibrationResult.IsValid());
+    EXPECT_EQ(App().m_nCalibrationRecordID, 0);
+
+    FillHeader();
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(Boxes().Last(), kNotCalibrated);
+    EXPECT_FALSE(Doc().IsAcquiring());
+}
+
+// The road of one inspection: calibrate, record a cylinder with a crack
+// from the simulated unit, stop, analyse, fail, save under the naming rule,
+// and read the file back.
+TEST_F(CalibrationAndRecordingTest, RecordsAnalysesFailsSavesAndReopensAnInspection)
+{
+    CalibrateWithF4();
+    ASSERT_TRUE(Link().IsAcquisitionEnabled());
+    Boxes().Clear();
+
+    RecordCylinder();
+    CCorvaneDoc& doc = Doc();
+    const CCalibrationResult& calibration = App().m_CalibrationResult;
+    // Stop Recording scales the display to the calibration baseline.
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 511.0 / calibration.m_nBaseline);
+    EXPECT_GT(doc.m_nMaxProbeSpeed, 0);
+    Frame().RunCommand(ID_VIEW_LINEAR_GRAPH);
+    FlushWxEvents();
+    Screenshot("recorded-linear");
+
+    Frame().RunCommand(ID_ANALYZE_RESULTS);
+    EXPECT_GE(doc.m_InspectionTrace.GetCracks().GetSize(), 1);
+    const CString comments = doc.FindCommentPane()->GetCommentText();
+    EXPECT_NE(comments.Find("Analysis Results: Found 1 crack"), -1) << comments.ToUtf8();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_TRUE(Frame().RunCommand(ID_VIEW_OVERLAY_THREADS));
+    EXPECT_EQ(doc.m_nDisplayType, 1);
+    FlushWxEvents();
+    Screenshot("recorded-overlay");
+
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    const CString path = DataDirectory() + "ACME/ACME-12345-" +
+                         doc.m_InspectionDate.Format("%m-%d-%Y") + "-Failed.crv";
+    EXPECT_EQ(m_savePathsOffered[0], path);
+    ASSERT_TRUE(std::filesystem::exists(CFile::ToSystemPath(path)));
+    const Recorded recorded = SamplesOf(doc.m_InspectionTrace);
+    const auto cracks = doc.m_InspectionTrace.GetCracks().GetSize();
+    const int calibrationHeight = doc.m_CalibrationResult.m_nHeight;
+
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_NE(doc.m_InspectionTrace.GetLastIndex(), recorded.m_nLast);
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_EQ(doc.m_strSerialNumber, "12345");
+    EXPECT_EQ(doc.m_CalibrationResult.m_nHeight, calibrationHeight);
+    EXPECT_EQ(doc.m_InspectionTrace.GetCracks().GetSize(), cracks);
+    const Recorded reopened = SamplesOf(doc.m_InspectionTrace);
+    EXPECT_EQ(reopened.m_nFirst, recorded.m_nFirst);
+    EXPECT_EQ(reopened.m_nLast, recorded.m_nLast);
+    EXPECT_TRUE(reopened.m_samples == recorded.m_samples);
+    // A file's inspection is never recorded over.
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_FAIL));
+}
