@@ -7,7 +7,8 @@
 // frequency synthesiser, runs frequency sweeps and the probe's frequency
 // calibration (CorvaneLinkSweep.cpp), and reads the unit's 5-byte stream on
 // the document's acquisition thread (CorvaneLinkStream.cpp with
-// AcquisitionStream.h).
+// AcquisitionStream.h). The port, the connect sequence and the protocol
+// primitives are those the Quillon link shares (CUnitLink).
 //
 // Threads: the user-interface thread sends commands; the acquisition thread
 // reads the stream and writes the live values (last signal value and
@@ -23,10 +24,9 @@
 // may report.
 
 #include "app/ICorvaneUnitLink.h"
-#include "base/Object.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
-#include "serial/WinSerial.h"
+#include "instruments/UnitLink.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -36,10 +36,9 @@
 
 class CFrequencySweepData;
 
-class CCorvaneLink : public CObject, public ICorvaneUnitLink
+class CCorvaneLink : public CUnitLink, public ICorvaneUnitLink
 {
 public:
-    static constexpr LONG kBaudRate = 38400;
     static constexpr LONG kHighBaudRate = 115200;
     static constexpr LONG kRequiredFirmwareVersion = 201;
     static constexpr double kOscillatorHz = 12288000.0;
@@ -87,14 +86,14 @@ public:
     using ConnectionLostHandler = std::function<void(CCorvaneDoc& document)>;
     static void SetConnectionLostHandler(ConnectionLostHandler handler);
 
-    CCorvaneLink() = default;
+    CCorvaneLink();
     ~CCorvaneLink() override;
     CCorvaneLink(const CCorvaneLink&) = delete;
     CCorvaneLink& operator=(const CCorvaneLink&) = delete;
 
     // ---- The document's side (ICorvaneUnitLink)
 
-    void SetPortName(const CString& portName) override;
+    void SetPortName(const CString& portName) override { CUnitLink::SetPortName(portName); }
     // Clears the stop flag (so a stop that follows at once is never lost)
     // and runs Connect(true, false, false).
     bool Connect() override;
@@ -111,45 +110,15 @@ public:
     int GetMaxSpeed() const override { return m_peakSpeed.load(); }
     unsigned RunAcquisition(CCorvaneDoc& document) override;
 
-    // ---- Port
+    // ---- Port and protocol primitives (CUnitLink's, and the 32-bit form)
 
-    const CString& GetPortName() const { return m_portName; }
-    bool IsOpen() const { return m_port.load() != INVALID_HANDLE_VALUE; }
-    // `skipChecks`: no DSR question and no ping; `quiet`: no message.
-    bool OpenPort(LONG baudRate, DWORD& error, bool skipChecks, bool quiet);
-    bool Connect(bool checkVersion, bool skipSerialNumber, bool quick);
-    bool ClosePort();
-    void SetNonBlockingReads();
-    void Purge();
-    void PurgeInput();
-
-    // ---- Protocol primitives (also for the boot-loader operations)
-
-    // One reply line without its line end; empty on time-out.
-    CString ReadLine(DWORD timeoutMs);
-    // Bytes into `buffer` until CR LF; `count` is the bytes before the CR.
-    bool ReadRawReply(BYTE* buffer, DWORD capacity, DWORD timeoutMs, DWORD& count);
-    // Exactly `count` bytes into `buffer` within the time-out.
-    bool ReadExactly(BYTE* buffer, DWORD count, DWORD timeoutMs);
-    // The sending forms connect a closed port first; a short write reports
-    // "Unable to send '%s' command to Corvane unit." and fails.
-    bool SendCommand(const CString& text);
-    bool SendCommandWithWord(const CString& text, WORD value);
+    using CUnitLink::Connect;
+    // The command and a 32-bit value, most significant byte first.
     bool SendCommandWithDword(const CString& text, DWORD value);
-    // Writes without connecting; true when every byte went out.
-    bool WriteBytes(const char* bytes, DWORD length);
-    // 0 no response, 1 wrong reply, 2 not sent; purges and returns false.
-    bool ReportCommandError(int kind, const CString& command);
 
-    // ---- Commands
+    // ---- Commands (GetFirmwareVersion, Identify and the serial number's
+    // reads are CUnitLink's)
 
-    bool GetFirmwareVersion();
-    bool Identify(CString& reply);
-    // With `ask`, reads the number from the unit; 0xFFFF when it did not
-    // answer (the number kept stays as it was). Without, the number kept.
-    WORD ReadSerialNumber(bool ask);
-    // Reads the serial number; false when the unit gave none.
-    bool TryReadSerialNumber(WORD& serial);
     // "A%06d" of the serial number; empty while the unit has never given one.
     CString GetInstrumentNumber() const;
     bool ProgramSerialNumber(WORD serial);
@@ -200,13 +169,10 @@ public:
     // its boot-loader worker, CCorvaneBootLoader), which gets the link with
     // its port to close; false without a runner.
 
-    bool RunFirmwareUpdate();
+    bool RunFirmwareUpdate() override;
 
     // ---- Live values and counters
 
-    LONG GetBaudRate() const { return m_baudRate; }
-    LONG GetFirmwareVersionNumber() const { return m_firmwareVersion; }
-    WORD GetSerialNumber() const { return m_serialNumber; }
     int GetLastSignalValue() const { return m_osc.load(); }
     int GetLastPosition() const { return m_lastPosition.load(); }
     int GetProbeSpeed() const { return m_speed.load(); }
@@ -225,20 +191,17 @@ private:
     // Pauses the stream while it lives (nothing when no stream runs).
     class WritePause;
 
+    void PurgeBeforeQuery() override { PurgeInput(); }
+    // Sends the command after clearing stale input and hands its reply line
+    // to `accept`; a missing reply or one `accept` refuses is reported.
+    bool QueryLine(const CString& command, const std::function<bool(const CString& reply)>& accept);
     bool ValueCommand(const CString& command, DWORD& value);
-    bool WordValueCommand(const CString& command, const CString& message, WORD& value);
-    bool ReplyLine(const CString& command, DWORD timeoutMs, CString& reply);
-    void ReportOpenError(DWORD error);
-    void ClosePortHandle();
     // The acquisition thread's side of a pause asked for by a write command.
     // False when the stream could not be started again.
     bool ServePauseRequest();
     void BeginWritePause();
     void EndWritePause();
 
-    CString m_portName;
-    std::atomic<HANDLE> m_port{INVALID_HANDLE_VALUE};
-    LONG m_baudRate = kBaudRate;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_rcvGood{0};
     std::atomic<int> m_rcvBad{0};
@@ -250,10 +213,6 @@ private:
     double m_sweepStart = 100000.0;
     double m_sweepEnd = 250000.0;
     int m_sweepPoints = 1000;
-    LONG m_firmwareVersion = 0;
-    WORD m_serialNumber = 0;
-    bool m_serialNumberKnown = false;
-    LONG m_requiredFirmwareVersion = kRequiredFirmwareVersion;
     std::atomic<bool> m_acquisitionEnabled{false};
     std::atomic<bool> m_calibrationMode{false};
     std::atomic<bool> m_recording{false};

@@ -97,7 +97,7 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
         m_acquisitionEnabled = false;
         AfxMessageBox(loss == CAcquisitionStream::Loss::ProbeMissing ? kProbeLost : kSilenceLost,
                       MB_OK | MB_ICONERROR);
-        ClosePortHandle();
+        ClosePort();
         ConnectionLostHandler handler;
         {
             std::lock_guard<std::mutex> guard(g_lostLock);

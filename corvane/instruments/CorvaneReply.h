@@ -4,6 +4,7 @@
 // checked on any bytes.
 
 #include "base/String.h"
+#include "instruments/UnitReply.h"
 
 #include <cstddef>
 #include <span>
@@ -12,7 +13,7 @@
 class CorvaneReply
 {
 public:
-    static constexpr int kVersionLength = 7;
+    static constexpr int kVersionLength = UnitReply::kVersionLength;
     static constexpr int kValueDigits = 8;
     static constexpr int kWordDigits = 4;
     static constexpr int kProbeValuesLength = 19;

@@ -1,15 +1,15 @@
 #include "instruments/HydroPressureGauge.h"
 
 #include "base/SteadyClock.h"
+#include "instruments/SerialLine.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace
 {
-constexpr DWORD kByteGapMs = 2;
-constexpr DWORD kPassPauseMs = 20;
-// Longer lines are garbage whatever else they hold; the length tests fail them.
+// Longer lines are garbage whatever else they hold; one byte more is kept so
+// that the length tests see them as too long and fail them.
 constexpr int kMaxLineLength = 256;
 constexpr const char* kReadCommand = "TA*";
 constexpr int kMaxPortDigits = 6;
@@ -41,17 +41,7 @@ bool CHydroPressureGauge::PortNumberFromName(const CString& portName, int& numbe
 
 void CHydroPressureGauge::ConfigureLine(DCB& dcb)
 {
-    dcb.BaudRate = CBR_9600;
-    dcb.ByteSize = 7;
-    dcb.Parity = ODDPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDsrSensitivity = 0;
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    SerialLine::SetPlainLine(dcb, CBR_9600, 7, ODDPARITY, DTR_CONTROL_DISABLE);
 }
 
 void CHydroPressureGauge::ConfigureTimeouts(COMMTIMEOUTS& timeouts)
@@ -61,42 +51,14 @@ void CHydroPressureGauge::ConfigureTimeouts(COMMTIMEOUTS& timeouts)
 
 void CHydroPressureGauge::SetNonBlockingReads(COMMTIMEOUTS& timeouts)
 {
-    timeouts.ReadIntervalTimeout = MAXDWORD;
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = 0;
+    SerialLine::SetNonBlockingReads(timeouts);
     timeouts.WriteTotalTimeoutMultiplier = 0;
     timeouts.WriteTotalTimeoutConstant = 0;
 }
 
 bool CHydroPressureGauge::ReadReplyLine(HANDLE port, DWORD timeoutMs, CString& line)
 {
-    const std::int64_t deadline = GetTickCount64() + timeoutMs;
-    line.Empty();
-    bool complete = false;
-    for (;;)
-    {
-        for (;;)
-        {
-            char byte = 0;
-            DWORD got = 0;
-            if (!ReadFile(port, &byte, 1, &got, nullptr) || got != 1)
-            {
-                Sleep(kByteGapMs);
-                break;
-            }
-            if (byte == '\n')
-            {
-                complete = true;
-                break;
-            }
-            if (line.GetLength() <= kMaxLineLength)
-                line += byte;
-            Sleep(kByteGapMs);
-        }
-        Sleep(kPassPauseMs);
-        if (complete || GetTickCount64() >= deadline)
-            return complete;
-    }
+    return SerialLine::ReadUntilLineFeed(port, timeoutMs, kMaxLineLength + 1, line);
 }
 
 bool CHydroPressureGauge::Transaction(const char* command, CString& reply)

@@ -1,6 +1,7 @@
 #include "instruments/HydroScale.h"
 
 #include "base/SteadyClock.h"
+#include "instruments/SerialLine.h"
 
 namespace
 {
@@ -23,17 +24,7 @@ void CHydroScale::SetPort(const CString& portName)
 
 void CHydroScale::ConfigureLine(DCB& dcb)
 {
-    dcb.BaudRate = CBR_19200;
-    dcb.ByteSize = 7;
-    dcb.Parity = ODDPARITY;
-    dcb.StopBits = ONESTOPBIT;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDsrSensitivity = 0;
-    dcb.fOutX = 0;
-    dcb.fInX = 0;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    SerialLine::SetPlainLine(dcb, CBR_19200, 7, ODDPARITY, DTR_CONTROL_DISABLE);
 }
 
 void CHydroScale::ConfigureTimeouts(COMMTIMEOUTS& timeouts)

@@ -3,13 +3,14 @@
 // kept apart from the link so they can be checked on any bytes.
 
 #include "base/String.h"
+#include "instruments/UnitReply.h"
 
 class QuillonReply
 {
 public:
     // Depth records count 1/720 inch.
     static constexpr double kCountsPerInch = 720.0;
-    static constexpr int kVersionLength = 7;
+    static constexpr int kVersionLength = UnitReply::kVersionLength;
     static constexpr const char* kIdentifyPrefix = "Quillon v";
 
     // "a.b.c.d", exactly: number = a×1000 + b×100 + c×10 + d.

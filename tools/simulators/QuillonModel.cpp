@@ -7,8 +7,6 @@ namespace
 {
 constexpr const char* kLineEnd = "\r\n";
 constexpr const char* kErrorReply = "b\r\n";
-constexpr const char* kGreeting = "BOOT\r\n";
-constexpr std::size_t kWordsPerPage = QuillonModel::kPageSize / 2;
 
 std::string Hex4(const char* prefix, unsigned value)
 {
@@ -24,10 +22,7 @@ std::uint16_t WordOf(const std::string& bytes, std::size_t at)
 }
 } // namespace
 
-QuillonModel::QuillonModel()
-{
-    m_flash.fill(0xFF);
-}
+QuillonModel::QuillonModel() = default;
 
 void QuillonModel::SetDepthInches(double inches)
 {
@@ -40,25 +35,23 @@ void QuillonModel::Capture(double inches)
     m_capturedCount = std::llround(inches * kCountsPerInch);
 }
 
-void QuillonModel::SetFlashByte(std::size_t address, std::uint8_t value)
-{
-    if (address < m_flash.size())
-        m_flash[address] = value;
-}
-
 std::string QuillonModel::PowerCycle()
 {
     m_mode = Mode::BootLoader;
     m_pending.clear();
-    return kGreeting;
+    return m_bootLoader.Start();
 }
 
 void QuillonModel::OnByte(std::uint8_t byte, std::string& reply)
 {
     if (m_mode == Mode::Firmware)
+    {
         FirmwareByte(byte, reply);
-    else
-        BootLoaderByte(byte, reply);
+        return;
+    }
+    m_bootLoader.Receive(byte, reply);
+    if (!m_bootLoader.IsActive())
+        m_mode = Mode::Firmware;
 }
 
 std::string QuillonModel::DepthRecord(char letter, std::int64_t count, bool withFlag) const
@@ -160,71 +153,4 @@ void QuillonModel::FirmwareByte(std::uint8_t byte, std::string& reply)
     }
     else
         Answer("K", Hex4("k=", m_ledDrive), reply);
-}
-
-void QuillonModel::BootLoaderByte(std::uint8_t byte, std::string& reply)
-{
-    if (m_pending.empty())
-    {
-        switch (byte)
-        {
-        case '^':
-            reply += 'O';
-            return;
-        case '*':
-            reply += 'K';
-            return;
-        case 'S':
-            Answer("S", "QDBOOT\r\n", reply);
-            return;
-        case 'e':
-            m_flash.fill(0xFF);
-            Answer("e", "e\r\n", reply);
-            return;
-        case 'm':
-            for (std::size_t i = 0; i < kPageSize && m_address + i < m_flash.size(); ++i)
-                m_flash[m_address + i] = m_pageBuffer[i];
-            ++m_pagesWritten;
-            m_wordIndex = 0;
-            Answer("m", "m\r\n", reply);
-            return;
-        case 'g':
-        {
-            std::uint8_t sum = 0;
-            for (std::size_t i = 0; i < kPageSize && m_address + i < m_flash.size(); ++i)
-                sum = static_cast<std::uint8_t>(sum + m_flash[m_address + i]);
-            m_address += kPageSize;
-            Answer("g", std::string(1, static_cast<char>(sum)) + kLineEnd, reply);
-            return;
-        }
-        case '@':
-            m_mode = Mode::Firmware;
-            ++m_restarts;
-            return;
-        case 'A':
-        case 'C':
-            m_pending.push_back(static_cast<char>(byte));
-            return;
-        default:
-            return;
-        }
-    }
-    m_pending.push_back(static_cast<char>(byte));
-    if (m_pending.size() < 3)
-        return;
-    const char command = m_pending[0];
-    const std::uint16_t value = WordOf(m_pending, 1);
-    m_pending.clear();
-    if (command == 'A')
-    {
-        m_address = value;
-        m_wordIndex = 0;
-        Answer("A", "A\r\n", reply);
-        return;
-    }
-    // The low byte sits at the even offset.
-    const std::size_t at = (m_wordIndex % kWordsPerPage) * 2;
-    m_pageBuffer[at] = static_cast<std::uint8_t>(value & 0xFF);
-    m_pageBuffer[at + 1] = static_cast<std::uint8_t>(value >> 8);
-    ++m_wordIndex;
 }

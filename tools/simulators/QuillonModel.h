@@ -12,16 +12,14 @@
 // ("j"); "E319" restarts into the boot loader. Anything else answers "b".
 //
 // Boot-loader mode (entered with "E319" or by switching the unit on while
-// it waits, see PowerCycle): it greets with "BOOT\r\n"; "^" → 'O', "*" → 'K';
-// "S" → "QDBOOT"; "e" erases the flash (all 0xFF) → "e"; "A" + 16-bit byte
-// address → "A"; "C" + high byte + low byte loads the next word of the page
-// buffer; "m" writes the page buffer at the address → "m"; "g" answers the
-// 8-bit sum of the 64 bytes at the address, then moves to the next page;
-// "@" starts the firmware again.
+// it waits, see PowerCycle): the line goes to the unit's boot loader
+// (BootLoaderModel), which names itself "QDBOOT" and takes its commands
+// without waiting for the log-in, until "@" starts the firmware again.
 //
 // Reply overrides are keyed by the command: "T", "V", "I", "P", "D0", "D1",
-// "C", "G", "H", "K", "J", "S", "e", "m", "g", "A".
+// "C", "G", "H", "K", "J"; those of the boot loader are set on BootLoader().
 
+#include "simulators/BootLoaderModel.h"
 #include "simulators/DeviceModel.h"
 
 #include <array>
@@ -31,8 +29,8 @@
 class QuillonModel : public DeviceModel
 {
 public:
-    static constexpr std::size_t kFlashSize = 8192;
-    static constexpr std::size_t kPageSize = 64;
+    static constexpr std::size_t kFlashSize = BootLoaderModel::kFlashSize;
+    static constexpr std::size_t kPageSize = BootLoaderModel::kPageSize;
     static constexpr double kCountsPerInch = 720.0;
 
     enum class Mode
@@ -60,17 +58,21 @@ public:
     std::uint16_t StoredLedDrive() const { return m_storedLedDrive; }
     int ZeroCount() const { return m_zeroCount; }
     bool DataMode() const { return m_dataMode; }
-    const std::array<std::uint8_t, kFlashSize>& Flash() const { return m_flash; }
-    void SetFlashByte(std::size_t address, std::uint8_t value);
-    int PagesWritten() const { return m_pagesWritten; }
-    int Restarts() const { return m_restarts; }
+    BootLoaderModel& BootLoader() { return m_bootLoader; }
+    const BootLoaderModel& BootLoader() const { return m_bootLoader; }
+    const std::array<std::uint8_t, kFlashSize>& Flash() const { return m_bootLoader.Flash(); }
+    void SetFlashByte(std::size_t address, std::uint8_t value)
+    {
+        m_bootLoader.SetFlashByte(address, value);
+    }
+    int PagesWritten() const { return m_bootLoader.PagesWritten(); }
+    int Restarts() const { return m_bootLoader.Restarts(); }
 
 protected:
     void OnByte(std::uint8_t byte, std::string& reply) override;
 
 private:
     void FirmwareByte(std::uint8_t byte, std::string& reply);
-    void BootLoaderByte(std::uint8_t byte, std::string& reply);
     std::string DepthRecord(char letter, std::int64_t count, bool withFlag) const;
 
     Mode m_mode = Mode::Firmware;
@@ -86,11 +88,5 @@ private:
     std::uint16_t m_storedLedDrive = 0;
     int m_zeroCount = 0;
     bool m_dataMode = false;
-
-    std::array<std::uint8_t, kFlashSize> m_flash;
-    std::array<std::uint8_t, kPageSize> m_pageBuffer{};
-    std::size_t m_wordIndex = 0;
-    std::size_t m_address = 0;
-    int m_pagesWritten = 0;
-    int m_restarts = 0;
+    BootLoaderModel m_bootLoader{"QDBOOT", false};
 };

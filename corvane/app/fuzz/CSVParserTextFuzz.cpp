@@ -4,49 +4,43 @@
 // kept must be consistent: with a header every row has at least its fields.
 
 #include "app/CSVParser.h"
+#include "app/fuzz/FuzzTemporaryFile.h"
 #include "app/fuzz/RecordFuzz.h"
 
 #include <string>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace
 {
-std::string g_path;
+const std::string& Path()
+{
+    static const FuzzTemporaryFile file("corvane-csv-fuzz");
+    return file.Path();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     recordfuzz::SilenceMessageBoxes();
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(folder && *folder ? folder : "/tmp") + "/corvane-csv-fuzz-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        std::abort();
-    ::close(fd);
-    g_path = pattern;
-    std::atexit([] { ::unlink(g_path.c_str()); });
+    Path();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (g_path.empty())
-        LLVMFuzzerInitialize(nullptr, nullptr);
+    static const int initialized = LLVMFuzzerInitialize(nullptr, nullptr);
+    (void)initialized;
     if (size == 0)
         return 0;
     const bool hasHeader = (data[0] & 1) != 0;
     const int skipLines = (data[0] >> 1) & 3;
     {
-        CFile file(g_path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CFile file(Path().c_str(), CFile::modeCreate | CFile::modeWrite);
         file.Write(data + 1, static_cast<UINT>(size - 1));
     }
 
     CCSVParser parser;
     CStringArray skipped;
-    const bool loaded = parser.LoadFile(g_path.c_str(), hasHeader, skipLines, &skipped);
+    const bool loaded = parser.LoadFile(Path().c_str(), hasHeader, skipLines, &skipped);
     if (skipped.GetSize() > skipLines)
         std::abort();
     const int headerFields = static_cast<int>(parser.GetHeader().GetSize());
@@ -67,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // Row by row: the same rows, then the end.
-    CStdioFile file(g_path.c_str(), CFile::modeRead | CFile::typeText);
+    CStdioFile file(Path().c_str(), CFile::modeRead | CFile::typeText);
     CStringArray fields;
     int rows = 0;
     while (parser.ParseLine(file, fields))

@@ -5,6 +5,7 @@
 
 #include "hydro/HydroSimulation.h"
 
+#include "app/fuzz/FuzzTemporaryFile.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
 
@@ -12,13 +13,15 @@
 #include <cstdlib>
 #include <string>
 
-#include <stdlib.h>
-#include <unistd.h>
-
 namespace
 {
-std::string g_path;
 int g_messages = 0;
+
+const std::string& Path()
+{
+    static const FuzzTemporaryFile file("corvane-hydrosim-fuzz");
+    return file.Path();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -29,29 +32,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
             ++g_messages;
             return IDOK;
         });
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(folder && *folder ? folder : "/tmp") + "/corvane-hydrosim-fuzz-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        std::abort();
-    ::close(fd);
-    g_path = pattern;
-    std::atexit([] { ::unlink(g_path.c_str()); });
+    Path();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (g_path.empty())
-        LLVMFuzzerInitialize(nullptr, nullptr);
+    static const int initialized = LLVMFuzzerInitialize(nullptr, nullptr);
+    (void)initialized;
     {
-        CFile file(g_path.c_str(), CFile::modeCreate | CFile::modeWrite);
+        CFile file(Path().c_str(), CFile::modeCreate | CFile::modeWrite);
         file.Write(data, static_cast<UINT>(size));
     }
     g_messages = 0;
     CHydroSimulation simulation;
-    const bool loaded = simulation.LoadFile(g_path.c_str());
+    const bool loaded = simulation.LoadFile(Path().c_str());
     if (!loaded)
     {
         // Said why, and kept the state it had.

@@ -5,10 +5,9 @@
 
 #include "base/MessageBox.h"
 #include "instruments/IntelHexFile.h"
+#include "instruments/tests/BootLoaderFixtures.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -22,28 +21,10 @@ const bool g_quiet = []
     return true;
 }();
 
+// The image as HEX text again; no record may reach the image's last byte.
 std::string WriteBack(std::span<const BYTE> image)
 {
-    std::string text;
-    char field[16];
-    // Records of 16 bytes; no record may reach the image's last byte.
-    for (std::size_t at = 0; at + 1 < image.size(); at += 16)
-    {
-        const std::size_t count = std::min<std::size_t>(16, image.size() - 1 - at);
-        unsigned sum = static_cast<unsigned>(count + (at >> 8) + (at & 0xFF));
-        std::snprintf(field, sizeof(field), ":%02X%04X00", static_cast<unsigned>(count),
-                      static_cast<unsigned>(at));
-        text += field;
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            std::snprintf(field, sizeof(field), "%02X", image[at + i]);
-            text += field;
-            sum += image[at + i];
-        }
-        std::snprintf(field, sizeof(field), "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        text += field;
-    }
-    return text + ":00000001FF\n";
+    return HexText(image.empty() ? image : image.first(image.size() - 1), "\n");
 }
 
 } // namespace

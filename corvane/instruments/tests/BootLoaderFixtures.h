@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,9 @@ inline std::vector<BYTE> TestImage(std::size_t size)
     return image;
 }
 
-// `image` as HEX text: data records of 16 bytes from address 0, then the end record.
-inline std::string HexText(const std::vector<BYTE>& image)
+// `image` as HEX text: data records of 16 bytes from address 0, then the
+// end record, each line ended by `lineEnd`.
+inline std::string HexText(std::span<const BYTE> image, const char* lineEnd = "\r\n")
 {
     std::string text;
     char field[32];
@@ -35,8 +37,9 @@ inline std::string HexText(const std::vector<BYTE>& image)
             text += field;
             sum += image[at + i];
         }
-        std::snprintf(field, sizeof(field), "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        std::snprintf(field, sizeof(field), "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
         text += field;
+        text += lineEnd;
     }
-    return text + ":00000001FF\r\n";
+    return text + ":00000001FF" + lineEnd;
 }

@@ -180,3 +180,18 @@ TEST_F(QuillonBootLoaderTest, AbortStopsThePageLoops)
     EXPECT_EQ(m_unit.Inspect([](const QuillonModel& unit) { return unit.PagesWritten(); }), 2);
     EXPECT_FALSE(m_link.VerifyPages(image));
 }
+
+TEST_F(QuillonBootLoaderTest, AClosedPortIsNotConnectedAgainTheLinksWay)
+{
+    // The link's own connect would ping a unit that sits in its boot loader,
+    // fail, and offer a firmware update from within the firmware update.
+    ASSERT_TRUE(m_link.EnterBootloader());
+    m_link.Close();
+    m_unit.ClearReceived();
+    EXPECT_FALSE(m_link.QueryBootLoader());
+    EXPECT_FALSE(m_link.EraseFlash());
+    EXPECT_FALSE(m_link.RestartFirmware());
+    EXPECT_FALSE(m_link.IsOpen());
+    EXPECT_EQ(m_unit.Received(), "");
+    EXPECT_EQ(m_boxes.Count(), 0u);
+}

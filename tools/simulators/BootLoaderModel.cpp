@@ -1,19 +1,20 @@
-#include "simulators/CorvaneBootLoaderModel.h"
+#include "simulators/BootLoaderModel.h"
 
 namespace
 {
 constexpr const char* kLineEnd = "\r\n";
-constexpr std::size_t kWordsPerPage = CCorvaneBootLoaderModel::kPageSize / 2;
+constexpr std::size_t kWordsPerPage = BootLoaderModel::kPageSize / 2;
 // A command byte and its two argument bytes.
 constexpr std::size_t kCommandWithWord = 3;
 } // namespace
 
-CCorvaneBootLoaderModel::CCorvaneBootLoaderModel()
+BootLoaderModel::BootLoaderModel(const char* identity, bool requiresLogIn)
+    : m_identity(identity), m_requiresLogIn(requiresLogIn)
 {
     m_flash.fill(0xFF);
 }
 
-std::string CCorvaneBootLoaderModel::Start()
+std::string BootLoaderModel::Start()
 {
     m_active = true;
     m_greeted = false;
@@ -24,20 +25,20 @@ std::string CCorvaneBootLoaderModel::Start()
     return kGreeting;
 }
 
-void CCorvaneBootLoaderModel::LoadFlash(std::size_t address, std::span<const std::uint8_t> bytes)
+void BootLoaderModel::LoadFlash(std::size_t address, std::span<const std::uint8_t> bytes)
 {
     for (std::size_t i = 0; i < bytes.size() && address + i < m_flash.size(); ++i)
         m_flash[address + i] = bytes[i];
     ApplyStuckByte();
 }
 
-void CCorvaneBootLoaderModel::SetFlashByte(std::size_t address, std::uint8_t value)
+void BootLoaderModel::SetFlashByte(std::size_t address, std::uint8_t value)
 {
     if (address < m_flash.size())
         m_flash[address] = value;
 }
 
-void CCorvaneBootLoaderModel::SetStuckByte(std::size_t address, std::uint8_t value)
+void BootLoaderModel::SetStuckByte(std::size_t address, std::uint8_t value)
 {
     m_hasStuckByte = address < m_flash.size();
     m_stuckAddress = address;
@@ -45,42 +46,53 @@ void CCorvaneBootLoaderModel::SetStuckByte(std::size_t address, std::uint8_t val
     ApplyStuckByte();
 }
 
-void CCorvaneBootLoaderModel::ApplyStuckByte()
+void BootLoaderModel::ApplyStuckByte()
 {
     if (m_hasStuckByte)
         m_flash[m_stuckAddress] = m_stuckValue;
 }
 
-void CCorvaneBootLoaderModel::OnByte(std::uint8_t byte, std::string& reply)
+void BootLoaderModel::OnByte(std::uint8_t byte, std::string& reply)
 {
     if (!m_active)
         return;
-    if (!m_loggedIn)
-    {
-        if (byte == '^')
-        {
-            m_greeted = true;
-            Answer("^", "O", reply);
-        }
-        else if (byte == '*' && m_greeted)
-        {
-            m_loggedIn = true;
-            Answer("*", "K", reply);
-        }
+    if (m_pending.empty() && LogInByte(byte, reply))
         return;
-    }
+    if (!m_loggedIn && m_requiresLogIn)
+        return;
     if (m_pending.empty())
         CommandByte(byte, reply);
     else
         ArgumentByte(byte, reply);
 }
 
-void CCorvaneBootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
+bool BootLoaderModel::LogInByte(std::uint8_t byte, std::string& reply)
+{
+    // Once logged in, a boot loader that asks for the log-in takes "^" and
+    // "*" as (unknown) commands.
+    if (m_loggedIn && m_requiresLogIn)
+        return false;
+    if (byte == '^')
+    {
+        m_greeted = true;
+        Answer("^", "O", reply);
+        return true;
+    }
+    if (byte == '*' && (m_greeted || !m_requiresLogIn))
+    {
+        m_loggedIn = true;
+        Answer("*", "K", reply);
+        return true;
+    }
+    return false;
+}
+
+void BootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
 {
     switch (byte)
     {
     case 'S':
-        Answer("S", std::string(kIdentity) + kLineEnd, reply);
+        Answer("S", m_identity + kLineEnd, reply);
         return;
     case 'e':
         m_flash.fill(0xFF);
@@ -115,7 +127,7 @@ void CCorvaneBootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
     }
 }
 
-void CCorvaneBootLoaderModel::ArgumentByte(std::uint8_t byte, std::string& reply)
+void BootLoaderModel::ArgumentByte(std::uint8_t byte, std::string& reply)
 {
     m_pending.push_back(static_cast<char>(byte));
     if (m_pending.size() < kCommandWithWord)
@@ -137,7 +149,7 @@ void CCorvaneBootLoaderModel::ArgumentByte(std::uint8_t byte, std::string& reply
     ++m_wordIndex;
 }
 
-void CCorvaneBootLoaderModel::WritePage()
+void BootLoaderModel::WritePage()
 {
     for (std::size_t i = 0; i < kPageSize && m_address + i < m_flash.size(); ++i)
         m_flash[m_address + i] = m_pageBuffer[i];
