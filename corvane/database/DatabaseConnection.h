@@ -67,6 +67,9 @@ public:
     void AssignDefaultShop();
     // The stored schema number, or -1 when the Version table has no row.
     int ReadSchemaVersion();
+    // True for the notices the upgrade shows about the rows it changes (the
+    // inspector repair, the RIN to enter again), which are no errors.
+    static bool IsUpgradeNotice(const CString& text);
 
     // The statement of the new key, for this connection's dialect.
     CString GetIdentityQuery() const { return SqlDialect::IdentityQuery(m_nDialect); }

@@ -46,6 +46,12 @@ int CDatabaseConnection::ReadSchemaVersion()
     return version.m_Version;
 }
 
+bool CDatabaseConnection::IsUpgradeNotice(const CString& text)
+{
+    return text == kFixingInspectorsMessage || text == kInspectorsFixedMessage ||
+           text == kReenterRINMessage;
+}
+
 BOOL CDatabaseConnection::UpgradeSchema()
 {
     const int stored = ReadSchemaVersion();

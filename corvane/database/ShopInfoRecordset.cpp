@@ -2,29 +2,13 @@
 #include "database/GetIdentityValue.h"
 
 CShopInfoRecordset::CShopInfoRecordset(CDatabaseConnection* database)
-    : CRecordset(database), m_pConnection(database)
+    : CShopInfoRecordsetV9(database)
 {
-    m_nDefaultType = dynaset;
-}
-
-CString CShopInfoRecordset::GetDefaultSQL()
-{
-    return "SELECT * FROM ShopInfo WHERE IsDeleted = 0";
 }
 
 void CShopInfoRecordset::DoFieldExchange(CFieldExchange* pFX)
 {
-    RFX_Long(pFX, "ID", m_ID);
-    RFX_Text(pFX, "Name", m_strName);
-    RFX_Text(pFX, "Address", m_strAddress);
-    RFX_Text(pFX, "Address2", m_strAddress2);
-    RFX_Text(pFX, "City", m_strCity);
-    RFX_Text(pFX, "State", m_strState);
-    RFX_Text(pFX, "ZipCode", m_strZipCode);
-    RFX_Text(pFX, "Phone", m_strPhone);
-    RFX_Text(pFX, "Email", m_strEmail);
-    RFX_Long(pFX, "IsDeleted", m_IsDeleted);
-    RFX_Text(pFX, "ShopCode", m_strShopCode);
+    CShopInfoRecordsetV9::DoFieldExchange(pFX);
     RFX_Text(pFX, "RIN", m_strRIN);
 }
 
@@ -40,16 +24,7 @@ int CShopInfoRecordset::AddShop(const CString& name, const CString& address,
                                 const CString& shopCode, const CString& rin)
 {
     AddNew();
-    m_strName = name;
-    m_strAddress = address;
-    m_strAddress2 = address2;
-    m_strCity = city;
-    m_strState = state;
-    m_strZipCode = zipCode;
-    m_strPhone = phone;
-    m_strEmail = email;
-    m_IsDeleted = 0;
-    m_strShopCode = shopCode;
+    SetShopFields(name, address, address2, city, state, zipCode, phone, email, shopCode);
     m_strRIN = rin;
     Update();
     return CGetIdentityValue::Read(m_pConnection);

@@ -1,15 +1,13 @@
 #pragma once
-// The live shops.
+// The live shops: the shop table of schema 11 on, with its RIN column.
 
-#include "database/DatabaseConnection.h"
-#include "odbc/Recordset.h"
+#include "database/ShopInfoRecordsetV9.h"
 
-class CShopInfoRecordset : public CRecordset
+class CShopInfoRecordset : public CShopInfoRecordsetV9
 {
 public:
     explicit CShopInfoRecordset(CDatabaseConnection* database);
 
-    CString GetDefaultSQL() override;
     void DoFieldExchange(CFieldExchange* pFX) override;
 
     BOOL OpenByID(int id);
@@ -19,18 +17,5 @@ public:
                 const CString& phone, const CString& email, const CString& shopCode,
                 const CString& rin);
 
-    int m_ID = 0;
-    CString m_strName;
-    CString m_strAddress;
-    CString m_strAddress2;
-    CString m_strCity;
-    CString m_strState;
-    CString m_strZipCode;
-    CString m_strPhone;
-    CString m_strEmail;
-    int m_IsDeleted = 0;
-    CString m_strShopCode;
     CString m_strRIN;
-
-    CDatabaseConnection* m_pConnection;
 };

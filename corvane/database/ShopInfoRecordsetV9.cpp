@@ -27,13 +27,12 @@ void CShopInfoRecordsetV9::DoFieldExchange(CFieldExchange* pFX)
     RFX_Text(pFX, "ShopCode", m_strShopCode);
 }
 
-int CShopInfoRecordsetV9::AddShop(const CString& name, const CString& address,
-                                  const CString& address2, const CString& city,
-                                  const CString& state, const CString& zipCode,
-                                  const CString& phone, const CString& email,
-                                  const CString& shopCode)
+void CShopInfoRecordsetV9::SetShopFields(const CString& name, const CString& address,
+                                         const CString& address2, const CString& city,
+                                         const CString& state, const CString& zipCode,
+                                         const CString& phone, const CString& email,
+                                         const CString& shopCode)
 {
-    AddNew();
     m_strName = name;
     m_strAddress = address;
     m_strAddress2 = address2;
@@ -44,6 +43,16 @@ int CShopInfoRecordsetV9::AddShop(const CString& name, const CString& address,
     m_strEmail = email;
     m_IsDeleted = 0;
     m_strShopCode = shopCode;
+}
+
+int CShopInfoRecordsetV9::AddShop(const CString& name, const CString& address,
+                                  const CString& address2, const CString& city,
+                                  const CString& state, const CString& zipCode,
+                                  const CString& phone, const CString& email,
+                                  const CString& shopCode)
+{
+    AddNew();
+    SetShopFields(name, address, address2, city, state, zipCode, phone, email, shopCode);
     Update();
     return CGetIdentityValue::Read(m_pConnection);
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The shop table of schemas 7 to 10, before it had a RIN column.
+// The shop table of schemas 7 to 10, before it had a RIN column; the live
+// shops of the current schema (CShopInfoRecordset) add that column.
 
 #include "database/DatabaseConnection.h"
 #include "odbc/Recordset.h"
@@ -29,4 +30,10 @@ public:
     CString m_strShopCode;
 
     CDatabaseConnection* m_pConnection;
+
+protected:
+    // The fields of a new live shop, between AddNew and Update.
+    void SetShopFields(const CString& name, const CString& address, const CString& address2,
+                       const CString& city, const CString& state, const CString& zipCode,
+                       const CString& phone, const CString& email, const CString& shopCode);
 };

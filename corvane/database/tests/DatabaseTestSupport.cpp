@@ -148,7 +148,17 @@ BOOL TestDatabase::Open(CDatabaseConnection& connection)
     Prepare(connection);
     if (m_postgres)
         return connection.OpenDSN(CString(m_dsn.c_str()));
+    EnsureSchema1File();
     return connection.OpenAccessFile(Folder(m_folder));
+}
+
+void TestDatabase::EnsureSchema1File()
+{
+    const std::filesystem::path file = m_folder / CDatabaseConnection::kDatabaseFileName;
+    if (std::filesystem::exists(file))
+        return;
+    const char* schema1 = std::getenv("CORVANE_TEST_SCHEMA1_DATABASE");
+    std::filesystem::copy_file(schema1 ? schema1 : "", file);
 }
 
 void TestDatabase::OpenRaw(CDatabase& database)
@@ -158,14 +168,8 @@ void TestDatabase::OpenRaw(CDatabase& database)
         database.OpenEx(CString(("DSN=" + m_dsn + ";ByteaAsLongVarBinary=1").c_str()));
         return;
     }
+    EnsureSchema1File();
     const std::filesystem::path file = m_folder / CDatabaseConnection::kDatabaseFileName;
-    if (!std::filesystem::exists(file))
-    {
-        const char* share = std::getenv("CORVANE_SHARE_DIR");
-        std::filesystem::copy_file(std::filesystem::path(share ? share : "") /
-                                       CDatabaseConnection::kBlankDatabaseFileName,
-                                   file);
-    }
     database.OpenEx(CString(("DRIVER={SQLite3};Timeout=2000;Database=" + file.string()).c_str()));
 }
 

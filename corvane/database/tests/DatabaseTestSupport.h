@@ -1,7 +1,8 @@
 #pragma once
 // A fresh database of schema 1 for each test, on the engine the test program
-// was built for: the embedded SQLite file copied from the shipped blank
-// database, or a new database on the PostgreSQL server that scripts/test
+// was built for: the embedded SQLite file copied from the schema-1 file the
+// build keeps (CORVANE_TEST_SCHEMA1_DATABASE; the shipped blank database is
+// already at the current schema), or a new database on the PostgreSQL server that scripts/test
 // started (CORVANE_TEST_POSTGRES holds its connect attributes), reached as a
 // data source the way a shop's server is. Without that server the PostgreSQL
 // tests fail: they never pass without having run.
@@ -38,6 +39,9 @@ public:
     std::filesystem::path m_folder;
 
 private:
+    // The SQLite file starts as the schema-1 file unless a test put one there.
+    void EnsureSchema1File();
+
     bool m_postgres = false;
     std::string m_dsn;
     std::string m_serverAttributes;
