@@ -147,6 +147,8 @@ protected:
     // confirmation closes by itself.
     void CalibrateWithF4(const std::function<void()>& onWizardShown = {})
     {
+        // The probe starts turning in the ring.
+        ProbeFullyIn(false);
         ModalScript script(40000);
         script
             .Step(
@@ -376,4 +378,59 @@ TEST_F(CalibrationAndRecordingTest, RecordsAnalysesFailsSavesAndReopensAnInspect
     EXPECT_TRUE(reopened.m_samples == recorded.m_samples);
     // A file's inspection is never recorded over.
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_FAIL));
+}
+
+// A test station's wizard: Finish judges the probe or unit just calibrated
+// and keeps the record under its serial number, in a file or the database.
+TEST_F(CalibrationAndRecordingTest, TestingModesKeepTheRecordOfTheTestedPart)
+{
+    struct Case
+    {
+        int modeCommand;
+        int storeFilesToDatabase;
+        const char* serialNumber;
+    };
+    const Case cases[] = {
+        {CCorvaneApp::ID_TEST_MODE_PROBES, 0, "P-1234"},
+        {CCorvaneApp::ID_TEST_MODE_MAIN_UNITS, 1, "A001111"},
+    };
+    // A test station fills the header it does not ask for.
+    Stop();
+    WriteSetting("Preferences", "PrefillWithNOTENTERED", 1);
+    Start();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.serialNumber);
+        ASSERT_TRUE(App().OnServiceCommand(c.modeCommand));
+        App().m_nStoreFilesToDatabase = c.storeFilesToDatabase;
+        CalibrateWithF4();
+        for (const CString& text : Boxes().Texts())
+            ADD_FAILURE() << "message: " << text.GetString();
+
+        CCorvaneDoc& doc = Doc();
+        EXPECT_EQ(doc.m_strSerialNumber, c.serialNumber);
+        EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+        auto* serial = dynamic_cast<wxTextCtrl*>(
+            Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER));
+        ASSERT_NE(serial, nullptr);
+        EXPECT_EQ(serial->GetValue().utf8_string(), c.serialNumber);
+        if (c.storeFilesToDatabase == 0)
+        {
+            const CString path = Frame().BuildFileName();
+            EXPECT_GE(path.Find(c.serialNumber), 0) << path.GetString();
+            EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(path)));
+            EXPECT_EQ(doc.GetPathName(), path);
+        }
+        else
+        {
+            // The unit's new calibration date was written with the stream
+            // stopped.
+            EXPECT_FALSE(doc.IsAcquisitionThreadRunning());
+            bool stored = false;
+            for (const auto& row : App().GetProgramDatabase().ListInspections(10))
+                stored = stored || row.m_strText.Find(c.serialNumber) >= 0;
+            EXPECT_TRUE(stored);
+        }
+        Boxes().Clear();
+    }
 }
