@@ -1,9 +1,10 @@
 #pragma once
 // What the program's links to the Corvane and the Quillon unit share: the
-// unit's COM port (opened at 38400 baud, 8 data bits, no parity, DTR on, with
-// the DSR question and a ping), the connect sequence with its firmware-version
-// check and its offer of a firmware update, the line and raw-reply readers,
-// the sending forms and the protocol's messages, which name the unit.
+// unit's COM port (8 data bits, no parity, DTR on; connected at 38400 baud
+// with the DSR question and a ping), the connect sequence with its
+// firmware-version check and its offer of a firmware update, the line and
+// raw-reply readers, the sending forms and the protocol's messages, which
+// name the unit.
 //
 // The port handle is atomic: the Corvane link closes it from its acquisition
 // thread when the connection is lost while the user-interface thread looks.

@@ -14,6 +14,9 @@
 namespace
 {
 std::atomic<int> g_counter{0};
+// The blank database before its upgrade, which the build keeps beside the
+// shipped one.
+constexpr const char* kSchema1FileName = "blankdb-schema1.mdb";
 
 std::string ReadFile(const std::filesystem::path& path)
 {
@@ -157,8 +160,8 @@ void TestDatabase::EnsureSchema1File()
     const std::filesystem::path file = m_folder / CDatabaseConnection::kDatabaseFileName;
     if (std::filesystem::exists(file))
         return;
-    const char* schema1 = std::getenv("CORVANE_TEST_SCHEMA1_DATABASE");
-    std::filesystem::copy_file(schema1 ? schema1 : "", file);
+    const char* share = std::getenv("CORVANE_SHARE_DIR");
+    std::filesystem::copy_file(std::filesystem::path(share ? share : "") / kSchema1FileName, file);
 }
 
 void TestDatabase::OpenRaw(CDatabase& database)

@@ -1,4 +1,5 @@
 #include "BootLoaderFixtures.h"
+#include "ProgrammedPages.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
@@ -67,22 +68,7 @@ TEST_F(CorvaneBootLoaderTest, ProgramsAndVerifiesAHexImageThenRestarts)
     m_unit.ClearReceived();
     std::vector<int> progress;
     ASSERT_TRUE(m_loader.ProgramPages(image, [&](int percent) { progress.push_back(percent); }));
-    ASSERT_EQ(progress.size(), 112u);
-    EXPECT_EQ(progress.front(), 0);
-    EXPECT_EQ(progress[56], 50);
-    EXPECT_EQ(progress.back(), 99);
-
-    // Page 1 on the wire: address 0, 32 words high byte first, its address, "m".
-    const std::string sent = m_unit.Received();
-    const std::size_t pageBytes = 3 + 32 * 3 + 3 + 1;
-    ASSERT_EQ(sent.size(), 112 * pageBytes);
-    const std::string page1 = sent.substr(pageBytes, pageBytes);
-    EXPECT_EQ(page1.substr(0, 3), std::string("A\x00\x00", 3));
-    EXPECT_EQ(page1.substr(3, 3),
-              std::string("C") + static_cast<char>(image[65]) + static_cast<char>(image[64]));
-    EXPECT_EQ(page1.substr(3 + 96, 3), std::string("A\x00\x40", 3));
-    EXPECT_EQ(page1.back(), 'm');
-    EXPECT_EQ(sent.substr(111 * pageBytes + 99, 3), std::string("A\x1B\xC0", 3));
+    ExpectProgrammedPages(m_unit.Received(), image, progress);
 
     const auto flash = BootLoader([](const CCorvaneBootLoaderModel& b) { return b.Flash(); });
     EXPECT_TRUE(std::equal(image.begin(), image.begin() + CCorvaneBootLoader::kProgrammedBytes,

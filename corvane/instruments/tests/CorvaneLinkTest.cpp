@@ -3,6 +3,7 @@
 // errors, the connect sequence and the stored calibration date.
 
 #include "instruments/CorvaneLink.h"
+#include "UnitLinkFixture.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneReply.h"
 #include "simulators/CorvaneSimulator.h"
@@ -26,44 +27,13 @@ std::string Bytes(std::initializer_list<int> bytes)
     return text;
 }
 
-class CorvaneLinkTest : public ::testing::Test
+class CorvaneLinkTest : public UnitLinkFixture<CCorvaneLink, CorvaneSimulator, kPort>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_unit.Start());
-        ASSERT_TRUE(m_unit.MapToComPort(kPort));
-        m_link.SetPortName("COM4");
-        CCorvaneLink::SetFirmwareUpdateRunner(
-            [this](CCorvaneLink&)
-            {
-                ++m_updates;
-                return false;
-            });
-    }
-    void TearDown() override { CCorvaneLink::SetFirmwareUpdateRunner({}); }
-
-    void ConnectAndForget()
-    {
-        ASSERT_TRUE(m_link.Connect(true, false, false));
-        m_unit.ClearReceived();
-    }
-    // What the link sent, once `count` bytes have come.
-    std::string Sent(std::size_t count)
-    {
-        m_unit.WaitForReceived(count, 1000);
-        return m_unit.Received();
-    }
     void Override(const std::string& command, const std::string& raw)
     {
         m_unit.Configure([&](CorvaneModel& unit) { unit.SetReplyOverride(command, raw); });
     }
-
-    TemporaryUserSettings m_settings;
-    ScriptedMessageBoxes m_boxes;
-    CorvaneSimulator m_unit;
-    CCorvaneLink m_link;
-    int m_updates = 0;
 };
 
 } // namespace

@@ -1,3 +1,6 @@
+#include "BootLoaderFixtures.h"
+#include "ProgrammedPages.h"
+
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
 #include "instruments/QuillonLink.h"
@@ -14,14 +17,6 @@ namespace
 {
 
 constexpr std::size_t kImageSize = 8192;
-
-std::vector<BYTE> TestImage()
-{
-    std::vector<BYTE> image(kImageSize, 0);
-    for (std::size_t i = 0; i < CQuillonLink::kProgrammedBytes; ++i)
-        image[i] = static_cast<BYTE>((i * 7 + i / 64) & 0xFF);
-    return image;
-}
 
 class QuillonBootLoaderTest : public ::testing::Test
 {
@@ -59,25 +54,11 @@ TEST_F(QuillonBootLoaderTest, ProgramsAndVerifiesTheFlashThenRestarts)
     ASSERT_TRUE(m_link.QueryBootLoader());
     ASSERT_TRUE(m_link.EraseFlash());
 
-    const std::vector<BYTE> image = TestImage();
+    const std::vector<BYTE> image = TestImage(kImageSize);
     std::vector<int> progress;
     m_unit.ClearReceived();
     ASSERT_TRUE(m_link.ProgramPages(image, [&](int percent) { progress.push_back(percent); }));
-    ASSERT_EQ(progress.size(), 112u);
-    EXPECT_EQ(progress.front(), 0);
-    EXPECT_EQ(progress[56], 50);
-    EXPECT_EQ(progress.back(), 99);
-
-    // Page 1 on the wire: address 0, 32 words high byte first, its address, "m".
-    const std::string sent = m_unit.Received();
-    const std::size_t pageBytes = 3 + 32 * 3 + 3 + 1;
-    ASSERT_EQ(sent.size(), 112 * pageBytes);
-    const std::string page1 = sent.substr(pageBytes, pageBytes);
-    EXPECT_EQ(page1.substr(0, 3), std::string("A\x00\x00", 3));
-    EXPECT_EQ(page1.substr(3, 3),
-              std::string("C") + static_cast<char>(image[65]) + static_cast<char>(image[64]));
-    EXPECT_EQ(page1.substr(3 + 96, 3), std::string("A\x00\x40", 3));
-    EXPECT_EQ(page1.back(), 'm');
+    ExpectProgrammedPages(m_unit.Received(), image, progress);
 
     const auto flash = m_unit.Inspect([](const QuillonModel& unit) { return unit.Flash(); });
     EXPECT_TRUE(
@@ -169,7 +150,7 @@ TEST_F(QuillonBootLoaderTest, AWrongGreetingOrHandshakeFails)
 TEST_F(QuillonBootLoaderTest, AbortStopsThePageLoops)
 {
     ASSERT_TRUE(m_link.EnterBootloader());
-    const std::vector<BYTE> image = TestImage();
+    const std::vector<BYTE> image = TestImage(kImageSize);
     int pages = 0;
     EXPECT_FALSE(m_link.ProgramPages(image,
                                      [&](int)

@@ -1,4 +1,5 @@
 #include "instruments/QuillonLink.h"
+#include "UnitLinkFixture.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
 #include "instruments/QuillonReply.h"
@@ -12,40 +13,8 @@ namespace
 
 constexpr int kPort = 2;
 
-class QuillonLinkTest : public ::testing::Test
+class QuillonLinkTest : public UnitLinkFixture<CQuillonLink, QuillonSimulator, kPort>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_unit.Start());
-        ASSERT_TRUE(m_unit.MapToComPort(kPort));
-        m_link.SetPortName("COM2");
-        CQuillonLink::SetFirmwareUpdateRunner(
-            [this](CQuillonLink&)
-            {
-                ++m_updates;
-                return false;
-            });
-    }
-    void TearDown() override { CQuillonLink::SetFirmwareUpdateRunner({}); }
-
-    void ConnectAndForget()
-    {
-        ASSERT_TRUE(m_link.Connect(true, false, false));
-        m_unit.ClearReceived();
-    }
-    // What the link sent, once `count` bytes have come.
-    std::string Sent(std::size_t count)
-    {
-        m_unit.WaitForReceived(count, 1000);
-        return m_unit.Received();
-    }
-
-    TemporaryUserSettings m_settings;
-    ScriptedMessageBoxes m_boxes;
-    QuillonSimulator m_unit;
-    CQuillonLink m_link;
-    int m_updates = 0;
 };
 
 } // namespace
