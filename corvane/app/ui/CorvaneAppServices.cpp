@@ -82,6 +82,10 @@ double CCorvaneApp::ConvertPressureUnits(int servicePressure, const CString& giv
 
 bool CCorvaneApp::EnsureHydroReportFile()
 {
+    // Without the application folder (its failure has been shown) the
+    // names would fall into whatever folder the program was started from.
+    if (GetApplicationPath().IsEmpty())
+        return false;
     const CString reportPath = GetApplicationPath() + kHydroReportName;
     const std::string report = CFile::ToSystemPath(reportPath);
     switch (ProbeFile(report))

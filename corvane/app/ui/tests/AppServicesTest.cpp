@@ -334,6 +334,20 @@ TEST_F(HydroReportFileTest, FailuresAreReported)
     EXPECT_FALSE(fs::exists(m_report));
 }
 
+TEST(AppServicesBeforeStartUpTest, NothingLandsInTheCurrentFolder)
+{
+    // Before start-up the application folder is not known: no report file
+    // may be made relative to wherever the program was started.
+    ScriptedMessageBoxes boxes;
+    CCorvaneApp app;
+    ASSERT_TRUE(app.GetApplicationPath().IsEmpty());
+    const fs::path stray = fs::current_path() / CCorvaneApp::kHydroReportName;
+    fs::remove(stray);
+    EXPECT_FALSE(app.EnsureHydroReportFile());
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
 // ---- Start-up warning and the hidden program
 
 TEST_F(AppServicesTest, SeveralJacketsWarnWithoutStoredFiles)
