@@ -12,6 +12,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -441,6 +442,15 @@ void CInspectionInfoPane::ClearCustomerSelection()
 
 void CInspectionInfoPane::FocusFirstField()
 {
+    // A dialog over the main window keeps the keyboard (the calibration
+    // wizard starts a new inspection from its first page): taking the focus
+    // here would bring the main window in front of the dialog.
+    for (const wxWindow* window : wxTopLevelWindows)
+    {
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal())
+            return;
+    }
     GetCombo(IDC_CUSTOMER)->SetFocus();
 }
 

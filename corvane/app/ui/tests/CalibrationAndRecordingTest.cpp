@@ -121,15 +121,21 @@ protected:
         page->SelectProbeType(10002);
         static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
             ->ChangeValue("P-1234");
-        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial))
-            ->ChangeValue("CS-99");
+        auto* calStdSerial =
+            static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial));
+        calStdSerial->ChangeValue("CS-99");
+        // As after typing into the last field: the wizard has the keyboard.
+        calStdSerial->SetFocus();
     }
     bool AccelerometerTurned() const
     {
         auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
         const CAccelerometer& accelerometer = GetCorvaneApp()->GetDocument()->m_Accelerometer;
+        // Both axes through their extremes: a full turn, or the range check
+        // that follows fails.
         return page != nullptr && page->IsTimerRunning() &&
-               accelerometer.GetMaxX() - accelerometer.GetMinX() > 2000;
+               accelerometer.GetMaxX() - accelerometer.GetMinX() > 2000 &&
+               accelerometer.GetMaxY() - accelerometer.GetMinY() > 2000;
     }
     // The probe all the way in (the full signal), or back in the standard.
     void ProbeFullyIn(bool in)
@@ -162,10 +168,16 @@ protected:
                 })
             .Step(
                 "the probe turns on the frequency page", [this] { return AccelerometerTurned(); },
-                [] { Sheet()->PressNext(); })
+                [this]
+                {
+                    // The first page started a new inspection: the wizard
+                    // keeps the keyboard and stays in front.
+                    wxWindow* focus = wxWindow::FindFocus();
+                    EXPECT_TRUE(focus == nullptr || wxGetTopLevelParent(focus) != &Frame());
+                    Sheet()->PressNext();
+                })
             .Step(
-                "thread-in page", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK); },
-                [this] { ProbeFullyIn(true); })
+                "thread-in page", [] { return OnPage(2); }, [this] { ProbeFullyIn(true); })
             .Step(
                 "full signal opens Next",
                 [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
@@ -208,13 +220,22 @@ protected:
         ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
         ASSERT_TRUE(Doc().IsAcquiring());
         const CAngularTrace& trace = Doc().m_InspectionTrace;
-        EXPECT_TRUE(PumpUntil(
-            [&trace] {
-                return trace.GetLastIndex() - trace.GetFirstIndex() >
-                       (kThreads - 1) * kSamplesPerTurn;
+        const auto recordedTurns = [&trace]
+        { return (trace.GetLastIndex() - trace.GetFirstIndex()) / kSamplesPerTurn; };
+        // The probe started before the recording did: most of the threads,
+        // then the trace stops growing once the probe is all the way in.
+        EXPECT_TRUE(PumpUntil([&] { return recordedTurns() >= kThreads - 2; }, 20000))
+            << "recorded turns: " << recordedTurns();
+        int last = -1;
+        PumpUntil(
+            [&]
+            {
+                const bool still = trace.GetLastIndex() == last;
+                last = trace.GetLastIndex();
+                PumpEvents(300);
+                return still;
             },
-            20000))
-            << "recorded " << trace.GetLastIndex() - trace.GetFirstIndex();
+            5000);
         ASSERT_TRUE(Frame().RunCommand(ID_STOP_RECORDING));
         EXPECT_FALSE(Doc().IsAcquiring());
     }

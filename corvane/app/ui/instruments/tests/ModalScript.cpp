@@ -35,15 +35,29 @@ wxWindow* ModalScript::FindTopLevel(const std::function<bool(wxWindow*)>& match)
     return nullptr;
 }
 
-void ModalScript::CloseAllModal()
+void ModalScript::CloseInnermostModal()
 {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+    // One window a call, the innermost first: ending an outer modal loop
+    // while an inner one runs would end the inner loop in its place, and
+    // the outer window would then wait for ever. The script's timer calls
+    // again until none is left.
+    for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it)
+    {
+        if (auto* dialog = dynamic_cast<wxDialog*>(*it); dialog && dialog->IsModal())
+        {
             dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+    }
 }
 
 void ModalScript::OnTick(wxTimerEvent&)
 {
+    if (!m_failed.empty())
+    {
+        CloseInnermostModal();
+        return;
+    }
     if (m_running || Finished())
         return;
     Entry& step = m_steps[m_next];
@@ -66,6 +80,6 @@ void ModalScript::OnTick(wxTimerEvent&)
         m_failed = step.name;
         ADD_FAILURE() << "step timed out: " << step.name;
         m_next = m_steps.size();
-        CloseAllModal();
+        CloseInnermostModal();
     }
 }

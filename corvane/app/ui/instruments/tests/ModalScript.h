@@ -33,7 +33,8 @@ public:
             [](wxWindow* window) { return dynamic_cast<Window*>(window) != nullptr; }));
     }
     static wxWindow* FindTopLevel(const std::function<bool(wxWindow*)>& match);
-    static void CloseAllModal();
+    // Ends the innermost shown modal dialog (with Cancel).
+    static void CloseInnermostModal();
 
 private:
     void OnTick(wxTimerEvent& event);
