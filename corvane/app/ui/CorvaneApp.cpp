@@ -99,6 +99,7 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
                   "program; nothing to register.");
         return false;
     }
+    EnsureHydroReportFile();
     OpenDatabase();
     WriteProfileInt(kShopSection, "ShopID", m_nShopID);
     CreateHydroScales();
@@ -129,6 +130,7 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
         m_pMainFrame->SetInitialPaneSizes();
     }
     m_pMainFrame->InsertMenuFromResource();
+    WarnIfHydroNeedsStoredFiles();
 
     // A file that would not open leaves a new inspection (its message has
     // been shown), as does a start without a file.
