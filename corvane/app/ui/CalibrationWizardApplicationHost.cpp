@@ -45,16 +45,7 @@ void CCalibrationWizardApplicationHost::AddInspectorToInfoPane(int id, const CSt
 
 void CCalibrationWizardApplicationHost::StoreCalibrationSet(const CCorvaneDoc& document)
 {
-    m_app.m_CalibrationTrace.Copy(document.m_CalibrationTrace);
-    m_app.m_CalibrationResult.Copy(document.m_CalibrationResult);
-    m_app.m_FrequencySweepData.Copy(document.m_FrequencySweepData);
-    m_app.m_Accelerometer.Copy(document.m_Accelerometer);
-    m_app.m_nCalProbeID = document.m_nProbeID;
-    m_app.m_nCalHalfHeight = document.m_nCalHalfHeight;
-    m_app.m_nCalProbeAccelType = document.m_nProbeAccelType;
-    m_app.m_nCalProbeCalValue1 = document.m_nProbeCalValue1;
-    m_app.m_nCalProbeCalValue2 = document.m_nProbeCalValue2;
-    m_app.m_nCalProbeCalValue3 = document.m_nProbeCalValue3;
+    m_app.m_CalibrationSet.TakeFrom(document);
     // Inspections saved from now on refer to this calibration's row.
     m_app.m_nCalibrationRecordID = document.m_nCalibrationRecordID;
 }

@@ -11,11 +11,7 @@
 // loop; this object is created inside it, so tests start the real program
 // with InitInstance and end it with ExitInstance.
 
-#include "app/Accelerometer.h"
-#include "app/AngularTrace.h"
 #include "app/ApplicationPreferences.h"
-#include "app/CalibrationResult.h"
-#include "app/FrequencySweepData.h"
 #include "app/IDocumentHost.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
@@ -24,6 +20,7 @@
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"
 #include "registry/WinApp.h"
+#include "ui/CalibrationSet.h"
 #include "ui/CommandLineInfo.h"
 #include "ui/IInspectionInfoDatabase.h"
 #include "ui/RecentFileList.h"
@@ -176,16 +173,7 @@ public:
 
     // The last completed calibration; each new recording copies it into the
     // document.
-    CAccelerometer m_Accelerometer;
-    CCalibrationResult m_CalibrationResult;
-    CFrequencySweepData m_FrequencySweepData;
-    CAngularTrace m_CalibrationTrace;
-    int m_nCalProbeID = 10000;
-    int m_nCalHalfHeight = 300;
-    int m_nCalProbeAccelType = 1;
-    int m_nCalProbeCalValue1 = 0;
-    int m_nCalProbeCalValue2 = 0;
-    int m_nCalProbeCalValue3 = 0;
+    CCalibrationSet m_CalibrationSet;
     // The database row of the last calibration (0: none yet).
     int m_nCalibrationRecordID = 0;
 

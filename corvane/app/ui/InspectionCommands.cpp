@@ -209,16 +209,7 @@ void CMainFrame::OnStartRecording()
     doc.m_strUnitSerialNumber = UnitLinkQueries::InstrumentNumber(link);
     doc.m_UnitOnTime = UnitLinkQueries::OnTime(link);
     doc.m_FactoryCalibrationDate = UnitLinkQueries::CalibrationDate(link);
-    doc.m_CalibrationTrace.Copy(m_app.m_CalibrationTrace);
-    doc.m_CalibrationResult.Copy(m_app.m_CalibrationResult);
-    doc.m_FrequencySweepData.Copy(m_app.m_FrequencySweepData);
-    doc.m_Accelerometer.Copy(m_app.m_Accelerometer);
-    doc.m_nProbeID = m_app.m_nCalProbeID;
-    doc.m_nCalHalfHeight = m_app.m_nCalHalfHeight;
-    doc.m_nProbeAccelType = m_app.m_nCalProbeAccelType;
-    doc.m_nProbeCalValue1 = m_app.m_nCalProbeCalValue1;
-    doc.m_nProbeCalValue2 = m_app.m_nCalProbeCalValue2;
-    doc.m_nProbeCalValue3 = m_app.m_nCalProbeCalValue3;
+    m_app.m_CalibrationSet.CopyInto(doc);
     doc.LoadShopInfo();
     doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     Redisplay();

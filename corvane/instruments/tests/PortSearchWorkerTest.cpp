@@ -4,6 +4,7 @@
 #include "instruments/QuillonLink.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/QuillonSimulator.h"
+#include "simulators/SimulatedPortSet.h"
 #include "simulators/TemporaryUserSettings.h"
 
 #include <gmock/gmock.h>
@@ -19,16 +20,7 @@ namespace
 class PortSearchWorkerTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_silent.Start());
-        ASSERT_TRUE(m_silent.MapToComPort(7));
-        m_silent.SetSilent(true);
-        ASSERT_TRUE(m_corvane.Start());
-        ASSERT_TRUE(m_corvane.MapToComPort(8));
-        ASSERT_TRUE(m_quillon.Start());
-        ASSERT_TRUE(m_quillon.MapToComPort(9));
-    }
+    void SetUp() override { ASSERT_TRUE(m_units.Start()); }
 
     template <typename Link> void Search(Link& link, std::vector<CString> ports)
     {
@@ -45,9 +37,10 @@ protected:
 
     TemporaryUserSettings m_settings;
     ScriptedMessageBoxes m_boxes;
-    CorvaneSimulator m_silent;
-    CorvaneSimulator m_corvane;
-    QuillonSimulator m_quillon;
+    SimulatedPortSet m_units;
+    CorvaneSimulator& m_silent = m_units.m_silent;
+    CorvaneSimulator& m_corvane = m_units.m_corvane;
+    QuillonSimulator& m_quillon = m_units.m_quillon;
     std::atomic<int> m_logEvents{0};
     std::atomic<int> m_finished{0};
     CString m_log;

@@ -3,6 +3,7 @@
 
 #include "DialogTestSupport.h"
 #include "ModalScript.h"
+#include "WizardTestSupport.h"
 #include "app/ICommentPane.h"
 #include "base/File.h"
 #include "instruments/CalWizCalFreqOffsetPage.h"
@@ -24,6 +25,7 @@
 #include <vector>
 
 using namespace CommandIds;
+using namespace wizardtest;
 
 namespace
 {
@@ -33,28 +35,6 @@ constexpr int kTurnsPerMinute = 90;
 constexpr int kSamplesPerTurn = 1440;
 constexpr const char* kNotCalibrated =
     "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
-
-CCalWizPropertySheet* Sheet()
-{
-    return ModalScript::Find<CCalWizPropertySheet>();
-}
-
-bool OnPage(int index)
-{
-    CCalWizPropertySheet* sheet = Sheet();
-    return sheet != nullptr && sheet->GetActiveIndex() == index;
-}
-
-bool ButtonsAre(DWORD buttons)
-{
-    CCalWizPropertySheet* sheet = Sheet();
-    return sheet != nullptr && sheet->GetWizardButtons() == buttons;
-}
-
-template <typename Page> Page* ActivePage()
-{
-    return Sheet() ? dynamic_cast<Page*>(Sheet()->GetActivePage()) : nullptr;
-}
 
 // A PNG of a window other than the main frame, next to the frame's.
 void ScreenshotOf(wxWindow* window, const std::string& name)
@@ -91,16 +71,8 @@ protected:
         ASSERT_TRUE(m_unit.Start());
         ASSERT_TRUE(m_unit.MapToComPort(kUnitPort));
         WriteSetting("Settings", "DataPort", "COM5");
-        m_unit.Configure(
-            [](CorvaneModel& unit)
-            {
-                unit.SetProbeSpeed(kTurnsPerMinute);
-                SyntheticCylinder& cylinder = unit.Cylinder();
-                cylinder.SetThreads(kThreads);
-                cylinder.SetBaseline(300);
-                cylinder.AddCrack({90.0, 12.0, 350, 1, 6});
-                cylinder.AddCrack({0.0, 360.0, 800, 8, 8});
-            });
+        m_unit.Configure([](CorvaneModel& unit)
+                         { SetUpCalibrationStandard(unit, kTurnsPerMinute); });
         Start();
     }
     void TearDown() override
@@ -112,30 +84,11 @@ protected:
 
     CCorvaneLink& Link() { return dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink()); }
 
-    void FillPreparation()
-    {
-        auto* page = ActivePage<CCalWizCalPrep>();
-        ASSERT_NE(page, nullptr);
-        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
-            ->SetValue("Jane Doe");
-        page->SelectProbeType(10002);
-        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
-            ->ChangeValue("P-1234");
-        auto* calStdSerial =
-            static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial));
-        calStdSerial->ChangeValue("CS-99");
-        // As after typing into the last field: the wizard has the keyboard.
-        calStdSerial->SetFocus();
-    }
+    void FillPreparation() { wizardtest::FillPreparation("Jane Doe"); }
+    // A full turn on both axes, or the range check that follows fails.
     bool AccelerometerTurned() const
     {
-        auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
-        const CAccelerometer& accelerometer = GetCorvaneApp()->GetDocument()->m_Accelerometer;
-        // Both axes through their extremes: a full turn, or the range check
-        // that follows fails.
-        return page != nullptr && page->IsTimerRunning() &&
-               accelerometer.GetMaxX() - accelerometer.GetMinX() > 2000 &&
-               accelerometer.GetMaxY() - accelerometer.GetMinY() > 2000;
+        return FrequencyPageTurned(*GetCorvaneApp()->GetDocument(), 2000);
     }
     // The probe all the way in (the full signal), or back in the standard.
     void ProbeFullyIn(bool in)
@@ -278,17 +231,20 @@ TEST_F(CalibrationAndRecordingTest, F4CalibratesTheUnitAndStartRecordingThenAcce
     EXPECT_GT(row.m_nInspectedByID, 0);
 
     // The application's calibration set, which every recording copies.
-    const CCalibrationResult& result = App().m_CalibrationResult;
+    const CCalibrationResult& result = App().m_CalibrationSet.m_CalibrationResult;
     EXPECT_TRUE(result.IsValid());
     EXPECT_EQ(row.m_nFrequencyHz, result.m_nFrequency);
     EXPECT_EQ(row.m_nAveragePeakHeight, result.m_nHeight);
-    EXPECT_GT(App().m_CalibrationTrace.GetLastIndex() - App().m_CalibrationTrace.GetFirstIndex(),
+    EXPECT_GT(App().m_CalibrationSet.m_CalibrationTrace.GetLastIndex() -
+                  App().m_CalibrationSet.m_CalibrationTrace.GetFirstIndex(),
               kSamplesPerTurn);
-    EXPECT_GT(App().m_Accelerometer.GetMaxX() - App().m_Accelerometer.GetMinX(), 2000);
-    EXPECT_EQ(App().m_nCalProbeID, 10002);
-    EXPECT_EQ(App().m_nCalHalfHeight, result.m_nHeight / 2);
-    EXPECT_EQ(App().m_nCalProbeCalValue2, Doc().m_nProbeCalValue2);
-    EXPECT_EQ(App().m_nCalProbeCalValue3, Doc().m_nProbeCalValue3);
+    EXPECT_GT(App().m_CalibrationSet.m_Accelerometer.GetMaxX() -
+                  App().m_CalibrationSet.m_Accelerometer.GetMinX(),
+              2000);
+    EXPECT_EQ(App().m_CalibrationSet.m_nProbeID, 10002);
+    EXPECT_EQ(App().m_CalibrationSet.m_nCalHalfHeight, result.m_nHeight / 2);
+    EXPECT_EQ(App().m_CalibrationSet.m_nProbeCalValue2, Doc().m_nProbeCalValue2);
+    EXPECT_EQ(App().m_CalibrationSet.m_nProbeCalValue3, Doc().m_nProbeCalValue3);
 
     // The new inspector is in the inspection-info pane's list.
     auto* pane = dynamic_cast<CInspectionInfoPane*>(Frame().GetInspectionInfoPane());
@@ -308,7 +264,8 @@ TEST_F(CalibrationAndRecordingTest, F4CalibratesTheUnitAndStartRecordingThenAcce
     EXPECT_FALSE(Frame().RunCommand(ID_CALIBRATION_WIZARD));
     EXPECT_EQ(Doc().m_CalibrationResult.m_nHeight, result.m_nHeight);
     EXPECT_EQ(Doc().m_nProbeID, 10002);
-    EXPECT_EQ(Doc().m_CalibrationTrace.GetLastIndex(), App().m_CalibrationTrace.GetLastIndex());
+    EXPECT_EQ(Doc().m_CalibrationTrace.GetLastIndex(),
+              App().m_CalibrationSet.m_CalibrationTrace.GetLastIndex());
     EXPECT_TRUE(PumpUntil([this] { return Doc().m_InspectionTrace.GetCount() > 1000; }, 10000));
     Frame().RunCommand(ID_STOP_RECORDING);
     EXPECT_TRUE(Frame().IsCommandEnabled(ID_CALIBRATION_WIZARD));
@@ -337,7 +294,7 @@ TEST_F(CalibrationAndRecordingTest, CancellingTheWizardLeavesTheUnitNotCalibrate
     EXPECT_FALSE(Link().IsAcquisitionEnabled());
     EXPECT_FALSE(Doc().IsAcquisitionThreadRunning());
     EXPECT_EQ(CountStoredCalibrations(App().GetProgramDatabase()), rowsBefore);
-    EXPECT_FALSE(App().m_CalibrationResult.IsValid());
+    EXPECT_FALSE(App().m_CalibrationSet.m_CalibrationResult.IsValid());
     EXPECT_EQ(App().m_nCalibrationRecordID, 0);
 
     FillHeader();
@@ -357,7 +314,7 @@ TEST_F(CalibrationAndRecordingTest, RecordsAnalysesFailsSavesAndReopensAnInspect
 
     RecordCylinder();
     CCorvaneDoc& doc = Doc();
-    const CCalibrationResult& calibration = App().m_CalibrationResult;
+    const CCalibrationResult& calibration = App().m_CalibrationSet.m_CalibrationResult;
     // Stop Recording scales the display to the calibration baseline.
     EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 511.0 / calibration.m_nBaseline);
     EXPECT_GT(doc.m_nMaxProbeSpeed, 0);

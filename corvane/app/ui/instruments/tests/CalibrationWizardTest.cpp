@@ -9,6 +9,7 @@
 
 #include "DialogTestSupport.h"
 #include "ModalScript.h"
+#include "WizardTestSupport.h"
 #include "app/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
@@ -22,6 +23,8 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+
+using namespace wizardtest;
 
 namespace
 {
@@ -88,18 +91,7 @@ protected:
         m_document.SetUnitLink(std::move(link));
         m_link->SetPortName("COM5");
         InstallInstrumentDialogs(nullptr);
-        // A standard of 8 threads with one crack; once out, the probe reads
-        // the full signal.
-        m_unit.Configure(
-            [](CorvaneModel& unit)
-            {
-                unit.SetProbeSpeed(90);
-                SyntheticCylinder& cylinder = unit.Cylinder();
-                cylinder.SetThreads(8);
-                cylinder.SetBaseline(300);
-                cylinder.AddCrack({90.0, 12.0, 350, 1, 6});
-                cylinder.AddCrack({0.0, 360.0, 800, 8, 8});
-            });
+        m_unit.Configure([](CorvaneModel& unit) { SetUpCalibrationStandard(unit, 90); });
     }
     void TearDown() override
     {
@@ -108,33 +100,7 @@ protected:
         FlushWxEvents();
     }
 
-    static CCalWizPropertySheet* Sheet() { return ModalScript::Find<CCalWizPropertySheet>(); }
-    static bool OnPage(int index)
-    {
-        CCalWizPropertySheet* sheet = Sheet();
-        return sheet != nullptr && sheet->GetActiveIndex() == index;
-    }
-    static bool ButtonsAre(DWORD buttons)
-    {
-        CCalWizPropertySheet* sheet = Sheet();
-        return sheet != nullptr && sheet->GetWizardButtons() == buttons;
-    }
-    template <typename Page> static Page* ActivePage()
-    {
-        return Sheet() ? dynamic_cast<Page*>(Sheet()->GetActivePage()) : nullptr;
-    }
-    void FillPreparation()
-    {
-        auto* page = ActivePage<CCalWizCalPrep>();
-        ASSERT_NE(page, nullptr);
-        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
-            ->SetValue("  Jane Doe ");
-        page->SelectProbeType(10002);
-        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
-            ->ChangeValue("P-1234");
-        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial))
-            ->ChangeValue("CS-99");
-    }
+    void FillPreparation() { wizardtest::FillPreparation("  Jane Doe "); }
     // The probe all the way in: the full signal, and Next.
     void ThreadIn(bool full)
     {
@@ -178,13 +144,7 @@ TEST_F(CalibrationWizardTest, AGoodRunStoresTheCalibration)
             })
         .Step(
             "frequency page follows the probe",
-            [this]
-            {
-                auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
-                return page && page->IsTimerRunning() &&
-                       m_document.m_Accelerometer.GetMaxX() - m_document.m_Accelerometer.GetMinX() >
-                           2000;
-            },
+            [this] { return FrequencyPageTurned(m_document, 2000); },
             [this]
             {
                 auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
@@ -300,14 +260,7 @@ TEST_F(CalibrationWizardTest, AFailingAccelerometerRangeShowsTheErrorDialogAndCa
             })
         .Step(
             "the probe turned a full circle",
-            [this]
-            {
-                auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
-                return page && page->IsTimerRunning() &&
-                       m_document.m_Accelerometer.GetMaxX() - m_document.m_Accelerometer.GetMinX() >
-                           500;
-            },
-            [] { Sheet()->PressNext(); })
+            [this] { return FrequencyPageTurned(m_document, 500); }, [] { Sheet()->PressNext(); })
         .Step(
             "error dialog",
             [] { return ModalScript::Find<CCalWizardAccelerometerCalErrorDlg>() != nullptr; },
@@ -350,14 +303,7 @@ TEST_F(CalibrationWizardTest, AStandardWithTwoCracksIsRecordedAgain)
                 Sheet()->PressNext();
             })
         .Step(
-            "frequency page",
-            [this]
-            {
-                auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
-                return page && page->IsTimerRunning() &&
-                       m_document.m_Accelerometer.GetMaxX() - m_document.m_Accelerometer.GetMinX() >
-                           2000;
-            },
+            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
             [] { Sheet()->PressNext(); })
         .Step(
             "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
@@ -458,30 +404,25 @@ TEST_F(CalibrationWizardTest, ATaperProbePassesTheThreadInPageWithoutAFullSignal
 {
     ModalScript script;
     script
-        .Step("preparation page", [] { return OnPage(0); },
-              [this]
-              {
-                  FillPreparation();
-                  ActivePage<CCalWizCalPrep>()->SelectProbeType(10007);
-                  Sheet()->PressNext();
-              })
-        .Step("frequency page",
-              [this]
-              {
-                  auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
-                  return page && page->IsTimerRunning() &&
-                         m_document.m_Accelerometer.GetMaxX() -
-                                 m_document.m_Accelerometer.GetMinX() >
-                             2000;
-              },
-              [] { Sheet()->PressNext(); })
-        .Step("Next without a full signal",
-              [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
-              [this]
-              {
-                  EXPECT_LT(m_link->GetLastSignalValue(), 998);
-                  Sheet()->PressCancel();
-              });
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [this]
+            {
+                FillPreparation();
+                ActivePage<CCalWizCalPrep>()->SelectProbeType(10007);
+                Sheet()->PressNext();
+            })
+        .Step(
+            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
+            [] { Sheet()->PressNext(); })
+        .Step(
+            "Next without a full signal",
+            [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                EXPECT_LT(m_link->GetLastSignalValue(), 998);
+                Sheet()->PressCancel();
+            });
     script.Start();
     EXPECT_EQ(RunWizard(), IDCANCEL);
     EXPECT_TRUE(script.Finished());
