@@ -276,14 +276,7 @@ TEST_F(CalibrationAndRecordingTest, CancellingTheWizardLeavesTheUnitNotCalibrate
     const int rowsBefore = CountStoredCalibrations(App().GetProgramDatabase());
     // Cancelled while the frequency page has the unit in calibration mode.
     ModalScript script;
-    script
-        .Step(
-            "preparation page", [] { return OnPage(0); },
-            [this]
-            {
-                FillPreparation();
-                Sheet()->PressNext();
-            })
+    PassPreparation(script, "Jane Doe")
         .Step(
             "frequency page", [this] { return AccelerometerTurned(); },
             [] { Sheet()->PressCancel(); });

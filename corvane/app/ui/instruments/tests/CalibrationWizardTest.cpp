@@ -250,14 +250,7 @@ TEST_F(CalibrationWizardTest, AFailingAccelerometerRangeShowsTheErrorDialogAndCa
     CString ranges;
     CCalWizardAccelerometerCalErrorDlg::Picture picture{};
     ModalScript script;
-    script
-        .Step(
-            "preparation page", [] { return OnPage(0); },
-            [this]
-            {
-                FillPreparation();
-                Sheet()->PressNext();
-            })
+    PassPreparation(script, "  Jane Doe ")
         .Step(
             "the probe turned a full circle",
             [this] { return FrequencyPageTurned(m_document, 500); }, [] { Sheet()->PressNext(); })
@@ -294,14 +287,7 @@ TEST_F(CalibrationWizardTest, AStandardWithTwoCracksIsRecordedAgain)
             unit.Cylinder().AddCrack({250.0, 12.0, 350, 1, 6});
         });
     ModalScript script(40000);
-    script
-        .Step(
-            "preparation page", [] { return OnPage(0); },
-            [this]
-            {
-                FillPreparation();
-                Sheet()->PressNext();
-            })
+    PassPreparation(script, "  Jane Doe ")
         .Step(
             "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
             [] { Sheet()->PressNext(); })

@@ -43,6 +43,17 @@ void FillPreparation(const char* inspector)
     calStdSerial->SetFocus();
 }
 
+ModalScript& PassPreparation(ModalScript& script, const char* inspector)
+{
+    return script.Step(
+        "preparation page", [] { return OnPage(0); },
+        [inspector]
+        {
+            FillPreparation(inspector);
+            Sheet()->PressNext();
+        });
+}
+
 bool FrequencyPageTurned(const CCorvaneDoc& document, int span)
 {
     auto* page = ActivePage<CCalWizCalFreqOffsetPage>();

@@ -28,6 +28,8 @@ template <typename Page> Page* ActivePage()
 // The inspector, probe type kProbeType and both serial numbers; the last
 // field keeps the keyboard, as after typing into it.
 void FillPreparation(const char* inspector);
+// Adds the step that fills the preparation page and goes on with Next.
+ModalScript& PassPreparation(ModalScript& script, const char* inspector);
 
 // The frequency page polls the unit and the probe's accelerometer swept more
 // than `span` on both axes.
