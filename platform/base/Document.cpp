@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <random>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +29,9 @@ constexpr const char* kFailedToOpen = "Failed to open document.";
 constexpr const char* kFailedToSave = "Failed to save document.";
 constexpr UINT kReadChunk = 64 * 1024;
 constexpr int kTemporaryNameAttempts = 100;
+constexpr const char* kTemporaryMarker = ".tmp";
+constexpr size_t kTemporarySuffixLength = 8;
+constexpr auto kStaleTemporaryAge = std::chrono::seconds(5);
 
 CDocument::RecentFileHandler& RecentFiles()
 {
@@ -128,10 +134,23 @@ std::string RandomSuffix()
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-    std::string suffix(8, 'x');
+    std::string suffix(kTemporarySuffixLength, 'x');
     for (char& ch : suffix)
         ch = kLetters[pick(generator)];
     return suffix;
+}
+
+// ".<name>.tmp" and eight letters or digits: the name a new file has while
+// it is put in place.
+bool IsTemporaryName(const std::string& name)
+{
+    const size_t marker = name.rfind(kTemporaryMarker);
+    if (name.size() < 2 || name[0] != '.' || marker == std::string::npos || marker < 2 ||
+        name.size() != marker + std::strlen(kTemporaryMarker) + kTemporarySuffixLength)
+        return false;
+    return std::all_of(
+        name.begin() + static_cast<long>(name.size() - kTemporarySuffixLength), name.end(),
+        [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'); });
 }
 
 // The file a path names: a symbolic link is written through, not replaced.
@@ -155,6 +174,84 @@ void SyncFolder(const std::filesystem::path& folder)
         return;
     (void)::fsync(fd); // best effort: the rename is already done
     ::close(fd);
+}
+
+// A save that was killed can leave its named temporary file behind. Every
+// writer holds a lock on its temporary file until it is in place, so one
+// that can be locked belongs to nobody; a young one may belong to a writer
+// between creating it and locking it, and is left for a later save.
+void RemoveStaleTemporaryFiles(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return;
+    const auto now = std::chrono::system_clock::now();
+    for (const std::filesystem::directory_entry& entry : entries)
+    {
+        const std::string name = entry.path().filename().string();
+        if (!IsTemporaryName(name))
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat info = {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            now - std::chrono::system_clock::from_time_t(info.st_mtime) > kStaleTemporaryAge)
+            ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
+// A file without a name in `folder`, given one only once it is complete,
+// so a killed save leaves nothing behind; -1 where the file system cannot
+// make one.
+int OpenUnnamedFile(const std::filesystem::path& folder)
+{
+    if (!CDocument::s_bUnnamedTemporaryFiles)
+        return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
+// A new named temporary file in `folder`; its path in `temporary`.
+int OpenNamedFile(const std::filesystem::path& folder, const std::string& prefix,
+                  std::filesystem::path& temporary, LPCTSTR path)
+{
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
+    {
+        temporary = folder / (prefix + RandomSuffix());
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            CFileException::ThrowOsError(errno, path);
+    }
+    CFileException::ThrowOsError(EEXIST, path);
+}
+
+// Gives the unnamed file `fd` a temporary name in `folder`.
+void LinkUnnamedFile(int fd, const std::filesystem::path& folder, const std::string& prefix,
+                     std::filesystem::path& temporary, LPCTSTR path)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
+    {
+        temporary = folder / (prefix + RandomSuffix());
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return;
+        // Without /proc the descriptor itself can be linked by a process
+        // that is allowed to.
+        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0)
+            return;
+        if (errno != EEXIST)
+        {
+            temporary.clear();
+            CFileException::ThrowOsError(errno, path);
+        }
+    }
+    temporary.clear();
+    CFileException::ThrowOsError(EEXIST, path);
 }
 } // namespace
 
@@ -314,15 +411,17 @@ BOOL CDocument::OnSaveDocument(LPCTSTR pathName)
 {
     try
     {
-        WriteFileReplacing(pathName,
-                           [&](CFile& file)
-                           {
-                               CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
-                               ar.m_pDocument = this;
-                               ar.m_strFileName = pathName;
-                               Serialize(ar);
-                               ar.Close();
-                           });
+        WriteFileReplacing(
+            pathName,
+            [&](CFile& file)
+            {
+                CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+                ar.m_pDocument = this;
+                ar.m_strFileName = pathName;
+                Serialize(ar);
+                ar.Close();
+            },
+            [&] { OnFileWritten(pathName); });
     }
     catch (const std::exception& e)
     {
@@ -382,25 +481,26 @@ void CDocument::ReportSaveLoadException(LPCTSTR pathName, const std::exception* 
     AfxMessageBox(text, MB_ICONEXCLAMATION);
 }
 
-void CDocument::WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write)
+bool CDocument::s_bUnnamedTemporaryFiles = true;
+
+void CDocument::WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write,
+                                   const std::function<void()>& beforeReplace)
 {
     const std::filesystem::path target = ResolveTarget(CFile::ToSystemPath(path));
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    const std::string prefix = "." + target.filename().string() + ".tmp";
+    const std::string prefix = "." + target.filename().string() + kTemporaryMarker;
+    RemoveStaleTemporaryFiles(folder);
 
+    // The temporary file stays locked until it is in place (see
+    // RemoveStaleTemporaryFiles).
     std::filesystem::path temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts && fd < 0; ++attempt)
-    {
-        temporary = folder / (prefix + RandomSuffix());
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            CFileException::ThrowOsError(errno, path);
-    }
-    if (fd < 0)
-        CFileException::ThrowOsError(EEXIST, path);
+    int fd = OpenUnnamedFile(folder);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+        fd = OpenNamedFile(folder, prefix, temporary, path);
+    (void)::flock(fd, LOCK_EX);
 
     // The new file keeps the old one's permissions; a new one gets the
     // umask's, as any created file does.
@@ -410,20 +510,29 @@ void CDocument::WriteFileReplacing(LPCTSTR path, const std::function<void(CFile&
 
     CFile file;
     file.m_hFile = fd;
-    file.SetFilePath(CString::FromUtf8(temporary.string()));
+    file.SetFilePath(unnamed ? CString(path) : CString::FromUtf8(temporary.string()));
     try
     {
         write(file);
+        // The one sync of the file: its bytes are on the disk before it
+        // replaces the old one.
         file.Flush();
-        file.Close();
+        if (beforeReplace)
+            beforeReplace();
+        if (unnamed)
+            LinkUnnamedFile(fd, folder, prefix, temporary, path);
         if (::rename(temporary.c_str(), target.c_str()) != 0)
             CFileException::ThrowOsError(errno, path);
+        temporary.clear();
+        file.Close();
     }
     catch (...)
     {
         file.Abort();
-        ::unlink(temporary.c_str());
+        if (!temporary.empty())
+            ::unlink(temporary.c_str());
         throw;
     }
+    // And the one sync of the folder, for the new name.
     SyncFolder(folder);
 }

@@ -9,9 +9,10 @@
 // parses it into a fresh document of the same kind (CreateLoadTarget) before
 // the current contents are replaced (AdoptContents), so a file that fails to
 // read leaves the document as it was. Saving writes a temporary file in the
-// same folder, flushes it to the disk and renames it over the old one, so
-// the old file survives any failure. Failures are reported with
-// ReportSaveLoadException in the framework's words.
+// same folder (one without a name where the file system allows it),
+// flushes it to the disk and renames it over the old one, so the old file
+// survives any failure and a killed save leaves no temporary file behind. Failures are reported
+// with ReportSaveLoadException in the framework's words.
 //
 // Everything here runs on the user-interface thread.
 
@@ -97,9 +98,17 @@ public:
 
     // Writes `path` through a temporary file in its folder that is flushed
     // and then renamed over it; the temporary file is removed on failure.
-    // A file that existed keeps its permissions. Throws CFileException or
-    // whatever `write` throws.
-    static void WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write);
+    // `beforeReplace` runs once the new file is complete on the disk, just
+    // before it replaces the old one; what it throws abandons the write.
+    // One sync of the file and one of the folder. Temporary files that
+    // killed writes left in the folder are removed; those of writes still
+    // running never are. A file that existed keeps its permissions. Throws
+    // CFileException or whatever `write` or `beforeReplace` throws.
+    static void WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write,
+                                   const std::function<void()>& beforeReplace = {});
+    // Off, temporary files always get a name (as on file systems that
+    // cannot make them without one); for tests of that way.
+    static bool s_bUnnamedTemporaryFiles;
 
 protected:
     // A fresh document of the same kind that a file is read into, set up so
@@ -109,6 +118,9 @@ protected:
     virtual std::unique_ptr<CDocument> CreateLoadTarget() { return nullptr; }
     // Takes over the contents of a load target that was read successfully.
     virtual void AdoptContents(CDocument& loaded) {}
+    // Saving: the new file is complete on the disk and about to replace the
+    // old one. What this throws fails the save, and the old file stays.
+    virtual void OnFileWritten(LPCTSTR pathName) {}
     // The largest file OnOpenDocument reads.
     virtual ULONGLONG GetMaxLoadSize() const { return kDefaultMaxLoadSize; }
 

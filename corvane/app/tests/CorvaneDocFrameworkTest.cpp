@@ -16,8 +16,15 @@
 #include <fstream>
 #include <iterator>
 
+#include <csignal>
+
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -382,3 +389,178 @@ TEST(DocumentMessageTest, FailuresAreReportedInTheFrameworksWords)
 }
 
 } // namespace
+
+// ---- Temporary files of interrupted saves
+
+namespace
+{
+// Sets the file's modification time `seconds` into the past.
+void AgeFile(const std::string& path, int seconds)
+{
+    const timespec old{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {old, old};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+// Unnamed temporary files on or off for one test.
+class TemporaryFileWay
+{
+public:
+    explicit TemporaryFileWay(bool unnamed) : m_previous(CDocument::s_bUnnamedTemporaryFiles)
+    {
+        CDocument::s_bUnnamedTemporaryFiles = unnamed;
+    }
+    ~TemporaryFileWay() { CDocument::s_bUnnamedTemporaryFiles = m_previous; }
+
+private:
+    bool m_previous;
+};
+
+// A child process that starts to save `path` and is killed while it writes.
+void KillASaveWhileItWrites(const std::string& path)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        CDocument::WriteFileReplacing(path.c_str(),
+                                      [&](CFile& file)
+                                      {
+                                          file.Write("half of the new", 15);
+                                          (void)::write(ready[1], "w", 1);
+                                          for (;;)
+                                              ::pause();
+                                      });
+        ::_exit(0);
+    }
+    char signal = 0;
+    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+} // namespace
+
+TEST_F(DocumentFileTest, AKilledSaveLeavesNoTemporaryFileBehind)
+{
+    for (const bool unnamed : {true, false})
+    {
+        SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+        TemporaryFileWay way(unnamed);
+        const std::string path = m_dir.Path("killed.crv");
+        WriteAll(path, "old contents");
+        KillASaveWhileItWrites(path);
+        EXPECT_EQ(ReadAll(path), "old contents");
+        if (unnamed)
+        {
+            EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"killed.crv"}));
+            continue;
+        }
+        // A named one outlives its writer only until the next save in the
+        // folder once it is no longer new.
+        std::vector<std::string> names = m_dir.Names();
+        ASSERT_EQ(names.size(), 2u);
+        AgeFile(m_dir.Path(names[0]), 60);
+        CDocument::WriteFileReplacing(m_dir.Path("other.crv").c_str(),
+                                      [](CFile& file) { file.Write("x", 1); });
+        EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"killed.crv", "other.crv"}));
+        std::filesystem::remove(m_dir.Path("other.crv"));
+    }
+}
+
+TEST_F(DocumentFileTest, OnlyAbandonedTemporaryFilesAreCleanedUp)
+{
+    struct Case
+    {
+        const char* name;
+        int age;
+        bool locked;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".a.crv.tmpabcd1234", 60, false, true},  // left by a killed save
+        {".b.crv.tmpabcd1234", 60, true, false},  // a save still writing
+        {".c.crv.tmpabcd1234", 0, false, false},  // just made, not locked yet
+        {".d.crv.tmpABCD1234", 60, false, false}, // not one of ours
+        {"e.crv.tmpabcd1234", 60, false, false},  {".f.crv.tmpabcd12345", 60, false, false},
+    };
+    std::vector<int> locks;
+    for (const Case& c : cases)
+    {
+        const std::string path = m_dir.Path(c.name);
+        WriteAll(path, "partial");
+        AgeFile(path, c.age);
+        if (c.locked)
+        {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+            locks.push_back(fd);
+        }
+    }
+    CDocument::WriteFileReplacing(m_dir.Path("new.crv").c_str(),
+                                  [](CFile& file) { file.Write("new", 3); });
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(m_dir.Path(c.name)), !c.removed) << c.name;
+    EXPECT_EQ(ReadAll(m_dir.Path("new.crv")), "new");
+    for (const int fd : locks)
+        ::close(fd);
+}
+
+TEST_F(DocumentFileTest, TheStepBeforeReplacingSeesTheOldFileAndCanStopTheSave)
+{
+    for (const bool unnamed : {true, false})
+    {
+        SCOPED_TRACE(unnamed ? "unnamed temporary file" : "named temporary file");
+        TemporaryFileWay way(unnamed);
+        const std::string path = m_dir.Path("step.bin");
+        WriteAll(path, "old");
+        std::string seen;
+        CDocument::WriteFileReplacing(
+            path.c_str(), [](CFile& file) { file.Write("new", 3); }, [&] { seen = ReadAll(path); });
+        EXPECT_EQ(seen, "old");
+        EXPECT_EQ(ReadAll(path), "new");
+
+        EXPECT_THROW(CDocument::WriteFileReplacing(
+                         path.c_str(), [](CFile& file) { file.Write("newer", 5); },
+                         [] { throw CFileException(CFileException::genericException); }),
+                     CFileException);
+        EXPECT_EQ(ReadAll(path), "new");
+        EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"step.bin"}));
+    }
+}
+
+// A full disk: a small file system of its own where the test may mount one,
+// else a write that fails the way a full disk fails.
+TEST_F(DocumentFileTest, AFullDiskKeepsTheOldFileAndSaysSo)
+{
+    const std::string mountPoint = m_dir.Path("small");
+    std::filesystem::create_directory(mountPoint);
+    const bool mounted =
+        ::geteuid() == 0 && ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") == 0;
+    const std::string path = mountPoint + "/full.bin";
+    WriteAll(path, "old contents");
+    const std::string big(mounted ? 256 * 1024 : 16, 'x');
+    NoteDocument doc;
+    doc.m_text = big.c_str();
+    if (mounted)
+        EXPECT_FALSE(doc.OnSaveDocument(path.c_str()));
+    else
+        EXPECT_THROW(
+            CDocument::WriteFileReplacing(path.c_str(), [](CFile&)
+                                          { CFileException::ThrowOsError(ENOSPC, "full.bin"); }),
+            CFileException);
+    EXPECT_EQ(ReadAll(path), "old contents");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(mountPoint))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"full.bin"}));
+    if (mounted)
+    {
+        EXPECT_EQ(m_boxes.Last(), "Destination disk drive is full.");
+        ::umount2(mountPoint.c_str(), MNT_DETACH);
+    }
+}
