@@ -45,9 +45,9 @@ std::unique_ptr<CDatabaseConnection> OpenDatabase(const std::filesystem::path& f
 CInspectionRecordValues Row(int i)
 {
     CInspectionRecordValues v;
-    v.m_nCustomerID = 1 + i % 500;
-    v.m_nInspectedByID = 1 + i % 7;
-    v.m_nCalibrationRecordID = 1;
+    v.m_CustomerID = 1 + i % 500;
+    v.m_InspectedByID = 1 + i % 7;
+    v.m_CalibrationRecordID = 1;
     v.m_strSerialNumber.Format("SN%07d", i);
     v.m_strManufacturer = "Luxfer";
     v.m_InspectionDate =
@@ -55,7 +55,7 @@ CInspectionRecordValues Row(int i)
     v.m_MfgDate = COleDateTime(2000 + i % 20, 1 + i % 12, 1, 0, 0, 0);
     v.m_strComments = "Passed visual and eddy-current inspection.";
     v.m_strFilePathName.Format("/home/shop/Data/Customer %d/SN%07d.crv", i % 500, i);
-    v.m_nInspectionResult = 1 + i % 2;
+    v.m_InspectionResult = 1 + i % 2;
     v.m_strVolume = "80";
     v.m_strMarket = "SCUBA";
     return v;

@@ -63,6 +63,19 @@ CString ReadText(CWinApp* app, const char* section, const char* entry, const cha
                           : CString(defaultValue);
 }
 
+// Shows a database error with what it stopped; the details are the
+// driver's.
+void ShowDatabaseError(const char* what, const std::exception& error)
+{
+    CString detail;
+    if (const auto* known = dynamic_cast<const CException*>(&error))
+        known->GetErrorMessage(detail);
+    else
+        detail = error.what();
+    AfxMessageBox(detail.IsEmpty() ? CString(what) : CString(what) + "\n\n" + detail,
+                  MB_ICONEXCLAMATION);
+}
+
 // Trims the text in place and tells whether anything is left.
 bool TrimmedNonEmpty(CString& text)
 {
@@ -207,9 +220,16 @@ BOOL CCorvaneDoc::OnNewDocument()
     IDocumentDatabase& database = GetDocumentHost().GetDatabase();
     if (database.IsOpen() && !m_strInspectorName.IsEmpty())
     {
-        CString number;
-        if (database.FindPSIInspectorNumber(m_strInspectorName, number))
-            m_strPSIInspectorNumber = number;
+        try
+        {
+            CString number;
+            if (database.FindPSIInspectorNumber(m_strInspectorName, number))
+                m_strPSIInspectorNumber = number;
+        }
+        catch (const CException& e)
+        {
+            ShowDatabaseError(kDatabaseReadFailedMessage, e);
+        }
     }
 
     SetModifiedFlag(FALSE);
@@ -237,14 +257,111 @@ BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
     return TRUE;
 }
 
+// The database keys a save may give the document, to take back with the
+// rows when the save's transaction is rolled back.
+struct CCorvaneDoc::SavedKeys
+{
+    int m_nInspectionRecordID;
+    int m_nDataFileID;
+    int m_nHydroRecordID;
+    int m_nSavedToDatabase;
+};
+
+// The transaction of one save: begun on construction when the database is
+// open, rolled back (with the document's keys as they were) unless
+// committed.
+class CCorvaneDoc::SaveTransaction
+{
+public:
+    explicit SaveTransaction(CCorvaneDoc& document)
+        : m_document(document),
+          m_database(GetDocumentHost().GetDatabase()), m_keys{document.m_nInspectionRecordID,
+                                                              document.m_nDataFileID,
+                                                              document.m_nHydroRecordID,
+                                                              document.m_nSavedToDatabase}
+    {
+        if (m_database.IsOpen())
+        {
+            m_database.BeginTransaction();
+            m_bOpen = true;
+        }
+    }
+    ~SaveTransaction()
+    {
+        if (!m_bOpen)
+            return;
+        try
+        {
+            m_database.RollbackTransaction();
+        }
+        catch (const std::exception&)
+        {
+            // Over either way; the save has reported its own failure.
+        }
+        m_document.m_nInspectionRecordID = m_keys.m_nInspectionRecordID;
+        m_document.m_nDataFileID = m_keys.m_nDataFileID;
+        m_document.m_nHydroRecordID = m_keys.m_nHydroRecordID;
+        m_document.m_nSavedToDatabase = m_keys.m_nSavedToDatabase;
+    }
+    SaveTransaction(const SaveTransaction&) = delete;
+    SaveTransaction& operator=(const SaveTransaction&) = delete;
+
+    // Throws the database's error; the transaction is then rolled back.
+    void Commit()
+    {
+        if (!m_bOpen)
+            return;
+        m_database.CommitTransaction();
+        m_bOpen = false;
+    }
+
+private:
+    CCorvaneDoc& m_document;
+    IDocumentDatabase& m_database;
+    SavedKeys m_keys;
+    bool m_bOpen = false;
+};
+
 BOOL CCorvaneDoc::OnSaveDocument(LPCTSTR pathName)
 {
     // The database rows come first: when they cannot be written, neither
-    // the file nor its backup is touched.
+    // the file nor its backup is touched. They are committed only once the
+    // new file is complete on the disk, and the file replaces the old one
+    // only once they are: a save changes both or neither.
+    std::optional<SaveTransaction> transaction;
+    try
+    {
+        transaction.emplace(*this);
+    }
+    catch (const std::exception& e)
+    {
+        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
+        return FALSE;
+    }
     if (!WriteDatabaseRecords(pathName, 0, 0, 0, TRUE, 0, FALSE))
         return FALSE;
     BackUpExistingFile(pathName);
-    return CDocument::OnSaveDocument(pathName);
+    m_pSaveTransaction = &*transaction;
+    const BOOL saved = CDocument::OnSaveDocument(pathName);
+    m_pSaveTransaction = nullptr;
+    return saved;
+}
+
+void CCorvaneDoc::OnFileWritten(LPCTSTR)
+{
+    if (m_pSaveTransaction == nullptr)
+        return;
+    try
+    {
+        m_pSaveTransaction->Commit();
+    }
+    catch (const std::exception& e)
+    {
+        // Said here in the database's words; the save then stops as after
+        // any failure that has shown its own message.
+        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
+        AfxThrowArchiveException(CArchiveException::genericException);
+    }
 }
 
 // "<path>.bak" gets the old file's bytes. A backup that cannot be made does
@@ -502,38 +619,33 @@ void CCorvaneDoc::ClearCalibrationTrace()
     SetModifiedFlag(TRUE);
 }
 
-CView* CCorvaneDoc::FindViewOfClass(const CRuntimeClass* viewClass) const
+CView* CCorvaneDoc::FindView(const std::function<bool(CView&)>& matches) const
 {
     POSITION position = GetFirstViewPosition();
     while (position != nullptr)
     {
         CView* view = GetNextView(position);
-        if (view->IsKindOf(viewClass))
+        if (matches(*view))
             return view;
     }
     return nullptr;
 }
 
+CView* CCorvaneDoc::FindViewOfClass(const CRuntimeClass* viewClass) const
+{
+    return FindView([viewClass](CView& view) { return view.IsKindOf(viewClass) != FALSE; });
+}
+
 IInspectionInfoPane* CCorvaneDoc::FindInspectionInfoPane() const
 {
-    POSITION position = GetFirstViewPosition();
-    while (position != nullptr)
-    {
-        if (auto* pane = dynamic_cast<IInspectionInfoPane*>(GetNextView(position)))
-            return pane;
-    }
-    return nullptr;
+    return dynamic_cast<IInspectionInfoPane*>(
+        FindView([](CView& view) { return dynamic_cast<IInspectionInfoPane*>(&view) != nullptr; }));
 }
 
 ICommentPane* CCorvaneDoc::FindCommentPane() const
 {
-    POSITION position = GetFirstViewPosition();
-    while (position != nullptr)
-    {
-        if (auto* pane = dynamic_cast<ICommentPane*>(GetNextView(position)))
-            return pane;
-    }
-    return nullptr;
+    return dynamic_cast<ICommentPane*>(
+        FindView([](CView& view) { return dynamic_cast<ICommentPane*>(&view) != nullptr; }));
 }
 
 void CCorvaneDoc::AppendComment(const CString& text)
@@ -603,10 +715,19 @@ BOOL CCorvaneDoc::WriteDatabaseRecords(LPCTSTR fileName, int dataFileID, int dat
     IDocumentDatabase& database = GetDocumentHost().GetDatabase();
     if (!database.IsOpen())
         return TRUE;
-    return database.WriteDatabaseRecords(*this, fileName, dataFileID, dataEntryInspectorID,
-                                         visualInspectorID, hydroSupervisorID, testRecord != FALSE)
-               ? TRUE
-               : FALSE;
+    try
+    {
+        if (database.WriteDatabaseRecords(*this, fileName, dataFileID, dataEntryInspectorID,
+                                          visualInspectorID, hydroSupervisorID,
+                                          testRecord != FALSE))
+            return TRUE;
+        AfxMessageBox(kRecordNotWrittenMessage, MB_ICONEXCLAMATION);
+    }
+    catch (const CException& e)
+    {
+        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
+    }
+    return FALSE;
 }
 
 BOOL CCorvaneDoc::LoadShopInfo()
@@ -614,7 +735,15 @@ BOOL CCorvaneDoc::LoadShopInfo()
     IDocumentDatabase& database = GetDocumentHost().GetDatabase();
     if (!database.IsOpen())
         return FALSE;
-    return database.LoadShopInfo(*this) ? TRUE : FALSE;
+    try
+    {
+        return database.LoadShopInfo(*this) ? TRUE : FALSE;
+    }
+    catch (const CException& e)
+    {
+        ShowDatabaseError(kDatabaseReadFailedMessage, e);
+        return FALSE;
+    }
 }
 
 // ---- The inspection stored in the database
@@ -633,21 +762,40 @@ BOOL CCorvaneDoc::SaveToDatabase(BOOL headerTaken, int dataEntryInspectorID, int
     if (!CheckMandatoryFields(!headerTaken))
         return FALSE;
     CMemFile stream(10240);
+    try
     {
         CArchive ar(&stream, CArchive::store, 4096);
         ar.m_pDocument = this;
         SerializeData(ar, !headerTaken);
         ar.Close();
     }
+    catch (const std::exception& e)
+    {
+        ReportSaveLoadException(nullptr, &e, TRUE, "Failed to save document.");
+        return FALSE;
+    }
     const ULONGLONG length = stream.GetLength();
     stream.SeekToBegin();
-    const int dataFileID = database.SaveDataFile(stream, length, m_nDataFileID);
-    if (dataFileID == 0)
+
+    // The stored stream and the inspection rows go in together or not at
+    // all.
+    try
+    {
+        SaveTransaction transaction(*this);
+        const int dataFileID = database.SaveDataFile(stream, length, m_nDataFileID);
+        if (dataFileID == 0)
+            return FALSE;
+        m_nDataFileID = dataFileID;
+        if (!WriteDatabaseRecords(nullptr, m_nDataFileID, dataEntryInspectorID, visualInspectorID,
+                                  FALSE, hydroSupervisorID, testRecord))
+            return FALSE;
+        transaction.Commit();
+    }
+    catch (const std::exception& e)
+    {
+        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
         return FALSE;
-    m_nDataFileID = dataFileID;
-    if (!WriteDatabaseRecords(nullptr, m_nDataFileID, dataEntryInspectorID, visualInspectorID,
-                              FALSE, hydroSupervisorID, testRecord))
-        return FALSE;
+    }
     SetModifiedFlag(FALSE);
     return TRUE;
 }
@@ -656,22 +804,49 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
 {
     IDocumentDatabase& database = GetDocumentHost().GetDatabase();
     CInspectionFileInfo info;
-    if (!database.IsOpen() || !database.FindInspectionFile(recordID, info))
+    try
     {
-        AfxMessageBox(kRecordNotFoundMessage, MB_OK);
+        if (!database.IsOpen() || !database.FindInspectionFile(recordID, info))
+        {
+            AfxMessageBox(kRecordNotFoundMessage, MB_OK);
+            return FALSE;
+        }
+    }
+    catch (const CException& e)
+    {
+        ShowDatabaseError(kDatabaseReadFailedMessage, e);
         return FALSE;
     }
+    // The inspection is loaded by then: a RIN that cannot be read is
+    // reported and left empty.
     const auto takeShopRIN = [this, &database]
     {
         if (m_strShopRIN.IsEmpty() && m_nFileVersion < 30 && database.IsOpen())
-            database.GetShopRIN(m_strShopRIN);
+        {
+            try
+            {
+                database.GetShopRIN(m_strShopRIN);
+            }
+            catch (const CException& e)
+            {
+                ShowDatabaseError(kDatabaseReadFailedMessage, e);
+            }
+        }
     };
     if (info.m_nDataFileID != 0)
     {
         CMemFile stream(20480);
-        if (!database.LoadDataFile(info.m_nDataFileID, stream))
+        try
         {
-            AfxMessageBox(kDataFileNotFoundMessage, MB_OK);
+            if (!database.LoadDataFile(info.m_nDataFileID, stream))
+            {
+                AfxMessageBox(kDataFileNotFoundMessage, MB_OK);
+                return FALSE;
+            }
+        }
+        catch (const CException& e)
+        {
+            ShowDatabaseError(kDatabaseReadFailedMessage, e);
             return FALSE;
         }
         // Read into a fresh document first: a damaged stream leaves this one

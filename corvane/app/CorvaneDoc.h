@@ -36,6 +36,7 @@
 #include "hydro/HydroAcqSingleData.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -107,8 +108,10 @@ public:
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCTSTR pathName) override;
     // Writes the database rows, copies the old file to "<path>.bak" and
-    // writes the new one through a temporary file; a failure leaves the old
-    // file as it was.
+    // writes the new one through a temporary file. The rows are committed
+    // once the new file is complete and before it replaces the old one; any
+    // failure (reported) leaves the old file, the database and the
+    // document's keys as they were.
     BOOL OnSaveDocument(LPCTSTR pathName) override;
     void OnCloseDocument() override;
     void ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
@@ -182,6 +185,15 @@ public:
         "Could not find data file for this record in the database.";
     static constexpr const char* kNoDataFileMessage =
         "Could not locate data file for this record in the database or on disk.";
+    // A database error stopped a save: nothing of it was kept in the
+    // database or on disk, and the inspection stays open and modified.
+    static constexpr const char* kDatabaseSaveFailedMessage =
+        "The inspection was not saved because the database reported an error. The inspection is "
+        "still open and unsaved; neither the database nor the data file was changed.";
+    static constexpr const char* kRecordNotWrittenMessage =
+        "The inspection was not saved because its record could not be written to the database. "
+        "The inspection is still open and unsaved.";
+    static constexpr const char* kDatabaseReadFailedMessage = "The database could not be read.";
     static constexpr const char* kDamagedStoredFileMessage =
         "The inspection stored in the database for this record is damaged and could not be "
         "opened.";
@@ -327,6 +339,8 @@ public:
 protected:
     std::unique_ptr<CDocument> CreateLoadTarget() override;
     void AdoptContents(CDocument& loaded) override;
+    // Commits the rows of the save in progress.
+    void OnFileWritten(LPCTSTR pathName) override;
 
 private:
     // A document that only receives a file being opened: no unit link of
@@ -339,6 +353,10 @@ public:
     explicit CCorvaneDoc(LoadTargetTag);
 
 private:
+    struct SavedKeys;
+    class SaveTransaction;
+
+    CView* FindView(const std::function<bool(CView&)>& matches) const;
     void ResetContents();
     void ReadPortSettings();
     void CopyPlainContents(const CCorvaneDoc& from);
@@ -355,6 +373,9 @@ private:
     bool IsPartlyReadTrace(const CAngularTrace& trace) const;
     static void ReadObsoleteTraceNodes(CArchive& ar);
 
+    // The transaction of the file save in progress, committed by
+    // OnFileWritten.
+    SaveTransaction* m_pSaveTransaction = nullptr;
     bool m_bLoadTarget = false;
     // The maximum speed read from a file into a load target, for the link of
     // the document that adopts it.

@@ -6,7 +6,8 @@
 // there is none (every step then succeeds and does nothing).
 //
 // All calls come from the user-interface thread. Database errors reach the
-// caller as the database layer's exceptions.
+// caller as the database layer's exceptions (CException); the document
+// reports them and leaves the inspection open and unsaved.
 //
 // The inspection stored whole in the database (Save To Database, opening
 // from the database) goes through SaveDataFile, FindInspectionFile and
@@ -58,6 +59,15 @@ public:
     // The PSI inspector number of the inspector of that name; false when
     // there is no such inspector.
     virtual bool FindPSIInspectorNumber(const CString& inspectorName, CString& number) = 0;
+
+    // The writes of one save are one transaction: begun before the first
+    // row is written, committed once the data file is complete, rolled back
+    // when anything fails, so the rows and the file never disagree.
+    // Commit and rollback throw on a database error (a rolled-back
+    // transaction is over either way).
+    virtual void BeginTransaction() {}
+    virtual void CommitTransaction() {}
+    virtual void RollbackTransaction() {}
 
     // The operations below answer "nothing stored" unless a database
     // implements them.

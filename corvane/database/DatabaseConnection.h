@@ -37,6 +37,11 @@ public:
     static constexpr const char* kBlankDatabaseFileName = "blankdb.mdb";
     // The ODBC driver of the embedded database file.
     static constexpr const char* kEmbeddedDriver = "SQLite3";
+    // Said at start when the embedded database (or its folder, where the
+    // database keeps its journal) cannot be written; with the path.
+    static constexpr const char* kReadOnlyMessage =
+        "The database '%s' is read-only. Inspections can be looked up and opened, but nothing "
+        "can be saved to the database until it can be written again.";
 
     CDatabaseConnection();
     ~CDatabaseConnection() override;
@@ -44,6 +49,8 @@ public:
     // Opens "corvane4.mdb" in `applicationFolder` (ending in a separator),
     // copying it from "blankdb.mdb" (of that folder, else of the share
     // folder) when missing, then detects the dialect and upgrades the schema.
+    // A file that opens but cannot be written is open for reading, after
+    // kReadOnlyMessage.
     BOOL OpenAccessFile(const CString& applicationFolder);
     // Opens the ODBC data source `dsn`, detects the dialect, upgrades.
     BOOL OpenDSN(const CString& dsn);
@@ -89,6 +96,9 @@ public:
     // Where the shipped blank database is looked for when the application
     // folder has none; the share folder when empty.
     CString m_strBlankDatabaseFolder;
+    // How long a statement on the embedded file waits for another program's
+    // lock before it fails (milliseconds).
+    int m_nBusyTimeoutMs = 5000;
 
 private:
     BOOL OpenAndUpgrade(const CString& connect);

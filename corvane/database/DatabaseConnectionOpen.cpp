@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 namespace
 {
 constexpr const char* kUnknownConnectionTypeMessage = "Unknown database connection type.";
@@ -21,6 +23,15 @@ bool Exists(const CString& path)
 {
     std::error_code error;
     return std::filesystem::is_regular_file(CFile::ToSystemPath(path), error);
+}
+
+// The embedded database writes its file and, beside it, its journal.
+bool IsWritable(const std::string& path)
+{
+    const std::filesystem::path file(path);
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    return ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 // The SQLite driver takes the path as it stands (it knows no braces), so a
@@ -90,12 +101,20 @@ BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
                       MB_OK);
         return FALSE;
     }
-    const CString connect = CString("ODBC;DRIVER={") + kEmbeddedDriver +
-                            "};Database=" + CString::FromUtf8(systemPath) +
-                            ";Timeout=5000;FKSupport=0;StepAPI=1";
+    CString connect;
+    connect.Format("ODBC;DRIVER={%s};Database=%s;Timeout=%d;FKSupport=0;StepAPI=1", kEmbeddedDriver,
+                   static_cast<LPCTSTR>(CString::FromUtf8(systemPath)), m_nBusyTimeoutMs);
     try
     {
-        return OpenAndUpgrade(connect);
+        if (!OpenAndUpgrade(connect))
+            return FALSE;
+        if (!IsWritable(systemPath))
+        {
+            CString message;
+            message.Format(kReadOnlyMessage, static_cast<LPCTSTR>(databasePath));
+            AfxMessageBox(message, MB_ICONEXCLAMATION);
+        }
+        return TRUE;
     }
     catch (const CDBException& e)
     {

@@ -49,34 +49,34 @@ bool CDocumentDatabase::WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR file
         document.m_nHydroRecordID = 0;
 
     CInspectionRecordValues v;
-    v.m_nCustomerID = document.m_nCustomerID;
-    v.m_nInspectedByID = document.m_nInspectorID;
+    v.m_CustomerID = document.m_nCustomerID;
+    v.m_InspectedByID = document.m_nInspectorID;
     const bool nothingRecorded =
         document.m_InspectionTrace.GetFirstIndex() == document.m_InspectionTrace.GetLastIndex();
-    v.m_nCalibrationRecordID = document.m_nCalibrationRecordID;
-    if (v.m_nCalibrationRecordID == 0 || (nothingRecorded && !testRecord))
-        v.m_nCalibrationRecordID = m_currentCalibrationRecordID
-                                       ? m_currentCalibrationRecordID()
-                                       : m_connection.m_nBlankCalibrationRecordID;
+    v.m_CalibrationRecordID = document.m_nCalibrationRecordID;
+    if (v.m_CalibrationRecordID == 0 || (nothingRecorded && !testRecord))
+        v.m_CalibrationRecordID = m_currentCalibrationRecordID
+                                      ? m_currentCalibrationRecordID()
+                                      : m_connection.m_nBlankCalibrationRecordID;
     v.m_strSerialNumber = document.m_strSerialNumber;
     v.m_strManufacturer = document.m_strManufacturer;
     v.m_LastHydroDate = document.m_LastHydroDate;
     v.m_LastCRDate = document.m_LastCRDate;
     v.m_MfgDate = document.m_MfgDate;
-    v.m_nInspectionResult = document.m_nInspectionResult;
+    v.m_InspectionResult = document.m_nInspectionResult;
     v.m_InspectionDate = document.m_InspectionDate;
     v.m_strComments = document.m_strComments;
     v.m_strFilePathName = fileName ? CString(fileName) : CString(kNoFilePath);
-    v.m_nCracksFound = CurrentCracks(document);
+    v.m_CracksFound = CurrentCracks(document);
     const double onTime = document.m_UnitOnTime.GetTotalSeconds();
-    v.m_nUnitOnTimeSec =
+    v.m_UnitOnTimeSec =
         std::isfinite(onTime) && std::fabs(onTime) < 2.0e9 ? static_cast<int>(onTime) : 0;
-    v.m_nDataFileID = dataFileID;
-    v.m_nRowID = document.m_nInspectionRecordID;
-    v.m_nShopID = m_connection.m_nShopID;
+    v.m_DataFileID = dataFileID;
+    v.m_ID = document.m_nInspectionRecordID;
+    v.m_ShopID = m_connection.m_nShopID;
     v.m_strDOTSpecExempt = document.m_strSpecification;
-    v.m_nHydroRecordID = document.m_nHydroRecordID != 0 ? document.m_nHydroRecordID
-                                                        : m_connection.m_nBlankHydroRecordID;
+    v.m_HydroRecordID = document.m_nHydroRecordID != 0 ? document.m_nHydroRecordID
+                                                       : m_connection.m_nBlankHydroRecordID;
     v.m_strVolume = form.m_strVolume;
     v.m_strMarket = form.m_strMarket;
     v.m_strColor = form.m_strColor;
@@ -87,19 +87,20 @@ bool CDocumentDatabase::WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR file
     v.m_bBoot = form.m_nBoot ? TRUE : FALSE;
     v.m_bBackpack = form.m_nBackpack ? TRUE : FALSE;
     v.m_bValveCover = form.m_nValveCover ? TRUE : FALSE;
-    v.m_nVisualInspectionByID = visualInspectorID;
+    v.m_VisualInspectionByID = visualInspectorID;
     v.m_strAgency = form.m_strRegulatoryAgency;
     v.m_strSize = form.m_strSize;
-    v.m_nWorkflowFlags = document.m_nWorkflowFlags;
-    v.m_nDataEntryByID = dataEntryInspectorID;
-    v.m_nHydroTestingSupervisorID = hydroSupervisorID;
+    v.m_WorkflowFlags = document.m_nWorkflowFlags;
+    v.m_DataEntryByID = dataEntryInspectorID;
+    v.m_HydroTestingSupervisorID = hydroSupervisorID;
     v.m_strCustomerTrackingNo = form.m_strCustomerTrackingNumber;
 
     CInspectionRecords records(&m_connection);
     // Only the row being written is selected, never the whole table.
     records.m_strFilter = "ID = ?";
-    records.m_params = {CDBValue::Long(v.m_nRowID)};
-    records.Open();
+    records.m_params = {CDBValue::Long(v.m_ID)};
+    if (!records.Open())
+        return false;
     const int id = records.UpdateFromDocument(v);
     if (id == 0)
         return false;
@@ -169,4 +170,19 @@ bool CDocumentDatabase::GetShopRIN(CString& rin)
         return false;
     rin = shop.m_strRIN;
     return true;
+}
+
+void CDocumentDatabase::BeginTransaction()
+{
+    m_connection.BeginTrans();
+}
+
+void CDocumentDatabase::CommitTransaction()
+{
+    m_connection.CommitTrans();
+}
+
+void CDocumentDatabase::RollbackTransaction()
+{
+    m_connection.Rollback();
 }

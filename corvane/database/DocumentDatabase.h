@@ -27,6 +27,9 @@ public:
     bool FindInspectionFile(int recordID, CInspectionFileInfo& info) override;
     bool LoadDataFile(int dataFileID, CMemFile& file) override;
     bool GetShopRIN(CString& rin) override;
+    void BeginTransaction() override;
+    void CommitTransaction() override;
+    void RollbackTransaction() override;
 
     // The calibration record an inspection without its own refers to: the
     // application's current one (the blank calibration record when unset).

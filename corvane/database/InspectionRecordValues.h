@@ -1,6 +1,7 @@
 #pragma once
-// The values of one inspection row as the document hands them to
-// CInspectionRecords::UpdateFromDocument.
+// The 39 columns of an inspection row, in binding order: the values the
+// document hands to CInspectionRecords::UpdateFromDocument, and the members
+// CInspectionRecords binds (it derives from this).
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
@@ -10,26 +11,26 @@ constexpr const char* kNoFilePath = "-None-";
 
 struct CInspectionRecordValues
 {
-    int m_nCustomerID = 0;
-    int m_nInspectedByID = 0;
-    int m_nCalibrationRecordID = 0;
+    // The row's key; 0 adds a row.
+    int m_ID = 0;
+    int m_CustomerID = 0;
+    int m_InspectedByID = 0;
+    int m_CalibrationRecordID = 0;
     CString m_strSerialNumber;
     CString m_strManufacturer;
     COleDateTime m_LastHydroDate;
     COleDateTime m_LastCRDate;
     COleDateTime m_MfgDate;
-    int m_nInspectionResult = 0;
+    int m_InspectionResult = 0;
     COleDateTime m_InspectionDate;
     CString m_strComments;
     CString m_strFilePathName;
-    int m_nCracksFound = 0;
-    int m_nUnitOnTimeSec = 0;
-    int m_nDataFileID = 0;
-    // 0 adds a row.
-    int m_nRowID = 0;
-    int m_nShopID = 0;
+    int m_IsDeleted = 0;
+    int m_CracksFound = 0;
+    int m_UnitOnTimeSec = 0;
+    int m_DataFileID = 0;
+    int m_ShopID = 0;
     CString m_strDOTSpecExempt;
-    int m_nHydroRecordID = 0;
     CString m_strVolume;
     CString m_strMarket;
     CString m_strColor;
@@ -40,13 +41,14 @@ struct CInspectionRecordValues
     BOOL m_bBoot = FALSE;
     BOOL m_bBackpack = FALSE;
     BOOL m_bValveCover = FALSE;
-    int m_nVisualInspectionResult = 0;
-    int m_nVisualInspectionByID = 0;
+    int m_HydroRecordID = 0;
+    int m_VisualInspectionResult = 0;
     CString m_strAgency;
     CString m_strSize;
-    int m_nWorkflowFlags = 0;
-    int m_nDataEntryByID = 0;
-    int m_nHydroTestingSupervisorID = 0;
+    int m_WorkflowFlags = 0;
+    int m_DataEntryByID = 0;
+    int m_VisualInspectionByID = 0;
+    int m_HydroTestingSupervisorID = 0;
     CString m_strCustomerTrackingNo;
     CString m_strValveTrackingNo;
 };

@@ -5,10 +5,6 @@ CInspectionRecords::CInspectionRecords(CDatabaseConnection* database)
     : CRecordset(database), m_pConnection(database)
 {
     m_nDefaultType = dynaset;
-    m_LastHydroDate.SetStatus(COleDateTime::null);
-    m_LastCRDate.SetStatus(COleDateTime::null);
-    m_MfgDate.SetStatus(COleDateTime::null);
-    m_InspectionDate.SetStatus(COleDateTime::null);
 }
 
 CString CInspectionRecords::GetDefaultSQL()
@@ -72,64 +68,34 @@ BOOL CInspectionRecords::OpenBySerialNumberWithHydro(CString serialNumber)
 
 int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
 {
-    const bool isNew = v.m_nRowID == 0;
+    const bool isNew = v.m_ID == 0;
     if (!isNew)
     {
         m_strFilter = "ID = ?";
-        m_params = {CDBValue::Long(v.m_nRowID)};
+        m_params = {CDBValue::Long(v.m_ID)};
         if (!Requery() || IsEOF())
             return 0;
         const bool sameFile =
-            m_strFilePathName == v.m_strFilePathName && m_DataFileID == v.m_nDataFileID;
-        const bool storedInDatabase = v.m_strFilePathName == kNoFilePath && v.m_nDataFileID != 0;
+            m_strFilePathName == v.m_strFilePathName && m_DataFileID == v.m_DataFileID;
+        const bool storedInDatabase = v.m_strFilePathName == kNoFilePath && v.m_DataFileID != 0;
         if (!sameFile && !storedInDatabase)
             return m_ID;
         Edit();
     }
     else
         AddNew();
-    m_CustomerID = v.m_nCustomerID;
-    m_InspectedByID = v.m_nInspectedByID;
-    m_CalibrationRecordID = v.m_nCalibrationRecordID;
-    m_strSerialNumber = v.m_strSerialNumber;
+    // An existing row keeps the unit's on-time and the shop it was first
+    // written with.
+    const int storedOnTime = m_UnitOnTimeSec;
+    const int storedShopID = m_ShopID;
+    static_cast<CInspectionRecordValues&>(*this) = v;
     m_strSerialNumber.MakeUpper();
-    m_strManufacturer = v.m_strManufacturer;
-    m_LastHydroDate = v.m_LastHydroDate;
-    m_LastCRDate = v.m_LastCRDate;
-    m_MfgDate = v.m_MfgDate;
-    m_InspectionResult = v.m_nInspectionResult;
-    m_InspectionDate = v.m_InspectionDate;
-    m_strComments = v.m_strComments;
-    m_strFilePathName = v.m_strFilePathName;
     m_IsDeleted = 0;
-    m_CracksFound = v.m_nCracksFound;
-    if (isNew)
+    if (!isNew)
     {
-        m_UnitOnTimeSec = v.m_nUnitOnTimeSec;
-        m_ShopID = v.m_nShopID;
+        m_UnitOnTimeSec = storedOnTime;
+        m_ShopID = storedShopID;
     }
-    m_DataFileID = v.m_nDataFileID;
-    m_strDOTSpecExempt = v.m_strDOTSpecExempt;
-    m_strVolume = v.m_strVolume;
-    m_strMarket = v.m_strMarket;
-    m_strColor = v.m_strColor;
-    m_strWorkingPressure = v.m_strWorkingPressure;
-    m_strMaterial = v.m_strMaterial;
-    m_strValve = v.m_strValve;
-    m_strGas = v.m_strGas;
-    m_bBoot = v.m_bBoot;
-    m_bBackpack = v.m_bBackpack;
-    m_bValveCover = v.m_bValveCover;
-    m_HydroRecordID = v.m_nHydroRecordID;
-    m_VisualInspectionResult = v.m_nVisualInspectionResult;
-    m_strAgency = v.m_strAgency;
-    m_strSize = v.m_strSize;
-    m_WorkflowFlags = v.m_nWorkflowFlags;
-    m_DataEntryByID = v.m_nDataEntryByID;
-    m_VisualInspectionByID = v.m_nVisualInspectionByID;
-    m_HydroTestingSupervisorID = v.m_nHydroTestingSupervisorID;
-    m_strCustomerTrackingNo = v.m_strCustomerTrackingNo;
-    m_strValveTrackingNo = v.m_strValveTrackingNo;
     Update();
-    return isNew ? CGetIdentityValue::Read(m_pConnection) : v.m_nRowID;
+    return isNew ? CGetIdentityValue::Read(m_pConnection) : v.m_ID;
 }

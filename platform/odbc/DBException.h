@@ -28,3 +28,18 @@ void ThrowIfFailed(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
 [[noreturn]] void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
 // An error of our own layer (no driver diagnostics).
 [[noreturn]] void AfxThrowDBException(const CString& text);
+
+// Runs a database step for the user; a database error is shown (the driver's
+// text in a message box) and the step answers `fallback`.
+template <typename Result, typename Work> Result ReportingDBErrors(Result fallback, Work work)
+{
+    try
+    {
+        return work();
+    }
+    catch (const CDBException& error)
+    {
+        error.ReportError(MB_ICONEXCLAMATION);
+        return fallback;
+    }
+}

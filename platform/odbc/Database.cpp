@@ -142,9 +142,27 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
 {
     m_bInTransaction = false;
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+    {
+        // A commit that failed (a lock held past the busy time-out, a full
+        // disk) leaves the transaction open: it is rolled back, never left
+        // holding its locks or committed later by the switch back to
+        // auto-commit. The error is the commit's.
+        try
+        {
+            ThrowDBException(rc, SQL_HANDLE_DBC, m_hdbc);
+        }
+        catch (...)
+        {
+            if (completion != SQL_ROLLBACK)
+                SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
+            SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+                              reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+            throw;
+        }
+    }
     SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
                       0);
-    ThrowIfFailed(rc, SQL_HANDLE_DBC, m_hdbc);
 }
 
 CString CDatabase::GetDBMSName()

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -673,7 +674,7 @@ TEST_F(SavedFileTest, AFailedSaveLeavesTheOldFile)
              env.m_host.m_database.m_bOpen = true;
              env.m_host.m_database.m_bWriteResult = false;
          },
-         {}},
+         {CCorvaneDoc::kRecordNotWrittenMessage}},
         {"no serial number",
          [](CCorvaneDoc& doc, DocumentTestEnvironment&, FakeInfoPane&)
          { doc.m_strSerialNumber = "   "; },
@@ -707,6 +708,75 @@ TEST_F(SavedFileTest, AFailedSaveLeavesTheOldFile)
                 << c.what << ": " << entry.path();
         }
         m_env.m_host.m_database = FakeDatabase();
+    }
+}
+
+// The rows and the file of a save: both or neither.
+TEST_F(SavedFileTest, TheRowsAreCommittedOnlyOnceTheFileIsCompleteAndRolledBackOtherwise)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CCorvaneDoc&, FakeDatabase&)> arrange;
+        std::vector<std::string> log;
+        // What the one message starts with; none for a save that succeeds.
+        const char* message;
+    };
+    const Case cases[] = {
+        {"saved", [](CCorvaneDoc&, FakeDatabase&) {}, {"begin", "write", "commit"}, nullptr},
+        {"the file fails after the rows were written",
+         [](CCorvaneDoc& doc, FakeDatabase&) { doc.m_PSIFormData.m_stickerDate = CTime(-10); },
+         {"begin", "write", "rollback"},
+         "Failed to save document."},
+        {"the database refuses the rows",
+         [](CCorvaneDoc&, FakeDatabase& database) { database.m_bWriteThrows = true; },
+         {"begin", "write", "rollback"},
+         CCorvaneDoc::kDatabaseSaveFailedMessage},
+        {"the database refuses the commit",
+         [](CCorvaneDoc&, FakeDatabase& database) { database.m_bCommitThrows = true; },
+         {"begin", "write", "commit", "rollback"},
+         CCorvaneDoc::kDatabaseSaveFailedMessage},
+    };
+    const std::string path = m_env.Path("both.crv");
+    for (const Case& c : cases)
+    {
+        FakeDatabase& database = m_env.m_host.m_database;
+        database = FakeDatabase();
+        database.m_bOpen = true;
+        CCorvaneDoc doc;
+        FillDocument(doc);
+        doc.m_nSavedToDatabase = 0;
+        doc.SetModifiedFlag(TRUE);
+        c.arrange(doc, database);
+        WriteBytes(path, Bytes{'o', 'l', 'd'});
+        std::optional<Bytes> atCommit;
+        database.m_onCommit = [&] { atCommit = ReadBytes(path); };
+        m_env.m_boxes.Clear();
+
+        const bool saved = doc.OnSaveDocument(path.c_str()) != FALSE;
+        EXPECT_EQ(database.m_log, c.log) << c.what;
+        if (atCommit)
+        {
+            // The new file replaces the old one only after the commit.
+            EXPECT_EQ(*atCommit, (Bytes{'o', 'l', 'd'})) << c.what;
+        }
+        if (c.message == nullptr)
+        {
+            EXPECT_TRUE(saved) << c.what;
+            EXPECT_EQ(m_env.m_boxes.Count(), 0u) << c.what;
+            EXPECT_EQ(ReadBytes(path), StoreDocument(doc)) << c.what;
+            EXPECT_EQ(doc.m_nInspectionRecordID, 77) << c.what;
+            EXPECT_FALSE(doc.IsModified()) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(saved) << c.what;
+        ASSERT_EQ(m_env.m_boxes.Count(), 1u) << c.what;
+        EXPECT_EQ(m_env.m_boxes.Last().Find(c.message), 0) << m_env.m_boxes.Last().GetString();
+        EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'})) << c.what;
+        // The rows went back, and so did the keys they gave the document.
+        EXPECT_EQ(doc.m_nInspectionRecordID, 0) << c.what;
+        EXPECT_EQ(doc.m_nSavedToDatabase, 0) << c.what;
+        EXPECT_TRUE(doc.IsModified()) << c.what;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/IDocumentDatabase.h"
 #include "app/IDocumentHost.h"
 #include "app/IInspectionInfoPane.h"
+#include "base/Exception.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
 #include "base/View.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -122,6 +124,9 @@ public:
     {
         ++m_nWrites;
         m_lastFileName = fileName != nullptr ? CString(fileName) : CString("-None-");
+        m_log.push_back("write");
+        if (m_bWriteThrows)
+            throw CException();
         if (m_bWriteResult)
         {
             document.m_nInspectionRecordID = 77;
@@ -146,8 +151,25 @@ public:
         return true;
     }
 
+    void BeginTransaction() override { m_log.push_back("begin"); }
+    void CommitTransaction() override
+    {
+        m_log.push_back("commit");
+        if (m_onCommit)
+            m_onCommit();
+        if (m_bCommitThrows)
+            throw CException();
+    }
+    void RollbackTransaction() override { m_log.push_back("rollback"); }
+
     bool m_bOpen = false;
     bool m_bWriteResult = true;
+    // Database errors where the real database can raise them.
+    bool m_bWriteThrows = false;
+    bool m_bCommitThrows = false;
+    std::function<void()> m_onCommit;
+    // "begin", "write", "commit", "rollback" as they happen.
+    std::vector<std::string> m_log;
     int m_nWrites = 0;
     int m_nShopLoads = 0;
     CString m_lastFileName;

@@ -8,12 +8,24 @@
 #include "database/SettingsRecordset.h"
 #include "odbc/DBException.h"
 
+#include <chrono>
+
 namespace
 {
+
+// After a database error the pane's look-ups rest for a while: taking the
+// header runs several of them, and a database another program holds locked
+// would keep each one waiting for its busy time-out and report the same
+// error again and again. The command that needed the header reports its
+// own failure.
+constexpr auto kQuietAfterError = std::chrono::seconds(5);
+std::chrono::steady_clock::time_point g_quietUntil;
 
 // Runs a look-up; a database error is shown and gives `fallback`.
 template <typename Result, typename Work> Result Guarded(Result fallback, Work work)
 {
+    if (std::chrono::steady_clock::now() < g_quietUntil)
+        return fallback;
     try
     {
         return work();
@@ -21,6 +33,7 @@ template <typename Result, typename Work> Result Guarded(Result fallback, Work w
     catch (const CDBException& error)
     {
         error.ReportError(MB_ICONEXCLAMATION);
+        g_quietUntil = std::chrono::steady_clock::now() + kQuietAfterError;
         return fallback;
     }
 }

@@ -101,7 +101,7 @@ TEST_F(DB_SUITE(Recordsets), LookupsCompareTextWithoutCaseAndSerialNumbersAsStor
     CInspectionRecordValues values;
     values.m_strSerialNumber = "ab12x";
     values.m_strFilePathName = "f.crv";
-    values.m_nCalibrationRecordID = m_db.m_nBlankCalibrationRecordID;
+    values.m_CalibrationRecordID = m_db.m_nBlankCalibrationRecordID;
     values.m_InspectionDate = COleDateTime(2024, 5, 6, 7, 8, 9);
     CInspectionRecords rows(&m_db);
     ASSERT_TRUE(rows.Open());
@@ -131,8 +131,8 @@ TEST_F(DB_SUITE(Recordsets), InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
     CInspectionRecordValues values;
     values.m_strSerialNumber = "S1";
     values.m_strFilePathName = "/data/one.crv";
-    values.m_nUnitOnTimeSec = 100;
-    values.m_nShopID = 9;
+    values.m_UnitOnTimeSec = 100;
+    values.m_ShopID = 9;
     values.m_bBoot = TRUE;
     values.m_MfgDate = COleDateTime(2001, 2, 3, 0, 0, 0);
     CInspectionRecords rows(&m_db);
@@ -140,7 +140,7 @@ TEST_F(DB_SUITE(Recordsets), InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
     const int id = rows.UpdateFromDocument(values);
     ASSERT_GT(id, 0);
 
-    values.m_nRowID = id;
+    values.m_ID = id;
     values.m_strComments = "other file";
     values.m_strFilePathName = "/data/two.crv";
     EXPECT_EQ(rows.UpdateFromDocument(values), id);
@@ -151,9 +151,9 @@ TEST_F(DB_SUITE(Recordsets), InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
     // Stored in the database now: the row is taken over and keeps its shop
     // and on-time.
     values.m_strFilePathName = kNoFilePath;
-    values.m_nDataFileID = 3;
-    values.m_nUnitOnTimeSec = 555;
-    values.m_nShopID = 77;
+    values.m_DataFileID = 3;
+    values.m_UnitOnTimeSec = 555;
+    values.m_ShopID = 77;
     EXPECT_EQ(rows.UpdateFromDocument(values), id);
     rows.Requery();
     EXPECT_EQ(rows.m_strComments, "other file");
@@ -164,7 +164,7 @@ TEST_F(DB_SUITE(Recordsets), InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
     EXPECT_EQ(rows.m_MfgDate, COleDateTime(2001, 2, 3, 0, 0, 0));
     EXPECT_EQ(rows.m_LastHydroDate, COleDateTime()) << "the zero date of a new document";
 
-    values.m_nRowID = 987654;
+    values.m_ID = 987654;
     EXPECT_EQ(rows.UpdateFromDocument(values), 0) << "a row that is not there";
 }
 
