@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <sys/file.h>
 
@@ -37,6 +38,52 @@ constexpr double kMaxSpanDays = 3615897.0;
 CCorvaneApp* GetCorvaneApp()
 {
     return g_pApp;
+}
+
+namespace
+{
+// The text of the exception being handled, for the user.
+CString CurrentExceptionText()
+{
+    const std::exception_ptr current = std::current_exception();
+    if (!current)
+        return CString();
+    try
+    {
+        std::rethrow_exception(current);
+    }
+    catch (const CException& e)
+    {
+        CString text;
+        return e.GetErrorMessage(text) ? text : CString(e.what());
+    }
+    catch (const std::exception& e)
+    {
+        return CString(e.what());
+    }
+    catch (...)
+    {
+        return CString();
+    }
+}
+
+void ShowExceptionText(const char* message)
+{
+    const CString detail = CurrentExceptionText();
+    AfxMessageBox(detail.IsEmpty() ? CString(message) : CString(message) + "\n\n" + detail,
+                  MB_ICONSTOP);
+}
+} // namespace
+
+bool CCorvaneApp::OnExceptionInMainLoop()
+{
+    ShowExceptionText(kUnexpectedErrorMessage);
+    return true;
+}
+
+void CCorvaneApp::OnUnhandledException()
+{
+    ShowExceptionText(kFatalErrorMessage);
 }
 
 CCorvaneApp::CCorvaneApp() : CWinApp(kAppName)

@@ -58,6 +58,20 @@ public:
     // Shut-down after the main window closed.
     int ExitInstance() override;
 
+    // The last resort for an exception that no command caught, called by
+    // wx's application object inside its handler: the error is shown and
+    // the program goes on (true), so an inspection that is not saved yet is
+    // never lost with the program.
+    static bool OnExceptionInMainLoop();
+    // An exception that ended the program outside the event loop: it is
+    // shown before the program ends.
+    static void OnUnhandledException();
+    static constexpr const char* kUnexpectedErrorMessage =
+        "An unexpected error occurred. The program goes on; please save the inspection and check "
+        "the result.";
+    static constexpr const char* kFatalErrorMessage =
+        "An unexpected error occurred and the program has to end.";
+
     // ---- Services
     CCorvaneDoc* GetDocument() { return m_pDocument.get(); }
     CMainFrame* GetMainFrame() { return m_pMainFrame; }

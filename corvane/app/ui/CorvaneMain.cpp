@@ -86,6 +86,10 @@ public:
             top->Close(true);
     }
 
+    // A command's exception ends in a message, never in the program's end.
+    bool OnExceptionInMainLoop() override { return CCorvaneApp::OnExceptionInMainLoop(); }
+    void OnUnhandledException() override { CCorvaneApp::OnUnhandledException(); }
+
     int OnExit() override
     {
         if (m_pApp)
