@@ -83,6 +83,7 @@ public:
     void SetAbort(bool abort) { m_bootLoader.SetAbort(abort); }
     bool IsAbortSet() const { return m_bootLoader.IsAbortSet(); }
     CUnitBootLoader& GetBootLoader() { return m_bootLoader; }
+    const CUnitBootLoader& GetBootLoader() const { return m_bootLoader; }
 
 protected:
     bool Send(const CString& command) { return SendCommand(command); }
