@@ -7,7 +7,9 @@
 #include "base/MessageBox.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/InstrumentDialogs.h"
+#include "instruments/ProbeTypes.h"
 #include "registry/Registry.h"
+#include "ui/FileNameRule.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
 
@@ -50,9 +52,10 @@ CCorvaneApp::CCorvaneApp() : CWinApp(kAppName)
             return m_nCalibrationRecordID != 0 ? m_nCalibrationRecordID
                                                : m_pDatabase->GetBlankCalibrationRecordID();
         });
-    m_askOpenPath = []
+    m_askOpenPath = [](const CString& folder)
     {
-        wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(), wxString(), wxString(),
+        wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(),
+                            wxString::FromUTF8(CFile::ToSystemPath(folder)), wxString(),
                             kOpenFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK)
             return CString();
@@ -78,6 +81,9 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     if (!wxTheApp->IsGUI())
         return false;
     AfxSetAppName(kAppName);
+    // The probe's name in the header line of a file opened before any
+    // calibration comes from these strings.
+    ProbeTypes::RegisterNames();
 
     m_commandLine.ParseCommandLine(arguments);
     SetRegistryKey(kRegistryKey);
@@ -332,7 +338,11 @@ void CCorvaneApp::OnFileNew()
 
 void CCorvaneApp::OnFileOpen()
 {
-    const CString path = m_askOpenPath ? m_askOpenPath() : CString();
+    // The inspections are in the data folder, wherever the program was
+    // started from.
+    const CString folder =
+        m_pDocument ? FileNameRule::DataDirectoryOf(m_pDocument->m_strDataDirectory) : CString();
+    const CString path = m_askOpenPath ? m_askOpenPath(folder) : CString();
     if (!path.IsEmpty())
         OpenDocumentFile(path);
 }
