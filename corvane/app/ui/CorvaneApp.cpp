@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/file.h>
 
@@ -84,6 +85,10 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     // The probe's name in the header line of a file opened before any
     // calibration comes from these strings.
     ProbeTypes::RegisterNames();
+    // Scroll bars that show: the toolkit's overlay bars stay hidden until
+    // the pointer happens to cross them, and a pane cut off by a small
+    // window then looks complete. A user's own choice is kept.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
 
     m_commandLine.ParseCommandLine(arguments);
     SetRegistryKey(kRegistryKey);
