@@ -637,6 +637,19 @@ TEST_F(KeyboardTest, HomeAndEndMoveTheBaselineAndTextFieldsKeepThemForTheCursor)
     Press(WXK_END);
     EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
 
+    // After a click on a display tab the keys still move the baseline and
+    // leave the display alone.
+    wxNotebook* tabs = Frame().GetMainView()->GetTabControl();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tabs->GetScreenRect().GetPosition() + wxPoint(30, 12));
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return doc.m_nDisplayType == 1; })) << doc.m_nDisplayType;
+    Press(WXK_END);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 0.0; })) << doc.m_dBaseline;
+    EXPECT_EQ(doc.m_nDisplayType, 1);
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
+
     auto* serial = static_cast<wxTextCtrl*>(
         Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER));
     FocusOn(serial);
