@@ -332,7 +332,11 @@ void DrawColumn(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const C
     int top = layout.m_text.top + std::max(0, (layout.m_text.Height() - total) / 2);
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        dc.SetTextColor(lines[i].second);
+        // The dial's colours are chosen for its dark blue; on the white
+        // beside it they are darkened to stay readable.
+        const COLORREF colour = lines[i].second;
+        dc.SetTextColor(RGB(GetRValue(colour) * 7 / 10, GetGValue(colour) * 7 / 10,
+                            GetBValue(colour) * 7 / 10));
         CRect box(layout.m_text.left, top, layout.m_text.right, top + heights[i]);
         dc.DrawText(lines[i].first, &box, DT_CENTER | DT_WORDBREAK);
         top += heights[i];
