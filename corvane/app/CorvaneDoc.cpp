@@ -194,6 +194,16 @@ BOOL CCorvaneDoc::OnNewDocument()
     m_pUnitLink->SetCalibrationTarget(0);
     m_InspectionTrace.Clear();
     m_HydroData.RemoveAll();
+    // Nothing of the inspection shown before carries over: its alloy, its
+    // display and its probe's speed belong to that cylinder. The header
+    // counts as not loaded before the pane sees the new inspection, so the
+    // pane unlocks it.
+    m_bLoaded = FALSE;
+    m_nAlloyCode = 0;
+    m_dZoom = 1.0;
+    m_dBaseline = 0.0;
+    m_nMaxProbeSpeed = 0;
+    m_pUnitLink->SetMaxSpeed(0);
     SetModifiedFlag(TRUE);
 
     const bool prefill = m_nPrefillWithNOTENTERED != 0;
@@ -247,13 +257,14 @@ BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
     m_nDataFileID = 0;
     SetPathName(pathName);
     m_bOpenedFromFile = TRUE;
+    // Loaded before the views show it, so the pane locks its header.
+    m_bLoaded = TRUE;
     IDocumentHost& host = GetDocumentHost();
     if (!host.IsAutomationStarted())
     {
         host.InitialUpdateFrame(*this);
         UpdateAllViews(nullptr);
     }
-    m_bLoaded = TRUE;
     return TRUE;
 }
 
@@ -877,6 +888,7 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
         takeShopRIN();
         SetTitle("Database");
         m_bOpenedFromFile = TRUE;
+        m_bLoaded = TRUE;
         if (!GetDocumentHost().IsAutomationStarted())
             GetDocumentHost().InitialUpdateFrame(*this);
     }

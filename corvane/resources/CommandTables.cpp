@@ -154,6 +154,11 @@ constexpr Accelerator kAccelerators[] = {
     {kAlt, '9', ID_VIEW_ACCELEROMETER_CALIBRATION},
     {0, kKeyPageUp, ID_VIEW_ZOOM_IN},
     {0, kKeyPageDown, ID_VIEW_ZOOM_OUT},
+    // Home and End move the baseline in every view and pane. The window
+    // with the keyboard has the key first, so a text field keeps them for
+    // its cursor.
+    {0, kKeyHome, ID_VIEW_BASELINE_MORE},
+    {0, kKeyEnd, ID_VIEW_BASELINE_LESS},
     {0, kKeyF3, ID_FILL_OUT_INSPECTION_FORM},
     {0, kKeyF4, ID_CALIBRATION_WIZARD},
     {0, kKeyF6, ID_START_RECORDING},

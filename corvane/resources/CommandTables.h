@@ -46,6 +46,8 @@ enum Key : int
     kKeyPageDown,
     kKeyInsert,
     kKeyDelete,
+    kKeyHome,
+    kKeyEnd,
 };
 
 struct Accelerator

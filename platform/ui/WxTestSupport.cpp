@@ -8,8 +8,10 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -20,6 +22,9 @@ namespace
 {
 
 constexpr int kMaxFlushRounds = 200;
+// How long one wait for the next event may block before the state is
+// looked at again.
+constexpr int kWaitSliceMs = 10;
 
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                   const wxString& msg)
@@ -93,20 +98,86 @@ void FlushWxEvents()
     wxTheApp->ProcessIdle();
 }
 
+bool WaitUntil(const std::function<bool()>& done, int deadlineMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+    std::unique_ptr<wxEventLoopBase> ownLoop;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (loop == nullptr)
+    {
+        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = ownLoop.get();
+    }
+    while (true)
+    {
+        FlushWxEvents();
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        // Blocks until the X server or a timer has something for us.
+        wxEventLoopActivator activate(loop);
+        loop->DispatchTimeout(kWaitSliceMs);
+    }
+}
+
+namespace
+{
+// Counts the paint events of a window and of every window inside it.
+class PaintWatch
+{
+public:
+    explicit PaintWatch(wxWindow* window) { Watch(window); }
+    ~PaintWatch()
+    {
+        // A window may have gone while the test waited (a display's child
+        // window replaced).
+        for (const wxWeakRef<wxWindow>& window : m_windows)
+            if (window)
+                window->Unbind(wxEVT_PAINT, &PaintWatch::OnPaint, this);
+    }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    int Count() const { return m_nPaints; }
+
+private:
+    void Watch(wxWindow* window)
+    {
+        window->Bind(wxEVT_PAINT, &PaintWatch::OnPaint, this);
+        m_windows.push_back(window);
+        for (wxWindow* child : window->GetChildren())
+            Watch(child);
+    }
+    void OnPaint(wxPaintEvent& event)
+    {
+        ++m_nPaints;
+        event.Skip();
+    }
+
+    std::vector<wxWeakRef<wxWindow>> m_windows;
+    int m_nPaints = 0;
+};
+} // namespace
+
+bool RefreshAndWaitForPaint(wxWindow* window, int deadlineMs)
+{
+    PaintWatch watch(window);
+    window->Refresh();
+    const bool painted = WaitUntil([&] { return watch.Count() > 0; }, deadlineMs);
+    // What was drawn goes out to the X server with the next round.
+    FlushWxEvents();
+    return painted;
+}
+
 void ShowAndSettle(wxWindow* window)
 {
     window->Show();
     if (auto* top = dynamic_cast<wxTopLevelWindow*>(window))
         top->Raise();
-    // Mapping and the first paint take a few round trips to the X server.
-    for (int i = 0; i < 10; ++i)
-    {
-        FlushWxEvents();
-        wxMilliSleep(20);
-    }
-    window->Refresh();
-    window->Update();
-    FlushWxEvents();
+    EXPECT_TRUE(WaitUntil([window] { return window->IsShownOnScreen(); }))
+        << "the window never reached the screen";
+    EXPECT_TRUE(RefreshAndWaitForPaint(window)) << "the window never painted";
 }
 
 bool SaveWindowScreenshot(wxWindow* window, const char* pngPath)

@@ -22,5 +22,14 @@ void CallAfterModal(std::function<void()> call, int delayMs = 30);
 // (for a person to look at); false when that failed.
 bool SaveWindowScreenshot(wxWindow* window, const char* pngPath);
 
-// Shows the window and lets it map, size and paint.
+// Processes events until `done` holds or `deadlineMs` have passed; whether
+// it holds.
+bool WaitUntil(const std::function<bool()>& done, int deadlineMs = 5000);
+
+// Redraws the window and waits until it, or a window inside it, has painted
+// anew, so that the display shows its current picture; false when no paint
+// came before the deadline.
+bool RefreshAndWaitForPaint(wxWindow* window, int deadlineMs = 5000);
+
+// Shows the window and waits until it is on the screen and painted.
 void ShowAndSettle(wxWindow* window);

@@ -9,6 +9,7 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -391,7 +392,19 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
     const int y = LinearY(cell, height);
     const double zoom = Zoom();
     CString text;
-    auto centred = [&](int top) { dc->TextOut(x - dc->GetTextExtent(text).cx / 2, top, text); };
+    // The three labels stand above the peak. A crack high in the top row
+    // would put them above the plot, where they are cut off: the block
+    // moves down to start at the plot's top. A label at a side edge of the
+    // plot moves in (one scrolled out of view stays where it is).
+    const int blockShift = std::max(0, rect.top - (y - 3 * textHeight));
+    auto centred = [&](int top)
+    {
+        const int width = dc->GetTextExtent(text).cx;
+        int left = x - width / 2;
+        if (x >= rect.left && x <= rect.right)
+            left = std::clamp(left, rect.left, std::max(rect.left, rect.right - width));
+        dc->TextOut(left, top + blockShift, text);
+    };
     switch (markKind)
     {
     case kMarkPeak:

@@ -7,7 +7,9 @@
 #include "base/MessageBox.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/InstrumentDialogs.h"
+#include "instruments/ProbeTypes.h"
 #include "registry/Registry.h"
+#include "ui/FileNameRule.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
 
@@ -18,6 +20,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <cstdlib>
 #include <filesystem>
 #include <sys/file.h>
 
@@ -97,9 +100,10 @@ CCorvaneApp::CCorvaneApp() : CWinApp(kAppName)
             return m_nCalibrationRecordID != 0 ? m_nCalibrationRecordID
                                                : m_pDatabase->GetBlankCalibrationRecordID();
         });
-    m_askOpenPath = []
+    m_askOpenPath = [](const CString& folder)
     {
-        wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(), wxString(), wxString(),
+        wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(),
+                            wxString::FromUTF8(CFile::ToSystemPath(folder)), wxString(),
                             kOpenFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK)
             return CString();
@@ -125,6 +129,13 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     if (!wxTheApp->IsGUI())
         return false;
     AfxSetAppName(kAppName);
+    // The probe's name in the header line of a file opened before any
+    // calibration comes from these strings.
+    ProbeTypes::RegisterNames();
+    // Scroll bars that show: the toolkit's overlay bars stay hidden until
+    // the pointer happens to cross them, and a pane cut off by a small
+    // window then looks complete. A user's own choice is kept.
+    setenv("GTK_OVERLAY_SCROLLING", "0", 0);
 
     m_commandLine.ParseCommandLine(arguments);
     SetRegistryKey(kRegistryKey);
@@ -379,7 +390,11 @@ void CCorvaneApp::OnFileNew()
 
 void CCorvaneApp::OnFileOpen()
 {
-    const CString path = m_askOpenPath ? m_askOpenPath() : CString();
+    // The inspections are in the data folder, wherever the program was
+    // started from.
+    const CString folder =
+        m_pDocument ? FileNameRule::DataDirectoryOf(m_pDocument->m_strDataDirectory) : CString();
+    const CString path = m_askOpenPath ? m_askOpenPath(folder) : CString();
     if (!path.IsEmpty())
         OpenDocumentFile(path);
 }

@@ -195,8 +195,9 @@ public:
     CHydroPressureGauge m_HydroPressureGauge;
 
     // Tests replace how the program asks for a file to open; the default
-    // shows the file dialog. Returns an empty text for Cancel.
-    std::function<CString()> m_askOpenPath;
+    // shows the file dialog, starting in `folder` (the data folder). Returns
+    // an empty text for Cancel.
+    std::function<CString(const CString& folder)> m_askOpenPath;
 
 private:
     void ReadDatabaseSettings();

@@ -62,7 +62,6 @@ CCorvaneView::CCorvaneView(wxWindow* parent, CCorvaneDoc& document)
 {
     document.AddView(this);
     Bind(wxEVT_SIZE, &CCorvaneView::OnSize, this);
-    Bind(wxEVT_KEY_DOWN, &CCorvaneView::OnKeyDown, this);
 }
 
 CCorvaneView::~CCorvaneView() = default;
@@ -82,7 +81,6 @@ void CCorvaneView::OnInitialUpdate()
             InsertTab(static_cast<int>(i), kFixedTabs[i].text, kFixedTabs[i].displayType);
         m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CCorvaneView::OnTabChanged, this);
         m_pGraphView = CreateGraphView();
-        m_pGraphView->Bind(wxEVT_KEY_DOWN, &CCorvaneView::OnKeyDown, this);
         PlaceChildren();
     }
     SetCalibrationTabs();
@@ -259,11 +257,4 @@ void CCorvaneView::OnTabChanged(wxBookCtrlEvent& event)
         return;
     Document().m_nDisplayType = m_tabTypes[static_cast<size_t>(tab)];
     UpdateDisplayType();
-}
-
-void CCorvaneView::OnKeyDown(wxKeyEvent& event)
-{
-    // Home and End belong to the service functions of the unit, which come
-    // with the Service menu; every key then takes its normal way.
-    event.Skip();
 }

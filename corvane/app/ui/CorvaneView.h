@@ -61,7 +61,6 @@ private:
     void PlaceChildren();
     void OnSize(wxSizeEvent& event);
     void OnTabChanged(wxBookCtrlEvent& event);
-    void OnKeyDown(wxKeyEvent& event);
     void ShowDisplayNote();
 
     wxNotebook* m_pTabs = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/FileNameRule.h"
 #include "ui/InspectionSavedConfirmationDlg.h"
 #include "ui/ProgramDatabase.h"
+#include "ui/SetInspectionStatusDlg.h"
 #include "ui/UnitLinkQueries.h"
 
 #include <wx/choicdlg.h>
@@ -101,20 +102,10 @@ int AskInspectionRecord(wxWindow* parent, CProgramDatabase& database)
 
 int AskInspectionStatus(wxWindow* parent)
 {
-    const wxString choices[] = {"Passed", "Failed", "Not determined (save without a result)"};
-    wxSingleChoiceDialog dialog(parent, "Please set the result of this inspection.",
-                                "Inspection Status", 3, choices);
-    if (dialog.ShowModal() != wxID_OK)
+    CSetInspectionStatusDlg dialog(parent);
+    if (dialog.DoModal() != IDOK)
         return -1;
-    switch (dialog.GetSelection())
-    {
-    case 0:
-        return CCorvaneDoc::kResultPassed;
-    case 1:
-        return CCorvaneDoc::kResultFailed;
-    default:
-        return CCorvaneDoc::kResultNotDetermined;
-    }
+    return dialog.m_nResult;
 }
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "ui/DataExchange.h"
 #include "ui/FileNameRule.h"
 #include "ui/IInspectionInfoDatabase.h"
-#include "ui/PaneKeys.h"
 #include "ui/SelectionCombo.h"
 #include "ui/WxText.h"
 
@@ -18,7 +17,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 
 namespace
@@ -115,7 +116,7 @@ CInspectionInfoPane::CInspectionInfoPane(wxWindow* parent, int id,
 {
     CreateControls();
     SetScrollRate(0, 10);
-    Bind(wxEVT_KEY_DOWN, &CInspectionInfoPane::OnPaneKeyDown, this);
+    Bind(wxEVT_CHAR_HOOK, &CInspectionInfoPane::OnCharHook, this);
 }
 
 CInspectionInfoPane::~CInspectionInfoPane() = default;
@@ -331,7 +332,11 @@ void CInspectionInfoPane::LoadDates(CDataExchange* pDX)
 {
     SplitDate(m_MfgDate, m_nMfgMonth, m_nMfgYear);
     SplitDate(m_LastHydroDate, m_nHydroMonth, m_nHydroYear);
-    const bool lastCRGiven = m_LastCRDate.GetStatus() == COleDateTime::valid;
+    // A new inspection's last eddy-current date is 1 January 1970, which
+    // stands for none: shown as a checked box with that date it would claim
+    // an inspection that never was.
+    const bool lastCRGiven = m_LastCRDate.GetStatus() == COleDateTime::valid &&
+                             m_LastCRDate != COleDateTime(1970, 1, 1, 0, 0, 0);
     if (lastCRGiven)
         SplitDate(m_LastCRDate, m_nLastCRMonth, m_nLastCRYear);
     else
@@ -595,15 +600,53 @@ void CInspectionInfoPane::OnDateFieldChar(wxKeyEvent& event)
     // Typing "3/1998" into the month moves on to the year after the slash.
     if (event.GetKeyCode() == '/' || event.GetKeyCode() == WXK_NUMPAD_DIVIDE)
     {
-        if (auto* control = dynamic_cast<wxWindow*>(event.GetEventObject()))
-            control->Navigate(wxNavigationKeyEvent::IsForward);
+        MoveFocus(true);
         return;
     }
     event.Skip();
 }
 
-void CInspectionInfoPane::OnPaneKeyDown(wxKeyEvent& event)
+void CInspectionInfoPane::OnCharHook(wxKeyEvent& event)
 {
-    RunPaneKeyCommand(this, event);
+    // Tab goes from field to field in the form's order; left to the
+    // toolkit it would stop on each combo box's drop-down button.
+    const bool tab = event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_NUMPAD_TAB;
+    if (tab && !event.ControlDown() && !event.AltDown() && MoveFocus(!event.ShiftDown()))
+        return;
     event.Skip();
+}
+
+bool CInspectionInfoPane::MoveFocus(bool forward)
+{
+    // The field with the keyboard: the focused window or the control it is
+    // part of (a combo box's text).
+    int position = -1;
+    for (wxWindow* window = wxWindow::FindFocus(); window != nullptr && window != this;
+         window = window->GetParent())
+    {
+        const auto found =
+            std::find(std::begin(kInputControls), std::end(kInputControls), window->GetId());
+        if (found != std::end(kInputControls) && FindWindow(*found) == window)
+        {
+            position = static_cast<int>(found - std::begin(kInputControls));
+            break;
+        }
+    }
+    if (position < 0)
+        return false;
+    const int count = static_cast<int>(std::size(kInputControls));
+    for (int next = position + (forward ? 1 : -1); next >= 0 && next < count;
+         next += forward ? 1 : -1)
+    {
+        wxWindow* control = FindWindow(kInputControls[next]);
+        if (control != nullptr && control->IsEnabled() && control->IsShown())
+        {
+            control->SetFocus();
+            if (auto* entry = dynamic_cast<wxTextEntry*>(control))
+                entry->SelectAll();
+            return true;
+        }
+    }
+    // Past the last field the keyboard leaves the form as usual.
+    return false;
 }

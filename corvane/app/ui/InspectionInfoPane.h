@@ -96,7 +96,10 @@ private:
     void OnFieldChanged(wxCommandEvent& event);
     void OnLastCRGiven(wxCommandEvent& event);
     void OnDateFieldChar(wxKeyEvent& event);
-    void OnPaneKeyDown(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Gives the keyboard to the next (or previous) enabled field of the
+    // form; false when there is none or the keyboard is not in the form.
+    bool MoveFocus(bool forward);
 
     IInspectionInfoDatabase* m_pDatabase;
     bool m_bListsFilled = false;

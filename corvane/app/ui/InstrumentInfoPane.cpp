@@ -7,7 +7,6 @@
 #include "gdi/Font.h"
 #include "gdi/Pen.h"
 #include "instruments/CorvaneLink.h"
-#include "ui/PaneKeys.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -16,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -94,6 +95,9 @@ struct PanelLayout
     CRect m_text;         // the instrument's lines (empty without them)
     bool m_bWrap = false; // beside the dial: the lines break between words
     int m_nFontHeight = kFontHeight;
+    // The dial is too small to hold the speed lines: they stand beside it,
+    // above the instrument's lines, instead of running over both.
+    bool m_bSpeedBeside = false;
 };
 
 // The measures of the text in one font height.
@@ -169,18 +173,70 @@ PanelLayout Beside(const CRect& rect, const TextMeasures& measures, int fontHeig
 }
 
 // The dial's lines reach from two lines above its centre to the end of the
-// fourth below it, so they stay on the dial when five lines fit its radius.
-bool LinesFitDial(const PanelLayout& layout, const TextMeasures& measures)
+// fourth below it, so they stay on the dial when five lines fit its radius
+// and the widest, two lines above the centre, fits the dial's width there.
+bool LinesFitDial(const PanelLayout& layout, const TextMeasures& measures, int widestLine)
 {
-    return 5 * measures.m_nLineHeight <= layout.m_dial.Height() / 2 - kRimWidth;
+    const int radius = layout.m_dial.Height() / 2 - kRimWidth;
+    const int above = 2 * measures.m_nLineHeight;
+    if (5 * measures.m_nLineHeight > radius)
+        return false;
+    const double chord = 2.0 * std::sqrt(static_cast<double>(radius) * radius - above * above);
+    return widestLine <= chord;
+}
+
+// The width of the widest speed line in the font of that height.
+int WidestSpeedLine(CDC& dc, int fontHeight)
+{
+    CFont font;
+    CFont* old = SelectPanelFont(dc, font, fontHeight);
+    const int width = dc.GetTextExtent("Max Allowed RPM: 150").cx;
+    if (old != nullptr)
+        dc.SelectObject(old);
+    return width;
+}
+
+// The speed lines at their widest, for measuring.
+constexpr const char* kWidestSpeedLines =
+    "Max Allowed RPM: 150\nRPM: 200\nPeak RPM: 200\nPlease slow down!";
+
+// The height the lines take in the column, broken between words.
+int WrappedHeight(CDC& dc, const CString& text, const CRect& column, int fontHeight)
+{
+    CFont font;
+    CFont* old = SelectPanelFont(dc, font, fontHeight);
+    CRect box(column.left, column.top, column.right, column.top);
+    dc.DrawText(text, &box, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+    if (old != nullptr)
+        dc.SelectObject(old);
+    return box.Height();
+}
+
+// A pane too low for the speed lines on its dial (the main window's lower
+// row on a small screen): the lines stand beside the dial, above the
+// instrument's lines, in the largest font in which all of them fit.
+PanelLayout SpeedBeside(CDC& dc, const CRect& rect, const CString& text)
+{
+    const CString column = CString(kWidestSpeedLines) + "\n" + text;
+    PanelLayout layout;
+    for (int height = kFontHeight; height >= kSmallestFontHeight; --height)
+    {
+        layout = Beside(rect, Measure(dc, column, height), height);
+        layout.m_bSpeedBeside = true;
+        if (WrappedHeight(dc, column, layout.m_text, height) <= layout.m_text.Height())
+            break;
+    }
+    return layout;
 }
 
 // The designed panel where it fits; otherwise the larger dial of the two
-// arrangements, in the largest font whose lines fit on it.
+// arrangements, in the largest font whose lines fit on it. A wide, low
+// pane whose dial holds its lines in no font puts them beside the dial.
 PanelLayout LayoutPanel(CDC& dc, const CRect& rect, const CString& text)
 {
     PanelLayout best;
-    for (int height = kFontHeight; height >= kSmallestFontHeight; --height)
+    bool fits = false;
+    for (int height = kFontHeight; height >= kSmallestFontHeight && !fits; --height)
     {
         const TextMeasures measures = Measure(dc, text, height);
         PanelLayout layout = Stacked(rect, measures, height);
@@ -191,13 +247,34 @@ PanelLayout LayoutPanel(CDC& dc, const CRect& rect, const CString& text)
                 layout = beside;
         }
         best = layout;
-        if (LinesFitDial(layout, measures))
-            break;
+        fits = LinesFitDial(layout, measures, WidestSpeedLine(dc, height));
     }
+    if (!fits && best.m_bWrap)
+        return SpeedBeside(dc, rect, text);
     return best;
 }
 
-void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRect& dial)
+// The speed lines: the allowed maximum, the speed now and the peak, each
+// in its colour, and the warning when the peak was too fast.
+std::vector<std::pair<CString, COLORREF>> SpeedLines(const CInstrumentInfoPane::PanelValues& values)
+{
+    const int maxAllowed =
+        CInstrumentInfoPane::GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
+    std::vector<std::pair<CString, COLORREF>> lines;
+    CString line;
+    line.Format("Max Allowed RPM: %d", maxAllowed);
+    lines.emplace_back(line, kLimitText);
+    line.Format("RPM: %d", values.m_nSpeed);
+    lines.emplace_back(line, CInstrumentInfoPane::GetSpeedColour(values.m_nSpeed, maxAllowed));
+    line.Format("Peak RPM: %d", values.m_nPeakSpeed);
+    lines.emplace_back(line, CInstrumentInfoPane::GetSpeedColour(values.m_nPeakSpeed, maxAllowed));
+    if (values.m_nPeakSpeed > maxAllowed)
+        lines.emplace_back("Please slow down!", kRed);
+    return lines;
+}
+
+void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRect& dial,
+              bool withLines)
 {
     const int h = dial.Width() / 2;
     const CPoint centre(dial.left + h, dial.top + h);
@@ -210,22 +287,19 @@ void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRe
 
     const int maxAllowed =
         CInstrumentInfoPane::GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
-    TEXTMETRIC metrics{};
-    dc.GetTextMetrics(&metrics);
-    const int lineHeight = metrics.tmHeight;
-    dc.SetBkMode(TRANSPARENT);
-    dc.SetTextAlign(TA_CENTER | TA_TOP);
-    CString line;
-    line.Format("Max Allowed RPM: %d", maxAllowed);
-    CentredLine(dc, centre.x, centre.y - 2 * lineHeight, kLimitText, line);
-    line.Format("RPM: %d", values.m_nSpeed);
-    CentredLine(dc, centre.x, centre.y + 2 * lineHeight,
-                CInstrumentInfoPane::GetSpeedColour(values.m_nSpeed, maxAllowed), line);
-    line.Format("Peak RPM: %d", values.m_nPeakSpeed);
-    CentredLine(dc, centre.x, centre.y + 3 * lineHeight,
-                CInstrumentInfoPane::GetSpeedColour(values.m_nPeakSpeed, maxAllowed), line);
-    if (values.m_nPeakSpeed > maxAllowed)
-        CentredLine(dc, centre.x, centre.y + 4 * lineHeight, kRed, "Please slow down!");
+    if (withLines)
+    {
+        TEXTMETRIC metrics{};
+        dc.GetTextMetrics(&metrics);
+        const int lineHeight = metrics.tmHeight;
+        dc.SetBkMode(TRANSPARENT);
+        dc.SetTextAlign(TA_CENTER | TA_TOP);
+        // Two lines above the centre, the others from two lines below it.
+        const int rows[] = {-2, 2, 3, 4};
+        int row = 0;
+        for (const auto& [line, colour] : SpeedLines(values))
+            CentredLine(dc, centre.x, centre.y + rows[row++] * lineHeight, colour, line);
+    }
 
     DrawLine(dc, AlongDirection(centre, maxAllowed, h - 40),
              AlongDirection(centre, maxAllowed, h - 10), kRed, 2);
@@ -234,6 +308,39 @@ void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRe
                CRect(centre.x - kHubRadius, centre.y - kHubRadius, centre.x + kHubRadius,
                      centre.y + kHubRadius),
                kWhite, kHubRim, 2);
+}
+
+// The speed lines and under them the instrument's lines, together centred
+// on the column's height.
+void DrawColumn(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CString& text,
+                const PanelLayout& layout)
+{
+    dc.SetTextAlign(TA_LEFT | TA_TOP);
+    dc.SetBkMode(TRANSPARENT);
+    auto lines = SpeedLines(values);
+    if (!text.IsEmpty())
+        lines.emplace_back(text, kBlack);
+    std::vector<int> heights;
+    int total = 0;
+    for (const auto& line : lines)
+    {
+        CRect box(layout.m_text.left, 0, layout.m_text.right, 0);
+        dc.DrawText(line.first, &box, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+        heights.push_back(box.Height());
+        total += box.Height();
+    }
+    int top = layout.m_text.top + std::max(0, (layout.m_text.Height() - total) / 2);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        // The dial's colours are chosen for its dark blue; on the white
+        // beside it they are darkened to stay readable.
+        const COLORREF colour = lines[i].second;
+        dc.SetTextColor(RGB(GetRValue(colour) * 7 / 10, GetGValue(colour) * 7 / 10,
+                            GetBValue(colour) * 7 / 10));
+        CRect box(layout.m_text.left, top, layout.m_text.right, top + heights[i]);
+        dc.DrawText(lines[i].first, &box, DT_CENTER | DT_WORDBREAK);
+        top += heights[i];
+    }
 }
 
 void DrawInstrumentText(CDC& dc, const CString& text, const PanelLayout& layout)
@@ -272,7 +379,6 @@ CInstrumentInfoPane::CInstrumentInfoPane(wxWindow* parent, int id)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CInstrumentInfoPane::OnPaint, this);
     Bind(wxEVT_TIMER, &CInstrumentInfoPane::OnTimer, this, kTimerId);
-    Bind(wxEVT_KEY_DOWN, &CInstrumentInfoPane::OnKeyDown, this);
     m_timer.Start(kTimerPeriodMs);
 }
 
@@ -301,7 +407,10 @@ CInstrumentInfoPane::PanelValues CInstrumentInfoPane::ValuesOf(const CCorvaneDoc
         g_reader(document, values.m_nSpeed, values.m_nUnitSerialNumber);
     else if (const auto* link = dynamic_cast<const CCorvaneLink*>(&document.GetUnitLink()))
     {
-        values.m_nSpeed = link->GetProbeSpeed();
+        // The link keeps the last speed it measured; once the stream has
+        // ended (stopped, or the connection was lost) the probe is not
+        // known to turn at all.
+        values.m_nSpeed = document.IsAcquisitionThreadRunning() ? link->GetProbeSpeed() : 0;
         values.m_nUnitSerialNumber = link->GetSerialNumber();
     }
     values.m_strInstrumentNumber = document.m_strUnitSerialNumber;
@@ -351,8 +460,10 @@ void CInstrumentInfoPane::DrawPanel(CDC& dc, const PanelValues& values, const CR
     {
         CFont font;
         SelectPanelFont(dc, font, layout.m_nFontHeight);
-        DrawDial(dc, values, layout.m_dial);
-        if (showText)
+        DrawDial(dc, values, layout.m_dial, !layout.m_bSpeedBeside);
+        if (layout.m_bSpeedBeside)
+            DrawColumn(dc, values, text, layout);
+        else if (showText)
             DrawInstrumentText(dc, text, layout);
     }
     dc.RestoreDC(saved);
@@ -377,10 +488,4 @@ void CInstrumentInfoPane::OnPaint(wxPaintEvent&)
 void CInstrumentInfoPane::OnTimer(wxTimerEvent&)
 {
     Refresh(false);
-}
-
-void CInstrumentInfoPane::OnKeyDown(wxKeyEvent& event)
-{
-    RunPaneKeyCommand(this, event);
-    event.Skip();
 }

@@ -61,7 +61,6 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void OnTimer(wxTimerEvent& event);
-    void OnKeyDown(wxKeyEvent& event);
 
     wxTimer m_timer;
 };

@@ -64,6 +64,10 @@ wxAcceleratorEntry ToWxAccelerator(const CommandTables::Accelerator& accelerator
         key = WXK_INSERT;
     else if (key == CommandTables::kKeyDelete)
         key = WXK_DELETE;
+    else if (key == CommandTables::kKeyHome)
+        key = WXK_HOME;
+    else if (key == CommandTables::kKeyEnd)
+        key = WXK_END;
     return wxAcceleratorEntry(flags, key, ToWxId(accelerator.id));
 }
 
@@ -271,9 +275,8 @@ void CMainFrame::AppendMenuEntries(wxMenu* menu, size_t& index)
             break;
         case MenuEntry::Kind::Item:
         {
-            // The key shown is the one the command is bound to; a key text
-            // without a binding (Home, End) is left out, so the menu never
-            // binds a key the program does not.
+            // The key shown is the one the command is bound to, so the menu
+            // never shows a key the program does not bind.
             const std::string_view text(entry.text);
             wxString label = FromText(std::string(text.substr(0, text.find('\t'))).c_str());
             if (const auto* accelerator = FirstAcceleratorOf(entry.id))
@@ -579,14 +582,17 @@ bool CMainFrame::RunCommand(int id)
 {
     if (!IsCommandEnabled(id))
         return false;
-    if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
+    const bool recentFile = id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST;
+    const auto handler = m_handlers.find(id);
+    if (!recentFile && handler == m_handlers.end())
+        return false;
+    if (m_commandRun)
+        m_commandRun(id);
+    if (recentFile)
     {
         m_app.OpenRecentFile(id - ID_FILE_MRU_FIRST);
         return true;
     }
-    const auto handler = m_handlers.find(id);
-    if (handler == m_handlers.end())
-        return false;
     (this->*handler->second)();
     return true;
 }

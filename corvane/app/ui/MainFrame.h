@@ -90,6 +90,8 @@ public:
     // the confirmation after a save to the database.
     std::function<int()> m_askInspectionRecord;
     std::function<void()> m_showSavedConfirmation;
+    // Told of every command that runs (tests watch what a key did).
+    std::function<void(int id)> m_commandRun;
 
     // Status bar panes.
     static constexpr int kStatusMessagePane = 0;

@@ -55,15 +55,10 @@ protected:
     void ShowType(int type)
     {
         m_fixture.Doc().m_nDisplayType = type;
-        m_view->Refresh();
-        m_view->Update();
-        FlushWxEvents();
-        // GTK draws on its frame clock: let the frame reach the X server.
-        for (int i = 0; i < 5; ++i)
-        {
-            wxMilliSleep(20);
-            FlushWxEvents();
-        }
+        // GTK draws on its frame clock: the grab waits until the view has
+        // painted the new display.
+        ASSERT_TRUE(WaitUntil([this] { return m_view->IsShownOnScreen(); }));
+        ASSERT_TRUE(RefreshAndWaitForPaint(m_view));
     }
 
     // The view's pixels as the X server shows them, kept as `file`. (A

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace graphtest;
@@ -252,6 +253,37 @@ TEST_F(TracePlots, LinearHeightsStopAtTheCellTop)
     // it reaches into the first row.
     EXPECT_FALSE(AnyPixel(dc, CRect(15, 0, 815, 199), CGraphPainter::ThreadColour(4), 30));
     EXPECT_FALSE(AnyPixel(dc, CRect(15, 205, 815, 400), CGraphPainter::ThreadColour(4), 30));
+}
+
+TEST_F(TracePlots, CrackLabelsOfTheTopRowStayInsideThePlot)
+{
+    // The synthetic crack of turn 3 lies in the top row's last cell; zoomed
+    // in, its peak touches the row's top, where the three labels above it
+    // would start above the plot and be cut off.
+    m_fixture.FillSyntheticInspection();
+    m_fixture.Doc().m_dZoom = 8.0;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    // Cell 3 spans x 615..815; the crack is a quarter of the way across.
+    // The peak's own white line runs down at x: only the labels' left
+    // halves are counted.
+    const int x = 615 + 200 * kCrackStep / kSteps;
+    // The white label pixels around the plot's top edge, the plot drawn
+    // from the top of the picture or further down it.
+    auto labelPixels = [&](int plotTop, const char* name)
+    {
+        CImageDC dc(815, plotTop + 400, kBlack);
+        m_painter.DrawCaptureDisplay(dc, CRect(0, plotTop, 815, plotTop + 400), false);
+        SavePicture(dc, name);
+        int count = 0;
+        for (int y = std::max(0, plotTop - 60); y < plotTop + 60; ++y)
+            for (int left = x - 60; left < x - 5; ++left)
+                count += Near(dc.GetDevicePixel(left, y), kWhite, 30) ? 1 : 0;
+        return count;
+    };
+    const int atTop = labelPixels(0, "crack-labels-top-row");
+    const int lower = labelPixels(100, "crack-labels-lower");
+    EXPECT_GT(atTop, 0);
+    EXPECT_EQ(atTop, lower) << "the labels at the picture's top are cut off";
 }
 
 TEST_F(TracePlots, ScaleLabelsTickFourTimesARowAndShiftTheLeftEdge)

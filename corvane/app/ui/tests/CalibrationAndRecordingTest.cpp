@@ -14,6 +14,7 @@
 #include "simulators/CorvaneSimulator.h"
 #include "ui/InspectionInfoPane.h"
 #include "ui/InspectionSavedConfirmationDlg.h"
+#include "ui/InstrumentInfoPane.h"
 #include "ui/ProgramDatabase.h"
 #include "ui/WxTestSupport.h"
 
@@ -349,6 +350,18 @@ TEST_F(CalibrationAndRecordingTest, RecordsAnalysesFailsSavesAndReopensAnInspect
     EXPECT_TRUE(reopened.m_samples == recorded.m_samples);
     // A file's inspection is never recorded over.
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_FAIL));
+}
+
+TEST_F(CalibrationAndRecordingTest, TheGaugeShowsNoSpeedOnceTheUnitFallsSilent)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    ASSERT_TRUE(PumpUntil([&] { return CInstrumentInfoPane::ValuesOf(doc).m_nSpeed > 0; }, 10000));
+    // The unit stops talking: the stream gives up on the lost connection,
+    // and the gauge no longer shows the last speed measured.
+    m_unit.SetSilent(true);
+    EXPECT_TRUE(PumpUntil([&] { return !doc.IsAcquisitionThreadRunning(); }, 15000));
+    EXPECT_EQ(CInstrumentInfoPane::ValuesOf(doc).m_nSpeed, 0);
 }
 
 // A test station's wizard: Finish judges the probe or unit just calibrated

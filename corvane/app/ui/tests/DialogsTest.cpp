@@ -6,6 +6,7 @@
 #include "ui/InspectionSavedConfirmationDlg.h"
 #include "ui/LuxferModelSelectionDlg.h"
 #include "ui/ScanFrequencyDlg.h"
+#include "ui/SetInspectionStatusDlg.h"
 #include "ui/WxTestSupport.h"
 #include "ui/WxText.h"
 
@@ -13,6 +14,7 @@
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -129,6 +131,77 @@ TEST(SmallDialogsTest, FolderDialogStoresTheChosenFolder)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_EQ(folder, "/srv/data/ACME");
     CFolderDialog::SetChooser(previous);
+}
+
+TEST(SmallDialogsTest, InspectionStatusStartsOnNotDeterminedAndShowsItsThreeRows)
+{
+    using Dlg = CSetInspectionStatusDlg;
+    const int rows[] = {Dlg::IDC_NOT_DETERMINED, Dlg::IDC_PASSED, Dlg::IDC_FAILED};
+    auto radio = [](wxWindow* dialog, int id)
+    { return static_cast<wxRadioButton*>(dialog->FindWindow(id)); };
+    // How the dialog is answered, and the result and code it gives.
+    struct Case
+    {
+        const char* name;
+        std::function<void(Dlg&)> answer;
+        INT_PTR code;
+        int result;
+    };
+    auto press = [](Dlg& dialog, int key)
+    {
+        wxKeyEvent event(wxEVT_CHAR_HOOK);
+        event.m_keyCode = key;
+        event.SetEventObject(&dialog);
+        dialog.ProcessWindowEvent(event);
+    };
+    const Case cases[] = {
+        {"Enter at once saves without a result", [&](Dlg& d) { press(d, WXK_RETURN); }, IDOK,
+         CCorvaneDoc::kResultNotDetermined},
+        {"Failed chosen",
+         [&](Dlg& d)
+         {
+             radio(&d, Dlg::IDC_FAILED)->SetValue(true);
+             d.OnOK();
+         },
+         IDOK, CCorvaneDoc::kResultFailed},
+        {"Passed chosen, then Enter",
+         [&](Dlg& d)
+         {
+             radio(&d, Dlg::IDC_PASSED)->SetValue(true);
+             press(d, WXK_NUMPAD_ENTER);
+         },
+         IDOK, CCorvaneDoc::kResultPassed},
+        {"Escape", [&](Dlg& d) { press(d, WXK_ESCAPE); }, IDCANCEL,
+         CCorvaneDoc::kResultNotDetermined},
+    };
+    bool first = true;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        Dlg dialog;
+        const INT_PTR code = RunModal(
+            dialog,
+            [&]
+            {
+                EXPECT_TRUE(radio(&dialog, Dlg::IDC_NOT_DETERMINED)->GetValue());
+                // Every row lies wholly inside the dialog.
+                const wxRect client(wxPoint(0, 0), dialog.GetClientSize());
+                for (int id : rows)
+                {
+                    wxWindow* row = dialog.FindWindow(id);
+                    EXPECT_TRUE(row->IsShownOnScreen()) << id;
+                    EXPECT_TRUE(client.Contains(row->GetRect())) << id;
+                }
+                test.answer(dialog);
+            },
+            first ? "inspection-status.png" : nullptr);
+        first = false;
+        EXPECT_EQ(code, test.code);
+        if (code == IDOK)
+        {
+            EXPECT_EQ(dialog.m_nResult, test.result);
+        }
+    }
 }
 
 class ModelSelectionTest : public testing::Test

@@ -208,6 +208,21 @@ TEST_F(InspectionInfoPaneTest, UpdateShowsTheDocument)
     EXPECT_TRUE(m_document->IsModified());
 }
 
+TEST_F(InspectionInfoPaneTest, ANewInspectionHasNoLastEddyCurrentDate)
+{
+    // A new inspection keeps 1 January 1970 for "none": the box is clear
+    // and the date taken back is null.
+    m_document->DeleteContents();
+    ASSERT_EQ(m_document->m_LastCRDate, COleDateTime(1970, 1, 1, 0, 0, 0));
+    MakePane(&m_database);
+    EXPECT_FALSE(LastCRBox()->GetValue());
+    EXPECT_EQ(Edit(Pane::IDC_LAST_CR_MONTH)->GetValue(), "");
+    EXPECT_FALSE(Edit(Pane::IDC_LAST_CR_MONTH)->IsEnabled());
+    TypeValidHeader();
+    ASSERT_TRUE(m_document->GetDataFromForm());
+    EXPECT_EQ(m_document->m_LastCRDate.GetStatus(), COleDateTime::null);
+}
+
 TEST_F(InspectionInfoPaneTest, HeaderIsLockedOnceRecordedOrLoaded)
 {
     MakePane(&m_database);

@@ -165,7 +165,18 @@ struct Overflow
     int text = 0;    // black pixels: the instrument's lines
     int speed = 0;   // green pixels: the speed lines on the dial (small
                      // fonts blend every pixel of a letter)
+    CRect textBox;   // where the black and the green pixels lie
+    CRect speedBox;
 };
+
+void Include(CRect& box, int x, int y)
+{
+    const CRect pixel(x, y, x + 1, y + 1);
+    if (box.IsRectEmpty())
+        box = pixel;
+    else
+        box.UnionRect(&box, &pixel);
+}
 
 Overflow DrawAndLookAround(const CRect& rect)
 {
@@ -180,9 +191,15 @@ Overflow DrawAndLookAround(const CRect& rect)
             if (!rect.PtInRect(CPoint(x, y)))
                 found.outside += colour != RGB(255, 255, 255) ? 1 : 0;
             else if (GetRValue(colour) < 60 && GetGValue(colour) < 60 && GetBValue(colour) < 60)
+            {
                 ++found.text;
+                Include(found.textBox, x, y);
+            }
             else if (GetGValue(colour) > 150 && GetRValue(colour) < 80 && GetBValue(colour) < 80)
+            {
                 ++found.speed;
+                Include(found.speedBox, x, y);
+            }
         }
     return found;
 }
@@ -193,9 +210,12 @@ TEST(InstrumentInfoPaneTest, EverythingStaysInsideThePanelItIsGiven)
     // screens (200 wide, the lower 15 % of the frame high), a wider pane,
     // the wizard's gauge, and square panes, where the instrument's lines
     // under a dial as wide as the panel would run off the bottom.
+    // The low panes are the lower row of a 1024x700 and 1024x768 window,
+    // where no font puts the speed lines on so small a dial.
     const CRect rects[] = {
-        CRect(0, 0, 200, 128), CRect(0, 0, 200, 140), CRect(0, 0, 200, 150), CRect(0, 0, 420, 140),
-        CRect(0, 0, 230, 300), CRect(0, 0, 300, 300), CRect(0, 0, 160, 160),
+        CRect(0, 0, 200, 128), CRect(0, 0, 200, 140), CRect(0, 0, 200, 150),
+        CRect(0, 0, 420, 140), CRect(0, 0, 230, 300), CRect(0, 0, 300, 300),
+        CRect(0, 0, 160, 160), CRect(0, 0, 193, 80),  CRect(0, 0, 193, 92),
     };
     for (const CRect& rect : rects)
     {
@@ -204,6 +224,14 @@ TEST(InstrumentInfoPaneTest, EverythingStaysInsideThePanelItIsGiven)
         EXPECT_EQ(found.outside, 0) << size;
         EXPECT_GT(found.text, 0) << size << ": the instrument's lines are shown";
         EXPECT_GT(found.speed, 0) << size << ": the speed lines are shown";
+        // The speed lines and the instrument's lines never run over each
+        // other.
+        CRect both;
+        EXPECT_FALSE(both.IntersectRect(&found.textBox, &found.speedBox))
+            << size << ": speed lines at " << found.speedBox.left << "," << found.speedBox.top
+            << "-" << found.speedBox.right << "," << found.speedBox.bottom
+            << ", instrument lines at " << found.textBox.left << "," << found.textBox.top << "-"
+            << found.textBox.right << "," << found.textBox.bottom;
     }
 }
 

@@ -1,16 +1,25 @@
 #include "ProgramFixture.h"
 
+#include "app/graph/GraphPainter.h"
 #include "app/tests/DocumentTestSupport.h"
 #include "resources/CommandIds.h"
+#include "resources/CommandTables.h"
 #include "ui/CorvaneView.h"
+#include "ui/InspectionInfoPane.h"
 #include "ui/WxTestSupport.h"
 
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/scrolwin.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/textentry.h>
 #include <wx/toolbar.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -100,6 +109,26 @@ TEST_F(MainFrameTest, LaysOutTheToolbarStatusBarSplittersAndTabs)
     Screenshot("empty");
 }
 
+TEST_F(MainFrameTest, TheInspectionInfoPaneScrollsInASmallWindow)
+{
+    Frame().SetSize(0, 0, 1024, 700);
+    Frame().SetInitialPaneSizes();
+    auto* pane = dynamic_cast<wxScrolledWindow*>(Frame().GetInspectionInfoPane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Frame().GetSize() == wxSize(1024, 700); }));
+    FlushWxEvents();
+    const int visible = pane->GetClientSize().y;
+    ASSERT_GT(pane->GetVirtualSize().y, visible) << "the form fits: nothing to show";
+    // Scrolled to its end, the last field and the shortcut list come into view.
+    pane->Scroll(0, pane->GetVirtualSize().y);
+    FlushWxEvents();
+    wxWindow* last = pane->FindWindow(CInspectionInfoPane::IDC_INSPECTION_DATE);
+    const wxRect shown = last->GetRect();
+    EXPECT_GE(shown.y, 0);
+    EXPECT_LE(shown.GetBottom(), visible);
+    Screenshot("small-window-scrolled");
+}
+
 TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 {
     wxMenuBar* bar = Frame().GetMenuBar();
@@ -127,13 +156,15 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
         ASSERT_NE(menuItem, nullptr) << item.id;
         EXPECT_EQ(Text(menuItem->GetItemLabelText()), item.label);
     }
-    // Keys as bound: F6 starts a recording; Home is bound to nothing.
-    std::unique_ptr<wxAcceleratorEntry> f6(bar->FindItem(ToWxId(ID_START_RECORDING))->GetAccel());
-    ASSERT_NE(f6, nullptr);
-    EXPECT_EQ(f6->GetKeyCode(), WXK_F6);
-    std::unique_ptr<wxAcceleratorEntry> home(
-        bar->FindItem(ToWxId(ID_VIEW_BASELINE_MORE))->GetAccel());
-    EXPECT_EQ(home, nullptr);
+    // Keys as bound: F6 starts a recording, Home and End move the baseline.
+    for (const auto& [id, key] : {std::pair{ID_START_RECORDING, int(WXK_F6)},
+                                  std::pair{ID_VIEW_BASELINE_MORE, int(WXK_HOME)},
+                                  std::pair{ID_VIEW_BASELINE_LESS, int(WXK_END)}})
+    {
+        std::unique_ptr<wxAcceleratorEntry> accel(bar->FindItem(ToWxId(id))->GetAccel());
+        ASSERT_NE(accel, nullptr) << id;
+        EXPECT_EQ(accel->GetKeyCode(), key) << id;
+    }
 
     // Parts of the program still to come are present and greyed; what
     // works is enabled.
@@ -368,6 +399,55 @@ TEST_F(MainFrameTest, PassAndFailAreGreyedForALoadedFile)
               "cylinder.");
 }
 
+TEST_F(MainFrameTest, NewAfterOpenUnlocksTheHeaderAndCarriesNothingOver)
+{
+    using Pane = CInspectionInfoPane;
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doc.m_nProbeID = 10002;
+    doc.m_CalibrationResult.m_nHeight = 600;
+    doc.m_CalibrationResult.m_nWidth = 10;
+    doc.m_CalibrationResult.m_nBaseline = 500;
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "reopened.crv";
+    ASSERT_TRUE(SaveAs(path));
+    Frame().RunCommand(ID_FILE_NEW);
+
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    // The header line names the file's probe although no calibration ran.
+    CGraphPainter painter;
+    painter.SetDocument(&doc);
+    EXPECT_NE(painter.FormatHeaderLine().Find("Probe: SCBA #2 (0.75\"-16UNF)"), -1)
+        << painter.FormatHeaderLine().ToUtf8();
+
+    wxWindow* pane = Frame().GetInspectionInfoPane();
+    const int inputs[] = {Pane::IDC_CUSTOMER,     Pane::IDC_SERIAL_NUMBER,  Pane::IDC_SPECIFICATION,
+                          Pane::IDC_INSPECTOR,    Pane::IDC_MFG_MONTH,      Pane::IDC_MFG_YEAR,
+                          Pane::IDC_HYDRO_MONTH,  Pane::IDC_HYDRO_YEAR,     Pane::IDC_LAST_CR_GIVEN,
+                          Pane::IDC_MANUFACTURER, Pane::IDC_TRACKING_NUMBER};
+    for (int id : inputs)
+        EXPECT_FALSE(pane->FindWindow(id)->IsEnabled()) << "locked while loaded: " << id;
+
+    // What the old cylinder left in the document and on the gauge.
+    doc.m_nAlloyCode = 2;
+    doc.m_dZoom = 2.4;
+    doc.m_dBaseline = 30;
+    doc.m_nMaxProbeSpeed = 180;
+    doc.GetUnitLink().SetMaxSpeed(180);
+    ShowInPane();
+    Frame().RunCommand(ID_FILE_NEW);
+    FlushWxEvents();
+    for (int id : inputs)
+        EXPECT_TRUE(pane->FindWindow(id)->IsEnabled()) << "editable after New: " << id;
+    EXPECT_EQ(doc.m_nAlloyCode, 0);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 1.0);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 0.0);
+    EXPECT_EQ(doc.m_nMaxProbeSpeed, 0);
+    EXPECT_EQ(doc.GetUnitLink().GetMaxSpeed(), 0);
+    EXPECT_EQ(dynamic_cast<wxTextEntry*>(pane->FindWindow(Pane::IDC_ALLOY))->GetValue(), "Unknown");
+    Screenshot("new-after-open");
+}
+
 TEST_F(MainFrameTest, ADamagedFileShowsAMessageAndKeepsTheInspection)
 {
     FillHeader();
@@ -377,9 +457,16 @@ TEST_F(MainFrameTest, ADamagedFileShowsAMessageAndKeepsTheInspection)
         std::ofstream out(damaged, std::ios::binary);
         out << "\x20\x00\x00\x00garbage that is no inspection";
     }
-    App().m_askOpenPath = [&] { return CString::FromUtf8(damaged); };
+    CString openedIn;
+    App().m_askOpenPath = [&](const CString& folder)
+    {
+        openedIn = folder;
+        return CString::FromUtf8(damaged);
+    };
     const size_t before = Boxes().Count();
     Frame().RunCommand(ID_FILE_OPEN);
+    // The dialog starts in the data folder, not where the program started.
+    EXPECT_EQ(openedIn, DataDirectory());
     EXPECT_EQ(Boxes().Count(), before + 1);
     EXPECT_EQ(Doc().m_strSerialNumber, "12345");
     EXPECT_EQ(Doc().m_strComments, "kept");
@@ -513,6 +600,140 @@ TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
         FlushWxEvents();
         Screenshot(name);
     }
+}
+
+// Keys pressed on the X server as a user presses them: the window with the
+// keyboard has each key first, then the menus' keys act.
+class KeyboardTest : public MainFrameTest
+{
+protected:
+    void FocusOn(wxWindow* window)
+    {
+        Frame().Raise();
+        // Without a window manager the keyboard follows the pointer.
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(Frame().GetScreenRect().GetPosition() + wxPoint(200, 200));
+        window->SetFocus();
+        ASSERT_TRUE(WaitUntil([window] { return wxWindow::FindFocus() == window; }))
+            << "no keyboard focus";
+    }
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+        FlushWxEvents();
+    }
+};
+
+TEST_F(KeyboardTest, HomeAndEndMoveTheBaselineAndTextFieldsKeepThemForTheCursor)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_dBaseline = 0;
+    FocusOn(Frame().GetInstrumentInfoPane());
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 20.0; })) << doc.m_dBaseline;
+    Press(WXK_END);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
+
+    // After a click on a display tab the keys still move the baseline and
+    // leave the display alone.
+    wxNotebook* tabs = Frame().GetMainView()->GetTabControl();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tabs->GetScreenRect().GetPosition() + wxPoint(30, 12));
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return doc.m_nDisplayType == 1; })) << doc.m_nDisplayType;
+    Press(WXK_END);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 0.0; })) << doc.m_dBaseline;
+    EXPECT_EQ(doc.m_nDisplayType, 1);
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
+
+    auto* serial = static_cast<wxTextCtrl*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER));
+    FocusOn(serial);
+    serial->ChangeValue("12345");
+    serial->SetInsertionPointEnd();
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return serial->GetInsertionPoint() == 0; }));
+    Press(WXK_END);
+    EXPECT_TRUE(WaitUntil([&] { return serial->GetInsertionPoint() == 5; }));
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 10.0);
+}
+
+TEST_F(KeyboardTest, TabWalksTheHeaderFieldsInTheirOrder)
+{
+    wxWindow* pane = Frame().GetInspectionInfoPane();
+    wxWindow* customer = pane->FindWindow(CInspectionInfoPane::IDC_CUSTOMER);
+    wxWindow* serial = pane->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER);
+    wxWindow* specification = pane->FindWindow(CInspectionInfoPane::IDC_SPECIFICATION);
+    FocusOn(customer);
+    Press(WXK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == serial; }));
+    Press(WXK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == specification; }));
+    Press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == serial; }));
+    Press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == customer; }));
+}
+
+TEST_F(KeyboardTest, NoKeyRunsAGreyedCommand)
+{
+    // A loaded file greys Pass and Fail besides the commands still to come.
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "loaded.crv";
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    std::vector<int> ran;
+    Frame().m_commandRun = [&ran](int id) { ran.push_back(id); };
+    FocusOn(Frame().GetInstrumentInfoPane());
+
+    int greyed = 0;
+    for (const auto& accelerator : CommandTables::MainAccelerators())
+    {
+        if (Frame().IsCommandEnabled(accelerator.id))
+            continue;
+        ++greyed;
+        int modifiers = wxMOD_NONE;
+        if (accelerator.modifiers & CommandTables::kCtrl)
+            modifiers |= wxMOD_CONTROL;
+        if (accelerator.modifiers & CommandTables::kAlt)
+            modifiers |= wxMOD_ALT;
+        if (accelerator.modifiers & CommandTables::kShift)
+            modifiers |= wxMOD_SHIFT;
+        int key = accelerator.key;
+        if (key >= CommandTables::kKeyF1 && key <= CommandTables::kKeyF11)
+            key = WXK_F1 + (key - CommandTables::kKeyF1);
+        else if (key == CommandTables::kKeyPageUp || key == CommandTables::kKeyPageDown ||
+                 key == CommandTables::kKeyHome || key == CommandTables::kKeyEnd)
+            continue; // always enabled
+        else if (key == CommandTables::kKeyInsert)
+            key = WXK_INSERT;
+        else if (key == CommandTables::kKeyDelete)
+            key = WXK_DELETE;
+        else
+            key = std::tolower(key);
+        const size_t boxes = Boxes().Count();
+        const size_t windows = wxTopLevelWindows.size();
+        Press(key, modifiers);
+        FlushWxEvents();
+        EXPECT_EQ(std::count(ran.begin(), ran.end(), accelerator.id), 0)
+            << "key of greyed command " << accelerator.id << " ran it";
+        // Nothing shows, nothing changes.
+        EXPECT_EQ(Boxes().Count(), boxes) << accelerator.id;
+        EXPECT_EQ(wxTopLevelWindows.size(), windows) << accelerator.id;
+        EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed) << accelerator.id;
+        EXPECT_FALSE(Doc().IsModified()) << accelerator.id;
+        EXPECT_EQ(Doc().GetPathName(), path) << accelerator.id;
+    }
+    // The loaded file's Pass and Fail, Stop Recording and the parts to come.
+    EXPECT_GE(greyed, 8);
+    // The keys reach the frame: an enabled one runs.
+    Press(WXK_F2);
+    EXPECT_TRUE(WaitUntil([&] { return std::count(ran.begin(), ran.end(), ID_VIEW_NEXT_VIEW); }));
 }
 
 class StartUpTest : public ProgramTest

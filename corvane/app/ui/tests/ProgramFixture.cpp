@@ -157,15 +157,10 @@ void ProgramTest::Screenshot(const std::string& name)
 {
     CMainFrame& frame = Frame();
     frame.Raise();
-    frame.Refresh();
-    // GTK draws on its frame clock: give it a few rounds to reach the
-    // screen.
-    for (int round = 0; round < 10; ++round)
-    {
-        frame.Update();
-        FlushWxEvents();
-        wxMilliSleep(20);
-    }
+    // GTK draws on its frame clock: the grab waits until the frame has
+    // painted its current state.
+    ASSERT_TRUE(WaitUntil([&frame] { return frame.IsShownOnScreen(); }));
+    ASSERT_TRUE(RefreshAndWaitForPaint(&frame));
     // What the X server shows now: a grab through wx's screen context can
     // return a picture seconds old.
     ASSERT_TRUE(SaveWindowScreenshot(&frame, ("screenshot-" + name + ".png").c_str()));

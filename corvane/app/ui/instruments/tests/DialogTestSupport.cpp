@@ -16,15 +16,7 @@ void PumpEvents(int ms)
 
 bool PumpUntil(const std::function<bool()>& done, int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        FlushWxEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return WaitUntil(done, ms);
 }
 
 void TakeScreenshot(wxWindow* window, const std::string& name)
