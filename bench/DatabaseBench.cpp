@@ -72,29 +72,49 @@ void InsertRows(CDatabaseConnection& db, int count)
     db.CommitTrans();
 }
 
-// One database of 100 000 rows, made once for the listing benchmarks.
+// One database of 100 000 rows, made when a listing benchmark first needs it
+// and closed by main after every benchmark, whatever ran in which order: a
+// connection must outlive every statement on it, and closing it from a
+// static destructor would run after the ODBC environment may be gone.
+struct FullDatabaseHolder
+{
+    std::filesystem::path folder;
+    std::unique_ptr<CDatabaseConnection> db;
+};
+FullDatabaseHolder g_full;
+
 CDatabaseConnection& FullDatabase()
 {
-    static const std::filesystem::path folder = BenchFolder("full");
-    static std::unique_ptr<CDatabaseConnection> db = [&]
+    if (!g_full.db)
     {
-        auto opened = OpenDatabase(folder);
-        InsertRows(*opened, kRows);
-        return opened;
-    }();
-    return *db;
+        g_full.folder = BenchFolder("full");
+        g_full.db = OpenDatabase(g_full.folder);
+        InsertRows(*g_full.db, kRows);
+    }
+    return *g_full.db;
+}
+
+void CloseFullDatabase()
+{
+    if (!g_full.db)
+        return;
+    g_full.db.reset();
+    std::filesystem::remove_all(g_full.folder);
 }
 
 void BM_SaveOneInspectionRow(benchmark::State& state)
 {
     const auto folder = BenchFolder("single");
     auto db = OpenDatabase(folder);
-    CInspectionRecords rows(db.get());
-    rows.m_strFilter = "ID = 0";
-    rows.Open();
-    int i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rows.UpdateFromDocument(Row(i++)));
+    {
+        // The recordset's statement ends before its connection closes.
+        CInspectionRecords rows(db.get());
+        rows.m_strFilter = "ID = 0";
+        rows.Open();
+        int i = 0;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(rows.UpdateFromDocument(Row(i++)));
+    }
     state.SetItemsProcessed(state.iterations());
     db.reset();
     std::filesystem::remove_all(folder);
@@ -156,6 +176,7 @@ int main(int argc, char** argv)
     setenv("ODBCSYSINI", CORVANE_BENCH_ODBC_SYSINI, 0);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    CloseFullDatabase();
     benchmark::Shutdown();
     return 0;
 }

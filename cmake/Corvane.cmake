@@ -62,6 +62,8 @@ function(corvane_test name)
   endif()
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_precompile_headers(${name} REUSE_FROM corvane_pch_test)
+  # Programs of tests that need no display, for corvane_headless_tests.
+  set_property(GLOBAL APPEND PROPERTY CORVANE_HEADLESS_TEST_PROGRAMS ${name})
   set(props)
   if(ARG_LABELS)
     # Test discovery flattens list-valued properties: one label per program.
@@ -83,3 +85,15 @@ function(corvane_test name)
 endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Wx.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)
+
+# corvane_headless_tests builds every test program that needs no display
+# (with what those tests use), for runs without one, such as
+# scripts/sanitize. Called once at the end of the tree.
+function(corvane_add_headless_tests_target)
+  if(NOT CORVANE_BUILD_TESTS)
+    return()
+  endif()
+  get_property(programs GLOBAL PROPERTY CORVANE_HEADLESS_TEST_PROGRAMS)
+  add_custom_target(corvane_headless_tests)
+  add_dependencies(corvane_headless_tests ${programs})
+endfunction()

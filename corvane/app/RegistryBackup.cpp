@@ -1,12 +1,13 @@
 #include "app/RegistryBackup.h"
 
 #include "base/MessageBox.h"
+#include "registry/FileUtil.h"
 #include "registry/RegistryTransaction.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -19,7 +20,9 @@ constexpr char kDwordPrefix[] = "dword:";
 constexpr DWORD kNameBufferSize = 4096;
 constexpr DWORD kSubkeyBufferSize = 256;
 // A settings export is a few kilobytes; anything near this is not one.
-constexpr std::streamsize kMaxImportSize = 16 * 1024 * 1024;
+constexpr std::size_t kMaxImportSize = 16 * 1024 * 1024;
+// Names in messages are cut to this many characters.
+constexpr int kMaxNameShown = 64;
 constexpr int kMaxDwordDigits = 8;
 
 constexpr char kHeaderWrong[] =
@@ -29,6 +32,13 @@ constexpr char kOutsideTree[] =
 constexpr char kCannotCreate[] = "Could not create Corvane registry key.";
 constexpr char kNoKey[] = "The Corvane registry file is corrupted. Value appears without a key.";
 constexpr char kUnsupported[] = "The Corvane registry file is corrupted. Unsupported value type.";
+
+enum class ReadResult
+{
+    Ok,
+    CannotOpen,
+    TooLarge
+};
 
 CString Escape(CString data)
 {
@@ -135,17 +145,22 @@ bool InsideProgramTree(const CString& key)
     return key == program || key.Left(program.GetLength() + 1) == program + "\\";
 }
 
-bool ReadLines(const CString& path, std::vector<CString>& lines)
+ReadResult ReadLines(const CString& path, std::vector<CString>& lines)
 {
     std::string fileName = path.ToUtf8();
     std::replace(fileName.begin(), fileName.end(), '\\', '/');
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in)
-        return false;
+    // The size is checked before anything is read, and neither a FIFO nor a
+    // device is waited on or read.
+    const int fd = OpenForReading(fileName);
+    if (fd < 0)
+        return ReadResult::CannotOpen;
     std::string bytes;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad() || static_cast<std::streamsize>(bytes.size()) > kMaxImportSize)
-        return false;
+    const FileReadResult read = ReadWholeFile(fd, kMaxImportSize, bytes);
+    ::close(fd);
+    if (read == FileReadResult::TooLarge)
+        return ReadResult::TooLarge;
+    if (read != FileReadResult::Ok)
+        return ReadResult::CannotOpen;
     std::size_t start = 0;
     while (start < bytes.size())
     {
@@ -159,7 +174,17 @@ bool ReadLines(const CString& path, std::vector<CString>& lines)
         lines.emplace_back(std::move(line));
         start = end + 1;
     }
-    return true;
+    return ReadResult::Ok;
+}
+
+LONG WriteValue(HKEY key, const ImportStep& step)
+{
+    if (step.type == REG_SZ)
+        return RegSetValueEx(key, step.name, 0, REG_SZ,
+                             reinterpret_cast<const BYTE*>(step.text.GetString()),
+                             static_cast<DWORD>(step.text.GetLength() + 1));
+    return RegSetValueEx(key, step.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&step.number),
+                         sizeof step.number);
 }
 
 bool Fail(const char* message)
@@ -257,8 +282,15 @@ bool CRegistryBackup::ExportRegistryKey(const CString& rootName, HKEY rootKey,
 bool CRegistryBackup::RestoreRegistryFile(const CString& path)
 {
     std::vector<CString> lines;
-    if (!ReadLines(path, lines))
+    switch (ReadLines(path, lines))
     {
+    case ReadResult::Ok:
+        break;
+    case ReadResult::TooLarge:
+        AfxMessageBox("The file '" + path +
+                      "' is too large to be a Corvane registry file; nothing was imported.");
+        return false;
+    case ReadResult::CannotOpen:
         AfxMessageBox("Unable to open file '" + path + "' for import.");
         return false;
     }
@@ -288,13 +320,16 @@ bool CRegistryBackup::RestoreRegistryFile(const CString& path)
                 return Fail(kCannotCreate);
             }
         }
-        else if (step.type == REG_SZ)
-            RegSetValueEx(key, step.name, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(step.text.GetString()),
-                          static_cast<DWORD>(step.text.GetLength() + 1));
-        else
-            RegSetValueEx(key, step.name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&step.number),
-                          sizeof step.number);
+        else if (WriteValue(key, step) != ERROR_SUCCESS)
+        {
+            // A value the registry refuses (a name or data it cannot hold)
+            // fails the whole import rather than going missing unnoticed.
+            RegCloseKey(key);
+            transaction.Rollback();
+            AfxMessageBox("Could not write the Corvane registry value '" +
+                          step.name.Left(kMaxNameShown) + "'; nothing was imported.");
+            return false;
+        }
     }
     if (key)
         RegCloseKey(key);

@@ -1,7 +1,7 @@
 #pragma once
 // A binary archive over a CFile in the class library's exact conventions, so
-// that files written by the original program load and files written here
-// load there:
+// that the files the program wrote on Windows load here and files written
+// here load there:
 // - numbers little-endian at their natural width;
 // - text as a length prefix (one byte below 255; 0xFF + WORD below 0xFFFE;
 //   0xFF, 0xFFFF + DWORD beyond) and the Windows-1252 bytes; a UTF-16 string

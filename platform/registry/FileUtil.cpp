@@ -1,9 +1,11 @@
 #include "registry/FileUtil.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +52,28 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// Names the unnamed file open on `fd` "<prefix>XXXXXX" with a free
+// suffix; the name, or empty when none could be given.
+std::string LinkUnderFreeName(int fd, const std::string& prefix)
+{
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::string name = prefix;
+        for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
+            name += kLetters[letter(pick)];
+        if (LinkOpenFile(fd, name))
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string CorvaneConfigFolder()
@@ -76,6 +100,19 @@ bool MakeFolders(const std::string& path)
     return ::mkdir(path.c_str(), kNewFolderMode) == 0 || errno == EEXIST;
 }
 
+int OpenForReading(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    // Reads of a regular file never block anyway; the flag only mattered
+    // for the open itself.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
 FileReadResult ReadWholeFile(int fd, std::size_t limit, std::string& bytes)
 {
     bytes.clear();
@@ -84,6 +121,8 @@ FileReadResult ReadWholeFile(int fd, std::size_t limit, std::string& bytes)
     };
     if (::fstat(fd, &st) != 0)
         return FileReadResult::Failed;
+    if (!S_ISREG(st.st_mode))
+        return FileReadResult::NotRegular;
     if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > limit)
         return FileReadResult::TooLarge;
     if (::lseek(fd, 0, SEEK_SET) < 0)
@@ -105,27 +144,66 @@ FileReadResult ReadWholeFile(int fd, std::size_t limit, std::string& bytes)
     }
 }
 
+bool LinkOpenFile(int fd, const std::string& path)
+{
+    // Linking through /proc needs no privilege, unlike AT_EMPTY_PATH.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int* keptFd)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
     struct stat st
     {
     };
     const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : kNewFileMode;
-    const bool written = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
-    if (!written || ::rename(temp.c_str(), path.c_str()) != 0)
+
+    // The contents go into an unnamed file, which vanishes with the process
+    // if it dies before the file is complete. It gets a name only just
+    // before the rename, so a killed writer leaves a temporary behind only
+    // when it dies between those two calls.
+    std::string temp;
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
+    const bool unnamed = fd >= 0;
+    if (!unnamed)
+    {
+        temp = path + ".XXXXXX";
+        fd = ::mkostemp(temp.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+    }
+    bool done = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+    if (done && unnamed)
+    {
+        temp = LinkUnderFreeName(fd, path + ".");
+        done = !temp.empty();
+    }
+    if (!done || ::rename(temp.c_str(), path.c_str()) != 0)
     {
         ::close(fd);
-        ::unlink(temp.c_str());
+        if (!temp.empty())
+            ::unlink(temp.c_str());
         return false;
     }
     if (keptFd)
         *keptFd = fd;
     else
         ::close(fd);
+    return true;
+}
+
+bool IsWriteTemporaryName(std::string_view name, std::string_view fileName)
+{
+    if (name.size() != fileName.size() + 1 + kTemporarySuffixLength ||
+        name.substr(0, fileName.size()) != fileName || name[fileName.size()] != '.')
+        return false;
+    for (const char c : name.substr(fileName.size() + 1))
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0)
+            return false;
     return true;
 }
 

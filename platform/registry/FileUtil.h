@@ -20,17 +20,38 @@ enum class FileReadResult
     Ok,
     Missing,
     TooLarge,
+    NotRegular,
     Failed
 };
 
-// Reads the whole file open on `fd` from its start, refusing more than `limit` bytes.
+// Opens a file for reading without ever waiting: a FIFO or a device in the
+// file's place must not hang the caller inside open(). Whether it is a
+// regular file is for the reader to check (ReadWholeFile does). -1 with
+// errno set when it cannot be opened.
+int OpenForReading(const std::string& path);
+
+// Reads the whole file open on `fd` from its start, refusing more than
+// `limit` bytes and anything that is not a regular file.
 FileReadResult ReadWholeFile(int fd, std::size_t limit, std::string& bytes);
 
-// Writes `bytes` to a temporary file beside `path` and renames it into place,
-// keeping the mode of the file it replaces. With `keptFd` given, the new
-// file stays open there (the caller closes it). False when anything failed;
-// `path` is then unchanged.
+// Writes `bytes` to a new file beside `path` and renames it into place,
+// keeping the mode of the file it replaces. The new file has no name until
+// it is complete, so a writer killed on the way leaves nothing behind
+// (where the file system cannot make unnamed files, a named temporary is
+// used and removed on failure). With `keptFd` given, the new file stays
+// open there (the caller closes it). False when anything failed; `path` is
+// then unchanged.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int* keptFd = nullptr);
+
+// Gives the file open on `fd` the name `path`, which must not exist yet;
+// false when it cannot.
+bool LinkOpenFile(int fd, const std::string& path);
+
+// The temporaries of ReplaceFileAtomically are named "<file name>.XXXXXX".
+constexpr std::size_t kTemporarySuffixLength = 6;
+// True when `name` (a name in the folder) is such a temporary of the file
+// named `fileName`.
+bool IsWriteTemporaryName(std::string_view name, std::string_view fileName);
 
 // Identity and state of a file, to notice that it was replaced or changed.
 struct FileSignature

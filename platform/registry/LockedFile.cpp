@@ -17,7 +17,9 @@ LockedFile::LockedFile(const std::string& path, bool create)
 {
     for (int attempt = 0; attempt < kMaxAttempts; ++attempt)
     {
-        const int flags = O_RDONLY | O_CLOEXEC | (create ? O_CREAT : 0);
+        // Never waits in open() for a FIFO's writer; the lock is on whatever
+        // stands there, and its readers refuse what is not a regular file.
+        const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (create ? O_CREAT : 0);
         const int fd = ::open(path.c_str(), flags, kNewFileMode);
         if (fd < 0)
         {

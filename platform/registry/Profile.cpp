@@ -19,7 +19,7 @@ constexpr const char* kWinIni = "win.ini";
 
 bool ReadIni(const std::string& path, IniFile& ini)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0)
         return false;
     std::string bytes;

@@ -1,6 +1,7 @@
 #include "registry/Registry.h"
 
 #include "registry/FileUtil.h"
+#include "registry/HiveDamageNotice.h"
 #include "registry/RegistryStore.h"
 
 #include <cstring>
@@ -180,6 +181,22 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD, LPDWO
 std::string GetUserHivePath()
 {
     return CorvaneConfigFolder() + "/HKCU.reg";
+}
+
+std::string TakeUserHiveDamageNotice()
+{
+    const auto lock = Lock();
+    const RegistryHive::DamageNotice notice = Store().TakeUserDamageNotice();
+    if (notice.damagedPath.empty())
+        return {};
+    std::string text = "The settings file '" + notice.damagedPath + "' was damaged (" +
+                       notice.problem +
+                       "). The settings that could not be read were reset to their defaults.";
+    if (notice.keptPath.empty())
+        text += " A copy of the damaged file could not be kept; it stays unchanged until one is.";
+    else
+        text += " The damaged file was kept as '" + notice.keptPath + "'.";
+    return text;
 }
 
 void SetMachineHivePath(const std::string& utf8Path)

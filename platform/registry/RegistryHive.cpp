@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -13,6 +15,7 @@ constexpr std::size_t kProblemsShown = 5;
 constexpr int kMaxDamagedCopies = 1000;
 constexpr std::string_view kTooLarge = "the file is too large";
 constexpr std::string_view kUnreadable = "the file cannot be read";
+constexpr std::string_view kNotRegular = "it is not a regular file";
 
 std::string FolderOf(const std::string& path)
 {
@@ -23,6 +26,13 @@ std::string FolderOf(const std::string& path)
 bool Exists(const std::string& path)
 {
     return ::access(path.c_str(), F_OK) == 0;
+}
+
+// The same file with the same contents; a new link to it changes neither.
+bool SameFile(const FileSignature& a, const FileSignature& b)
+{
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modifiedNs == b.modifiedNs;
 }
 } // namespace
 
@@ -45,6 +55,8 @@ bool RegistryHive::SetPath(const std::string& path)
     m_signature = {};
     m_damaged = false;
     m_damagedBytes.clear();
+    m_keptSignature = {};
+    m_reportedSignature = {};
     HoldFd(-1);
     return true;
 }
@@ -64,7 +76,7 @@ void RegistryHive::Load()
     std::string bytes;
     FileSignature signature;
     FileReadResult result = FileReadResult::Missing;
-    const int fd = m_path.empty() ? -1 : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = m_path.empty() ? -1 : OpenForReading(m_path);
     if (fd >= 0)
     {
         signature = SignatureOfFd(fd);
@@ -72,7 +84,11 @@ void RegistryHive::Load()
         HoldFd(fd);
     }
     else if (errno != ENOENT)
+    {
         result = FileReadResult::Failed;
+        // Known by its path, so that it is reported (and read) only once.
+        signature = SignatureOfPath(m_path);
+    }
 
     RegKeyNode loaded;
     std::vector<std::string> problems;
@@ -80,6 +96,8 @@ void RegistryHive::Load()
         RegFileCodec::Parse(bytes, m_rootName, loaded, problems);
     else if (result == FileReadResult::TooLarge)
         problems.emplace_back(kTooLarge);
+    else if (result == FileReadResult::NotRegular)
+        problems.emplace_back(kNotRegular);
     else if (result == FileReadResult::Failed)
         problems.emplace_back(kUnreadable);
     m_root->Reconcile(loaded);
@@ -92,30 +110,69 @@ void RegistryHive::Load()
                      m_path.c_str());
         for (std::size_t i = 0; i < problems.size() && i < kProblemsShown; ++i)
             std::fprintf(stderr, "  %s\n", problems[i].c_str());
+        // The user hears of it once per damaged file, with where its copy
+        // is; the copy is made now, from the very file that was read.
+        if (!SameFile(m_signature, m_reportedSignature))
+        {
+            m_reportedSignature = m_signature;
+            m_damageNotice.damagedPath = m_path;
+            m_damageNotice.problem = problems.front();
+            m_damageNotice.keptPath = KeepDamagedFile(fd);
+            // The new link changed the file's status time, not the file.
+            if (fd >= 0)
+                m_signature = SignatureOfFd(fd);
+        }
     }
 }
 
-bool RegistryHive::KeepDamagedFile()
+RegistryHive::DamageNotice RegistryHive::TakeDamageNotice()
+{
+    return std::exchange(m_damageNotice, {});
+}
+
+std::string RegistryHive::KeepDamagedFile(int fd)
 {
     std::string copy = m_path + ".damaged";
     for (int n = 1; Exists(copy) && n < kMaxDamagedCopies; ++n)
         copy = m_path + ".damaged-" + std::to_string(n);
     if (Exists(copy))
-        return false;
-    // A hard link keeps the file as it is, whatever could be read of it.
-    if (::link(m_path.c_str(), copy.c_str()) != 0)
-    {
-        if (m_damagedBytes.empty() || !ReplaceFileAtomically(copy, m_damagedBytes))
-            return false;
-    }
+        return {};
+    // A hard link keeps the file as it is, whatever could be read of it;
+    // through the open file it is the file that was read, even when another
+    // process has replaced the name meanwhile.
+    const bool linked =
+        fd >= 0 ? LinkOpenFile(fd, copy) : ::link(m_path.c_str(), copy.c_str()) == 0;
+    if (!linked && (m_damagedBytes.empty() || !ReplaceFileAtomically(copy, m_damagedBytes)))
+        return {};
+    m_keptSignature = m_signature;
     std::fprintf(stderr, "corvane: the damaged %s was kept as %s\n", m_path.c_str(), copy.c_str());
-    return true;
+    return copy;
+}
+
+void RegistryHive::RemoveStaleTemporaries() const
+{
+    // Called under the file's lock: every writer of the file holds it while
+    // its temporary exists, so one seen now belongs to a writer that died.
+    const std::size_t slash = m_path.find_last_of('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string fileName = m_path.substr(slash + 1);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_path.substr(0, slash), error))
+    {
+        if (IsWriteTemporaryName(entry.path().filename().string(), fileName) &&
+            entry.is_regular_file(error))
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 bool RegistryHive::Save()
 {
-    if (m_damaged && Exists(m_path) && !KeepDamagedFile())
+    // A damaged file is never written over before a copy of it is kept.
+    if (m_damaged && Exists(m_path) && !SameFile(m_keptSignature, SignatureOfPath(m_path)) &&
+        KeepDamagedFile(-1).empty())
         return false;
+    RemoveStaleTemporaries();
     int fd = -1;
     if (!ReplaceFileAtomically(m_path, RegFileCodec::Format(*m_root, m_rootName), &fd))
         return false;

@@ -4,8 +4,8 @@
 // the same key objects, so open handles follow. A write takes the file's
 // lock, reads the newest file, applies the change and saves the whole hive
 // through a temporary file renamed into place. A damaged file loads as far
-// as it can be read and is kept as "<file>.damaged" before it is first
-// written over.
+// as it can be read and is kept as "<file>.damaged" as soon as it is found,
+// so it is never written over; a notice for the user says so once.
 
 #include "registry/FileUtil.h"
 #include "registry/LockedFile.h"
@@ -45,10 +45,23 @@ public:
     bool EndWrite(bool commit);
     bool InWrite() const { return m_writeDepth > 0; }
 
+    // The damaged file found last, once: where it was, what was wrong and
+    // where its copy is (empty when no copy could be made).
+    struct DamageNotice
+    {
+        std::string damagedPath;
+        std::string problem;
+        std::string keptPath;
+    };
+    DamageNotice TakeDamageNotice();
+
 private:
     void Load();
     bool Save();
-    bool KeepDamagedFile();
+    // Keeps the damaged file (the one open on `fd`, or the one at the path
+    // with -1) under a new name; the name, or empty when it failed.
+    std::string KeepDamagedFile(int fd);
+    void RemoveStaleTemporaries() const;
     void HoldFd(int fd);
 
     std::string m_rootName;
@@ -60,6 +73,9 @@ private:
     int m_heldFd = -1;
     bool m_damaged = false;
     std::string m_damagedBytes;
+    FileSignature m_keptSignature;     // the damaged file last kept aside
+    FileSignature m_reportedSignature; // the damaged file last reported
+    DamageNotice m_damageNotice;
     std::unique_ptr<LockedFile> m_lock;
     int m_writeDepth = 0;
     bool m_dirty = false;

@@ -639,6 +639,11 @@ void RegistryStore::FillProviders(const std::vector<std::string>& opened)
     }
 }
 
+RegistryHive::DamageNotice RegistryStore::TakeUserDamageNotice()
+{
+    return UserHive().TakeDamageNotice();
+}
+
 bool RegistryStore::BeginUserWrite()
 {
     UserHive();

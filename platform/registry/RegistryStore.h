@@ -40,6 +40,8 @@ public:
     // Transactions on the per-user hive (see RegistryTransaction).
     bool BeginUserWrite();
     bool EndUserWrite(bool commit);
+    // See TakeUserHiveDamageNotice.
+    RegistryHive::DamageNotice TakeUserDamageNotice();
 
 private:
     enum class Root

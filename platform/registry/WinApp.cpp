@@ -15,7 +15,7 @@ namespace
 
 std::atomic<CWinApp*> g_app{nullptr};
 
-// Profile texts read from an INI file: the most the original read at once.
+// Profile texts read from an INI file: at most one 4096-byte buffer at once.
 constexpr DWORD kIniBufferSize = 4096;
 constexpr char kSoftwareKey[] = "Software";
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace
 {
 
@@ -161,7 +163,7 @@ TEST_F(RegistryBackupTest, StringsAndNumbersSurviveTheRoundTrip)
                         "\\\"quoted\\\" word \\\\\\\"\"\n"),
               -1);
     EXPECT_NE(text.Find("\"Backup Reminder Frequency\"=dword:0000001e\n"), -1);
-    // A string longer than the original's 4096-byte buffer is exported whole.
+    // A string longer than the usual 4096-byte value buffer is exported whole.
     CString longLine = "\"Long\"=\"";
     longLine += longText;
     longLine += "\"\n";
@@ -206,7 +208,7 @@ struct BadFile
 {
     const char* what;
     CString text;
-    const char* message;
+    std::string message;
 };
 
 TEST_F(RegistryBackupTest, BadFilesFailWithTheirMessageAndChangeNothing)
@@ -237,6 +239,15 @@ TEST_F(RegistryBackupTest, BadFilesFailWithTheirMessageAndChangeNothing)
          kHeader + good + "[HKEY_CURRENT_USER\\software\\zem\\corvane]\n", kOutside},
         {"key that cannot be made", kHeader + good + tooLong,
          "Could not create Corvane registry key."},
+        // Values the registry refuses to hold fail the import instead of
+        // going missing from it.
+        {"value name too long for the registry",
+         kHeader + good + "\"" + CString(std::string(17000, 'n')) + "\"=\"x\"\n",
+         "Could not write the Corvane registry value '" + std::string(64, 'n') +
+             "'; nothing was imported."},
+        {"string too long for the registry",
+         kHeader + good + "\"Big\"=\"" + CString(std::string(1100000, 'b')) + "\"\n",
+         "Could not write the Corvane registry value 'Big'; nothing was imported."},
     };
     SetString("Software\\ZEM\\Corvane", "Before", "kept");
     const std::string hiveBefore = HiveText();
@@ -245,19 +256,41 @@ TEST_F(RegistryBackupTest, BadFilesFailWithTheirMessageAndChangeNothing)
         SCOPED_TRACE(c.what);
         m_boxes.Clear();
         EXPECT_FALSE(CRegistryBackup::RestoreRegistryFile(WriteFile(c.text).c_str()));
-        EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{c.message});
+        EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{c.message.c_str()});
         EXPECT_EQ(Get("Software\\ZEM\\Corvane", "Before").second, "kept");
         EXPECT_FALSE(Exists("Software\\ZEM\\Corvane\\New"));
         EXPECT_EQ(HiveText(), hiveBefore);
     }
 }
 
-TEST_F(RegistryBackupTest, UnreadableFileIsReported)
+TEST_F(RegistryBackupTest, FilesThatCannotBeSettingsAreRefusedBeforeTheyAreRead)
 {
     const std::string missing = m_folder + "/absent.reg";
-    EXPECT_FALSE(CRegistryBackup::RestoreRegistryFile(missing.c_str()));
-    EXPECT_EQ(m_boxes.Texts(),
-              std::vector<CString>{("Unable to open file '" + missing + "' for import.").c_str()});
+    const std::string fifo = m_folder + "/fifo.reg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A sparse file: its size is refused without reading (or allocating) it.
+    const std::string huge = m_folder + "/huge.reg";
+    std::ofstream(huge) << kHeader.str();
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+    const std::string tooLarge =
+        "The file '" + huge + "' is too large to be a Corvane registry file; nothing was imported.";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {missing, "Unable to open file '" + missing + "' for import."},
+        // A FIFO without a writer would wait in open() for ever.
+        {fifo, "Unable to open file '" + fifo + "' for import."},
+        {m_folder, "Unable to open file '" + m_folder + "' for import."},
+        {huge, tooLarge},
+    };
+    SetString("Software\\ZEM\\Corvane", "Before", "kept");
+    const std::string hiveBefore = HiveText();
+    for (const auto& [path, message] : cases)
+    {
+        SCOPED_TRACE(path);
+        m_boxes.Clear();
+        EXPECT_FALSE(CRegistryBackup::RestoreRegistryFile(path.c_str()));
+        EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{message.c_str()});
+        EXPECT_EQ(HiveText(), hiveBefore);
+    }
 }
 
 } // namespace

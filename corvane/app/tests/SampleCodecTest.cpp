@@ -652,7 +652,13 @@ TEST(SampleCodec, GarbageRunStreamsStayInsideTheirBuffers)
         Bytes stream(random() % 64);
         for (auto& b : stream)
             b = static_cast<BYTE>(random() % 3 == 0 ? stream.empty() ? 0 : stream[0] : random());
-        DecodeRunsOf(stream, random() % 2000);
+        const std::size_t capacity = random() % 2000;
+        // The helper checks the guards either side of the output buffer; the
+        // capacity only cuts the output short, it never changes it.
+        const Bytes limited = DecodeRunsOf(stream, capacity);
+        const Bytes roomy = DecodeRunsOf(stream, capacity + 70000);
+        ASSERT_EQ(limited.size(), std::min(capacity, roomy.size())) << "round " << round;
+        ASSERT_TRUE(std::equal(limited.begin(), limited.end(), roomy.begin())) << "round " << round;
     }
 }
 

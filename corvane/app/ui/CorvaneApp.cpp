@@ -8,6 +8,7 @@
 #include "instruments/CorvaneLink.h"
 #include "instruments/InstrumentDialogs.h"
 #include "instruments/ProbeTypes.h"
+#include "registry/HiveDamageNotice.h"
 #include "registry/Registry.h"
 #include "ui/FileNameRule.h"
 #include "ui/MainFrame.h"
@@ -189,6 +190,10 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     }
     m_pMainFrame->InsertMenuFromResource();
     WarnIfHydroNeedsStoredFiles();
+    // Settings read above from a damaged file were set aside and reset;
+    // the user hears of it here, over the window, not only on stderr.
+    if (const std::string notice = TakeUserHiveDamageNotice(); !notice.empty())
+        AfxMessageBox(CString::FromUtf8(notice), MB_ICONEXCLAMATION);
 
     // A file that would not open leaves a new inspection (its message has
     // been shown), as does a start without a file.

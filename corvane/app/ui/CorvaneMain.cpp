@@ -1,6 +1,7 @@
 // The program: wx's application object starts Corvane's application object
 // with the command line, runs the event loop, and shuts it down.
 
+#include "app/ApplicationPaths.h"
 #include "base/MessageBox.h"
 #include "ui/CorvaneApp.h"
 #include "ui/LuxferModelSelectionDlg.h"
@@ -54,6 +55,7 @@ public:
     {
         SetAppName("corvane");
         SetAppDisplayName("Corvane");
+        ApplicationPaths::AddProgramSearchPaths();
         // A probe run answers every message box at once (on standard error).
         // Otherwise boxes are dialogs on the UI thread, also when a worker
         // thread (the acquisition, a firmware update) asks.
@@ -81,6 +83,13 @@ public:
     void ReportStartup()
     {
         std::printf("corvane: main window shown after %.0f ms\n", MillisecondsSinceProcessStart());
+        // The search paths start-up set, so that an installed tree can be
+        // checked for what the program will find.
+        for (const char* variable : {"GST_PLUGIN_PATH", "LD_LIBRARY_PATH"})
+        {
+            const char* value = std::getenv(variable);
+            std::printf("corvane: %s=%s\n", variable, value != nullptr ? value : "");
+        }
         std::fflush(stdout);
         if (wxWindow* top = GetTopWindow())
             top->Close(true);

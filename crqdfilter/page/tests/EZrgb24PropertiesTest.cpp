@@ -183,24 +183,3 @@ TEST_F(PropertyPageTest, WithoutSettingsInterface)
     EXPECT_EQ(m_page->OnApplyChanges(), E_POINTER);
     EXPECT_EQ(CEZrgb24Properties::ShowPage(nullptr, nullptr), wxID_NONE);
 }
-
-// Not a check: with CORVANE_SCREENSHOT=<file.png> the page is shown on the
-// test display and photographed, for a person to look at.
-TEST_F(PropertyPageTest, Screenshot)
-{
-    const char* file = std::getenv("CORVANE_SCREENSHOT");
-    if (file == nullptr)
-        GTEST_SKIP() << "set CORVANE_SCREENSHOT to take one";
-    m_filter.SetFilterSettings(IDC_WHITEBALANCE, 255, 255, 300);
-    m_page->OnConnect(&m_filter);
-    m_page->OnActivate();
-    m_page->Move(20, 20);
-    m_page->Show();
-    for (int i = 0; i < 20; ++i)
-    {
-        FlushWxEvents();
-        wxMilliSleep(25);
-    }
-    const std::string command = std::string("import -window root ") + file;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-}

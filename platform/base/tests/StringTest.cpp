@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(CString, SlicingClampsLikeTheOriginal)
+TEST(CString, SlicingClampsOutOfRangeArguments)
 {
     const CString s("Corvane");
     EXPECT_EQ(s.Mid(3), "vane");

@@ -3,11 +3,15 @@
 #include "ChildProcess.h"
 #include "RegistryTestUtil.h"
 #include "TempConfigHome.h"
+#include "registry/HiveDamageNotice.h"
 #include "registry/RegistryTransaction.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -175,16 +179,72 @@ TEST_F(HivePersistenceTest, DamagedFileLoadsWhatItCanAndIsKept)
     EXPECT_EQ(Query(also, "Kept too").data, (std::vector<BYTE>{2, 0, 0, 0}));
     RegCloseKey(also);
 
-    // Nothing is written over the damaged file until it has been kept aside.
-    EXPECT_FALSE(std::filesystem::exists(m_home->HivePath() + ".damaged"));
+    // The damaged file is kept aside as soon as it is found, and the user is
+    // told once where.
+    const std::string kept = m_home->HivePath() + ".damaged";
+    EXPECT_EQ(TempConfigHome::ReadFile(kept), damaged);
+    const std::string notice = TakeUserHiveDamageNotice();
+    EXPECT_THAT(notice, HasSubstr("'" + m_home->HivePath() + "' was damaged"));
+    EXPECT_THAT(notice, HasSubstr("reset to their defaults"));
+    EXPECT_THAT(notice, HasSubstr("kept as '" + kept + "'"));
+    EXPECT_EQ(TakeUserHiveDamageNotice(), "");
     ASSERT_EQ(SetDword(key, "New", 1), ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_EQ(TempConfigHome::ReadFile(m_home->HivePath() + ".damaged"), damaged);
+    EXPECT_EQ(TempConfigHome::ReadFile(kept), damaged);
+    EXPECT_FALSE(std::filesystem::exists(kept + "-1"));
+    EXPECT_EQ(TakeUserHiveDamageNotice(), "");
     ReloadFromFile();
     key = Open("Software\\Good");
     ASSERT_NE(key, nullptr);
     EXPECT_THAT(ValueNames(key), ElementsAre("Kept", "New"));
     RegCloseKey(key);
+}
+
+// Something other than a regular file in the hive's place (a FIFO would
+// hang the start in open() waiting for a writer) is refused like a damaged
+// file: set aside, reported, and replaced by the first write.
+TEST_F(HivePersistenceTest, HiveThatIsNotARegularFileIsRefusedWithoutWaiting)
+{
+    TakeUserHiveDamageNotice();
+    std::filesystem::create_directories(m_home->Folder());
+    ASSERT_EQ(::mkfifo(m_home->HivePath().c_str(), 0600), 0);
+    EXPECT_EQ(Open("Software"), nullptr);
+    EXPECT_THAT(TakeUserHiveDamageNotice(), HasSubstr("not a regular file"));
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\After");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(SetDword(key, "write", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_home->HivePath()));
+    EXPECT_TRUE(std::filesystem::is_fifo(m_home->HivePath() + ".damaged"));
+    EXPECT_THAT(HiveText(), HasSubstr("\"write\"=dword:00000001"));
+}
+
+// Writers never leave temporaries behind; one left by a writer that was
+// killed is removed by the next write, which holds the file's lock, while
+// files that merely look alike stay.
+TEST_F(HivePersistenceTest, WritesLeaveNoTemporariesAndRemoveStaleOnes)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Tidy");
+    ASSERT_NE(key, nullptr);
+    for (DWORD i = 0; i < 5; ++i)
+        ASSERT_EQ(SetDword(key, "n", i), ERROR_SUCCESS);
+    const auto names = [&]
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_home->Folder()))
+            found.push_back(entry.path().filename().string());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_THAT(names(), ElementsAre("HKCU.reg"));
+
+    for (const char* name : {"HKCU.reg.a1B2c3", "HKCU.reg.zzzzzz", "HKCU.reg.damaged",
+                             "HKCU.reg.a1B2c3d", "HKCU.reg.a1-2c3", "other.ini.a1B2c3"})
+        TempConfigHome::WriteFile(m_home->Folder() + "/" + name, "left over");
+    ASSERT_EQ(SetDword(key, "n", 9), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_THAT(names(), ElementsAre("HKCU.reg", "HKCU.reg.a1-2c3", "HKCU.reg.a1B2c3d",
+                                     "HKCU.reg.damaged", "other.ini.a1B2c3"));
 }
 
 TEST_F(HivePersistenceTest, HostileFilesNeverBreakTheHive)

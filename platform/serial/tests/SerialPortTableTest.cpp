@@ -1,5 +1,5 @@
 #include "PtyPair.h"
-#include "TempUserSettings.h"
+#include "simulators/TemporaryUserSettings.h"
 
 #include "registry/Registry.h"
 #include "serial/SerialPortTable.h"
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    TempUserSettings m_settings;
+    TemporaryUserSettings m_settings;
     std::string m_root;
 };
 

@@ -1,5 +1,5 @@
 #include "PtyPair.h"
-#include "TempUserSettings.h"
+#include "simulators/TemporaryUserSettings.h"
 
 #include "base/SteadyClock.h"
 #include "serial/LineSettings.h"
@@ -131,7 +131,7 @@ protected:
         ASSERT_EQ(written, bytes.size());
     }
 
-    TempUserSettings m_settings;
+    TemporaryUserSettings m_settings;
     std::string m_devRoot;
     PtyPair m_pty;
     HANDLE m_port = INVALID_HANDLE_VALUE;

@@ -263,7 +263,17 @@ TEST(SweepPlot, AbsurdAmplitudesFromADamagedFileStayDrawable)
     sweep.m_nStartFrequency = -2000000000;
     sweep.m_nEndFrequency = 2000000000;
     sweep.m_nOperatingFrequency = 5;
-    CImageDC dc(300, 200, kBlack);
-    CSweepPlot::DrawFrequencySweep(dc, CRect(0, 0, 300, 200), sweep, false, false);
-    SUCCEED();
+    const CRect rect(0, 0, 600, 400);
+    CImageDC dc(600, 400, kBlack);
+    const Layout l = LayoutOf(dc, rect, false, 3);
+    CSweepPlot::DrawFrequencySweep(dc, rect, sweep, false, false);
+    // The plot keeps its shape: the axis along the bottom, the operating
+    // frequency's red line at the middle column over the plot's height, and
+    // the curve coming down to the zero amplitude there and going out of
+    // sight on both sides.
+    EXPECT_EQ(dc.GetDevicePixel((l.plot.left + l.plot.right) / 2 + 3, l.plot.bottom), kWhite);
+    const int middle = l.plot.left + static_cast<int>(l.dx);
+    EXPECT_TRUE(Near(dc, middle, l.plot.top + 5, kRed, 2));
+    EXPECT_TRUE(Near(dc, middle, l.plot.bottom - 5, kRed, 2));
+    EXPECT_GT(Count(dc, kGreen, l.plot), 0);
 }
