@@ -325,6 +325,9 @@ constexpr unsigned kRingSize = 16;
 constexpr unsigned kMaxParameter = 32;
 constexpr unsigned kShortQuotientLimit = 8; // quotients up to this are plain unary
 constexpr unsigned kLongestPrefix = kShortQuotientLimit + 32;
+// A code of a quotient up to the limit, its end bit and this many remainder
+// bits takes at most 32 bits.
+constexpr unsigned kShortCodeRemainder = 32 - kShortQuotientLimit - 1;
 
 // The parameter of samples 16 on: the rounded mean bit length of the sixteen
 // samples before.
@@ -431,7 +434,16 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
     {
         const std::uint32_t u = mapped(j);
         const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
-        WriteCode(out, u, k);
+        // The common code (a short unary quotient and remainder) in one write.
+        if (k <= kShortCodeRemainder && (u >> k) <= kShortQuotientLimit)
+        {
+            const std::uint32_t q = u >> k;
+            out.Write((((std::uint32_t{1} << q) - 1) << (k + 1)) |
+                          (u & ((std::uint32_t{1} << k) - 1)),
+                      q + 1 + k);
+        }
+        else
+            WriteCode(out, u, k);
         const unsigned length = BitLength(u);
         unsigned& slot = ring[j % kRingSize];
         ringSum += length - slot;
