@@ -1,6 +1,8 @@
 // Throughput of the sample codec on what it codes in practice, the sample
-// differences of a full recorded trace, beside zlib at level 6 on the same
-// bytes. Counters: MB/s of sample bytes, and the ratio sample bytes / coded
+// differences of a full recorded trace, beside zlib on the same bytes at
+// level 1 (the fastest) and 6 (its default); the trace's own paths, which
+// code the samples straight from the trace and check or load them without
+// byte buffers, beside them. Counters: MB/s of sample bytes, and the ratio sample bytes / coded
 // bytes.
 
 #include "app/SampleCodec.h"
@@ -18,7 +20,6 @@ namespace
 {
 
 constexpr std::size_t kTraceSamples = 144000;
-constexpr int kZlibLevel = 6;
 
 // The differences of a 10-bit signal that drifts slowly over the turns, with
 // the unit's noise and a few crack-like bumps, stored as signed 32-bit words.
@@ -88,6 +89,55 @@ void CodecDecode(benchmark::State& state)
     SetCounters(state, source.size(), length);
 }
 
+// The samples whose differences TraceDifferences holds.
+std::vector<std::int32_t> TraceSamples()
+{
+    const auto& bytes = TraceDifferences();
+    std::vector<std::int32_t> samples(bytes.size() / 4);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+    {
+        sum += static_cast<std::uint32_t>(bytes[4 * i]) | (bytes[4 * i + 1] << 8) |
+               (bytes[4 * i + 2] << 16) | (static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+        samples[i] = static_cast<std::int32_t>(sum);
+    }
+    return samples;
+}
+
+// What saving a trace does: code the samples, then check the block.
+void TraceEncodeAndCheck(benchmark::State& state)
+{
+    const std::vector<std::int32_t> samples = TraceSamples();
+    std::vector<BYTE> coded(samples.size() * 4 + 1);
+    UINT length = 0;
+    for (auto _ : state)
+    {
+        length = SampleCodec::EncodeDifferences(samples.data(), samples.size(), coded.data());
+        if (!SampleCodec::MatchesDifferences(coded.data(), length, samples.data(), samples.size()))
+            state.SkipWithError("the check failed");
+        benchmark::DoNotOptimize(coded.data());
+    }
+    SetCounters(state, samples.size() * 4, length);
+}
+
+// What loading a trace does: decode the block into the samples.
+void TraceDecode(benchmark::State& state)
+{
+    const std::vector<std::int32_t> samples = TraceSamples();
+    std::vector<BYTE> coded(samples.size() * 4 + 1);
+    const UINT length =
+        SampleCodec::EncodeDifferences(samples.data(), samples.size(), coded.data());
+    std::vector<std::int32_t> decoded(samples.size());
+    for (auto _ : state)
+    {
+        SampleCodec::DecodeDifferences(coded.data(), length, decoded.data(), decoded.size());
+        benchmark::DoNotOptimize(decoded.data());
+    }
+    if (decoded != samples)
+        state.SkipWithError("decoded samples differ");
+    SetCounters(state, samples.size() * 4, length);
+}
+
 void ZlibCompress(benchmark::State& state)
 {
     const auto& source = TraceDifferences();
@@ -97,7 +147,7 @@ void ZlibCompress(benchmark::State& state)
     {
         length = static_cast<uLongf>(coded.size());
         compress2(coded.data(), &length, source.data(), static_cast<uLong>(source.size()),
-                  kZlibLevel);
+                  static_cast<int>(state.range(0)));
         benchmark::DoNotOptimize(coded.data());
     }
     SetCounters(state, source.size(), length);
@@ -108,7 +158,8 @@ void ZlibUncompress(benchmark::State& state)
     const auto& source = TraceDifferences();
     std::vector<BYTE> coded(compressBound(static_cast<uLong>(source.size())));
     uLongf length = static_cast<uLongf>(coded.size());
-    compress2(coded.data(), &length, source.data(), static_cast<uLong>(source.size()), kZlibLevel);
+    compress2(coded.data(), &length, source.data(), static_cast<uLong>(source.size()),
+              static_cast<int>(state.range(0)));
     std::vector<BYTE> decoded(source.size());
     for (auto _ : state)
     {
@@ -174,8 +225,10 @@ void RunsDecode(benchmark::State& state)
 
 BENCHMARK(CodecEncode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CodecDecode)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZlibCompress)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ZlibUncompress)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TraceEncodeAndCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TraceDecode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ZlibCompress)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(6);
+BENCHMARK(ZlibUncompress)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(6);
 BENCHMARK(RunsEncode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RunsDecode)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,10 @@
 // The trace analysis on a full recording of 100 turns (144 000 samples):
 // finding indications (smoothing, filtering and the scan) and grouping them
-// into cracks, as Analyze Inspection Results runs them; and the rate at which
-// the acquisition thread can add samples.
+// into cracks, and the whole of Analyze Inspection Results (the check of a
+// full calibration recording, then finding and grouping on the inspection),
+// each beside one summing pass over the same samples, which is the floor any
+// pass over them stands on; and the rate at which the acquisition thread can
+// add samples.
 
 #include "app/AngularTrace.h"
 #include "app/CalibrationResult.h"
@@ -11,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -28,13 +32,15 @@ struct Crack
     double height;
 };
 // Turns are counted from the middle of the array, -50 to 49.
-const Crack kCracks[] = {{300, -30, -24, 400}, {900, 0, 3, 250}, {1430, 30, 38, 500}};
+const std::vector<Crack> kCracks = {{300, -30, -24, 400}, {900, 0, 3, 250}, {1430, 30, 38, 500}};
+// The calibration standard's one slot.
+const std::vector<Crack> kStandardSlot = {{700, -20, -10, 400}};
 
-double Signal(std::mt19937& random, int turn, int step)
+double Signal(std::mt19937& random, int turn, int step, const std::vector<Crack>& cracks)
 {
     static std::normal_distribution<double> noise(0.0, 4.0);
     double value = 520 + 30 * std::sin((turn * kStepsPerTurn + step) / 5000.0) + noise(random);
-    for (const Crack& crack : kCracks)
+    for (const Crack& crack : cracks)
     {
         const int distance = std::abs(step - crack.step);
         if (turn >= crack.firstTurn && turn <= crack.lastTurn && distance < 30)
@@ -46,7 +52,7 @@ double Signal(std::mt19937& random, int turn, int step)
 // The inspector screws the probe in to the array's first turn, then backs
 // it out through all 100 turns at about one reading a step with some
 // jitter; the way out overwrites the way in, as on the unit.
-void Record(CAngularTrace& trace)
+void Record(CAngularTrace& trace, const std::vector<Crack>& cracks = kCracks)
 {
     std::mt19937 random(11);
     std::uniform_int_distribution<int> advance(0, 2);
@@ -54,7 +60,7 @@ void Record(CAngularTrace& trace)
     int step = 0;
     while (turn > -kTurns / 2 || step > 0)
     {
-        trace.AddSample(static_cast<WORD>(Signal(random, turn, step)), step);
+        trace.AddSample(static_cast<WORD>(Signal(random, turn, step, cracks)), step);
         step -= advance(random);
         if (step < 0)
         {
@@ -64,7 +70,7 @@ void Record(CAngularTrace& trace)
     }
     while (turn < kTurns / 2)
     {
-        trace.AddSample(static_cast<WORD>(Signal(random, turn, step)), step);
+        trace.AddSample(static_cast<WORD>(Signal(random, turn, step, cracks)), step);
         step += advance(random);
         if (step >= kStepsPerTurn)
         {
@@ -100,7 +106,50 @@ void BM_FindIndicationsAndGroupIntoCracks(benchmark::State& state)
     state.counters["cracks"] = cracks;
     state.SetItemsProcessed(state.iterations() * trace.GetCount());
 }
-BENCHMARK(BM_FindIndicationsAndGroupIntoCracks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindIndicationsAndGroupIntoCracks)->Unit(benchmark::kMicrosecond);
+
+// The calibration check on a full recording of the standard, then finding
+// and grouping on the inspection, as the document's analysis runs them.
+void BM_AnalyzeWithCalibrationCheck(benchmark::State& state)
+{
+    CAngularTrace inspection;
+    Record(inspection);
+    CAngularTrace standard;
+    Record(standard, kStandardSlot);
+    int cracks = 0;
+    for (auto _ : state)
+    {
+        CCalibrationResult calibration;
+        if (!standard.CheckCalibrationStandard(calibration))
+            state.SkipWithError("the calibration check failed");
+        inspection.FindIndications(FALSE, &calibration, kAlloy6351);
+        cracks = inspection.GroupIntoCracks(kMinimumThreads6351);
+        benchmark::DoNotOptimize(cracks);
+    }
+    state.counters["cracks"] = cracks;
+}
+BENCHMARK(BM_AnalyzeWithCalibrationCheck)->Unit(benchmark::kMicrosecond);
+
+// The baseline: one pass summing the same 144 000 samples from a plain
+// array, as a compiler makes of the simplest loop.
+void BM_SummingPassBaseline(benchmark::State& state)
+{
+    CAngularTrace trace;
+    Record(trace);
+    std::vector<int> samples(static_cast<size_t>(trace.GetCount()));
+    for (int i = 0; i < trace.GetCount(); ++i)
+        samples[static_cast<size_t>(i)] = trace.GetRawSample(i);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(samples.data());
+        long long sum = 0;
+        for (const int sample : samples)
+            sum += sample;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * trace.GetCount());
+}
+BENCHMARK(BM_SummingPassBaseline)->Unit(benchmark::kMicrosecond);
 
 // Adding samples one step apart, as the unit's stream delivers them.
 void BM_AddSample(benchmark::State& state)

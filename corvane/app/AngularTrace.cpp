@@ -81,14 +81,6 @@ int SaturateToInt(long long value)
                                                   std::numeric_limits<int>::max()));
 }
 
-void PutLittle32(BYTE* bytes, std::uint32_t value)
-{
-    bytes[0] = static_cast<BYTE>(value);
-    bytes[1] = static_cast<BYTE>(value >> 8);
-    bytes[2] = static_cast<BYTE>(value >> 16);
-    bytes[3] = static_cast<BYTE>(value >> 24);
-}
-
 std::uint32_t GetLittle32(const BYTE* bytes)
 {
     return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
@@ -96,31 +88,60 @@ std::uint32_t GetLittle32(const BYTE* bytes)
            (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
-// The coded block holds the differences of consecutive samples. They are
-// taken and summed in unsigned arithmetic: the stored format is two's
-// complement, and a damaged stream must not make the sum overflow a signed
-// integer.
-std::vector<BYTE> Differences(const std::vector<int>& samples)
+// Slides the window's sum along positions from .. to; the caller has made
+// sure that every sample read lies inside the array.
+template <class Divide>
+void SmoothPositions(const std::int32_t* raw, std::int32_t* smoothed, long long half,
+                     long long from, long long to, Divide divide)
 {
-    std::vector<BYTE> bytes(samples.size() * kSampleBytes);
-    std::uint32_t previous = 0;
-    for (size_t i = 0; i < samples.size(); ++i)
+    long long sum = 0;
+    int empty = 0;
+    for (long long i = from - half; i < from + half; ++i)
     {
-        const auto current = static_cast<std::uint32_t>(samples[i]);
-        PutLittle32(bytes.data() + i * kSampleBytes, current - previous);
-        previous = current;
+        sum += raw[i];
+        empty += raw[i] == CAngularTrace::kEmptySample ? 1 : 0;
     }
-    return bytes;
+    for (long long p = from;; ++p)
+    {
+        smoothed[p] = empty > 0 ? CAngularTrace::kEmptySample : divide(sum);
+        if (p == to)
+            break;
+        const int leaving = raw[p - half];
+        const int entering = raw[p + half];
+        sum += static_cast<long long>(entering) - leaving;
+        empty += (entering == CAngularTrace::kEmptySample ? 1 : 0) -
+                 (leaving == CAngularTrace::kEmptySample ? 1 : 0);
+    }
 }
 
-template <class Visit> void RunningSum(const BYTE* differences, size_t count, Visit visit)
+// The unit's readings are 10-bit: below this no sum of a window overflows
+// 32 bits, and none is negative.
+constexpr std::uint32_t kSmallSample = 1u << 24;
+
+// SmoothPositions for the analysis' window on the common samples: 32-bit
+// sums of positive values and no empty ones to count. False when a sample
+// read is not such a value (-1 included); what was written then is to be
+// written again.
+bool SmoothSmallPositions(const std::int32_t* raw, std::int32_t* smoothed, long long from,
+                          long long to)
 {
+    constexpr long long half = kSmoothingWindow / 2;
     std::uint32_t sum = 0;
-    for (size_t i = 0; i < count; ++i)
+    std::uint32_t any = 0;
+    for (long long i = from - half; i < from + half; ++i)
     {
-        sum += GetLittle32(differences + i * kSampleBytes);
-        visit(i, static_cast<int>(sum));
+        sum += static_cast<std::uint32_t>(raw[i]);
+        any |= static_cast<std::uint32_t>(raw[i]);
     }
+    for (long long p = from; p < to; ++p)
+    {
+        smoothed[p] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+        const auto entering = static_cast<std::uint32_t>(raw[p + half]);
+        sum += entering - static_cast<std::uint32_t>(raw[p - half]);
+        any |= entering;
+    }
+    smoothed[to] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+    return any < kSmallSample;
 }
 
 [[noreturn]] void ThrowBadRecord(CArchive& ar, int cause)
@@ -137,18 +158,6 @@ CAngularTrace::CAngularTrace()
 CAngularTrace::~CAngularTrace() = default;
 
 // ---- samples
-
-int CAngularTrace::Load(const SampleArray& array, long long index)
-{
-    return std::atomic_ref<std::int32_t>(array[static_cast<size_t>(index)])
-        .load(std::memory_order_relaxed);
-}
-
-void CAngularTrace::Store(const SampleArray& array, long long index, int value)
-{
-    std::atomic_ref<std::int32_t>(array[static_cast<size_t>(index)])
-        .store(value, std::memory_order_relaxed);
-}
 
 BOOL CAngularTrace::Allocate(int count)
 {
@@ -198,35 +207,80 @@ BOOL CAngularTrace::Allocate(int count)
     m_filteredSamples = std::move(filtered);
     m_smoothedSamples = std::move(smoothed);
     m_count.store(count, std::memory_order_relaxed);
-    FillEmpty();
+    FillEmptyAll();
     return TRUE;
+}
+
+void CAngularTrace::FillEmptyAll()
+{
+    m_rawBeyondRange = true;
+    m_smoothedLow = 0;
+    m_smoothedHigh = static_cast<long long>(GetCount()) - 1;
+    FillEmpty();
 }
 
 void CAngularTrace::FillEmpty()
 {
-    // -1 is all one bits, so the arrays are filled bytewise.
+    // -1 is all one bits, so the arrays are filled bytewise; only where
+    // anything else may stand.
     static_assert(kEmptySample == -1);
-    const size_t bytes = static_cast<size_t>(GetCount()) * sizeof(std::int32_t);
-    if (bytes > 0)
+    const auto fill = [this](const SampleArray& array, long long low, long long high)
     {
-        std::memset(m_rawSamples.get(), 0xFF, bytes);
-        std::memset(m_smoothedSamples.get(), 0xFF, bytes);
-        std::memset(m_filteredSamples.get(), 0xFF, bytes);
-    }
+        low = std::max(low, 0LL);
+        high = std::min<long long>(high, static_cast<long long>(GetCount()) - 1);
+        if (low <= high)
+            std::memset(array.get() + low, 0xFF,
+                        static_cast<size_t>(high - low + 1) * sizeof(std::int32_t));
+    };
+    long long low = 0;
+    long long high = -1;
+    RawExtent(low, high);
+    fill(m_rawSamples, low, high);
+    fill(m_filteredSamples, low, high);
+    fill(m_smoothedSamples, m_smoothedLow, m_smoothedHigh);
+    m_rawBeyondRange = false;
+    m_smoothedLow = 0;
+    m_smoothedHigh = -1;
     m_firstIndex.store(GetCount() / 2, std::memory_order_relaxed);
     m_lastIndex.store(GetCount() / 2, std::memory_order_relaxed);
 }
 
+// Raw and filtered samples other than -1 stand only here.
+void CAngularTrace::RawExtent(long long& low, long long& high) const
+{
+    const long long count = GetCount();
+    if (m_rawBeyondRange)
+    {
+        low = 0;
+        high = count - 1;
+        return;
+    }
+    low = std::max<long long>(std::min(GetFirstIndex(), GetLastIndex()), 0);
+    high = std::min<long long>(std::max(GetFirstIndex(), GetLastIndex()), count - 1);
+}
+
 void CAngularTrace::CopySamples(const CAngularTrace& source)
 {
-    // The source's writers hold its lock, which the caller has taken.
-    const auto count = static_cast<size_t>(GetCount());
-    if (count > 0)
+    // The source's writers hold its lock, which the caller has taken. This
+    // trace has just been filled: only what the source may hold besides -1
+    // is copied.
+    const auto copy =
+        [this](const SampleArray& from, const SampleArray& to, long long low, long long high)
     {
-        std::copy_n(source.m_rawSamples.get(), count, m_rawSamples.get());
-        std::copy_n(source.m_smoothedSamples.get(), count, m_smoothedSamples.get());
-        std::copy_n(source.m_filteredSamples.get(), count, m_filteredSamples.get());
-    }
+        low = std::max(low, 0LL);
+        high = std::min<long long>(high, static_cast<long long>(GetCount()) - 1);
+        if (low <= high)
+            std::copy(from.get() + low, from.get() + high + 1, to.get() + low);
+    };
+    long long low = 0;
+    long long high = -1;
+    source.RawExtent(low, high);
+    copy(source.m_rawSamples, m_rawSamples, low, high);
+    copy(source.m_filteredSamples, m_filteredSamples, low, high);
+    copy(source.m_smoothedSamples, m_smoothedSamples, source.m_smoothedLow, source.m_smoothedHigh);
+    m_rawBeyondRange = source.m_rawBeyondRange;
+    m_smoothedLow = source.m_smoothedLow;
+    m_smoothedHigh = source.m_smoothedHigh;
 }
 
 void CAngularTrace::Clear()
@@ -255,6 +309,36 @@ void CAngularTrace::Copy(const CAngularTrace& source)
     m_pendingCount.store(source.m_pendingCount.load(std::memory_order_relaxed));
     m_firstIndex.store(source.GetFirstIndex(), std::memory_order_relaxed);
     m_lastIndex.store(source.GetLastIndex(), std::memory_order_relaxed);
+    m_indications.Copy(source.m_indications);
+    m_cracks.Copy(source.m_cracks);
+}
+
+void CAngularTrace::MoveFrom(CAngularTrace& source)
+{
+    if (&source == this)
+        return;
+    std::scoped_lock lock(m_lock, source.m_lock);
+    std::swap(m_rawSamples, source.m_rawSamples);
+    std::swap(m_smoothedSamples, source.m_smoothedSamples);
+    std::swap(m_filteredSamples, source.m_filteredSamples);
+    const auto swapAtomic = [](auto& a, auto& b)
+    {
+        const auto value = a.load(std::memory_order_relaxed);
+        a.store(b.load(std::memory_order_relaxed), std::memory_order_relaxed);
+        b.store(value, std::memory_order_relaxed);
+    };
+    swapAtomic(m_count, source.m_count);
+    swapAtomic(m_firstIndex, source.m_firstIndex);
+    swapAtomic(m_lastIndex, source.m_lastIndex);
+    std::swap(m_rawBeyondRange, source.m_rawBeyondRange);
+    std::swap(m_smoothedLow, source.m_smoothedLow);
+    std::swap(m_smoothedHigh, source.m_smoothedHigh);
+    m_rawValues.store(source.IsRawValues(), std::memory_order_relaxed);
+    m_lastAngle.store(source.GetLastAngle(), std::memory_order_relaxed);
+    m_turn.store(source.GetTurn(), std::memory_order_relaxed);
+    m_pendingValue.store(source.m_pendingValue.load(std::memory_order_relaxed));
+    m_pendingAngle.store(source.m_pendingAngle.load(std::memory_order_relaxed));
+    m_pendingCount.store(source.m_pendingCount.load(std::memory_order_relaxed));
     m_indications.Copy(source.m_indications);
     m_cracks.Copy(source.m_cracks);
 }
@@ -348,7 +432,8 @@ int CAngularTrace::GetRawSample(int index) const
 
 int CAngularTrace::GetSmoothedSample(int index) const
 {
-    return InArray(index) ? Load(m_smoothedSamples, index) : kEmptySample;
+    std::lock_guard lock(m_lock);
+    return InArray(index) ? m_smoothedSamples[static_cast<size_t>(index)] : kEmptySample;
 }
 
 int CAngularTrace::GetFilteredSample(int index) const
@@ -402,45 +487,68 @@ void CAngularTrace::GetAngularWindow(int index, int& lowIndex, int& highIndex) c
 
 // ---- signal processing
 
+// The analysis reads the arrays with plain loads: it holds the trace lock,
+// which every writer of them holds too. It stores into them atomically,
+// since readers of single samples do not take the lock.
+
 void CAngularTrace::Smooth(int window)
 {
     std::lock_guard lock(m_lock);
     const int count = GetCount();
+    const std::int32_t* raw = m_rawSamples.get();
     if (window < 2)
     {
+        std::copy(raw, raw + count, m_smoothedSamples.get());
         for (int i = 0; i < count; ++i)
-        {
-            const int value = Load(m_rawSamples, i);
-            Store(m_smoothedSamples, i, value);
-            Store(m_filteredSamples, i, value);
-        }
+            Store(m_filteredSamples, i, raw[i]);
+        m_smoothedLow = 0;
+        m_smoothedHigh = static_cast<long long>(count) - 1;
         return;
     }
 
     // Position p averages the 2h raw samples p - h .. p + h - 1 (divided by
-    // the window, also when it is odd), or is -1 when any of them is -1. The
-    // sum and the number of empty samples slide along with p.
+    // the window, also when it is odd), or is -1 when any of them is -1.
+    // Positions h .. count - h - 1 are smoothed; only those whose samples
+    // all lie where raw samples are recorded can be other than -1.
     const long long half = window / 2;
     const long long span = 2 * half;
     if (span > count)
         return;
-    long long sum = 0;
-    long long empty = 0;
-    for (long long i = 0; i < span; ++i)
+    long long rawLow = 0;
+    long long rawHigh = -1;
+    RawExtent(rawLow, rawHigh);
+    const long long from = std::max(half, rawLow + half);
+    const long long to = std::min<long long>(count - half - 1, rawHigh - half + 1);
+
+    // What an earlier smoothing left outside that stretch becomes -1.
+    std::int32_t* smoothed = m_smoothedSamples.get();
+    const auto clear = [smoothed](long long low, long long high)
     {
-        const int value = Load(m_rawSamples, i);
-        sum += value;
-        empty += value == kEmptySample ? 1 : 0;
+        if (low <= high)
+            std::fill(smoothed + low, smoothed + high + 1, kEmptySample);
+    };
+    clear(std::max(m_smoothedLow, half), std::min(m_smoothedHigh, from - 1));
+    clear(std::max(m_smoothedLow, to + 1), std::min<long long>(m_smoothedHigh, count - half - 1));
+    if (from > to)
+        return;
+    if (window == kSmoothingWindow && SmoothSmallPositions(raw, smoothed, from, to))
+    {
     }
-    for (long long p = half; p <= count - half - 1; ++p)
+    else if (window == kSmoothingWindow)
+        SmoothPositions(raw, smoothed, half, from, to,
+                        [](long long sum) { return static_cast<int>(sum / kSmoothingWindow); });
+    else
+        SmoothPositions(raw, smoothed, half, from, to,
+                        [window](long long sum) { return static_cast<int>(sum / window); });
+    if (m_smoothedLow > m_smoothedHigh)
     {
-        Store(m_smoothedSamples, p, empty > 0 ? kEmptySample : static_cast<int>(sum / window));
-        if (p + half >= count)
-            break;
-        const int leaving = Load(m_rawSamples, p - half);
-        const int entering = Load(m_rawSamples, p + half);
-        sum += static_cast<long long>(entering) - leaving;
-        empty += (entering == kEmptySample ? 1 : 0) - (leaving == kEmptySample ? 1 : 0);
+        m_smoothedLow = from;
+        m_smoothedHigh = to;
+    }
+    else
+    {
+        m_smoothedLow = std::min(m_smoothedLow, from);
+        m_smoothedHigh = std::max(m_smoothedHigh, to);
     }
 }
 
@@ -450,52 +558,114 @@ void CAngularTrace::Filter()
     Smooth(kSmoothingWindow);
     const int first = std::max(GetFirstIndex(), 0);
     const int last = std::min(GetLastIndex(), GetCount() - 1);
-    for (int i = first; i < last; ++i)
-        Store(m_filteredSamples, i, 0);
-    for (int i = first; i + kDifferenceCentre < last - kDifferenceCentre; ++i)
+    FilterRange(first, last);
+}
+
+// Position q of first .. last - 1 is the difference of the smoothed samples
+// 20 steps ahead and 20 behind, where q has both inside the range and both
+// are recorded, and 0 elsewhere.
+void CAngularTrace::FilterRange(int first, int last)
+{
+    if (last <= first)
+        return;
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+    const int differenceLow = std::min(first + kDifferenceCentre, last);
+    const int differenceHigh = std::max(differenceLow, last - kDifferenceCentre);
+    for (int q = first; q < differenceLow; ++q)
+        Store(m_filteredSamples, q, 0);
+    for (int q = differenceLow; q < differenceHigh; ++q)
     {
-        const int ahead = Load(m_smoothedSamples, i + kDifferenceSpan);
-        const int behind = Load(m_smoothedSamples, i);
-        if (ahead >= 0 && behind >= 0)
-            Store(m_filteredSamples, i + kDifferenceCentre, ahead - behind);
+        const int ahead = smoothed[q + kDifferenceCentre];
+        const int behind = smoothed[q - kDifferenceCentre];
+        // Both are recorded when neither has its sign bit set.
+        Store(m_filteredSamples, q, (ahead | behind) >= 0 ? ahead - behind : 0);
     }
+    for (int q = differenceHigh; q < last; ++q)
+        Store(m_filteredSamples, q, 0);
 }
 
 std::unique_ptr<CIndication> CAngularTrace::MeasureIndication(int startIndex, int endIndex) const
 {
     std::lock_guard lock(m_lock);
-    if (startIndex < 0 || endIndex >= GetCount() || startIndex > endIndex)
+    auto indication = std::make_unique<CIndication>();
+    if (!Measure(startIndex, endIndex, *indication))
         return nullptr;
-    const auto smoothed = [this](int index) { return Load(m_smoothedSamples, index); };
+    return indication;
+}
 
-    const int baseline = std::max(smoothed(startIndex), smoothed(endIndex));
+// The height Measure gives the stretch: its highest smoothed sample above
+// the higher of its ends.
+long long CAngularTrace::PeakHeight(int startIndex, int endIndex) const
+{
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+    const int baseline = std::max(smoothed[startIndex], smoothed[endIndex]);
+    int peak = smoothed[startIndex];
+    for (int i = startIndex + 1; i <= endIndex; ++i)
+        peak = std::max(peak, smoothed[i]);
+    return static_cast<long long>(peak) - baseline;
+}
+
+// MeasureIndication under the lock, into an indication the caller holds.
+bool CAngularTrace::Measure(int startIndex, int endIndex, CIndication& indication) const
+{
+    if (startIndex < 0 || endIndex >= GetCount() || startIndex > endIndex)
+        return false;
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+
+    const int baseline = std::max(smoothed[startIndex], smoothed[endIndex]);
     int peak = startIndex;
     for (int i = startIndex + 1; i <= endIndex; ++i)
     {
-        if (smoothed(i) > smoothed(peak))
+        if (smoothed[i] > smoothed[peak])
             peak = i;
     }
-    const int peakValue = smoothed(peak);
+    const int peakValue = smoothed[peak];
 
     int lowerBound = peak;
-    while (lowerBound >= startIndex && smoothed(lowerBound) >= baseline)
+    while (lowerBound >= startIndex && smoothed[lowerBound] >= baseline)
         --lowerBound;
     int upperBound = peak;
-    while (upperBound <= endIndex && smoothed(upperBound) >= baseline)
+    while (upperBound <= endIndex && smoothed[upperBound] >= baseline)
         ++upperBound;
 
     const long long height = static_cast<long long>(peakValue) - baseline;
     const long long halfLevel = baseline + height / 2;
     int leftHalf = peak;
-    while (leftHalf >= startIndex && smoothed(leftHalf) > halfLevel)
+    while (leftHalf >= startIndex && smoothed[leftHalf] > halfLevel)
         --leftHalf;
     int rightHalf = peak;
-    while (rightHalf <= endIndex && smoothed(rightHalf) > halfLevel)
+    while (rightHalf <= endIndex && smoothed[rightHalf] > halfLevel)
         ++rightHalf;
 
-    const int width = (rightHalf - leftHalf) / (kStepsPerTurn / kDegreesPerTurn);
-    return std::make_unique<CIndication>(lowerBound, upperBound, peak, SaturateToInt(height), width,
-                                         leftHalf, rightHalf, baseline);
+    indication.m_lowerBound = lowerBound;
+    indication.m_upperBound = upperBound;
+    indication.m_peakIndex = peak;
+    indication.m_height = SaturateToInt(height);
+    indication.m_width = (rightHalf - leftHalf) / (kStepsPerTurn / kDegreesPerTurn);
+    indication.m_leftHalfPoint = leftHalf;
+    indication.m_rightHalfPoint = rightHalf;
+    indication.m_baseline = baseline;
+    return true;
+}
+
+// The mean and the standard deviation of filtered first .. last - 1.
+double CAngularTrace::FilteredDeviation(int first, int last, double& mean) const
+{
+    const std::int32_t* filtered = m_filteredSamples.get();
+    const int n = last - first;
+    // Summed exactly as integers: every partial sum stays below 2^53, so the
+    // result is the one a running double sum gives, only sooner.
+    long long sum = 0;
+    for (int i = first; i < last; ++i)
+        sum += filtered[i];
+    mean = static_cast<double>(sum) / n;
+    double squares = 0.0;
+    for (int i = first; i < last; ++i)
+    {
+        const double difference = filtered[i] - mean;
+        squares += difference * difference;
+    }
+    return std::sqrt(squares / n);
 }
 
 int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* calibration,
@@ -510,21 +680,13 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
     const int last = std::min(GetLastIndex(), GetCount() - 1);
     if (first >= last)
         return 0;
-    const auto filtered = [this](int index) { return Load(m_filteredSamples, index); };
+    const std::int32_t* filtered = m_filteredSamples.get();
 
     double mean = 0.0;
     double deviation = kDefaultDeviation;
     if (statistics)
     {
-        const int n = last - first;
-        double sum = 0.0;
-        for (int i = first; i < last; ++i)
-            sum += filtered(i);
-        mean = sum / n;
-        double squares = 0.0;
-        for (int i = first; i < last; ++i)
-            squares += (filtered(i) - mean) * (filtered(i) - mean);
-        deviation = std::sqrt(squares / n);
+        deviation = FilteredDeviation(first, last, mean);
         if (deviation < kMinSignalDeviation)
         {
             AfxMessageBox("The signal for calibration standard is too low for accurate detection. "
@@ -532,8 +694,10 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
             return 0;
         }
     }
-    const double upperLevel = mean + deviation * kLevelFactor;
-    const double lowerLevel = mean - deviation * kLevelFactor;
+    // An integer lies above a level exactly when it lies above the level's
+    // floor, so the scan compares integers.
+    const auto upperLevel = static_cast<long long>(std::floor(mean + deviation * kLevelFactor));
+    const auto lowerLevel = static_cast<long long>(std::floor(mean - deviation * kLevelFactor));
 
     const CCalibrationResult noCalibration;
     const CCalibrationResult& standard = calibration != nullptr ? *calibration : noCalibration;
@@ -545,35 +709,49 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
                                 (alloy6061 ? kWidthMargin6061 : kWidthMarginOther),
                             kMinWidthLimit);
 
+    // Below this height a stretch is rejected whatever its width.
+    const long long heightLimit = statistics ? kStatisticsMinHeight : minHeight;
+    CIndication measured;
     int d = first;
     while (d < last)
     {
-        if (!(filtered(d) > upperLevel))
-        {
+        while (d < last && filtered[d] <= upperLevel)
             ++d;
-            continue;
-        }
+        if (d >= last)
+            break;
         int j = d;
-        while (j < last && filtered(j) > lowerLevel)
+        while (j < last && filtered[j] > lowerLevel)
             ++j;
         if (j >= last)
             break;
-        while (j < last && filtered(j) <= lowerLevel)
+        while (j < last && filtered[j] <= lowerLevel)
             ++j;
         if (j >= last)
             break;
 
-        std::unique_ptr<CIndication> indication = MeasureIndication(d, j);
-        if (!indication)
+        // Most stretches are noise, rejected for their height alone: the
+        // rest of their measure is not needed.
+        if (d < 0 || j >= GetCount())
+            break;
+        if (PeakHeight(d, j) < heightLimit)
+        {
+            d = j + 1;
+            continue;
+        }
+        if (!Measure(d, j, measured))
             break;
         bool rejected = false;
         if (statistics)
-            rejected = indication->m_width > kStatisticsMaxWidth ||
-                       indication->m_height < kStatisticsMinHeight;
+            rejected =
+                measured.m_width > kStatisticsMaxWidth || measured.m_height < kStatisticsMinHeight;
         else
-            rejected = indication->m_height < minHeight || indication->m_width >= maxWidth;
+            rejected = measured.m_height < minHeight || measured.m_width >= maxWidth;
         if (!rejected)
+        {
+            auto indication = std::make_unique<CIndication>();
+            indication->Copy(measured);
             m_indications.Add(indication.release());
+        }
         d = j + 1;
     }
     return static_cast<int>(m_indications.GetSize());
@@ -768,29 +946,15 @@ void CAngularTrace::StoreRecord(CArchive& ar)
     {
         // The samples are coded as their differences; the coded block is
         // decoded again and checked before anything of it is written, so a
-        // failure leaves no partial record behind.
-        std::vector<int> samples(static_cast<size_t>(last - first + 1));
-        for (size_t i = 0; i < samples.size(); ++i)
-            samples[i] = GetRawSample(first + static_cast<int>(i));
-        const std::vector<BYTE> differences = Differences(samples);
-        const auto sourceLength = static_cast<UINT>(differences.size());
-        coded.assign(sourceLength + 1, 0);
-        const UINT codedLength = SampleCodec::EncodeSamples(differences.data(), coded.data(),
-                                                            sourceLength, SampleCodec::SignedLong);
+        // failure leaves no partial record behind. The writers of the raw
+        // samples hold the lock this runs under.
+        const std::int32_t* samples = m_rawSamples.get() + first;
+        const auto count = static_cast<size_t>(last - first + 1);
+        coded = std::vector<BYTE>(count * kSampleBytes + 1);
+        const UINT codedLength = SampleCodec::EncodeDifferences(samples, count, coded.data());
         coded.resize(codedLength);
-
-        std::vector<BYTE> decoded(differences.size(), 0);
-        const bool decodedWell =
-            codedLength > 0 &&
-            SampleCodec::DecodeSamples(coded.data(), decoded.data(), codedLength,
-                                       static_cast<UINT>(decoded.size()), SampleCodec::SignedLong);
-        bool same = decodedWell;
-        if (same)
-        {
-            RunningSum(decoded.data(), samples.size(),
-                       [&](size_t i, int value) { same = same && value == samples[i]; });
-        }
-        if (!same)
+        if (codedLength == 0 ||
+            !SampleCodec::MatchesDifferences(coded.data(), codedLength, samples, count))
         {
             AfxMessageBox(kEncodeFailedMessage);
             AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
@@ -843,6 +1007,7 @@ void CAngularTrace::LoadRecord(CArchive& ar)
     {
         ReadRawRange(ar, first, last);
         SetLoadedRange(first, last);
+        m_rawBeyondRange = false;
         if (version >= kFirstUnsupportedVersion && version <= kLastUnsupportedVersion)
         {
             // The samples read so far are kept; the rest of the record is
@@ -866,6 +1031,7 @@ void CAngularTrace::LoadRecord(CArchive& ar)
     if (first != last)
         ReadCodedRange(ar, first, last);
     SetLoadedRange(first, last);
+    m_rawBeyondRange = false;
     m_indications.Serialize(ar);
     m_cracks.Serialize(ar);
 }
@@ -884,6 +1050,8 @@ int CAngularTrace::ReadStoredCount(CArchive& ar)
 void CAngularTrace::ReadAllRaw(CArchive& ar, int count)
 {
     ar.RequireAvailable(static_cast<ULONGLONG>(count), kSampleBytes);
+    // The whole array is stored, whatever the range says.
+    m_rawBeyondRange = true;
     std::vector<BYTE> block(static_cast<size_t>(kReadBlock) * kSampleBytes);
     for (int done = 0; done < count;)
     {
@@ -905,6 +1073,8 @@ void CAngularTrace::ReadRawRange(CArchive& ar, int first, int last)
     if (total <= 0)
         return;
     ar.RequireAvailable(static_cast<ULONGLONG>(total), kSampleBytes);
+    // Until the range is set after it: a short read leaves samples behind.
+    m_rawBeyondRange = true;
     std::vector<BYTE> block(static_cast<size_t>(kReadBlock) * kSampleBytes);
     for (long long done = 0; done < total;)
     {
@@ -941,18 +1111,31 @@ void CAngularTrace::ReadCodedRange(CArchive& ar, int first, int last)
     std::vector<BYTE> coded(static_cast<size_t>(codedLength));
     if (ar.Read(coded.data(), static_cast<UINT>(coded.size())) != coded.size())
         ThrowBadRecord(ar, CArchiveException::endOfFile);
-    std::vector<BYTE> differences(static_cast<size_t>(total) * kSampleBytes, 0);
-    if (!SampleCodec::DecodeSamples(coded.data(), differences.data(),
-                                    static_cast<UINT>(coded.size()),
-                                    static_cast<UINT>(differences.size()), SampleCodec::SignedLong))
+    m_rawBeyondRange = true;
+    const auto samples = static_cast<size_t>(total);
+    if (first >= 0 && last < GetCount())
+    {
+        // Straight into the array: a trace is loaded while no other thread
+        // uses it.
+        if (!SampleCodec::DecodeDifferences(coded.data(), static_cast<UINT>(coded.size()),
+                                            m_rawSamples.get() + first, samples))
+        {
+            // A damaged block leaves the array as it was before.
+            std::fill_n(m_rawSamples.get() + first, samples, kEmptySample);
+            ThrowBadRecord(ar, CArchiveException::badIndex);
+        }
+        return;
+    }
+    std::vector<std::int32_t> decoded(samples);
+    if (!SampleCodec::DecodeDifferences(coded.data(), static_cast<UINT>(coded.size()),
+                                        decoded.data(), samples))
         ThrowBadRecord(ar, CArchiveException::badIndex);
-    RunningSum(differences.data(), static_cast<size_t>(total),
-               [&](size_t i, int value)
-               {
-                   const long long index = first + static_cast<long long>(i);
-                   if (InArray(index))
-                       Store(m_rawSamples, index, value);
-               });
+    for (size_t i = 0; i < samples; ++i)
+    {
+        const long long index = first + static_cast<long long>(i);
+        if (InArray(index))
+            Store(m_rawSamples, index, decoded[i]);
+    }
 }
 
 void CAngularTrace::SetLoadedRange(int first, int last)

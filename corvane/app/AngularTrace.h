@@ -11,9 +11,11 @@
 // thread draws them and may run the analysis. Every write to the sample
 // arrays and to the first and last index happens under the trace lock (a
 // re-entrant one: Filter takes it and calls Smooth, which takes it again).
-// Single samples and the indices are read without the lock, so every sample
-// that another thread may be reading or writing at the time is accessed
-// atomically (relaxed), and the indices are atomics. Allocate, Clear and
+// Single raw and filtered samples and the indices are read without the
+// lock, so every such sample that another thread may be reading or writing
+// at the time is accessed atomically (relaxed), and the indices are atomics.
+// The smoothed samples, which only the analysis needs, are read under the
+// lock, so the smoothing writes them as plain values. Allocate, Clear and
 // Copy rewrite the arrays wholesale (Allocate also reallocates them): they
 // run only while no other thread uses the trace, as when the document starts
 // or loads an inspection. The turn, last angle and pending sample belong to
@@ -64,6 +66,10 @@ public:
     BOOL Allocate(int count);
     void Clear();
     void Copy(const CAngularTrace& source);
+    // As Copy, but takes the source's arrays instead of copying them; the
+    // source is left with this trace's former arrays. For a trace that was
+    // loaded into a temporary document and is adopted whole.
+    void MoveFrom(CAngularTrace& source);
 
     void AddSample(WORD value, int angle);
     void PlaceSample(int value, int angle);
@@ -91,6 +97,7 @@ public:
     int GetLastIndex() const { return m_lastIndex.load(std::memory_order_relaxed); }
     // The separate signals, -1 outside the array.
     int GetRawSample(int index) const;
+    // Takes the trace lock.
     int GetSmoothedSample(int index) const;
     int GetFilteredSample(int index) const;
     bool IsRawValues() const { return m_rawValues.load(std::memory_order_relaxed); }
@@ -111,15 +118,32 @@ public:
 private:
     using SampleArray = std::unique_ptr<std::int32_t[]>;
 
-    static int Load(const SampleArray& array, long long index);
-    static void Store(const SampleArray& array, long long index, int value);
+    // Relaxed atomic access to one sample. Defined here: the library is
+    // position-independent code, where a call to an out-of-line member stays
+    // a call, once per sample.
+    static int Load(const SampleArray& array, long long index)
+    {
+        return std::atomic_ref<std::int32_t>(array[static_cast<size_t>(index)])
+            .load(std::memory_order_relaxed);
+    }
+    static void Store(const SampleArray& array, long long index, int value)
+    {
+        std::atomic_ref<std::int32_t>(array[static_cast<size_t>(index)])
+            .store(value, std::memory_order_relaxed);
+    }
     bool InArray(long long index) const { return index >= 0 && index < GetCount(); }
     void FillEmpty();
+    void FillEmptyAll();
+    void RawExtent(long long& low, long long& high) const;
+    void FilterRange(int first, int last);
+    double FilteredDeviation(int first, int last, double& mean) const;
     void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);
     void SplitIndex64(long long index, long long& turn, int& angle) const;
     void GetAngularWindow64(long long index, long long& lowIndex, long long& highIndex) const;
     const CIndication* IndicationAt(DWORD index) const;
+    bool Measure(int startIndex, int endIndex, CIndication& indication) const;
+    long long PeakHeight(int startIndex, int endIndex) const;
 
     void StoreRecord(CArchive& ar);
     void LoadRecord(CArchive& ar);
@@ -145,4 +169,13 @@ private:
     std::atomic<int> m_pendingAngle{0};
     std::atomic<int> m_pendingCount{0};
     int m_loadedVersion = 0;
+    // Where the arrays may hold anything but -1 since they were last filled
+    // (every write holds the lock, and so do these): the raw and filtered
+    // samples only inside the recorded range, unless a record of the oldest
+    // versions stored the whole array; the smoothed ones only from
+    // m_smoothedLow to m_smoothedHigh. Filling and smoothing touch that much
+    // and no more, which is a few turns of the hundred in most inspections.
+    bool m_rawBeyondRange = false;
+    long long m_smoothedLow = 0;
+    long long m_smoothedHigh = -1;
 };

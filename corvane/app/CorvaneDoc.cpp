@@ -438,8 +438,10 @@ void CCorvaneDoc::AdoptContents(CDocument& loadedDocument)
 {
     auto& loaded = static_cast<CCorvaneDoc&>(loadedDocument);
     CopyPlainContents(loaded);
-    m_InspectionTrace.Copy(loaded.m_InspectionTrace);
-    m_CalibrationTrace.Copy(loaded.m_CalibrationTrace);
+    // The loaded document is thrown away after this: its traces' arrays are
+    // taken over rather than copied.
+    m_InspectionTrace.MoveFrom(loaded.m_InspectionTrace);
+    m_CalibrationTrace.MoveFrom(loaded.m_CalibrationTrace);
     m_Accelerometer.Copy(loaded.m_Accelerometer);
     m_FrequencySweepData.Copy(loaded.m_FrequencySweepData);
     m_CalibrationResult.Copy(loaded.m_CalibrationResult);

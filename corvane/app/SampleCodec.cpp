@@ -55,17 +55,25 @@ std::uint32_t LoadSample(const BYTE* p, unsigned bits)
     }
 }
 
-void StoreSample(BYTE* p, unsigned bits, std::uint32_t value)
+// A fixed width, so that the bytes are stored as one word.
+template <unsigned Bits> void StoreSample(BYTE* p, std::uint32_t value)
 {
-    for (unsigned i = 0; i < bits / 8; ++i)
-        p[i] = static_cast<BYTE>(value >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little && Bits == 32)
+    {
+        std::memcpy(p, &value, 4);
+    }
+    else
+    {
+        for (unsigned i = 0; i < Bits / 8; ++i)
+            p[i] = static_cast<BYTE>(value >> (8 * i));
+    }
 }
 
 // Signed samples are folded onto the unsigned numbers so that small
 // magnitudes of either sign get short codes: v >= 0 becomes 2v, v < 0
 // becomes 1 - 2v. All of it is 32-bit unsigned arithmetic, as in the stored
 // streams.
-std::uint32_t MapSample(std::uint32_t raw, SampleFormat format)
+constexpr std::uint32_t MapSample(std::uint32_t raw, SampleFormat format)
 {
     if (!format.isSigned)
         return raw;
@@ -80,20 +88,29 @@ std::uint32_t MapSample(std::uint32_t raw, SampleFormat format)
 // samples, the 32-bit arithmetic both cut down to 1. No other sample maps to
 // 1, so 1 unmaps to that value; read as the plain formula it would give 0
 // and the sample would be lost.
-std::uint32_t UnmapSample(std::uint32_t u, SampleFormat format)
+constexpr std::uint32_t UnmapSample(std::uint32_t u, SampleFormat format)
 {
     if (!format.isSigned)
         return u;
-    if ((u & 1u) == 0)
-        return u >> 1;
-    if (u == 1)
-        return 1u << (format.bits - 1);
-    return 0u - (u >> 1);
+    // Without branches: the signs of differences follow no pattern a branch
+    // predictor could learn. Odd u gives -(u >> 1), and 1 (which gives 0
+    // that way) the most negative value.
+    const std::uint32_t negative = 0u - (u & 1u);
+    const std::uint32_t magnitude = u >> 1;
+    return ((magnitude ^ negative) - negative) |
+           (static_cast<std::uint32_t>(u == 1) << (format.bits - 1));
 }
 
 unsigned BitLength(std::uint32_t u)
 {
     return static_cast<unsigned>(std::bit_width(u));
+}
+
+// The same without a branch for 0, which the decoder would mispredict: its
+// next parameter waits for the length.
+unsigned BitLengthWithoutBranch(std::uint32_t u)
+{
+    return 32u - static_cast<unsigned>(__builtin_clz(u | 1u)) - (u == 0 ? 1u : 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -184,13 +201,14 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Bit reader: bits past the end read as 0 and do not advance the position.
+// Bit reader: bits past the end read as 0. The position runs on past the end
+// as they are read, which is how a stream that ran short is told.
 
 class BitReader
 {
 public:
     BitReader(const BYTE* data, std::size_t size)
-        : m_data(data), m_totalBits(std::uint64_t{size} * 8)
+        : m_next(data), m_end(data + size), m_totalBits(std::uint64_t{size} * 8)
     {
     }
 
@@ -199,9 +217,11 @@ public:
     {
         if (count == 0)
             return 0;
-        const std::uint64_t window = Window();
-        Advance(count);
-        return static_cast<std::uint32_t>(window >> (64 - count));
+        if (m_available < count)
+            Refill();
+        const auto bits = static_cast<std::uint32_t>(m_buffer >> (64 - count));
+        Consume(count);
+        return bits;
     }
 
     // Counts one-bits up to and including the first zero-bit (which is not
@@ -212,71 +232,90 @@ public:
         std::uint64_t count = 0;
         for (;;)
         {
-            const std::uint64_t left = m_totalBits - m_position;
-            const auto ones = static_cast<unsigned>(std::countl_one(Window()));
-            if (ones >= left)
+            if (m_available < kRefillBits)
+                Refill();
+            const auto ones = static_cast<unsigned>(std::countl_one(m_buffer));
+            if (ones < m_available)
             {
-                count += left;
-                Advance(left + 1);
-                return count;
-            }
-            if (ones < kWindowBits)
-            {
-                m_position += ones + 1;
+                Consume(ones + 1);
                 return count + ones;
             }
-            count += kWindowBits;
-            m_position += kWindowBits;
+            count += m_available;
+            Consume(m_available);
         }
     }
 
-    bool RanPastEnd() const { return m_ranPastEnd; }
+    // The common code: a quotient of at most 8 in unary, then k < 32
+    // remainder bits, as the value (q << k) | remainder in 32-bit arithmetic.
+    // False, having read nothing, for any other code.
+    bool ReadShortCode(unsigned k, std::uint32_t& u)
+    {
+        if (m_end - m_next >= 8)
+            LoadWord();
+        else if (m_available < kRefillBits)
+            Refill();
+        // The low bit set keeps the bit scan free of its branch for 0; it
+        // can only shorten a count beyond what matters here.
+        const auto ones = static_cast<unsigned>(__builtin_clzll(~m_buffer | 1));
+        if (ones > kShortQuotient || k >= 32)
+            return false;
+        // At least 56 bits are there: the code takes at most 9 + 31.
+        const std::uint64_t rest = m_buffer << (ones + 1);
+        u = (std::uint32_t{ones} << k) | static_cast<std::uint32_t>((rest >> 1) >> (63 - k));
+        Consume(ones + 1 + k);
+        return true;
+    }
+
+    bool RanPastEnd() const { return m_position > m_totalBits; }
 
 private:
-    // Bits from the position on, the next bit in bit 63. At least kWindowBits
-    // of them are bits of the input or zeros past its end.
-    static constexpr unsigned kWindowBits = 57;
+    // After a refill the buffer holds at least this many bits.
+    static constexpr unsigned kRefillBits = 56;
+    static constexpr unsigned kShortQuotient = 8;
 
-    std::uint64_t Window() const
+    // Tops the buffer up to 56..63 bits. The bits below those counted are
+    // either 0 or the stream's next bits, so or-ing the next bytes in again
+    // is harmless.
+    void Refill()
     {
-        const std::uint64_t byteIndex = m_position / 8;
-        const std::uint64_t size = m_totalBits / 8;
-        std::uint64_t window = 0;
-        if (byteIndex + 8 <= size)
+        if (m_end - m_next >= 8)
         {
-            std::memcpy(&window, m_data + byteIndex, 8);
-            if constexpr (std::endian::native == std::endian::little)
-                window = __builtin_bswap64(window);
+            LoadWord();
+            return;
         }
-        else
+        while (m_available < kRefillBits)
         {
-            for (std::uint64_t i = 0; i < 8; ++i)
-            {
-                window <<= 8;
-                if (byteIndex + i < size)
-                    window |= m_data[byteIndex + i];
-            }
-        }
-        return window << (m_position % 8);
-    }
-
-    void Advance(std::uint64_t count)
-    {
-        if (count > m_totalBits - m_position)
-        {
-            m_position = m_totalBits;
-            m_ranPastEnd = true;
-        }
-        else
-        {
-            m_position += count;
+            if (m_next < m_end)
+                m_buffer |= std::uint64_t{*m_next++} << (kRefillBits - m_available);
+            m_available += 8;
         }
     }
 
-    const BYTE* m_data;
+    // Needs 8 bytes left in the input.
+    void LoadWord()
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, m_next, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        m_buffer |= word >> m_available;
+        m_next += (63 - m_available) / 8;
+        m_available |= kRefillBits;
+    }
+
+    void Consume(unsigned count)
+    {
+        m_buffer <<= count;
+        m_available -= count;
+        m_position += count;
+    }
+
+    const BYTE* m_next;
+    const BYTE* m_end;
     std::uint64_t m_totalBits;
     std::uint64_t m_position = 0;
-    bool m_ranPastEnd = false;
+    std::uint64_t m_buffer = 0; // the next bit in bit 63
+    unsigned m_available = 0;   // bits of the buffer not yet read
 };
 
 // ---------------------------------------------------------------------------
@@ -286,6 +325,9 @@ constexpr unsigned kRingSize = 16;
 constexpr unsigned kMaxParameter = 32;
 constexpr unsigned kShortQuotientLimit = 8; // quotients up to this are plain unary
 constexpr unsigned kLongestPrefix = kShortQuotientLimit + 32;
+// A code of a quotient up to the limit, its end bit and this many remainder
+// bits takes at most 32 bits.
+constexpr unsigned kShortCodeRemainder = 32 - kShortQuotientLimit - 1;
 
 // The parameter of samples 16 on: the rounded mean bit length of the sixteen
 // samples before.
@@ -295,14 +337,13 @@ unsigned RingParameter(unsigned ringSum)
 }
 
 // The start parameter: the rounded mean bit length of the first m samples,
-// at least 1 because 0 marks the raw form.
-unsigned StartParameter(const BYTE* source, std::size_t count, SampleFormat format)
+// at least 1 because 0 marks the raw form. `mapped(j)` is sample j folded.
+template <class Mapped> unsigned StartParameter(std::size_t count, Mapped mapped)
 {
     const std::size_t m = std::min<std::size_t>(count, kRingSize);
     std::size_t sum = 0;
     for (std::size_t j = 0; j < m; ++j)
-        sum +=
-            BitLength(MapSample(LoadSample(source + j * (format.bits / 8), format.bits), format));
+        sum += BitLength(mapped(j));
     const auto k = static_cast<unsigned>((sum + m / 2) / m);
     return std::max(k, 1u);
 }
@@ -365,15 +406,118 @@ std::uint32_t ReadCode(BitReader& in, unsigned k, bool& damaged)
     return ReadRemainder(in, q, k);
 }
 
-void WriteRaw(const BYTE* source, BYTE* destination, std::size_t capacity, std::size_t count,
-              SampleFormat format, BitWriter& out)
+template <class Mapped>
+void WriteRaw(BYTE* destination, std::size_t capacity, std::size_t count, unsigned bits,
+              Mapped mapped, BitWriter& out)
 {
     // The failed attempt has left bits behind; the stream is rewritten whole.
     std::memset(destination, 0, capacity);
     out.Restart(1);
-    const unsigned size = format.bits / 8;
     for (std::size_t j = 0; j < count; ++j)
-        out.Write(MapSample(LoadSample(source + j * size, format.bits), format), format.bits);
+        out.Write(mapped(j), bits);
+}
+
+// Codes `count` samples of `bits` bits each, `sourceLength` bytes of them,
+// sample j folded being `mapped(j)`.
+template <class Mapped>
+UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bits, Mapped mapped)
+{
+    const std::size_t capacity = std::size_t{sourceLength} + 1;
+    BitWriter out(destination, capacity);
+    const unsigned k0 = StartParameter(count, mapped);
+    out.Write(k0, 8);
+
+    std::array<unsigned, kRingSize> ring{};
+    unsigned ringSum = 0;
+    bool raw = false;
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        const std::uint32_t u = mapped(j);
+        const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
+        // The common code (a short unary quotient and remainder) in one write.
+        if (k <= kShortCodeRemainder && (u >> k) <= kShortQuotientLimit)
+        {
+            const std::uint32_t q = u >> k;
+            out.Write((((std::uint32_t{1} << q) - 1) << (k + 1)) |
+                          (u & ((std::uint32_t{1} << k) - 1)),
+                      q + 1 + k);
+        }
+        else
+            WriteCode(out, u, k);
+        const unsigned length = BitLength(u);
+        unsigned& slot = ring[j % kRingSize];
+        ringSum += length - slot;
+        slot = length;
+        // Checking after each sample is the check before the next one and
+        // the final check after the last.
+        if (out.Position() / 8 > sourceLength)
+        {
+            raw = true;
+            break;
+        }
+    }
+    if (raw)
+        WriteRaw(destination, capacity, count, bits, mapped, out);
+    out.Finish();
+    return static_cast<UINT>((out.Position() + 7) / 8);
+}
+
+// Decodes `count` samples of the format, handing sample j (unfolded, in its
+// low bits) to `take(j, value)`, which returns false to stop early. False
+// when the stream is damaged or `take` stopped.
+template <unsigned Bits, bool Signed, class Take>
+bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
+{
+    constexpr SampleFormat format{Bits, Signed};
+    BitReader in(source, sourceLength);
+    const unsigned k0 = in.Read(8);
+    bool damaged = k0 > kMaxParameter;
+    if (k0 == 0)
+    {
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            if (!take(j, UnmapSample(in.Read(Bits), format)))
+                return false;
+        }
+        return !in.RanPastEnd();
+    }
+
+    std::array<unsigned, kRingSize> ring{};
+    unsigned ringSum = 0;
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
+        std::uint32_t u = 0;
+        if (!in.ReadShortCode(k, u))
+            u = ReadCode(in, k, damaged);
+        if (!take(j, UnmapSample(u, format)))
+            return false;
+        const unsigned length = BitLengthWithoutBranch(u);
+        unsigned& slot = ring[j % kRingSize];
+        ringSum += length - slot;
+        slot = length;
+    }
+    return !damaged && !in.RanPastEnd();
+}
+
+template <unsigned Bits, bool Signed>
+bool DecodeInto(const BYTE* source, BYTE* destination, UINT sourceLength, std::size_t count)
+{
+    return Decode<Bits, Signed>(source, sourceLength, count,
+                                [destination](std::size_t j, std::uint32_t value)
+                                {
+                                    StoreSample<Bits>(destination + j * (Bits / 8), value);
+                                    return true;
+                                });
+}
+
+// The folded difference of sample j and the one before (0 before the first):
+// 32-bit two's complement, as the stored blocks hold them.
+std::uint32_t FoldedDifference(const std::int32_t* samples, std::size_t j)
+{
+    const auto current = static_cast<std::uint32_t>(samples[j]);
+    const auto previous = j == 0 ? 0u : static_cast<std::uint32_t>(samples[j - 1]);
+    return MapSample(current - previous, SampleFormat{32, true});
 }
 
 // ---------------------------------------------------------------------------
@@ -439,36 +583,9 @@ UINT EncodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, int
     const std::size_t count = sourceLength / size;
     if (count == 0)
         return 0;
-
-    const std::size_t capacity = std::size_t{sourceLength} + 1;
-    BitWriter out(destination, capacity);
-    const unsigned k0 = StartParameter(source, count, format);
-    out.Write(k0, 8);
-
-    std::array<unsigned, kRingSize> ring{};
-    unsigned ringSum = 0;
-    bool raw = false;
-    for (std::size_t j = 0; j < count; ++j)
-    {
-        const std::uint32_t u = MapSample(LoadSample(source + j * size, format.bits), format);
-        const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
-        WriteCode(out, u, k);
-        const unsigned length = BitLength(u);
-        unsigned& slot = ring[j % kRingSize];
-        ringSum += length - slot;
-        slot = length;
-        // Checking after each sample is the check before the next one and
-        // the final check after the last.
-        if (out.Position() / 8 > sourceLength)
-        {
-            raw = true;
-            break;
-        }
-    }
-    if (raw)
-        WriteRaw(source, destination, capacity, count, format, out);
-    out.Finish();
-    return static_cast<UINT>((out.Position() + 7) / 8);
+    return Encode(destination, count, sourceLength, format.bits,
+                  [source, size, format](std::size_t j)
+                  { return MapSample(LoadSample(source + j * size, format.bits), format); });
 }
 
 bool DecodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, UINT destinationLength,
@@ -477,35 +594,59 @@ bool DecodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, UIN
     const SampleFormat format = FormatOf(type);
     if (format.bits == 0)
         return false;
-    const unsigned size = format.bits / 8;
-    const std::size_t count = destinationLength / size;
+    const std::size_t count = destinationLength / (format.bits / 8);
     if (count == 0)
         return true;
-
-    BitReader in(source, sourceLength);
-    const unsigned k0 = in.Read(8);
-    bool damaged = k0 > kMaxParameter;
-    if (k0 == 0)
+    switch (type)
     {
-        for (std::size_t j = 0; j < count; ++j)
-            StoreSample(destination + j * size, format.bits,
-                        UnmapSample(in.Read(format.bits), format));
-        return !in.RanPastEnd();
+    case SignedByte:
+        return DecodeInto<8, true>(source, destination, sourceLength, count);
+    case UnsignedByte:
+        return DecodeInto<8, false>(source, destination, sourceLength, count);
+    case SignedShort:
+        return DecodeInto<16, true>(source, destination, sourceLength, count);
+    case UnsignedShort:
+        return DecodeInto<16, false>(source, destination, sourceLength, count);
+    case SignedLong:
+        return DecodeInto<32, true>(source, destination, sourceLength, count);
+    default:
+        return DecodeInto<32, false>(source, destination, sourceLength, count);
     }
+}
 
-    std::array<unsigned, kRingSize> ring{};
-    unsigned ringSum = 0;
-    for (std::size_t j = 0; j < count; ++j)
-    {
-        const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
-        const std::uint32_t u = ReadCode(in, k, damaged);
-        StoreSample(destination + j * size, format.bits, UnmapSample(u, format));
-        const unsigned length = BitLength(u);
-        unsigned& slot = ring[j % kRingSize];
-        ringSum += length - slot;
-        slot = length;
-    }
-    return !damaged && !in.RanPastEnd();
+UINT EncodeDifferences(const std::int32_t* samples, std::size_t count, BYTE* destination)
+{
+    if (count == 0)
+        return 0;
+    return Encode(destination, count, static_cast<UINT>(count * 4), 32,
+                  [samples](std::size_t j) { return FoldedDifference(samples, j); });
+}
+
+bool DecodeDifferences(const BYTE* source, UINT sourceLength, std::int32_t* samples,
+                       std::size_t count)
+{
+    // Summed in unsigned arithmetic: a damaged stream must not make the sum
+    // overflow a signed integer.
+    std::uint32_t sum = 0;
+    return Decode<32, true>(source, sourceLength, count,
+                            [samples, &sum](std::size_t j, std::uint32_t difference)
+                            {
+                                sum += difference;
+                                samples[j] = static_cast<std::int32_t>(sum);
+                                return true;
+                            });
+}
+
+bool MatchesDifferences(const BYTE* source, UINT sourceLength, const std::int32_t* samples,
+                        std::size_t count)
+{
+    std::uint32_t sum = 0;
+    return Decode<32, true>(source, sourceLength, count,
+                            [samples, &sum](std::size_t j, std::uint32_t difference)
+                            {
+                                sum += difference;
+                                return static_cast<std::int32_t>(sum) == samples[j];
+                            });
 }
 
 UINT EncodeRuns(const BYTE* source, BYTE* destination, UINT sourceLength)

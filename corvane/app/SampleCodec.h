@@ -10,6 +10,9 @@
 
 #include "base/WinTypes.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace SampleCodec
 {
 
@@ -39,6 +42,24 @@ UINT EncodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, int
 // ignore the result.
 bool DecodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, UINT destinationLength,
                    int type);
+
+// The trace's coded block: `count` samples coded as the differences of
+// consecutive ones (the first taken from 0) in 32-bit two's complement, as
+// signed 32-bit samples. The bytes are those EncodeSamples writes for those
+// differences; `destination` must hold count * 4 + 1 bytes. Returns the
+// number of bytes written (0 for no samples).
+UINT EncodeDifferences(const std::int32_t* samples, std::size_t count, BYTE* destination);
+
+// Decodes such a block into `count` samples (the running sum of the
+// differences). False as DecodeSamples is; the samples are written all the
+// same.
+bool DecodeDifferences(const BYTE* source, UINT sourceLength, std::int32_t* samples,
+                       std::size_t count);
+
+// Whether the block decodes, undamaged, to exactly these samples. Reads the
+// stream once and writes nothing.
+bool MatchesDifferences(const BYTE* source, UINT sourceLength, const std::int32_t* samples,
+                        std::size_t count);
 
 // Compresses `source` with the byte run-length coder. `destination` must hold
 // (sourceLength * 257) / 256 + 1 bytes, which is the most any input needs.

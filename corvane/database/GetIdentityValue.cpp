@@ -18,8 +18,9 @@ void CGetIdentityValue::DoFieldExchange(CFieldExchange* pFX)
 
 int CGetIdentityValue::Read(CDatabaseConnection* database)
 {
-    CGetIdentityValue identity(database);
-    if (!identity.Open() || identity.IsEOF())
+    // Read after every new row: the connection keeps the query prepared.
+    long identity = 0;
+    if (!database->QuerySingleLong(database->GetIdentityQuery(), identity))
         return 0;
-    return identity.m_Identity;
+    return static_cast<int>(identity);
 }

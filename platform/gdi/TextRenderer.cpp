@@ -14,6 +14,26 @@ namespace
 // GDI draws each glyph with its own advance: no kerning, no ligatures.
 constexpr const char* kPlainGlyphs = "kern=0,liga=0,clig=0";
 
+// Laid-out lines kept at most; past that the kept ones are dropped.
+constexpr std::size_t kMaxLayouts = 1024;
+
+// Everything a laid-out line depends on.
+std::string LayoutKey(const CTextRenderer::Font& font, std::string_view text, int underlineIndex)
+{
+    std::string key(text);
+    key += '\0';
+    key += font.face->GetFamily();
+    const auto append = [&key](const auto& value)
+    { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    append(font.face->GetWeight());
+    append(font.face->GetStyle());
+    append(font.em);
+    append(font.underline);
+    append(font.strikeOut);
+    append(underlineIndex);
+    return key;
+}
+
 void SetOptions(PangoContext* context, bool hintMetrics, bool antialias)
 {
     cairo_font_options_t* options = cairo_font_options_create();
@@ -33,23 +53,43 @@ CTextRenderer::CTextRenderer(bool hintMetrics) : m_hintMetrics(hintMetrics)
 {
     m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     SetOptions(m_context, hintMetrics, true);
-    m_layout = pango_layout_new(m_context);
-    pango_layout_set_single_paragraph_mode(m_layout, TRUE);
 }
 
 CTextRenderer::~CTextRenderer()
 {
-    g_object_unref(m_layout);
+    ClearLayouts();
     g_object_unref(m_context);
+}
+
+void CTextRenderer::ClearLayouts()
+{
+    m_layouts.clear();
 }
 
 void CTextRenderer::SetAntialias(bool antialias)
 {
     SetOptions(m_context, m_hintMetrics, antialias);
-    pango_layout_context_changed(m_layout);
+    // Lines laid out for the former options are laid out again.
+    ClearLayouts();
 }
 
-void CTextRenderer::Prepare(const Font& font, std::string_view text, int underlineIndex)
+PangoLayout* CTextRenderer::Prepare(const Font& font, std::string_view text, int underlineIndex)
+{
+    std::string key = LayoutKey(font, text, underlineIndex);
+    if (const auto kept = m_layouts.find(key); kept != m_layouts.end())
+        return kept->second.get();
+    if (m_layouts.size() >= kMaxLayouts)
+        ClearLayouts();
+    LayoutPtr layout(pango_layout_new(m_context));
+    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
+    LayOut(layout.get(), font, text, underlineIndex);
+    PangoLayout* const laidOut = layout.get();
+    m_layouts.emplace(std::move(key), std::move(layout));
+    return laidOut;
+}
+
+void CTextRenderer::LayOut(PangoLayout* layout, const Font& font, std::string_view text,
+                           int underlineIndex) const
 {
     // Line breaks take no room in one line of GDI text.
     std::string kept;
@@ -65,9 +105,9 @@ void CTextRenderer::Prepare(const Font& font, std::string_view text, int underli
         kept += c;
     }
     const std::string utf8 = Win1252ToUtf8(kept);
-    pango_layout_set_text(m_layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     PangoFontDescription* description = font.face->NewDescription(font.em);
-    pango_layout_set_font_description(m_layout, description);
+    pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
 
     PangoAttrList* attributes = pango_attr_list_new();
@@ -85,7 +125,7 @@ void CTextRenderer::Prepare(const Font& font, std::string_view text, int underli
         prefix->end_index = static_cast<guint>(before.size() + one.size());
         pango_attr_list_insert(attributes, prefix);
     }
-    pango_layout_set_attributes(m_layout, attributes);
+    pango_layout_set_attributes(layout, attributes);
     pango_attr_list_unref(attributes);
 }
 
@@ -119,9 +159,9 @@ double CTextRenderer::MeasureWidth(const Font& font, std::string_view text)
 {
     if (text.empty())
         return 0;
-    Prepare(font, text, -1);
+    PangoLayout* layout = Prepare(font, text, -1);
     PangoRectangle logical;
-    pango_layout_get_extents(m_layout, nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     return logical.width / double(PANGO_SCALE) * font.xScale;
 }
 
@@ -130,8 +170,8 @@ void CTextRenderer::Draw(cairo_t* cr, const Font& font, std::string_view text, d
 {
     if (text.empty())
         return;
-    Prepare(font, text, underlineIndex);
-    const double baseline = pango_layout_get_baseline(m_layout) / double(PANGO_SCALE);
+    PangoLayout* layout = Prepare(font, text, underlineIndex);
+    const double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
                          GetBValue(color) / 255.0);
@@ -141,6 +181,6 @@ void CTextRenderer::Draw(cairo_t* cr, const Font& font, std::string_view text, d
     if (font.xScale != 1.0)
         cairo_scale(cr, font.xScale, 1.0);
     cairo_move_to(cr, 0, -baseline);
-    pango_cairo_show_layout(cr, m_layout);
+    pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
 }

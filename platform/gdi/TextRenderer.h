@@ -11,7 +11,10 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <memory>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 class CTextRenderer
 {
@@ -61,9 +64,21 @@ public:
               double angle, COLORREF color, int underlineIndex = -1);
 
 private:
-    void Prepare(const Font& font, std::string_view text, int underlineIndex);
+    // The laid-out line for the font and text. A display draws the same few
+    // labels hundreds of times a repaint, so each distinct one is laid out
+    // once and kept.
+    PangoLayout* Prepare(const Font& font, std::string_view text, int underlineIndex);
+    void LayOut(PangoLayout* layout, const Font& font, std::string_view text,
+                int underlineIndex) const;
+    void ClearLayouts();
+
+    struct LayoutUnref
+    {
+        void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+    };
+    using LayoutPtr = std::unique_ptr<PangoLayout, LayoutUnref>;
 
     PangoContext* m_context = nullptr;
-    PangoLayout* m_layout = nullptr;
+    std::unordered_map<std::string, LayoutPtr> m_layouts;
     bool m_hintMetrics;
 };

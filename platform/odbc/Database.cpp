@@ -82,6 +82,7 @@ void CDatabase::Close()
 {
     if (m_hdbc == SQL_NULL_HDBC)
         return;
+    m_queries.clear();
     if (m_bInTransaction)
         EndTransaction(SQL_ROLLBACK);
     SQLDisconnect(m_hdbc);
@@ -109,6 +110,26 @@ long CDatabase::ExecuteSQL(LPCTSTR sql, const std::vector<CDBValue>& params)
     {
         return -1;
     }
+}
+
+BOOL CDatabase::QuerySingleLong(LPCTSTR sql, long& value)
+{
+    if (!IsOpen())
+        AfxThrowDBException("The database is not open.");
+    // One statement handle for the query, kept with the connection. It is
+    // executed directly each time: the SQLite driver answers a prepared
+    // SELECT run again after its cursor was closed with no row every other
+    // time.
+    std::unique_ptr<CStatement>& statement = m_queries[std::string(sql)];
+    if (!statement)
+        statement = std::make_unique<CStatement>(m_hdbc);
+    statement->Execute(sql, {});
+    if (!statement->Fetch())
+        return FALSE;
+    const CDBValue read = statement->GetValue(1, CDBValue::kLong, 0);
+    statement->CloseCursor();
+    value = read.m_bNull ? 0 : read.m_long;
+    return TRUE;
 }
 
 BOOL CDatabase::BeginTrans()

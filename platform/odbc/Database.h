@@ -11,7 +11,12 @@
 
 #include "odbc/OdbcApi.h"
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
+
+class CStatement;
 
 class CDatabase
 {
@@ -45,6 +50,11 @@ public:
     // say).
     long ExecuteSQL(LPCTSTR sql, const std::vector<CDBValue>& params);
 
+    // Runs a query of one number (a key just made, a count) on a statement
+    // the connection keeps for it. FALSE when it gives no row; a NULL reads
+    // as 0.
+    BOOL QuerySingleLong(LPCTSTR sql, long& value);
+
     // Statements up to CommitTrans or Rollback form one transaction.
     BOOL BeginTrans();
     BOOL CommitTrans();
@@ -61,6 +71,7 @@ private:
 
     CString m_strConnect;
     bool m_bInTransaction = false;
+    std::map<std::string, std::unique_ptr<CStatement>> m_queries;
 };
 
 // The process's one ODBC environment handle (ODBC 3).

@@ -68,6 +68,7 @@ BOOL CRecordset::Open(UINT openType, LPCTSTR sql, DWORD options)
 void CRecordset::Close()
 {
     m_pStatement.reset();
+    m_pInsertStatement.reset();
     m_rows.clear();
     m_nullFlags.clear();
     m_nEditMode = noMode;
@@ -334,23 +335,22 @@ BOOL CRecordset::Update()
     CString sql;
     if (mode == addnew)
     {
-        CString names;
-        CString markers;
         for (std::size_t i = 0; i < values.size(); ++i)
         {
-            if (static_cast<int>(i) == key)
-                continue;
-            if (!names.IsEmpty())
-            {
-                names += ", ";
-                markers += ", ";
-            }
-            names += m_fields[i].m_strName;
-            markers += "?";
-            params.push_back(values[i]);
+            if (static_cast<int>(i) != key)
+                params.push_back(values[i]);
         }
-        sql = "INSERT INTO " + m_strTable + " (" + names + ") VALUES (" + markers + ")";
-        m_pDatabase->ExecuteSQL(sql, params);
+        if (!m_pDatabase || !m_pDatabase->IsOpen())
+            AfxThrowDBException("The database is not open.");
+        // The same INSERT for every new row: prepared once, run with each
+        // row's values.
+        if (!m_pInsertStatement)
+        {
+            auto statement = std::make_unique<CStatement>(m_pDatabase->m_hdbc);
+            statement->Prepare(InsertSQL(key));
+            m_pInsertStatement = std::move(statement);
+        }
+        m_pInsertStatement->ExecutePrepared(params);
         if (!m_bBOF && !m_bEOF && m_nCurrent < m_rows.size())
             LoadCurrent();
         return TRUE;
@@ -375,6 +375,25 @@ BOOL CRecordset::Update()
     if (m_nCurrent < m_rows.size())
         m_rows[m_nCurrent] = values;
     return TRUE;
+}
+
+CString CRecordset::InsertSQL(int key) const
+{
+    CString names;
+    CString markers;
+    for (std::size_t i = 0; i < m_fields.size(); ++i)
+    {
+        if (static_cast<int>(i) == key)
+            continue;
+        if (!names.IsEmpty())
+        {
+            names += ", ";
+            markers += ", ";
+        }
+        names += m_fields[i].m_strName;
+        markers += "?";
+    }
+    return "INSERT INTO " + m_strTable + " (" + names + ") VALUES (" + markers + ")";
 }
 
 void CRecordset::CancelUpdate()

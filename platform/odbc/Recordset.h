@@ -114,9 +114,11 @@ private:
     void LoadCurrent();
     std::vector<CDBValue> StoreFields();
     int KeyIndex();
+    CString InsertSQL(int key) const;
     void RequireUpdatable() const;
 
     std::unique_ptr<CStatement> m_pStatement;
+    std::unique_ptr<CStatement> m_pInsertStatement;
     std::vector<CFieldInfo> m_fields;
     CString m_strRequestedSQL;
     CString m_strSQL;

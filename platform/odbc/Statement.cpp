@@ -2,13 +2,12 @@
 
 #include "odbc/DBException.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <limits>
 
-namespace
-{
-struct BoundParameter
+struct CStatement::BoundParameter
 {
     std::string text;
     SQLINTEGER integer = 0;
@@ -16,6 +15,13 @@ struct BoundParameter
     SQL_TIMESTAMP_STRUCT timestamp{};
     SQLLEN indicator = 0;
 };
+
+namespace
+{
+using BoundParameter = CStatement::BoundParameter;
+
+// Pieces of long values are read in blocks of this size.
+constexpr std::size_t kLongChunk = 64 * 1024;
 
 SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& date)
 {
@@ -108,20 +114,55 @@ CStatement::~CStatement()
         SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
 }
 
-void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params)
+void CStatement::BindParameters(const std::vector<CDBValue>& params)
 {
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
     SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
-    std::vector<BoundParameter> bound(params.size());
+    // The bound buffers must stay where they are until the statement ran.
+    m_bound.assign(params.size(), BoundParameter{});
     for (std::size_t i = 0; i < params.size(); ++i)
-        BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], bound[i]);
-    std::string text = sql.ToUtf8();
-    const SQLRETURN rc = SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
-                                       static_cast<SQLINTEGER>(text.size()));
+        BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], m_bound[i]);
+}
+
+void CStatement::CheckExecuted(SQLRETURN rc)
+{
     // An UPDATE or DELETE that touched no row answers SQL_NO_DATA.
     if (rc == SQL_NO_DATA)
         return;
     ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
+}
+
+void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params)
+{
+    BindParameters(params);
+    std::string text = sql.ToUtf8();
+    CheckExecuted(SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                                static_cast<SQLINTEGER>(text.size())));
+}
+
+void CStatement::Prepare(const CString& sql)
+{
+    SQLFreeStmt(m_hstmt, SQL_CLOSE);
+    std::string text = sql.ToUtf8();
+    ThrowIfFailed(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                             static_cast<SQLINTEGER>(text.size())),
+                  SQL_HANDLE_STMT, m_hstmt);
+}
+
+void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
+{
+    BindParameters(params);
+    CheckExecuted(SQLExecute(m_hstmt));
+}
+
+unsigned char* CStatement::Chunk(std::size_t size)
+{
+    if (m_chunkSize < size)
+    {
+        m_chunk = std::make_unique_for_overwrite<unsigned char[]>(size);
+        m_chunkSize = size;
+    }
+    return m_chunk.get();
 }
 
 bool CStatement::Fetch()
@@ -206,12 +247,16 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     const std::size_t byteLimit =
         text ? (maxLength > SIZE_MAX / 4 ? SIZE_MAX : maxLength * 4) : maxLength;
     std::vector<unsigned char> bytes;
-    std::vector<unsigned char> chunk(64 * 1024);
+    // A text field's whole length and its terminator fit in one piece.
+    const std::size_t chunkSize =
+        text ? std::min(kLongChunk, byteLimit == SIZE_MAX ? kLongChunk : byteLimit + 1)
+             : kLongChunk;
+    unsigned char* const chunk = Chunk(chunkSize);
     bool first = true;
     for (;;)
     {
-        const SQLRETURN rc = SQLGetData(m_hstmt, number, cType, chunk.data(),
-                                        static_cast<SQLLEN>(chunk.size()), &indicator);
+        const SQLRETURN rc =
+            SQLGetData(m_hstmt, number, cType, chunk, static_cast<SQLLEN>(chunkSize), &indicator);
         if (rc == SQL_NO_DATA)
             break;
         ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
@@ -225,7 +270,7 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         }
         first = false;
         // SQL_C_CHAR pieces end in a terminator that is not part of the data.
-        const std::size_t room = text ? chunk.size() - 1 : chunk.size();
+        const std::size_t room = text ? chunkSize - 1 : chunkSize;
         std::size_t got = room;
         if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < room)
             got = static_cast<std::size_t>(indicator);
@@ -233,12 +278,12 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         {
             if (!text)
                 ThrowColumnError(column, "holds more bytes than its field may take");
-            bytes.insert(bytes.end(), chunk.begin(),
-                         chunk.begin() + static_cast<std::ptrdiff_t>(byteLimit - bytes.size()));
+            bytes.insert(bytes.end(), chunk, chunk + (byteLimit - bytes.size()));
             break;
         }
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
-        if (rc == SQL_SUCCESS)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+        // Text cut at its field's length needs no further piece.
+        if (rc == SQL_SUCCESS || (text && bytes.size() == byteLimit))
             break;
     }
     if (!text)

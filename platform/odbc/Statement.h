@@ -8,6 +8,8 @@
 #include "odbc/OdbcApi.h"
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
 class CStatement
@@ -19,6 +21,10 @@ public:
     CStatement& operator=(const CStatement&) = delete;
 
     void Execute(const CString& sql, const std::vector<CDBValue>& params);
+    // Prepares a statement once, to execute it again and again with new
+    // parameters (a recordset's INSERT for each new row).
+    void Prepare(const CString& sql);
+    void ExecutePrepared(const std::vector<CDBValue>& params);
     // False after the last row.
     bool Fetch();
     int GetColumnCount();
@@ -31,6 +37,19 @@ public:
     long GetRowCount();
     void CloseCursor();
 
+    // A parameter's value as the driver reads it.
+    struct BoundParameter;
+
 private:
+    void BindParameters(const std::vector<CDBValue>& params);
+    // Throws for a failure; an UPDATE or DELETE that touched no row is none.
+    void CheckExecuted(SQLRETURN rc);
+    unsigned char* Chunk(std::size_t size);
+
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
+    std::vector<BoundParameter> m_bound;
+    // The buffer column pieces are read into, reused from row to row. The
+    // drivers may pad all of it, so it is as small as the field allows.
+    std::unique_ptr<unsigned char[]> m_chunk;
+    std::size_t m_chunkSize = 0;
 };

@@ -434,6 +434,45 @@ TEST(SampleCodec, TruncatedStreamsReadMissingBitsAsZero)
     EXPECT_EQ(d.samples, Bytes({0xEF, 0xBE, 0xAD, 0xDE, 0x00, 0x00, 0x00, 0x12}));
 }
 
+// The trace's own entry points code the samples without a byte buffer of
+// their differences; their streams are those of the plain coder, and the
+// check fails for any sample that differs and for a short block.
+TEST(SampleCodec, TraceBlocksAreThePlainCodersStreams)
+{
+    std::vector<std::vector<std::int32_t>> traces = {
+        RealisticTrace(1440, 3),
+        {-1, -1, 0, 1023, -1},
+        {INT_MIN, INT_MAX, INT_MIN, 0, INT_MAX, -1, 7},
+        {42},
+    };
+    std::mt19937 random(9);
+    traces.emplace_back(300);
+    for (auto& sample : traces.back())
+        sample = static_cast<std::int32_t>(random());
+    for (const auto& samples : traces)
+    {
+        const Bytes expected = Encode(SampleBytes(Differences(samples)), SignedLong);
+        Bytes coded(samples.size() * 4 + 1);
+        const UINT length = EncodeDifferences(samples.data(), samples.size(), coded.data());
+        coded.resize(length);
+        EXPECT_EQ(coded, expected) << samples.size();
+
+        std::vector<std::int32_t> decoded(samples.size(), 5);
+        EXPECT_TRUE(DecodeDifferences(coded.data(), length, decoded.data(), decoded.size()));
+        EXPECT_EQ(decoded, samples);
+        EXPECT_TRUE(MatchesDifferences(coded.data(), length, samples.data(), samples.size()));
+        for (const std::size_t changed : {std::size_t{0}, samples.size() / 2, samples.size() - 1})
+        {
+            std::vector<std::int32_t> other = samples;
+            other[changed] ^= 1;
+            EXPECT_FALSE(MatchesDifferences(coded.data(), length, other.data(), other.size()))
+                << changed;
+        }
+        EXPECT_FALSE(MatchesDifferences(coded.data(), length - 1, samples.data(), samples.size()));
+    }
+    EXPECT_EQ(EncodeDifferences(nullptr, 0, nullptr), 0u);
+}
+
 TEST(SampleCodec, GarbageStreamsStayInsideTheirBuffers)
 {
     std::mt19937 random(17);

@@ -323,3 +323,51 @@ TEST(DrawTextLayout, PrefixCharacters)
         CDrawTextLayout::Layout("a &bc", DT_SINGLELINE | DT_HIDEPREFIX, 100, TenEach);
     EXPECT_EQ(hidden[0].underline, -1);
 }
+
+namespace
+{
+// Every pixel of both images alike.
+bool SamePixels(CImageDC& a, CImageDC& b)
+{
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetDevicePixel(x, y) != b.GetDevicePixel(x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+// A context keeps each line it laid out; the same text in another size,
+// weight or underline, or with a prefix character, must not come back from
+// it as it was drawn before.
+TEST(Text, LinesDrawnAgainInAnotherFontAreLaidOutForIt)
+{
+    struct Case
+    {
+        int height;
+        int weight;
+        BYTE underline;
+        const char* text;
+        UINT format;
+    };
+    const Case cases[] = {{-20, FW_NORMAL, 0, "12&3", DT_SINGLELINE},
+                          {-28, FW_NORMAL, 0, "12&3", DT_SINGLELINE},
+                          {-20, FW_BOLD, 0, "12&3", DT_SINGLELINE},
+                          {-20, FW_NORMAL, 1, "12&3", DT_SINGLELINE},
+                          {-20, FW_NORMAL, 0, "12&3", DT_SINGLELINE | DT_NOPREFIX},
+                          {-20, FW_NORMAL, 0, "12&3", DT_SINGLELINE}};
+    CImageDC shared(160, 50);
+    for (const Case& c : cases)
+    {
+        auto font = Arial(c.height, 0, c.weight, c.underline);
+        CImageDC fresh(160, 50);
+        for (CImageDC* dc : {&shared, &fresh})
+        {
+            dc->FillSolidRect(0, 0, 160, 50, kWhite);
+            dc->SelectObject(font.get());
+            CRect rect(5, 5, 155, 45);
+            dc->DrawText(c.text, &rect, c.format);
+        }
+        EXPECT_TRUE(SamePixels(shared, fresh)) << c.height << " " << c.weight << " " << c.format;
+    }
+}

@@ -200,3 +200,96 @@ TEST_F(OdbcTest, ForwardOnlyRecordsetReadsEveryRowOnce)
     EXPECT_THROW(rs.MoveFirst(), CDBException);
 }
 } // namespace
+
+namespace
+{
+class Memo : public CRecordset
+{
+public:
+    explicit Memo(CDatabase* db) : CRecordset(db) { m_nDefaultType = forwardOnly; }
+    CString GetDefaultSQL() override { return "[Sample]"; }
+    void DoFieldExchange(CFieldExchange* pFX) override
+    {
+        RFX_Long(pFX, "[ID]", m_ID);
+        RFX_Text(pFX, "[Name]", m_Name, 100000);
+    }
+    long m_ID = 0;
+    CString m_Name;
+};
+} // namespace
+
+// Text is read in pieces no larger than its field needs; a value longer
+// than one piece, or than the field, still reads whole or cut at the field.
+TEST_F(OdbcTest, TextLongerThanOnePieceReadsWhole)
+{
+    CString longText;
+    for (int i = 0; i < 30000; ++i)
+        longText += static_cast<char>(i % 5 == 0 ? 0xE9 : 'a' + i % 26);
+    Insert(longText, 1);
+    Insert(longText + longText + longText + longText, 2);
+    Memo memo(&m_db);
+    ASSERT_TRUE(memo.Open());
+    EXPECT_EQ(memo.m_Name, longText);
+    memo.MoveNext();
+    EXPECT_EQ(memo.m_Name.GetLength(), 100000);
+    EXPECT_EQ(memo.m_Name.Left(30000), longText);
+
+    // Rows one after another reuse the buffer: a short value after a long
+    // one keeps nothing of it.
+    Insert("short", 3);
+    Sample rs(&m_db);
+    rs.m_strSort = "Amount";
+    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly));
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_EQ(rs.m_Name, "short");
+}
+
+// New rows go through one prepared INSERT: every row keeps its own values,
+// the key of each reads back, and the statement survives a requery and
+// transactions committed and rolled back.
+TEST_F(OdbcTest, RowsAddedOneAfterAnotherKeepTheirValuesAndKeys)
+{
+    Sample rs(&m_db);
+    rs.m_strFilter = "ID = 0";
+    ASSERT_TRUE(rs.Open());
+    long key = 0;
+    const auto add = [&](const char* name, double amount)
+    {
+        rs.AddNew();
+        rs.m_Name = name;
+        rs.m_Amount = amount;
+        if (amount > 1)
+            rs.m_Stamp = COleDateTime(2025, 1, static_cast<int>(amount), 0, 0, 0);
+        EXPECT_TRUE(rs.Update());
+        EXPECT_TRUE(m_db.QuerySingleLong("SELECT last_insert_rowid()", key));
+    };
+    add("one", 1);
+    EXPECT_EQ(key, 1);
+    ASSERT_TRUE(m_db.BeginTrans());
+    add("two", 2);
+    add("three", 3);
+    ASSERT_TRUE(m_db.CommitTrans());
+    EXPECT_EQ(key, 3);
+    ASSERT_TRUE(rs.Requery());
+    ASSERT_TRUE(m_db.BeginTrans());
+    add("gone", 4);
+    ASSERT_TRUE(m_db.Rollback());
+    add("five", 5);
+
+    Sample check(&m_db);
+    check.m_strSort = "ID";
+    ASSERT_TRUE(check.Open(CRecordset::forwardOnly));
+    std::vector<std::pair<CString, double>> rows;
+    for (; !check.IsEOF(); check.MoveNext())
+    {
+        rows.emplace_back(check.m_Name, check.m_Amount);
+        EXPECT_EQ(check.m_Stamp.GetStatus() == COleDateTime::null, check.m_Amount <= 1);
+    }
+    EXPECT_EQ(rows, (std::vector<std::pair<CString, double>>{
+                        {"one", 1}, {"two", 2}, {"three", 3}, {"five", 5}}));
+    long count = 0;
+    EXPECT_TRUE(m_db.QuerySingleLong("SELECT COUNT(*) FROM Sample", count));
+    EXPECT_EQ(count, 4);
+    EXPECT_FALSE(m_db.QuerySingleLong("SELECT ID FROM Sample WHERE ID < 0", count));
+}
