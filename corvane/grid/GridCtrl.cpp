@@ -472,8 +472,9 @@ void CGridCtrl::ComputeMaxTopRow()
     }
     s.m_maxTopRow = std::max(s.m_lockRows, maxTop);
     s.m_topRow = std::clamp(s.m_topRow, s.m_lockRows, std::max(s.m_lockRows, s.m_maxTopRow));
+    // Between 0 and a positive maximum the vertical bar shows or hides.
     if ((oldMax == 0) != (s.m_maxTopRow == 0) && s.m_paintingEnabled && m_clientHeight > 0 &&
-        m_windows)
+        !m_laying)
         Layout();
 }
 
@@ -545,11 +546,11 @@ void CGridCtrl::Layout()
     {
         if (m_windows)
             m_windows->MoveChildren(s.m_rects);
-        long oldMax = s.m_maxTopRow;
-        s.m_maxTopRow = -1; // no second layout from inside this one
+        // The bars were chosen above: no second layout from inside this one.
+        m_laying = true;
         ComputeMaxTopRow();
-        (void)oldMax;
         ComputeMaxLeftCol();
+        m_laying = false;
         if (m_windows && m_repaint)
         {
             m_windows->UpdateScrollBars();
@@ -725,7 +726,7 @@ int CGridCtrl::GetCell(int column, long row, CGridCell* cell)
 {
     cell->SetPropertyMask(0);
     if (column >= m_sheet->m_numberCols)
-        return 1;
+        return m_sheet->m_defaultSource->ReadCell(column, row, cell) == 0 ? 0 : 1;
     if (column < 0 || row < 0)
         return m_sheet->m_defaultSource->ReadCell(column, row, cell);
     const CGridColumnInfo& info = m_sheet->m_colInfo[static_cast<std::size_t>(column)];
@@ -736,12 +737,19 @@ int CGridCtrl::GetCell(int column, long row, CGridCell* cell)
 int CGridCtrl::GetCellIndirect(int column, long row, CGridCell* cell)
 {
     cell->SetPropertyMask(0);
-    if (column >= m_sheet->m_numberCols)
-        return 1;
     CGridDataSource* source = m_sheet->m_defaultSource;
     int sourceColumn = column;
     if (column < 0 || row < 0)
         cell->CopyInfoFrom(&m_sheet->m_headingDefault);
+    else if (column >= m_sheet->m_numberCols)
+    {
+        // Lists keep hidden columns (a record's key, its deleted flag) past
+        // the shown ones and read them here, straight from the source.
+        cell->CopyInfoFrom(&m_sheet->m_gridDefault);
+        if (row >= m_sheet->m_numberRows)
+            return 1;
+        return source->ReadCell(column, row, cell) == 0 ? 0 : 1;
+    }
     else
     {
         const CGridColumnInfo& info = m_sheet->m_colInfo[static_cast<std::size_t>(column)];

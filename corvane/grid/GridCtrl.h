@@ -490,4 +490,5 @@ private:
     SizingState m_cornerSizing;
     CRect m_focusRect;
     bool m_probing = false;
+    bool m_laying = false;
 };

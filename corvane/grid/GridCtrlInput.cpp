@@ -27,6 +27,10 @@ void CGridCtrl::AreaLButtonDown(const CPoint& point, int keyFlags)
     m_typeTookClick = false;
     if (GetCellFromPoint(point.x, point.y, &column, &row, &rect) == 0)
     {
+        // A click on the cell that already is current starts a selection
+        // there all the same.
+        if (s.m_multiSelect && column == s.m_targetCol && row == s.m_targetRow)
+            s.m_selection->Select(column, row, s.m_selectKeyFlags);
         GotoCell(column, row);
         GetCellIndirect(column, row, &m_scratch);
         m_typeTookClick = CellTypeOf(&m_scratch)->OnClick(column, row, 1, &rect, &p) != 0;
@@ -146,7 +150,11 @@ int CGridCtrl::AreaMouseMove(const CPoint& point, int keyFlags)
     if (!(keyFlags & GRID_MK_LBUTTON) || !m_areaButtonDown)
         return 0;
     s.m_selectMode = 3;
-    if (inside)
+    // Outside the area the current cell follows to the nearest visible one,
+    // from where the auto-scroll goes on.
+    CPoint clamped(std::clamp(static_cast<int>(point.x), 0, std::max(0, s.m_areaWidth - 1)),
+                   std::clamp(static_cast<int>(point.y), 0, std::max(0, s.m_areaHeight - 1)));
+    if (GetCellFromPoint(clamped.x, clamped.y, &column, &row, &rect) == 0)
         GotoCell(column, row);
     s.m_selectMode = 0;
     bool outside =

@@ -7,13 +7,21 @@
 #include "grid/GridNumberFormat.h"
 #include "odbc/DBException.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
 namespace
 {
+// A plain name goes as it is, so that each engine folds its case as it does
+// for the query itself; any other is quoted.
 CString Quoted(const CString& name)
 {
+    bool plain = !name.IsEmpty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+    for (int i = 0; i < name.GetLength() && plain; ++i)
+        plain = std::isalnum(static_cast<unsigned char>(name[i])) || name[i] == '_';
+    if (plain)
+        return name;
     CString quoted = "\"";
     for (int i = 0; i < name.GetLength(); ++i)
     {

@@ -97,3 +97,17 @@ TEST(GridEditKeys, KeysEndTheEditTowardsTheirCell)
         EXPECT_EQ(action.rowStep, c.dr) << c.key;
     }
 }
+
+#include "grid/GridHintPlacement.h"
+
+TEST(GridHint, PlacementStaysInsideTheGrid)
+{
+    CRect bounds(0, 0, 300, 200);
+    // Asked to end at x = 10 with width 40: shifted to start at 0.
+    EXPECT_EQ(PlaceGridHint(10, 50, 40, 10, 16, 2, bounds), CRect(0, 50, 40, 66));
+    // Empty text: as wide as the larger of 4 and the minimum.
+    EXPECT_EQ(PlaceGridHint(100, 50, 0, 0, 16, 1, bounds).Width(), 4);
+    EXPECT_EQ(PlaceGridHint(100, 50, 20, 0, 16, 1, bounds).Width(), 20);
+    EXPECT_EQ(PlaceGridHint(150, 100, 40, 0, 16, 0x20 | 4, bounds), CRect(130, 92, 170, 108));
+    EXPECT_EQ(PlaceGridHint(290, 195, 40, 0, 16, 0, bounds), CRect(260, 184, 300, 200));
+}
