@@ -78,7 +78,10 @@ struct Screen
 
     Screen()
     {
-        source.m_connectText = CString("DRIVER={SQLite3};Database=") + DatabasePath().c_str();
+        // The driver steps through the result as it is fetched instead of
+        // reading it whole when the query runs.
+        source.m_connectText =
+            CString("DRIVER={SQLite3};StepAPI=1;Database=") + DatabasePath().c_str();
         source.Open("", "SELECT ID, SerialNo, Owner, Pressure, Tested, Result FROM Inspections "
                         "ORDER BY ID");
         int index = grid.AddDataSource(&source);

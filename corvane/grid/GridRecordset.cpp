@@ -1,5 +1,6 @@
 #include "grid/GridRecordset.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -284,6 +285,23 @@ bool CGridRecordset::MoveTo(long index, CString& error)
             ++m_fetched;
         }
         m_firstCached = m_fetched;
+    }
+    // Rows that would leave the window before the target is reached are
+    // stepped over without reading their values.
+    if (index - m_fetched > static_cast<long>(m_window) && !m_eof)
+    {
+        m_rows.clear();
+        while (m_fetched < index - static_cast<long>(m_window / 2) && !m_eof)
+        {
+            if (!SQL_SUCCEEDED(SQLFetch(m_statement)))
+            {
+                m_eof = true;
+                break;
+            }
+            ++m_fetched;
+        }
+        m_firstCached = m_fetched;
+        m_rowsSeen = std::max(m_rowsSeen, m_fetched);
     }
     while (index >= m_fetched)
         if (!FetchNext(error))
