@@ -51,20 +51,22 @@ protected:
             m_connect = CString("DRIVER={SQLite3};Database=") + m_path.c_str();
         }
         ASSERT_TRUE(m_db.OpenEx(m_connect));
-        m_db.ExecuteSQL("DROP TABLE IF EXISTS GridRows");
+        m_db.ExecuteSQL(Sql("DROP TABLE IF EXISTS GridRows"));
         if (m_postgres)
-            m_db.ExecuteSQL("CREATE TABLE GridRows (ID SERIAL PRIMARY KEY, Name VARCHAR(50), "
-                            "Amount NUMERIC(12,2), Big BIGINT, Small SMALLINT, Stamp TIMESTAMP)");
+            m_db.ExecuteSQL(
+                Sql("CREATE TABLE GridRows (ID SERIAL PRIMARY KEY, Name VARCHAR(50), "
+                    "Amount NUMERIC(12,2), Big BIGINT, Small SMALLINT, Stamp TIMESTAMP)"));
         else
-            m_db.ExecuteSQL("CREATE TABLE GridRows (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                            "Name VARCHAR(50), Amount NUMERIC(12,2), Big BIGINT, Small TINYINT, "
-                            "Stamp TIMESTAMP)");
+            m_db.ExecuteSQL(
+                Sql("CREATE TABLE GridRows (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                    "Name VARCHAR(50), Amount NUMERIC(12,2), Big BIGINT, Small TINYINT, "
+                    "Stamp TIMESTAMP)"));
     }
     void TearDown() override
     {
         if (m_db.IsOpen())
         {
-            m_db.ExecuteSQL("DROP TABLE IF EXISTS GridRows");
+            m_db.ExecuteSQL(Sql("DROP TABLE IF EXISTS GridRows"));
             m_db.Close();
         }
         if (!m_path.empty())
@@ -77,14 +79,25 @@ protected:
         {
             CString name;
             name.Format("Row %04d", i);
-            m_db.ExecuteSQL("INSERT INTO GridRows (Name, Amount, Big, Small) VALUES (?, ?, ?, ?)",
-                            {CDBValue::Text(name), CDBValue::Double(i + 0.25),
-                             CDBValue::Long(i * 10), CDBValue::Long(i % 100)});
+            m_db.ExecuteSQL(
+                Sql("INSERT INTO GridRows (Name, Amount, Big, Small) VALUES (?, ?, ?, ?)"),
+                {CDBValue::Text(name), CDBValue::Double(i + 0.25), CDBValue::Long(i * 10),
+                 CDBValue::Long(i % 100)});
         }
         m_db.CommitTrans();
     }
 
+    // Each test program has a table of its own: the PostgreSQL tests share
+    // one database and run side by side.
+    CString Sql(const char* text) const
+    {
+        CString sql = text;
+        sql.Replace("GridRows", m_table);
+        return sql;
+    }
+
     bool m_postgres = false;
+    CString m_table = CString("GridRows") + std::to_string(getpid()).c_str();
     std::filesystem::path m_path;
     CString m_connect;
     CDatabase m_db;
@@ -96,7 +109,7 @@ TEST_F(ODBC_SUITE(GridODBC), AnEmptyQueryOpensWithNoRows)
 {
     CGridODBCDataSource source;
     source.m_connectText = m_connect;
-    ASSERT_EQ(source.Open("", "SELECT * FROM GridRows"), 0);
+    ASSERT_EQ(source.Open("", Sql("SELECT * FROM GridRows")), 0);
     EXPECT_EQ(source.ColumnCount(), 6);
     EXPECT_EQ(source.RowCount(), 0);
     CString name;
@@ -111,7 +124,7 @@ TEST_F(ODBC_SUITE(GridODBC), RowsArePagedInAsTheyComeIntoView)
     PagingGrid grid;
     CGridODBCDataSource source;
     source.m_connectText = m_connect;
-    ASSERT_EQ(source.Open("", "SELECT ID, Name, Amount FROM GridRows ORDER BY ID"), 0);
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name, Amount FROM GridRows ORDER BY ID")), 0);
     int index = grid.AddDataSource(&source);
     grid.SetDefaultDataSource(index);
     ASSERT_EQ(grid.SizeToDataSource(index), 0);
@@ -139,7 +152,8 @@ TEST_F(ODBC_SUITE(GridODBC), EditsKeepExactValues)
     PagingGrid grid;
     CGridODBCDataSource source;
     source.m_connectText = m_connect;
-    ASSERT_EQ(source.Open("", "SELECT ID, Name, Amount, Big, Small FROM GridRows ORDER BY ID"), 0);
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name, Amount, Big, Small FROM GridRows ORDER BY ID")),
+              0);
     int index = grid.AddDataSource(&source);
     grid.SetDefaultDataSource(index);
     grid.SizeToDataSource(index);
@@ -168,7 +182,7 @@ TEST_F(ODBC_SUITE(GridODBC), AppendAndDeleteRows)
     PagingGrid grid;
     CGridODBCDataSource source;
     source.m_connectText = m_connect;
-    ASSERT_EQ(source.Open("", "SELECT ID, Name FROM GridRows ORDER BY ID"), 0);
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name FROM GridRows ORDER BY ID")), 0);
     int index = grid.AddDataSource(&source);
     grid.SetDefaultDataSource(index);
     grid.SizeToDataSource(index);
