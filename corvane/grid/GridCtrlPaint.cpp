@@ -1,0 +1,264 @@
+#include "grid/GridCtrl.h"
+
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/Font.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+int CGridCtrl::CellSelectionState(int column, long row, int* current)
+{
+    CGridSheet& s = *m_sheet;
+    *current = 0;
+    bool isCurrent = s.m_highlightRow ? row == s.m_currentRow
+                                      : (column == s.m_currentCol && row == s.m_currentRow);
+    if (isCurrent)
+    {
+        *current = 1;
+        return 0;
+    }
+    int order = 0;
+    if (s.m_multiSelect && s.m_selection->IsSelected(column, row, &order))
+        return order + 1;
+    return 0;
+}
+
+void CGridCtrl::DrawCellAt(CDC* dc, CRect rect, int column, long row, int selected, int current)
+{
+    GetCellIndirect(column, row, &m_scratch);
+    int saved = dc->SaveDC();
+    CellTypeOf(&m_scratch)->OnDraw(dc, &rect, column, row, &m_scratch, selected, current);
+    dc->RestoreDC(saved);
+}
+
+void CGridCtrl::PaintArea(CDC* dc, const CRect& update)
+{
+    CGridSheet& s = *m_sheet;
+    if (!s.m_paintingEnabled)
+        return;
+    CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
+    OnPaintDCReady(dc, nullptr, GRID_SECTION_AREA);
+    int width = s.m_areaWidth;
+    int height = s.m_areaHeight;
+    s.m_colPastView = s.m_numberCols;
+    s.m_rowPastView = s.m_numberRows;
+    std::set<std::pair<int, long>> joinsDrawn;
+    int y = 0;
+    int usedRight = 0;
+    long r = 0;
+    m_focusRect.SetRectEmpty();
+    for (; r < s.m_numberRows; ++r)
+    {
+        if (r == s.m_lockRows && r < s.m_topRow)
+            r = s.m_topRow;
+        if (r >= s.m_numberRows)
+            break;
+        int h = s.RowHeight(r);
+        if (h == 0)
+            continue;
+        int x = 0;
+        for (int c = 0; c < s.m_numberCols; ++c)
+        {
+            if (c == s.m_lockCols && c < s.m_leftCol)
+                c = s.m_leftCol;
+            if (c >= s.m_numberCols)
+                break;
+            int w = GetColWidth(c);
+            if (w == 0)
+                continue;
+            CRect rect(x, y, x + w, y + h);
+            int current = 0;
+            CRect overlap;
+            if (overlap.IntersectRect(&rect, &update))
+            {
+                int column = c;
+                long row = r;
+                GetCellIndirect(c, r, &m_scratch);
+                bool draw = true;
+                if (s.m_joins && m_scratch.IsPropertySet(GCP_JOIN))
+                {
+                    int ec;
+                    long er;
+                    if (GetJoinRange(&column, &row, &ec, &er) == 0)
+                    {
+                        if (!joinsDrawn.insert({column, row}).second)
+                            draw = false;
+                        else
+                            GetRangeRect(column, row, ec, er, &rect);
+                    }
+                }
+                if (draw)
+                {
+                    int selected = CellSelectionState(column, row, &current);
+                    DrawCellAt(dc, rect, column, row, selected, current);
+                }
+            }
+            if (c == s.m_currentCol && r == s.m_currentRow)
+                m_focusRect = rect;
+            x += w;
+            if (x > width)
+            {
+                s.m_colPastView = std::min(s.m_colPastView, c);
+                break;
+            }
+        }
+        usedRight = std::max(usedRight, x);
+        y += h;
+        if (y > height)
+        {
+            s.m_rowPastView = r;
+            break;
+        }
+    }
+    // The last known row is painted with room below it: ask for the rows
+    // that would fill it (a source that pages grows the grid here).
+    if (r >= s.m_numberRows && y <= height && s.m_numberRows > 0 && !m_probing)
+    {
+        m_probing = true;
+        long wanted = (height - y) / std::max(1, s.m_defRowHeight) + 1;
+        if (ProbeRowsPastEnd(wanted) && m_windows)
+            m_windows->InvalidateAreaRect(CRect(0, y, width, height));
+        m_probing = false;
+    }
+    // Locked areas are parted from the scrolled ones by a black line.
+    CPen black(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* oldPen = dc->SelectObject(&black);
+    if (s.m_lockCols > 0)
+    {
+        dc->MoveTo(s.m_lockColWidth - 1, 0);
+        dc->LineTo(s.m_lockColWidth - 1, std::min(y, height) + 1);
+    }
+    if (s.m_lockRows > 0)
+    {
+        dc->MoveTo(0, s.m_lockRowHeight - 1);
+        dc->LineTo(std::min(usedRight, width) + 1, s.m_lockRowHeight - 1);
+    }
+    dc->SelectObject(oldPen);
+    COLORREF back = GetDefaultBackColor(GRID_SECTION_AREA);
+    if (usedRight < width)
+        dc->FillSolidRect(CRect(usedRight, 0, width, height), back);
+    if (y < height)
+        dc->FillSolidRect(CRect(0, y, std::min(usedRight, width), height), back);
+    if (m_moveLineX >= 0)
+        dc->FillSolidRect(CRect(m_moveLineX - 1, 0, m_moveLineX + 1, height), RGB(0, 0, 0));
+    bool focus = m_windows && m_windows->AreaHasFocus();
+    if (focus && !m_editing && s.m_currentRow >= 0 && !m_focusRect.IsRectEmpty())
+    {
+        CRect rect = m_focusRect;
+        if (s.m_highlightRow)
+        {
+            rect.left = 0;
+            rect.right = std::min(usedRight, width);
+        }
+        DrawCurrentCellFocus(dc, &rect);
+    }
+    if (oldFont)
+        dc->SelectObject(oldFont);
+}
+
+void CGridCtrl::DrawCurrentCellFocus(CDC* dc, RECT* rect)
+{
+    CGridCell cell;
+    GetCellIndirect(m_sheet->m_currentCol, m_sheet->m_currentRow, &cell);
+    if (CellTypeOf(&cell)->DrawFocus(dc, rect, m_sheet->m_currentCol, m_sheet->m_currentRow))
+        return;
+    CRect r(*rect);
+    r.right -= 1;
+    r.bottom -= 1;
+    dc->DrawFocusRect(r);
+}
+
+void CGridCtrl::PaintTopHeading(CDC* dc)
+{
+    CGridSheet& s = *m_sheet;
+    if (!s.m_paintingEnabled)
+        return;
+    CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
+    OnPaintDCReady(dc, nullptr, GRID_SECTION_TOPHEADING);
+    int width = s.m_rects[1].Width();
+    int x = 0;
+    int count = GetTopHeadingRows();
+    for (int c = 0; c < s.m_numberCols; ++c)
+    {
+        if (c == s.m_lockCols && c < s.m_leftCol)
+            c = s.m_leftCol;
+        if (c >= s.m_numberCols)
+            break;
+        int w = GetColWidth(c);
+        if (w == 0)
+            continue;
+        int y = 0;
+        for (int i = count - 1; i >= 0; --i)
+        {
+            int h = s.m_topHeadingHeights[static_cast<std::size_t>(i)];
+            CRect rect(x, y, x + w, y + h);
+            DrawCellAt(dc, rect, c, -1 - i, c == m_moveColumn ? 1 : 0, 0);
+            y += h;
+        }
+        x += w;
+        if (x > width)
+            break;
+    }
+    if (x < width)
+        dc->FillSolidRect(CRect(x, 0, width, s.m_topHeadingHeight),
+                          GetDefaultBackColor(GRID_SECTION_TOPHEADING));
+    if (oldFont)
+        dc->SelectObject(oldFont);
+}
+
+void CGridCtrl::PaintSideHeading(CDC* dc)
+{
+    CGridSheet& s = *m_sheet;
+    if (!s.m_paintingEnabled)
+        return;
+    CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
+    OnPaintDCReady(dc, nullptr, GRID_SECTION_SIDEHEADING);
+    int height = s.m_rects[2].Height();
+    int y = 0;
+    int count = GetSideHeadingCols();
+    for (long r = 0; r < s.m_numberRows; ++r)
+    {
+        if (r == s.m_lockRows && r < s.m_topRow)
+            r = s.m_topRow;
+        if (r >= s.m_numberRows)
+            break;
+        int h = s.RowHeight(r);
+        if (h == 0)
+            continue;
+        int x = 0;
+        for (int i = count - 1; i >= 0; --i)
+        {
+            int w = s.m_sideHeadingWidths[static_cast<std::size_t>(i)];
+            CRect rect(x, y, x + w, y + h);
+            DrawCellAt(dc, rect, -1 - i, r, 0, 0);
+            x += w;
+        }
+        y += h;
+        if (y > height)
+            break;
+    }
+    if (y < height)
+        dc->FillSolidRect(CRect(0, y, s.m_sideHeadingWidth, height),
+                          GetDefaultBackColor(GRID_SECTION_SIDEHEADING));
+    if (oldFont)
+        dc->SelectObject(oldFont);
+}
+
+void CGridCtrl::PaintCorner(CDC* dc)
+{
+    CGridSheet& s = *m_sheet;
+    if (!s.m_paintingEnabled)
+        return;
+    OnPaintDCReady(dc, nullptr, GRID_SECTION_TOPHEADING);
+    CGridCell cell;
+    GetCellIndirect(-1, -1, &cell);
+    CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
+    CRect rect(0, 0, s.m_sideHeadingWidth, s.m_topHeadingHeight);
+    CellTypeOf(&cell)->OnDraw(dc, &rect, -1, -1, &cell, 0, 0);
+    if (oldFont)
+        dc->SelectObject(oldFont);
+}

@@ -1,0 +1,413 @@
+#include "grid/GridCtrl.h"
+#include "gdi/ImageDC.h"
+#include "grid/GridEllipsisType.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// An edit window that records what the grid asks of it.
+class FakeEdit : public CGridEditWindow
+{
+public:
+    void OpenEdit(int section, const CRect& rect, const CString& text, CFont*, int firstKey,
+                  const CString& mask) override
+    {
+        open = true;
+        m_text = text;
+        m_rect = rect;
+        m_key = firstKey;
+    }
+    void HideEdit() override { open = false; }
+    CString GetEditText() const override { return m_text; }
+    bool open = false;
+    CString m_text;
+    CRect m_rect;
+    int m_key = 0;
+};
+
+class TestGrid : public CGridCtrl
+{
+public:
+    int CanMoveCell(int, long, int newColumn, long newRow) override
+    {
+        ++moveAsks;
+        return !(newColumn == refuseColumn && newRow == refuseRow);
+    }
+    int CanFinishEdit(int, long, CGridEditWindow*, const char* text, int cancelled) override
+    {
+        return cancelled || CString(text) != "bad";
+    }
+    void OnRowChanged(long oldRow, long newRow) override { rowChanges.push_back(newRow); }
+    int OnCellTypeNotify(int type, int column, long row, long message, long parameter) override
+    {
+        notes.push_back(message);
+        return 1;
+    }
+    int refuseColumn = -5;
+    long refuseRow = -5;
+    int moveAsks = 0;
+    std::vector<long> rowChanges;
+    std::vector<long> notes;
+};
+
+class GridFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.GetSheet()->m_editWindow = &edit;
+        grid.SetNumberCols(5);
+        grid.SetNumberRows(50);
+        grid.OnAttached(nullptr);
+        grid.SetClientSize(400, 300);
+    }
+    TestGrid grid;
+    FakeEdit edit;
+};
+} // namespace
+
+TEST(GridCtrl, NewGridHasTheDefaultSizes)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(1);
+    grid.SetNumberRows(1);
+    EXPECT_EQ(grid.GetColWidth(0), 75);
+    EXPECT_EQ(grid.GetRowHeight(0), 20);
+    EXPECT_EQ(grid.GetTopHeadingHeight(), 20);
+    EXPECT_EQ(grid.GetSideHeadingWidth(), 40);
+    EXPECT_EQ(grid.SetNumberCols(32000), 0);
+    EXPECT_EQ(grid.SetNumberCols(32001), 1);
+    EXPECT_EQ(grid.SetNumberCols(0), 0);
+    EXPECT_EQ(grid.GetCurrentCol(), -1);
+}
+
+TEST(GridCtrl, ManyRowsSwitchToOneSharedHeight)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(1);
+    grid.SetNumberRows(64000);
+    EXPECT_FALSE(grid.GetSheet()->m_uniformRowHeight);
+    grid.SetNumberRows(64001);
+    EXPECT_TRUE(grid.GetSheet()->m_uniformRowHeight);
+    grid.SetRowHeight(5, 31);
+    EXPECT_EQ(grid.GetRowHeight(64000), 31);
+    grid.SetNumberRows(10);
+    EXPECT_TRUE(grid.GetSheet()->m_uniformRowHeight);
+}
+
+TEST(GridCtrl, HeadingHeightRescalesItsRows)
+{
+    CGridCtrl grid;
+    grid.SetTopHeadingRows(2);
+    grid.SetRowHeight(-1, 20);
+    grid.SetRowHeight(-2, 10);
+    EXPECT_EQ(grid.SetTopHeadingHeight(1025), 1);
+    EXPECT_EQ(grid.SetTopHeadingHeight(60), 0);
+    int height = 0;
+    grid.GetRowHeight(-1, &height);
+    EXPECT_EQ(height, 40);
+    grid.GetRowHeight(-2, &height);
+    EXPECT_EQ(height, 20);
+}
+
+TEST(GridCtrl, QuickTextAndHints)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(2);
+    grid.SetNumberRows(2);
+    EXPECT_EQ(grid.QuickGetTextPtr(1, 1), nullptr);
+    CString text = "x";
+    grid.QuickGetText(1, 1, &text);
+    EXPECT_EQ(text, "");
+    grid.QuickSetText(-1, -1, "corner");
+    grid.QuickSetText(1, -1, "Heading");
+    grid.QuickGetText(1, -1, &text);
+    EXPECT_EQ(text, "Heading");
+    grid.QuickGetText(-1, -1, &text);
+    EXPECT_EQ(text, "corner");
+    CString hint;
+    EXPECT_EQ(grid.GetCellHint(3, 7, 1, hint), 1);
+    EXPECT_EQ(hint, "Col:3 Row:7");
+}
+
+TEST_F(GridFixture, MovesAreClampedVetoedAndNotified)
+{
+    EXPECT_EQ(grid.GotoRow(49), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 49);
+    // No more rows: the move stays on the last row and says so.
+    EXPECT_EQ(grid.GotoRow(80), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 49);
+    EXPECT_EQ(grid.GotoCol(4), 0);
+    EXPECT_EQ(grid.GotoCol(9), 1);
+
+    grid.GotoCell(0, 0);
+    grid.refuseColumn = 1;
+    grid.refuseRow = 1;
+    long top = grid.GetTopRow();
+    EXPECT_EQ(grid.GotoCell(1, 1), 2);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    EXPECT_EQ(grid.GetTopRow(), top);
+
+    grid.rowChanges.clear();
+    EXPECT_EQ(grid.MoveCurrentRow(-1), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    EXPECT_TRUE(grid.rowChanges.empty());
+}
+
+TEST_F(GridFixture, KeysMoveAndPageByPixels)
+{
+    grid.GotoCell(0, 0);
+    grid.AreaKeyDown(GRID_VK_DOWN, 0);
+    grid.AreaKeyDown(GRID_VK_RIGHT, 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    int rowsOnScreen = grid.GetSheet()->m_areaHeight / 20;
+    grid.AreaKeyDown(GRID_VK_NEXT, 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 1 + rowsOnScreen);
+    grid.AreaKeyDown(GRID_VK_END, GRID_MK_CONTROL);
+    EXPECT_EQ(grid.GetCurrentRow(), 49);
+    EXPECT_GT(grid.GetTopRow(), 0);
+    // The last row is fully visible.
+    EXPECT_LE((49 - grid.GetTopRow() + 1) * 20, grid.GetSheet()->m_areaHeight);
+    grid.AreaKeyDown(GRID_VK_HOME, GRID_MK_CONTROL);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    EXPECT_EQ(grid.GetTopRow(), 0);
+    grid.AreaMouseWheel(-120);
+    EXPECT_EQ(grid.GetTopRow(), 3);
+}
+
+TEST_F(GridFixture, KeyAccelerationGrowsTheStep)
+{
+    grid.GetSheet()->m_keyAccelDivisor = 2;
+    grid.GotoCell(0, 0);
+    std::vector<long> steps;
+    long before = grid.GetCurrentRow();
+    for (int i = 0; i < 6; ++i)
+    {
+        grid.AreaKeyDown(GRID_VK_DOWN, 0);
+        steps.push_back(grid.GetCurrentRow() - before);
+        before = grid.GetCurrentRow();
+    }
+    EXPECT_EQ(steps, (std::vector<long>{1, 1, 2, 2, 9, 9}));
+    grid.AreaKeyUp(GRID_VK_DOWN, 0);
+    before = grid.GetCurrentRow();
+    grid.AreaKeyDown(GRID_VK_UP, 0);
+    EXPECT_EQ(before - grid.GetCurrentRow(), 1);
+}
+
+TEST_F(GridFixture, EditStoresTheTextAndTheVetoKeepsItOpen)
+{
+    grid.QuickSetText(1, 2, "old");
+    grid.GotoCell(1, 2);
+    EXPECT_EQ(grid.StartEditWithKey('n'), 0);
+    EXPECT_TRUE(edit.open);
+    EXPECT_EQ(edit.m_text, "old");
+    EXPECT_EQ(edit.m_key, 'n');
+    EXPECT_EQ(grid.StartEdit(), 1); // one edit at a time
+    EXPECT_EQ(grid.EditFinished("bad", 0, 0, 1, 2), 0);
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.EditFinished("new", 0, 1, 1, 3), 1);
+    CString text;
+    grid.QuickGetText(1, 2, &text);
+    EXPECT_EQ(text, "new");
+    // Continuing went to the next row with the editor open again.
+    EXPECT_EQ(grid.GetCurrentRow(), 3);
+    EXPECT_TRUE(grid.IsEditing());
+    EXPECT_EQ(grid.EditFinished("ignored", 1, 0, 0, 0), 1);
+    grid.QuickGetText(1, 3, &text);
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(GridFixture, ReadOnlyAndNonEditableTypesDoNotOpen)
+{
+    CGridCell cell;
+    cell.SetReadOnly(1);
+    grid.SetCell(0, 0, &cell);
+    grid.GotoCell(0, 0);
+    EXPECT_EQ(grid.StartEdit(), 1);
+    grid.QuickSetCellType(1, 0, 2);
+    grid.GotoCell(1, 0);
+    EXPECT_EQ(grid.StartEdit(), 1);
+    EXPECT_FALSE(edit.open);
+}
+
+TEST_F(GridFixture, CheckBoxTogglesUnlessReadOnly)
+{
+    grid.QuickSetCellType(2, 1, 2);
+    CGridCheckBoxType* box = static_cast<CGridCheckBoxType*>(grid.GetCellType(2));
+    grid.AreaChar(' ', 0); // current cell is (0,0): normal type, nothing
+    std::vector<int> values;
+    for (int i = 0; i < 3; ++i)
+    {
+        box->Toggle(2, 1);
+        CGridCell cell;
+        grid.GetCellIndirect(2, 1, &cell);
+        values.push_back(static_cast<int>(cell.GetNumber()));
+    }
+    EXPECT_EQ(values, (std::vector<int>{1, 0, 1}));
+    grid.QuickSetCellTypeEx(2, 1, GCB_THREESTATE);
+    box->Toggle(2, 1);
+    CGridCell cell;
+    grid.GetCellIndirect(2, 1, &cell);
+    EXPECT_EQ(cell.GetNumber(), 2);
+    EXPECT_EQ(grid.notes, (std::vector<long>{53, 53, 53, 53}));
+    cell.SetReadOnly(1);
+    grid.SetCell(2, 1, &cell);
+    EXPECT_FALSE(box->Toggle(2, 1));
+    EXPECT_EQ(grid.notes.size(), 4u);
+    EXPECT_TRUE(CGridCheckBoxType::BoxRect(CRect(0, 0, 50, 10), 0, 1).IsRectEmpty());
+    EXPECT_EQ(CGridCheckBoxType::BoxRect(CRect(0, 0, 50, 30), 0, 1).Width(), 12);
+}
+
+TEST_F(GridFixture, HitTestingFollowsLockedAndScrolledColumns)
+{
+    grid.SetNumberCols(10);
+    grid.SetLockCols(1);
+    grid.SetLeftCol(3);
+    int column;
+    long row;
+    CRect rect;
+    ASSERT_EQ(grid.GetCellFromPoint(10, 25, &column, &row, &rect), 0);
+    EXPECT_EQ(column, 0);
+    EXPECT_EQ(row, 1);
+    ASSERT_EQ(grid.GetCellFromPoint(80, 5, &column, &row, &rect), 0);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(rect.left, 75);
+    EXPECT_EQ(grid.GetCellFromPoint(-1, 5, &column, &row, &rect), 1);
+    CRect cellRect;
+    grid.GetCellRect(3, 1, &cellRect);
+    EXPECT_EQ(cellRect, CRect(75, 20, 150, 40));
+}
+
+TEST_F(GridFixture, JoinedCellsMoveAsOneBlock)
+{
+    EXPECT_EQ(grid.JoinCells(1, 1, 2, 2), 0);
+    int column = 2;
+    long row = 2;
+    EXPECT_EQ(grid.GetJoinStartCell(&column, &row), 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(row, 1);
+    grid.GotoCell(2, 2);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+    grid.AreaKeyDown(GRID_VK_DOWN, 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 3);
+    CRect rect;
+    grid.GetCellRect(1, 1, &rect);
+    EXPECT_EQ(rect.Width(), 150);
+    EXPECT_EQ(rect.Height(), 40);
+    EXPECT_EQ(grid.JoinCells(2, 2, 1, 1), 1);
+}
+
+TEST_F(GridFixture, BestFitMeasuresHeadingsAndCells)
+{
+    grid.QuickSetText(0, -1, "A much longer heading text");
+    grid.QuickSetText(0, 3, "x");
+    grid.BestFitColumns(0, 0, 0, 1);
+    int withHeading = grid.GetColWidth(0);
+    grid.BestFitColumns(0, 0, 0, 0);
+    EXPECT_GT(withHeading, grid.GetColWidth(0));
+    EXPECT_GE(grid.GetColWidth(0), 5);
+    EXPECT_EQ(grid.BestFitColumns(0, 9, 0, 0), 2);
+    EXPECT_EQ(grid.BestFitColumns(2, 1, 0, 0), 3);
+}
+
+TEST_F(GridFixture, HeadingDragSizesColumnsNeverBelowZero)
+{
+    CPoint border(75, 10);
+    EXPECT_EQ(grid.TopHeadingMouseMove(border, 0), 1);
+    grid.TopHeadingLButtonDown(border, GRID_MK_LBUTTON);
+    grid.TopHeadingMouseMove(CPoint(120, 10), GRID_MK_LBUTTON);
+    EXPECT_EQ(grid.GetColWidth(0), 120);
+    grid.TopHeadingMouseMove(CPoint(-40, 10), GRID_MK_LBUTTON);
+    grid.TopHeadingLButtonUp(CPoint(-40, 10), 0);
+    EXPECT_EQ(grid.GetColWidth(0), 0);
+    grid.SetUserSizingMode(0);
+    EXPECT_EQ(grid.TopHeadingMouseMove(CPoint(150, 10), 0), 0);
+}
+
+TEST_F(GridFixture, SharedRowHeightDragDividesByTheRowsAbove)
+{
+    grid.SetUniformRowHeight(1);
+    EXPECT_EQ(grid.SideHeadingMouseMove(CPoint(10, 101), 0), 2);
+    grid.SideHeadingLButtonDown(CPoint(10, 101), GRID_MK_LBUTTON);
+    grid.SideHeadingMouseMove(CPoint(10, 150), GRID_MK_LBUTTON);
+    grid.SideHeadingLButtonUp(CPoint(10, 150), 0);
+    EXPECT_EQ(grid.GetRowHeight(0), 30);
+    EXPECT_EQ(grid.GetRowHeight(40), 30);
+}
+
+TEST_F(GridFixture, ColumnDragSwapsColumns)
+{
+    grid.EnableColSwap(1);
+    grid.QuickSetText(0, 0, "first");
+    grid.TopHeadingLButtonDown(CPoint(20, 10), GRID_MK_LBUTTON);
+    grid.TopHeadingMouseMove(CPoint(200, 10), GRID_MK_LBUTTON);
+    grid.TopHeadingLButtonUp(CPoint(200, 10), 0);
+    CString text;
+    // Dropped on the right half of column 2: it lands after that column.
+    grid.QuickGetText(2, 0, &text);
+    EXPECT_EQ(text, "first");
+}
+
+TEST(GridCtrlScroll, LargeRowCountsMapOntoAThousandPositions)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(1);
+    grid.SetNumberRows(250000 + 10);
+    grid.OnAttached(nullptr);
+    grid.SetClientSize(200, 20 + 200 + 16);
+    CGridCtrl::ScrollState state = grid.GetVScrollState();
+    EXPECT_EQ(state.maximum, 1000);
+    EXPECT_EQ(state.page, 1);
+    grid.VScrollCommand(4, 500);
+    EXPECT_NEAR(grid.GetTopRow(), 125000, 10);
+    grid.SetVScrollMode(2);
+    EXPECT_EQ(grid.GetVScrollState().position, 1);
+}
+
+TEST(GridCtrlPaint, EveryCellTypePaints)
+{
+    CGridCtrl grid;
+    CGridEllipsisType ellipsis;
+    int ellipsisType = grid.AddCellType(&ellipsis);
+    grid.SetNumberCols(5);
+    grid.SetNumberRows(6);
+    int font = grid.AddFont("Liberation Sans", -13, 400);
+    grid.SetDefFontByIndex(font);
+    grid.OnAttached(nullptr);
+    grid.SetClientSize(440, 200);
+    const char* headings[] = {"Text", "Number", "Check", "Drop list", "Ellipsis"};
+    for (int c = 0; c < 5; ++c)
+        grid.QuickSetText(c, -1, headings[c]);
+    for (int r = 0; r < 6; ++r)
+    {
+        grid.QuickSetText(0, r, "Cylinder");
+        grid.QuickSetNumber(1, r, 1234.5 * r);
+        grid.QuickSetCellType(2, r, 2);
+        grid.QuickSetNumber(2, r, r % 3);
+        grid.QuickSetCellTypeEx(2, r, GCB_THREESTATE);
+        grid.QuickSetCellType(3, r, 1);
+        grid.QuickSetLabelText(3, r, "No\nYes\n");
+        grid.QuickSetText(3, r, r % 2 ? "Yes" : "No");
+        grid.QuickSetCellType(4, r, ellipsisType);
+        grid.QuickSetText(4, r, "more");
+    }
+    grid.QuickSetBackColor(0, 2, RGB(255, 200, 200));
+    grid.QuickSetCellType(-1, 3, 3);
+    CImageDC area(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    grid.PaintArea(&area, CRect(0, 0, 2000, 2000));
+    // The coloured cell shows its colour; the checked box has ink.
+    EXPECT_EQ(area.GetDevicePixel(40, 2 * 20 + 3), RGB(255, 200, 200));
+    bool ink = false;
+    for (int x = 150; x < 170 && !ink; ++x)
+        for (int y = 20; y < 40 && !ink; ++y)
+            ink = area.GetDevicePixel(x, y) == RGB(0, 0, 0);
+    EXPECT_TRUE(ink);
+    CImageDC top(grid.GetSheet()->m_rects[1].Width(), 20);
+    grid.PaintTopHeading(&top);
+    CImageDC side(40, grid.GetSheet()->m_areaHeight);
+    grid.PaintSideHeading(&side);
+}

@@ -1,0 +1,207 @@
+#include "base/ScriptedMessageBoxes.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridODBCDataSource.h"
+#include "odbc/DBException.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+#ifdef CORVANE_POSTGRES_TESTS
+#define ODBC_SUITE(name) PostgreSQL##name
+#else
+#define ODBC_SUITE(name) name
+#endif
+
+namespace
+{
+// A grid that grows as its source finds rows, as the program's lists do.
+class PagingGrid : public CGridCtrl
+{
+public:
+    int OnRowsPastEnd(long rowCount, long wanted, long found) override
+    {
+        if (found > 0)
+            SetNumberRows(rowCount + found, 0);
+        return 0;
+    }
+};
+
+class ODBC_SUITE(GridODBC) : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* engine = std::getenv("CORVANE_TEST_ENGINE");
+        m_postgres = engine && std::string(engine) == "postgres";
+        if (m_postgres)
+        {
+            const char* server = std::getenv("CORVANE_TEST_POSTGRES");
+            ASSERT_NE(server, nullptr)
+                << "the PostgreSQL tests need the server scripts/test starts";
+            m_connect = CString("DRIVER={PostgreSQL ANSI};") + server;
+        }
+        else
+        {
+            m_path = std::filesystem::temp_directory_path() /
+                     ("corvane-grid-" + std::to_string(getpid()) + ".db");
+            std::filesystem::remove(m_path);
+            m_connect = CString("DRIVER={SQLite3};Database=") + m_path.c_str();
+        }
+        ASSERT_TRUE(m_db.OpenEx(m_connect));
+        m_db.ExecuteSQL(Sql("DROP TABLE IF EXISTS GridRows"));
+        if (m_postgres)
+            m_db.ExecuteSQL(
+                Sql("CREATE TABLE GridRows (ID SERIAL PRIMARY KEY, Name VARCHAR(50), "
+                    "Amount NUMERIC(12,2), Big BIGINT, Small SMALLINT, Stamp TIMESTAMP)"));
+        else
+            m_db.ExecuteSQL(
+                Sql("CREATE TABLE GridRows (ID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                    "Name VARCHAR(50), Amount NUMERIC(12,2), Big BIGINT, Small TINYINT, "
+                    "Stamp TIMESTAMP)"));
+    }
+    void TearDown() override
+    {
+        if (m_db.IsOpen())
+        {
+            m_db.ExecuteSQL(Sql("DROP TABLE IF EXISTS GridRows"));
+            m_db.Close();
+        }
+        if (!m_path.empty())
+            std::filesystem::remove(m_path);
+    }
+    void Fill(int rows)
+    {
+        m_db.BeginTrans();
+        for (int i = 0; i < rows; ++i)
+        {
+            CString name;
+            name.Format("Row %04d", i);
+            m_db.ExecuteSQL(
+                Sql("INSERT INTO GridRows (Name, Amount, Big, Small) VALUES (?, ?, ?, ?)"),
+                {CDBValue::Text(name), CDBValue::Double(i + 0.25), CDBValue::Long(i * 10),
+                 CDBValue::Long(i % 100)});
+        }
+        m_db.CommitTrans();
+    }
+
+    // Each test program has a table of its own: the PostgreSQL tests share
+    // one database and run side by side.
+    CString Sql(const char* text) const
+    {
+        CString sql = text;
+        sql.Replace("GridRows", m_table);
+        return sql;
+    }
+
+    bool m_postgres = false;
+    CString m_table = CString("GridRows") + std::to_string(getpid()).c_str();
+    std::filesystem::path m_path;
+    CString m_connect;
+    CDatabase m_db;
+    ScriptedMessageBoxes m_boxes;
+};
+} // namespace
+
+TEST_F(ODBC_SUITE(GridODBC), AnEmptyQueryOpensWithNoRows)
+{
+    CGridODBCDataSource source;
+    source.m_connectText = m_connect;
+    ASSERT_EQ(source.Open("", Sql("SELECT * FROM GridRows")), 0);
+    EXPECT_EQ(source.ColumnCount(), 6);
+    EXPECT_EQ(source.RowCount(), 0);
+    CString name;
+    source.ColumnName(1, name);
+    EXPECT_EQ(name.CompareNoCase("Name"), 0);
+    EXPECT_TRUE(m_boxes.All().empty());
+}
+
+TEST_F(ODBC_SUITE(GridODBC), RowsArePagedInAsTheyComeIntoView)
+{
+    Fill(300);
+    PagingGrid grid;
+    CGridODBCDataSource source;
+    source.m_connectText = m_connect;
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name, Amount FROM GridRows ORDER BY ID")), 0);
+    int index = grid.AddDataSource(&source);
+    grid.SetDefaultDataSource(index);
+    ASSERT_EQ(grid.SizeToDataSource(index), 0);
+    EXPECT_EQ(grid.GetNumberRows(), 1);
+    grid.SetUniformRowHeight(1);
+    grid.GotoRow(99);
+    EXPECT_EQ(grid.GetNumberRows(), 100);
+    CString text;
+    grid.QuickGetText(1, 99, &text);
+    EXPECT_EQ(text, "Row 0099");
+    grid.QuickGetText(2, 5, &text);
+    EXPECT_EQ(text, "5.25");
+    grid.QuickGetText(1, -1, &text);
+    EXPECT_EQ(text.CompareNoCase("Name"), 0);
+    EXPECT_EQ(grid.GotoRow(5000), 0);
+    EXPECT_EQ(grid.GetNumberRows(), 300);
+    EXPECT_EQ(grid.GetCurrentRow(), 299);
+    // Only a window of rows is held, whatever the result's length.
+    EXPECT_LE(source.GetRecordset()->GetCachedRows(), 512u);
+}
+
+TEST_F(ODBC_SUITE(GridODBC), EditsKeepExactValues)
+{
+    Fill(3);
+    PagingGrid grid;
+    CGridODBCDataSource source;
+    source.m_connectText = m_connect;
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name, Amount, Big, Small FROM GridRows ORDER BY ID")),
+              0);
+    int index = grid.AddDataSource(&source);
+    grid.SetDefaultDataSource(index);
+    grid.SizeToDataSource(index);
+    grid.GotoRow(2);
+    grid.QuickSetText(1, 1, "Renamed");
+    grid.QuickSetText(2, 1, "1234.56");
+    grid.QuickSetText(3, 1, "9007199254740993");
+    grid.QuickSetText(4, 1, "42");
+    CString text;
+    grid.QuickGetText(1, 1, &text);
+    EXPECT_EQ(text, "Renamed");
+    grid.QuickGetText(3, 1, &text);
+    EXPECT_EQ(text, "9007199254740993");
+    grid.QuickGetText(4, 1, &text);
+    EXPECT_EQ(text, "42");
+    grid.QuickGetText(2, 1, &text);
+    EXPECT_EQ(text, "1234.56");
+    EXPECT_EQ(source.SortOnColumn(1, 2), 0);
+    grid.QuickGetText(1, 0, &text);
+    EXPECT_EQ(text, "Row 0002");
+}
+
+TEST_F(ODBC_SUITE(GridODBC), AppendAndDeleteRows)
+{
+    Fill(2);
+    PagingGrid grid;
+    CGridODBCDataSource source;
+    source.m_connectText = m_connect;
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name FROM GridRows ORDER BY ID")), 0);
+    int index = grid.AddDataSource(&source);
+    grid.SetDefaultDataSource(index);
+    grid.SizeToDataSource(index);
+    grid.GotoRow(1);
+    ASSERT_EQ(grid.GetNumberRows(), 2);
+    EXPECT_EQ(grid.AppendRow(), 0);
+    EXPECT_EQ(grid.GetNumberRows(), 3);
+    EXPECT_EQ(grid.DeleteRow(0), 0);
+    EXPECT_EQ(grid.GetNumberRows(), 2);
+    CString text;
+    grid.QuickGetText(1, 0, &text);
+    EXPECT_EQ(text, "Row 0001");
+}
+
+TEST(GridODBCText, SortClauseAndConnectText)
+{
+    int columns[] = {2, 0};
+    EXPECT_EQ(CGridODBCDataSource::SortedSQL("SELECT * FROM T order by Name;  ", columns, 2, 2),
+              "SELECT * FROM T ORDER BY 3, 1 DESC;");
+    EXPECT_EQ(CGridODBCDataSource::MakeConnect("Shop", nullptr, nullptr), "ODBC;DSN=Shop");
+    EXPECT_EQ(CGridODBCDataSource::MakeConnect("Shop", "u", "p"), "ODBC;DSN=Shop;UID=u;PWD=p");
+}

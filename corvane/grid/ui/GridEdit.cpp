@@ -1,0 +1,176 @@
+#include "grid/ui/GridEdit.h"
+
+#include "gdi/Font.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridEditKeys.h"
+#include "grid/ui/GridArea.h"
+#include "grid/ui/GridWindow.h"
+
+CGridEdit::CGridEdit(CGridWindow* owner, int id, long style)
+    : wxTextCtrl(owner, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                 style | wxWANTS_CHARS | wxBORDER_SIMPLE),
+      m_owner(owner)
+{
+    Hide();
+    Bind(wxEVT_KEY_DOWN, &CGridEdit::OnKeyDown, this);
+    Bind(wxEVT_CHAR, &CGridEdit::OnChar, this);
+    Bind(wxEVT_KILL_FOCUS, &CGridEdit::OnKillFocus, this);
+}
+
+void CGridEdit::OpenEdit(int section, const CRect& rect, const CString& text, CFont* font,
+                         int firstKey, const CString& mask)
+{
+    wxRect place = m_owner->SectionToClient(section, rect);
+    SetSize(place);
+    if (font)
+        SetFont(CGridWindow::ToWxFont(*font));
+    SetMaskText(mask);
+    ChangeValue(wxString::FromUTF8(text.ToUtf8()));
+    Show();
+    SetFocus();
+    SelectAll();
+    if (firstKey > 0)
+    {
+        // The key that opened the edit replaces the selected text.
+        Remove(0, GetLastPosition());
+        TypeChar(firstKey);
+    }
+}
+
+void CGridEdit::HideEdit()
+{
+    m_finishing = true;
+    Hide();
+    m_finishing = false;
+}
+
+CString CGridEdit::GetEditText() const
+{
+    return CString::FromUtf8(GetValue().utf8_str().data());
+}
+
+bool CGridEdit::InsertChar(int ch)
+{
+    WriteText(wxString(static_cast<wxUniChar>(ch)));
+    return true;
+}
+
+void CGridEdit::TypeChar(int ch)
+{
+    CGridCtrl& grid = m_owner->Grid();
+    int key = ch;
+    if (!grid.FilterEditKey(this, &key) || key <= 0)
+        return;
+    InsertChar(key);
+}
+
+void CGridEdit::Finish(bool cancelled, bool move, int columnStep, int rowStep)
+{
+    CGridCtrl& grid = m_owner->Grid();
+    if (m_finishing || !grid.IsEditing())
+        return;
+    m_finishing = true;
+    CString text = GetEditText();
+    int column = grid.GetEditColumn();
+    long row = grid.GetEditRow();
+    int result = grid.EditFinished(text, cancelled, move, column + columnStep, row + rowStep);
+    m_finishing = false;
+    if (result == 0)
+    {
+        // Refused: the edit stays on its cell with the focus.
+        SetFocus();
+        SelectAll();
+    }
+}
+
+void CGridEdit::OnKeyDown(wxKeyEvent& event)
+{
+    int key = CGridArea::GridKey(event.GetKeyCode());
+    GridEditKeyState state;
+    state.shift = event.ShiftDown();
+    state.ctrl = event.ControlDown();
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    state.selStart = static_cast<int>(from);
+    state.selEnd = static_cast<int>(to);
+    state.textLength = static_cast<int>(GetLastPosition());
+    CGridCell cell;
+    CGridCtrl& grid = m_owner->Grid();
+    grid.GetCellIndirect(grid.GetEditColumn(), grid.GetEditRow(), &cell);
+    state.cellTypeEx = cell.GetCellTypeEx();
+    if (key == GRID_VK_DELETE)
+    {
+        int code = 127;
+        if (!grid.FilterEditKey(this, &code))
+            return;
+    }
+    GridEditKeyAction action = DecideEditKey(key, state);
+    switch (action.kind)
+    {
+    case GridEditKeyAction::Finish:
+        Finish(false, true, action.columnStep, action.rowStep);
+        return;
+    case GridEditKeyAction::Cancel:
+        Finish(true, false, 0, 0);
+        return;
+    case GridEditKeyAction::Swallow:
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void CGridEdit::OnChar(wxKeyEvent& event)
+{
+    int ch = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey())
+                                               : event.GetKeyCode();
+    if (ch == WXK_TAB || ch == WXK_RETURN || ch == WXK_ESCAPE)
+        return;
+    if (ch < 32 || ch >= 256)
+    {
+        event.Skip();
+        return;
+    }
+    TypeChar(ch);
+}
+
+void CGridEdit::OnKillFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    if (m_finishing || !IsShown())
+        return;
+    CGridCtrl& grid = m_owner->Grid();
+    wxWindow* next = event.GetWindow();
+    bool cancelled = false;
+    if (grid.GetSheet()->m_cancelEditOnFocusChange &&
+        (!next || (next != m_owner && next->GetParent() != m_owner)))
+        cancelled = true;
+    if (next != m_owner)
+        grid.OnFocusLost(1, next);
+    // Ending the edit from inside the focus change would fight wx over the
+    // focus: end it right after.
+    CallAfter([this, cancelled] { Finish(cancelled, false, 0, 0); });
+}
+
+CGridMaskedEdit::CGridMaskedEdit(CGridWindow* owner) : CGridEdit(owner, 124, 0) {}
+
+void CGridMaskedEdit::SetMaskText(const CString& mask)
+{
+    m_mask.SetMask(mask);
+    SetMaxLength(m_mask.IsOn() ? static_cast<unsigned long>(m_mask.GetLimit()) : 0);
+}
+
+bool CGridMaskedEdit::InsertChar(int ch)
+{
+    if (!m_mask.IsOn())
+        return CGridEdit::InsertChar(ch);
+    CString text = GetEditText();
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    int start = static_cast<int>(from);
+    int end = static_cast<int>(to);
+    bool typed = m_mask.Type(text, start, end, static_cast<char>(ch));
+    ChangeValue(wxString::FromUTF8(text.ToUtf8()));
+    SetInsertionPoint(start);
+    return typed;
+}

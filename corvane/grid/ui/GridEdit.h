@@ -1,0 +1,53 @@
+#pragma once
+// CGridEdit: the in-cell edit. Tab, Enter, the arrows at the text's ends
+// and Escape end it (with a move to the next cell, or cancelled); every
+// other key goes through the grid's key filter first. CGridMaskedEdit
+// checks each typed character against the cell's mask as well.
+
+#include "grid/GridMask.h"
+#include "grid/GridWindows.h"
+
+#include <wx/textctrl.h>
+
+class CGridWindow;
+
+class CGridEdit : public wxTextCtrl, public CGridEditWindow
+{
+public:
+    CGridEdit(CGridWindow* owner, int id, long style);
+
+    void OpenEdit(int section, const CRect& rect, const CString& text, CFont* font, int firstKey,
+                  const CString& mask) override;
+    void HideEdit() override;
+    CString GetEditText() const override;
+
+    // Types a character as the user would (through the key filter).
+    void TypeChar(int ch);
+
+protected:
+    virtual void SetMaskText(const CString& mask) {}
+    virtual bool InsertChar(int ch);
+    void Finish(bool cancelled, bool move, int columnStep, int rowStep);
+
+    CGridWindow* m_owner;
+    bool m_finishing = false;
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+};
+
+class CGridMaskedEdit : public CGridEdit
+{
+public:
+    explicit CGridMaskedEdit(CGridWindow* owner);
+    const CGridMask& GetMask() const { return m_mask; }
+
+protected:
+    void SetMaskText(const CString& mask) override;
+    bool InsertChar(int ch) override;
+
+private:
+    CGridMask m_mask;
+};

@@ -1,0 +1,62 @@
+#include "grid/ui/GridPane.h"
+
+#include "gdi/CairoDC.h"
+#include "gdi/DeviceCaps.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridKeys.h"
+#include "grid/ui/GridWindow.h"
+
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
+
+CGridPane::CGridPane(CGridWindow* owner, int id, long style)
+    : wxWindow(owner, id, wxDefaultPosition, wxDefaultSize,
+               style | wxFULL_REPAINT_ON_RESIZE | wxCLIP_CHILDREN),
+      m_owner(owner)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CGridPane::OnPaint, this);
+}
+
+CGridCtrl& CGridPane::Grid() const
+{
+    return m_owner->Grid();
+}
+
+int CGridPane::KeyFlags(const wxMouseEvent& event)
+{
+    int flags = 0;
+    if (event.LeftIsDown())
+        flags |= GRID_MK_LBUTTON;
+    if (event.RightIsDown())
+        flags |= GRID_MK_RBUTTON;
+    if (event.ShiftDown())
+        flags |= GRID_MK_SHIFT;
+    if (event.ControlDown())
+        flags |= GRID_MK_CONTROL;
+    return flags;
+}
+
+void CGridPane::SetCursorKind(int kind)
+{
+    if (kind == m_cursorKind)
+        return;
+    m_cursorKind = kind;
+    SetCursor(kind == 1 ? wxCursor(wxCURSOR_SIZEWE)
+                        : (kind == 2 ? wxCursor(wxCURSOR_SIZENS) : wxNullCursor));
+}
+
+void CGridPane::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC paintDC(this);
+    wxGraphicsContext* context = paintDC.GetGraphicsContext();
+    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
+    const wxSize size = GetClientSize();
+    if (cr == nullptr || size.x <= 0 || size.y <= 0)
+        return;
+    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
+    wxRect update = GetUpdateRegion().GetBox();
+    if (update.IsEmpty())
+        update = wxRect(size);
+    Paint(dc, update);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The common base of the grid's drawn child windows (cell area, column
+// heading, row heading, corner button): each paints its section through a
+// CDC on the window's Cairo context and hands the mouse to the grid.
+
+#include <wx/window.h>
+
+class CDC;
+class CGridCtrl;
+class CGridWindow;
+
+class CGridPane : public wxWindow
+{
+public:
+    CGridPane(CGridWindow* owner, int id, long style = 0);
+
+    CGridCtrl& Grid() const;
+    CGridWindow* Owner() const { return m_owner; }
+
+protected:
+    virtual void Paint(CDC& dc, const wxRect& update) = 0;
+    // The grid's key flags of the event's buttons and modifiers.
+    static int KeyFlags(const wxMouseEvent& event);
+    void SetCursorKind(int kind);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+
+    CGridWindow* m_owner;
+    int m_cursorKind = 0;
+};

@@ -1,0 +1,107 @@
+#include "grid/ui/GridScrollBar.h"
+
+#include "grid/GridCtrl.h"
+#include "grid/ui/GridHint.h"
+#include "grid/ui/GridWindow.h"
+
+#include <algorithm>
+
+CGridScrollBar::CGridScrollBar(CGridWindow* owner, bool vertical)
+    : wxScrollBar(owner, vertical ? 6 : 7, wxDefaultPosition, wxDefaultSize,
+                  vertical ? wxSB_VERTICAL : wxSB_HORIZONTAL),
+      m_owner(owner), m_vertical(vertical)
+{
+    Bind(wxEVT_SCROLL_LINEUP, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_SCROLL_LINEDOWN, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_SCROLL_PAGEUP, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_SCROLL_PAGEDOWN, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_SCROLL_THUMBTRACK, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_SCROLL_THUMBRELEASE, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_SCROLL_TOP, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_SCROLL_BOTTOM, &CGridScrollBar::OnScroll, this);
+}
+
+void CGridScrollBar::Update()
+{
+    CGridCtrl& grid = m_owner->Grid();
+    CGridCtrl::ScrollState state = m_vertical ? grid.GetVScrollState() : grid.GetHScrollState();
+    // wx ranges start at 0: the locked rows are the offset.
+    long page = std::max(1L, state.page);
+    long range = std::max(0L, state.maximum - state.minimum + 1);
+    long position = std::clamp(state.position - state.minimum, 0L, std::max(0L, range - page));
+    SetScrollbar(static_cast<int>(position), static_cast<int>(page), static_cast<int>(range),
+                 static_cast<int>(page), true);
+}
+
+void CGridScrollBar::OnScroll(wxScrollEvent& event)
+{
+    CGridCtrl& grid = m_owner->Grid();
+    m_owner->FocusArea();
+    int command = -1;
+    wxEventType type = event.GetEventType();
+    if (type == wxEVT_SCROLL_LINEUP)
+        command = 0;
+    else if (type == wxEVT_SCROLL_LINEDOWN)
+        command = 1;
+    else if (type == wxEVT_SCROLL_PAGEUP)
+        command = 2;
+    else if (type == wxEVT_SCROLL_PAGEDOWN)
+        command = 3;
+    else if (type == wxEVT_SCROLL_THUMBRELEASE)
+        command = 4;
+    else if (type == wxEVT_SCROLL_THUMBTRACK)
+        command = 5;
+    else if (type == wxEVT_SCROLL_TOP)
+        command = 6;
+    else if (type == wxEVT_SCROLL_BOTTOM)
+        command = 7;
+    CGridCtrl::ScrollState state = m_vertical ? grid.GetVScrollState() : grid.GetHScrollState();
+    long position = event.GetPosition() + state.minimum;
+    if (m_vertical)
+        grid.VScrollCommand(command, position);
+    else
+        grid.HScrollCommand(command, position);
+    if (command == 5)
+        ShowThumbHint();
+    else if (CGridHint* hint = m_owner->GetHint())
+        hint->Hide();
+    m_owner->Invalidate(0);
+}
+
+void CGridScrollBar::ShowThumbHint()
+{
+    CGridCtrl& grid = m_owner->Grid();
+    CGridSheet& sheet = *grid.GetSheet();
+    bool on = m_vertical ? sheet.m_vScrollHints : sheet.m_hScrollHints;
+    CGridHint* hint = m_owner->GetHint();
+    if (!on || !hint)
+        return;
+    CString text;
+    if (m_vertical)
+    {
+        if (grid.GetVScrollHint(grid.m_vThumbRow, text) != 1)
+            return;
+        if (text.IsEmpty())
+            text.Format("Row %ld", grid.m_vThumbRow);
+    }
+    else
+    {
+        if (grid.GetHScrollHint(grid.m_hThumbColumn, text) != 1)
+            return;
+        if (text.IsEmpty())
+            text.Format("Col %d", grid.m_hThumbColumn);
+    }
+    wxPoint mouse = m_owner->ScreenToClient(wxGetMousePosition());
+    wxRect bar = GetRect();
+    hint->SetText(text);
+    if (m_vertical)
+    {
+        hint->SetPlacement(0x20 | 2);
+        hint->MoveTo(bar.x - 1, mouse.y, 40);
+    }
+    else
+    {
+        hint->SetPlacement(0x10 | 4);
+        hint->MoveTo(mouse.x, bar.y - 1, 20);
+    }
+}

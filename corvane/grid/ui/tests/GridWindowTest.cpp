@@ -1,0 +1,334 @@
+#include "grid/ui/GridWindow.h"
+#include "grid/GridCtrl.h"
+#include "grid/GridEllipsisType.h"
+#include "grid/ui/GridArea.h"
+#include "grid/ui/GridEdit.h"
+#include "grid/ui/GridHint.h"
+#include "grid/ui/GridListBox.h"
+#include "grid/ui/GridScrollBar.h"
+#include "grid/ui/GridTopHeading.h"
+#include "ui/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace
+{
+// A grid as the program's dialogs make them: typing or a double click
+// starts the edit, and it records its hooks.
+class ShowcaseGrid : public CGridCtrl
+{
+public:
+    void OnGridSetup() override
+    {
+        m_ellipsisIndex = AddCellType(&m_ellipsis);
+        SetNumberCols(6);
+        SetNumberRows(200);
+        const char* headings[] = {"Text", "Number", "Check", "Drop list", "Ellipsis", "Masked"};
+        QuickSetText(-1, -1, "#");
+        for (int c = 0; c < 6; ++c)
+            QuickSetText(c, -1, headings[c]);
+        for (int r = 0; r < 200; ++r)
+        {
+            CString text;
+            text.Format("Cylinder %d", r);
+            QuickSetText(0, r, text);
+            QuickSetNumber(1, r, 1234.5 * r);
+            QuickSetCellType(2, r, 2);
+            QuickSetNumber(2, r, r % 3);
+            QuickSetCellTypeEx(2, r, GCB_THREESTATE);
+            QuickSetCellType(3, r, 1);
+            QuickSetLabelText(3, r, "No\nYes\nMaybe\n");
+            QuickSetText(3, r, r % 2 ? "Yes" : "No");
+            QuickSetCellType(4, r, m_ellipsisIndex);
+            QuickSetText(4, r, "details");
+            CGridCell cell;
+            GetCell(5, r, &cell);
+            cell.SetMask("(000) 000");
+            SetCell(5, r, &cell);
+        }
+        QuickSetBackColor(0, 3, RGB(255, 220, 200));
+        QuickSetCellType(-1, 0, 3);
+        SetColWidth(3, 90);
+        SetColWidth(5, 90);
+    }
+    void OnCellDoubleClick(int column, long row, RECT*, POINT*, int processed) override
+    {
+        if (!processed)
+            StartEdit();
+    }
+    void OnGridChar(int* ch, int processed) override
+    {
+        if (!processed && *ch >= 32)
+            StartEditWithKey(*ch);
+    }
+    int OnCellTypeNotify(int type, int column, long row, long message, long parameter) override
+    {
+        notes.push_back(message);
+        return 1;
+    }
+    void OnColumnMoved(int from, int to) override { moved = {from, to}; }
+    int GetVScrollHint(long row, CString& text) override
+    {
+        text.Format("Row %ld", row);
+        return 1;
+    }
+
+    CGridEllipsisType m_ellipsis;
+    int m_ellipsisIndex = -1;
+    std::vector<long> notes;
+    std::pair<int, int> moved{-9, -9};
+};
+
+class GridWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Grid", wxDefaultPosition, wxSize(640, 420));
+        window = CreateGrid(grid, frame, 1000, wxPoint(0, 0), frame->GetClientSize());
+        ShowAndSettle(frame);
+        window->SetSize(frame->GetClientSize());
+        FlushWxEvents();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        FlushWxEvents();
+    }
+    wxWindow* Area() { return window->GetArea(); }
+    void Mouse(wxWindow* target, wxEventType type, int x, int y, bool left = false)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(target);
+        event.SetPosition(wxPoint(x, y));
+        event.m_leftDown = left;
+        target->GetEventHandler()->ProcessEvent(event);
+        FlushWxEvents();
+    }
+    void Key(wxWindow* target, int code)
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = code;
+        down.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(down);
+        wxKeyEvent up(wxEVT_KEY_UP);
+        up.m_keyCode = code;
+        up.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(up);
+        FlushWxEvents();
+    }
+    void Char(wxWindow* target, int ch)
+    {
+        wxKeyEvent event(wxEVT_CHAR);
+        event.m_keyCode = ch;
+        event.m_uniChar = ch;
+        event.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(event);
+        FlushWxEvents();
+    }
+    // The centre of a cell in the area's coordinates.
+    wxPoint Centre(int column, long row)
+    {
+        CRect rect;
+        grid.GetCellRect(column, row, &rect);
+        return wxPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    }
+    CString Text(int column, long row)
+    {
+        CString text;
+        grid.QuickGetText(column, row, &text);
+        return text;
+    }
+
+    ShowcaseGrid grid;
+    wxFrame* frame = nullptr;
+    CGridWindow* window = nullptr;
+};
+} // namespace
+
+TEST_F(GridWindowTest, EveryCellTypeIsDrawn)
+{
+    Area()->SetFocus();
+    grid.GotoCell(1, 2);
+    ShowAndSettle(frame);
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/grid-cell-types.png", CORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveWindowScreenshot(window, path));
+    EXPECT_TRUE(window->GetVScroll()->IsShown());
+}
+
+TEST_F(GridWindowTest, KeysAndClicksMoveTheCurrentCell)
+{
+    wxPoint cell = Centre(1, 4);
+    Mouse(Area(), wxEVT_LEFT_DOWN, cell.x, cell.y, true);
+    Mouse(Area(), wxEVT_LEFT_UP, cell.x, cell.y);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 4);
+    Key(Area(), WXK_DOWN);
+    Key(Area(), WXK_RIGHT);
+    EXPECT_EQ(grid.GetCurrentRow(), 5);
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    Key(Area(), WXK_PAGEDOWN);
+    EXPECT_GT(grid.GetCurrentRow(), 10);
+    Key(Area(), WXK_END);
+    EXPECT_EQ(grid.GetCurrentCol(), 5);
+    wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+    wheel.m_wheelRotation = -120;
+    wheel.m_wheelDelta = 120;
+    long top = grid.GetTopRow();
+    Area()->GetEventHandler()->ProcessEvent(wheel);
+    EXPECT_EQ(grid.GetTopRow(), top + 3);
+}
+
+TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
+{
+    grid.GotoCell(0, 1);
+    Area()->SetFocus();
+    Char(Area(), 'N');
+    ASSERT_TRUE(grid.IsEditing());
+    CGridEdit* edit = window->GetEdit();
+    EXPECT_TRUE(edit->IsShown());
+    for (char ch : std::string("ew"))
+        Char(edit, ch);
+    Key(edit, WXK_RETURN);
+    EXPECT_EQ(Text(0, 1), "New");
+    // Enter went on to the next row's editor; Escape leaves it as it was.
+    EXPECT_EQ(grid.GetCurrentRow(), 2);
+    ASSERT_TRUE(grid.IsEditing());
+    Char(edit, 'x');
+    Key(edit, WXK_ESCAPE);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(Text(0, 2), "Cylinder 2");
+}
+
+TEST_F(GridWindowTest, MaskedEditTypesLiteralsAndRefusesLetters)
+{
+    grid.GotoCell(5, 0);
+    Area()->SetFocus();
+    Char(Area(), '5');
+    ASSERT_TRUE(grid.IsEditing());
+    CGridMaskedEdit* edit = window->GetMaskedEdit();
+    ASSERT_TRUE(edit->IsShown());
+    Char(edit, 'a');
+    Char(edit, '5');
+    Char(edit, '5');
+    Key(edit, WXK_TAB);
+    EXPECT_EQ(Text(5, 0), "(555");
+}
+
+TEST_F(GridWindowTest, DropListWritesTheChoice)
+{
+    grid.GotoCell(3, 2);
+    Area()->SetFocus();
+    CRect rect;
+    grid.GetCellRect(3, 2, &rect);
+    Mouse(Area(), wxEVT_LEFT_DOWN, rect.right - 4, rect.top + 5, true);
+    Mouse(Area(), wxEVT_LEFT_UP, rect.right - 4, rect.top + 5);
+    CGridListBox* list = window->GetListBox();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 3u);
+    list->SetSelection(2);
+    list->Take();
+    FlushWxEvents();
+    EXPECT_EQ(Text(3, 2), "Maybe");
+    EXPECT_EQ(grid.notes, (std::vector<long>{100, 102, 101, 103}));
+    EXPECT_EQ(window->GetListBox(), nullptr);
+}
+
+TEST_F(GridWindowTest, ColumnBorderDragResizesAndHeadingDragSwaps)
+{
+    wxWindow* top = window->GetTopHeading();
+    int border = grid.GetColWidth(0);
+    Mouse(top, wxEVT_MOTION, border, 8);
+    Mouse(top, wxEVT_LEFT_DOWN, border, 8, true);
+    Mouse(top, wxEVT_MOTION, border + 40, 8, true);
+    Mouse(top, wxEVT_LEFT_UP, border + 40, 8);
+    EXPECT_EQ(grid.GetColWidth(0), border + 40);
+
+    grid.EnableColSwap(1);
+    CString first = Text(0, 0);
+    Mouse(top, wxEVT_MOTION, 20, 8);
+    Mouse(top, wxEVT_LEFT_DOWN, 20, 8, true);
+    CRect target;
+    grid.GetCellRect(2, 0, &target);
+    Mouse(top, wxEVT_MOTION, target.left + 5, 8, true);
+    Mouse(top, wxEVT_LEFT_UP, target.left + 5, 8);
+    EXPECT_EQ(grid.moved, (std::pair<int, int>{0, 1}));
+    EXPECT_EQ(Text(1, 0), first);
+}
+
+TEST_F(GridWindowTest, DragSelectionScrollsPastTheArea)
+{
+    grid.SetMultiSelectMode(1);
+    wxPoint start = Centre(0, 0);
+    Mouse(Area(), wxEVT_LEFT_DOWN, start.x, start.y, true);
+    int below = Area()->GetClientSize().y + 30;
+    Mouse(Area(), wxEVT_MOTION, start.x, below, true);
+    long reached = grid.GetCurrentRow();
+    // The auto-scroll keeps going while the button is held outside.
+    for (int i = 0; i < 3; ++i)
+        grid.AreaAutoScroll(CPoint(start.x, below));
+    EXPECT_GT(grid.GetCurrentRow(), reached);
+    EXPECT_GT(grid.GetTopRow(), 0);
+    Mouse(Area(), wxEVT_LEFT_UP, start.x, below);
+    int order;
+    EXPECT_TRUE(grid.GetSelection()->IsSelected(0, 1, &order));
+}
+
+TEST_F(GridWindowTest, ScrollBarThumbMovesTheViewAndShowsAHint)
+{
+    grid.EnableScrollHints(1, 0);
+    CGridScrollBar* bar = window->GetVScroll();
+    wxScrollEvent track(wxEVT_SCROLL_THUMBTRACK, bar->GetId(), 50, wxVERTICAL);
+    track.SetEventObject(bar);
+    bar->GetEventHandler()->ProcessEvent(track);
+    FlushWxEvents();
+    EXPECT_EQ(grid.GetTopRow(), 50);
+    ASSERT_NE(window->GetHint(), nullptr);
+    EXPECT_EQ(window->GetHint()->IsShown(), true);
+    wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, bar->GetId(), 60, wxVERTICAL);
+    release.SetEventObject(bar);
+    bar->GetEventHandler()->ProcessEvent(release);
+    FlushWxEvents();
+    EXPECT_EQ(grid.GetTopRow(), 60);
+    EXPECT_FALSE(window->GetHint()->IsShown());
+}
+
+TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
+{
+    class SmallGrid : public CGridCtrl
+    {
+    public:
+        void OnGridSetup() override
+        {
+            ++setups;
+            SetNumberCols(2);
+            SetNumberRows(3);
+            QuickSetText(0, 0, "only");
+        }
+        int setups = 0;
+    } grid;
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "Attach", wxDefaultPosition, wxSize(400, 300));
+    // The dialog: a panel with an ordinary control where the grid goes.
+    auto* dialog = new wxPanel(frame);
+    auto* placeholder = new wxWindow(dialog, 1001, wxPoint(10, 10), wxSize(300, 200));
+    (void)placeholder;
+    EXPECT_EQ(AttachGrid(grid, dialog, 4242), 0);
+    EXPECT_EQ(AttachGrid(grid, dialog, 1001), 1);
+    ShowAndSettle(frame);
+    EXPECT_EQ(grid.setups, 1);
+    auto* window = dynamic_cast<CGridWindow*>(dialog->FindWindow(1001));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetRect(), wxRect(10, 10, 300, 200));
+    // Three rows fit: no vertical bar, and the layout settles.
+    EXPECT_FALSE(window->GetVScroll()->IsShown());
+    EXPECT_EQ(grid.GetSheet()->m_maxTopRow, 0);
+    frame->Destroy();
+    FlushWxEvents();
+}
