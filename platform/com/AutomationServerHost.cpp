@@ -24,18 +24,22 @@ struct CAutomationServerHost::Impl
     GDBusAuthObserver* m_pObserver = nullptr;
     GDBusConnection* m_pConnection = nullptr;
     guint m_registration = 0;
+    guint m_busRegistration = 0;
     gulong m_closedHandler = 0;
     GMainContext* m_pContext = nullptr;
     std::string m_socketPath;
     std::string m_ownFolder; // made here, removed here
     std::atomic<uid_t> m_allowedUser{::getuid()};
+    // A client is connected (or, single use, has been).
     std::atomic<bool> m_accepted{false};
+    bool m_successive = false;
     // Scheduled "client gone" calls check that the host still lives.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<void()>* m_pOnClientGone = nullptr;
     std::function<void()>* m_pOnClientConnected = nullptr;
 
     void StopListening();
+    void ReleaseConnection();
     void OnClosed();
     void EmitEvent(DISPID id, const std::vector<COleVariant>& args);
     void HandleCall(const char* method, GVariant* parameters, GDBusMethodInvocation* invocation);
@@ -72,6 +76,32 @@ void MethodCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
 
 const GDBusInterfaceVTable kVTable = {MethodCall, nullptr, nullptr, {}};
 
+// gdbus (and other tools) treat every address as a message bus and greet it
+// first: the server answers the bus's few calls itself, so they can talk to
+// it peer-to-peer.
+constexpr const char* kBusXml = "<node><interface name='org.freedesktop.DBus'>"
+                                "<method name='Hello'><arg type='s' direction='out'/></method>"
+                                "<method name='AddMatch'><arg type='s' direction='in'/></method>"
+                                "<method name='RemoveMatch'><arg type='s' direction='in'/></method>"
+                                "</interface></node>";
+
+GDBusNodeInfo* BusNode()
+{
+    static GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kBusXml, nullptr);
+    return node;
+}
+
+void BusCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+             GVariant*, GDBusMethodInvocation* invocation, gpointer)
+{
+    if (g_strcmp0(method, "Hello") == 0)
+        g_dbus_method_invocation_return_value(invocation, g_variant_new("(s)", ":1.1"));
+    else
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+}
+
+const GDBusInterfaceVTable kBusVTable = {BusCall, nullptr, nullptr, {}};
+
 void Closed(GDBusConnection*, gboolean, GError*, gpointer data)
 {
     static_cast<CAutomationServerHost::Impl*>(data)->OnClosed();
@@ -96,12 +126,16 @@ gboolean NewConnection(GDBusServer*, GDBusConnection* connection, gpointer data)
     }
     impl->m_pConnection = G_DBUS_CONNECTION(g_object_ref(connection));
     impl->m_registration = registration;
+    impl->m_busRegistration = g_dbus_connection_register_object(
+        connection, "/org/freedesktop/DBus", BusNode()->interfaces[0], &kBusVTable, nullptr,
+        nullptr, nullptr);
     g_dbus_connection_set_exit_on_close(connection, FALSE);
     impl->m_closedHandler = g_signal_connect(connection, "closed", G_CALLBACK(Closed), impl);
     impl->m_object.SetEventSink([impl](DISPID id, const std::vector<COleVariant>& args)
                                 { impl->EmitEvent(id, args); });
     // Single use: nobody else may connect to this instance.
-    impl->StopListening();
+    if (!impl->m_successive)
+        impl->StopListening();
     if (impl->m_pOnClientConnected != nullptr && *impl->m_pOnClientConnected)
         (*impl->m_pOnClientConnected)();
     return TRUE;
@@ -111,14 +145,9 @@ gboolean NewConnection(GDBusServer*, GDBusConnection* connection, gpointer data)
 CAutomationServerHost::Impl::~Impl()
 {
     *m_alive = false;
-    m_object.SetEventSink({});
     if (m_pConnection != nullptr)
-    {
-        g_signal_handler_disconnect(m_pConnection, m_closedHandler);
-        g_dbus_connection_unregister_object(m_pConnection, m_registration);
         g_dbus_connection_close_sync(m_pConnection, nullptr, nullptr);
-        g_object_unref(m_pConnection);
-    }
+    ReleaseConnection();
     StopListening();
     if (m_pObserver != nullptr)
         g_object_unref(m_pObserver);
@@ -142,9 +171,25 @@ void CAutomationServerHost::Impl::StopListening()
         ::rmdir(m_ownFolder.c_str());
 }
 
-void CAutomationServerHost::Impl::OnClosed()
+void CAutomationServerHost::Impl::ReleaseConnection()
 {
     m_object.SetEventSink({});
+    if (m_pConnection == nullptr)
+        return;
+    g_signal_handler_disconnect(m_pConnection, m_closedHandler);
+    g_dbus_connection_unregister_object(m_pConnection, m_registration);
+    if (m_busRegistration != 0)
+        g_dbus_connection_unregister_object(m_pConnection, m_busRegistration);
+    m_busRegistration = 0;
+    g_object_unref(m_pConnection);
+    m_pConnection = nullptr;
+}
+
+void CAutomationServerHost::Impl::OnClosed()
+{
+    ReleaseConnection();
+    // The next client may come (single use: the socket is gone already).
+    m_accepted = false;
     // Run later, outside the connection's signal: the callback may well
     // destroy this host.
     struct Call
@@ -247,6 +292,11 @@ CAutomationServerHost::CAutomationServerHost(CDispatchObject& object)
 }
 
 CAutomationServerHost::~CAutomationServerHost() = default;
+
+void CAutomationServerHost::SetServesSuccessiveClients(bool successive)
+{
+    m_pImpl->m_successive = successive;
+}
 
 void CAutomationServerHost::SetAllowedUser(uid_t uid)
 {

@@ -49,6 +49,13 @@ public:
     // Runs when a client was accepted.
     std::function<void()> m_onClientConnected;
 
+    // A server started by hand (for scripts, whose every call may be a
+    // connection of its own) serves one client after the other instead of
+    // ending with the first: it keeps listening, refuses a second client
+    // while one is connected, and reports each one's departure. Call
+    // before Listen.
+    void SetServesSuccessiveClients(bool successive);
+
     // The user whose peers are accepted (this process's own by default;
     // tests name another to see a peer refused).
     void SetAllowedUser(uid_t uid);

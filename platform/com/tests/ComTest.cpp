@@ -359,3 +359,23 @@ TEST_F(ComServerProcess, ServerEndsSoonAfterItsClientIsKilled)
     ASSERT_TRUE(ChildProcess::WaitForExit(client, 5s));
     EXPECT_TRUE(ChildProcess::WaitForExit(server, 2s));
 }
+
+TEST(ComHost, ServerForScriptsTakesOneClientAfterTheOther)
+{
+    HostThread server([](CAutomationServerHost& host) { host.SetServesSuccessiveClients(true); });
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        server.m_gone = false;
+        COleDispatchDriver first;
+        ASSERT_TRUE(first.AttachDispatch(server.Address()));
+        // Still one at a time.
+        COleDispatchDriver second;
+        EXPECT_FALSE(second.AttachDispatch(server.Address()));
+        LONG sum = 0;
+        first.InvokeHelper(CEchoObject::idAdd, DISPATCH_METHOD, VT_I4, &sum, {round, 1});
+        EXPECT_EQ(sum, round + 1);
+        first.ReleaseDispatch();
+        EXPECT_TRUE(WaitUntil([&] { return server.m_gone.load(); }));
+    }
+}
