@@ -36,10 +36,44 @@ public:
     static constexpr int kDotSize = 3;
     static constexpr const char* kAccelerometerCaption = "Accelerometer Calibration";
 
+    // The label server's ProgID and the dispatch ids the label uses.
+    static constexpr const char* kLabelServerProgID = "QlabCom.Document";
+    enum LabelMethod : long
+    {
+        idOpen = 1,
+        idClose = 2,
+        idSetText = 6,
+        idDoPrint = 10,
+        idSetBarcodeData = 12,
+        idReplaceImageFile = 13,
+        idGetTextIndex = 14,
+    };
+    static constexpr long kPrintOptions = 0x10000000;
+    static constexpr const char* kPrintJob = "Corvane,1";
+    static constexpr int kBarcodeLength = 7;
+
+    enum class PrintResult
+    {
+        Printed,
+        NoLabelServer,     // not registered, or it cannot start
+        TemplateNotOpened, // the label server could not open the template
+        NotPrinted,        // a step failed after the template was open
+    };
+
     CCalibrationLabel() = default;
     ~CCalibrationLabel();
     CCalibrationLabel(const CCalibrationLabel&) = delete;
     CCalibrationLabel& operator=(const CCalibrationLabel&) = delete;
+
+    // Fills the label template `templatePath` with the document's
+    // calibration (date, serial numbers as text and barcodes, the summary
+    // line and the three pictures) through the label server and prints it.
+    // The steps go on after a failed one and the label is always closed;
+    // any failure makes the result NotPrinted, with the reason in `error`.
+    static PrintResult PrintLabel(const CCorvaneDoc& document, const CString& templatePath,
+                                  CString* error = nullptr);
+    // The probe's name: the string of its probe ID (empty when none).
+    static CString GetProbeName(int probeID);
 
     // The picture's size.
     static void GetPictureSize(Picture picture, int& width, int& height);

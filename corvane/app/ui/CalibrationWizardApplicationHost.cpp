@@ -92,3 +92,11 @@ void CCalibrationWizardApplicationHost::SaveTestRecord(CCorvaneDoc& document)
     }
     document.DoSave(path, TRUE);
 }
+
+void CCalibrationWizardApplicationHost::PrintCalibrationLabel(CCorvaneDoc& document)
+{
+    CString error;
+    if (!m_app.PrintCalibrationLabel(document, &error) && !error.IsEmpty())
+        AfxMessageBox(CString(CCorvaneApp::kLabelNotPrintedMessage) + "\n\n" + error,
+                      MB_ICONEXCLAMATION);
+}

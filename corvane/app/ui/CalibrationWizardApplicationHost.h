@@ -24,9 +24,9 @@ public:
     void AddInspectorToInfoPane(int id, const CString& name) override;
     void StoreCalibrationSet(const CCorvaneDoc& document) override;
     void ShowTimedConfirmation(const CString& text, int seconds) override;
-    // Calibration labels are printed through the label server, which is
-    // not part of the program yet: nothing is printed.
-    void PrintCalibrationLabel(CCorvaneDoc& document) override {}
+    // The label through the label server; a label the server failed to
+    // print is reported to the person at the wizard.
+    void PrintCalibrationLabel(CCorvaneDoc& document) override;
     void ShowSerialNumber(CCorvaneDoc& document) override;
     void SaveTestRecord(CCorvaneDoc& document) override;
 

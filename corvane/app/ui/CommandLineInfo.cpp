@@ -1,5 +1,7 @@
 #include "ui/CommandLineInfo.h"
 
+#include "com/AutomationServerHost.h"
+
 namespace
 {
 constexpr const char* kSwitchNames[] = {"Embedding", "Automation",  "Regserver",
@@ -37,6 +39,12 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<CString>& arguments)
                 if (m_nShellCommand == FileNew)
                     m_nShellCommand = FileOpen;
             }
+            continue;
+        }
+        const CString socketSwitch = CAutomationServerHost::kSocketSwitch;
+        if (argument.Left(socketSwitch.GetLength()) == socketSwitch)
+        {
+            m_strAutomationSocket = argument.Mid(socketSwitch.GetLength());
             continue;
         }
         const CString name = argument.Mid(1);

@@ -3,7 +3,8 @@
 // after "/" or "-" and matched without regard to case: "Embedding" or
 // "Automation" (started as an automation server), "Regserver" or
 // "Register", "Unregserver" or "Unregister". Anything else that starts with
-// "-" is ignored, as is a second file name; "/" followed by anything but a
+// "-" is ignored (but "-AutomationSocket=<path>", the socket a starting
+// automation client names), as is a second file name; "/" followed by anything but a
 // switch name is an absolute path.
 
 #include "base/String.h"
@@ -28,4 +29,7 @@ public:
     bool m_bRunAutomated = false;
     // The file to open (FileOpen), as given.
     CString m_strFileName;
+    // The socket an automation client asks the server to listen on
+    // ("-AutomationSocket=<path>"); empty when not given.
+    CString m_strAutomationSocket;
 };

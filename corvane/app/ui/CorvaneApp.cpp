@@ -11,6 +11,7 @@
 #include "registry/HiveDamageNotice.h"
 #include "registry/Registry.h"
 #include "ui/FileNameRule.h"
+#include "ui/CorvaneAutomationServer.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
 
@@ -139,6 +140,10 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     setenv("GTK_OVERLAY_SCROLLING", "0", 0);
 
     m_commandLine.ParseCommandLine(arguments);
+    // Started for a client, the window stays hidden: no start-up message
+    // may wait for a person who cannot see it.
+    if (m_commandLine.m_bRunEmbedded || m_commandLine.m_bRunAutomated)
+        m_pAutomationServer = std::make_unique<CCorvaneAutomationServer>(*this);
     SetRegistryKey(kRegistryKey);
     m_recentFiles.ReadList(*this);
     m_strApplicationPath = ApplicationPaths::GetApplicationPath();
@@ -152,11 +157,14 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
                              m_commandLine.m_nShellCommand == CCommandLineInfo::AppUnregister;
     if (registering)
     {
-        // The desktop entry and the ".crv" file type are installed with the
-        // program; there is nothing to register at run time.
-        std::puts("corvane: the desktop entry and the .crv file type are installed with the "
-                  "program; nothing to register.");
-        return false;
+        // The automation object's keys; the desktop entry and the ".crv"
+        // file type are installed with the program. Nothing else starts, and
+        // the exit code tells a script whether the keys were written.
+        const bool done = m_commandLine.m_nShellCommand == CCommandLineInfo::AppRegister
+                              ? RegisterAutomationServer()
+                              : UnregisterAutomationServer();
+        std::fflush(stdout);
+        std::_Exit(done ? 0 : 1);
     }
     EnsureHydroReportFile();
     OpenDatabase();
@@ -203,12 +211,25 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
         m_pDocument->UpdateAllViews(nullptr);
     m_pMainFrame->RefreshDisplay();
 
+    // A client started this instance: it serves the automation object.
+    // A plain start keeps the object's registration up to date.
+    if (m_bAutomationStarted)
+    {
+        if (!StartAutomationServer(m_commandLine.m_strAutomationSocket))
+            return false;
+    }
+    else
+    {
+        RegisterAutomationServer();
+    }
+
     LogPrint(kStartedLogLine);
     return true;
 }
 
 int CCorvaneApp::ExitInstance()
 {
+    StopAutomationServer();
     m_hydroScales.clear();
     UninstallInstrumentDialogs();
     LogPrint(kShutdownLogLine);
@@ -435,6 +456,7 @@ bool CCorvaneApp::OpenRecentFile(int index)
 
 void CCorvaneApp::OnMainFrameClosed()
 {
+    FireClosing();
     // Nothing may open a dialog over the window that is gone.
     UninstallInstrumentDialogs();
     m_pMainFrame = nullptr;

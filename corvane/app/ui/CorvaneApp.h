@@ -29,7 +29,9 @@
 #include <memory>
 #include <vector>
 
+class CCorvaneAutomationServer;
 class CCorvaneDoc;
+class CCorvaneInterface;
 class CMainFrame;
 class CProgramDatabase;
 
@@ -139,6 +141,32 @@ public:
     void WarnIfHydroNeedsStoredFiles();
     // ==== End of the services block ====
 
+    // ==== Automation and the calibration label (CorvaneAppAutomation.cpp) ====
+    static constexpr const char* kAutomationProgID = "Corvane.CorvaneInterface";
+    static constexpr const char* kCalibrationLabelName = "CalibrationLabel.lbl";
+    static constexpr const char* kLabelNotPrintedMessage = "The calibration label was not printed.";
+    // The ProgID, class and application keys of the automation object below
+    // HKEY_CLASSES_ROOT, naming this executable as the server ("/Regserver",
+    // and every plain start); "/Unregserver" removes them.
+    static bool RegisterAutomationServer();
+    static bool UnregisterAutomationServer();
+    // Serves the automation object ("/Automation"): on `socketPath`, or on
+    // a new socket whose address is printed.
+    bool StartAutomationServer(const CString& socketPath);
+    void StopAutomationServer();
+    // Event 1 after a save that happened, event 2 when the program closes.
+    void FireInspectionSaved();
+    void FireClosing();
+    // The calibration label of `document` through the label server; false
+    // (with the reason in `error`) when it was not printed.
+    bool PrintCalibrationLabel(CCorvaneDoc& document, CString* error = nullptr);
+    // "Print Calibration Certificate": the active document's label, dated
+    // now; a label that was not printed is reported.
+    void OnPrintCalibrationCertificate();
+    // Set while an automation object lives (it sets and clears it).
+    CCorvaneInterface* m_pAutomationObject = nullptr;
+    // ==== End of the automation block ====
+
     // ---- Documents
     void OnFileNew();
     // Asks for a file and opens it.
@@ -213,6 +241,7 @@ private:
     std::vector<std::unique_ptr<CHydroScale>> m_hydroScales;
     std::unique_ptr<CProgramDatabase> m_pDatabase;
     std::unique_ptr<CCorvaneDoc> m_pDocument;
+    std::unique_ptr<CCorvaneAutomationServer> m_pAutomationServer;
     // The frame is a top-level wx window: wx deletes it after it closed.
     CMainFrame* m_pMainFrame = nullptr;
     IDocumentHost* m_pPreviousHost = nullptr;

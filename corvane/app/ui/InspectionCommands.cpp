@@ -335,6 +335,8 @@ void CMainFrame::SaveInspection(bool asFile)
                            : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
                                                                                    : 2;
     doc.UpdateAllViews(nullptr);
+    // Only a save that happened tells the automation client.
+    m_app.FireInspectionSaved();
 }
 
 bool CMainFrame::SaveToFile()

@@ -1,0 +1,188 @@
+// The automation object inside the real program: the events it fires (an
+// inspection saved, the unit's connection lost) with the status they carry,
+// a recording started through it against the simulated unit, and the end of
+// a hidden program when its client goes.
+
+#include "DialogTestSupport.h"
+#include "ProgramFixture.h"
+#include "WizardTestSupport.h"
+
+#include "com/OleDispatchDriver.h"
+#include "instruments/CorvaneLink.h"
+#include "resources/CommandIds.h"
+#include "simulators/CorvaneSimulator.h"
+#include "ui/CorvaneInterface.h"
+#include "ui/WxTestSupport.h"
+
+#include <sys/stat.h>
+#include <wx/app.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using C = CCorvaneInterface;
+constexpr int kUnitPort = 5;
+
+struct FiredEvent
+{
+    DISPID id;
+    std::vector<COleVariant> args;
+    int statusWhenFired;
+};
+
+class AutomationEventsTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ASSERT_TRUE(m_unit.Start());
+        ASSERT_TRUE(m_unit.MapToComPort(kUnitPort));
+        m_unit.Configure([](CorvaneModel& unit)
+                         { wizardtest::SetUpCalibrationStandard(unit, 60); });
+        // The object's NewInspection has no specification to give.
+        WriteSetting("Preferences", "DOTSpecMandatory", 0);
+        WriteSetting("Settings", "DataPort", "COM5");
+        Start();
+        m_pObject = std::make_unique<CCorvaneInterface>();
+        m_pObject->SetEventSink(
+            [this](DISPID id, const std::vector<COleVariant>& args) {
+                m_events.push_back({id, args, Doc().m_nWorkflowFlags});
+            });
+    }
+    void TearDown() override
+    {
+        if (GetCorvaneApp() != nullptr && GetCorvaneApp()->GetDocument() != nullptr)
+            Doc().StopAcquisition();
+        m_pObject.reset();
+        ProgramTest::TearDown();
+    }
+
+    HRESULT Call(DISPID id, const std::vector<COleVariant>& args = {})
+    {
+        m_results.clear();
+        return m_pObject->Invoke(id, args, m_results);
+    }
+    const FiredEvent* Find(DISPID id) const
+    {
+        for (const FiredEvent& event : m_events)
+            if (event.id == id)
+                return &event;
+        return nullptr;
+    }
+
+    CorvaneSimulator m_unit;
+    std::unique_ptr<CCorvaneInterface> m_pObject;
+    std::vector<COleVariant> m_results;
+    std::vector<FiredEvent> m_events;
+};
+} // namespace
+
+TEST_F(AutomationEventsTest, TheObjectIsTheApplicationsWhileItLives)
+{
+    EXPECT_EQ(App().m_pAutomationObject, m_pObject.get());
+    m_pObject.reset();
+    EXPECT_EQ(App().m_pAutomationObject, nullptr);
+    // Later saves and the closing fire nothing on the object that is gone.
+    App().FireClosing();
+    App().FireInspectionSaved();
+}
+
+TEST_F(AutomationEventsTest, SavedEventFollowsOnlyASaveThatHappened)
+{
+    FillHeader();
+    Doc().m_nInspectionResult = CCorvaneDoc::kResultPassed;
+    ASSERT_TRUE(Frame().RunCommand(CommandIds::ID_FILE_SAVE_TO_DATABASE));
+    ASSERT_EQ(m_events.size(), 1u);
+    const FiredEvent& saved = m_events[0];
+    EXPECT_EQ(saved.id, C::idInspectionSaved);
+    ASSERT_EQ(saved.args.size(), 4u);
+    EXPECT_EQ(saved.args[0].vt, VT_UI1);
+    EXPECT_EQ(saved.args[0].GetByte(), 3);
+    EXPECT_GT(Doc().m_nInspectionRecordID, 0);
+    EXPECT_EQ(saved.args[1].GetLong(), Doc().m_nInspectionRecordID);
+    EXPECT_EQ(saved.args[2].GetString(), Doc().GetPathName());
+    EXPECT_EQ(saved.args[3].GetLong(), Doc().m_nDataFileID);
+
+    // The status question cancelled: nothing was saved, nothing is fired.
+    Doc().m_nInspectionResult = CCorvaneDoc::kResultNotDetermined;
+    Frame().m_askInspectionStatus = [] { return -1; };
+    Frame().RunCommand(CommandIds::ID_FILE_SAVE_AS);
+    EXPECT_EQ(m_events.size(), 1u);
+
+    // Save As of a failed inspection: its path and status 4.
+    Frame().m_askInspectionStatus = [] { return CCorvaneDoc::kResultFailed; };
+    ASSERT_TRUE(SaveAs(DataDirectory() + "failed.crv"));
+    ASSERT_EQ(m_events.size(), 2u);
+    EXPECT_EQ(m_events[1].args[0].GetByte(), 4);
+    EXPECT_EQ(m_events[1].args[2].GetString(), DataDirectory() + "failed.crv");
+}
+
+TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
+{
+    ASSERT_EQ(Call(C::idSetComPort, {kUnitPort}), S_OK);
+    // A unit calibrated as the wizard leaves it.
+    auto& link = dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink());
+    link.SetAcquisitionEnabled(true);
+    const double day = COleDateTime(2020, 1, 1, 0, 0, 0).m_dt;
+    ASSERT_EQ(Call(C::idNewInspection, {CString("SN-1"), CString("LUXFER"), CString("Harbour Dive"),
+                                        CString("Robin"), COleVariant::FromDate(day),
+                                        COleVariant::FromDate(day), COleVariant::FromDate(day), 0}),
+              S_OK)
+        << (Boxes().Texts().empty() ? "" : Boxes().Last().GetString());
+    EXPECT_TRUE(Doc().IsAcquiring());
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), 1);
+    EXPECT_EQ(Doc().m_strCustomerName, CString("Harbour Dive"));
+    EXPECT_DOUBLE_EQ(Doc().m_MfgDate.m_dt, day);
+}
+
+TEST_F(AutomationEventsTest, LostUnitFiresOnTheUserInterfaceThreadAfterStatusZero)
+{
+    Doc().m_nWorkflowFlags = 1;
+    // As the acquisition thread reports it.
+    std::thread([] { CCorvaneInterface::PostConnectionLost(); }).join();
+    EXPECT_EQ(Find(C::idConnectionLost), nullptr);
+    ASSERT_TRUE(PumpUntil([this] { return Find(C::idConnectionLost) != nullptr; }, 5000));
+    EXPECT_EQ(Find(C::idConnectionLost)->statusWhenFired, 0);
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), 0);
+}
+
+TEST_F(AutomationEventsTest, HiddenProgramEndsWhenItsClientGoesAndForgetsTheObject)
+{
+    Stop();
+    m_pObject.reset();
+    char pattern[] = "/tmp/corvane-automation-socket-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string socket = std::string(pattern) + "/socket";
+    Start({"/Automation", CString("-AutomationSocket=") + socket.c_str()});
+    ASSERT_FALSE(Frame().IsShown());
+    ASSERT_NE(App().m_pAutomationObject, nullptr);
+
+    // The client runs beside the user-interface thread, which serves it.
+    std::atomic<bool> done{false};
+    std::atomic<int> status{-1};
+    std::thread client(
+        [&]
+        {
+            COleDispatchDriver driver;
+            if (driver.AttachDispatch(CString("unix:path=") + socket.c_str()))
+                status = driver.Invoke(C::idGetStatus)[0].GetByte();
+            driver.ReleaseDispatch();
+            done = true;
+        });
+    EXPECT_TRUE(PumpUntil([&] { return done.load(); }, 15000));
+    client.join();
+    EXPECT_EQ(status.load(), 0);
+    EXPECT_TRUE(PumpUntil(
+        [this]
+        {
+            wxTheApp->ProcessIdle();
+            return App().m_pAutomationObject == nullptr && App().GetMainFrame() == nullptr;
+        },
+        10000));
+    ::rmdir(pattern);
+}
