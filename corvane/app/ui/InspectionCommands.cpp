@@ -334,6 +334,8 @@ void CMainFrame::SaveInspection(bool asFile)
     doc.m_nWorkflowFlags = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
                            : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
                                                                                    : 2;
+    if (doc.m_nAutoprintFileOnFirstSave != 0 && !doc.m_bLoaded)
+        FilePrint(false);
     doc.UpdateAllViews(nullptr);
     // Only a save that happened tells the automation client.
     m_app.FireInspectionSaved();

@@ -181,6 +181,10 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_OPEN_FROM_DATABASE, &CMainFrame::OnOpenFromDatabase},
         {ID_FILE_INFORMATION, &CMainFrame::OnFileInformation},
         {ID_APP_EXIT, &CMainFrame::OnAppExit},
+        {ID_FILE_PRINT, &CMainFrame::OnFilePrint},
+        {ID_FILE_PRINT_DIRECT, &CMainFrame::OnFilePrint},
+        {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview},
+        {ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup},
         {ID_APP_ABOUT, &CMainFrame::OnAppAbout},
         {ID_HELP_SUPPORT_WEBSITE, &CMainFrame::OnSupportWebsite},
         {ID_HELP_DOWNLOAD_UPDATES, &CMainFrame::OnDownloadUpdates},
@@ -463,13 +467,9 @@ bool CMainFrame::IsBuiltCommand(int id) const
 {
     switch (id)
     {
-    // Printing, mail, the records editors, preferences and settings, backup,
+    // Mail, the records editors, preferences and settings, backup,
     // the forms, the device tests, help and the
     // protected menus come with their own parts of the program.
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case ID_FILE_PRINT_PREVIEW:
-    case ID_FILE_PRINT_SETUP:
     case ID_FILE_SEND_MAIL:
     case ID_FILE_PREFERENCES:
     case ID_FILE_SHOP_INFORMATION:

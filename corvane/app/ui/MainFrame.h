@@ -15,14 +15,19 @@
 
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 class CCorvaneApp;
 class CCorvaneDoc;
 class CCorvaneView;
+class CInspectionPrintJob;
+class CPrintInfo;
+class CPrinterSettings;
 class wxMenu;
 class wxSplitterWindow;
 class wxUpdateUIEvent;
@@ -93,6 +98,18 @@ public:
     // Told of every command that runs (tests watch what a key did).
     std::function<void(int id)> m_commandRun;
 
+    // ---- Printing (PrintCommands.cpp)
+    // Prints the inspection: with the print dialog, or without it to the
+    // default printer (the automatic printing after the first save). False
+    // when nothing was printed.
+    bool FilePrint(bool showPrintDialog);
+    // The printer and settings jobs start from (Print Setup changes them).
+    static CPrinterSettings& GetPrinterSettings();
+    // The print dialog; tests replace it. False cancels the job.
+    std::function<bool(CPrintInfo&)> m_askPrint;
+    // The preview window while one is open.
+    wxFrame* GetPrintPreviewFrame() const;
+
     // Status bar panes.
     static constexpr int kStatusMessagePane = 0;
     static constexpr int kStatusDatePane = 4;
@@ -118,6 +135,12 @@ private:
 
     bool IsAcquiring() const;
     bool IsBuiltCommand(int id) const;
+
+    // ---- Printing (PrintCommands.cpp)
+    void OnFilePrint();
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    CInspectionPrintJob& PrintJob();
 
     // ---- Frame commands (MainFrame.cpp)
     void OnFileNew();
@@ -191,4 +214,7 @@ private:
     int m_nHydroMenuInserted = 0;
     int m_nCloseEnabled = 1;
     wxTimer m_clockTimer;
+    // The inspection's print job; the preview shares it while it is open.
+    std::shared_ptr<CInspectionPrintJob> m_pPrintJob;
+    wxWeakRef<wxFrame> m_pPreviewFrame;
 };

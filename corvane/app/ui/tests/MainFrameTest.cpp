@@ -168,14 +168,15 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 
     // Parts of the program still to come are present and greyed; what
     // works is enabled.
-    for (int id : {ID_FILE_PRINT, ID_FILE_PREFERENCES, ID_FILL_OUT_INSPECTION_FORM,
+    for (int id : {ID_FILE_SEND_MAIL, ID_FILE_PREFERENCES, ID_FILL_OUT_INSPECTION_FORM,
                    ID_BACKUP_ALL_DATA, ID_DATABASE_CUSTOMERS})
     {
         EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
         EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
     }
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_START_RECORDING,
-                   ID_CALIBRATION_WIZARD, ID_INSPECTION_PASS, ID_VIEW_NEXT_VIEW, ID_APP_EXIT})
+                   ID_CALIBRATION_WIZARD, ID_INSPECTION_PASS, ID_VIEW_NEXT_VIEW, ID_APP_EXIT,
+                   ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP})
         EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id;
     // The embedded database is open; no recording runs.
     EXPECT_TRUE(App().IsDatabaseOpen());
@@ -187,7 +188,7 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
     Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         bar->GetMenu(i)->UpdateUI(&Frame());
-    EXPECT_FALSE(bar->IsEnabled(ToWxId(ID_FILE_PRINT)));
+    EXPECT_FALSE(bar->IsEnabled(ToWxId(ID_FILE_SEND_MAIL)));
     EXPECT_TRUE(bar->IsEnabled(ToWxId(ID_FILE_SAVE)));
     EXPECT_TRUE(bar->IsChecked(ToWxId(ID_VIEW_LINEAR_GRAPH)));
     EXPECT_FALSE(bar->IsChecked(ToWxId(ID_VIEW_OVERLAY_THREADS)));

@@ -1,0 +1,79 @@
+#include "forms/printing/FormRows.h"
+
+#include "app/graph/GraphPainter.h"
+#include "gdi/DC.h"
+
+namespace
+{
+constexpr double kRowStepFactor = 1.2;
+}
+
+CFormRows::CFormRows(CDC& dc, int x, int top, int bottom) : m_dc(dc)
+{
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+    m_cy = dc.GetTextExtent("Test").cy;
+    m_step = static_cast<int>(m_cy * kRowStepFactor);
+    m_inset = m_cy / 4;
+    m_near = bottom - m_inset;
+    m_far = top + m_inset;
+    m_span = m_near - m_far;
+    m_rowX = x + m_inset;
+    m_position = m_near;
+}
+
+void CFormRows::BeginRow()
+{
+    if (!m_first)
+        m_rowX += m_step;
+    m_first = false;
+    m_position = m_near;
+}
+
+void CFormRows::Field(const CString& label, const CString& value, double share, bool last)
+{
+    CGraphPainter::DrawLabelValue(&m_dc, m_rowX, &m_position, Share(share), m_far, label, value,
+                                  last ? TRUE : FALSE);
+}
+
+void CFormRows::YesNo(const CString& label, int flag, double share, bool last)
+{
+    CGraphPainter::DrawYesNoField(&m_dc, m_rowX, &m_position, Share(share), m_far, label,
+                                  flag != 0 ? TRUE : FALSE, last ? TRUE : FALSE);
+}
+
+void CFormRows::Text(const CString& text)
+{
+    m_dc.TextOut(m_rowX, m_position, text);
+}
+
+void CFormRows::Wrapped(const CString& label, const CString& value, double share)
+{
+    int y = m_position;
+    CGraphPainter::DrawWrappedLabelValue(&m_dc, &m_rowX, &y, Share(share), label, value);
+}
+
+void CFormRows::ConditionCompact(const CString& label, int code, double share, bool last)
+{
+    CGraphPainter::DrawConditionChoiceCompact(&m_dc, m_rowX, &m_position, Share(share), m_far,
+                                              label, code, last ? TRUE : FALSE);
+}
+
+void CFormRows::Condition(const CString& label, int code, double share, bool last)
+{
+    CGraphPainter::DrawConditionChoice(&m_dc, m_rowX, &m_position, Share(share), m_far, label, code,
+                                       last ? TRUE : FALSE);
+}
+
+void CFormRows::DiscardTumble(const CString& label, int code, double share, bool last)
+{
+    CGraphPainter::DrawDiscardTumbleChoice(&m_dc, m_rowX, &m_position, Share(share), m_far, label,
+                                           code, last ? TRUE : FALSE);
+}
+
+void CFormRows::Disposition(const CString& label, int code, const CString& other, double share,
+                            bool last)
+{
+    CGraphPainter::DrawDispositionChoice(&m_dc, m_rowX, &m_position, Share(share), m_far, label,
+                                         code, other, last ? TRUE : FALSE);
+}

@@ -1,0 +1,272 @@
+#include "forms/printing/SummaryPage.h"
+
+#include "app/CorvaneDoc.h"
+#include "app/CylinderRules.h"
+#include "base/StringTable.h"
+#include "forms/printing/ShopLogo.h"
+#include "gdi/DC.h"
+#include "gdi/Font.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "gdi/Pen.h"
+
+namespace
+{
+
+constexpr double kLeftShare = 0.4;
+constexpr double kSplitShare = 0.55;
+constexpr double kPaneMarginInches = 0.05;
+constexpr double kHeaderFontInches = 0.125;
+constexpr double kReportFontInches = 0.1;
+
+void CreateCourier(CDC& dc, CFont& font, double inches, int weight)
+{
+    font.CreateFont(static_cast<int>(dc.GetDeviceCaps(LOGPIXELSY) * inches), 0, 0, 0, weight, 0, 0,
+                    0, 0, OUT_TT_PRECIS, 0, 0, 0, "Courier");
+}
+
+bool PrintsLastCorvane(const COleDateTime& date)
+{
+    return date.GetStatus() == COleDateTime::valid && !(date == COleDateTime(1970, 1, 1, 0, 0, 0));
+}
+
+// The pane's text in "Courier" a tenth of an inch high, word-broken,
+// ellipsis at the end when it does not fit.
+void DrawPaneText(CDC& dc, const CString& text, CRect& rect)
+{
+    CFont font;
+    CreateCourier(dc, font, kReportFontInches, FW_NORMAL);
+    CFont* oldFont = dc.SelectObject(&font);
+    dc.DrawText(text, &rect, DT_WORDBREAK | DT_END_ELLIPSIS);
+    dc.SelectObject(oldFont);
+}
+
+} // namespace
+
+void CSummaryPage::RegisterStrings()
+{
+    static const bool registered = []
+    {
+        AfxRegisterStrings({
+            {IDS_RESULT_PASS,
+             "PASSES INSPECTION - Here is your Corvane Inspection Report! Your safety is our first "
+             "priority, so we have used Corvane, the state-of-the art, non-destructive eddy "
+             "current testing device, as part of your cylinder's visual inspection. Unlike "
+             "traditional inspections, we do not rely upon the naked eye alone to detect problems "
+             "in the neck thread area that might affect the integrity of your cylinder - even "
+             "though such problems are statistically rare. The trace lines record the inspection "
+             "of the threaded neck region of your cylinder by Corvane and indicates that it is in "
+             "good condition. Remember your cylinder must be inspected visually on a periodic "
+             "basis according to government established guidelines. For your own protection, "
+             "experts recommend more frequent inspections if your cylinder is in heavy service or "
+             "is damaged during use. Ask us!"},
+            {IDS_RESULT_FAIL,
+             "FAILS INSPECTION - Your Corvane Inspection Report: What it Means. Your safety is our "
+             "first priority, so we have used Corvane, the state-of-the art, non-destructive eddy "
+             "current testing device, as part of your cylinder's visual inspection. Unlike "
+             "traditional inspections, we do not rely upon the naked eye alone to detect problems "
+             "in the neck thread area that might affect the integrity of your cylinder. "
+             "Unfortunately, even though such problems are statistically rare, our Corvane unit "
+             "has detected an imperfection in the thread region of your cylinder, which may pose "
+             "a potential life-threatening hazard. The presence of this imperfection has been "
+             "confirmed by a visual inspection carried out by one of our experienced staff. "},
+            {IDS_RESULT_FAIL_ACTION,
+             "Accordingly, following manufacturers' recommendations, we must condemn your "
+             "cylinder and withdraw it from service. Your cylinder may qualify to be returned to "
+             "it's manufacturer for possible replacement under any warranty or guarantee "
+             "program."},
+            {IDS_RESULT_NOT_DETERMINED,
+             "Operator did not pass or fail. This test is not conclusive."},
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+void CSummaryPage::DrawSummaryPage(CDC& dc, int left, int top, int right, int bottom)
+{
+    const int width = right - left;
+    const int leftWidth = static_cast<int>(width * kLeftShare);
+    const int split = top + static_cast<int>((bottom - top) * kSplitShare);
+    {
+        CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
+        CPen* oldPen = dc.SelectObject(&pen);
+        dc.Rectangle(left, top, left + leftWidth + 1, split + 1);
+        dc.Rectangle(left, split, left + leftWidth + 1, bottom);
+        dc.Rectangle(left + leftWidth, top, right + 1, bottom);
+        dc.SelectStockObject(BLACK_PEN);
+        DrawResultStatement(dc, CRect(left + leftWidth, top, right + 1, bottom));
+        DrawTextReport(dc, CRect(left, split, left + leftWidth + 1, bottom));
+        DrawShopHeader(dc, CRect(left, top, left + leftWidth + 1, split + 1));
+        dc.SelectObject(oldPen);
+    }
+}
+
+void CSummaryPage::Shrink(CDC& dc, CRect& rect)
+{
+    const int dx = static_cast<int>(dc.GetDeviceCaps(LOGPIXELSX) * kPaneMarginInches);
+    const int dy = static_cast<int>(dc.GetDeviceCaps(LOGPIXELSY) * kPaneMarginInches);
+    rect.DeflateRect(dx, dy);
+    dc.SetTextColor(RGB(0, 0, 0));
+    dc.SetBkMode(TRANSPARENT);
+}
+
+int CSummaryPage::ScaleHeader(CDC& dc, int pixels)
+{
+    return static_cast<int>(static_cast<double>(pixels) * dc.GetDeviceCaps(LOGPIXELSY) /
+                            kHeaderLayoutDpi);
+}
+
+std::vector<CString> CSummaryPage::BuildShopLines(CCorvaneDoc& doc)
+{
+    std::vector<CString> lines;
+    lines.push_back(doc.m_strShopName);
+    lines.push_back(doc.m_strShopAddress);
+    CString city = doc.m_strShopCity + ", ";
+    if (!doc.m_strShopState.IsEmpty())
+        city += doc.m_strShopState + " ";
+    if (!doc.m_strShopZip.IsEmpty())
+        city += doc.m_strShopZip;
+    lines.push_back(city);
+    lines.push_back(doc.m_strShopPhone);
+    lines.push_back(doc.m_strShopEmail);
+    doc.m_strShopCode.Trim();
+    doc.m_strShopRIN.Trim();
+    doc.m_strPSIInspectorNumber.Trim();
+    if (!doc.m_strShopCode.IsEmpty())
+        lines.push_back("Shop Code: " + doc.m_strShopCode);
+    if (!doc.m_strShopRIN.IsEmpty())
+        lines.push_back("DOT RIN Number: " + doc.m_strShopRIN);
+    if (!doc.m_strPSIInspectorNumber.IsEmpty())
+        lines.push_back("PSI Inspector Number: " + doc.m_strPSIInspectorNumber);
+    return lines;
+}
+
+void CSummaryPage::DrawShopHeader(CDC& dc, CRect rect)
+{
+    if (m_pDocument == nullptr)
+        return;
+    Shrink(dc, rect);
+    CFont normal;
+    CFont bold;
+    CreateCourier(dc, normal, kHeaderFontInches, FW_NORMAL);
+    CreateCourier(dc, bold, kHeaderFontInches, FW_BOLD);
+
+    CImageDC& logo = CShopLogo::Get();
+    dc.StretchBlt(rect.left, rect.top, ScaleHeader(dc, kLogoWidth), ScaleHeader(dc, kLogoHeight),
+                  &logo, 0, 0, CShopLogo::kWidth, CShopLogo::kHeight, SRCCOPY);
+
+    CFont* oldFont = dc.SelectObject(&bold);
+    CString serial;
+    serial.Format("Instrument Serial# %s", m_pDocument->m_strUnitSerialNumber.GetString());
+    CRect band(rect.left + ScaleHeader(dc, kSerialBandLeft), rect.top, rect.right,
+               rect.top + ScaleHeader(dc, kLogoHeight));
+    dc.DrawText(serial, &band, DT_VCENTER | DT_SINGLELINE);
+
+    const std::vector<CString> lines = BuildShopLines(*m_pDocument);
+    int y = rect.top + ScaleHeader(dc, kFirstLineTop);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i == 1)
+            dc.SelectObject(&normal);
+        dc.TextOut(rect.left, y, lines[i]);
+        TEXTMETRIC metrics{};
+        dc.GetTextMetrics(&metrics);
+        y += metrics.tmHeight;
+    }
+    dc.SelectObject(oldFont);
+}
+
+CString CSummaryPage::BuildTextReport(const CCorvaneDoc& doc, const CString& title)
+{
+    const CPSIFormData& form = doc.m_PSIFormData;
+    CString text;
+    CString line;
+    line.Format("Customer:           %s\n", doc.m_strCustomerName.GetString());
+    text += line;
+    line.Format("Serial Number:      %s\n", doc.m_strSerialNumber.GetString());
+    text += line;
+    if (form.m_strRegulatoryAgency.IsEmpty())
+        line.Format("Specification: %s\n", doc.m_strSpecification.GetString());
+    else
+        line.Format("Regulatory Agency: %s, Specification: %s\n",
+                    form.m_strRegulatoryAgency.GetString(), doc.m_strSpecification.GetString());
+    text += line;
+    line.Format("Date:               %s\n", doc.m_InspectionDate.Format("%d/%b/%Y").GetString());
+    text += line;
+    line.Format("Inspected By:       %s\n", doc.m_strInspectorName.GetString());
+    text += line;
+    const CString alloy = CylinderRules::GetAlloyName(doc.m_nAlloyCode);
+    if (form.m_strCylinderModel.IsEmpty())
+        line.Format("Manufacturer/Alloy:  %s/%s\n", doc.m_strManufacturer.GetString(),
+                    alloy.GetString());
+    else
+        line.Format("Manufacturer/Alloy/Model:  %s/%s/%s\n", doc.m_strManufacturer.GetString(),
+                    alloy.GetString(), form.m_strCylinderModel.GetString());
+    text += line;
+    line.Format("Original Manufacturing Date:       %s\n",
+                doc.m_MfgDate.Format("%b/%Y").GetString());
+    text += line;
+    line.Format("Last Hydro:       %s\n", doc.m_LastHydroDate.Format("%b/%Y").GetString());
+    text += line;
+    if (PrintsLastCorvane(doc.m_LastCRDate))
+    {
+        line.Format("Last Corvane:     %s\n", doc.m_LastCRDate.Format("%b/%Y").GetString());
+        text += line;
+    }
+    line.Format("File:             %s\n", title.GetString());
+    text += line;
+    return text;
+}
+
+void CSummaryPage::DrawTextReport(CDC& dc, CRect rect)
+{
+    if (m_pDocument == nullptr)
+        return;
+    Shrink(dc, rect);
+    DrawPaneText(dc, BuildTextReport(*m_pDocument, m_pDocument->GetTitle()), rect);
+}
+
+CString CSummaryPage::BuildResultStatement(const CCorvaneDoc& doc)
+{
+    RegisterStrings();
+    CString text;
+    CString part;
+    switch (doc.m_nInspectionResult)
+    {
+    case 0:
+        AfxLoadString(IDS_RESULT_NOT_DETERMINED, text);
+        break;
+    case 1:
+        AfxLoadString(IDS_RESULT_PASS, text);
+        break;
+    case 2:
+        AfxLoadString(IDS_RESULT_FAIL, text);
+        AfxLoadString(IDS_RESULT_FAIL_ACTION, part);
+        text += part;
+        break;
+    default:
+        break;
+    }
+    CString probe;
+    AfxLoadString(static_cast<UINT>(doc.m_nProbeID), probe);
+    const CString calibration = doc.m_CalibrationResult.GetDescription(false);
+    text += "\n\nProbe: " + probe;
+    if (!doc.m_strProbeSerialNumber.IsEmpty())
+    {
+        text += " (Serial# " + doc.m_strProbeSerialNumber + ")";
+        if (!doc.m_strCalStdSerialNumber.IsEmpty())
+            text += "; (Cal.Std. Serial# " + doc.m_strCalStdSerialNumber + ")";
+    }
+    text += "; " + calibration;
+    text += "\n\n" + doc.m_strComments;
+    return text;
+}
+
+void CSummaryPage::DrawResultStatement(CDC& dc, CRect rect)
+{
+    if (m_pDocument == nullptr)
+        return;
+    Shrink(dc, rect);
+    DrawPaneText(dc, BuildResultStatement(*m_pDocument), rect);
+}

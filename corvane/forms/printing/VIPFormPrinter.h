@@ -1,0 +1,68 @@
+#pragma once
+// The VIP detailed cylinder inspection form on the form page: three
+// heading blocks (store, customer, cylinder), the question tables of the
+// external, internal, threading and valve checks with their answers, and
+// the cylinder's condition. Turned a quarter turn like the PSI form, with
+// bold underlined captions in place of the caption bands and no frame
+// around the page.
+
+#include "base/Rect.h"
+#include "base/String.h"
+#include "gdi/Font.h"
+
+#include <vector>
+
+class CCorvaneDoc;
+class CDC;
+class CGraphPainter;
+
+class CVIPFormPrinter
+{
+public:
+    static constexpr double kRowFontInches = 0.11;
+
+    // One question of a table: its texts and what its answer field holds.
+    struct Question
+    {
+        const char* question;
+        const char* proceed;
+        const char* takeAction;
+        const char* action;
+        int answer;
+        // The steel-cylinder questions: "Yes" is the value 1 only, any
+        // other value but 0 (not applicable) leaves both cells empty.
+        bool steelOnly = false;
+    };
+
+    // `painter` draws the captions; its document is the inspection printed.
+    explicit CVIPFormPrinter(CGraphPainter& painter);
+
+    // Every part of the form into the form rectangle.
+    void DrawVIPPages(CDC& dc, const CRect& form);
+
+    int DrawVIPForm(CDC& dc, int x, int top, int right, int bottom);
+    int DrawVIPExternal(CDC& dc, int x, int top, int right, int bottom);
+    int DrawVIPInternal(CDC& dc, int x, int top, int right, int bottom);
+    int DrawVIPThreading(CDC& dc, int x, int top, int right, int bottom);
+    int DrawVIPValve(CDC& dc, int x, int top, int right, int bottom);
+    int DrawVIPCondition(CDC& dc, int x, int top, int right, int bottom);
+
+    // The texts of a question's Proceed and Take Action? cells.
+    static void AnswerCells(const Question& question, CString& proceed, CString& takeAction);
+
+private:
+    void CreateFonts(CDC& dc);
+    int Caption(CDC& dc, int x, int top, int bottom, const CString& caption, bool underline);
+    // A caption and a question table; answers where the next part starts.
+    int DrawQuestionSection(CDC& dc, int x, int top, int bottom, const CString& caption,
+                            const std::vector<Question>& questions);
+    // One table row of four cells starting at x; answers where the next
+    // row starts.
+    int DrawTableRow(CDC& dc, int x, int nearEnd, int inset, int step,
+                     const std::vector<int>& widths, const std::vector<CString>& cells);
+
+    CGraphPainter& m_painter;
+    CCorvaneDoc& m_doc;
+    CFont m_rowFont;
+    CFont m_headFont;
+};

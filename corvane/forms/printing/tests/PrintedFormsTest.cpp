@@ -1,0 +1,250 @@
+#include "PrintingTestSupport.h"
+
+#include "app/ApplicationPreferences.h"
+#include "app/CorvaneDoc.h"
+#include "forms/printing/PSIFormPrinter.h"
+#include "forms/printing/SummaryPage.h"
+#include "forms/printing/VIPFormPrinter.h"
+
+using namespace printingtest;
+
+namespace
+{
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+constexpr UINT kForm = CInspectionPrintJob::kFormPage;
+
+} // namespace
+
+class PrintedForms : public PrintFixture
+{
+protected:
+    void SetUp() override
+    {
+        PrintFixture::SetUp();
+        FillInspection();
+    }
+    void TearDown() override { Preferences() = CApplicationPreferences(); }
+};
+
+TEST_F(PrintedForms, PreferencesChooseTheOptionalPartsOfThePSIForm)
+{
+    struct Case
+    {
+        int shopInfo;
+        int province;
+        std::vector<const char*> present;
+        std::vector<const char*> absent;
+    };
+    const Case cases[] = {
+        {0, 0, {"PSI VISUAL CYLINDER", "State: NH", "Zip Code: 03820"}, {"SHOP INFO", "GENERAL"}},
+        {1,
+         0,
+         {"PSI VISUAL CYLINDER", "SHOP INFO", "GENERAL", "Name: Blue Reef Dive Shop",
+          "Store Code: BR1", "E-Mail Address: shop@example.com"},
+         {"Province"}},
+        {1,
+         1,
+         {"Province: NH", "Postal Code: 03801", "Postal Code: 03820"},
+         {"State:", "Zip Code:"}},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        Preferences().m_nPrintShopInfoOnPSIForm = c.shopInfo;
+        Preferences().m_nPrintProvincePostalInsteadOfStateZip = c.province;
+        const std::string text = KindText(kForm, "psi-options-" + std::to_string(n++));
+        for (const char* part : c.present)
+            EXPECT_TRUE(Contains(text, part)) << part;
+        for (const char* part : c.absent)
+            EXPECT_FALSE(Contains(text, part)) << part;
+    }
+}
+
+TEST_F(PrintedForms, ModelDecidesTheLastFieldOfTheGeneralBlock)
+{
+    std::string text = KindText(kForm, "psi-no-model");
+    EXPECT_FALSE(Contains(text, "Model:"));
+    Doc().m_PSIFormData.m_strCylinderModel = "S80";
+    text = KindText(kForm, "psi-model");
+    EXPECT_TRUE(Contains(text, "Model: S80"));
+}
+
+TEST_F(PrintedForms, HydroSectionAppearsOnlyForATestedCylinder)
+{
+    CPSIFormData& form = Doc().m_PSIFormData;
+    for (const char* testedBy : {"", "Not Tested"})
+    {
+        form.m_strTestedBy = testedBy;
+        EXPECT_FALSE(Contains(KindText(kForm, "psi-untested"), "HYDRO")) << testedBy;
+    }
+    form.m_strTestedBy = "Sam Hydro";
+    form.m_dTestDurationSeconds = 30;
+    form.m_dSpecifiedPressure = 5000;
+    form.m_dActualPressure = 5010;
+    form.m_dREE = 12.5;
+    form.m_dRejectPercentPermanent = 10;
+    form.m_dTotalExpansion = 40.25;
+    form.m_dPermanentExpansion = 1.5;
+    form.m_dElasticExpansion = 38.75;
+    form.m_dPercentPermanent = 3.73;
+    form.m_strTestResultCode = "A";
+    form.m_strRemarks = "Passed first time";
+    form.m_retestDate.SetStatus(COleDateTime::invalid);
+    std::string text = KindText(kForm, "psi-hydro");
+    for (const char* part :
+         {"HYDRO", "Tested By: Sam Hydro", "Test Duration: 30sec", "Specified Pressure: 5000PSI",
+          "REE: 12.50cc", "Reject % Permanent Expansion: 10%", "Elastic Exp: 38.75cc",
+          "% Perm Exp: 3.73%, Result: A - Pass", "Remarks: Passed first time"})
+        EXPECT_TRUE(Contains(text, part)) << part;
+    EXPECT_FALSE(Contains(text, "Original Test"));
+    EXPECT_FALSE(Contains(text, "Avg/Max Wall Stress"));
+
+    form.m_retestDate = COleDateTime(2020, 1, 2, 0, 0, 0);
+    form.m_strWallStressMethod = "Formula";
+    form.m_strTestResultCode.Empty();
+    text = KindText(kForm, "psi-retest");
+    EXPECT_TRUE(Contains(text, "Original Test (for retest): Jan/02/2020"));
+    EXPECT_TRUE(Contains(text, "Avg/Max Wall Stress: Formula"));
+    EXPECT_FALSE(Contains(text, "Result:"));
+}
+
+TEST_F(PrintedForms, HydroSuffixesFollowTheResultCode)
+{
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"", "", ""},
+        {"A", "", ", Result: A - Pass"},
+        {"B", "", ", Result: B - Perm. Exp. Exceeds"},
+        {"C", "", ", Result: C - Excessive Elastic Exp."},
+        {"D", "", ", Result: D - Visible Defects"},
+        {"E", "", ", Result: E - Equipment Failure"},
+        {"AP", ", Disp: PASS", ", Result: E - Equipment Failure"},
+        {"XF", ", Disp: FAIL", ", Result: E - Equipment Failure"},
+        {"XA", ", Disp: N/A", ", Result: E - Equipment Failure"},
+    };
+    for (const auto& [code, disposition, result] : cases)
+    {
+        EXPECT_EQ(CPSIFormPrinter::DispositionSuffix(code), disposition) << code;
+        EXPECT_EQ(CPSIFormPrinter::ResultSuffix(code), result) << code;
+    }
+}
+
+TEST_F(PrintedForms, VIPFormReplacesThePSIForm)
+{
+    Doc().m_nUseVIPFormInsteadOfPSI = 1;
+    CPSIFormData& form = Doc().m_PSIFormData;
+    form.m_strMarket = "other";
+    form.m_strOtherMarket = "Paintball";
+    form.m_nPassedCursoryEvaluation = 1;
+    form.m_strCursoryExplanation = "Dented";
+    form.m_strTestedBy = "Sam Hydro";
+    form.m_nVIPCondition = 2;
+    std::string text = KindText(kForm, "vip-acceptable");
+    for (const char* part :
+         {"VIP DETAILED CYLINDER INSPECTION FORM", "STORE INFORMATION", "CUSTOMER BACKGROUND",
+          "CYLINDER BACKGROUND", "Market: Paintball", "EXTERNAL", "INTERNAL", "THREADING", "VALVE",
+          "CYLINDER CONDITION", "Action Required", "Condemn cylinder from continued service.",
+          "Condition: Acceptable",
+          "All ACTIONS specified above completed to acceptable levels: Yes",
+          "Valve Replaced or Overhauled: No"})
+        EXPECT_TRUE(Contains(text, part)) << part;
+    for (const char* part : {"PSI VISUAL", "HYDRO", "Explanation", "Recommendation"})
+        EXPECT_FALSE(Contains(text, part)) << part;
+
+    form.m_nPassedCursoryEvaluation = 0;
+    form.m_nVIPCondition = 1;
+    text = KindText(kForm, "vip-marginal");
+    EXPECT_TRUE(Contains(text, "Explanation: Dented"));
+    EXPECT_TRUE(Contains(text, "Recommendation: Return to service"));
+    EXPECT_TRUE(Contains(text, "Condition: Marginal"));
+
+    form.m_nVIPCondition = 0;
+    form.m_nVIPAction = 4;
+    form.m_strDisposition = "Scrap yard";
+    text = KindText(kForm, "vip-unacceptable");
+    EXPECT_TRUE(Contains(text, "Disposition: Scrap yard"));
+    EXPECT_FALSE(Contains(text, "Recommendation"));
+}
+
+TEST_F(PrintedForms, VIPAnswersFillOneCellUnlessASteelQuestionIsNotApplicable)
+{
+    struct Case
+    {
+        int answer;
+        bool steel;
+        const char* proceed;
+        const char* action;
+    };
+    const Case cases[] = {{1, false, "Yes", ""}, {0, false, "", "No"}, {2, false, "Yes", ""},
+                          {1, true, "Yes", ""},  {0, true, "", "No"},  {2, true, "", ""}};
+    for (const Case& c : cases)
+    {
+        CVIPFormPrinter::Question question{"q", "Yes", "No", "a", c.answer, c.steel};
+        CString proceed;
+        CString action;
+        CVIPFormPrinter::AnswerCells(question, proceed, action);
+        EXPECT_EQ(proceed, c.proceed) << c.answer << " steel " << c.steel;
+        EXPECT_EQ(action, c.action) << c.answer << " steel " << c.steel;
+    }
+    // A question whose proceed answer is "No".
+    CVIPFormPrinter::Question bulges{"q", "No", "Yes", "a", 1};
+    CString proceed;
+    CString action;
+    CVIPFormPrinter::AnswerCells(bulges, proceed, action);
+    EXPECT_EQ(proceed, "");
+    EXPECT_EQ(action, "Yes");
+}
+
+TEST_F(PrintedForms, TextReportLeavesOutAnUnknownLastInspection)
+{
+    CCorvaneDoc& doc = Doc();
+    std::string text = CSummaryPage::BuildTextReport(doc, "file.crv").GetString();
+    EXPECT_TRUE(Contains(text, "Regulatory Agency: DOT, Specification: 3AL\n"));
+    EXPECT_TRUE(Contains(text, "Last Corvane:     Apr/2023\n"));
+    EXPECT_TRUE(Contains(text, "File:             file.crv\n"));
+    doc.m_LastCRDate = COleDateTime(1970, 1, 1, 0, 0, 0);
+    EXPECT_FALSE(Contains(CSummaryPage::BuildTextReport(doc, "f").GetString(), "Last Corvane"));
+    doc.m_LastCRDate.SetStatus(COleDateTime::invalid);
+    EXPECT_FALSE(Contains(CSummaryPage::BuildTextReport(doc, "f").GetString(), "Last Corvane"));
+    doc.m_PSIFormData.m_strRegulatoryAgency.Empty();
+    doc.m_PSIFormData.m_strCylinderModel = "S80";
+    text = CSummaryPage::BuildTextReport(doc, "f").GetString();
+    EXPECT_TRUE(Contains(text, "\nSpecification: 3AL\n"));
+    EXPECT_TRUE(Contains(text, "Manufacturer/Alloy/Model:  Luxor/6061/S80\n"));
+}
+
+TEST_F(PrintedForms, ShopLinesLeaveOutEmptyNumbers)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_strShopCode = "   ";
+    doc.m_strShopRIN.Empty();
+    const std::vector<CString> lines = CSummaryPage::BuildShopLines(doc);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[2], "Portsmouth, NH 03801");
+    EXPECT_EQ(lines[5], "PSI Inspector Number: PSI-77");
+    doc.m_strShopState.Empty();
+    EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[2], "Portsmouth, 03801");
+}
+
+TEST_F(PrintedForms, ResultStatementByResultAndProbe)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_nInspectionResult = 2;
+    std::string text = CSummaryPage::BuildResultStatement(doc).GetString();
+    EXPECT_TRUE(Contains(text, "experienced staff. Accordingly, following"));
+    EXPECT_TRUE(Contains(text, "\n\nProbe: 3/4-14 NGS (Serial# P-9); (Cal.Std. Serial# CS-3); "));
+    EXPECT_TRUE(Contains(text, "\n\nNeck threads cleaned."));
+    doc.m_nInspectionResult = 0;
+    doc.m_strCalStdSerialNumber.Empty();
+    text = CSummaryPage::BuildResultStatement(doc).GetString();
+    EXPECT_EQ(text.rfind("Operator did not pass or fail.", 0), 0u);
+    EXPECT_TRUE(Contains(text, "Probe: 3/4-14 NGS (Serial# P-9); "));
+    doc.m_nInspectionResult = 7;
+    doc.m_strProbeSerialNumber.Empty();
+    text = CSummaryPage::BuildResultStatement(doc).GetString();
+    EXPECT_EQ(text.rfind("\n\nProbe: 3/4-14 NGS; ", 0), 0u);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The file printer: a printer that writes each job into a folder, as one
+// PDF file or one PNG picture a page, named after the job's title. It
+// stands in for a real printer where none is wanted (tests, saving the
+// inspection as PDF).
+
+#include "base/String.h"
+
+#include <vector>
+
+class CPrintInfo;
+class CPrintJob;
+
+class CFilePrinter
+{
+public:
+    enum class Format
+    {
+        Pdf,
+        Png
+    };
+    // The destination name the printer lists show for it.
+    static constexpr const char* kName = "Save as PDF";
+
+    CFilePrinter(const CString& folder, Format format);
+
+    // Renders the job's pages into the folder: "<title>.pdf", or
+    // "<title>-<page>.png" for every page. The title is made safe for a
+    // file name first (no folder separators or control characters).
+    bool Print(CPrintJob& job, CPrintInfo& info, CString& error);
+    // The files the last Print wrote.
+    const std::vector<CString>& GetWrittenFiles() const { return m_written; }
+
+    // A title as a file name: separators, control characters and the
+    // characters file managers stumble on become '_'; an empty title "Print".
+    static CString SafeFileName(const CString& title);
+
+private:
+    CString m_strFolder;
+    Format m_format;
+    std::vector<CString> m_written;
+};

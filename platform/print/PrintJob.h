@@ -1,0 +1,37 @@
+#pragma once
+// One print job: the pages of a printable, rendered with Cairo at the
+// resolution and page size of the job's settings. The pages go into one PDF
+// file, into PNG pictures (one a page), or as one PDF to a CUPS destination.
+// The settings are the job's own copy: nothing it changes reaches the
+// printer's defaults.
+
+#include "base/String.h"
+#include "print/PrintInfo.h"
+
+#include <functional>
+#include <vector>
+
+class IPrintable;
+
+class CPrintJob
+{
+public:
+    CPrintJob(IPrintable& printable, const CString& title);
+
+    // Asks the printable for its pages. False when it refused the job.
+    bool Prepare(CPrintInfo& info);
+
+    // The prepared pages (the info's range) into one PDF file. False, with
+    // the reason in `error`, when the file cannot be written.
+    bool RenderPdf(CPrintInfo& info, const CString& path, CString& error);
+    // The prepared pages as PNG files, `pathOfPage` naming each page's file
+    // (pages count from 1); the paths written go into `written`.
+    bool RenderPng(CPrintInfo& info, const std::function<CString(UINT page)>& pathOfPage,
+                   std::vector<CString>& written, CString& error);
+
+    const CString& GetTitle() const { return m_strTitle; }
+
+private:
+    IPrintable& m_printable;
+    CString m_strTitle;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// The printer the program prints to and the settings every job starts
+// from (what Print Setup changes): a CUPS destination, or the file printer
+// writing PDF files into a folder. A job takes a copy of the settings, so
+// what it changes for itself stays with it.
+
+#include "base/String.h"
+#include "print/DevMode.h"
+#include "print/PrinterInfo.h"
+
+#include <optional>
+#include <vector>
+
+class CPrintInfo;
+class CPrintJob;
+
+class CPrinterSettings
+{
+public:
+    // The chosen printer's settings; before a choice, those of CUPS' default
+    // destination, or of the file printer when CUPS offers none.
+    CDevMode GetPrinterDeviceDefaults() const;
+    void SetPrinterDeviceDefaults(const CDevMode& devMode) { m_devMode = devMode; }
+
+    // Where the file printer writes (the folder must exist).
+    void SetFileFolder(const CString& folder) { m_strFileFolder = folder; }
+    const CString& GetFileFolder() const { return m_strFileFolder; }
+
+    // CUPS' destinations, then the file printer.
+    static std::vector<CPrinterInfo> GetPrinters();
+    static bool IsFilePrinter(const CString& name);
+
+    // Renders the prepared job and sends it to the printer its settings
+    // name: the file printer writes "<title>.pdf" into the folder; a CUPS
+    // destination gets the job as one PDF. False with the reason in `error`.
+    bool Print(CPrintJob& job, CPrintInfo& info, CString& error);
+    // The files the file printer wrote in the last Print.
+    const std::vector<CString>& GetWrittenFiles() const { return m_written; }
+
+private:
+    std::optional<CDevMode> m_devMode;
+    CString m_strFileFolder;
+    std::vector<CString> m_written;
+};

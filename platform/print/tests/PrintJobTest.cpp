@@ -1,0 +1,174 @@
+#include "PrintTestSupport.h"
+
+#include "print/CupsPrinters.h"
+#include "print/DevMode.h"
+#include "print/FilePrinter.h"
+#include "print/PrintJob.h"
+#include "print/PrinterSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace printtest;
+
+TEST(DevMode, PaperAndOrientationGiveThePageSize)
+{
+    CDevMode mode;
+    EXPECT_DOUBLE_EQ(mode.GetPageWidthMm(), 215.9);
+    EXPECT_DOUBLE_EQ(mode.GetPageHeightMm(), 279.4);
+    mode.dmOrientation = DMORIENT_LANDSCAPE;
+    EXPECT_DOUBLE_EQ(mode.GetPageWidthMm(), 279.4);
+    EXPECT_DOUBLE_EQ(mode.GetPageHeightMm(), 215.9);
+
+    struct Case
+    {
+        const char* media;
+        bool known;
+        short paper;
+    };
+    const Case cases[] = {{"iso_a4_210x297mm", true, DMPAPER_A4},
+                          {"A4", true, DMPAPER_A4},
+                          {"na_legal_8.5x14in", true, DMPAPER_LEGAL},
+                          {"Letter", true, DMPAPER_LETTER},
+                          {"roll_max_4x6in", false, DMPAPER_LETTER}};
+    for (const Case& c : cases)
+    {
+        CDevMode m;
+        EXPECT_EQ(m.SetPaperByMediaName(c.media), c.known) << c.media;
+        EXPECT_EQ(m.dmPaperSize, c.paper) << c.media;
+    }
+    CDevMode a4;
+    a4.SetPaper(DMPAPER_A4);
+    EXPECT_EQ(a4.GetMediaName(), "iso_a4_210x297mm");
+    EXPECT_DOUBLE_EQ(a4.GetPageHeightMm(), 297.0);
+    EXPECT_FALSE(a4.SetPaper(999));
+    EXPECT_EQ(a4.dmPaperSize, DMPAPER_A4);
+}
+
+TEST(PrintJob, RendersThePreparedRangeIntoOnePdfAtTheJobsResolution)
+{
+    const auto folder = FreshFolder("job-pdf");
+    for (short dpi : {300, 600})
+    {
+        NumberedPages pages(3);
+        CPrintJob job(pages, "Inspection");
+        CPrintInfo info;
+        info.m_devMode.dmOrientation = DMORIENT_LANDSCAPE;
+        info.m_devMode.dmYResolution = dpi;
+        ASSERT_TRUE(job.Prepare(info));
+        info.SetFromPage(2);
+        const std::string path = (folder / ("range-" + std::to_string(dpi) + ".pdf")).string();
+        CString error;
+        ASSERT_TRUE(job.RenderPdf(info, CString(path.c_str()), error)) << error.GetString();
+
+        const std::string meta = PdfInfo(path);
+        EXPECT_EQ(PdfPageCount(path), 2);
+        EXPECT_NE(meta.find("792 x 612 pts"), std::string::npos) << meta;
+        ASSERT_EQ(pages.m_sizes.size(), 2u);
+        EXPECT_EQ(pages.m_sizes[0][0], 11 * dpi);
+        EXPECT_EQ(pages.m_sizes[0][1], 17 * dpi / 2);
+        const std::string text = PdfText(path);
+        EXPECT_EQ(text.find("Page 1"), std::string::npos);
+        EXPECT_NE(text.find("Page 2"), std::string::npos);
+        EXPECT_NE(text.find("Page 3"), std::string::npos);
+    }
+}
+
+TEST(PrintJob, ARefusedJobPrintsNothing)
+{
+    NumberedPages pages(0);
+    CPrintJob job(pages, "Nothing");
+    CPrintInfo info;
+    EXPECT_FALSE(job.Prepare(info));
+}
+
+TEST(FilePrinter, WritesAPdfOrOnePngAPageNamedAfterTheTitle)
+{
+    const auto folder = FreshFolder("file-printer");
+    NumberedPages pages(2);
+    CPrintJob job(pages, "ACME/12345: cyl");
+    CPrintInfo info;
+    info.m_devMode.dmYResolution = 100;
+    ASSERT_TRUE(job.Prepare(info));
+
+    CString error;
+    CFilePrinter pdf(CString(folder.string().c_str()), CFilePrinter::Format::Pdf);
+    ASSERT_TRUE(pdf.Print(job, info, error)) << error.GetString();
+    ASSERT_EQ(pdf.GetWrittenFiles().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "ACME_12345_ cyl.pdf"));
+
+    CFilePrinter png(CString(folder.string().c_str()), CFilePrinter::Format::Png);
+    ASSERT_TRUE(png.Print(job, info, error)) << error.GetString();
+    ASSERT_EQ(png.GetWrittenFiles().size(), 2u);
+    for (const char* name : {"ACME_12345_ cyl-1.png", "ACME_12345_ cyl-2.png"})
+        EXPECT_GT(std::filesystem::file_size(folder / name), 100u) << name;
+    // 8.5 x 11 inches at 100 dpi, portrait.
+    ASSERT_EQ(pages.m_sizes.size(), 4u);
+    EXPECT_EQ(pages.m_sizes[2][0], 850);
+    EXPECT_EQ(pages.m_sizes[2][1], 1100);
+}
+
+TEST(FilePrinter, NamesAreSafeInAFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"", "Print"},
+        {"..", "Print"},
+        {"a\tb", "a_b"},
+        {"C:\\x", "C__x"},
+        {"Plain Title", "Plain Title"},
+    };
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(CFilePrinter::SafeFileName(title), name) << title;
+}
+
+TEST(FilePrinter, AnUnwritableFolderIsReported)
+{
+    NumberedPages pages(1);
+    CPrintJob job(pages, "x");
+    CPrintInfo info;
+    ASSERT_TRUE(job.Prepare(info));
+    CFilePrinter printer("/nonexistent/folder", CFilePrinter::Format::Pdf);
+    CString error;
+    EXPECT_FALSE(printer.Print(job, info, error));
+    EXPECT_FALSE(error.IsEmpty());
+}
+
+TEST(PrinterSettings, WithoutACupsServerTheFilePrinterIsTheDefault)
+{
+    const char* saved = std::getenv("CUPS_SERVER");
+    const std::string restore = saved ? saved : "";
+    setenv("CUPS_SERVER", (std::filesystem::current_path() / "no-cups.sock").c_str(), 1);
+
+    const std::vector<CPrinterInfo> printers = CPrinterSettings::GetPrinters();
+    ASSERT_EQ(printers.size(), 1u);
+    EXPECT_TRUE(printers[0].m_bFilePrinter);
+    EXPECT_TRUE(printers[0].m_bDefault);
+    CPrinterSettings settings;
+    EXPECT_EQ(settings.GetPrinterDeviceDefaults().m_strDeviceName, CFilePrinter::kName);
+
+    // A job's own settings change without touching the defaults.
+    const auto folder = FreshFolder("settings");
+    settings.SetFileFolder(CString(folder.string().c_str()));
+    NumberedPages pages(1);
+    CPrintJob job(pages, "Job");
+    CPrintInfo info;
+    info.m_devMode = settings.GetPrinterDeviceDefaults();
+    info.m_devMode.dmOrientation = DMORIENT_LANDSCAPE;
+    ASSERT_TRUE(job.Prepare(info));
+    CString error;
+    ASSERT_TRUE(settings.Print(job, info, error)) << error.GetString();
+    EXPECT_TRUE(std::filesystem::exists(folder / "Job.pdf"));
+    EXPECT_EQ(settings.GetPrinterDeviceDefaults().dmOrientation, DMORIENT_PORTRAIT);
+
+    // A CUPS printer that is not there fails with CUPS' reason.
+    info.m_devMode.m_strDeviceName = "Missing";
+    EXPECT_FALSE(settings.Print(job, info, error));
+    EXPECT_FALSE(error.IsEmpty());
+
+    if (saved)
+        setenv("CUPS_SERVER", restore.c_str(), 1);
+    else
+        unsetenv("CUPS_SERVER");
+}

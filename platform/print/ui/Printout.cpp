@@ -1,0 +1,65 @@
+#include "print/ui/Printout.h"
+
+#include "gdi/CairoDC.h"
+#include "gdi/DeviceCaps.h"
+#include "print/Printable.h"
+
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <cairo.h>
+
+CPrintout::CPrintout(IPrintable& printable, const CPrintInfo& info, const wxString& title)
+    : wxPrintout(title), m_printable(printable), m_info(info)
+{
+    m_info.m_bPreview = TRUE;
+    m_bPrepared = m_printable.OnPreparePrinting(m_info);
+}
+
+bool CPrintout::HasPage(int page)
+{
+    return m_bPrepared && page >= static_cast<int>(m_info.GetMinPage()) &&
+           page <= static_cast<int>(m_info.GetMaxPage());
+}
+
+void CPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)
+{
+    *minPage = static_cast<int>(m_info.GetMinPage());
+    *maxPage = m_bPrepared ? static_cast<int>(m_info.GetMaxPage()) : 0;
+    *pageFrom = *minPage;
+    *pageTo = *maxPage;
+}
+
+bool CPrintout::OnPrintPage(int)
+{
+    // Pages are drawn by RenderPage; wx's own print path is never taken.
+    return false;
+}
+
+bool CPrintout::RenderPage(wxBitmap& bitmap, int page)
+{
+    if (!HasPage(page) || !bitmap.IsOk())
+        return false;
+    wxMemoryDC memory(bitmap);
+    memory.SetBackground(*wxWHITE_BRUSH);
+    memory.Clear();
+    wxGraphicsContext* graphics = memory.GetGraphicsContext();
+    auto* cr = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+    if (cr == nullptr)
+        return false;
+    const CDevMode& mode = m_info.m_devMode;
+    const CDeviceCaps caps =
+        CDeviceCaps::Page(mode.GetPageWidthMm(), mode.GetPageHeightMm(), mode.dmYResolution);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, static_cast<double>(bitmap.GetWidth()) / caps.horzRes,
+                static_cast<double>(bitmap.GetHeight()) / caps.vertRes);
+    {
+        CCairoDC dc(cr, caps);
+        m_info.m_nCurPage = static_cast<UINT>(page);
+        m_info.m_rectDraw.SetRect(0, 0, caps.horzRes, caps.vertRes);
+        m_printable.OnPrint(dc, m_info);
+    }
+    cairo_restore(cr);
+    return true;
+}
