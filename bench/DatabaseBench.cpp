@@ -90,20 +90,19 @@ FullDatabaseHolder g_full;
 CDatabaseConnection& FullDatabase()
 {
     if (!g_full.db)
-const std::filesystem::path& FullDatabaseFolder()
-    static const std::filesystem::path folder = BenchFolder("full");
-    return folder;
-}
-
-// One database of 100 000 rows, made once for the listing benchmarks.
-    const std::filesystem::path& folder = FullDatabaseFolder();
-    static std::unique_ptr<CDatabaseConnection> db = [&]
     {
         g_full.folder = BenchFolder("full");
         g_full.db = OpenDatabase(g_full.folder);
         InsertRows(*g_full.db, kRows);
     }
     return *g_full.db;
+}
+
+// The folder of that database, for the plain sqlite3 baselines on the same file.
+const std::filesystem::path& FullDatabaseFolder()
+{
+    FullDatabase();
+    return g_full.folder;
 }
 
 void CloseFullDatabase()
