@@ -308,7 +308,7 @@ void BM_Baseline_SqliteInsert100000RowsInOneTransaction(benchmark::State& state)
             {
                 const int marker = static_cast<int>(c) + 1;
                 if (numeric[c])
-                    sqlite3_bind_int(insert, marker, v.m_nCustomerID + static_cast<int>(c));
+                    sqlite3_bind_int(insert, marker, v.m_CustomerID + static_cast<int>(c));
                 else
                     sqlite3_bind_text(insert, marker, v.m_strFilePathName.GetString(),
                                       v.m_strFilePathName.GetLength(), SQLITE_TRANSIENT);
