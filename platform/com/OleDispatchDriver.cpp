@@ -151,7 +151,20 @@ void COleDispatchDriver::Impl::Disconnect()
     }
     if (m_pLoop != nullptr)
     {
-        g_main_loop_quit(m_pLoop);
+        // A plain quit is lost when the thread has not entered the loop yet
+        // (running it resets the flag); a source on the loop's context is
+        // seen whenever the loop runs.
+        GSource* quit = g_idle_source_new();
+        g_source_set_callback(
+            quit,
+            [](gpointer loop) -> gboolean
+            {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            m_pLoop, nullptr);
+        g_source_attach(quit, m_pContext);
+        g_source_unref(quit);
         if (m_loopThread.joinable())
             m_loopThread.join();
         g_main_loop_unref(m_pLoop);
