@@ -2,17 +2,22 @@
 // and the whole acquisition step (decoding, the probe's angle, speed and the
 // sample added to the recording), in packets per second beside the unit's
 // top rate of 2304 packets a second (115200 baud, 10 bits a byte, 5 bytes a
-// packet).
+// packet); and the rate a live acquisition takes in from the simulated unit
+// on a pseudo-terminal, which must keep up with the 2304 it sends.
 
 #include "app/CorvaneDoc.h"
 #include "instruments/AcquisitionStream.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/CorvaneStreamDecoder.h"
+#include "simulators/CorvaneSimulator.h"
+#include "simulators/TemporaryUserSettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -102,6 +107,47 @@ void BM_AcquireAndRecord(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_AcquireAndRecord)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A live acquisition of the simulated unit: each iteration is half a second
+// of the stream, and "packets/s" is what the acquisition took in (the unit
+// sends 2304 a second).
+void BM_SimulatedStreamRate(benchmark::State& state)
+{
+    TemporaryUserSettings settings;
+    CorvaneSimulator unit;
+    if (!unit.Start() || !unit.MapToComPort(9))
+    {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    CCorvaneDoc document;
+    auto owned = std::make_unique<CCorvaneLink>();
+    CCorvaneLink& link = *owned;
+    document.SetUnitLink(std::move(owned));
+    link.SetPortName("COM9");
+    document.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    const auto start = std::chrono::steady_clock::now();
+    while (link.GetRcvGood() == 0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::int64_t packets = 0;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const int before = link.GetRcvGood();
+        const auto begin = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        packets += link.GetRcvGood() - before;
+        seconds += elapsed;
+        state.SetIterationTime(elapsed);
+    }
+    document.StopAcquisition();
+    state.counters["packets/s"] = seconds > 0 ? static_cast<double>(packets) / seconds : 0.0;
+    state.counters["damaged"] = link.GetRcvBad();
+}
+BENCHMARK(BM_SimulatedStreamRate)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

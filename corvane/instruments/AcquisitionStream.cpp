@@ -22,6 +22,10 @@ CAcquisitionStream::CAcquisitionStream(CCorvaneLink& link, CCorvaneDoc& document
 void CAcquisitionStream::Start(std::int64_t nowMs)
 {
     m_decoder.Reset();
+    m_cleanRun = kCleanRunToUse;
+    m_holding = false;
+    m_damagedInWindow = 0;
+    m_noisySeconds = 0;
     m_silenceDeadline = nowMs + kSilenceMs;
     m_silences = 0;
     m_rateDeadline = nowMs + kRateIntervalMs;
@@ -31,10 +35,17 @@ void CAcquisitionStream::Start(std::int64_t nowMs)
 
 CAcquisitionStream::Loss CAcquisitionStream::OnIdle(std::int64_t nowMs)
 {
-    if (nowMs < m_silenceDeadline)
-        return Loss::None;
+    Loss loss = Loss::None;
+    if (m_holding && nowMs - m_heldMs >= kQuietReleaseMs)
+        loss = UseHeldPacket();
+    if (loss == Loss::None && nowMs >= m_rateDeadline)
+        loss = MeasureRate(nowMs);
+    if (loss != Loss::None || nowMs < m_silenceDeadline)
+        return loss;
     ++m_link.m_rcvTimeout;
     ++m_silences;
+    // A second without a packet: nothing says the probe still turns.
+    m_link.m_speed = 0;
     m_silenceDeadline = nowMs + kSilenceMs;
     return m_silences >= kSilencesToLose ? Loss::Silence : Loss::None;
 }
@@ -45,17 +56,52 @@ CAcquisitionStream::Loss CAcquisitionStream::OnByte(BYTE byte, std::int64_t nowM
     // are no lost connection.
     m_silenceDeadline = nowMs + kSilenceMs;
     m_silences = 0;
+    Loss loss = Loss::None;
     CorvaneStreamFrame frame;
-    if (!m_decoder.Feed(byte, frame))
+    if (m_decoder.Feed(byte, frame))
+        loss = OnFramedPacket(frame, nowMs);
+    else if (m_decoder.GetMalformedCount() != m_malformedSeen)
     {
-        if (m_decoder.GetMalformedCount() != m_malformedSeen)
-        {
-            m_malformedSeen = m_decoder.GetMalformedCount();
-            ++m_link.m_rcvBad;
-        }
-        return Loss::None;
+        m_malformedSeen = m_decoder.GetMalformedCount();
+        OnDamagedPacket();
     }
-    return OnFrame(frame, nowMs);
+    if (loss == Loss::None && nowMs >= m_rateDeadline)
+        loss = MeasureRate(nowMs);
+    return loss;
+}
+
+void CAcquisitionStream::OnDamagedPacket()
+{
+    ++m_link.m_rcvBad;
+    ++m_damagedInWindow;
+    // The packet before the damage may have been cut short by a stray end
+    // byte: its last bytes are then the noise's.
+    m_holding = false;
+    m_cleanRun = 0;
+}
+
+CAcquisitionStream::Loss CAcquisitionStream::OnFramedPacket(const CorvaneStreamFrame& frame,
+                                                            std::int64_t nowMs)
+{
+    const Loss loss = m_holding ? UseHeldPacket() : Loss::None;
+    // Right after damage, the framing is not to be trusted until a few
+    // packets in a row have framed right.
+    const bool trusted = m_cleanRun >= kCleanRunToUse;
+    if (!trusted)
+        ++m_cleanRun;
+    else
+    {
+        m_held = frame;
+        m_heldMs = nowMs;
+        m_holding = true;
+    }
+    return loss;
+}
+
+CAcquisitionStream::Loss CAcquisitionStream::UseHeldPacket()
+{
+    m_holding = false;
+    return OnFrame(m_held, m_heldMs);
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::OnFrame(const CorvaneStreamFrame& frame,
@@ -80,9 +126,6 @@ CAcquisitionStream::Loss CAcquisitionStream::OnFrame(const CorvaneStreamFrame& f
     m_link.m_osc = frame.signal;
     m_link.m_lastPosition = position;
     ++m_link.m_rcvGood;
-
-    if (nowMs >= m_rateDeadline)
-        MeasureRate(nowMs);
     return loss;
 }
 
@@ -135,10 +178,18 @@ void CAcquisitionStream::Record(WORD value, int position)
     trace.AddSample(value, position);
 }
 
-void CAcquisitionStream::MeasureRate(std::int64_t nowMs)
+CAcquisitionStream::Loss CAcquisitionStream::MeasureRate(std::int64_t nowMs)
 {
     const int good = m_link.m_rcvGood.load();
     m_link.m_rcvGoodPerSec = good - m_rateBase;
     m_rateBase = good;
     m_rateDeadline = nowMs + kRateIntervalMs;
+
+    const bool noisy = m_damagedInWindow >= kNoisyPacketsPerSecond;
+    m_damagedInWindow = 0;
+    m_noisySeconds = noisy ? m_noisySeconds + 1 : 0;
+    // Only a recording is stopped: following the probe records nothing.
+    if (m_noisySeconds >= kNoisySecondsToStop && m_link.m_recording.load())
+        return Loss::Noise;
+    return Loss::None;
 }

@@ -12,6 +12,16 @@
 // Connection lost: a packet that reports the probe missing (outside
 // calibration mode), or two one-second silences in a row. A byte resets the
 // silence count; every silence still counts into RcvTimeout.
+//
+// Noise: the packets carry no check value, so random bytes on the line can
+// frame as packets with any signal and angle, and one such packet in a
+// recording makes the trace jump turns. The framing is all there is to go
+// by: a packet is used only when the packets around it were framed right (it
+// follows a run of well-framed packets and the next one frames too, or the
+// line goes quiet after it). A recording on a line that keeps bringing
+// damaged packets (a one-second window with kNoisyPacketsPerSecond or more,
+// several windows in a row) is stopped: a healthy line brings none, or one
+// where a stream is joined in the middle of a packet.
 
 #include "instruments/CorvaneStreamDecoder.h"
 
@@ -27,7 +37,8 @@ public:
     {
         None,
         ProbeMissing,
-        Silence
+        Silence,
+        Noise
     };
 
     static constexpr std::int64_t kSilenceMs = 1000;
@@ -35,6 +46,13 @@ public:
     static constexpr std::int64_t kSpeedIntervalMs = 100;
     static constexpr std::int64_t kRateIntervalMs = 1000;
     static constexpr double kFullScale = 511.0;
+    // Packets framed right in a row, after a damaged one, before the next is
+    // used again.
+    static constexpr int kCleanRunToUse = 4;
+    // A packet still held when the line has been quiet this long is used.
+    static constexpr std::int64_t kQuietReleaseMs = 20;
+    static constexpr int kNoisyPacketsPerSecond = 20;
+    static constexpr int kNoisySecondsToStop = 3;
 
     CAcquisitionStream(CCorvaneLink& link, CCorvaneDoc& document);
 
@@ -44,19 +62,31 @@ public:
     Loss OnByte(BYTE byte, std::int64_t nowMs);
     // No byte was waiting.
     Loss OnIdle(std::int64_t nowMs);
-    // A decoded packet (used by OnByte; public for the benchmark).
+    // A decoded packet that is to be used (OnByte passes on those the line
+    // vouches for; public for the benchmark and the rules' tests).
     Loss OnFrame(const CorvaneStreamFrame& frame, std::int64_t nowMs);
 
 private:
+    void OnDamagedPacket();
+    Loss OnFramedPacket(const CorvaneStreamFrame& frame, std::int64_t nowMs);
+    Loss UseHeldPacket();
     int ProbePosition(const CorvaneStreamFrame& frame, bool calibration);
     void MeasureSpeed(int position, bool calibration, std::int64_t nowMs);
     void Record(WORD value, int position);
-    void MeasureRate(std::int64_t nowMs);
+    Loss MeasureRate(std::int64_t nowMs);
 
     CCorvaneLink& m_link;
     CCorvaneDoc& m_document;
     CCorvaneStreamDecoder m_decoder;
     int m_malformedSeen = 0;
+    // Well-framed packets since the last damaged one (capped).
+    int m_cleanRun = kCleanRunToUse;
+    // The last packet, until the next one shows the line was clean after it.
+    bool m_holding = false;
+    CorvaneStreamFrame m_held;
+    std::int64_t m_heldMs = 0;
+    int m_damagedInWindow = 0;
+    int m_noisySeconds = 0;
     bool m_baseTaken = false;
     int m_angleBase = 0;
     int m_previousPosition = 0;

@@ -20,11 +20,28 @@ constexpr const char* kProbeLost =
 constexpr const char* kSilenceLost =
     "Lost communications with Corvane. Please check all connections and re-run calibration "
     "before attempting measurement again.";
+constexpr const char* kNoiseLost =
+    "The data from the Corvane unit keeps arriving damaged: the line is noisy. The recording "
+    "was stopped; what was recorded before is kept. Please check all connections and re-run "
+    "calibration before attempting measurement again.";
 constexpr DWORD kIdleSleepMs = 1;
 constexpr DWORD kReadChunk = 256;
 // How long a write command waits for the acquisition thread to stop the
 // stream (the thread polls every millisecond; a ping takes 350 ms).
 constexpr auto kPauseWait = std::chrono::seconds(3);
+
+const char* LossMessage(CAcquisitionStream::Loss loss)
+{
+    switch (loss)
+    {
+    case CAcquisitionStream::Loss::ProbeMissing:
+        return kProbeLost;
+    case CAcquisitionStream::Loss::Noise:
+        return kNoiseLost;
+    default:
+        return kSilenceLost;
+    }
+}
 
 std::mutex g_lostLock;
 CCorvaneLink::ConnectionLostHandler& LostHandler()
@@ -95,8 +112,7 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
     {
         m_stop = true;
         m_acquisitionEnabled = false;
-        AfxMessageBox(loss == CAcquisitionStream::Loss::ProbeMissing ? kProbeLost : kSilenceLost,
-                      MB_OK | MB_ICONERROR);
+        AfxMessageBox(LossMessage(loss), MB_OK | MB_ICONERROR);
         ClosePort();
         ConnectionLostHandler handler;
         {
@@ -106,6 +122,9 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
         if (handler)
             handler(document);
     }
+    // Nothing moves any more: the gauges must not go on showing the last speed.
+    m_speed = 0;
+    m_rcvGoodPerSec = 0;
     m_calibrationMode = false;
     m_recording = false;
     return 0;

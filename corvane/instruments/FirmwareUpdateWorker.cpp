@@ -82,6 +82,12 @@ void CFirmwareUpdateWorker::Start()
         m_thread = std::thread([this] { Run(*m_quillon); });
 }
 
+bool CFirmwareUpdateWorker::IsWaitingForGreeting() const
+{
+    return m_corvane ? m_corvane->IsWaitingForGreeting()
+                     : m_quillon->GetBootLoader().IsWaitingForGreeting();
+}
+
 void CFirmwareUpdateWorker::Cancel()
 {
     m_cancelled = true;

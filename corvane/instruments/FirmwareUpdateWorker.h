@@ -73,6 +73,8 @@ public:
     // Waits for the thread to end (repeating a cancel until it does).
     void Wait();
     bool IsFinished() const { return m_finished.load(); }
+    // True while the update waits for the greeting of a unit being switched on.
+    bool IsWaitingForGreeting() const;
 
     Report GetReport() const;
     // True when the update went through to the restart.

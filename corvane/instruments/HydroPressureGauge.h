@@ -33,7 +33,9 @@ public:
     // Reads return at once with what has arrived; writes have no time-out.
     static void SetNonBlockingReads(COMMTIMEOUTS& timeouts);
     // A decimal number as the devices write it: the C locale's, whatever
-    // the user's locale; false unless a finite number starts the text.
+    // the user's locale; false unless a finite number starts the text. A
+    // value field with no number in it is a garbled reading, not a reading
+    // of 0: taking it as 0 psi or 0 cc would pass a failed read as a real one.
     static bool ParseDecimal(const CString& text, double& value);
 
 protected:

@@ -82,6 +82,8 @@ public:
     // Set from the dialog's thread to stop a running boot-loader operation.
     void SetAbort(bool abort) { m_bootLoader.SetAbort(abort); }
     bool IsAbortSet() const { return m_bootLoader.IsAbortSet(); }
+    CUnitBootLoader& GetBootLoader() { return m_bootLoader; }
+    const CUnitBootLoader& GetBootLoader() const { return m_bootLoader; }
 
 protected:
     bool Send(const CString& command) { return SendCommand(command); }

@@ -79,21 +79,27 @@ bool CUnitBootLoader::WaitForByte(DWORD timeoutMs, char& byte)
 
 bool CUnitBootLoader::WaitForGreeting()
 {
+    m_waitingForGreeting = true;
     const std::int64_t deadline = GetTickCount64() + kGreetingTimeoutMs;
     const CString expected = kGreeting;
     CString greeting;
+    bool greeted = true;
     while (greeting.GetLength() < expected.GetLength())
     {
         const std::int64_t left = deadline - GetTickCount64();
         char byte = 0;
         if (left <= 0 || !WaitForByte(static_cast<DWORD>(left), byte))
-            return false;
+        {
+            greeted = false;
+            break;
+        }
         // Whatever the unit sent before its greeting is skipped.
         if (greeting.IsEmpty() && byte != 'B')
             continue;
         greeting += byte;
     }
-    return greeting == expected;
+    m_waitingForGreeting = false;
+    return greeted && greeting == expected;
 }
 
 bool CUnitBootLoader::RunsFirmware()

@@ -55,6 +55,10 @@ public:
     // Set from the dialog's thread to stop a running operation.
     void SetAbort(bool abort) { m_abort = abort; }
     bool IsAbortSet() const { return m_abort.load(); }
+    // True while EnterBootloader listens for the greeting of a unit being
+    // switched on (after its ping went unanswered): from then on nothing
+    // the unit sends is purged.
+    bool IsWaitingForGreeting() const { return m_waitingForGreeting.load(); }
 
 protected:
     // Whether the unit answers from its running firmware (and is ready for
@@ -79,4 +83,5 @@ private:
 
     CString m_identity;
     std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_waitingForGreeting{false};
 };

@@ -94,11 +94,29 @@ double CorvaneModel::Frequency(int kind) const
     return kind >= 1 && kind <= 3 ? m_frequencies[static_cast<std::size_t>(kind - 1)] : 0.0;
 }
 
+void CorvaneModel::SetProbeSpeed(double turnsPerMinute)
+{
+    // The new speed starts where the probe stands now, so it does not jump.
+    if (m_motionStartMs >= 0 && m_lastTickMs >= m_motionStartMs)
+    {
+        m_turnsAtMotionStart = ProbeTurns(m_lastTickMs);
+        m_motionStartMs = m_lastTickMs;
+    }
+    m_speed = turnsPerMinute;
+}
+
+void CorvaneModel::SetNoiseRate(int bytesPerSecond)
+{
+    m_noiseRate = std::clamp(bytesPerSecond, 0, 1000000);
+    m_noiseOwed = 0.0;
+}
+
 double CorvaneModel::ProbeTurns(std::int64_t nowMs) const
 {
     if (m_motionStartMs < 0)
         return 0.0;
-    const double turns = static_cast<double>(nowMs - m_motionStartMs) * m_speed / 60000.0;
+    const double turns =
+        m_turnsAtMotionStart + static_cast<double>(nowMs - m_motionStartMs) * m_speed / 60000.0;
     return std::clamp(turns, 0.0, static_cast<double>(m_cylinder.GetThreads()));
 }
 
@@ -256,6 +274,8 @@ void CorvaneModel::Execute(const std::string& name, const std::string& arguments
         m_mode = Mode::Stream;
         m_streamStartMs = -1;
         m_streamPackets = 0;
+        m_noiseOwed = 0.0;
+        m_streamStartAngle = -1.0;
         ++m_streamsStarted;
     }
     else if (name == "E319")
@@ -301,6 +321,7 @@ void CorvaneModel::Tick(std::int64_t nowMs, std::string& output)
     }
     if (m_mode == Mode::Stream)
         StreamPackets(nowMs, output);
+    m_lastTickMs = nowMs;
 }
 
 void CorvaneModel::StreamPackets(std::int64_t nowMs, std::string& output)
@@ -311,8 +332,11 @@ void CorvaneModel::StreamPackets(std::int64_t nowMs, std::string& output)
         m_motionStartMs = nowMs;
     const std::int64_t due = (nowMs - m_streamStartMs) * m_packetRate / 1000;
     std::int64_t count = std::min(due - m_streamPackets, kMaxPacketsPerTick);
+    if (m_noiseRate > 0 && m_lastTickMs >= 0)
+        m_noiseOwed += static_cast<double>(nowMs - m_lastTickMs) * m_noiseRate / 1000.0;
     if (count <= 0)
         return;
+    const std::size_t streamFrom = output.size();
     // The packets of one tick are spread over the time since the last one.
     const double spanMs = static_cast<double>(count) * 1000.0 / m_packetRate;
     for (std::int64_t i = 0; i < count; ++i)
@@ -326,9 +350,30 @@ void CorvaneModel::StreamPackets(std::int64_t nowMs, std::string& output)
             kAccelerometerMiddle + static_cast<int>(std::lround(m_amplitude * std::cos(radians)));
         const int y =
             kAccelerometerMiddle - static_cast<int>(std::lround(m_amplitude * std::sin(radians)));
+        if (m_streamPackets == 0 && i == 0)
+        {
+            m_streamStartAngle = std::fmod(std::fmod(degrees, kFullTurn) + kFullTurn, kFullTurn);
+            if (m_streamStartObserver)
+                m_streamStartObserver(*this);
+        }
         const auto packet = EncodePacket(m_cylinder.Signal(turns), x, y, m_probePresent);
         output.append(reinterpret_cast<const char*>(packet.data()), packet.size());
     }
     m_streamPackets = due; // a backlog beyond one tick is dropped
     m_packetsSent += count;
+    AddNoise(output, streamFrom);
+}
+
+void CorvaneModel::AddNoise(std::string& output, std::size_t streamFrom)
+{
+    // Owed bytes are put in whole; a fraction waits for the next tick.
+    while (m_noiseOwed >= 1.0)
+    {
+        m_noiseOwed -= 1.0;
+        std::uniform_int_distribution<std::size_t> place(streamFrom, output.size());
+        std::uniform_int_distribution<int> value(0, 255);
+        output.insert(output.begin() + static_cast<std::ptrdiff_t>(place(m_random)),
+                      static_cast<char>(value(m_random)));
+        ++m_noiseSent;
+    }
 }

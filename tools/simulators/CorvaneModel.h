@@ -21,8 +21,10 @@
 //
 // Stream mode: packets of 5 bytes at the stream rate, from the probe turning
 // through the synthetic cylinder at the probe speed (it stops at the last
-// thread and keeps sending); the accelerometer readings follow the probe's
-// angle around the middle 2048. A "T" ends the stream and is answered "t".
+// thread and keeps sending; a new speed goes on from where the probe is);
+// the accelerometer readings follow the probe's angle around the middle
+// 2048. Noise, when asked for, is random bytes mixed into the stream at
+// random places. A "T" ends the stream and is answered "t".
 //
 // Reply overrides are keyed by the command: "T", "V", "I", "P", "O", "F1",
 // "F158", "D", "J1", "J2", "G", "N", "Y", "C1", "C2", "C3", "Z", "K0", "K1",
@@ -34,7 +36,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <random>
 #include <string>
 
 class CorvaneModel : public DeviceModel
@@ -72,16 +76,36 @@ public:
 
     SyntheticCylinder& Cylinder() { return m_cylinder; }
     const SyntheticCylinder& Cylinder() const { return m_cylinder; }
-    void SetProbeSpeed(double turnsPerMinute) { m_speed = turnsPerMinute; }
-    // The probe's absolute angle where a recording starts.
+    // The probe goes on from where it is at the new speed (0 holds it).
+    void SetProbeSpeed(double turnsPerMinute);
+    // The probe's absolute angle at the start of the cylinder; a crack's
+    // angle counts from there.
     void SetStartAngle(double degrees) { m_startAngle = degrees; }
+    double StartAngle() const { return m_startAngle; }
+    // Random bytes a second mixed into the stream (0: a clean line).
+    void SetNoiseRate(int bytesPerSecond);
+    std::int64_t NoiseBytesSent() const { return m_noiseSent; }
+    // The probe's absolute angle in degrees (0 to below 360) at the first
+    // packet of the latest stream: a recording on that stream counts its
+    // angles from there. Negative until the stream sent its first packet.
+    double StreamStartAngle() const { return m_streamStartAngle; }
+    // Called (under the simulator's lock) when a stream sends its first packet.
+    using StreamStartObserver = std::function<void(const CorvaneModel& unit)>;
+    void SetStreamStartObserver(StreamStartObserver observer)
+    {
+        m_streamStartObserver = std::move(observer);
+    }
     void SetPacketRate(int packetsPerSecond);
     void SetProbePresent(bool present) { m_probePresent = present; }
     // The accelerometer's swing about its middle (range = twice this).
     void SetAccelerometerAmplitude(int amplitude) { m_amplitude = amplitude; }
     // The probe goes back to the start of the cylinder; it moves from the
     // next stream on.
-    void ResetProbe() { m_motionStartMs = -1; }
+    void ResetProbe()
+    {
+        m_motionStartMs = -1;
+        m_turnsAtMotionStart = 0.0;
+    }
     // How far the probe is in, in turns, at `nowMs`.
     double ProbeTurns(std::int64_t nowMs) const;
 
@@ -109,6 +133,8 @@ private:
     void Sweep(int points, std::string& reply) const;
     void EnterBootLoader(std::string& reply);
     void StreamPackets(std::int64_t nowMs, std::string& output);
+    // Puts the noise owed into the stream bytes of this tick (from `streamFrom`).
+    void AddNoise(std::string& output, std::size_t streamFrom);
     void LeaveBootLoaderWhenDone();
 
     Mode m_mode = Mode::Command;
@@ -137,6 +163,15 @@ private:
     SyntheticCylinder m_cylinder;
     double m_speed = 60.0;
     double m_startAngle = 0.0;
+    double m_streamStartAngle = -1.0;
+    StreamStartObserver m_streamStartObserver;
+    // Where the probe was when the current motion (speed) began.
+    double m_turnsAtMotionStart = 0.0;
+    std::int64_t m_lastTickMs = -1;
+    int m_noiseRate = 0;
+    double m_noiseOwed = 0.0;
+    std::int64_t m_noiseSent = 0;
+    std::mt19937 m_random{2304};
     int m_packetRate = kTopPacketRate;
     bool m_probePresent = true;
     int m_amplitude = 1400;

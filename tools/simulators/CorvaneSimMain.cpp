@@ -4,6 +4,9 @@
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/SimulatorMain.h"
 
+#include <cmath>
+#include <cstdio>
+#include <iostream>
 #include <sstream>
 
 namespace
@@ -23,6 +26,29 @@ bool ParseCrack(const std::string& text, SyntheticCylinder::Crack& crack)
            c3 == ',' && c4 == ',' && crack.widthDegrees > 0 && crack.firstThread >= 0 &&
            crack.lastThread >= crack.firstThread;
 }
+// Says where the probe stands as a stream starts: the program counts a
+// recording's angles (and its threads) from there, not from the start of
+// the cylinder, so this is where the cracks will show.
+void ReportStreamStart(const CorvaneModel& unit)
+{
+    char line[160];
+    std::snprintf(line, sizeof(line),
+                  "corvane-sim: stream %d starts with the probe at %.1f degrees (start angle %.1f)",
+                  unit.StreamsStarted(), unit.StreamStartAngle(),
+                  std::fmod(unit.StartAngle(), 360.0));
+    std::string text = line;
+    for (const SyntheticCylinder::Crack& crack : unit.Cylinder().GetCracks())
+    {
+        const double shown = std::fmod(
+            std::fmod(unit.StartAngle() + crack.angleDegrees - unit.StreamStartAngle(), 360.0) +
+                360.0,
+            360.0);
+        std::snprintf(line, sizeof(line), "; a recording places the crack at %.1f at %.1f degrees",
+                      crack.angleDegrees, shown);
+        text += line;
+    }
+    std::cout << text << std::endl;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -31,7 +57,9 @@ int main(int argc, char** argv)
     SimulatorMain main("corvane-sim",
                        "[--firmware a.b.c.d] [--serial HEX] [--threads N] [--baseline COUNTS] "
                        "[--ripple COUNTS] [--crack ANGLE,WIDTH,DEPTH,FIRST,LAST] [--speed RPM] "
-                       "[--start-angle DEGREES] [--rate PACKETS] [--resonance HZ] [--probe 0|1]");
+                       "[--start-angle DEGREES] [--rate PACKETS] [--noise BYTES] "
+                       "[--resonance HZ] [--probe 0|1]");
+    simulator.Configure([](CorvaneModel& unit) { unit.SetStreamStartObserver(ReportStreamStart); });
     return main.Run(
         argc, argv, simulator,
         [&](const std::string& name, const std::string& value)
@@ -69,6 +97,10 @@ int main(int argc, char** argv)
                      whole <= 100000)
                 simulator.Configure([&](CorvaneModel& unit)
                                     { unit.SetPacketRate(static_cast<int>(whole)); });
+            else if (name == "noise" && SimulatorMain::ParseInt(value, 10, whole) && whole >= 0 &&
+                     whole <= 1000000)
+                simulator.Configure([&](CorvaneModel& unit)
+                                    { unit.SetNoiseRate(static_cast<int>(whole)); });
             else if (name == "resonance" && SimulatorMain::ParseDouble(value, number) && number > 0)
                 simulator.Configure([&](CorvaneModel& unit) { unit.SetResonance(number, 4000.0); });
             else if (name == "probe" && (value == "0" || value == "1"))

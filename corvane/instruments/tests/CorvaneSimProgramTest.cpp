@@ -3,13 +3,17 @@
 // standard input.
 
 #include "SimulatorProcess.h"
+#include "app/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
 #include "simulators/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 
 TEST(CorvaneSimProgramTest, ServesItsComPortAndTakesSettings)
 {
@@ -34,6 +38,38 @@ TEST(CorvaneSimProgramTest, ServesItsComPortAndTakesSettings)
         ASSERT_TRUE(link.TryReadSerialNumber(serial));
     EXPECT_EQ(serial, 0x00FF);
     link.ClosePort();
+    EXPECT_EQ(process.Stop(), 0);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// As a stream starts, the program says where the probe stands and where a
+// recording on that stream will place each crack; "noise" puts random bytes
+// on the line, which the link counts as damaged packets.
+TEST(CorvaneSimProgramTest, SaysWhereTheStreamStartsAndPutsNoiseOnTheLine)
+{
+    TemporaryUserSettings settings;
+    ScriptedMessageBoxes boxes;
+    SimulatorProcess process(CORVANE_SIM, {"--com", "13", "--start-angle", "90", "--crack",
+                                           "200,10,500,2,5", "--speed", "0"});
+    ASSERT_TRUE(process.Started());
+    ASSERT_EQ(process.FirstLine().rfind("/dev/pts/", 0), 0u);
+
+    CCorvaneDoc document;
+    auto owned = std::make_unique<CCorvaneLink>();
+    CCorvaneLink& link = *owned;
+    document.SetUnitLink(std::move(owned));
+    link.SetPortName("COM13");
+    document.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    EXPECT_EQ(process.NextLine(), "corvane-sim: stream 1 starts with the probe at 90.0 degrees "
+                                  "(start angle 90.0); a recording places the crack at 200.0 at "
+                                  "200.0 degrees");
+    EXPECT_EQ(link.GetRcvBad(), 0);
+    process.Tell("noise 500");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (link.GetRcvBad() < 10 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(link.GetRcvBad(), 10);
+    EXPECT_TRUE(document.StopAcquisition());
     EXPECT_EQ(process.Stop(), 0);
     EXPECT_EQ(boxes.Count(), 0u);
 }

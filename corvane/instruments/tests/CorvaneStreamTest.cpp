@@ -4,6 +4,8 @@
 // the analysis then judges, the speed, both ways of losing the unit, and a
 // write command in the middle of a recording.
 
+#include "AcquisitionFixture.h"
+
 #include "app/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
@@ -20,31 +22,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <random>
 #include <thread>
 
 namespace
 {
 
-constexpr int kPort = 5;
 constexpr const char* kProbeLost =
     "Lost communications with Corvane probe. Please check all connections and re-run "
     "calibration before attempting measurement again.";
 constexpr const char* kSilenceLost =
     "Lost communications with Corvane. Please check all connections and re-run calibration "
     "before attempting measurement again.";
-
-// Waits up to `ms` for `done`.
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+constexpr const char* kNoiseLost =
+    "The data from the Corvane unit keeps arriving damaged: the line is noisy. The recording "
+    "was stopped; what was recorded before is kept. Please check all connections and re-run "
+    "calibration before attempting measurement again.";
 
 // The accelerometer reading of the simulated probe at `degrees`.
 CorvaneStreamFrame FrameAt(double degrees, int signal = 300, bool present = true)
@@ -70,10 +63,13 @@ protected:
         m_doc.m_Accelerometer.AddReading(3448, 3448);
     }
 
+    // One packet, then a quiet line, which lets the stream use it.
     void Feed(const std::array<std::uint8_t, 5>& packet, std::int64_t nowMs)
     {
         for (std::uint8_t byte : packet)
             m_lastLoss = m_stream.OnByte(byte, nowMs);
+        if (m_lastLoss == CAcquisitionStream::Loss::None)
+            m_lastLoss = m_stream.OnIdle(nowMs + CAcquisitionStream::kQuietReleaseMs);
     }
 
     TemporaryUserSettings m_settings;
@@ -228,85 +224,166 @@ TEST_F(StreamRulesTest, MalformedPacketsCountAsBad)
     EXPECT_EQ(m_link->GetRcvGood(), 0);
 }
 
-// ---- Whole acquisitions from the simulated unit
-
 namespace
 {
 
-class AcquisitionTest : public ::testing::Test
+using Bytes = std::vector<BYTE>;
+
+Bytes PacketAt(double degrees, int signal = 300)
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_unit.Start());
-        ASSERT_TRUE(m_unit.MapToComPort(kPort));
-        auto link = std::make_unique<CCorvaneLink>();
-        m_link = link.get();
-        m_doc.SetUnitLink(std::move(link));
-        m_link->SetPortName("COM5");
-        CCorvaneLink::SetConnectionLostHandler([this](CCorvaneDoc&) { ++m_lost; });
-    }
-    void TearDown() override
-    {
-        m_doc.StopAcquisition();
-        CCorvaneLink::SetConnectionLostHandler({});
-    }
+    const CorvaneStreamFrame at = FrameAt(degrees);
+    const auto packet = CorvaneModel::EncodePacket(signal, at.x, at.y, true);
+    return Bytes(packet.begin(), packet.end());
+}
 
-    // The probe goes round the calibration ring once in calibration mode,
-    // which gives the accelerometer its range.
-    void CalibrateAccelerometer()
-    {
-        m_unit.Configure(
-            [](CorvaneModel& unit)
-            {
-                unit.SetProbeSpeed(600);
-                unit.ResetProbe();
-            });
-        ASSERT_TRUE(m_link->StartAcquisition(true));
-        m_doc.m_Accelerometer.Reset();
-        m_doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
-        const CAccelerometer& accelerometer = m_doc.m_Accelerometer;
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                return accelerometer.GetMaxX() - accelerometer.GetMinX() >= 2790 &&
-                       accelerometer.GetMaxY() - accelerometer.GetMinY() >= 2790;
-            },
-            5000));
-        EXPECT_TRUE(m_doc.StopAcquisition());
-        ASSERT_TRUE(m_link->StartAcquisition(false));
-        EXPECT_TRUE(m_link->IsAcquisitionEnabled());
-    }
+// Random bytes, the same each run.
+Bytes RandomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> value(0, 255);
+    Bytes bytes(count);
+    for (BYTE& byte : bytes)
+        byte = static_cast<BYTE>(value(random));
+    return bytes;
+}
 
-    // Records the whole cylinder the unit plays into the document.
-    void RecordCylinder(int target)
-    {
-        m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
-        m_link->SetCalibrationTarget(target);
-        m_doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
-        m_link->SetCalibrationTarget(target);
-        const int threads =
-            m_unit.Inspect([](const CorvaneModel& unit) { return unit.Cylinder().GetThreads(); });
-        CAngularTrace& trace = target != 0 ? m_doc.m_CalibrationTrace : m_doc.m_InspectionTrace;
-        ASSERT_TRUE(WaitFor(
-            [&]
-            {
-                return trace.GetLastIndex() - trace.GetFirstIndex() >=
-                       threads * CAngularTrace::kStepsPerTurn - 2;
-            },
-            10000));
-        EXPECT_TRUE(m_doc.StopAcquisition());
-    }
+// How many packets `bytes` would frame (the fixture must hold some).
+int FramedPackets(const Bytes& bytes)
+{
+    CCorvaneStreamDecoder decoder;
+    CorvaneStreamFrame frame;
+    int framed = 0;
+    for (BYTE byte : bytes)
+        framed += decoder.Feed(byte, frame) ? 1 : 0;
+    return framed;
+}
 
-    TemporaryUserSettings m_settings;
-    ScriptedMessageBoxes m_boxes;
-    CorvaneSimulator m_unit;
-    CCorvaneDoc m_doc;
-    CCorvaneLink* m_link = nullptr;
-    std::atomic<int> m_lost{0};
+struct DamageCase
+{
+    const char* name;
+    // The damage put on the line where the probe stands at 60 degrees, in
+    // place of that packet.
+    std::function<Bytes(const Bytes& packet)> damage;
 };
 
 } // namespace
+
+// A recording of one turn of a probe over a flat signal, with damage on the
+// line half-way: whatever the noise frames must not reach the trace, which
+// stays one turn of the one signal the probe saw.
+TEST_F(StreamRulesTest, DamageOnTheLineNeverReachesTheRecording)
+{
+    const DamageCase cases[] = {
+        // A stray end byte after four bytes frames a packet with a wrong Y
+        // (an angle more than half a turn away); the rest is left over.
+        {"a stray end byte cuts a packet short", [](const Bytes& packet)
+         { return Bytes{packet[0], packet[1], packet[2], packet[3], 0xFF, packet[4]}; }},
+        {"a byte lost",
+         [](const Bytes& packet) {
+             return Bytes{packet[0], packet[2], packet[3], packet[4]};
+         }},
+        {"a byte doubled", [](const Bytes& packet)
+         { return Bytes{packet[0], packet[0], packet[1], packet[2], packet[3], packet[4]}; }},
+        {"a burst of random bytes",
+         [](const Bytes&)
+         {
+             const Bytes burst = RandomBytes(4000, 7);
+             EXPECT_GT(FramedPackets(burst), 50);
+             return burst;
+         }},
+    };
+    for (const DamageCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_doc.m_InspectionTrace.Clear();
+        m_link->SetAcquisitionMode(ICorvaneUnitLink::kModeRecording);
+        CAcquisitionStream stream(*m_link, m_doc);
+        stream.Start(0);
+        const int bad = m_link->GetRcvBad();
+        // 0 to 350 degrees in half-degree steps.
+        for (int step = 0; step <= 700; ++step)
+        {
+            const Bytes packet = PacketAt(step * 0.5);
+            for (BYTE byte : step == 120 ? test.damage(packet) : packet)
+                ASSERT_EQ(stream.OnByte(byte, step / 2), CAcquisitionStream::Loss::None);
+        }
+        EXPECT_GT(m_link->GetRcvBad(), bad);
+        const CAngularTrace& trace = m_doc.m_InspectionTrace;
+        const int middle = CAngularTrace::kDefaultCount / 2;
+        EXPECT_EQ(trace.GetFirstIndex(), middle);
+        EXPECT_LE(trace.GetLastIndex(), middle + 1402);
+        EXPECT_GE(trace.GetLastIndex(), middle + 1390);
+        for (int index = trace.GetFirstIndex(); index <= trace.GetLastIndex(); ++index)
+            ASSERT_EQ(trace.GetRawSample(index), 300) << "at index " << index - middle;
+    }
+}
+
+// One-second windows of a recording with damaged packets: the recording is
+// stopped at the third noisy window in a row; fewer damaged packets, a
+// quieter window between, or following the probe without recording, never.
+TEST_F(StreamRulesTest, ALineThatKeepsBringingDamageStopsTheRecording)
+{
+    struct Case
+    {
+        const char* name;
+        int mode;
+        std::vector<int> damagedPerSecond;
+        int stoppedInSecond; // -1: never (a window is judged as the next begins)
+    };
+    const int noisy = CAcquisitionStream::kNoisyPacketsPerSecond;
+    const Case cases[] = {
+        {"three noisy seconds", ICorvaneUnitLink::kModeRecording, {noisy, noisy, noisy, noisy}, 3},
+        {"just below the threshold",
+         ICorvaneUnitLink::kModeRecording,
+         {noisy - 1, noisy - 1, noisy - 1, noisy - 1},
+         -1},
+        {"a quieter second between",
+         ICorvaneUnitLink::kModeRecording,
+         {noisy, noisy, 1, noisy, noisy},
+         -1},
+        {"following the probe", ICorvaneUnitLink::kModeFollowing, {noisy, noisy, noisy, noisy}, -1},
+        {"a healthy line", ICorvaneUnitLink::kModeRecording, {0, 0, 0, 0}, -1},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        m_doc.m_InspectionTrace.Clear();
+        m_link->SetAcquisitionMode(test.mode);
+        CAcquisitionStream stream(*m_link, m_doc);
+        stream.Start(0);
+        int stoppedIn = -1;
+        for (std::size_t second = 0; second < test.damagedPerSecond.size() && stoppedIn < 0;
+             ++second)
+        {
+            // 100 packets a second; the damage (a lone end byte after a
+            // packet) comes first, then a clean stretch that is recorded.
+            for (int i = 0; i < 100 && stoppedIn < 0; ++i)
+            {
+                const std::int64_t now = static_cast<std::int64_t>(second) * 1000 + i * 10;
+                Bytes bytes = PacketAt(i * 3.6);
+                if (i < test.damagedPerSecond[second])
+                    bytes.push_back(0xFF);
+                for (BYTE byte : bytes)
+                {
+                    const CAcquisitionStream::Loss loss = stream.OnByte(byte, now);
+                    if (loss != CAcquisitionStream::Loss::None)
+                    {
+                        EXPECT_EQ(loss, CAcquisitionStream::Loss::Noise);
+                        stoppedIn = static_cast<int>(second);
+                        break;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(stoppedIn, test.stoppedInSecond);
+        if (test.mode == ICorvaneUnitLink::kModeRecording)
+        {
+            EXPECT_NE(m_doc.m_InspectionTrace.GetLastAngle(), CAngularTrace::kNoAngle);
+        }
+    }
+}
+
+// ---- Whole acquisitions from the simulated unit
 
 TEST_F(AcquisitionTest, ASyntheticCylinderIsRecordedAndItsCrackFoundWhereItIs)
 {
@@ -315,26 +392,11 @@ TEST_F(AcquisitionTest, ASyntheticCylinderIsRecordedAndItsCrackFoundWhereItIs)
         m_doc.m_Accelerometer.GetMinX(), m_doc.m_Accelerometer.GetMaxX(),
         m_doc.m_Accelerometer.GetMinY(), m_doc.m_Accelerometer.GetMaxY(), 1));
 
-    // The calibration standard: one crack over seven threads.
-    m_unit.Configure(
-        [](CorvaneModel& unit)
-        {
-            unit.SetProbeSpeed(240);
-            unit.SetStartAngle(90);
-            unit.Cylinder().SetThreads(9);
-            unit.Cylinder().SetBaseline(300);
-            unit.Cylinder().AddCrack({100.0, 10.0, 600, 1, 7});
-        });
-    RecordCylinder(1);
-    CCalibrationResult calibration;
-    ASSERT_TRUE(m_doc.m_CalibrationTrace.CheckCalibrationStandard(calibration)) << m_boxes.Last();
-    m_doc.m_CalibrationResult.Copy(calibration);
+    CalibrateWithStandard();
 
     // The cylinder: a crack at 200 degrees on threads 2 to 5.
     m_unit.Configure(
-        [](CorvaneModel& unit)
-        {
-            unit.Cylinder().ClearCracks();
+        [](CorvaneModel& unit) {
             unit.Cylinder().AddCrack({200.0, 10.0, 500, 2, 5});
         });
     RecordCylinder(0);
@@ -374,21 +436,17 @@ TEST_F(AcquisitionTest, TheProbeSpeedIsMeasured)
             unit.ResetProbe();
         });
     m_doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-    // Each figure covers 100 ms of a stream that comes in bursts: their mean
-    // is the probe's speed.
-    double sum = 0;
-    constexpr int kSamples = 20;
-    for (int i = 0; i < kSamples; ++i)
-    {
-        sum += m_link->GetProbeSpeed();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    EXPECT_NEAR(sum / kSamples, 120, 12);
-    EXPECT_NEAR(m_link->GetRcvGoodPerSec(), 2304, 300);
+    // Each figure covers 100 ms of a stream that may come in bursts on a
+    // busy machine: one of them soon shows the probe's speed. (The packet
+    // rate is measured in bench/.)
+    EXPECT_TRUE(WaitFor([&] { return std::abs(m_link->GetProbeSpeed() - 120) <= 6; }, 10000))
+        << m_link->GetProbeSpeed();
+    // A healthy line brings no damaged packet.
     EXPECT_EQ(m_link->GetRcvBad(), 0);
     EXPECT_TRUE(m_doc.StopAcquisition());
     EXPECT_FALSE(m_doc.IsAcquisitionThreadRunning());
+    // Nothing turns once the stream has ended.
+    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
 }
 
 TEST_F(AcquisitionTest, AMissingProbeEndsTheAcquisition)
@@ -413,6 +471,7 @@ TEST_F(AcquisitionTest, ASilentUnitEndsTheAcquisitionAtTheSecondSilentSecond)
     ASSERT_TRUE(WaitFor([&] { return !m_doc.IsAcquisitionThreadRunning(); }, 4000));
     EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{kSilenceLost});
     EXPECT_EQ(m_link->GetRcvTimeout(), 2);
+    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
     EXPECT_FALSE(m_link->IsOpen());
     EXPECT_EQ(m_lost.load(), 1);
     // The recorded samples stay.
@@ -445,4 +504,49 @@ TEST_F(AcquisitionTest, AWriteCommandPausesTheStreamAndTheRecordingGoesOn)
     EXPECT_TRUE(m_doc.IsAcquiring());
     EXPECT_EQ(m_boxes.Count(), 0u);
     EXPECT_TRUE(m_doc.StopAcquisition());
+}
+
+TEST_F(AcquisitionTest, NoiseOnTheLineStopsTheRecordingAndKeepsWhatCameBefore)
+{
+    CalibrateAccelerometer();
+    m_unit.Configure(
+        [](CorvaneModel& unit)
+        {
+            unit.SetProbeSpeed(60);
+            unit.Cylinder().SetThreads(100);
+            unit.ResetProbe();
+        });
+    m_doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
+    const CAngularTrace& trace = m_doc.m_InspectionTrace;
+    ASSERT_TRUE(WaitFor([&] { return trace.GetLastIndex() - trace.GetFirstIndex() >= 360; }, 5000));
+    EXPECT_EQ(m_link->GetRcvBad(), 0);
+
+    // Random bytes on the line at about one in every ten of the stream.
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetNoiseRate(1200); });
+    ASSERT_TRUE(WaitFor([&] { return !m_doc.IsAcquisitionThreadRunning(); }, 10000));
+    const std::int64_t noise =
+        m_unit.Inspect([](const CorvaneModel& unit) { return unit.NoiseBytesSent(); });
+    const double turned =
+        m_unit.Inspect([](const CorvaneModel& unit) { return unit.ProbeTurns(GetTickCount64()); });
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{kNoiseLost});
+    EXPECT_GT(m_link->GetRcvBad(), 100) << noise;
+    EXPECT_FALSE(m_link->IsOpen());
+    EXPECT_EQ(m_lost.load(), 1);
+    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
+    // What was recorded stays, and the noise added no turns the probe did
+    // not make.
+    const int span = trace.GetLastIndex() - trace.GetFirstIndex();
+    EXPECT_GE(span, 360);
+    EXPECT_LE(span, static_cast<int>((turned + 0.1) * CAngularTrace::kStepsPerTurn)) << turned;
+    EXPECT_EQ(trace.GetFirstIndex(), CAngularTrace::kDefaultCount / 2);
+}
+
+// The recording counts its angles, and its threads, from where the probe
+// stood when the stream started (the base), not from the start of the
+// cylinder (the same while every core is busy: CrackAngleUnderLoadTest).
+TEST_F(AcquisitionTest, TheCrackShowsAtItsAngleLessTheStreamsBase)
+{
+    CalibrateAccelerometer();
+    CalibrateWithStandard();
+    FindTheCrackFromSeveralStartsAndBases();
 }

@@ -229,8 +229,10 @@ void CancelTheGreetingWait(const CString& image, bool early)
     worker.Start();
     if (!early)
     {
-        ASSERT_TRUE(unit.WaitForReceived(2, 5000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!worker.IsWaitingForGreeting() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(worker.IsWaitingForGreeting());
     }
     worker.Cancel();
     worker.Wait();

@@ -53,7 +53,9 @@ public:
     SimulatorProcess& operator=(const SimulatorProcess&) = delete;
 
     // The first line the program printed (its device path), within `ms`.
-    std::string FirstLine(int ms = 5000)
+    std::string FirstLine(int ms = 5000) { return NextLine(ms); }
+    // The next line the program prints, within `ms`.
+    std::string NextLine(int ms = 5000)
     {
         std::string line;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);

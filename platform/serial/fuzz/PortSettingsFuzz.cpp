@@ -27,8 +27,10 @@ public:
     std::uint8_t Next() { return m_at < m_size ? m_data[m_at++] : 0; }
     std::string Text(std::size_t most)
     {
-        const std::size_t length =
-            std::min<std::size_t>(Next() % (most + 1), m_size - std::min(m_at, m_size));
+        // The length byte is taken before what remains is measured: as two
+        // arguments of one call their order would be unspecified.
+        const std::size_t wanted = Next() % (most + 1);
+        const std::size_t length = std::min<std::size_t>(wanted, m_size - std::min(m_at, m_size));
         std::string text(reinterpret_cast<const char*>(m_data + m_at), length);
         m_at += length;
         return text;

@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -23,6 +27,57 @@ std::int64_t RealMs()
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+// A thread that reads on the port and says when it has gone to sleep in the
+// read's wait (state S of its /proc entry), so a test acts on a waiting read.
+class BlockedReader
+{
+public:
+    template <typename Read>
+    explicit BlockedReader(Read&& read)
+        : m_thread(
+              [this, read]
+              {
+                  m_tid = static_cast<pid_t>(::gettid());
+                  m_started = true;
+                  read();
+              })
+    {
+    }
+    ~BlockedReader() { Join(); }
+    void Join()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // True once the reader sleeps, within `ms`.
+    bool WaitUntilBlocked(int ms) const
+    {
+        const std::int64_t until = RealMs() + ms;
+        while (RealMs() < until)
+        {
+            if (m_started.load() && Sleeping())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+private:
+    bool Sleeping() const
+    {
+        std::ifstream stat("/proc/self/task/" + std::to_string(m_tid.load()) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The state follows the command name, which is in parentheses.
+        const std::size_t close = line.rfind(')');
+        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+    }
+
+    std::atomic<pid_t> m_tid{0};
+    std::atomic<bool> m_started{false};
+    std::thread m_thread;
+};
 
 // A pseudo-terminal mapped to COM7, with no system devices in sight.
 class WinSerialTest : public ::testing::Test
@@ -180,28 +235,21 @@ TEST_F(WinSerialTest, ReadTimeoutModesWithTheSystemClock)
 
     // MAXDWORD interval and multiplier: wait for the first byte only.
     SetReadTimeouts(MAXDWORD, MAXDWORD, 3000);
-    std::thread late(
-        [this]
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            m_pty.Send("x");
-        });
+    std::string got;
     start = RealMs();
-    EXPECT_EQ(Read(8), "x");
+    BlockedReader late([&] { got = Read(8); });
+    ASSERT_TRUE(late.WaitUntilBlocked(2000));
+    m_pty.Send("x");
+    late.Join();
+    EXPECT_EQ(got, "x");
     EXPECT_LT(RealMs() - start, 2000);
-    late.join();
 
-    // The interval ends a read at the first gap after data.
+    // The interval ends a read at the first gap after data; what comes
+    // later is left for the next read.
     SetReadTimeouts(100, 0, 0);
-    std::thread burst(
-        [this]
-        {
-            m_pty.Send("ab");
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            m_pty.Send("cd");
-        });
+    m_pty.Send("ab");
     EXPECT_EQ(Read(10), "ab");
-    burst.join();
+    m_pty.Send("cd");
     SetReadTimeouts(0, 0, 1000);
     EXPECT_EQ(Read(2), "cd");
 }
@@ -212,7 +260,7 @@ TEST_F(WinSerialTest, ClosingAPortEndsAReadThatWaitsWithoutLimit)
     SetReadTimeouts(0, 0, 0);
     DWORD error = 0;
     BOOL ok = TRUE;
-    std::thread reader(
+    BlockedReader reader(
         [&]
         {
             char byte = 0;
@@ -220,9 +268,9 @@ TEST_F(WinSerialTest, ClosingAPortEndsAReadThatWaitsWithoutLimit)
             ok = ReadFile(m_port, &byte, 1, &got, nullptr);
             error = GetLastError();
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(reader.WaitUntilBlocked(5000));
     ASSERT_TRUE(CloseHandle(m_port));
-    reader.join();
+    reader.Join();
     EXPECT_FALSE(ok);
     EXPECT_EQ(error, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
     // The device is free again at once.

@@ -103,15 +103,11 @@ BOOL CCalWizCalRecordCalStandard::OnWizardFinish()
                                                          : m_document.m_InspectionTrace;
     if (!trace.CheckCalibrationStandard(m_document.m_CalibrationResult))
     {
-        // The unit is not calibrated until a recording passes.
+        // The check has said why; the unit counts as not calibrated, and
+        // recording stays refused until the wizard is run again from its
+        // first page.
         m_link.SetAcquisitionEnabled(false);
-        if (!m_bRecording)
-            return TRUE;
-        m_bFinishEnabled = false;
-        GetSheet()->SetWizardButtons(kBackDisabledFinish);
-        StartRecording();
-        m_timer.Start(kTimerMs);
-        return FALSE;
+        return TRUE;
     }
     if (m_bRecording)
         m_link.SetAcquisitionEnabled(true);

@@ -280,7 +280,7 @@ TEST_F(CalibrationWizardTest, AFailingAccelerometerRangeShowsTheErrorDialogAndCa
     EXPECT_EQ(m_host.m_calibrationSets, 0);
 }
 
-TEST_F(CalibrationWizardTest, AStandardWithTwoCracksIsRecordedAgain)
+TEST_F(CalibrationWizardTest, AStandardWithTwoCracksLeavesTheUnitNotCalibrated)
 {
     m_unit.Configure(
         [](CorvaneModel& unit) {
@@ -303,30 +303,9 @@ TEST_F(CalibrationWizardTest, AStandardWithTwoCracksIsRecordedAgain)
         .Step(
             "two cracks recorded",
             [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
-            [] { Sheet()->PressFinish(); })
-        .Step(
-            "the message, and the wizard stays", [this] { return m_boxes.Count() > 0; },
-            [this]
-            {
-                EXPECT_TRUE(OnPage(3));
-                EXPECT_TRUE(ButtonsAre(PSWIZB_BACK | PSWIZB_DISABLEDFINISH));
-                EXPECT_FALSE(m_link->IsAcquisitionEnabled());
-                EXPECT_TRUE(m_host.m_rows.empty());
-                // The inspector fixes the standard and records it again.
-                m_unit.Configure(
-                    [](CorvaneModel& unit)
-                    {
-                        SyntheticCylinder& cylinder = unit.Cylinder();
-                        cylinder.ClearCracks();
-                        cylinder.AddCrack({90.0, 12.0, 350, 1, 6});
-                        cylinder.AddCrack({0.0, 360.0, 800, 8, 8});
-                        unit.ResetProbe();
-                    });
-            })
-        .Step(
-            "recorded again", [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
             [] { Sheet()->PressFinish(); });
     script.Start();
+    // The wizard finishes with the check's message and stores nothing.
     EXPECT_EQ(RunWizard(), ID_WIZFINISH);
     EXPECT_TRUE(script.Finished());
     ASSERT_EQ(m_boxes.Count(), 1u);
@@ -334,9 +313,9 @@ TEST_F(CalibrationWizardTest, AStandardWithTwoCracksIsRecordedAgain)
               "Detected 2 cracks in the calibration standard, there should only be a single crack. "
               "Please check the calibration standard and probe to make sure that there is no "
               "contamination.");
-    EXPECT_TRUE(m_link->IsAcquisitionEnabled());
-    EXPECT_EQ(m_host.m_rows.size(), 1u);
-    EXPECT_TRUE(m_document.m_CalibrationResult.IsValid());
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_TRUE(m_host.m_rows.empty());
+    EXPECT_EQ(m_host.m_calibrationSets, 0);
 }
 
 TEST_F(CalibrationWizardTest, PreparationRefusesMissingAndForbiddenEntries)
