@@ -526,6 +526,9 @@ int BackupRestore::Restore()
         m_job.closeDatabase();
     bool ok = !replaceDatabase || replace(stagedDatabase, m_job.databasePath, "database");
     std::size_t number = 0;
+    // A data folder that was removed is made again for the restored files.
+    if (ok && !dataFolder.empty() && !dataEntries.empty() && ::mkdir(dataFolder.c_str(), 0777) == 0)
+        madeFolders.insert(madeFolders.begin(), dataFolder);
     for (const auto& [name, index] : dataEntries)
     {
         if (!ok || dataFolder.empty())
