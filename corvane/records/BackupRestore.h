@@ -1,0 +1,97 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace corvane::records
+{
+
+// What a backup or a restore works on, and the program's side of it: the
+// settings export and import and the database, which the caller closes,
+// checks and reopens on its own thread.
+struct BackupJob
+{
+    std::string archivePath;
+    // The folder of the inspection data files; empty for none.
+    std::string dataFolder;
+    // The embedded database file; empty when the database is a server data
+    // source, whose server keeps its own backups.
+    std::string databasePath;
+    std::function<std::string()> exportSettings;
+    // Checks a settings file without changing anything.
+    std::function<bool(const std::string& path)> checkSettings;
+    // Imports a settings file; leaves the settings unchanged when it fails.
+    std::function<bool(const std::string& path)> importSettings;
+    std::function<void()> closeDatabase;
+    std::function<bool()> reopenDatabase;
+    // Whether a database file opens at a schema the program knows.
+    std::function<bool(const std::string& path)> checkDatabase;
+};
+
+// The backup and the restore workers, without any window: they report
+// through a status callback and stop at the next step once aborted.
+class BackupRestore
+{
+public:
+    enum ExitCode
+    {
+        Finished = 0,
+        Failed = 1,
+        Cancelled = 2
+    };
+
+    static constexpr const char* kRegistryEntry = "RegAndDBBackup/CRRegistryBackup.reg";
+    static constexpr const char* kDatabaseEntry = "RegAndDBBackup/corvane4.mdb";
+
+    // stage 0..3, status text, percent 0..100; called on the worker thread.
+    using StatusSink = std::function<void(int stage, const std::string& text, int percent)>;
+
+    explicit BackupRestore(BackupJob job, StatusSink status = {});
+
+    int Backup();
+    int Restore();
+
+    void Abort() { m_abort = true; }
+    bool Aborted() const { return m_abort; }
+    // Set by a restore that kept the current database (an archive made with
+    // another database engine), for the caller to explain.
+    bool KeptDatabase() const { return m_keptDatabase; }
+    const std::string& LastStatus() const { return m_lastStatus; }
+    int Percent() const;
+
+    // Files below `folder`, relative, with '/' separators, in sorted order;
+    // links are not followed and `skip` (the archive being written) is left
+    // out. False when the folder cannot be read.
+    static bool ListFiles(const std::string& folder, const std::string& skip,
+                          std::vector<std::string>& files, std::uint64_t& bytes);
+    // Whether an entry name may be extracted below a folder: relative, no
+    // drive, no parent step, backslashes counting as separators.
+    static bool IsSafeEntryName(const std::string& name);
+    enum class DatabaseKind
+    {
+        SQLite,
+        Access,
+        Unknown
+    };
+    static DatabaseKind DatabaseKindOf(const std::string& path);
+
+private:
+    void Post(int stage, const std::string& text, int percent);
+    int Fail(const std::string& text);
+    void AddDone(std::uint64_t bytes);
+    int Cancel();
+
+    BackupJob m_job;
+    StatusSink m_status;
+    std::atomic<bool> m_abort{false};
+    std::atomic<std::uint64_t> m_total{0};
+    std::atomic<std::uint64_t> m_done{0};
+    bool m_keptDatabase = false;
+    std::string m_lastStatus;
+};
+
+} // namespace corvane::records
