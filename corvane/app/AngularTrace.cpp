@@ -6,12 +6,17 @@
 #include "base/MessageBox.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 IMPLEMENT_SERIAL(CAngularTrace, CObject, VERSIONABLE_SCHEMA | CAngularTrace::kVersion)
 
@@ -133,7 +138,38 @@ bool SmoothSmallPositions(const std::int32_t* raw, std::int32_t* smoothed, long 
         sum += static_cast<std::uint32_t>(raw[i]);
         any |= static_cast<std::uint32_t>(raw[i]);
     }
-    for (long long p = from; p < to; ++p)
+    long long p = from;
+#if defined(__SSE2__)
+    // Four positions at a time: each window's sum is the one before it plus
+    // the sample entering less the one leaving, so the four sums are the
+    // last sum plus the running sums of four such differences. Only
+    // samples the one-at-a-time loop reads are read.
+    const __m128i magic = _mm_set1_epi32(static_cast<int>(0xCCCCCCCDu));
+    __m128i carry = _mm_set1_epi32(static_cast<int>(sum));
+    __m128i anyFour = _mm_setzero_si128();
+    for (; p + 4 <= to; p += 4)
+    {
+        const __m128i entering = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + p + half));
+        const __m128i leaving = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + p - half));
+        anyFour = _mm_or_si128(anyFour, entering);
+        const __m128i change = _mm_sub_epi32(entering, leaving);
+        __m128i before = _mm_slli_si128(change, 4);
+        before = _mm_add_epi32(before, _mm_slli_si128(before, 4));
+        before = _mm_add_epi32(before, _mm_slli_si128(before, 8));
+        const __m128i sums = _mm_add_epi32(carry, before);
+        // sum / 20 as (sum * 0xCCCCCCCD) >> 36, exact for every 32-bit sum.
+        const __m128i even = _mm_srli_epi64(_mm_mul_epu32(sums, magic), 36);
+        const __m128i odd = _mm_srli_epi64(_mm_mul_epu32(_mm_srli_epi64(sums, 32), magic), 36);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p),
+                         _mm_or_si128(even, _mm_slli_epi64(odd, 32)));
+        carry = _mm_shuffle_epi32(_mm_add_epi32(sums, change), 0xFF);
+    }
+    sum = static_cast<std::uint32_t>(_mm_cvtsi128_si32(carry));
+    anyFour = _mm_or_si128(anyFour, _mm_shuffle_epi32(anyFour, 0x4E));
+    anyFour = _mm_or_si128(anyFour, _mm_shuffle_epi32(anyFour, 0xB1));
+    any |= static_cast<std::uint32_t>(_mm_cvtsi128_si32(anyFour));
+#endif
+    for (; p < to; ++p)
     {
         smoothed[p] = static_cast<std::int32_t>(sum / kSmoothingWindow);
         const auto entering = static_cast<std::uint32_t>(raw[p + half]);
@@ -555,33 +591,66 @@ void CAngularTrace::Smooth(int window)
 void CAngularTrace::Filter()
 {
     std::lock_guard lock(m_lock);
+    FilterRecorded();
+}
+
+// Smooths and filters the recorded range; returns the filtered samples,
+// which the caller reads under the lock.
+const std::int32_t* CAngularTrace::FilterRecorded()
+{
     Smooth(kSmoothingWindow);
     const int first = std::max(GetFirstIndex(), 0);
     const int last = std::min(GetLastIndex(), GetCount() - 1);
     FilterRange(first, last);
+    return m_filteredSamples.get();
 }
 
 // Position q of first .. last - 1 is the difference of the smoothed samples
 // 20 steps ahead and 20 behind, where q has both inside the range and both
-// are recorded, and 0 elsewhere.
+// are recorded, and 0 elsewhere. Each block of them is worked out in a
+// small buffer of the analysis' own, where plain stores let the compiler
+// vectorise the loop, and then published to the shared array, which
+// readers of single samples read without the lock.
 void CAngularTrace::FilterRange(int first, int last)
 {
     if (last <= first)
         return;
     const std::int32_t* smoothed = m_smoothedSamples.get();
+    std::int32_t* shared = m_filteredSamples.get();
     const int differenceLow = std::min(first + kDifferenceCentre, last);
     const int differenceHigh = std::max(differenceLow, last - kDifferenceCentre);
-    for (int q = first; q < differenceLow; ++q)
-        Store(m_filteredSamples, q, 0);
-    for (int q = differenceLow; q < differenceHigh; ++q)
+    constexpr int kBlock = 1024;
+    std::array<std::int32_t, kBlock> block;
+    for (int start = first; start < last; start += kBlock)
     {
-        const int ahead = smoothed[q + kDifferenceCentre];
-        const int behind = smoothed[q - kDifferenceCentre];
-        // Both are recorded when neither has its sign bit set.
-        Store(m_filteredSamples, q, (ahead | behind) >= 0 ? ahead - behind : 0);
+        const int end = std::min(start + kBlock, last);
+        const int low = std::clamp(differenceLow, start, end);
+        const int high = std::clamp(differenceHigh, low, end);
+        std::fill(block.data(), block.data() + (low - start), 0);
+        const std::int32_t* ahead = smoothed + low + kDifferenceCentre;
+        const std::int32_t* behind = smoothed + low - kDifferenceCentre;
+        std::int32_t* out = block.data() + (low - start);
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= high - low; i += 4)
+        {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(behind + i));
+            const __m128i missing = _mm_srai_epi32(_mm_or_si128(a, b), 31);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                             _mm_andnot_si128(missing, _mm_sub_epi32(a, b)));
+        }
+#endif
+        for (; i < high - low; ++i)
+        {
+            // Both are recorded when neither has its sign bit set.
+            out[i] = (ahead[i] | behind[i]) >= 0 ? ahead[i] - behind[i] : 0;
+        }
+        std::fill(block.data() + (high - start), block.data() + (end - start), 0);
+        for (int q = start; q < end; ++q)
+            std::atomic_ref<std::int32_t>(shared[q]).store(block[static_cast<size_t>(q - start)],
+                                                           std::memory_order_relaxed);
     }
-    for (int q = differenceHigh; q < last; ++q)
-        Store(m_filteredSamples, q, 0);
 }
 
 std::unique_ptr<CIndication> CAngularTrace::MeasureIndication(int startIndex, int endIndex) const
@@ -591,18 +660,6 @@ std::unique_ptr<CIndication> CAngularTrace::MeasureIndication(int startIndex, in
     if (!Measure(startIndex, endIndex, *indication))
         return nullptr;
     return indication;
-}
-
-// The height Measure gives the stretch: its highest smoothed sample above
-// the higher of its ends.
-long long CAngularTrace::PeakHeight(int startIndex, int endIndex) const
-{
-    const std::int32_t* smoothed = m_smoothedSamples.get();
-    const int baseline = std::max(smoothed[startIndex], smoothed[endIndex]);
-    int peak = smoothed[startIndex];
-    for (int i = startIndex + 1; i <= endIndex; ++i)
-        peak = std::max(peak, smoothed[i]);
-    return static_cast<long long>(peak) - baseline;
 }
 
 // MeasureIndication under the lock, into an indication the caller holds.
@@ -648,24 +705,24 @@ bool CAngularTrace::Measure(int startIndex, int endIndex, CIndication& indicatio
     return true;
 }
 
-// The mean and the standard deviation of filtered first .. last - 1.
-double CAngularTrace::FilteredDeviation(int first, int last, double& mean) const
+// The mean and the standard deviation of the `count` filtered samples.
+double CAngularTrace::FilteredDeviation(const std::int32_t* filtered, int count, double& mean)
 {
-    const std::int32_t* filtered = m_filteredSamples.get();
-    const int n = last - first;
     // Summed exactly as integers: every partial sum stays below 2^53, so the
     // result is the one a running double sum gives, only sooner.
     long long sum = 0;
-    for (int i = first; i < last; ++i)
+    for (int i = 0; i < count; ++i)
         sum += filtered[i];
-    mean = static_cast<double>(sum) / n;
+    mean = static_cast<double>(sum) / count;
+    // The squares are summed in order, one after another: the levels the
+    // scan uses depend on the last bit of this sum.
     double squares = 0.0;
-    for (int i = first; i < last; ++i)
+    for (int i = 0; i < count; ++i)
     {
         const double difference = filtered[i] - mean;
         squares += difference * difference;
     }
-    return std::sqrt(squares / n);
+    return std::sqrt(squares / count);
 }
 
 int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* calibration,
@@ -675,18 +732,17 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
     m_indications.RemoveAllIndications();
     if (GetFirstIndex() == GetLastIndex())
         return 0;
-    Filter();
+    const std::int32_t* filtered = FilterRecorded();
     const int first = std::max(GetFirstIndex(), 0);
     const int last = std::min(GetLastIndex(), GetCount() - 1);
     if (first >= last)
         return 0;
-    const std::int32_t* filtered = m_filteredSamples.get();
 
     double mean = 0.0;
     double deviation = kDefaultDeviation;
     if (statistics)
     {
-        deviation = FilteredDeviation(first, last, mean);
+        deviation = FilteredDeviation(filtered + first, last - first, mean);
         if (deviation < kMinSignalDeviation)
         {
             AfxMessageBox("The signal for calibration standard is too low for accurate detection. "
@@ -712,6 +768,7 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
     // Below this height a stretch is rejected whatever its width.
     const long long heightLimit = statistics ? kStatisticsMinHeight : minHeight;
     CIndication measured;
+    const std::int32_t* smoothed = m_smoothedSamples.get();
     int d = first;
     while (d < last)
     {
@@ -719,21 +776,26 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
             ++d;
         if (d >= last)
             break;
+        // The stretch's highest smoothed sample is followed as the scan
+        // goes: PeakHeight of d .. j without a second pass over it.
+        int peak = smoothed[d];
         int j = d;
         while (j < last && filtered[j] > lowerLevel)
-            ++j;
+            peak = std::max(peak, smoothed[j++]);
         if (j >= last)
             break;
         while (j < last && filtered[j] <= lowerLevel)
-            ++j;
+            peak = std::max(peak, smoothed[j++]);
         if (j >= last)
             break;
+        peak = std::max(peak, smoothed[j]);
 
         // Most stretches are noise, rejected for their height alone: the
         // rest of their measure is not needed.
         if (d < 0 || j >= GetCount())
             break;
-        if (PeakHeight(d, j) < heightLimit)
+        const long long height = static_cast<long long>(peak) - std::max(smoothed[d], smoothed[j]);
+        if (height < heightLimit)
         {
             d = j + 1;
             continue;

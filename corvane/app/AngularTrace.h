@@ -135,15 +135,15 @@ private:
     void FillEmpty();
     void FillEmptyAll();
     void RawExtent(long long& low, long long& high) const;
+    const std::int32_t* FilterRecorded();
     void FilterRange(int first, int last);
-    double FilteredDeviation(int first, int last, double& mean) const;
+    static double FilteredDeviation(const std::int32_t* filtered, int count, double& mean);
     void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);
     void SplitIndex64(long long index, long long& turn, int& angle) const;
     void GetAngularWindow64(long long index, long long& lowIndex, long long& highIndex) const;
     const CIndication* IndicationAt(DWORD index) const;
     bool Measure(int startIndex, int endIndex, CIndication& indication) const;
-    long long PeakHeight(int startIndex, int endIndex) const;
 
     void StoreRecord(CArchive& ar);
     void LoadRecord(CArchive& ar);

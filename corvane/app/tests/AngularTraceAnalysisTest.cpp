@@ -261,8 +261,9 @@ TEST(AngularTraceAnalysisTest, RecordingThatFillsTheWholeArray)
     ExpectAnalysisAsDefined(trace);
     ExpectAnalysisAsDefined(trace, true);
 
-    // A recording shorter than the smoothing window, and one of two samples.
-    for (const int length : {1, 15, 45})
+    // A recording shorter than the smoothing window, and short ones that end
+    // anywhere in a group of four positions.
+    for (const int length : {1, 15, 45, 46, 47, 48})
     {
         trace.Clear();
         for (int i = 0; i < length; ++i)
