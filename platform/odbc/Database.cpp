@@ -116,18 +116,22 @@ BOOL CDatabase::QuerySingleLong(LPCTSTR sql, long& value)
 {
     if (!IsOpen())
         AfxThrowDBException("The database is not open.");
-    // One statement handle for the query, kept with the connection. It is
-    // executed directly each time: the SQLite driver answers a prepared
-    // SELECT run again after its cursor was closed with no row every other
-    // time.
+    // One prepared statement for the query, kept with the connection. Its
+    // rows are read to the end, so the next run need not prepare it again
+    // (see CStatement::ExecutePrepared).
     std::unique_ptr<CStatement>& statement = m_queries[std::string(sql)];
     if (!statement)
-        statement = std::make_unique<CStatement>(m_hdbc);
-    statement->Execute(sql, {});
+    {
+        auto prepared = std::make_unique<CStatement>(m_hdbc);
+        prepared->Prepare(sql);
+        statement = std::move(prepared);
+    }
+    statement->ExecutePrepared({});
     if (!statement->Fetch())
         return FALSE;
     const CDBValue read = statement->GetValue(1, CDBValue::kLong, 0);
-    statement->CloseCursor();
+    if (statement->Fetch())
+        statement->CloseCursor();
     value = read.m_bNull ? 0 : read.m_long;
     return TRUE;
 }

@@ -134,6 +134,9 @@ void CStatement::CheckExecuted(SQLRETURN rc)
 
 void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params)
 {
+    m_preparedText.clear();
+    m_preparedGivesRows = false;
+    m_rowsPending = false;
     BindParameters(params);
     std::string text = sql.ToUtf8();
     CheckExecuted(SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
@@ -147,12 +150,24 @@ void CStatement::Prepare(const CString& sql)
     ThrowIfFailed(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
                              static_cast<SQLINTEGER>(text.size())),
                   SQL_HANDLE_STMT, m_hstmt);
+    m_preparedText = std::move(text);
+    m_preparedGivesRows = GetColumnCount() > 0;
+    m_rowsPending = false;
 }
 
 void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
 {
+    if (m_rowsPending)
+    {
+        SQLFreeStmt(m_hstmt, SQL_CLOSE);
+        ThrowIfFailed(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(m_preparedText.data()),
+                                 static_cast<SQLINTEGER>(m_preparedText.size())),
+                      SQL_HANDLE_STMT, m_hstmt);
+        m_rowsPending = false;
+    }
     BindParameters(params);
     CheckExecuted(SQLExecute(m_hstmt));
+    m_rowsPending = m_preparedGivesRows;
 }
 
 unsigned char* CStatement::Chunk(std::size_t size)
@@ -169,7 +184,10 @@ bool CStatement::Fetch()
 {
     const SQLRETURN rc = SQLFetch(m_hstmt);
     if (rc == SQL_NO_DATA)
+    {
+        m_rowsPending = false;
         return false;
+    }
     ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
     return true;
 }

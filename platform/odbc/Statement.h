@@ -22,7 +22,7 @@ public:
 
     void Execute(const CString& sql, const std::vector<CDBValue>& params);
     // Prepares a statement once, to execute it again and again with new
-    // parameters (a recordset's INSERT for each new row).
+    // parameters (a recordset's INSERT for each new row, a kept query).
     void Prepare(const CString& sql);
     void ExecutePrepared(const std::vector<CDBValue>& params);
     // False after the last row.
@@ -52,4 +52,12 @@ private:
     // drivers may pad all of it, so it is as small as the field allows.
     std::unique_ptr<unsigned char[]> m_chunk;
     std::size_t m_chunkSize = 0;
+    // The prepared statement's text, and whether it gives rows: the
+    // embedded SQLite driver, reading rows as they are asked for (its
+    // StepAPI), answers the next run of a prepared SELECT whose rows were
+    // not all read with no row at all, so such a statement is prepared
+    // again before it runs.
+    std::string m_preparedText;
+    bool m_preparedGivesRows = false;
+    bool m_rowsPending = false;
 };

@@ -1,5 +1,6 @@
 #include "odbc/Recordset.h"
 #include "odbc/DBException.h"
+#include "odbc/Statement.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,9 @@ protected:
                  ("corvane-odbc-" + std::to_string(getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
         std::filesystem::remove(m_path);
-        ASSERT_TRUE(m_db.OpenEx(CString("ODBC;DRIVER={SQLite3};Database=") + m_path.c_str()));
+        // As the program connects: the driver reads rows as they are asked for.
+        ASSERT_TRUE(
+            m_db.OpenEx(CString("ODBC;DRIVER={SQLite3};StepAPI=1;Database=") + m_path.c_str()));
         m_db.ExecuteSQL("CREATE TABLE Sample (ID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
                         "Name VARCHAR(50) COLLATE NOCASE, Amount FLOAT, Stamp TIMESTAMP, "
                         "Flag INTEGER, Data BLOB)");
@@ -292,4 +295,43 @@ TEST_F(OdbcTest, RowsAddedOneAfterAnotherKeepTheirValuesAndKeys)
     EXPECT_TRUE(m_db.QuerySingleLong("SELECT COUNT(*) FROM Sample", count));
     EXPECT_EQ(count, 4);
     EXPECT_FALSE(m_db.QuerySingleLong("SELECT ID FROM Sample WHERE ID < 0", count));
+}
+
+// A prepared SELECT runs again and again with its rows read wholly, in part
+// or not at all: every run starts at its first row.
+TEST_F(OdbcTest, PreparedSelectRunsAgainFromItsFirstRow)
+{
+    for (int i = 0; i < 3; ++i)
+        Insert("row", i);
+    CStatement statement(m_db.m_hdbc);
+    statement.Prepare("SELECT Amount FROM Sample WHERE Amount >= ? ORDER BY Amount");
+    enum Reading
+    {
+        all,
+        first,
+        none
+    };
+    for (const Reading reading : {first, first, all, none, first, all, all, none, none, first})
+    {
+        statement.ExecutePrepared({CDBValue::Double(1)});
+        if (reading == none)
+            continue;
+        ASSERT_TRUE(statement.Fetch()) << reading;
+        EXPECT_EQ(statement.GetValue(1, CDBValue::kDouble, 0).m_double, 1);
+        if (reading == all)
+        {
+            EXPECT_TRUE(statement.Fetch());
+            EXPECT_FALSE(statement.Fetch());
+        }
+    }
+
+    long count = 0;
+    for (int run = 0; run < 5; ++run)
+    {
+        EXPECT_TRUE(m_db.QuerySingleLong("SELECT COUNT(*) FROM Sample", count));
+        EXPECT_EQ(count, 3 + run);
+        EXPECT_TRUE(m_db.QuerySingleLong("SELECT Amount FROM Sample ORDER BY Amount", count));
+        EXPECT_EQ(count, 0);
+        Insert("more", 10 + run);
+    }
 }
