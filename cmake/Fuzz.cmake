@@ -34,6 +34,18 @@ if(CORVANE_FUZZ)
   list(APPEND CORVANE_WARNINGS -Wno-error)
 endif()
 
+# The replay driver is compiled once and its object linked into every replay
+# program (an object library, so that its test registration and allocation
+# limit are always linked in); each program names itself and its corpus in a
+# generated source of two constants.
+if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
+  add_library(corvane_fuzz_replay OBJECT ${CORVANE_FUZZ_REPLAY_MAIN})
+  target_compile_options(corvane_fuzz_replay PRIVATE ${CORVANE_WARNINGS})
+  target_link_libraries(corvane_fuzz_replay PRIVATE corvane_pch_test)
+  set_target_properties(corvane_fuzz_replay PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_precompile_headers(corvane_fuzz_replay REUSE_FROM corvane_pch_test)
+endif()
+
 function(corvane_fuzz name)
   cmake_parse_arguments(ARG "" "CORPUS;DICT" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_CORPUS)
@@ -55,12 +67,13 @@ function(corvane_fuzz name)
          CONTENT "binary='$<TARGET_FILE:${name}>'\ncorpus='${corpus}'\ndict='${dict}'\n")
   endif()
 
+  set(names "${CMAKE_CURRENT_BINARY_DIR}/${name}_replay_names.cpp")
+  file(CONFIGURE OUTPUT "${names}" CONTENT
+    "extern const char kCorvaneFuzzTarget[] = \"@name@\";\nextern const char kCorvaneFuzzCorpus[] = \"@corpus@\";\n"
+    @ONLY)
+  set_source_files_properties("${names}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   corvane_test(${name}_replay
-    SOURCES ${ARG_SOURCES} ${CORVANE_FUZZ_REPLAY_MAIN}
-    DEPS ${ARG_DEPS}
+    SOURCES ${ARG_SOURCES} "${names}"
+    DEPS ${ARG_DEPS} corvane_fuzz_replay
     LABELS fuzz)
-  if(TARGET ${name}_replay)
-    target_compile_definitions(${name}_replay PRIVATE
-      CORVANE_FUZZ_TARGET="${name}" CORVANE_FUZZ_CORPUS="${corpus}")
-  endif()
 endfunction()

@@ -4,6 +4,9 @@
 // the offending input is written to <target>-failure.bin in the working
 // folder so it can be kept in the corpus as a regression test.
 //
+// Compiled once for every target: each target's name and corpus folder come
+// from the two constants a small generated source of the target defines.
+//
 // Environment: CORVANE_FUZZ_REPLAY_RUNS (mutated inputs, default 3000),
 // CORVANE_FUZZ_REPLAY_SEED, CORVANE_FUZZ_MALLOC_LIMIT_MB (one allocation,
 // default 256), CORVANE_FUZZ_HANG_SECONDS (one input, default 60).
@@ -32,6 +35,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+extern const char kCorvaneFuzzTarget[];
+extern const char kCorvaneFuzzCorpus[];
 
 namespace
 {
@@ -50,6 +55,8 @@ std::size_t EnvNumber(const char* name, std::size_t fallback)
 const std::uint8_t* g_data = nullptr;
 std::size_t g_size = 0;
 char g_name[512] = "";
+// <target>-failure.bin, made before any input runs.
+char g_failureFile[512] = "";
 std::atomic<std::uint64_t> g_finished{0};
 std::size_t g_allocationLimit = 0;
 
@@ -66,8 +73,10 @@ void ReportCurrentInput(const char* what)
     WriteText(what);
     WriteText(" on input ");
     WriteText(g_name);
-    WriteText("\n*** written to " CORVANE_FUZZ_TARGET "-failure.bin\n");
-    const int fd = ::open(CORVANE_FUZZ_TARGET "-failure.bin", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    WriteText("\n*** written to ");
+    WriteText(g_failureFile);
+    WriteText("\n");
+    const int fd = ::open(g_failureFile, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0 && g_data != nullptr)
     {
         const ssize_t ignored = ::write(fd, g_data, g_size);
@@ -139,7 +148,7 @@ private:
 std::vector<std::pair<std::string, Input>> LoadCorpus()
 {
     std::vector<std::pair<std::string, Input>> corpus;
-    const std::filesystem::path folder(CORVANE_FUZZ_CORPUS);
+    const std::filesystem::path folder(kCorvaneFuzzCorpus);
     std::error_code error;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
     {
@@ -268,6 +277,7 @@ protected:
     {
         for (int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
             std::signal(signalNumber, OnFatalSignal);
+        std::snprintf(g_failureFile, sizeof g_failureFile, "%s-failure.bin", kCorvaneFuzzTarget);
         g_allocationLimit = EnvNumber("CORVANE_FUZZ_MALLOC_LIMIT_MB", 256) << 20;
         if (LLVMFuzzerInitialize)
         {
@@ -336,7 +346,7 @@ void ReplaySeededMutations()
         corpus.emplace_back("empty", Input());
     const std::size_t runs = EnvNumber("CORVANE_FUZZ_REPLAY_RUNS", 3000);
     const std::uint64_t seed = EnvNumber("CORVANE_FUZZ_REPLAY_SEED", 20240601);
-    Mutator mutator(seed ^ std::hash<std::string>()(CORVANE_FUZZ_TARGET));
+    Mutator mutator(seed ^ std::hash<std::string>()(kCorvaneFuzzTarget));
     std::minstd_rand pick(static_cast<std::uint32_t>(seed));
     for (std::size_t i = 0; i < runs; ++i)
     {
@@ -357,9 +367,9 @@ public:
 
 [[maybe_unused]] const bool s_registered = []
 {
-    ::testing::RegisterTest(CORVANE_FUZZ_TARGET, "KeptCorpus", nullptr, nullptr, __FILE__, __LINE__,
+    ::testing::RegisterTest(kCorvaneFuzzTarget, "KeptCorpus", nullptr, nullptr, __FILE__, __LINE__,
                             []() -> FuzzReplay* { return new ReplayTest<ReplayKeptCorpus>; });
-    ::testing::RegisterTest(CORVANE_FUZZ_TARGET, "SeededMutations", nullptr, nullptr, __FILE__,
+    ::testing::RegisterTest(kCorvaneFuzzTarget, "SeededMutations", nullptr, nullptr, __FILE__,
                             __LINE__,
                             []() -> FuzzReplay* { return new ReplayTest<ReplaySeededMutations>; });
     return true;
