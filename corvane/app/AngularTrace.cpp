@@ -627,28 +627,29 @@ void CAngularTrace::FilterRange(int first, int last)
         const int low = std::clamp(differenceLow, start, end);
         const int high = std::clamp(differenceHigh, low, end);
         std::fill(block.data(), block.data() + (low - start), 0);
-        const std::int32_t* ahead = smoothed + low + kDifferenceCentre;
-        const std::int32_t* behind = smoothed + low - kDifferenceCentre;
-        std::int32_t* out = block.data() + (low - start);
-        int i = 0;
+        int q = low;
 #if defined(__SSE2__)
-        for (; i + 4 <= high - low; i += 4)
+        for (; q + 4 <= high; q += 4)
         {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ahead + i));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(behind + i));
-            const __m128i missing = _mm_srai_epi32(_mm_or_si128(a, b), 31);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                             _mm_andnot_si128(missing, _mm_sub_epi32(a, b)));
+            const __m128i ahead =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q + kDifferenceCentre));
+            const __m128i behind =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q - kDifferenceCentre));
+            const __m128i missing = _mm_srai_epi32(_mm_or_si128(ahead, behind), 31);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(block.data() + (q - start)),
+                             _mm_andnot_si128(missing, _mm_sub_epi32(ahead, behind)));
         }
 #endif
-        for (; i < high - low; ++i)
+        for (; q < high; ++q)
         {
+            const int ahead = smoothed[q + kDifferenceCentre];
+            const int behind = smoothed[q - kDifferenceCentre];
             // Both are recorded when neither has its sign bit set.
-            out[i] = (ahead[i] | behind[i]) >= 0 ? ahead[i] - behind[i] : 0;
+            block[static_cast<size_t>(q - start)] = (ahead | behind) >= 0 ? ahead - behind : 0;
         }
         std::fill(block.data() + (high - start), block.data() + (end - start), 0);
-        for (int q = start; q < end; ++q)
-            std::atomic_ref<std::int32_t>(shared[q]).store(block[static_cast<size_t>(q - start)],
+        for (int p = start; p < end; ++p)
+            std::atomic_ref<std::int32_t>(shared[p]).store(block[static_cast<size_t>(p - start)],
                                                            std::memory_order_relaxed);
     }
 }

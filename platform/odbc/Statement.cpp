@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include <strings.h>
+
 struct CStatement::BoundParameter
 {
     std::string text;
@@ -94,6 +96,22 @@ void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& valu
     ThrowIfFailed(rc, SQL_HANDLE_STMT, statement);
 }
 
+// Whether a statement's text is a query that gives rows. Told from its
+// first word rather than asked of the driver, which may need the server
+// for that before the statement has run.
+bool IsQuery(const std::string& sql)
+{
+    const std::size_t start = sql.find_first_not_of(" \t\r\n(");
+    if (start == std::string::npos)
+        return false;
+    const auto startsWith = [&](const char* word)
+    {
+        const std::size_t length = std::strlen(word);
+        return sql.size() - start >= length && strncasecmp(sql.c_str() + start, word, length) == 0;
+    };
+    return startsWith("SELECT") || startsWith("WITH") || startsWith("VALUES");
+}
+
 [[noreturn]] void ThrowColumnError(int column, const char* what)
 {
     CString text;
@@ -151,7 +169,7 @@ void CStatement::Prepare(const CString& sql)
                              static_cast<SQLINTEGER>(text.size())),
                   SQL_HANDLE_STMT, m_hstmt);
     m_preparedText = std::move(text);
-    m_preparedGivesRows = GetColumnCount() > 0;
+    m_preparedGivesRows = IsQuery(m_preparedText);
     m_rowsPending = false;
 }
 
