@@ -216,6 +216,7 @@ public:
     void PaintTopHeading(CDC* dc);
     void PaintSideHeading(CDC* dc);
     void PaintCorner(CDC* dc);
+    void PaintHeading(CDC* dc, bool top);
     void Layout();
     // The pens of 3D borders and the grid lines.
     CPen* GetHighlightPen() { return &m_highlightPen; }
@@ -419,6 +420,23 @@ private:
         long uniformRows = 0;
     };
 
+    // Which mouse event a cell type is given.
+    enum class CellMouse
+    {
+        Click,
+        RightClick,
+        DoubleClick
+    };
+    // Hit-tests a point of a section (the area or a heading, in that
+    // window's coordinates) and gives the event to the cell type of the
+    // cell under it; answers the type's handled flag (0 off the cells, where
+    // column and row are -1).
+    int CellTypeMouse(int section, const CPoint& point, CellMouse kind, int down, int* column,
+                      long* row, CRect* rect);
+    // The same, then the heading's own hook (and the pop-up menu after a
+    // right button down).
+    void HeadingMouse(int section, const CPoint& point, const CPoint& screenPoint, CellMouse kind,
+                      int down);
     void ComputeMaxTopRow();
     void ComputeMaxLeftCol();
     void ComputeLockWidths();

@@ -174,76 +174,53 @@ void CGridCtrl::DrawCurrentCellFocus(CDC* dc, RECT* rect)
 
 void CGridCtrl::PaintTopHeading(CDC* dc)
 {
-    CGridSheet& s = *m_sheet;
-    if (!s.m_paintingEnabled)
-        return;
-    CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
-    OnPaintDCReady(dc, nullptr, GRID_SECTION_TOPHEADING);
-    int width = s.m_rects[1].Width();
-    int x = 0;
-    int count = GetTopHeadingRows();
-    for (int c = 0; c < s.m_numberCols; ++c)
-    {
-        if (c == s.m_lockCols && c < s.m_leftCol)
-            c = s.m_leftCol;
-        if (c >= s.m_numberCols)
-            break;
-        int w = GetColWidth(c);
-        if (w == 0)
-            continue;
-        int y = 0;
-        for (int i = count - 1; i >= 0; --i)
-        {
-            int h = s.m_topHeadingHeights[static_cast<std::size_t>(i)];
-            CRect rect(x, y, x + w, y + h);
-            DrawCellAt(dc, rect, c, -1 - i, c == m_moveColumn ? 1 : 0, 0);
-            y += h;
-        }
-        x += w;
-        if (x > width)
-            break;
-    }
-    if (x < width)
-        dc->FillSolidRect(CRect(x, 0, width, s.m_topHeadingHeight),
-                          GetDefaultBackColor(GRID_SECTION_TOPHEADING));
-    if (oldFont)
-        dc->SelectObject(oldFont);
+    PaintHeading(dc, true);
 }
 
 void CGridCtrl::PaintSideHeading(CDC* dc)
 {
+    PaintHeading(dc, false);
+}
+
+void CGridCtrl::PaintHeading(CDC* dc, bool top)
+{
     CGridSheet& s = *m_sheet;
     if (!s.m_paintingEnabled)
         return;
+    int section = top ? GRID_SECTION_TOPHEADING : GRID_SECTION_SIDEHEADING;
     CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
-    OnPaintDCReady(dc, nullptr, GRID_SECTION_SIDEHEADING);
-    int height = s.m_rects[2].Height();
-    int y = 0;
-    int count = GetSideHeadingCols();
-    for (long r = 0; r < s.m_numberRows; ++r)
+    OnPaintDCReady(dc, nullptr, section);
+    // Along the heading: the columns (rows) as the area shows them; across
+    // it: the heading rows (columns) from the outermost in.
+    const CRect& window = s.m_rects[top ? 1 : 2];
+    const int extent = top ? window.Width() : window.Height();
+    const std::vector<int>& across = top ? s.m_topHeadingHeights : s.m_sideHeadingWidths;
+    int along = 0;
+    s.WalkShown(top,
+                [&](long index, int size)
+                {
+                    int offset = 0;
+                    for (int i = static_cast<int>(across.size()) - 1; i >= 0; --i)
+                    {
+                        int thickness = across[static_cast<std::size_t>(i)];
+                        if (top)
+                            DrawCellAt(dc, CRect(along, offset, along + size, offset + thickness),
+                                       static_cast<int>(index), -1 - i,
+                                       index == m_moveColumn ? 1 : 0, 0);
+                        else
+                            DrawCellAt(dc, CRect(offset, along, offset + thickness, along + size),
+                                       -1 - i, index, 0, 0);
+                        offset += thickness;
+                    }
+                    along += size;
+                    return along <= extent;
+                });
+    if (along < extent)
     {
-        if (r == s.m_lockRows && r < s.m_topRow)
-            r = s.m_topRow;
-        if (r >= s.m_numberRows)
-            break;
-        int h = s.RowHeight(r);
-        if (h == 0)
-            continue;
-        int x = 0;
-        for (int i = count - 1; i >= 0; --i)
-        {
-            int w = s.m_sideHeadingWidths[static_cast<std::size_t>(i)];
-            CRect rect(x, y, x + w, y + h);
-            DrawCellAt(dc, rect, -1 - i, r, 0, 0);
-            x += w;
-        }
-        y += h;
-        if (y > height)
-            break;
+        CRect rest = top ? CRect(along, 0, extent, s.m_topHeadingHeight)
+                         : CRect(0, along, s.m_sideHeadingWidth, extent);
+        dc->FillSolidRect(rest, GetDefaultBackColor(section));
     }
-    if (y < height)
-        dc->FillSolidRect(CRect(0, y, s.m_sideHeadingWidth, height),
-                          GetDefaultBackColor(GRID_SECTION_SIDEHEADING));
     if (oldFont)
         dc->SelectObject(oldFont);
 }

@@ -6,12 +6,7 @@
 
 CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m_autoScroll(this)
 {
-    Bind(wxEVT_LEFT_DOWN, &CGridArea::OnMouse, this);
-    Bind(wxEVT_LEFT_UP, &CGridArea::OnMouse, this);
-    Bind(wxEVT_LEFT_DCLICK, &CGridArea::OnMouse, this);
-    Bind(wxEVT_RIGHT_DOWN, &CGridArea::OnMouse, this);
-    Bind(wxEVT_RIGHT_UP, &CGridArea::OnMouse, this);
-    Bind(wxEVT_MOTION, &CGridArea::OnMouse, this);
+    BindMouse();
     Bind(wxEVT_MOUSEWHEEL, &CGridArea::OnMouse, this);
     Bind(wxEVT_KEY_DOWN, &CGridArea::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &CGridArea::OnKeyUp, this);

@@ -17,9 +17,9 @@ public:
 
 protected:
     void Paint(CDC& dc, const wxRect& update) override;
+    void OnMouse(wxMouseEvent& event) override;
 
 private:
-    void OnMouse(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);

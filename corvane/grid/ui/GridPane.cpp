@@ -46,6 +46,27 @@ void CGridPane::SetCursorKind(int kind)
                         : (kind == 2 ? wxCursor(wxCURSOR_SIZENS) : wxNullCursor));
 }
 
+void CGridPane::BindMouse()
+{
+    for (const wxEventTypeTag<wxMouseEvent>& type :
+         {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
+          wxEVT_MOTION})
+        Bind(type, &CGridPane::OnMouse, this);
+}
+
+bool CGridPane::FollowLeftButton(const wxMouseEvent& event)
+{
+    if (event.GetEventType() == wxEVT_LEFT_DOWN)
+    {
+        if (!HasCapture())
+            CaptureMouse();
+        return true;
+    }
+    if (event.GetEventType() == wxEVT_LEFT_UP && HasCapture())
+        ReleaseMouse();
+    return false;
+}
+
 void CGridPane::OnPaint(wxPaintEvent&)
 {
     wxPaintDC paintDC(this);

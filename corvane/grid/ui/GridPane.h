@@ -22,6 +22,13 @@ protected:
     // The grid's key flags of the event's buttons and modifiers.
     static int KeyFlags(const wxMouseEvent& event);
     void SetCursorKind(int kind);
+    // Sends the buttons' presses, releases and double clicks and the
+    // pointer's moves to OnMouse.
+    void BindMouse();
+    virtual void OnMouse(wxMouseEvent& event) {}
+    // Holds the mouse from a left press to its release (a drag goes on
+    // outside the window); true on a press.
+    bool FollowLeftButton(const wxMouseEvent& event);
 
 private:
     void OnPaint(wxPaintEvent& event);
