@@ -97,6 +97,7 @@ protected:
     // The text a cell shows (its label in label mode), empty when none.
     const char* CellText(CGridCell* cell);
     // Whether the cell may run its text on into empty cells to its right.
+    bool RightCellIsEmpty(int column, long row) const;
     bool CanOverlap(CGridCell* cell) const;
 
     CGridCtrl* m_grid = nullptr;

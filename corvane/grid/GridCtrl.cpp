@@ -1198,6 +1198,11 @@ int CGridCtrl::GetSideHeadingCellFromPoint(int x, int y, int* headingColumn, lon
 
 void CGridCtrl::RedrawCell(int column, long row)
 {
+    if (m_paintHints && column >= 0 && row >= 0)
+    {
+        m_paintHints->AddRange(column, row, column, row);
+        return;
+    }
     if (!m_windows || !m_repaint || !m_sheet->m_paintingEnabled)
         return;
     if (column < 0 || row < 0)

@@ -17,6 +17,7 @@
 #include "grid/GridCellType.h"
 #include "grid/GridCheckBoxType.h"
 #include "grid/GridDataSource.h"
+#include "grid/GridDrawHints.h"
 #include "grid/GridDropListType.h"
 #include "grid/GridKeys.h"
 #include "grid/GridPrint.h"
@@ -211,8 +212,16 @@ public:
     int PrintGetOption(int option, long* value);
     CGridPrint& GetPrint() { return m_print; }
 
-    // Painting through a CDC, in each window's own coordinates.
+    // Painting through a CDC, in each window's own coordinates. The area
+    // draws the cells its hints name (and clears them); the rectangle form
+    // hints the cells under the rectangle and the current cell.
     void PaintArea(CDC* dc, const CRect& update);
+    void PaintArea(CDC* dc, CGridDrawHints& hints);
+    // Hints the cells under a rectangle of the area (every cell for an
+    // empty one), widened at its far corner by a joined block.
+    void HintAreaRect(CGridDrawHints& hints, const CRect& rect);
+    // Hints a current cell, or its whole row in highlight-row mode.
+    void HintCurrentCell(CGridDrawHints& hints, int column, long row);
     void PaintTopHeading(CDC* dc);
     void PaintSideHeading(CDC* dc);
     void PaintCorner(CDC* dc);
@@ -441,6 +450,10 @@ private:
     void ComputeMaxLeftCol();
     void ComputeLockWidths();
     void MoveUpdate();
+    // After the view moved: the area's pixels move and only what they
+    // uncover is drawn, with the old and the new current cell; a move past
+    // a screen repaints it whole.
+    void UpdateAreaAfterScroll(int oldLeft, long oldTop, int oldColumn, long oldRow);
     void MakeTargetVisible();
     int ClampedTopRow(long row) const;
     long RowsThatFit(long from, int height) const;
@@ -507,6 +520,7 @@ private:
     SizingState m_sideSizing;
     SizingState m_cornerSizing;
     CRect m_focusRect;
+    CGridDrawHints* m_paintHints = nullptr;
     bool m_probing = false;
     bool m_laying = false;
 };

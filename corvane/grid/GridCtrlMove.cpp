@@ -72,7 +72,11 @@ void CGridCtrl::MoveUpdate()
     if (s.m_paintingEnabled && m_windows && m_repaint)
     {
         if (leftChanged || topChanged)
-            m_windows->Invalidate(0);
+        {
+            UpdateAreaAfterScroll(s.m_prevLeftCol, s.m_prevTopRow, oldColumn, oldRow);
+            m_windows->Invalidate(GRID_SECTION_TOPHEADING);
+            m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
+        }
         else if (columnChanged || rowChanged)
         {
             if (s.m_highlightRow)

@@ -4,6 +4,9 @@
 #include "grid/GridCtrl.h"
 #include "grid/ui/GridWindow.h"
 
+#include <algorithm>
+#include <cstring>
+
 CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m_autoScroll(this)
 {
     BindMouse();
@@ -17,9 +20,126 @@ CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGridArea::OnCaptureLost, this);
 }
 
+namespace
+{
+CRect ToCRect(const wxRect& rect)
+{
+    return CRect(rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1);
+}
+
+// Moves the pixels of a picture inside `moved` by (dx, dy); what they
+// leave behind keeps its old pixels until it is drawn again.
+void MovePixels(cairo_surface_t* surface, const CRect& moved, int dx, int dy)
+{
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int left = std::max(0, static_cast<int>(moved.left));
+    const int top = std::max(0, static_cast<int>(moved.top));
+    const int right = std::min(width, static_cast<int>(moved.right));
+    const int bottom = std::min(height, static_cast<int>(moved.bottom));
+    // The target rectangle: the moved one shifted and kept inside itself.
+    const int x0 = std::max(left, left + dx);
+    const int x1 = std::min(right, right + dx);
+    const int y0 = std::max(top, top + dy);
+    const int y1 = std::min(bottom, bottom + dy);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
+    auto move = [&](int y)
+    {
+        std::memmove(data + static_cast<std::ptrdiff_t>(y) * stride + x0 * 4,
+                     data + static_cast<std::ptrdiff_t>(y - dy) * stride + (x0 - dx) * 4, bytes);
+    };
+    // Rows are taken in the order that reads each before it is overwritten.
+    if (dy > 0)
+        for (int y = y1 - 1; y >= y0; --y)
+            move(y);
+    else
+        for (int y = y0; y < y1; ++y)
+            move(y);
+    cairo_surface_mark_dirty(surface);
+}
+} // namespace
+
 void CGridArea::Paint(CDC& dc, const wxRect& update)
 {
-    Grid().PaintArea(&dc, CRect(update.x, update.y, update.GetRight() + 1, update.GetBottom() + 1));
+    Grid().PaintArea(&dc, ToCRect(update));
+}
+
+bool CGridArea::EnsureBuffer(const wxSize& size)
+{
+    if (!m_buffer || m_buffer->GetWidth() != size.x || m_buffer->GetHeight() != size.y)
+    {
+        m_buffer = std::make_unique<CImageDC>(size.x, size.y);
+        if (!m_buffer->IsValid())
+            m_buffer.reset();
+        // A new picture has nothing of the old one.
+        m_pending.Clear();
+        m_pending.AddAll();
+        m_showOnly = false;
+    }
+    return m_buffer != nullptr;
+}
+
+void CGridArea::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
+{
+    ++m_paintCount;
+    if (!EnsureBuffer(size))
+    {
+        // No picture: the cells are drawn straight onto the window.
+        CGridPane::PaintOn(cr, size, update);
+        return;
+    }
+    CGridCtrl& grid = Grid();
+    CGridDrawHints hints = m_pending;
+    m_pending.Clear();
+    // A paint that is not the showing of a scroll redraws what it covers,
+    // whoever asked for it.
+    if (!m_showOnly)
+        grid.HintAreaRect(hints, ToCRect(update));
+    m_showOnly = false;
+    grid.HintCurrentCell(hints, grid.GetCurrentCol(), grid.GetCurrentRow());
+    grid.PaintArea(m_buffer.get(), hints);
+    cairo_save(cr);
+    cairo_set_source_surface(cr, m_buffer->GetSurface(), 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+void CGridArea::RefreshCells(const CRect& rect)
+{
+    // A window that does not paint (hidden) gathers no endless list.
+    if (m_pending.RangeCount() > 256)
+        RefreshAllCells();
+    else
+        Grid().HintAreaRect(m_pending, rect);
+    RefreshRect(wxRect(rect.left, rect.top, std::max(1, int(rect.Width())),
+                       std::max(1, int(rect.Height()))),
+                false);
+}
+
+void CGridArea::RefreshAllCells()
+{
+    m_pending.Clear();
+    m_pending.AddAll();
+    Refresh(false);
+}
+
+bool CGridArea::ScrollCells(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
+{
+    wxSize size = GetClientSize();
+    if (!m_buffer || !IsShownOnScreen() || m_buffer->GetWidth() != size.x ||
+        m_buffer->GetHeight() != size.y)
+        return false;
+    MovePixels(m_buffer->GetSurface(), moved, dx, dy);
+    Grid().PaintArea(m_buffer.get(), hints);
+    m_showOnly = true;
+    Refresh(false);
+    return true;
 }
 
 int CGridArea::GridKey(int key)

@@ -75,9 +75,14 @@ void CGridPane::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     if (cr == nullptr || size.x <= 0 || size.y <= 0)
         return;
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
     wxRect update = GetUpdateRegion().GetBox();
     if (update.IsEmpty())
         update = wxRect(size);
+    PaintOn(cr, size, update);
+}
+
+void CGridPane::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
+{
+    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
     Paint(dc, update);
 }

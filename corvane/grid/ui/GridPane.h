@@ -5,6 +5,8 @@
 
 #include <wx/window.h>
 
+#include <cairo.h>
+
 class CDC;
 class CGridCtrl;
 class CGridWindow;
@@ -19,6 +21,9 @@ public:
 
 protected:
     virtual void Paint(CDC& dc, const wxRect& update) = 0;
+    // Draws the window on its paint event's Cairo context; by default
+    // through a CDC on it with Paint.
+    virtual void PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update);
     // The grid's key flags of the event's buttons and modifiers.
     static int KeyFlags(const wxMouseEvent& event);
     void SetCursorKind(int kind);

@@ -130,7 +130,7 @@ void CGridWindow::Invalidate(int section)
     switch (section)
     {
     case GRID_SECTION_AREA:
-        m_area->Refresh(false);
+        m_area->RefreshAllCells();
         break;
     case GRID_SECTION_TOPHEADING:
         m_top->Refresh(false);
@@ -142,7 +142,7 @@ void CGridWindow::Invalidate(int section)
         m_corner->Refresh(false);
         break;
     default:
-        m_area->Refresh(false);
+        m_area->RefreshAllCells();
         m_top->Refresh(false);
         m_side->Refresh(false);
         m_corner->Refresh(false);
@@ -153,9 +153,12 @@ void CGridWindow::Invalidate(int section)
 
 void CGridWindow::InvalidateAreaRect(const CRect& rect)
 {
-    m_area->RefreshRect(wxRect(rect.left, rect.top, std::max(1, int(rect.Width())),
-                               std::max(1, int(rect.Height()))),
-                        false);
+    m_area->RefreshCells(rect);
+}
+
+bool CGridWindow::ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
+{
+    return m_area->ScrollCells(dx, dy, moved, hints);
 }
 
 void CGridWindow::UpdateNow()

@@ -53,6 +53,7 @@ public:
     void MoveChildren(const CRect* rects) override;
     void Invalidate(int section) override;
     void InvalidateAreaRect(const CRect& rect) override;
+    bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override;
     void UpdateNow() override;
     void UpdateScrollBars() override;
     void FocusArea() override;

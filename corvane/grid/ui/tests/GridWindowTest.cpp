@@ -1,4 +1,5 @@
 #include "grid/ui/GridWindow.h"
+#include "gdi/ImageDC.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridEllipsisType.h"
 #include "grid/ui/GridArea.h"
@@ -331,4 +332,146 @@ TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
     EXPECT_EQ(grid.GetSheet()->m_maxTopRow, 0);
     frame->Destroy();
     FlushWxEvents();
+}
+
+namespace
+{
+// A grid whose cells are drawn by a type that counts them, with rows of
+// two colours and tall and short rows, so that a picture scrolled to the
+// wrong place or a strip left undrawn shows.
+class CountingType : public CGridCellType
+{
+public:
+    void OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell, int selected,
+                int current) override
+    {
+        ++draws;
+        CGridCellType::OnDraw(dc, rect, column, row, cell, selected, current);
+    }
+    int draws = 0;
+};
+
+class CountingGrid : public CGridCtrl
+{
+public:
+    void OnGridSetup() override
+    {
+        int index = AddCellType(&counting);
+        SetNumberCols(12);
+        SetNumberRows(400);
+        SetLockCols(1);
+        CGridCell cell;
+        cell.SetCellType(index);
+        for (int c = 0; c < 12; ++c)
+            SetColDefault(c, &cell);
+        for (long r = 0; r < 400; ++r)
+        {
+            if (r % 7 == 3)
+                SetRowHeight(r, 31);
+            for (int c = 0; c < 12; ++c)
+            {
+                CString text;
+                text.Format("r%ld c%d", r, c);
+                QuickSetText(c, r, text);
+            }
+            QuickSetBackColor(2, r, r % 2 ? RGB(250, 230, 200) : RGB(200, 230, 250));
+        }
+    }
+    CountingType counting;
+};
+
+class GridScrollTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Scroll", wxDefaultPosition, wxSize(560, 400));
+        window = CreateGrid(grid, frame, 1000, wxPoint(0, 0), frame->GetClientSize());
+        ShowAndSettle(frame);
+        window->SetSize(frame->GetClientSize());
+        window->GetArea()->SetFocus();
+        grid.GotoCell(3, 5);
+        Settle();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        FlushWxEvents();
+    }
+    // Runs a change and waits for the area's paint that follows; answers
+    // the cells drawn meanwhile.
+    template <class Change> int DrawsOf(Change change)
+    {
+        CGridArea* area = window->GetArea();
+        long paints = area->GetPaintCount();
+        grid.counting.draws = 0;
+        change();
+        EXPECT_TRUE(WaitUntil([&] { return area->GetPaintCount() > paints; }));
+        FlushWxEvents();
+        return grid.counting.draws;
+    }
+    void Settle()
+    {
+        window->GetArea()->Refresh(false);
+        DrawsOf([] {});
+    }
+    // Pixels where the picture on screen differs from the whole area drawn
+    // afresh.
+    int PixelsDifferingFromFullRepaint()
+    {
+        CImageDC* shown = window->GetArea()->GetPicture();
+        EXPECT_NE(shown, nullptr);
+        if (!shown)
+            return -1;
+        CImageDC fresh(shown->GetWidth(), shown->GetHeight());
+        grid.PaintArea(&fresh, CRect());
+        int differing = 0;
+        for (int y = 0; y < shown->GetHeight(); ++y)
+            for (int x = 0; x < shown->GetWidth(); ++x)
+                differing += shown->GetDevicePixel(x, y) != fresh.GetDevicePixel(x, y);
+        return differing;
+    }
+
+    CountingGrid grid;
+    wxFrame* frame = nullptr;
+    CGridWindow* window = nullptr;
+};
+} // namespace
+
+TEST_F(GridScrollTest, ScrollingMovesPixelsAndDrawsOnlyTheUncoveredStrip)
+{
+    int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
+    ASSERT_GT(full, 40);
+    // Each move draws a strip (and the old and new current cell), and the
+    // picture is the one a full repaint gives.
+    struct Move
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    Move moves[] = {
+        {"three rows down", [&] { grid.SetTopRow(3); }},
+        {"one row up", [&] { grid.SetTopRow(2); }},
+        {"two columns right", [&] { grid.SetLeftCol(3); }},
+        {"one column left", [&] { grid.SetLeftCol(2); }},
+        {"a key past the bottom", [&] { grid.GotoRow(grid.GetRowPastView()); }},
+    };
+    for (const Move& move : moves)
+    {
+        int draws = DrawsOf(move.change);
+        EXPECT_GT(draws, 0) << move.what;
+        EXPECT_LT(draws, full / 2) << move.what;
+        EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0) << move.what;
+    }
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/grid-scrolled.png", CORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveWindowScreenshot(window, path));
+}
+
+TEST_F(GridScrollTest, AMovePastAScreenRepaintsWhole)
+{
+    int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
+    int draws = DrawsOf([&] { grid.SetTopRow(200); });
+    EXPECT_GE(draws, full - 12);
+    EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0);
 }
