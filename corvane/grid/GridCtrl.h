@@ -133,6 +133,13 @@ public:
     int GetCellRect(int column, long row, RECT* rect);
     int GetRangeRect(int startColumn, long startRow, int endColumn, long endRow, RECT* rect);
     int GetCellFromPoint(int x, int y, int* column, long* row, RECT* rect);
+    // The cell under a point of a section (that window's coordinates): 0
+    // with the cell, 1 off the cells (column and row -1). The corner is cell
+    // (-1, -1); a scroll bar answers the current cell.
+    int HitSection(int section, const CPoint& point, int* column, long* row, CRect* rect);
+    // The help context of a help request at a point of a section; a request
+    // from the keyboard in the area asks about the current cell.
+    int HelpContextAt(int section, const CPoint& point, bool fromKey);
     // Hit tests in the headings (window coordinates of that heading).
     int GetTopHeadingCellFromPoint(int x, int y, int* column, int* headingRow, RECT* rect);
     int GetSideHeadingCellFromPoint(int x, int y, int* headingColumn, long* row, RECT* rect);

@@ -11,23 +11,54 @@ int KeySelectFlags(int keyFlags)
 }
 } // namespace
 
+int CGridCtrl::HitSection(int section, const CPoint& point, int* column, long* row, CRect* rect)
+{
+    *column = -1;
+    *row = -1;
+    switch (section)
+    {
+    case GRID_SECTION_AREA:
+        return GetCellFromPoint(point.x, point.y, column, row, rect);
+    case GRID_SECTION_TOPHEADING:
+    {
+        int headingRow = -1;
+        int hit = GetTopHeadingCellFromPoint(point.x, point.y, column, &headingRow, rect);
+        *row = headingRow;
+        return hit;
+    }
+    case GRID_SECTION_SIDEHEADING:
+        return GetSideHeadingCellFromPoint(point.x, point.y, column, row, rect);
+    case GRID_SECTION_CORNER:
+        // The corner is the one heading cell (-1, -1).
+        return 0;
+    case GRID_SECTION_HSCROLL:
+    case GRID_SECTION_VSCROLL:
+        *column = m_sheet->m_currentCol;
+        *row = m_sheet->m_currentRow;
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int CGridCtrl::HelpContextAt(int section, const CPoint& point, bool fromKey)
+{
+    int column;
+    long row;
+    if (fromKey && section == GRID_SECTION_AREA)
+    {
+        column = m_sheet->m_currentCol;
+        row = m_sheet->m_currentRow;
+    }
+    else
+        HitSection(section, point, &column, &row, nullptr);
+    return GetHelpContext(column, row, section);
+}
+
 int CGridCtrl::CellTypeMouse(int section, const CPoint& point, CellMouse kind, int down,
                              int* column, long* row, CRect* rect)
 {
-    int hit = 1;
-    *column = -1;
-    *row = -1;
-    if (section == GRID_SECTION_AREA)
-        hit = GetCellFromPoint(point.x, point.y, column, row, rect);
-    else if (section == GRID_SECTION_TOPHEADING)
-    {
-        int headingRow = -1;
-        hit = GetTopHeadingCellFromPoint(point.x, point.y, column, &headingRow, rect);
-        *row = headingRow;
-    }
-    else
-        hit = GetSideHeadingCellFromPoint(point.x, point.y, column, row, rect);
-    if (hit != 0)
+    if (HitSection(section, point, column, row, rect) != 0)
         return 0;
     GetCellIndirect(*column, *row, &m_scratch);
     CGridCellType* type = CellTypeOf(&m_scratch);

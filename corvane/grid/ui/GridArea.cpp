@@ -230,17 +230,6 @@ void CGridArea::OnMouse(wxMouseEvent& event)
             grid.AreaAutoScroll(point);
             m_autoScroll.StartOnce(200);
         }
-        if (grid.GetSheet()->m_areaToolTips)
-        {
-            int column;
-            long row;
-            CString hint;
-            if (grid.GetCellFromPoint(point.x, point.y, &column, &row, nullptr) == 0 &&
-                grid.GetCellHint(column, row, 1, hint) == 1)
-                SetToolTip(wxString::FromUTF8(hint.ToUtf8()));
-            else
-                UnsetToolTip();
-        }
     }
 }
 
@@ -262,6 +251,14 @@ void CGridArea::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 void CGridArea::OnKeyDown(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == WXK_F1)
+    {
+        // Help about the current cell.
+        wxHelpEvent help(wxEVT_HELP, GetId(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
+        help.SetEventObject(this);
+        ProcessWindowEvent(help);
+        return;
+    }
     int key = GridKey(event.GetKeyCode());
     int flags =
         (event.ShiftDown() ? GRID_MK_SHIFT : 0) | (event.ControlDown() ? GRID_MK_CONTROL : 0);

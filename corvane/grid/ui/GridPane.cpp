@@ -4,6 +4,7 @@
 #include "gdi/DeviceCaps.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridKeys.h"
+#include "grid/ui/GridToolTip.h"
 #include "grid/ui/GridWindow.h"
 
 #include <wx/dcclient.h>
@@ -16,6 +17,7 @@ CGridPane::CGridPane(CGridWindow* owner, int id, long style)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CGridPane::OnPaint, this);
+    Bind(wxEVT_HELP, &CGridPane::OnHelp, this);
 }
 
 CGridCtrl& CGridPane::Grid() const
@@ -52,6 +54,33 @@ void CGridPane::BindMouse()
          {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP,
           wxEVT_MOTION})
         Bind(type, &CGridPane::OnMouse, this);
+    // Bound after OnMouse, so it sees each event first and passes it on.
+    for (const wxEventTypeTag<wxMouseEvent>& type :
+         {wxEVT_MOTION, wxEVT_LEAVE_WINDOW, wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN})
+        Bind(type, &CGridPane::OnPointer, this);
+}
+
+void CGridPane::OnPointer(wxMouseEvent& event)
+{
+    event.Skip();
+    CGridToolTip* tip = m_owner->GetCellToolTip();
+    if (!tip)
+        return;
+    if (event.GetEventType() == wxEVT_MOTION && !event.ButtonIsDown(wxMOUSE_BTN_ANY))
+        tip->PointerMoved(this, GetId(), event.GetPosition());
+    else
+        tip->Cancel();
+}
+
+void CGridPane::OnHelp(wxHelpEvent& event)
+{
+    bool fromKey = event.GetOrigin() == wxHelpEvent::Origin_Keyboard;
+    wxPoint at =
+        event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
+    at = ScreenToClient(at);
+    int context = Grid().HelpContextAt(GetId(), CPoint(at.x, at.y), fromKey);
+    if (context != 0)
+        m_owner->OpenHelp(context);
 }
 
 bool CGridPane::FollowLeftButton(const wxMouseEvent& event)

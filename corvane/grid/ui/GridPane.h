@@ -37,6 +37,9 @@ protected:
 
 private:
     void OnPaint(wxPaintEvent& event);
+    // Tool tips and context help of the pane's section (its window id).
+    void OnPointer(wxMouseEvent& event);
+    void OnHelp(wxHelpEvent& event);
 
     CGridWindow* m_owner;
     int m_cursorKind = 0;

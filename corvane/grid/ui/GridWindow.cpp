@@ -9,9 +9,12 @@
 #include "grid/ui/GridListBox.h"
 #include "grid/ui/GridScrollBar.h"
 #include "grid/ui/GridSideHeading.h"
+#include "grid/ui/GridToolTip.h"
 #include "grid/ui/GridTopHeading.h"
 
+#include <wx/cshelp.h>
 #include <wx/dcclient.h>
+#include <wx/helpbase.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -32,6 +35,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
     m_vScroll = new CGridScrollBar(this, true);
     m_hScroll = new CGridScrollBar(this, false);
     m_hint = new CGridHint(this);
+    m_toolTip = std::make_unique<CGridToolTip>(this);
     m_edit = new CGridEdit(this, 123, wxTE_MULTILINE | wxTE_NO_VSCROLL);
     m_maskedEdit = new CGridMaskedEdit(this);
     m_vScroll->Hide();
@@ -61,6 +65,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
 
 CGridWindow::~CGridWindow()
 {
+    m_toolTip.reset();
     m_grid.SetWindows(nullptr);
     m_grid.m_keyState = nullptr;
     m_grid.GetSheet()->m_editWindow = nullptr;
@@ -103,6 +108,13 @@ std::unique_ptr<CFont> CGridWindow::FromWxFont(const wxFont& font)
     std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
     result->CreateFontIndirect(&lf);
     return result;
+}
+
+void CGridWindow::OpenHelp(int context)
+{
+    auto* provider = dynamic_cast<wxHelpControllerHelpProvider*>(wxHelpProvider::Get());
+    if (provider && provider->GetHelpController())
+        provider->GetHelpController()->DisplaySection(context);
 }
 
 void CGridWindow::MoveChildren(const CRect* rects)

@@ -3,15 +3,20 @@
 #include "grid/GridCtrl.h"
 #include "grid/GridEllipsisType.h"
 #include "grid/ui/GridArea.h"
+#include "grid/ui/GridCornerButton.h"
 #include "grid/ui/GridEdit.h"
 #include "grid/ui/GridHint.h"
 #include "grid/ui/GridListBox.h"
 #include "grid/ui/GridScrollBar.h"
+#include "grid/ui/GridSideHeading.h"
+#include "grid/ui/GridToolTip.h"
 #include "grid/ui/GridTopHeading.h"
 #include "ui/WxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/cshelp.h>
 #include <wx/frame.h>
+#include <wx/helpbase.h>
 #include <wx/panel.h>
 
 #include <chrono>
@@ -74,6 +79,10 @@ public:
         return 1;
     }
     void OnColumnMoved(int from, int to) override { moved = {from, to}; }
+    int GetHelpContext(int column, long row, int section) override
+    {
+        return section * 1000 + column * 100 + static_cast<int>(row);
+    }
     int GetVScrollHint(long row, CString& text) override
     {
         text.Format("Row %ld", row);
@@ -299,6 +308,98 @@ TEST_F(GridWindowTest, ScrollBarThumbMovesTheViewAndShowsAHint)
     FlushWxEvents();
     EXPECT_EQ(grid.GetTopRow(), 60);
     EXPECT_FALSE(window->GetHint()->IsShown());
+}
+
+TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
+{
+    CGridToolTip* tip = window->GetCellToolTip();
+    wxPoint cell = Centre(3, 7);
+    // Off by default.
+    Mouse(Area(), wxEVT_MOTION, cell.x, cell.y);
+    EXPECT_FALSE(WaitUntil([&] { return tip->IsShown(); }, 600));
+
+    grid.EnableToolTips(1);
+    auto start = std::chrono::steady_clock::now();
+    Mouse(Area(), wxEVT_MOTION, cell.x + 1, cell.y);
+    EXPECT_FALSE(tip->IsShown());
+    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(CGridToolTip::kInitialDelayMs));
+    EXPECT_EQ(tip->GetText(), "Col:3 Row:7");
+    // Within the cell it stays; on another cell it goes at once and comes
+    // back with that cell's text.
+    Mouse(Area(), wxEVT_MOTION, cell.x + 3, cell.y);
+    EXPECT_TRUE(tip->IsShown());
+    wxPoint other = Centre(1, 2);
+    Mouse(Area(), wxEVT_MOTION, other.x, other.y);
+    EXPECT_FALSE(tip->IsShown());
+    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_EQ(tip->GetText(), "Col:1 Row:2");
+    // The corner and the headings name their cells; leaving ends it.
+    struct
+    {
+        wxWindow* pane;
+        wxPoint at;
+        const char* text;
+    } places[] = {
+        {window->GetCorner(), wxPoint(5, 5), "Col:-1 Row:-1"},
+        {window->GetTopHeading(), wxPoint(Centre(2, 0).x, 5), "Col:2 Row:-1"},
+        {window->GetSideHeading(), wxPoint(5, Centre(0, 4).y), "Col:-1 Row:4"},
+    };
+    for (const auto& place : places)
+    {
+        Mouse(place.pane, wxEVT_MOTION, place.at.x, place.at.y);
+        ASSERT_TRUE(WaitUntil([&] { return tip->IsShown() && tip->GetText() == place.text; }))
+            << place.text;
+    }
+    Mouse(window->GetSideHeading(), wxEVT_LEAVE_WINDOW, 5, 5);
+    EXPECT_FALSE(tip->IsShown());
+}
+
+namespace
+{
+class RecordingHelp : public wxHelpControllerBase
+{
+public:
+    bool LoadFile(const wxString&) override { return true; }
+    bool DisplayContents() override { return true; }
+    bool DisplaySection(int section) override
+    {
+        shown.push_back(section);
+        return true;
+    }
+    bool DisplayBlock(long) override { return true; }
+    bool KeywordSearch(const wxString&, wxHelpSearchMode) override { return true; }
+    bool Quit() override { return true; }
+    std::vector<int> shown;
+};
+} // namespace
+
+TEST_F(GridWindowTest, ContextHelpOpensAtTheContextOfTheCellAsked)
+{
+    RecordingHelp help;
+    auto* provider = new wxHelpControllerHelpProvider(&help);
+    wxHelpProvider* previous = wxHelpProvider::Set(provider);
+    auto ask = [&](wxWindow* pane, wxPoint at)
+    {
+        wxHelpEvent event(wxEVT_HELP, pane->GetId(), pane->ClientToScreen(at),
+                          wxHelpEvent::Origin_HelpButton);
+        event.SetEventObject(pane);
+        pane->GetEventHandler()->ProcessEvent(event);
+    };
+    grid.GotoCell(2, 5);
+    // F1 in the area asks about the current cell; a request at a point
+    // about the cell there, in each section.
+    Area()->SetFocus();
+    Key(Area(), WXK_F1);
+    ask(Area(), Centre(4, 3));
+    ask(window->GetTopHeading(), wxPoint(Centre(1, 0).x, 5));
+    ask(window->GetSideHeading(), wxPoint(5, Centre(0, 6).y));
+    ask(window->GetCorner(), wxPoint(5, 5));
+    ask(window->GetVScroll(), wxPoint(2, 2));
+    EXPECT_EQ(help.shown,
+              (std::vector<int>{1205, 1403, 2099, 3000 - 100 + 6, 4000 - 100 - 1, 6000 + 200 + 5}));
+    delete wxHelpProvider::Set(previous);
 }
 
 TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
