@@ -167,6 +167,14 @@ public:
     int GetEditColumn() const { return m_editColumn; }
     long GetEditRow() const { return m_editRow; }
     CGridEditWindow* GetEditWindow() const { return m_editWindow; }
+    // Whether the open edit may grow over the cells right of and below it
+    // as its text needs more room: an area cell that could run its text on.
+    bool EditMayGrow();
+    // The open edit's rectangle (area coordinates) for text needing
+    // `needed` pixels: when it does not fit, past its right edge to the
+    // right edge of the cell there and down to the bottom of the cell
+    // below, inside the area less a pixel, never smaller than it is.
+    CRect GrowEditRect(const CRect& rect, const CSize& needed);
     // The key filter of an open edit: the source's CheckEditKey, then
     // CanAcceptEditKey. False drops the key.
     bool FilterEditKey(CGridEditWindow* edit, int* key);
@@ -460,7 +468,7 @@ private:
     // After the view moved: the area's pixels move and only what they
     // uncover is drawn, with the old and the new current cell; a move past
     // a screen repaints it whole.
-    void UpdateAreaAfterScroll(int oldLeft, long oldTop, int oldColumn, long oldRow);
+    void UpdateAreaAfterScroll(int oldColumn, long oldRow);
     void MakeTargetVisible();
     int ClampedTopRow(long row) const;
     long RowsThatFit(long from, int height) const;
@@ -528,6 +536,10 @@ private:
     SizingState m_cornerSizing;
     CRect m_focusRect;
     CGridDrawHints* m_paintHints = nullptr;
+    // The view the area was last painted with (-1 before its first paint):
+    // where a scroll moves its pixels from.
+    int m_paintedLeft = -1;
+    long m_paintedTop = -1;
     bool m_probing = false;
     bool m_laying = false;
 };

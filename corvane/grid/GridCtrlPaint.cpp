@@ -229,6 +229,8 @@ void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints)
     if (oldFont)
         dc->SelectObject(oldFont);
     m_paintHints = outerHints;
+    m_paintedLeft = s.m_leftCol;
+    m_paintedTop = s.m_topRow;
     hints.Clear();
 }
 
@@ -245,9 +247,11 @@ template <class SizeOf> long PixelsBetween(long from, long to, long limit, SizeO
 }
 } // namespace
 
-void CGridCtrl::UpdateAreaAfterScroll(int oldLeft, long oldTop, int oldColumn, long oldRow)
+void CGridCtrl::UpdateAreaAfterScroll(int oldColumn, long oldRow)
 {
     CGridSheet& s = *m_sheet;
+    const int oldLeft = m_paintedLeft;
+    const long oldTop = m_paintedTop;
     const bool columns = s.m_leftCol != oldLeft;
     const bool rows = s.m_topRow != oldTop;
     const int width = s.m_areaWidth;
@@ -255,7 +259,7 @@ void CGridCtrl::UpdateAreaAfterScroll(int oldLeft, long oldTop, int oldColumn, l
     // The thumb hints sit over the grid while a thumb is dragged, and a
     // move of both ways past locked columns or rows has no one rectangle to
     // scroll: those repaint whole.
-    bool scroll = !s.m_vScrollHints && !s.m_hScrollHints &&
+    bool scroll = oldLeft >= 0 && oldTop >= 0 && !s.m_vScrollHints && !s.m_hScrollHints &&
                   !(columns && rows && (s.m_lockCols > 0 || s.m_lockRows > 0));
     long dx = 0;
     long dy = 0;
@@ -294,7 +298,11 @@ void CGridCtrl::UpdateAreaAfterScroll(int oldLeft, long oldTop, int oldColumn, l
         HintCurrentCell(hints, oldColumn, oldRow);
         HintCurrentCell(hints, s.m_currentCol, s.m_currentRow);
         if (m_windows->ScrollArea(static_cast<int>(dx), static_cast<int>(dy), moved, hints))
+        {
+            m_paintedLeft = s.m_leftCol;
+            m_paintedTop = s.m_topRow;
             return;
+        }
     }
     m_windows->Invalidate(GRID_SECTION_AREA);
 }

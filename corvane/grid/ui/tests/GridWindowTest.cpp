@@ -1,5 +1,7 @@
 #include "grid/ui/GridWindow.h"
+#include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "gdi/SysColors.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridEllipsisType.h"
 #include "grid/ui/GridArea.h"
@@ -400,6 +402,82 @@ TEST_F(GridWindowTest, ContextHelpOpensAtTheContextOfTheCellAsked)
     EXPECT_EQ(help.shown,
               (std::vector<int>{1205, 1403, 2099, 3000 - 100 + 6, 4000 - 100 - 1, 6000 + 200 + 5}));
     delete wxHelpProvider::Set(previous);
+}
+
+TEST_F(GridWindowTest, AHeldDropListButtonShowsPressed)
+{
+    // A read-only list does not open, so the button is seen held.
+    CGridCell cell;
+    grid.GetCell(3, 6, &cell);
+    cell.SetReadOnly(1);
+    grid.SetCell(3, 6, &cell);
+    CRect rect;
+    grid.GetCellRect(3, 6, &rect);
+    auto* area = window->GetArea();
+    auto topEdge = [&] { return area->GetPicture()->GetDevicePixel(rect.right - 8, rect.top); };
+    auto pressAndPaint = [&](wxEventType type, int x, bool left)
+    {
+        long paints = area->GetPaintCount();
+        Mouse(Area(), type, x, rect.top + 8, left);
+        EXPECT_TRUE(WaitUntil([&] { return area->GetPaintCount() > paints; }));
+    };
+    COLORREF raised = GetSysColor(COLOR_BTNHIGHLIGHT);
+    COLORREF pressed = GetSysColor(COLOR_BTNSHADOW);
+    pressAndPaint(wxEVT_LEFT_DOWN, rect.right - 6, true);
+    EXPECT_EQ(topEdge(), pressed);
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/grid-droplist-held.png", CORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveWindowScreenshot(window, path));
+    pressAndPaint(wxEVT_MOTION, rect.left + 4, true);
+    EXPECT_EQ(topEdge(), raised);
+    pressAndPaint(wxEVT_MOTION, rect.right - 6, true);
+    EXPECT_EQ(topEdge(), pressed);
+    pressAndPaint(wxEVT_LEFT_UP, rect.right - 6, false);
+    EXPECT_EQ(topEdge(), raised);
+    EXPECT_EQ(window->GetListBox(), nullptr);
+}
+
+TEST_F(GridWindowTest, TheEditGrowsOverTheCellsItsTextNeeds)
+{
+    // A short text fits the cell.
+    grid.QuickSetText(0, 1, "B");
+    grid.GotoCell(0, 1);
+    Area()->SetFocus();
+    Char(Area(), 'A');
+    ASSERT_TRUE(grid.IsEditing());
+    CGridEdit* edit = window->GetEdit();
+    CRect cell;
+    grid.GetCellRect(0, 1, &cell);
+    CRect next;
+    grid.GetCellRect(1, 2, &next);
+    EXPECT_EQ(edit->GetAreaRect().right, cell.right - 1);
+    for (char ch : std::string(" cylinder that needs far more room"))
+        Char(edit, ch);
+    // Wider past the next column and taller by rows, never past the area.
+    CRect grown = edit->GetAreaRect();
+    EXPECT_GE(grown.right, next.right);
+    EXPECT_GE(grown.bottom, next.bottom);
+    EXPECT_LT(grown.right, Area()->GetClientSize().x);
+    EXPECT_EQ(edit->GetSize().x, grown.Width());
+    char path[512];
+    RefreshAndWaitForPaint(Area());
+    FlushWxEvents();
+    std::snprintf(path, sizeof path, "%s/grid-edit-grown.png", CORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveWindowScreenshot(window, path));
+    Key(edit, WXK_RETURN);
+    EXPECT_EQ(Text(0, 1), "A cylinder that needs far more room");
+    Key(edit, WXK_ESCAPE);
+    // The masked edit stays the cell's size.
+    grid.GotoCell(5, 3);
+    Area()->SetFocus();
+    Char(Area(), '1');
+    ASSERT_TRUE(grid.IsEditing());
+    CRect masked;
+    grid.GetCellRect(5, 3, &masked);
+    for (char ch : std::string("23456789"))
+        Char(window->GetMaskedEdit(), ch);
+    EXPECT_EQ(window->GetMaskedEdit()->GetAreaRect().right, masked.right - 1);
+    Key(window->GetMaskedEdit(), WXK_ESCAPE);
 }
 
 TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
