@@ -58,6 +58,21 @@ public:
     void RedrawAll();
     int SetRightToLeft(int flag);
     bool IsRightToLeft() const { return m_rightToLeft; }
+    // Right to left, the columns of the area and the column heading stand
+    // in mirrored order, each cell drawn as it is: the blocks of the
+    // grid's own picture (from) and where they stand in a window of
+    // `width` (to).
+    struct MirrorBlock
+    {
+        int from;
+        int to;
+        int width;
+    };
+    std::vector<MirrorBlock> MirrorBlocks(int width) const;
+    // A window's x as the grid's own x (outside the window the plain
+    // mirror), and the grid's x as the window's.
+    int MirrorX(int x, int width) const;
+    int WindowX(int x, int width) const;
 
     // Size and shape.
     int SetNumberCols(int count, int redraw = 1);

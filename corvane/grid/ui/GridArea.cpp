@@ -9,6 +9,7 @@
 
 CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m_autoScroll(this)
 {
+    SetMirrorsColumns();
     BindMouse();
     Bind(wxEVT_MOUSEWHEEL, &CGridArea::OnMouse, this);
     Bind(wxEVT_KEY_DOWN, &CGridArea::OnKeyDown, this);
@@ -103,11 +104,7 @@ void CGridArea::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
     m_showOnly = false;
     grid.HintCurrentCell(hints, grid.GetCurrentCol(), grid.GetCurrentRow());
     grid.PaintArea(m_buffer.get(), hints);
-    cairo_save(cr);
-    cairo_set_source_surface(cr, m_buffer->GetSurface(), 0, 0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    Present(cr, m_buffer->GetSurface());
 }
 
 void CGridArea::RefreshCells(const CRect& rect)
@@ -189,7 +186,8 @@ int CGridArea::GridKey(int key)
 void CGridArea::OnMouse(wxMouseEvent& event)
 {
     CGridCtrl& grid = Grid();
-    CPoint point(event.GetX(), event.GetY());
+    wxPoint at = ToGrid(event.GetPosition());
+    CPoint point(at.x, at.y);
     int flags = KeyFlags(event);
     wxPoint screen = ClientToScreen(event.GetPosition());
     CPoint screenPoint(screen.x, screen.y);
@@ -223,7 +221,7 @@ void CGridArea::OnMouse(wxMouseEvent& event)
         grid.AreaMouseWheel(event.GetWheelRotation());
     else if (type == wxEVT_MOTION)
     {
-        m_lastPoint = event.GetPosition();
+        m_lastPoint = at;
         m_autoScroll.Stop();
         if (grid.AreaMouseMove(point, flags))
         {

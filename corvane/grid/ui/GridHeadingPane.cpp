@@ -7,6 +7,8 @@ CGridHeadingPane::CGridHeadingPane(CGridWindow* owner, bool top)
     : CGridPane(owner, top ? 2 : 3), m_top(top)
 {
     BindMouse();
+    if (top)
+        SetMirrorsColumns();
 }
 
 void CGridHeadingPane::Paint(CDC& dc, const wxRect&)
@@ -17,7 +19,8 @@ void CGridHeadingPane::Paint(CDC& dc, const wxRect&)
 void CGridHeadingPane::OnMouse(wxMouseEvent& event)
 {
     CGridCtrl& grid = Grid();
-    CPoint point(event.GetX(), event.GetY());
+    wxPoint at = ToGrid(event.GetPosition());
+    CPoint point(at.x, at.y);
     wxPoint screen = ClientToScreen(event.GetPosition());
     int flags = KeyFlags(event);
     wxEventType type = event.GetEventType();

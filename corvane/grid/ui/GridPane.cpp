@@ -2,6 +2,7 @@
 
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
+#include "gdi/ImageDC.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridKeys.h"
 #include "grid/ui/GridToolTip.h"
@@ -67,7 +68,7 @@ void CGridPane::OnPointer(wxMouseEvent& event)
     if (!tip)
         return;
     if (event.GetEventType() == wxEVT_MOTION && !event.ButtonIsDown(wxMOUSE_BTN_ANY))
-        tip->PointerMoved(this, GetId(), event.GetPosition());
+        tip->PointerMoved(this, GetId(), ToGrid(event.GetPosition()));
     else
         tip->Cancel();
 }
@@ -77,7 +78,7 @@ void CGridPane::OnHelp(wxHelpEvent& event)
     bool fromKey = event.GetOrigin() == wxHelpEvent::Origin_Keyboard;
     wxPoint at =
         event.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : event.GetPosition();
-    at = ScreenToClient(at);
+    at = ToGrid(ScreenToClient(at));
     int context = Grid().HelpContextAt(GetId(), CPoint(at.x, at.y), fromKey);
     if (context != 0)
         m_owner->OpenHelp(context);
@@ -112,6 +113,62 @@ void CGridPane::OnPaint(wxPaintEvent&)
 
 void CGridPane::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
 {
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
-    Paint(dc, update);
+    if (!IsMirrored())
+    {
+        CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
+        Paint(dc, update);
+        return;
+    }
+    CImageDC picture(size.x, size.y);
+    if (!picture.IsValid())
+        return;
+    Paint(picture, wxRect(size));
+    Present(cr, picture.GetSurface());
+}
+
+bool CGridPane::IsMirrored() const
+{
+    return m_mirrorsColumns && Grid().IsRightToLeft();
+}
+
+wxPoint CGridPane::ToGrid(const wxPoint& point) const
+{
+    if (!IsMirrored())
+        return point;
+    return wxPoint(Grid().MirrorX(point.x, GetClientSize().x), point.y);
+}
+
+wxRect CGridPane::ToWindow(const wxRect& rect) const
+{
+    if (!IsMirrored())
+        return rect;
+    wxRect moved = rect;
+    moved.x = Grid().WindowX(rect.x, GetClientSize().x);
+    return moved;
+}
+
+void CGridPane::Present(cairo_t* cr, cairo_surface_t* picture)
+{
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (!IsMirrored())
+    {
+        cairo_set_source_surface(cr, picture, 0, 0);
+        cairo_paint(cr);
+    }
+    else
+    {
+        const int height = cairo_image_surface_get_height(picture);
+        for (const CGridCtrl::MirrorBlock& block :
+             Grid().MirrorBlocks(cairo_image_surface_get_width(picture)))
+        {
+            cairo_save(cr);
+            cairo_rectangle(cr, block.to, 0, block.width, height);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, picture, block.to - block.from, 0);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+    }
+    cairo_restore(cr);
 }

@@ -19,7 +19,7 @@ void CGridTopHeading::OnMouse(wxMouseEvent& event)
     else if (type == wxEVT_MOTION)
     {
         // A column dragged past the heading's end scrolls the view.
-        m_lastPoint = event.GetPosition();
+        m_lastPoint = ToGrid(event.GetPosition());
         if (Grid().m_moveColumn >= 0 && (m_lastPoint.x < 0 || m_lastPoint.x >= GetClientSize().x))
             m_scroll.StartOnce(100);
         else

@@ -76,13 +76,15 @@ CGridWindow::~CGridWindow()
 
 wxRect CGridWindow::SectionToClient(int section, const CRect& rect) const
 {
-    const CGridSheet& sheet = *m_grid.GetSheet();
-    const CRect& base =
+    const CGridPane* pane =
         section == GRID_SECTION_TOPHEADING
-            ? sheet.m_rects[1]
-            : (section == GRID_SECTION_SIDEHEADING ? sheet.m_rects[2] : sheet.m_rects[0]);
-    return wxRect(base.left + rect.left, base.top + rect.top, std::max(1, int(rect.Width())),
-                  std::max(1, int(rect.Height())));
+            ? static_cast<const CGridPane*>(m_top)
+            : (section == GRID_SECTION_SIDEHEADING ? static_cast<const CGridPane*>(m_side)
+                                                   : static_cast<const CGridPane*>(m_area));
+    wxRect inPane = pane->ToWindow(wxRect(rect.left, rect.top, std::max(1, int(rect.Width())),
+                                          std::max(1, int(rect.Height()))));
+    inPane.Offset(pane->GetPosition());
+    return inPane;
 }
 
 wxFont CGridWindow::ToWxFont(const CFont& font)
@@ -119,14 +121,19 @@ void CGridWindow::OpenHelp(int context)
 
 void CGridWindow::MoveChildren(const CRect* rects)
 {
-    auto place = [](wxWindow* window, const CRect& rect)
+    // Right to left the sections stand mirrored: the row heading at the
+    // right, the vertical bar at the left.
+    const int width = GetClientSize().x;
+    const bool mirrored = m_grid.IsRightToLeft();
+    auto place = [&](wxWindow* window, const CRect& rect)
     {
         if (rect.IsRectEmpty())
         {
             window->Hide();
             return;
         }
-        window->SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+        int left = mirrored ? width - static_cast<int>(rect.right) : static_cast<int>(rect.left);
+        window->SetSize(left, rect.top, rect.Width(), rect.Height());
         window->Show();
     };
     place(m_area, rects[0]);
@@ -229,6 +236,8 @@ void CGridWindow::OpenDropList(int typeIndex, const CRect& rect,
     wxSize client = m_area->GetClientSize();
     CRect place = CGridDropListType::ListRect(rect, static_cast<int>(choices.size()), lineHeight,
                                               CRect(0, 0, client.x, client.y));
+    wxRect cell = m_area->ToWindow(wxRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    place.OffsetRect(cell.x - rect.left, 0);
     m_list = new CGridListBox(m_area, this, type,
                               wxRect(place.left, place.top, place.Width(), place.Height()), items);
     m_list->SetFont(wxfont);
@@ -253,12 +262,11 @@ void CGridWindow::DropListEnded()
     m_area->SetFocus();
 }
 
-void CGridWindow::SetRightToLeft(bool on)
+void CGridWindow::SetRightToLeft(bool)
 {
-    wxLayoutDirection direction = on ? wxLayout_RightToLeft : wxLayout_LeftToRight;
-    SetLayoutDirection(direction);
-    for (wxWindow* child : GetChildren())
-        child->SetLayoutDirection(direction);
+    // The grid mirrors itself (placement, column order, the mouse): GTK's
+    // own mirroring of a window would also mirror the text in the cells.
+    m_grid.Layout();
     Refresh();
 }
 

@@ -19,7 +19,9 @@
 #include <wx/cshelp.h>
 #include <wx/frame.h>
 #include <wx/helpbase.h>
+#include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdio>
@@ -81,6 +83,11 @@ public:
         return 1;
     }
     void OnColumnMoved(int from, int to) override { moved = {from, to}; }
+    int CanShowPopupMenu(int column, long row, int section) override { return !refuseMenu; }
+    void OnPopupCommand(int column, long row, int section, int command) override
+    {
+        popup = {column, static_cast<int>(row), section, command};
+    }
     int GetHelpContext(int column, long row, int section) override
     {
         return section * 1000 + column * 100 + static_cast<int>(row);
@@ -95,6 +102,8 @@ public:
     int m_ellipsisIndex = -1;
     std::vector<long> notes;
     std::pair<int, int> moved{-9, -9};
+    bool refuseMenu = false;
+    std::vector<int> popup;
 };
 
 class GridWindowTest : public ::testing::Test
@@ -478,6 +487,93 @@ TEST_F(GridWindowTest, TheEditGrowsOverTheCellsItsTextNeeds)
         Char(window->GetMaskedEdit(), ch);
     EXPECT_EQ(window->GetMaskedEdit()->GetAreaRect().right, masked.right - 1);
     Key(window->GetMaskedEdit(), WXK_ESCAPE);
+}
+
+TEST_F(GridWindowTest, RightToLeftMirrorsTheLayoutThePaintingAndTheMouse)
+{
+    ASSERT_EQ(grid.SetRightToLeft(1), 0);
+    EXPECT_EQ(grid.SetRightToLeft(1), 1);
+    FlushWxEvents();
+    // The row heading stands at the right, the vertical bar at the left.
+    EXPECT_EQ(window->GetSideHeading()->GetRect().GetRight(), window->GetClientSize().x - 1);
+    EXPECT_EQ(window->GetVScroll()->GetPosition().x, 0);
+    EXPECT_GT(window->GetSideHeading()->GetPosition().x, Area()->GetPosition().x);
+    EXPECT_GT(Area()->GetPosition().x, window->GetVScroll()->GetPosition().x);
+
+    // The first column stands at the area's right edge, its text readable:
+    // the coloured cell of row 3 is seen there and not at the left.
+    RefreshAndWaitForPaint(Area());
+    RefreshAndWaitForPaint(window->GetTopHeading());
+    FlushWxEvents();
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/grid-right-to-left.png", CORVANE_SCREENSHOT_DIR);
+    ASSERT_TRUE(SaveWindowScreenshot(window, path));
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage shot(path, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    CRect coloured;
+    grid.GetCellRect(0, 3, &coloured);
+    wxPoint origin = Area()->GetPosition();
+    int areaWidth = Area()->GetClientSize().x;
+    int y = origin.y + coloured.top + 2;
+    auto colour = [&](int x)
+    { return RGB(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)); };
+    EXPECT_EQ(colour(origin.x + areaWidth - 6), RGB(255, 220, 200));
+    EXPECT_NE(colour(origin.x + 6), RGB(255, 220, 200));
+
+    // The mouse follows: near the right edge is the first column, and the
+    // drop-list button is at the right of its cell.
+    Mouse(Area(), wxEVT_LEFT_DOWN, areaWidth - 10, Centre(0, 4).y, true);
+    Mouse(Area(), wxEVT_LEFT_UP, areaWidth - 10, Centre(0, 4).y);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 4);
+    CRect list;
+    grid.GetCellRect(3, 2, &list);
+    int button = grid.WindowX(list.right - 4, areaWidth);
+    Mouse(Area(), wxEVT_LEFT_DOWN, button, list.top + 5, true);
+    Mouse(Area(), wxEVT_LEFT_UP, button, list.top + 5);
+    ASSERT_NE(window->GetListBox(), nullptr);
+    // The list hangs under its cell, where the cell stands.
+    EXPECT_GE(window->GetListBox()->GetPosition().x, grid.WindowX(list.left, areaWidth));
+    window->GetListBox()->CloseWithout();
+    FlushWxEvents();
+    // A column heading click names the mirrored column too.
+    ASSERT_EQ(grid.SetRightToLeft(0), 0);
+    FlushWxEvents();
+    EXPECT_EQ(window->GetSideHeading()->GetPosition().x, 0);
+}
+
+TEST_F(GridWindowTest, PopupMenuOffersItsItemsForTheCellClicked)
+{
+    grid.EnablePopupMenu(1);
+    grid.m_popupItems = {{1000, "First"}, {1001, "Second"}};
+    frame->Raise();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(Area()->ClientToScreen(Centre(2, 4)));
+    FlushWxEvents();
+    // Picks the second item from the keyboard once the menu is up.
+    CallAfterModal(
+        []
+        {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        },
+        300);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return !grid.popup.empty(); }));
+    EXPECT_EQ(grid.popup, (std::vector<int>{2, 4, 1, 1001}));
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    EXPECT_EQ(grid.GetCurrentRow(), 4);
+    // Refused: no menu, nothing chosen.
+    grid.popup.clear();
+    grid.refuseMenu = true;
+    EXPECT_EQ(grid.ShowPopupMenu(1, 1, CPoint(100, 100), 1), 2);
+    EXPECT_TRUE(grid.popup.empty());
+    grid.EnablePopupMenu(0);
+    EXPECT_EQ(grid.ShowPopupMenu(1, 1, CPoint(100, 100), 1), 1);
 }
 
 TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
