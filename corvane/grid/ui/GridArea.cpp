@@ -2,10 +2,10 @@
 
 #include "gdi/DC.h"
 #include "grid/GridCtrl.h"
+#include "grid/GridPixels.h"
 #include "grid/ui/GridWindow.h"
 
 #include <algorithm>
-#include <cstring>
 
 CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m_autoScroll(this)
 {
@@ -28,41 +28,6 @@ CRect ToCRect(const wxRect& rect)
     return CRect(rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1);
 }
 
-// Moves the pixels of a picture inside `moved` by (dx, dy); what they
-// leave behind keeps its old pixels until it is drawn again.
-void MovePixels(cairo_surface_t* surface, const CRect& moved, int dx, int dy)
-{
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int left = std::max(0, static_cast<int>(moved.left));
-    const int top = std::max(0, static_cast<int>(moved.top));
-    const int right = std::min(width, static_cast<int>(moved.right));
-    const int bottom = std::min(height, static_cast<int>(moved.bottom));
-    // The target rectangle: the moved one shifted and kept inside itself.
-    const int x0 = std::max(left, left + dx);
-    const int x1 = std::min(right, right + dx);
-    const int y0 = std::max(top, top + dy);
-    const int y1 = std::min(bottom, bottom + dy);
-    if (x1 <= x0 || y1 <= y0)
-        return;
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * 4;
-    auto move = [&](int y)
-    {
-        std::memmove(data + static_cast<std::ptrdiff_t>(y) * stride + x0 * 4,
-                     data + static_cast<std::ptrdiff_t>(y - dy) * stride + (x0 - dx) * 4, bytes);
-    };
-    // Rows are taken in the order that reads each before it is overwritten.
-    if (dy > 0)
-        for (int y = y1 - 1; y >= y0; --y)
-            move(y);
-    else
-        for (int y = y0; y < y1; ++y)
-            move(y);
-    cairo_surface_mark_dirty(surface);
-}
 } // namespace
 
 void CGridArea::Paint(CDC& dc, const wxRect& update)
@@ -132,7 +97,7 @@ bool CGridArea::ScrollCells(int dx, int dy, const CRect& moved, CGridDrawHints& 
     if (!m_buffer || !IsShownOnScreen() || m_buffer->GetWidth() != size.x ||
         m_buffer->GetHeight() != size.y)
         return false;
-    MovePixels(m_buffer->GetSurface(), moved, dx, dy);
+    MoveGridPixels(m_buffer->GetSurface(), moved, dx, dy);
     Grid().PaintArea(m_buffer.get(), hints);
     m_showOnly = true;
     Refresh(false);
