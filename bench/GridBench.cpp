@@ -110,7 +110,8 @@ class PictureWindows : public CGridWindows
 public:
     explicit PictureWindows(Screen& screen) : m_screen(screen) {}
     void MoveChildren(const CRect*) override {}
-    void Invalidate(int) override { m_whole = true; }
+    // Only the area is drawn here; the headings are not.
+    void Invalidate(int section) override { m_whole = m_whole || section <= 1; }
     void InvalidateAreaRect(const CRect&) override { m_whole = true; }
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override
     {
