@@ -1,10 +1,13 @@
 // The grid over an ODBC source of 100 000 rows on the embedded database:
 // time to the first painted screen, a repaint after a page down and after a
 // jump to the last row, and the memory the process holds after each (which
-// must not grow with the row count: the source keeps a window of rows).
+// must not grow with the row count: the source keeps a window of rows); and
+// a wheel step of three rows, its pixels moved and the strip drawn, beside
+// the same step repainted whole.
 #include "gdi/ImageDC.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridODBCDataSource.h"
+#include "grid/GridPixels.h"
 #include "odbc/Database.h"
 
 #include <benchmark/benchmark.h>
@@ -99,6 +102,79 @@ struct Screen
         dc.Flush();
     }
 };
+
+// The area's picture as the window layer keeps it: a scroll moves its
+// pixels and draws the hinted cells; anything else repaints it whole.
+class PictureWindows : public CGridWindows
+{
+public:
+    explicit PictureWindows(Screen& screen) : m_screen(screen) {}
+    void MoveChildren(const CRect*) override {}
+    // Only the area is drawn here; the headings are not.
+    void Invalidate(int section) override { m_whole = m_whole || section <= 1; }
+    void InvalidateAreaRect(const CRect&) override { m_whole = true; }
+    bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override
+    {
+        MoveGridPixels(m_screen.dc.GetSurface(), moved, dx, dy);
+        m_screen.grid.PaintArea(&m_screen.dc, hints);
+        return true;
+    }
+    void UpdateNow() override {}
+    void UpdateScrollBars() override {}
+    void FocusArea() override {}
+    bool AreaHasFocus() const override { return true; }
+    int TrackPopupMenu(const CPoint&) override { return 0; }
+    void OpenDropList(int, const CRect&, const std::vector<CString>&, CFont*) override {}
+    void CloseDropList() override {}
+    void SetRightToLeft(bool) override {}
+    // Repaints whole what was asked for whole.
+    void Settle()
+    {
+        if (m_whole)
+            m_screen.Paint();
+        m_whole = false;
+    }
+
+private:
+    Screen& m_screen;
+    bool m_whole = false;
+};
+
+void WheelSteps(benchmark::State& state, bool movePixels)
+{
+    Screen screen;
+    PictureWindows windows(screen);
+    screen.grid.SetWindows(&windows);
+    screen.Paint();
+    for (auto _ : state)
+    {
+        if (screen.grid.GetTopRow() > kRows - 200)
+        {
+            state.PauseTiming();
+            screen.grid.SetTopRow(0);
+            windows.Settle();
+            state.ResumeTiming();
+        }
+        if (!movePixels)
+            screen.grid.EnableScrollHints(1, 0); // a thumb hint forces whole repaints
+        screen.grid.SetTopRow(screen.grid.GetTopRow() + 3);
+        windows.Settle();
+        screen.dc.Flush();
+    }
+    screen.grid.SetWindows(nullptr);
+}
+
+void BM_WheelStepMovesPixels(benchmark::State& state)
+{
+    WheelSteps(state, true);
+}
+BENCHMARK(BM_WheelStepMovesPixels)->Unit(benchmark::kMillisecond);
+
+void BM_WheelStepRepaintsWhole(benchmark::State& state)
+{
+    WheelSteps(state, false);
+}
+BENCHMARK(BM_WheelStepRepaintsWhole)->Unit(benchmark::kMillisecond);
 
 void BM_FirstScreen(benchmark::State& state)
 {

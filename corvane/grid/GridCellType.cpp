@@ -56,7 +56,9 @@ void CGridCellType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell*
         const char* text = cell->GetText();
         if (text && *text)
         {
-            if (column + 1 < m_grid->GetNumberCols())
+            // Only an empty cell to the right shows text running on from
+            // here; a filled one draws the same either way.
+            if (column + 1 < m_grid->GetNumberCols() && RightCellIsEmpty(column, row))
                 m_grid->RedrawCell(column + 1, row);
         }
         else
@@ -83,6 +85,14 @@ void CGridCellType::OnPrintDraw(CDC* dc, RECT* rect, int column, long row, CGrid
     CRect inner;
     DrawBorder(dc, rect, &inner, cell);
     DrawText(dc, &inner, 0, column, row, cell, 0, 0);
+}
+
+bool CGridCellType::RightCellIsEmpty(int column, long row) const
+{
+    CGridCell right;
+    m_grid->GetCellIndirect(column + 1, row, &right);
+    const char* text = right.GetText();
+    return !text || !*text;
 }
 
 int CGridCellType::GetOverlapOffset(CDC* dc, int column, long row, int* overlapColumn,

@@ -92,12 +92,14 @@ public:
     int m_labelTextMode = 0;
     int m_textOverlapAllowed = 1;
     double m_printScale = 1.0;
+    // Whether the cell may run its text on into empty cells to its right
+    // (and so an edit of it may grow over them).
+    bool CanOverlap(CGridCell* cell) const;
 
 protected:
     // The text a cell shows (its label in label mode), empty when none.
     const char* CellText(CGridCell* cell);
-    // Whether the cell may run its text on into empty cells to its right.
-    bool CanOverlap(CGridCell* cell) const;
+    bool RightCellIsEmpty(int column, long row) const;
 
     CGridCtrl* m_grid = nullptr;
     int m_index = -1;

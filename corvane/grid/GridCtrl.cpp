@@ -75,6 +75,41 @@ void CGridCtrl::RedrawAll()
     }
 }
 
+std::vector<CGridCtrl::MirrorBlock> CGridCtrl::MirrorBlocks(int width) const
+{
+    std::vector<MirrorBlock> blocks;
+    int position = 0;
+    m_sheet->WalkShown(true,
+                       [&](long, int size)
+                       {
+                           int shown = std::min(size, width - position);
+                           blocks.push_back({position, width - position - shown, shown});
+                           position += size;
+                           return position < width;
+                       });
+    if (position < width)
+        blocks.push_back({position, 0, width - position});
+    return blocks;
+}
+
+int CGridCtrl::MirrorX(int x, int width) const
+{
+    if (x < 0 || x >= width)
+        return width - 1 - x;
+    for (const MirrorBlock& block : MirrorBlocks(width))
+        if (x >= block.to && x < block.to + block.width)
+            return block.from + (x - block.to);
+    return x;
+}
+
+int CGridCtrl::WindowX(int x, int width) const
+{
+    for (const MirrorBlock& block : MirrorBlocks(width))
+        if (x >= block.from && x < block.from + block.width)
+            return block.to + (x - block.from);
+    return width - 1 - x;
+}
+
 int CGridCtrl::SetRightToLeft(int flag)
 {
     if (m_rightToLeft == (flag != 0))
@@ -1198,6 +1233,11 @@ int CGridCtrl::GetSideHeadingCellFromPoint(int x, int y, int* headingColumn, lon
 
 void CGridCtrl::RedrawCell(int column, long row)
 {
+    if (m_paintHints && column >= 0 && row >= 0)
+    {
+        m_paintHints->AddRange(column, row, column, row);
+        return;
+    }
     if (!m_windows || !m_repaint || !m_sheet->m_paintingEnabled)
         return;
     if (column < 0 || row < 0)

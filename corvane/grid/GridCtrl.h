@@ -17,6 +17,7 @@
 #include "grid/GridCellType.h"
 #include "grid/GridCheckBoxType.h"
 #include "grid/GridDataSource.h"
+#include "grid/GridDrawHints.h"
 #include "grid/GridDropListType.h"
 #include "grid/GridKeys.h"
 #include "grid/GridPrint.h"
@@ -57,6 +58,21 @@ public:
     void RedrawAll();
     int SetRightToLeft(int flag);
     bool IsRightToLeft() const { return m_rightToLeft; }
+    // Right to left, the columns of the area and the column heading stand
+    // in mirrored order, each cell drawn as it is: the blocks of the
+    // grid's own picture (from) and where they stand in a window of
+    // `width` (to).
+    struct MirrorBlock
+    {
+        int from;
+        int to;
+        int width;
+    };
+    std::vector<MirrorBlock> MirrorBlocks(int width) const;
+    // A window's x as the grid's own x (outside the window the plain
+    // mirror), and the grid's x as the window's.
+    int MirrorX(int x, int width) const;
+    int WindowX(int x, int width) const;
 
     // Size and shape.
     int SetNumberCols(int count, int redraw = 1);
@@ -132,6 +148,13 @@ public:
     int GetCellRect(int column, long row, RECT* rect);
     int GetRangeRect(int startColumn, long startRow, int endColumn, long endRow, RECT* rect);
     int GetCellFromPoint(int x, int y, int* column, long* row, RECT* rect);
+    // The cell under a point of a section (that window's coordinates): 0
+    // with the cell, 1 off the cells (column and row -1). The corner is cell
+    // (-1, -1); a scroll bar answers the current cell.
+    int HitSection(int section, const CPoint& point, int* column, long* row, CRect* rect);
+    // The help context of a help request at a point of a section; a request
+    // from the keyboard in the area asks about the current cell.
+    int HelpContextAt(int section, const CPoint& point, bool fromKey);
     // Hit tests in the headings (window coordinates of that heading).
     int GetTopHeadingCellFromPoint(int x, int y, int* column, int* headingRow, RECT* rect);
     int GetSideHeadingCellFromPoint(int x, int y, int* headingColumn, long* row, RECT* rect);
@@ -159,6 +182,14 @@ public:
     int GetEditColumn() const { return m_editColumn; }
     long GetEditRow() const { return m_editRow; }
     CGridEditWindow* GetEditWindow() const { return m_editWindow; }
+    // Whether the open edit may grow over the cells right of and below it
+    // as its text needs more room: an area cell that could run its text on.
+    bool EditMayGrow();
+    // The open edit's rectangle (area coordinates) for text needing
+    // `needed` pixels: when it does not fit, past its right edge to the
+    // right edge of the cell there and down to the bottom of the cell
+    // below, inside the area less a pixel, never smaller than it is.
+    CRect GrowEditRect(const CRect& rect, const CSize& needed);
     // The key filter of an open edit: the source's CheckEditKey, then
     // CanAcceptEditKey. False drops the key.
     bool FilterEditKey(CGridEditWindow* edit, int* key);
@@ -211,11 +242,20 @@ public:
     int PrintGetOption(int option, long* value);
     CGridPrint& GetPrint() { return m_print; }
 
-    // Painting through a CDC, in each window's own coordinates.
+    // Painting through a CDC, in each window's own coordinates. The area
+    // draws the cells its hints name (and clears them); the rectangle form
+    // hints the cells under the rectangle and the current cell.
     void PaintArea(CDC* dc, const CRect& update);
+    void PaintArea(CDC* dc, CGridDrawHints& hints);
+    // Hints the cells under a rectangle of the area (every cell for an
+    // empty one), widened at its far corner by a joined block.
+    void HintAreaRect(CGridDrawHints& hints, const CRect& rect);
+    // Hints a current cell, or its whole row in highlight-row mode.
+    void HintCurrentCell(CGridDrawHints& hints, int column, long row);
     void PaintTopHeading(CDC* dc);
     void PaintSideHeading(CDC* dc);
     void PaintCorner(CDC* dc);
+    void PaintHeading(CDC* dc, bool top);
     void Layout();
     // The pens of 3D borders and the grid lines.
     CPen* GetHighlightPen() { return &m_highlightPen; }
@@ -419,10 +459,31 @@ private:
         long uniformRows = 0;
     };
 
+    // Which mouse event a cell type is given.
+    enum class CellMouse
+    {
+        Click,
+        RightClick,
+        DoubleClick
+    };
+    // Hit-tests a point of a section (the area or a heading, in that
+    // window's coordinates) and gives the event to the cell type of the
+    // cell under it; answers the type's handled flag (0 off the cells, where
+    // column and row are -1).
+    int CellTypeMouse(int section, const CPoint& point, CellMouse kind, int down, int* column,
+                      long* row, CRect* rect);
+    // The same, then the heading's own hook (and the pop-up menu after a
+    // right button down).
+    void HeadingMouse(int section, const CPoint& point, const CPoint& screenPoint, CellMouse kind,
+                      int down);
     void ComputeMaxTopRow();
     void ComputeMaxLeftCol();
     void ComputeLockWidths();
     void MoveUpdate();
+    // After the view moved: the area's pixels move and only what they
+    // uncover is drawn, with the old and the new current cell; a move past
+    // a screen repaints it whole.
+    void UpdateAreaAfterScroll(int oldColumn, long oldRow);
     void MakeTargetVisible();
     int ClampedTopRow(long row) const;
     long RowsThatFit(long from, int height) const;
@@ -489,6 +550,11 @@ private:
     SizingState m_sideSizing;
     SizingState m_cornerSizing;
     CRect m_focusRect;
+    CGridDrawHints* m_paintHints = nullptr;
+    // The view the area was last painted with (-1 before its first paint):
+    // where a scroll moves its pixels from.
+    int m_paintedLeft = -1;
+    long m_paintedTop = -1;
     bool m_probing = false;
     bool m_laying = false;
 };

@@ -11,6 +11,98 @@ int KeySelectFlags(int keyFlags)
 }
 } // namespace
 
+int CGridCtrl::HitSection(int section, const CPoint& point, int* column, long* row, CRect* rect)
+{
+    *column = -1;
+    *row = -1;
+    switch (section)
+    {
+    case GRID_SECTION_AREA:
+        return GetCellFromPoint(point.x, point.y, column, row, rect);
+    case GRID_SECTION_TOPHEADING:
+    {
+        int headingRow = -1;
+        int hit = GetTopHeadingCellFromPoint(point.x, point.y, column, &headingRow, rect);
+        *row = headingRow;
+        return hit;
+    }
+    case GRID_SECTION_SIDEHEADING:
+        return GetSideHeadingCellFromPoint(point.x, point.y, column, row, rect);
+    case GRID_SECTION_CORNER:
+        // The corner is the one heading cell (-1, -1).
+        return 0;
+    case GRID_SECTION_HSCROLL:
+    case GRID_SECTION_VSCROLL:
+        *column = m_sheet->m_currentCol;
+        *row = m_sheet->m_currentRow;
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int CGridCtrl::HelpContextAt(int section, const CPoint& point, bool fromKey)
+{
+    int column;
+    long row;
+    if (fromKey && section == GRID_SECTION_AREA)
+    {
+        column = m_sheet->m_currentCol;
+        row = m_sheet->m_currentRow;
+    }
+    else
+        HitSection(section, point, &column, &row, nullptr);
+    return GetHelpContext(column, row, section);
+}
+
+int CGridCtrl::CellTypeMouse(int section, const CPoint& point, CellMouse kind, int down,
+                             int* column, long* row, CRect* rect)
+{
+    if (HitSection(section, point, column, row, rect) != 0)
+        return 0;
+    GetCellIndirect(*column, *row, &m_scratch);
+    CGridCellType* type = CellTypeOf(&m_scratch);
+    CPoint p = point;
+    switch (kind)
+    {
+    case CellMouse::Click:
+        return type->OnClick(*column, *row, down, rect, &p);
+    case CellMouse::RightClick:
+        return type->OnRightClick(*column, *row, down, rect, &p);
+    case CellMouse::DoubleClick:
+        return type->OnDoubleClick(*column, *row, rect, &p);
+    }
+    return 0;
+}
+
+void CGridCtrl::HeadingMouse(int section, const CPoint& point, const CPoint& screenPoint,
+                             CellMouse kind, int down)
+{
+    int column;
+    long row;
+    CRect rect;
+    CPoint p = point;
+    int handled = CellTypeMouse(section, point, kind, down, &column, &row, &rect);
+    bool top = section == GRID_SECTION_TOPHEADING;
+    switch (kind)
+    {
+    case CellMouse::Click:
+        top ? OnTopHeadingClick(column, static_cast<int>(row), down, &rect, &p, handled)
+            : OnSideHeadingClick(column, row, down, &rect, &p, handled);
+        break;
+    case CellMouse::RightClick:
+        top ? OnTopHeadingRightClick(column, static_cast<int>(row), down, &rect, &p, handled)
+            : OnSideHeadingRightClick(column, row, down, &rect, &p, handled);
+        if (down && m_sheet->m_popupMenu)
+            ShowPopupMenu(column, row, screenPoint, section);
+        break;
+    case CellMouse::DoubleClick:
+        top ? OnTopHeadingDoubleClick(column, static_cast<int>(row), &rect, &p, handled)
+            : OnSideHeadingDoubleClick(column, row, &rect, &p, handled);
+        break;
+    }
+}
+
 // The cell area ---------------------------------------------------------------
 
 void CGridCtrl::AreaLButtonDown(const CPoint& point, int keyFlags)
@@ -57,11 +149,9 @@ void CGridCtrl::AreaLButtonUp(const CPoint& point, int keyFlags)
         GetCellIndirect(column, row, &m_scratch);
         handled = CellTypeOf(&m_scratch)->OnClick(column, row, 0, &rect, &p);
     }
-    else if (GetCellFromPoint(point.x, point.y, &column, &row, &rect) == 0)
-    {
-        GetCellIndirect(column, row, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnClick(column, row, 0, &rect, &p);
-    }
+    else
+        handled =
+            CellTypeMouse(GRID_SECTION_AREA, point, CellMouse::Click, 0, &column, &row, &rect);
     OnCellClick(column, row, 0, &rect, &p, handled);
     m_typeTookClick = false;
     m_areaButtonDown = false;
@@ -73,12 +163,8 @@ void CGridCtrl::AreaLButtonDblClk(const CPoint& point, int keyFlags)
     long row;
     CRect rect;
     CPoint p = point;
-    int handled = 0;
-    if (GetCellFromPoint(point.x, point.y, &column, &row, &rect) == 0)
-    {
-        GetCellIndirect(column, row, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnDoubleClick(column, row, &rect, &p);
-    }
+    int handled =
+        CellTypeMouse(GRID_SECTION_AREA, point, CellMouse::DoubleClick, 0, &column, &row, &rect);
     OnCellDoubleClick(column, row, &rect, &p, handled);
 }
 
@@ -112,12 +198,8 @@ void CGridCtrl::AreaRButtonUp(const CPoint& point, int keyFlags)
     long row;
     CRect rect;
     CPoint p = point;
-    int handled = 0;
-    if (GetCellFromPoint(point.x, point.y, &column, &row, &rect) == 0)
-    {
-        GetCellIndirect(column, row, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnRightClick(column, row, 0, &rect, &p);
-    }
+    int handled =
+        CellTypeMouse(GRID_SECTION_AREA, point, CellMouse::RightClick, 0, &column, &row, &rect);
     OnCellRightClick(column, row, 0, &rect, &p, handled);
 }
 
@@ -526,21 +608,15 @@ void CGridCtrl::TopHeadingLButtonDown(const CPoint& point, int keyFlags)
     }
     int column;
     int headingRow;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetTopHeadingCellFromPoint(point.x, point.y, &column, &headingRow, &rect) == 0)
+    if (s.m_colSwap &&
+        GetTopHeadingCellFromPoint(point.x, point.y, &column, &headingRow, nullptr) == 0 &&
+        CanDragColumn(column))
     {
-        if (s.m_colSwap && CanDragColumn(column))
-        {
-            m_moveColumn = column;
-            m_moveTarget = -1;
-            m_moveLineX = -1;
-        }
-        GetCellIndirect(column, headingRow, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnClick(column, headingRow, 1, &rect, &p);
+        m_moveColumn = column;
+        m_moveTarget = -1;
+        m_moveLineX = -1;
     }
-    OnTopHeadingClick(column, headingRow, 1, &rect, &p, handled);
+    HeadingMouse(GRID_SECTION_TOPHEADING, point, point, CellMouse::Click, 1);
 }
 
 void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
@@ -589,17 +665,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
         if (m_windows)
             m_windows->Invalidate(GRID_SECTION_AREA);
     }
-    int column;
-    int headingRow;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetTopHeadingCellFromPoint(point.x, point.y, &column, &headingRow, &rect) == 0)
-    {
-        GetCellIndirect(column, headingRow, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnClick(column, headingRow, 0, &rect, &p);
-    }
-    OnTopHeadingClick(column, headingRow, 0, &rect, &p, handled);
+    HeadingMouse(GRID_SECTION_TOPHEADING, point, point, CellMouse::Click, 0);
 }
 
 void CGridCtrl::TopHeadingLButtonDblClk(const CPoint& point, int keyFlags)
@@ -619,36 +685,14 @@ void CGridCtrl::TopHeadingLButtonDblClk(const CPoint& point, int keyFlags)
         RedrawAll();
         return;
     }
-    int column;
-    int headingRow;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetTopHeadingCellFromPoint(point.x, point.y, &column, &headingRow, &rect) == 0)
-    {
-        GetCellIndirect(column, headingRow, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnDoubleClick(column, headingRow, &rect, &p);
-    }
-    OnTopHeadingDoubleClick(column, headingRow, &rect, &p, handled);
+    HeadingMouse(GRID_SECTION_TOPHEADING, point, point, CellMouse::DoubleClick, 0);
 }
 
 void CGridCtrl::TopHeadingRButton(const CPoint& point, const CPoint& screenPoint, int down)
 {
     if (down && m_windows)
         m_windows->FocusArea();
-    int column;
-    int headingRow;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetTopHeadingCellFromPoint(point.x, point.y, &column, &headingRow, &rect) == 0)
-    {
-        GetCellIndirect(column, headingRow, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnRightClick(column, headingRow, down, &rect, &p);
-    }
-    OnTopHeadingRightClick(column, headingRow, down, &rect, &p, handled);
-    if (down && m_sheet->m_popupMenu)
-        ShowPopupMenu(column, headingRow, screenPoint, GRID_SECTION_TOPHEADING);
+    HeadingMouse(GRID_SECTION_TOPHEADING, point, screenPoint, CellMouse::RightClick, down);
 }
 
 int CGridCtrl::SideHeadingMouseMove(const CPoint& point, int keyFlags)
@@ -707,17 +751,7 @@ void CGridCtrl::SideHeadingLButtonDown(const CPoint& point, int keyFlags)
         m_sideSizing.startPos = m_sideSizing.kind == 3 ? point.y : point.x;
         return;
     }
-    int headingColumn;
-    long row;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetSideHeadingCellFromPoint(point.x, point.y, &headingColumn, &row, &rect) == 0)
-    {
-        GetCellIndirect(headingColumn, row, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnClick(headingColumn, row, 1, &rect, &p);
-    }
-    OnSideHeadingClick(headingColumn, row, 1, &rect, &p, handled);
+    HeadingMouse(GRID_SECTION_SIDEHEADING, point, point, CellMouse::Click, 1);
 }
 
 void CGridCtrl::SideHeadingLButtonUp(const CPoint& point, int keyFlags)
@@ -742,51 +776,19 @@ void CGridCtrl::SideHeadingLButtonUp(const CPoint& point, int keyFlags)
         RedrawAll();
         return;
     }
-    int headingColumn;
-    long row;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetSideHeadingCellFromPoint(point.x, point.y, &headingColumn, &row, &rect) == 0)
-    {
-        GetCellIndirect(headingColumn, row, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnClick(headingColumn, row, 0, &rect, &p);
-    }
-    OnSideHeadingClick(headingColumn, row, 0, &rect, &p, handled);
+    HeadingMouse(GRID_SECTION_SIDEHEADING, point, point, CellMouse::Click, 0);
 }
 
 void CGridCtrl::SideHeadingLButtonDblClk(const CPoint& point, int keyFlags)
 {
-    int headingColumn;
-    long row;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetSideHeadingCellFromPoint(point.x, point.y, &headingColumn, &row, &rect) == 0)
-    {
-        GetCellIndirect(headingColumn, row, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnDoubleClick(headingColumn, row, &rect, &p);
-    }
-    OnSideHeadingDoubleClick(headingColumn, row, &rect, &p, handled);
+    HeadingMouse(GRID_SECTION_SIDEHEADING, point, point, CellMouse::DoubleClick, 0);
 }
 
 void CGridCtrl::SideHeadingRButton(const CPoint& point, const CPoint& screenPoint, int down)
 {
     if (down && m_windows)
         m_windows->FocusArea();
-    int headingColumn;
-    long row;
-    CRect rect;
-    CPoint p = point;
-    int handled = 0;
-    if (GetSideHeadingCellFromPoint(point.x, point.y, &headingColumn, &row, &rect) == 0)
-    {
-        GetCellIndirect(headingColumn, row, &m_scratch);
-        handled = CellTypeOf(&m_scratch)->OnRightClick(headingColumn, row, down, &rect, &p);
-    }
-    OnSideHeadingRightClick(headingColumn, row, down, &rect, &p, handled);
-    if (down && m_sheet->m_popupMenu)
-        ShowPopupMenu(headingColumn, row, screenPoint, GRID_SECTION_SIDEHEADING);
+    HeadingMouse(GRID_SECTION_SIDEHEADING, point, screenPoint, CellMouse::RightClick, down);
 }
 
 // The corner button ------------------------------------------------------------

@@ -72,7 +72,11 @@ void CGridCtrl::MoveUpdate()
     if (s.m_paintingEnabled && m_windows && m_repaint)
     {
         if (leftChanged || topChanged)
-            m_windows->Invalidate(0);
+        {
+            UpdateAreaAfterScroll(oldColumn, oldRow);
+            m_windows->Invalidate(GRID_SECTION_TOPHEADING);
+            m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
+        }
         else if (columnChanged || rowChanged)
         {
             if (s.m_highlightRow)
@@ -695,4 +699,43 @@ int CGridCtrl::ShowPopupMenu(int column, long row, const CPoint& screenPoint, in
     if (id >= 1000)
         OnPopupCommand(m_popupColumn, m_popupRow, m_popupSection, id);
     return 0;
+}
+
+bool CGridCtrl::EditMayGrow()
+{
+    if (!m_editing || m_editSection != GRID_SECTION_AREA || !m_sheet->m_editGrowth)
+        return false;
+    GetCellIndirect(m_editColumn, m_editRow, &m_scratch);
+    return CellTypeOf(&m_scratch)->CanOverlap(&m_scratch);
+}
+
+namespace
+{
+constexpr int kEditHeightSlack = 4;
+} // namespace
+
+CRect CGridCtrl::GrowEditRect(const CRect& rect, const CSize& needed)
+{
+    const CGridSheet& s = *m_sheet;
+    const int right = std::max(static_cast<int>(rect.right), s.m_areaWidth - 1);
+    const int bottom = std::max(static_cast<int>(rect.bottom), s.m_areaHeight - 1);
+    CRect grown = rect;
+    int column;
+    long row;
+    CRect cell;
+    // Text that does not fit takes a cell more each way; a line may stand
+    // a little past the edit's bottom, into its frame.
+    if (needed.cx > rect.Width() || needed.cy > rect.Height() + kEditHeightSlack)
+    {
+        grown.right = GetCellFromPoint(rect.right + 1, rect.top, &column, &row, &cell) == 0
+                          ? cell.right
+                          : right;
+        grown.bottom = GetCellFromPoint(rect.left, rect.bottom + 1, &column, &row, &cell) == 0
+                           ? cell.bottom
+                           : bottom;
+    }
+    grown.right = std::clamp(static_cast<int>(grown.right), static_cast<int>(rect.right), right);
+    grown.bottom =
+        std::clamp(static_cast<int>(grown.bottom), static_cast<int>(rect.bottom), bottom);
+    return grown;
 }

@@ -7,7 +7,6 @@
 #include "gdi/Pen.h"
 
 #include <algorithm>
-#include <set>
 #include <utility>
 
 int CGridCtrl::CellSelectionState(int column, long row, int* current)
@@ -35,18 +34,86 @@ void CGridCtrl::DrawCellAt(CDC* dc, CRect rect, int column, long row, int select
     dc->RestoreDC(saved);
 }
 
+void CGridCtrl::HintAreaRect(CGridDrawHints& hints, const CRect& rect)
+{
+    CGridSheet& s = *m_sheet;
+    if (rect.IsRectEmpty())
+    {
+        hints.AddAll();
+        return;
+    }
+    // The columns (rows) the rectangle touches; with locked ones the range
+    // also spans the scrolled-off ones between, which are not drawn.
+    auto touched = [&](bool columns, long from, long to, long* first, long* last)
+    {
+        *first = -1;
+        *last = -1;
+        long position = 0;
+        s.WalkShown(columns,
+                    [&](long index, int size)
+                    {
+                        if (position + size > from && position < to)
+                        {
+                            *first = *first < 0 ? index : std::min(*first, index);
+                            *last = std::max(*last, index);
+                        }
+                        position += size;
+                        return position < to;
+                    });
+        return *first >= 0;
+    };
+    long firstCol, lastCol, firstRow, lastRow;
+    if (!touched(true, rect.left, rect.right, &firstCol, &lastCol) ||
+        !touched(false, rect.top, rect.bottom, &firstRow, &lastRow))
+        return;
+    int joinCol = static_cast<int>(lastCol);
+    long joinRow = lastRow;
+    int endCol;
+    long endRow;
+    if (GetJoinRange(&joinCol, &joinRow, &endCol, &endRow) == 0)
+    {
+        lastCol = std::max(lastCol, static_cast<long>(endCol));
+        lastRow = std::max(lastRow, endRow);
+    }
+    hints.AddRange(static_cast<int>(firstCol), firstRow, static_cast<int>(lastCol), lastRow);
+}
+
+void CGridCtrl::HintCurrentCell(CGridDrawHints& hints, int column, long row)
+{
+    if (row < 0)
+        return;
+    if (m_sheet->m_highlightRow)
+        hints.AddRange(0, row, std::max(0, m_sheet->m_numberCols - 1), row);
+    else if (column >= 0)
+        hints.AddRange(column, row, column, row);
+}
+
 void CGridCtrl::PaintArea(CDC* dc, const CRect& update)
+{
+    CGridDrawHints hints;
+    HintAreaRect(hints, update);
+    HintCurrentCell(hints, m_sheet->m_currentCol, m_sheet->m_currentRow);
+    PaintArea(dc, hints);
+}
+
+void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints)
 {
     CGridSheet& s = *m_sheet;
     if (!s.m_paintingEnabled)
+    {
+        hints.Clear();
         return;
+    }
+    // A cell type that asks for another cell to be drawn while this pass
+    // runs (text running on to the right) has it added to the pass.
+    CGridDrawHints* outerHints = m_paintHints;
+    m_paintHints = &hints;
     CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
     OnPaintDCReady(dc, nullptr, GRID_SECTION_AREA);
     int width = s.m_areaWidth;
     int height = s.m_areaHeight;
     s.m_colPastView = s.m_numberCols;
     s.m_rowPastView = s.m_numberRows;
-    std::set<std::pair<int, long>> joinsDrawn;
     int y = 0;
     int usedRight = 0;
     long r = 0;
@@ -72,8 +139,7 @@ void CGridCtrl::PaintArea(CDC* dc, const CRect& update)
                 continue;
             CRect rect(x, y, x + w, y + h);
             int current = 0;
-            CRect overlap;
-            if (overlap.IntersectRect(&rect, &update))
+            if (hints.IsHinted(c, r))
             {
                 int column = c;
                 long row = r;
@@ -85,7 +151,7 @@ void CGridCtrl::PaintArea(CDC* dc, const CRect& update)
                     long er;
                     if (GetJoinRange(&column, &row, &ec, &er) == 0)
                     {
-                        if (!joinsDrawn.insert({column, row}).second)
+                        if (!hints.MarkJoinDrawn(column, row))
                             draw = false;
                         else
                             GetRangeRect(column, row, ec, er, &rect);
@@ -145,8 +211,12 @@ void CGridCtrl::PaintArea(CDC* dc, const CRect& update)
         dc->FillSolidRect(CRect(0, y, std::min(usedRight, width), height), back);
     if (m_moveLineX >= 0)
         dc->FillSolidRect(CRect(m_moveLineX - 1, 0, m_moveLineX + 1, height), RGB(0, 0, 0));
+    // The focus rectangle is inverted onto the pixels: only over a current
+    // cell drawn afresh in this pass.
     bool focus = m_windows && m_windows->AreaHasFocus();
-    if (focus && !m_editing && s.m_currentRow >= 0 && !m_focusRect.IsRectEmpty())
+    if (focus && !m_editing && s.m_currentRow >= 0 && !m_focusRect.IsRectEmpty() &&
+        hints.IsHinted(s.m_highlightRow ? std::max(0, s.m_currentCol) : s.m_currentCol,
+                       s.m_currentRow))
     {
         CRect rect = m_focusRect;
         if (s.m_highlightRow)
@@ -158,6 +228,83 @@ void CGridCtrl::PaintArea(CDC* dc, const CRect& update)
     }
     if (oldFont)
         dc->SelectObject(oldFont);
+    m_paintHints = outerHints;
+    m_paintedLeft = s.m_leftCol;
+    m_paintedTop = s.m_topRow;
+    hints.Clear();
+}
+
+namespace
+{
+// The pixels between two first-shown columns (rows), signed: positive when
+// the view moved on. Stops counting once past `limit`.
+template <class SizeOf> long PixelsBetween(long from, long to, long limit, SizeOf sizeOf)
+{
+    long sum = 0;
+    for (long i = std::min(from, to); i < std::max(from, to) && sum <= limit; ++i)
+        sum += sizeOf(i);
+    return from <= to ? sum : -sum;
+}
+} // namespace
+
+void CGridCtrl::UpdateAreaAfterScroll(int oldColumn, long oldRow)
+{
+    CGridSheet& s = *m_sheet;
+    const int oldLeft = m_paintedLeft;
+    const long oldTop = m_paintedTop;
+    const bool columns = s.m_leftCol != oldLeft;
+    const bool rows = s.m_topRow != oldTop;
+    const int width = s.m_areaWidth;
+    const int height = s.m_areaHeight;
+    // The thumb hints sit over the grid while a thumb is dragged, and a
+    // move of both ways past locked columns or rows has no one rectangle to
+    // scroll: those repaint whole.
+    bool scroll = oldLeft >= 0 && oldTop >= 0 && !s.m_vScrollHints && !s.m_hScrollHints &&
+                  !(columns && rows && (s.m_lockCols > 0 || s.m_lockRows > 0));
+    long dx = 0;
+    long dy = 0;
+    if (scroll)
+    {
+        if (s.m_uniformRowHeight)
+            dy = (oldTop - s.m_topRow) * static_cast<long>(s.m_defRowHeight);
+        else
+            dy = -PixelsBetween(oldTop, s.m_topRow, height,
+                                [&](long r) { return static_cast<long>(s.RowHeight(r)); });
+        dx = -PixelsBetween(oldLeft, s.m_leftCol, width,
+                            [&](long c)
+                            { return static_cast<long>(GetColWidth(static_cast<int>(c))); });
+        scroll =
+            std::abs(dx) < width - s.m_lockColWidth && std::abs(dy) < height - s.m_lockRowHeight;
+    }
+    if (scroll)
+    {
+        CRect moved(0, 0, width, height);
+        if (!columns)
+            moved.top = s.m_lockRowHeight;
+        else if (!rows)
+            moved.left = s.m_lockColWidth;
+        CGridDrawHints hints;
+        // The strips the moved pixels uncover.
+        if (dy < 0)
+            HintAreaRect(hints, CRect(moved.left, static_cast<int>(height + dy), width, height));
+        else if (dy > 0)
+            HintAreaRect(hints,
+                         CRect(moved.left, moved.top, width, static_cast<int>(moved.top + dy)));
+        if (dx < 0)
+            HintAreaRect(hints, CRect(static_cast<int>(width + dx), moved.top, width, height));
+        else if (dx > 0)
+            HintAreaRect(hints,
+                         CRect(moved.left, moved.top, static_cast<int>(moved.left + dx), height));
+        HintCurrentCell(hints, oldColumn, oldRow);
+        HintCurrentCell(hints, s.m_currentCol, s.m_currentRow);
+        if (m_windows->ScrollArea(static_cast<int>(dx), static_cast<int>(dy), moved, hints))
+        {
+            m_paintedLeft = s.m_leftCol;
+            m_paintedTop = s.m_topRow;
+            return;
+        }
+    }
+    m_windows->Invalidate(GRID_SECTION_AREA);
 }
 
 void CGridCtrl::DrawCurrentCellFocus(CDC* dc, RECT* rect)
@@ -174,76 +321,53 @@ void CGridCtrl::DrawCurrentCellFocus(CDC* dc, RECT* rect)
 
 void CGridCtrl::PaintTopHeading(CDC* dc)
 {
-    CGridSheet& s = *m_sheet;
-    if (!s.m_paintingEnabled)
-        return;
-    CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
-    OnPaintDCReady(dc, nullptr, GRID_SECTION_TOPHEADING);
-    int width = s.m_rects[1].Width();
-    int x = 0;
-    int count = GetTopHeadingRows();
-    for (int c = 0; c < s.m_numberCols; ++c)
-    {
-        if (c == s.m_lockCols && c < s.m_leftCol)
-            c = s.m_leftCol;
-        if (c >= s.m_numberCols)
-            break;
-        int w = GetColWidth(c);
-        if (w == 0)
-            continue;
-        int y = 0;
-        for (int i = count - 1; i >= 0; --i)
-        {
-            int h = s.m_topHeadingHeights[static_cast<std::size_t>(i)];
-            CRect rect(x, y, x + w, y + h);
-            DrawCellAt(dc, rect, c, -1 - i, c == m_moveColumn ? 1 : 0, 0);
-            y += h;
-        }
-        x += w;
-        if (x > width)
-            break;
-    }
-    if (x < width)
-        dc->FillSolidRect(CRect(x, 0, width, s.m_topHeadingHeight),
-                          GetDefaultBackColor(GRID_SECTION_TOPHEADING));
-    if (oldFont)
-        dc->SelectObject(oldFont);
+    PaintHeading(dc, true);
 }
 
 void CGridCtrl::PaintSideHeading(CDC* dc)
 {
+    PaintHeading(dc, false);
+}
+
+void CGridCtrl::PaintHeading(CDC* dc, bool top)
+{
     CGridSheet& s = *m_sheet;
     if (!s.m_paintingEnabled)
         return;
+    int section = top ? GRID_SECTION_TOPHEADING : GRID_SECTION_SIDEHEADING;
     CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
-    OnPaintDCReady(dc, nullptr, GRID_SECTION_SIDEHEADING);
-    int height = s.m_rects[2].Height();
-    int y = 0;
-    int count = GetSideHeadingCols();
-    for (long r = 0; r < s.m_numberRows; ++r)
+    OnPaintDCReady(dc, nullptr, section);
+    // Along the heading: the columns (rows) as the area shows them; across
+    // it: the heading rows (columns) from the outermost in.
+    const CRect& window = s.m_rects[top ? 1 : 2];
+    const int extent = top ? window.Width() : window.Height();
+    const std::vector<int>& across = top ? s.m_topHeadingHeights : s.m_sideHeadingWidths;
+    int along = 0;
+    s.WalkShown(top,
+                [&](long index, int size)
+                {
+                    int offset = 0;
+                    for (int i = static_cast<int>(across.size()) - 1; i >= 0; --i)
+                    {
+                        int thickness = across[static_cast<std::size_t>(i)];
+                        if (top)
+                            DrawCellAt(dc, CRect(along, offset, along + size, offset + thickness),
+                                       static_cast<int>(index), -1 - i,
+                                       index == m_moveColumn ? 1 : 0, 0);
+                        else
+                            DrawCellAt(dc, CRect(offset, along, offset + thickness, along + size),
+                                       -1 - i, index, 0, 0);
+                        offset += thickness;
+                    }
+                    along += size;
+                    return along <= extent;
+                });
+    if (along < extent)
     {
-        if (r == s.m_lockRows && r < s.m_topRow)
-            r = s.m_topRow;
-        if (r >= s.m_numberRows)
-            break;
-        int h = s.RowHeight(r);
-        if (h == 0)
-            continue;
-        int x = 0;
-        for (int i = count - 1; i >= 0; --i)
-        {
-            int w = s.m_sideHeadingWidths[static_cast<std::size_t>(i)];
-            CRect rect(x, y, x + w, y + h);
-            DrawCellAt(dc, rect, -1 - i, r, 0, 0);
-            x += w;
-        }
-        y += h;
-        if (y > height)
-            break;
+        CRect rest = top ? CRect(along, 0, extent, s.m_topHeadingHeight)
+                         : CRect(0, along, s.m_sideHeadingWidth, extent);
+        dc->FillSolidRect(rest, GetDefaultBackColor(section));
     }
-    if (y < height)
-        dc->FillSolidRect(CRect(0, y, s.m_sideHeadingWidth, height),
-                          GetDefaultBackColor(GRID_SECTION_SIDEHEADING));
     if (oldFont)
         dc->SelectObject(oldFont);
 }

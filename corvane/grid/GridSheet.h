@@ -36,6 +36,28 @@ public:
         return m_uniformRowHeight ? m_defRowHeight : m_rowHeights[static_cast<std::size_t>(row)];
     }
 
+    // Walks the columns (columns true) or the rows in the order the area
+    // shows them: the locked ones, then from the left column (top row) on,
+    // passing over hidden ones. fn(index, size) answers false to stop.
+    template <class Fn> void WalkShown(bool columns, Fn fn) const
+    {
+        const long count = columns ? m_numberCols : m_numberRows;
+        const long locked = columns ? m_lockCols : m_lockRows;
+        const long first = columns ? m_leftCol : m_topRow;
+        for (long i = 0; i < count; ++i)
+        {
+            if (i == locked && i < first)
+                i = first;
+            if (i >= count)
+                break;
+            int size = columns ? m_colInfo[static_cast<std::size_t>(i)].width : RowHeight(i);
+            if (size == 0)
+                continue;
+            if (!fn(i, size))
+                break;
+        }
+    }
+
     int m_numberCols = 0;
     std::vector<CGridColumnInfo> m_colInfo;
     int m_defColWidth = 75;

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CFont;
+class CGridDrawHints;
 
 class CGridWindows
 {
@@ -24,6 +25,12 @@ public:
     // Repaints a section (0 every child) or a rectangle of the area.
     virtual void Invalidate(int section) = 0;
     virtual void InvalidateAreaRect(const CRect& rect) = 0;
+    // Moves the area's pixels inside `moved` by (dx, dy) and draws the
+    // hinted cells; false when it cannot, and the grid repaints the area.
+    virtual bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
+    {
+        return false;
+    }
     virtual void UpdateNow() = 0;
     virtual void UpdateScrollBars() = 0;
     virtual void FocusArea() = 0;

@@ -1,6 +1,10 @@
 #include "grid/GridCtrl.h"
+#include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "gdi/SysColors.h"
 #include "grid/GridEllipsisType.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -410,4 +414,225 @@ TEST(GridCtrlPaint, EveryCellTypePaints)
     grid.PaintTopHeading(&top);
     CImageDC side(40, grid.GetSheet()->m_areaHeight);
     grid.PaintSideHeading(&side);
+}
+
+namespace
+{
+// Windows that record what the grid asks of them.
+class RecordingWindows : public CGridWindows
+{
+public:
+    void MoveChildren(const CRect*) override {}
+    void Invalidate(int section) override { invalidated.push_back(section); }
+    void InvalidateAreaRect(const CRect&) override {}
+    bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override
+    {
+        scrolls.push_back({dx, dy, moved});
+        last = hints;
+        return true;
+    }
+    void UpdateNow() override {}
+    void UpdateScrollBars() override {}
+    void FocusArea() override {}
+    bool AreaHasFocus() const override { return false; }
+    int TrackPopupMenu(const CPoint&) override { return 0; }
+    void OpenDropList(int, const CRect&, const std::vector<CString>&, CFont*) override {}
+    void CloseDropList() override {}
+    void SetRightToLeft(bool) override {}
+
+    struct Scroll
+    {
+        int dx;
+        int dy;
+        CRect moved;
+    };
+    std::vector<Scroll> scrolls;
+    std::vector<int> invalidated;
+    CGridDrawHints last;
+};
+
+class CountingType : public CGridCellType
+{
+public:
+    void OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell, int selected,
+                int current) override
+    {
+        drawn.push_back({column, row});
+        CGridCellType::OnDraw(dc, rect, column, row, cell, selected, current);
+    }
+    std::vector<std::pair<int, long>> drawn;
+};
+} // namespace
+
+TEST(GridDrawHints, CellsAreHintedByTheirRangesOnly)
+{
+    CGridDrawHints hints;
+    EXPECT_FALSE(hints.IsHinted(0, 0));
+    hints.AddRange(1, 2, 3, 4);
+    hints.AddRange(10, 10, 10, 10);
+    struct
+    {
+        int column;
+        long row;
+        bool hinted;
+    } cases[] = {{1, 2, true},
+                 {3, 4, true},
+                 {2, 3, true},
+                 {0, 3, false},
+                 {5, 5, false} /* inside the bounds, in no range */,
+                 {10, 10, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(hints.IsHinted(c.column, c.row), c.hinted) << c.column << "," << c.row;
+    hints.WidenFirst(0, 2, 3, 4);
+    EXPECT_TRUE(hints.IsHinted(0, 3));
+    EXPECT_TRUE(hints.MarkJoinDrawn(1, 2));
+    EXPECT_FALSE(hints.MarkJoinDrawn(1, 2));
+    hints.Clear();
+    EXPECT_FALSE(hints.IsHinted(1, 2));
+    EXPECT_TRUE(hints.MarkJoinDrawn(1, 2));
+    hints.AddAll();
+    EXPECT_TRUE(hints.IsHinted(-1, 100000));
+}
+
+TEST_F(GridFixture, PaintDrawsTheHintedCellsAndAJoinedBlockOnce)
+{
+    CountingType counting;
+    int type = grid.AddCellType(&counting);
+    CGridCell cell;
+    cell.SetCellType(type);
+    for (int c = 0; c < 5; ++c)
+        grid.SetColDefault(c, &cell);
+    grid.JoinCells(1, 1, 2, 2);
+    CImageDC dc(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    CGridDrawHints hints;
+    hints.AddRange(0, 0, 0, 0);
+    hints.AddRange(1, 1, 2, 2);
+    grid.PaintArea(&dc, hints);
+    EXPECT_EQ(counting.drawn, (std::vector<std::pair<int, long>>{{0, 0}, {1, 1}}));
+    EXPECT_TRUE(hints.IsEmpty());
+    // A rectangle hints the cells under it, widened to a joined block.
+    CRect joined;
+    grid.GetCellRect(2, 2, &joined);
+    grid.HintAreaRect(hints, CRect(0, 0, joined.left + 1, joined.top + 1));
+    EXPECT_TRUE(hints.IsHinted(2, 2));
+    EXPECT_FALSE(hints.IsHinted(3, 0));
+    // No rows: only the background.
+    counting.drawn.clear();
+    grid.SetNumberRows(0);
+    grid.PaintArea(&dc, CRect());
+    EXPECT_TRUE(counting.drawn.empty());
+    EXPECT_EQ(dc.GetDevicePixel(10, 10), grid.GetDefaultBackColor(1));
+}
+
+TEST_F(GridFixture, ScrollingMovesThePixelsByTheRowsAndColumnsPassed)
+{
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.SetRowHeight(1, 35);
+    grid.SetLockRows(1);
+    int height = grid.GetSheet()->m_areaHeight;
+    int width = grid.GetSheet()->m_areaWidth;
+    int lockedHeight = grid.GetSheet()->m_lockRowHeight;
+    // The pixels move from where the picture was last painted.
+    CImageDC dc(width, height);
+    grid.PaintArea(&dc, CRect());
+    grid.SetTopRow(4); // rows 1 to 3 pass: 35 + 20 + 20
+    ASSERT_EQ(windows.scrolls.size(), 1u);
+    EXPECT_EQ(windows.scrolls[0].dy, -75);
+    EXPECT_EQ(windows.scrolls[0].dx, 0);
+    // Only the rows move; the locked row stays.
+    EXPECT_EQ(windows.scrolls[0].moved, CRect(0, lockedHeight, width, height));
+    // The uncovered strip at the bottom is drawn, the rows above it not.
+    long lastRow = grid.GetRowPastView();
+    EXPECT_TRUE(windows.last.IsHinted(0, lastRow));
+    EXPECT_FALSE(windows.last.IsHinted(0, 6));
+    // Back up one row: a strip at the top, under the locked row.
+    grid.SetTopRow(3);
+    ASSERT_EQ(windows.scrolls.size(), 2u);
+    EXPECT_EQ(windows.scrolls[1].dy, 20);
+    EXPECT_TRUE(windows.last.IsHinted(2, 3));
+    EXPECT_FALSE(windows.last.IsHinted(2, 5));
+    grid.SetLeftCol(1);
+    ASSERT_EQ(windows.scrolls.size(), 3u);
+    EXPECT_EQ(windows.scrolls[2].dx, -75);
+    // Past a screen: the area repaints whole and nothing is scrolled.
+    windows.invalidated.clear();
+    grid.SetTopRow(40);
+    EXPECT_EQ(windows.scrolls.size(), 3u);
+    EXPECT_NE(std::find(windows.invalidated.begin(), windows.invalidated.end(), 1),
+              windows.invalidated.end());
+    grid.SetWindows(nullptr);
+}
+
+TEST_F(GridFixture, AnEditGrowsCellByCellInsideTheArea)
+{
+    grid.QuickSetText(1, 2, "text");
+    grid.GotoCell(1, 2);
+    ASSERT_EQ(grid.StartEdit(), 0);
+    EXPECT_TRUE(grid.EditMayGrow());
+    CRect cell;
+    grid.GetCellRect(1, 2, &cell);
+    CRect next;
+    grid.GetCellRect(2, 3, &next);
+    int areaRight = grid.GetSheet()->m_areaWidth - 1;
+    CRect edge;
+    grid.GetCellRect(3, 2, &edge); // the next column runs past the area
+    struct
+    {
+        const char* what;
+        CRect from;
+        CSize needed;
+        CRect grown;
+    } cases[] = {
+        {"fits", cell, CSize(10, 10), cell},
+        {"wider", cell, CSize(cell.Width() + 1, 10),
+         CRect(cell.left, cell.top, next.right, next.bottom)},
+        {"a line in the frame", cell, CSize(10, cell.Height() + 4), cell},
+        {"taller", cell, CSize(10, cell.Height() + 5),
+         CRect(cell.left, cell.top, next.right, next.bottom)},
+        {"both", cell, CSize(500, 500), CRect(cell.left, cell.top, next.right, next.bottom)},
+        {"at the area's edge", edge, CSize(500, 10),
+         CRect(edge.left, edge.top, areaRight, edge.bottom + 20)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(grid.GrowEditRect(c.from, c.needed), c.grown) << c.what;
+    grid.EditFinished("text", 1, 0, 0, 0);
+    // A check box cannot run text on, so its edit would not grow.
+    grid.QuickSetCellType(0, 0, 2);
+    grid.GotoCell(0, 0);
+    EXPECT_FALSE(grid.EditMayGrow());
+}
+
+TEST_F(GridFixture, AHeldDropListButtonLooksPressedWhileThePointerIsOnIt)
+{
+    // A read-only list never opens, so the button stays held.
+    grid.QuickSetCellType(3, 1, 1);
+    grid.QuickSetLabelText(3, 1, "No\nYes\n");
+    CGridCell cell;
+    grid.GetCell(3, 1, &cell);
+    cell.SetReadOnly(1);
+    grid.SetCell(3, 1, &cell);
+    CRect rect;
+    grid.GetCellRect(3, 1, &rect);
+    CPoint button(rect.right - 6, rect.top + 8);
+    CPoint off(rect.left + 5, rect.top + 8);
+    // The button's top edge: the highlight when raised, the shadow when pressed.
+    auto topEdge = [&]
+    {
+        CImageDC dc(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+        grid.PaintArea(&dc, CRect());
+        return dc.GetDevicePixel(rect.right - 8, rect.top);
+    };
+    COLORREF raised = topEdge();
+    grid.AreaLButtonDown(button, GRID_MK_LBUTTON);
+    COLORREF pressed = topEdge();
+    EXPECT_NE(pressed, raised);
+    EXPECT_EQ(pressed, GetSysColor(COLOR_BTNSHADOW));
+    grid.AreaMouseMove(off, GRID_MK_LBUTTON);
+    EXPECT_EQ(topEdge(), raised);
+    grid.AreaMouseMove(button, GRID_MK_LBUTTON);
+    EXPECT_EQ(topEdge(), pressed);
+    grid.AreaLButtonUp(button, 0);
+    EXPECT_EQ(topEdge(), raised);
+    EXPECT_TRUE(grid.notes.empty()); // never opened
 }

@@ -2,16 +2,15 @@
 
 #include "gdi/DC.h"
 #include "grid/GridCtrl.h"
+#include "grid/GridPixels.h"
 #include "grid/ui/GridWindow.h"
+
+#include <algorithm>
 
 CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m_autoScroll(this)
 {
-    Bind(wxEVT_LEFT_DOWN, &CGridArea::OnMouse, this);
-    Bind(wxEVT_LEFT_UP, &CGridArea::OnMouse, this);
-    Bind(wxEVT_LEFT_DCLICK, &CGridArea::OnMouse, this);
-    Bind(wxEVT_RIGHT_DOWN, &CGridArea::OnMouse, this);
-    Bind(wxEVT_RIGHT_UP, &CGridArea::OnMouse, this);
-    Bind(wxEVT_MOTION, &CGridArea::OnMouse, this);
+    SetMirrorsColumns();
+    BindMouse();
     Bind(wxEVT_MOUSEWHEEL, &CGridArea::OnMouse, this);
     Bind(wxEVT_KEY_DOWN, &CGridArea::OnKeyDown, this);
     Bind(wxEVT_KEY_UP, &CGridArea::OnKeyUp, this);
@@ -22,9 +21,87 @@ CGridArea::CGridArea(CGridWindow* owner) : CGridPane(owner, 1, wxWANTS_CHARS), m
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &CGridArea::OnCaptureLost, this);
 }
 
+namespace
+{
+CRect ToCRect(const wxRect& rect)
+{
+    return CRect(rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1);
+}
+
+} // namespace
+
 void CGridArea::Paint(CDC& dc, const wxRect& update)
 {
-    Grid().PaintArea(&dc, CRect(update.x, update.y, update.GetRight() + 1, update.GetBottom() + 1));
+    Grid().PaintArea(&dc, ToCRect(update));
+}
+
+bool CGridArea::EnsureBuffer(const wxSize& size)
+{
+    if (!m_buffer || m_buffer->GetWidth() != size.x || m_buffer->GetHeight() != size.y)
+    {
+        m_buffer = std::make_unique<CImageDC>(size.x, size.y);
+        if (!m_buffer->IsValid())
+            m_buffer.reset();
+        // A new picture has nothing of the old one.
+        m_pending.Clear();
+        m_pending.AddAll();
+        m_showOnly = false;
+    }
+    return m_buffer != nullptr;
+}
+
+void CGridArea::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
+{
+    ++m_paintCount;
+    if (!EnsureBuffer(size))
+    {
+        // No picture: the cells are drawn straight onto the window.
+        CGridPane::PaintOn(cr, size, update);
+        return;
+    }
+    CGridCtrl& grid = Grid();
+    CGridDrawHints hints = m_pending;
+    m_pending.Clear();
+    // A paint that is not the showing of a scroll redraws what it covers,
+    // whoever asked for it.
+    if (!m_showOnly)
+        grid.HintAreaRect(hints, ToCRect(update));
+    m_showOnly = false;
+    grid.HintCurrentCell(hints, grid.GetCurrentCol(), grid.GetCurrentRow());
+    grid.PaintArea(m_buffer.get(), hints);
+    Present(cr, m_buffer->GetSurface());
+}
+
+void CGridArea::RefreshCells(const CRect& rect)
+{
+    // A window that does not paint (hidden) gathers no endless list.
+    if (m_pending.RangeCount() > 256)
+        RefreshAllCells();
+    else
+        Grid().HintAreaRect(m_pending, rect);
+    RefreshRect(wxRect(rect.left, rect.top, std::max(1, int(rect.Width())),
+                       std::max(1, int(rect.Height()))),
+                false);
+}
+
+void CGridArea::RefreshAllCells()
+{
+    m_pending.Clear();
+    m_pending.AddAll();
+    Refresh(false);
+}
+
+bool CGridArea::ScrollCells(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
+{
+    wxSize size = GetClientSize();
+    if (!m_buffer || !IsShownOnScreen() || m_buffer->GetWidth() != size.x ||
+        m_buffer->GetHeight() != size.y)
+        return false;
+    MoveGridPixels(m_buffer->GetSurface(), moved, dx, dy);
+    Grid().PaintArea(m_buffer.get(), hints);
+    m_showOnly = true;
+    Refresh(false);
+    return true;
 }
 
 int CGridArea::GridKey(int key)
@@ -74,7 +151,8 @@ int CGridArea::GridKey(int key)
 void CGridArea::OnMouse(wxMouseEvent& event)
 {
     CGridCtrl& grid = Grid();
-    CPoint point(event.GetX(), event.GetY());
+    wxPoint at = ToGrid(event.GetPosition());
+    CPoint point(at.x, at.y);
     int flags = KeyFlags(event);
     wxPoint screen = ClientToScreen(event.GetPosition());
     CPoint screenPoint(screen.x, screen.y);
@@ -108,23 +186,12 @@ void CGridArea::OnMouse(wxMouseEvent& event)
         grid.AreaMouseWheel(event.GetWheelRotation());
     else if (type == wxEVT_MOTION)
     {
-        m_lastPoint = event.GetPosition();
+        m_lastPoint = at;
         m_autoScroll.Stop();
         if (grid.AreaMouseMove(point, flags))
         {
             grid.AreaAutoScroll(point);
             m_autoScroll.StartOnce(200);
-        }
-        if (grid.GetSheet()->m_areaToolTips)
-        {
-            int column;
-            long row;
-            CString hint;
-            if (grid.GetCellFromPoint(point.x, point.y, &column, &row, nullptr) == 0 &&
-                grid.GetCellHint(column, row, 1, hint) == 1)
-                SetToolTip(wxString::FromUTF8(hint.ToUtf8()));
-            else
-                UnsetToolTip();
         }
     }
 }
@@ -147,6 +214,14 @@ void CGridArea::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 void CGridArea::OnKeyDown(wxKeyEvent& event)
 {
+    if (event.GetKeyCode() == WXK_F1)
+    {
+        // Help about the current cell.
+        wxHelpEvent help(wxEVT_HELP, GetId(), wxDefaultPosition, wxHelpEvent::Origin_Keyboard);
+        help.SetEventObject(this);
+        ProcessWindowEvent(help);
+        return;
+    }
     int key = GridKey(event.GetKeyCode());
     int flags =
         (event.ShiftDown() ? GRID_MK_SHIFT : 0) | (event.ControlDown() ? GRID_MK_CONTROL : 0);

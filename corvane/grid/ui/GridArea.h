@@ -3,10 +3,19 @@
 // the mouse for the cells and hands them to the grid. A drag selection that
 // leaves the window keeps scrolling on a timer until the mouse moves or the
 // button is released.
+//
+// The cells are drawn into a picture of the window's size that is copied to
+// the screen: the grid's repaint requests name cells (draw hints), a paint
+// draws only those, and scrolling moves the picture's pixels and draws only
+// the strip they uncover.
 
+#include "gdi/ImageDC.h"
+#include "grid/GridDrawHints.h"
 #include "grid/ui/GridPane.h"
 
 #include <wx/timer.h>
+
+#include <memory>
 
 class CGridArea : public CGridPane
 {
@@ -15,11 +24,23 @@ public:
     // Key codes of wx as the grid's virtual keys (0 for others).
     static int GridKey(int wxKey);
 
+    // The cells under a rectangle (every cell) are drawn at the next paint.
+    void RefreshCells(const CRect& rect);
+    void RefreshAllCells();
+    // Moves the pixels inside `moved` by (dx, dy), draws the hinted cells
+    // and shows the result; false when there is no picture to move yet.
+    bool ScrollCells(int dx, int dy, const CRect& moved, CGridDrawHints& hints);
+    // Paints so far (tests wait on it), and the picture shown.
+    long GetPaintCount() const { return m_paintCount; }
+    CImageDC* GetPicture() const { return m_buffer.get(); }
+
 protected:
     void Paint(CDC& dc, const wxRect& update) override;
+    void PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update) override;
+    void OnMouse(wxMouseEvent& event) override;
 
 private:
-    void OnMouse(wxMouseEvent& event);
+    bool EnsureBuffer(const wxSize& size);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
@@ -29,4 +50,9 @@ private:
 
     wxTimer m_autoScroll;
     wxPoint m_lastPoint;
+    std::unique_ptr<CImageDC> m_buffer;
+    CGridDrawHints m_pending;
+    // The next paint only shows the picture: a scroll has drawn it already.
+    bool m_showOnly = false;
+    long m_paintCount = 0;
 };

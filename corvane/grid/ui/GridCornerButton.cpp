@@ -5,12 +5,7 @@
 
 CGridCornerButton::CGridCornerButton(CGridWindow* owner) : CGridPane(owner, 4)
 {
-    Bind(wxEVT_LEFT_DOWN, &CGridCornerButton::OnMouse, this);
-    Bind(wxEVT_LEFT_UP, &CGridCornerButton::OnMouse, this);
-    Bind(wxEVT_LEFT_DCLICK, &CGridCornerButton::OnMouse, this);
-    Bind(wxEVT_RIGHT_DOWN, &CGridCornerButton::OnMouse, this);
-    Bind(wxEVT_RIGHT_UP, &CGridCornerButton::OnMouse, this);
-    Bind(wxEVT_MOTION, &CGridCornerButton::OnMouse, this);
+    BindMouse();
 }
 
 void CGridCornerButton::Paint(CDC& dc, const wxRect&)
@@ -24,18 +19,10 @@ void CGridCornerButton::OnMouse(wxMouseEvent& event)
     CPoint point(event.GetX(), event.GetY());
     wxPoint screen = ClientToScreen(event.GetPosition());
     wxEventType type = event.GetEventType();
-    if (type == wxEVT_LEFT_DOWN)
-    {
+    if (FollowLeftButton(event))
         grid.CornerLButtonDown(point);
-        if (!HasCapture())
-            CaptureMouse();
-    }
     else if (type == wxEVT_LEFT_UP)
-    {
-        if (HasCapture())
-            ReleaseMouse();
         grid.CornerLButtonUp(point);
-    }
     else if (type == wxEVT_LEFT_DCLICK)
     {
         CRect rect = grid.GetSheet()->m_rects[3];

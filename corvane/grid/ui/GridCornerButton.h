@@ -11,7 +11,5 @@ public:
 
 protected:
     void Paint(CDC& dc, const wxRect& update) override;
-
-private:
-    void OnMouse(wxMouseEvent& event);
+    void OnMouse(wxMouseEvent& event) override;
 };

@@ -1,10 +1,14 @@
 #include "grid/ui/GridEdit.h"
 
 #include "gdi/Font.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridEditKeys.h"
 #include "grid/ui/GridArea.h"
 #include "grid/ui/GridWindow.h"
+
+#include <algorithm>
 
 CGridEdit::CGridEdit(CGridWindow* owner, int id, long style)
     : wxTextCtrl(owner, id, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -15,6 +19,7 @@ CGridEdit::CGridEdit(CGridWindow* owner, int id, long style)
     Bind(wxEVT_KEY_DOWN, &CGridEdit::OnKeyDown, this);
     Bind(wxEVT_CHAR, &CGridEdit::OnChar, this);
     Bind(wxEVT_KILL_FOCUS, &CGridEdit::OnKillFocus, this);
+    Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Grow(); });
 }
 
 void CGridEdit::OpenEdit(int section, const CRect& rect, const CString& text, CFont* font,
@@ -24,8 +29,13 @@ void CGridEdit::OpenEdit(int section, const CRect& rect, const CString& text, CF
     SetSize(place);
     if (font)
         SetFont(CGridWindow::ToWxFont(*font));
+    m_section = section;
+    m_areaRect = rect;
+    m_font = font;
+    m_growAllowed = CanGrow() && m_owner->Grid().EditMayGrow();
     SetMaskText(mask);
     ChangeValue(wxString::FromUTF8(text.ToUtf8()));
+    Grow();
     Show();
     SetFocus();
     SelectAll();
@@ -42,6 +52,25 @@ void CGridEdit::HideEdit()
     m_finishing = true;
     Hide();
     m_finishing = false;
+}
+
+void CGridEdit::Grow()
+{
+    if (!m_growAllowed || m_finishing)
+        return;
+    // Measured as the grid draws text, with room for two more words.
+    CString text = GetEditText() + " X X";
+    CImageDC dc(1, 1);
+    CFont* old = m_font ? dc.SelectObject(m_font) : nullptr;
+    CRect needed(2, 0, std::max(3, static_cast<int>(m_areaRect.Width())), 0);
+    dc.DrawText(text, &needed, DT_CALCRECT | DT_WORDBREAK | DT_LEFT | DT_NOPREFIX);
+    if (old)
+        dc.SelectObject(old);
+    CRect grown = m_owner->Grid().GrowEditRect(m_areaRect, CSize(needed.right, needed.Height()));
+    if (grown == m_areaRect)
+        return;
+    m_areaRect = grown;
+    SetSize(m_owner->SectionToClient(m_section, grown));
 }
 
 CString CGridEdit::GetEditText() const

@@ -24,8 +24,13 @@ public:
     // Types a character as the user would (through the key filter).
     void TypeChar(int ch);
 
+    // The edit's rectangle in the area's coordinates.
+    const CRect& GetAreaRect() const { return m_areaRect; }
+
 protected:
     virtual void SetMaskText(const CString& mask) {}
+    // Only the free-text edit grows with its text.
+    virtual bool CanGrow() const { return true; }
     virtual bool InsertChar(int ch);
     void Finish(bool cancelled, bool move, int columnStep, int rowStep);
 
@@ -36,6 +41,14 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    // Widens and heightens the edit over the cells right of and below it
+    // while its text needs more room.
+    void Grow();
+
+    int m_section = 0;
+    CRect m_areaRect;
+    CFont* m_font = nullptr;
+    bool m_growAllowed = false;
 };
 
 class CGridMaskedEdit : public CGridEdit
@@ -46,6 +59,7 @@ public:
 
 protected:
     void SetMaskText(const CString& mask) override;
+    bool CanGrow() const override { return false; }
     bool InsertChar(int ch) override;
 
 private:

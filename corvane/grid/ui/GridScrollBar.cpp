@@ -19,6 +19,15 @@ CGridScrollBar::CGridScrollBar(CGridWindow* owner, bool vertical)
     Bind(wxEVT_SCROLL_THUMBRELEASE, &CGridScrollBar::OnScroll, this);
     Bind(wxEVT_SCROLL_TOP, &CGridScrollBar::OnScroll, this);
     Bind(wxEVT_SCROLL_BOTTOM, &CGridScrollBar::OnScroll, this);
+    Bind(wxEVT_HELP, &CGridScrollBar::OnHelp, this);
+}
+
+void CGridScrollBar::OnHelp(wxHelpEvent&)
+{
+    int section = m_vertical ? GRID_SECTION_VSCROLL : GRID_SECTION_HSCROLL;
+    int context = m_owner->Grid().HelpContextAt(section, CPoint(), false);
+    if (context != 0)
+        m_owner->OpenHelp(context);
 }
 
 void CGridScrollBar::Update()

@@ -16,6 +16,7 @@ public:
 
 private:
     void OnScroll(wxScrollEvent& event);
+    void OnHelp(wxHelpEvent& event);
     void ShowThumbHint();
 
     CGridWindow* m_owner;

@@ -2,16 +2,10 @@
 // CGridSideHeading: the row heading. It draws the heading cells, sizes rows
 // and heading columns by their borders and reports clicks.
 
-#include "grid/ui/GridPane.h"
+#include "grid/ui/GridHeadingPane.h"
 
-class CGridSideHeading : public CGridPane
+class CGridSideHeading : public CGridHeadingPane
 {
 public:
-    explicit CGridSideHeading(CGridWindow* owner);
-
-protected:
-    void Paint(CDC& dc, const wxRect& update) override;
-
-private:
-    void OnMouse(wxMouseEvent& event);
+    explicit CGridSideHeading(CGridWindow* owner) : CGridHeadingPane(owner, false) {}
 };

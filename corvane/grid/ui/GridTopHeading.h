@@ -3,20 +3,19 @@
 // columns and heading rows by their borders, drags columns to a new place
 // and reports clicks.
 
-#include "grid/ui/GridPane.h"
+#include "grid/ui/GridHeadingPane.h"
 
 #include <wx/timer.h>
 
-class CGridTopHeading : public CGridPane
+class CGridTopHeading : public CGridHeadingPane
 {
 public:
     explicit CGridTopHeading(CGridWindow* owner);
 
 protected:
-    void Paint(CDC& dc, const wxRect& update) override;
+    void OnMouse(wxMouseEvent& event) override;
 
 private:
-    void OnMouse(wxMouseEvent& event);
     void OnScrollTimer(wxTimerEvent& event);
 
     wxTimer m_scroll;

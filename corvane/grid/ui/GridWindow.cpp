@@ -9,9 +9,12 @@
 #include "grid/ui/GridListBox.h"
 #include "grid/ui/GridScrollBar.h"
 #include "grid/ui/GridSideHeading.h"
+#include "grid/ui/GridToolTip.h"
 #include "grid/ui/GridTopHeading.h"
 
+#include <wx/cshelp.h>
 #include <wx/dcclient.h>
+#include <wx/helpbase.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -32,6 +35,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
     m_vScroll = new CGridScrollBar(this, true);
     m_hScroll = new CGridScrollBar(this, false);
     m_hint = new CGridHint(this);
+    m_toolTip = std::make_unique<CGridToolTip>(this);
     m_edit = new CGridEdit(this, 123, wxTE_MULTILINE | wxTE_NO_VSCROLL);
     m_maskedEdit = new CGridMaskedEdit(this);
     m_vScroll->Hide();
@@ -61,6 +65,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
 
 CGridWindow::~CGridWindow()
 {
+    m_toolTip.reset();
     m_grid.SetWindows(nullptr);
     m_grid.m_keyState = nullptr;
     m_grid.GetSheet()->m_editWindow = nullptr;
@@ -71,13 +76,15 @@ CGridWindow::~CGridWindow()
 
 wxRect CGridWindow::SectionToClient(int section, const CRect& rect) const
 {
-    const CGridSheet& sheet = *m_grid.GetSheet();
-    const CRect& base =
+    const CGridPane* pane =
         section == GRID_SECTION_TOPHEADING
-            ? sheet.m_rects[1]
-            : (section == GRID_SECTION_SIDEHEADING ? sheet.m_rects[2] : sheet.m_rects[0]);
-    return wxRect(base.left + rect.left, base.top + rect.top, std::max(1, int(rect.Width())),
-                  std::max(1, int(rect.Height())));
+            ? static_cast<const CGridPane*>(m_top)
+            : (section == GRID_SECTION_SIDEHEADING ? static_cast<const CGridPane*>(m_side)
+                                                   : static_cast<const CGridPane*>(m_area));
+    wxRect inPane = pane->ToWindow(wxRect(rect.left, rect.top, std::max(1, int(rect.Width())),
+                                          std::max(1, int(rect.Height()))));
+    inPane.Offset(pane->GetPosition());
+    return inPane;
 }
 
 wxFont CGridWindow::ToWxFont(const CFont& font)
@@ -105,16 +112,28 @@ std::unique_ptr<CFont> CGridWindow::FromWxFont(const wxFont& font)
     return result;
 }
 
+void CGridWindow::OpenHelp(int context)
+{
+    auto* provider = dynamic_cast<wxHelpControllerHelpProvider*>(wxHelpProvider::Get());
+    if (provider && provider->GetHelpController())
+        provider->GetHelpController()->DisplaySection(context);
+}
+
 void CGridWindow::MoveChildren(const CRect* rects)
 {
-    auto place = [](wxWindow* window, const CRect& rect)
+    // Right to left the sections stand mirrored: the row heading at the
+    // right, the vertical bar at the left.
+    const int width = GetClientSize().x;
+    const bool mirrored = m_grid.IsRightToLeft();
+    auto place = [&](wxWindow* window, const CRect& rect)
     {
         if (rect.IsRectEmpty())
         {
             window->Hide();
             return;
         }
-        window->SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+        int left = mirrored ? width - static_cast<int>(rect.right) : static_cast<int>(rect.left);
+        window->SetSize(left, rect.top, rect.Width(), rect.Height());
         window->Show();
     };
     place(m_area, rects[0]);
@@ -130,7 +149,7 @@ void CGridWindow::Invalidate(int section)
     switch (section)
     {
     case GRID_SECTION_AREA:
-        m_area->Refresh(false);
+        m_area->RefreshAllCells();
         break;
     case GRID_SECTION_TOPHEADING:
         m_top->Refresh(false);
@@ -142,7 +161,7 @@ void CGridWindow::Invalidate(int section)
         m_corner->Refresh(false);
         break;
     default:
-        m_area->Refresh(false);
+        m_area->RefreshAllCells();
         m_top->Refresh(false);
         m_side->Refresh(false);
         m_corner->Refresh(false);
@@ -153,9 +172,12 @@ void CGridWindow::Invalidate(int section)
 
 void CGridWindow::InvalidateAreaRect(const CRect& rect)
 {
-    m_area->RefreshRect(wxRect(rect.left, rect.top, std::max(1, int(rect.Width())),
-                               std::max(1, int(rect.Height()))),
-                        false);
+    m_area->RefreshCells(rect);
+}
+
+bool CGridWindow::ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
+{
+    return m_area->ScrollCells(dx, dy, moved, hints);
 }
 
 void CGridWindow::UpdateNow()
@@ -214,6 +236,8 @@ void CGridWindow::OpenDropList(int typeIndex, const CRect& rect,
     wxSize client = m_area->GetClientSize();
     CRect place = CGridDropListType::ListRect(rect, static_cast<int>(choices.size()), lineHeight,
                                               CRect(0, 0, client.x, client.y));
+    wxRect cell = m_area->ToWindow(wxRect(rect.left, rect.top, rect.Width(), rect.Height()));
+    place.OffsetRect(cell.x - rect.left, 0);
     m_list = new CGridListBox(m_area, this, type,
                               wxRect(place.left, place.top, place.Width(), place.Height()), items);
     m_list->SetFont(wxfont);
@@ -238,12 +262,11 @@ void CGridWindow::DropListEnded()
     m_area->SetFocus();
 }
 
-void CGridWindow::SetRightToLeft(bool on)
+void CGridWindow::SetRightToLeft(bool)
 {
-    wxLayoutDirection direction = on ? wxLayout_RightToLeft : wxLayout_LeftToRight;
-    SetLayoutDirection(direction);
-    for (wxWindow* child : GetChildren())
-        child->SetLayoutDirection(direction);
+    // The grid mirrors itself (placement, column order, the mouse): GTK's
+    // own mirroring of a window would also mirror the text in the cells.
+    m_grid.Layout();
     Refresh();
 }
 

@@ -23,6 +23,7 @@ class CGridListBox;
 class CGridMaskedEdit;
 class CGridScrollBar;
 class CGridSideHeading;
+class CGridToolTip;
 class CGridTopHeading;
 
 class CGridWindow : public wxWindow, public CGridWindows
@@ -40,6 +41,10 @@ public:
     CGridScrollBar* GetVScroll() const { return m_vScroll; }
     CGridScrollBar* GetHScroll() const { return m_hScroll; }
     CGridHint* GetHint() const { return m_hint; }
+    CGridToolTip* GetCellToolTip() const { return m_toolTip.get(); }
+    // Opens the application's help (the help controller of wx's help
+    // provider) at a context id.
+    void OpenHelp(int context);
     CGridEdit* GetEdit() const { return m_edit; }
     CGridMaskedEdit* GetMaskedEdit() const { return m_maskedEdit; }
     CGridListBox* GetListBox() const { return m_list; }
@@ -53,6 +58,7 @@ public:
     void MoveChildren(const CRect* rects) override;
     void Invalidate(int section) override;
     void InvalidateAreaRect(const CRect& rect) override;
+    bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override;
     void UpdateNow() override;
     void UpdateScrollBars() override;
     void FocusArea() override;
@@ -79,6 +85,7 @@ private:
     CGridEdit* m_edit;
     CGridMaskedEdit* m_maskedEdit;
     CGridListBox* m_list = nullptr;
+    std::unique_ptr<CGridToolTip> m_toolTip;
 };
 
 // Makes the grid take the place of the dialog's control `id`, with the

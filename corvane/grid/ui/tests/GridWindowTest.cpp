@@ -1,17 +1,27 @@
 #include "grid/ui/GridWindow.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "gdi/SysColors.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridEllipsisType.h"
 #include "grid/ui/GridArea.h"
+#include "grid/ui/GridCornerButton.h"
 #include "grid/ui/GridEdit.h"
 #include "grid/ui/GridHint.h"
 #include "grid/ui/GridListBox.h"
 #include "grid/ui/GridScrollBar.h"
+#include "grid/ui/GridSideHeading.h"
+#include "grid/ui/GridToolTip.h"
 #include "grid/ui/GridTopHeading.h"
 #include "ui/WxTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/cshelp.h>
 #include <wx/frame.h>
+#include <wx/helpbase.h>
+#include <wx/image.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdio>
@@ -73,6 +83,15 @@ public:
         return 1;
     }
     void OnColumnMoved(int from, int to) override { moved = {from, to}; }
+    int CanShowPopupMenu(int column, long row, int section) override { return !refuseMenu; }
+    void OnPopupCommand(int column, long row, int section, int command) override
+    {
+        popup = {column, static_cast<int>(row), section, command};
+    }
+    int GetHelpContext(int column, long row, int section) override
+    {
+        return section * 1000 + column * 100 + static_cast<int>(row);
+    }
     int GetVScrollHint(long row, CString& text) override
     {
         text.Format("Row %ld", row);
@@ -83,6 +102,8 @@ public:
     int m_ellipsisIndex = -1;
     std::vector<long> notes;
     std::pair<int, int> moved{-9, -9};
+    bool refuseMenu = false;
+    std::vector<int> popup;
 };
 
 class GridWindowTest : public ::testing::Test
@@ -300,6 +321,261 @@ TEST_F(GridWindowTest, ScrollBarThumbMovesTheViewAndShowsAHint)
     EXPECT_FALSE(window->GetHint()->IsShown());
 }
 
+TEST_F(GridWindowTest, ToolTipComesAfterItsDelayAndGoesWithItsCell)
+{
+    CGridToolTip* tip = window->GetCellToolTip();
+    wxPoint cell = Centre(3, 7);
+    // Off by default.
+    Mouse(Area(), wxEVT_MOTION, cell.x, cell.y);
+    EXPECT_FALSE(WaitUntil([&] { return tip->IsShown(); }, 600));
+
+    grid.EnableToolTips(1);
+    auto start = std::chrono::steady_clock::now();
+    Mouse(Area(), wxEVT_MOTION, cell.x + 1, cell.y);
+    EXPECT_FALSE(tip->IsShown());
+    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(CGridToolTip::kInitialDelayMs));
+    EXPECT_EQ(tip->GetText(), "Col:3 Row:7");
+    // Within the cell it stays; on another cell it goes at once and comes
+    // back with that cell's text.
+    Mouse(Area(), wxEVT_MOTION, cell.x + 3, cell.y);
+    EXPECT_TRUE(tip->IsShown());
+    wxPoint other = Centre(1, 2);
+    Mouse(Area(), wxEVT_MOTION, other.x, other.y);
+    EXPECT_FALSE(tip->IsShown());
+    ASSERT_TRUE(WaitUntil([&] { return tip->IsShown(); }));
+    EXPECT_EQ(tip->GetText(), "Col:1 Row:2");
+    // The corner and the headings name their cells; leaving ends it.
+    struct
+    {
+        wxWindow* pane;
+        wxPoint at;
+        const char* text;
+    } places[] = {
+        {window->GetCorner(), wxPoint(5, 5), "Col:-1 Row:-1"},
+        {window->GetTopHeading(), wxPoint(Centre(2, 0).x, 5), "Col:2 Row:-1"},
+        {window->GetSideHeading(), wxPoint(5, Centre(0, 4).y), "Col:-1 Row:4"},
+    };
+    for (const auto& place : places)
+    {
+        Mouse(place.pane, wxEVT_MOTION, place.at.x, place.at.y);
+        ASSERT_TRUE(WaitUntil([&] { return tip->IsShown() && tip->GetText() == place.text; }))
+            << place.text;
+    }
+    Mouse(window->GetSideHeading(), wxEVT_LEAVE_WINDOW, 5, 5);
+    EXPECT_FALSE(tip->IsShown());
+}
+
+namespace
+{
+class RecordingHelp : public wxHelpControllerBase
+{
+public:
+    bool LoadFile(const wxString&) override { return true; }
+    bool DisplayContents() override { return true; }
+    bool DisplaySection(int section) override
+    {
+        shown.push_back(section);
+        return true;
+    }
+    bool DisplayBlock(long) override { return true; }
+    bool KeywordSearch(const wxString&, wxHelpSearchMode) override { return true; }
+    bool Quit() override { return true; }
+    std::vector<int> shown;
+};
+} // namespace
+
+TEST_F(GridWindowTest, ContextHelpOpensAtTheContextOfTheCellAsked)
+{
+    RecordingHelp help;
+    auto* provider = new wxHelpControllerHelpProvider(&help);
+    wxHelpProvider* previous = wxHelpProvider::Set(provider);
+    auto ask = [&](wxWindow* pane, wxPoint at)
+    {
+        wxHelpEvent event(wxEVT_HELP, pane->GetId(), pane->ClientToScreen(at),
+                          wxHelpEvent::Origin_HelpButton);
+        event.SetEventObject(pane);
+        pane->GetEventHandler()->ProcessEvent(event);
+    };
+    grid.GotoCell(2, 5);
+    // F1 in the area asks about the current cell; a request at a point
+    // about the cell there, in each section.
+    Area()->SetFocus();
+    Key(Area(), WXK_F1);
+    ask(Area(), Centre(4, 3));
+    ask(window->GetTopHeading(), wxPoint(Centre(1, 0).x, 5));
+    ask(window->GetSideHeading(), wxPoint(5, Centre(0, 6).y));
+    ask(window->GetCorner(), wxPoint(5, 5));
+    ask(window->GetVScroll(), wxPoint(2, 2));
+    EXPECT_EQ(help.shown,
+              (std::vector<int>{1205, 1403, 2099, 3000 - 100 + 6, 4000 - 100 - 1, 6000 + 200 + 5}));
+    delete wxHelpProvider::Set(previous);
+}
+
+TEST_F(GridWindowTest, AHeldDropListButtonShowsPressed)
+{
+    // A read-only list does not open, so the button is seen held.
+    CGridCell cell;
+    grid.GetCell(3, 6, &cell);
+    cell.SetReadOnly(1);
+    grid.SetCell(3, 6, &cell);
+    CRect rect;
+    grid.GetCellRect(3, 6, &rect);
+    auto* area = window->GetArea();
+    auto topEdge = [&] { return area->GetPicture()->GetDevicePixel(rect.right - 8, rect.top); };
+    auto pressAndPaint = [&](wxEventType type, int x, bool left)
+    {
+        long paints = area->GetPaintCount();
+        Mouse(Area(), type, x, rect.top + 8, left);
+        EXPECT_TRUE(WaitUntil([&] { return area->GetPaintCount() > paints; }));
+    };
+    COLORREF raised = GetSysColor(COLOR_BTNHIGHLIGHT);
+    COLORREF pressed = GetSysColor(COLOR_BTNSHADOW);
+    pressAndPaint(wxEVT_LEFT_DOWN, rect.right - 6, true);
+    EXPECT_EQ(topEdge(), pressed);
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/grid-droplist-held.png", CORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveWindowScreenshot(window, path));
+    pressAndPaint(wxEVT_MOTION, rect.left + 4, true);
+    EXPECT_EQ(topEdge(), raised);
+    pressAndPaint(wxEVT_MOTION, rect.right - 6, true);
+    EXPECT_EQ(topEdge(), pressed);
+    pressAndPaint(wxEVT_LEFT_UP, rect.right - 6, false);
+    EXPECT_EQ(topEdge(), raised);
+    EXPECT_EQ(window->GetListBox(), nullptr);
+}
+
+TEST_F(GridWindowTest, TheEditGrowsOverTheCellsItsTextNeeds)
+{
+    // A short text fits the cell.
+    grid.QuickSetText(0, 1, "B");
+    grid.GotoCell(0, 1);
+    Area()->SetFocus();
+    Char(Area(), 'A');
+    ASSERT_TRUE(grid.IsEditing());
+    CGridEdit* edit = window->GetEdit();
+    CRect cell;
+    grid.GetCellRect(0, 1, &cell);
+    CRect next;
+    grid.GetCellRect(1, 2, &next);
+    EXPECT_EQ(edit->GetAreaRect().right, cell.right - 1);
+    for (char ch : std::string(" cylinder that needs far more room"))
+        Char(edit, ch);
+    // Wider past the next column and taller by rows, never past the area.
+    CRect grown = edit->GetAreaRect();
+    EXPECT_GE(grown.right, next.right);
+    EXPECT_GE(grown.bottom, next.bottom);
+    EXPECT_LT(grown.right, Area()->GetClientSize().x);
+    EXPECT_EQ(edit->GetSize().x, grown.Width());
+    char path[512];
+    RefreshAndWaitForPaint(Area());
+    FlushWxEvents();
+    std::snprintf(path, sizeof path, "%s/grid-edit-grown.png", CORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveWindowScreenshot(window, path));
+    Key(edit, WXK_RETURN);
+    EXPECT_EQ(Text(0, 1), "A cylinder that needs far more room");
+    Key(edit, WXK_ESCAPE);
+    // The masked edit stays the cell's size.
+    grid.GotoCell(5, 3);
+    Area()->SetFocus();
+    Char(Area(), '1');
+    ASSERT_TRUE(grid.IsEditing());
+    CRect masked;
+    grid.GetCellRect(5, 3, &masked);
+    for (char ch : std::string("23456789"))
+        Char(window->GetMaskedEdit(), ch);
+    EXPECT_EQ(window->GetMaskedEdit()->GetAreaRect().right, masked.right - 1);
+    Key(window->GetMaskedEdit(), WXK_ESCAPE);
+}
+
+TEST_F(GridWindowTest, RightToLeftMirrorsTheLayoutThePaintingAndTheMouse)
+{
+    ASSERT_EQ(grid.SetRightToLeft(1), 0);
+    EXPECT_EQ(grid.SetRightToLeft(1), 1);
+    FlushWxEvents();
+    // The row heading stands at the right, the vertical bar at the left.
+    EXPECT_EQ(window->GetSideHeading()->GetRect().GetRight(), window->GetClientSize().x - 1);
+    EXPECT_EQ(window->GetVScroll()->GetPosition().x, 0);
+    EXPECT_GT(window->GetSideHeading()->GetPosition().x, Area()->GetPosition().x);
+    EXPECT_GT(Area()->GetPosition().x, window->GetVScroll()->GetPosition().x);
+
+    // The first column stands at the area's right edge, its text readable:
+    // the coloured cell of row 3 is seen there and not at the left.
+    RefreshAndWaitForPaint(Area());
+    RefreshAndWaitForPaint(window->GetTopHeading());
+    FlushWxEvents();
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/grid-right-to-left.png", CORVANE_SCREENSHOT_DIR);
+    ASSERT_TRUE(SaveWindowScreenshot(window, path));
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxImage shot(path, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    CRect coloured;
+    grid.GetCellRect(0, 3, &coloured);
+    wxPoint origin = Area()->GetPosition();
+    int areaWidth = Area()->GetClientSize().x;
+    int y = origin.y + coloured.top + 2;
+    auto colour = [&](int x)
+    { return RGB(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)); };
+    EXPECT_EQ(colour(origin.x + areaWidth - 6), RGB(255, 220, 200));
+    EXPECT_NE(colour(origin.x + 6), RGB(255, 220, 200));
+
+    // The mouse follows: near the right edge is the first column, and the
+    // drop-list button is at the right of its cell.
+    Mouse(Area(), wxEVT_LEFT_DOWN, areaWidth - 10, Centre(0, 4).y, true);
+    Mouse(Area(), wxEVT_LEFT_UP, areaWidth - 10, Centre(0, 4).y);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 4);
+    CRect list;
+    grid.GetCellRect(3, 2, &list);
+    int button = grid.WindowX(list.right - 4, areaWidth);
+    Mouse(Area(), wxEVT_LEFT_DOWN, button, list.top + 5, true);
+    Mouse(Area(), wxEVT_LEFT_UP, button, list.top + 5);
+    ASSERT_NE(window->GetListBox(), nullptr);
+    // The list hangs under its cell, where the cell stands.
+    EXPECT_GE(window->GetListBox()->GetPosition().x, grid.WindowX(list.left, areaWidth));
+    window->GetListBox()->CloseWithout();
+    FlushWxEvents();
+    // A column heading click names the mirrored column too.
+    ASSERT_EQ(grid.SetRightToLeft(0), 0);
+    FlushWxEvents();
+    EXPECT_EQ(window->GetSideHeading()->GetPosition().x, 0);
+}
+
+TEST_F(GridWindowTest, PopupMenuOffersItsItemsForTheCellClicked)
+{
+    grid.EnablePopupMenu(1);
+    grid.m_popupItems = {{1000, "First"}, {1001, "Second"}};
+    frame->Raise();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(Area()->ClientToScreen(Centre(2, 4)));
+    FlushWxEvents();
+    // Picks the second item from the keyboard once the menu is up.
+    CallAfterModal(
+        []
+        {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        },
+        300);
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(WaitUntil([&] { return !grid.popup.empty(); }));
+    EXPECT_EQ(grid.popup, (std::vector<int>{2, 4, 1, 1001}));
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    EXPECT_EQ(grid.GetCurrentRow(), 4);
+    // Refused: no menu, nothing chosen.
+    grid.popup.clear();
+    grid.refuseMenu = true;
+    EXPECT_EQ(grid.ShowPopupMenu(1, 1, CPoint(100, 100), 1), 2);
+    EXPECT_TRUE(grid.popup.empty());
+    grid.EnablePopupMenu(0);
+    EXPECT_EQ(grid.ShowPopupMenu(1, 1, CPoint(100, 100), 1), 1);
+}
+
 TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
 {
     class SmallGrid : public CGridCtrl
@@ -331,4 +607,146 @@ TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
     EXPECT_EQ(grid.GetSheet()->m_maxTopRow, 0);
     frame->Destroy();
     FlushWxEvents();
+}
+
+namespace
+{
+// A grid whose cells are drawn by a type that counts them, with rows of
+// two colours and tall and short rows, so that a picture scrolled to the
+// wrong place or a strip left undrawn shows.
+class CountingType : public CGridCellType
+{
+public:
+    void OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell, int selected,
+                int current) override
+    {
+        ++draws;
+        CGridCellType::OnDraw(dc, rect, column, row, cell, selected, current);
+    }
+    int draws = 0;
+};
+
+class CountingGrid : public CGridCtrl
+{
+public:
+    void OnGridSetup() override
+    {
+        int index = AddCellType(&counting);
+        SetNumberCols(12);
+        SetNumberRows(400);
+        SetLockCols(1);
+        CGridCell cell;
+        cell.SetCellType(index);
+        for (int c = 0; c < 12; ++c)
+            SetColDefault(c, &cell);
+        for (long r = 0; r < 400; ++r)
+        {
+            if (r % 7 == 3)
+                SetRowHeight(r, 31);
+            for (int c = 0; c < 12; ++c)
+            {
+                CString text;
+                text.Format("r%ld c%d", r, c);
+                QuickSetText(c, r, text);
+            }
+            QuickSetBackColor(2, r, r % 2 ? RGB(250, 230, 200) : RGB(200, 230, 250));
+        }
+    }
+    CountingType counting;
+};
+
+class GridScrollTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "Scroll", wxDefaultPosition, wxSize(560, 400));
+        window = CreateGrid(grid, frame, 1000, wxPoint(0, 0), frame->GetClientSize());
+        ShowAndSettle(frame);
+        window->SetSize(frame->GetClientSize());
+        window->GetArea()->SetFocus();
+        grid.GotoCell(3, 5);
+        Settle();
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        FlushWxEvents();
+    }
+    // Runs a change and waits for the area's paint that follows; answers
+    // the cells drawn meanwhile.
+    template <class Change> int DrawsOf(Change change)
+    {
+        CGridArea* area = window->GetArea();
+        long paints = area->GetPaintCount();
+        grid.counting.draws = 0;
+        change();
+        EXPECT_TRUE(WaitUntil([&] { return area->GetPaintCount() > paints; }));
+        FlushWxEvents();
+        return grid.counting.draws;
+    }
+    void Settle()
+    {
+        window->GetArea()->Refresh(false);
+        DrawsOf([] {});
+    }
+    // Pixels where the picture on screen differs from the whole area drawn
+    // afresh.
+    int PixelsDifferingFromFullRepaint()
+    {
+        CImageDC* shown = window->GetArea()->GetPicture();
+        EXPECT_NE(shown, nullptr);
+        if (!shown)
+            return -1;
+        CImageDC fresh(shown->GetWidth(), shown->GetHeight());
+        grid.PaintArea(&fresh, CRect());
+        int differing = 0;
+        for (int y = 0; y < shown->GetHeight(); ++y)
+            for (int x = 0; x < shown->GetWidth(); ++x)
+                differing += shown->GetDevicePixel(x, y) != fresh.GetDevicePixel(x, y);
+        return differing;
+    }
+
+    CountingGrid grid;
+    wxFrame* frame = nullptr;
+    CGridWindow* window = nullptr;
+};
+} // namespace
+
+TEST_F(GridScrollTest, ScrollingMovesPixelsAndDrawsOnlyTheUncoveredStrip)
+{
+    int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
+    ASSERT_GT(full, 40);
+    // Each move draws a strip (and the old and new current cell), and the
+    // picture is the one a full repaint gives.
+    struct Move
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    Move moves[] = {
+        {"three rows down", [&] { grid.SetTopRow(3); }},
+        {"one row up", [&] { grid.SetTopRow(2); }},
+        {"two columns right", [&] { grid.SetLeftCol(3); }},
+        {"one column left", [&] { grid.SetLeftCol(2); }},
+        {"a key past the bottom", [&] { grid.GotoRow(grid.GetRowPastView()); }},
+    };
+    for (const Move& move : moves)
+    {
+        int draws = DrawsOf(move.change);
+        EXPECT_GT(draws, 0) << move.what;
+        EXPECT_LT(draws, full / 2) << move.what;
+        EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0) << move.what;
+    }
+    char path[512];
+    std::snprintf(path, sizeof path, "%s/grid-scrolled.png", CORVANE_SCREENSHOT_DIR);
+    EXPECT_TRUE(SaveWindowScreenshot(window, path));
+}
+
+TEST_F(GridScrollTest, AMovePastAScreenRepaintsWhole)
+{
+    int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
+    int draws = DrawsOf([&] { grid.SetTopRow(200); });
+    EXPECT_GE(draws, full - 12);
+    EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0);
 }
