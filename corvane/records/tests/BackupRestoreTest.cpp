@@ -199,6 +199,25 @@ TEST(BackupRestore, HostileArchivesChangeNothing)
     }
 }
 
+// The reader could decrypt an entry given its password, but a restore opens
+// the archive without one: an encrypted data file is refused whole.
+TEST(BackupRestore, EncryptedEntryIsRefused)
+{
+    Installation shop;
+    const auto before = shop.Snapshot();
+    const fs::path archive = shop.root / "encrypted.zip";
+    MakeArchive(archive, "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12')");
+    WriteFile(shop.root / "Smith/e.crv", "encrypted inspection");
+    auto added = RunCommand("cd '" + shop.root.Path().string() +
+                            "' && zip -q -P letmein encrypted.zip Smith/e.crv");
+    ASSERT_EQ(added.status, 0) << added.output;
+    fs::remove_all(shop.root / "Smith");
+    BackupRestore restore(shop.Job(archive));
+    EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+    EXPECT_NE(restore.LastStatus().find("Smith/e.crv"), std::string::npos) << restore.LastStatus();
+    EXPECT_EQ(shop.Snapshot(), before);
+}
+
 TEST(BackupRestore, DamagedArchivesChangeNothing)
 {
     Installation source;
