@@ -333,22 +333,26 @@ int BackupRestore::Backup()
     }
 
     Post(2, "Backing up data files. Please wait.", Percent());
+    // The files are compressed on every processor while the archive is
+    // written in order, so the archive is the same whatever the machine.
+    std::vector<ZipWriter::FileToAdd> entries;
+    entries.reserve(files.size());
     for (const std::string& file : files)
-    {
-        if (ZipAddFile(zip, file, WithSlash(dataFolder) + file) != ZIP_OK)
-        {
-            ok = false;
-            break;
-        }
-        Post(2, "Backing up data files.", Percent());
-        if (m_abort)
-        {
-            ZipClose(zip);
-            return Cancel();
-        }
-    }
+        entries.push_back({file, WithSlash(dataFolder) + file});
+    const unsigned threads = m_job.threads ? m_job.threads : ZipWriter::CompressionThreads();
+    ok = ZipAddFiles(zip, entries, threads,
+                     [this](std::size_t)
+                     {
+                         Post(2, "Backing up data files.", Percent());
+                         return !m_abort;
+                     }) == ZIP_OK;
     if (!ok)
         return failWith("Error occured during data file backup.");
+    if (m_abort)
+    {
+        ZipClose(zip);
+        return Cancel();
+    }
     if (ZipClose(zip) != ZIP_OK)
         return Fail("Error occured while closing the backup file; the backup is not complete.");
     m_done = m_total.load();
@@ -432,11 +436,12 @@ int BackupRestore::Restore()
                     "sure that the backup is "
                     "not corrupted.");
     ::close(settingsFd);
-    if (ZipArchiveExtractItem(zip, registryIndex, settingsPath) != ZIP_OK ||
-        (m_job.checkSettings && !m_job.checkSettings(settingsPath)))
+    if (ZipArchiveExtractItem(zip, registryIndex, settingsPath) != ZIP_OK)
         return Fail("Could not extract Corvane registry settings from backup file. Please make "
-                    "sure that the backup is "
-                    "not corrupted.");
+                    "sure that the backup is not corrupted.");
+    if (m_job.checkSettings && !m_job.checkSettings(settingsPath))
+        return Fail("Could not import Corvane registry settings from backup file. Please make sure "
+                    "that the backup is not corrupted. Nothing was restored.");
     if (m_abort)
         return Cancel();
 

@@ -30,6 +30,9 @@ struct BackupJob
     std::function<bool()> reopenDatabase;
     // Whether a database file opens at a schema the program knows.
     std::function<bool(const std::string& path)> checkDatabase;
+    // The threads a backup compresses its data files on; 0: one for each
+    // processor the program may run on.
+    unsigned threads = 0;
 };
 
 // The backup and the restore workers, without any window: they report
