@@ -196,9 +196,11 @@ int BackupRestore::Fail(const std::string& text)
     return Failed;
 }
 
-int BackupRestore::Cancel()
+// A cancelled backup keeps the ticks of what its (incomplete) archive holds;
+// a cancelled restore has changed nothing, so it ticks nothing.
+int BackupRestore::Cancel(int stage)
 {
-    Post(0, "", Percent());
+    Post(stage, "", Percent());
     return Cancelled;
 }
 
@@ -329,7 +331,7 @@ int BackupRestore::Backup()
     if (m_abort)
     {
         ZipClose(zip);
-        return Cancel();
+        return Cancel(2);
     }
 
     Post(2, "Backing up data files. Please wait.", Percent());
@@ -351,7 +353,7 @@ int BackupRestore::Backup()
     if (m_abort)
     {
         ZipClose(zip);
-        return Cancel();
+        return Cancel(2);
     }
     if (ZipClose(zip) != ZIP_OK)
         return Fail("Error occured while closing the backup file; the backup is not complete.");
@@ -417,7 +419,7 @@ int BackupRestore::Restore()
     const std::string dataFolder = Trim(m_job.dataFolder);
     m_total = total ? total : 1;
     if (m_abort)
-        return Cancel();
+        return Cancel(0);
 
     // Everything comes out into a private folder first and is checked there;
     // only then are the settings, the database and the data files replaced.
@@ -443,7 +445,7 @@ int BackupRestore::Restore()
         return Fail("Could not import Corvane registry settings from backup file. Please make sure "
                     "that the backup is not corrupted. Nothing was restored.");
     if (m_abort)
-        return Cancel();
+        return Cancel(0);
 
     Post(1, "Restoring database. Please wait.", Percent());
     const std::string stagedDatabase = staging.Path() + "database";
@@ -472,7 +474,7 @@ int BackupRestore::Restore()
         }
     }
     if (m_abort)
-        return Cancel();
+        return Cancel(0);
 
     Post(1, "Restoring data files. Please wait.", Percent());
     const std::string stagedData = staging.Path() + "data/";
@@ -489,7 +491,7 @@ int BackupRestore::Restore()
                         "Nothing was restored.");
         Post(2, "Restoring data files. Please wait.", Percent());
         if (m_abort)
-            return Cancel();
+            return Cancel(0);
     }
 
     // From here on there is no cancelling: the checked files are swapped in,

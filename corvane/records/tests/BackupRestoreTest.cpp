@@ -251,6 +251,37 @@ TEST(BackupRestore, DamagedArchivesChangeNothing)
     }
 }
 
+// Cancel during the data files ends after the file being written: the
+// archive closes readable but incomplete, and the ticks stay at the files.
+TEST(BackupRestore, CancelledBackupLeavesAReadableIncompleteArchive)
+{
+    Installation shop;
+    for (int i = 0; i < 30; ++i)
+        WriteFile(shop.root / ("Data/Many/f" + std::to_string(i) + ".crv"), std::string(4000, 'm'));
+    const fs::path archive = shop.root / "cancelled.crbak";
+    BackupJob job = shop.Job(archive);
+    job.threads = 4;
+    BackupRestore* running = nullptr;
+    int lastStage = -1;
+    int dataFiles = 0;
+    BackupRestore backup(std::move(job),
+                         [&](int stage, const std::string& text, int)
+                         {
+                             if (stage >= 0)
+                                 lastStage = stage;
+                             if (text == "Backing up data files." && ++dataFiles == 3)
+                                 running->Abort();
+                         });
+    running = &backup;
+    EXPECT_EQ(backup.Backup(), BackupRestore::Cancelled);
+    EXPECT_EQ(backup.LastStatus(), "Operation aborted.");
+    EXPECT_EQ(lastStage, 2);
+    const auto names = EntryNames(archive);
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], "RegAndDBBackup/CRRegistryBackup.reg");
+    EXPECT_EQ(names[1], "RegAndDBBackup/corvane4.mdb");
+}
+
 TEST(BackupRestore, CancelAndFailedSwapChangeNothing)
 {
     Installation source;

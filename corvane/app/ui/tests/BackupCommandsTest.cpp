@@ -17,6 +17,7 @@
 #include "ZipTestTools.h"
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/toplevel.h>
 
 #include <atomic>
@@ -51,6 +52,8 @@ struct Outcome
     bool shown = false;
     int exitCode = -1;
     std::string status;
+    // The stage ticks set, in order.
+    std::vector<bool> ticks;
 };
 
 // Watches for the progress window from inside its modal loop: `whileRunning`
@@ -84,6 +87,9 @@ void CloseProgressWhenDone(Outcome& outcome, const std::string& screenshot = {},
         FlushWxEvents();
         outcome.exitCode = dialog->GetExitCode();
         outcome.status = dialog->GetStatusText().utf8_string();
+        for (int id : {1278, 1279, 1280})
+            if (auto* tick = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id)))
+                outcome.ticks.push_back(tick->GetValue());
         if (!screenshot.empty())
         {
             RefreshAndWaitForPaint(dialog);
@@ -229,6 +235,7 @@ TEST_F(BackupCommandsTest, AWipedInstallationComesBackWhole)
     ASSERT_TRUE(backup.shown);
     EXPECT_EQ(backup.exitCode, BackupRestore::Finished) << backup.status;
     EXPECT_NE(backup.status.find("completed successfully"), std::string::npos) << backup.status;
+    EXPECT_EQ(backup.ticks, (std::vector<bool>{true, true, true}));
     // The database is open again and the reminder moved on by the frequency.
     EXPECT_TRUE(App().IsDatabaseOpen());
     COleDateTime reminder;
@@ -306,6 +313,8 @@ TEST_F(BackupCommandsTest, CancelledOrDamagedRestoresLeaveEverythingAsItWas)
                                    });
     EXPECT_EQ(cancel.exitCode, BackupRestore::Cancelled) << cancel.status;
     EXPECT_EQ(cancel.status, "Operation aborted.");
+    // Nothing was restored, and no stage says otherwise.
+    EXPECT_EQ(cancel.ticks, (std::vector<bool>{false, false, false}));
     App().m_adjustBackupJob = nullptr;
     ASSERT_NE(App().GetMainFrame(), nullptr);
     EXPECT_TRUE(App().IsDatabaseOpen());
