@@ -20,6 +20,7 @@
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -129,6 +130,9 @@ public:
         std::memcpy(bytes.data(), "SQLite format 3", 16);
         std::fwrite(bytes.data(), 1, bytes.size(), database);
         std::fclose(database);
+        // The folder's 200 MB on the disk first, so that no run pays for
+        // writing them back (the backup syncs its archive, zip does not).
+        ::sync();
     }
     ~Fixture()
     {
@@ -160,10 +164,14 @@ void Report(benchmark::State& state, const Fixture& fixture, const fs::path& arc
     state.counters["archive_MB"] = static_cast<double>(fs::file_size(archive)) / 1e6;
 }
 
+// state.range(0): the threads the data files are compressed on; 0 is the
+// program's own choice (every processor it may run on).
 void BM_BackupAllData(benchmark::State& state)
 {
     Fixture& fixture = Shared();
     const fs::path archive = fixture.Root() / "backup.crbak";
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
     for (auto _ : state)
     {
         fs::remove(archive);
@@ -172,13 +180,25 @@ void BM_BackupAllData(benchmark::State& state)
         job.dataFolder = (fixture.Root() / "Data").string() + "/";
         job.databasePath = (fixture.Root() / "corvane4.mdb").string();
         job.exportSettings = [] { return std::string("Windows Registry Editor Version 5.00\n\n"); };
+        job.threads = static_cast<unsigned>(state.range(0));
         corvane::records::BackupRestore backup(job);
         if (backup.Backup() != corvane::records::BackupRestore::Finished)
             state.SkipWithError(backup.LastStatus().c_str());
     }
+    // The processor time of every thread, which the CPU column (this thread
+    // only) does not show.
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    state.counters["cpu_all_threads_s"] = (seconds(after.ru_utime) + seconds(after.ru_stime) -
+                                           seconds(before.ru_utime) - seconds(before.ru_stime)) /
+                                          static_cast<double>(state.iterations());
     Report(state, fixture, archive);
 }
 BENCHMARK(BM_BackupAllData)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)

@@ -97,7 +97,9 @@ struct ZipWriter::Prepared
 {
     Entry entry;
     std::string path;
-    std::vector<std::uint8_t> data;
+    // The entry's bytes as written; not zero-filled first.
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t dataSize = 0;
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     std::uint32_t result = ZIP_OK;
@@ -401,7 +403,8 @@ ZipWriter::Prepared ZipWriter::Prepare(const std::string& entryName, const std::
         prepared.streamed = true;
         return prepared;
     }
-    std::vector<std::uint8_t> input;
+    // Each compressing thread keeps its input buffer from file to file.
+    thread_local std::vector<std::uint8_t> input;
     const bool read = ReadWhole(fd, input, prepared.entry.uncompressedSize);
     ::close(fd);
     if (!read)
@@ -416,7 +419,9 @@ ZipWriter::Prepared ZipWriter::Prepare(const std::string& entryName, const std::
     std::replace(name.begin(), name.end(), '\\', '/');
     if (IsStoredName(name))
     {
-        prepared.data = std::move(input);
+        prepared.data.reset(new std::uint8_t[input.size() + 1]);
+        std::memcpy(prepared.data.get(), input.data(), input.size());
+        prepared.dataSize = input.size();
         return prepared;
     }
     z_stream z;
@@ -425,13 +430,14 @@ ZipWriter::Prepared ZipWriter::Prepare(const std::string& entryName, const std::
         prepared.result = ZIP_ERR_DEFLATE;
         return prepared;
     }
-    prepared.data.resize(deflateBound(&z, static_cast<uLong>(input.size())));
+    const uLong bound = deflateBound(&z, static_cast<uLong>(input.size()));
+    prepared.data.reset(new std::uint8_t[bound]);
     z.next_in = input.data();
     z.avail_in = static_cast<uInt>(input.size());
-    z.next_out = prepared.data.data();
-    z.avail_out = static_cast<uInt>(prepared.data.size());
+    z.next_out = prepared.data.get();
+    z.avail_out = static_cast<uInt>(bound);
     const int rc = deflate(&z, Z_FINISH);
-    prepared.data.resize(prepared.data.size() - z.avail_out);
+    prepared.dataSize = bound - z.avail_out;
     deflateEnd(&z);
     if (rc != Z_STREAM_END)
         prepared.result = ZIP_ERR_DEFLATE;
@@ -606,11 +612,11 @@ std::uint32_t ZipWriter::WriteData(Entry& entry, Source& source)
 {
     if (const Prepared* prepared = source.GetPrepared())
     {
-        if (!prepared->data.empty() && !Write(prepared->data.data(), prepared->data.size()))
+        if (prepared->dataSize > 0 && !Write(prepared->data.get(), prepared->dataSize))
             return Fail(ZIP_ERR_WRITE);
         entry.crc = prepared->crc;
         entry.uncompressedSize = prepared->size;
-        entry.compressedSize = entry.method == 8 ? prepared->data.size() : prepared->size;
+        entry.compressedSize = entry.method == 8 ? prepared->dataSize : prepared->size;
         if (m_progress && prepared->size > 0)
             m_progress(prepared->size);
         return ZIP_OK;
