@@ -279,7 +279,9 @@ bool CRegistryBackup::ExportRegistryKey(const CString& rootName, HKEY rootKey,
     return true;
 }
 
-bool CRegistryBackup::RestoreRegistryFile(const CString& path)
+namespace
+{
+bool ReadImport(const CString& path, std::vector<ImportStep>& steps)
 {
     std::vector<CString> lines;
     switch (ReadLines(path, lines))
@@ -294,8 +296,20 @@ bool CRegistryBackup::RestoreRegistryFile(const CString& path)
         AfxMessageBox("Unable to open file '" + path + "' for import.");
         return false;
     }
+    return ParseImport(lines, steps);
+}
+} // namespace
+
+bool CRegistryBackup::CheckRegistryFile(const CString& path)
+{
     std::vector<ImportStep> steps;
-    if (!ParseImport(lines, steps))
+    return ReadImport(path, steps);
+}
+
+bool CRegistryBackup::RestoreRegistryFile(const CString& path)
+{
+    std::vector<ImportStep> steps;
+    if (!ReadImport(path, steps))
         return false;
     if (steps.empty())
         return true;

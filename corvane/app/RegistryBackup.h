@@ -19,6 +19,10 @@ public:
     static bool ExportRegistryKey(const CString& rootName, HKEY rootKey, const CString& parentPath,
                                   const CString& keyPath, CString& output);
 
+    // Reads and checks the file as the import does, writing nothing; a file
+    // that fails shows the import's message.
+    static bool CheckRegistryFile(const CString& path);
+
     // Writes the keys and values of the file into HKEY_CURRENT_USER. The
     // whole file is checked before anything is written, so a file that fails
     // leaves the settings as they were; every failure shows one message.

@@ -196,9 +196,11 @@ int BackupRestore::Fail(const std::string& text)
     return Failed;
 }
 
-int BackupRestore::Cancel()
+// A cancelled backup keeps the ticks of what its (incomplete) archive holds;
+// a cancelled restore has changed nothing, so it ticks nothing.
+int BackupRestore::Cancel(int stage)
 {
-    Post(0, "", Percent());
+    Post(stage, "", Percent());
     return Cancelled;
 }
 
@@ -329,26 +331,30 @@ int BackupRestore::Backup()
     if (m_abort)
     {
         ZipClose(zip);
-        return Cancel();
+        return Cancel(2);
     }
 
     Post(2, "Backing up data files. Please wait.", Percent());
+    // The files are compressed on every processor while the archive is
+    // written in order, so the archive is the same whatever the machine.
+    std::vector<ZipWriter::FileToAdd> entries;
+    entries.reserve(files.size());
     for (const std::string& file : files)
-    {
-        if (ZipAddFile(zip, file, WithSlash(dataFolder) + file) != ZIP_OK)
-        {
-            ok = false;
-            break;
-        }
-        Post(2, "Backing up data files.", Percent());
-        if (m_abort)
-        {
-            ZipClose(zip);
-            return Cancel();
-        }
-    }
+        entries.push_back({file, WithSlash(dataFolder) + file});
+    const unsigned threads = m_job.threads ? m_job.threads : ZipWriter::CompressionThreads();
+    ok = ZipAddFiles(zip, entries, threads,
+                     [this](std::size_t)
+                     {
+                         Post(2, "Backing up data files.", Percent());
+                         return !m_abort;
+                     }) == ZIP_OK;
     if (!ok)
         return failWith("Error occured during data file backup.");
+    if (m_abort)
+    {
+        ZipClose(zip);
+        return Cancel(2);
+    }
     if (ZipClose(zip) != ZIP_OK)
         return Fail("Error occured while closing the backup file; the backup is not complete.");
     m_done = m_total.load();
@@ -413,7 +419,7 @@ int BackupRestore::Restore()
     const std::string dataFolder = Trim(m_job.dataFolder);
     m_total = total ? total : 1;
     if (m_abort)
-        return Cancel();
+        return Cancel(0);
 
     // Everything comes out into a private folder first and is checked there;
     // only then are the settings, the database and the data files replaced.
@@ -432,13 +438,14 @@ int BackupRestore::Restore()
                     "sure that the backup is "
                     "not corrupted.");
     ::close(settingsFd);
-    if (ZipArchiveExtractItem(zip, registryIndex, settingsPath) != ZIP_OK ||
-        (m_job.checkSettings && !m_job.checkSettings(settingsPath)))
+    if (ZipArchiveExtractItem(zip, registryIndex, settingsPath) != ZIP_OK)
         return Fail("Could not extract Corvane registry settings from backup file. Please make "
-                    "sure that the backup is "
-                    "not corrupted.");
+                    "sure that the backup is not corrupted.");
+    if (m_job.checkSettings && !m_job.checkSettings(settingsPath))
+        return Fail("Could not import Corvane registry settings from backup file. Please make sure "
+                    "that the backup is not corrupted. Nothing was restored.");
     if (m_abort)
-        return Cancel();
+        return Cancel(0);
 
     Post(1, "Restoring database. Please wait.", Percent());
     const std::string stagedDatabase = staging.Path() + "database";
@@ -467,7 +474,7 @@ int BackupRestore::Restore()
         }
     }
     if (m_abort)
-        return Cancel();
+        return Cancel(0);
 
     Post(1, "Restoring data files. Please wait.", Percent());
     const std::string stagedData = staging.Path() + "data/";
@@ -484,7 +491,7 @@ int BackupRestore::Restore()
                         "Nothing was restored.");
         Post(2, "Restoring data files. Please wait.", Percent());
         if (m_abort)
-            return Cancel();
+            return Cancel(0);
     }
 
     // From here on there is no cancelling: the checked files are swapped in,

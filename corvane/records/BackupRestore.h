@@ -30,6 +30,9 @@ struct BackupJob
     std::function<bool()> reopenDatabase;
     // Whether a database file opens at a schema the program knows.
     std::function<bool(const std::string& path)> checkDatabase;
+    // The threads a backup compresses its data files on; 0: one for each
+    // processor the program may run on.
+    unsigned threads = 0;
 };
 
 // The backup and the restore workers, without any window: they report
@@ -83,7 +86,7 @@ private:
     void Post(int stage, const std::string& text, int percent);
     int Fail(const std::string& text);
     void AddDone(std::uint64_t bytes);
-    int Cancel();
+    int Cancel(int stage);
 
     BackupJob m_job;
     StatusSink m_status;

@@ -1,5 +1,6 @@
 #include "records/ZipReader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <ctime>
@@ -7,6 +8,7 @@
 #include <minizip/unzip.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace corvane::records
 {
@@ -71,6 +73,51 @@ ZipReader* ReaderOf(ZipHandle* handle, std::uint32_t& result)
     }
     result = ZIP_OK;
     return static_cast<ZipReader*>(handle->impl);
+}
+
+// The traditional zip encryption's three keys. The system's minizip is built
+// without decryption, so encrypted entries are read raw and decrypted here.
+class TraditionalKeys
+{
+public:
+    explicit TraditionalKeys(const std::string& password) : m_table(get_crc_table())
+    {
+        for (unsigned char c : password)
+            Update(c);
+    }
+    unsigned char Decrypt(unsigned char c)
+    {
+        const std::uint32_t temp = (m_keys[2] & 0xFFFF) | 2;
+        const unsigned char plain = c ^ static_cast<unsigned char>((temp * (temp ^ 1)) >> 8);
+        Update(plain);
+        return plain;
+    }
+
+private:
+    void Update(unsigned char c)
+    {
+        m_keys[0] = m_table[(m_keys[0] ^ c) & 0xFF] ^ (m_keys[0] >> 8);
+        m_keys[1] = (m_keys[1] + (m_keys[0] & 0xFF)) * 134775813u + 1;
+        m_keys[2] = m_table[(m_keys[2] ^ (m_keys[1] >> 24)) & 0xFF] ^ (m_keys[2] >> 8);
+    }
+    const z_crc_t* m_table;
+    std::uint32_t m_keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
+constexpr std::size_t kEncryptionHeader = 12;
+
+bool WriteAll(int fd, const char* data, std::size_t length)
+{
+    for (const char* p = data; p < data + length;)
+    {
+        ssize_t written = ::write(fd, p, static_cast<std::size_t>(data + length - p));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        p += written;
+    }
+    return true;
 }
 
 } // namespace
@@ -385,10 +432,9 @@ std::uint32_t ZipReader::ExtractItem(std::int64_t index, const std::string& targ
 
 std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
 {
-    if (item.encrypted && !PasswordMatches())
-        return ZIP_ERR_PASSWORD;
-    const char* password = item.encrypted ? m_password.c_str() : nullptr;
-    int rc = unzOpenCurrentFilePassword(Archive(m_archive), password);
+    if (item.encrypted)
+        return PasswordMatches() ? ExtractEncrypted(item, fd) : ZIP_ERR_PASSWORD;
+    int rc = unzOpenCurrentFilePassword(Archive(m_archive), nullptr);
     if (rc != UNZ_OK)
         return ZIP_ERR_READ;
     m_entryOpen = true;
@@ -413,17 +459,10 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
             CloseOpenEntry();
             return ZIP_ERR_CRC;
         }
-        for (const char* p = m_buffer.data(); p < m_buffer.data() + n;)
+        if (!WriteAll(fd, m_buffer.data(), static_cast<std::size_t>(n)))
         {
-            ssize_t written = ::write(fd, p, static_cast<std::size_t>(m_buffer.data() + n - p));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-            {
-                CloseOpenEntry();
-                return ZIP_ERR_WRITE;
-            }
-            p += written;
+            CloseOpenEntry();
+            return ZIP_ERR_WRITE;
         }
         if (m_progress)
             m_progress(static_cast<std::uint64_t>(n));
@@ -434,6 +473,99 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
         return ZIP_ERR_CRC;
     if (rc != UNZ_OK)
         return ZIP_ERR_DEFLATE;
+    return ZIP_OK;
+}
+
+// The entry's raw bytes decrypted, then inflated or taken as they are, with
+// the CRC and size checked as for any entry.
+std::uint32_t ZipReader::ExtractEncrypted(const ZipItem& item, int fd)
+{
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(Archive(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
+        return ZIP_ERR_READ;
+    if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+        return ZIP_ERR_DEFLATE;
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile3(Archive(m_archive), &method, &level, 1, nullptr) != UNZ_OK)
+        return ZIP_ERR_READ;
+    m_entryOpen = true;
+    const bool deflated = method == Z_DEFLATED;
+    z_stream z{};
+    if (deflated && inflateInit2(&z, -MAX_WBITS) != Z_OK)
+    {
+        CloseOpenEntry();
+        return ZIP_ERR_DEFLATE;
+    }
+    if (m_buffer.empty())
+        m_buffer.resize(kBufferSize);
+    std::vector<char> plain(kBufferSize);
+    TraditionalKeys keys(m_password);
+    std::size_t headerLeft = kEncryptionHeader;
+    uLong crc = crc32(0, nullptr, 0);
+    std::uint64_t produced = 0;
+    bool ended = !deflated;
+    std::uint32_t result = ZIP_OK;
+    // Takes `length` bytes of the entry's own data.
+    auto take = [&](const char* data, std::size_t length)
+    {
+        produced += length;
+        if (produced > item.uncompressedSize)
+            return ZIP_ERR_CRC;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
+        if (!WriteAll(fd, data, length))
+            return ZIP_ERR_WRITE;
+        if (m_progress && deflated)
+            m_progress(length);
+        return ZIP_OK;
+    };
+    while (result == ZIP_OK)
+    {
+        const int n = unzReadCurrentFile(Archive(m_archive), m_buffer.data(),
+                                         static_cast<unsigned>(m_buffer.size()));
+        if (n < 0)
+            result = ZIP_ERR_DEFLATE;
+        if (n <= 0)
+            break;
+        char* data = m_buffer.data();
+        for (int i = 0; i < n; ++i)
+            data[i] = static_cast<char>(keys.Decrypt(static_cast<unsigned char>(data[i])));
+        const std::size_t skip = std::min<std::size_t>(headerLeft, static_cast<std::size_t>(n));
+        headerLeft -= skip;
+        data += skip;
+        const std::size_t length = static_cast<std::size_t>(n) - skip;
+        if (!deflated)
+        {
+            if (length > 0)
+                result = take(data, length);
+            continue;
+        }
+        z.next_in = reinterpret_cast<Bytef*>(data);
+        z.avail_in = static_cast<uInt>(length);
+        while (result == ZIP_OK && z.avail_in > 0 && !ended)
+        {
+            z.next_out = reinterpret_cast<Bytef*>(plain.data());
+            z.avail_out = static_cast<uInt>(plain.size());
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END)
+                ended = true;
+            else if (rc != Z_OK)
+                result = ZIP_ERR_DEFLATE;
+            const std::size_t out = plain.size() - z.avail_out;
+            if (result == ZIP_OK && out > 0)
+                result = take(plain.data(), out);
+        }
+    }
+    if (deflated)
+        inflateEnd(&z);
+    CloseOpenEntry();
+    if (result != ZIP_OK)
+        return result;
+    if (!ended || headerLeft > 0)
+        return ZIP_ERR_DEFLATE;
+    if (crc != info.crc || produced != item.uncompressedSize)
+        return ZIP_ERR_CRC;
     return ZIP_OK;
 }
 
@@ -454,23 +586,10 @@ bool ZipReader::PasswordMatches()
     unzCloseCurrentFile(Archive(m_archive));
     if (n != static_cast<int>(sizeof header))
         return false;
-    const z_crc_t* table = get_crc_table();
-    std::uint32_t keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
-    auto update = [&](unsigned char c)
-    {
-        keys[0] = table[(keys[0] ^ c) & 0xFF] ^ (keys[0] >> 8);
-        keys[1] = (keys[1] + (keys[0] & 0xFF)) * 134775813u + 1;
-        keys[2] = table[(keys[2] ^ (keys[1] >> 24)) & 0xFF] ^ (keys[2] >> 8);
-    };
-    for (unsigned char c : m_password)
-        update(c);
+    TraditionalKeys keys(m_password);
     unsigned char plain = 0;
     for (unsigned char c : header)
-    {
-        const std::uint32_t temp = (keys[2] & 0xFFFF) | 2;
-        plain = c ^ static_cast<unsigned char>((temp * (temp ^ 1)) >> 8);
-        update(plain);
-    }
+        plain = keys.Decrypt(c);
     const unsigned char expected = (info.flag & 8) ? static_cast<unsigned char>(info.dosDate >> 8)
                                                    : static_cast<unsigned char>(info.crc >> 24);
     return plain == expected;

@@ -56,6 +56,7 @@ private:
     std::uint32_t MoveTo(std::int64_t index);
     std::uint32_t ReadItem(std::int64_t index, ZipItem& item);
     std::uint32_t ExtractOpened(const ZipItem& item, int fd);
+    std::uint32_t ExtractEncrypted(const ZipItem& item, int fd);
     bool MakeFolders(const std::string& folder) const;
     void CloseOpenEntry();
     bool PasswordMatches();

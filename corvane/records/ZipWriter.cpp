@@ -1,12 +1,17 @@
 #include "records/ZipWriter.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <sched.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -23,6 +28,9 @@ constexpr std::uint16_t kFlagDataDescriptor = 0x0008;
 constexpr std::uint16_t kFlagMaximumCompression = 0x0002;
 constexpr std::uint32_t k32 = 0xFFFFFFFFu;
 constexpr std::size_t kMaxNameLength = 0xFFFF;
+// Files up to this size are compressed whole in memory beside the writer;
+// larger ones are streamed by the writer itself.
+constexpr std::uint64_t kMaxPreparedSize = 16u * 1024 * 1024;
 
 std::atomic<std::uint32_t> g_lastResult{0};
 
@@ -84,7 +92,23 @@ ZipWriter* WriterOf(ZipHandle* handle, std::uint32_t& result)
 
 } // namespace
 
-// Where an entry's bytes come from: an open file or a block of memory.
+// An entry's data compressed (or not) ahead of the writer, on another thread.
+struct ZipWriter::Prepared
+{
+    Entry entry;
+    std::string path;
+    // The entry's bytes as written; not zero-filled first.
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t dataSize = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t size = 0;
+    std::uint32_t result = ZIP_OK;
+    // Too large to hold: the writer streams it.
+    bool streamed = false;
+};
+
+// Where an entry's bytes come from: an open file, a block of memory, or data
+// already prepared in its final form.
 class ZipWriter::Source
 {
 public:
@@ -93,6 +117,8 @@ public:
         : m_data(static_cast<const std::uint8_t*>(data)), m_left(length)
     {
     }
+    explicit Source(const Prepared& prepared) : m_prepared(&prepared) {}
+    const Prepared* GetPrepared() const { return m_prepared; }
 
     // Bytes read, 0 at the end, -1 on a read error.
     long Read(std::uint8_t* buffer, std::size_t size)
@@ -118,6 +144,7 @@ private:
     int m_fd = -1;
     const std::uint8_t* m_data = nullptr;
     std::size_t m_left = 0;
+    const Prepared* m_prepared = nullptr;
 };
 
 ZipWriter::ZipWriter(int fd) : m_fd(fd), m_input(kBufferSize), m_output(kBufferSize)
@@ -287,24 +314,36 @@ std::uint32_t ZipWriter::AddFile(const std::string& entryName, const std::string
         return ZIP_ERR_FAILED_EARLIER;
     if (m_closed)
         return ZIP_ERR_CLOSED;
-    if (path.empty())
-        return ZIP_ERR_ARGUMENT;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return ZIP_ERR_OPEN;
+    int fd = -1;
+    Entry entry;
+    if (std::uint32_t result = OpenForEntry(path, fd, entry))
+        return result;
     struct FdCloser
     {
         int fd;
         ~FdCloser() { ::close(fd); }
     } closer{fd};
+    Source source(fd);
+    return AddEntry(entryName, std::move(entry), source);
+}
+
+std::uint32_t ZipWriter::OpenForEntry(const std::string& path, int& fd, Entry& entry)
+{
+    if (path.empty())
+        return ZIP_ERR_ARGUMENT;
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return ZIP_ERR_OPEN;
     struct statx stx
     {
     };
     if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &stx) != 0 ||
         !S_ISREG(stx.stx_mode))
+    {
+        ::close(fd);
+        fd = -1;
         return ZIP_ERR_OPEN;
-
-    Entry entry;
+    }
     entry.uncompressedSize = stx.stx_size;
     entry.mtime = Clamp32(stx.stx_mtime.tv_sec);
     entry.atime = Clamp32(stx.stx_atime.tv_sec);
@@ -313,8 +352,201 @@ std::uint32_t ZipWriter::AddFile(const std::string& entryName, const std::string
         Clamp32((stx.stx_mask & STATX_BTIME) ? stx.stx_btime.tv_sec : stx.stx_mtime.tv_sec);
     DosDateTime(stx.stx_mtime.tv_sec, false, entry.dosDate, entry.dosTime);
     entry.externalAttributes = ExternalAttributesOf(fd, path);
-    Source source(fd);
-    return AddEntry(entryName, std::move(entry), source);
+    return ZIP_OK;
+}
+
+namespace
+{
+// Raw deflate at level 8 as the writer's own stream has it: lazy matching,
+// good 32, lazy 128, nice 258, chain 1024.
+bool DeflateInit(z_stream& z)
+{
+    std::memset(&z, 0, sizeof z);
+    if (deflateInit2(&z, 8, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    deflateTune(&z, 32, 128, 258, 1024);
+    return true;
+}
+
+bool ReadWhole(int fd, std::vector<std::uint8_t>& bytes, std::uint64_t expected)
+{
+    // One byte more than expected shows a file that grew meanwhile.
+    bytes.resize(static_cast<std::size_t>(expected) + 1);
+    std::size_t got = 0;
+    while (got < bytes.size())
+    {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return true;
+}
+} // namespace
+
+ZipWriter::Prepared ZipWriter::Prepare(const std::string& entryName, const std::string& path)
+{
+    Prepared prepared;
+    prepared.path = path;
+    int fd = -1;
+    prepared.result = OpenForEntry(path, fd, prepared.entry);
+    if (prepared.result != ZIP_OK)
+        return prepared;
+    if (prepared.entry.uncompressedSize > kMaxPreparedSize)
+    {
+        ::close(fd);
+        prepared.streamed = true;
+        return prepared;
+    }
+    // Each compressing thread keeps its input buffer from file to file.
+    thread_local std::vector<std::uint8_t> input;
+    const bool read = ReadWhole(fd, input, prepared.entry.uncompressedSize);
+    ::close(fd);
+    if (!read)
+    {
+        prepared.result = ZIP_ERR_OPEN;
+        return prepared;
+    }
+    prepared.size = input.size();
+    prepared.crc = static_cast<std::uint32_t>(
+        crc32(crc32(0, nullptr, 0), input.data(), static_cast<uInt>(input.size())));
+    std::string name = entryName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (IsStoredName(name))
+    {
+        prepared.data.reset(new std::uint8_t[input.size() + 1]);
+        std::memcpy(prepared.data.get(), input.data(), input.size());
+        prepared.dataSize = input.size();
+        return prepared;
+    }
+    z_stream z;
+    if (!DeflateInit(z))
+    {
+        prepared.result = ZIP_ERR_DEFLATE;
+        return prepared;
+    }
+    const uLong bound = deflateBound(&z, static_cast<uLong>(input.size()));
+    prepared.data.reset(new std::uint8_t[bound]);
+    z.next_in = input.data();
+    z.avail_in = static_cast<uInt>(input.size());
+    z.next_out = prepared.data.get();
+    z.avail_out = static_cast<uInt>(bound);
+    const int rc = deflate(&z, Z_FINISH);
+    prepared.dataSize = bound - z.avail_out;
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        prepared.result = ZIP_ERR_DEFLATE;
+    return prepared;
+}
+
+unsigned ZipWriter::CompressionThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::uint32_t ZipWriter::AddFiles(const std::vector<FileToAdd>& files, unsigned threads,
+                                  const std::function<bool(std::size_t)>& afterEach)
+{
+    if (m_failure)
+        return ZIP_ERR_FAILED_EARLIER;
+    if (m_closed)
+        return ZIP_ERR_CLOSED;
+    const std::size_t count = files.size();
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, count));
+    if (threads <= 1)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            if (std::uint32_t result = AddFile(files[i].entryName, files[i].path))
+                return result;
+            if (afterEach && !afterEach(i))
+                break;
+        }
+        return ZIP_OK;
+    }
+
+    // Workers compress ahead of the writer, at most `window` entries ahead,
+    // so memory stays bounded; the archive is written strictly in order.
+    struct Slot
+    {
+        bool ready = false;
+        Prepared prepared;
+    };
+    std::vector<Slot> slots(count);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t nextJob = 0;
+    std::size_t written = 0;
+    bool stop = false;
+    const std::size_t window = threads + 2;
+    auto work = [&]
+    {
+        for (;;)
+        {
+            std::size_t index = 0;
+            {
+                std::unique_lock<std::mutex> guard(lock);
+                changed.wait(guard, [&]
+                             { return stop || nextJob >= count || nextJob < written + window; });
+                if (stop || nextJob >= count)
+                    return;
+                index = nextJob++;
+            }
+            Prepared prepared = Prepare(files[index].entryName, files[index].path);
+            std::lock_guard<std::mutex> guard(lock);
+            slots[index].prepared = std::move(prepared);
+            slots[index].ready = true;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threads; ++i)
+        workers.emplace_back(work);
+
+    std::uint32_t result = ZIP_OK;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        Prepared prepared;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [&] { return slots[i].ready; });
+            prepared = std::move(slots[i].prepared);
+        }
+        if (prepared.result != ZIP_OK)
+            result = prepared.result;
+        else if (prepared.streamed)
+            result = AddFile(files[i].entryName, files[i].path);
+        else
+        {
+            Source source(prepared);
+            result = AddEntry(files[i].entryName, prepared.entry, source);
+        }
+        bool goOn = result == ZIP_OK && (!afterEach || afterEach(i));
+        std::lock_guard<std::mutex> guard(lock);
+        written = i + 1;
+        if (!goOn)
+            stop = true;
+        changed.notify_all();
+        if (!goOn)
+            break;
+    }
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stop = true;
+        changed.notify_all();
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+    return result;
 }
 
 std::uint32_t ZipWriter::AddFromMemory(const std::string& entryName, const void* data,
@@ -378,6 +610,17 @@ std::uint32_t ZipWriter::AddEntry(const std::string& entryName, Entry entry, Sou
 
 std::uint32_t ZipWriter::WriteData(Entry& entry, Source& source)
 {
+    if (const Prepared* prepared = source.GetPrepared())
+    {
+        if (prepared->dataSize > 0 && !Write(prepared->data.get(), prepared->dataSize))
+            return Fail(ZIP_ERR_WRITE);
+        entry.crc = prepared->crc;
+        entry.uncompressedSize = prepared->size;
+        entry.compressedSize = entry.method == 8 ? prepared->dataSize : prepared->size;
+        if (m_progress && prepared->size > 0)
+            m_progress(prepared->size);
+        return ZIP_OK;
+    }
     if (entry.method == 8)
         return WriteDeflated(entry, source);
     std::uint32_t crc = crc32(0, nullptr, 0);
@@ -407,13 +650,9 @@ std::uint32_t ZipWriter::WriteDeflated(Entry& entry, Source& source)
     if (!m_deflateReady)
     {
         m_deflate = std::make_unique<z_stream>();
-        std::memset(m_deflate.get(), 0, sizeof(z_stream));
-        // Raw deflate at level 8: lazy matching, good 32, lazy 128, nice 258,
-        // chain 1024.
-        if (deflateInit2(m_deflate.get(), 8, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        if (!DeflateInit(*m_deflate))
             return ZIP_ERR_DEFLATE;
         m_deflateReady = true;
-        deflateTune(m_deflate.get(), 32, 128, 258, 1024);
     }
     else if (deflateReset(m_deflate.get()) != Z_OK)
     {
@@ -633,6 +872,14 @@ std::uint32_t ZipAddFromMemory(ZipHandle* handle, const std::string& entryName, 
     std::uint32_t result;
     ZipWriter* writer = WriterOf(handle, result);
     return Record(writer ? writer->AddFromMemory(entryName, data, length) : result);
+}
+
+std::uint32_t ZipAddFiles(ZipHandle* handle, const std::vector<ZipWriter::FileToAdd>& files,
+                          unsigned threads, const std::function<bool(std::size_t)>& afterEach)
+{
+    std::uint32_t result;
+    ZipWriter* writer = WriterOf(handle, result);
+    return Record(writer ? writer->AddFiles(files, threads, afterEach) : result);
 }
 
 std::uint32_t ZipSetWriterProgress(ZipHandle* handle, ZipProgress progress)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,18 @@ public:
     ZipWriter& operator=(const ZipWriter&) = delete;
 
     std::uint32_t AddFile(const std::string& entryName, const std::string& path);
+    // Files (entry name, path) added in this order, their data compressed on
+    // `threads` threads while the archive is written in order. `afterEach`
+    // runs after each entry is written, with its index; false stops there
+    // (the result is then ZIP_OK). Files too large to hold in memory are
+    // streamed as AddFile does.
+    struct FileToAdd
+    {
+        std::string entryName;
+        std::string path;
+    };
+    std::uint32_t AddFiles(const std::vector<FileToAdd>& files, unsigned threads,
+                           const std::function<bool(std::size_t)>& afterEach);
     std::uint32_t AddFromMemory(const std::string& entryName, const void* data, std::size_t length);
     std::uint32_t Close();
 
@@ -55,8 +68,15 @@ public:
     static void DosDateTime(std::int64_t unixSeconds, bool local, std::uint16_t& date,
                             std::uint16_t& time);
 
+    // How many threads a backup compresses on: the processors this program
+    // may run on.
+    static unsigned CompressionThreads();
+
 private:
     class Source;
+    struct Prepared;
+    static Prepared Prepare(const std::string& entryName, const std::string& path);
+    static std::uint32_t OpenForEntry(const std::string& path, int& fd, Entry& entry);
     std::uint32_t AddEntry(const std::string& entryName, Entry entry, Source& source);
     std::uint32_t WriteData(Entry& entry, Source& source);
     std::uint32_t WriteDeflated(Entry& entry, Source& source);
@@ -85,6 +105,8 @@ ZipHandle* ZipCreate(const std::string& archivePath);
 // Writes to an already open descriptor (a pipe, for example); the writer
 // takes ownership of it.
 ZipHandle* ZipCreateOnDescriptor(int fd);
+std::uint32_t ZipAddFiles(ZipHandle* handle, const std::vector<ZipWriter::FileToAdd>& files,
+                          unsigned threads, const std::function<bool(std::size_t)>& afterEach);
 std::uint32_t ZipAddFile(ZipHandle* handle, const std::string& entryName, const std::string& path);
 std::uint32_t ZipAddFromMemory(ZipHandle* handle, const std::string& entryName, const void* data,
                                std::size_t length);

@@ -35,6 +35,14 @@ public:
         m_answers.insert(m_answers.end(), answers);
     }
 
+    // Drops the answers not used yet (a question the script expected that
+    // never came).
+    void ClearScript()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_answers.clear();
+    }
+
     std::vector<Shown> All() const
     {
         std::lock_guard<std::mutex> guard(m_lock);

@@ -267,28 +267,34 @@ void CCorvaneApp::ReadBackupReminder()
 {
     const CString stored = GetProfileString(kDatabaseSection, "Next Backup Reminder", kNotSet);
     if (stored == kNotSet)
-    {
-        const COleDateTime now = COleDateTime::GetCurrentTime();
-        const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
-        const double days = m_nBackupReminderFrequency;
-        COleDateTimeSpan span(days);
-        if (days >= kMaxSpanDays || days <= -kMaxSpanDays)
-            span.SetStatus(COleDateTimeSpan::invalid);
-        m_NextBackupReminder = today + span;
-        WriteProfileString(kDatabaseSection, "Next Backup Reminder",
-                           m_NextBackupReminder.Format(VAR_DATEVALUEONLY));
-    }
+        StoreNextBackupReminder();
     else
-    {
         m_NextBackupReminder.ParseDateTime(stored, VAR_DATEVALUEONLY);
-    }
 }
 
-void CCorvaneApp::OpenDatabase()
+COleDateTime CCorvaneApp::BackupReminderFromToday() const
+{
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const COleDateTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
+    const double days = m_nBackupReminderFrequency;
+    COleDateTimeSpan span(days);
+    if (days >= kMaxSpanDays || days <= -kMaxSpanDays)
+        span.SetStatus(COleDateTimeSpan::invalid);
+    return today + span;
+}
+
+void CCorvaneApp::StoreNextBackupReminder()
+{
+    m_NextBackupReminder = BackupReminderFromToday();
+    WriteProfileString(kDatabaseSection, "Next Backup Reminder",
+                       m_NextBackupReminder.Format(VAR_DATEVALUEONLY));
+}
+
+bool CCorvaneApp::OpenDatabase()
 {
     // Every failure has been shown when it returns; the program then runs
     // without database functions.
-    m_pDatabase->Open(m_nConnectionType, m_strDSN, m_strApplicationPath, m_nShopID);
+    return m_pDatabase->Open(m_nConnectionType, m_strDSN, m_strApplicationPath, m_nShopID);
 }
 
 void CCorvaneApp::CreateHydroScales()

@@ -29,6 +29,11 @@
 #include <memory>
 #include <vector>
 
+namespace corvane::records
+{
+struct BackupJob;
+}
+
 class CCorvaneAutomationServer;
 class CCorvaneDoc;
 class CCorvaneInterface;
@@ -167,6 +172,40 @@ public:
     CCorvaneInterface* m_pAutomationObject = nullptr;
     // ==== End of the automation block ====
 
+    // ==== Backup and restore (CorvaneAppBackup.cpp) ====
+    static constexpr const char* kBackupFilter =
+        "Corvane Backup (*.crbak)|*.crbak|All Files (*.*)|*.*";
+    static constexpr const char* kBackupExtension = "crbak";
+    static constexpr const char* kDataSourceBackupMessage =
+        "The database backup feature only works for a local database stored in Corvane folder. "
+        "Corvane software is currently configured to connect to a database through ODBC data "
+        "source. It is likely that the database is stored on a remote server and cannot be "
+        "backed up using this function. Please consult the user manual for information on how "
+        "to backup data in this situation.";
+    static constexpr const char* kRestoreQuestion =
+        "The restore function will OVERWRITE your current database and data files. Please be "
+        "absolutely sure that you want to restore data from a backup, erasing all current data. "
+        "Do you want to continue and restore data?";
+    static constexpr const char* kExitAfterRestoreMessage =
+        "Corvane needs to exit for database changes to take effect.";
+    // "Backup All Data": true when the archive was written completely (the
+    // next reminder has then moved on).
+    bool OnBackupAllData();
+    // "Restore All Data": after a restore that finished, the program ends so
+    // that the restored settings and database take effect.
+    void OnRestoreAllData();
+    // Whether closing the main window should offer a backup now.
+    bool IsBackupReminderDue() const;
+    // The next reminder becomes today plus the reminder frequency, stored.
+    void StoreNextBackupReminder();
+    // Tests replace how the program asks for the archive to write or to
+    // read (the file dialogs, starting in `folder`); an empty text is Cancel.
+    std::function<CString(const CString& folder)> m_askBackupPath;
+    std::function<CString(const CString& folder)> m_askRestorePath;
+    // Tests may change the work a backup or a restore is given.
+    std::function<void(corvane::records::BackupJob& job)> m_adjustBackupJob;
+    // ==== End of the backup block ====
+
     // ---- Documents
     void OnFileNew();
     // Asks for a file and opens it.
@@ -230,7 +269,9 @@ public:
 private:
     void ReadDatabaseSettings();
     void ReadBackupReminder();
-    void OpenDatabase();
+    COleDateTime BackupReminderFromToday() const;
+    corvane::records::BackupJob MakeBackupJob(const CString& archivePath);
+    bool OpenDatabase();
     void CreateHydroScales();
     void InstallRecentFileHandler();
 

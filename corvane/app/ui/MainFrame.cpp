@@ -216,6 +216,8 @@ void CMainFrame::InstallHandlers()
         {ID_FIND_INDICATIONS, &CMainFrame::OnFindIndications},
         {ID_INSPECTION_PASS, &CMainFrame::OnPass},
         {ID_INSPECTION_FAIL, &CMainFrame::OnFail},
+        {ID_BACKUP_ALL_DATA, &CMainFrame::OnBackupAllData},
+        {ID_RESTORE_ALL_DATA, &CMainFrame::OnRestoreAllData},
     };
 }
 
@@ -467,7 +469,7 @@ bool CMainFrame::IsBuiltCommand(int id) const
 {
     switch (id)
     {
-    // Mail, the records editors, preferences and settings, backup,
+    // Mail, the records editors, preferences and settings,
     // the forms, the device tests, help and the
     // protected menus come with their own parts of the program.
     case ID_FILE_SEND_MAIL:
@@ -479,8 +481,6 @@ bool CMainFrame::IsBuiltCommand(int id) const
     case ID_DATABASE_SETTINGS:
     case ID_DATABASE_SEARCH:
     case ID_DATABASE_TEST_REPORT:
-    case ID_BACKUP_ALL_DATA:
-    case ID_RESTORE_ALL_DATA:
     case ID_TEST_PROBE_ACCELEROMETER:
     case ID_FILL_OUT_INSPECTION_FORM:
     case ID_HELP_FINDER:
@@ -809,8 +809,32 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    OfferBackupOnClose();
     m_clockTimer.Stop();
     Destroy();
+}
+
+void CMainFrame::OnBackupAllData()
+{
+    m_app.OnBackupAllData();
+}
+
+void CMainFrame::OnRestoreAllData()
+{
+    m_app.OnRestoreAllData();
+}
+
+// Asked after the save question, so that a backup taken now holds the
+// inspection just saved. Nobody can answer while the window is hidden for an
+// automation client, and without the database there is nothing to back up
+// (a restore has just closed it).
+void CMainFrame::OfferBackupOnClose()
+{
+    if (m_app.IsAutomationStarted() || !IsShown() || !m_app.IsDatabaseOpen() ||
+        !m_app.IsBackupReminderDue())
+        return;
+    if (AfxMessageBox(kBackupReminderQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES)
+        m_app.OnBackupAllData();
 }
 
 void CMainFrame::OnDropFiles(wxDropFilesEvent& event)

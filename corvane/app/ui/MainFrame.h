@@ -41,6 +41,12 @@ public:
     static constexpr double kZoomStep = 0.2;
     static constexpr double kBaselineStep = 10.0;
 
+    // Closing with a backup reminder due asks this.
+    static constexpr const char* kBackupReminderQuestion =
+        "Would you like to backup your data now?\n\nIf you do not want to be reminded to backup "
+        "your data you can turn off this notification by selecting Database->Settings from the "
+        "main menu and un-checking 'Enable reminders to backup all data' option.";
+
     CMainFrame(CCorvaneApp& app, CCorvaneDoc& document);
     ~CMainFrame() override;
 
@@ -141,6 +147,12 @@ private:
     void OnFilePrintPreview();
     void OnFilePrintSetup();
     CInspectionPrintJob& PrintJob();
+
+    // ---- Backup and restore, handled by the application
+    void OnBackupAllData();
+    void OnRestoreAllData();
+    // Closing with a backup reminder due offers a backup.
+    void OfferBackupOnClose();
 
     // ---- Frame commands (MainFrame.cpp)
     void OnFileNew();

@@ -1,8 +1,10 @@
 #include "ui/ProgramDatabase.h"
 
+#include "base/File.h"
 #include "database/DatabaseConnection.h"
 #include "database/DocumentDatabase.h"
 #include "database/InspectionRecords.h"
+#include "odbc/DBException.h"
 #include "ui/InspectionInfoDatabase.h"
 
 CProgramDatabase::CProgramDatabase()
@@ -80,4 +82,37 @@ std::vector<CProgramDatabase::InspectionRow> CProgramDatabase::ListInspections(i
     }
     records.Close();
     return rows;
+}
+
+std::string CProgramDatabase::DatabaseFilePath(const CString& applicationFolder)
+{
+    return CFile::ToSystemPath(applicationFolder + CDatabaseConnection::kDatabaseFileName);
+}
+
+bool CProgramDatabase::IsUsableDatabaseFile(const std::string& path)
+{
+    // The driver takes the path as it stands: a ";" would end the attribute.
+    if (path.find(';') != std::string::npos)
+        return false;
+    CDatabaseConnection probe;
+    CString connect;
+    connect.Format("ODBC;DRIVER={%s};Database=%s;Timeout=%d;FKSupport=0",
+                   CDatabaseConnection::kEmbeddedDriver,
+                   static_cast<LPCTSTR>(CString::FromUtf8(path)), probe.m_nBusyTimeoutMs);
+    try
+    {
+        if (!probe.OpenEx(connect, CDatabase::noOdbcDialog))
+            return false;
+        probe.DetectDBMS();
+        // An older schema is brought up to date when the program opens it; a
+        // newer one belongs to a newer program.
+        const int version = probe.ReadSchemaVersion();
+        probe.Close();
+        return version >= 1 && version <= CDatabaseConnection::kSchemaVersion;
+    }
+    catch (const CDBException&)
+    {
+        probe.Close();
+        return false;
+    }
 }

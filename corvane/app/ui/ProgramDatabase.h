@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDatabaseConnection;
@@ -46,6 +47,13 @@ public:
     // The calibration record an inspection without its own refers to.
     void SetCurrentCalibrationRecord(std::function<int()> recordID);
     int GetBlankCalibrationRecordID() const;
+
+    // The embedded database file of `applicationFolder`, as a system path.
+    static std::string DatabaseFilePath(const CString& applicationFolder);
+    // Whether an embedded database file (a restore's copy, before it
+    // replaces the current one) opens at a schema this program can use.
+    // Reads only; never shows a message.
+    static bool IsUsableDatabaseFile(const std::string& path);
 
     // The live inspections, newest first, at most `maxRows`. Throws the
     // database layer's exceptions.

@@ -199,6 +199,25 @@ TEST(BackupRestore, HostileArchivesChangeNothing)
     }
 }
 
+// The reader could decrypt an entry given its password, but a restore opens
+// the archive without one: an encrypted data file is refused whole.
+TEST(BackupRestore, EncryptedEntryIsRefused)
+{
+    Installation shop;
+    const auto before = shop.Snapshot();
+    const fs::path archive = shop.root / "encrypted.zip";
+    MakeArchive(archive, "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12')");
+    WriteFile(shop.root / "Smith/e.crv", "encrypted inspection");
+    auto added = RunCommand("cd '" + shop.root.Path().string() +
+                            "' && zip -q -P letmein encrypted.zip Smith/e.crv");
+    ASSERT_EQ(added.status, 0) << added.output;
+    fs::remove_all(shop.root / "Smith");
+    BackupRestore restore(shop.Job(archive));
+    EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+    EXPECT_NE(restore.LastStatus().find("Smith/e.crv"), std::string::npos) << restore.LastStatus();
+    EXPECT_EQ(shop.Snapshot(), before);
+}
+
 TEST(BackupRestore, DamagedArchivesChangeNothing)
 {
     Installation source;
@@ -230,6 +249,37 @@ TEST(BackupRestore, DamagedArchivesChangeNothing)
         EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
         EXPECT_EQ(shop.Snapshot(), before);
     }
+}
+
+// Cancel during the data files ends after the file being written: the
+// archive closes readable but incomplete, and the ticks stay at the files.
+TEST(BackupRestore, CancelledBackupLeavesAReadableIncompleteArchive)
+{
+    Installation shop;
+    for (int i = 0; i < 30; ++i)
+        WriteFile(shop.root / ("Data/Many/f" + std::to_string(i) + ".crv"), std::string(4000, 'm'));
+    const fs::path archive = shop.root / "cancelled.crbak";
+    BackupJob job = shop.Job(archive);
+    job.threads = 4;
+    BackupRestore* running = nullptr;
+    int lastStage = -1;
+    int dataFiles = 0;
+    BackupRestore backup(std::move(job),
+                         [&](int stage, const std::string& text, int)
+                         {
+                             if (stage >= 0)
+                                 lastStage = stage;
+                             if (text == "Backing up data files." && ++dataFiles == 3)
+                                 running->Abort();
+                         });
+    running = &backup;
+    EXPECT_EQ(backup.Backup(), BackupRestore::Cancelled);
+    EXPECT_EQ(backup.LastStatus(), "Operation aborted.");
+    EXPECT_EQ(lastStage, 2);
+    const auto names = EntryNames(archive);
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], "RegAndDBBackup/CRRegistryBackup.reg");
+    EXPECT_EQ(names[1], "RegAndDBBackup/corvane4.mdb");
 }
 
 TEST(BackupRestore, CancelAndFailedSwapChangeNothing)

@@ -137,28 +137,56 @@ TEST(ZipReader, EmptyArchiveAndDosTimes)
     ZipArchiveClose(reader);
 }
 
-TEST(ZipReader, EncryptedEntryWithWrongPasswordLeavesNoFile)
+// Encrypted entries, stored and deflated (with the sizes before the data, and
+// after it as on a pipe): the right password gives the bytes back, a wrong
+// one leaves no file.
+TEST(ZipReader, EncryptedEntriesOpenOnlyWithTheirPassword)
 {
     TempFolder folder;
-    WriteFile(folder / "secret.txt", "the shop's secret");
-    auto made =
-        RunCommand("cd '" + folder.Path().string() + "' && zip -q -P letmein enc.zip secret.txt");
+    const std::string secret = "the shop's secret";
+    const std::string text(20000, 'x');
+    WriteFile(folder / "secret.txt", secret);
+    WriteFile(folder / "long.txt", text);
+    auto made = RunCommand("cd '" + folder.Path().string() +
+                           "' && zip -q -0 -P letmein enc.zip secret.txt && zip -q -9 -P "
+                           "letmein enc.zip long.txt && cat long.txt | zip -q -P letmein "
+                           "piped.zip - ");
     ASSERT_EQ(made.status, 0) << made.output;
-    for (const char* password : {"", "wrong"})
+    struct Case
     {
-        ZipHandle* reader = ZipArchiveOpen((folder / "enc.zip").string(), password);
+        const char* archive;
+        const char* password;
+        std::int64_t index;
+        std::string expected; // empty: refused
+    };
+    for (const Case& c :
+         {Case{"enc.zip", "letmein", 0, secret}, Case{"enc.zip", "letmein", 1, text},
+          Case{"piped.zip", "letmein", 0, text}, Case{"enc.zip", "", 0, ""},
+          Case{"enc.zip", "wrong", 1, ""}, Case{"piped.zip", "Letmein", 0, ""}})
+    {
+        SCOPED_TRACE(std::string(c.archive) + " " + c.password + " " + std::to_string(c.index));
+        ZipHandle* reader = ZipArchiveOpen((folder / c.archive).string(), c.password);
         ASSERT_NE(reader, nullptr);
         ZipItem item;
-        ASSERT_EQ(ZipArchiveGetItem(reader, 0, item), ZIP_OK);
+        ASSERT_EQ(ZipArchiveGetItem(reader, c.index, item), ZIP_OK);
         EXPECT_TRUE(item.encrypted);
         const auto target = (folder / "out.txt").string();
-        std::uint32_t result = ZipArchiveExtractItem(reader, 0, target);
-        // One time in 256 a wrong password passes the check byte; the data then
-        // fails its CRC instead.
-        EXPECT_TRUE(result == ZIP_ERR_PASSWORD || result == ZIP_ERR_CRC ||
-                    result == ZIP_ERR_DEFLATE)
-            << result;
-        EXPECT_FALSE(std::filesystem::exists(target));
+        std::uint32_t result = ZipArchiveExtractItem(reader, c.index, target);
+        if (!c.expected.empty())
+        {
+            EXPECT_EQ(result, ZIP_OK);
+            EXPECT_EQ(ReadFile(target), c.expected);
+            std::filesystem::remove(target);
+        }
+        else
+        {
+            // One time in 256 a wrong password passes the check byte; the
+            // data then fails its CRC instead.
+            EXPECT_TRUE(result == ZIP_ERR_PASSWORD || result == ZIP_ERR_CRC ||
+                        result == ZIP_ERR_DEFLATE)
+                << result;
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
         ZipArchiveClose(reader);
     }
 }

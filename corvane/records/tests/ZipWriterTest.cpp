@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
+#include <random>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -289,4 +291,84 @@ TEST(ZipWriter, StoredExtensions)
           Case{"a.arc", true}, Case{"a.gz", true}, Case{"gz", false}, Case{"a.gz.crv", false},
           Case{"dir.zip/a", false}})
         EXPECT_EQ(ZipWriter::IsStoredName(c.name), c.stored) << c.name;
+}
+
+// Files compressed on several threads give the archive one thread gives,
+// byte for byte: the same entries in the same order, a stored one, an empty
+// one and one too large to hold in memory (streamed) among them.
+TEST(ZipWriter, SeveralThreadsWriteTheArchiveOneThreadWrites)
+{
+    TempFolder folder;
+    std::vector<ZipWriter::FileToAdd> files;
+    std::mt19937 random(7);
+    for (int i = 0; i < 40; ++i)
+    {
+        std::string bytes(static_cast<std::size_t>(1000 + i * 997), '\0');
+        for (char& c : bytes)
+            c = static_cast<char>('a' + random() % (i % 3 == 0 ? 3 : 26));
+        const std::string name =
+            "Cust " + std::to_string(i % 4) + "/f" + std::to_string(i) + (i == 5 ? ".zip" : ".crv");
+        WriteFile(folder / "in" / name, bytes);
+        files.push_back({name, (folder / "in" / name).string()});
+    }
+    WriteFile(folder / "in/empty.crv", "");
+    files.push_back({"empty.crv", (folder / "in/empty.crv").string()});
+    WriteFile(folder / "in/large.crv", std::string(17u * 1024 * 1024, 'L'));
+    files.push_back({"large.crv", (folder / "in/large.crv").string()});
+
+    // The first reading of a new file moves its access time, which the
+    // archive keeps: a first pass reads every file once.
+    std::vector<std::string> archives;
+    for (unsigned threads : {4u, 1u, 4u})
+    {
+        const auto path = folder / ("t" + std::to_string(archives.size()) + ".zip");
+        ZipHandle* zip = ZipCreate(path.string());
+        ASSERT_NE(zip, nullptr);
+        std::vector<std::size_t> seen;
+        EXPECT_EQ(ZipAddFiles(zip, files, threads,
+                              [&](std::size_t index)
+                              {
+                                  seen.push_back(index);
+                                  return true;
+                              }),
+                  ZIP_OK);
+        EXPECT_EQ(seen.size(), files.size());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        ASSERT_EQ(ZipClose(zip), ZIP_OK);
+        archives.push_back(ReadFile(path));
+        const Listing listing = ListWithPython(path);
+        EXPECT_EQ(listing.testzip, "OK");
+        EXPECT_EQ(listing.count, files.size());
+        EXPECT_EQ(listing.entries.at("Cust 1/f5.zip").method, "0");
+    }
+    EXPECT_TRUE(archives[1] == archives[2]) << "the archives differ";
+}
+
+// Stopping after an entry keeps the entries written so far; a file that
+// cannot be read fails the call with the entries before it intact.
+TEST(ZipWriter, SeveralThreadsStopAndFailInOrder)
+{
+    TempFolder folder;
+    std::vector<ZipWriter::FileToAdd> files;
+    for (int i = 0; i < 12; ++i)
+    {
+        const std::string name = "f" + std::to_string(i) + ".crv";
+        WriteFile(folder / name, std::string(5000, static_cast<char>('a' + i)));
+        files.push_back({name, (folder / name).string()});
+    }
+    ZipHandle* zip = ZipCreate((folder / "stopped.zip").string());
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(ZipAddFiles(zip, files, 4, [](std::size_t index) { return index < 2; }), ZIP_OK);
+    ASSERT_EQ(ZipClose(zip), ZIP_OK);
+    Listing listing = ListWithPython(folder / "stopped.zip");
+    EXPECT_EQ(listing.order, (std::vector<std::string>{"f0.crv", "f1.crv", "f2.crv"}));
+
+    files[7].path = (folder / "missing.crv").string();
+    zip = ZipCreate((folder / "failed.zip").string());
+    ASSERT_NE(zip, nullptr);
+    EXPECT_EQ(ZipAddFiles(zip, files, 4, {}), ZIP_ERR_OPEN);
+    ASSERT_EQ(ZipClose(zip), ZIP_OK);
+    listing = ListWithPython(folder / "failed.zip");
+    EXPECT_EQ(listing.count, 7u);
+    EXPECT_EQ(listing.testzip, "OK");
 }

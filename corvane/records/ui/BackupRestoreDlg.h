@@ -29,6 +29,8 @@ public:
     // 0 finished, 1 failed, 2 cancelled; valid once the worker has ended.
     int GetExitCode() const { return m_exitCode; }
     bool IsWorkerRunning() const { return m_running; }
+    // Whether Cancel has been pressed (the worker stops at its next step).
+    bool IsCancelPressed() const { return m_engine.Aborted(); }
     bool KeptDatabase() const { return m_engine.KeptDatabase(); }
     wxString GetStatusText() const;
 

@@ -14,11 +14,18 @@
 #include "ui/CorvaneInterface.h"
 #include "ui/WxTestSupport.h"
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/app.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -185,4 +192,170 @@ TEST_F(AutomationEventsTest, HiddenProgramEndsWhenItsClientGoesAndForgetsTheObje
         },
         10000));
     ::rmdir(pattern);
+}
+
+namespace
+{
+constexpr int kSimulatorPort = 7;
+
+// The simulator program `corvane-sim` on a COM port of its own, started as a
+// shop's technician starts it, with lines typed on its input and its output
+// read as it comes.
+class SimulatorProcess
+{
+public:
+    ~SimulatorProcess()
+    {
+        Kill();
+        if (m_reader.joinable())
+            m_reader.join();
+        if (m_input >= 0)
+            ::close(m_input);
+    }
+    bool Start(const std::vector<std::string>& options)
+    {
+        int in[2];
+        int out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args = {CORVANE_SIM_PROGRAM, "--com",
+                                         std::to_string(kSimulatorPort)};
+        args.insert(args.end(), options.begin(), options.end());
+        std::vector<char*> argv;
+        for (std::string& arg : args)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int spawned = ::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        m_input = in[1];
+        const int output = out[0];
+        if (spawned != 0)
+        {
+            m_pid = 0;
+            ::close(output);
+            return false;
+        }
+        m_reader = std::thread(
+            [this, output]
+            {
+                char buffer[512];
+                ssize_t n = 0;
+                while ((n = ::read(output, buffer, sizeof buffer)) > 0)
+                {
+                    std::lock_guard<std::mutex> guard(m_lock);
+                    m_output.append(buffer, static_cast<size_t>(n));
+                }
+                ::close(output);
+            });
+        // It prints its device once it serves, and has pointed the port at it.
+        return PumpUntil([this] { return Output().find("/dev/") != std::string::npos; }, 10000);
+    }
+    void Type(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        EXPECT_EQ(::write(m_input, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = 0;
+    }
+    std::string Output()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_output;
+    }
+
+private:
+    pid_t m_pid = 0;
+    int m_input = -1;
+    std::thread m_reader;
+    std::mutex m_lock;
+    std::string m_output;
+};
+} // namespace
+
+// Through the automation object alone, as a shop's software drives the
+// program: the unit's port, the calibration wizard (an inspector at the
+// window clicks it through), a new inspection that records, and the unit
+// killed in the middle of the recording: event 3 arrives on this thread
+// after the status went to 0.
+TEST_F(AutomationEventsTest, KilledUnitStopsARecordingAndFiresConnectionLost)
+{
+    SimulatorProcess unit;
+    ASSERT_TRUE(unit.Start({"--threads", "8", "--baseline", "300", "--speed", "60", "--crack",
+                            "90,12,350,1,6", "--crack", "0,360,800,8,8"}));
+    ASSERT_EQ(Call(C::idSetComPort, {0}), E_FAIL);
+    ASSERT_EQ(Call(C::idSetComPort, {kSimulatorPort}), S_OK);
+
+    ModalScript script(60000);
+    wizardtest::PassPreparation(script, "Robin")
+        .Step(
+            "the probe turns on the frequency page",
+            [this] { return wizardtest::FrequencyPageTurned(Doc(), 2000); },
+            [] { wizardtest::Sheet()->PressNext(); })
+        .Step(
+            "thread-in page", [] { return wizardtest::OnPage(2); },
+            [&unit] { unit.Type("baseline 1010"); })
+        .Step(
+            "full signal opens Next",
+            []
+            { return wizardtest::OnPage(2) && wizardtest::ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [&unit]
+            {
+                unit.Type("baseline 300");
+                unit.Type("restart");
+                wizardtest::Sheet()->PressNext();
+            })
+        .Step(
+            "standard recorded, Finish enabled",
+            [] {
+                return wizardtest::OnPage(3) && wizardtest::ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH);
+            },
+            [] { wizardtest::Sheet()->PressFinish(); });
+    script.Start();
+    ASSERT_EQ(Call(C::idRunCalibrationWizard, {CString("Robin"), wizardtest::kProbeType}), S_OK)
+        << script.FailedStep() << (Boxes().Texts().empty() ? "" : Boxes().Last().GetString());
+    EXPECT_TRUE(script.Finished()) << script.FailedStep();
+    ASSERT_EQ(m_results.size(), 1u);
+    EXPECT_GT(m_results[0].GetLong(), 0);
+
+    // A cylinder with one crack, recorded from its top.
+    unit.Type("nocracks");
+    unit.Type("crack 200,10,500,2,5");
+    unit.Type("restart");
+    const double day = COleDateTime(2019, 4, 1, 0, 0, 0).m_dt;
+    ASSERT_EQ(
+        Call(C::idNewInspection, {CString("SN-KILL"), CString("LUXFER"), CString("Harbour Dive"),
+                                  CString("Robin"), COleVariant::FromDate(day),
+                                  COleVariant::FromDate(day), COleVariant::FromDate(day), 0}),
+        S_OK)
+        << (Boxes().Texts().empty() ? "" : Boxes().Last().GetString());
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), 1);
+    const CAngularTrace& trace = Doc().m_InspectionTrace;
+    ASSERT_TRUE(
+        PumpUntil([&] { return trace.GetLastIndex() - trace.GetFirstIndex() > 1440; }, 20000));
+    EXPECT_EQ(Find(C::idConnectionLost), nullptr);
+
+    unit.Kill();
+    ASSERT_TRUE(PumpUntil([this] { return Find(C::idConnectionLost) != nullptr; }, 20000));
+    EXPECT_EQ(Find(C::idConnectionLost)->statusWhenFired, 0);
+    EXPECT_TRUE(Find(C::idConnectionLost)->args.empty());
+    EXPECT_FALSE(Doc().IsAcquiring());
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), 0);
+    // What was recorded before the unit went is kept.
+    EXPECT_GT(trace.GetLastIndex() - trace.GetFirstIndex(), 1440);
 }
