@@ -726,6 +726,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         auto* object = static_cast<CObject*>(entry.pointer);
         if (object != nullptr && requested != nullptr && !object->IsKindOf(requested))
             Throw(CArchiveException::badClass);
+        m_bLastReadWasReference = true;
         return object;
     }
 
@@ -747,6 +748,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         (*m_pLoadArray)[index] = {LoadEntry::failedObject, nullptr, 0};
         throw;
     }
+    m_bLastReadWasReference = false;
     return object.release();
 }
 

@@ -160,6 +160,11 @@ public:
     CObject* ReadObject(const CRuntimeClass* requested);
     // ReadObject for a class declared with DECLARE_DYNAMIC or more.
     template <class T> T* ReadObjectAs() { return static_cast<T*>(ReadObject(T::GetThisClass())); }
+    // Whether the last completed ReadObject gave back an object read
+    // before (or null) rather than a new one. Readers that take ownership
+    // of what they read refuse such references, so that a damaged stream
+    // cannot make two owners of one object.
+    bool LastReadWasReference() const { return m_bLastReadWasReference; }
 
     void WriteClass(const CRuntimeClass* runtimeClass);
     // Reads a class tag. Returns null for an object tag when `objectTag` is
@@ -231,6 +236,7 @@ private:
     DWORD m_nMapCount = 1;
     int m_nDepth = 0;
     StringRule m_stringRule = StringRule::newer;
+    bool m_bLastReadWasReference = false;
     std::unique_ptr<std::unordered_map<const void*, DWORD>> m_pStoreMap;
     std::unique_ptr<std::vector<LoadEntry>> m_pLoadArray;
 };

@@ -344,6 +344,29 @@ TEST(ArchiveObjects, TypedReadersAndSharedAndCyclicGraphs)
               {
                   CTestNode* loaded = ar.ReadObjectAs<CTestNode>();
                   ASSERT_NE(loaded, nullptr);
+                  EXPECT_FALSE(ar.LastReadWasReference());
+                  DeleteCreated(ar);
+              });
+}
+
+TEST(ArchiveObjects, TellsWhetherTheLastObjectReadWasAReference)
+{
+    CTestNode node;
+    const Bytes bytes = StoreBytes(
+        [&](CArchive& ar)
+        {
+            ar << &node << &node;
+            ar.WriteObject(nullptr);
+        });
+    LoadBytes(bytes,
+              [](CArchive& ar)
+              {
+                  CObject* first = ar.ReadObject(nullptr);
+                  EXPECT_FALSE(ar.LastReadWasReference());
+                  EXPECT_EQ(ar.ReadObject(nullptr), first);
+                  EXPECT_TRUE(ar.LastReadWasReference());
+                  EXPECT_EQ(ar.ReadObject(nullptr), nullptr);
+                  EXPECT_TRUE(ar.LastReadWasReference());
                   DeleteCreated(ar);
               });
 }
