@@ -388,7 +388,7 @@ CTlObj* CTlObj::Clone() const
 {
     // Every class's record holds all that a copy needs; going through it
     // keeps one piece of code per class instead of a copy routine beside
-    // each record. The fields outside the record follow by CopyFrom.
+    // each record. The fields outside the record follow.
     std::unique_ptr<CObject> created(GetRuntimeClass()->CreateObject());
     auto* copy = dynamic_cast<CTlObj*>(created.get());
     if (copy == nullptr)
@@ -405,7 +405,10 @@ CTlObj* CTlObj::Clone() const
     in.SetStringRule(CArchive::StringRule::older);
     in.SetObjectSchema(GetRuntimeClass()->m_wSchema & ~VERSIONABLE_SCHEMA);
     copy->Serialize(in);
-    copy->CopyFrom(*this);
+    copy->m_pOwner = m_pOwner;
+    copy->m_bState = m_bState;
+    copy->m_bChanged = m_bChanged;
+    copy->m_nFlags = m_nFlags;
     created.release();
     return copy;
 }
