@@ -15,11 +15,17 @@ void CArtObj::SetShapeDefaults()
     switch (m_nArtShape)
     {
     case 2:
-    case 3: m_anControl = {90, 90, 50, 50, 0, 0}; break;
+    case 3:
+        m_anControl = {90, 90, 50, 50, 0, 0};
+        break;
     case 1:
     case 4:
-    case 5: m_anControl = {80, 95, 80, 20, 35, 20}; break;
-    default: m_anControl = {80, 80, 20, 20, 0, 0}; break;
+    case 5:
+        m_anControl = {80, 95, 80, 20, 35, 20};
+        break;
+    default:
+        m_anControl = {80, 80, 20, 20, 0, 0};
+        break;
     }
 }
 

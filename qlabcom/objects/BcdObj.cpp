@@ -82,7 +82,8 @@ void CBcdObj::LoadSettings(CArchive& ar, WORD schema)
     }
     else
     {
-        s.Width = (widthCode == 1 && (startStop & 0xFFFF) == 2) ? 0 : std::clamp(widthCode + 1, 0, 3);
+        s.Width =
+            (widthCode == 1 && (startStop & 0xFFFF) == 2) ? 0 : std::clamp(widthCode + 1, 0, 3);
         s.Margin = 1;
         s.RemoveParenthesis = 1;
     }
@@ -143,8 +144,10 @@ int CBcdObj::QueryState(int code, int arg, void* out)
 {
     switch (code)
     {
-    case 14: return 0x40AFF;
-    case 22: return 197;
+    case 14:
+        return 0x40AFF;
+    case 22:
+        return 197;
     case 30:
         if (arg & 0x10)
             return 0;
@@ -153,8 +156,10 @@ int CBcdObj::QueryState(int code, int arg, void* out)
         if (m_settings.Protocol >= kPdf417 && m_settings.Protocol <= 785 && (arg & 0x200))
             return 1026;
         return 0;
-    case 34: return m_nRanges > 0 ? 1 : 0;
-    default: return CTlObj::QueryState(code, arg, out);
+    case 34:
+        return m_nRanges > 0 ? 1 : 0;
+    default:
+        return CTlObj::QueryState(code, arg, out);
     }
 }
 

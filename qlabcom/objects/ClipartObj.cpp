@@ -17,15 +17,15 @@ struct Category
 };
 
 constexpr Category kCategories[] = {
-    {"CLIPSHAPE", 205, false}, {"DIRECTION", 206, true}, {"STAR", 207, true},
-    {"BUILDING", 208, true},   {"HOSPITAL", 209, true},  {"LABORATORY", 210, true},
-    {"OFFICE", 211, true},     {"SPORTS", 212, true},    {"VEHICLE", 213, true},
-    {"VIDEO", 214, true},      {"WEATHER", 215, true},   {"ANIMAL", 216, true},
-    {"BIRD", 217, true},       {"EVENT", 218, true},     {"FISH", 219, true},
-    {"FOOD", 220, true},       {"INSECT", 221, true},    {"PLANT", 222, true},
-    {"TOOL", 223, true},       {"HUMAN", 224, true},     {"STORE", 225, true},
-    {"TOY", 226, true},        {"PARTS", 227, true},     {"PARTS2", 228, true},
-    {"SIGN", 229, true},       {"TL4_ADD", 230, false},  {"TL4_KIGOU", 231, false},
+    {"CLIPSHAPE", 205, false},  {"DIRECTION", 206, true}, {"STAR", 207, true},
+    {"BUILDING", 208, true},    {"HOSPITAL", 209, true},  {"LABORATORY", 210, true},
+    {"OFFICE", 211, true},      {"SPORTS", 212, true},    {"VEHICLE", 213, true},
+    {"VIDEO", 214, true},       {"WEATHER", 215, true},   {"ANIMAL", 216, true},
+    {"BIRD", 217, true},        {"EVENT", 218, true},     {"FISH", 219, true},
+    {"FOOD", 220, true},        {"INSECT", 221, true},    {"PLANT", 222, true},
+    {"TOOL", 223, true},        {"HUMAN", 224, true},     {"STORE", 225, true},
+    {"TOY", 226, true},         {"PARTS", 227, true},     {"PARTS2", 228, true},
+    {"SIGN", 229, true},        {"TL4_ADD", 230, false},  {"TL4_KIGOU", 231, false},
     {"TL4_KIGOU2", 232, false},
 };
 constexpr const char* kMonochrome = "MONOCHROME";

@@ -64,13 +64,16 @@ int CGrpObj::QueryState(int code, int arg, void* out)
 {
     switch (code)
     {
-    case 6: return RecalcRect() ? 1 : 0;
+    case 6:
+        return RecalcRect() ? 1 : 0;
     case 15:
         for (CTlObj* member : m_members)
             if (int answer = member->QueryState(15))
                 return answer;
         return 0;
-    case 31: return m_strGroupName.IsEmpty() ? 0 : 1025;
-    default: return CTlObj::QueryState(code, arg, out);
+    case 31:
+        return m_strGroupName.IsEmpty() ? 0 : 1025;
+    default:
+        return CTlObj::QueryState(code, arg, out);
     }
 }

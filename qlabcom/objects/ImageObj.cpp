@@ -14,7 +14,7 @@ CImageObj::CImageObj() = default;
 CImageObj::MonoSettings CImageObj::DefaultMonoSettings()
 {
     MonoSettings block{};
-    block[8] = 1;   // dither pattern
+    block[8] = 1;    // dither pattern
     block[12] = 128; // threshold
     block[16] = 100; // gamma
     block[24] = 30;  // colour weights
@@ -150,15 +150,19 @@ int CImageObj::QueryState(int code, int arg, void* out)
     case 19:
     case 23:
     case 27:
-    case 33: return 0;
-    case 22: return 85;
+    case 33:
+        return 0;
+    case 22:
+        return 85;
     case 17:
     case 26:
-    case 34: return 1;
+    case 34:
+        return 1;
     case 25:
         if (out)
             *static_cast<CString*>(out) = m_strFileName;
         return 1;
-    default: return CTlObj::QueryState(code, arg, out);
+    default:
+        return CTlObj::QueryState(code, arg, out);
     }
 }

@@ -25,10 +25,10 @@
 #include "objects/TablePanel.h"
 #include "objects/TextObj.h"
 #include "objects/TlObj.h"
+#include "objects/TlObjList.h"
 #include "objects/TlOleObj.h"
 #include "objects/TlPanel.h"
 #include "objects/TlString.h"
-#include "objects/TlObjList.h"
 
 // Label files name their classes; a class that nothing else refers to would
 // be left out of a static link together with its registration.
@@ -36,36 +36,17 @@ void EnsureLabelObjectClasses()
 {
     static const bool done = []
     {
-        for (CRuntimeClass* runtimeClass : {RUNTIME_CLASS(CTlObj),
-              RUNTIME_CLASS(CFontObj),
-              RUNTIME_CLASS(CTextObj),
-              RUNTIME_CLASS(CTlString),
-              RUNTIME_CLASS(CDateTimeObj),
-              RUNTIME_CLASS(CArtObj),
-              RUNTIME_CLASS(CArrangeObj),
-              RUNTIME_CLASS(CRectObj),
-              RUNTIME_CLASS(CSineObj),
-              RUNTIME_CLASS(CPolyObj),
-              RUNTIME_CLASS(CGrpObj),
-              RUNTIME_CLASS(CTableObj),
-              RUNTIME_CLASS(CTableCell),
-              RUNTIME_CLASS(CImageObj),
-              RUNTIME_CLASS(CBitmapObj),
-              RUNTIME_CLASS(CClipartObj),
-              RUNTIME_CLASS(CMontageObj),
-              RUNTIME_CLASS(CPictObj),
-              RUNTIME_CLASS(CBcdObj),
-              RUNTIME_CLASS(CBkgrObj),
-              RUNTIME_CLASS(CFrameObj),
-              RUNTIME_CLASS(CSymbolObj),
-              RUNTIME_CLASS(CTlOleObj),
-              RUNTIME_CLASS(CCutline),
-              RUNTIME_CLASS(CTlPanel),
-              RUNTIME_CLASS(CTablePanel),
-              RUNTIME_CLASS(CMontagePanel),
-              RUNTIME_CLASS(CPictPanel),
-              RUNTIME_CLASS(CBcdPanel),
-              RUNTIME_CLASS(CFramePanel)})
+        for (CRuntimeClass* runtimeClass :
+             {RUNTIME_CLASS(CTlObj),      RUNTIME_CLASS(CFontObj),     RUNTIME_CLASS(CTextObj),
+              RUNTIME_CLASS(CTlString),   RUNTIME_CLASS(CDateTimeObj), RUNTIME_CLASS(CArtObj),
+              RUNTIME_CLASS(CArrangeObj), RUNTIME_CLASS(CRectObj),     RUNTIME_CLASS(CSineObj),
+              RUNTIME_CLASS(CPolyObj),    RUNTIME_CLASS(CGrpObj),      RUNTIME_CLASS(CTableObj),
+              RUNTIME_CLASS(CTableCell),  RUNTIME_CLASS(CImageObj),    RUNTIME_CLASS(CBitmapObj),
+              RUNTIME_CLASS(CClipartObj), RUNTIME_CLASS(CMontageObj),  RUNTIME_CLASS(CPictObj),
+              RUNTIME_CLASS(CBcdObj),     RUNTIME_CLASS(CBkgrObj),     RUNTIME_CLASS(CFrameObj),
+              RUNTIME_CLASS(CSymbolObj),  RUNTIME_CLASS(CTlOleObj),    RUNTIME_CLASS(CCutline),
+              RUNTIME_CLASS(CTlPanel),    RUNTIME_CLASS(CTablePanel),  RUNTIME_CLASS(CMontagePanel),
+              RUNTIME_CLASS(CPictPanel),  RUNTIME_CLASS(CBcdPanel),    RUNTIME_CLASS(CFramePanel)})
             AfxEnsureClassRegistered(runtimeClass);
         return true;
     }();

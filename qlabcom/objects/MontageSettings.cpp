@@ -6,14 +6,14 @@
 
 namespace
 {
-constexpr int kVariants[MontageSettings::kParts] = {54, 109, 86, 65, 96, 96, 14, 14,
-                                                     43, 72,  32, 20, 11};
+constexpr int kVariants[MontageSettings::kParts] = {54, 109, 86, 65, 96, 96, 14,
+                                                    14, 43,  72, 32, 20, 11};
 constexpr int kDefaultPartNumbers[MontageSettings::kParts] = {30, 79, 53, 43, 27, 76, 1,
                                                               1,  36, 15, 0,  0,  0};
 // One face layout: outline, hair, ears, nose, eyes, brows, mouth and extras.
 constexpr int kDefaultRegions[MontageSettings::kParts][4] = {
-    {40, 40, 360, 380},  {40, 0, 360, 200},   {20, 140, 380, 260}, {160, 180, 240, 270},
-    {90, 150, 180, 200}, {220, 150, 310, 200}, {90, 120, 180, 145}, {220, 120, 310, 145},
+    {40, 40, 360, 380},   {40, 0, 360, 200},    {20, 140, 380, 260}, {160, 180, 240, 270},
+    {90, 150, 180, 200},  {220, 150, 310, 200}, {90, 120, 180, 145}, {220, 120, 310, 145},
     {130, 280, 270, 340}, {100, 300, 300, 380}, {60, 200, 340, 300}, {120, 60, 280, 140},
     {0, 0, 400, 400}};
 } // namespace

@@ -32,8 +32,8 @@ void CPictPanel::LoadDefaults()
 {
     if (CWinApp* app = AfxGetApp())
     {
-        m_nCategory = CPictObj::BoundCategory(
-            static_cast<int>(app->GetProfileInt(kSection, "Category", 0)));
+        m_nCategory =
+            CPictObj::BoundCategory(static_cast<int>(app->GetProfileInt(kSection, "Category", 0)));
         for (int i = 0; i < 4; ++i)
         {
             CString key;

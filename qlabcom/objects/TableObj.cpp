@@ -71,9 +71,12 @@ CTableCell* CTableObj::GetCell(int col, int row) const
 
 void CTableObj::RebuildCells()
 {
-    std::erase_if(m_cells, [this](const auto& cell)
-                  { return cell->m_nCol < 1 || cell->m_nRow < 1 || cell->m_nCol > m_nCols ||
-                           cell->m_nRow > m_nRows; });
+    std::erase_if(m_cells,
+                  [this](const auto& cell)
+                  {
+                      return cell->m_nCol < 1 || cell->m_nRow < 1 || cell->m_nCol > m_nCols ||
+                             cell->m_nRow > m_nRows;
+                  });
     std::vector<BYTE> marks(static_cast<size_t>(m_nCols) * m_nRows, 0);
     auto mark = [&](int col, int row) -> BYTE& { return marks[(row - 1) * m_nCols + (col - 1)]; };
     for (const auto& cell : m_cells)
@@ -163,12 +166,17 @@ int CTableObj::QueryState(int code, int arg, void* out)
                 if (int answer = cell->m_pContent->QueryState(code, arg, out))
                     return answer;
         return 0;
-    case 22: return 65;
-    case 24: return 1;
-    case 30: return 4;
+    case 22:
+        return 65;
+    case 24:
+        return 1;
+    case 30:
+        return 4;
     case 2:
     case 28:
-    case 29: return 0;
-    default: return CTlObj::QueryState(code, arg, out);
+    case 29:
+        return 0;
+    default:
+        return CTlObj::QueryState(code, arg, out);
     }
 }

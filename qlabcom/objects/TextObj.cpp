@@ -20,11 +20,16 @@ int CTextObj::GetTextControlMode() const
 {
     switch (m_nFitKind)
     {
-    case 1: return 3;
-    case 2: return 5;
-    case 3: return 0;
-    case 4: return 7;
-    default: break;
+    case 1:
+        return 3;
+    case 2:
+        return 5;
+    case 3:
+        return 0;
+    case 4:
+        return 7;
+    default:
+        break;
     }
     if (m_bWrap && m_bFit)
         return 6;
@@ -39,14 +44,30 @@ void CTextObj::SetTextControlMode(int mode)
 {
     switch (mode)
     {
-    case 1: m_nFitKind = 0, m_bFit = 0, m_bWrap = 0, m_bProportional = 1, m_bClip = 1; break;
-    case 2: m_nFitKind = 0, m_bFit = 1, m_bWrap = 0, m_bProportional = 1, m_bClip = 0; break;
-    case 3: m_nFitKind = m_bClip ? 0 : 1, m_bFit = 0, m_bWrap = 1, m_bProportional = 1; break;
-    case 4: m_nFitKind = 0, m_bFit = 1, m_bWrap = 0, m_bProportional = 0, m_bClip = 0; break;
-    case 5: m_nFitKind = 2, m_bFit = 0, m_bWrap = 0, m_bProportional = 1, m_bClip = 0; break;
-    case 6: m_nFitKind = 0, m_bFit = 1, m_bWrap = 1, m_bProportional = 1, m_bClip = 0; break;
-    case 7: m_nFitKind = 4, m_bFit = 1, m_bWrap = 1, m_bProportional = 1, m_bClip = 0; break;
-    default: m_nFitKind = 3, m_bFit = 0, m_bWrap = 0, m_bClip = 0; break;
+    case 1:
+        m_nFitKind = 0, m_bFit = 0, m_bWrap = 0, m_bProportional = 1, m_bClip = 1;
+        break;
+    case 2:
+        m_nFitKind = 0, m_bFit = 1, m_bWrap = 0, m_bProportional = 1, m_bClip = 0;
+        break;
+    case 3:
+        m_nFitKind = m_bClip ? 0 : 1, m_bFit = 0, m_bWrap = 1, m_bProportional = 1;
+        break;
+    case 4:
+        m_nFitKind = 0, m_bFit = 1, m_bWrap = 0, m_bProportional = 0, m_bClip = 0;
+        break;
+    case 5:
+        m_nFitKind = 2, m_bFit = 0, m_bWrap = 0, m_bProportional = 1, m_bClip = 0;
+        break;
+    case 6:
+        m_nFitKind = 0, m_bFit = 1, m_bWrap = 1, m_bProportional = 1, m_bClip = 0;
+        break;
+    case 7:
+        m_nFitKind = 4, m_bFit = 1, m_bWrap = 1, m_bProportional = 1, m_bClip = 0;
+        break;
+    default:
+        m_nFitKind = 3, m_bFit = 0, m_bWrap = 0, m_bClip = 0;
+        break;
     }
 }
 
@@ -188,14 +209,22 @@ int CTextObj::QueryState(int code, int arg, void* out)
 {
     switch (code)
     {
-    case 4: return 1;
-    case 12: return m_ranges.empty() ? 0 : 1;
-    case 14: return 264959;
-    case 16: return (m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt) ? 1 : 0;
-    case 22: return 229;
-    case 23: return m_bPrompt;
-    case 26: return m_bProportional ? 0 : 1;
-    case 30: return ((m_nFlags & 1) && m_ranges.empty()) ? 0 : 1;
+    case 4:
+        return 1;
+    case 12:
+        return m_ranges.empty() ? 0 : 1;
+    case 14:
+        return 264959;
+    case 16:
+        return (m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt) ? 1 : 0;
+    case 22:
+        return 229;
+    case 23:
+        return m_bPrompt;
+    case 26:
+        return m_bProportional ? 0 : 1;
+    case 30:
+        return ((m_nFlags & 1) && m_ranges.empty()) ? 0 : 1;
     case 36:
         if (m_nCharCount == 0 && m_runs.empty() && m_children.IsEmpty())
         {
@@ -204,7 +233,8 @@ int CTextObj::QueryState(int code, int arg, void* out)
             return (m_logpen.lopnStyle == 5 && m_logbrush.lbStyle == 1) ? 0 : 1;
         }
         return 1;
-    default: return CFontObj::QueryState(code, arg, out);
+    default:
+        return CFontObj::QueryState(code, arg, out);
     }
 }
 

@@ -100,7 +100,8 @@ void CTlObj::Serialize(CArchive& ar)
     if (merge > 0)
     {
         auto* fields = dynamic_cast<ILabelMergeFields*>(ar.m_pDocument);
-        if (merge > 0x7FFFFFFF || (fields && merge > static_cast<DWORD>(fields->GetMergeFieldCount())))
+        if (merge > 0x7FFFFFFF ||
+            (fields && merge > static_cast<DWORD>(fields->GetMergeFieldCount())))
             ThrowBadIndex(ar);
     }
     m_nMergeField = static_cast<int>(merge);
@@ -153,15 +154,24 @@ POINT CTlObj::GetHandlePoint(int handle, int mode) const
     const LONG cy = (r.top + r.bottom) / 2;
     switch (handle)
     {
-    case 2: return {cx, r.top};
-    case 3: return {r.right, r.top};
-    case 4: return {r.left, cy};
-    case 5: return {r.right, cy};
-    case 6: return {r.left, r.bottom};
-    case 7: return {cx, r.bottom};
-    case 8: return {r.right, r.bottom};
-    case 9: return {cx, cy};
-    default: return {r.left, r.top};
+    case 2:
+        return {cx, r.top};
+    case 3:
+        return {r.right, r.top};
+    case 4:
+        return {r.left, cy};
+    case 5:
+        return {r.right, cy};
+    case 6:
+        return {r.left, r.bottom};
+    case 7:
+        return {cx, r.bottom};
+    case 8:
+        return {r.right, r.bottom};
+    case 9:
+        return {cx, cy};
+    default:
+        return {r.left, r.top};
     }
 }
 
@@ -200,14 +210,34 @@ BOOL CTlObj::MoveHandleTo(int handle, int x, int y)
     RECT r = m_rect;
     switch (handle)
     {
-    case 2: r.top = y; break;
-    case 3: r.right = x; r.top = y; break;
-    case 4: r.left = x; break;
-    case 5: r.right = x; break;
-    case 6: r.left = x; r.bottom = y; break;
-    case 7: r.bottom = y; break;
-    case 8: r.right = x; r.bottom = y; break;
-    default: r.left = x; r.top = y; break;
+    case 2:
+        r.top = y;
+        break;
+    case 3:
+        r.right = x;
+        r.top = y;
+        break;
+    case 4:
+        r.left = x;
+        break;
+    case 5:
+        r.right = x;
+        break;
+    case 6:
+        r.left = x;
+        r.bottom = y;
+        break;
+    case 7:
+        r.bottom = y;
+        break;
+    case 8:
+        r.right = x;
+        r.bottom = y;
+        break;
+    default:
+        r.left = x;
+        r.top = y;
+        break;
     }
     return SetRect(r);
 }
@@ -280,8 +310,8 @@ BOOL CTlObj::SetRotation(int degrees)
 
 // ---- attributes
 
-void CTlObj::TakeGroups(UINT mask, const LOGPEN& pen, const LOGBRUSH& brush, COLORREF back,
-                        int rop, BYTE arrowBegin, BYTE arrowEnd)
+void CTlObj::TakeGroups(UINT mask, const LOGPEN& pen, const LOGBRUSH& brush, COLORREF back, int rop,
+                        BYTE arrowBegin, BYTE arrowEnd)
 {
     const UINT supported = SupportsAttributes(mask);
     if (mask & tlattr::kBrush)
@@ -428,15 +458,20 @@ int CTlObj::QueryState(int code, int, void* out)
     switch (code)
     {
     case 1:
-    case 33: return 1;
+    case 33:
+        return 1;
     case 5:
         if (out)
             *static_cast<RECT*>(out) = m_rect;
         return 0;
-    case 15: return IsBound() ? 1 : 0;
-    case 16: return GetNormalRect().IsRectEmpty() ? 1 : 0;
-    case 36: return (GetNormalRect().IsRectEmpty() && !IsBound()) ? 0 : 1;
-    default: return 0;
+    case 15:
+        return IsBound() ? 1 : 0;
+    case 16:
+        return GetNormalRect().IsRectEmpty() ? 1 : 0;
+    case 36:
+        return (GetNormalRect().IsRectEmpty() && !IsBound()) ? 0 : 1;
+    default:
+        return 0;
     }
 }
 

@@ -23,8 +23,8 @@ std::vector<std::unique_ptr<CTlPanel>>& Panels()
 } // namespace
 
 CTlPanel::CTlPanel()
-    : m_logpen{6, {5, 5}, 0}, m_logbrush{1, 0, 0}, m_crBack(0xFFFFFF), m_nROP(13),
-      m_nArrowBegin(0), m_nArrowEnd(0)
+    : m_logpen{6, {5, 5}, 0}, m_logbrush{1, 0, 0}, m_crBack(0xFFFFFF), m_nROP(13), m_nArrowBegin(0),
+      m_nArrowEnd(0)
 {
 }
 

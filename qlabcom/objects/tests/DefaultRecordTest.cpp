@@ -88,8 +88,8 @@ TEST_F(DefaultRecords, ShapesAndContainers)
     ExpectDefault<CFrameObj>(Tagged(0, "CFrameObj", Base(), ByteBuilder().w(0).w(0).w(0).w(1)));
     ExpectDefault<CSymbolObj>(
         Tagged(0, "CSymbolObj", Base(), ByteBuilder().w(120).d(0).b(0).d(4).d(0)));
-    ExpectDefault<CTlOleObj>(Tagged(0, "CTlOleObj", Base(),
-                                    ByteBuilder().w(0).raw({0, 0, 0, 0, 0, 0, 0, 0}).w(0)));
+    ExpectDefault<CTlOleObj>(
+        Tagged(0, "CTlOleObj", Base(), ByteBuilder().w(0).raw({0, 0, 0, 0, 0, 0, 0, 0}).w(0)));
 }
 
 TEST_F(DefaultRecords, TableOfTwoByTwoEmptyCells)
@@ -164,8 +164,8 @@ TEST_F(DefaultRecords, Pictures)
     // A plain image object only ever holds an older record until it is
     // turned into a bitmap or clip art; it is not read back.
     ExpectDefault<CImageObj>(Tagged(2, "CImageObj", Base(), ImageHeader()), false);
-    const Bytes mono = ByteBuilder().raw({0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 128, 0, 0,
-                                          0, 100, 0, 0, 0, 0, 0, 0, 0, 30, 59, 11, 0, 0, 0});
+    const Bytes mono = ByteBuilder().raw({0, 0,   0, 0, 0, 0, 0, 0, 1, 0,  0,  0,  128, 0, 0,
+                                          0, 100, 0, 0, 0, 0, 0, 0, 0, 30, 59, 11, 0,   0, 0});
     ExpectDefault<CBitmapObj>(Tagged(42, "CBitmapObj", NullPenBase(),
                                      ByteBuilder()
                                          .append(ImageHeader())

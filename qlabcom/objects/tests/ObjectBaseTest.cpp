@@ -56,17 +56,27 @@ TEST(LabelObjectBase, RecordCasesReadAsDocumented)
     } cases[] = {
         {"no block mark: nothing more, unlocked, anchor 1",
          ByteBuilder().append(Head(r, 0, 1, 0, 0x00123456, 13)), 0, 1, 0, ""},
-        {"block length 0", ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(0).b(1).text("n").b(0),
-         0, 1, 0, "n"},
+        {"block length 0",
+         ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(0).b(1).text("n").b(0), 0, 1, 0,
+         "n"},
         {"block length 1 sets only the flags",
-         ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(1).b(0xFF).b(0).b(0), 7, 1, 0, ""},
+         ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(1).b(0xFF).b(0).b(0), 7, 1, 0,
+         ""},
         {"block length 2 adds the anchor",
-         ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(2).b(1).b(5).b(0).b(0), 1, 5, 0, ""},
+         ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(2).b(1).b(5).b(0).b(0), 1, 5, 0,
+         ""},
         {"block length 3 takes only the byte it holds",
          ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(3).b(1).b(5).b(0x77).b(0).b(0), 1,
          5, 0x77, ""},
         {"block length 6",
-         ByteBuilder().append(Head(r, 0, 1, 0, 0x80123456, 13)).w(6).b(2).b(3).d(0xAABBCCDD).b(0).b(0),
+         ByteBuilder()
+             .append(Head(r, 0, 1, 0, 0x80123456, 13))
+             .w(6)
+             .b(2)
+             .b(3)
+             .d(0xAABBCCDD)
+             .b(0)
+             .b(0),
          2, 3, 0xAABBCCDD, ""},
         {"block length 8 skips the rest",
          ByteBuilder()
@@ -106,7 +116,7 @@ TEST(LabelObjectBase, OlderRasterOperationsKindsAndBrushesAreMapped)
         DWORD wantStyle;
         WORD wantKind;
     } cases[] = {
-        {9, 3, 0, 20, 13, 1, 10}, {8, 3, 0, 22, 4, 1, 12}, {9, 3, 2, 24, 13, 3, 14},
+        {9, 3, 0, 20, 13, 1, 10},  {8, 3, 0, 22, 4, 1, 12}, {9, 3, 2, 24, 13, 3, 14},
         {13, 3, 0, 25, 13, 3, 25}, {8, 2, 0, 19, 4, 2, 19},
     };
     for (const Case& c : cases)
@@ -248,12 +258,7 @@ TEST(LabelObjectAttributes, PanelRecordRoundTripsInItsWidths)
     CTlPanel panel;
     panel.m_nArrowEnd = 18;
     const Bytes bytes = StoreLabel([&](CArchive& ar) { panel.Serialize(ar); });
-    EXPECT_EQ(bytes, Bytes(ByteBuilder()
-                               .ints({6, 5, 5, 0, 1, 0, 0})
-                               .d(0xFFFFFF)
-                               .w(13)
-                               .w(0)
-                               .w(18)));
+    EXPECT_EQ(bytes, Bytes(ByteBuilder().ints({6, 5, 5, 0, 1, 0, 0}).d(0xFFFFFF).w(13).w(0).w(18)));
     CTlPanel back;
     LoadLabel(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(back.m_nArrowEnd, 18);
