@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace
@@ -322,4 +324,29 @@ TEST(RoundTripText, LinesAreTheTextsTheMainProgramAddresses)
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->GetLineText(2), CString("TextLine3"));
     EXPECT_EQ(loaded->GetTextControlMode(), 2);
+}
+
+// Writes each sample label into the folder named by CORVANE_WRITE_LIST_CORPUS
+// (the kept corpus of the object list fuzz target is made this way).
+TEST(RoundTripCorpus, WritesTheSampleLabelsWhenAsked)
+{
+    const char* folder = std::getenv("CORVANE_WRITE_LIST_CORPUS");
+    if (folder == nullptr)
+        GTEST_SKIP() << "CORVANE_WRITE_LIST_CORPUS not set";
+    for (const Sample& sample : kSamples)
+    {
+        CTlPanel::ResetPanels();
+        CTlObjList list;
+        list.AddTail(sample.make(0).release());
+        list.AddTail(sample.make(1).release());
+        const Bytes bytes = WriteList(list);
+        std::string name = std::string(folder) + "/";
+        for (const char* p = sample.name; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        std::FILE* file = std::fopen(name.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
 }
