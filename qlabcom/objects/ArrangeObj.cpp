@@ -45,9 +45,9 @@ void CArrangeObj::Serialize(CArchive& ar)
     m_nOffset = LoadInt(ar);
     m_bReverse = LoadInt(ar);
     m_baseFrame = LoadRect(ar);
-    m_pBaseShape.reset(ReadLabelObject(ar));
+    m_pBaseShape.reset(ReadStandAloneObject(ar));
     m_topFrame = LoadRect(ar);
-    m_pTopShape.reset(ReadLabelObject(ar));
+    m_pTopShape.reset(ReadStandAloneObject(ar));
     LoadDword(ar);
     LoadDword(ar);
     m_nWantedSpacing = m_nSpacing;

@@ -84,7 +84,8 @@ void CDateTimeObj::Serialize(CArchive& ar)
     }
     if (version >= 16)
         Skip(ar, LoadCheckedLength(ar));
-    if (version <= 288)
+    // Format ids are string resource numbers; only those renumber.
+    if (version <= 288 && s.formatId > 0 && s.formatId <= 0xFFFF)
     {
         // Format ids of older records follow an older numbering.
         if (s.kind == 0)

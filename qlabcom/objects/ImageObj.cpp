@@ -39,7 +39,10 @@ void CImageObj::SerializeImageHeader(CArchive& ar, bool derived)
     UINT schema = ar.GetObjectSchema();
     if (derived && schema == static_cast<UINT>(-1))
         schema = kDerivedSchema;
-    if (derived && schema != kDerivedSchema)
+    // The derived classes are stored with schema 42 only; a plain image
+    // object only ever holds an older record (it could not write the other
+    // form back under its own schema).
+    if (derived != (schema == kDerivedSchema))
         labelrecord::ThrowBadSchema(ar);
     if (schema == kDerivedSchema)
     {
@@ -138,8 +141,11 @@ int CImageObj::QueryState(int code, int arg, void* out)
             replacement->m_strFileName = m_strFileName;
             replacement->m_dwImageOption = m_dwImageOption;
             replacement->TakeLegacyRecord(m_legacy);
+            m_legacy.blob = std::vector<BYTE>();
+            m_bLegacyLoaded = 0;
+            // The slot holds the replacement now, and the replacement this.
+            replacement->m_pStoodInFor.reset(this);
             *static_cast<CTlObj**>(out) = replacement.release();
-            delete this; // the slot holds the replacement now
         }
         return 1;
     case 2:

@@ -8,6 +8,7 @@
 #include "objects/TlObj.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CImageObj : public CTlObj
@@ -57,6 +58,12 @@ public:
     CString m_strFileName;
 
 protected:
+    // The older object this one replaced while a label was read. It lives
+    // on with its replacement: the archive still knows it by its index, and
+    // a later reference to it must find an object (which is then refused)
+    // rather than freed memory.
+    std::unique_ptr<CImageObj> m_pStoodInFor;
+
     // The part every picture class writes first. The derived classes are
     // stored with schema 42 only; a plain image object may hold an older
     // picture record (schemas 0 to 2).

@@ -34,14 +34,7 @@ void CTableCell::Serialize(CArchive& ar)
     m_nRow = LoadInt(ar);
     m_nColSpan = LoadInt(ar);
     m_nRowSpan = LoadInt(ar);
-    m_pContent.reset(ReadLabelObject(ar));
-    if (m_pContent)
-    {
-        CTlObj* content = m_pContent.release();
-        CTlObj* before = content;
-        before->QueryState(37, 0, &content);
-        m_pContent.reset(content ? content : before);
-    }
+    m_pContent.reset(ReadStandAloneObject(ar));
     LoadDword(ar);
     if (LoadingTableVersion() >= 110)
         m_fill = LoadBrush(ar);

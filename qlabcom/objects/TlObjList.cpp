@@ -48,6 +48,18 @@ CTlObj* ReadLabelObject(CArchive& ar)
     return object;
 }
 
+CTlObj* ReadStandAloneObject(CArchive& ar)
+{
+    CTlObj* object = ReadLabelObject(ar);
+    if (object != nullptr)
+    {
+        CTlObj* slot = object;
+        object->QueryState(37, 0, &slot);
+        object = slot;
+    }
+    return object;
+}
+
 void CTlObjList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())

@@ -43,5 +43,9 @@ private:
 // the null tag. Throws CArchiveException (badClass) for an unknown class or
 // one that is not a label object.
 CTlObj* ReadLabelObject(CArchive& ar);
+// ReadLabelObject for an object that stands alone (a cell's content, a
+// run's embedded object, a shape): an object read in an older form is
+// replaced at once by the object that stands in for it.
+CTlObj* ReadStandAloneObject(CArchive& ar);
 // Makes sure every label object class can be created by name.
 void EnsureLabelObjectClasses();

@@ -74,7 +74,13 @@ void CTlString::Serialize(CArchive& ar)
                     delete again;
                 ThrowBadIndex(ar);
             }
-            m_pEmbedded->QueryState(37, 0, nullptr);
+            CTlObj* slot = m_pEmbedded.get();
+            m_pEmbedded->QueryState(37, 0, &slot);
+            if (slot != m_pEmbedded.get())
+            {
+                m_pEmbedded.release(); // owned by the object that stands in for it
+                m_pEmbedded.reset(slot);
+            }
         }
     }
     if (version >= 200)

@@ -76,7 +76,8 @@ void QrCodeParams::Serialize(CArchive& ar, int schema)
     }
     else
     {
-        jointSpace = LoadInt(ar) * 4;
+        // Stored divided by 4 (at most 2); a damaged value must not overflow.
+        jointSpace = static_cast<int>(std::clamp<long long>(LoadInt(ar), 0, 0x1FFFFFFF) * 4);
     }
     versionByMouse = 0;
     versionAuto = 1;

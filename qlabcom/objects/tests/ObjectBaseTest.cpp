@@ -2,6 +2,7 @@
 
 #include "base/Document.h"
 #include "objects/RectObj.h"
+#include "objects/TablePanel.h"
 #include "objects/TlObj.h"
 #include "objects/TlPanel.h"
 
@@ -262,4 +263,43 @@ TEST(LabelObjectAttributes, PanelRecordRoundTripsInItsWidths)
     CTlPanel back;
     LoadLabel(bytes, [&](CArchive& ar) { back.Serialize(ar); });
     EXPECT_EQ(back.m_nArrowEnd, 18);
+}
+
+TEST(LabelObjectAttributes, ASecondPanelOfAClassCopiesTheFirstInsteadOfTheProfile)
+{
+    CTlPanel::ResetPanels();
+    CTlPanel* shared = CTlPanel::GetBasePanel();
+    shared->m_logpen.lopnWidth = {12, 12};
+    shared->m_crBack = 0x010203;
+    CTlPanel second;
+    second.LoadDefaults();
+    EXPECT_EQ(second.m_logpen.lopnWidth.x, 12);
+    EXPECT_EQ(second.m_crBack, 0x010203u);
+    EXPECT_EQ(CTlPanel::GetBasePanel(), shared);
+    CTlPanel::ResetPanels();
+}
+
+TEST(LabelObjectAttributes, TablePanelRecordReadsExactlyWhatItWrites)
+{
+    CTablePanel panel;
+    panel.m_nNumClm = 5;
+    panel.m_nKeepSize = 0;
+    const Bytes bytes = StoreLabel(
+        [&](CArchive& ar)
+        {
+            panel.Serialize(ar);
+            ar << DWORD{0xFEEDF00D}; // what follows the record
+        });
+    EXPECT_EQ(bytes.size(), 16u + 12u + 4u + 2u * 3u + 2u * 4u + 4u);
+    LoadLabel(bytes,
+              [](CArchive& ar)
+              {
+                  CTablePanel back;
+                  back.Serialize(ar);
+                  EXPECT_EQ(back.m_nNumClm, 5);
+                  EXPECT_EQ(back.m_nKeepSize, 0);
+                  DWORD next = 0;
+                  ar >> next;
+                  EXPECT_EQ(next, 0xFEEDF00Du);
+              });
 }
