@@ -329,7 +329,8 @@ void CArchive::WriteStringLength(DWORD_PTR length)
     {
         *this << static_cast<BYTE>(length);
     }
-    else if (length < kUnicodeMarker)
+    else if (length < kUnicodeMarker ||
+             (m_stringRule == StringRule::older && length < kWordLengthEscape))
     {
         *this << kByteLengthEscape << static_cast<WORD>(length);
     }
@@ -348,6 +349,14 @@ DWORD CArchive::ReadStringLength(bool& unicode)
         return byteLength;
     WORD wordLength = 0;
     *this >> wordLength;
+    if (m_stringRule == StringRule::older)
+    {
+        if (wordLength < kWordLengthEscape)
+            return wordLength;
+        DWORD length = 0;
+        *this >> length;
+        return length;
+    }
     if (wordLength == kUnicodeMarker)
     {
         // A UTF-16 string; its own length prefix follows.
@@ -717,6 +726,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         auto* object = static_cast<CObject*>(entry.pointer);
         if (object != nullptr && requested != nullptr && !object->IsKindOf(requested))
             Throw(CArchiveException::badClass);
+        m_bLastReadWasReference = true;
         return object;
     }
 
@@ -738,6 +748,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         (*m_pLoadArray)[index] = {LoadEntry::failedObject, nullptr, 0};
         throw;
     }
+    m_bLastReadWasReference = false;
     return object.release();
 }
 

@@ -5,7 +5,9 @@
 // - numbers little-endian at their natural width;
 // - text as a length prefix (one byte below 255; 0xFF + WORD below 0xFFFE;
 //   0xFF, 0xFFFF + DWORD beyond) and the Windows-1252 bytes; a UTF-16 string
-//   (0xFF, 0xFFFE, then its own prefix) is read and converted;
+//   (0xFF, 0xFFFE, then its own prefix) is read and converted. An archive
+//   set to the older string rule (SetStringRule) takes the WORD form up to
+//   0xFFFE itself and knows no UTF-16 marker, as the label server's files do;
 // - counts as a WORD, or 0xFFFF + DWORD from 0xFFFF up;
 // - objects with class and object tags: one index sequence per archive,
 //   starting at 1, shared by classes and objects and by every record written
@@ -43,6 +45,16 @@ public:
         bNoFlushOnDelete = 2
     };
 
+    // How text lengths are prefixed: the newer rule keeps the WORD 0xFFFE as
+    // the UTF-16 marker (its WORD form stops at 0xFFFD); the older rule
+    // writes lengths up to 0xFFFE in the WORD form and reads 0xFFFE as a
+    // length.
+    enum class StringRule : BYTE
+    {
+        newer,
+        older
+    };
+
     static constexpr int kDefaultBufferSize = 4096;
     // What GetRemainingBytes answers when the file cannot tell.
     static constexpr ULONGLONG kUnknownRemaining = std::numeric_limits<ULONGLONG>::max();
@@ -62,6 +74,8 @@ public:
     bool IsLoading() const { return (m_nMode & load) != 0; }
     bool IsStoring() const { return (m_nMode & load) == 0; }
     CFile* GetFile() const { return m_pFile; }
+    void SetStringRule(StringRule rule) { m_stringRule = rule; }
+    StringRule GetStringRule() const { return m_stringRule; }
 
     // Storing: writes the buffer to the file. Loading: gives the unread part
     // of the buffer back to the file (seeks back) so the file position is
@@ -146,6 +160,11 @@ public:
     CObject* ReadObject(const CRuntimeClass* requested);
     // ReadObject for a class declared with DECLARE_DYNAMIC or more.
     template <class T> T* ReadObjectAs() { return static_cast<T*>(ReadObject(T::GetThisClass())); }
+    // Whether the last completed ReadObject gave back an object read
+    // before (or null) rather than a new one. Readers that take ownership
+    // of what they read refuse such references, so that a damaged stream
+    // cannot make two owners of one object.
+    bool LastReadWasReference() const { return m_bLastReadWasReference; }
 
     void WriteClass(const CRuntimeClass* runtimeClass);
     // Reads a class tag. Returns null for an object tag when `objectTag` is
@@ -216,6 +235,8 @@ private:
     UINT m_nObjectSchema = static_cast<UINT>(-1);
     DWORD m_nMapCount = 1;
     int m_nDepth = 0;
+    StringRule m_stringRule = StringRule::newer;
+    bool m_bLastReadWasReference = false;
     std::unique_ptr<std::unordered_map<const void*, DWORD>> m_pStoreMap;
     std::unique_ptr<std::vector<LoadEntry>> m_pLoadArray;
 };

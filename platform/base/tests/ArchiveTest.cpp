@@ -139,6 +139,51 @@ TEST(ArchiveStrings, LengthPrefixFormsAndTheirBoundaries)
     }
 }
 
+TEST(ArchiveStrings, OlderRuleTakesTheWordFormUpToFFFEAndKnowsNoUtf16Marker)
+{
+    struct Case
+    {
+        DWORD length;
+        Bytes prefix;
+    } cases[] = {
+        {0, ByteBuilder().b(0)},
+        {254, ByteBuilder().b(254)},
+        {255, ByteBuilder().b(0xFF).w(255)},
+        {0xFFFD, ByteBuilder().b(0xFF).w(0xFFFD)},
+        {0xFFFE, ByteBuilder().b(0xFF).w(0xFFFE)},
+        {0xFFFF, ByteBuilder().b(0xFF).w(0xFFFF).d(0xFFFF)},
+    };
+    for (const Case& c : cases)
+    {
+        const CString text(std::string(c.length, 'q').c_str());
+        const Bytes bytes = StoreBytes(
+            [&](CArchive& ar)
+            {
+                ar.SetStringRule(CArchive::StringRule::older);
+                ar << text;
+            });
+        EXPECT_EQ(bytes, Bytes(ByteBuilder().append(c.prefix).text(text.view())))
+            << "length " << c.length;
+        LoadBytes(bytes,
+                  [&](CArchive& ar)
+                  {
+                      ar.SetStringRule(CArchive::StringRule::older);
+                      CString back;
+                      ar >> back;
+                      EXPECT_EQ(back.GetLength(), static_cast<int>(c.length));
+                  });
+    }
+    // The DWORD form of a short length is still read under the older rule.
+    LoadBytes(ByteBuilder().b(0xFF).w(0xFFFF).d(2).text("ab"),
+              [](CArchive& ar)
+              {
+                  ar.SetStringRule(CArchive::StringRule::older);
+                  CString back;
+                  ar >> back;
+                  EXPECT_EQ(back, CString("ab"));
+              });
+}
+
 TEST(ArchiveStrings, KeepsWindows1252BytesAndEmbeddedNuls)
 {
     const CString text("caf\xE9 \x80\0end", 9);
@@ -299,6 +344,29 @@ TEST(ArchiveObjects, TypedReadersAndSharedAndCyclicGraphs)
               {
                   CTestNode* loaded = ar.ReadObjectAs<CTestNode>();
                   ASSERT_NE(loaded, nullptr);
+                  EXPECT_FALSE(ar.LastReadWasReference());
+                  DeleteCreated(ar);
+              });
+}
+
+TEST(ArchiveObjects, TellsWhetherTheLastObjectReadWasAReference)
+{
+    CTestNode node;
+    const Bytes bytes = StoreBytes(
+        [&](CArchive& ar)
+        {
+            ar << &node << &node;
+            ar.WriteObject(nullptr);
+        });
+    LoadBytes(bytes,
+              [](CArchive& ar)
+              {
+                  CObject* first = ar.ReadObject(nullptr);
+                  EXPECT_FALSE(ar.LastReadWasReference());
+                  EXPECT_EQ(ar.ReadObject(nullptr), first);
+                  EXPECT_TRUE(ar.LastReadWasReference());
+                  EXPECT_EQ(ar.ReadObject(nullptr), nullptr);
+                  EXPECT_TRUE(ar.LastReadWasReference());
                   DeleteCreated(ar);
               });
 }

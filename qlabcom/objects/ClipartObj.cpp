@@ -1,0 +1,62 @@
+#include "objects/ClipartObj.h"
+
+#include "base/Archive.h"
+#include "objects/RecordIo.h"
+
+#include <cstring>
+
+IMPLEMENT_SERIAL(CClipartObj, CImageObj, VERSIONABLE_SCHEMA | 42)
+
+namespace
+{
+struct Category
+{
+    const char* name;
+    int setId;
+    bool monochromeName;
+};
+
+constexpr Category kCategories[] = {
+    {"CLIPSHAPE", 205, false},  {"DIRECTION", 206, true}, {"STAR", 207, true},
+    {"BUILDING", 208, true},    {"HOSPITAL", 209, true},  {"LABORATORY", 210, true},
+    {"OFFICE", 211, true},      {"SPORTS", 212, true},    {"VEHICLE", 213, true},
+    {"VIDEO", 214, true},       {"WEATHER", 215, true},   {"ANIMAL", 216, true},
+    {"BIRD", 217, true},        {"EVENT", 218, true},     {"FISH", 219, true},
+    {"FOOD", 220, true},        {"INSECT", 221, true},    {"PLANT", 222, true},
+    {"TOOL", 223, true},        {"HUMAN", 224, true},     {"STORE", 225, true},
+    {"TOY", 226, true},         {"PARTS", 227, true},     {"PARTS2", 228, true},
+    {"SIGN", 229, true},        {"TL4_ADD", 230, false},  {"TL4_KIGOU", 231, false},
+    {"TL4_KIGOU2", 232, false},
+};
+constexpr const char* kMonochrome = "MONOCHROME";
+} // namespace
+
+CClipartObj::CClipartObj()
+{
+    m_logpen.lopnStyle = 5;
+}
+
+int CClipartObj::LookUpSetId(const CString& category)
+{
+    const std::string name = category.GetString();
+    for (const Category& c : kCategories)
+    {
+        if (name == c.name)
+            return c.setId;
+        if (c.monochromeName && name == std::string(c.name) + kMonochrome)
+            return c.setId;
+    }
+    return -1;
+}
+
+void CClipartObj::Serialize(CArchive& ar)
+{
+    SerializeImageHeader(ar, true);
+    if (ar.IsStoring())
+    {
+        ar << m_nSetId << m_strSecond;
+        return;
+    }
+    m_nSetId = labelrecord::LoadInt(ar);
+    ar >> m_strSecond;
+}

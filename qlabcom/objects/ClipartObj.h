@@ -1,0 +1,23 @@
+#pragma once
+// One symbol of the clip-art catalogue; the image object's file name holds
+// the catalogue entry ("...,CATEGORY,number").
+
+#include "objects/ImageObj.h"
+
+class CClipartObj : public CImageObj
+{
+    DECLARE_SERIAL(CClipartObj)
+
+public:
+    CClipartObj();
+
+    void Serialize(CArchive& ar) override;
+    UINT SupportsAttributes(UINT mask) const override { return mask & 0x2D; }
+
+    // The symbol set of a category name ("ANIMAL", "ANIMALMONOCHROME"...),
+    // or -1 when the catalogue has no such category.
+    static int LookUpSetId(const CString& category);
+
+    int m_nSetId = -1;
+    CString m_strSecond;
+};

@@ -1,0 +1,105 @@
+#include "objects/DateTimeObj.h"
+
+#include "base/Archive.h"
+#include "objects/RecordIo.h"
+
+#include <ctime>
+
+IMPLEMENT_SERIAL(CDateTimeObj, CFontObj, VERSIONABLE_SCHEMA | 1)
+
+CDateTimeObj::CDateTimeObj()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    m_settings.year = local.tm_year + 1900;
+    m_settings.month = local.tm_mon + 1;
+    m_settings.day = local.tm_mday;
+    m_settings.hour = local.tm_hour;
+    m_settings.minute = local.tm_min;
+    m_font.Underline = 0;
+    m_font.Strikeout = 0;
+}
+
+BOOL CDateTimeObj::CopyAttributes(const CTlObj* from, UINT mask)
+{
+    const BOOL result = CFontObj::CopyAttributes(from, mask);
+    if (const auto* other = dynamic_cast<const CDateTimeObj*>(from))
+        m_settings = other->m_settings;
+    return result;
+}
+
+void CDateTimeObj::Serialize(CArchive& ar)
+{
+    using namespace labelrecord;
+    if (ar.IsLoading())
+    {
+        const UINT schema = ar.GetObjectSchema();
+        if (schema != static_cast<UINT>(-1) && schema > 1)
+            ThrowBadSchema(ar);
+    }
+    CFontObj::Serialize(ar);
+    Settings& s = m_settings;
+    if (ar.IsStoring())
+    {
+        ar << kRecordVersion << s.kind << s.formatId << s.clock << s.vertical << s.month << s.year
+           << s.calendarWord << s.firstCalendarWord << s.secondCalendarWord;
+        for (int mark : s.weekdayMarks)
+            ar << mark;
+        for (int mark : s.dayMarks)
+            ar << mark;
+        ar << s.monthCount << s.calendarLayout << s.calendarFlag;
+        ar << s.day << s.hour << s.minute << s.offsetFlag << s.offsetUnit << s.offsetAmount;
+        ar << DWORD{0};
+        return;
+    }
+    const DWORD version = LoadDword(ar);
+    s.kind = LoadInt(ar);
+    s.formatId = LoadInt(ar);
+    s.clock = LoadInt(ar);
+    s.vertical = LoadInt(ar);
+    s.month = LoadInt(ar);
+    s.year = LoadInt(ar);
+    s.calendarWord = LoadInt(ar);
+    s.firstCalendarWord = LoadInt(ar);
+    s.secondCalendarWord = LoadInt(ar);
+    for (int& mark : s.weekdayMarks)
+        mark = LoadInt(ar);
+    for (int& mark : s.dayMarks)
+        mark = LoadInt(ar);
+    if (version >= 16)
+    {
+        s.monthCount = LoadInt(ar);
+        s.calendarLayout = LoadInt(ar);
+        s.calendarFlag = LoadInt(ar);
+    }
+    if (version >= 288)
+    {
+        s.day = LoadInt(ar);
+        s.hour = LoadInt(ar);
+        s.minute = LoadInt(ar);
+        s.offsetFlag = LoadInt(ar);
+        s.offsetUnit = LoadInt(ar);
+        s.offsetAmount = LoadInt(ar);
+    }
+    if (version >= 16)
+        Skip(ar, LoadCheckedLength(ar));
+    // Format ids are string resource numbers; only those renumber.
+    if (version <= 288 && s.formatId > 0 && s.formatId <= 0xFFFF)
+    {
+        // Format ids of older records follow an older numbering.
+        if (s.kind == 0)
+        {
+            if (s.formatId >= 13005)
+                s.formatId += 15;
+        }
+        else if (s.kind == 1)
+        {
+            s.formatId -= (s.formatId >= 13132) ? 2 : 10;
+        }
+        else if (s.formatId >= 13142)
+        {
+            s.formatId += 8;
+        }
+    }
+}

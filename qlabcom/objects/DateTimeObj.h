@@ -1,0 +1,50 @@
+#pragma once
+// A date, a time or a month calendar, either fixed or taken from the clock
+// when the label is drawn (optionally moved by an offset).
+
+#include "objects/FontObj.h"
+
+#include <array>
+
+class CDateTimeObj : public CFontObj
+{
+    DECLARE_SERIAL(CDateTimeObj)
+
+public:
+    static constexpr DWORD kRecordVersion = 289;
+
+    // The setting record, also copied whole between objects.
+    struct Settings
+    {
+        int kind = 0;
+        int formatId = 0;
+        int clock = 0;
+        int vertical = 0;
+        int year = 0;
+        int month = 1;
+        int day = 1;
+        int hour = 0;
+        int minute = 0;
+        int reserved = 0;
+        int firstCalendarWord = 255;
+        int secondCalendarWord = 255;
+        int calendarWord = 0;
+        std::array<int, 31> dayMarks{};
+        std::array<int, 7> weekdayMarks{};
+        int offsetFlag = 0;
+        int offsetUnit = 13262;
+        int offsetAmount = 10;
+        int textRotation = 0;
+        int monthCount = 1;
+        int calendarFlag = 0;
+        int calendarLayout = 1;
+    };
+
+    CDateTimeObj();
+
+    void Serialize(CArchive& ar) override;
+    UINT SupportsAttributes(UINT mask) const override { return mask & 0x12C; }
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+
+    Settings m_settings;
+};

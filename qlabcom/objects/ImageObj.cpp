@@ -1,0 +1,174 @@
+#include "objects/ImageObj.h"
+
+#include "base/Archive.h"
+#include "objects/BitmapObj.h"
+#include "objects/ClipartObj.h"
+#include "objects/RecordIo.h"
+
+#include <memory>
+
+IMPLEMENT_SERIAL(CImageObj, CTlObj, VERSIONABLE_SCHEMA | 2)
+
+CImageObj::CImageObj() = default;
+
+CImageObj::MonoSettings CImageObj::DefaultMonoSettings()
+{
+    MonoSettings block{};
+    block[8] = 1;    // dither pattern
+    block[12] = 128; // threshold
+    block[16] = 100; // gamma
+    block[24] = 30;  // colour weights
+    block[25] = 59;
+    block[26] = 11;
+    return block;
+}
+
+int CImageObj::BoundPhotoIndex(int index)
+{
+    return (index >= 0 && index <= 8) ? index : 4;
+}
+
+void CImageObj::SerializeImageHeader(CArchive& ar, bool derived)
+{
+    CTlObj::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        ar << WORD{1} << m_strFileName << m_dwImageOption;
+        return;
+    }
+    UINT schema = ar.GetObjectSchema();
+    if (derived && schema == static_cast<UINT>(-1))
+        schema = kDerivedSchema;
+    // The derived classes are stored with schema 42 only; a plain image
+    // object only ever holds an older record (it could not write the other
+    // form back under its own schema).
+    if (derived != (schema == kDerivedSchema))
+        labelrecord::ThrowBadSchema(ar);
+    if (schema == kDerivedSchema)
+    {
+        labelrecord::LoadWord(ar);
+        ar >> m_strFileName >> m_dwImageOption;
+        return;
+    }
+    if (schema != static_cast<UINT>(-1) && schema > 2)
+        labelrecord::ThrowBadSchema(ar);
+    LoadLegacy(ar, schema);
+}
+
+void CImageObj::Serialize(CArchive& ar)
+{
+    SerializeImageHeader(ar, false);
+}
+
+void CImageObj::LoadLegacy(CArchive& ar, UINT schema)
+{
+    using namespace labelrecord;
+    const bool older = schema != 2;
+    if (older)
+    {
+        m_logpen.lopnWidth.x /= 2;
+        m_logpen.lopnWidth.y /= 2;
+    }
+    LegacyRecord& r = m_legacy;
+    LoadWord(ar);
+    r.l1 = LoadInt(ar);
+    r.l2 = LoadInt(ar);
+    r.l3 = LoadInt(ar);
+    r.l4 = LoadWord(ar);
+    r.l5 = LoadInt(ar);
+    if (LoadWord(ar) == 0)
+        m_logpen.lopnStyle = 5;
+    m_logbrush.lbStyle = 1;
+    r.crop = LoadRect(ar);
+    r.second = LoadRect(ar);
+    r.source = LoadRect(ar);
+    r.pictureKind = LoadInt(ar);
+    const DWORD length = LoadCheckedLength(ar);
+    r.blob.resize(length);
+    if (length > 0 && ar.Read(r.blob.data(), length) != length)
+        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());
+    ar >> m_strFileName;
+    r.l6 = LoadInt(ar);
+    Skip(ar, 8);
+    const DWORD flags = LoadDword(ar);
+    r.flag = flags & 1;
+    r.photoIndex = BoundPhotoIndex(static_cast<int>((flags >> 4) & 0x0F));
+    if (schema == 1 || schema == 2)
+        m_dwImageOption = LoadDword(ar);
+    if (schema == 2)
+    {
+        r.effect = LoadInt(ar);
+        r.brightness = LoadInt(ar);
+        r.contrast = LoadInt(ar);
+        ar.RequireAvailable(r.mono.size());
+        if (ar.Read(r.mono.data(), kMonoSettingsSize) != kMonoSettingsSize)
+            AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());
+    }
+    else
+    {
+        r.photoIndex = 4;
+        r.flag = 0;
+        r.brightness = 50;
+        r.contrast = 50;
+        r.effect = (m_nROP == 4) ? 36215 : 36211;
+        r.mono = DefaultMonoSettings();
+    }
+    m_bLegacyLoaded = 1;
+}
+
+BOOL CImageObj::SetRotation(int degrees)
+{
+    if (degrees == m_nRotation)
+        return FALSE;
+    m_rect = TurnRect(m_rect, GetNormalRect().CenterPoint(), degrees - m_nRotation);
+    m_nRotation = degrees;
+    return TRUE;
+}
+
+int CImageObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 37:
+        if (m_bLegacyLoaded && out != nullptr)
+        {
+            std::unique_ptr<CImageObj> replacement;
+            if (m_legacy.pictureKind == 2)
+                replacement = std::make_unique<CClipartObj>();
+            else
+                replacement = std::make_unique<CBitmapObj>();
+            replacement->CopyFrom(*this);
+            replacement->m_strFileName = m_strFileName;
+            replacement->m_dwImageOption = m_dwImageOption;
+            replacement->TakeLegacyRecord(m_legacy);
+            m_legacy.blob = std::vector<BYTE>();
+            m_bLegacyLoaded = 0;
+            // The slot holds the replacement now, and the replacement this.
+            replacement->m_pStoodInFor.reset(this);
+            *static_cast<CTlObj**>(out) = replacement.release();
+        }
+        return 1;
+    case 2:
+    case 3:
+    case 5:
+    case 14:
+    case 16:
+    case 19:
+    case 23:
+    case 27:
+    case 33:
+        return 0;
+    case 22:
+        return 85;
+    case 17:
+    case 26:
+    case 34:
+        return 1;
+    case 25:
+        if (out)
+            *static_cast<CString*>(out) = m_strFileName;
+        return 1;
+    default:
+        return CTlObj::QueryState(code, arg, out);
+    }
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The common base of the picture objects (bitmap and clip art): the picture
+// file's name, the image option word, and the picture records older label
+// files wrote, which are read into a plain image object and turned into a
+// bitmap or clip-art object right after the list is read.
+
+#include "base/String.h"
+#include "objects/TlObj.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CImageObj : public CTlObj
+{
+    DECLARE_SERIAL(CImageObj)
+
+public:
+    static constexpr UINT kDerivedSchema = 42;
+    static constexpr int kMonoSettingsSize = 30;
+    using MonoSettings = std::array<BYTE, kMonoSettingsSize>;
+
+    // The values of an older picture record, kept until the conversion.
+    struct LegacyRecord
+    {
+        int l1 = 0, l2 = 0, l3 = 0;
+        WORD l4 = 0;
+        int l5 = 0;
+        CRect crop, second, source;
+        std::vector<BYTE> blob;
+        int pictureKind = 0;
+        int l6 = 0;
+        int effect = 36211;
+        int brightness = 50;
+        int contrast = 50;
+        int photoIndex = 4;
+        int flag = 0;
+        MonoSettings mono{};
+    };
+
+    CImageObj();
+
+    void Serialize(CArchive& ar) override;
+    UINT SupportsAttributes(UINT) const override { return 0; }
+    BOOL SetRotation(int degrees) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // Takes over an older record (the bitmap object uses what it needs).
+    virtual void TakeLegacyRecord(const LegacyRecord&) {}
+
+    // The monochrome settings of a new picture.
+    static MonoSettings DefaultMonoSettings();
+    // A photo index outside the photo table's rows is taken as the default.
+    static int BoundPhotoIndex(int index);
+
+    DWORD m_dwImageOption = 0;
+    int m_bLegacyLoaded = 0;
+    LegacyRecord m_legacy;
+    CString m_strFileName;
+
+protected:
+    // The older object this one replaced while a label was read. It lives
+    // on with its replacement: the archive still knows it by its index, and
+    // a later reference to it must find an object (which is then refused)
+    // rather than freed memory.
+    std::unique_ptr<CImageObj> m_pStoodInFor;
+
+    // The part every picture class writes first. The derived classes are
+    // stored with schema 42 only; a plain image object may hold an older
+    // picture record (schemas 0 to 2).
+    void SerializeImageHeader(CArchive& ar, bool derived);
+
+private:
+    void LoadLegacy(CArchive& ar, UINT schema);
+};

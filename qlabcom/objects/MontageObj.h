@@ -1,0 +1,21 @@
+#pragma once
+// A face put together from 13 parts, each one character of the montage
+// symbol fonts.
+
+#include "objects/MontagePanel.h"
+#include "objects/TlObj.h"
+
+class CMontageObj : public CTlObj
+{
+    DECLARE_SERIAL(CMontageObj)
+
+public:
+    CMontageObj();
+
+    void Serialize(CArchive& ar) override;
+    UINT SupportsAttributes(UINT mask) const override { return mask & 0x2F; }
+    CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CMontagePanel>(); }
+    BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
+
+    MontageSettings m_settings;
+};

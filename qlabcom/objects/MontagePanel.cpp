@@ -1,0 +1,3 @@
+#include "objects/MontagePanel.h"
+
+IMPLEMENT_SERIAL(CMontagePanel, CTlPanel, 0)

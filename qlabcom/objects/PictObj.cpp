@@ -1,0 +1,91 @@
+#include "objects/PictObj.h"
+
+#include "base/Archive.h"
+#include "objects/RecordIo.h"
+
+IMPLEMENT_SERIAL(CPictObj, CTlObj, 0)
+
+namespace
+{
+struct Element
+{
+    int set;
+    int firstSymbol;
+    int variants;
+};
+
+constexpr Element kElements[17] = {
+    {1, 251, 36},  {1, 301, 60},  {1, 401, 20},  {1, 101, 133}, {1, 501, 32}, {1, 551, 24},
+    {2, 601, 52},  {2, 701, 78},  {3, 801, 72},  {3, 901, 29},  {3, 951, 20}, {3, 1001, 31},
+    {3, 1051, 23}, {3, 1101, 41}, {3, 1151, 35}, {3, 1301, 10}, {3, 1201, 48}};
+
+struct Category
+{
+    int elements;
+    int index[2];
+};
+
+constexpr Category kCategoryTable[CPictObj::kCategories] = {
+    {2, {0, 3}},  {2, {1, 3}},  {2, {2, 3}},  {2, {4, 5}},  {2, {6, 7}},
+    {1, {8, 0}},  {1, {9, 0}},  {1, {10, 0}}, {1, {11, 0}}, {1, {12, 0}},
+    {1, {13, 0}}, {1, {14, 0}}, {1, {15, 0}}, {1, {16, 0}}};
+} // namespace
+
+CPictObj::CPictObj()
+{
+    ApplyPanel(tlattr::kAll);
+}
+
+int CPictObj::BoundCategory(int category)
+{
+    return (category >= 0 && category < kCategories) ? category : 0;
+}
+
+int CPictObj::GetElementCount() const
+{
+    return kCategoryTable[BoundCategory(m_nCategory)].elements;
+}
+
+int CPictObj::GetSymbolId(int index) const
+{
+    const Category& category = kCategoryTable[BoundCategory(m_nCategory)];
+    if (index < 0 || index >= category.elements)
+        return 0;
+    const Element& element = kElements[category.index[index]];
+    const int value = m_values[static_cast<size_t>(index)];
+    if (value <= 0 || value > element.variants)
+        return 0;
+    return element.firstSymbol + value - 1;
+}
+
+BOOL CPictObj::ApplyPanel(UINT mask, int value, CTlPanel* panel)
+{
+    if (panel == nullptr)
+        panel = GetPanel();
+    const BOOL result = CTlObj::ApplyPanel(mask, value, panel);
+    if (auto* pict = dynamic_cast<CPictPanel*>(panel);
+        pict && (mask == tlattr::kAll || mask == tlattr::kAllPanel))
+    {
+        m_nCategory = pict->m_nCategory;
+        m_values = pict->m_values;
+    }
+    return result;
+}
+
+void CPictObj::Serialize(CArchive& ar)
+{
+    CTlObj::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        ar << WORD{0} << static_cast<WORD>(m_nCategory);
+        for (int value : m_values)
+            ar << static_cast<WORD>(value);
+        ar << DWORD{0};
+        return;
+    }
+    labelrecord::LoadWord(ar);
+    m_nCategory = BoundCategory(labelrecord::LoadShort(ar));
+    for (int& v : m_values)
+        v = labelrecord::LoadShort(ar);
+    labelrecord::LoadDword(ar);
+}

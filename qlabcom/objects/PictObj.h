@@ -1,0 +1,32 @@
+#pragma once
+// A simple made-up picture: a category and up to four variant numbers pick
+// outline symbols of the shape library.
+
+#include "objects/PictPanel.h"
+#include "objects/TlObj.h"
+
+#include <array>
+
+class CPictObj : public CTlObj
+{
+    DECLARE_SERIAL(CPictObj)
+
+public:
+    static constexpr int kCategories = 14;
+
+    CPictObj();
+
+    void Serialize(CArchive& ar) override;
+    CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CPictPanel>(); }
+    BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
+
+    // A category outside the table is taken as the first.
+    static int BoundCategory(int category);
+    // The symbol id of element `index` of the category, 0 for none or for a
+    // value beyond the element's variants.
+    int GetSymbolId(int index) const;
+    int GetElementCount() const;
+
+    int m_nCategory = 0;
+    std::array<int, 4> m_values{1, 1, 1, 1};
+};

@@ -1,0 +1,34 @@
+#pragma once
+// Small readers and writers shared by the label object records: rectangles,
+// pens and brushes at their stored widths, and the checks every reader makes
+// before it trusts a length or count from the file.
+
+#include "base/Archive.h"
+#include "base/WinTypes.h"
+#include "gdi/GdiTypes.h"
+
+namespace labelrecord
+{
+void StoreRect(CArchive& ar, const RECT& rect);
+RECT LoadRect(CArchive& ar);
+void StorePen(CArchive& ar, const LOGPEN& pen);
+LOGPEN LoadPen(CArchive& ar);
+void StoreBrush(CArchive& ar, const LOGBRUSH& brush);
+LOGBRUSH LoadBrush(CArchive& ar);
+
+int LoadInt(CArchive& ar);
+DWORD LoadDword(CArchive& ar);
+WORD LoadWord(CArchive& ar);
+SHORT LoadShort(CArchive& ar);
+BYTE LoadByte(CArchive& ar);
+
+// Skips `count` bytes after making sure the stream holds them.
+void Skip(CArchive& ar, ULONGLONG count);
+// A 32-bit length from the file, refused (end of file) when the stream
+// cannot hold that many bytes.
+DWORD LoadCheckedLength(CArchive& ar);
+// Throws CArchiveException(badSchema) naming the archive's file.
+[[noreturn]] void ThrowBadSchema(CArchive& ar);
+// Throws CArchiveException(badIndex) naming the archive's file.
+[[noreturn]] void ThrowBadIndex(CArchive& ar);
+} // namespace labelrecord

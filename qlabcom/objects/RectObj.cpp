@@ -1,0 +1,85 @@
+#include "objects/RectObj.h"
+
+#include "base/Archive.h"
+#include "objects/RecordIo.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CRectObj, CTlObj, 0)
+
+CRectObj::CRectObj(const RECT& rect) : CTlObj(rect)
+{
+    const CRect r = GetNormalRect();
+    m_nCornerX = m_nCornerY = std::min(r.Width(), r.Height()) / 4;
+}
+
+void CRectObj::Serialize(CArchive& ar)
+{
+    CTlObj::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        ar << WORD{0} << static_cast<WORD>(m_nShape) << m_nCornerX << m_nCornerY;
+        return;
+    }
+    labelrecord::LoadWord(ar);
+    m_nShape = labelrecord::LoadWord(ar);
+    m_nCornerX = labelrecord::LoadInt(ar);
+    m_nCornerY = labelrecord::LoadInt(ar);
+}
+
+void CRectObj::ClampCorners()
+{
+    const CRect r = GetNormalRect();
+    m_nCornerX = std::min(r.Width(), std::max(m_nCornerX, 1));
+    m_nCornerY = std::min(r.Height(), std::max(m_nCornerY, 1));
+}
+
+POINT CRectObj::GetHandlePoint(int handle, int mode) const
+{
+    if (handle == 9 && m_nShape == 1)
+    {
+        const CRect r = GetNormalRect();
+        return {r.left + m_nCornerX / 2, r.top + m_nCornerY / 2};
+    }
+    return CTlObj::GetHandlePoint(handle, mode);
+}
+
+BOOL CRectObj::MoveHandleTo(int handle, int x, int y)
+{
+    if (handle == 9 && m_nShape == 1)
+    {
+        const CRect r = GetNormalRect();
+        m_nCornerX = 2 * (x - r.left);
+        m_nCornerY = 2 * (y - r.top);
+        ClampCorners();
+        return TRUE;
+    }
+    return CTlObj::MoveHandleTo(handle, x, y);
+}
+
+BOOL CRectObj::SetRect(const RECT& rect)
+{
+    const CRect before = GetNormalRect();
+    const int oldSide = std::min(before.Width(), before.Height());
+    if (!CTlObj::SetRect(rect))
+        return FALSE;
+    const CRect after = GetNormalRect();
+    const int newSide = std::min(after.Width(), after.Height());
+    if (oldSide > 0)
+    {
+        m_nCornerX = static_cast<int>(static_cast<long long>(m_nCornerX) * newSide / oldSide);
+        m_nCornerY = static_cast<int>(static_cast<long long>(m_nCornerY) * newSide / oldSide);
+    }
+    ClampCorners();
+    return TRUE;
+}
+
+BOOL CRectObj::SetRotation(int degrees)
+{
+    const int difference = degrees - m_nRotation;
+    if (!CTlObj::SetRotation(degrees))
+        return FALSE;
+    if (m_nShape == 1 && ((difference % 180) + 180) % 180 == 90)
+        std::swap(m_nCornerX, m_nCornerY);
+    return TRUE;
+}

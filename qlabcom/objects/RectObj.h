@@ -1,0 +1,29 @@
+#pragma once
+// A rectangle, rounded rectangle or ellipse filled with the object's brush
+// and outlined with its pen.
+
+#include "objects/TlObj.h"
+
+class CRectObj : public CTlObj
+{
+    DECLARE_SERIAL(CRectObj)
+
+public:
+    CRectObj() = default;
+    explicit CRectObj(const RECT& rect);
+
+    void Serialize(CArchive& ar) override;
+    UINT SupportsAttributes(UINT mask) const override { return mask & 0x3F; }
+    int GetHandleCount(int mode) const override { return m_nShape == 1 ? 9 : 8; }
+    POINT GetHandlePoint(int handle, int mode) const override;
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    BOOL SetRect(const RECT& rect) override;
+    BOOL SetRotation(int degrees) override;
+
+    int m_nShape = 0;
+    int m_nCornerX = 0;
+    int m_nCornerY = 0;
+
+private:
+    void ClampCorners();
+};

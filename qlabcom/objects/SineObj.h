@@ -1,0 +1,18 @@
+#pragma once
+// A wave line across its rectangle: one period of a sine wave or a circular
+// arc, drawn with the object's pen and arrow heads.
+
+#include "objects/TlObj.h"
+
+class CSineObj : public CTlObj
+{
+    DECLARE_SERIAL(CSineObj)
+
+public:
+    void Serialize(CArchive& ar) override;
+    UINT SupportsAttributes(UINT mask) const override { return mask & 0x3E; }
+
+    int m_nStyle = 0;
+    int m_nLevel1 = 50;
+    int m_nLevel2 = 0;
+};

@@ -1,0 +1,334 @@
+#include "objects/TextObj.h"
+
+#include "base/Archive.h"
+#include "base/ArchiveException.h"
+#include "objects/RecordIo.h"
+
+IMPLEMENT_SERIAL(CTextObj, CFontObj, VERSIONABLE_SCHEMA | 1)
+
+namespace
+{
+constexpr DWORD kExtensionLength = 8;
+constexpr int kMaxCodes = 32768;
+} // namespace
+
+CTextObj::CTextObj() = default;
+
+CTextObj::~CTextObj() = default;
+
+int CTextObj::GetTextControlMode() const
+{
+    switch (m_nFitKind)
+    {
+    case 1:
+        return 3;
+    case 2:
+        return 5;
+    case 3:
+        return 0;
+    case 4:
+        return 7;
+    default:
+        break;
+    }
+    if (m_bWrap && m_bFit)
+        return 6;
+    if (m_bWrap)
+        return 3;
+    if (m_bClip)
+        return 1;
+    return m_bProportional ? 2 : 4;
+}
+
+void CTextObj::SetTextControlMode(int mode)
+{
+    switch (mode)
+    {
+    case 1:
+        m_nFitKind = 0, m_bFit = 0, m_bWrap = 0, m_bProportional = 1, m_bClip = 1;
+        break;
+    case 2:
+        m_nFitKind = 0, m_bFit = 1, m_bWrap = 0, m_bProportional = 1, m_bClip = 0;
+        break;
+    case 3:
+        m_nFitKind = m_bClip ? 0 : 1, m_bFit = 0, m_bWrap = 1, m_bProportional = 1;
+        break;
+    case 4:
+        m_nFitKind = 0, m_bFit = 1, m_bWrap = 0, m_bProportional = 0, m_bClip = 0;
+        break;
+    case 5:
+        m_nFitKind = 2, m_bFit = 0, m_bWrap = 0, m_bProportional = 1, m_bClip = 0;
+        break;
+    case 6:
+        m_nFitKind = 0, m_bFit = 1, m_bWrap = 1, m_bProportional = 1, m_bClip = 0;
+        break;
+    case 7:
+        m_nFitKind = 4, m_bFit = 1, m_bWrap = 1, m_bProportional = 1, m_bClip = 0;
+        break;
+    default:
+        m_nFitKind = 3, m_bFit = 0, m_bWrap = 0, m_bClip = 0;
+        break;
+    }
+}
+
+void CTextObj::Serialize(CArchive& ar)
+{
+    using namespace labelrecord;
+    const UINT schema = ar.IsLoading() ? ar.GetObjectSchema() : 1;
+    if (ar.IsLoading() && schema != static_cast<UINT>(-1) && schema > 1)
+        ThrowBadSchema(ar);
+    CFontObj::Serialize(ar);
+    if (ar.IsStoring())
+    {
+        ar << kRecordVersion << DWORD{0} << DWORD{0} << m_bVertical << m_nReserved << m_nAlignment
+           << m_nVerticalAlignment << m_nCaret << m_nCharCount << GetTextControlMode();
+        ar << m_nCharInterval << m_nLineInterval << m_bClip << m_bFlowAround;
+        ar << m_bPrompt << m_nBaseSize << m_bOneFont << m_bProportional;
+        ar << kExtensionLength << m_nHeightScale << DWORD{0};
+        ar.WriteCount(m_ranges.size());
+        for (const auto& [first, end] : m_ranges)
+            ar << first << end;
+        ar.WriteCount(m_runs.size());
+        for (const auto& run : m_runs)
+            ar.WriteObject(run.get());
+        m_children.Serialize(ar);
+        return;
+    }
+
+    m_nRecordVersion = LoadWord(ar);
+    const int oldLineSpacing = LoadInt(ar);
+    const int oldCharSpacing = LoadInt(ar);
+    m_bVertical = LoadInt(ar);
+    m_nReserved = LoadInt(ar);
+    m_nAlignment = LoadInt(ar);
+    m_nVerticalAlignment = LoadInt(ar);
+    m_nCaret = LoadInt(ar);
+    m_nCharCount = LoadInt(ar);
+    int mode = LoadInt(ar);
+    m_nBaseSize = 0;
+    if (m_nRecordVersion < 101)
+    {
+        LoadInt(ar);
+        LoadInt(ar);
+        m_nLineInterval = oldLineSpacing == 0 ? -25 : oldLineSpacing == 2 ? 25 : 0;
+        m_nCharInterval = oldCharSpacing == 1 ? 50 : oldCharSpacing == 2 ? 100 : 0;
+    }
+    else
+    {
+        LoadVersionedFields(ar, mode);
+    }
+    if (m_nRecordVersion < 200)
+    {
+        m_bLegacySpacing = 1;
+        m_logpen.lopnStyle = 5;
+        m_logbrush.lbStyle = 1;
+        if (mode == 2 && m_nBaseSize <= 0)
+        {
+            mode = 4;
+        }
+        else
+        {
+            mode = 2;
+            if (m_nBaseSize <= 0)
+                m_nBaseSize = m_font.Size;
+        }
+        if (mode == 4 || mode == 0)
+            m_bProportional = 0;
+    }
+    m_nLayoutState = 0;
+    if (m_nAlignment < 0 || m_nAlignment > 4)
+        m_nAlignment = 0;
+    SetTextControlMode(mode);
+
+    const DWORD_PTR ranges = ar.ReadCheckedCount(8);
+    m_ranges.clear();
+    m_ranges.reserve(ranges);
+    for (DWORD_PTR i = 0; i < ranges; ++i)
+    {
+        const int first = LoadInt(ar);
+        const int end = LoadInt(ar);
+        m_ranges.emplace_back(first, end);
+    }
+    m_runs.clear();
+    const DWORD_PTR runs = ar.ReadCheckedCount(2);
+    for (DWORD_PTR i = 0; i < runs; ++i)
+    {
+        CTlString* run = ar.ReadObjectAs<CTlString>();
+        if (run != nullptr && ar.LastReadWasReference())
+            ThrowBadIndex(ar);
+        if (run == nullptr)
+            ThrowBadIndex(ar);
+        m_runs.emplace_back(run);
+        run->m_bLegacySpacing = m_bLegacySpacing;
+    }
+    if (m_nRecordVersion >= 110)
+    {
+        m_children.Serialize(ar);
+        m_children.SetOwner(this);
+    }
+    if (!m_runs.empty())
+        m_font = m_runs.front()->m_font;
+}
+
+void CTextObj::LoadVersionedFields(CArchive& ar, int& mode)
+{
+    using namespace labelrecord;
+    m_nCharInterval = LoadInt(ar);
+    m_nLineInterval = LoadInt(ar);
+    m_bClip = LoadInt(ar);
+    m_bFlowAround = LoadInt(ar);
+    if (m_nRecordVersion < 110)
+        return;
+    m_bPrompt = LoadInt(ar);
+    m_nBaseSize = LoadInt(ar);
+    if (m_nRecordVersion < 120)
+        return;
+    m_bOneFont = LoadInt(ar);
+    m_bProportional = LoadInt(ar);
+    m_nHeightScale = 10000;
+    m_bLegacySpacing = 0;
+    if (m_nRecordVersion < 210)
+        return;
+    const DWORD length = LoadCheckedLength(ar);
+    DWORD used = 0;
+    if (length > 4)
+    {
+        m_nHeightScale = LoadInt(ar);
+        used += 4;
+    }
+    if (length - used >= 4)
+    {
+        m_bLegacySpacing = LoadInt(ar) != 0 ? 1 : 0;
+        used += 4;
+    }
+    Skip(ar, length - used);
+    (void)mode;
+}
+
+int CTextObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 4:
+        return 1;
+    case 12:
+        return m_ranges.empty() ? 0 : 1;
+    case 14:
+        return 264959;
+    case 16:
+        return (m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt) ? 1 : 0;
+    case 22:
+        return 229;
+    case 23:
+        return m_bPrompt;
+    case 26:
+        return m_bProportional ? 0 : 1;
+    case 30:
+        return ((m_nFlags & 1) && m_ranges.empty()) ? 0 : 1;
+    case 36:
+        if (m_nCharCount == 0 && m_runs.empty() && m_children.IsEmpty())
+        {
+            if (QueryState(15) || m_bWrap)
+                return 1;
+            return (m_logpen.lopnStyle == 5 && m_logbrush.lbStyle == 1) ? 0 : 1;
+        }
+        return 1;
+    default:
+        return CFontObj::QueryState(code, arg, out);
+    }
+}
+
+CString CTextObj::GetText() const
+{
+    if (m_bPrompt)
+        return CString();
+    CString text;
+    for (const auto& run : m_runs)
+    {
+        for (INT_PTR i = 0; i < run->GetSize(); ++i)
+        {
+            const WORD code = run->GetAt(i);
+            if (code == 0)
+            {
+                if (run->GetEmbeddedObject())
+                    text += run->GetEmbeddedObject()->GetText();
+            }
+            else if (code == 13)
+            {
+                text += "\r\n";
+            }
+            else
+            {
+                if (code > 255)
+                    text += static_cast<char>(code >> 8);
+                text += static_cast<char>(code & 0xFF);
+            }
+        }
+    }
+    return text;
+}
+
+void CTextObj::SetPlainText(const CString& text)
+{
+    m_runs.clear();
+    auto run = std::make_unique<CTlString>(m_font);
+    int count = 0;
+    const int length = text.GetLength();
+    for (int i = 0; i < length && count < kMaxCodes; ++i)
+    {
+        const BYTE c = static_cast<BYTE>(text[i]);
+        if (c == 13 || c == 10)
+        {
+            // "\r\n" and "\n\r" are one paragraph end.
+            if (i + 1 < length && static_cast<BYTE>(text[i + 1]) == (c == 13 ? 10 : 13))
+                ++i;
+            run->Add(13);
+            m_runs.push_back(std::move(run));
+            run = std::make_unique<CTlString>(m_font);
+        }
+        else
+        {
+            run->Add(c < 10 ? WORD{32} : WORD{c});
+        }
+        ++count;
+    }
+    m_runs.push_back(std::move(run));
+    m_nCharCount = count;
+    m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
+    m_bPrompt = 0;
+    m_nLayoutState = 0;
+}
+
+int CTextObj::GetLineCount() const
+{
+    if (m_bWrap)
+        return 1;
+    int lines = 1;
+    for (const auto& run : m_runs)
+        if (run->EndsParagraph())
+            ++lines;
+    return lines;
+}
+
+CString CTextObj::GetLineText(int line) const
+{
+    if (line < 0 || line >= GetLineCount())
+        return CString();
+    if (m_bWrap)
+        return GetText();
+    CString text;
+    int current = 0;
+    for (const auto& run : m_runs)
+    {
+        if (current == line)
+        {
+            CString part = run->GetText();
+            if (run->EndsParagraph() == 1)
+                part = part.Left(part.GetLength() - 1);
+            text += part;
+        }
+        if (run->EndsParagraph())
+            ++current;
+    }
+    return text;
+}

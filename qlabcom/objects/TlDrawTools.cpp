@@ -1,0 +1,119 @@
+#include "objects/TlDrawTools.h"
+
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "objects/TlObj.h"
+
+namespace
+{
+constexpr int kWidenSteps[12] = {1, 2, 2, 2, 2, 1, 2, 1, 1, 1, 1, 1};
+}
+
+CTlDrawTools::~CTlDrawTools()
+{
+    Restore();
+}
+
+int CTlDrawTools::WidenedPenWidth(int width)
+{
+    const int step = width * 4 / 10;
+    return step > 0 ? width + kWidenSteps[step % 12] : width;
+}
+
+COLORREF CTlDrawTools::Inverted(COLORREF color)
+{
+    return RGB(static_cast<BYTE>(255 - GetRValue(color)), static_cast<BYTE>(255 - GetGValue(color)),
+               static_cast<BYTE>(255 - GetBValue(color)));
+}
+
+void CTlDrawTools::Select(CDC* dc, const CTlObj& object, UINT flags, bool patterns)
+{
+    Restore();
+    m_pDC = dc;
+    m_savedText = dc->GetTextColor();
+    m_savedBack = dc->GetBkColor();
+    m_savedRop = dc->GetROP2();
+
+    const bool copyLike = object.m_nROP == 13 || object.m_nROP == 9;
+    COLORREF penColour = object.m_logpen.lopnColor;
+    COLORREF brushColour = object.m_logbrush.lbColor;
+    if (flags & kSingleColour)
+    {
+        // One colour: the context's own text and background colours.
+        dc->SetROP2((flags & kAndMode) ? 4 : 13);
+        if (copyLike)
+        {
+            penColour = brushColour = m_savedText;
+        }
+        else
+        {
+            penColour = brushColour = m_savedBack;
+            dc->SetBkColor(m_savedText);
+        }
+    }
+    else
+    {
+        if (copyLike)
+        {
+            dc->SetTextColor(object.m_logbrush.lbColor);
+            dc->SetBkColor(object.m_crBack);
+        }
+        else
+        {
+            dc->SetTextColor(object.m_crBack);
+            dc->SetBkColor(object.m_logbrush.lbColor);
+            if (patterns)
+                penColour = Inverted(penColour);
+        }
+        dc->SetROP2(patterns ? 13 : object.m_nROP);
+    }
+
+    const DWORD style = object.m_logbrush.lbStyle;
+    bool nullBrush =
+        !object.SupportsAttributes(tlattr::kBrush) || style == 1 || style == 5 || style == 6;
+    if (!nullBrush && style == 3)
+    {
+        // Pattern cells other than the first two are painted by the shapes
+        // themselves; cell 1 is solid, cell 0 no fill.
+        nullBrush = !(patterns && object.m_logbrush.lbHatch == 1);
+        if (!nullBrush)
+            m_brush.CreateSolidBrush(brushColour);
+    }
+    else if (!nullBrush)
+    {
+        LOGBRUSH brush = object.m_logbrush;
+        brush.lbColor = brushColour;
+        m_brush.CreateBrushIndirect(&brush);
+    }
+    m_pOldBrush = nullBrush ? dc->SelectStockObject(NULL_BRUSH)
+                            : static_cast<CGdiObject*>(dc->SelectObject(&m_brush));
+    m_brushSelected = true;
+
+    if (object.SupportsAttributes(tlattr::kPen))
+    {
+        LOGPEN pen = object.m_logpen;
+        pen.lopnColor = penColour;
+        if (flags & kWidenPen)
+            pen.lopnWidth.x = pen.lopnWidth.y = WidenedPenWidth(pen.lopnWidth.x);
+        m_pen.CreatePenIndirect(&pen);
+        m_pOldPen = dc->SelectObject(&m_pen);
+        m_penSelected = true;
+    }
+}
+
+void CTlDrawTools::Restore()
+{
+    if (m_pDC == nullptr)
+        return;
+    if (m_brushSelected && m_pOldBrush)
+        m_pDC->SelectObject(m_pOldBrush);
+    if (m_penSelected && m_pOldPen)
+        m_pDC->SelectObject(m_pOldPen);
+    m_pDC->SetTextColor(m_savedText);
+    m_pDC->SetBkColor(m_savedBack);
+    m_pDC->SetROP2(m_savedRop);
+    m_pDC = nullptr;
+    m_brushSelected = m_penSelected = false;
+    m_pOldBrush = nullptr;
+    m_pOldPen = nullptr;
+}

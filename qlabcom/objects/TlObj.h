@@ -1,0 +1,117 @@
+#pragma once
+// The base of every object a label page holds. It keeps what all objects
+// share (rectangle, kind, pen, brush, colours, raster operation, arrows,
+// rotation, lock and anchor, name and merge-field binding), writes and reads
+// that common part of every object's record, and defines the one interface
+// through which pages, groups and tables handle objects of any class.
+
+#include "base/Object.h"
+#include "base/Rect.h"
+#include "base/String.h"
+#include "gdi/GdiTypes.h"
+#include "objects/TlPanel.h"
+
+class CDC;
+class CTlObjList;
+
+// What a label document offers the objects while they are read: the size of
+// its merge-field list, so that a stored binding can be checked.
+class ILabelMergeFields
+{
+public:
+    virtual ~ILabelMergeFields() = default;
+    virtual int GetMergeFieldCount() const = 0;
+};
+
+class CTlObj : public CObject
+{
+    DECLARE_SERIAL(CTlObj)
+
+public:
+    CTlObj();
+    explicit CTlObj(const RECT& rect);
+    ~CTlObj() override = default;
+    CTlObj(const CTlObj&) = delete;
+    CTlObj& operator=(const CTlObj&) = delete;
+
+    void Serialize(CArchive& ar) override;
+
+    virtual BOOL Create(const RECT& rect);
+    virtual POINT GetHandlePoint(int handle, int mode) const;
+    virtual int GetHandleCount(int mode) const { return 8; }
+    // The handle point inflated by the view's handle half-size.
+    virtual RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const;
+    // Handle number (modes 1 and 2), 1 for the body, 0 for a miss.
+    virtual int HitTest(POINT point, SIZE handleHalf, int mode) const;
+    virtual BOOL Intersects(const RECT& rect) const;
+    virtual BOOL MoveHandleTo(int handle, int x, int y);
+    virtual POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) const;
+    virtual void SetStateByte(BYTE state) { m_bState = state; }
+    virtual CString GetTypeName() const;
+    virtual CTlPanel* GetPanel() const { return CTlPanel::GetBasePanel(); }
+    virtual UINT SupportsAttributes(UINT mask) const { return mask & 0x7F; }
+    virtual BOOL CopyAttributes(const CTlObj* from, UINT mask);
+    virtual BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr);
+    virtual void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const;
+    // A new object of the same class with a full copy.
+    virtual CTlObj* Clone() const;
+    // Drawing of the frame and the merge-field mark comes with the label
+    // view; the objects' records do not depend on it.
+    virtual void Draw(CDC* dc, UINT flags) {}
+    virtual BOOL MoveBy(int dx, int dy);
+    virtual BOOL SetRect(const RECT& rect);
+    virtual BOOL SetRotation(int degrees);
+    virtual int QueryState(int code, int arg = 0, void* out = nullptr);
+    virtual CString GetText() const { return CString(); }
+    virtual void SetText(const CString& text, int index = 0) { m_bChanged = 1; }
+    virtual CString GetDescription(int what) const;
+    // Writes the common keys of the INI description; FALSE when any fails.
+    virtual BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue);
+    virtual COLORREF GetColor(int which) const;
+    virtual COLORREF SetColor(int which, COLORREF color);
+    // Objects with members (groups, tables) hand their list out.
+    virtual CTlObjList* GetMembers() { return nullptr; }
+
+    // Copies the common part of another object (attributes through
+    // CopyAttributes(-1), then the other fields).
+    void CopyFrom(const CTlObj& other);
+    // The initial values; the attribute group only when asked.
+    void Reset(BOOL withAttributes);
+    CTlObj* GetTopOwner() const;
+    bool HasPatternBrush() const { return m_logbrush.lbStyle == 3; }
+    bool HasMultiPattern() const { return m_logbrush.lbStyle == 3 && m_logbrush.lbHatch > 1; }
+    bool HasDibBrush() const { return m_logbrush.lbStyle == 5 || m_logbrush.lbStyle == 6; }
+    bool IsLocked() const { return (m_nFlags & 1) != 0; }
+    bool IsBound() const { return m_nMergeField > 0; }
+    CRect GetNormalRect() const;
+
+    // Turns `rect` about `centre` by `degrees` (multiples of 90 exactly).
+    static RECT TurnRect(const RECT& rect, POINT centre, int degrees);
+    static RECT Normalized(const RECT& rect);
+
+    CRect m_rect;
+    WORD m_nKind = 0;
+    // 1 + the position of the bound field in the document's merge-field
+    // list; 0 when unbound. The merge model resolves it to its field.
+    int m_nMergeField = 0;
+    CTlObj* m_pOwner = nullptr;
+    int m_nRotation = 0;
+    BYTE m_bState = 0;
+    int m_nFlags = 2;
+    CString m_strName;
+    BYTE m_nAnchor = 1;
+    DWORD m_dwExtra = 0;
+    LOGPEN m_logpen{6, {5, 5}, 0};
+    LOGBRUSH m_logbrush{1, 0, 0};
+    COLORREF m_crBack = 0xFFFFFF;
+    int m_nROP = 13;
+    BYTE m_nArrowBegin = 0;
+    BYTE m_nArrowEnd = 0;
+    BYTE m_bChanged = 0;
+
+protected:
+    // Takes the masked groups from `source` where this object supports
+    // them, else the groups' defaults.
+    void TakeGroups(UINT mask, const LOGPEN& pen, const LOGBRUSH& brush, COLORREF back, int rop,
+                    BYTE arrowBegin, BYTE arrowEnd);
+};

@@ -1,0 +1,94 @@
+#include "objects/TlObjList.h"
+
+#include "base/Archive.h"
+#include "base/ArchiveException.h"
+
+#include <memory>
+
+CTlObjList::~CTlObjList()
+{
+    DeleteAll();
+}
+
+void CTlObjList::AddTail(CTlObj* object)
+{
+    std::unique_ptr<CTlObj> owned(object);
+    m_objects.push_back(object);
+    owned.release();
+}
+
+void CTlObjList::DeleteAll()
+{
+    for (CTlObj* object : m_objects)
+        delete object;
+    m_objects.clear();
+}
+
+std::vector<CTlObj*> CTlObjList::ReleaseAll()
+{
+    std::vector<CTlObj*> objects;
+    objects.swap(m_objects);
+    return objects;
+}
+
+void CTlObjList::SetOwner(CTlObj* owner)
+{
+    for (CTlObj* object : m_objects)
+        object->m_pOwner = owner;
+}
+
+CTlObj* ReadLabelObject(CArchive& ar)
+{
+    EnsureLabelObjectClasses();
+    CTlObj* object = ar.ReadObjectAs<CTlObj>();
+    // Every object of a label has one owner: a reference to an object read
+    // before would make a second one.
+    if (object != nullptr && ar.LastReadWasReference())
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName.GetString());
+    return object;
+}
+
+CTlObj* ReadStandAloneObject(CArchive& ar)
+{
+    CTlObj* object = ReadLabelObject(ar);
+    if (object != nullptr)
+    {
+        CTlObj* slot = object;
+        object->QueryState(37, 0, &slot);
+        object = slot;
+    }
+    return object;
+}
+
+void CTlObjList::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        std::vector<CTlObj*> written;
+        for (CTlObj* object : m_objects)
+            if (object->QueryState(36) != 0)
+                written.push_back(object);
+        ar.WriteCount(written.size());
+        for (CTlObj* object : written)
+            ar.WriteObject(object);
+        return;
+    }
+
+    DeleteAll();
+    // Each object takes at least its class tag and the common record.
+    const DWORD_PTR count = ar.ReadCheckedCount(2);
+    for (DWORD_PTR i = 0; i < count; ++i)
+    {
+        CTlObj* object = ReadLabelObject(ar);
+        if (object != nullptr)
+            AddTail(object);
+    }
+    // Objects read in an older form may stand in another object's place.
+    for (CTlObj*& slot : m_objects)
+    {
+        CTlObj* before = slot;
+        before->QueryState(37, 0, &slot);
+        if (slot == nullptr)
+            slot = before;
+    }
+}

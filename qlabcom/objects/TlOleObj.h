@@ -1,0 +1,23 @@
+#pragma once
+// An embedded or linked OLE item on the label. The item itself (its class
+// and its storage) belongs to the label document; this object stores it
+// through the archive's object writer.
+
+#include "objects/TlObj.h"
+
+#include <array>
+#include <memory>
+
+class CTlOleObj : public CTlObj
+{
+    DECLARE_SERIAL(CTlOleObj)
+
+public:
+    CTlOleObj();
+    ~CTlOleObj() override;
+
+    void Serialize(CArchive& ar) override;
+
+    std::unique_ptr<CObject> m_pItem;
+    std::array<BYTE, 8> m_extra{};
+};

@@ -1,0 +1,109 @@
+#include "templates/LabelTemplate.h"
+
+#include "objects/BcdObj.h"
+#include "objects/BitmapObj.h"
+#include "objects/TextObj.h"
+
+#include <cstring>
+#include <sstream>
+#include <string>
+
+namespace
+{
+bool ReadRect(std::istringstream& line, CRect& rect)
+{
+    return static_cast<bool>(line >> rect.left >> rect.top >> rect.right >> rect.bottom) &&
+           rect.right > rect.left && rect.bottom > rect.top;
+}
+
+std::string Rest(std::istringstream& line)
+{
+    std::string rest;
+    std::getline(line, rest);
+    const size_t first = rest.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string() : rest.substr(first);
+}
+} // namespace
+
+bool LabelTemplate::Build(std::istream& description, LabelFile& file, CString& error)
+{
+    auto page = std::make_unique<LabelPage>(1);
+    std::string text;
+    int number = 0;
+    while (std::getline(description, text))
+    {
+        ++number;
+        if (const size_t hash = text.find('#'); hash != std::string::npos)
+            text.erase(hash);
+        std::istringstream line(text);
+        std::string item;
+        if (!(line >> item))
+            continue;
+        CRect rect;
+        bool ok = false;
+        if (item == "label")
+        {
+            ok = static_cast<bool>(line >> page->m_sheet.width >> page->m_sheet.length);
+            // The background covers the label (the length runs along x).
+            page->m_background.m_rect = CRect(0, 0, static_cast<int>(page->m_sheet.length),
+                                              static_cast<int>(page->m_sheet.width));
+        }
+        else if (item == "text")
+        {
+            int size = 0;
+            ok = ReadRect(line, rect) && static_cast<bool>(line >> size) && size >= 10;
+            const std::string content = Rest(line);
+            if (ok && !content.empty())
+            {
+                auto object = std::make_unique<CTextObj>();
+                object->m_rect = rect;
+                object->m_font.SetSize(size);
+                // Texts are boxes of fixed size whose lines are found by
+                // the field names they hold.
+                object->SetTextControlMode(2);
+                object->m_nBaseSize = size;
+                object->m_logpen.lopnStyle = 5;
+                object->SetPlainText(content.c_str());
+                page->m_objects.AddTail(object.release());
+            }
+            ok = ok && !content.empty();
+        }
+        else if (item == "barcode")
+        {
+            int protocol = 0;
+            ok = ReadRect(line, rect) && static_cast<bool>(line >> protocol);
+            const std::string data = Rest(line);
+            if (ok)
+            {
+                auto object = std::make_unique<CBcdObj>();
+                object->m_rect = rect;
+                object->m_settings.Protocol = protocol;
+                object->m_bPlaceholderProtocol = 0;
+                object->m_settings.Height = rect.Height();
+                object->SetText(data.c_str());
+                page->m_objects.AddTail(object.release());
+            }
+        }
+        else if (item == "picture")
+        {
+            ok = ReadRect(line, rect);
+            if (ok)
+            {
+                auto object = std::make_unique<CBitmapObj>();
+                object->m_rect = rect;
+                object->m_pictureRect = rect;
+                object->m_savedRect = rect;
+                page->m_objects.AddTail(object.release());
+            }
+        }
+        if (!ok)
+        {
+            error.Format("line %d: \"%s\" is not a label item", number, text.c_str());
+            return false;
+        }
+    }
+    file.m_pages.clear();
+    file.m_pages.push_back(std::move(page));
+    file.m_strCurrentPage = "Sheet1";
+    return true;
+}

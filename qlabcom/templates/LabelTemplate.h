@@ -1,0 +1,19 @@
+#pragma once
+// Builds a label from a small text description, one item a line:
+//   label <width> <length>                    the sheet, 1/720 inch
+//   text <left> <top> <right> <bottom> <size> <text to the end of the line>
+//   barcode <left> <top> <right> <bottom> <protocol> <data>
+//   picture <left> <top> <right> <bottom>     an empty picture to be replaced
+// Coordinates are on the page in 1/720 inch; '#' starts a comment.
+
+#include "base/String.h"
+#include "templates/LabelFile.h"
+
+#include <istream>
+
+class LabelTemplate
+{
+public:
+    // False with `error` naming the line when the description is wrong.
+    static bool Build(std::istream& description, LabelFile& file, CString& error);
+};

@@ -1,0 +1,30 @@
+// Writes a label file from its description:
+//   qlabcom-make-template <description> <label file>
+
+#include "templates/LabelTemplate.h"
+
+#include <cstdio>
+#include <fstream>
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+    {
+        std::fprintf(stderr, "usage: %s <description> <label file>\n", argv[0]);
+        return 2;
+    }
+    std::ifstream description(argv[1]);
+    if (!description)
+    {
+        std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
+        return 1;
+    }
+    LabelFile file;
+    CString error;
+    if (!LabelTemplate::Build(description, file, error) || !file.Save(argv[2], error))
+    {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.GetString());
+        return 1;
+    }
+    return 0;
+}
