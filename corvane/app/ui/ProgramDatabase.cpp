@@ -4,11 +4,13 @@
 #include "database/DocumentDatabase.h"
 #include "database/InspectionRecords.h"
 #include "ui/InspectionInfoDatabase.h"
+#include "ui/ShopDatabase.h"
 
 CProgramDatabase::CProgramDatabase()
     : m_pConnection(std::make_unique<CDatabaseConnection>()),
       m_pDocumentDatabase(std::make_unique<CDocumentDatabase>(*m_pConnection)),
-      m_pInfoDatabase(std::make_unique<CInspectionInfoDatabase>(m_pConnection.get()))
+      m_pInfoDatabase(std::make_unique<CInspectionInfoDatabase>(m_pConnection.get())),
+      m_pShopDatabase(std::make_unique<CShopDatabase>(m_pConnection.get()))
 {
 }
 
@@ -41,6 +43,16 @@ bool CProgramDatabase::IsOpen() const
 IDocumentDatabase& CProgramDatabase::GetDocumentDatabase()
 {
     return *m_pDocumentDatabase;
+}
+
+IShopDatabase& CProgramDatabase::GetShopDatabase()
+{
+    return *m_pShopDatabase;
+}
+
+void CProgramDatabase::SetShopID(int shopID)
+{
+    m_pConnection->m_nShopID = shopID;
 }
 
 IInspectionInfoDatabase& CProgramDatabase::GetInspectionInfoDatabase()

@@ -14,6 +14,7 @@
 class CDatabaseConnection;
 class IDocumentDatabase;
 class IInspectionInfoDatabase;
+class IShopDatabase;
 
 class CProgramDatabase
 {
@@ -41,6 +42,10 @@ public:
     IDocumentDatabase& GetDocumentDatabase();
     // The inspection-info pane's look-ups on this connection.
     IInspectionInfoDatabase& GetInspectionInfoDatabase();
+    // The shop dialogs' look-ups on this connection.
+    IShopDatabase& GetShopDatabase();
+    // The shop the document's shop fields come from.
+    void SetShopID(int shopID);
     // The one connection, for look-ups of other parts of the program.
     CDatabaseConnection* GetConnection() { return m_pConnection.get(); }
     // The calibration record an inspection without its own refers to.
@@ -55,4 +60,5 @@ private:
     std::unique_ptr<CDatabaseConnection> m_pConnection;
     std::unique_ptr<IDocumentDatabase> m_pDocumentDatabase;
     std::unique_ptr<IInspectionInfoDatabase> m_pInfoDatabase;
+    std::unique_ptr<IShopDatabase> m_pShopDatabase;
 };

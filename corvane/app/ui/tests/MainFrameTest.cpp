@@ -168,7 +168,7 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 
     // Parts of the program still to come are present and greyed; what
     // works is enabled.
-    for (int id : {ID_FILE_SEND_MAIL, ID_FILE_PREFERENCES, ID_FILL_OUT_INSPECTION_FORM,
+    for (int id : {ID_FILE_SEND_MAIL, ID_DATABASE_TEST_REPORT, ID_FILL_OUT_INSPECTION_FORM,
                    ID_BACKUP_ALL_DATA, ID_DATABASE_CUSTOMERS})
     {
         EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
