@@ -162,6 +162,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnClockTimer, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     UpdateClock();
     m_clockTimer.Start(kClockTimerMs);
 }

@@ -157,6 +157,9 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnClockTimer(wxTimerEvent& event);
+    // Home and End outside a text field also run the Service commands of
+    // the views' keys, but only while the Service menu is there.
+    void OnCharHook(wxKeyEvent& event);
 
     bool IsAcquiring() const;
     bool IsBuiltCommand(int id) const;

@@ -22,6 +22,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/textentry.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -37,6 +38,12 @@ constexpr const char* kDateFormat = "%m-%d-%Y %H:%M:%S";
 wxString FromText(const char* text)
 {
     return wxString::FromUTF8(text);
+}
+
+wxTextEntry* FocusedTextEntry()
+{
+    wxWindow* focus = wxWindow::FindFocus();
+    return focus != nullptr ? dynamic_cast<wxTextEntry*>(focus) : nullptr;
 }
 
 void ShowValue(const char* format, long long value)
@@ -139,6 +146,19 @@ bool CMainFrame::ShowProtectedMenu(bool silent, int& inserted,
     inserted = 1;
     bar->Refresh();
     return true;
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // The key goes on to its baseline command (or the text field) as well.
+    event.Skip();
+    const int key = event.GetKeyCode();
+    if ((key != WXK_HOME && key != WXK_END) || event.HasAnyModifiers())
+        return;
+    if (m_nServiceMenuInserted == 0 || FocusedTextEntry() != nullptr)
+        return;
+    const int id = key == WXK_HOME ? ID_PROGRAM_FLASH_CYCLES : ID_FREQUENCY_SWEEP_TEST;
+    CallAfter([this, id] { RunCommand(id); });
 }
 
 // ---- Unit commands
