@@ -8,7 +8,7 @@
 #include "ui/WxText.h"
 
 #include <wx/button.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -22,7 +22,7 @@ void* AsItemData(int id)
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(id));
 }
 
-int IdOf(wxComboBox* list, int index)
+int IdOf(wxChoice* list, int index)
 {
     return static_cast<int>(
         reinterpret_cast<std::intptr_t>(list->GetClientData(static_cast<unsigned int>(index))));
@@ -34,8 +34,8 @@ CSelectShopDlg::CSelectShopDlg(wxWindow* parent, IShopDatabase& database)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* nameBox = new wxStaticBoxSizer(wxVERTICAL, this, "Shop Name");
-    m_list = new wxComboBox(nameBox->GetStaticBox(), IDC_SHOP_LIST, wxString(), wxDefaultPosition,
-                            wxSize(300, -1), 0, nullptr, wxCB_READONLY | wxCB_SORT);
+    m_list = new wxChoice(nameBox->GetStaticBox(), IDC_SHOP_LIST, wxDefaultPosition,
+                          wxSize(300, -1), 0, nullptr, wxCB_SORT);
     nameBox->Add(m_list, 0, wxEXPAND | wxALL, 6);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const std::pair<int, const char*> buttons[] = {
@@ -55,7 +55,7 @@ CSelectShopDlg::CSelectShopDlg(wxWindow* parent, IShopDatabase& database)
     SetSizerAndFit(top);
     CentreOnParent();
 
-    m_list->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSelectionChange(); });
+    m_list->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnSelectionChange(); });
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnAddNew(); }, IDC_ADD_NEW);
     Bind(
@@ -81,6 +81,8 @@ template <typename Work> void CSelectShopDlg::Guarded(Work work)
 BOOL CSelectShopDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    // Filled afresh each time the dialog is (re)initialised.
+    m_list->Clear();
     Guarded(
         [this]
         {

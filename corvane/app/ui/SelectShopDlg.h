@@ -7,7 +7,7 @@
 #include "ui/Dialog.h"
 
 class IShopDatabase;
-class wxComboBox;
+class wxChoice;
 
 class CSelectShopDlg : public CDialog
 {
@@ -41,5 +41,5 @@ private:
     template <typename Work> void Guarded(Work work);
 
     IShopDatabase& m_database;
-    wxComboBox* m_list = nullptr;
+    wxChoice* m_list = nullptr;
 };
