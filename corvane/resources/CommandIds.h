@@ -81,6 +81,43 @@ constexpr int ID_RESTORE_ALL_DATA = 32982;
 constexpr int ID_HELP_SUPPORT_WEBSITE = 33001;
 constexpr int ID_HELP_DOWNLOAD_UPDATES = 33002;
 
+// Advanced menu.
+constexpr int ID_UPDATE_CORVANE_FIRMWARE = 32834;
+constexpr int ID_UPDATE_CORVANE_FIRMWARE_KEY = 32989;
+constexpr int ID_UPDATE_QUILLON_FIRMWARE = 32994;
+constexpr int ID_GET_UNIT_ON_TIME = 32849;
+constexpr int ID_GET_FLASH_CYCLES = 32875;
+constexpr int ID_GET_UNIT_SERIAL_NUMBER = 32850;
+constexpr int ID_FREQUENCY_SWEEP_TEST = 32930;
+constexpr int ID_SCAN_FREQUENCY = 32833;
+constexpr int ID_SET_FREQUENCY = 32832;
+constexpr int ID_FULL_AUTOCALIBRATE = 32828;
+constexpr int ID_START_ACQ_THREAD = 32871;
+constexpr int ID_MEASURE_PIT_DEPTH = 32932;
+constexpr int ID_CORROSION_GAUGE_TEST = 32938;
+constexpr int ID_EXPORT_CALIBRATION_SWEEP = 32873;
+constexpr int ID_TERMINAL = 32896;
+constexpr int ID_START_ACCELEROMETER_ACQ = 32903;
+constexpr int ID_CLEAR_ACCELEROMETER_ACQ = 32904;
+constexpr int ID_STOP_ACCELEROMETER_ACQ = 32923;
+constexpr int ID_CAPTURE_IN_METAFILE = 32927;
+constexpr int ID_GET_CALIBRATION_DATE = 32929;
+constexpr int ID_TEST_QUILLON_VIDEO = 32973;
+constexpr int ID_TEST_SCALE = 32980;
+constexpr int ID_PRINT_CALIBRATION_CERTIFICATE = 32910;
+constexpr int ID_TEST_MODE_NORMAL = 32907;
+constexpr int ID_TEST_MODE_PROBES = 32908;
+constexpr int ID_TEST_MODE_MAIN_UNITS = 32909;
+constexpr int ID_TEST_MODE_CAL_STANDARDS = 32931;
+constexpr int ID_ENABLE_PRINT_LOGGING = 32993;
+
+// Service menu.
+constexpr int ID_SHIPMENT_ENTRY = 32933;
+constexpr int ID_SEARCH_SHIPMENTS = 32934;
+constexpr int ID_PROGRAM_SERIAL_NUMBER = 32852;
+constexpr int ID_PROGRAM_FLASH_CYCLES = 32876;
+constexpr int ID_PROGRAM_CALIBRATION_DATE = 32928;
+
 // Hidden keys that show the protected menus.
 constexpr int ID_SHOW_ADVANCED_MENU = 32851;
 constexpr int ID_SHOW_SERVICE_MENU = 32853;

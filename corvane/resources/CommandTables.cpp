@@ -126,6 +126,64 @@ constexpr MenuEntry kMainMenu[] = {
     End,
 };
 
+// The protected menus, inserted at run time once their access code is
+// given (each list is one popup, up to its End).
+constexpr MenuEntry kAdvancedMenu[] = {
+    Popup("Advanced"),
+    Item(ID_UPDATE_CORVANE_FIRMWARE, "&Update Corvane Firmware"),
+    Item(ID_UPDATE_QUILLON_FIRMWARE, "Update Quillon Firmware"),
+    Separator,
+    Item(ID_GET_UNIT_ON_TIME, "Get Unit &On Time"),
+    Item(ID_GET_FLASH_CYCLES, "Get Number of Flash Cycles"),
+    Item(ID_GET_UNIT_SERIAL_NUMBER, "Get Unit &Serial Number"),
+    Item(ID_GET_CALIBRATION_DATE, "Get Calibration Date"),
+    Separator,
+    Popup("Test"),
+    Item(ID_FREQUENCY_SWEEP_TEST, "Frequency Sweep Test"),
+    Item(ID_SCAN_FREQUENCY, "Sca&n Frequency"),
+    Item(ID_SET_FREQUENCY, "Set &Frequency"),
+    Item(ID_FULL_AUTOCALIBRATE, "Full &Autocalibrate"),
+    Item(ID_START_ACQ_THREAD, "Start Acq Thread"),
+    Separator,
+    Item(ID_MEASURE_PIT_DEPTH, "Measure Pit Depth"),
+    Item(ID_CORROSION_GAUGE_TEST, "Corrosion Gauge Test"),
+    Item(ID_TEST_QUILLON_VIDEO, "Test Quillon Video"),
+    Item(ID_TEST_SCALE, "Test Scale"),
+    Separator,
+    Item(ID_EXPORT_CALIBRATION_SWEEP, "Export Calibration Sweep Data"),
+    Item(ID_TERMINAL, "Terminal"),
+    End,
+    Popup("Test Accelerometer"),
+    Item(ID_START_ACCELEROMETER_ACQ, "Start Accelerometer Acq\tCtrl-Alt-S"),
+    Item(ID_CLEAR_ACCELEROMETER_ACQ, "Clear Accelerometer Acq\tCtrl-Alt-Q"),
+    Item(ID_STOP_ACCELEROMETER_ACQ, "Stop Accelerometer Acq\tCtrl-Alt-S"),
+    End,
+    Popup("Capture Graph Image"),
+    Item(ID_CAPTURE_IN_METAFILE, "Capture In Metafile"),
+    End,
+    Separator,
+    Popup("Testing Mode"),
+    Item(ID_TEST_MODE_NORMAL, "Normal (No test mode functions)"),
+    Item(ID_TEST_MODE_PROBES, "Test Probes"),
+    Item(ID_TEST_MODE_CAL_STANDARDS, "Test Calibration Standards"),
+    Item(ID_TEST_MODE_MAIN_UNITS, "Test Main Units"),
+    End,
+    Item(ID_PRINT_CALIBRATION_CERTIFICATE, "Print Calibration Certificate"),
+    Item(ID_ENABLE_PRINT_LOGGING, "Enable Print Logging"),
+    End,
+};
+
+constexpr MenuEntry kServiceMenu[] = {
+    Popup("Service"),
+    Item(ID_SHIPMENT_ENTRY, "Shipment Entry"),
+    Item(ID_SEARCH_SHIPMENTS, "Search Shipments"),
+    Separator,
+    Item(ID_PROGRAM_SERIAL_NUMBER, "&Program Serial Number"),
+    Item(ID_PROGRAM_FLASH_CYCLES, "Program &Number of Flash Cycles"),
+    Item(ID_PROGRAM_CALIBRATION_DATE, "Program Calibration Date"),
+    End,
+};
+
 constexpr Accelerator kAccelerators[] = {
     {kCtrl, 'N', ID_FILE_NEW},
     {0, kKeyF5, ID_FILE_NEW},
@@ -171,6 +229,9 @@ constexpr Accelerator kAccelerators[] = {
     {kShift, kKeyF1, ID_CONTEXT_HELP},
     {kCtrl | kAlt | kShift, 'I', ID_SHOW_ADVANCED_MENU},
     {kCtrl | kAlt | kShift, 'S', ID_SHOW_SERVICE_MENU},
+    {kCtrl | kAlt | kShift, 'U', ID_UPDATE_CORVANE_FIRMWARE_KEY},
+    {kCtrl | kAlt, 'S', ID_START_ACCELEROMETER_ACQ},
+    {kCtrl | kAlt, 'Q', ID_CLEAR_ACCELEROMETER_ACQ},
 };
 
 using P = ToolbarPictures::Picture;
@@ -202,6 +263,16 @@ constexpr ToolbarButton kToolbar[] = {
 std::span<const MenuEntry> MainMenu()
 {
     return kMainMenu;
+}
+
+std::span<const MenuEntry> AdvancedMenu()
+{
+    return kAdvancedMenu;
+}
+
+std::span<const MenuEntry> ServiceMenu()
+{
+    return kServiceMenu;
 }
 
 std::span<const Accelerator> MainAccelerators()

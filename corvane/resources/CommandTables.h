@@ -66,6 +66,9 @@ struct ToolbarButton
 
 // The top-level popups of the menu bar, in order, with their entries.
 std::span<const MenuEntry> MainMenu();
+// The Advanced and Service popups, each one Popup entry up to its End.
+std::span<const MenuEntry> AdvancedMenu();
+std::span<const MenuEntry> ServiceMenu();
 std::span<const Accelerator> MainAccelerators();
 std::span<const ToolbarButton> MainToolbar();
 

@@ -10,8 +10,8 @@
 #include "instruments/ProbeTypes.h"
 #include "registry/HiveDamageNotice.h"
 #include "registry/Registry.h"
-#include "ui/FileNameRule.h"
 #include "ui/CorvaneAutomationServer.h"
+#include "ui/FileNameRule.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
 
@@ -21,8 +21,8 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <exception>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <sys/file.h>
 
@@ -197,6 +197,8 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
         m_pMainFrame->SetInitialPaneSizes();
     }
     m_pMainFrame->InsertMenuFromResource();
+    m_pMainFrame->ShowAdvancedMenu(true);
+    m_pMainFrame->ShowServiceMenu(true);
     WarnIfHydroNeedsStoredFiles();
     // Settings read above from a damaged file were set aside and reset;
     // the user hears of it here, over the window, not only on stderr.
@@ -295,6 +297,32 @@ bool CCorvaneApp::OpenDatabase()
     // Every failure has been shown when it returns; the program then runs
     // without database functions.
     return m_pDatabase->Open(m_nConnectionType, m_strDSN, m_strApplicationPath, m_nShopID);
+}
+
+std::vector<CHydroScale*> CCorvaneApp::GetHydroScales() const
+{
+    std::vector<CHydroScale*> scales;
+    for (const auto& scale : m_hydroScales)
+        scales.push_back(scale.get());
+    return scales;
+}
+
+bool CCorvaneApp::ReopenDatabase(int connectionType, const CString& dsn)
+{
+    if (m_pDocument)
+        m_pDocument->StopAcquisition();
+    m_pDatabase->Close();
+    int shopID = m_nShopID;
+    if (!m_pDatabase->Open(connectionType, dsn, m_strApplicationPath, shopID))
+    {
+        OpenDatabase();
+        return false;
+    }
+    m_nConnectionType = connectionType;
+    m_strDSN = dsn;
+    m_nShopID = shopID;
+    WriteProfileInt(kShopSection, "ShopID", m_nShopID);
+    return true;
 }
 
 void CCorvaneApp::CreateHydroScales()

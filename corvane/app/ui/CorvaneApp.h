@@ -232,7 +232,15 @@ public:
     std::unique_ptr<ICorvaneUnitLink> CreateUnitLink() override;
     void InitialUpdateFrame(CCorvaneDoc& document) override;
 
+    // The scales of the station's jackets, in jacket order.
+    std::vector<CHydroScale*> GetHydroScales() const;
     bool IsDatabaseOpen();
+    // Opens the database of the connection type (0 the embedded file, 1
+    // the data source `dsn`) in place of the open one, its schema brought up
+    // to date as at start-up; the settings in memory follow. When it does not
+    // open, the previous database is opened again and the result is false
+    // (the reason has been shown).
+    bool ReopenDatabase(int connectionType, const CString& dsn);
     CProgramDatabase& GetProgramDatabase() { return *m_pDatabase; }
     // What the inspection-info pane looks up in the database (it answers
     // with empty lists while the database is closed).

@@ -81,6 +81,8 @@ const CommandTables::Accelerator* FirstAcceleratorOf(int id)
 
 bool IsCheckable(int id)
 {
+    if (CCorvaneApp::IsServiceCheckCommand(id))
+        return true;
     switch (id)
     {
     case ID_VIEW_TOOLBAR:
@@ -160,6 +162,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
     Bind(wxEVT_TIMER, &CMainFrame::OnClockTimer, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
     UpdateClock();
     m_clockTimer.Start(kClockTimerMs);
 }
@@ -180,6 +183,9 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_SAVE_TO_DATABASE, &CMainFrame::OnFileSaveToDatabase},
         {ID_FILE_OPEN_FROM_DATABASE, &CMainFrame::OnOpenFromDatabase},
         {ID_FILE_INFORMATION, &CMainFrame::OnFileInformation},
+        {ID_FILE_PREFERENCES, &CMainFrame::OnPreferences},
+        {ID_FILE_SHOP_INFORMATION, &CMainFrame::OnShopInformation},
+        {ID_DATABASE_SETTINGS, &CMainFrame::OnDatabaseSettings},
         {ID_APP_EXIT, &CMainFrame::OnAppExit},
         {ID_FILE_PRINT, &CMainFrame::OnFilePrint},
         {ID_FILE_PRINT_DIRECT, &CMainFrame::OnFilePrint},
@@ -218,6 +224,35 @@ void CMainFrame::InstallHandlers()
         {ID_INSPECTION_FAIL, &CMainFrame::OnFail},
         {ID_BACKUP_ALL_DATA, &CMainFrame::OnBackupAllData},
         {ID_RESTORE_ALL_DATA, &CMainFrame::OnRestoreAllData},
+        {ID_TEST_PROBE_ACCELEROMETER, &CMainFrame::OnTestProbeAccelerometer},
+        {ID_SHOW_ADVANCED_MENU, &CMainFrame::OnShowAdvancedMenu},
+        {ID_SHOW_SERVICE_MENU, &CMainFrame::OnShowServiceMenu},
+        {ID_UPDATE_CORVANE_FIRMWARE, &CMainFrame::OnUpdateCorvaneFirmware},
+        {ID_UPDATE_CORVANE_FIRMWARE_KEY, &CMainFrame::OnUpdateCorvaneFirmware},
+        {ID_UPDATE_QUILLON_FIRMWARE, &CMainFrame::OnUpdateQuillonFirmware},
+        {ID_GET_UNIT_ON_TIME, &CMainFrame::OnGetUnitOnTime},
+        {ID_GET_FLASH_CYCLES, &CMainFrame::OnGetFlashCycles},
+        {ID_GET_UNIT_SERIAL_NUMBER, &CMainFrame::OnGetUnitSerialNumber},
+        {ID_FREQUENCY_SWEEP_TEST, &CMainFrame::OnFrequencySweepTest},
+        {ID_SCAN_FREQUENCY, &CMainFrame::OnScanFrequency},
+        {ID_SET_FREQUENCY, &CMainFrame::OnSetFrequency},
+        {ID_FULL_AUTOCALIBRATE, &CMainFrame::OnFullAutocalibrate},
+        {ID_START_ACQ_THREAD, &CMainFrame::OnStartAcqThread},
+        {ID_MEASURE_PIT_DEPTH, &CMainFrame::OnMeasurePitDepth},
+        {ID_CORROSION_GAUGE_TEST, &CMainFrame::OnCorrosionGaugeTest},
+        {ID_EXPORT_CALIBRATION_SWEEP, &CMainFrame::OnExportCalibrationSweep},
+        {ID_TERMINAL, &CMainFrame::OnTerminal},
+        {ID_START_ACCELEROMETER_ACQ, &CMainFrame::OnStartAccelerometerAcq},
+        {ID_CLEAR_ACCELEROMETER_ACQ, &CMainFrame::OnClearAccelerometerAcq},
+        {ID_STOP_ACCELEROMETER_ACQ, &CMainFrame::OnStopAccelerometerAcq},
+        {ID_CAPTURE_IN_METAFILE, &CMainFrame::OnCaptureInMetafile},
+        {ID_GET_CALIBRATION_DATE, &CMainFrame::OnGetCalibrationDate},
+        {ID_TEST_SCALE, &CMainFrame::OnTestScale},
+        {ID_PRINT_CALIBRATION_CERTIFICATE, &CMainFrame::OnPrintCalibrationCertificate},
+        {ID_SEARCH_SHIPMENTS, &CMainFrame::OnSearchShipments},
+        {ID_PROGRAM_SERIAL_NUMBER, &CMainFrame::OnProgramSerialNumber},
+        {ID_PROGRAM_FLASH_CYCLES, &CMainFrame::OnProgramFlashCycles},
+        {ID_PROGRAM_CALIBRATION_DATE, &CMainFrame::OnProgramCalibrationDate},
     };
 }
 
@@ -236,7 +271,7 @@ void CMainFrame::CreateMenus()
         auto* menu = new wxMenu;
         if (std::string_view(entry.text) == "&File")
             m_pFileMenu = menu;
-        AppendMenuEntries(menu, index);
+        AppendMenuEntries(menu, entries, index);
         menuBar->Append(menu, FromText(entry.text));
     }
     SetMenuBar(menuBar);
@@ -255,9 +290,8 @@ void CMainFrame::CreateMenus()
     UpdateRecentFileMenu();
 }
 
-void CMainFrame::AppendMenuEntries(wxMenu* menu, size_t& index)
+void CMainFrame::AppendMenuEntries(wxMenu* menu, std::span<const MenuEntry> entries, size_t& index)
 {
-    const auto entries = CommandTables::MainMenu();
     while (index < entries.size())
     {
         const MenuEntry& entry = entries[index++];
@@ -271,7 +305,7 @@ void CMainFrame::AppendMenuEntries(wxMenu* menu, size_t& index)
         case MenuEntry::Kind::Popup:
         {
             auto* submenu = new wxMenu;
-            AppendMenuEntries(submenu, index);
+            AppendMenuEntries(submenu, entries, index);
             menu->AppendSubMenu(submenu, FromText(entry.text));
             break;
         }
@@ -473,22 +507,18 @@ bool CMainFrame::IsBuiltCommand(int id) const
     // the forms, the device tests, help and the
     // protected menus come with their own parts of the program.
     case ID_FILE_SEND_MAIL:
-    case ID_FILE_PREFERENCES:
-    case ID_FILE_SHOP_INFORMATION:
     case ID_DATABASE_INSPECTORS:
     case ID_DATABASE_CUSTOMERS:
     case ID_DATABASE_SELECTION_VALUES:
-    case ID_DATABASE_SETTINGS:
     case ID_DATABASE_SEARCH:
     case ID_DATABASE_TEST_REPORT:
-    case ID_TEST_PROBE_ACCELEROMETER:
     case ID_FILL_OUT_INSPECTION_FORM:
     case ID_HELP_FINDER:
     case ID_CONTEXT_HELP:
     case ID_HELP:
     case ID_DEFAULT_HELP:
-    case ID_SHOW_ADVANCED_MENU:
-    case ID_SHOW_SERVICE_MENU:
+    case ID_TEST_QUILLON_VIDEO:
+    case ID_SHIPMENT_ENTRY:
         return false;
     default:
         return true;
@@ -504,6 +534,11 @@ bool CMainFrame::IsCommandEnabled(int id)
     const bool storeFilesToDatabase = m_app.m_nStoreFilesToDatabase != 0;
     if (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST)
         return !acquiring && id - ID_FILE_MRU_FIRST < m_app.GetRecentFileList().GetCount();
+    // The protected menus are their commands' guard, keys included.
+    if (IsAdvancedCommand(id))
+        return m_nAdvancedMenuInserted != 0;
+    if (IsServiceCommand(id))
+        return m_nServiceMenuInserted != 0;
     switch (id)
     {
     case ID_FILE_SAVE_AS:
@@ -547,6 +582,8 @@ bool CMainFrame::IsCommandEnabled(int id)
     case ID_HELP_SUPPORT_WEBSITE:
     case ID_HELP_DOWNLOAD_UPDATES:
     case ID_APP_ABOUT:
+    case ID_SHOW_ADVANCED_MENU:
+    case ID_SHOW_SERVICE_MENU:
         return true;
     default:
         if (DisplayTypeOf(id) != 0)
@@ -573,6 +610,8 @@ std::optional<bool> CMainFrame::IsCommandChecked(int id)
     default:
         break;
     }
+    if (CCorvaneApp::IsServiceCheckCommand(id))
+        return m_app.IsServiceCommandChecked(id);
     if (const int type = DisplayTypeOf(id); type != 0)
         return m_document.m_nDisplayType == type;
     return std::nullopt;
@@ -584,10 +623,15 @@ bool CMainFrame::RunCommand(int id)
         return false;
     const bool recentFile = id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST;
     const auto handler = m_handlers.find(id);
-    if (!recentFile && handler == m_handlers.end())
+    if (!recentFile && handler == m_handlers.end() && !CCorvaneApp::IsServiceCheckCommand(id))
         return false;
     if (m_commandRun)
         m_commandRun(id);
+    if (CCorvaneApp::IsServiceCheckCommand(id))
+    {
+        m_app.OnServiceCommand(id);
+        return true;
+    }
     if (recentFile)
     {
         m_app.OpenRecentFile(id - ID_FILE_MRU_FIRST);
@@ -601,7 +645,7 @@ void CMainFrame::OnCommand(wxCommandEvent& event)
 {
     const int id = FromWxId(event.GetId());
     const bool recentFile = id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST;
-    if (m_handlers.count(id) == 0 && !recentFile)
+    if (m_handlers.count(id) == 0 && !recentFile && !CCorvaneApp::IsServiceCheckCommand(id))
     {
         event.Skip();
         return;
@@ -613,6 +657,7 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
     const int id = FromWxId(event.GetId());
     const bool known = m_handlers.count(id) != 0 || !IsBuiltCommand(id) ||
+                       CCorvaneApp::IsServiceCheckCommand(id) ||
                        (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST);
     if (!known)
     {

@@ -12,6 +12,7 @@
 // opening) are in InspectionCommands.cpp.
 
 #include "base/String.h"
+#include "resources/CommandTables.h"
 
 #include <wx/frame.h>
 #include <wx/timer.h>
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 
 class CCorvaneApp;
 class CCorvaneDoc;
@@ -56,6 +58,20 @@ public:
     // The hydro station's popup; it joins the menu bar with the hydro
     // station itself.
     void InsertMenuFromResource() {}
+    // The protected menus: inserted before Help when the stored code opens
+    // them, or (not `silent`) when the access code is typed; once inserted
+    // they stay. Their commands run only while their menu is there.
+    void ShowAdvancedMenu(bool silent);
+    void ShowServiceMenu(bool silent);
+    bool IsAdvancedMenuShown() const { return m_nAdvancedMenuInserted != 0; }
+    bool IsServiceMenuShown() const { return m_nServiceMenuInserted != 0; }
+    static constexpr const char* kSerialNumberNotReadMessage =
+        "Error reading the unit serial number.";
+    // Where "Capture In Metafile" writes: "CorvaneGraph.png" in the data
+    // folder.
+    CString GetCapturePath() const;
+    static constexpr const char* kWrongAccessCodeMessage =
+        "The password is not correct. Please try again. The password is case sensitive.";
     // The column sizes for the window's size once it is shown.
     void SetInitialPaneSizes();
     // The display tabs follow the document's display type and the display
@@ -101,6 +117,9 @@ public:
     // the confirmation after a save to the database.
     std::function<int()> m_askInspectionRecord;
     std::function<void()> m_showSavedConfirmation;
+    // The file the sweep data are exported to (empty for Cancel); tests
+    // replace it.
+    std::function<CString()> m_askExportPath;
     // Told of every command that runs (tests watch what a key did).
     std::function<void(int id)> m_commandRun;
 
@@ -116,6 +135,11 @@ public:
     // The preview window while one is open.
     wxFrame* GetPrintPreviewFrame() const;
 
+    static constexpr const char* kRestartForDatabaseMessage =
+        "Corvane needs to exit for database changes to take effect.";
+    static constexpr const char* kSettingsNotSavedMessage =
+        "These settings could not be saved and will be lost when the program ends: ";
+
     // Status bar panes.
     static constexpr int kStatusMessagePane = 0;
     static constexpr int kStatusDatePane = 4;
@@ -128,7 +152,8 @@ private:
     using Handler = void (CMainFrame::*)();
 
     void CreateMenus();
-    void AppendMenuEntries(wxMenu* menu, size_t& index);
+    void AppendMenuEntries(wxMenu* menu, std::span<const CommandTables::MenuEntry> entries,
+                           size_t& index);
     void CreateToolbarAndStatusBar();
     void CreateClientWindows();
     void InstallHandlers();
@@ -138,9 +163,60 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnClockTimer(wxTimerEvent& event);
+    // Home and End outside a text field also run the Service commands of
+    // the views' keys, but only while the Service menu is there.
+    void OnCharHook(wxKeyEvent& event);
 
     bool IsAcquiring() const;
     bool IsBuiltCommand(int id) const;
+
+    // ---- Settings (SettingsCommands.cpp)
+    void OnPreferences();
+    // Every preference setting, in its fixed order; a write the store
+    // refuses is reported.
+    void WritePreferences();
+    void OnDatabaseSettings();
+    // The shop and the inspection-info pane's lists from the database the
+    // program has just opened.
+    void AfterDatabaseReopened();
+    void OnShopInformation();
+
+    // ---- Advanced and Service menus (ServiceCommands.cpp)
+    bool ShowProtectedMenu(bool silent, int& inserted,
+                           std::span<const CommandTables::MenuEntry> menu, bool advanced);
+    static bool IsAdvancedCommand(int id);
+    static bool IsServiceCommand(int id);
+    // The acquisition stopped and the link idle before a unit command; null
+    // when the document's link is no Corvane link.
+    class CCorvaneLink* IdleUnitLink(int settleMs);
+    void OnShowAdvancedMenu() { ShowAdvancedMenu(false); }
+    void OnShowServiceMenu() { ShowServiceMenu(false); }
+    void OnUpdateCorvaneFirmware();
+    void OnUpdateQuillonFirmware();
+    void OnGetUnitOnTime();
+    void OnGetFlashCycles();
+    void OnGetUnitSerialNumber();
+    void OnFrequencySweepTest();
+    void OnScanFrequency();
+    void OnSetFrequency();
+    void OnFullAutocalibrate();
+    void OnStartAcqThread();
+    void OnMeasurePitDepth();
+    void OnCorrosionGaugeTest();
+    void OnExportCalibrationSweep();
+    void OnTerminal();
+    void OnStartAccelerometerAcq();
+    void OnClearAccelerometerAcq();
+    void OnStopAccelerometerAcq();
+    void OnCaptureInMetafile();
+    void OnGetCalibrationDate();
+    void OnTestScale();
+    void OnTestProbeAccelerometer();
+    void OnPrintCalibrationCertificate();
+    void OnSearchShipments() {}
+    void OnProgramSerialNumber();
+    void OnProgramFlashCycles();
+    void OnProgramCalibrationDate();
 
     // ---- Printing (PrintCommands.cpp)
     void OnFilePrint();

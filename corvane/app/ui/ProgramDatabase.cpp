@@ -6,11 +6,13 @@
 #include "database/InspectionRecords.h"
 #include "odbc/DBException.h"
 #include "ui/InspectionInfoDatabase.h"
+#include "ui/ShopDatabase.h"
 
 CProgramDatabase::CProgramDatabase()
     : m_pConnection(std::make_unique<CDatabaseConnection>()),
       m_pDocumentDatabase(std::make_unique<CDocumentDatabase>(*m_pConnection)),
-      m_pInfoDatabase(std::make_unique<CInspectionInfoDatabase>(m_pConnection.get()))
+      m_pInfoDatabase(std::make_unique<CInspectionInfoDatabase>(m_pConnection.get())),
+      m_pShopDatabase(std::make_unique<CShopDatabase>(m_pConnection.get()))
 {
 }
 
@@ -43,6 +45,16 @@ bool CProgramDatabase::IsOpen() const
 IDocumentDatabase& CProgramDatabase::GetDocumentDatabase()
 {
     return *m_pDocumentDatabase;
+}
+
+IShopDatabase& CProgramDatabase::GetShopDatabase()
+{
+    return *m_pShopDatabase;
+}
+
+void CProgramDatabase::SetShopID(int shopID)
+{
+    m_pConnection->m_nShopID = shopID;
 }
 
 IInspectionInfoDatabase& CProgramDatabase::GetInspectionInfoDatabase()

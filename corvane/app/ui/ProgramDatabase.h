@@ -15,6 +15,7 @@
 class CDatabaseConnection;
 class IDocumentDatabase;
 class IInspectionInfoDatabase;
+class IShopDatabase;
 
 class CProgramDatabase
 {
@@ -42,6 +43,10 @@ public:
     IDocumentDatabase& GetDocumentDatabase();
     // The inspection-info pane's look-ups on this connection.
     IInspectionInfoDatabase& GetInspectionInfoDatabase();
+    // The shop dialogs' look-ups on this connection.
+    IShopDatabase& GetShopDatabase();
+    // The shop the document's shop fields come from.
+    void SetShopID(int shopID);
     // The one connection, for look-ups of other parts of the program.
     CDatabaseConnection* GetConnection() { return m_pConnection.get(); }
     // The calibration record an inspection without its own refers to.
@@ -63,4 +68,5 @@ private:
     std::unique_ptr<CDatabaseConnection> m_pConnection;
     std::unique_ptr<IDocumentDatabase> m_pDocumentDatabase;
     std::unique_ptr<IInspectionInfoDatabase> m_pInfoDatabase;
+    std::unique_ptr<IShopDatabase> m_pShopDatabase;
 };

@@ -168,8 +168,7 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 
     // Parts of the program still to come are present and greyed; what
     // works is enabled.
-    for (int id : {ID_FILE_SEND_MAIL, ID_FILE_PREFERENCES, ID_FILL_OUT_INSPECTION_FORM,
-                   ID_DATABASE_CUSTOMERS})
+    for (int id : {ID_FILE_SEND_MAIL, ID_FILL_OUT_INSPECTION_FORM, ID_DATABASE_CUSTOMERS})
     {
         EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
         EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;

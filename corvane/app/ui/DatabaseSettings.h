@@ -1,0 +1,67 @@
+#pragma once
+// "Database Settings": where the database lives (the embedded file in the
+// program's folder, or an ODBC data source picked from the user's and the
+// system's data sources, which can be tried from here) and the three
+// database-related options. The dialog touches neither the settings nor
+// the connection: the caller fills it and takes the values after OK.
+
+#include "base/String.h"
+#include "ui/Dialog.h"
+
+#include <functional>
+#include <vector>
+
+class CDatabaseSettings : public CDialog
+{
+public:
+    static constexpr int IDC_ACCESS_FILE = 1119;
+    static constexpr int IDC_DATA_SOURCE = 1120;
+    static constexpr int IDC_DSN = 1121;
+    static constexpr int IDC_BROWSE = 1122;
+    static constexpr int IDC_DATABASE_PATH = 1123;
+    static constexpr int IDC_STORE_FILES = 1124;
+    static constexpr int IDC_SHOW_PREVIOUS = 1125;
+    static constexpr int IDC_BACKUP_REMINDERS = 1258;
+    static constexpr int IDC_REMINDER_FREQUENCY = 1282;
+    static constexpr int IDC_TEST_CONNECTION = 1283;
+    static constexpr const char* kDatabaseFileName = "corvane4.mdb";
+    static constexpr const char* kConnectionWorksMessage =
+        "The connection to the data source works.";
+    static constexpr const char* kNoDataSourceMessage =
+        "Please choose or type the name of an ODBC data source first.";
+
+    static constexpr const char* kBadDataSourceNameMessage =
+        "A data source name cannot contain any of the characters []{}(),;?*=!@\\.";
+
+    // `applicationFolder` ends in a separator; the embedded file lives there.
+    CDatabaseSettings(wxWindow* parent, const CString& applicationFolder);
+
+    int m_nConnectionType = 0;
+    CString m_strDSN;
+    CString m_strDatabasePath;
+    int m_nStoreFilesToDatabase = 0;
+    int m_nShowPreviousInspections = 0;
+    int m_nEnableBackupReminders = 1;
+    CString m_strReminderFrequency = "30";
+    int m_nBackupReminderFrequency = 0;
+
+    // The data source list Browse offers; its choice, or an empty name for
+    // Cancel (tests replace it).
+    std::function<bool(const std::vector<CString>& names, CString& chosen)> m_chooseDataSource;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnBrowse();
+    void OnTestConnection();
+    static bool IsValidDataSourceName(const CString& dsn);
+    // The leading decimal digits of the text; 0 when there are none.
+    static int ParseFrequency(const CString& text);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    void UpdateEnabling();
+
+    CString m_strApplicationFolder;
+};
