@@ -6,6 +6,7 @@
 
 #include "base/Archive.h"
 #include "base/ObArray.h"
+#include "base/ReadOwnedObject.h"
 
 #include <memory>
 
@@ -92,43 +93,15 @@ protected:
             return;
         }
         RemoveAllOwned();
-        const DWORD_PTR count = ar.ReadCheckedCount(kMinTaggedObjectSize);
+        const DWORD_PTR count = ReadOwnedObjectCount(ar);
         // Grows as elements arrive rather than by the stored count.
         for (DWORD_PTR i = 0; i < count; ++i)
         {
-            std::unique_ptr<T> element = ReadOwned(ar);
+            std::unique_ptr<T> element = ReadOwnedObject<T>(ar);
             m_data.push_back(element.get());
             (void)element.release();
         }
         int trailer = 0;
-        ar >> trailer; // written by the original too; nothing reads it
-    }
-
-private:
-    // Every stored element is at least a two-byte tag.
-    static constexpr UINT kMinTaggedObjectSize = 2;
-
-    // Reads one tagged element for this array to own. A tag referring back
-    // to an object read earlier is refused: writers never produce one, and
-    // accepting it would give the object two owners.
-    static std::unique_ptr<T> ReadOwned(CArchive& ar)
-    {
-        UINT schema = 0;
-        DWORD objectTag = 0;
-        CRuntimeClass* runtimeClass = ar.ReadClass(T::GetThisClass(), &schema, &objectTag);
-        if (runtimeClass == nullptr)
-        {
-            if (objectTag != 0)
-                AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-            return nullptr;
-        }
-        std::unique_ptr<CObject> object(runtimeClass->CreateObject());
-        if (!object)
-            AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-        std::unique_ptr<T> element(static_cast<T*>(object.release()));
-        ar.MapObject(element.get());
-        ar.SetObjectSchema(schema);
-        element->Serialize(ar);
-        return element;
+        ar >> trailer; // always written; nothing reads it
     }
 };

@@ -7,7 +7,9 @@
 // taken or read from a data file; whoever shows it decodes it. The bytes are
 // shared between copies and never changed in place, so copying a measurement
 // is cheap and a copy still holds a picture of its own as far as anyone can
-// tell.
+// tell. Stored bytes that do not decode make no picture (the measurement
+// has none for everyone who asks), but they are kept and stored back as they
+// were read, so saving a file never loses what it held.
 //
 // Stored record: version (1), depth, metric flag, description, has-picture
 // flag, then only with a picture its byte count and bytes, then the
@@ -85,7 +87,10 @@ public:
     // Attaches the bytes of a JPEG file (an empty one removes the picture).
     void SetPicture(Picture jpegBytes);
     void SetPicture(std::shared_ptr<const Picture> jpegBytes);
-    void RemovePicture() { m_pPicture.reset(); }
+    void RemovePicture();
+
+    // True when the bytes are a JPEG file that decodes.
+    static bool PictureDecodes(const Picture& jpegBytes);
 
     // Loading fails with CArchiveException when the stream ends early or a
     // picture's byte count is more than the stream still holds (checked
@@ -102,4 +107,6 @@ private:
     void LoadPicture(CArchive& ar);
 
     std::shared_ptr<const Picture> m_pPicture;
+    // Picture bytes read from a file that do not decode, stored back as read.
+    std::shared_ptr<const Picture> m_pUndecodedPicture;
 };

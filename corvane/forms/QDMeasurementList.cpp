@@ -1,11 +1,11 @@
 #include "forms/QDMeasurementList.h"
 
+#include "base/ReadOwnedObject.h"
+
 IMPLEMENT_SERIAL(CQDMeasurementList, CObList, 0)
 
 namespace
 {
-// Every stored element is at least a two-byte tag.
-constexpr UINT kMinTaggedObjectSize = 2;
 constexpr const char* kItemSeparator = ", ";
 } // namespace
 
@@ -117,9 +117,9 @@ void CQDMeasurementList::Serialize(CArchive& ar)
     DeleteAll();
     try
     {
-        const DWORD_PTR count = ar.ReadCheckedCount(kMinTaggedObjectSize);
+        const DWORD_PTR count = ReadOwnedObjectCount(ar);
         for (DWORD_PTR i = 0; i < count; ++i)
-            AddMeasurement(ReadMeasurement(ar));
+            AddMeasurement(ReadOwnedObject<CQDMeasurement>(ar));
         int trailer = 0;
         ar >> trailer; // always 1; nothing reads it
     }
@@ -128,28 +128,4 @@ void CQDMeasurementList::Serialize(CArchive& ar)
         DeleteAll();
         throw;
     }
-}
-
-std::unique_ptr<CQDMeasurement> CQDMeasurementList::ReadMeasurement(CArchive& ar)
-{
-    UINT schema = 0;
-    DWORD objectTag = 0;
-    CRuntimeClass* runtimeClass = ar.ReadClass(RUNTIME_CLASS(CQDMeasurement), &schema, &objectTag);
-    if (runtimeClass == nullptr)
-    {
-        // The null tag is an empty slot. A reference to an object read
-        // before is refused: writers never produce one, and the list would
-        // own that object twice.
-        if (objectTag != 0)
-            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        return nullptr;
-    }
-    std::unique_ptr<CObject> object(runtimeClass->CreateObject());
-    if (!object)
-        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
-    std::unique_ptr<CQDMeasurement> measurement(static_cast<CQDMeasurement*>(object.release()));
-    ar.MapObject(measurement.get());
-    ar.SetObjectSchema(schema);
-    measurement->Serialize(ar);
-    return measurement;
 }

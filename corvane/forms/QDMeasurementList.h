@@ -53,7 +53,4 @@ public:
     // element of another class, or a reference to an object read before
     // (which would give one measurement two owners); the list is then empty.
     void Serialize(CArchive& ar) override;
-
-private:
-    static std::unique_ptr<CQDMeasurement> ReadMeasurement(CArchive& ar);
 };

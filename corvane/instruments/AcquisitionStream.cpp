@@ -3,6 +3,7 @@
 #include "app/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -30,6 +31,8 @@ void CAcquisitionStream::Start(std::int64_t nowMs)
     m_silences = 0;
     m_rateDeadline = nowMs + kRateIntervalMs;
     m_rateBase = m_link.m_rcvGood.load();
+    // Where the probe stood before the stream (re)started says nothing of its speed now.
+    m_speedReference = false;
     m_lastSpeedMs = nowMs;
 }
 
@@ -116,8 +119,7 @@ CAcquisitionStream::Loss CAcquisitionStream::OnFrame(const CorvaneStreamFrame& f
     const int position = ProbePosition(frame, calibration);
 
     const Loss loss = !calibration && !frame.probePresent ? Loss::ProbeMissing : Loss::None;
-    if (nowMs - m_lastSpeedMs > kSpeedIntervalMs)
-        MeasureSpeed(position, calibration, nowMs);
+    TrackSpeed(position, calibration, nowMs);
 
     if (calibration)
         m_link.UpdateSignalRange(frame.signal);
@@ -143,6 +145,29 @@ int CAcquisitionStream::ProbePosition(const CorvaneStreamFrame& frame, bool cali
         m_baseTaken = true;
     }
     return (position - m_angleBase + kStepsPerTurn) % kStepsPerTurn;
+}
+
+void CAcquisitionStream::TrackSpeed(int position, bool calibration, std::int64_t nowMs)
+{
+    if (!m_speedReference || IsJump(position, nowMs))
+    {
+        m_speedReference = true;
+        m_previousPosition = position;
+        m_lastSpeedMs = nowMs;
+    }
+    else if (nowMs - m_lastSpeedMs > kSpeedIntervalMs)
+        MeasureSpeed(position, calibration, nowMs);
+    m_lastFramePosition = position;
+    m_lastFrameMs = nowMs;
+}
+
+bool CAcquisitionStream::IsJump(int position, std::int64_t nowMs) const
+{
+    int steps = std::abs(position - m_lastFramePosition);
+    steps = std::min(steps, kStepsPerTurn - steps);
+    const double reachable = static_cast<double>(std::max<std::int64_t>(nowMs - m_lastFrameMs, 0)) *
+                             kFastestTurnsPerMinute * kStepsPerTurn / kMsPerMinute;
+    return steps > kJumpSteps + reachable;
 }
 
 void CAcquisitionStream::MeasureSpeed(int position, bool calibration, std::int64_t nowMs)

@@ -13,6 +13,13 @@
 // calibration mode), or two one-second silences in a row. A byte resets the
 // silence count; every silence still counts into RcvTimeout.
 //
+// Speed: the short arc since the packet measured 100 ms before, over the
+// time between them. It is measured from the first packet of a stream on,
+// and a jump of the probe's position that no turning hand makes between two
+// packets (the probe put back at the top of the cylinder, a stream started
+// again elsewhere) starts the measurement afresh instead of counting as
+// speed.
+//
 // Noise: the packets carry no check value, so random bytes on the line can
 // frame as packets with any signal and angle, and one such packet in a
 // recording makes the trace jump turns. The framing is all there is to go
@@ -46,6 +53,11 @@ public:
     static constexpr std::int64_t kSpeedIntervalMs = 100;
     static constexpr std::int64_t kRateIntervalMs = 1000;
     static constexpr double kFullScale = 511.0;
+    // Positions two packets apart by more than this many steps, plus what a
+    // probe at kFastestTurnsPerMinute covers in the time between them, are a
+    // jump, not motion.
+    static constexpr int kJumpSteps = 80;
+    static constexpr double kFastestTurnsPerMinute = 1200.0;
     // Packets framed right in a row, after a damaged one, before the next is
     // used again.
     static constexpr int kCleanRunToUse = 4;
@@ -71,6 +83,8 @@ private:
     Loss OnFramedPacket(const CorvaneStreamFrame& frame, std::int64_t nowMs);
     Loss UseHeldPacket();
     int ProbePosition(const CorvaneStreamFrame& frame, bool calibration);
+    void TrackSpeed(int position, bool calibration, std::int64_t nowMs);
+    bool IsJump(int position, std::int64_t nowMs) const;
     void MeasureSpeed(int position, bool calibration, std::int64_t nowMs);
     void Record(WORD value, int position);
     Loss MeasureRate(std::int64_t nowMs);
@@ -89,8 +103,13 @@ private:
     int m_noisySeconds = 0;
     bool m_baseTaken = false;
     int m_angleBase = 0;
+    // The packet the speed is measured from (none yet after a start).
+    bool m_speedReference = false;
     int m_previousPosition = 0;
     std::int64_t m_lastSpeedMs = 0;
+    // The position of the packet used last, and when it came.
+    int m_lastFramePosition = 0;
+    std::int64_t m_lastFrameMs = 0;
     std::int64_t m_silenceDeadline = 0;
     int m_silences = 0;
     std::int64_t m_rateDeadline = 0;

@@ -4,6 +4,8 @@
 #include "base/SteadyClock.h"
 #include "instruments/UnitLink.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -11,9 +13,6 @@ constexpr const char* kChipMismatch =
     "The contents of the chip do not match the contents of the file.";
 constexpr const char* kGreeting = "BOOT\r\n";
 
-constexpr DWORD kBootLineTimeoutMs = 1000;
-constexpr DWORD kPageWriteTimeoutMs = 500;
-constexpr DWORD kRawReplyTimeoutMs = 200;
 constexpr DWORD kRawReplyCapacity = 20;
 constexpr DWORD kPollMs = 10;
 
@@ -26,6 +25,11 @@ BYTE PageSum(std::span<const BYTE> image, int page)
 }
 
 } // namespace
+
+DWORD CUnitBootLoader::ReplyWait(DWORD unitMs)
+{
+    return std::max(unitMs, s_shortestReplyWaitMs.load());
+}
 
 CUnitBootLoader::CUnitBootLoader(CUnitLink& link, const char* identity)
     : m_unitLink(link), m_identity(identity)
@@ -58,8 +62,8 @@ bool CUnitBootLoader::RawReplyStartsWith(char first)
 {
     BYTE reply[kRawReplyCapacity] = {};
     DWORD count = 0;
-    return m_unitLink.ReadRawReply(reply, sizeof(reply), kRawReplyTimeoutMs, count) && count >= 1 &&
-           reply[0] == static_cast<BYTE>(first);
+    return m_unitLink.ReadRawReply(reply, sizeof(reply), ReplyWait(kRawReplyTimeoutMs), count) &&
+           count >= 1 && reply[0] == static_cast<BYTE>(first);
 }
 
 bool CUnitBootLoader::WaitForByte(DWORD timeoutMs, char& byte)
@@ -126,19 +130,19 @@ bool CUnitBootLoader::EnterBootloader()
     if (!WaitForGreeting())
         return false;
     char reply = 0;
-    if (!Send("^") || !WaitForByte(kHandshakeTimeoutMs, reply) || reply != 'O')
+    if (!Send("^") || !WaitForByte(ReplyWait(kHandshakeTimeoutMs), reply) || reply != 'O')
         return false;
-    return Send("*") && WaitForByte(kHandshakeTimeoutMs, reply) && reply == 'K';
+    return Send("*") && WaitForByte(ReplyWait(kHandshakeTimeoutMs), reply) && reply == 'K';
 }
 
 bool CUnitBootLoader::QueryBootLoader()
 {
-    return Send("S") && m_unitLink.ReadLine(kBootLineTimeoutMs) == m_identity;
+    return Send("S") && m_unitLink.ReadLine(ReplyWait(kLineTimeoutMs)) == m_identity;
 }
 
 bool CUnitBootLoader::EraseFlash()
 {
-    return Send("e") && m_unitLink.ReadLine(kBootLineTimeoutMs) == "e";
+    return Send("e") && m_unitLink.ReadLine(ReplyWait(kLineTimeoutMs)) == "e";
 }
 
 bool CUnitBootLoader::StartPage(int page, const Progress& progress)
@@ -175,7 +179,7 @@ bool CUnitBootLoader::ProgramPages(std::span<const BYTE> image, const Progress& 
         if (!SendWithWord("A", static_cast<WORD>(page * kPageBytes)) || !RawReplyStartsWith('A'))
             return false;
         Sleep(0);
-        if (!Send("m") || m_unitLink.ReadLine(kPageWriteTimeoutMs) != "m")
+        if (!Send("m") || m_unitLink.ReadLine(ReplyWait(kPageWriteTimeoutMs)) != "m")
             return false;
     }
     return true;
@@ -194,7 +198,8 @@ bool CUnitBootLoader::VerifyPages(std::span<const BYTE> image, const Progress& p
         BYTE reply[kRawReplyCapacity] = {};
         DWORD count = 0;
         if (!Send("g") ||
-            !m_unitLink.ReadRawReply(reply, sizeof(reply), kRawReplyTimeoutMs, count) || count < 1)
+            !m_unitLink.ReadRawReply(reply, sizeof(reply), ReplyWait(kRawReplyTimeoutMs), count) ||
+            count < 1)
             return false;
         if (reply[0] != PageSum(image, page))
         {

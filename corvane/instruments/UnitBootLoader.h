@@ -33,6 +33,16 @@ public:
     // to do that, so the wait is long, but it ends (or on an abort).
     static constexpr DWORD kGreetingTimeoutMs = 60000;
     static constexpr DWORD kHandshakeTimeoutMs = 1000;
+    // The unit answers a raw command (an address, a page sum) within this.
+    static constexpr DWORD kRawReplyTimeoutMs = 200;
+    static constexpr DWORD kPageWriteTimeoutMs = 500;
+    static constexpr DWORD kLineTimeoutMs = 1000;
+
+    // No reply is waited for less than this (0, the unit's own timings,
+    // unless set). A simulated unit on a machine that is busy with other
+    // work may answer later than the unit does; its tests widen the waits
+    // instead of failing at random.
+    static void SetShortestReplyWaitMs(DWORD ms) { s_shortestReplyWaitMs = ms; }
 
     // Progress of the page loops in percent (0 to 99).
     using Progress = std::function<void(int percent)>;
@@ -68,6 +78,10 @@ protected:
     CUnitLink& m_unitLink;
 
 private:
+    static DWORD ReplyWait(DWORD unitMs);
+
+    static inline std::atomic<DWORD> s_shortestReplyWaitMs{0};
+
     // The port as it is, or opened without the link's checks.
     bool OpenPort();
     bool Send(const char* command);

@@ -92,6 +92,7 @@ void CGraphPainter::DrawDisplay(CDC& dc, const CRect& client, int displayType)
 void CGraphPainter::DrawScreen(CDC& dc, const CRect& client, int displayType)
 {
     dc.FillSolidRect(&client, RGB(0, 0, 0));
+    m_strCutHeaderLine.Empty();
     DrawType(dc, client, displayType, false);
 }
 
@@ -249,23 +250,42 @@ CString CGraphPainter::FormatHeaderLine() const
     return line;
 }
 
+// The header line's box in the strip: 10 pixels in from either side, the
+// text's top where the small font's digits would stand centred.
+CRect CGraphPainter::HeaderLineBox(CDC* dc, const CRect& strip)
+{
+    CFont small;
+    small.CreateFont(kScreenFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
+                     0, 0, "Arial");
+    CFont* oldFont = dc->SelectObject(&small);
+    const int digitHeight = dc->GetTextExtent("8").cy;
+    dc->SelectObject(oldFont);
+    return CRect(strip.left + kHeaderLineInset, strip.top + (strip.Height() - digitHeight) / 2,
+                 strip.right - kHeaderLineInset, strip.bottom);
+}
+
+CFont* CGraphPainter::SelectHeaderFont(CDC* dc, CFont& font)
+{
+    font.CreateFont(kHeaderFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
+                    0, 0, "Arial");
+    return dc->SelectObject(&font);
+}
+
 void CGraphPainter::DrawHeaderLine(CDC* dc, const CRect& strip)
 {
     if (m_pDocument == nullptr)
         return;
-    CFont small;
-    small.CreateFont(kScreenFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
-                     0, 0, "Arial");
-    CFont large;
-    large.CreateFont(kHeaderFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
-                     0, 0, "Arial");
-    CFont* oldFont = dc->SelectObject(&small);
-    const int digitHeight = dc->GetTextExtent("8").cy;
+    CRect box = HeaderLineBox(dc, strip);
+    CFont font;
+    CFont* oldFont = SelectHeaderFont(dc, font);
     dc->SetTextColor(RGB(255, 255, 255));
     dc->SetBkMode(TRANSPARENT);
-    dc->SelectObject(&large);
-    dc->TextOut(strip.left + 10, strip.top + (strip.Height() - digitHeight) / 2,
-                FormatHeaderLine());
+    // A line longer than the window is wide ends in "..." rather than
+    // running off the edge; the view shows it whole as its tool-tip.
+    const CString line = FormatHeaderLine();
+    if (dc->GetTextExtent(line).cx > box.Width())
+        m_strCutHeaderLine = line;
+    dc->DrawText(line, &box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (!dc->IsPrinting())
         dc->TextOut(30, 6, m_pDocument->m_nDataSource == 1 ? "Calibration" : "Inspection");
     dc->SelectObject(oldFont);

@@ -123,6 +123,9 @@ public:
                             int cellsPerRow, int cellWidth, int index, int value, int markKind,
                             int scrollOffset, int textHeight);
     void DrawHeaderLine(CDC* dc, const CRect& strip);
+    // The whole header line when the last screen drawing had to cut it
+    // short, else empty.
+    const CString& GetCutHeaderLine() const { return m_strCutHeaderLine; }
     void DrawPrintedCaption(CDC* dc, const CRect& rect);
     // The header line's text for the document's calibration and display scale.
     CString FormatHeaderLine() const;
@@ -181,6 +184,10 @@ protected:
 private:
     static constexpr double kScaleLimit = 1e6;
 
+    static constexpr int kHeaderLineInset = 10;
+
+    static CRect HeaderLineBox(CDC* dc, const CRect& strip);
+    static CFont* SelectHeaderFont(CDC* dc, CFont& font);
     bool IsPaper(const CDC* dc) const;
     bool ShowsLive(const CDC* dc) const;
     bool IsAcquiring() const;
@@ -209,6 +216,7 @@ private:
     std::function<GraphLiveValues()> m_liveValues;
     std::function<void(CDC&, const CRect&)> m_summaryPage;
     CTraceSnapshot m_snapshot;
+    CString m_strCutHeaderLine;
     // Sizes of the polar grid's labels in the plot being drawn.
     std::vector<std::pair<int, CSize>> m_gridLabelExtents;
     SpiralDrawer m_spiralDrawer;

@@ -392,11 +392,12 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
     const int y = LinearY(cell, height);
     const double zoom = Zoom();
     CString text;
-    // The three labels stand above the peak. A crack high in the top row
-    // would put them above the plot, where they are cut off: the block
-    // moves down to start at the plot's top. A label at a side edge of the
-    // plot moves in (one scrolled out of view stays where it is).
-    const int blockShift = std::max(0, rect.top - (y - 3 * textHeight));
+    // The three labels stand above the peak. A crack high in a row would
+    // put them above the row: above the plot, where they are cut off, or
+    // over the captions of the row above. The block moves down to start at
+    // the row's top. A label at a side edge of the plot moves in (one
+    // scrolled out of view stays where it is).
+    const int blockShift = std::max(0, cell.top - (y - 3 * textHeight));
     auto centred = [&](int top)
     {
         const int width = dc->GetTextExtent(text).cx;

@@ -18,6 +18,7 @@
 #include <wx/window.h>
 
 class CSpiralCanvas;
+class wxMouseEvent;
 class wxScrollWinEvent;
 
 class CGraphView : public wxWindow, public CGraphPainter
@@ -61,6 +62,7 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
     void SwitchDisplayType(int displayType);
     void ShowScrollBar(bool show);
     void ShowSpiral(bool show);

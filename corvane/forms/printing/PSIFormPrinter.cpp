@@ -5,6 +5,7 @@
 #include "app/IDocumentHost.h"
 #include "app/graph/GraphPainter.h"
 #include "forms/printing/FormRows.h"
+#include "forms/printing/ShopRows.h"
 #include "forms/printing/VIPFormPrinter.h"
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
@@ -134,6 +135,18 @@ void CPSIFormPrinter::CreateFonts(CDC& dc, CFont& captionFont, CFont& rowFont)
                        0, 0, 0, 0, 0, "Arial");
 }
 
+int CPSIFormPrinter::Section(CDC& dc, int x, int top, int bottom, const CString& caption,
+                             bool shaded, CFont& captionFont, CFont& rowFont,
+                             const std::function<void(CFormRows&)>& fill)
+{
+    const int start = x;
+    x += Band(dc, x, top, bottom, caption, shaded, captionFont);
+    dc.SelectObject(&rowFont);
+    CFormRows rows(dc, x, top, bottom);
+    fill(rows);
+    return EndSection(dc, start, top, bottom, rows);
+}
+
 int CPSIFormPrinter::Band(CDC& dc, int x, int top, int bottom, const CString& caption, bool shaded,
                           CFont& captionFont)
 {
@@ -190,26 +203,18 @@ int CPSIFormPrinter::DrawPSIShopInfo(CDC& dc, int x, int top, int right, int bot
     const CCorvaneDoc& doc = Doc();
     const bool province = Preferences().m_nPrintProvincePostalInsteadOfStateZip != 0;
     x += Band(dc, x, top, bottom, kFormTitle, false, captionFont);
-    const int start = x;
-    x += Band(dc, x, top, bottom, "SHOP INFO", true, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Field("Name", doc.m_strShopName, 0.3);
-    rows.Field("Phone", doc.m_strShopPhone, 0, true);
-    rows.BeginRow();
-    CString address = doc.m_strShopAddress;
-    if (!doc.m_strShopAddress2.IsEmpty())
-        address += ", " + doc.m_strShopAddress2;
-    rows.Field("Address", address, 0.5);
-    rows.BeginRow();
-    rows.Field("City", doc.m_strShopCity, 0.3);
-    rows.Field(province ? "Province" : "State", doc.m_strShopState, 0.3);
-    rows.Field(province ? "Postal Code" : "Zip Code", doc.m_strShopZip, 0, true);
-    rows.BeginRow();
-    rows.Field("Store Code", doc.m_strShopCode, 0.2);
-    rows.Field("E-Mail Address", doc.m_strShopEmail, 0.8);
-    return EndSection(dc, start, top, bottom, rows);
+    return Section(dc, x, top, bottom, "SHOP INFO", true, captionFont, rowFont,
+                   [&](CFormRows& rows)
+                   {
+                       ShopNameRow(rows, doc);
+                       rows.BeginRow();
+                       rows.Field("Address", ShopAddress(doc), 0.5);
+                       rows.BeginRow();
+                       rows.Field("City", doc.m_strShopCity, 0.3);
+                       rows.Field(province ? "Province" : "State", doc.m_strShopState, 0.3);
+                       rows.Field(province ? "Postal Code" : "Zip Code", doc.m_strShopZip, 0, true);
+                       ShopCodeRow(rows, doc);
+                   });
 }
 
 int CPSIFormPrinter::DrawPSIGeneral(CDC& dc, int x, int top, int right, int bottom,
@@ -218,81 +223,84 @@ int CPSIFormPrinter::DrawPSIGeneral(CDC& dc, int x, int top, int right, int bott
     const CCorvaneDoc& doc = Doc();
     const CPSIFormData& form = doc.m_PSIFormData;
     const bool province = Preferences().m_nPrintProvincePostalInsteadOfStateZip != 0;
-    const int start = x;
-    if (!title.IsEmpty())
-        x += Band(dc, x, top, bottom, title, false, captionFont);
-    else if (Preferences().m_nPrintShopInfoOnPSIForm != 0)
-        x += Band(dc, x, top, bottom, "GENERAL", true, captionFont);
-    else
-        x += Band(dc, x, top, bottom, kFormTitle, false, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Field("Cylinder Owner's Name", doc.m_strCustomerName, 0.5);
-    rows.Field("Tracking No", form.m_strCustomerTrackingNumber, 0.2);
-    rows.Field("Date", DateText(doc.m_InspectionDate, "%b/%d/%Y"), 0, true);
-    rows.BeginRow();
-    rows.Field("Address", form.m_strOwnerAddress, 0.7);
-    rows.Field("City", form.m_strOwnerCity, 0, true);
-    rows.BeginRow();
-    rows.Field(province ? "Province" : "State", form.m_strOwnerState, 0.2);
-    rows.Field(province ? "Postal Code" : "Zip Code", form.m_strOwnerZip, 0.5);
-    rows.Field("Phone", form.m_strOwnerPhone, 0, true);
-    rows.BeginRow();
-    rows.Field("Cylinder Volume", form.m_strVolume, 0.2);
-    rows.Field("Manufacturer", doc.m_strManufacturer, 0.2);
-    rows.Field("Regulatory Agency", form.m_strRegulatoryAgency, 0.2);
-    rows.Field("Specification", doc.m_strSpecification, 0.2);
-    rows.Field("Market", form.m_strMarket, 0, true);
-    rows.BeginRow();
-    rows.Field("Serial Number", doc.m_strSerialNumber, 0.3);
-    rows.Field("First Hydro Date", DateText(doc.m_MfgDate, "%b/%Y"), 0.3);
-    rows.Field("Current Hydro Date", DateText(doc.m_LastHydroDate, "%b/%Y"), 0.3);
-    rows.Field("RIN#", doc.m_strShopRIN, 0, true);
-    rows.BeginRow();
-    rows.Field("Color", form.m_strColor, 0.3);
-    rows.Field("Working Pressure", form.m_strWorkingPressure, 0.3);
-    rows.Field("Gas", form.m_strGas, 0.3);
-    rows.Field("Material", form.m_strMaterial, 0, true);
-    rows.BeginRow();
-    rows.Field("Valve", form.m_strValve, 0.2);
-    rows.YesNo("Boot", form.m_nBoot, 0.2);
-    rows.YesNo("Backpack", form.m_nBackpack, 0.2);
-    if (!form.m_strCylinderModel.IsEmpty())
-    {
-        rows.YesNo("Valve Cover", form.m_nValveCover, 0.2);
-        rows.Field("Model", form.m_strCylinderModel, 0, true);
-    }
-    else
-    {
-        rows.YesNo("Valve Cover", form.m_nValveCover, 0, true);
-    }
-    return EndSection(dc, start, top, bottom, rows);
+    // The block under the shop's is captioned GENERAL; otherwise it opens the form.
+    const bool general = title.IsEmpty() && Preferences().m_nPrintShopInfoOnPSIForm != 0;
+    const CString caption = !title.IsEmpty() ? title
+                            : general        ? CString("GENERAL")
+                                             : CString(kFormTitle);
+    return Section(dc, x, top, bottom, caption, general, captionFont, rowFont,
+                   [&](CFormRows& rows)
+                   {
+                       rows.BeginRow();
+                       rows.Field("Cylinder Owner's Name", doc.m_strCustomerName, 0.5);
+                       rows.Field("Tracking No", form.m_strCustomerTrackingNumber, 0.2);
+                       rows.Field("Date", DateText(doc.m_InspectionDate, "%b/%d/%Y"), 0, true);
+                       rows.BeginRow();
+                       rows.Field("Address", form.m_strOwnerAddress, 0.7);
+                       rows.Field("City", form.m_strOwnerCity, 0, true);
+                       rows.BeginRow();
+                       rows.Field(province ? "Province" : "State", form.m_strOwnerState, 0.2);
+                       rows.Field(province ? "Postal Code" : "Zip Code", form.m_strOwnerZip, 0.5);
+                       rows.Field("Phone", form.m_strOwnerPhone, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Cylinder Volume", form.m_strVolume, 0.2);
+                       rows.Field("Manufacturer", doc.m_strManufacturer, 0.2);
+                       rows.Field("Regulatory Agency", form.m_strRegulatoryAgency, 0.2);
+                       rows.Field("Specification", doc.m_strSpecification, 0.2);
+                       rows.Field("Market", form.m_strMarket, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Serial Number", doc.m_strSerialNumber, 0.3);
+                       rows.Field("First Hydro Date", DateText(doc.m_MfgDate, "%b/%Y"), 0.3);
+                       rows.Field("Current Hydro Date", DateText(doc.m_LastHydroDate, "%b/%Y"),
+                                  0.3);
+                       rows.Field("RIN#", doc.m_strShopRIN, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Color", form.m_strColor, 0.3);
+                       rows.Field("Working Pressure", form.m_strWorkingPressure, 0.3);
+                       rows.Field("Gas", form.m_strGas, 0.3);
+                       rows.Field("Material", form.m_strMaterial, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Valve", form.m_strValve, 0.2);
+                       rows.YesNo("Boot", form.m_nBoot, 0.2);
+                       rows.YesNo("Backpack", form.m_nBackpack, 0.2);
+                       if (!form.m_strCylinderModel.IsEmpty())
+                       {
+                           rows.YesNo("Valve Cover", form.m_nValveCover, 0.2);
+                           rows.Field("Model", form.m_strCylinderModel, 0, true);
+                       }
+                       else
+                       {
+                           rows.YesNo("Valve Cover", form.m_nValveCover, 0, true);
+                       }
+                   });
 }
 
 int CPSIFormPrinter::DrawPSIExternal(CDC& dc, int x, int top, int right, int bottom,
                                      CFont& captionFont, CFont& rowFont)
 {
     const CPSIFormData& form = Doc().m_PSIFormData;
-    const int start = x;
-    x += Band(dc, x, top, bottom, "EXTERNAL", true, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.YesNo("Evidence of heat damage (re-painting)", form.m_nHeatDamage, 0.5);
-    rows.YesNo("Odor", form.m_nOdor, 0.2);
-    rows.YesNo("Evidence of bulges", form.m_nBulges, 0, true);
-    rows.BeginRow();
-    rows.YesNo("If required, steel cylinders only, a hammer-tone test bell like",
-               form.m_nHammerTone, 1.0);
-    rows.BeginRow();
-    rows.Wrapped("Description of exterior surface", form.m_strExteriorDescription);
-    rows.BeginRow();
-    rows.Wrapped("Location and depth of 0.015\"+ gouges, dings or pits", form.m_strExteriorGouges);
-    rows.BeginRow();
-    rows.YesNo("Line corrosion around boot or backpack band(s)", form.m_nLineCorrosion, 0.5);
-    rows.ConditionCompact("Comparison to P.S.I. standards", form.m_nExternalComparison, 0, true);
-    return EndSection(dc, start, top, bottom, rows);
+    return Section(dc, x, top, bottom, "EXTERNAL", true, captionFont, rowFont,
+                   [&](CFormRows& rows)
+                   {
+                       rows.BeginRow();
+                       rows.YesNo("Evidence of heat damage (re-painting)", form.m_nHeatDamage, 0.5);
+                       rows.YesNo("Odor", form.m_nOdor, 0.2);
+                       rows.YesNo("Evidence of bulges", form.m_nBulges, 0, true);
+                       rows.BeginRow();
+                       rows.YesNo("If required, steel cylinders only, a hammer-tone test bell like",
+                                  form.m_nHammerTone, 1.0);
+                       rows.BeginRow();
+                       rows.Wrapped("Description of exterior surface",
+                                    form.m_strExteriorDescription);
+                       rows.BeginRow();
+                       rows.Wrapped("Location and depth of 0.015\"+ gouges, dings or pits",
+                                    form.m_strExteriorGouges);
+                       rows.BeginRow();
+                       rows.YesNo("Line corrosion around boot or backpack band(s)",
+                                  form.m_nLineCorrosion, 0.5);
+                       rows.ConditionCompact("Comparison to P.S.I. standards",
+                                             form.m_nExternalComparison, 0, true);
+                   });
 }
 
 int CPSIFormPrinter::DrawPSIInternal(CDC& dc, int x, int top, int right, int bottom,
@@ -300,109 +308,111 @@ int CPSIFormPrinter::DrawPSIInternal(CDC& dc, int x, int top, int right, int bot
 {
     const CCorvaneDoc& doc = Doc();
     const CPSIFormData& form = doc.m_PSIFormData;
-    const int start = x;
-    x += Band(dc, x, top, bottom, "INTERNAL", true, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Wrapped("Amount and composition of contents", form.m_strContents);
-    rows.BeginRow();
-    rows.Wrapped("Description of internal surface", form.m_strInternalDescription);
-    rows.BeginRow();
-    CString pitting = form.m_strPittingLocation;
-    if (!doc.m_QDMeasurementList1.IsEmpty())
-        pitting += " " + doc.m_QDMeasurementList1.GetSummaryText();
-    rows.Wrapped("Location and depth of any pitting", pitting);
-    rows.BeginRow();
-    rows.ConditionCompact("Comparison to P.S.I. standards", form.m_nInternalComparison, 0, true);
-    return EndSection(dc, start, top, bottom, rows);
+    return Section(dc, x, top, bottom, "INTERNAL", true, captionFont, rowFont,
+                   [&](CFormRows& rows)
+                   {
+                       rows.BeginRow();
+                       rows.Wrapped("Amount and composition of contents", form.m_strContents);
+                       rows.BeginRow();
+                       rows.Wrapped("Description of internal surface",
+                                    form.m_strInternalDescription);
+                       rows.BeginRow();
+                       CString pitting = form.m_strPittingLocation;
+                       if (!doc.m_QDMeasurementList1.IsEmpty())
+                           pitting += " " + doc.m_QDMeasurementList1.GetSummaryText();
+                       rows.Wrapped("Location and depth of any pitting", pitting);
+                       rows.BeginRow();
+                       rows.ConditionCompact("Comparison to P.S.I. standards",
+                                             form.m_nInternalComparison, 0, true);
+                   });
 }
 
 int CPSIFormPrinter::DrawPSIThreading(CDC& dc, int x, int top, int right, int bottom,
                                       CFont& captionFont, CFont& rowFont)
 {
     const CPSIFormData& form = Doc().m_PSIFormData;
-    const int start = x;
-    x += Band(dc, x, top, bottom, "THREADING", true, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Wrapped("Description of threads", form.m_strThreadDescription);
-    rows.BeginRow();
-    rows.Field("Crack assessment", form.m_strCrackAssessment, 0.7);
-    rows.Field("O-ring gland", form.m_strORingGland, 0, true);
-    rows.BeginRow();
-    rows.ConditionCompact("Comparison to P.S.I. standards", form.m_nThreadingComparison, 0, true);
-    return EndSection(dc, start, top, bottom, rows);
+    return Section(dc, x, top, bottom, "THREADING", true, captionFont, rowFont,
+                   [&](CFormRows& rows)
+                   {
+                       rows.BeginRow();
+                       rows.Wrapped("Description of threads", form.m_strThreadDescription);
+                       rows.BeginRow();
+                       rows.Field("Crack assessment", form.m_strCrackAssessment, 0.7);
+                       rows.Field("O-ring gland", form.m_strORingGland, 0, true);
+                       rows.BeginRow();
+                       rows.ConditionCompact("Comparison to P.S.I. standards",
+                                             form.m_nThreadingComparison, 0, true);
+                   });
 }
 
 int CPSIFormPrinter::DrawPSIValve(CDC& dc, int x, int top, int right, int bottom,
                                   CFont& captionFont, CFont& rowFont)
 {
     const CPSIFormData& form = Doc().m_PSIFormData;
-    const int start = x;
-    x += Band(dc, x, top, bottom, "VALVE", true, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Field("Burst Disk", form.m_strBurstDisc, 0.7);
-    rows.YesNo("Replaced", form.m_nBurstDiscReplaced, 0, true);
-    rows.BeginRow();
-    rows.Field("O-Ring", form.m_strORing, 0.7);
-    rows.YesNo("Replaced", form.m_nORingReplaced, 0, true);
-    rows.BeginRow();
-    rows.Field("Dip Tube", form.m_strDipTube, 0.7);
-    rows.YesNo("Replaced", form.m_nDipTubeReplaced, 0, true);
-    rows.BeginRow();
-    rows.Field("Threads", form.m_strValveThreads, 0.5);
-    rows.Field("Service Needed", form.m_strServiceNeeded, 0, true);
-    return EndSection(dc, start, top, bottom, rows);
+    return Section(dc, x, top, bottom, "VALVE", true, captionFont, rowFont,
+                   [&](CFormRows& rows)
+                   {
+                       rows.BeginRow();
+                       rows.Field("Burst Disk", form.m_strBurstDisc, 0.7);
+                       rows.YesNo("Replaced", form.m_nBurstDiscReplaced, 0, true);
+                       rows.BeginRow();
+                       rows.Field("O-Ring", form.m_strORing, 0.7);
+                       rows.YesNo("Replaced", form.m_nORingReplaced, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Dip Tube", form.m_strDipTube, 0.7);
+                       rows.YesNo("Replaced", form.m_nDipTubeReplaced, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Threads", form.m_strValveThreads, 0.5);
+                       rows.Field("Service Needed", form.m_strServiceNeeded, 0, true);
+                   });
 }
 
 int CPSIFormPrinter::DrawPSIHydro(CDC& dc, int x, int top, int right, int bottom,
                                   CFont& captionFont, CFont& rowFont)
 {
     const CPSIFormData& form = Doc().m_PSIFormData;
-    const int start = x;
-    x += Band(dc, x, top, bottom, "HYDRO", true, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Field("Date", DateText(form.m_hydroTestDate, "%b/%d/%Y"), 0.25);
-    rows.Field("Tested By", form.m_strTestedBy, 0.25);
-    if (form.m_retestDate.GetStatus() == COleDateTime::valid)
-        rows.Field("Original Test (for retest)", DateText(form.m_retestDate, "%b/%d/%Y"), 0.25);
-    rows.Field("Test Duration", Number("%.0fsec", form.m_dTestDurationSeconds), 0, true);
-    rows.BeginRow();
-    rows.Field("Specified Pressure",
-               WithUnit("%.0f%s", form.m_dSpecifiedPressure, form.m_strPressureUnits), 0.4);
-    rows.Field("Actual Pressure",
-               WithUnit("%.0f%s", form.m_dActualPressure, form.m_strPressureUnits), 0.4);
-    rows.YesNo("Plus", form.m_nPlusMark, 0.2);
-    rows.YesNo("Star", form.m_nStarMark, 0, true);
-    rows.BeginRow();
-    rows.Field("REE", Number("%.2fcc", form.m_dREE), 0.2);
-    rows.Field("REE Source", form.m_strREESource, 0.2);
-    rows.Field("Reject % Permanent Expansion", Number("%.0f%%", form.m_dRejectPercentPermanent), 0,
-               true);
-    if (!form.m_strWallStressMethod.IsEmpty())
-    {
-        rows.BeginRow();
-        rows.Text("Avg/Max Wall Stress: " + form.m_strWallStressMethod);
-    }
-    rows.BeginRow();
-    rows.Field("Total Exp", Number("%.2fcc", form.m_dTotalExpansion), 0.2);
-    rows.Field("Perm Exp", Number("%.2fcc", form.m_dPermanentExpansion), 0.2);
-    rows.Field("Elastic Exp",
-               Number("%.2fcc", form.m_dElasticExpansion) +
-                   DispositionSuffix(form.m_strTestResultCode),
-               0.2);
-    rows.Field("% Perm Exp",
-               Number("%.2f%%", form.m_dPercentPermanent) + ResultSuffix(form.m_strTestResultCode),
-               0, true);
-    rows.BeginRow();
-    rows.Text("Remarks: " + form.m_strRemarks);
-    return EndSection(dc, start, top, bottom, rows);
+    return Section(
+        dc, x, top, bottom, "HYDRO", true, captionFont, rowFont,
+        [&](CFormRows& rows)
+        {
+            rows.BeginRow();
+            rows.Field("Date", DateText(form.m_hydroTestDate, "%b/%d/%Y"), 0.25);
+            rows.Field("Tested By", form.m_strTestedBy, 0.25);
+            if (form.m_retestDate.GetStatus() == COleDateTime::valid)
+                rows.Field("Original Test (for retest)", DateText(form.m_retestDate, "%b/%d/%Y"),
+                           0.25);
+            rows.Field("Test Duration", Number("%.0fsec", form.m_dTestDurationSeconds), 0, true);
+            rows.BeginRow();
+            rows.Field("Specified Pressure",
+                       WithUnit("%.0f%s", form.m_dSpecifiedPressure, form.m_strPressureUnits), 0.4);
+            rows.Field("Actual Pressure",
+                       WithUnit("%.0f%s", form.m_dActualPressure, form.m_strPressureUnits), 0.4);
+            rows.YesNo("Plus", form.m_nPlusMark, 0.2);
+            rows.YesNo("Star", form.m_nStarMark, 0, true);
+            rows.BeginRow();
+            rows.Field("REE", Number("%.2fcc", form.m_dREE), 0.2);
+            rows.Field("REE Source", form.m_strREESource, 0.2);
+            rows.Field("Reject % Permanent Expansion",
+                       Number("%.0f%%", form.m_dRejectPercentPermanent), 0, true);
+            if (!form.m_strWallStressMethod.IsEmpty())
+            {
+                rows.BeginRow();
+                rows.Text("Avg/Max Wall Stress: " + form.m_strWallStressMethod);
+            }
+            rows.BeginRow();
+            rows.Field("Total Exp", Number("%.2fcc", form.m_dTotalExpansion), 0.2);
+            rows.Field("Perm Exp", Number("%.2fcc", form.m_dPermanentExpansion), 0.2);
+            rows.Field("Elastic Exp",
+                       Number("%.2fcc", form.m_dElasticExpansion) +
+                           DispositionSuffix(form.m_strTestResultCode),
+                       0.2);
+            rows.Field("% Perm Exp",
+                       Number("%.2f%%", form.m_dPercentPermanent) +
+                           ResultSuffix(form.m_strTestResultCode),
+                       0, true);
+            rows.BeginRow();
+            rows.Text("Remarks: " + form.m_strRemarks);
+        });
 }
 
 int CPSIFormPrinter::DrawPSICondition(CDC& dc, int x, int top, int right, int bottom,
@@ -410,22 +420,21 @@ int CPSIFormPrinter::DrawPSICondition(CDC& dc, int x, int top, int right, int bo
 {
     const CCorvaneDoc& doc = Doc();
     const CPSIFormData& form = doc.m_PSIFormData;
-    const int start = x;
-    x += Band(dc, x, top, bottom, "CYLINDER CONDITION", true, captionFont);
-    dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.ConditionCompact("Condition", form.m_nCondition, 0.3);
-    rows.YesNo("Sticker Affixed", form.m_nStickerAffixed, 0.3);
-    rows.Field("Date", form.m_stickerDate.Format("%b/%d/%Y"), 0, true);
-    rows.BeginRow();
-    rows.Field("Action Taken", form.m_strActionTaken, 0.5);
-    rows.Field("Recommendation", form.m_strRecommendation, 0, true);
-    rows.BeginRow();
-    rows.Field("Disposition", form.m_strDisposition, 0.7);
-    rows.DiscardTumble("Disposition", form.m_nDispositionChoice, 0, true);
-    rows.BeginRow();
-    rows.Field("Inspector's Name", doc.m_strInspectorName, 0.5);
-    rows.Field("PSI Number", doc.m_strPSIInspectorNumber, 0, true);
-    return EndSection(dc, start, top, bottom, rows);
+    return Section(dc, x, top, bottom, "CYLINDER CONDITION", true, captionFont, rowFont,
+                   [&](CFormRows& rows)
+                   {
+                       rows.BeginRow();
+                       rows.ConditionCompact("Condition", form.m_nCondition, 0.3);
+                       rows.YesNo("Sticker Affixed", form.m_nStickerAffixed, 0.3);
+                       rows.Field("Date", form.m_stickerDate.Format("%b/%d/%Y"), 0, true);
+                       rows.BeginRow();
+                       rows.Field("Action Taken", form.m_strActionTaken, 0.5);
+                       rows.Field("Recommendation", form.m_strRecommendation, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Disposition", form.m_strDisposition, 0.7);
+                       rows.DiscardTumble("Disposition", form.m_nDispositionChoice, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Inspector's Name", doc.m_strInspectorName, 0.5);
+                       rows.Field("PSI Number", doc.m_strPSIInspectorNumber, 0, true);
+                   });
 }

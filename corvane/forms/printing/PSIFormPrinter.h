@@ -10,9 +10,12 @@
 #include "base/Rect.h"
 #include "base/String.h"
 
+#include <functional>
+
 class CCorvaneDoc;
 class CDC;
 class CFont;
+class CFormRows;
 class CGraphPainter;
 struct CApplicationPreferences;
 
@@ -62,6 +65,10 @@ private:
     void CreateFonts(CDC& dc, CFont& captionFont, CFont& rowFont);
     int Band(CDC& dc, int x, int top, int bottom, const CString& caption, bool shaded,
              CFont& captionFont);
+    // A framed section from x: its caption band, the rows `fill` writes in
+    // the row font; answers where the next section starts.
+    int Section(CDC& dc, int x, int top, int bottom, const CString& caption, bool shaded,
+                CFont& captionFont, CFont& rowFont, const std::function<void(CFormRows&)>& fill);
     CCorvaneDoc& Doc();
     const CApplicationPreferences& Preferences() const;
 

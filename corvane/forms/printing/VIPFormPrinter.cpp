@@ -5,6 +5,7 @@
 #include "app/IDocumentHost.h"
 #include "app/graph/GraphPainter.h"
 #include "forms/printing/FormRows.h"
+#include "forms/printing/ShopRows.h"
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 
@@ -63,6 +64,15 @@ int CVIPFormPrinter::Caption(CDC& dc, int x, int top, int bottom, const CString&
     return x + advance;
 }
 
+int CVIPFormPrinter::Section(CDC& dc, int x, int top, int bottom, const CString& caption,
+                             const std::function<void(CFormRows&)>& fill)
+{
+    x = Caption(dc, x, top, bottom, caption, true);
+    CFormRows rows(dc, x, top, bottom);
+    fill(rows);
+    return rows.GetRowX() + rows.GetStep();
+}
+
 int CVIPFormPrinter::DrawVIPForm(CDC& dc, int x, int top, int right, int bottom)
 {
     const CPSIFormData& form = m_doc.m_PSIFormData;
@@ -70,84 +80,78 @@ int CVIPFormPrinter::DrawVIPForm(CDC& dc, int x, int top, int right, int bottom)
         GetDocumentHost().GetPreferences().m_nPrintProvincePostalInsteadOfStateZip != 0;
     x = Caption(dc, x, top, bottom, "VIP DETAILED CYLINDER INSPECTION FORM", false);
 
-    x = Caption(dc, x, top, bottom, "STORE INFORMATION", true);
-    {
-        CFormRows rows(dc, x, top, bottom);
-        rows.BeginRow();
-        rows.Field("Name", m_doc.m_strShopName, 0.3);
-        rows.Field("Phone", m_doc.m_strShopPhone, 0, true);
-        rows.BeginRow();
-        CString address = m_doc.m_strShopAddress;
-        if (!m_doc.m_strShopAddress2.IsEmpty())
-            address += ", " + m_doc.m_strShopAddress2;
-        rows.Field("Address", address, 0.35);
-        rows.Field("City", m_doc.m_strShopCity, 0.2);
-        rows.Field(province ? "Province" : "State", m_doc.m_strShopState, 0.15);
-        rows.Field(province ? "Postal Code" : "Zip Code", m_doc.m_strShopZip, 0, true);
-        rows.BeginRow();
-        rows.Field("Store Code", m_doc.m_strShopCode, 0.2);
-        rows.Field("E-Mail Address", m_doc.m_strShopEmail, 0.8);
-        x = rows.GetRowX() + rows.GetStep();
-    }
+    x = Section(dc, x, top, bottom, "STORE INFORMATION",
+                [&](CFormRows& rows)
+                {
+                    ShopNameRow(rows, m_doc);
+                    rows.BeginRow();
+                    rows.Field("Address", ShopAddress(m_doc), 0.35);
+                    rows.Field("City", m_doc.m_strShopCity, 0.2);
+                    rows.Field(province ? "Province" : "State", m_doc.m_strShopState, 0.15);
+                    rows.Field(province ? "Postal Code" : "Zip Code", m_doc.m_strShopZip, 0, true);
+                    ShopCodeRow(rows, m_doc);
+                });
 
-    x = Caption(dc, x, top, bottom, "CUSTOMER BACKGROUND", true);
-    {
-        CFormRows rows(dc, x, top, bottom);
-        rows.BeginRow();
-        rows.Field("Name", m_doc.m_strCustomerName, 0.3);
-        rows.Field("Date", m_doc.m_InspectionDate.Format("%b/%Y"), 0.15);
-        rows.Field("Phone", form.m_strOwnerPhone, 0.1);
-        rows.Field("Certification Agency and #", form.m_strCertificationAgency, 0, true);
-        rows.BeginRow();
-        rows.Field("Address", form.m_strOwnerAddress, 0.35);
-        rows.Field("City", form.m_strOwnerCity, 0.2);
-        rows.Field("State", form.m_strOwnerState, 0.15);
-        rows.Field("Zip Code", form.m_strOwnerZip, 0.15);
-        rows.Field("Invoice #", form.m_strInvoiceNumber, 0, true);
-        rows.BeginRow();
-        rows.Field("E-Mail Address", form.m_strEmailAddress, 1.0);
-        x = rows.GetRowX() + rows.GetStep();
-    }
+    x = Section(dc, x, top, bottom, "CUSTOMER BACKGROUND",
+                [&](CFormRows& rows)
+                {
+                    rows.BeginRow();
+                    rows.Field("Name", m_doc.m_strCustomerName, 0.3);
+                    rows.Field("Date", m_doc.m_InspectionDate.Format("%b/%Y"), 0.15);
+                    rows.Field("Phone", form.m_strOwnerPhone, 0.1);
+                    rows.Field("Certification Agency and #", form.m_strCertificationAgency, 0,
+                               true);
+                    rows.BeginRow();
+                    rows.Field("Address", form.m_strOwnerAddress, 0.35);
+                    rows.Field("City", form.m_strOwnerCity, 0.2);
+                    rows.Field("State", form.m_strOwnerState, 0.15);
+                    rows.Field("Zip Code", form.m_strOwnerZip, 0.15);
+                    rows.Field("Invoice #", form.m_strInvoiceNumber, 0, true);
+                    rows.BeginRow();
+                    rows.Field("E-Mail Address", form.m_strEmailAddress, 1.0);
+                });
 
-    x = Caption(dc, x, top, bottom, "CYLINDER BACKGROUND", true);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Field("Manufacturer", m_doc.m_strManufacturer, 0.2);
-    rows.Field("Market", OtherWhenOther(form.m_strMarket, form.m_strOtherMarket), 0.2);
-    rows.Field("Regulatory Agency", form.m_strRegulatoryAgency, 0.2);
-    rows.Field("Specification", m_doc.m_strSpecification, 0.2);
-    rows.Field("Serial Number", m_doc.m_strSerialNumber, 0, true);
-    rows.BeginRow();
-    rows.Field("Material", form.m_strMaterial, 0.25);
-    rows.Field("Color", form.m_strColor, 0.25);
-    rows.Field("Cylinder Volume", form.m_strVolume, 0.25);
-    rows.Field("Working Pressure", form.m_strWorkingPressure, 0, true);
-    rows.BeginRow();
-    rows.Field("First Hydro Date", m_doc.m_MfgDate.Format("%b/%Y"), 0.5);
-    rows.Field("Current Hydro Date", m_doc.m_LastHydroDate.Format("%b/%Y"), 0.5);
-    rows.BeginRow();
-    const CString valve = OtherWhenOther(form.m_strValve, form.m_strOtherValve);
-    if (!form.m_strCylinderModel.IsEmpty())
-    {
-        rows.Field("Valve", valve, 0.2);
-        rows.YesNo("Boot", form.m_nBoot, 0.2);
-        rows.YesNo("Backpack", form.m_nBackpack, 0.2);
-        rows.YesNo("Valve Cover", form.m_nValveCover, 0.2);
-        rows.Field("Model", form.m_strCylinderModel, 0, true);
-    }
-    else
-    {
-        rows.Field("Valve", valve, 0.3);
-        rows.YesNo("Boot", form.m_nBoot, 0.3);
-        rows.YesNo("Backpack", form.m_nBackpack, 0.4);
-        rows.YesNo("Valve Cover", form.m_nValveCover, 0, true);
-    }
-    rows.BeginRow();
-    rows.YesNo("Did this pass the Cursory Cylinder Evaluation", form.m_nPassedCursoryEvaluation,
-               0.3);
-    if (form.m_nPassedCursoryEvaluation == 0)
-        rows.Field("Explanation", form.m_strCursoryExplanation, 0.3);
-    return rows.GetRowX() + rows.GetStep();
+    return Section(dc, x, top, bottom, "CYLINDER BACKGROUND",
+                   [&](CFormRows& rows)
+                   {
+                       rows.BeginRow();
+                       rows.Field("Manufacturer", m_doc.m_strManufacturer, 0.2);
+                       rows.Field("Market", OtherWhenOther(form.m_strMarket, form.m_strOtherMarket),
+                                  0.2);
+                       rows.Field("Regulatory Agency", form.m_strRegulatoryAgency, 0.2);
+                       rows.Field("Specification", m_doc.m_strSpecification, 0.2);
+                       rows.Field("Serial Number", m_doc.m_strSerialNumber, 0, true);
+                       rows.BeginRow();
+                       rows.Field("Material", form.m_strMaterial, 0.25);
+                       rows.Field("Color", form.m_strColor, 0.25);
+                       rows.Field("Cylinder Volume", form.m_strVolume, 0.25);
+                       rows.Field("Working Pressure", form.m_strWorkingPressure, 0, true);
+                       rows.BeginRow();
+                       rows.Field("First Hydro Date", m_doc.m_MfgDate.Format("%b/%Y"), 0.5);
+                       rows.Field("Current Hydro Date", m_doc.m_LastHydroDate.Format("%b/%Y"), 0.5);
+                       rows.BeginRow();
+                       const CString valve = OtherWhenOther(form.m_strValve, form.m_strOtherValve);
+                       if (!form.m_strCylinderModel.IsEmpty())
+                       {
+                           rows.Field("Valve", valve, 0.2);
+                           rows.YesNo("Boot", form.m_nBoot, 0.2);
+                           rows.YesNo("Backpack", form.m_nBackpack, 0.2);
+                           rows.YesNo("Valve Cover", form.m_nValveCover, 0.2);
+                           rows.Field("Model", form.m_strCylinderModel, 0, true);
+                       }
+                       else
+                       {
+                           rows.Field("Valve", valve, 0.3);
+                           rows.YesNo("Boot", form.m_nBoot, 0.3);
+                           rows.YesNo("Backpack", form.m_nBackpack, 0.4);
+                           rows.YesNo("Valve Cover", form.m_nValveCover, 0, true);
+                       }
+                       rows.BeginRow();
+                       rows.YesNo("Did this pass the Cursory Cylinder Evaluation",
+                                  form.m_nPassedCursoryEvaluation, 0.3);
+                       if (form.m_nPassedCursoryEvaluation == 0)
+                           rows.Field("Explanation", form.m_strCursoryExplanation, 0.3);
+                   });
 }
 
 void CVIPFormPrinter::AnswerCells(const Question& question, CString& proceed, CString& takeAction)
@@ -326,34 +330,36 @@ int CVIPFormPrinter::DrawVIPValve(CDC& dc, int x, int top, int right, int bottom
 int CVIPFormPrinter::DrawVIPCondition(CDC& dc, int x, int top, int right, int bottom)
 {
     const CPSIFormData& form = m_doc.m_PSIFormData;
-    x = Caption(dc, x, top, bottom, "CYLINDER CONDITION", true);
-    CFormRows rows(dc, x, top, bottom);
-    rows.BeginRow();
-    rows.Wrapped("Assessment of Cylinder Condition", form.m_strVIPAssessment, 0.4);
-    rows.BeginRow();
-    rows.Condition("Condition", form.m_nVIPCondition, 0.15);
-    switch (form.m_nVIPCondition)
-    {
-    case 0:
-        rows.Disposition("Disposition", form.m_nVIPAction, form.m_strDisposition, 0.3);
-        break;
-    case 1:
-        rows.YesNo("Sticker Affixed", form.m_nStickerAffixed, 0.15);
-        rows.Field("Date", form.m_stickerDate.Format("%b/%d/%Y"), 0.15);
-        rows.BeginRow();
-        rows.Wrapped("Recommendation", form.m_strRecommendation);
-        break;
-    case 2:
-        rows.YesNo("All ACTIONS specified above completed to acceptable levels",
-                   form.m_nVIPActionsCompleted, 0.5);
-        rows.YesNo("Sticker Affixed", form.m_nVIPAcceptableStickerAffixed, 0.3);
-        rows.Field("Date", form.m_VIPAcceptableStickerDate.Format("%b/%d/%Y"), 0, true);
-        break;
-    default:
-        break;
-    }
-    rows.BeginRow();
-    rows.Field("Inspector's Name", m_doc.m_strInspectorName, 0.4);
-    rows.Field("PSI Number", m_doc.m_strPSIInspectorNumber, 0.6);
-    return rows.GetRowX() + rows.GetStep();
+    return Section(
+        dc, x, top, bottom, "CYLINDER CONDITION",
+        [&](CFormRows& rows)
+        {
+            rows.BeginRow();
+            rows.Wrapped("Assessment of Cylinder Condition", form.m_strVIPAssessment, 0.4);
+            rows.BeginRow();
+            rows.Condition("Condition", form.m_nVIPCondition, 0.15);
+            switch (form.m_nVIPCondition)
+            {
+            case 0:
+                rows.Disposition("Disposition", form.m_nVIPAction, form.m_strDisposition, 0.3);
+                break;
+            case 1:
+                rows.YesNo("Sticker Affixed", form.m_nStickerAffixed, 0.15);
+                rows.Field("Date", form.m_stickerDate.Format("%b/%d/%Y"), 0.15);
+                rows.BeginRow();
+                rows.Wrapped("Recommendation", form.m_strRecommendation);
+                break;
+            case 2:
+                rows.YesNo("All ACTIONS specified above completed to acceptable levels",
+                           form.m_nVIPActionsCompleted, 0.5);
+                rows.YesNo("Sticker Affixed", form.m_nVIPAcceptableStickerAffixed, 0.3);
+                rows.Field("Date", form.m_VIPAcceptableStickerDate.Format("%b/%d/%Y"), 0, true);
+                break;
+            default:
+                break;
+            }
+            rows.BeginRow();
+            rows.Field("Inspector's Name", m_doc.m_strInspectorName, 0.4);
+            rows.Field("PSI Number", m_doc.m_strPSIInspectorNumber, 0.6);
+        });
 }

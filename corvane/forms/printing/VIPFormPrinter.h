@@ -10,10 +10,12 @@
 #include "base/String.h"
 #include "gdi/Font.h"
 
+#include <functional>
 #include <vector>
 
 class CCorvaneDoc;
 class CDC;
+class CFormRows;
 class CGraphPainter;
 
 class CVIPFormPrinter
@@ -53,6 +55,10 @@ public:
 private:
     void CreateFonts(CDC& dc);
     int Caption(CDC& dc, int x, int top, int bottom, const CString& caption, bool underline);
+    // An underlined caption and the rows `fill` writes after it; answers
+    // where the next part starts.
+    int Section(CDC& dc, int x, int top, int bottom, const CString& caption,
+                const std::function<void(CFormRows&)>& fill);
     // A caption and a question table; answers where the next part starts.
     int DrawQuestionSection(CDC& dc, int x, int top, int bottom, const CString& caption,
                             const std::vector<Question>& questions);

@@ -154,6 +154,36 @@ TEST(QDMeasurementTest, PictureFlagIsReadAsAnyNonZeroValue)
     EXPECT_EQ(Store(measurement), RecordOf({0.1, 0, "", 0, {}, 0, 0}));
 }
 
+// Bytes that do not decode are no picture to anyone who asks, yet a file
+// saved again holds them exactly as it did.
+TEST(QDMeasurementTest, PictureThatDoesNotDecodeIsNoPictureButIsStoredBack)
+{
+    Bytes cut = SmallJpeg(5, 300);
+    cut.resize(150); // ends inside the padding, before any picture data
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"not a JPEG file", Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c'}},
+        {"a JPEG start and nothing else", Bytes{0xFF, 0xD8, 0xFF, 0x00, 0x12}},
+        {"cut before its picture", cut},
+    };
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE(what);
+        const Bytes fixture = RecordOf({0.04, 0, "pit", 1, bytes, 1, 2});
+        CQDMeasurement measurement;
+        LoadBytes(fixture, [&](CArchive& ar) { measurement.Serialize(ar); });
+        EXPECT_EQ(measurement.HasImage(), 0);
+        EXPECT_EQ(measurement.GetPicture(), nullptr);
+        EXPECT_EQ(measurement.m_condition, 1);
+        EXPECT_EQ(Store(measurement), fixture);
+        // A copy keeps them too; a picture taken anew replaces them.
+        CQDMeasurement copy(measurement);
+        EXPECT_EQ(Store(copy), fixture);
+        copy.SetPicture(SmallJpeg(9));
+        EXPECT_EQ(Store(copy), RecordOf({0.04, 0, "pit", 1, SmallJpeg(9), 1, 2}));
+    }
+    EXPECT_TRUE(CQDMeasurement::PictureDecodes(SmallJpeg(5, 300)));
+}
+
 TEST(QDMeasurementTest, CopyHasEveryFieldAndThePicture)
 {
     CQDMeasurement original;

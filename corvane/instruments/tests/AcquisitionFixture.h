@@ -3,6 +3,8 @@
 // unit on a pseudo-terminal mapped to COM5, the document's link on it, the
 // accelerometer and the calibration standard recorded as the wizard would.
 
+#include "WaitFor.h"
+
 #include "app/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
@@ -24,19 +26,6 @@ namespace
 {
 
 constexpr int kPort = 5;
-
-// Waits up to `ms` for `done`.
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 // The shortest way round from one angle to another, in degrees.
 double AngleApart(double a, double b)

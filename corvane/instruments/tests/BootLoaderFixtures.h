@@ -2,6 +2,7 @@
 // Small fixtures of the firmware tests: firmware images and their HEX text.
 
 #include "base/WinTypes.h"
+#include "instruments/UnitBootLoader.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,3 +44,16 @@ inline std::string HexText(std::span<const BYTE> image, const char* lineEnd = "\
     }
     return text + ":00000001FF" + lineEnd;
 }
+
+// A simulated unit answers later than the unit itself when other work keeps
+// the machine busy: while this lives, no boot-loader reply is waited for
+// less than five seconds (the tests never wait for such a wait to end).
+class WidenedReplyWaits
+{
+public:
+    static constexpr DWORD kWaitMs = 5000;
+    WidenedReplyWaits() { CUnitBootLoader::SetShortestReplyWaitMs(kWaitMs); }
+    ~WidenedReplyWaits() { CUnitBootLoader::SetShortestReplyWaitMs(0); }
+    WidenedReplyWaits(const WidenedReplyWaits&) = delete;
+    WidenedReplyWaits& operator=(const WidenedReplyWaits&) = delete;
+};

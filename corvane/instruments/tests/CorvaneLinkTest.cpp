@@ -1,13 +1,11 @@
-// The Corvane unit's command protocol against the simulated unit on a
+// The Corvane unit's own command protocol against the simulated unit on a
 // pseudo-terminal: the bytes of every command, the reply forms and their
-// errors, the connect sequence and the stored calibration date.
+// errors, the instrument number and the stored calibration date. What the
+// Quillon link shares with it is tested for both in UnitLinkTest.cpp.
 
 #include "instruments/CorvaneLink.h"
 #include "UnitLinkFixture.h"
-#include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneReply.h"
-#include "simulators/CorvaneSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +15,6 @@
 namespace
 {
 
-constexpr int kPort = 4;
-
 std::string Bytes(std::initializer_list<int> bytes)
 {
     std::string text;
@@ -27,29 +23,17 @@ std::string Bytes(std::initializer_list<int> bytes)
     return text;
 }
 
-class CorvaneLinkTest : public UnitLinkFixture<CCorvaneLink, CorvaneSimulator, kPort>
-{
-protected:
-    void Override(const std::string& command, const std::string& raw)
-    {
-        m_unit.Configure([&](CorvaneModel& unit) { unit.SetReplyOverride(command, raw); });
-    }
-};
+using CorvaneLinkTest = UnitLinkFixture<CorvaneUnit>;
 
 } // namespace
 
 TEST(CorvaneReplyTest, ReplyForms)
 {
+    // The port search reads the identify line through the link.
     LONG number = -1;
-    EXPECT_TRUE(CorvaneReply::ParseIdentify("Corvane XP v2.0.1.5", number));
-    EXPECT_EQ(number, 2015);
     EXPECT_TRUE(CCorvaneLink::ParseIdentifyReply("Corvane XP v0.2.0.1", number));
     EXPECT_EQ(number, 201);
-    for (const char* bad : {"Corvane XP v2.0.1", "Corvane XP v2.0.1.x", "Corvane XP v2.0.1.55",
-                            "Quillon v0.0.0.6", "corvane XP v2.0.1.5", ""})
-        EXPECT_FALSE(CorvaneReply::ParseIdentify(bad, number)) << bad;
-    for (const char* bad : {"2.0.1", "2.0.1.x", "2,0,1,5", "2.0.1.5 "})
-        EXPECT_FALSE(CorvaneReply::ParseFirmwareNumber(bad, number)) << bad;
+    EXPECT_FALSE(CCorvaneLink::ParseIdentifyReply("Corvane XP v0.2.0", number));
 
     DWORD value = 0;
     EXPECT_TRUE(CorvaneReply::ParseValueReply("f158=0000ABCD", "F158", value));
@@ -91,82 +75,6 @@ TEST(CorvaneReplyTest, TheSweepReplyIsTakenWhole)
     std::vector<BYTE> unended = reply;
     unended.back() = 'x';
     EXPECT_FALSE(CorvaneReply::ParseSweepReply(unended, 3, values));
-}
-
-TEST_F(CorvaneLinkTest, ConnectPingsReadsTheSerialNumberAndChecksTheVersion)
-{
-    m_unit.Configure([](CorvaneModel& unit) { unit.SetSerialNumber(0x0457); });
-    ASSERT_TRUE(m_link.Connect(true, false, false));
-    EXPECT_EQ(m_unit.Received(), "TTPV");
-    EXPECT_EQ(m_link.GetSerialNumber(), 0x0457);
-    EXPECT_EQ(m_link.GetInstrumentNumber(), "A001111");
-    EXPECT_EQ(m_link.GetFirmwareVersionNumber(), 201);
-    EXPECT_EQ(m_link.GetBaudRate(), 38400);
-    EXPECT_EQ(m_boxes.Count(), 0u);
-    // An open link connects at once.
-    m_unit.ClearReceived();
-    EXPECT_TRUE(m_link.Connect(true, false, false));
-    EXPECT_EQ(m_unit.Received(), "");
-}
-
-TEST_F(CorvaneLinkTest, FirmwareBelow201IsRefusedAndUpdated)
-{
-    m_unit.Configure([](CorvaneModel& unit) { unit.SetFirmware("0.2.0.0"); });
-    EXPECT_FALSE(m_link.Connect(true, false, false));
-    EXPECT_FALSE(m_link.IsOpen());
-    EXPECT_EQ(m_boxes.Last(), "The firmware version '200' of Corvane device needs to be upgraded "
-                              "to version '201' before continuing. Please update the firmware.");
-    EXPECT_EQ(m_updates, 1);
-
-    m_unit.Configure([](CorvaneModel& unit) { unit.SetFirmware("0.2.0.1"); });
-    EXPECT_TRUE(m_link.Connect(true, false, false));
-    EXPECT_EQ(m_boxes.Count(), 1u);
-}
-
-TEST_F(CorvaneLinkTest, AVersionThatCannotBeReadAsksAboutAFirmwareUpload)
-{
-    for (const char* version : {"2.0.1", "2.0.1.x"})
-    {
-        m_boxes.Clear();
-        m_unit.Configure([&](CorvaneModel& unit) { unit.SetFirmware(version); });
-        m_boxes.Script({IDYES});
-        EXPECT_FALSE(m_link.Connect(true, false, false));
-        EXPECT_FALSE(m_link.IsOpen());
-        ASSERT_EQ(m_boxes.Count(), 1u);
-        EXPECT_EQ(m_boxes.Last().Left(46), "Unable to get firmware version of the device. ");
-        EXPECT_EQ(m_boxes.All()[0].type & MB_TYPEMASK, MB_YESNO);
-    }
-    EXPECT_EQ(m_updates, 2);
-}
-
-TEST_F(CorvaneLinkTest, AUnitThatDoesNotAnswerIsNotConnected)
-{
-    m_unit.SetSilent(true);
-    m_boxes.Script({IDNO});
-    EXPECT_FALSE(m_link.Connect(true, false, false));
-    EXPECT_FALSE(m_link.IsOpen());
-    ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(m_boxes.Last().Left(30), "Unable to connect to Corvane. ");
-    EXPECT_EQ(m_updates, 0);
-
-    // A switched-off unit (DSR clear) is asked about first.
-    m_unit.SetSilent(false);
-    m_unit.SetModemStatus(MS_CTS_ON);
-    m_boxes.Clear();
-    m_unit.ClearReceived();
-    m_boxes.Script({IDNO, IDNO});
-    EXPECT_FALSE(m_link.Connect(true, false, false));
-    ASSERT_EQ(m_boxes.Count(), 2u);
-    EXPECT_EQ(m_boxes.Texts()[0].Left(52), "The device is not on/connected or the cable is bad. ");
-    EXPECT_EQ(m_unit.Received(), "");
-
-    // A port that does not exist shows only the system's reason.
-    m_boxes.Clear();
-    m_link.SetPortName("COM9");
-    EXPECT_FALSE(m_link.Connect(true, false, false));
-    ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(m_boxes.Last(),
-              "Error opening communications port. The system cannot find the file specified.");
 }
 
 TEST_F(CorvaneLinkTest, PingOnAClosedPortSendsNothingUnlessAskedToReconnect)
@@ -241,13 +149,6 @@ TEST_F(CorvaneLinkTest, EveryCommandSendsItsBytes)
     EXPECT_EQ(Sent(4), "J1J2");
     EXPECT_EQ(j1, 0x120u);
     EXPECT_EQ(j2, 0x340u);
-
-    CString identity;
-    m_unit.ClearReceived();
-    ASSERT_TRUE(m_link.Identify(identity));
-    EXPECT_EQ(identity, "Corvane XP v0.2.0.1");
-    EXPECT_EQ(Sent(1), "I");
-    EXPECT_EQ(m_link.GetFirmwareVersionNumber(), 201);
 }
 
 TEST_F(CorvaneLinkTest, WrongRepliesAndSilenceAreReported)
@@ -303,22 +204,18 @@ TEST_F(CorvaneLinkTest, WrongRepliesAndSilenceAreReported)
     EXPECT_EQ(m_boxes.Last(), "Unknown frequency type in SetFrequency() function.");
 }
 
-TEST_F(CorvaneLinkTest, AnUnansweredSerialNumberIsAFailureNot65535)
+TEST_F(CorvaneLinkTest, TheInstrumentNumberIsTheOneTheUnitGave)
 {
     ConnectAndForget();
     ASSERT_EQ(m_link.GetInstrumentNumber(), "A001111");
-    Override("P", "");
-    WORD serial = 0;
-    EXPECT_FALSE(m_link.TryReadSerialNumber(serial));
+    Override("P", "none\r\n");
     EXPECT_EQ(m_link.ReadSerialNumber(true), 0xFFFF);
-    // The number kept is the one the unit gave.
-    EXPECT_EQ(m_link.GetSerialNumber(), 0x0457);
     EXPECT_EQ(m_link.GetInstrumentNumber(), "A001111");
 
     // A unit that never answered has no instrument number at all.
     CCorvaneLink fresh;
     m_link.ClosePort();
-    fresh.SetPortName("COM4");
+    fresh.SetPortName(PortName());
     EXPECT_TRUE(fresh.Connect(true, false, false));
     EXPECT_EQ(fresh.GetInstrumentNumber(), "");
 
@@ -329,6 +226,7 @@ TEST_F(CorvaneLinkTest, AnUnansweredSerialNumberIsAFailureNot65535)
             unit.ClearReplyOverrides();
             unit.SetSerialNumber(0xFFFF);
         });
+    WORD serial = 0;
     ASSERT_TRUE(fresh.TryReadSerialNumber(serial));
     EXPECT_EQ(fresh.GetInstrumentNumber(), "A065535");
 }

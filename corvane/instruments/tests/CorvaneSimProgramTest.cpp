@@ -3,6 +3,7 @@
 // standard input.
 
 #include "SimulatorProcess.h"
+#include "WaitFor.h"
 #include "app/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
@@ -10,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 TEST(CorvaneSimProgramTest, ServesItsComPortAndTakesSettings)
 {
@@ -65,10 +64,7 @@ TEST(CorvaneSimProgramTest, SaysWhereTheStreamStartsAndPutsNoiseOnTheLine)
                                   "200.0 degrees");
     EXPECT_EQ(link.GetRcvBad(), 0);
     process.Tell("noise 500");
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (link.GetRcvBad() < 10 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GE(link.GetRcvBad(), 10);
+    EXPECT_TRUE(WaitFor([&] { return link.GetRcvBad() >= 10; }, 10000)) << link.GetRcvBad();
     EXPECT_TRUE(document.StopAcquisition());
     EXPECT_EQ(process.Stop(), 0);
     EXPECT_EQ(boxes.Count(), 0u);

@@ -179,6 +179,52 @@ TEST_F(StreamRulesTest, TheSpeedIsTheShortArcOverTheTime)
     EXPECT_NEAR(m_link->GetProbeSpeed(), 20, 1);
 }
 
+TEST_F(StreamRulesTest, AJumpOfTheProbeOrAStreamStartedAgainIsNoSpeed)
+{
+    struct Case
+    {
+        double turnsPerMinute;
+        int packetsPerSecond;
+    };
+    for (const Case c : {Case{60, 2304}, Case{150, 2304}, Case{120, 100}})
+    {
+        SCOPED_TRACE(testing::Message() << c.turnsPerMinute << " turns a minute, "
+                                        << c.packetsPerSecond << " packets a second");
+        const double tolerance = c.turnsPerMinute * 0.03 + 1;
+        const double packetMs = 1000.0 / c.packetsPerSecond;
+        const double degreesPerPacket = c.turnsPerMinute * 360.0 / 60000.0 * packetMs;
+        CAcquisitionStream stream(*m_link, m_doc);
+        m_link->SetMaxSpeed(0);
+        double angle = 137.5;
+        double ms = 0;
+        const auto turn = [&](int forMs)
+        {
+            for (const double end = ms + forMs; ms < end; ms += packetMs)
+            {
+                stream.OnFrame(FrameAt(angle), std::llround(ms));
+                angle += degreesPerPacket;
+            }
+        };
+        stream.Start(0);
+        turn(1000);
+        EXPECT_NEAR(m_link->GetProbeSpeed(), c.turnsPerMinute, tolerance);
+
+        // The probe is put back at the top of the cylinder, 150 degrees away.
+        angle -= 150;
+        turn(1000);
+        EXPECT_NEAR(m_link->GetMaxSpeed(), c.turnsPerMinute, tolerance);
+        EXPECT_NEAR(m_link->GetProbeSpeed(), c.turnsPerMinute, tolerance);
+
+        // The stream starts again after a pause in which the probe went on.
+        ms += 300;
+        angle += 100;
+        stream.Start(std::llround(ms));
+        turn(500);
+        EXPECT_NEAR(m_link->GetMaxSpeed(), c.turnsPerMinute, tolerance);
+        EXPECT_NEAR(m_link->GetProbeSpeed(), c.turnsPerMinute, tolerance);
+    }
+}
+
 TEST_F(StreamRulesTest, OnlySilencesInARowLoseTheUnit)
 {
     m_stream.Start(0);
@@ -447,6 +493,31 @@ TEST_F(AcquisitionTest, TheProbeSpeedIsMeasured)
     EXPECT_FALSE(m_doc.IsAcquisitionThreadRunning());
     // Nothing turns once the stream has ended.
     EXPECT_EQ(m_link->GetProbeSpeed(), 0);
+}
+
+TEST_F(AcquisitionTest, AProbePutBackAtTheTopIsNoSpeed)
+{
+    CalibrateAccelerometer();
+    m_unit.Configure(
+        [](CorvaneModel& unit)
+        {
+            unit.SetProbeSpeed(40);
+            unit.SetStartAngle(0);
+            unit.Cylinder().SetThreads(100);
+            unit.ResetProbe();
+        });
+    m_doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    // Half a turn in, the probe goes back to the top, as "restart" does.
+    ASSERT_TRUE(WaitFor([&] { return std::abs(m_link->GetLastPosition() - 720) < 120; }, 10000))
+        << m_link->GetLastPosition();
+    const int packets = m_link->GetRcvGood();
+    m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+    ASSERT_TRUE(WaitFor([&] { return m_link->GetRcvGood() > packets + 1000; }, 10000));
+    // However the stream comes in on a busy machine, 40 turns a minute never
+    // reads as above the 150 that the instrument pane warns at; the jump of
+    // half a turn in a packet's time would.
+    EXPECT_LT(m_link->GetMaxSpeed(), 150);
+    EXPECT_TRUE(m_doc.StopAcquisition());
 }
 
 TEST_F(AcquisitionTest, AMissingProbeEndsTheAcquisition)

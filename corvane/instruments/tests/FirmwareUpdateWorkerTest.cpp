@@ -1,4 +1,6 @@
 #include "BootLoaderFixtures.h"
+#include "SimulatedUnits.h"
+#include "WaitFor.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
@@ -87,6 +89,7 @@ protected:
         m_last = worker.GetReport();
     }
 
+    WidenedReplyWaits m_waits;
     TemporaryUserSettings m_settings;
     ScriptedMessageBoxes m_boxes;
     Recorder m_recorder;
@@ -98,61 +101,53 @@ protected:
 
 } // namespace
 
-TEST_F(FirmwareUpdateWorkerTest, UpdatesTheCorvaneUnitStepByStep)
+namespace
 {
-    CorvaneSimulator unit;
-    ASSERT_TRUE(unit.Start());
-    ASSERT_TRUE(unit.MapToComPort(4));
-    CCorvaneLink link;
-    link.SetPortName("COM4");
 
-    Update(link, m_hexPath);
-    EXPECT_TRUE(m_completed);
-    EXPECT_EQ(
-        m_recorder.Texts(),
-        (std::vector<CString>{"Please turn Corvane off and then back on.", "Connected to Corvane.",
-                              "Erasing flash.", "Flash erased.", "Programming flash.",
-                              "Flash programmed successfully.", "Verifying flash.",
-                              "Flash verified successfully.", "Restarting Corvane.",
-                              "Corvane update completed successfully."}));
-    EXPECT_EQ(m_recorder.reports.back().step, 5);
-    EXPECT_EQ(m_recorder.reports.back().percent, 100);
-    EXPECT_EQ(m_recorder.reports[1].step, 1);
-    EXPECT_EQ(m_recorder.finished, 1);
+template <class Unit> class FirmwareUpdateOfEachUnitTest : public FirmwareUpdateWorkerTest
+{
+};
+TYPED_TEST_SUITE(FirmwareUpdateOfEachUnitTest, BothUnits, UnitNames);
+
+} // namespace
+
+TYPED_TEST(FirmwareUpdateOfEachUnitTest, UpdatesTheUnitStepByStep)
+{
+    typename TypeParam::Simulator unit;
+    ASSERT_TRUE(unit.Start());
+    ASSERT_TRUE(unit.MapToComPort(TypeParam::kPort));
+    typename TypeParam::Link link;
+    link.SetPortName(CString(("COM" + std::to_string(TypeParam::kPort)).c_str()));
+
+    this->Update(link, this->m_hexPath);
+    EXPECT_TRUE(this->m_completed);
+    const std::string name = TypeParam::kName;
+    std::vector<CString> expected;
+    for (const std::string& text :
+         {"Please turn " + name + " off and then back on.", "Connected to " + name + ".",
+          std::string("Erasing flash."), std::string("Flash erased."),
+          std::string("Programming flash."), std::string("Flash programmed successfully."),
+          std::string("Verifying flash."), std::string("Flash verified successfully."),
+          "Restarting " + name + ".", std::string(TypeParam::kUpdateCompleted)})
+        expected.push_back(CString(text.c_str()));
+    EXPECT_EQ(this->m_recorder.Texts(), expected);
+    ASSERT_FALSE(this->m_recorder.reports.empty());
+    EXPECT_EQ(this->m_recorder.reports.back().step, 5);
+    EXPECT_EQ(this->m_recorder.reports.back().percent, 100);
+    EXPECT_EQ(this->m_recorder.reports[1].step, 1);
+    EXPECT_EQ(this->m_recorder.finished, 1);
     // Programming and verifying each count the pages from 0 to 99 percent.
-    ASSERT_EQ(m_recorder.progress.size(), 2u * 112);
-    EXPECT_EQ(m_recorder.progress[111], 99);
-    EXPECT_EQ(m_recorder.progress[112], 0);
+    ASSERT_EQ(this->m_recorder.progress.size(), 2u * 112);
+    EXPECT_EQ(this->m_recorder.progress[111], 99);
+    EXPECT_EQ(this->m_recorder.progress[112], 0);
 
-    const auto flash =
-        unit.Inspect([](const CorvaneModel& model) { return model.BootLoader().Flash(); });
-    EXPECT_TRUE(std::equal(m_image.begin(), m_image.end(), flash.begin()));
-    EXPECT_EQ(flash[m_image.size()], 0x00) << "the pages the file leaves out hold zeros";
+    const auto flash = unit.Inspect([](const typename TypeParam::Model& model)
+                                    { return BootLoaderOf(model).Flash(); });
+    const std::vector<BYTE>& image = this->m_image;
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
+    EXPECT_EQ(flash[image.size()], 0x00) << "the pages the file leaves out hold zeros";
     EXPECT_FALSE(link.IsOpen()) << "the next command reconnects";
-    EXPECT_EQ(m_boxes.Count(), 0u);
-}
-
-TEST_F(FirmwareUpdateWorkerTest, UpdatesTheQuillonUnit)
-{
-    QuillonSimulator unit;
-    ASSERT_TRUE(unit.Start());
-    ASSERT_TRUE(unit.MapToComPort(5));
-    CQuillonLink link;
-    link.SetPortName("COM5");
-
-    Update(link, WriteHex("qd.bin", HexText(m_image)));
-    EXPECT_TRUE(m_completed);
-    const std::vector<CString> texts = m_recorder.Texts();
-    ASSERT_EQ(texts.size(), 10u);
-    EXPECT_EQ(texts[0], "Please turn Quillon off and then back on.");
-    EXPECT_EQ(texts[1], "Connected to Quillon.");
-    EXPECT_EQ(texts[8], "Restarting Quillon.");
-    EXPECT_EQ(
-        texts[9],
-        "Quillon update completed successfully. Please turn the device off and then back on.");
-    const auto flash = unit.Inspect([](const QuillonModel& model) { return model.Flash(); });
-    EXPECT_TRUE(std::equal(m_image.begin(), m_image.end(), flash.begin()));
-    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(this->m_boxes.Count(), 0u);
 }
 
 TEST_F(FirmwareUpdateWorkerTest, EachFailureEndsTheUpdateAtItsStep)
@@ -183,11 +178,13 @@ TEST_F(FirmwareUpdateWorkerTest, EachFailureEndsTheUpdateAtItsStep)
 
     // A flash cell that does not take its byte (the unit back in its firmware).
     ASSERT_TRUE(link.SendCommand("@"));
-    for (int wait = 0;
-         wait < 100 && unit.Inspect([](const CorvaneModel& model) { return model.GetMode(); }) ==
-                           CorvaneModel::Mode::BootLoader;
-         ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitFor(
+        [&]
+        {
+            return unit.Inspect([](const CorvaneModel& model) { return model.GetMode(); }) !=
+                   CorvaneModel::Mode::BootLoader;
+        },
+        5000));
     link.ClosePort();
     m_boxes.Clear();
     unit.Configure(
@@ -229,10 +226,7 @@ void CancelTheGreetingWait(const CString& image, bool early)
     worker.Start();
     if (!early)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!worker.IsWaitingForGreeting() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ASSERT_TRUE(worker.IsWaitingForGreeting());
+        ASSERT_TRUE(WaitFor([&] { return worker.IsWaitingForGreeting(); }, 5000));
     }
     worker.Cancel();
     worker.Wait();

@@ -4,6 +4,8 @@
 
 #include "BootLoaderFixtures.h"
 #include "ProgrammedPages.h"
+#include "SimulatedUnits.h"
+#include "WaitFor.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
@@ -27,14 +29,8 @@ namespace
 {
 
 // The Corvane unit's boot loader is an object beside its link.
-struct CorvaneUnit
+struct CorvaneDevice : CorvaneUnit
 {
-    using Simulator = CorvaneSimulator;
-    using Model = CorvaneModel;
-    static constexpr int kPort = 3;
-    static constexpr LONG kFirmwareNumber = 201;
-    static constexpr const char* kOtherIdentity = "QDBOOT\r\n";
-
     CUnitLink& Link() { return m_link; }
     CUnitBootLoader& Loader() { return m_loader; }
     bool EnterBootloader() { return m_loader.EnterBootloader(); }
@@ -44,32 +40,14 @@ struct CorvaneUnit
 };
 
 // The Quillon unit's link carries its boot loader.
-struct QuillonUnit
+struct QuillonDevice : QuillonUnit
 {
-    using Simulator = QuillonSimulator;
-    using Model = QuillonModel;
-    static constexpr int kPort = 2;
-    static constexpr LONG kFirmwareNumber = 6;
-    static constexpr const char* kOtherIdentity = "CRBOOT\r\n";
-
     CUnitLink& Link() { return m_link; }
     CUnitBootLoader& Loader() { return m_link.GetBootLoader(); }
     bool EnterBootloader() { return m_link.EnterBootloader(); }
 
     CQuillonLink m_link;
 };
-
-bool WaitUntil(const std::function<bool()>& done, int ms)
-{
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 template <class Unit> class UnitBootLoaderTest : public ::testing::Test
 {
@@ -89,37 +67,28 @@ protected:
     // of a unit being switched on; what comes before that is purged.
     void AfterThePingGaveUp()
     {
-        ASSERT_TRUE(WaitUntil([this] { return Loader().IsWaitingForGreeting(); }, 5000));
+        ASSERT_TRUE(WaitFor([this] { return Loader().IsWaitingForGreeting(); }, 5000));
     }
 
     template <typename Query> auto BootLoader(Query&& query) const
     {
-        return m_unit.Inspect(
-            [&](const typename Unit::Model& unit)
-            { return query(static_cast<const BootLoaderModel&>(unit.BootLoader())); });
+        return m_unit.Inspect([&](const typename Unit::Model& unit)
+                              { return query(BootLoaderOf(unit)); });
     }
     template <typename Change> void ChangeBootLoader(Change&& change)
     {
-        m_unit.Configure([&](typename Unit::Model& unit)
-                         { change(static_cast<BootLoaderModel&>(unit.BootLoader())); });
+        m_unit.Configure([&](typename Unit::Model& unit) { change(BootLoaderOf(unit)); });
     }
 
+    WidenedReplyWaits m_waits;
     TemporaryUserSettings m_settings;
     ScriptedMessageBoxes m_boxes;
     typename Unit::Simulator m_unit;
     Unit m_device;
 };
 
-using Units = ::testing::Types<CorvaneUnit, QuillonUnit>;
-class UnitNames
-{
-public:
-    template <typename T> static std::string GetName(int)
-    {
-        return std::is_same_v<T, CorvaneUnit> ? "Corvane" : "Quillon";
-    }
-};
-TYPED_TEST_SUITE(UnitBootLoaderTest, Units, UnitNames);
+using Devices = ::testing::Types<CorvaneDevice, QuillonDevice>;
+TYPED_TEST_SUITE(UnitBootLoaderTest, Devices, UnitNames);
 
 } // namespace
 
@@ -249,7 +218,7 @@ TYPED_TEST(UnitBootLoaderTest, AWrongGreetingHandshakeOrBootLoaderIsRefused)
         [](BootLoaderModel& b)
         {
             b.ClearReplyOverrides();
-            b.SetReplyOverride("S", TypeParam::kOtherIdentity);
+            b.SetReplyOverride("S", TypeParam::kOtherBootLoader);
         });
     this->m_unit.ClearReceived();
     // Already in the boot loader (no ping answer): greeted by a power cycle.
@@ -262,6 +231,36 @@ TYPED_TEST(UnitBootLoaderTest, AWrongGreetingHandshakeOrBootLoaderIsRefused)
     EXPECT_TRUE(this->EnterBootloader());
     again.join();
     EXPECT_FALSE(this->Loader().QueryBootLoader());
+}
+
+TYPED_TEST(UnitBootLoaderTest, TheUnitsOwnReplyTimesAreKept)
+{
+    ASSERT_TRUE(this->EnterBootloader());
+    // What the product waits: a unit that stops answering is given up on
+    // after its own times (on a clock that needs no waiting for them).
+    CUnitBootLoader::SetShortestReplyWaitMs(0);
+    this->m_unit.SetSilent(true);
+    ScopedFakeClock clock;
+    const std::vector<BYTE> image = TestImage(CUnitBootLoader::kProgrammedBytes);
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> run;
+        DWORD waitMs;
+    };
+    const Case cases[] = {
+        {"raw reply", [&] { return this->Loader().VerifyPages(image); },
+         CUnitBootLoader::kRawReplyTimeoutMs},
+        {"reply line", [&] { return this->Loader().QueryBootLoader(); },
+         CUnitBootLoader::kLineTimeoutMs},
+    };
+    for (const Case& c : cases)
+    {
+        const std::int64_t start = clock.NowMs();
+        EXPECT_FALSE(c.run()) << c.what;
+        EXPECT_GE(clock.NowMs() - start, static_cast<std::int64_t>(c.waitMs)) << c.what;
+        EXPECT_LT(clock.NowMs() - start, static_cast<std::int64_t>(c.waitMs) + 60) << c.what;
+    }
 }
 
 TYPED_TEST(UnitBootLoaderTest, AbortStopsThePageLoops)
@@ -298,8 +297,8 @@ TYPED_TEST(UnitBootLoaderTest, AClosedPortIsNotConnectedAgainTheLinksWay)
 
 namespace
 {
-using CorvaneBootLoaderTest = UnitBootLoaderTest<CorvaneUnit>;
-using QuillonBootLoaderTest = UnitBootLoaderTest<QuillonUnit>;
+using CorvaneBootLoaderTest = UnitBootLoaderTest<CorvaneDevice>;
+using QuillonBootLoaderTest = UnitBootLoaderTest<QuillonDevice>;
 } // namespace
 
 TEST_F(CorvaneBootLoaderTest, AFastUnitIsSlowedDownBeforeItIsSentToItsBootLoader)

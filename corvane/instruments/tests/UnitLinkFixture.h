@@ -1,7 +1,10 @@
 #pragma once
 // The fixture of the unit-link tests: the simulated unit on a pseudo-terminal
-// mapped to COM<kPort> in a temporary per-user hive, the link on that port,
-// message boxes recorded, and a firmware-update runner that only counts.
+// mapped to the unit's COM port in a temporary per-user hive, the link on
+// that port, message boxes recorded, and a firmware-update runner that only
+// counts.
+
+#include "SimulatedUnits.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "simulators/TemporaryUserSettings.h"
@@ -10,14 +13,17 @@
 
 #include <string>
 
-template <class Link, class Simulator, int kPort> class UnitLinkFixture : public ::testing::Test
+template <class Unit> class UnitLinkFixture : public ::testing::Test
 {
 protected:
+    using Link = typename Unit::Link;
+    using Model = typename Unit::Model;
+
     void SetUp() override
     {
         ASSERT_TRUE(m_unit.Start());
-        ASSERT_TRUE(m_unit.MapToComPort(kPort));
-        m_link.SetPortName(CString(("COM" + std::to_string(kPort)).c_str()));
+        ASSERT_TRUE(m_unit.MapToComPort(Unit::kPort));
+        m_link.SetPortName(PortName());
         Link::SetFirmwareUpdateRunner(
             [this](Link&)
             {
@@ -26,6 +32,8 @@ protected:
             });
     }
     void TearDown() override { Link::SetFirmwareUpdateRunner({}); }
+
+    static CString PortName() { return CString(("COM" + std::to_string(Unit::kPort)).c_str()); }
 
     void ConnectAndForget()
     {
@@ -38,10 +46,19 @@ protected:
         m_unit.WaitForReceived(count, 1000);
         return m_unit.Received();
     }
+    // The unit answers `command` with `raw` (nothing at all when empty).
+    void Override(const std::string& command, const std::string& raw)
+    {
+        m_unit.Configure([&](Model& unit) { unit.SetReplyOverride(command, raw); });
+    }
+    void ClearOverrides()
+    {
+        m_unit.Configure([](Model& unit) { unit.ClearReplyOverrides(); });
+    }
 
     TemporaryUserSettings m_settings;
     ScriptedMessageBoxes m_boxes;
-    Simulator m_unit;
+    typename Unit::Simulator m_unit;
     Link m_link;
     int m_updates = 0;
 };

@@ -1,6 +1,6 @@
 #include "print/ui/PageSetupDialog.h"
 
-#include "ui/WxText.h"
+#include "print/ui/PrinterChoice.h"
 
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -20,14 +20,10 @@ constexpr PaperChoice kPapers[] = {
 
 CPageSetupDialog::CPageSetupDialog(wxWindow* parent, const CDevMode& devMode,
                                    const std::vector<CPrinterInfo>& printers)
-    : wxDialog(parent, wxID_ANY, "Print Setup"), m_devMode(devMode), m_printers(printers)
+    : wxDialog(parent, wxID_ANY, "Print Setup"), m_devMode(devMode)
 {
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
-    grid->Add(new wxStaticText(this, wxID_ANY, "&Printer:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_pPrinter = new wxChoice(this, wxID_ANY);
-    for (const CPrinterInfo& printer : m_printers)
-        m_pPrinter->Append(ToWx(printer.m_strName));
-    grid->Add(m_pPrinter, 1, wxEXPAND);
+    m_pPrinter = CPrinterChoice::AddRow(this, grid, printers);
     grid->Add(new wxStaticText(this, wxID_ANY, "Paper si&ze:"), 0, wxALIGN_CENTER_VERTICAL);
     m_pPaper = new wxChoice(this, wxID_ANY);
     for (const PaperChoice& paper : kPapers)
@@ -49,9 +45,7 @@ CPageSetupDialog::CPageSetupDialog(wxWindow* parent, const CDevMode& devMode,
 
 bool CPageSetupDialog::TransferDataToWindow()
 {
-    for (std::size_t i = 0; i < m_printers.size(); ++i)
-        if (m_printers[i].m_strName == m_devMode.m_strDeviceName || i == 0)
-            m_pPrinter->SetSelection(static_cast<int>(i));
+    m_pPrinter->Choose(m_devMode.m_strDeviceName);
     for (std::size_t i = 0; i < std::size(kPapers); ++i)
         if (kPapers[i].paper == m_devMode.dmPaperSize || i == 0)
             m_pPaper->SetSelection(static_cast<int>(i));
@@ -62,9 +56,7 @@ bool CPageSetupDialog::TransferDataToWindow()
 
 bool CPageSetupDialog::TransferDataFromWindow()
 {
-    const int printer = m_pPrinter->GetSelection();
-    if (printer >= 0 && printer < static_cast<int>(m_printers.size()))
-        m_devMode.m_strDeviceName = m_printers[static_cast<std::size_t>(printer)].m_strName;
+    m_pPrinter->TakeChoice(m_devMode.m_strDeviceName);
     const int paper = m_pPaper->GetSelection();
     if (paper >= 0 && paper < static_cast<int>(std::size(kPapers)))
         m_devMode.SetPaper(kPapers[paper].paper);

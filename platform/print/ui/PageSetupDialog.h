@@ -5,6 +5,7 @@
 
 #include "print/DevMode.h"
 #include "print/PrinterInfo.h"
+#include "print/ui/PrinterChoice.h"
 
 #include <wx/dialog.h>
 
@@ -29,8 +30,7 @@ public:
 
 private:
     CDevMode m_devMode;
-    std::vector<CPrinterInfo> m_printers;
-    wxChoice* m_pPrinter = nullptr;
+    CPrinterChoice* m_pPrinter = nullptr;
     wxChoice* m_pPaper = nullptr;
     wxRadioButton* m_pPortrait = nullptr;
     wxRadioButton* m_pLandscape = nullptr;

@@ -1,10 +1,9 @@
 #include "print/ui/PrintDialog.h"
 
 #include "print/PrintInfo.h"
-#include "ui/WxText.h"
+#include "print/ui/PrinterChoice.h"
 
 #include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
@@ -14,14 +13,10 @@
 
 CPrintDialog::CPrintDialog(wxWindow* parent, CPrintInfo& info,
                            const std::vector<CPrinterInfo>& printers)
-    : wxDialog(parent, wxID_ANY, "Print"), m_info(info), m_printers(printers)
+    : wxDialog(parent, wxID_ANY, "Print"), m_info(info)
 {
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
-    grid->Add(new wxStaticText(this, wxID_ANY, "&Printer:"), 0, wxALIGN_CENTER_VERTICAL);
-    m_pPrinter = new wxChoice(this, wxID_ANY);
-    for (const CPrinterInfo& printer : m_printers)
-        m_pPrinter->Append(ToWx(printer.m_strName));
-    grid->Add(m_pPrinter, 1, wxEXPAND);
+    m_pPrinter = CPrinterChoice::AddRow(this, grid, printers);
     grid->Add(new wxStaticText(this, wxID_ANY, "&Copies:"), 0, wxALIGN_CENTER_VERTICAL);
     m_pCopies = new wxSpinCtrl(this, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize,
                                wxSP_ARROW_KEYS, 1, 999, 1);
@@ -55,12 +50,7 @@ CPrintDialog::CPrintDialog(wxWindow* parent, CPrintInfo& info,
 
 bool CPrintDialog::TransferDataToWindow()
 {
-    int selection = 0;
-    for (std::size_t i = 0; i < m_printers.size(); ++i)
-        if (m_printers[i].m_strName == m_info.m_devMode.m_strDeviceName)
-            selection = static_cast<int>(i);
-    if (!m_printers.empty())
-        m_pPrinter->SetSelection(selection);
+    m_pPrinter->Choose(m_info.m_devMode.m_strDeviceName);
     m_pCopies->SetValue(std::max<int>(1, m_info.m_devMode.dmCopies));
     m_pAll->SetValue(true);
     m_pFrom->SetValue(static_cast<int>(m_info.GetFromPage()));
@@ -70,9 +60,7 @@ bool CPrintDialog::TransferDataToWindow()
 
 bool CPrintDialog::TransferDataFromWindow()
 {
-    const int printer = m_pPrinter->GetSelection();
-    if (printer >= 0 && printer < static_cast<int>(m_printers.size()))
-        m_info.m_devMode.m_strDeviceName = m_printers[static_cast<std::size_t>(printer)].m_strName;
+    m_pPrinter->TakeChoice(m_info.m_devMode.m_strDeviceName);
     m_info.m_devMode.dmCopies = static_cast<short>(m_pCopies->GetValue());
     if (m_pRange->GetValue())
     {

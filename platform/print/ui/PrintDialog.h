@@ -5,13 +5,13 @@
 // system when no printer answers.
 
 #include "print/PrinterInfo.h"
+#include "print/ui/PrinterChoice.h"
 
 #include <wx/dialog.h>
 
 #include <vector>
 
 class CPrintInfo;
-class wxChoice;
 class wxRadioButton;
 class wxSpinCtrl;
 
@@ -32,8 +32,7 @@ public:
 
 private:
     CPrintInfo& m_info;
-    std::vector<CPrinterInfo> m_printers;
-    wxChoice* m_pPrinter = nullptr;
+    CPrinterChoice* m_pPrinter = nullptr;
     wxSpinCtrl* m_pCopies = nullptr;
     wxRadioButton* m_pAll = nullptr;
     wxRadioButton* m_pRange = nullptr;

@@ -286,6 +286,40 @@ TEST_F(TracePlots, CrackLabelsOfTheTopRowStayInsideThePlot)
     EXPECT_EQ(atTop, lower) << "the labels at the picture's top are cut off";
 }
 
+TEST_F(TracePlots, CrackLabelsOfALowerRowLeaveTheRowAboveAlone)
+{
+    // Turn 4 opens the second row (y 200..400); zoomed in, the peak of its
+    // crack touches the row's top, where the labels above it would cover
+    // the captions ("Thread #0") of the first row.
+    m_fixture.FillSyntheticInspection();
+    CCorvaneDoc& doc = m_fixture.Doc();
+    doc.m_dZoom = 8.0;
+    doc.m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    const auto draw = [&](CImageDC& dc)
+    { m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 600), false); };
+    CImageDC without(815, 600, kBlack);
+    draw(without);
+    const int peak = GraphFixture::IndexOf(4, kCrackStep);
+    doc.m_InspectionTrace.GetIndications().Add(new CIndication(
+        peak - 11, peak + 11, peak, kCrackHeight, 4, peak - 6, peak + 6, kBaseSignal));
+    CImageDC with(815, 600, kBlack);
+    draw(with);
+    SavePicture(with, "crack-labels-second-row");
+
+    // The first row's captions are as they were; only the crack's own
+    // marks (a few pixels round its peak) may reach over the row's edge.
+    const int x = 15 + 200 * kCrackStep / kSteps;
+    const int textHeight = Arial12Height(with);
+    int changedAbove = 0;
+    for (int y = 200 - textHeight; y < 200; ++y)
+        for (int column = 15; column < 815; ++column)
+            if (std::abs(column - x) > 4)
+                changedAbove += with.GetDevicePixel(column, y) != without.GetDevicePixel(column, y);
+    EXPECT_EQ(changedAbove, 0);
+    // The labels are there, in the second row.
+    EXPECT_TRUE(AnyPixel(with, CRect(x - 40, 200, x - 5, 200 + 3 * textHeight), kWhite, 30));
+}
+
 TEST_F(TracePlots, ScaleLabelsTickFourTimesARowAndShiftTheLeftEdge)
 {
     CImageDC dc(100, 200, kBlack);
@@ -332,6 +366,36 @@ TEST_F(TracePlots, HeaderLineNamesScaleProbeAndCalibration)
         EXPECT_EQ(m_painter.FormatHeaderLine().GetString(),
                   c.expected + description.GetString() + "; Calibrated By: J. Smith");
     }
+}
+
+TEST_F(TracePlots, ALongHeaderLineEndsInsideItsStrip)
+{
+    CCorvaneDoc& doc = m_fixture.Doc();
+    doc.m_CalibrationResult.m_nHeight = 300;
+    doc.m_CalibrationResult.m_nWidth = 4;
+    doc.m_CalibrationResult.m_nBaseline = 180;
+    doc.m_CalibrationResult.m_nFrequency = 150000;
+    doc.m_nProbeID = 10001;
+    doc.m_nProbeAccelType = 3;
+    doc.m_strProbeSerialNumber = "P-2024-000017";
+    doc.m_strCalStdSerialNumber = "CS-2019-004411";
+    doc.m_strCalibratedBy = "Maximilian Oberhauser-Lindqvist";
+    const int width = 500;
+    const int height = 200;
+    const CRect strip(0, height - CGraphPainter::kHeaderHeight, width, height);
+    CImageDC dc(width, height, kBlack);
+    m_painter.DrawDisplay(dc, CRect(0, 0, width, height), CGraphPainter::kMultiRowLinear);
+    SavePicture(dc, "header-line-long");
+    // The text starts 10 pixels in and ends as far from the right edge.
+    EXPECT_TRUE(AnyPixel(dc, CRect(10, strip.top, 60, strip.bottom), kWhite, 60));
+    EXPECT_TRUE(AnyPixel(dc, CRect(width - 60, strip.top, width - 10, strip.bottom), kWhite, 60));
+    EXPECT_FALSE(AnyPixel(dc, CRect(width - 9, strip.top, width, strip.bottom), kWhite, 60));
+    // The whole line is what the view offers as its tool-tip; a line that
+    // fits needs none.
+    EXPECT_EQ(m_painter.GetCutHeaderLine(), m_painter.FormatHeaderLine());
+    CImageDC wide(4000, height, kBlack);
+    m_painter.DrawDisplay(wide, CRect(0, 0, 4000, height), CGraphPainter::kMultiRowLinear);
+    EXPECT_TRUE(m_painter.GetCutHeaderLine().IsEmpty());
 }
 
 TEST_F(TracePlots, EmptyTraceDrawsGridsAndScalesOnly)

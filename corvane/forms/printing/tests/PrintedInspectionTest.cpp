@@ -136,7 +136,7 @@ TEST_F(PrintedInspection, AFullJobPrintsItsThreePagesWithTheirTextsAtAnyResoluti
     {
         m_log.clear();
         const std::string pdf = PrintPdf("inspection-" + std::to_string(dpi), dpi);
-        ASSERT_EQ(PageCount(pdf), 3);
+        ASSERT_EQ(PdfPageCount(pdf), 3);
         const std::string graph = PageText(pdf, 1);
         for (const char* text :
              {"Instrument Serial# U-4711", "Blue Reef Dive Shop", "Portsmouth, NH 03801",
@@ -333,5 +333,5 @@ TEST_F(PrintedInspection, TheFilePrinterWritesTheJob)
     CString error;
     ASSERT_TRUE(settings.Print(job, info, error)) << error.GetString();
     ASSERT_EQ(settings.GetWrittenFiles().size(), 1u);
-    EXPECT_EQ(PageCount(settings.GetWrittenFiles()[0].GetString()), 3);
+    EXPECT_EQ(PdfPageCount(settings.GetWrittenFiles()[0].GetString()), 3);
 }

@@ -4,27 +4,11 @@
 #include "forms/QDMeasurement.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 namespace printingtest
 {
-
-std::string Run(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return out;
-    std::array<char, 4096> buffer;
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        out.append(buffer.data(), n);
-    pclose(pipe);
-    return out;
-}
 
 namespace
 {
@@ -82,15 +66,6 @@ Word FindWord(const std::vector<Word>& words, const std::string& text)
         return *leftmost;
     ADD_FAILURE() << "no word \"" << text << "\" on the page";
     return {};
-}
-
-int PageCount(const std::string& pdf)
-{
-    std::string command = "pdfinfo '";
-    command.append(pdf).append("'");
-    const std::string info = Run(command);
-    const std::string::size_type at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
 
 void PrintFixture::SetUp()

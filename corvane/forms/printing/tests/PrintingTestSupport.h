@@ -8,6 +8,7 @@
 #include "app/graph/GraphPainter.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "print/PrintJob.h"
+#include "print/tests/PrintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,13 +29,13 @@ struct Word
     double yMax;
 };
 
-std::string Run(const std::string& command);
+using printtest::PdfPageCount;
+using printtest::Run;
 // The text of one page (1-based), in reading order.
 std::string PageText(const std::string& pdf, int page);
 std::vector<Word> PageWords(const std::string& pdf, int page);
 // The leftmost word equal to `text`; fails the test when there is none.
 Word FindWord(const std::vector<Word>& words, const std::string& text);
-int PageCount(const std::string& pdf);
 
 class PrintFixture : public ::testing::Test
 {
