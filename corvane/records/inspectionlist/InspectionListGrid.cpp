@@ -13,6 +13,7 @@ constexpr int kEscape = 27;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr int kAllBorders = 3;
+constexpr int kFontHeight = -13;
 
 bool Is(const CString& text, std::initializer_list<const char*> values)
 {
@@ -29,8 +30,10 @@ void CInspectionListGrid::OnGridSetup()
 {
     m_greyPen.DeleteObject();
     m_greyPen.CreatePen(PS_SOLID, 1, RGB(200, 200, 200));
-    SetDefFontByIndex(AddFont(100, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"));
-    m_nStrikeOutFont = AddFont(100, 0, 0, 0, 400, 0, 0, 1, 0, 0, 0, 0, 0, "Arial");
+    // Arial of 10 points (the size the list's "height 100" names, in tenths
+    // of a point), as a character height on the screen.
+    SetDefFontByIndex(AddFont(kFontHeight, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"));
+    m_nStrikeOutFont = AddFont(kFontHeight, 0, 0, 0, 400, 0, 0, 1, 0, 0, 0, 0, 0, "Arial");
     if (m_bHydroMode)
     {
         CGridCell cell;
@@ -192,7 +195,8 @@ void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
             cell->SetText(text == "0" ? "No" : "Yes");
             break;
         case ReportCatalogue::kREE:
-            if (text == "0.0" || text.IsEmpty())
+            // A zero REE shows as not applicable however it is written.
+            if (text == "0.0" || text == "0.00" || text.IsEmpty())
                 cell->SetText("N/A");
             break;
         case ReportCatalogue::kSerialNumber:
