@@ -57,6 +57,11 @@ CInspectionList::~CInspectionList()
     m_source.reset();
 }
 
+CDWordArray& CInspectionList::SelectedColumns()
+{
+    return m_source->m_selected;
+}
+
 bool CInspectionList::IsDatabaseOpen() const
 {
     return m_context.database && m_context.database->IsOpen();
@@ -179,7 +184,9 @@ void CInspectionList::RunQuery()
             grid.SetNumberCols(m_source->ColumnCount(), 1);
             m_nIdColumn = statement.IdPosition();
             m_nDataFileIdColumn = statement.DataFileIdPosition();
-            // Every shown column is fitted to its texts.
+            // Every shown column is fitted to its texts, those of a first
+            // screen of rows included.
+            grid.ProbeRowsPastEnd(kFittedRows);
             if (grid.GetNumberCols() > 0)
                 grid.BestFitColumns(0, grid.GetNumberCols() - 1, 0, 1);
             for (int i = 0; i < grid.GetNumberCols(); ++i)

@@ -50,6 +50,8 @@ public:
     static constexpr const char* kDefaultColumns = "0,2,3,7,5,1,8,4";
     static constexpr const char* kHydroReportName = "Hydro Test Report.crr";
     static constexpr int kMaxFittedWidth = 300;
+    // Rows read before the columns are fitted to their texts.
+    static constexpr int kFittedRows = 30;
 
     // The date filter commands.
     static constexpr int ID_SHOW_TODAY = 32957;
@@ -83,6 +85,8 @@ public:
 
     CInspectionListGrid& Grid() { return *m_grid; }
     CInspectionListDataSource& Source() { return *m_source; }
+    // The chosen catalogue indexes, in display order.
+    CDWordArray& SelectedColumns();
     const InspectionListContext& Context() const { return m_context; }
     bool IsHydroMode() const { return m_grid->m_bHydroMode; }
     bool IsDatabaseOpen() const;

@@ -56,9 +56,17 @@ void CInspectionListGrid::OnGridSetup()
 
 int CInspectionListGrid::OnRowsPastEnd(long rowCount, long wanted, long found)
 {
-    if (found > 0)
-        return SetNumberRows(rowCount + found, 0);
-    return static_cast<int>(found);
+    if (found <= 0)
+        return static_cast<int>(found);
+    const int result = SetNumberRows(rowCount + found, 0);
+    // Rows found while a paint runs came after it measured what it draws:
+    // the cells and row headings are drawn again with them.
+    if (CGridWindows* windows = GetWindows())
+    {
+        windows->Invalidate(1);
+        windows->Invalidate(3);
+    }
+    return result;
 }
 
 CString CInspectionListGrid::ColumnWidthsText() const

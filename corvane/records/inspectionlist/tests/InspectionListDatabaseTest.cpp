@@ -250,7 +250,7 @@ TEST_F(DB_SUITE(InspectionList), FiltersTakeQuotesAndWildcardsAsTheUserTypedThem
         m_query.m_bShowDeleted = c.showDeleted;
         list.Start();
         EXPECT_EQ(list.m_nRecordCount, c.count) << c.serial;
-        EXPECT_EQ(list.Grid().GetNumberRows(), std::min(c.count, 1L)) << c.serial;
+        EXPECT_EQ(list.Grid().GetNumberRows(), std::min(c.count, 31L)) << c.serial;
     }
     // A deleted record is struck through in every column.
     m_query.m_strSerialNumber = "SN-003";
@@ -462,4 +462,32 @@ TEST_F(DB_SUITE(InspectionList), AClosedDatabaseRunsNoQueryAndShowsAnEmptyList)
     EXPECT_EQ(list.m_nRecordCount, 0);
     EXPECT_EQ(list.m_strFilterText, "Total Records: 0, Filter: ");
     EXPECT_EQ(m_boxes->Count(), 0u);
+}
+
+TEST_F(DB_SUITE(InspectionList), TheLastRowShowsBeforeItIsCached)
+{
+    Fill(0);
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    list.Start();
+    Paint(list);
+    ASSERT_EQ(list.Grid().GetNumberRows(), 2);
+    EXPECT_EQ(Text(list, 1, 1), "SN-001");
+    EXPECT_EQ(Text(list, 1, 0), "O'BRIEN-7");
+
+    // The same after a delete and an un-delete from the second row.
+    m_query.m_strSerialNumber = "SN-%";
+    m_query.m_bShowDeleted = 1;
+    list.Requery();
+    for (int i = 0; i < 2; ++i)
+    {
+        list.Grid().GotoRow(1);
+        m_boxes->Script({IDYES});
+        list.DeleteRecord();
+    }
+    Paint(list);
+    ASSERT_EQ(list.Grid().GetNumberRows(), 2);
+    EXPECT_EQ(Text(list, 1, 0), "SN-003");
+    EXPECT_EQ(Text(list, 1, 1), "SN-001");
 }
