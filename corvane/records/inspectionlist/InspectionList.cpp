@@ -140,6 +140,26 @@ long CInspectionList::CountRecords(const InspectionListStatement& statement)
     }
 }
 
+long CInspectionList::CountInspectionsOfSerial(CDatabaseConnection* database, const CString& serial)
+{
+    if (!database || !database->IsOpen())
+        return 0;
+    try
+    {
+        CGetSingleLongValueFromDatabase count(database);
+        count.m_strSQL = "SELECT COUNT(*) FROM InspectionRecords WHERE "
+                         "InspectionRecords.SerialNumber = ? AND IsDeleted = 0";
+        count.m_params = {CDBValue::Text(serial)};
+        count.Open(CRecordset::forwardOnly);
+        return count.IsEOF() ? 0 : count.m_RequestedValue;
+    }
+    catch (const CDBException& e)
+    {
+        AfxMessageBox(e.m_strError);
+        return 0;
+    }
+}
+
 void CInspectionList::RunQuery()
 {
     m_source->Close();

@@ -126,6 +126,10 @@ public:
     // The text of a cell as shown; row -1 the headings.
     CString CellText(int column, long row);
 
+    // How many live inspections the database holds of a serial number (the
+    // earlier inspections Start Recording lists); 0 without a database.
+    static long CountInspectionsOfSerial(CDatabaseConnection* database, const CString& serial);
+
     // The current row's record ID and deleted flag (false without a row).
     bool CurrentRecord(int& id, int& dataFileID, bool& deleted);
 

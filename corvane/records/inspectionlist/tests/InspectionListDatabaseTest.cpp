@@ -343,6 +343,10 @@ TEST_F(DB_SUITE(InspectionList), OpenRecordHandsBackTheKeysExceptInSerialMode)
     EXPECT_EQ(serial.m_nRecordCount, 1);
     EXPECT_EQ(serial.m_strFilterText, "Total Records: 1, Filter: Serial# = SN-003");
     EXPECT_FALSE(serial.OpenRecord());
+
+    // Start Recording lists earlier inspections only when live ones exist.
+    EXPECT_EQ(CInspectionList::CountInspectionsOfSerial(&m_connection, "SN-003"), 0);
+    EXPECT_EQ(CInspectionList::CountInspectionsOfSerial(&m_connection, "O'Brien-7"), 1);
 }
 
 TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
