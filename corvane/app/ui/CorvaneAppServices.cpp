@@ -206,3 +206,16 @@ void CCorvaneApp::WarnIfHydroNeedsStoredFiles()
     if (GetHydroScaleCount() > 1 && m_nStoreFilesToDatabase == 0)
         AfxMessageBox(kHydroNeedsStoredFilesMessage, MB_ICONEXCLAMATION);
 }
+
+InspectionListContext CCorvaneApp::GetInspectionListContext()
+{
+    InspectionListContext context;
+    context.database = m_pDatabase ? m_pDatabase->GetConnection() : nullptr;
+    context.query = &m_InspectionQuery;
+    context.settings = this;
+    context.printScale = m_preferences.m_nInspectionListPrintScale;
+    context.provincePostal = m_preferences.m_nPrintProvincePostalInsteadOfStateZip != 0;
+    context.shopID = m_nShopID;
+    context.applicationPath = GetApplicationPath();
+    return context;
+}

@@ -179,6 +179,8 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs},
         {ID_FILE_SAVE_TO_DATABASE, &CMainFrame::OnFileSaveToDatabase},
         {ID_FILE_OPEN_FROM_DATABASE, &CMainFrame::OnOpenFromDatabase},
+        {ID_DATABASE_SEARCH, &CMainFrame::OnDatabaseSearch},
+        {ID_DATABASE_TEST_REPORT, &CMainFrame::OnTestReport},
         {ID_FILE_INFORMATION, &CMainFrame::OnFileInformation},
         {ID_APP_EXIT, &CMainFrame::OnAppExit},
         {ID_FILE_PRINT, &CMainFrame::OnFilePrint},
@@ -477,8 +479,6 @@ bool CMainFrame::IsBuiltCommand(int id) const
     case ID_DATABASE_CUSTOMERS:
     case ID_DATABASE_SELECTION_VALUES:
     case ID_DATABASE_SETTINGS:
-    case ID_DATABASE_SEARCH:
-    case ID_DATABASE_TEST_REPORT:
     case ID_BACKUP_ALL_DATA:
     case ID_RESTORE_ALL_DATA:
     case ID_TEST_PROBE_ACCELEROMETER:
@@ -512,6 +512,7 @@ bool CMainFrame::IsCommandEnabled(int id)
         return !acquiring && (database || storeFilesToDatabase);
     case ID_FILE_OPEN_FROM_DATABASE:
     case ID_DATABASE_SEARCH:
+    case ID_DATABASE_TEST_REPORT:
     case ID_BACKUP_ALL_DATA:
         return database && !acquiring;
     case ID_APP_EXIT:
