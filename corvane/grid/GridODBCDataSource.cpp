@@ -114,7 +114,11 @@ int CGridODBCDataSource::OpenOn(CDatabase* database, const char* sql)
 int CGridODBCDataSource::Reopen(const CString& sql)
 {
     CString error;
-    if (!m_recordset || !m_recordset->Open(sql, error))
+    if (!m_recordset)
+        return 1;
+    // A query opened with parameters keeps them when it runs again.
+    const std::vector<CDBValue> params = m_recordset->GetParameters();
+    if (!m_recordset->Open(sql, params, error))
         return 1;
     m_currentRow = 0;
     m_rowsSeen = m_recordset->GetRecordCount();

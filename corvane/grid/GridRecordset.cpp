@@ -1,5 +1,7 @@
 #include "grid/GridRecordset.h"
 
+#include "odbc/DBException.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -115,11 +117,37 @@ bool CGridRecordset::Execute(CString& error)
         return false;
     }
     std::string utf8 = m_sql.ToUtf8();
-    SQLRETURN rc = SQLExecDirect(
-        m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(utf8.c_str())), SQL_NTS);
+    SQLRETURN rc = SQL_SUCCESS;
+    const char* function = "SQLExecDirect";
+    if (m_params.empty())
+    {
+        rc = SQLExecDirect(m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(utf8.c_str())),
+                           SQL_NTS);
+    }
+    else
+    {
+        function = "SQLExecute";
+        rc = SQLPrepare(m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(utf8.c_str())),
+                        SQL_NTS);
+        if (SQL_SUCCEEDED(rc))
+        {
+            try
+            {
+                m_bound.Bind(m_statement, m_params);
+            }
+            catch (const CDBException& e)
+            {
+                error = e.m_strError;
+                SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
+                m_statement = SQL_NULL_HSTMT;
+                return false;
+            }
+            rc = SQLExecute(m_statement);
+        }
+    }
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
     {
-        error.Format("SQL_ERROR retcode in function:%s  %s", "SQLExecDirect",
+        error.Format("SQL_ERROR retcode in function:%s  %s", function,
                      Diagnostics(SQL_HANDLE_STMT, m_statement).GetString());
         SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
         m_statement = SQL_NULL_HSTMT;
@@ -135,8 +163,14 @@ bool CGridRecordset::Execute(CString& error)
 
 bool CGridRecordset::Open(const CString& sql, CString& error)
 {
+    return Open(sql, {}, error);
+}
+
+bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& params, CString& error)
+{
     Close();
     m_sql = sql;
+    m_params = params;
     m_columns.clear();
     m_unknownTypes.clear();
     m_keyColumn = -1;

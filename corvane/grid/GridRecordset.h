@@ -11,6 +11,7 @@
 #include "base/String.h"
 #include "odbc/Database.h"
 #include "odbc/OdbcApi.h"
+#include "odbc/Statement.h"
 
 #include <deque>
 #include <vector>
@@ -37,6 +38,11 @@ public:
 
     // Runs the query; false (with the reason in `error`) when it fails.
     bool Open(const CString& sql, CString& error);
+    // The same with `params` bound in order to the query's "?" markers, so
+    // that values typed by a user never become SQL text. They are kept for
+    // every later run of the query (a move back, a sort).
+    bool Open(const CString& sql, const std::vector<CDBValue>& params, CString& error);
+    const std::vector<CDBValue>& GetParameters() const { return m_params; }
     void Close();
     bool IsOpen() const { return m_statement != SQL_NULL_HSTMT; }
     bool IsEOF() const { return m_eof; }
@@ -83,6 +89,8 @@ private:
     CDatabase* m_database;
     SQLHSTMT m_statement = SQL_NULL_HSTMT;
     CString m_sql;
+    std::vector<CDBValue> m_params;
+    CBoundParameters m_bound;
     std::vector<CGridColumnValue> m_columns;
     std::vector<int> m_unknownTypes;
     std::deque<Row> m_rows;

@@ -330,3 +330,15 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         value = value.Left(static_cast<int>(maxLength));
     return CDBValue::Text(value);
 }
+
+CBoundParameters::CBoundParameters() : m_bound(std::make_unique<std::vector<BoundParameter>>()) {}
+
+CBoundParameters::~CBoundParameters() = default;
+
+void CBoundParameters::Bind(SQLHSTMT statement, const std::vector<CDBValue>& params)
+{
+    SQLFreeStmt(statement, SQL_RESET_PARAMS);
+    m_bound->assign(params.size(), BoundParameter{});
+    for (std::size_t i = 0; i < params.size(); ++i)
+        BindParameter(statement, static_cast<SQLUSMALLINT>(i + 1), params[i], (*m_bound)[i]);
+}

@@ -61,3 +61,22 @@ private:
     bool m_preparedGivesRows = false;
     bool m_rowsPending = false;
 };
+
+// Parameters bound to a statement handle that someone else keeps (a cursor
+// of its own, as the grid's): the buffers the driver reads stay alive as
+// long as this object, until the next Bind.
+class CBoundParameters
+{
+public:
+    CBoundParameters();
+    ~CBoundParameters();
+    CBoundParameters(const CBoundParameters&) = delete;
+    CBoundParameters& operator=(const CBoundParameters&) = delete;
+
+    // Binds `params` in order to the "?" markers of `statement`; throws
+    // CDBException.
+    void Bind(SQLHSTMT statement, const std::vector<CDBValue>& params);
+
+private:
+    std::unique_ptr<std::vector<CStatement::BoundParameter>> m_bound;
+};

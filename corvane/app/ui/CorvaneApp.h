@@ -16,6 +16,8 @@
 #include "base/OleDateTime.h"
 #include "base/String.h"
 #include "base/StringArray.h"
+#include "inspectionlist/InspectionList.h"
+#include "inspectionlist/InspectionRecordQuery.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"
@@ -241,6 +243,9 @@ public:
     // open, the previous database is opened again and the result is false
     // (the reason has been shown).
     bool ReopenDatabase(int connectionType, const CString& dsn);
+    // What the inspection list works on: the database, the query kept for
+    // the whole run, the settings and the list's preferences.
+    InspectionListContext GetInspectionListContext();
     CProgramDatabase& GetProgramDatabase() { return *m_pDatabase; }
     // What the inspection-info pane looks up in the database (it answers
     // with empty lists while the database is closed).
@@ -259,6 +264,9 @@ public:
     int m_nBackupReminderFrequency = 30;
     COleDateTime m_NextBackupReminder;
     int m_nShopID = 0;
+    // The filter of the inspection list and the hydro test report, kept
+    // across lists and report files for the whole run.
+    CInspectionRecordQuery m_InspectionQuery;
 
     // The last completed calibration; each new recording copies it into the
     // document.

@@ -102,7 +102,7 @@ bool CCorvaneApp::EnsureHydroReportFile()
     const CString defaultPath = ApplicationPaths::FindApplicationFile(kDefaultHydroReportName);
     const std::string source = CFile::ToSystemPath(defaultPath);
     std::error_code error;
-    // The installation ships no report layout yet: nothing to copy is no
+    // An installation without the shipped layout: nothing to copy is no
     // fault of the user's, and the hydro report says so when it is asked for.
     if (!std::filesystem::exists(source, error))
         return false;
@@ -205,4 +205,17 @@ void CCorvaneApp::WarnIfHydroNeedsStoredFiles()
         return;
     if (GetHydroScaleCount() > 1 && m_nStoreFilesToDatabase == 0)
         AfxMessageBox(kHydroNeedsStoredFilesMessage, MB_ICONEXCLAMATION);
+}
+
+InspectionListContext CCorvaneApp::GetInspectionListContext()
+{
+    InspectionListContext context;
+    context.database = m_pDatabase ? m_pDatabase->GetConnection() : nullptr;
+    context.query = &m_InspectionQuery;
+    context.settings = this;
+    context.printScale = m_preferences.m_nInspectionListPrintScale;
+    context.provincePostal = m_preferences.m_nPrintProvincePostalInsteadOfStateZip != 0;
+    context.shopID = m_nShopID;
+    context.applicationPath = GetApplicationPath();
+    return context;
 }

@@ -11,6 +11,8 @@
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "base/View.h"
+#include "inspectionlist/ui/InspectionListGridDlg.h"
+#include "inspectionlist/ui/InspectionRecordQueryDlg.h"
 #include "instruments/InstrumentDialogs.h"
 #include "resources/CommandIds.h"
 #include "ui/CalibrationWizardApplicationHost.h"
@@ -22,7 +24,6 @@
 #include "ui/SetInspectionStatusDlg.h"
 #include "ui/UnitLinkQueries.h"
 
-#include <wx/choicdlg.h>
 #include <wx/filedlg.h>
 
 using namespace CommandIds;
@@ -68,36 +69,27 @@ CString AskSavePath(wxWindow* parent, const CString& defaultPath)
     return CString::FromUtf8(dialog.GetPath().utf8_string());
 }
 
-// The inspections in the database, newest first, to choose one from; the
-// record's ID, or 0 for Cancel.
-int AskInspectionRecord(wxWindow* parent, CProgramDatabase& database)
+// The inspection list (or the hydro test report) to choose an inspection
+// from, after the query window in the search way; the record's ID, or 0 for
+// Cancel. The record the document has open is marked in the list.
+int AskInspectionRecord(wxWindow* parent, CCorvaneApp& app, int openRecordID, bool search,
+                        bool hydroReport)
 {
-    constexpr int kMaxRows = 500;
-    std::vector<CProgramDatabase::InspectionRow> rows;
-    try
+    InspectionListContext context = app.GetInspectionListContext();
+    if (search)
     {
-        rows = database.ListInspections(kMaxRows);
+        context.query->m_bHydro = hydroReport ? 1 : 0;
+        CInspectionRecordQueryDlg query(parent, *context.query,
+                                        InspectionQueryChoices::Load(context.database));
+        if (query.DoModal() != IDOK)
+            return 0;
     }
-    catch (const CException& e)
-    {
-        CString message;
-        e.GetErrorMessage(message);
-        AfxMessageBox(message, MB_ICONEXCLAMATION);
+    CInspectionListGridDlg list(parent, context, hydroReport);
+    list.m_pPrinterSettings = &CMainFrame::GetPrinterSettings();
+    list.List().m_nRecordID = openRecordID;
+    if (list.DoModal() != IDOK)
         return 0;
-    }
-    if (rows.empty())
-    {
-        AfxMessageBox("There are no inspections in the database.");
-        return 0;
-    }
-    wxArrayString texts;
-    for (const auto& row : rows)
-        texts.Add(wxString::FromUTF8(row.m_strText.ToUtf8()));
-    wxSingleChoiceDialog dialog(parent, "Choose the inspection to open.", "Open From Database",
-                                texts);
-    if (dialog.ShowModal() != wxID_OK || dialog.GetSelection() < 0)
-        return 0;
-    return rows[static_cast<size_t>(dialog.GetSelection())].m_nID;
+    return list.List().m_nRecordID;
 }
 
 int AskInspectionStatus(wxWindow* parent)
@@ -185,8 +177,29 @@ void CMainFrame::OnStartRecording()
         AfxMessageBox(kCannotReRecord);
         return;
     }
-    // Earlier inspections of this serial number are listed by the
-    // inspection list, which comes with the records administration.
+    // Earlier inspections of this cylinder are shown first; recording goes
+    // on whatever the inspector does there.
+    if (m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen())
+    {
+        CString serial = doc.m_strSerialNumber;
+        serial.Trim();
+        const InspectionListContext context = m_app.GetInspectionListContext();
+        if (CInspectionList::CountInspectionsOfSerial(context.database, serial) > 0)
+        {
+            if (m_showPreviousInspections)
+            {
+                m_showPreviousInspections(serial);
+            }
+            else
+            {
+                CInspectionListGridDlg list(this, context);
+                list.m_pPrinterSettings = &GetPrinterSettings();
+                list.List().m_bSerialMode = true;
+                list.List().m_strSerialNumber = serial;
+                list.DoModal();
+            }
+        }
+    }
     ICorvaneUnitLink& link = doc.GetUnitLink();
     if (!UnitLinkQueries::IsAcquisitionEnabled(link))
     {
@@ -393,11 +406,27 @@ bool CMainFrame::SaveToDatabase()
 
 void CMainFrame::OnOpenFromDatabase()
 {
+    OpenFromDatabase(false, false);
+}
+
+void CMainFrame::OnDatabaseSearch()
+{
+    OpenFromDatabase(true, false);
+}
+
+void CMainFrame::OnTestReport()
+{
+    OpenFromDatabase(false, true);
+}
+
+void CMainFrame::OpenFromDatabase(bool search, bool hydroReport)
+{
     if (!m_app.IsDatabaseOpen())
         return;
     const int recordID = m_askInspectionRecord
                              ? m_askInspectionRecord()
-                             : AskInspectionRecord(this, m_app.GetProgramDatabase());
+                             : AskInspectionRecord(this, m_app, m_document.m_nInspectionRecordID,
+                                                   search, hydroReport);
     if (recordID <= 0 || !SaveModifiedDocument())
         return;
     if (m_document.OpenFromDatabaseRecord(recordID))

@@ -182,6 +182,8 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_SAVE_AS, &CMainFrame::OnFileSaveAs},
         {ID_FILE_SAVE_TO_DATABASE, &CMainFrame::OnFileSaveToDatabase},
         {ID_FILE_OPEN_FROM_DATABASE, &CMainFrame::OnOpenFromDatabase},
+        {ID_DATABASE_SEARCH, &CMainFrame::OnDatabaseSearch},
+        {ID_DATABASE_TEST_REPORT, &CMainFrame::OnTestReport},
         {ID_FILE_INFORMATION, &CMainFrame::OnFileInformation},
         {ID_FILE_PREFERENCES, &CMainFrame::OnPreferences},
         {ID_FILE_SHOP_INFORMATION, &CMainFrame::OnShopInformation},
@@ -503,15 +505,12 @@ bool CMainFrame::IsBuiltCommand(int id) const
 {
     switch (id)
     {
-    // Mail, the records editors, preferences and settings,
-    // the forms, the device tests, help and the
-    // protected menus come with their own parts of the program.
+    // Mail, the records editors, the forms, help, the video test and
+    // shipment entry come with their own parts of the program.
     case ID_FILE_SEND_MAIL:
     case ID_DATABASE_INSPECTORS:
     case ID_DATABASE_CUSTOMERS:
     case ID_DATABASE_SELECTION_VALUES:
-    case ID_DATABASE_SEARCH:
-    case ID_DATABASE_TEST_REPORT:
     case ID_FILL_OUT_INSPECTION_FORM:
     case ID_HELP_FINDER:
     case ID_CONTEXT_HELP:
@@ -547,6 +546,7 @@ bool CMainFrame::IsCommandEnabled(int id)
         return !acquiring && (database || storeFilesToDatabase);
     case ID_FILE_OPEN_FROM_DATABASE:
     case ID_DATABASE_SEARCH:
+    case ID_DATABASE_TEST_REPORT:
     case ID_BACKUP_ALL_DATA:
         return database && !acquiring;
     case ID_APP_EXIT:

@@ -116,6 +116,9 @@ public:
     // The inspection record to open from the database (0 for Cancel), and
     // the confirmation after a save to the database.
     std::function<int()> m_askInspectionRecord;
+    // The earlier inspections of a serial number at Start Recording (the
+    // inspection list in its serial mode by default).
+    std::function<void(const CString& serialNumber)> m_showPreviousInspections;
     std::function<void()> m_showSavedConfirmation;
     // The file the sweep data are exported to (empty for Cancel); tests
     // replace it.
@@ -278,6 +281,11 @@ private:
     bool SaveToFile();
     bool SaveToDatabase();
     void OnOpenFromDatabase();
+    void OnDatabaseSearch();
+    void OnTestReport();
+    // Opens an inspection chosen in the inspection list: after the query
+    // window (search), or from the hydro test report.
+    void OpenFromDatabase(bool search, bool hydroReport);
     void FocusInfoField(int controlId);
     void WithCommentsInDocument(const std::function<void()>& work);
 

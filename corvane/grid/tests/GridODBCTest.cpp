@@ -205,3 +205,26 @@ TEST(GridODBCText, SortClauseAndConnectText)
     EXPECT_EQ(CGridODBCDataSource::MakeConnect("Shop", nullptr, nullptr), "ODBC;DSN=Shop");
     EXPECT_EQ(CGridODBCDataSource::MakeConnect("Shop", "u", "p"), "ODBC;DSN=Shop;UID=u;PWD=p");
 }
+
+TEST_F(ODBC_SUITE(GridODBC), BoundParametersStayDataAndSurviveAMoveBack)
+{
+    Fill(40);
+    m_db.ExecuteSQL(Sql("INSERT INTO GridRows (Name) VALUES (?)"), {CDBValue::Text("O'Brien")});
+    CGridRecordset recordset(&m_db);
+    recordset.SetWindow(2);
+    CString error;
+    // A quote in a bound pattern is data; the wildcard still matches.
+    ASSERT_TRUE(recordset.Open(Sql("SELECT ID, Name FROM GridRows WHERE Name LIKE ? ORDER BY ID"),
+                               {CDBValue::Text("O'%")}, error))
+        << error.GetString();
+    EXPECT_EQ(recordset.GetText(1), "O'Brien");
+    EXPECT_FALSE(recordset.MoveTo(1, error));
+
+    ASSERT_TRUE(recordset.Open(Sql("SELECT ID, Name FROM GridRows WHERE Name LIKE ? ORDER BY ID"),
+                               {CDBValue::Text("Row 001%")}, error));
+    ASSERT_TRUE(recordset.MoveTo(9, error));
+    EXPECT_EQ(recordset.GetText(1), "Row 0019");
+    // Behind the window the query runs again, with the same parameters.
+    ASSERT_TRUE(recordset.MoveTo(0, error));
+    EXPECT_EQ(recordset.GetText(1), "Row 0010");
+}

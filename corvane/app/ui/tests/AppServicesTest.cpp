@@ -305,13 +305,14 @@ TEST_F(HydroReportFileTest, CopiedFromTheDefaultAndNeverOverwritten)
     EXPECT_EQ(Boxes().Count(), 0u);
 }
 
-TEST_F(HydroReportFileTest, WithoutAnInstalledDefaultNothingIsShown)
+TEST_F(HydroReportFileTest, TheShippedLayoutIsCopiedFromTheShareFolder)
 {
-    // Neither in the application folder nor in the share folder.
-    ASSERT_FALSE(fs::exists(CFile::ToSystemPath(ApplicationPaths::GetSharePath() +
-                                                CCorvaneApp::kDefaultHydroReportName)));
-    EXPECT_FALSE(App().EnsureHydroReportFile());
-    EXPECT_FALSE(fs::exists(m_report));
+    // Not in the application folder: the installed one in the share folder.
+    const fs::path shipped = CFile::ToSystemPath(ApplicationPaths::GetSharePath() +
+                                                 CCorvaneApp::kDefaultHydroReportName);
+    ASSERT_TRUE(fs::exists(shipped));
+    EXPECT_TRUE(App().EnsureHydroReportFile());
+    EXPECT_EQ(ReadAll(m_report), ReadAll(shipped));
     EXPECT_EQ(Boxes().Count(), 0u);
 }
 

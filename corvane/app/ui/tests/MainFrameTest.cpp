@@ -558,6 +558,31 @@ TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
     EXPECT_FALSE(std::filesystem::exists("Database"));
 }
 
+TEST_F(MainFrameTest, StartRecordingListsTheCylindersEarlierInspections)
+{
+    FillHeader();
+    ShowInPane();
+    Frame().RunCommand(ID_START_RECORDING);
+    // Nothing stored of serial number 12345 yet.
+    EXPECT_TRUE(m_previousInspectionsShown.empty());
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+
+    Frame().RunCommand(ID_FILE_NEW);
+    FillHeader();
+    Doc().m_strSerialNumber = " 12345 ";
+    ShowInPane();
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(m_previousInspectionsShown, std::vector<CString>{"12345"});
+    // Recording goes on to its own checks whatever the list showed.
+    EXPECT_EQ(Boxes().Last(), kNotCalibrated);
+
+    // With the option off nothing is listed.
+    App().m_nShowPreviousInspections = 0;
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(m_previousInspectionsShown.size(), 1u);
+}
+
 TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
 {
     FillHeader();

@@ -89,6 +89,8 @@ void ProgramTest::Start(const std::vector<CString>& arguments)
     };
     frame.m_askInspectionStatus = [] { return CCorvaneDoc::kResultPassed; };
     frame.m_showSavedConfirmation = [this] { ++m_nSavedConfirmations; };
+    frame.m_showPreviousInspections = [this](const CString& serial)
+    { m_previousInspectionsShown.push_back(serial); };
     FlushWxEvents();
 }
 

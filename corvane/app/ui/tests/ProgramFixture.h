@@ -51,6 +51,8 @@ protected:
     // Save paths the frame asked for, newest last.
     std::vector<CString> m_savePathsOffered;
     int m_nSavedConfirmations = 0;
+    // The serial numbers whose earlier inspections Start Recording listed.
+    std::vector<CString> m_previousInspectionsShown;
 
 private:
     std::unique_ptr<ScriptedMessageBoxes> m_pBoxes;
