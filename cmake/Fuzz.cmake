@@ -62,5 +62,8 @@ function(corvane_fuzz name)
   if(TARGET ${name}_replay)
     target_compile_definitions(${name}_replay PRIVATE
       CORVANE_FUZZ_TARGET="${name}" CORVANE_FUZZ_CORPUS="${corpus}")
+    # The replay main asks whether the harness defines its optional
+    # initializer, which only works while the two are compiled apart.
+    set_target_properties(${name}_replay PROPERTIES UNITY_BUILD OFF)
   endif()
 endfunction()
