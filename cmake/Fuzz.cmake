@@ -76,4 +76,9 @@ function(corvane_fuzz name)
     SOURCES ${ARG_SOURCES} "${names}"
     DEPS ${ARG_DEPS} corvane_fuzz_replay
     LABELS fuzz)
+  if(TARGET ${name}_replay)
+    # The generated names file is built without the precompiled header, so
+    # it cannot share a batch with the harness.
+    set_target_properties(${name}_replay PROPERTIES UNITY_BUILD OFF)
+  endif()
 endfunction()

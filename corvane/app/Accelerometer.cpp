@@ -26,7 +26,7 @@ constexpr float kTurnsPerDegree = 0.0027777778f;
 constexpr float kMeanFactor = 0.05f;                 // 1 / 20
 constexpr float kSampleVarianceFactor = 0.05263158f; // 1 / 19
 
-const char kEncodeFailedMessage[] =
+const char kAccelerometerEncodeFailedMessage[] =
     "Unable to encode data correctly. Aborting save operation. Please contact ZEM with this "
     "error message.";
 
@@ -209,7 +209,7 @@ void CAccelerometer::Serialize(CArchive& ar)
             SampleCodec::DecodeRuns(coded.data(), check.data(), codedLength, gridLength);
         if (expanded != gridLength || check != grid)
         {
-            AfxMessageBox(kEncodeFailedMessage);
+            AfxMessageBox(kAccelerometerEncodeFailedMessage);
             AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
         }
         ar << kVersion << m_nGridSide << GetMinX() << GetMaxX() << GetMinY() << GetMaxY()

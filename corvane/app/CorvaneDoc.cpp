@@ -23,7 +23,7 @@ IMPLEMENT_DYNCREATE(CCorvaneDoc, CDocument)
 namespace
 {
 constexpr const char* kSettings = "Settings";
-constexpr const char* kPreferences = "Preferences";
+constexpr const char* kPreferencesSection = "Preferences";
 
 // StopAcquisition's pauses: the poll while the thread ends, the pause
 // before the ping, and the unit's time to settle after it.
@@ -673,7 +673,7 @@ void CCorvaneDoc::LoadPreferences()
 {
     CWinApp* app = AfxGetApp();
     const CString defaultDirectory = ApplicationPaths::GetApplicationPath() + "Data/";
-    m_strDataDirectory = ReadText(app, kPreferences, "Data Directory", defaultDirectory);
+    m_strDataDirectory = ReadText(app, kPreferencesSection, "Data Directory", defaultDirectory);
     if (!EndsInSeparator(m_strDataDirectory))
         m_strDataDirectory += "/";
     // A folder of another system ("C:\\...", from settings brought over) is
@@ -706,7 +706,7 @@ void CCorvaneDoc::LoadPreferences()
          &CCorvaneDoc::m_nExtPermExpMeasurementModeDurationSEC, 10},
     };
     for (const Entry& entry : kEntries)
-        this->*entry.value = ReadInt(app, kPreferences, entry.name, entry.defaultValue);
+        this->*entry.value = ReadInt(app, kPreferencesSection, entry.name, entry.defaultValue);
 
     CApplicationPreferences& preferences = GetDocumentHost().GetPreferences();
     if (app != nullptr)

@@ -6,11 +6,11 @@ IMPLEMENT_SERIAL(CIndication, CObject, VERSIONABLE_SCHEMA | 2)
 
 namespace
 {
-constexpr int kRecordVersion = 2;
+constexpr int kIndicationRecordVersion = 2;
 // Version 1 records end before the baseline.
 constexpr int kFirstVersionWithBaseline = 2;
 constexpr int kStepsPerTurn = 1440;
-constexpr int kDegreesPerTurn = 360;
+constexpr int kTurnDegrees = 360;
 } // namespace
 
 CIndication::CIndication(int lowerBound, int upperBound, int peakIndex, int height, int width,
@@ -25,8 +25,8 @@ void CIndication::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        ar << kRecordVersion << m_lowerBound << m_upperBound << m_peakIndex << m_height << m_width
-           << m_leftHalfPoint << m_rightHalfPoint << m_baseline;
+        ar << kIndicationRecordVersion << m_lowerBound << m_upperBound << m_peakIndex << m_height
+           << m_width << m_leftHalfPoint << m_rightHalfPoint << m_baseline;
         return;
     }
     int version = 0;
@@ -39,7 +39,7 @@ void CIndication::Serialize(CArchive& ar)
 
 int CIndication::GetAngleDegrees() const
 {
-    return (m_peakIndex % kStepsPerTurn) * kDegreesPerTurn / kStepsPerTurn;
+    return (m_peakIndex % kStepsPerTurn) * kTurnDegrees / kStepsPerTurn;
 }
 
 void CIndication::Copy(const CIndication& source)

@@ -5,10 +5,10 @@
 
 namespace
 {
-constexpr const char* kReadCommand = "P\r";
+constexpr const char* kScaleReadCommand = "P\r";
 constexpr const char* kTareCommand = "T\r";
 constexpr const char* kIdentifyCommand = "I";
-constexpr int kSignPosition = 6;
+constexpr int kScaleSignPosition = 6;
 constexpr int kValuePosition = 8;
 constexpr int kValueLength = 8;
 constexpr int kStabilityPosition = 17;
@@ -61,7 +61,7 @@ bool CHydroScale::ParseWeight(const CString& reply, double& weight, bool& stable
     double parsed = 0.0;
     if (value.IsEmpty() || !CHydroPressureGauge::ParseDecimal(value, parsed))
         return false;
-    if (reply[kSignPosition] == '-')
+    if (reply[kScaleSignPosition] == '-')
         parsed = -parsed;
     CString mark = reply.Mid(kStabilityPosition, kStabilityLength);
     mark.Trim();
@@ -81,7 +81,7 @@ bool CHydroScale::Tare()
 bool CHydroScale::ReadWeight(double& weight, bool& stable)
 {
     CString reply;
-    if (!Transaction(kReadCommand, reply))
+    if (!Transaction(kScaleReadCommand, reply))
         return false;
     if (ParseWeight(reply, weight, stable))
         return true;

@@ -6,7 +6,7 @@ IMPLEMENT_DYNAMIC(CMapStringToPtr, CObject)
 
 namespace
 {
-using Entry = std::pair<const CString, void*>;
+using PointerPairEntry = std::pair<const CString, void*>;
 } // namespace
 
 bool CMapStringToPtr::Lookup(LPCTSTR key, void*& value) const
@@ -20,19 +20,21 @@ bool CMapStringToPtr::Lookup(LPCTSTR key, void*& value) const
 
 POSITION CMapStringToPtr::GetStartPosition() const
 {
-    return m_map.empty() ? nullptr
-                         : reinterpret_cast<POSITION>(const_cast<Entry*>(&*m_map.begin()));
+    return m_map.empty()
+               ? nullptr
+               : reinterpret_cast<POSITION>(const_cast<PointerPairEntry*>(&*m_map.begin()));
 }
 
 void CMapStringToPtr::GetNextAssoc(POSITION& position, CString& key, void*& value) const
 {
     if (position == nullptr || position == BEFORE_START_POSITION)
         AfxThrowInvalidArgException("invalid map position");
-    const auto* entry = reinterpret_cast<const Entry*>(position);
+    const auto* entry = reinterpret_cast<const PointerPairEntry*>(position);
     key = entry->first;
     value = entry->second;
     auto next = m_map.find(entry->first);
     ++next;
-    position =
-        next == m_map.end() ? nullptr : reinterpret_cast<POSITION>(const_cast<Entry*>(&*next));
+    position = next == m_map.end()
+                   ? nullptr
+                   : reinterpret_cast<POSITION>(const_cast<PointerPairEntry*>(&*next));
 }

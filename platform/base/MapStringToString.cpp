@@ -7,7 +7,7 @@ IMPLEMENT_SERIAL(CMapStringToString, CObject, 0)
 
 namespace
 {
-using Entry = std::pair<const CString, CString>;
+using StringPairEntry = std::pair<const CString, CString>;
 // A stored pair is at least two empty strings of one length byte each.
 constexpr UINT kMinStoredPairSize = 2;
 } // namespace
@@ -23,20 +23,22 @@ bool CMapStringToString::Lookup(LPCTSTR key, CString& value) const
 
 POSITION CMapStringToString::GetStartPosition() const
 {
-    return m_map.empty() ? nullptr
-                         : reinterpret_cast<POSITION>(const_cast<Entry*>(&*m_map.begin()));
+    return m_map.empty()
+               ? nullptr
+               : reinterpret_cast<POSITION>(const_cast<StringPairEntry*>(&*m_map.begin()));
 }
 
 void CMapStringToString::GetNextAssoc(POSITION& position, CString& key, CString& value) const
 {
     if (position == nullptr || position == BEFORE_START_POSITION)
         AfxThrowInvalidArgException("invalid map position");
-    const auto* entry = reinterpret_cast<const Entry*>(position);
+    const auto* entry = reinterpret_cast<const StringPairEntry*>(position);
     const auto next = std::next(m_map.find(entry->first));
     key = entry->first;
     value = entry->second;
-    position =
-        next == m_map.end() ? nullptr : reinterpret_cast<POSITION>(const_cast<Entry*>(&*next));
+    position = next == m_map.end()
+                   ? nullptr
+                   : reinterpret_cast<POSITION>(const_cast<StringPairEntry*>(&*next));
 }
 
 void CMapStringToString::Serialize(CArchive& ar)

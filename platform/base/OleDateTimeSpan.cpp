@@ -9,8 +9,8 @@
 namespace
 {
 
-constexpr double kSecondsPerDay = 86400.0;
-constexpr double kMillisecondsPerDay = 86400000.0;
+constexpr double kSpanSecondsPerDay = 86400.0;
+constexpr double kSpanMillisecondsPerDay = 86400000.0;
 constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr std::int64_t kSecondsPerMinute = 60;
 constexpr const char* kInvalidSpanText = "Invalid DateTimeSpan";
@@ -62,10 +62,10 @@ COleDateTimeSpan& COleDateTimeSpan::operator=(double days)
 void COleDateTimeSpan::SetDateTimeSpan(LONG days, int hours, int minutes, int seconds)
 {
     // Summed in seconds first, so that whole seconds come back whole.
-    const double totalSeconds = static_cast<double>(days) * kSecondsPerDay +
+    const double totalSeconds = static_cast<double>(days) * kSpanSecondsPerDay +
                                 static_cast<double>(hours) * kSecondsPerHour +
                                 static_cast<double>(minutes) * kSecondsPerMinute + seconds;
-    m_span = totalSeconds / kSecondsPerDay;
+    m_span = totalSeconds / kSpanSecondsPerDay;
     m_status = valid;
     CheckRange();
 }
@@ -87,14 +87,14 @@ std::int64_t COleDateTimeSpan::RoundedSeconds() const
         return 0;
     // Through whole milliseconds first, so that the binary noise of a fraction
     // does not decide which way half a second goes.
-    const std::int64_t ms = std::llround(m_span * kMillisecondsPerDay);
+    const std::int64_t ms = std::llround(m_span * kSpanMillisecondsPerDay);
     const std::int64_t magnitude = ((ms < 0 ? -ms : ms) + 500) / 1000;
     return ms < 0 ? -magnitude : magnitude;
 }
 
 LONG COleDateTimeSpan::GetDays() const
 {
-    return static_cast<LONG>(RoundedSeconds() / static_cast<std::int64_t>(kSecondsPerDay));
+    return static_cast<LONG>(RoundedSeconds() / static_cast<std::int64_t>(kSpanSecondsPerDay));
 }
 
 LONG COleDateTimeSpan::GetHours() const
@@ -114,7 +114,7 @@ LONG COleDateTimeSpan::GetSeconds() const
 
 double COleDateTimeSpan::GetTotalDays() const
 {
-    return static_cast<double>(RoundedSeconds() / static_cast<std::int64_t>(kSecondsPerDay));
+    return static_cast<double>(RoundedSeconds() / static_cast<std::int64_t>(kSpanSecondsPerDay));
 }
 
 double COleDateTimeSpan::GetTotalHours() const

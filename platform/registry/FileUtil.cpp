@@ -13,7 +13,6 @@ namespace
 {
 
 constexpr mode_t kNewFolderMode = 0700;
-constexpr mode_t kNewFileMode = 0600;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 std::string HomeFolder()

@@ -7,6 +7,19 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
+
+// New settings and hive files are readable by their owner only.
+inline constexpr mode_t kNewFileMode = 0600;
+
+// The text without its leading and trailing blanks (spaces and tabs).
+inline std::string_view TrimBlanks(std::string_view s)
+{
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
 
 // $XDG_CONFIG_HOME/corvane, or ~/.config/corvane when the variable is unset,
 // empty or not absolute.

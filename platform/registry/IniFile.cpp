@@ -8,16 +8,6 @@ namespace
 {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view s)
-{
-    const std::size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return s.substr(first, s.find_last_not_of(kBlanks) - first + 1);
-}
-
 bool SameText(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -34,13 +24,13 @@ IniFile::Line IniFile::MakeLine(std::string text) const
 {
     Line line;
     line.crlf = m_crlf;
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = TrimBlanks(text);
     if (!trimmed.empty() && trimmed[0] == '[')
     {
         line.kind = Kind::Section;
         const std::size_t close = trimmed.find(']');
-        line.name = Trim(trimmed.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                           : close - 1));
+        line.name = TrimBlanks(trimmed.substr(
+            1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     }
     else if (!trimmed.empty() && trimmed[0] != ';')
     {
@@ -48,8 +38,8 @@ IniFile::Line IniFile::MakeLine(std::string text) const
         if (equals != std::string_view::npos)
         {
             line.kind = Kind::Entry;
-            line.name = Trim(trimmed.substr(0, equals));
-            line.value = Trim(trimmed.substr(equals + 1));
+            line.name = TrimBlanks(trimmed.substr(0, equals));
+            line.value = TrimBlanks(trimmed.substr(equals + 1));
         }
     }
     line.text = std::move(text);
@@ -112,7 +102,7 @@ std::vector<std::string> IniFile::SectionNames() const
 
 std::size_t IniFile::FindSection(std::string_view section, std::size_t& end) const
 {
-    const std::string_view wanted = Trim(section);
+    const std::string_view wanted = TrimBlanks(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i)
     {
         if (m_lines[i].kind != Kind::Section || !SameText(m_lines[i].name, wanted))
@@ -127,7 +117,7 @@ std::size_t IniFile::FindSection(std::string_view section, std::size_t& end) con
 
 std::size_t IniFile::FindKey(std::size_t header, std::size_t end, std::string_view key) const
 {
-    const std::string_view wanted = Trim(key);
+    const std::string_view wanted = TrimBlanks(key);
     for (std::size_t i = header + 1; i < end; ++i)
         if (m_lines[i].kind == Kind::Entry && SameText(m_lines[i].name, wanted))
             return i;
@@ -167,10 +157,10 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     const std::size_t header = FindSection(section, end);
     if (header == std::string::npos)
     {
-        if (!m_lines.empty() && !Trim(m_lines.back().text).empty())
+        if (!m_lines.empty() && !TrimBlanks(m_lines.back().text).empty())
             m_lines.push_back(MakeLine(""));
-        m_lines.push_back(MakeLine("[" + std::string(Trim(section)) + "]"));
-        m_lines.push_back(MakeLine(std::string(Trim(key)) + "=" + std::string(value)));
+        m_lines.push_back(MakeLine("[" + std::string(TrimBlanks(section)) + "]"));
+        m_lines.push_back(MakeLine(std::string(TrimBlanks(key)) + "=" + std::string(value)));
         return true;
     }
     const std::size_t line = FindKey(header, end, key);
@@ -187,10 +177,10 @@ bool IniFile::Set(std::string_view section, std::string_view key, std::string_vi
     }
     // A new key goes after the section's last line that is not blank.
     std::size_t at = end;
-    while (at > header + 1 && Trim(m_lines[at - 1].text).empty())
+    while (at > header + 1 && TrimBlanks(m_lines[at - 1].text).empty())
         --at;
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
-                   MakeLine(std::string(Trim(key)) + "=" + std::string(value)));
+                   MakeLine(std::string(TrimBlanks(key)) + "=" + std::string(value)));
     return true;
 }
 

@@ -9,7 +9,6 @@
 
 namespace
 {
-constexpr mode_t kNewFileMode = 0600;
 constexpr int kMaxAttempts = 100;
 } // namespace
 

@@ -10,17 +10,6 @@ namespace
 {
 
 constexpr std::size_t kHexLineWidth = 76;
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view Trim(std::string_view s)
-{
-    const std::size_t first = s.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = s.find_last_not_of(kBlanks);
-    return s.substr(first, last - first + 1);
-}
-
 bool StartsWith(std::string_view s, std::string_view prefix)
 {
     return s.substr(0, prefix.size()) == prefix;
@@ -206,7 +195,7 @@ bool ParseData(std::string_view text, bool& remove, DWORD& type, std::vector<BYT
     {
         std::size_t pos = 0;
         std::string raw;
-        if (!ParseQuoted(text, pos, raw) || !Trim(text.substr(pos)).empty())
+        if (!ParseQuoted(text, pos, raw) || !TrimBlanks(text.substr(pos)).empty())
             return false;
         const std::string decoded = DecodeText(raw);
         data.assign(decoded.begin(), decoded.end());
@@ -217,7 +206,7 @@ bool ParseData(std::string_view text, bool& remove, DWORD& type, std::vector<BYT
     if (StartsWith(text, "dword:"))
     {
         DWORD value = 0;
-        if (!ParseHexNumber(Trim(text.substr(6)), 8, value))
+        if (!ParseHexNumber(TrimBlanks(text.substr(6)), 8, value))
             return false;
         for (int shift = 0; shift < 32; shift += 8)
             data.push_back(static_cast<BYTE>((value >> shift) & 0xFF));
@@ -353,7 +342,7 @@ public:
         bool first = true;
         while (NextLine(line))
         {
-            const std::string_view trimmed = Trim(line);
+            const std::string_view trimmed = TrimBlanks(line);
             if (first && !trimmed.empty())
             {
                 first = false;
@@ -450,13 +439,13 @@ private:
                 return;
             }
         }
-        std::string_view rest = Trim(line.substr(pos));
+        std::string_view rest = TrimBlanks(line.substr(pos));
         if (!StartsWith(rest, "="))
         {
             Problem("value line without '='");
             return;
         }
-        std::string data(Trim(rest.substr(1)));
+        std::string data(TrimBlanks(rest.substr(1)));
         if (StartsWith(data, "hex"))
         {
             // A long list of bytes continues on the next lines after a backslash.
@@ -469,7 +458,7 @@ private:
                     Problem("hex data cut short");
                     return;
                 }
-                data += Trim(next);
+                data += TrimBlanks(next);
             }
         }
         if (!m_current)

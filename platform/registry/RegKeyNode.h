@@ -10,6 +10,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+
+// A key or value name passed as a C string; null names the default value.
+inline std::string_view NameOrEmpty(const char* name)
+{
+    return name ? std::string_view(name) : std::string_view();
+}
 #include <vector>
 
 class RegKeyNode

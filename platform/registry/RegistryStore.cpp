@@ -15,11 +15,6 @@ constexpr REGSAM kWriteRights =
     KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_CREATE_LINK | DELETE | WRITE_DAC | WRITE_OWNER;
 constexpr const char* kMachineHiveVariable = "CORVANE_MACHINE_HIVE";
 
-std::string_view NameOrEmpty(LPCSTR name)
-{
-    return name ? std::string_view(name) : std::string_view();
-}
-
 bool IsPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& path)
 {
     if (prefix.size() > path.size())

@@ -3,14 +3,6 @@
 #include "registry/RegKeyNode.h"
 #include "registry/Registry.h"
 
-namespace
-{
-std::string_view NameOrEmpty(const char* name)
-{
-    return name ? std::string_view(name) : std::string_view();
-}
-} // namespace
-
 void SyntheticKey::SetString(const char* name, const CString& value)
 {
     std::vector<BYTE> data(value.str().begin(), value.str().end());

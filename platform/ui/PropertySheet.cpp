@@ -13,7 +13,7 @@
 
 namespace
 {
-constexpr int kMargin = 8;
+constexpr int kSheetMargin = 8;
 }
 
 CPropertySheet::CPropertySheet(wxWindow* parent, const wxString& title)
@@ -69,13 +69,14 @@ void CPropertySheet::BuildButtons()
         // The step's caption stands over its page, as a tab names a page.
         m_heading = new wxStaticText(this, wxID_ANY, LongestCaption());
         m_heading->SetFont(m_heading->GetFont().Bold().Larger());
-        top->Add(m_heading, 0, wxLEFT | wxRIGHT | wxTOP, kMargin + kMargin / 2);
+        top->Add(m_heading, 0, wxLEFT | wxRIGHT | wxTOP, kSheetMargin + kSheetMargin / 2);
     }
-    top->Add(m_bWizard ? static_cast<wxWindow*>(m_pageArea) : m_tabs, 1, wxEXPAND | wxALL, kMargin);
+    top->Add(m_bWizard ? static_cast<wxWindow*>(m_pageArea) : m_tabs, 1, wxEXPAND | wxALL,
+             kSheetMargin);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (m_bWizard)
     {
-        top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, kMargin);
+        top->Add(new wxStaticLine(this), 0, wxEXPAND | wxLEFT | wxRIGHT, kSheetMargin);
         m_back = new wxButton(this, ID_WIZBACK, "< &Back");
         m_next = new wxButton(this, ID_WIZNEXT, "&Next >");
         m_finish = new wxButton(this, ID_WIZFINISH, "Finish");
@@ -94,8 +95,8 @@ void CPropertySheet::BuildButtons()
     }
     auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); });
-    row->Add(cancel, 0, wxLEFT, kMargin);
-    top->Add(row, 0, wxALIGN_RIGHT | wxALL, kMargin);
+    row->Add(cancel, 0, wxLEFT, kSheetMargin);
+    top->Add(row, 0, wxALIGN_RIGHT | wxALL, kSheetMargin);
     SetSizer(top);
     if (m_pageArea != nullptr)
         m_pageArea->SetMinSize(LargestPageSize());

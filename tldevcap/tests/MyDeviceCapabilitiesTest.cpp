@@ -15,7 +15,7 @@
 namespace
 {
 
-constexpr std::uint8_t kSentinel = 0xCD;
+constexpr std::uint8_t kUnwrittenByte = 0xCD;
 constexpr int kMediaRecord = 138;
 constexpr int kAreaRecord = 20;
 constexpr std::int32_t kNo = -1;
@@ -58,7 +58,7 @@ protected:
         *count = Ask(name, code);
         if (*count < 0)
             return {};
-        std::vector<std::uint8_t> buffer((*count + 1) * recordSize, kSentinel);
+        std::vector<std::uint8_t> buffer((*count + 1) * recordSize, kUnwrittenByte);
         EXPECT_EQ(Ask(name, code, buffer.data()), *count);
         return buffer;
     }
@@ -88,7 +88,7 @@ struct MediaFields
 
 std::vector<std::uint8_t> Layout(const MediaFields& f)
 {
-    std::vector<std::uint8_t> r(kMediaRecord, kSentinel);
+    std::vector<std::uint8_t> r(kMediaRecord, kUnwrittenByte);
     auto word = [&](int at, int v)
     {
         r[at] = static_cast<std::uint8_t>(v & 0xFF);
@@ -220,10 +220,11 @@ TEST_F(LoadedLibrary, WithoutADevModeOnlyTheModelCodeAndFeatureWordAnswer)
         }
     }
     // No buffer is touched either.
-    std::vector<std::uint8_t> buffer(10 * kMediaRecord, kSentinel);
+    std::vector<std::uint8_t> buffer(10 * kMediaRecord, kUnwrittenByte);
     EXPECT_EQ(m_proc(name, nullptr, 257, buffer.data(), nullptr), kNo);
     EXPECT_EQ(m_proc(name, nullptr, 272, buffer.data(), nullptr), kNo);
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](auto b) { return b == kSentinel; }));
+    EXPECT_TRUE(
+        std::all_of(buffer.begin(), buffer.end(), [](auto b) { return b == kUnwrittenByte; }));
 }
 
 TEST_F(LoadedLibrary, FixedAnswersOfTheDispatchTable)
@@ -266,8 +267,8 @@ TEST_F(LoadedLibrary, OnlyTheLow16BitsOfTheCapabilityCount)
     EXPECT_EQ(Ask("Tapeline R-300", 0x10000 | 271), 1);
     // High bits never turn an unknown low code into a known one.
     EXPECT_EQ(Ask("Tapeline R-300", 0x10001), kNo);
-    std::vector<std::uint8_t> byHighBits(10 * kMediaRecord, kSentinel);
-    std::vector<std::uint8_t> plain(10 * kMediaRecord, kSentinel);
+    std::vector<std::uint8_t> byHighBits(10 * kMediaRecord, kUnwrittenByte);
+    std::vector<std::uint8_t> plain(10 * kMediaRecord, kUnwrittenByte);
     EXPECT_EQ(Ask("Tapeline R-300", 0x20000 | 257, byHighBits.data()), 10);
     EXPECT_EQ(Ask("Tapeline R-300", 257, plain.data()), 10);
     EXPECT_EQ(byHighBits, plain);
@@ -276,10 +277,10 @@ TEST_F(LoadedLibrary, OnlyTheLow16BitsOfTheCapabilityCount)
 TEST_F(LoadedLibrary, FixedWordsAreThreeZeroWordsAndNothingMore)
 {
     std::uint8_t buffer[8];
-    std::memset(buffer, kSentinel, sizeof buffer);
+    std::memset(buffer, kUnwrittenByte, sizeof buffer);
     EXPECT_EQ(Ask("Tapeline R-300", 272), 3);
     EXPECT_EQ(Ask("Tapeline R-300", 272, buffer), 3);
-    const std::uint8_t expected[8] = {0, 0, 0, 0, 0, 0, kSentinel, kSentinel};
+    const std::uint8_t expected[8] = {0, 0, 0, 0, 0, 0, kUnwrittenByte, kUnwrittenByte};
     EXPECT_EQ(std::memcmp(buffer, expected, sizeof buffer), 0);
 }
 
@@ -301,7 +302,7 @@ TEST_F(LoadedLibrary, LabelListGoldenBytes)
     const std::uint8_t tail[] = {0xC9, 0x00, 0xAA, 0x00, 0x12, 0x00, 0xA5, 0x00, 0x8C, 0x00,
                                  0xDF, 0x01, 0x10, 0x00, 0x00, 0x00, 0x0D, 0x01, 0x01};
     golden.insert(golden.end(), std::begin(tail), std::end(tail));
-    golden.resize(kMediaRecord, kSentinel);
+    golden.resize(kMediaRecord, kUnwrittenByte);
     EXPECT_EQ(RecordAt(list, 0), golden);
 
     // The 62 mm x 29 mm label prints 696 dots of its 732, 58.9 mm of its 62 mm.
@@ -321,8 +322,8 @@ TEST_F(LoadedLibrary, LabelListGoldenBytes)
     EXPECT_EQ(ids, (std::vector<int>{269, 270, 271, 272, 274, 275, 273, 257, 258, 259}));
 
     // The spare record after the list is untouched.
-    EXPECT_TRUE(
-        std::all_of(list.end() - kMediaRecord, list.end(), [](auto b) { return b == kSentinel; }));
+    EXPECT_TRUE(std::all_of(list.end() - kMediaRecord, list.end(),
+                            [](auto b) { return b == kUnwrittenByte; }));
 }
 
 TEST_F(LoadedLibrary, TapeListsGoldenBytes)
@@ -387,7 +388,7 @@ TEST_F(LoadedLibrary, NoMediaPrintsWiderThanItIs)
             EXPECT_EQ(list[at + 12 + 49], 0); // names stay terminated
             EXPECT_EQ(list[at + 62 + 49], 0);
             for (std::size_t b = at + 131; b < at + kMediaRecord; ++b)
-                EXPECT_EQ(list[b], kSentinel) << "byte " << (b - at);
+                EXPECT_EQ(list[b], kUnwrittenByte) << "byte " << (b - at);
         }
     }
 }
@@ -408,15 +409,16 @@ TEST_F(LoadedLibrary, PrintableAreasOfTheLabelAndRollPrinters)
         EXPECT_EQ(std::memcmp(areas.data() + i * kAreaRecord, expected, kAreaRecord), 0)
             << "record " << i;
     }
-    EXPECT_TRUE(
-        std::all_of(areas.end() - kAreaRecord, areas.end(), [](auto b) { return b == kSentinel; }));
+    EXPECT_TRUE(std::all_of(areas.end() - kAreaRecord, areas.end(),
+                            [](auto b) { return b == kUnwrittenByte; }));
 }
 
 TEST_F(LoadedLibrary, ListsLeaveABufferAloneWhenThereIsNoList)
 {
-    std::vector<std::uint8_t> buffer(8 * kMediaRecord, kSentinel);
+    std::vector<std::uint8_t> buffer(8 * kMediaRecord, kUnwrittenByte);
     EXPECT_EQ(Ask("Tapeline T-360", 279, buffer.data()), kNo);
     EXPECT_EQ(Ask("Tapeline M-22", 257, buffer.data()), kNo);
     EXPECT_EQ(Ask("unlisted", 257, buffer.data()), kNo);
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](auto b) { return b == kSentinel; }));
+    EXPECT_TRUE(
+        std::all_of(buffer.begin(), buffer.end(), [](auto b) { return b == kUnwrittenByte; }));
 }

@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr const char* kLineEnd = "\r\n";
+constexpr const char* kReplyLineEnd = "\r\n";
 constexpr double kTuningScale = 4294967295.0;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kFullTurn = 360.0;
@@ -205,9 +205,9 @@ void CorvaneModel::Execute(const std::string& name, const std::string& arguments
     if (name == "T")
         Answer(name, "t\r\n", reply);
     else if (name == "V")
-        Answer(name, m_firmware + kLineEnd, reply);
+        Answer(name, m_firmware + kReplyLineEnd, reply);
     else if (name == "I")
-        Answer(name, "Corvane XP v" + m_firmware + kLineEnd, reply);
+        Answer(name, "Corvane XP v" + m_firmware + kReplyLineEnd, reply);
     else if (name == "P")
         Answer(name, Format("%04lX\r\n", m_serial), reply);
     else if (name == "R646")
@@ -259,7 +259,7 @@ void CorvaneModel::Execute(const std::string& name, const std::string& arguments
     else if (name == "K0" || name == "K1")
     {
         m_highGain = name == "K0";
-        Answer(name, echo + kLineEnd, reply);
+        Answer(name, echo + kReplyLineEnd, reply);
     }
     else if (name == "A")
     {
@@ -296,7 +296,7 @@ void CorvaneModel::Sweep(int points, std::string& reply) const
         reply += static_cast<char>(value & 0xFF);
         reply += static_cast<char>((value >> 8) & 0xFF);
     }
-    reply += kLineEnd;
+    reply += kReplyLineEnd;
 }
 
 void CorvaneModel::Tick(std::int64_t nowMs, std::string& output)

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int kMargin = 12;
+constexpr int kFileInformationMargin = 12;
 constexpr int kLineWidth = 380;
 } // namespace
 
@@ -18,9 +18,10 @@ CFileInformationDlg::CFileInformationDlg(wxWindow* parent) : CDialog(parent, "Fi
     for (int i = 0; i < kLineCount; ++i)
         top->Add(new wxStaticText(this, IDC_FIRST_LINE + i, "", wxDefaultPosition,
                                   wxSize(kLineWidth, -1), wxST_NO_AUTORESIZE),
-                 0, wxLEFT | wxRIGHT | wxTOP, kMargin);
+                 0, wxLEFT | wxRIGHT | wxTOP, kFileInformationMargin);
     // Close is the dialog's only way out, so it is the cancel button.
-    top->Add(new wxButton(this, wxID_CANCEL, "Close"), 0, wxALIGN_RIGHT | wxALL, kMargin);
+    top->Add(new wxButton(this, wxID_CANCEL, "Close"), 0, wxALIGN_RIGHT | wxALL,
+             kFileInformationMargin);
     SetSizerAndFit(top);
     CentreOnParent();
 }

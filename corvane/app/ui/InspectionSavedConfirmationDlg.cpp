@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int kMargin = 14;
+constexpr int kInspectionSavedConfirmationMargin = 14;
 }
 
 CInspectionSavedConfirmationDlg::CInspectionSavedConfirmationDlg(wxWindow* parent)
@@ -20,8 +20,9 @@ CInspectionSavedConfirmationDlg::CInspectionSavedConfirmationDlg(wxWindow* paren
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* message = new wxStaticText(this, IDC_MESSAGE, "", wxDefaultPosition, wxSize(320, -1),
                                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
-    top->Add(message, 0, wxEXPAND | wxALL, kMargin);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_CENTER | wxBOTTOM, kMargin);
+    top->Add(message, 0, wxEXPAND | wxALL, kInspectionSavedConfirmationMargin);
+    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_CENTER | wxBOTTOM,
+             kInspectionSavedConfirmationMargin);
     SetSizerAndFit(top);
     CentreOnParent();
     Bind(wxEVT_TIMER, &CInspectionSavedConfirmationDlg::OnTimer, this, kTimerId);

@@ -14,7 +14,7 @@ namespace
 {
 
 constexpr int kTextWidth = 420;
-constexpr int kMargin = 10;
+constexpr int kLuxferModelSelectionMargin = 10;
 
 constexpr const char* kExplanation =
     "Between 1987 and 1988, Luxfer Gas Cylinders discontinued use of 6351 aluminum alloy and "
@@ -38,22 +38,22 @@ CLuxferModelSelectionDlg::CLuxferModelSelectionDlg(wxWindow* parent, const CMapS
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* explanation = new wxStaticText(this, IDC_EXPLANATION, kExplanation);
     explanation->Wrap(kTextWidth);
-    top->Add(explanation, 0, wxALL, kMargin);
+    top->Add(explanation, 0, wxALL, kLuxferModelSelectionMargin);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(this, wxID_ANY, "Cylinder model:"), 0,
-             wxALIGN_CENTER_VERTICAL | wxRIGHT, kMargin);
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, kLuxferModelSelectionMargin);
     m_pModels = new wxChoice(this, IDC_MODEL, wxDefaultPosition, wxSize(120, -1));
     m_pModels->Bind(wxEVT_CHOICE, &CLuxferModelSelectionDlg::OnModelChanged, this);
-    row->Add(m_pModels, 0, wxRIGHT, 2 * kMargin);
+    row->Add(m_pModels, 0, wxRIGHT, 2 * kLuxferModelSelectionMargin);
     m_pTransition = new wxStaticText(this, IDC_TRANSITION, "", wxDefaultPosition, wxSize(180, -1));
     row->Add(m_pTransition, 1, wxALIGN_CENTER_VERTICAL);
-    top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, kMargin);
+    top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT, kLuxferModelSelectionMargin);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, kMargin);
+    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, kLuxferModelSelectionMargin);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kMargin);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kLuxferModelSelectionMargin);
     SetSizerAndFit(top);
     CentreOnParent();
 }

@@ -9,12 +9,12 @@
 
 namespace
 {
-constexpr int kMargin = 10;
+constexpr int kScanFrequencyMargin = 10;
 }
 
 CScanFrequencyDlg::CScanFrequencyDlg(wxWindow* parent) : CDialog(parent, "Frequency Scan")
 {
-    auto* grid = new wxFlexGridSizer(2, kMargin / 2, kMargin);
+    auto* grid = new wxFlexGridSizer(2, kScanFrequencyMargin / 2, kScanFrequencyMargin);
     const std::pair<const char*, int> fields[] = {
         {"Starting frequency (Hz):", IDC_START_FREQUENCY},
         {"Ending frequency (Hz):", IDC_END_FREQUENCY},
@@ -26,11 +26,11 @@ CScanFrequencyDlg::CScanFrequencyDlg(wxWindow* parent) : CDialog(parent, "Freque
         grid->Add(new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(140, -1)));
     }
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(grid, 0, wxALL, kMargin);
+    top->Add(grid, 0, wxALL, kScanFrequencyMargin);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, kMargin);
+    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, kScanFrequencyMargin);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, kScanFrequencyMargin);
     SetSizerAndFit(top);
     CentreOnParent();
 }

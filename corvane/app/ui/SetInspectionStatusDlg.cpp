@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int kMargin = 12;
+constexpr int kSetInspectionStatusMargin = 12;
 
 // The rows in the order of the result codes they stand for.
 constexpr int kRows[] = {CSetInspectionStatusDlg::IDC_NOT_DETERMINED,
@@ -22,17 +22,17 @@ CSetInspectionStatusDlg::CSetInspectionStatusDlg(wxWindow* parent)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, wxID_ANY, "Please set the result of this inspection."), 0,
-             wxALL, kMargin);
+             wxALL, kSetInspectionStatusMargin);
     for (size_t row = 0; row < std::size(kRows); ++row)
         top->Add(new wxRadioButton(this, kRows[row], kLabels[row], wxDefaultPosition, wxDefaultSize,
                                    row == 0 ? wxRB_GROUP : 0),
-                 0, wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
+                 0, wxLEFT | wxRIGHT | wxBOTTOM, kSetInspectionStatusMargin);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, kMargin);
+    buttons->Add(ok, 0, wxRIGHT, kSetInspectionStatusMargin);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kMargin);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kSetInspectionStatusMargin);
     SetSizerAndFit(top);
     CentreOnParent();
     // Enter answers the question with the row chosen, wherever the focus

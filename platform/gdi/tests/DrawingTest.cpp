@@ -15,12 +15,11 @@ using gditest::InkBounds;
 
 namespace
 {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
+using gditest::kBlack;
+using gditest::kBlue;
+using gditest::kGreen;
+using gditest::kRed;
+using gditest::kWhite;
 
 } // namespace
 

@@ -16,10 +16,9 @@
 
 namespace
 {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+using gditest::kBlack;
+using gditest::kRed;
+using gditest::kWhite;
 
 COLORREF SurfacePixel(cairo_surface_t* surface, int x, int y)
 {

@@ -10,6 +10,13 @@
 namespace gditest
 {
 
+// The plain colours the drawing tests paint and look for.
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);
+
 // Device pixels of `color` inside `rect` (the whole image by default).
 int CountPixels(CImageDC& dc, COLORREF color, RECT rect = {0, 0, 0, 0});
 // Device pixels that differ from `background` inside `rect`.

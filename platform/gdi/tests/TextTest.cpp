@@ -12,8 +12,7 @@ using gditest::InkBounds;
 
 namespace
 {
-
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using gditest::kWhite;
 
 std::unique_ptr<CFont> Arial(int height, int escapement = 0, int weight = FW_NORMAL,
                              BYTE underline = 0)
