@@ -24,7 +24,7 @@
 namespace
 {
 constexpr const char* kProgramKey = "Software\\ZEM\\Corvane\\";
-constexpr const char* kPreferencesSection = "Preferences";
+constexpr const char* kBackupPreferencesSection = "Preferences";
 constexpr const char* kDataDirectoryEntry = "Data Directory";
 
 // Runs `call` on the window thread for the worker. Nothing may escape into
@@ -110,7 +110,7 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
                 // folder the backed-up machine used (a Windows one cannot
                 // even be reached from here): the setting names where they are.
                 if (!dataFolder.IsEmpty())
-                    WriteProfileString(kPreferencesSection, kDataDirectoryEntry, dataFolder);
+                    WriteProfileString(kBackupPreferencesSection, kDataDirectoryEntry, dataFolder);
                 // The program writes its recent-file list when it ends: the
                 // restored one, not the one it started with.
                 m_recentFiles.ReadList(*this);

@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr int kGap = 6;
+constexpr int kSettingsGap = 6;
 constexpr const char* kFrequencies[] = {"1", "7", "30", "90", "180", "356"};
 
 bool ChooseFromList(wxWindow* parent, const std::vector<CString>& names, CString& chosen)
@@ -48,16 +48,16 @@ CDatabaseSettings::CDatabaseSettings(wxWindow* parent, const CString& applicatio
     connection->Add(new wxRadioButton(box, IDC_ACCESS_FILE,
                                       "Default embedded database in program folder",
                                       wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
-                    0, wxALL, kGap);
+                    0, wxALL, kSettingsGap);
     connection->Add(new wxStaticText(box, IDC_DATABASE_PATH, wxString()), 0,
-                    wxLEFT | wxRIGHT | wxBOTTOM, 4 * kGap);
-    connection->Add(new wxRadioButton(box, IDC_DATA_SOURCE, "ODBC DSN"), 0, wxALL, kGap);
+                    wxLEFT | wxRIGHT | wxBOTTOM, 4 * kSettingsGap);
+    connection->Add(new wxRadioButton(box, IDC_DATA_SOURCE, "ODBC DSN"), 0, wxALL, kSettingsGap);
     auto* dsnRow = new wxBoxSizer(wxHORIZONTAL);
     dsnRow->Add(new wxTextCtrl(box, IDC_DSN, wxString(), wxDefaultPosition, wxSize(240, -1)), 1,
-                wxRIGHT, kGap);
-    dsnRow->Add(new wxButton(box, IDC_BROWSE, "Browse"), 0, wxRIGHT, kGap);
+                wxRIGHT, kSettingsGap);
+    dsnRow->Add(new wxButton(box, IDC_BROWSE, "Browse"), 0, wxRIGHT, kSettingsGap);
     dsnRow->Add(new wxButton(box, IDC_TEST_CONNECTION, "Test Connection"));
-    connection->Add(dsnRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4 * kGap);
+    connection->Add(dsnRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4 * kSettingsGap);
     top->Add(connection, 0, wxEXPAND | wxALL, 10);
 
     auto* options = new wxStaticBoxSizer(wxVERTICAL, this, "Database Options");
@@ -65,20 +65,20 @@ CDatabaseSettings::CDatabaseSettings(wxWindow* parent, const CString& applicatio
     options->Add(new wxCheckBox(box, IDC_STORE_FILES,
                                 "Store inspection results in database. Switches F8 to Save To "
                                 "Database function."),
-                 0, wxALL, kGap);
+                 0, wxALL, kSettingsGap);
     options->Add(new wxCheckBox(box, IDC_SHOW_PREVIOUS,
                                 "Show list of previous inspections if the current cylinder has "
                                 "been inspected already."),
-                 0, wxALL, kGap);
+                 0, wxALL, kSettingsGap);
     auto* reminderRow = new wxBoxSizer(wxHORIZONTAL);
     reminderRow->Add(new wxCheckBox(box, IDC_BACKUP_REMINDERS,
                                     "Enable reminders to backup all data. Remind every"),
-                     0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
+                     0, wxALIGN_CENTER_VERTICAL | wxRIGHT, kSettingsGap);
     reminderRow->Add(new wxComboBox(box, IDC_REMINDER_FREQUENCY, wxString(), wxDefaultPosition,
                                     wxSize(80, -1), 0, nullptr, wxCB_DROPDOWN),
-                     0, wxRIGHT, kGap);
+                     0, wxRIGHT, kSettingsGap);
     reminderRow->Add(new wxStaticText(box, wxID_ANY, "days."), 0, wxALIGN_CENTER_VERTICAL);
-    options->Add(reminderRow, 0, wxALL, kGap);
+    options->Add(reminderRow, 0, wxALL, kSettingsGap);
     top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

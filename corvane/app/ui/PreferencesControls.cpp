@@ -15,7 +15,7 @@ namespace PreferencesControls
 {
 namespace
 {
-constexpr int kGap = 6;
+constexpr int kControlsGap = 6;
 
 void* AsItemData(int value)
 {
@@ -106,19 +106,19 @@ void TakeSelectedValue(wxComboBox* list, int& value)
 void AddCheck(wxWindow* parent, wxSizer* sizer, int id, const char* text)
 {
     auto* check = new wxCheckBox(parent, id, wxString::FromUTF8(text));
-    sizer->Add(check, 0, wxBOTTOM, kGap);
+    sizer->Add(check, 0, wxBOTTOM, kControlsGap);
 }
 
 void AddNumberRow(wxWindow* parent, wxSizer* sizer, int id, const char* label, const char* unit)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(label)), 0,
-             wxALIGN_CENTER_VERTICAL | wxRIGHT, kGap);
+             wxALIGN_CENTER_VERTICAL | wxRIGHT, kControlsGap);
     row->Add(new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(70, -1)), 0,
              wxALIGN_CENTER_VERTICAL);
     if (unit != nullptr)
         row->Add(new wxStaticText(parent, wxID_ANY, wxString::FromUTF8(unit)), 0,
-                 wxALIGN_CENTER_VERTICAL | wxLEFT, kGap);
-    sizer->Add(row, 0, wxBOTTOM, kGap);
+                 wxALIGN_CENTER_VERTICAL | wxLEFT, kControlsGap);
+    sizer->Add(row, 0, wxBOTTOM, kControlsGap);
 }
 } // namespace PreferencesControls

@@ -15,7 +15,7 @@ using namespace PreferencesControls;
 
 namespace
 {
-constexpr int kGap = 4;
+constexpr int kJacketGap = 4;
 
 wxStaticText* Label(wxWindow* parent, const char* text)
 {
@@ -30,7 +30,7 @@ void CPreferencesPageHydroEquipment::OnCreatePage()
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* ports = new wxStaticBoxSizer(wxVERTICAL, this, "Hydro Equipment Serial Ports");
     wxWindow* box = ports->GetStaticBox();
-    auto* grid = new wxFlexGridSizer(3, kGap, 8);
+    auto* grid = new wxFlexGridSizer(3, kJacketGap, 8);
     grid->Add(Label(box, "Pressure Gauge"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(CreateList(box, IDC_GAUGE_PORT));
     grid->AddSpacer(0);
@@ -43,7 +43,7 @@ void CPreferencesPageHydroEquipment::OnCreatePage()
         grid->Add(enabled, 0, wxALIGN_CENTER_VERTICAL);
         enabled->Bind(wxEVT_CHECKBOX, [this, jacket](wxCommandEvent&) { OnJacketEnabled(jacket); });
     }
-    ports->Add(grid, 0, wxALL, kGap);
+    ports->Add(grid, 0, wxALL, kJacketGap);
     top->Add(ports, 0, wxALL, 8);
 
     auto* rows = new wxBoxSizer(wxVERTICAL);

@@ -18,7 +18,7 @@ std::atomic<int> g_counter{0};
 // shipped one.
 constexpr const char* kSchema1FileName = "blankdb-schema1.mdb";
 
-std::string ReadFile(const std::filesystem::path& path)
+std::string ReadWholeFileText(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -115,7 +115,7 @@ TestDatabase::TestDatabase()
     OpenRaw(raw);
     const char* share = std::getenv("CORVANE_SHARE_DIR");
     const std::string script =
-        ReadFile(std::filesystem::path(share ? share : "") / "blankdb-postgresql.sql");
+        ReadWholeFileText(std::filesystem::path(share ? share : "") / "blankdb-postgresql.sql");
     for (const std::string& statement : Statements(script))
         raw.ExecuteSQL(CString(statement.c_str()));
 }
@@ -197,5 +197,5 @@ std::string TestDatabase::FileBytes() const
 {
     if (m_postgres)
         return std::string();
-    return ReadFile(m_folder / CDatabaseConnection::kDatabaseFileName);
+    return ReadWholeFileText(m_folder / CDatabaseConnection::kDatabaseFileName);
 }

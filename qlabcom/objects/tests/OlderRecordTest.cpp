@@ -19,7 +19,7 @@
 
 namespace
 {
-Bytes Base()
+Bytes OlderBaseRecord()
 {
     return BaseRecord().bytes();
 }
@@ -61,7 +61,7 @@ TEST(OlderTextRecords, Version100TakesTheOldSpacingCodes)
 {
     const Bytes bytes = ByteBuilder()
                             .newClass(1, "CTextObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .append(OldFontPart())
                             .w(100)
                             .ints({0, 2})             // old line and character spacing
@@ -87,7 +87,7 @@ TEST(OlderTextRecords, Version210WithAFourByteExtensionHasOnlyTheLegacyWord)
 {
     const Bytes bytes = ByteBuilder()
                             .newClass(1, "CTextObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .append(DefaultFontObjBytes())
                             .w(210)
                             .ints({0, 0, 0, 0, 0, 0, 0, 0, 0})
@@ -106,7 +106,7 @@ TEST(OlderTextRecords, Version110HasChildrenButNoOneFontFlags)
 {
     const Bytes bytes = ByteBuilder()
                             .newClass(1, "CTextObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .append(DefaultFontObjBytes())
                             .w(110)
                             .ints({0, 0, 0, 0, 0, 0, 0, 0, 3})
@@ -172,7 +172,7 @@ TEST(OlderShapeRecords, PolylineVersionZeroHasBothArrowHeads)
 {
     const Bytes bytes = ByteBuilder()
                             .newClass(0, "CPolyObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .w(0)
                             .w(1)
                             .b(0)
@@ -193,7 +193,7 @@ TEST(OlderShapeRecords, PolylineCountBeyondTheBytesIsRefused)
     const Bytes bytes = ByteBuilder()
                             .w(1)
                             .newClass(0, "CPolyObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .w(1)
                             .w(1)
                             .b(0)
@@ -209,11 +209,11 @@ TEST(OlderShapeRecords, GroupVersionZeroHasNoName)
 {
     const Bytes bytes = ByteBuilder()
                             .newClass(0, "CGrpObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .w(0)
                             .w(1)
                             .newClass(0, "CTlObj")
-                            .append(Base());
+                            .append(OlderBaseRecord());
     const auto group = Read<CGrpObj>(bytes);
     EXPECT_TRUE(group->m_strGroupName.IsEmpty());
     ASSERT_EQ(group->m_members.GetCount(), 1);
@@ -224,7 +224,7 @@ TEST(OlderShapeRecords, TableVersion99HasNoKeepSizeAndNoCellFill)
 {
     const Bytes bytes = ByteBuilder()
                             .newClass(0, "CTableObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .w(99)
                             .w(1)
                             .d(1)
@@ -251,7 +251,7 @@ TEST(OlderShapeRecords, ArtVersionZeroRingsTurnAQuarterAndStepTheOrientationBack
 {
     const Bytes bytes = ByteBuilder()
                             .newClass(0, "CArtObj")
-                            .append(Base())
+                            .append(OlderBaseRecord())
                             .append(DefaultFontObjBytes())
                             .d(0)
                             .b(2)
@@ -267,8 +267,13 @@ TEST(OlderShapeRecords, ArtVersionZeroRingsTurnAQuarterAndStepTheOrientationBack
 
 TEST(OlderShapeRecords, SymbolBelowVersion120HasNoTrailingBlock)
 {
-    const Bytes bytes =
-        ByteBuilder().newClass(0, "CSymbolObj").append(Base()).w(110).d(0x4A).b(3).text("Sym");
+    const Bytes bytes = ByteBuilder()
+                            .newClass(0, "CSymbolObj")
+                            .append(OlderBaseRecord())
+                            .w(110)
+                            .d(0x4A)
+                            .b(3)
+                            .text("Sym");
     const auto symbol = Read<CSymbolObj>(bytes);
     EXPECT_EQ(symbol->m_dwCode, 0x4Au);
 }
@@ -278,7 +283,7 @@ TEST(OlderDateRecords, FormatIdsMoveToThePresentNumbering)
     auto record = [](DWORD version, int kind, int format)
     {
         ByteBuilder b;
-        b.newClass(1, "CDateTimeObj").append(Base()).append(DefaultFontObjBytes());
+        b.newClass(1, "CDateTimeObj").append(OlderBaseRecord()).append(DefaultFontObjBytes());
         b.d(version).ints({kind, format, 0, 0, 6, 2001, 0, 255, 255});
         for (int i = 0; i < 38; ++i)
             b.d(0);
@@ -378,7 +383,7 @@ Bytes BarcodeRecord(WORD schema, std::initializer_list<int> settings, const Byte
 {
     return ByteBuilder()
         .newClass(0, "CBcdObj")
-        .append(Base())
+        .append(OlderBaseRecord())
         .w(schema)
         .ints(settings)
         .append(tail);

@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr int kMargin = 8;
+constexpr int kQueryMargin = 8;
 constexpr int kDateIds[] = {
     CInspectionRecordQueryDlg::IDC_MFG_FROM, CInspectionRecordQueryDlg::IDC_MFG_TO,
     CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO};
@@ -44,7 +44,7 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
 
     auto* cylinder = new wxStaticBoxSizer(wxVERTICAL, this, "Cylinder Information");
-    auto* cylinderGrid = new wxFlexGridSizer(2, kMargin / 2, kMargin);
+    auto* cylinderGrid = new wxFlexGridSizer(2, kQueryMargin / 2, kQueryMargin);
     wxWindow* box = cylinder->GetStaticBox();
     cylinderGrid->Add(new wxStaticText(box, wxID_ANY, "Serial Number"), 0, wxALIGN_CENTER_VERTICAL);
     m_pSerial = new wxTextCtrl(box, IDC_SERIAL_NUMBER, "");
@@ -58,12 +58,12 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
     cylinderGrid->Add(AddDate(box, IDC_MFG_FROM));
     cylinderGrid->Add(new wxStaticText(box, wxID_ANY, "To"), 0, wxALIGN_CENTER_VERTICAL);
     cylinderGrid->Add(AddDate(box, IDC_MFG_TO));
-    cylinder->Add(cylinderGrid, 1, wxEXPAND | wxALL, kMargin / 2);
-    columns->Add(cylinder, 1, wxEXPAND | wxRIGHT, kMargin);
+    cylinder->Add(cylinderGrid, 1, wxEXPAND | wxALL, kQueryMargin / 2);
+    columns->Add(cylinder, 1, wxEXPAND | wxRIGHT, kQueryMargin);
 
     auto* other = new wxStaticBoxSizer(wxVERTICAL, this, "Other Information");
     box = other->GetStaticBox();
-    auto* otherGrid = new wxFlexGridSizer(2, kMargin / 2, kMargin);
+    auto* otherGrid = new wxFlexGridSizer(2, kQueryMargin / 2, kQueryMargin);
     auto row = [&](wxStaticText* label, wxWindow* control)
     {
         otherGrid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
@@ -87,12 +87,12 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
     m_pTracking = new wxTextCtrl(box, IDC_TRACKING_NO, "");
     row(new wxStaticText(box, wxID_ANY, "Customer Tracking No."), m_pTracking);
     otherGrid->AddGrowableCol(1);
-    other->Add(otherGrid, 1, wxEXPAND | wxALL, kMargin / 2);
+    other->Add(otherGrid, 1, wxEXPAND | wxALL, kQueryMargin / 2);
     columns->Add(other, 1, wxEXPAND);
-    top->Add(columns, 1, wxEXPAND | wxALL, kMargin);
+    top->Add(columns, 1, wxEXPAND | wxALL, kQueryMargin);
 
     m_pShowDeleted = new wxCheckBox(this, IDC_SHOW_DELETED, "Show Deleted Records");
-    top->Add(m_pShowDeleted, 0, wxLEFT | wxRIGHT, kMargin);
+    top->Add(m_pShowDeleted, 0, wxLEFT | wxRIGHT, kQueryMargin);
     auto* wildcards = new wxStaticBoxSizer(wxVERTICAL, this, "Wildcards for searching");
     auto* hint = new wxStaticText(
         wildcards->GetStaticBox(), wxID_ANY,
@@ -101,14 +101,14 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
         "characters, you can also use _ (underscore) to replace a single character.  Any other "
         "standard Transact-SQL LIKE expressions are accepted.");
     hint->Wrap(560);
-    wildcards->Add(hint, 0, wxALL, kMargin / 2);
-    top->Add(wildcards, 0, wxEXPAND | wxALL, kMargin);
+    wildcards->Add(hint, 0, wxALL, kQueryMargin / 2);
+    top->Add(wildcards, 0, wxEXPAND | wxALL, kQueryMargin);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, kMargin);
+    buttons->Add(ok, 0, wxRIGHT, kQueryMargin);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kMargin);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kQueryMargin);
     SetSizerAndFit(top);
     CentreOnParent();
 }

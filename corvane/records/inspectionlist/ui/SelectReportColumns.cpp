@@ -10,7 +10,7 @@
 
 namespace
 {
-constexpr int kMargin = 8;
+constexpr int kColumnsMargin = 8;
 
 void* Data(DWORD index)
 {
@@ -30,7 +30,7 @@ CSelectReportColumns::CSelectReportColumns(wxWindow* parent, CDWordArray& select
     m_pAvailable = new wxListBox(this, IDC_AVAILABLE, wxDefaultPosition, wxSize(220, 320), 0,
                                  nullptr, wxLB_SINGLE | wxLB_SORT);
     left->Add(m_pAvailable, 1, wxEXPAND);
-    lists->Add(left, 1, wxEXPAND | wxALL, kMargin);
+    lists->Add(left, 1, wxEXPAND | wxALL, kColumnsMargin);
     auto* middle = new wxBoxSizer(wxVERTICAL);
     const std::pair<int, const char*> buttons[] = {
         {IDC_ADD, "Add Column"},  {IDC_REMOVE, "Remove Column"},
@@ -38,28 +38,28 @@ CSelectReportColumns::CSelectReportColumns(wxWindow* parent, CDWordArray& select
         {IDC_MOVE_UP, "Move Up"}, {IDC_MOVE_DOWN, "Move Down"}};
     for (const auto& [id, text] : buttons)
     {
-        middle->Add(new wxButton(this, id, text), 0, wxEXPAND | wxBOTTOM, kMargin);
+        middle->Add(new wxButton(this, id, text), 0, wxEXPAND | wxBOTTOM, kColumnsMargin);
         Bind(
             wxEVT_BUTTON, [this, id = id](wxCommandEvent&) { OnButton(id); }, id);
     }
-    lists->Add(middle, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, kMargin);
+    lists->Add(middle, 0, wxALIGN_CENTER_VERTICAL | wxTOP | wxBOTTOM, kColumnsMargin);
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, "Selected Columns"));
     m_pSelected = new wxListBox(this, IDC_SELECTED, wxDefaultPosition, wxSize(220, 320), 0, nullptr,
                                 wxLB_SINGLE);
     right->Add(m_pSelected, 1, wxEXPAND);
-    lists->Add(right, 1, wxEXPAND | wxALL, kMargin);
+    lists->Add(right, 1, wxEXPAND | wxALL, kColumnsMargin);
     top->Add(lists, 1, wxEXPAND);
     top->Add(new wxStaticText(this, wxID_ANY,
                               "Double-clicking column name moves it to the opposite list. Move "
                               "Up/Down sets order of selected columns in the report."),
-             0, wxLEFT | wxRIGHT, kMargin);
+             0, wxLEFT | wxRIGHT, kColumnsMargin);
     auto* okCancel = new wxBoxSizer(wxHORIZONTAL);
     auto* ok = new wxButton(this, wxID_OK, "OK");
     ok->SetDefault();
-    okCancel->Add(ok, 0, wxRIGHT, kMargin);
+    okCancel->Add(ok, 0, wxRIGHT, kColumnsMargin);
     okCancel->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(okCancel, 0, wxALIGN_RIGHT | wxALL, kMargin);
+    top->Add(okCancel, 0, wxALIGN_RIGHT | wxALL, kColumnsMargin);
     SetSizerAndFit(top);
     m_pAvailable->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnButton(IDC_ADD); });
     m_pSelected->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnButton(IDC_REMOVE); });
