@@ -29,6 +29,24 @@ inline void LoadLabel(const Bytes& bytes, const std::function<void(CArchive&)>& 
     read(ar);
 }
 
+// The cause of the archive error an object list meets reading the bytes,
+// or -1 when it reads them.
+inline int ObjectListLoadCause(const Bytes& bytes)
+{
+    int cause = -1;
+    LoadLabel(bytes,
+              [&](CArchive& ar)
+              {
+                  cause = ArchiveCause(
+                      [&]
+                      {
+                          CTlObjList list;
+                          list.Serialize(ar);
+                      });
+              });
+    return cause;
+}
+
 // The bytes of one object written with its class tag.
 inline Bytes ObjectBytes(const CTlObj& object)
 {

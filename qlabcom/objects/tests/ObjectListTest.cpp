@@ -11,25 +11,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-int ListCause(const Bytes& bytes)
-{
-    int cause = -1;
-    LoadLabel(bytes,
-              [&](CArchive& ar)
-              {
-                  cause = ArchiveCause(
-                      [&]
-                      {
-                          CTlObjList list;
-                          list.Serialize(ar);
-                      });
-              });
-    return cause;
-}
-} // namespace
-
 TEST(LabelObjectList, ClassTagsOnceThenClassReferencesAndEmptyObjectsLeftOut)
 {
     CTlObjList list;
@@ -103,10 +84,10 @@ TEST(LabelObjectList, RefusesWhatALabelCannotHold)
         if (c.cause == -1)
         {
             bytes.resize(bytes.size() - 9);
-            EXPECT_EQ(ListCause(bytes), CArchiveException::endOfFile);
+            EXPECT_EQ(ObjectListLoadCause(bytes), CArchiveException::endOfFile);
             continue;
         }
-        EXPECT_EQ(ListCause(bytes), c.cause);
+        EXPECT_EQ(ObjectListLoadCause(bytes), c.cause);
     }
 }
 

@@ -33,22 +33,6 @@ template <class T> std::unique_ptr<T> Read(const Bytes& bytes)
     return std::unique_ptr<T>(typed);
 }
 
-int LoadCause(const Bytes& bytes)
-{
-    int cause = -1;
-    LoadLabel(bytes,
-              [&](CArchive& ar)
-              {
-                  cause = ArchiveCause(
-                      [&]
-                      {
-                          CTlObjList list;
-                          list.Serialize(ar);
-                      });
-              });
-    return cause;
-}
-
 // A text object's font part in the older form: no version byte, so no
 // colour words follow.
 Bytes OldFontPart()
@@ -202,7 +186,7 @@ TEST(OlderShapeRecords, PolylineCountBeyondTheBytesIsRefused)
                             .w(0xFFFF)
                             .w(0xFFFF)
                             .ints({0, 0, 10, 10});
-    EXPECT_EQ(LoadCause(bytes), CArchiveException::endOfFile);
+    EXPECT_EQ(ObjectListLoadCause(bytes), CArchiveException::endOfFile);
 }
 
 TEST(OlderShapeRecords, GroupVersionZeroHasNoName)
@@ -433,10 +417,10 @@ TEST(OlderBarcodeRecords, RefusedAndBoundedCases)
 {
     const Bytes tail = ByteBuilder().d(0).b(0);
     // A schema word above 2: nothing after it can be read in step.
-    EXPECT_EQ(LoadCause(ByteBuilder().w(1).append(BarcodeRecord(3, {0}, {}))),
+    EXPECT_EQ(ObjectListLoadCause(ByteBuilder().w(1).append(BarcodeRecord(3, {0}, {}))),
               CArchiveException::badSchema);
     // An extension kind this program does not know.
-    EXPECT_EQ(LoadCause(ByteBuilder().w(1).append(
+    EXPECT_EQ(ObjectListLoadCause(ByteBuilder().w(1).append(
                   BarcodeRecord(2, {0x2000, 48, 12, 0, 1, 1, 0, 1, 0, 1, 1}, tail))),
               CArchiveException::badSchema);
     // More than 250 ranges: read past, the first 250 kept.
@@ -450,7 +434,7 @@ TEST(OlderBarcodeRecords, RefusedAndBoundedCases)
     EXPECT_EQ(many->m_ranges[249].first, 249);
     EXPECT_EQ(many->m_strData, CString("ok"));
     // A range count the bytes cannot hold.
-    EXPECT_EQ(LoadCause(ByteBuilder().w(1).append(BarcodeRecord(
+    EXPECT_EQ(ObjectListLoadCause(ByteBuilder().w(1).append(BarcodeRecord(
                   2, {0, 48, 12, 0, 1, 1, 0, 1, 0, 1, 1}, ByteBuilder().d(0x10000000)))),
               CArchiveException::endOfFile);
 }

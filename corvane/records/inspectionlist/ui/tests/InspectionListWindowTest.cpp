@@ -1,4 +1,5 @@
 #include "ListTestData.h"
+#include "print/tests/PrintTestSupport.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "grid/ui/GridWindow.h"
@@ -31,19 +32,7 @@ namespace
 {
 namespace fs = std::filesystem;
 
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
+using printtest::Run;
 
 std::string Screenshot(const char* name)
 {
@@ -80,7 +69,7 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         CString error;
         const fs::path pdf = folder / "list.pdf";
         EXPECT_TRUE(job.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
-        printed = Output("pdftotext -layout '" + pdf.string() + "' -");
+        printed = Run("pdftotext -layout '" + pdf.string() + "' -");
         return true;
     };
 
