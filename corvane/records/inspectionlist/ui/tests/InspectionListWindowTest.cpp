@@ -1,5 +1,4 @@
 #include "ListTestData.h"
-#include "print/tests/PrintTestSupport.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "grid/ui/GridWindow.h"
@@ -32,7 +31,19 @@ namespace
 {
 namespace fs = std::filesystem;
 
-using printtest::Run;
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        std::size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
 
 std::string Screenshot(const char* name)
 {
@@ -69,7 +80,7 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         CString error;
         const fs::path pdf = folder / "list.pdf";
         EXPECT_TRUE(job.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
-        printed = Run("pdftotext -layout '" + pdf.string() + "' -");
+        printed = Output("pdftotext -layout '" + pdf.string() + "' -");
         return true;
     };
 
