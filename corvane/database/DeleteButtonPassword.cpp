@@ -1,9 +1,8 @@
 #include "database/DeleteButtonPassword.h"
 
+#include "database/PasswordHash.h"
 #include "database/SettingsRecordset.h"
 #include "odbc/DBException.h"
-
-#include <sodium.h>
 
 namespace
 {
@@ -11,14 +10,10 @@ constexpr int kRow = CSettingsRecordset::kDeleteButtonPassword;
 
 CString Hash(const CString& password)
 {
-    if (sodium_init() < 0)
-        AfxThrowDBException("The password library could not be initialised.");
-    char hash[crypto_pwhash_STRBYTES] = {};
-    const std::string bytes = password.str();
-    if (crypto_pwhash_str(hash, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        AfxThrowDBException("The password could not be stored: out of memory.");
-    return CString(hash);
+    const CString hash = HashPassword(password);
+    if (hash.IsEmpty())
+        AfxThrowDBException("The password could not be stored: the password library failed.");
+    return hash;
 }
 
 void Store(CDatabaseConnection& database, const CString& value)
@@ -36,11 +31,6 @@ void Store(CDatabaseConnection& database, const CString& value)
 }
 } // namespace
 
-bool IsPasswordHash(const CString& stored)
-{
-    return stored.Left(10) == "$argon2id$" || stored.Left(9) == "$argon2i$";
-}
-
 void SetDeleteButtonPassword(CDatabaseConnection& database, const CString& password)
 {
     Store(database, password.IsEmpty() ? CString() : Hash(password));
@@ -55,10 +45,7 @@ bool CheckDeleteButtonPassword(CDatabaseConnection& database, const CString& typ
         return typed.IsEmpty();
     if (!IsPasswordHash(stored))
         return stored == typed;
-    if (sodium_init() < 0)
-        return false;
-    const std::string bytes = typed.str();
-    return crypto_pwhash_str_verify(stored.GetString(), bytes.data(), bytes.size()) == 0;
+    return VerifyPasswordHash(stored, typed);
 }
 
 void HashStoredDeleteButtonPassword(CDatabaseConnection& database)

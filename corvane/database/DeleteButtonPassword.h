@@ -5,6 +5,7 @@
 // functions that read or write it. An unset password accepts an empty entry.
 
 #include "database/DatabaseConnection.h"
+#include "database/PasswordHash.h"
 
 // Stores the hash of `password` (an empty password removes the protection).
 void SetDeleteButtonPassword(CDatabaseConnection& database, const CString& password);
@@ -12,5 +13,3 @@ void SetDeleteButtonPassword(CDatabaseConnection& database, const CString& passw
 bool CheckDeleteButtonPassword(CDatabaseConnection& database, const CString& typed);
 // A password an older program stored in the clear is replaced by its hash.
 void HashStoredDeleteButtonPassword(CDatabaseConnection& database);
-// Whether a stored value is one of our hashes.
-bool IsPasswordHash(const CString& stored);

@@ -1,9 +1,8 @@
 #include "ui/MenuAccessCodes.h"
 
 #include "app/ApplicationPreferences.h"
+#include "database/PasswordHash.h"
 #include "registry/WinApp.h"
-
-#include <sodium.h>
 
 namespace
 {
@@ -17,27 +16,17 @@ CMenuAccessCodes::CMenuAccessCodes(CWinApp& app, CApplicationPreferences& prefer
 
 CString CMenuAccessCodes::Hash(const CString& code)
 {
-    if (sodium_init() < 0)
-        return CString();
-    char hash[crypto_pwhash_STRBYTES] = {};
-    const std::string bytes = code.str();
-    if (crypto_pwhash_str(hash, bytes.data(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        return CString();
-    return CString(hash);
+    return HashPassword(code);
 }
 
 bool CMenuAccessCodes::IsHash(const CString& stored)
 {
-    return stored.Left(10) == "$argon2id$" || stored.Left(9) == "$argon2i$";
+    return IsPasswordHash(stored);
 }
 
 bool CMenuAccessCodes::Verify(const CString& hash, const CString& code)
 {
-    if (!IsHash(hash) || sodium_init() < 0)
-        return false;
-    const std::string bytes = code.str();
-    return crypto_pwhash_str_verify(hash.GetString(), bytes.data(), bytes.size()) == 0;
+    return VerifyPasswordHash(hash, code);
 }
 
 CString& CMenuAccessCodes::StoredCode(Menu menu)
