@@ -180,6 +180,142 @@ bool SmoothSmallPositions(const std::int32_t* raw, std::int32_t* smoothed, long 
     return any < kSmallSample;
 }
 
+// The unit's readings are 10-bit: a window of 20 of them sums to less than
+// 2^15, so eight windows are summed side by side in 16-bit lanes.
+constexpr std::uint32_t kTenBitMask = ~std::uint32_t{1023};
+
+// SmoothSmallPositions for samples of 0 .. 1023 only. False when a sample
+// read is any other value (-1 included); what was written then is to be
+// written again.
+bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long long from,
+                           long long to)
+{
+    constexpr long long half = kSmoothingWindow / 2;
+    std::uint32_t sum = 0;
+    std::uint32_t any = 0;
+    for (long long i = from - half; i < from + half; ++i)
+    {
+        sum += static_cast<std::uint32_t>(raw[i]);
+        any |= static_cast<std::uint32_t>(raw[i]);
+    }
+    long long p = from;
+#if defined(__SSE2__)
+    // As in SmoothSmallPositions, with eight sums a step. A sum that is not
+    // of ten-bit samples is wrong here, and rejected by the check after.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fifth = _mm_set1_epi16(static_cast<short>(0xCCCD));
+    __m128i carry = _mm_set1_epi16(static_cast<short>(sum));
+    __m128i anyEight = _mm_setzero_si128();
+    const auto load = [raw](long long at)
+    { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + at)); };
+    for (; p + 8 <= to; p += 8)
+    {
+        const __m128i enteringLow = load(p + half);
+        const __m128i enteringHigh = load(p + half + 4);
+        anyEight = _mm_or_si128(anyEight, _mm_or_si128(enteringLow, enteringHigh));
+        const __m128i entering = _mm_packs_epi32(enteringLow, enteringHigh);
+        const __m128i leaving = _mm_packs_epi32(load(p - half), load(p - half + 4));
+        const __m128i change = _mm_sub_epi16(entering, leaving);
+        __m128i before = _mm_slli_si128(change, 2);
+        before = _mm_add_epi16(before, _mm_slli_si128(before, 2));
+        before = _mm_add_epi16(before, _mm_slli_si128(before, 4));
+        before = _mm_add_epi16(before, _mm_slli_si128(before, 8));
+        const __m128i sums = _mm_add_epi16(carry, before);
+        // sum / 20 as (sum / 4) / 5, and x / 5 as (x * 0xCCCD) >> 18, exact
+        // for every 16-bit x.
+        const __m128i quotients =
+            _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sums, 2), fifth), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p),
+                         _mm_unpacklo_epi16(quotients, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p + 4),
+                         _mm_unpackhi_epi16(quotients, zero));
+        const __m128i next = _mm_shufflehi_epi16(_mm_add_epi16(sums, change), 0xFF);
+        carry = _mm_unpackhi_epi64(next, next);
+    }
+    sum = static_cast<std::uint32_t>(_mm_extract_epi16(carry, 0));
+    anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0x4E));
+    anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0xB1));
+    any |= static_cast<std::uint32_t>(_mm_cvtsi128_si32(anyEight));
+#endif
+    for (; p < to; ++p)
+    {
+        smoothed[p] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+        const auto entering = static_cast<std::uint32_t>(raw[p + half]);
+        sum += entering - static_cast<std::uint32_t>(raw[p - half]);
+        any |= entering;
+    }
+    smoothed[to] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+    return (any & kTenBitMask) == 0;
+}
+
+// Acceleration of the scan for indications: it passes over four filtered
+// samples at a time while all of them keep to one side of a level, and
+// leaves the sample where that changes to the caller's one-at-a-time loop.
+// Without SSE2 they pass over nothing.
+
+// The first of from .. end - 1 in a group of four with a filtered sample
+// above the level.
+int SkipNotAbove(const std::int32_t* filtered, int from, int end, int level)
+{
+#if defined(__SSE2__)
+    const __m128i levels = _mm_set1_epi32(level);
+    while (from + 4 <= end)
+    {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + from));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(four, levels)) != 0)
+            break;
+        from += 4;
+    }
+#else
+    (void)filtered;
+    (void)end;
+    (void)level;
+#endif
+    return from;
+}
+
+// Passes over groups of four filtered samples that are all above the level
+// (`above`) or all not above it, folding the smoothed samples passed over
+// into `peak`; returns where it stopped.
+int SkipSideWithPeak(const std::int32_t* filtered, const std::int32_t* smoothed, int from, int end,
+                     int level, bool above, int& peak)
+{
+#if defined(__SSE2__)
+    const __m128i levels = _mm_set1_epi32(level);
+    const int side = above ? 0xFFFF : 0;
+    __m128i highest = _mm_set1_epi32(peak);
+    const auto max = [](__m128i a, __m128i b)
+    {
+        const __m128i greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+    };
+    while (from + 4 <= end)
+    {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + from));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(four, levels)) != side)
+            break;
+        highest = max(highest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + from)));
+        from += 4;
+    }
+    highest = max(highest, _mm_shuffle_epi32(highest, 0x4E));
+    highest = max(highest, _mm_shuffle_epi32(highest, 0xB1));
+    peak = _mm_cvtsi128_si32(highest);
+#else
+    (void)filtered;
+    (void)smoothed;
+    (void)end;
+    (void)level;
+    (void)above;
+    (void)peak;
+#endif
+    return from;
+}
+
+bool FitsInt(long long value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+
 [[noreturn]] void ThrowBadRecord(CArchive& ar, int cause)
 {
     AfxThrowArchiveException(cause, ar.m_strFileName);
@@ -541,22 +677,32 @@ void CAngularTrace::Smooth(int window)
         m_smoothedHigh = static_cast<long long>(count) - 1;
         return;
     }
+    long long from = 0;
+    long long to = -1;
+    if (PrepareSmoothing(window, from, to) && from <= to)
+        SmoothStretch(window, from, to);
+}
 
-    // Position p averages the 2h raw samples p - h .. p + h - 1 (divided by
-    // the window, also when it is odd), or is -1 when any of them is -1.
-    // Positions h .. count - h - 1 are smoothed; only those whose samples
-    // all lie where raw samples are recorded can be other than -1.
+// Position p averages the 2h raw samples p - h .. p + h - 1 (divided by the
+// window, also when it is odd), or is -1 when any of them is -1. Positions
+// h .. count - h - 1 are smoothed; only those whose samples all lie where
+// raw samples are recorded can be other than -1: from .. to, which this
+// finds. What an earlier smoothing left outside that stretch becomes -1
+// here, and the stretch is counted as written; the caller smooths it.
+// False, with nothing done, when the window is longer than the array.
+bool CAngularTrace::PrepareSmoothing(int window, long long& from, long long& to)
+{
+    const int count = GetCount();
     const long long half = window / 2;
     const long long span = 2 * half;
     if (span > count)
-        return;
+        return false;
     long long rawLow = 0;
     long long rawHigh = -1;
     RawExtent(rawLow, rawHigh);
-    const long long from = std::max(half, rawLow + half);
-    const long long to = std::min<long long>(count - half - 1, rawHigh - half + 1);
+    from = std::max(half, rawLow + half);
+    to = std::min<long long>(count - half - 1, rawHigh - half + 1);
 
-    // What an earlier smoothing left outside that stretch becomes -1.
     std::int32_t* smoothed = m_smoothedSamples.get();
     const auto clear = [smoothed](long long low, long long high)
     {
@@ -566,16 +712,7 @@ void CAngularTrace::Smooth(int window)
     clear(std::max(m_smoothedLow, half), std::min(m_smoothedHigh, from - 1));
     clear(std::max(m_smoothedLow, to + 1), std::min<long long>(m_smoothedHigh, count - half - 1));
     if (from > to)
-        return;
-    if (window == kSmoothingWindow && SmoothSmallPositions(raw, smoothed, from, to))
-    {
-    }
-    else if (window == kSmoothingWindow)
-        SmoothPositions(raw, smoothed, half, from, to,
-                        [](long long sum) { return static_cast<int>(sum / kSmoothingWindow); });
-    else
-        SmoothPositions(raw, smoothed, half, from, to,
-                        [window](long long sum) { return static_cast<int>(sum / window); });
+        return true;
     if (m_smoothedLow > m_smoothedHigh)
     {
         m_smoothedLow = from;
@@ -586,47 +723,98 @@ void CAngularTrace::Smooth(int window)
         m_smoothedLow = std::min(m_smoothedLow, from);
         m_smoothedHigh = std::max(m_smoothedHigh, to);
     }
+    return true;
+}
+
+// Smooths positions from .. to, which PrepareSmoothing has allowed; any
+// part of its stretch may be smoothed on its own.
+void CAngularTrace::SmoothStretch(int window, long long from, long long to)
+{
+    const std::int32_t* raw = m_rawSamples.get();
+    std::int32_t* smoothed = m_smoothedSamples.get();
+    const long long half = window / 2;
+    if (window == kSmoothingWindow && (SmoothTenBitPositions(raw, smoothed, from, to) ||
+                                       SmoothSmallPositions(raw, smoothed, from, to)))
+    {
+    }
+    else if (window == kSmoothingWindow)
+        SmoothPositions(raw, smoothed, half, from, to,
+                        [](long long sum) { return static_cast<int>(sum / kSmoothingWindow); });
+    else
+        SmoothPositions(raw, smoothed, half, from, to,
+                        [window](long long sum) { return static_cast<int>(sum / window); });
 }
 
 void CAngularTrace::Filter()
 {
     std::lock_guard lock(m_lock);
-    FilterRecorded();
+    FilterRecorded(nullptr);
 }
 
 // Smooths and filters the recorded range; returns the filtered samples,
-// which the caller reads under the lock.
-const std::int32_t* CAngularTrace::FilterRecorded()
+// which the caller reads under the lock. The two go block by block, each
+// block filtered as soon as the smoothed samples it needs are written, so
+// that they are still in the cache: separate passes over the whole arrays
+// spend most of their time fetching them. A scan whose levels are known
+// before the filtering follows it the same way.
+const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan)
 {
-    Smooth(kSmoothingWindow);
     const int first = std::max(GetFirstIndex(), 0);
     const int last = std::min(GetLastIndex(), GetCount() - 1);
-    FilterRange(first, last);
+    int filteredTo = first;
+    long long from = 0;
+    long long to = -1;
+    if (PrepareSmoothing(kSmoothingWindow, from, to))
+    {
+        constexpr long long kSmoothBlock = 2048;
+        for (long long start = from; start <= to; start += kSmoothBlock)
+        {
+            const long long end = std::min(start + kSmoothBlock - 1, to);
+            SmoothStretch(kSmoothingWindow, start, end);
+            // A position is filtered once the smoothed sample 20 ahead of it
+            // is final; past the stretch they all are -1.
+            const long long ready =
+                end == to ? last : std::min<long long>(last, end + 1 - kDifferenceCentre);
+            if (ready > filteredTo)
+            {
+                FilterRange(first, last, filteredTo, static_cast<int>(ready));
+                filteredTo = static_cast<int>(ready);
+                if (scan != nullptr)
+                    Scan(*scan, filteredTo);
+            }
+        }
+    }
+    FilterRange(first, last, filteredTo, last);
+    if (scan != nullptr)
+        Scan(*scan, last);
     return m_filteredSamples.get();
 }
 
 // Position q of first .. last - 1 is the difference of the smoothed samples
 // 20 steps ahead and 20 behind, where q has both inside the range and both
-// are recorded, and 0 elsewhere. Each block of them is worked out in a
-// small buffer of the analysis' own, where plain stores let the compiler
-// vectorise the loop, and then published to the shared array, which
-// readers of single samples read without the lock.
-void CAngularTrace::FilterRange(int first, int last)
+// are recorded, and 0 elsewhere; this writes positions start .. end - 1 of
+// them. Each block of them is worked out in a small buffer of the
+// analysis' own, where plain stores let the compiler vectorise the loop,
+// and then published to the shared array, which readers of single samples
+// read without the lock.
+void CAngularTrace::FilterRange(int first, int last, int start, int end)
 {
     if (last <= first)
         return;
+    start = std::max(start, first);
+    end = std::min(end, last);
     const std::int32_t* smoothed = m_smoothedSamples.get();
     std::int32_t* shared = m_filteredSamples.get();
     const int differenceLow = std::min(first + kDifferenceCentre, last);
     const int differenceHigh = std::max(differenceLow, last - kDifferenceCentre);
     constexpr int kBlock = 1024;
     std::array<std::int32_t, kBlock> block;
-    for (int start = first; start < last; start += kBlock)
+    for (int blockStart = start; blockStart < end; blockStart += kBlock)
     {
-        const int end = std::min(start + kBlock, last);
-        const int low = std::clamp(differenceLow, start, end);
-        const int high = std::clamp(differenceHigh, low, end);
-        std::fill(block.data(), block.data() + (low - start), 0);
+        const int blockEnd = std::min(blockStart + kBlock, end);
+        const int low = std::clamp(differenceLow, blockStart, blockEnd);
+        const int high = std::clamp(differenceHigh, low, blockEnd);
+        std::fill(block.data(), block.data() + (low - blockStart), 0);
         int q = low;
 #if defined(__SSE2__)
         for (; q + 4 <= high; q += 4)
@@ -636,7 +824,7 @@ void CAngularTrace::FilterRange(int first, int last)
             const __m128i behind =
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q - kDifferenceCentre));
             const __m128i missing = _mm_srai_epi32(_mm_or_si128(ahead, behind), 31);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block.data() + (q - start)),
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(block.data() + (q - blockStart)),
                              _mm_andnot_si128(missing, _mm_sub_epi32(ahead, behind)));
         }
 #endif
@@ -645,12 +833,12 @@ void CAngularTrace::FilterRange(int first, int last)
             const int ahead = smoothed[q + kDifferenceCentre];
             const int behind = smoothed[q - kDifferenceCentre];
             // Both are recorded when neither has its sign bit set.
-            block[static_cast<size_t>(q - start)] = (ahead | behind) >= 0 ? ahead - behind : 0;
+            block[static_cast<size_t>(q - blockStart)] = (ahead | behind) >= 0 ? ahead - behind : 0;
         }
-        std::fill(block.data() + (high - start), block.data() + (end - start), 0);
-        for (int p = start; p < end; ++p)
-            std::atomic_ref<std::int32_t>(shared[p]).store(block[static_cast<size_t>(p - start)],
-                                                           std::memory_order_relaxed);
+        std::fill(block.data() + (high - blockStart), block.data() + (blockEnd - blockStart), 0);
+        for (int p = blockStart; p < blockEnd; ++p)
+            std::atomic_ref<std::int32_t>(shared[p]).store(
+                block[static_cast<size_t>(p - blockStart)], std::memory_order_relaxed);
     }
 }
 
@@ -733,91 +921,142 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
     m_indications.RemoveAllIndications();
     if (GetFirstIndex() == GetLastIndex())
         return 0;
-    const std::int32_t* filtered = FilterRecorded();
     const int first = std::max(GetFirstIndex(), 0);
     const int last = std::min(GetLastIndex(), GetCount() - 1);
-    if (first >= last)
-        return 0;
-
-    double mean = 0.0;
-    double deviation = kDefaultDeviation;
-    if (statistics)
-    {
-        deviation = FilteredDeviation(filtered + first, last - first, mean);
-        if (deviation < kMinSignalDeviation)
-        {
-            AfxMessageBox("The signal for calibration standard is too low for accurate detection. "
-                          "Please check the probe.");
-            return 0;
-        }
-    }
-    // An integer lies above a level exactly when it lies above the level's
-    // floor, so the scan compares integers.
-    const auto upperLevel = static_cast<long long>(std::floor(mean + deviation * kLevelFactor));
-    const auto lowerLevel = static_cast<long long>(std::floor(mean - deviation * kLevelFactor));
 
     const CCalibrationResult noCalibration;
     const CCalibrationResult& standard = calibration != nullptr ? *calibration : noCalibration;
     const bool alloy6061 = alloyCode == kAlloy6061;
-    const long long minHeight = static_cast<long long>(
+    IndicationScan scan;
+    scan.m_statistics = statistics != FALSE;
+    scan.m_minHeight = static_cast<long long>(
         standard.m_nHeight * (alloy6061 ? kHeightFraction6061 : kHeightFractionOther));
-    const long long maxWidth =
-        std::max<long long>(static_cast<long long>(standard.m_nWidth) +
-                                (alloy6061 ? kWidthMargin6061 : kWidthMarginOther),
-                            kMinWidthLimit);
-
+    scan.m_maxWidth = std::max<long long>(static_cast<long long>(standard.m_nWidth) +
+                                              (alloy6061 ? kWidthMargin6061 : kWidthMarginOther),
+                                          kMinWidthLimit);
     // Below this height a stretch is rejected whatever its width.
-    const long long heightLimit = statistics ? kStatisticsMinHeight : minHeight;
-    CIndication measured;
-    const std::int32_t* smoothed = m_smoothedSamples.get();
-    int d = first;
-    while (d < last)
+    scan.m_heightLimit = scan.m_statistics ? kStatisticsMinHeight : scan.m_minHeight;
+    scan.m_start = first;
+
+    // An integer lies above a level exactly when it lies above the level's
+    // floor, so the scan compares integers. Without statistics the levels
+    // are fixed, and the scan goes along with the filtering.
+    const auto setLevels = [&scan](double mean, double deviation)
     {
-        while (d < last && filtered[d] <= upperLevel)
-            ++d;
-        if (d >= last)
-            break;
-        // The stretch's highest smoothed sample is followed as the scan
-        // goes: PeakHeight of d .. j without a second pass over it.
-        int peak = smoothed[d];
-        int j = d;
-        while (j < last && filtered[j] > lowerLevel)
+        scan.m_upperLevel = static_cast<long long>(std::floor(mean + deviation * kLevelFactor));
+        scan.m_lowerLevel = static_cast<long long>(std::floor(mean - deviation * kLevelFactor));
+    };
+    if (!scan.m_statistics)
+    {
+        setLevels(0.0, kDefaultDeviation);
+        FilterRecorded(&scan);
+        return static_cast<int>(m_indications.GetSize());
+    }
+
+    const std::int32_t* filtered = FilterRecorded(nullptr);
+    if (first >= last)
+        return 0;
+    double mean = 0.0;
+    const double deviation = FilteredDeviation(filtered + first, last - first, mean);
+    if (deviation < kMinSignalDeviation)
+    {
+        AfxMessageBox("The signal for calibration standard is too low for accurate detection. "
+                      "Please check the probe.");
+        return 0;
+    }
+    setLevels(mean, deviation);
+    Scan(scan, last);
+    return static_cast<int>(m_indications.GetSize());
+}
+
+// The stretches the scan finds: from a filtered sample above the upper level
+// on while they stay above the lower one, then on while they are not, to the
+// first one above it again. The scan stops where the filtered samples are
+// not yet written (`end`), and goes on from there when called again; a
+// stretch that reaches the range's end is no indication.
+void CAngularTrace::Scan(IndicationScan& scan, int end)
+{
+    const std::int32_t* filtered = m_filteredSamples.get();
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+    const long long upperLevel = scan.m_upperLevel;
+    const long long lowerLevel = scan.m_lowerLevel;
+    int d = scan.m_start;
+    int j = scan.m_end;
+    int peak = scan.m_peak;
+    // Levels outside the samples' range leave the scan to its plain loops.
+    const bool quick = FitsInt(upperLevel) && FitsInt(lowerLevel);
+    const int upper = quick ? static_cast<int>(upperLevel) : 0;
+    const int lower = quick ? static_cast<int>(lowerLevel) : 0;
+    while (!scan.m_finished)
+    {
+        if (scan.m_phase == IndicationScan::kSeeking)
+        {
+            if (quick)
+                d = SkipNotAbove(filtered, d, end, upper);
+            while (d < end && filtered[d] <= upperLevel)
+                ++d;
+            if (d >= end)
+                break;
+            // The stretch's highest smoothed sample is followed as the scan
+            // goes: PeakHeight of d .. j without a second pass over it.
+            peak = smoothed[d];
+            j = d;
+            scan.m_phase = IndicationScan::kAbove;
+        }
+        if (scan.m_phase == IndicationScan::kAbove)
+        {
+            if (quick)
+                j = SkipSideWithPeak(filtered, smoothed, j, end, lower, true, peak);
+            while (j < end && filtered[j] > lowerLevel)
+                peak = std::max(peak, smoothed[j++]);
+            if (j >= end)
+                break;
+            scan.m_phase = IndicationScan::kBelow;
+        }
+        if (quick)
+            j = SkipSideWithPeak(filtered, smoothed, j, end, lower, false, peak);
+        while (j < end && filtered[j] <= lowerLevel)
             peak = std::max(peak, smoothed[j++]);
-        if (j >= last)
-            break;
-        while (j < last && filtered[j] <= lowerLevel)
-            peak = std::max(peak, smoothed[j++]);
-        if (j >= last)
+        if (j >= end)
             break;
         peak = std::max(peak, smoothed[j]);
-
-        // Most stretches are noise, rejected for their height alone: the
-        // rest of their measure is not needed.
-        if (d < 0 || j >= GetCount())
-            break;
-        const long long height = static_cast<long long>(peak) - std::max(smoothed[d], smoothed[j]);
-        if (height < heightLimit)
-        {
-            d = j + 1;
-            continue;
-        }
-        if (!Measure(d, j, measured))
-            break;
-        bool rejected = false;
-        if (statistics)
-            rejected =
-                measured.m_width > kStatisticsMaxWidth || measured.m_height < kStatisticsMinHeight;
-        else
-            rejected = measured.m_height < minHeight || measured.m_width >= maxWidth;
-        if (!rejected)
-        {
-            auto indication = std::make_unique<CIndication>();
-            indication->Copy(measured);
-            m_indications.Add(indication.release());
-        }
+        scan.m_finished = !TakeStretch(scan, d, j, peak);
         d = j + 1;
+        scan.m_phase = IndicationScan::kSeeking;
     }
-    return static_cast<int>(m_indications.GetSize());
+    scan.m_start = d;
+    scan.m_end = j;
+    scan.m_peak = peak;
+}
+
+// Measures the stretch d .. j and keeps it when it passes; false when the
+// scan is to end here.
+bool CAngularTrace::TakeStretch(const IndicationScan& scan, int d, int j, int peak)
+{
+    if (d < 0 || j >= GetCount())
+        return false;
+    // Most stretches are noise, rejected for their height alone: the rest
+    // of their measure is not needed.
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+    const long long height = static_cast<long long>(peak) - std::max(smoothed[d], smoothed[j]);
+    if (height < scan.m_heightLimit)
+        return true;
+    CIndication measured;
+    if (!Measure(d, j, measured))
+        return false;
+    bool rejected = false;
+    if (scan.m_statistics)
+        rejected =
+            measured.m_width > kStatisticsMaxWidth || measured.m_height < kStatisticsMinHeight;
+    else
+        rejected = measured.m_height < scan.m_minHeight || measured.m_width >= scan.m_maxWidth;
+    if (!rejected)
+    {
+        auto indication = std::make_unique<CIndication>();
+        indication->Copy(measured);
+        m_indications.Add(indication.release());
+    }
+    return true;
 }
 
 int CAngularTrace::GroupIntoCracks(int minimumIndications)

@@ -135,8 +135,34 @@ private:
     void FillEmpty();
     void FillEmptyAll();
     void RawExtent(long long& low, long long& high) const;
-    const std::int32_t* FilterRecorded();
-    void FilterRange(int first, int last);
+    bool PrepareSmoothing(int window, long long& from, long long& to);
+    void SmoothStretch(int window, long long from, long long to);
+    // Where a scan for indications stands between the blocks it is given.
+    struct IndicationScan
+    {
+        enum Phase
+        {
+            kSeeking,
+            kAbove,
+            kBelow
+        };
+        bool m_statistics = false;
+        long long m_upperLevel = 0;
+        long long m_lowerLevel = 0;
+        long long m_minHeight = 0;
+        long long m_maxWidth = 0;
+        long long m_heightLimit = 0;
+        Phase m_phase = kSeeking;
+        int m_start = 0;
+        int m_end = 0;
+        int m_peak = 0;
+        bool m_finished = false;
+    };
+
+    const std::int32_t* FilterRecorded(IndicationScan* scan);
+    void Scan(IndicationScan& scan, int end);
+    bool TakeStretch(const IndicationScan& scan, int d, int j, int peak);
+    void FilterRange(int first, int last, int start, int end);
     static double FilteredDeviation(const std::int32_t* filtered, int count, double& mean);
     void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <tuple>
@@ -321,6 +322,70 @@ TEST(AngularTraceAnalysisTest, SmoothingAfterAnotherRecordingOrWindow)
     }
     trace.Clear();
     ExpectSameArrays(Snapshot(CAngularTrace()), trace);
+}
+
+// A signal over turns `firstTurn` .. `lastTurn`: noise around `level`, and
+// a crack of `crackHeight` centred on `crackStep` (wrapping across the seam)
+// in every turn but each third. Values are clamped to 0 .. `maxValue`.
+struct Signal
+{
+    const char* name;
+    int firstTurn;
+    int lastTurn;
+    double level;
+    double noise;
+    int crackStep;
+    double crackHeight;
+    int maxValue;
+};
+
+void RecordSignal(CAngularTrace& trace, const Signal& signal, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> noise(0.0, signal.noise);
+    const int middle = trace.GetCount() / 2;
+    for (int turn = signal.firstTurn; turn <= signal.lastTurn; ++turn)
+    {
+        for (int step = 0; step < kTurn; ++step)
+        {
+            double value = signal.level + noise(random);
+            const int apart = std::abs(step - signal.crackStep);
+            const int distance = std::min(apart, kTurn - apart);
+            if (turn % 3 != 0 && distance < 30)
+                value += signal.crackHeight * (30 - distance) / 30;
+            const int index = middle + turn * kTurn + step;
+            trace.SetSample(index, static_cast<int>(std::clamp(value, 0.0, 1.0 * signal.maxValue)));
+        }
+    }
+}
+
+TEST(AngularTraceAnalysisTest, TracesOfEveryKind)
+{
+    const Signal signals[] = {
+        {"one turn", 0, 0, 520, 4, 700, 400, 1023},
+        {"noise only", -10, 10, 520, 40, 700, 0, 1023},
+        {"quiet", -3, 3, 520, 0, 700, 0, 1023},
+        {"crack across the seam", -8, 8, 520, 4, 1435, 400, 1023},
+        {"crack at the seam's start", -8, 8, 520, 4, 3, 400, 1023},
+        {"readings above ten bits", -6, 6, 3000, 30, 700, 4000, 60000},
+        {"readings at the ten-bit limit", -6, 6, 1000, 20, 700, 0, 1023},
+        {"readings past the 32-bit sums", -2, 2, 3e8, 3e7, 700, 0, 1 << 30},
+    };
+    for (const Signal& signal : signals)
+    {
+        SCOPED_TRACE(signal.name);
+        for (const bool statistics : {false, true})
+        {
+            CAngularTrace trace;
+            ExpectAnalysisAsDefined(trace, statistics);
+            RecordSignal(trace, signal, 21);
+            ExpectAnalysisAsDefined(trace, statistics);
+            // A hole, and readings beyond the common range, in one stretch.
+            trace.SetSample(trace.GetCount() / 2 + 333, -1);
+            trace.SetSample(trace.GetCount() / 2 + 2100, 5000);
+            ExpectAnalysisAsDefined(trace, statistics);
+        }
+    }
 }
 
 TEST(AngularTraceAnalysisTest, CopyAndMoveCarryEveryArray)
