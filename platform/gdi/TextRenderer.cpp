@@ -68,24 +68,29 @@ void CTextRenderer::ClearLayouts()
 
 void CTextRenderer::SetAntialias(bool antialias)
 {
+    // The context asks again on every restore of its state: the kept lines
+    // stay as long as the options do.
+    if (antialias == m_antialias)
+        return;
+    m_antialias = antialias;
     SetOptions(m_context, m_hintMetrics, antialias);
     // Lines laid out for the former options are laid out again.
     ClearLayouts();
 }
 
-PangoLayout* CTextRenderer::Prepare(const Font& font, std::string_view text, int underlineIndex)
+CTextRenderer::Line& CTextRenderer::Prepare(const Font& font, std::string_view text,
+                                            int underlineIndex)
 {
     std::string key = LayoutKey(font, text, underlineIndex);
     if (const auto kept = m_layouts.find(key); kept != m_layouts.end())
-        return kept->second.get();
+        return kept->second;
     if (m_layouts.size() >= kMaxLayouts)
         ClearLayouts();
-    LayoutPtr layout(pango_layout_new(m_context));
-    pango_layout_set_single_paragraph_mode(layout.get(), TRUE);
-    LayOut(layout.get(), font, text, underlineIndex);
-    PangoLayout* const laidOut = layout.get();
-    m_layouts.emplace(std::move(key), std::move(layout));
-    return laidOut;
+    Line line;
+    line.layout.reset(pango_layout_new(m_context));
+    pango_layout_set_single_paragraph_mode(line.layout.get(), TRUE);
+    LayOut(line.layout.get(), font, text, underlineIndex);
+    return m_layouts.emplace(std::move(key), std::move(line)).first->second;
 }
 
 void CTextRenderer::LayOut(PangoLayout* layout, const Font& font, std::string_view text,
@@ -159,10 +164,14 @@ double CTextRenderer::MeasureWidth(const Font& font, std::string_view text)
 {
     if (text.empty())
         return 0;
-    PangoLayout* layout = Prepare(font, text, -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    return logical.width / double(PANGO_SCALE) * font.xScale;
+    Line& line = Prepare(font, text, -1);
+    if (line.width < 0)
+    {
+        PangoRectangle logical;
+        pango_layout_get_extents(line.layout.get(), nullptr, &logical);
+        line.width = logical.width;
+    }
+    return line.width / double(PANGO_SCALE) * font.xScale;
 }
 
 void CTextRenderer::Draw(cairo_t* cr, const Font& font, std::string_view text, double x, double y,
@@ -170,8 +179,11 @@ void CTextRenderer::Draw(cairo_t* cr, const Font& font, std::string_view text, d
 {
     if (text.empty())
         return;
-    PangoLayout* layout = Prepare(font, text, underlineIndex);
-    const double baseline = pango_layout_get_baseline(layout) / double(PANGO_SCALE);
+    Line& line = Prepare(font, text, underlineIndex);
+    if (line.baseline < 0)
+        line.baseline = pango_layout_get_baseline(line.layout.get());
+    PangoLayout* layout = line.layout.get();
+    const double baseline = line.baseline / double(PANGO_SCALE);
     cairo_save(cr);
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
                          GetBValue(color) / 255.0);

@@ -64,21 +64,31 @@ public:
               double angle, COLORREF color, int underlineIndex = -1);
 
 private:
-    // The laid-out line for the font and text. A display draws the same few
-    // labels hundreds of times a repaint, so each distinct one is laid out
-    // once and kept.
-    PangoLayout* Prepare(const Font& font, std::string_view text, int underlineIndex);
-    void LayOut(PangoLayout* layout, const Font& font, std::string_view text,
-                int underlineIndex) const;
-    void ClearLayouts();
-
     struct LayoutUnref
     {
         void operator()(PangoLayout* layout) const { g_object_unref(layout); }
     };
     using LayoutPtr = std::unique_ptr<PangoLayout, LayoutUnref>;
 
+    // A laid-out line with its measures, each asked of Pango once: Pango
+    // works them out again from the glyphs on every call.
+    struct Line
+    {
+        LayoutPtr layout;
+        double width = -1;    // Pango units, -1 until measured
+        double baseline = -1; // likewise
+    };
+
+    // The laid-out line for the font and text. A display draws the same few
+    // labels hundreds of times a repaint, so each distinct one is laid out
+    // once and kept.
+    Line& Prepare(const Font& font, std::string_view text, int underlineIndex);
+    void LayOut(PangoLayout* layout, const Font& font, std::string_view text,
+                int underlineIndex) const;
+    void ClearLayouts();
+
     PangoContext* m_context = nullptr;
-    std::unordered_map<std::string, LayoutPtr> m_layouts;
+    std::unordered_map<std::string, Line> m_layouts;
     bool m_hintMetrics;
+    bool m_antialias = true;
 };

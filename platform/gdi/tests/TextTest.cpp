@@ -370,3 +370,36 @@ TEST(Text, LinesDrawnAgainInAnotherFontAreLaidOutForIt)
         EXPECT_TRUE(SamePixels(shared, fresh)) << c.height << " " << c.weight << " " << c.format;
     }
 }
+
+TEST(Text, MeasuresKeptWithALineMatchAFreshContext)
+{
+    // Centred on an opaque background, where the text's width places both
+    // the glyphs and the box; the same text comes back in another size and
+    // stretched, where a kept width must not be taken for it.
+    struct Case
+    {
+        int height;
+        int width;
+        const char* text;
+    };
+    const Case cases[] = {{-20, 0, "Thread #7"},  {-20, 0, "90\xB0"},    {-28, 0, "Thread #7"},
+                          {-20, 14, "Thread #7"}, {-20, 0, "Thread #7"}, {-20, 14, "90\xB0"}};
+    CImageDC shared(200, 50);
+    for (const Case& c : cases)
+    {
+        CFont font;
+        font.CreateFont(c.height, c.width, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
+                        0, 0, "Arial");
+        CImageDC fresh(200, 50);
+        for (CImageDC* dc : {&shared, &fresh})
+        {
+            dc->FillSolidRect(0, 0, 200, 50, kWhite);
+            dc->SelectObject(&font);
+            dc->SetBkMode(OPAQUE);
+            dc->SetBkColor(RGB(200, 220, 0));
+            dc->SetTextAlign(TA_CENTER | TA_TOP);
+            dc->TextOut(100, 10, c.text);
+        }
+        EXPECT_TRUE(SamePixels(shared, fresh)) << c.height << " " << c.width << " " << c.text;
+    }
+}
