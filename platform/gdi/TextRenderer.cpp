@@ -5,6 +5,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -49,48 +50,62 @@ void SetOptions(PangoContext* context, bool hintMetrics, bool antialias)
 
 } // namespace
 
-CTextRenderer::CTextRenderer(bool hintMetrics) : m_hintMetrics(hintMetrics)
+// The lines laid out on this thread for one set of options, kept for every
+// context that draws with them: a window's repaint draws into a new
+// off-screen context each time, with the same labels as the last.
+struct CTextRenderer::Cache
 {
-    m_context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    SetOptions(m_context, hintMetrics, true);
+    Cache(bool hintMetrics, bool antialias)
+        : context(pango_font_map_create_context(pango_cairo_font_map_get_default()))
+    {
+        SetOptions(context, hintMetrics, antialias);
+    }
+    ~Cache()
+    {
+        lines.clear();
+        g_object_unref(context);
+    }
+    Cache(const Cache&) = delete;
+    Cache& operator=(const Cache&) = delete;
+
+    PangoContext* context;
+    std::unordered_map<std::string, Line> lines;
+};
+
+CTextRenderer::Cache& CTextRenderer::SharedCache(bool hintMetrics, bool antialias)
+{
+    thread_local std::array<std::unique_ptr<Cache>, 4> caches;
+    std::unique_ptr<Cache>& cache = caches[(hintMetrics ? 2 : 0) + (antialias ? 1 : 0)];
+    if (!cache)
+        cache = std::make_unique<Cache>(hintMetrics, antialias);
+    return *cache;
 }
 
-CTextRenderer::~CTextRenderer()
-{
-    ClearLayouts();
-    g_object_unref(m_context);
-}
+CTextRenderer::CTextRenderer(bool hintMetrics) : m_hintMetrics(hintMetrics) {}
 
-void CTextRenderer::ClearLayouts()
-{
-    m_layouts.clear();
-}
+CTextRenderer::~CTextRenderer() = default;
 
 void CTextRenderer::SetAntialias(bool antialias)
 {
-    // The context asks again on every restore of its state: the kept lines
-    // stay as long as the options do.
-    if (antialias == m_antialias)
-        return;
     m_antialias = antialias;
-    SetOptions(m_context, m_hintMetrics, antialias);
-    // Lines laid out for the former options are laid out again.
-    ClearLayouts();
 }
 
 CTextRenderer::Line& CTextRenderer::Prepare(const Font& font, std::string_view text,
                                             int underlineIndex)
 {
     std::string key = LayoutKey(font, text, underlineIndex);
-    if (const auto kept = m_layouts.find(key); kept != m_layouts.end())
+    // The cache of the thread that draws, whichever made the context.
+    Cache& cache = SharedCache(m_hintMetrics, m_antialias);
+    auto& lines = cache.lines;
+    if (const auto kept = lines.find(key); kept != lines.end())
         return kept->second;
-    if (m_layouts.size() >= kMaxLayouts)
-        ClearLayouts();
+    if (lines.size() >= kMaxLayouts)
+        lines.clear();
     Line line;
-    line.layout.reset(pango_layout_new(m_context));
+    line.layout.reset(pango_layout_new(cache.context));
     pango_layout_set_single_paragraph_mode(line.layout.get(), TRUE);
     LayOut(line.layout.get(), font, text, underlineIndex);
-    return m_layouts.emplace(std::move(key), std::move(line)).first->second;
+    return lines.emplace(std::move(key), std::move(line)).first->second;
 }
 
 void CTextRenderer::LayOut(PangoLayout* layout, const Font& font, std::string_view text,

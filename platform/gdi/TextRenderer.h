@@ -85,10 +85,10 @@ private:
     Line& Prepare(const Font& font, std::string_view text, int underlineIndex);
     void LayOut(PangoLayout* layout, const Font& font, std::string_view text,
                 int underlineIndex) const;
-    void ClearLayouts();
 
-    PangoContext* m_context = nullptr;
-    std::unordered_map<std::string, Line> m_layouts;
+    struct Cache;
+    static Cache& SharedCache(bool hintMetrics, bool antialias);
+
     bool m_hintMetrics;
     bool m_antialias = true;
 };
