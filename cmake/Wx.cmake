@@ -64,19 +64,21 @@ if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
     <gtest/gtest.h> <gmock/gmock.h> ${CORVANE_WX_PCH_HEADERS})
 endif()
 
-# corvane_wx_test(<name> SOURCES ... [DEPS ...] [ENV <one entry>] [OWN_DISPLAY])
+# corvane_wx_test(<name> SOURCES ... [DEPS ...] [ENV <one entry>] [LABEL <label>] [OWN_DISPLAY])
 # A window test program: its main (from corvane_ui) starts wx with an assert
 # handler that fails the test and logs to standard error, and every test case
 # runs on a virtual display (the Xvfb server shared by the run's window
 # tests), so no window ever reaches a real display and no modal box can wait
 # for a click that never comes. OWN_DISPLAY gives each test case an Xvfb of
 # its own, for tests that judge grabs of the screen: on the shared display
-# another test's window can cover the one being grabbed.
+# another test's window can cover the one being grabbed. LABEL replaces the
+# label wx (one label a program), e.g. postgres for window tests that need
+# the PostgreSQL server.
 function(corvane_wx_test name)
   if(NOT CORVANE_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_DISPLAY" "" "SOURCES;DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "LABEL" "SOURCES;DEPS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_ui corvane_pch_wx_test)
@@ -91,6 +93,9 @@ function(corvane_wx_test name)
   target_precompile_headers(${name} REUSE_FROM corvane_pch_wx_test)
   # Each property takes one value here: gtest_discover_tests splits lists.
   set(props LABELS wx)
+  if(ARG_LABEL)
+    set(props LABELS ${ARG_LABEL})
+  endif()
   if(NOT ARG_OWN_DISPLAY)
     corvane_xvfb_fixture()
     list(APPEND props FIXTURES_REQUIRED corvane_xvfb)

@@ -104,11 +104,14 @@ CCorvaneDoc::~CCorvaneDoc()
     if (!m_bLoadTarget)
         StopAcquisition();
     JoinFinishedThread();
-    ResetContents();
+    // The traces' arrays go with them: filling them with the empty sample
+    // first would only cost time (a fifth of opening a file, whose load
+    // target ends here).
+    ResetContents(false);
 }
 
 // The values DeleteContents gives (a new document starts with them too).
-void CCorvaneDoc::ResetContents()
+void CCorvaneDoc::ResetContents(bool clearTraces)
 {
     m_nFileVersion = kFileVersion;
     m_strSerialNumber.Empty();
@@ -131,8 +134,11 @@ void CCorvaneDoc::ResetContents()
     m_nProbeCalValue3 = 0;
     m_nWorkflowFlags = 0;
 
-    m_InspectionTrace.Clear();
-    m_CalibrationTrace.Clear();
+    if (clearTraces)
+    {
+        m_InspectionTrace.Clear();
+        m_CalibrationTrace.Clear();
+    }
     m_CalibrationResult.Clear();
     m_FrequencySweepData.Clear();
     m_PSIFormData.Reset();
@@ -383,6 +389,11 @@ void CCorvaneDoc::BackUpExistingFile(LPCTSTR pathName)
     const std::string existing = CFile::ToSystemPath(pathName);
     std::error_code error;
     if (!std::filesystem::is_regular_file(existing, error))
+        return;
+    // The old file is replaced by a new one, not written over: the backup can
+    // be the old file itself under a second name. Its bytes are on the disk
+    // already, and the save's sync of the folder takes in the new name.
+    if (CDocument::LinkReplacing(pathName, CString(pathName) + kBackupSuffix))
         return;
     try
     {

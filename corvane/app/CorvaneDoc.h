@@ -357,7 +357,7 @@ private:
     class SaveTransaction;
 
     CView* FindView(const std::function<bool(CView&)>& matches) const;
-    void ResetContents();
+    void ResetContents(bool clearTraces = true);
     void ReadPortSettings();
     void CopyPlainContents(const CCorvaneDoc& from);
     void SetLinkMaxSpeed(int speed);

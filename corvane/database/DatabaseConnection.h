@@ -21,8 +21,10 @@
 // m_nBlankHydroRecordID hold the identifiers the rest of the program uses.
 //
 // The data source of type 1 is any ODBC data source; PostgreSQL through
-// psqlODBC is the supported server. Its database must hold the schema-1
-// tables first ("blankdb-postgresql.sql" in the share folder makes them).
+// psqlODBC is the supported server. An empty database (no table in its
+// schema) gets the schema-1 tables of "blankdb-postgresql.sql" from the share
+// folder first, as a missing embedded file is copied from the blank one; a
+// database holding any table is left to the upgrade alone.
 
 #include "database/SqlDialect.h"
 #include "odbc/Database.h"
@@ -35,6 +37,8 @@ public:
     static constexpr int kSchemaVersion = 23;
     static constexpr const char* kDatabaseFileName = "corvane4.mdb";
     static constexpr const char* kBlankDatabaseFileName = "blankdb.mdb";
+    // The schema-1 tables of an empty PostgreSQL database.
+    static constexpr const char* kBlankServerScriptFileName = "blankdb-postgresql.sql";
     // The ODBC driver of the embedded database file.
     static constexpr const char* kEmbeddedDriver = "SQLite3";
     // Said at start when the embedded database (or its folder, where the
@@ -102,6 +106,9 @@ public:
 
 private:
     BOOL OpenAndUpgrade(const CString& connect);
+    // Runs the blank server script in an empty PostgreSQL database; FALSE
+    // (shown) when the script cannot be read. Throws the database's errors.
+    BOOL CreateTablesInEmptyServerDatabase();
     BOOL RunUpgradeStep(int step);
     void RunStepAction(int kind, const char* sql);
     void AddShopFromRegistry();

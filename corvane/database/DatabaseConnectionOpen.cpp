@@ -7,10 +7,15 @@
 #include "base/MessageBox.h"
 #include "database/DatabaseConnection.h"
 #include "odbc/DBException.h"
+#include "odbc/Recordset.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -40,7 +45,83 @@ bool UsableInConnectString(const CString& path)
 {
     return path.Find(';') < 0;
 }
+
+// The number of tables in the schema the server connection works in.
+class OwnTableCount : public CRecordset
+{
+public:
+    explicit OwnTableCount(CDatabase* database) : CRecordset(database)
+    {
+        m_nDefaultType = forwardOnly;
+    }
+    CString GetDefaultSQL() override
+    {
+        return "SELECT COUNT(*) AS N FROM information_schema.tables "
+               "WHERE table_schema = current_schema()";
+    }
+    void DoFieldExchange(CFieldExchange* pFX) override { RFX_Long(pFX, "N", m_count); }
+    long m_count = -1;
+};
+
+// The statements of the blank database script: comment lines skipped, each
+// statement ending with the line that ends in ";".
+std::vector<std::string> ScriptStatements(std::istream& script)
+{
+    std::vector<std::string> statements;
+    std::string line;
+    std::string current;
+    while (std::getline(script, line))
+    {
+        if (line.rfind("--", 0) == 0)
+            continue;
+        current += line + "\n";
+        if (!line.empty() && line.back() == ';')
+        {
+            current.erase(current.find_last_of(';'));
+            statements.push_back(current);
+            current.clear();
+        }
+    }
+    return statements;
+}
 } // namespace
+
+BOOL CDatabaseConnection::CreateTablesInEmptyServerDatabase()
+{
+    if (!IsPostgreSQL())
+        return TRUE;
+    {
+        OwnTableCount tables(this);
+        if (!tables.Open(CRecordset::forwardOnly) || tables.IsEOF() || tables.m_count != 0)
+            return TRUE;
+    }
+    const CString script = (m_strBlankDatabaseFolder.IsEmpty() ? ApplicationPaths::GetSharePath()
+                                                               : m_strBlankDatabaseFolder) +
+                           kBlankServerScriptFileName;
+    std::ifstream in(CFile::ToSystemPath(script));
+    const std::vector<std::string> statements = ScriptStatements(in);
+    if (!in.eof() || statements.empty())
+    {
+        AfxMessageBox("The database of the data source is empty and the blank database script " +
+                          script + " could not be read.",
+                      MB_OK);
+        return FALSE;
+    }
+    // All tables or none: a failed statement leaves the database empty.
+    BeginTrans();
+    try
+    {
+        for (const std::string& statement : statements)
+            ExecuteSQL(CString(statement.c_str()));
+        CommitTrans();
+    }
+    catch (const CDBException&)
+    {
+        Rollback();
+        throw;
+    }
+    return TRUE;
+}
 
 BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
 {
@@ -49,7 +130,7 @@ BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
     DetectDBMS();
     if (IsPostgreSQL())
         ExecuteSQL("SET client_encoding TO 'UTF8'");
-    if (!UpgradeSchema())
+    if (!CreateTablesInEmptyServerDatabase() || !UpgradeSchema())
     {
         Close();
         return FALSE;

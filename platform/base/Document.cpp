@@ -483,6 +483,34 @@ void CDocument::ReportSaveLoadException(LPCTSTR pathName, const std::exception* 
 
 bool CDocument::s_bUnnamedTemporaryFiles = true;
 
+bool CDocument::LinkReplacing(LPCTSTR existing, LPCTSTR path)
+{
+    const std::filesystem::path source = ResolveTarget(CFile::ToSystemPath(existing));
+    const std::filesystem::path target = ResolveTarget(CFile::ToSystemPath(path));
+    struct stat info = {};
+    if (::lstat(source.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
+        return false;
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    const std::string prefix = "." + target.filename().string() + kTemporaryMarker;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
+    {
+        const std::filesystem::path temporary = folder / (prefix + RandomSuffix());
+        if (::link(source.c_str(), temporary.c_str()) != 0)
+        {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        if (::rename(temporary.c_str(), target.c_str()) == 0)
+            return true;
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return false;
+}
+
 void CDocument::WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write,
                                    const std::function<void()>& beforeReplace)
 {

@@ -106,6 +106,14 @@ public:
     // CFileException or whatever `write` or `beforeReplace` throws.
     static void WriteFileReplacing(LPCTSTR path, const std::function<void(CFile& file)>& write,
                                    const std::function<void()>& beforeReplace = {});
+    // Gives the file `existing` the name `path` as well (a hard link, through
+    // a temporary name renamed over `path`), so that `path` then holds the
+    // bytes `existing` holds without a copy. A file that is later written
+    // through WriteFileReplacing gets a new inode, so the two never change
+    // together. False, with nothing changed, where it cannot be done: another
+    // file system, no hard links, or an `existing` that has other names
+    // already (which a program could change in place).
+    static bool LinkReplacing(LPCTSTR existing, LPCTSTR path);
     // Off, temporary files always get a name (as on file systems that
     // cannot make them without one); for tests of that way.
     static bool s_bUnnamedTemporaryFiles;

@@ -644,11 +644,36 @@ TEST_F(SavedFileTest, SavingOverAFileKeepsTheOldOneAsBackup)
     ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
     EXPECT_EQ(ReadBytes(path + ".bak"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(ReadBytes(path), StoreDocument(m_doc));
+    // The next save backs up this one's file; the backup never changes with
+    // the file it was taken from.
+    const Bytes first = ReadBytes(path);
+    m_doc.m_strComments = "second save";
+    ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(ReadBytes(path + ".bak"), first);
+    EXPECT_NE(ReadBytes(path), first);
     // No temporary file is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(m_env.m_dataHome))
     {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
+}
+
+// A file that has another name as well is copied into its backup: a program
+// writing that other name in place must not change the backup.
+TEST_F(SavedFileTest, AFileWithAnotherNameIsCopiedIntoItsBackup)
+{
+    const std::string path = m_env.Path("linked.crv");
+    const std::string other = m_env.Path("other-name.crv");
+    WriteBytes(path, Bytes{'o', 'l', 'd'});
+    std::filesystem::create_hard_link(path, other);
+    ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
+    EXPECT_EQ(ReadBytes(path + ".bak"), (Bytes{'o', 'l', 'd'}));
+    {
+        std::fstream inPlace(other, std::ios::in | std::ios::out | std::ios::binary);
+        inPlace.write("NEW", 3);
+    }
+    EXPECT_EQ(ReadBytes(path + ".bak"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadBytes(path), StoreDocument(m_doc));
 }
 
 struct FailedSaveCase
