@@ -1,6 +1,7 @@
 #include "objects/BcdObj.h"
 
 #include "base/Archive.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
@@ -173,4 +174,91 @@ void CBcdObj::SetText(const CString& text, int)
     m_strData = text;
     ClearRanges();
     m_bChanged = 1;
+}
+
+namespace
+{
+constexpr int kShortBlock = 54;
+constexpr int kLongBlock = 113;
+constexpr int kDataOffset = 18;
+constexpr int kMarkerFlagOffset = 109;
+// Range markers of single-byte systems.
+constexpr BYTE kRangeStart = 0xD5;
+constexpr BYTE kRangeEnd = 0xD6;
+} // namespace
+
+int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
+{
+    using namespace flatimport;
+    BYTE common[kCommonRecordSize];
+    BYTE protocolWord[2];
+    if (!ReadImportRecord(file, version, header, common) ||
+        !ReadExact(file, protocolWord, sizeof protocolWord))
+        return 0;
+    const bool shortForm = version == 1;
+    BYTE block[kLongBlock]{};
+    const int blockSize = shortForm ? kShortBlock : kLongBlock;
+    if (!ReadExact(file, block, static_cast<UINT>(blockSize)))
+        return 0;
+    int protocol = Le16(protocolWord);
+    m_settings.Width = std::clamp(Le16s(block + 0) - 1, 0, 3);
+    const int length = Le16s(block + 4);
+    if (length == 0)
+    {
+        // The encoder cuts the data to the protocol's longest length.
+        m_settings.LengthAuto = 1;
+    }
+    else
+    {
+        m_settings.LengthAuto = 0;
+        m_settings.Length = length;
+    }
+    m_settings.Char = Le16(block + 8) == 0 ? 1 : 0;
+    m_settings.Align = Le16s(block + 10);
+    m_settings.CheckDigit = Le16s(block + 12);
+    m_settings.Ratio = Le16s(block + 14);
+    // The data ends at its NUL or at the end of the block, whichever comes
+    // first.
+    const BYTE* data = block + kDataOffset;
+    const int room = (shortForm ? kShortBlock : kMarkerFlagOffset) - kDataOffset;
+    const int dataLength = static_cast<int>(std::find(data, data + room, 0) - data);
+    ClearRanges();
+    CString cleaned;
+    if (shortForm)
+    {
+        cleaned = CString(reinterpret_cast<const char*>(data), dataLength);
+        if (Le16(block + 16) != 0 && dataLength > 0)
+        {
+            m_ranges[0] = {0, dataLength};
+            m_nRanges = 1;
+        }
+    }
+    else
+    {
+        // Older protocol numbers after 5 moved when protocols were added.
+        if (protocol > 5)
+            protocol = protocol == 6 ? 11 : (protocol == 7 ? 12 : protocol - 2);
+        const bool markers = Le32(block + kMarkerFlagOffset) == 0;
+        int start = -1;
+        for (int i = 0; i < dataLength; ++i)
+        {
+            const BYTE c = data[i];
+            if (markers && c == kRangeStart)
+            {
+                start = cleaned.GetLength();
+                continue;
+            }
+            if (markers && c == kRangeEnd)
+            {
+                if (start >= 0 && m_nRanges < kMaxRanges)
+                    m_ranges[static_cast<size_t>(m_nRanges++)] = {start, cleaned.GetLength()};
+                start = -1;
+                continue;
+            }
+            cleaned += static_cast<char>(c);
+        }
+    }
+    m_settings.Protocol = protocol;
+    m_strData = cleaned;
+    return kCommonRecordSize + static_cast<int>(sizeof protocolWord) + blockSize;
 }

@@ -25,6 +25,9 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CString GetText() const override;
     void SetText(const CString& text, int index = 0) override;
+    // A barcode record of an older flat label file (format 1: the short
+    // block of version 1 files).
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
 
     int m_bPlaceholderProtocol = 0;
     int m_nRanges = 0;

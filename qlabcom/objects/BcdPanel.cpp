@@ -6,7 +6,7 @@ IMPLEMENT_SERIAL(CBcdPanel, CTlPanel, 0)
 
 namespace
 {
-constexpr const char* kSection = "Objects\\Barcode\\Barcode";
+constexpr const char* kBarcodeSection = "Objects\\Barcode\\Barcode";
 
 struct Key
 {
@@ -40,12 +40,13 @@ void CBcdPanel::LoadDefaults()
     const BarcodeSettings defaults;
     for (const Key& key : kKeys)
         m_settings.*key.field =
-            static_cast<int>(app->GetProfileInt(kSection, key.name, defaults.*key.field));
-    m_settings.ErrCorrect = static_cast<int>(app->GetProfileInt(kSection, "ErrCorrect", 0));
-    m_settings.MiniBarcode = static_cast<int>(app->GetProfileInt(kSection, "MiniBarcode", 0));
+            static_cast<int>(app->GetProfileInt(kBarcodeSection, key.name, defaults.*key.field));
+    m_settings.ErrCorrect = static_cast<int>(app->GetProfileInt(kBarcodeSection, "ErrCorrect", 0));
+    m_settings.MiniBarcode =
+        static_cast<int>(app->GetProfileInt(kBarcodeSection, "MiniBarcode", 0));
     m_settings.reserved = 0;
     m_bRemoveControlCodes =
-        static_cast<int>(app->GetProfileInt(kSection, "RemoveCtlcodeUnderchar", 1));
+        static_cast<int>(app->GetProfileInt(kBarcodeSection, "RemoveCtlcodeUnderchar", 1));
 }
 
 void CBcdPanel::SaveDefaults()
@@ -55,5 +56,5 @@ void CBcdPanel::SaveDefaults()
         return;
     for (const Key& key : kKeys)
         if (key.field != &BarcodeSettings::Height)
-            app->WriteProfileInt(kSection, key.name, m_settings.*key.field);
+            app->WriteProfileInt(kBarcodeSection, key.name, m_settings.*key.field);
 }

@@ -19,6 +19,8 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2A; }
     void TakeLegacyRecord(const LegacyRecord& record) override;
+    // The monochrome picture record of an older flat label file.
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
 
     CRect m_savedRect;
     CRect m_pictureRect;

@@ -1,6 +1,7 @@
 #include "objects/FrameObj.h"
 
 #include "base/Archive.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
 IMPLEMENT_SERIAL(CFrameObj, CTlObj, 0)
@@ -70,4 +71,27 @@ void CFrameObj::Serialize(CArchive& ar)
     m_nCategory = LoadShort(ar);
     m_nStyle = LoadShort(ar);
     m_bCenter = LoadShort(ar);
+}
+
+int CFrameObj::ImportRecord(CFile* file, int version, const BYTE* header)
+{
+    using namespace flatimport;
+    BYTE common[kCommonRecordSize];
+    BYTE block[14];
+    if (!ReadImportRecord(file, version, header, common) || !ReadExact(file, block, sizeof block))
+        return 0;
+    // The common record names its kind; the frame number opens the block.
+    const int number = Le16s(block + 0);
+    if (Le16(common + 0) == 6)
+    {
+        m_nCategory = number >= 20 ? 1 : 0;
+        m_nStyle = number < 0 ? 0 : number % 20;
+    }
+    else
+    {
+        m_nCategory = 2;
+        m_nStyle = number < 0 ? 0 : number % 45;
+        m_bCenter = Le16(common + 2) & 1;
+    }
+    return kCommonRecordSize + static_cast<int>(sizeof block);
 }

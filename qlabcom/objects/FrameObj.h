@@ -19,6 +19,7 @@ public:
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
     void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
 
     int m_nCategory = 0;
     int m_nStyle = 0;

@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CFramePanel, CTlPanel, 0)
 
 namespace
 {
-constexpr const char* kSection = "Objects\\Frame";
+constexpr const char* kFrameSection = "Objects\\Frame";
 }
 
 void CFramePanel::Serialize(CArchive& ar)
@@ -29,9 +29,9 @@ void CFramePanel::LoadDefaults()
     CTlPanel::LoadDefaults();
     if (CWinApp* app = AfxGetApp())
     {
-        m_nCategory = static_cast<int>(app->GetProfileInt(kSection, "Category", 0));
-        m_nStyle = static_cast<int>(app->GetProfileInt(kSection, "Style", 0));
-        m_bCenter = static_cast<int>(app->GetProfileInt(kSection, "Center", 1));
+        m_nCategory = static_cast<int>(app->GetProfileInt(kFrameSection, "Category", 0));
+        m_nStyle = static_cast<int>(app->GetProfileInt(kFrameSection, "Style", 0));
+        m_bCenter = static_cast<int>(app->GetProfileInt(kFrameSection, "Center", 1));
     }
 }
 
@@ -39,8 +39,8 @@ void CFramePanel::SaveDefaults()
 {
     if (CWinApp* app = AfxGetApp())
     {
-        app->WriteProfileInt(kSection, "Category", m_nCategory);
-        app->WriteProfileInt(kSection, "Style", m_nStyle);
-        app->WriteProfileInt(kSection, "Center", m_bCenter);
+        app->WriteProfileInt(kFrameSection, "Category", m_nCategory);
+        app->WriteProfileInt(kFrameSection, "Style", m_nStyle);
+        app->WriteProfileInt(kFrameSection, "Center", m_bCenter);
     }
 }

@@ -1,6 +1,7 @@
 #include "objects/GrpObj.h"
 
 #include "base/Archive.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
@@ -76,4 +77,10 @@ int CGrpObj::QueryState(int code, int arg, void* out)
     default:
         return CTlObj::QueryState(code, arg, out);
     }
+}
+
+int CGrpObj::ImportRecord(CFile* file, int version, const BYTE* header)
+{
+    BYTE common[flatimport::kCommonRecordSize];
+    return ReadImportRecord(file, version, header, common);
 }

@@ -14,6 +14,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
     CTlObjList* GetMembers() override { return &m_members; }
 
     // Takes ownership and grows the group's rectangle to hold the member.

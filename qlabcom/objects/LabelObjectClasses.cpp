@@ -3,8 +3,10 @@
 #include "objects/BcdObj.h"
 #include "objects/BcdPanel.h"
 #include "objects/BitmapObj.h"
+#include "objects/BitmapPanel.h"
 #include "objects/BkgrObj.h"
 #include "objects/ClipartObj.h"
+#include "objects/ClipartPanel.h"
 #include "objects/Cutline.h"
 #include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
@@ -12,6 +14,7 @@
 #include "objects/FramePanel.h"
 #include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
+#include "objects/ImagePanel.h"
 #include "objects/MontageObj.h"
 #include "objects/MontagePanel.h"
 #include "objects/PictObj.h"
@@ -37,16 +40,23 @@ void EnsureLabelObjectClasses()
     static const bool done = []
     {
         for (CRuntimeClass* runtimeClass :
-             {RUNTIME_CLASS(CTlObj),      RUNTIME_CLASS(CFontObj),     RUNTIME_CLASS(CTextObj),
-              RUNTIME_CLASS(CTlString),   RUNTIME_CLASS(CDateTimeObj), RUNTIME_CLASS(CArtObj),
-              RUNTIME_CLASS(CArrangeObj), RUNTIME_CLASS(CRectObj),     RUNTIME_CLASS(CSineObj),
-              RUNTIME_CLASS(CPolyObj),    RUNTIME_CLASS(CGrpObj),      RUNTIME_CLASS(CTableObj),
-              RUNTIME_CLASS(CTableCell),  RUNTIME_CLASS(CImageObj),    RUNTIME_CLASS(CBitmapObj),
-              RUNTIME_CLASS(CClipartObj), RUNTIME_CLASS(CMontageObj),  RUNTIME_CLASS(CPictObj),
-              RUNTIME_CLASS(CBcdObj),     RUNTIME_CLASS(CBkgrObj),     RUNTIME_CLASS(CFrameObj),
-              RUNTIME_CLASS(CSymbolObj),  RUNTIME_CLASS(CTlOleObj),    RUNTIME_CLASS(CCutline),
-              RUNTIME_CLASS(CTlPanel),    RUNTIME_CLASS(CTablePanel),  RUNTIME_CLASS(CMontagePanel),
-              RUNTIME_CLASS(CPictPanel),  RUNTIME_CLASS(CBcdPanel),    RUNTIME_CLASS(CFramePanel)})
+             {RUNTIME_CLASS(CTlObj),        RUNTIME_CLASS(CFontObj),
+              RUNTIME_CLASS(CTextObj),      RUNTIME_CLASS(CTlString),
+              RUNTIME_CLASS(CDateTimeObj),  RUNTIME_CLASS(CArtObj),
+              RUNTIME_CLASS(CArrangeObj),   RUNTIME_CLASS(CRectObj),
+              RUNTIME_CLASS(CSineObj),      RUNTIME_CLASS(CPolyObj),
+              RUNTIME_CLASS(CGrpObj),       RUNTIME_CLASS(CTableObj),
+              RUNTIME_CLASS(CTableCell),    RUNTIME_CLASS(CImageObj),
+              RUNTIME_CLASS(CBitmapObj),    RUNTIME_CLASS(CClipartObj),
+              RUNTIME_CLASS(CMontageObj),   RUNTIME_CLASS(CPictObj),
+              RUNTIME_CLASS(CBcdObj),       RUNTIME_CLASS(CBkgrObj),
+              RUNTIME_CLASS(CFrameObj),     RUNTIME_CLASS(CSymbolObj),
+              RUNTIME_CLASS(CTlOleObj),     RUNTIME_CLASS(CCutline),
+              RUNTIME_CLASS(CTlPanel),      RUNTIME_CLASS(CTablePanel),
+              RUNTIME_CLASS(CMontagePanel), RUNTIME_CLASS(CPictPanel),
+              RUNTIME_CLASS(CBcdPanel),     RUNTIME_CLASS(CFramePanel),
+              RUNTIME_CLASS(CBitmapPanel),  RUNTIME_CLASS(CImagePanel),
+              RUNTIME_CLASS(CClipartPanel)})
             AfxEnsureClassRegistered(runtimeClass);
         return true;
     }();

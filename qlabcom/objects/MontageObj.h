@@ -13,6 +13,7 @@ public:
     CMontageObj();
 
     void Serialize(CArchive& ar) override;
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2F; }
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CMontagePanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;

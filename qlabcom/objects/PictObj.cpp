@@ -1,6 +1,7 @@
 #include "objects/PictObj.h"
 
 #include "base/Archive.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
 IMPLEMENT_SERIAL(CPictObj, CTlObj, 0)
@@ -88,4 +89,17 @@ void CPictObj::Serialize(CArchive& ar)
     for (int& v : m_values)
         v = labelrecord::LoadShort(ar);
     labelrecord::LoadDword(ar);
+}
+
+int CPictObj::ImportRecord(CFile* file, int version, const BYTE* header)
+{
+    using namespace flatimport;
+    BYTE common[kCommonRecordSize];
+    BYTE block[20];
+    if (!ReadImportRecord(file, version, header, common) || !ReadExact(file, block, sizeof block))
+        return 0;
+    m_nCategory = BoundCategory(Le16s(block + 0));
+    for (int i = 0; i < 4; ++i)
+        m_values[static_cast<size_t>(i)] = Le16s(block + 2 + 2 * i);
+    return kCommonRecordSize + static_cast<int>(sizeof block);
 }

@@ -17,6 +17,7 @@ public:
     CPictObj();
 
     void Serialize(CArchive& ar) override;
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CPictPanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
 

@@ -9,7 +9,7 @@ IMPLEMENT_SERIAL(CPictPanel, CTlPanel, 0)
 
 namespace
 {
-constexpr const char* kSection = "Objects\\MakePicture";
+constexpr const char* kPictureSection = "Objects\\MakePicture";
 }
 
 void CPictPanel::Serialize(CArchive& ar)
@@ -32,13 +32,13 @@ void CPictPanel::LoadDefaults()
 {
     if (CWinApp* app = AfxGetApp())
     {
-        m_nCategory =
-            CPictObj::BoundCategory(static_cast<int>(app->GetProfileInt(kSection, "Category", 0)));
+        m_nCategory = CPictObj::BoundCategory(
+            static_cast<int>(app->GetProfileInt(kPictureSection, "Category", 0)));
         for (int i = 0; i < 4; ++i)
         {
             CString key;
             key.Format("Value%d", i + 1);
-            m_values[i] = static_cast<int>(app->GetProfileInt(kSection, key.GetString(), 1));
+            m_values[i] = static_cast<int>(app->GetProfileInt(kPictureSection, key.GetString(), 1));
         }
     }
     CTlPanel::LoadDefaults();
@@ -48,12 +48,12 @@ void CPictPanel::SaveDefaults()
 {
     if (CWinApp* app = AfxGetApp())
     {
-        app->WriteProfileInt(kSection, "Category", m_nCategory);
+        app->WriteProfileInt(kPictureSection, "Category", m_nCategory);
         for (int i = 0; i < 4; ++i)
         {
             CString key;
             key.Format("Value%d", i + 1);
-            app->WriteProfileInt(kSection, key.GetString(), m_values[i]);
+            app->WriteProfileInt(kPictureSection, key.GetString(), m_values[i]);
         }
     }
 }

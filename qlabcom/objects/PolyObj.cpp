@@ -1,7 +1,11 @@
 #include "objects/PolyObj.h"
 
 #include "base/Archive.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
+#include "objects/TlObjList.h"
+
+#include <memory>
 
 #include <algorithm>
 
@@ -35,4 +39,111 @@ void CPolyObj::Serialize(CArchive& ar)
     m_points.resize(count);
     for (POINT& point : m_points)
         ar >> point.x >> point.y;
+}
+
+void CPolyObj::AddPointAndRecalc(POINT point)
+{
+    if (!m_points.empty() && m_points.back().x == point.x && m_points.back().y == point.y)
+        return;
+    m_points.push_back(point);
+    m_nCapacity = std::max(m_nCapacity, static_cast<int>(m_points.size()));
+    CRect bounds(m_points.front().x, m_points.front().y, m_points.front().x, m_points.front().y);
+    for (const POINT& p : m_points)
+    {
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.bottom = std::max(bounds.bottom, p.y);
+    }
+    const int grow = (m_logpen.lopnWidth.x + 1) / 2;
+    bounds.InflateRect(grow, grow);
+    m_rcPoints = bounds;
+    m_rect = bounds;
+}
+
+namespace
+{
+// Pen style and width as older records keep them.
+void TakeImportPen(LOGPEN& pen, int style, int width)
+{
+    pen.lopnStyle = style == 0 ? 6 : static_cast<UINT>(style);
+    const int w = std::max(0, width * 10 / 4);
+    pen.lopnWidth = {w, w};
+}
+} // namespace
+
+int CPolyObj::ImportRecord(CFile* file, int version, const BYTE* header)
+{
+    using namespace flatimport;
+    BYTE common[kCommonRecordSize];
+    BYTE block[14];
+    if (!ReadImportRecord(file, version, header, common) || !ReadExact(file, block, sizeof block))
+        return 0;
+    m_nPolyType = Le16s(block + 0) == 2 ? 2 : 1;
+    TakeImportPen(m_logpen, Le16s(block + 2), Le16s(block + 4));
+    m_nROP = 9;
+    const CRect corners = m_rect;
+    m_rect.SetRectEmpty();
+    m_rcPoints.SetRectEmpty();
+    m_points.clear();
+    if (Le16(common + 0) == 4)
+    {
+        AddPointAndRecalc({corners.left, corners.top});
+        AddPointAndRecalc({corners.right, corners.bottom});
+    }
+    return kCommonRecordSize + static_cast<int>(sizeof block);
+}
+
+int CPolyObj::ImportPolygonShapes(CFile* file, int version, const BYTE* header, CTlObjList& list)
+{
+    using namespace flatimport;
+    CPolyObj model;
+    BYTE common[kCommonRecordSize];
+    BYTE block[30];
+    if (!model.ReadImportRecord(file, version, header, common) ||
+        !ReadExact(file, block, sizeof block))
+        return 0;
+    const CRect frame(Le16s(block + 14), Le16s(block + 16), Le16s(block + 18), Le16s(block + 20));
+    const int count = Le16(block + 24);
+    std::vector<BYTE> pairs;
+    if (count > 1 && !ReadBlock(file, static_cast<DWORD>(count) * 4, pairs))
+        return 0;
+    const CRect target = model.m_rect;
+    auto map = [&](int value, int from, int extent, int to, int toExtent)
+    {
+        return extent == 0 ? to
+                           : to + static_cast<int>(static_cast<long long>(value - from) * toExtent /
+                                                   extent);
+    };
+    auto emit = [&](const std::vector<POINT>& run)
+    {
+        if (run.size() < 2)
+            return; // a single point draws nothing
+        auto poly = std::make_unique<CPolyObj>();
+        poly->CopyAttributes(&model, tlattr::kAll);
+        poly->m_nRotation = model.m_nRotation;
+        poly->m_nPolyType = 1;
+        TakeImportPen(poly->m_logpen, Le16s(block + 2), Le16s(block + 4));
+        poly->m_nROP = 9;
+        for (const POINT& p : run)
+            poly->AddPointAndRecalc(
+                {map(p.x, frame.left, frame.Width(), target.left, target.Width()),
+                 map(p.y, frame.top, frame.Height(), target.top, target.Height())});
+        list.AddTail(poly.release());
+    };
+    std::vector<POINT> run;
+    for (size_t i = 0; i + 4 <= pairs.size(); i += 4)
+    {
+        const int x = Le16s(&pairs[i]);
+        const int y = Le16s(&pairs[i + 2]);
+        if (x == 0x7FFF && y == 0x7FFF)
+        {
+            emit(run);
+            run.clear();
+            continue;
+        }
+        run.push_back({x, y});
+    }
+    emit(run);
+    return kCommonRecordSize + static_cast<int>(sizeof block) + static_cast<int>(pairs.size());
 }

@@ -4,6 +4,8 @@
 
 #include "objects/TlObj.h"
 
+class CTlObjList;
+
 #include <vector>
 
 class CPolyObj : public CTlObj
@@ -14,6 +16,16 @@ public:
     static constexpr WORD kRecordVersion = 1;
 
     void Serialize(CArchive& ar) override;
+    // A line or polyline record of an older flat label file.
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
+    // An older point-list record: one polyline per run of points (runs are
+    // cut at the pair 0x7FFF, 0x7FFF), appended to `list`. The answer is
+    // the number of bytes consumed, 0 when the record cannot be read (then
+    // nothing is appended).
+    static int ImportPolygonShapes(CFile* file, int version, const BYTE* header, CTlObjList& list);
+    // Appends a point given in label units and grows the frame and the
+    // rectangle to hold every point with the pen.
+    void AddPointAndRecalc(POINT point);
     UINT SupportsAttributes(UINT mask) const override
     {
         return m_nPolyType == 0 ? (mask & 0x3F) : (mask & 0x7A);

@@ -1,6 +1,7 @@
 #include "objects/RectObj.h"
 
 #include "base/Archive.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
@@ -82,4 +83,43 @@ BOOL CRectObj::SetRotation(int degrees)
     if (m_nShape == 1 && ((difference % 180) + 180) % 180 == 90)
         std::swap(m_nCornerX, m_nCornerY);
     return TRUE;
+}
+
+namespace
+{
+// Older pattern numbers 0-21 and the hatch each stands for.
+constexpr int kImportHatch[22] = {0,  7,  6,  5,  32, 4,  3,  2,  19, 16, 25,
+                                  13, 10, 22, 42, 41, 55, 56, 39, 37, 45, 1};
+} // namespace
+
+int CRectObj::ImportRecord(CFile* file, int version, const BYTE* header)
+{
+    using namespace flatimport;
+    BYTE common[kCommonRecordSize];
+    BYTE block[14];
+    if (!ReadImportRecord(file, version, header, common) || !ReadExact(file, block, sizeof block))
+        return 0;
+    const int shape = Le16s(block + 0);
+    m_nShape = shape == 1 ? 2 : (shape == 3 ? 1 : 0);
+    const int style = Le16s(block + 2);
+    m_logpen.lopnStyle = style == 0 ? 6 : static_cast<UINT>(style);
+    const int width = std::max(0, Le16s(block + 4) * 10 / 4);
+    m_logpen.lopnWidth = {width, width};
+    if (m_nShape == 1)
+    {
+        const CRect r = GetNormalRect();
+        m_nCornerX = std::min(r.Width() / 4, 120);
+        m_nCornerY = std::min(r.Height() / 4, 120);
+    }
+    if (Le16s(block + 8) == 1)
+    {
+        m_logbrush.lbStyle = 1;
+    }
+    else
+    {
+        m_logbrush.lbStyle = 3;
+        m_logbrush.lbHatch = kImportHatch[std::clamp<int>(Le16s(block + 6), 0, 21)];
+    }
+    m_nROP = 13;
+    return kCommonRecordSize + static_cast<int>(sizeof block);
 }

@@ -19,6 +19,7 @@ public:
     BOOL MoveHandleTo(int handle, int x, int y) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
 
     int m_nShape = 0;
     int m_nCornerX = 0;

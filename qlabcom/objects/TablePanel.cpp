@@ -8,7 +8,7 @@ IMPLEMENT_SERIAL(CTablePanel, CTlPanel, 0)
 
 namespace
 {
-constexpr const char* kSection = "Objects\\Table";
+constexpr const char* kTableSection = "Objects\\Table";
 }
 
 void CTablePanel::Serialize(CArchive& ar)
@@ -32,10 +32,10 @@ void CTablePanel::LoadDefaults()
     CTlPanel::LoadDefaults();
     if (CWinApp* app = AfxGetApp())
     {
-        m_nNumClm = static_cast<int>(app->GetProfileInt(kSection, "NumClm", 2));
-        m_nNumRow = static_cast<int>(app->GetProfileInt(kSection, "NumRow", 2));
-        m_nAutoSize = static_cast<int>(app->GetProfileInt(kSection, "AutoSize", 0));
-        m_nKeepSize = static_cast<int>(app->GetProfileInt(kSection, "KeepSize", 1));
+        m_nNumClm = static_cast<int>(app->GetProfileInt(kTableSection, "NumClm", 2));
+        m_nNumRow = static_cast<int>(app->GetProfileInt(kTableSection, "NumRow", 2));
+        m_nAutoSize = static_cast<int>(app->GetProfileInt(kTableSection, "AutoSize", 0));
+        m_nKeepSize = static_cast<int>(app->GetProfileInt(kTableSection, "KeepSize", 1));
     }
 }
 
@@ -44,9 +44,9 @@ void CTablePanel::SaveDefaults()
     CTlPanel::SaveDefaults();
     if (CWinApp* app = AfxGetApp())
     {
-        app->WriteProfileInt(kSection, "NumClm", m_nNumClm);
-        app->WriteProfileInt(kSection, "NumRow", m_nNumRow);
-        app->WriteProfileInt(kSection, "AutoSize", m_nAutoSize);
-        app->WriteProfileInt(kSection, "KeepSize", m_nKeepSize);
+        app->WriteProfileInt(kTableSection, "NumClm", m_nNumClm);
+        app->WriteProfileInt(kTableSection, "NumRow", m_nNumRow);
+        app->WriteProfileInt(kTableSection, "AutoSize", m_nAutoSize);
+        app->WriteProfileInt(kTableSection, "KeepSize", m_nKeepSize);
     }
 }

@@ -2,7 +2,11 @@
 
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
+
+#include <algorithm>
+#include <map>
 
 IMPLEMENT_SERIAL(CTextObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 
@@ -331,4 +335,136 @@ CString CTextObj::GetLineText(int line) const
             ++current;
     }
     return text;
+}
+
+namespace
+{
+constexpr DWORD kTextChunk = 0x80000011;
+constexpr DWORD kFontIndexChunk = 0x80000012;
+constexpr DWORD kFontChunk = 0x80000014;
+constexpr DWORD kRangeChunk = 0x80000015;
+constexpr DWORD kFontChunkFontOffset = 9;
+constexpr DWORD kRangeEntrySize = 12;
+
+// What the chunks of an older text record hold.
+struct ImportedText
+{
+    std::vector<BYTE> text;
+    std::vector<BYTE> fontIndexes;
+    std::map<int, FontRecord> fonts;
+    std::vector<std::pair<int, int>> ranges;
+};
+
+void TakeChunk(DWORD tag, const std::vector<BYTE>& data, ImportedText& out)
+{
+    using namespace flatimport;
+    switch (tag)
+    {
+    case kTextChunk:
+        out.text = data;
+        break;
+    case kFontIndexChunk:
+        out.fontIndexes = data;
+        break;
+    case kFontChunk:
+        // A font chunk too short for its description names no font.
+        if (data.size() >= kFontChunkFontOffset + FontRecord::kPackedSize)
+        {
+            FontRecord font;
+            font.SetPacked(data.data() + kFontChunkFontOffset);
+            font.lf.lfWidth *= 4; // 180ths of an inch to label units
+            out.fonts[data[8]] = font;
+        }
+        break;
+    case kRangeChunk:
+        for (size_t at = 0; at + kRangeEntrySize <= data.size(); at += kRangeEntrySize)
+            out.ranges.emplace_back(Le16s(&data[at + 8]), Le16s(&data[at + 10]));
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
+{
+    using namespace flatimport;
+    if (!SkipBytes(file, kChunkHeaderSize))
+        return 0;
+    BYTE common[kCommonRecordSize];
+    if (!ReadImportRecord(file, version, header, common))
+        return 0;
+    const WORD flags = Le16(common + 2);
+    const int mode = (flags & 0x04) ? 0 : ((flags & 0x01) ? 1 : 2);
+    const bool first = version == 1;
+    std::vector<BYTE> block;
+    if (!ReadBlock(file, first ? 204 : 210, block))
+        return 0;
+    int consumed = kChunkHeaderSize + kCommonRecordSize + static_cast<int>(block.size());
+    m_nLineInterval = block[11] == 1 ? -25 : (block[11] == 2 ? 0 : 25);
+    m_bVertical = Le16(&block[12]) != 0 ? 1 : 0;
+    const WORD align = Le16(&block[14]);
+    m_nAlignment = align == 2 ? 0 : (align == 1 ? 1 : 2);
+    SetPackedFont(&block[first ? 18 : 24]);
+    m_font.SetSize(m_font.Size * 10);
+    StoreFont(m_font);
+    m_nCharInterval = 0;
+    m_nVerticalAlignment = 0;
+    const bool turned = (flags & 0x10) != 0;
+    m_nRotation = (m_bVertical && turned) ? 180 : ((m_bVertical || turned) ? 270 : 0);
+
+    ImportedText imported;
+    for (;;)
+    {
+        BYTE chunk[kChunkHeaderSize];
+        std::vector<BYTE> data;
+        if (!ReadExact(file, chunk, sizeof chunk) || !ReadBlock(file, Le32(chunk + 4), data))
+            return 0;
+        consumed += kChunkHeaderSize + static_cast<int>(data.size());
+        const DWORD tag = Le32(chunk);
+        if (tag == kEndTag)
+            break;
+        TakeChunk(tag, data, imported);
+    }
+
+    // Runs: the longest stretches of one font index. Index bytes are taken
+    // only where the text has a byte for them; text beyond the index chunk
+    // is in the object's font.
+    m_runs.clear();
+    const size_t length = std::min<size_t>(imported.text.size(), kMaxCodes);
+    size_t at = 0;
+    while (at < length)
+    {
+        auto indexAt = [&](size_t i) {
+            return i < imported.fontIndexes.size() ? static_cast<int>(imported.fontIndexes[i]) : -1;
+        };
+        const int index = indexAt(at);
+        const auto font = imported.fonts.find(index);
+        auto run =
+            std::make_unique<CTlString>(font != imported.fonts.end() ? font->second : m_font);
+        // A paragraph end closes its run, as typing one does.
+        while (at < length && indexAt(at) == index)
+        {
+            const BYTE c = imported.text[at++];
+            run->Add(c);
+            if (c == 13)
+                break;
+        }
+        m_runs.push_back(std::move(run));
+    }
+    m_nCharCount = static_cast<int>(length);
+    // Number ranges must lie inside the text to mean anything.
+    m_ranges.clear();
+    for (const auto& [start, end] : imported.ranges)
+        if (start >= 0 && start < end && end <= m_nCharCount &&
+            std::find(m_ranges.begin(), m_ranges.end(), std::make_pair(start, end)) ==
+                m_ranges.end())
+            m_ranges.emplace_back(start, end);
+    m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
+    m_bPrompt = 0;
+    SetTextControlMode(mode);
+    m_nLayoutState = 0;
+    m_logpen.lopnStyle = 5;
+    m_logbrush.lbStyle = 1;
+    return consumed;
 }

@@ -27,6 +27,9 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CString GetText() const override;
     CTlObjList* GetMembers() override { return &m_children; }
+    // A text record of an older flat label file: the fixed block, then the
+    // text, font and number-range chunks up to the end tag.
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
 
     // Replaces the whole text: one run per paragraph in the object's font
     // (carriage return, line feed or both end a paragraph; control

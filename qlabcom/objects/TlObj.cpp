@@ -4,6 +4,7 @@
 #include "base/ArchiveException.h"
 #include "base/Document.h"
 #include "base/MemFile.h"
+#include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 #include "registry/Profile.h"
 
@@ -528,4 +529,27 @@ BOOL CTlObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
         ok &= WritePrivateProfileString(section, "Anchor", text.GetString(), file) ? TRUE : FALSE;
     }
     return ok;
+}
+
+int CTlObj::ReadImportRecord(CFile* file, int, const BYTE* header, BYTE* record)
+{
+    using namespace flatimport;
+    if (!ReadExact(file, record, kCommonRecordSize))
+        return 0;
+    const int resolution = Le32s(header + kResolutionOffset);
+    if (resolution <= 0)
+        return 0; // the lengths cannot be converted
+    const double scale = 720.0 / resolution;
+    m_rect = CRect(
+        static_cast<int>(Le16s(record + 8) * scale), static_cast<int>(Le16s(record + 10) * scale),
+        static_cast<int>(Le16s(record + 12) * scale), static_cast<int>(Le16s(record + 14) * scale));
+    const WORD flags = Le16(record + 2);
+    m_nRotation = (flags & 0x10) ? 270 : 0;
+    // Bit 5 marked a merge binding; the importer drops every binding.
+    const WORD colorIndex = std::min<WORD>(Le16(record + 4), 4);
+    const COLORREF color = Le32(header + 82 + 4 * colorIndex);
+    m_logpen.lopnColor = color;
+    m_logbrush.lbColor = color;
+    m_crBack = Le32(header + 78);
+    return kCommonRecordSize;
 }

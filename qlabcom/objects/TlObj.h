@@ -12,6 +12,7 @@
 #include "objects/TlPanel.h"
 
 class CDC;
+class CFile;
 class CTlObjList;
 
 // What a label document offers the objects while they are read: the size of
@@ -71,6 +72,10 @@ public:
     virtual COLORREF SetColor(int which, COLORREF color);
     // Objects with members (groups, tables) hand their list out.
     virtual CTlObjList* GetMembers() { return nullptr; }
+    // Reads this object from a record of an older flat label file; `header`
+    // is the page record (flatimport::kPageRecordSize bytes). The answer is
+    // the number of bytes consumed, 0 when the record cannot be read.
+    virtual int ImportRecord(CFile* file, int version, const BYTE* header) { return 0; }
 
     // Copies the common part of another object (attributes through
     // CopyAttributes(-1), then the other fields).
@@ -84,6 +89,11 @@ public:
     bool IsLocked() const { return (m_nFlags & 1) != 0; }
     bool IsBound() const { return m_nMergeField > 0; }
     CRect GetNormalRect() const;
+
+    // Reads the common 24-byte part of an older shape record into `record`
+    // and takes the rectangle, rotation and colours from it; 24, or 0 when
+    // the record cannot be read.
+    int ReadImportRecord(CFile* file, int version, const BYTE* header, BYTE* record);
 
     // Turns `rect` about `centre` by `degrees` (multiples of 90 exactly).
     static RECT TurnRect(const RECT& rect, POINT centre, int degrees);

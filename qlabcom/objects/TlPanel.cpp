@@ -13,7 +13,7 @@ int CTlPanel::s_nAdjustDraw = 0;
 
 namespace
 {
-constexpr const char* kSection = "Objects";
+constexpr const char* kObjectsSection = "Objects";
 
 std::vector<std::unique_ptr<CTlPanel>>& Panels()
 {
@@ -72,18 +72,18 @@ void CTlPanel::LoadDefaults()
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return; // no profile: the built-in defaults stand
-    m_logpen.lopnStyle = app->GetProfileInt(kSection, "PenStyle", 6);
-    const int width = static_cast<int>(app->GetProfileInt(kSection, "PenWidth", 5));
+    m_logpen.lopnStyle = app->GetProfileInt(kObjectsSection, "PenStyle", 6);
+    const int width = static_cast<int>(app->GetProfileInt(kObjectsSection, "PenWidth", 5));
     m_logpen.lopnWidth = {width, width};
-    m_logpen.lopnColor = ParseColor(app->GetProfileString(kSection, "PenColor", ""), 0);
-    m_logbrush.lbStyle = app->GetProfileInt(kSection, "BrushStyle", 1);
-    m_logbrush.lbColor = ParseColor(app->GetProfileString(kSection, "BrushColor", ""), 0);
-    m_logbrush.lbHatch = app->GetProfileInt(kSection, "BrushHatch", 0);
-    m_crBack = ParseColor(app->GetProfileString(kSection, "BkColor", ""), 0xFFFFFF);
-    m_nROP = static_cast<int>(app->GetProfileInt(kSection, "ROPMode", 13));
-    s_nAdjustDraw = static_cast<int>(app->GetProfileInt(kSection, "AdjustDraw", 0));
-    m_nArrowBegin = static_cast<BYTE>(app->GetProfileInt(kSection, "ArrowBgn", 0));
-    m_nArrowEnd = static_cast<BYTE>(app->GetProfileInt(kSection, "ArrowEnd", 0));
+    m_logpen.lopnColor = ParseColor(app->GetProfileString(kObjectsSection, "PenColor", ""), 0);
+    m_logbrush.lbStyle = app->GetProfileInt(kObjectsSection, "BrushStyle", 1);
+    m_logbrush.lbColor = ParseColor(app->GetProfileString(kObjectsSection, "BrushColor", ""), 0);
+    m_logbrush.lbHatch = app->GetProfileInt(kObjectsSection, "BrushHatch", 0);
+    m_crBack = ParseColor(app->GetProfileString(kObjectsSection, "BkColor", ""), 0xFFFFFF);
+    m_nROP = static_cast<int>(app->GetProfileInt(kObjectsSection, "ROPMode", 13));
+    s_nAdjustDraw = static_cast<int>(app->GetProfileInt(kObjectsSection, "AdjustDraw", 0));
+    m_nArrowBegin = static_cast<BYTE>(app->GetProfileInt(kObjectsSection, "ArrowBgn", 0));
+    m_nArrowEnd = static_cast<BYTE>(app->GetProfileInt(kObjectsSection, "ArrowEnd", 0));
 }
 
 void CTlPanel::SaveDefaults()
@@ -91,17 +91,19 @@ void CTlPanel::SaveDefaults()
     CWinApp* app = AfxGetApp();
     if (app == nullptr)
         return;
-    app->WriteProfileInt(kSection, "PenStyle", static_cast<int>(m_logpen.lopnStyle));
-    app->WriteProfileInt(kSection, "PenWidth", m_logpen.lopnWidth.x);
-    app->WriteProfileString(kSection, "PenColor", FormatColor(m_logpen.lopnColor).GetString());
-    app->WriteProfileInt(kSection, "BrushStyle", static_cast<int>(m_logbrush.lbStyle));
-    app->WriteProfileString(kSection, "BrushColor", FormatColor(m_logbrush.lbColor).GetString());
-    app->WriteProfileInt(kSection, "BrushHatch", static_cast<int>(m_logbrush.lbHatch));
-    app->WriteProfileString(kSection, "BkColor", FormatColor(m_crBack).GetString());
-    app->WriteProfileInt(kSection, "ROPMode", m_nROP);
-    app->WriteProfileInt(kSection, "AdjustDraw", s_nAdjustDraw);
-    app->WriteProfileInt(kSection, "ArrowBgn", m_nArrowBegin);
-    app->WriteProfileInt(kSection, "ArrowEnd", m_nArrowEnd);
+    app->WriteProfileInt(kObjectsSection, "PenStyle", static_cast<int>(m_logpen.lopnStyle));
+    app->WriteProfileInt(kObjectsSection, "PenWidth", m_logpen.lopnWidth.x);
+    app->WriteProfileString(kObjectsSection, "PenColor",
+                            FormatColor(m_logpen.lopnColor).GetString());
+    app->WriteProfileInt(kObjectsSection, "BrushStyle", static_cast<int>(m_logbrush.lbStyle));
+    app->WriteProfileString(kObjectsSection, "BrushColor",
+                            FormatColor(m_logbrush.lbColor).GetString());
+    app->WriteProfileInt(kObjectsSection, "BrushHatch", static_cast<int>(m_logbrush.lbHatch));
+    app->WriteProfileString(kObjectsSection, "BkColor", FormatColor(m_crBack).GetString());
+    app->WriteProfileInt(kObjectsSection, "ROPMode", m_nROP);
+    app->WriteProfileInt(kObjectsSection, "AdjustDraw", s_nAdjustDraw);
+    app->WriteProfileInt(kObjectsSection, "ArrowBgn", m_nArrowBegin);
+    app->WriteProfileInt(kObjectsSection, "ArrowEnd", m_nArrowEnd);
 }
 
 void CTlPanel::CopyAttributes(const CTlPanel* from)

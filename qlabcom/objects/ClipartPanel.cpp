@@ -1,0 +1,5 @@
+#include "objects/ClipartPanel.h"
+
+#include "base/Archive.h"
+
+IMPLEMENT_SERIAL(CClipartPanel, CTlPanel, 0)

@@ -1,0 +1,139 @@
+#include "LabelBytes.h"
+
+#include "objects/BitmapPanel.h"
+#include "objects/ClipartPanel.h"
+#include "objects/ImagePanel.h"
+#include "registry/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+// An application whose profile is an INI file of the test's own.
+class PanelProfile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CTlPanel::ResetPanels();
+        m_base = std::filesystem::temp_directory_path() /
+                 ("labelrec-panels-" + std::to_string(::getpid()));
+        std::filesystem::remove(m_base.string() + ".ini");
+        m_app = std::make_unique<CWinApp>(m_base.string().c_str());
+    }
+    void TearDown() override
+    {
+        m_app.reset();
+        std::filesystem::remove(m_base.string() + ".ini");
+        CTlPanel::ResetPanels();
+    }
+    std::string Ini() const
+    {
+        std::ifstream in(m_base.string() + ".ini");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path m_base;
+    std::unique_ptr<CWinApp> m_app;
+};
+} // namespace
+
+TEST_F(PanelProfile, BitmapPanelReadsItsKeysAfterTheBaseKeysAndWritesOnlyItsOwn)
+{
+    m_app->WriteProfileInt("Objects", "PenWidth", 9);
+    m_app->WriteProfileInt("Objects\\Bitmap", "Effect", 36213);
+    m_app->WriteProfileInt("Objects\\Bitmap", "MonoNichi", 200);
+    m_app->WriteProfileInt("Objects\\Bitmap", "PhotoIndex", 12); // beyond the photo table
+    CBitmapPanel panel;
+    panel.LoadDefaults();
+    EXPECT_EQ(panel.m_logpen.lopnWidth.x, 9);
+    EXPECT_EQ(panel.m_nEffect, 36213);
+    EXPECT_EQ(panel.m_nMonoThreshold, 200);
+    EXPECT_EQ(panel.m_nPhotoIndex, 4);
+    EXPECT_EQ(panel.m_crTransparent, 0xFFFFFFu);
+    EXPECT_EQ(panel.m_nMonoMethod, 3);
+    EXPECT_EQ(panel.m_nRatioGreen, 59);
+
+    // The block a new picture takes: threshold at byte 12, weights at 24.
+    const CImageObj::MonoSettings block = panel.GetMonoSettings();
+    EXPECT_EQ(block[0], 3);
+    EXPECT_EQ(block[12], 200);
+    EXPECT_EQ(block[16], 100);
+    EXPECT_EQ(block[24], 30);
+
+    std::filesystem::remove(m_base.string() + ".ini");
+    panel.m_nContrast = 70;
+    panel.SaveDefaults();
+    const std::string ini = Ini();
+    for (const char* key :
+         {"ClipingFlag", "ClipingShape", "TransparentColor", "Effect", "Brightness", "Contrast=70",
+          "PhotoIndex", "MonoExchangeMethod", "MonoDitherMethod", "MonoNichi=200", "MonoGamma",
+          "Monokyoucyou", "MonoRatioRed", "MonoRatioGreen", "MonoRatioBlue"})
+        EXPECT_NE(ini.find(key), std::string::npos) << key;
+    EXPECT_EQ(ini.find("PenWidth"), std::string::npos);
+    EXPECT_LT(ini.find("ClipingShape"), ini.find("TransparentColor"));
+}
+
+TEST_F(PanelProfile, ImageAndClipArtPanelsKeepOnlyTheBaseSettings)
+{
+    m_app->WriteProfileString("Objects", "BrushColor", "10,20,30");
+    CClipartPanel clipart;
+    clipart.LoadDefaults();
+    EXPECT_EQ(clipart.m_logbrush.lbColor, RGB(10, 20, 30));
+    CImagePanel image;
+    image.LoadDefaults();
+    EXPECT_EQ(image.m_logbrush.lbColor, RGB(10, 20, 30));
+
+    std::filesystem::remove(m_base.string() + ".ini");
+    clipart.SaveDefaults();
+    image.SaveDefaults();
+    EXPECT_EQ(Ini(), "");
+
+    // The image panel takes only colours from another panel.
+    CTlPanel other;
+    other.m_logpen = {2, {40, 40}, RGB(1, 2, 3)};
+    other.m_nROP = 7;
+    image.CopyFromPanel(&other);
+    EXPECT_EQ(image.m_logpen.lopnColor, RGB(1, 2, 3));
+    EXPECT_EQ(image.m_logpen.lopnWidth.x, 5);
+    EXPECT_EQ(image.m_nROP, 13);
+    image.m_crBack = RGB(9, 9, 9);
+    image.CopyFromPanel(&image);
+    EXPECT_EQ(image.m_crBack, RGB(9, 9, 9));
+    EXPECT_EQ(image.SupportsAttributes(0xFF), 8u);
+}
+
+TEST(PicturePanelRecords, BitmapPanelRecordIsTheBaseRecordThenItsWordsInOrder)
+{
+    CBitmapPanel panel;
+    panel.m_crTransparent = RGB(1, 2, 3);
+    panel.m_nEffect = 36217;
+    panel.m_nRatioBlue = 12;
+    CTlPanel base;
+    const Bytes expected = ByteBuilder()
+                               .append(StoreLabel([&](CArchive& ar) { base.Serialize(ar); }))
+                               .d(RGB(1, 2, 3))
+                               .ints({0, 0, 36217, 50, 50, 4, 3, 1, 128, 100, 0, 30, 59, 12});
+    const Bytes written = StoreLabel([&](CArchive& ar) { panel.Serialize(ar); });
+    EXPECT_EQ(written, expected);
+
+    CBitmapPanel back;
+    LoadLabel(written, [&](CArchive& ar) { back.Serialize(ar); });
+    EXPECT_EQ(StoreLabel([&](CArchive& ar) { back.Serialize(ar); }), written);
+
+    Bytes badPhoto = written;
+    badPhoto[written.size() - 9 * 4] = 99; // the photo index word
+    LoadLabel(badPhoto, [&](CArchive& ar) { back.Serialize(ar); });
+    EXPECT_EQ(back.m_nPhotoIndex, 4);
+    int cause = -1;
+    LoadLabel(Bytes(written.begin(), written.end() - 1),
+              [&](CArchive& ar) { cause = ArchiveCause([&] { back.Serialize(ar); }); });
+    EXPECT_EQ(cause, CArchiveException::endOfFile);
+}
