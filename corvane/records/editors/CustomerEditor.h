@@ -1,0 +1,25 @@
+#pragma once
+// The customer editor page: lists the active customers with every field
+// editable in place, adds one, saves a changed row, deletes (hides) one
+// after asking, and merges duplicates.
+
+#include "editors/HtmlEditorPage.h"
+
+class CustomerEditor : public HtmlEditorPage
+{
+public:
+    static constexpr const char* kListArea = "customerList";
+    static constexpr const char* kOpenFailedMessage = "Could not open customer records table.";
+
+    CustomerEditor(HtmlPage& page, CDatabaseConnection* connection);
+
+protected:
+    CString BuildList() override;
+    CString BuildAddForm() override;
+    const char* ListModeText() const override;
+    const char* AddModeText() const override;
+    int MergeKind() const override { return 0; }
+    void OnAddNewForm() override;
+    void OnUpdate(const CString& idText) override;
+    void OnDelete(const CString& idText) override;
+};

@@ -1,0 +1,10 @@
+#include "editors/ui/CustomerEditorDlg.h"
+
+#include "editors/CustomerEditor.h"
+
+CCustomerEditorDlg::CCustomerEditorDlg(wxWindow* parent, CDatabaseConnection* connection)
+    : CHtmlEditorDlg(parent, "Customer Editor", CustomerEditor::kListArea, connection,
+                     [connection](HtmlPage& page)
+                     { return std::make_unique<CustomerEditor>(page, connection); })
+{
+}

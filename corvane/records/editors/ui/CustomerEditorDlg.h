@@ -1,0 +1,10 @@
+#pragma once
+// "Customer Editor": the customers' editor page in its window.
+
+#include "editors/ui/HtmlEditorDlg.h"
+
+class CCustomerEditorDlg : public CHtmlEditorDlg
+{
+public:
+    CCustomerEditorDlg(wxWindow* parent, CDatabaseConnection* connection);
+};
