@@ -332,8 +332,10 @@ BOOL CTlDoc::Open(const CString& argument)
     {
         if (text[i] != '/')
             continue;
-        // A run of two or more slashes belongs to the path.
-        if ((i + 1 < text.size() && text[i + 1] == '/') || (i > 0 && text[i - 1] == '/'))
+        // A run of two or more slashes belongs to the path, and so does
+        // every slash of a path's folders: options follow white space.
+        if ((i + 1 < text.size() && text[i + 1] == '/') || i == 0 ||
+            (text[i - 1] != ' ' && text[i - 1] != '\t'))
             continue;
         path = text.substr(0, i);
         size_t at = i;
