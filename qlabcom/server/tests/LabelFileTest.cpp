@@ -101,7 +101,7 @@ Bytes PageContents(WORD version)
 std::string Python(const std::string& script)
 {
     std::string out;
-    FILE* pipe = popen(("python3 -c '" + script + "' 2>&1").c_str(), "r");
+    FILE* pipe = popen(("/usr/bin/python3 -c '" + script + "' 2>&1").c_str(), "r");
     if (pipe == nullptr)
         return out;
     char buffer[512];
