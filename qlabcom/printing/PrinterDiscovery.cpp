@@ -20,7 +20,8 @@ constexpr DWORD kSpecialTapeFeature = 0x40000;
 
 CString g_libraryFolder;
 
-// Printer names of other makers that are never looked up.
+} // namespace
+
 bool IsForeignPrinter(const CString& name)
 {
     for (const char* prefix : {"EPS", "Mic", "Can", "DECP", "HP Sports", "IBML", "NECS"})
@@ -28,7 +29,6 @@ bool IsForeignPrinter(const CString& name)
             return true;
     return false;
 }
-} // namespace
 
 void RegisterDriverKeys()
 {
@@ -60,7 +60,7 @@ CString GetLibraryFolder()
 int FindInfoDll(const CString& driverName, CString& library)
 {
     library.Empty();
-    if (driverName.IsEmpty() || IsForeignPrinter(driverName))
+    if (driverName.IsEmpty())
         return 0;
     RegisterDriverKeys();
     HKEY key = nullptr;
@@ -153,6 +153,8 @@ bool FindBestPrinter(DWORD modelCode, CString& printerName, const CString& prefe
     for (const CPrinterInfo& printer : GetSpooler().GetPrinters())
     {
         const CString& driver = printer.m_strMakeAndModel;
+        if (IsForeignPrinter(printer.m_strName))
+            continue;
         if (NormaliseModelCode(QueryModelCode(driver)) != wanted)
             continue;
         CString library;

@@ -20,6 +20,9 @@ constexpr const char* kInfoDllValue = "Info Dll";
 constexpr const char* kLibraryName = "libtldevcap.so";
 constexpr DWORD kSpecialTapeBit = 0x10000;
 
+// Printers of other makers (by the first characters of the printer's
+// name) are never looked up in the driver keys.
+bool IsForeignPrinter(const CString& name);
 // Mounts the driver keys of every model the capabilities library knows,
 // each with "Info Dll" naming it (once a process).
 void RegisterDriverKeys();

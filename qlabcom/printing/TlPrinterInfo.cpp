@@ -108,7 +108,8 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_nDriverClass = 0;
 
     CString library;
-    const bool family = PrinterDiscovery::FindInfoDll(m_strDriverName, library) != 0 &&
+    const bool family = !PrinterDiscovery::IsForeignPrinter(name) &&
+                        PrinterDiscovery::FindInfoDll(m_strDriverName, library) != 0 &&
                         PrinterDiscovery::IsFamilyLibrary(library);
     if (family && LoadFromLibrary(library))
     {
@@ -141,20 +142,21 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
     const std::int32_t features = dll->Ask(m_strDriverName, kCapFeatureWord, nullptr, &m_devMode);
     m_dwFeatures = features == -1 ? 0 : static_cast<DWORD>(features);
 
-    const std::int32_t count = dll->Ask(m_strDriverName, kCapMediaList);
+    const std::int32_t count = dll->Ask(m_strDriverName, kCapMediaList, nullptr, &m_devMode);
     if (count > 0 && count <= kMaxListCount)
     {
         std::vector<std::uint8_t> records(static_cast<size_t>(count) * TlPaper::kMediaRecordSize);
-        const std::int32_t written = dll->Ask(m_strDriverName, kCapMediaList, records.data());
+        const std::int32_t written =
+            dll->Ask(m_strDriverName, kCapMediaList, records.data(), &m_devMode);
         for (std::int32_t i = 0; i < std::min(count, written); ++i)
             m_papers.push_back(TlPaper::FromMediaRecord(
                 records.data() + static_cast<size_t>(i) * TlPaper::kMediaRecordSize));
     }
-    const std::int32_t areas = dll->Ask(m_strDriverName, kCapPrintableAreas);
+    const std::int32_t areas = dll->Ask(m_strDriverName, kCapPrintableAreas, nullptr, &m_devMode);
     if (areas > 0 && areas <= kMaxListCount)
     {
         std::vector<std::uint8_t> records(static_cast<size_t>(areas) * kAreaRecordSize);
-        dll->Ask(m_strDriverName, kCapPrintableAreas, records.data());
+        dll->Ask(m_strDriverName, kCapPrintableAreas, records.data(), &m_devMode);
         for (size_t i = 0; i < m_papers.size() && i < static_cast<size_t>(areas); ++i)
         {
             const std::uint8_t* r = records.data() + i * kAreaRecordSize;
@@ -164,8 +166,8 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
         }
     }
     if ((m_dwCapabilityFlags & 1) != 0)
-        dll->Ask(m_strDriverName, kCapCopiesValue);
-    const std::int32_t model = dll->Ask(m_strDriverName, kCapModelCode);
+        dll->Ask(m_strDriverName, kCapCopiesValue, nullptr, &m_devMode);
+    const std::int32_t model = dll->Ask(m_strDriverName, kCapModelCode, nullptr, &m_devMode);
     m_dwModelCode = model == -1 ? 0 : static_cast<DWORD>(model) & 0xFFFF;
 
     // The papers' own resolution: physical dots over their size.
