@@ -46,6 +46,9 @@ constexpr VARTYPE VT_R8 = 5;
 constexpr VARTYPE VT_DATE = 7;
 constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_BOOL = 11;
+// A value that carries its own type (a method that answers a number or a
+// text, as the call asks).
+constexpr VARTYPE VT_VARIANT = 12;
 constexpr VARTYPE VT_UI1 = 17;
 // Combined with an element type: a one-dimensional array of it.
 constexpr VARTYPE VT_ARRAY = 0x2000;

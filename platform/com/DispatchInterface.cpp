@@ -168,6 +168,8 @@ std::string CDispatchInterface::SignatureOf(VARTYPE type)
         return "ai";
     case VT_ARRAY | VT_R8:
         return "ad";
+    case VT_VARIANT:
+        return "v";
     default:
         return std::string();
     }
@@ -189,6 +191,8 @@ VARTYPE CDispatchInterface::TypeOfSignature(std::string_view signature)
         return VT_ARRAY | VT_I4;
     if (signature == "ad")
         return VT_ARRAY | VT_R8;
+    if (signature == "v")
+        return VT_VARIANT;
     return VT_EMPTY;
 }
 

@@ -8,6 +8,12 @@ namespace VariantCodec
 
 GVariant* ToGVariant(const COleVariant& value, VARTYPE type)
 {
+    if (type == VT_VARIANT)
+    {
+        // The value goes with its own type; an empty one cannot travel.
+        GVariant* inner = value.vt == VT_VARIANT ? nullptr : ToGVariant(value, value.vt);
+        return inner != nullptr ? g_variant_new_variant(inner) : nullptr;
+    }
     COleVariant converted = value;
     if (!converted.ChangeType(type))
         return nullptr;
@@ -52,6 +58,16 @@ bool FromGVariant(GVariant* value, VARTYPE type, COleVariant& result)
         return false;
     switch (type)
     {
+    case VT_VARIANT:
+    {
+        GVariant* inner = g_variant_get_variant(value);
+        const VARTYPE innerType =
+            CDispatchInterface::TypeOfSignature(g_variant_get_type_string(inner));
+        const bool ok = innerType != VT_VARIANT && innerType != VT_EMPTY &&
+                        FromGVariant(inner, innerType, result);
+        g_variant_unref(inner);
+        return ok;
+    }
     case VT_UI1:
         result = COleVariant::FromByte(g_variant_get_byte(value));
         return true;

@@ -3,6 +3,7 @@
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
 #include "objects/TextObj.h"
+#include "server/TlDoc.h"
 
 #include <cstring>
 #include <sstream>
@@ -25,9 +26,10 @@ std::string Rest(std::istringstream& line)
 }
 } // namespace
 
-bool LabelTemplate::Build(std::istream& description, LabelFile& file, CString& error)
+bool LabelTemplate::Build(std::istream& description, CTlDoc& document, CString& error)
 {
-    auto page = std::make_unique<LabelPage>(1);
+    document.OnNewDocument();
+    CLayoutPage* page = &document.GetCurrentPage();
     std::string text;
     int number = 0;
     while (std::getline(description, text))
@@ -43,10 +45,9 @@ bool LabelTemplate::Build(std::istream& description, LabelFile& file, CString& e
         bool ok = false;
         if (item == "label")
         {
-            ok = static_cast<bool>(line >> page->m_sheet.width >> page->m_sheet.length);
+            ok = static_cast<bool>(line >> page->m_sheet.m_nWidth >> page->m_sheet.m_nLength);
             // The background covers the label (the length runs along x).
-            page->m_background.m_rect = CRect(0, 0, static_cast<int>(page->m_sheet.length),
-                                              static_cast<int>(page->m_sheet.width));
+            page->m_background.m_rect = page->m_sheet.GetPaperRect();
         }
         else if (item == "text")
         {
@@ -102,8 +103,5 @@ bool LabelTemplate::Build(std::istream& description, LabelFile& file, CString& e
             return false;
         }
     }
-    file.m_pages.clear();
-    file.m_pages.push_back(std::move(page));
-    file.m_strCurrentPage = "Sheet1";
     return true;
 }

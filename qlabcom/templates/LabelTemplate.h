@@ -7,13 +7,15 @@
 // Coordinates are on the page in 1/720 inch; '#' starts a comment.
 
 #include "base/String.h"
-#include "templates/LabelFile.h"
 
 #include <istream>
+
+class CTlDoc;
 
 class LabelTemplate
 {
 public:
     // False with `error` naming the line when the description is wrong.
-    static bool Build(std::istream& description, LabelFile& file, CString& error);
+    // The label becomes the document's one page.
+    static bool Build(std::istream& description, CTlDoc& document, CString& error);
 };

@@ -1,6 +1,7 @@
 // Writes a label file from its description:
 //   qlabcom-make-template <description> <label file>
 
+#include "server/TlDoc.h"
 #include "templates/LabelTemplate.h"
 
 #include <cstdio>
@@ -19,10 +20,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot be read\n", argv[1]);
         return 1;
     }
-    LabelFile file;
+    CTlDoc document;
     CString error;
-    if (!LabelTemplate::Build(description, file, error) || !file.Save(argv[2], error))
+    if (!LabelTemplate::Build(description, document, error))
     {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.GetString());
+        return 1;
+    }
+    if (!document.OnSaveDocument(argv[2]))
+    {
+        error = document.GetLastError();
         std::fprintf(stderr, "%s: %s\n", argv[1], error.GetString());
         return 1;
     }

@@ -146,6 +146,24 @@ TEST(ComVariant, ConvertsBetweenTheNumberTypesOnly)
     }
 }
 
+TEST(ComVariant, AVariantResultTravelsWithItsOwnType)
+{
+    for (const COleVariant& value : {COleVariant(1056), COleVariant("Tapeline R-300")})
+    {
+        GVariant* wire = VariantCodec::ToGVariant(value, VT_VARIANT);
+        ASSERT_NE(wire, nullptr);
+        g_variant_ref_sink(wire);
+        EXPECT_STREQ(g_variant_get_type_string(wire), "v");
+        COleVariant back;
+        EXPECT_TRUE(VariantCodec::FromGVariant(wire, VT_VARIANT, back));
+        EXPECT_TRUE(back == value) << back.Describe().ToUtf8();
+        g_variant_unref(wire);
+    }
+    // An empty value has no type to travel with.
+    EXPECT_EQ(VariantCodec::ToGVariant(COleVariant(), VT_VARIANT), nullptr);
+    EXPECT_EQ(CDispatchInterface::TypeOfSignature("v"), VT_VARIANT);
+}
+
 TEST(ComHost, CallsCarryEveryValueTypeBothWays)
 {
     HostThread server;

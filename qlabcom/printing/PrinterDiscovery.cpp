@@ -1,0 +1,171 @@
+#include "printing/PrinterDiscovery.h"
+
+#include "printing/Spooler.h"
+#include "registry/Registry.h"
+#include "registry/SyntheticKey.h"
+
+#include "tldevcap/ModelTable.h"
+
+#include <dlfcn.h>
+
+#include <mutex>
+
+namespace PrinterDiscovery
+{
+namespace
+{
+constexpr std::uint32_t kFeatureWord = 269;
+constexpr std::uint32_t kModelCode = 278;
+constexpr DWORD kSpecialTapeFeature = 0x40000;
+
+CString g_libraryFolder;
+
+} // namespace
+
+bool IsForeignPrinter(const CString& name)
+{
+    for (const char* prefix : {"EPS", "Mic", "Can", "DECP", "HP Sports", "IBML", "NECS"})
+        if (name.Left(3) == CString(prefix).Left(3))
+            return true;
+    return false;
+}
+
+void RegisterDriverKeys()
+{
+    static std::once_flag once;
+    std::call_once(
+        once,
+        []
+        {
+            RegisterMachineKeyProvider(
+                kDriverKey,
+                [](SyntheticKey& key)
+                {
+                    for (const tldevcap::ModelRow& row : tldevcap::kModelRows)
+                        key.AddSubkey(row.driverName).SetString(kInfoDllValue, kLibraryName);
+                });
+        });
+}
+
+void SetLibraryFolder(const CString& folder)
+{
+    g_libraryFolder = folder;
+}
+
+CString GetLibraryFolder()
+{
+    return g_libraryFolder;
+}
+
+int FindInfoDll(const CString& driverName, CString& library)
+{
+    library.Empty();
+    if (driverName.IsEmpty())
+        return 0;
+    RegisterDriverKeys();
+    HKEY key = nullptr;
+    const CString path = CString(kDriverKey) + "\\" + driverName;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.GetString(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 0;
+    char buffer[260] = {};
+    DWORD size = sizeof(buffer) - 1;
+    DWORD type = 0;
+    const LONG status = RegQueryValueEx(key, kInfoDllValue, nullptr, &type,
+                                        reinterpret_cast<LPBYTE>(buffer), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_SZ || buffer[0] == 0)
+        return 0;
+    library = buffer;
+    return HasSpecialTape(driverName, library) ? 2 : 1;
+}
+
+bool IsFamilyLibrary(const CString& library)
+{
+    CString name = library.Mid(library.ReverseFind('/') + 1);
+    if (name.Left(3).CompareNoCase("lib") == 0)
+        name = name.Mid(3);
+    return name.Left(6).CompareNoCase("TLDEVC") == 0;
+}
+
+bool HasSpecialTape(const CString& driverName, const CString& library)
+{
+    auto dll = CInfoDll::Load(library);
+    if (!dll)
+        return false;
+    const std::int32_t features = dll->Ask(driverName, kFeatureWord);
+    return features != -1 && (static_cast<DWORD>(features) & kSpecialTapeFeature) != 0;
+}
+
+DWORD NormaliseModelCode(DWORD code)
+{
+    const char first = static_cast<char>(code & 0xFF);
+    const char second = static_cast<char>((code >> 8) & 0xFF);
+    if (first == '0' && second >= 'O' && second <= 'S')
+        return (code & ~DWORD{0xFF}) | '4';
+    return code;
+}
+
+CInfoDll::~CInfoDll()
+{
+    if (m_handle != nullptr)
+        dlclose(m_handle);
+}
+
+std::unique_ptr<CInfoDll> CInfoDll::Load(const CString& library)
+{
+    if (library.IsEmpty() || library.Find('/') >= 0 || !IsFamilyLibrary(library))
+        return nullptr; // only the family library, and only from our own folder
+    const CString path = g_libraryFolder.IsEmpty() ? library : g_libraryFolder + "/" + library;
+    void* handle = dlopen(path.GetString(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return nullptr;
+    std::unique_ptr<CInfoDll> dll(new CInfoDll);
+    dll->m_handle = handle;
+    dll->m_proc = reinterpret_cast<MyDeviceCapabilitiesProc>(dlsym(handle, "MyDeviceCapabilities"));
+    if (dll->m_proc == nullptr)
+        return nullptr;
+    return dll;
+}
+
+std::int32_t CInfoDll::Ask(const CString& driver, std::uint32_t capability, void* output,
+                           const void* devMode) const
+{
+    return m_proc(driver.GetString(), "", capability, output, devMode);
+}
+
+DWORD QueryModelCode(const CString& driverName)
+{
+    CString library;
+    if (FindInfoDll(driverName, library) == 0)
+        return 0;
+    auto dll = CInfoDll::Load(library);
+    if (!dll)
+        return 0;
+    const std::int32_t code = dll->Ask(driverName, kModelCode);
+    return code == -1 ? 0 : static_cast<DWORD>(code) & 0xFFFF;
+}
+
+bool FindBestPrinter(DWORD modelCode, CString& printerName, const CString& preferred)
+{
+    const DWORD wanted = NormaliseModelCode(modelCode & 0xFFFF);
+    const bool special = (modelCode & kSpecialTapeBit) != 0;
+    bool found = false;
+    for (const CPrinterInfo& printer : GetSpooler().GetPrinters())
+    {
+        const CString& driver = printer.m_strMakeAndModel;
+        if (IsForeignPrinter(printer.m_strName))
+            continue;
+        if (NormaliseModelCode(QueryModelCode(driver)) != wanted)
+            continue;
+        CString library;
+        if (special && FindInfoDll(driver, library) != 2)
+            continue;
+        if (!found || printer.m_strName == preferred)
+            printerName = printer.m_strName;
+        found = true;
+        if (printer.m_strName == preferred)
+            break;
+    }
+    return found;
+}
+} // namespace PrinterDiscovery

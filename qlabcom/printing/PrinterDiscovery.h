@@ -1,0 +1,70 @@
+#pragma once
+// Finding the family's label printers: the driver keys in the machine
+// registry that name each family driver's capabilities library, loading
+// that library for one batch of queries, and choosing the best installed
+// printer for a wanted model code.
+
+#include "base/String.h"
+
+#include <cstdint>
+#include <memory>
+
+using MyDeviceCapabilitiesProc = std::int32_t (*)(const char*, const char*, std::uint32_t, void*,
+                                                  const void*);
+
+namespace PrinterDiscovery
+{
+// Where the family drivers' keys live below HKEY_LOCAL_MACHINE.
+constexpr const char* kDriverKey = "SOFTWARE\\Halden\\Tapeline\\Driver\\3.0";
+constexpr const char* kInfoDllValue = "Info Dll";
+constexpr const char* kLibraryName = "libtldevcap.so";
+constexpr DWORD kSpecialTapeBit = 0x10000;
+
+// Printers of other makers (by the first characters of the printer's
+// name) are never looked up in the driver keys.
+bool IsForeignPrinter(const CString& name);
+// Mounts the driver keys of every model the capabilities library knows,
+// each with "Info Dll" naming it (once a process).
+void RegisterDriverKeys();
+// The folder the capabilities library is loaded from (the program's
+// library folder); empty: the loader's own search.
+void SetLibraryFolder(const CString& folder);
+CString GetLibraryFolder();
+
+// 0: not a family driver; 1: its key names a capabilities library (in
+// `library`); 2: also the library reports the special-tape feature.
+int FindInfoDll(const CString& driverName, CString& library);
+// True when `library`'s file name is the family's capabilities library
+// ("TLDEVC" after a leading "lib", case-insensitive).
+bool IsFamilyLibrary(const CString& library);
+bool HasSpecialTape(const CString& driverName, const CString& library);
+
+// A first character '0' becomes '4' when the second is one of "OPQRS".
+DWORD NormaliseModelCode(DWORD code);
+
+// A loaded capabilities library, freed when it goes.
+class CInfoDll
+{
+public:
+    ~CInfoDll();
+    CInfoDll(const CInfoDll&) = delete;
+    CInfoDll& operator=(const CInfoDll&) = delete;
+    // Null when the library cannot be loaded or lacks the entry point.
+    static std::unique_ptr<CInfoDll> Load(const CString& library);
+    std::int32_t Ask(const CString& driver, std::uint32_t capability, void* output = nullptr,
+                     const void* devMode = nullptr) const;
+
+private:
+    CInfoDll() = default;
+    void* m_handle = nullptr;
+    MyDeviceCapabilitiesProc m_proc = nullptr;
+};
+
+// The model code a family driver's library reports (0 for another driver).
+DWORD QueryModelCode(const CString& driverName);
+
+// The name of the best installed printer for `modelCode` (normalised on
+// both sides; the special-tape bit asks for a driver that has the
+// feature): `preferred` when it matches, else the first match.
+bool FindBestPrinter(DWORD modelCode, CString& printerName, const CString& preferred = CString());
+} // namespace PrinterDiscovery

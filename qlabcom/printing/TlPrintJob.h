@@ -1,0 +1,77 @@
+#pragma once
+// One print job of the label server: a spooler document that may stay open
+// across several print calls. Each page is drawn through CDC with one
+// logical unit 1/720 inch onto a Cairo PDF page of the label's size at the
+// printer's resolution; the finished document goes to the printer's CUPS
+// queue, or into the file printer's folder. A failing step is reported
+// through the job's error handler as "<step> - (<code>)\n<reason>".
+
+#include "base/Rect.h"
+#include "base/String.h"
+
+#include <functional>
+#include <memory>
+
+class CDC;
+class CPdfDC;
+class CTlPrinterInfo;
+
+struct TlPrintRecord
+{
+    int copies = 1;
+    CString jobName;
+    int pieceCount = 1;
+    int currentPiece = 0;
+    int currentCopy = 0;
+    // Draws the label; the band is in logical units (1/720 inch).
+    std::function<void(CDC&, TlPrintRecord&)> draw;
+    CRect band;
+    CRect labelRect;
+};
+
+class CTlPrintJob
+{
+public:
+    using ErrorHandler = std::function<void(const CString& message)>;
+
+    CTlPrintJob();
+    virtual ~CTlPrintJob();
+    CTlPrintJob(const CTlPrintJob&) = delete;
+    CTlPrintJob& operator=(const CTlPrintJob&) = delete;
+
+    // The printer and the page: the label rectangle's width runs along the
+    // feed unless `rotated`.
+    void SetPage(CTlPrinterInfo* printer, bool rotated, const CRect& labelRect);
+    bool IsOpen() const;
+    // True when SetPage changed the page size of the open job.
+    bool PageSizeChanged() const { return m_bSizeChanged; }
+
+    virtual bool StartDoc(TlPrintRecord& record);
+    virtual bool ResetPage(TlPrintRecord& record);
+    // 0 when every page was printed, 1 when a page step failed.
+    virtual int PrintPages(TlPrintRecord& record);
+    // -1 when no job is open, else 0 (also when the spooler refused it).
+    virtual int EndDoc();
+
+    void SetErrorHandler(ErrorHandler handler) { m_onError = std::move(handler); }
+    // The file the last job went to (the file printer's PDF or the spooled
+    // temporary file, which is removed after submitting).
+    const CString& GetLastOutput() const { return m_strLastOutput; }
+
+private:
+    void Report(const CString& step, int code, const CString& reason);
+    double PageWidthMm() const;
+    double PageHeightMm() const;
+
+    CTlPrinterInfo* m_pPrinter = nullptr;
+    bool m_bRotated = false;
+    int m_nWidth = 0;  // 1/720 inch, along the feed
+    int m_nHeight = 0; // across the feed
+    bool m_bSizeChanged = false;
+    bool m_bFailed = false;
+    std::unique_ptr<CPdfDC> m_pDC;
+    CString m_strTempPath;
+    CString m_strTitle;
+    CString m_strLastOutput;
+    ErrorHandler m_onError;
+};

@@ -1,0 +1,125 @@
+#include "printing/TlPrinterList.h"
+
+#include "printing/PrinterDiscovery.h"
+#include "registry/WinApp.h"
+
+namespace
+{
+CString g_fileFolder;
+
+CString MachineLastInstalledPrinter()
+{
+    CString key = "Software\\Halden\\Tapeline\\Driver\\Setup";
+    if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pszRegistryKey != nullptr)
+        key.Format("Software\\%s\\Tapeline\\Driver\\Setup", app->m_pszRegistryKey);
+    HKEY handle = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, key.GetString(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
+        return CString();
+    char buffer[260] = {};
+    DWORD size = sizeof(buffer) - 1;
+    DWORD type = 0;
+    const LONG status = RegQueryValueEx(handle, "LastInstalledPrinter", nullptr, &type,
+                                        reinterpret_cast<LPBYTE>(buffer), &size);
+    RegCloseKey(handle);
+    return status == ERROR_SUCCESS && type == REG_SZ ? CString(buffer) : CString();
+}
+} // namespace
+
+CTlPrinterList& GetPrinterList()
+{
+    static CTlPrinterList list;
+    return list;
+}
+
+void CTlPrinterList::SetFileFolder(const CString& folder)
+{
+    g_fileFolder = folder;
+}
+
+CString CTlPrinterList::GetFileFolder()
+{
+    return g_fileFolder;
+}
+
+void CTlPrinterList::RemoveAll()
+{
+    m_printers.clear();
+    m_strCurrentName.Empty();
+    m_dwCurrentModelCode = 0;
+}
+
+BOOL CTlPrinterList::GetDefaultPrinter(const CString& name)
+{
+    std::vector<CString> candidates{name};
+    if (CWinApp* app = AfxGetApp())
+    {
+        candidates.push_back(app->GetProfileString("Settings", "DefPrn", ""));
+        candidates.push_back(app->GetProfileString("Settings", "DefTlPrn", ""));
+    }
+    candidates.push_back(MachineLastInstalledPrinter());
+    candidates.push_back(m_strCurrentName);
+    for (const CString& candidate : candidates)
+    {
+        if (candidate.IsEmpty())
+            continue;
+        if (CTlPrinterInfo* printer = FindPrinter(candidate, 0))
+        {
+            m_strCurrentName = printer->GetPrinterName();
+            m_dwCurrentModelCode = *printer->GetModelCode();
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+CTlPrinterInfo* CTlPrinterList::FindPrinter(const CString& name, DWORD modelCode)
+{
+    for (const auto& printer : m_printers)
+    {
+        if (modelCode != 0 ? PrinterDiscovery::NormaliseModelCode(*printer->GetModelCode()) ==
+                                 PrinterDiscovery::NormaliseModelCode(modelCode & 0xFFFF)
+                           : printer->GetPrinterName() == name)
+            return printer.get();
+    }
+    auto opened = std::make_unique<CTlPrinterInfo>();
+    if (!opened->Open(name, (modelCode & PrinterDiscovery::kSpecialTapeBit) ? modelCode : 0))
+    {
+        CString best;
+        if (modelCode == 0 || !PrinterDiscovery::FindBestPrinter(modelCode, best, name))
+            return nullptr;
+        for (const auto& printer : m_printers)
+            if (printer->GetPrinterName() == best)
+                return printer.get();
+        if (!opened->Open(best, 0))
+            return nullptr;
+    }
+    // A printer opened under another name may be listed already.
+    for (const auto& printer : m_printers)
+        if (printer->GetPrinterName() == opened->GetPrinterName())
+            return printer.get();
+    AddPrinter(std::move(opened));
+    return m_printers.back().get();
+}
+
+void CTlPrinterList::AddPrinter(std::unique_ptr<CTlPrinterInfo> printer)
+{
+    if (CWinApp* app = AfxGetApp(); app != nullptr && (m_dwFlags & 1) != 0)
+    {
+        const CString saved =
+            app->GetProfileString("Settings\\Print", printer->GetPrinterName().GetString(), "");
+        unsigned long options = 0;
+        unsigned long value = 0;
+        if (!saved.IsEmpty() && std::sscanf(saved.GetString(), "%lx,%lu", &options, &value) >= 1)
+            printer->SetPrintOptions(static_cast<DWORD>(options));
+    }
+    m_printers.push_back(std::move(printer));
+}
+
+CTlPrinterInfo* CTlPrinterList::GetCurrentPrinter()
+{
+    if (m_printers.empty())
+        GetDefaultPrinter(m_strCurrentName);
+    if (m_strCurrentName.IsEmpty())
+        return nullptr;
+    return FindPrinter(m_strCurrentName, 0);
+}

@@ -1,0 +1,136 @@
+#include "server/AppSettings.h"
+
+#include "registry/Profile.h"
+#include "registry/WinApp.h"
+#include "server/ProfileHelpers.h"
+
+#include <filesystem>
+
+namespace
+{
+int ReadInt(const char* section, const char* key, int current)
+{
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? static_cast<int>(app->GetProfileInt(section, key, current)) : current;
+}
+} // namespace
+
+int& MeasuringUnit()
+{
+    static int unit = 0;
+    return unit;
+}
+
+LayoutDefaults& GetLayoutDefaults()
+{
+    static LayoutDefaults defaults;
+    return defaults;
+}
+
+CAppSettings::CAppSettings()
+{
+    m_customColors.fill(0);
+}
+
+void CAppSettings::TakeCompatibleDefaults()
+{
+    m_nStartAction = 1;
+    m_bEditText1 = m_bEditText2 = 0;
+    m_bAutoResize = 0;
+    m_nAlignMode = 0;
+    m_bGrid = 0;
+    m_nGridWidth = 5;
+    m_nImageSize = 1;
+}
+
+void CAppSettings::Load()
+{
+    if (!ProfileHelpers::GetProfileStringFallback("Settings", "CompatibleV3").IsEmpty())
+        TakeCompatibleDefaults();
+    const char* layout = "Layout Settings";
+    m_nStartAction = ReadInt(layout, "StartAction", m_nStartAction);
+    m_nNewSize = ReadInt(layout, "NewSize", m_nNewSize);
+    m_nMaxMRU = ReadInt("Settings", "MaxMRU", m_nMaxMRU);
+    MeasuringUnit() = ReadInt(layout, "Unit", MeasuringUnit());
+    m_nRegCntmgr = ReadInt("Settings", "RegCntmgr", m_nRegCntmgr);
+    m_nExtraProperty = ReadInt(layout, "ExtraProperty", m_nExtraProperty);
+    const int editText =
+        ReadInt(layout, "EditText", (m_bEditText1 ? 1 : 0) | (m_bEditText2 ? 2 : 0));
+    m_bEditText1 = editText & 1;
+    m_bEditText2 = (editText >> 1) & 1;
+    m_bAutoResize = ReadInt(layout, "AutoResize", m_bAutoResize);
+    m_nAlignMode = ReadInt(layout, "AlignMode", m_nAlignMode);
+    m_bGrid = ReadInt(layout, "Grid", m_bGrid);
+    m_nGridWidth = ReadInt(layout, "GridWidth", m_nGridWidth);
+    if (m_nGridWidth < 5)
+        m_nGridWidth = 5;
+    else if (m_nGridWidth > 359)
+        m_nGridWidth = 360;
+    m_nUndoMax = std::max(1, ReadInt(layout, "UndoMax", m_nUndoMax));
+    m_nViewZoom = ReadInt(layout, "ViewZoom", m_nViewZoom);
+    m_bShowRuler = ReadInt(layout, "ShowRuler", m_bShowRuler);
+    m_nDrawObject = ReadInt(layout, "DrawObject", m_nDrawObject);
+    m_nImageSize = ReadInt(layout, "ImageSize", m_nImageSize);
+    m_nUnsupportedImage = ReadInt(layout, "UnsupportedImage", m_nUnsupportedImage);
+    m_nInsertPos = ReadInt(layout, "InsertPos", m_nInsertPos);
+    m_nDBFormat = ReadInt(layout, "DBFormat", m_nDBFormat);
+    m_nPrintSettings = ReadInt("Settings\\Print", "PrintSettings", m_nPrintSettings);
+    m_nTrialPrint = ReadInt("Settings\\Print", "TrialPrint", m_nTrialPrint);
+    m_crBackground = ProfileHelpers::GetProfileColor("Settings", "BkgrColor", m_crBackground);
+    LoadLayoutSettings(layout);
+    for (int i = 0; i < 16; ++i)
+    {
+        CString key;
+        key.Format("Color%d", i);
+        m_customColors[static_cast<size_t>(i)] =
+            ProfileHelpers::GetProfileColor("Settings\\Color", key.GetString(), 0xFFFFFF);
+    }
+}
+
+void LoadLayoutSettings(const char* section)
+{
+    LayoutDefaults& d = GetLayoutDefaults();
+    d.monoPaper = ProfileHelpers::GetProfileColor(section, "MonoPaperColor", d.monoPaper);
+    d.monoInk = ProfileHelpers::GetProfileColor(section, "MonoInkColor", d.monoInk);
+    d.showTheme = ReadInt(section, "ShowBkgrTheme", d.showTheme);
+    d.showThemePreview = ReadInt(section, "ShowBkgrThemePreview", d.showThemePreview);
+    d.theme = ReadInt(section, "BkgrTheme", d.theme);
+    const DWORD direct = static_cast<DWORD>(ReadInt(
+        "Settings\\Print", "DirectPrint", static_cast<int>(d.directPrint | d.directPrintBit)));
+    d.directPrint = direct & ~DWORD{0x10000000};
+    d.directPrintBit = direct & 0x10000000;
+    d.monoDraft = ReadInt("Settings\\Print", "MonoDraft", d.monoDraft);
+    d.xBand = ReadInt("Settings\\Print", "XBand", d.xBand);
+    d.yBand = ReadInt("Settings\\Print", "YBand", d.yBand);
+}
+
+CString QlabIni::Load(const CString& configFolder, const CString& shareFolder)
+{
+    CString file;
+    for (const CString& folder : {configFolder, shareFolder})
+    {
+        std::error_code ec;
+        const CString candidate = folder + "/Qlab.ini";
+        if (!folder.IsEmpty() && std::filesystem::is_regular_file(candidate.GetString(), ec))
+        {
+            file = candidate;
+            break;
+        }
+    }
+    if (file.IsEmpty())
+        return file;
+    baseColor = GetPrivateProfileInt("Settings", "BaseColor", static_cast<int>(baseColor),
+                                     file.GetString());
+    textColor = GetPrivateProfileInt("Settings", "TextColor", static_cast<int>(textColor),
+                                     file.GetString());
+    auto text = [&](const char* key)
+    {
+        char buffer[260] = {};
+        GetPrivateProfileString("Settings", key, "", buffer, sizeof(buffer), file.GetString());
+        return CString(buffer);
+    };
+    printer = text("Printer");
+    templatePath = text("TemplatePath");
+    caption = text("Caption");
+    return file;
+}

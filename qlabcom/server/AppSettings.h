@@ -1,0 +1,79 @@
+#pragma once
+// The label server's settings: the record read from the registry at start
+// (with its defaults, and the second set of defaults when "CompatibleV3" is
+// set), the layout defaults new sheets take, and "Qlab.ini".
+
+#include "base/String.h"
+#include "gdi/GdiTypes.h"
+
+#include <array>
+
+struct LayoutDefaults
+{
+    COLORREF monoPaper = 0xFFFFFF;
+    COLORREF monoInk = 0;
+    int showTheme = 1;
+    int showThemePreview = 1;
+    int theme = 0;
+    DWORD directPrint = 0;
+    DWORD directPrintBit = 0; // bit 0x10000000 of "DirectPrint", held apart
+    int monoDraft = 1;
+    int xBand = 1024;
+    int yBand = 512;
+};
+
+class CAppSettings
+{
+public:
+    CAppSettings();
+    virtual ~CAppSettings() = default;
+
+    void Load();
+
+    int m_nStartAction = 0;
+    int m_nNewSize = 2;
+    int m_nMaxMRU = 6;
+    int m_nRegCntmgr = 3;
+    int m_nExtraProperty = 0;
+    int m_bEditText1 = 1;
+    int m_bEditText2 = 1;
+    int m_bAutoResize = 1;
+    int m_nAlignMode = 1;
+    int m_bGrid = 1;
+    int m_nGridWidth = 20;
+    int m_nUndoMax = 10;
+    int m_nViewZoom = 1000;
+    int m_bShowRuler = 1;
+    int m_nDrawObject = 0x41A;
+    COLORREF m_crBackground = 0x999999;
+    int m_nImageSize = 0;
+    int m_nUnsupportedImage = 1;
+    int m_nInsertPos = 1;
+    int m_nDBFormat = 0;
+    int m_nPrintSettings = 0;
+    int m_nTrialPrint = 0;
+    std::array<COLORREF, 16> m_customColors{};
+
+private:
+    void TakeCompatibleDefaults();
+};
+
+// The measuring unit: 0 millimetres, 1 inches, 2 the locale's.
+int& MeasuringUnit();
+LayoutDefaults& GetLayoutDefaults();
+void LoadLayoutSettings(const char* section);
+
+struct QlabIni
+{
+    COLORREF baseColor = 0x00D8B8A8;
+    COLORREF textColor = 0;
+    CString printer;
+    CString templatePath;
+    CString caption;
+
+    // Reads "Qlab.ini" from the program's configuration folder, else the
+    // shipped one in the share folder (never the process's current
+    // folder, which under automation is whatever the client's was).
+    // Returns the file read; empty when there was none.
+    CString Load(const CString& configFolder, const CString& shareFolder);
+};

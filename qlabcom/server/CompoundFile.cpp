@@ -1,0 +1,166 @@
+#include "server/CompoundFile.h"
+
+#include <gsf/gsf.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+CString TakeError(GError* error, const char* fallback)
+{
+    CString text(error ? error->message : fallback);
+    if (error)
+        g_error_free(error);
+    return text;
+}
+
+bool ReadStream(GsfInput* input, std::vector<BYTE>& bytes, CString& error)
+{
+    const gsf_off_t size = gsf_input_size(input);
+    if (size < 0 || size > LabelStreams::kMaxStreamSize)
+    {
+        error = "A stream of the label file has an impossible size.";
+        return false;
+    }
+    bytes.assign(static_cast<size_t>(size), 0);
+    if (!bytes.empty() && gsf_input_read(input, bytes.size(), bytes.data()) == nullptr)
+    {
+        error = "A stream of the label file cannot be read (the file is damaged).";
+        return false;
+    }
+    return true;
+}
+
+bool ReadInfile(GsfInfile* infile, LabelStreams& streams, CString& error)
+{
+    GsfInput* contents = gsf_infile_child_by_name(infile, LabelStreams::kContents);
+    if (contents == nullptr)
+    {
+        error = "The file is not a label file: it has no \"Contents\".";
+        return false;
+    }
+    bool ok = ReadStream(contents, streams.contents, error);
+    g_object_unref(contents);
+    if (!ok)
+        return false;
+    if (GsfInput* summary = gsf_infile_child_by_name(infile, LabelStreams::kSummary))
+    {
+        // A damaged summary costs nothing but its properties.
+        CString ignored;
+        streams.hasSummary = ReadStream(summary, streams.summary, ignored);
+        g_object_unref(summary);
+    }
+    if (GsfInput* layouts = gsf_infile_child_by_name(infile, LabelStreams::kLayouts))
+    {
+        streams.hasLayouts = GSF_IS_INFILE(layouts);
+        if (streams.hasLayouts)
+        {
+            GsfInfile* storage = GSF_INFILE(layouts);
+            const int count = gsf_infile_num_children(storage);
+            for (int i = 0; i < count && ok; ++i)
+            {
+                GsfInput* page = gsf_infile_child_by_index(storage, i);
+                if (page == nullptr)
+                    continue;
+                if (!GSF_IS_INFILE(page) || gsf_infile_num_children(GSF_INFILE(page)) < 0)
+                {
+                    std::vector<BYTE> bytes;
+                    ok = ReadStream(page, bytes, error);
+                    streams.layouts.emplace_back(CString(gsf_input_name(page)), std::move(bytes));
+                }
+                g_object_unref(page);
+            }
+        }
+        g_object_unref(layouts);
+    }
+    return ok;
+}
+
+bool ReadInput(GsfInput* input, LabelStreams& streams, CString& error)
+{
+    GError* gerror = nullptr;
+    GsfInfile* infile = gsf_infile_msole_new(input, &gerror);
+    if (infile == nullptr)
+    {
+        error = "The file is not a label file (" + TakeError(gerror, "no compound file") + ").";
+        return false;
+    }
+    const bool ok = ReadInfile(infile, streams, error);
+    g_object_unref(infile);
+    return ok;
+}
+
+bool WriteChild(GsfOutfile* outfile, const char* name, const std::vector<BYTE>& bytes)
+{
+    GsfOutput* child = gsf_outfile_new_child(outfile, name, FALSE);
+    if (child == nullptr)
+        return false;
+    const bool ok = gsf_output_write(child, bytes.size(), bytes.data()) && gsf_output_close(child);
+    g_object_unref(child);
+    return ok;
+}
+} // namespace
+
+namespace CompoundFile
+{
+bool Read(const CString& path, LabelStreams& streams, CString& error)
+{
+    GError* gerror = nullptr;
+    GsfInput* input = gsf_input_stdio_new(path.GetString(), &gerror);
+    if (input == nullptr)
+    {
+        error = "The label file cannot be opened (" + TakeError(gerror, "no such file") + ").";
+        return false;
+    }
+    const bool ok = ReadInput(input, streams, error);
+    g_object_unref(input);
+    return ok;
+}
+
+bool ReadMemory(const std::vector<BYTE>& bytes, LabelStreams& streams, CString& error)
+{
+    GsfInput* input =
+        gsf_input_memory_new(bytes.data(), static_cast<gsf_off_t>(bytes.size()), FALSE);
+    if (input == nullptr)
+    {
+        error = "The label file cannot be read.";
+        return false;
+    }
+    const bool ok = ReadInput(input, streams, error);
+    g_object_unref(input);
+    return ok;
+}
+
+bool Write(const CString& path, const LabelStreams& streams, CString& error)
+{
+    const std::string target = path.GetString();
+    const std::string temp = target + ".saving-" + std::to_string(::getpid());
+    GError* gerror = nullptr;
+    GsfOutput* output = gsf_output_stdio_new(temp.c_str(), &gerror);
+    if (output == nullptr)
+    {
+        error = "The label file cannot be written (" + TakeError(gerror, "no access") + ").";
+        return false;
+    }
+    GsfOutfile* outfile = gsf_outfile_msole_new(output);
+    bool ok = WriteChild(outfile, LabelStreams::kContents, streams.contents) &&
+              WriteChild(outfile, LabelStreams::kSummary, streams.summary);
+    ok = gsf_output_close(GSF_OUTPUT(outfile)) && ok;
+    g_object_unref(outfile);
+    if (!gsf_output_is_closed(output))
+        ok = gsf_output_close(output) && ok;
+    g_object_unref(output);
+    std::error_code ec;
+    if (ok)
+        std::filesystem::rename(temp, target, ec);
+    if (!ok || ec)
+    {
+        std::filesystem::remove(temp, ec);
+        error = "The label file could not be written.";
+        return false;
+    }
+    return true;
+}
+} // namespace CompoundFile

@@ -1,0 +1,36 @@
+#pragma once
+// The streams of a label's compound file, read and written with libgsf:
+// "Contents", the summary information, and on reading the optional
+// "Layouts" storage with one stream a page. Every stream's size is checked
+// before it is read.
+
+#include "base/String.h"
+#include "base/WinTypes.h"
+
+#include <utility>
+#include <vector>
+
+struct LabelStreams
+{
+    static constexpr const char* kContents = "Contents";
+    static constexpr const char* kSummary = "\005SummaryInformation";
+    static constexpr const char* kLayouts = "Layouts";
+    // No stream of a label comes near this; a larger one is damage.
+    static constexpr long long kMaxStreamSize = 64LL * 1024 * 1024;
+
+    std::vector<BYTE> contents;
+    std::vector<BYTE> summary;
+    bool hasSummary = false;
+    bool hasLayouts = false;
+    std::vector<std::pair<CString, std::vector<BYTE>>> layouts;
+};
+
+namespace CompoundFile
+{
+// False with a message when the file is not a compound file with a
+// "Contents" stream, or a stream cannot be read.
+bool Read(const CString& path, LabelStreams& streams, CString& error);
+bool ReadMemory(const std::vector<BYTE>& bytes, LabelStreams& streams, CString& error);
+// Writes to a temporary name beside `path` and renames it into place.
+bool Write(const CString& path, const LabelStreams& streams, CString& error);
+} // namespace CompoundFile

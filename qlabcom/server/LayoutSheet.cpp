@@ -1,0 +1,139 @@
+#include "server/LayoutSheet.h"
+
+#include "base/Archive.h"
+#include "objects/RecordIo.h"
+#include "printing/TlPrinterInfo.h"
+#include "printing/TlPrinterList.h"
+
+void CLayoutSheet::Serialize(CArchive& ar)
+{
+    using namespace labelrecord;
+    if (ar.IsStoring())
+    {
+        ar << kRecordVersion << kUnitsPerInch << m_nKind << m_nWidth << m_nLength;
+        StoreRect(ar, m_margins);
+        ar << m_wFlags << static_cast<DWORD>(m_crPaper) << static_cast<DWORD>(m_crInk) << m_nColumns
+           << m_nMediaId << m_nTheme << DWORD{0} << DWORD{0} << DWORD{0} << GetModelCode()
+           << GetPrinterName();
+        return;
+    }
+    const WORD version = LoadWord(ar);
+    if (version > 1)
+        ThrowBadIndex(ar);
+    LoadDword(ar); // units per inch: always 720
+    m_nKind = LoadWord(ar);
+    m_nWidth = LoadDword(ar);
+    m_nLength = LoadDword(ar);
+    m_margins = LoadRect(ar);
+    m_wFlags = LoadWord(ar);
+    m_crPaper = LoadDword(ar);
+    m_crInk = LoadDword(ar);
+    if (version == 1)
+    {
+        m_nColumns = LoadWord(ar);
+        m_nMediaId = LoadDword(ar);
+        m_nTheme = LoadDword(ar);
+        for (int i = 0; i < 3; ++i)
+            LoadDword(ar);
+    }
+    else
+    {
+        m_nColumns = 1;
+        m_nMediaId = 0;
+        LoadDword(ar);
+    }
+    m_dwStoredModelCode = LoadDword(ar);
+    ar >> m_strStoredPrinterName;
+    m_pPrinter = nullptr;
+}
+
+void CLayoutSheet::AttachPrinter()
+{
+    CTlPrinterList& list = GetPrinterList();
+    CTlPrinterInfo* printer = nullptr;
+    if (!m_strStoredPrinterName.IsEmpty())
+        printer = list.FindPrinter(m_strStoredPrinterName, 0);
+    if (printer == nullptr)
+        printer = list.GetCurrentPrinter();
+    SetPrinter(printer);
+}
+
+void CLayoutSheet::SetPrinter(CTlPrinterInfo* printer)
+{
+    m_pPrinter = printer;
+    if (printer == nullptr)
+        return;
+    m_strStoredPrinterName = printer->GetPrinterName();
+    m_dwStoredModelCode = *printer->GetModelCode();
+    // Neither colour capability: the sheet shows in its two colours.
+    const DWORD o = printer->GetSupportedOptions();
+    if (printer->GetDriverClass() != 0 && (o & (0x08 | 0x40)) == 0)
+        m_wFlags |= kFlagMonochrome;
+}
+
+CRect CLayoutSheet::GetPaperRect() const
+{
+    const int width = static_cast<int>(m_nWidth);
+    const int length = static_cast<int>(m_nLength);
+    return IsRotated() ? CRect(0, 0, width, length) : CRect(0, 0, length, width);
+}
+
+void CLayoutSheet::AdjustRectToMargins(CRect& rect) const
+{
+    rect.left += m_margins.left;
+    rect.top += m_margins.top;
+    rect.right -= m_margins.right;
+    rect.bottom -= m_margins.bottom;
+}
+
+BOOL CLayoutSheet::SetMargins(const RECT& requested)
+{
+    const int columns = std::max<int>(1, m_nColumns);
+    const int w = static_cast<int>(m_nWidth) / columns;
+    const int h = std::min<int>(static_cast<int>(m_nLength), 7200);
+    auto clamp = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+    CRect margins;
+    margins.left = clamp(requested.left, 0, std::max(0, w / 2));
+    margins.right = clamp(requested.right, 0, std::max(0, w / 2));
+    margins.top = clamp(requested.top, 0, std::max(0, h / 2));
+    margins.bottom = clamp(requested.bottom, 0, std::max(0, h / 2));
+    const bool changed = margins != m_margins;
+    m_margins = margins;
+    return changed ? TRUE : FALSE;
+}
+
+CSize CLayoutSheet::GetResolution() const
+{
+    if (m_pPrinter == nullptr)
+        return CSize(720, 720);
+    return CSize(m_pPrinter->GetResolutionX(), m_pPrinter->GetResolutionY());
+}
+
+DWORD CLayoutSheet::GetModelCode() const
+{
+    return m_pPrinter != nullptr && m_pPrinter->GetModelCode() ? *m_pPrinter->GetModelCode() : 0;
+}
+
+DWORD CLayoutSheet::GetFeatureFlags() const
+{
+    return m_pPrinter != nullptr ? m_pPrinter->GetFeatureWord() : 0;
+}
+
+CString CLayoutSheet::GetPrinterName() const
+{
+    return m_pPrinter != nullptr ? m_pPrinter->GetPrinterName().Left(260) : CString();
+}
+
+CString CLayoutSheet::GetName(bool inches) const
+{
+    if (m_pPrinter == nullptr)
+        return CString();
+    const CSize resolution = GetResolution();
+    CString name;
+    m_pPrinter->GetPaperName(
+        name, inches ? 1 : 0,
+        static_cast<int>(static_cast<long long>(m_nWidth) * resolution.cx / 720),
+        static_cast<int>(static_cast<long long>(m_nLength) * resolution.cy / 720), 0,
+        static_cast<int>(m_nMediaId));
+    return name;
+}

@@ -1,0 +1,188 @@
+#include "server/QlabApp.h"
+
+#include "com/AutomationServerHost.h"
+#include "com/ComRegistration.h"
+#include "printing/PrinterDiscovery.h"
+#include "printing/TlPrinterList.h"
+#include "server/TlDoc.h"
+#include "server/TlDocDispatch.h"
+
+#include <glib.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#ifndef QLABCOM_INSTALLED_LIBRARIES
+#define QLABCOM_INSTALLED_LIBRARIES "../lib/corvane"
+#endif
+
+namespace
+{
+constexpr const char* kBuildLibraries = "../tldevcap";
+constexpr const char* kBuildShare = "../share/corvane";
+constexpr const char* kInstalledShare = "../share/corvane";
+
+CString Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? CString(value) : CString();
+}
+
+CString Existing(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path, ec) ? CString(path.lexically_normal().string().c_str())
+                                             : CString();
+}
+
+void Log(const CString& message)
+{
+    std::fprintf(stderr, "qlabcom: %s\n", message.ToUtf8().c_str());
+}
+} // namespace
+
+CQlabApp::CQlabApp() : CWinApp("Tagkit")
+{
+    SetRegistryKey("Halden");
+}
+
+CQlabApp::~CQlabApp() = default;
+
+CString CQlabApp::GetProgramFolder()
+{
+    return std::filesystem::path(ComRegistration::GetExecutablePath().GetString())
+        .parent_path()
+        .string()
+        .c_str();
+}
+
+CString CQlabApp::GetShareFolder()
+{
+    if (CString share = Env("CORVANE_SHARE_DIR"); !share.IsEmpty())
+        return share;
+    const std::filesystem::path program = GetProgramFolder().GetString();
+    if (CString built = Existing(program / kBuildShare); !built.IsEmpty())
+        return built;
+    return Existing(program / kInstalledShare);
+}
+
+CString CQlabApp::GetConfigFolder()
+{
+    CString base = Env("XDG_CONFIG_HOME");
+    if (base.IsEmpty())
+        base = Env("HOME") + "/.config";
+    return base + "/corvane";
+}
+
+CString CQlabApp::GetLibraryFolder()
+{
+    if (CString folder = Env("CORVANE_LIBRARY_DIR"); !folder.IsEmpty())
+        return folder;
+    const std::filesystem::path program = GetProgramFolder().GetString();
+    if (CString built = Existing(program / kBuildLibraries / PrinterDiscovery::kLibraryName);
+        !built.IsEmpty())
+        return Existing(program / kBuildLibraries);
+    return Existing(program / QLABCOM_INSTALLED_LIBRARIES);
+}
+
+CString CQlabApp::GetDefaultFileFolder()
+{
+    CString base = Env("XDG_DATA_HOME");
+    if (base.IsEmpty())
+        base = Env("HOME") + "/.local/share";
+    return base + "/corvane/Labels";
+}
+
+void CQlabApp::LoadIniSettings()
+{
+    const CString file = m_ini.Load(GetConfigFolder(), GetShareFolder());
+    if (!file.IsEmpty())
+        Log("settings from " + file);
+}
+
+HRESULT CQlabApp::RegisterServer()
+{
+    CComClassInfo info;
+    info.m_strProgID = CTlDocDispatch::kProgID;
+    info.m_strCLSID = CTlDocDispatch::kCLSID;
+    info.m_strDescription = "QlabCom Document";
+    info.m_strServerPath = ComRegistration::GetExecutablePath();
+    return ComRegistration::RegisterClass(info) ? S_OK : static_cast<HRESULT>(0x80040201);
+}
+
+int CQlabApp::Start(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        if ((arg[0] == '/' || arg[0] == '-') && (g_ascii_strcasecmp(arg + 1, "Embedding") == 0 ||
+                                                 g_ascii_strcasecmp(arg + 1, "Automation") == 0))
+            m_bEmbedded = true;
+        if ((arg[0] == '/' || arg[0] == '-') && g_ascii_strcasecmp(arg + 1, "Regserver") == 0)
+            return RegisterServer() == S_OK ? 0 : 1;
+    }
+    m_settings.Load();
+    LoadIniSettings();
+    PrinterDiscovery::RegisterDriverKeys();
+    PrinterDiscovery::SetLibraryFolder(GetLibraryFolder());
+    CString fileFolder = GetProfileString("Settings\\Print", "FileFolder", "");
+    if (fileFolder.IsEmpty())
+        fileFolder = GetDefaultFileFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(fileFolder.GetString(), ec);
+    CTlPrinterList::SetFileFolder(fileFolder);
+    m_bPrinterReady = GetPrinterList().GetDefaultPrinter(m_ini.printer) != FALSE;
+    std::setlocale(LC_TIME, "");
+    if (m_bEmbedded)
+    {
+        if (!m_bPrinterReady)
+        {
+            // Without a printer the client's creation fails: say why.
+            Log("no usable printer (Qlab.ini \"Printer\", Settings \"DefPrn\" or \"DefTlPrn\")");
+            return 1;
+        }
+        return -1;
+    }
+    if (!m_bPrinterReady)
+    {
+        Log("no usable printer; nothing registered");
+        return 1;
+    }
+    const HRESULT registered = RegisterServer();
+    std::printf("QlabCom label server for Corvane\nRegistered as \"%s\"%s.\n",
+                CTlDocDispatch::kProgID, registered == S_OK ? "" : " (failed)");
+    return 0;
+}
+
+int CQlabApp::Serve(int argc, char** argv)
+{
+    m_pDocument = std::make_unique<CTlDoc>();
+    m_pDocument->SetUndoMax(m_settings.m_nUndoMax);
+    // A hidden server shows no message: reasons go to the log, and the
+    // method's result says it failed.
+    m_pDocument->SetMessageSink(Log);
+    CTlDocDispatch dispatch(*m_pDocument);
+    CAutomationServerHost host(dispatch);
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    host.m_onClientGone = [loop] { g_main_loop_quit(loop); };
+    const CString socket = CAutomationServerHost::FindSocketArgument(argc, argv);
+    CString error;
+    if (!host.Listen(socket, error))
+    {
+        Log(error);
+        g_main_loop_unref(loop);
+        return 1;
+    }
+    if (socket.IsEmpty())
+    {
+        std::printf("%s\n", host.GetAddress().ToUtf8().c_str());
+        std::fflush(stdout);
+    }
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    m_pDocument->GetPrintJob().EndDoc();
+    return 0;
+}

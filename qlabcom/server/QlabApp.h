@@ -1,0 +1,44 @@
+#pragma once
+// The label server's application: its settings in the shared registry
+// ("Software\Halden\Tagkit"), "Qlab.ini", the label printer chosen at
+// start, registration of "QlabCom.Document", and serving the one document
+// to the client that started it (the server ends when that client goes).
+
+#include "base/String.h"
+#include "com/ComTypes.h"
+#include "registry/WinApp.h"
+#include "server/AppSettings.h"
+
+#include <memory>
+
+class CTlDoc;
+
+class CQlabApp : public CWinApp
+{
+public:
+    CQlabApp();
+    ~CQlabApp() override;
+
+    // Start-up as far as serving: returns the process's exit code when it
+    // ends at once, or -1 when the document is to be served.
+    int Start(int argc, char** argv);
+    // Serves the document until its client goes.
+    int Serve(int argc, char** argv);
+
+    HRESULT RegisterServer();
+    void LoadIniSettings();
+
+    static CString GetProgramFolder();
+    static CString GetShareFolder();
+    static CString GetConfigFolder();
+    static CString GetLibraryFolder();
+    static CString GetDefaultFileFolder();
+
+    CAppSettings m_settings;
+    QlabIni m_ini;
+    bool m_bPrinterReady = false;
+    bool m_bEmbedded = false;
+
+private:
+    std::unique_ptr<CTlDoc> m_pDocument;
+};

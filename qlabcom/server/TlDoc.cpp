@@ -1,0 +1,989 @@
+#include "server/TlDoc.h"
+
+#include "base/Archive.h"
+#include "base/ArchiveException.h"
+#include "base/FileException.h"
+#include "base/MemFile.h"
+#include "gdi/DC.h"
+#include "objects/BcdObj.h"
+#include "objects/BitmapObj.h"
+#include "objects/GrpObj.h"
+#include "objects/ImageObj.h"
+#include "objects/RecordIo.h"
+#include "objects/TableObj.h"
+#include "objects/TextObj.h"
+#include "printing/TlPrinterInfo.h"
+#include "printing/TlPrinterList.h"
+#include "server/CompoundFile.h"
+#include "server/LegacyLabelImport.h"
+#include "server/ProfileHelpers.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+constexpr WORD kVersion0300 = 0x0300;
+constexpr WORD kVersion0400 = 0x0400;
+constexpr int kStateTextLines = 4;
+constexpr int kStateMergeBound = 15;
+constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
+constexpr int kEffectBase = 14610;
+
+// Objects of `list` in document order; with `descend` the members of groups
+// and tables stand in place of their owner.
+void Collect(CTlObjList& list, bool descend, std::vector<CTlObj*>& out)
+{
+    for (CTlObj* object : list)
+    {
+        if (descend)
+        {
+            if (auto* group = dynamic_cast<CGrpObj*>(object))
+            {
+                Collect(group->m_members, true, out);
+                continue;
+            }
+            if (auto* table = dynamic_cast<CTableObj*>(object))
+            {
+                for (const auto& cell : table->GetCells())
+                    if (cell->m_pContent)
+                        out.push_back(cell->m_pContent.get());
+                continue;
+            }
+        }
+        out.push_back(object);
+    }
+}
+
+bool ReadHead(const CString& path, std::vector<BYTE>& bytes, size_t count)
+{
+    std::ifstream in(path.GetString(), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(count, 0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return true;
+}
+
+bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, long long limit)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path.GetString(), ec);
+    if (ec || static_cast<long long>(size) > limit)
+        return false;
+    return ReadHead(path, bytes, static_cast<size_t>(size)) && bytes.size() == size;
+}
+
+// A picture the bitmap object can hold as a whole file: BMP, PNG or JPEG.
+bool IsPictureFile(const std::vector<BYTE>& b)
+{
+    if (b.size() >= 54 && b[0] == 'B' && b[1] == 'M')
+        return true;
+    if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
+        return true;
+    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+}
+} // namespace
+
+CTlDoc::CTlDoc()
+{
+    m_pSummary = std::make_unique<CSummaryInfo>();
+    m_printJob.SetErrorHandler([this](const CString& message) { Fail(message); });
+    OnNewDocument();
+}
+
+CTlDoc::~CTlDoc() = default;
+
+void CTlDoc::Fail(const CString& reason)
+{
+    m_strLastError = reason;
+    if (m_messageSink)
+        m_messageSink(reason);
+}
+
+// --- Document ---------------------------------------------------------------
+
+BOOL CTlDoc::OnNewDocument()
+{
+    DeleteContents();
+    m_strPathName.Empty();
+    m_strTitle = "Untitled";
+    m_pSummary = std::make_unique<CSummaryInfo>();
+    m_pSummary->StartNew("Tagkit");
+    AttachPrinters();
+    m_bModified = false;
+    return TRUE;
+}
+
+void CTlDoc::DeleteContents()
+{
+    m_cachedRect.SetRectEmpty();
+    m_merge.Clear();
+    m_mergeFieldNames.clear();
+    m_pages.Reset();
+    m_nObjectCount = 0;
+    m_nUndoLatch = -1;
+}
+
+void CTlDoc::AttachPrinters()
+{
+    for (int i = 0; i < m_pages.GetCount(); ++i)
+        m_pages.GetAt(i).m_sheet.AttachPrinter();
+}
+
+void CTlDoc::Serialize(CArchive& ar)
+{
+    using namespace labelrecord;
+    ar.SetStringRule(CArchive::StringRule::older);
+    if (ar.IsStoring())
+    {
+        ar << kMagic << kVersion;
+        ar.WriteCount(m_mergeFieldNames.size());
+        for (const CString& name : m_mergeFieldNames)
+            ar << name;
+        // The merge record has no stored form; a flag of 1 would make the
+        // file unreadable, so a label is always written without it.
+        ar << WORD{0};
+        ar << m_pages.GetCurrent().GetName();
+        m_pages.Serialize(ar, (m_dwFlags & kFlagExportBitmap) != 0);
+        ar << DWORD{0}; // no embedded items
+        return;
+    }
+    const WORD magic = LoadWord(ar);
+    const WORD version = LoadWord(ar);
+    if (magic != kMagic ||
+        (version != kVersion0300 && version != kVersion0400 && version != kVersion))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    auto readMerge = [&]
+    {
+        if (LoadWord(ar) != 0)
+            m_merge.Serialize(ar); // refuses: the record has no stored form
+    };
+    if (version == kVersion0300)
+    {
+        CLayoutPage& page = m_pages.GetCurrent();
+        page.m_sheet.Serialize(ar);
+        readMerge();
+        page.m_background.Serialize(ar);
+        page.m_objects.Serialize(ar);
+    }
+    else
+    {
+        m_mergeFieldNames.clear();
+        if (version == kVersion)
+        {
+            const DWORD_PTR names = ar.ReadCheckedCount(1);
+            for (DWORD_PTR i = 0; i < names; ++i)
+            {
+                CString name;
+                ar >> name;
+                m_mergeFieldNames.push_back(name);
+            }
+        }
+        readMerge();
+        CString current;
+        ar >> current;
+        m_pages.Serialize(ar);
+        m_pages.SelectPage(current);
+    }
+    // Embedded OLE items are not kept by this server: a label holding any
+    // is refused rather than opened without them.
+    if (LoadDword(ar) != 0)
+        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName.GetString());
+}
+
+std::vector<BYTE> CTlDoc::WriteContents()
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    }
+    return std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength());
+}
+
+void CTlDoc::ReadContents(const std::vector<BYTE>& bytes)
+{
+    std::vector<BYTE> copy(bytes);
+    CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
+    CArchive ar(&file, CArchive::load);
+    Serialize(ar);
+}
+
+BOOL CTlDoc::OnOpenDocument(const CString& path)
+{
+    std::vector<BYTE> head;
+    if (!ReadHead(path, head, LegacyLabelImport::kHeaderSize))
+    {
+        Fail("The label file \"" + path + "\" cannot be opened.");
+        return FALSE;
+    }
+    if (LegacyLabelImport::IsLegacyFile(head))
+    {
+        std::vector<BYTE> bytes;
+        if (!ReadWholeFile(path, bytes, LabelStreams::kMaxStreamSize))
+        {
+            Fail("The older label file \"" + path + "\" cannot be read.");
+            return FALSE;
+        }
+        OnNewDocument();
+        int skipped = 0;
+        auto pages = LegacyLabelImport::Import(bytes, skipped);
+        if (!pages.empty())
+        {
+            m_pages.Clear();
+            for (auto& page : pages)
+                m_pages.Append(std::move(page));
+            m_pages.SelectPage("Sheet1");
+        }
+        AttachPrinters();
+        if (skipped > 0)
+        {
+            CString note;
+            note.Format("%d objects of the older label file were not imported.", skipped);
+            Fail(note);
+        }
+        m_bModified = true;
+        std::string name = std::filesystem::path(path.GetString()).stem().string();
+        m_strTitle = name.c_str();
+        m_dwFlags |= kFlagImported;
+        return TRUE;
+    }
+
+    LabelStreams streams;
+    CString error;
+    if (!CompoundFile::Read(path, streams, error))
+    {
+        Fail(error);
+        return FALSE;
+    }
+    try
+    {
+        m_pages.Reset();
+        ReadContents(streams.contents);
+        if (streams.hasLayouts && !streams.layouts.empty())
+        {
+            const CString current = m_pages.GetCurrent().GetName();
+            m_pages.LoadFromStreams(streams.layouts);
+            m_pages.SelectPage(current);
+        }
+    }
+    catch (const CException& e)
+    {
+        CString reason;
+        e.GetErrorMessage(reason);
+        DeleteContents();
+        Fail("The label file \"" + path + "\" cannot be read: " + reason);
+        return FALSE;
+    }
+    catch (const std::bad_alloc&)
+    {
+        DeleteContents();
+        Fail("The label file \"" + path + "\" is too large to read.");
+        return FALSE;
+    }
+    m_pSummary = std::make_unique<CSummaryInfo>();
+    if (streams.hasSummary)
+        m_pSummary->Read(streams.summary);
+    m_pSummary->m_clockStart = CSummaryInfo::Now();
+    AttachPrinters();
+    m_nObjectCount = m_pages.GetCurrent().m_objects.GetCount();
+    return TRUE;
+}
+
+BOOL CTlDoc::OnSaveDocument(const CString& path)
+{
+    m_pSummary->m_strAuthor = ProfileHelpers::GetProfileStringFallback("Settings", "UserName");
+    m_pSummary->RecordSave();
+    bool cleared = false;
+    if (m_merge.HasBindings() && m_pages.CountAnswering(kStateMergeBound) == 0)
+    {
+        m_merge.Clear();
+        cleared = true;
+    }
+    LabelStreams streams;
+    streams.contents = WriteContents();
+    streams.summary = m_pSummary->Write();
+    CString error;
+    const bool saved = CompoundFile::Write(path, streams, error);
+    if (saved || cleared)
+        for (int i = 0; i < m_pages.GetCount(); ++i)
+            m_pages.GetAt(i).m_undo.Clear();
+    if (!saved)
+    {
+        Fail(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// --- Automation ---------------------------------------------------------------
+
+BOOL CTlDoc::Open(const CString& argument)
+{
+    Succeed();
+    const std::string text = argument.GetString();
+    std::string path = text;
+    CString printer;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] != '/')
+            continue;
+        // A run of two or more slashes belongs to the path, and so does
+        // every slash of a path's folders: options follow white space.
+        if ((i + 1 < text.size() && text[i + 1] == '/') || i == 0 ||
+            (text[i - 1] != ' ' && text[i - 1] != '\t'))
+            continue;
+        path = text.substr(0, i);
+        size_t at = i;
+        while (at < text.size() && text[at] == '/')
+        {
+            const char letter = at + 1 < text.size() ? text[at + 1] : '\0';
+            const size_t next = text.find('/', at + 1);
+            const std::string value =
+                at + 2 <= text.size()
+                    ? text.substr(at + 2,
+                                  next == std::string::npos ? std::string::npos : next - at - 2)
+                    : std::string();
+            if (letter == 'D' || letter == 'd')
+            {
+                printer = CString(value);
+                printer.Trim();
+                printer.Remove('"');
+            }
+            at = next == std::string::npos ? text.size() : next;
+        }
+        break;
+    }
+    CString file(path);
+    file.TrimRight();
+    if (file.IsEmpty())
+    {
+        Fail("No label file was named.");
+        return FALSE;
+    }
+
+    CLayoutSheet& before = m_pages.GetCurrent().m_sheet;
+    const CString oldPrinter = before.GetPrinterName();
+    const DWORD oldMedia = before.m_nMediaId;
+    const WORD oldColumns = before.m_nColumns;
+
+    if (file.CompareNoCase(m_strPathName) != 0)
+    {
+        m_bModified = false;
+        DeleteContents();
+        if (!OnOpenDocument(file))
+        {
+            OnNewDocument();
+            return FALSE;
+        }
+        if (m_dwFlags & kFlagImported)
+            m_dwFlags &= ~kFlagImported; // an imported file keeps no path
+        else
+            m_strPathName = file;
+        RebuildTextIndex();
+    }
+
+    CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    if (!printer.IsEmpty() && printer != sheet.GetPrinterName())
+        if (CTlPrinterInfo* info = GetPrinterList().FindPrinter(printer, 0))
+            sheet.SetPrinter(info);
+    if (sheet.GetPrinterName() != oldPrinter || sheet.m_nMediaId != oldMedia ||
+        sheet.m_nColumns != oldColumns)
+        m_printJob.EndDoc();
+    return TRUE;
+}
+
+BOOL CTlDoc::Close()
+{
+    Succeed();
+    m_printJob.EndDoc();
+    m_bModified = false;
+    OnNewDocument();
+    m_textIndex.clear();
+    return TRUE;
+}
+
+BOOL CTlDoc::Export(long type, const CString& argument, long value)
+{
+    Succeed();
+    CString path = argument;
+    path.TrimRight();
+    switch (type)
+    {
+    case 0:
+        if (path.IsEmpty())
+            return Save();
+        if (!OnSaveDocument(path))
+            return FALSE;
+        m_strPathName = path;
+        m_bModified = false;
+        return TRUE;
+    case 1:
+    {
+        if (path.IsEmpty())
+        {
+            Fail("No file was named for the copy.");
+            return FALSE;
+        }
+        // A copy: the document's own path, summary and modified flag stay.
+        const CSummaryInfo summary = *m_pSummary;
+        m_dwFlags |= kFlagExportBitmap;
+        const BOOL saved = OnSaveDocument(path);
+        m_dwFlags &= ~kFlagExportBitmap;
+        *m_pSummary = summary;
+        return saved;
+    }
+    case 3:
+    {
+        CTlObjList& objects = m_pages.GetCurrent().m_objects;
+        std::vector<CTlObj*> kept;
+        for (CTlObj* object : objects)
+            if (dynamic_cast<CBkgrObj*>(object) == nullptr)
+                kept.push_back(object);
+        if (kept.empty() || path.IsEmpty())
+        {
+            Fail("The page has no objects to export.");
+            return FALSE;
+        }
+        try
+        {
+            CMemFile file;
+            {
+                CArchive ar(&file, CArchive::store, 4096);
+                ar.SetStringRule(CArchive::StringRule::older);
+                ar << WORD{64} << CString();
+                objects.Serialize(ar);
+                ar.Close();
+            }
+            std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(file.GetData()),
+                      static_cast<std::streamsize>(file.GetLength()));
+            if (!out)
+            {
+                Fail("The object list \"" + path + "\" cannot be written.");
+                return FALSE;
+            }
+        }
+        catch (const CException& e)
+        {
+            CString reason;
+            e.GetErrorMessage(reason);
+            Fail(reason);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    default:
+        Fail("This export type is not available.");
+        return FALSE;
+    }
+}
+
+std::vector<CTlObj*> CTlDoc::TextObjects()
+{
+    std::vector<CTlObj*> all;
+    Collect(m_pages.GetCurrent().m_objects, true, all);
+    std::vector<CTlObj*> texts;
+    for (CTlObj* object : all)
+        if (object->QueryState(kStateTextLines) != 0)
+            texts.push_back(object);
+    return texts;
+}
+
+int CTlDoc::LineCountOf(CTlObj* object)
+{
+    if (auto* text = dynamic_cast<CTextObj*>(object))
+        return text->GetLineCount();
+    return 1;
+}
+
+CTlDoc::TextLine CTlDoc::SelectLine(long index)
+{
+    const std::vector<CTlObj*> objects = TextObjects();
+    if (objects.empty())
+        return {};
+    if (index < 0)
+        return {objects.front(), 0};
+    long total = 0;
+    for (CTlObj* object : objects)
+    {
+        const int lines = LineCountOf(object);
+        if (index < total + lines)
+            return {object, static_cast<int>(index - total)};
+        total += lines;
+    }
+    return {};
+}
+
+CString CTlDoc::LineText(const TextLine& line)
+{
+    if (auto* text = dynamic_cast<CTextObj*>(line.object))
+        return text->GetLineText(line.line);
+    return line.object->GetText();
+}
+
+void CTlDoc::ReplaceLine(const TextLine& line, const CString& text)
+{
+    auto* object = dynamic_cast<CTextObj*>(line.object);
+    if (object == nullptr)
+    {
+        line.object->SetText(text);
+        return;
+    }
+    if (object->m_bWrap)
+    {
+        object->SetPlainText(text);
+        return;
+    }
+    std::vector<CString> lines;
+    for (int i = 0; i < object->GetLineCount(); ++i)
+        lines.push_back(object->GetLineText(i));
+    // The new text is one line: line ends in it become blanks.
+    CString single = text;
+    single.Replace('\r', ' ');
+    single.Replace('\n', ' ');
+    lines[static_cast<size_t>(line.line)] = single;
+    CString joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\r\n" : "") + lines[i];
+    object->SetPlainText(joined);
+    object->m_bChanged = 1;
+}
+
+long CTlDoc::GetTextCount()
+{
+    long count = 0;
+    for (CTlObj* object : TextObjects())
+        count += LineCountOf(object);
+    return count;
+}
+
+BOOL CTlDoc::GetText(long index, CString& text)
+{
+    Succeed();
+    if (index < 0 || index >= GetTextCount())
+    {
+        Fail("The label has no such text line.");
+        return FALSE;
+    }
+    text = LineText(SelectLine(index));
+    return TRUE;
+}
+
+BOOL CTlDoc::SetText(long index, const CString& text)
+{
+    Succeed();
+    // A line the label lacks changes nothing, and says so.
+    if (index < 0 || index >= GetTextCount())
+    {
+        CString reason;
+        reason.Format("The label has no text line %ld.", index);
+        Fail(reason);
+        return FALSE;
+    }
+    ReplaceLine(SelectLine(index), text);
+    m_bModified = true;
+    return TRUE;
+}
+
+BOOL CTlDoc::GetFontInfo(long index, CString& info)
+{
+    Succeed();
+    if (index < 0 || index >= GetTextCount())
+    {
+        Fail("The label has no such text line.");
+        return FALSE;
+    }
+    const TextLine line = SelectLine(index);
+    auto* font = dynamic_cast<CFontObj*>(line.object);
+    if (font == nullptr)
+    {
+        Fail("The text line has no font.");
+        return FALSE;
+    }
+    const FontRecord& record = font->GetFont();
+    auto* text = dynamic_cast<CTextObj*>(line.object);
+    info.Format("%s,%d,%d,%d,%d,%d,%d,%d", record.lf.lfFaceName, text ? text->m_bVertical : 0,
+                record.IsBold() ? 1 : 0, record.IsItalic() ? 1 : 0, record.Underline,
+                record.Strikeout, record.Size, record.Effect - kEffectBase);
+    return TRUE;
+}
+
+BOOL CTlDoc::SetFontInfo(long index, const CString& info)
+{
+    Succeed();
+    if (index < 0 || index >= GetTextCount())
+    {
+        Fail("The label has no such text line.");
+        return FALSE;
+    }
+    const TextLine line = SelectLine(index);
+    auto* font = dynamic_cast<CFontObj*>(line.object);
+    if (font == nullptr)
+    {
+        Fail("The text line has no font.");
+        return FALSE;
+    }
+    FontRecord record = font->GetFont();
+    const CString face = ProfileHelpers::ExtractField(info, 1);
+    if (!face.IsEmpty() && face != record.lf.lfFaceName)
+    {
+        std::memset(record.lf.lfFaceName, 0, sizeof(record.lf.lfFaceName));
+        std::strncpy(record.lf.lfFaceName, face.GetString(), sizeof(record.lf.lfFaceName) - 1);
+    }
+    auto number = [&](int n)
+    {
+        const CString field = ProfileHelpers::ExtractField(info, n);
+        return field.IsEmpty() ? -1 : std::atoi(field.GetString());
+    };
+    if (const int v = number(3); v != -1)
+        record.lf.lfWeight = v != 0 ? 700 : 400;
+    if (const int v = number(4); v != -1)
+        record.lf.lfItalic = v != 0 ? 0xFF : 0;
+    if (const int v = number(5); v != -1 && v < 3)
+        record.Underline = v;
+    if (const int v = number(6); v != -1 && v < 3)
+        record.Strikeout = v;
+    if (const int v = number(7); v >= 1 && v <= 2559 && v != record.Size)
+        record.SetSize(v);
+    if (const int v = number(8); v != -1 && v < 8)
+        record.Effect = kEffectBase + v;
+    font->m_font = record;
+    if (auto* text = dynamic_cast<CTextObj*>(line.object))
+    {
+        int current = 0;
+        for (const auto& run : text->GetRuns())
+        {
+            if (current == line.line || text->m_bWrap)
+                run->m_font = record;
+            if (run->EndsParagraph())
+                ++current;
+        }
+    }
+    m_bModified = true;
+    return TRUE;
+}
+
+COleVariant CTlDoc::GetSheetSize(short code)
+{
+    const CLayoutPage& page = m_pages.GetCurrent();
+    const CLayoutSheet& sheet = page.m_sheet;
+    CRect area;
+    CPoint origin;
+    GetLabelRect(area, origin, FALSE);
+    switch (code)
+    {
+    case 10000:
+        return COleVariant(static_cast<LONG>(kVersion));
+    case 10001:
+        return COleVariant(static_cast<LONG>(sheet.GetModelCode()));
+    case 10002:
+        return COleVariant(sheet.GetPrinterName());
+    case 10003:
+        return COleVariant(static_cast<LONG>(sheet.m_nKind));
+    case 10004:
+        return COleVariant(static_cast<LONG>(sheet.m_nMediaId));
+    case 10005:
+        return COleVariant(static_cast<LONG>(sheet.IsRotated() ? area.Width() : area.Height()));
+    case 10006:
+        return COleVariant(static_cast<LONG>(sheet.IsRotated() ? area.Height() : area.Width()));
+    case 10007:
+        return COleVariant(static_cast<LONG>(sheet.IsContinuous() ? 1 : 0));
+    case 10008:
+        return COleVariant(static_cast<LONG>(sheet.IsRotated() ? 1 : 0));
+    case 10009:
+        return COleVariant(static_cast<LONG>(sheet.m_nColumns));
+    case 10010:
+        return COleVariant(static_cast<LONG>(sheet.m_margins.left));
+    case 10011:
+        return COleVariant(static_cast<LONG>(sheet.m_margins.top));
+    case 10012:
+        return COleVariant(static_cast<LONG>(sheet.m_margins.right));
+    case 10013:
+        return COleVariant(static_cast<LONG>(sheet.m_margins.bottom));
+    case 10014:
+        return COleVariant(static_cast<LONG>(page.m_cuts.m_userCuts.GetSize()));
+    case 10015:
+    {
+        CString text;
+        for (INT_PTR i = 0; i < page.m_cuts.m_userCuts.GetSize(); ++i)
+        {
+            CString one;
+            one.Format("%d,", static_cast<int>(page.m_cuts.m_userCuts[i]));
+            text += one;
+        }
+        return COleVariant(text);
+    }
+    default:
+    {
+        CString name = sheet.GetName(false);
+        const int end = name.FindOneOf(":()");
+        return COleVariant(end >= 0 ? name.Left(end) : name);
+    }
+    }
+}
+
+BOOL CTlDoc::DoPrint(long options, const CString& job)
+{
+    Succeed();
+    CLayoutPage& page = m_pages.GetCurrent();
+    CLayoutSheet& sheet = page.m_sheet;
+    if (page.m_objects.IsEmpty())
+    {
+        Fail("The label has no objects to print.");
+        return FALSE;
+    }
+    CTlPrinterInfo* printer = sheet.GetPrinter();
+    if (printer == nullptr)
+    {
+        Fail("No printer is attached to the label; nothing was printed.");
+        return FALSE;
+    }
+    TlPrintRecord record;
+    record.draw = [this](CDC& dc, TlPrintRecord&) { DrawObjects(&dc, nullptr, 0); };
+    if (!job.IsEmpty())
+    {
+        int numbers[4];
+        ProfileHelpers::ParseIntList(job, numbers, 1, 4);
+        if (sheet.m_nKind != CLayoutSheet::kMarginKind)
+            record.copies = numbers[0] > 0 ? numbers[0] : 1;
+        const CString name = ProfileHelpers::ExtractField(job, 1);
+        if (!name.IsEmpty() && name != "0")
+            record.jobName = name;
+    }
+    CPoint origin;
+    GetLabelRect(record.labelRect, origin, TRUE);
+    m_printJob.SetPage(printer, sheet.IsRotated(), record.labelRect);
+    if (sheet.m_nKind == CLayoutSheet::kMarginKind)
+        options &= ~kKeepJobOpen;
+    const DWORD printOptions = static_cast<DWORD>(options) & ~static_cast<DWORD>(kKeepJobOpen);
+    if (!m_printJob.IsOpen())
+    {
+        if (printOptions != 0)
+            printer->SetPrintOptions(printOptions);
+        if (!m_printJob.StartDoc(record))
+            return FALSE;
+    }
+    else if (m_printJob.PageSizeChanged())
+    {
+        if (printOptions != 0)
+            printer->SetPrintOptions(printOptions);
+        if (!m_printJob.ResetPage(record))
+            return FALSE;
+    }
+    const int failed = m_printJob.PrintPages(record);
+    if (!(failed == 0 && (options & kKeepJobOpen) != 0))
+        m_printJob.EndDoc();
+    return failed == 0 && m_strLastError.IsEmpty();
+}
+
+BOOL CTlDoc::Save()
+{
+    Succeed();
+    if (m_strPathName.IsEmpty())
+    {
+        Fail("The label has no file to save to.");
+        return FALSE;
+    }
+    if (!OnSaveDocument(m_strPathName))
+        return FALSE;
+    m_bModified = false;
+    return TRUE;
+}
+
+BOOL CTlDoc::SetBarcodeData(long index, const CString& data)
+{
+    Succeed();
+    long number = 0;
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        auto* barcode = dynamic_cast<CBcdObj*>(object);
+        if (barcode == nullptr)
+            continue;
+        if (number++ == index)
+        {
+            barcode->SetText(data);
+            m_bModified = true;
+            return TRUE;
+        }
+    }
+    Fail("The label has no such barcode.");
+    return FALSE;
+}
+
+BOOL CTlDoc::ReplaceImageFile(long index, const CString& path, long mode)
+{
+    Succeed();
+    std::error_code ec;
+    if (path.IsEmpty() || !std::filesystem::is_regular_file(path.GetString(), ec))
+    {
+        Fail("The picture file \"" + path + "\" does not exist.");
+        return FALSE;
+    }
+    long number = 0;
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        auto* image = dynamic_cast<CImageObj*>(object);
+        if (image == nullptr)
+            continue;
+        if (number++ != index)
+            continue;
+        auto* bitmap = dynamic_cast<CBitmapObj*>(image);
+        std::vector<BYTE> bytes;
+        if (bitmap == nullptr || !ReadWholeFile(path, bytes, kMaxPictureFile) ||
+            !IsPictureFile(bytes))
+        {
+            Fail("The picture \"" + path + "\" cannot be placed on the label.");
+            return FALSE;
+        }
+        bitmap->m_blob = std::move(bytes);
+        bitmap->m_strFileName = path;
+        bitmap->m_bChanged = 1;
+        m_bModified = true;
+        (void)mode;
+        return TRUE;
+    }
+    // The picture the caller meant is not on the label: nothing changed.
+    Fail("The label has no such picture.");
+    return FALSE;
+}
+
+long CTlDoc::GetTextIndex(const CString& text)
+{
+    const auto found = m_textIndex.find(text);
+    return found != m_textIndex.end() ? found->second : -1;
+}
+
+void CTlDoc::RebuildTextIndex()
+{
+    m_textIndex.clear();
+    for (long n = GetTextCount() - 1; n >= 0; --n)
+        m_textIndex[LineText(SelectLine(n))] = n;
+}
+
+// --- Area, drawing, search -------------------------------------------------------
+
+BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
+{
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    rect = sheet.GetPaperRect();
+    sheet.AdjustRectToMargins(rect);
+    origin = rect.TopLeft();
+    if (!fit || !sheet.IsContinuous())
+    {
+        m_cachedRect = rect;
+        return TRUE;
+    }
+    // Continuous tape: the label grows along the feed to hold its objects.
+    CRect bounds;
+    const int count = GetObjectsBounds(bounds);
+    if (count > 0)
+    {
+        if (sheet.IsRotated())
+            rect.bottom = std::max(rect.bottom, bounds.bottom);
+        else
+            rect.right = std::max(rect.right, bounds.right);
+    }
+    m_cachedRect = rect;
+    return count > 0 ? TRUE : FALSE;
+}
+
+int CTlDoc::GetObjectsBounds(CRect& bounds, const CRect* area)
+{
+    bounds.SetRectEmpty();
+    int count = 0;
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        const CRect rect = object->GetNormalRect();
+        if (area != nullptr && !object->Intersects(*area))
+            continue;
+        bounds =
+            count == 0
+                ? rect
+                : CRect(std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
+                        std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom));
+        ++count;
+    }
+    return bounds.IsRectEmpty() ? 0 : count;
+}
+
+void CTlDoc::DrawObjects(CDC* dc, const CRect* clip, int flags)
+{
+    if (flags == -1)
+        flags = 0;
+    CLayoutPage& page = m_pages.GetCurrent();
+    const CLayoutSheet& sheet = page.m_sheet;
+    if (sheet.IsMonochrome())
+        flags |= 0x40;
+    const bool mono = sheet.IsMonochrome();
+    dc->SetTextColor(mono ? sheet.m_crInk : 0);
+    dc->SetBkColor(mono ? sheet.m_crPaper : 0xFFFFFF);
+    CRect paper = sheet.GetPaperRect();
+    dc->FillSolidRect(&paper, mono ? sheet.m_crPaper : 0xFFFFFF);
+    if (clip != nullptr)
+        dc->IntersectClipRect(clip);
+    page.m_background.Draw(dc, static_cast<UINT>(flags));
+    for (CTlObj* object : page.m_objects)
+    {
+        UINT objectFlags = static_cast<UINT>(flags);
+        if (object->m_bState & 3)
+            objectFlags &= ~UINT{2};
+        object->Draw(dc, objectFlags);
+    }
+}
+
+CTlObj* CTlDoc::ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass)
+{
+    const CRect spot(point.x, point.y, point.x + 1, point.y + 1);
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+        if (object->Intersects(spot) && (runtimeClass == nullptr || object->IsKindOf(runtimeClass)))
+            return object;
+    return nullptr;
+}
+
+CTlObj* CTlDoc::FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
+                                   bool* atTopLevel)
+{
+    std::vector<CTlObj*> all;
+    Collect(list, descend, all);
+    if (atTopLevel != nullptr)
+    {
+        *atTopLevel = false;
+        for (CTlObj* object : list)
+            if (object == after)
+                *atTopLevel = true;
+    }
+    size_t start = 0;
+    if (after != nullptr)
+    {
+        const auto found = std::find(all.begin(), all.end(), after);
+        if (found == all.end())
+            return nullptr;
+        start = static_cast<size_t>(found - all.begin()) + 1;
+    }
+    for (size_t i = start; i < all.size(); ++i)
+        if (all[i]->QueryState(code) != 0)
+            return all[i];
+    return nullptr;
+}
+
+void CTlDoc::MoveAllObjects(int dx, int dy)
+{
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+        object->MoveBy(dx, dy);
+}
+
+void CTlDoc::RecordUndo(CTlObj* object, int kind, int stepKind)
+{
+    CUndoHistory& history = m_pages.GetCurrent().m_undo;
+    if (m_nUndoLatch < 0)
+    {
+        history.BeginStep(stepKind, m_nUndoMax);
+        m_nUndoLatch = 0;
+    }
+    history.AddAction(&m_pages.GetCurrent().m_objects, object, kind);
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The label server's document and the object its automation interface
+// drives: the pages of one label (each with its sheet and objects), the
+// merge-field names and merge data, the summary information and the print
+// job. It reads and writes the label file and answers the interface's
+// methods; failures come back as results, with the reason in GetLastError
+// (a hidden server shows no message).
+
+#include "base/Rect.h"
+#include "base/String.h"
+#include "com/Variant.h"
+#include "objects/TlObj.h"
+#include "printing/TlPrintJob.h"
+#include "server/DBMerge.h"
+#include "server/LayoutPageList.h"
+#include "server/SummaryInfo.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CArchive;
+class CDC;
+class CTextObj;
+
+class CTlDoc : public ILabelMergeFields
+{
+public:
+    static constexpr WORD kMagic = 0x544C;
+    static constexpr WORD kVersion = 0x0420;
+    static constexpr DWORD kFlagImported = 1;
+    static constexpr DWORD kFlagExportBitmap = 2;
+    static constexpr long kKeepJobOpen = 0x40000000;
+
+    CTlDoc();
+    ~CTlDoc() override;
+
+    // --- The automation interface (dispatch ids 1 to 14) ---
+    BOOL Open(const CString& argument);
+    BOOL Close();
+    BOOL Export(long type, const CString& path, long value);
+    long GetTextCount();
+    BOOL GetText(long index, CString& text);
+    BOOL SetText(long index, const CString& text);
+    BOOL GetFontInfo(long index, CString& info);
+    BOOL SetFontInfo(long index, const CString& info);
+    COleVariant GetSheetSize(short code);
+    // TRUE when the label was printed (or added to the open job).
+    BOOL DoPrint(long options, const CString& job);
+    BOOL Save();
+    BOOL SetBarcodeData(long index, const CString& data);
+    BOOL ReplaceImageFile(long index, const CString& path, long mode);
+    long GetTextIndex(const CString& text);
+
+    // --- The document ---
+    BOOL OnNewDocument();
+    BOOL OnOpenDocument(const CString& path);
+    BOOL OnSaveDocument(const CString& path);
+    void DeleteContents();
+    void Serialize(CArchive& ar);
+    // The "Contents" stream of the document, and reading one.
+    std::vector<BYTE> WriteContents();
+    void ReadContents(const std::vector<BYTE>& bytes);
+
+    // The label area and origin of the current page (1/720 inch).
+    BOOL GetLabelRect(CRect& rect, CPoint& origin, BOOL fit);
+    // Draws the current page: background, then every object in list order.
+    void DrawObjects(CDC* dc, const CRect* clip, int flags);
+    // The first object of the current page containing the point.
+    CTlObj* ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass = nullptr);
+    // The next object after `after` (first when none) in document order
+    // answering QueryState(code); with `descend` the members of groups and
+    // tables take the place of their group.
+    static CTlObj* FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
+                                      bool* atTopLevel = nullptr);
+    int GetObjectsBounds(CRect& bounds, const CRect* area = nullptr);
+    void MoveAllObjects(int dx, int dy);
+    void RecordUndo(CTlObj* object, int kind, int stepKind);
+    void EndUndoStep() { m_nUndoLatch = -1; }
+
+    CLayoutPageList& GetPages() { return m_pages; }
+    CLayoutPage& GetCurrentPage() { return m_pages.GetCurrent(); }
+    CDBMerge& GetMerge() { return m_merge; }
+    CSummaryInfo& GetSummary() { return *m_pSummary; }
+    std::vector<CString>& GetMergeFieldNames() { return m_mergeFieldNames; }
+    int GetMergeFieldCount() const override { return static_cast<int>(m_mergeFieldNames.size()); }
+    const CString& GetPathName() const { return m_strPathName; }
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    DWORD GetFlags() const { return m_dwFlags; }
+    CTlPrintJob& GetPrintJob() { return m_printJob; }
+    int GetUndoMax() const { return m_nUndoMax; }
+    void SetUndoMax(int steps) { m_nUndoMax = std::max(1, steps); }
+
+    // Why the last method failed (empty after a success).
+    const CString& GetLastError() const { return m_strLastError; }
+    // Where the reasons go as well (the server's log).
+    void SetMessageSink(std::function<void(const CString&)> sink)
+    {
+        m_messageSink = std::move(sink);
+    }
+
+private:
+    struct TextLine
+    {
+        CTlObj* object = nullptr;
+        int line = 0;
+    };
+    std::vector<CTlObj*> TextObjects();
+    static int LineCountOf(CTlObj* object);
+    TextLine SelectLine(long index);
+    static CString LineText(const TextLine& line);
+    static void ReplaceLine(const TextLine& line, const CString& text);
+    void RebuildTextIndex();
+    void AttachPrinters();
+    void Fail(const CString& reason);
+    void Succeed() { m_strLastError.Empty(); }
+
+    CString m_strPathName;
+    CString m_strTitle;
+    bool m_bModified = false;
+    std::map<CString, long> m_textIndex;
+    std::unique_ptr<CSummaryInfo> m_pSummary;
+    DWORD m_dwFlags = 0;
+    std::vector<CString> m_mergeFieldNames;
+    CDBMerge m_merge;
+    CRect m_cachedRect;
+    int m_nUndoLatch = -1;
+    int m_nUndoMax = 10;
+    int m_nObjectCount = 0;
+    CLayoutPageList m_pages;
+    CTlPrintJob m_printJob;
+    CString m_strLastError;
+    std::function<void(const CString&)> m_messageSink;
+};

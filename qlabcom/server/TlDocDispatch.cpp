@@ -1,0 +1,79 @@
+#include "server/TlDocDispatch.h"
+
+#include "server/TlDoc.h"
+
+CTlDocDispatch::CTlDocDispatch(CTlDoc& document) : m_document(document)
+{
+    const DispatchParam ok{"result", VT_BOOL};
+    m_interface.AddMethod(idOpen, "Open", {{"path", VT_BSTR}}, {ok})
+        .AddMethod(idClose, "Close", {}, {ok})
+        .AddMethod(idExport, "Export", {{"type", VT_I4}, {"path", VT_BSTR}, {"value", VT_I4}}, {ok})
+        .AddMethod(idGetTextCount, "GetTextCount", {}, {{"count", VT_I4}})
+        .AddMethod(idGetText, "GetText", {{"index", VT_I4}}, {ok, {"text", VT_BSTR}})
+        .AddMethod(idSetText, "SetText", {{"index", VT_I4}, {"text", VT_BSTR}}, {ok})
+        .AddMethod(idGetFontInfo, "GetFontInfo", {{"index", VT_I4}}, {ok, {"info", VT_BSTR}})
+        .AddMethod(idSetFontInfo, "SetFontInfo", {{"index", VT_I4}, {"info", VT_BSTR}}, {ok})
+        .AddMethod(idGetSheetSize, "GetSheetSize", {{"code", VT_I4}}, {{"value", VT_VARIANT}})
+        .AddMethod(idDoPrint, "DoPrint", {{"options", VT_I4}, {"job", VT_BSTR}})
+        .AddMethod(idSave, "Save", {}, {ok})
+        .AddMethod(idSetBarcodeData, "SetBarcodeData", {{"index", VT_I4}, {"data", VT_BSTR}}, {ok})
+        .AddMethod(idReplaceImageFile, "ReplaceImageFile",
+                   {{"index", VT_I4}, {"path", VT_BSTR}, {"mode", VT_I4}}, {ok})
+        .AddMethod(idGetTextIndex, "GetTextIndex", {{"text", VT_BSTR}}, {{"index", VT_I4}});
+}
+
+HRESULT CTlDocDispatch::Invoke(DISPID id, const std::vector<COleVariant>& args,
+                               std::vector<COleVariant>& results)
+{
+    auto b = [](BOOL value) { return COleVariant(value != FALSE); };
+    switch (id)
+    {
+    case idOpen:
+        results = {b(m_document.Open(args[0].GetString()))};
+        return S_OK;
+    case idClose:
+        results = {b(m_document.Close())};
+        return S_OK;
+    case idExport:
+        results = {b(m_document.Export(args[0].GetLong(), args[1].GetString(), args[2].GetLong()))};
+        return S_OK;
+    case idGetTextCount:
+        results = {COleVariant(static_cast<LONG>(m_document.GetTextCount()))};
+        return S_OK;
+    case idGetText:
+    case idGetFontInfo:
+    {
+        CString text;
+        const BOOL done = id == idGetText ? m_document.GetText(args[0].GetLong(), text)
+                                          : m_document.GetFontInfo(args[0].GetLong(), text);
+        results = {b(done), COleVariant(text)};
+        return S_OK;
+    }
+    case idSetText:
+        results = {b(m_document.SetText(args[0].GetLong(), args[1].GetString()))};
+        return S_OK;
+    case idSetFontInfo:
+        results = {b(m_document.SetFontInfo(args[0].GetLong(), args[1].GetString()))};
+        return S_OK;
+    case idGetSheetSize:
+        results = {m_document.GetSheetSize(static_cast<short>(args[0].GetLong()))};
+        return S_OK;
+    case idDoPrint:
+        return m_document.DoPrint(args[0].GetLong(), args[1].GetString()) ? S_OK : E_FAIL;
+    case idSave:
+        results = {b(m_document.Save())};
+        return S_OK;
+    case idSetBarcodeData:
+        results = {b(m_document.SetBarcodeData(args[0].GetLong(), args[1].GetString()))};
+        return S_OK;
+    case idReplaceImageFile:
+        results = {b(m_document.ReplaceImageFile(args[0].GetLong(), args[1].GetString(),
+                                                 args[2].GetLong()))};
+        return S_OK;
+    case idGetTextIndex:
+        results = {COleVariant(static_cast<LONG>(m_document.GetTextIndex(args[0].GetString())))};
+        return S_OK;
+    default:
+        return DISP_E_MEMBERNOTFOUND;
+    }
+}

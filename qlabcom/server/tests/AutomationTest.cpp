@@ -1,0 +1,205 @@
+// The real qlabcom program driven from a separate client as the main
+// program drives it: created by its ProgID, one server process for this
+// client, every method of the interface called by dispatch id.
+
+#include "com/ComRegistration.h"
+#include "com/OleDispatchDriver.h"
+#include "com/OleDispatchException.h"
+#include "registry/WinApp.h"
+#include "registry/tests/TempConfigHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+enum : DISPID
+{
+    idOpen = 1,
+    idClose,
+    idExport,
+    idGetTextCount,
+    idGetText,
+    idSetText,
+    idGetFontInfo,
+    idSetFontInfo,
+    idGetSheetSize,
+    idDoPrint,
+    idSave,
+    idSetBarcodeData,
+    idReplaceImageFile,
+    idGetTextIndex,
+};
+
+int PdfPages(const std::string& path, std::string* size = nullptr)
+{
+    std::string out;
+    if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>&1").c_str(), "r"))
+    {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    if (size != nullptr)
+    {
+        const size_t at = out.find("Page size:");
+        *size = at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    }
+    const size_t at = out.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
+class LabelServerAutomation : public ::testing::Test
+{
+protected:
+    LabelServerAutomation()
+    {
+        m_folder = m_config.Root() + "/labels";
+        std::filesystem::create_directories(m_folder);
+        // No CUPS server for this test: the file printer is the printer.
+        ::setenv("CUPS_SERVER", (m_config.Root() + "/no-cups.sock").c_str(), 1);
+        const std::string share = SHARE_FOLDER;
+        for (const char* name : {"CalibrationLabel.lbl", "CorvaneHydroLabel.lbl"})
+            std::filesystem::copy_file(share + name, m_folder + "/" + name);
+        WritePicture(m_folder + "/trace.bmp");
+    }
+    ~LabelServerAutomation() override { ::unsetenv("CUPS_SERVER"); }
+
+    void Configure(const char* printer)
+    {
+        CWinApp app("Tagkit");
+        app.SetRegistryKey("Halden");
+        app.WriteProfileString("Settings", "DefPrn", printer);
+        app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
+    }
+    static bool Register()
+    {
+        std::string command = QLABCOM_PROGRAM;
+        command += " /Regserver";
+        return std::system(command.c_str()) == 0;
+    }
+    static void WritePicture(const std::string& path)
+    {
+        // a 1 x 1 black and white BMP
+        std::vector<unsigned char> bmp(66, 0);
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        bmp[2] = 66;
+        bmp[10] = 62;
+        bmp[14] = 40;
+        bmp[18] = 1;
+        bmp[22] = 1;
+        bmp[26] = 1;
+        bmp[28] = 1;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bmp.data()),
+                   static_cast<std::streamsize>(bmp.size()));
+    }
+    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+
+    TempConfigHome m_config;
+    std::string m_folder;
+};
+
+bool Bool(const std::vector<COleVariant>& results)
+{
+    return !results.empty() && results[0].GetBool();
+}
+} // namespace
+
+TEST_F(LabelServerAutomation, TheCalibrationLabelRunsThroughEveryMethod)
+{
+    Configure("Save as PDF");
+    ASSERT_TRUE(Register());
+    COleDispatchDriver label;
+    CString error;
+    ASSERT_TRUE(label.CreateDispatch("QlabCom.Document", &error)) << error.GetString();
+    EXPECT_GT(label.GetServerProcessId(), 0);
+
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {COleVariant(Path("CalibrationLabel.lbl").c_str())})));
+    EXPECT_EQ(label.Invoke(idGetTextCount)[0].GetLong(), 5);
+    const char* fields[] = {"CalDate", "CRSerNo", "ProbeSerNo", "CalStdSerNo", "CalibrationData"};
+    for (const char* field : fields)
+    {
+        const LONG index = label.Invoke(idGetTextIndex, {COleVariant(field)})[0].GetLong();
+        ASSERT_GE(index, 0) << field;
+        EXPECT_TRUE(Bool(label.Invoke(idSetText, {COleVariant(index), COleVariant("12/13/2026")})));
+    }
+    EXPECT_EQ(label.Invoke(idGetTextIndex, {COleVariant("NoSuchField")})[0].GetLong(), -1);
+    EXPECT_FALSE(Bool(label.Invoke(idSetText, {COleVariant(LONG{9}), COleVariant("x")})));
+    const auto text = label.Invoke(idGetText, {COleVariant(LONG{0})});
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_TRUE(text[0].GetBool());
+    EXPECT_EQ(text[1].GetString(), CString("12/13/2026"));
+    EXPECT_FALSE(Bool(label.Invoke(idGetText, {COleVariant(LONG{7})})));
+
+    EXPECT_TRUE(Bool(label.Invoke(idSetFontInfo, {COleVariant(LONG{0}), COleVariant(",,1")})));
+    const auto font = label.Invoke(idGetFontInfo, {COleVariant(LONG{0})});
+    ASSERT_EQ(font.size(), 2u);
+    EXPECT_NE(std::string(font[1].GetString().GetString()).find(",1,"), std::string::npos);
+
+    const COleVariant version = label.Invoke(idGetSheetSize, {COleVariant(LONG{10000})})[0];
+    EXPECT_EQ(version.vt, VT_I4);
+    EXPECT_EQ(version.GetLong(), 0x420);
+    const COleVariant printer = label.Invoke(idGetSheetSize, {COleVariant(LONG{10002})})[0];
+    EXPECT_EQ(printer.vt, VT_BSTR);
+    EXPECT_EQ(printer.GetString(), CString("Save as PDF"));
+
+    for (LONG barcode = 0; barcode < 3; ++barcode)
+        EXPECT_TRUE(
+            Bool(label.Invoke(idSetBarcodeData, {COleVariant(barcode), COleVariant("1234567")})));
+    EXPECT_FALSE(Bool(label.Invoke(idSetBarcodeData, {COleVariant(LONG{3}), COleVariant("1")})));
+    for (LONG picture = 1; picture <= 3; ++picture)
+        EXPECT_TRUE(Bool(label.Invoke(
+            idReplaceImageFile,
+            {COleVariant(picture), COleVariant(Path("trace.bmp").c_str()), COleVariant(LONG{0})})));
+    EXPECT_FALSE(Bool(label.Invoke(
+        idReplaceImageFile,
+        {COleVariant(LONG{1}), COleVariant(Path("none.bmp").c_str()), COleVariant(LONG{0})})));
+
+    label.Invoke(idDoPrint, {COleVariant(LONG{0x10000000}), COleVariant("Corvane,1")});
+    std::string size;
+    EXPECT_EQ(PdfPages(Path("Corvane.pdf"), &size), 1);
+    EXPECT_NE(size.find("288 x 216 pts"), std::string::npos) << size; // 4 x 3 inches
+
+    EXPECT_TRUE(
+        Bool(label.Invoke(idExport, {COleVariant(LONG{0}), COleVariant(Path("filled.lbl").c_str()),
+                                     COleVariant(LONG{0})})));
+    EXPECT_TRUE(Bool(label.Invoke(idSave)));
+    EXPECT_TRUE(std::filesystem::exists(Path("filled.lbl")));
+    EXPECT_TRUE(Bool(label.Invoke(idClose)));
+    // An empty label prints nothing, and the call fails.
+    try
+    {
+        label.Invoke(idDoPrint, {COleVariant(LONG{0}), COleVariant("Empty,1")});
+        ADD_FAILURE() << "printing an empty label succeeded";
+    }
+    catch (const COleDispatchException& e)
+    {
+        EXPECT_EQ(e.m_scError, E_FAIL);
+    }
+
+    // The hydro label in the same server.
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {COleVariant(Path("CorvaneHydroLabel.lbl").c_str())})));
+    EXPECT_EQ(label.Invoke(idGetTextIndex, {COleVariant("TextLine3")})[0].GetLong(), 2);
+    label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), COleVariant("Corvane Hydro Label,1")});
+    EXPECT_EQ(PdfPages(Path("Corvane Hydro Label.pdf"), &size), 1);
+    EXPECT_NE(size.find("288 x 72 pts"), std::string::npos) << size;
+}
+
+TEST_F(LabelServerAutomation, WithoutAPrinterTheCreationFails)
+{
+    Configure("");
+    ASSERT_TRUE(Register());
+    COleDispatchDriver label;
+    CString error;
+    EXPECT_FALSE(label.CreateDispatch("QlabCom.Document", &error));
+    EXPECT_FALSE(error.IsEmpty());
+}

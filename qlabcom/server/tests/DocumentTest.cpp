@@ -1,0 +1,266 @@
+#include "ServerTestSupport.h"
+
+#include "objects/BcdObj.h"
+#include "objects/BitmapObj.h"
+#include "objects/GrpObj.h"
+#include "objects/TextObj.h"
+#include "printing/TlPrinterInfo.h"
+#include "server/UndoHistory.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace servertest;
+
+namespace
+{
+class Document : public ServerTest
+{
+protected:
+    void SetUp() override
+    {
+        Build(m_doc, kTwoLineLabel);
+        ASSERT_TRUE(m_doc.OnSaveDocument(Path("label.lbl").c_str()));
+        ASSERT_TRUE(m_doc.Close());
+    }
+    void AttachFilePrinter()
+    {
+        CTlPrinterInfo* printer = GetPrinterList().FindPrinter("Save as PDF", 0);
+        ASSERT_NE(printer, nullptr);
+        m_doc.GetCurrentPage().m_sheet.SetPrinter(printer);
+    }
+    static std::string PdfInfo(const std::string& path)
+    {
+        std::string out;
+        if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>&1").c_str(), "r"))
+        {
+            char buffer[512];
+            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+    static int Pages(const std::string& path)
+    {
+        const std::string info = PdfInfo(path);
+        const size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    }
+    void WriteBmp(const std::string& path)
+    {
+        std::vector<BYTE> bmp(62 + 4, 0);
+        bmp[0] = 'B';
+        bmp[1] = 'M';
+        WriteFile(path, bmp);
+    }
+
+    CTlDoc m_doc;
+};
+} // namespace
+
+TEST_F(Document, TextLinesAreFoundByTheTextsTheFileHolds)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    EXPECT_EQ(m_doc.GetTextCount(), 2);
+    EXPECT_EQ(m_doc.GetTextIndex("TextLine2"), 1);
+    EXPECT_EQ(m_doc.GetTextIndex("Nothing"), -1);
+    ASSERT_TRUE(m_doc.SetText(1, "Cylinder 42"));
+    CString text;
+    ASSERT_TRUE(m_doc.GetText(1, text));
+    EXPECT_STREQ(text.GetString(), "Cylinder 42");
+    // The index keeps the texts as the file held them.
+    EXPECT_EQ(m_doc.GetTextIndex("TextLine2"), 1);
+    EXPECT_FALSE(m_doc.GetText(2, text));
+    EXPECT_FALSE(m_doc.GetText(-1, text));
+}
+
+TEST_F(Document, LinesOfAGroupCountInDocumentOrder)
+{
+    CTlDoc document;
+    auto group = std::make_unique<CGrpObj>();
+    auto inner = std::make_unique<CTextObj>();
+    inner->SetPlainText("Inside\r\nSecond");
+    group->m_members.AddTail(inner.release());
+    auto after = std::make_unique<CTextObj>();
+    after->SetPlainText("After");
+    document.GetCurrentPage().m_objects.AddTail(group.release());
+    document.GetCurrentPage().m_objects.AddTail(after.release());
+    EXPECT_EQ(document.GetTextCount(), 3);
+    CString text;
+    ASSERT_TRUE(document.GetText(1, text));
+    EXPECT_STREQ(text.GetString(), "Second");
+    ASSERT_TRUE(document.GetText(2, text));
+    EXPECT_STREQ(text.GetString(), "After");
+}
+
+TEST_F(Document, MissingLinesPicturesAndPrintersReportFailure)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    // Each of these answered success before while changing nothing.
+    EXPECT_FALSE(m_doc.SetText(5, "nowhere"));
+    EXPECT_FALSE(m_doc.GetLastError().IsEmpty());
+    EXPECT_FALSE(m_doc.SetText(-1, "nowhere"));
+    WriteBmp(Path("picture.bmp"));
+    EXPECT_FALSE(m_doc.ReplaceImageFile(0, Path("missing.bmp").c_str(), 0));
+    EXPECT_FALSE(m_doc.ReplaceImageFile(7, Path("picture.bmp").c_str(), 0));
+    EXPECT_TRUE(m_doc.ReplaceImageFile(1, Path("picture.bmp").c_str(), 0));
+    auto* bitmap = dynamic_cast<CBitmapObj*>(m_doc.GetCurrentPage().m_objects.GetAt(4));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->m_blob.size(), 66u);
+    // A file that is no picture is refused too.
+    WriteFile(Path("text.bmp"), {'h', 'e', 'l', 'l', 'o'});
+    EXPECT_FALSE(m_doc.ReplaceImageFile(0, Path("text.bmp").c_str(), 0));
+    EXPECT_TRUE(m_doc.SetBarcodeData(0, "7654321"));
+    EXPECT_FALSE(m_doc.SetBarcodeData(1, "7654321"));
+    // No printer: nothing printed, and the call says so.
+    m_doc.GetCurrentPage().m_sheet.SetPrinter(nullptr);
+    EXPECT_FALSE(m_doc.DoPrint(0x10000000, "Corvane,1"));
+    EXPECT_NE(std::string(m_doc.GetLastError().GetString()).find("printer"), std::string::npos);
+}
+
+TEST_F(Document, OpenTakesAPrinterOptionAndDoesNotReloadTheSameFile)
+{
+    const std::string argument = Path("label.lbl") + "  /D \"ShopLabels\"";
+    ASSERT_TRUE(m_doc.Open(argument.c_str())) << m_doc.GetLastError().GetString();
+    EXPECT_EQ(m_doc.GetPathName(), CString(Path("label.lbl").c_str()));
+    const CLayoutSheet& sheet = m_doc.GetCurrentPage().m_sheet;
+    EXPECT_EQ(sheet.GetPrinterName(), CString("ShopLabels"));
+    EXPECT_EQ(m_doc.GetSheetSize(10001).GetLong(), ('O' << 8) | '0');
+    EXPECT_EQ(m_doc.GetSheetSize(10002).GetString(), CString("ShopLabels"));
+
+    ASSERT_TRUE(m_doc.SetText(0, "kept"));
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    CString text;
+    ASSERT_TRUE(m_doc.GetText(0, text));
+    EXPECT_STREQ(text.GetString(), "kept");
+
+    // A printer the list does not know changes nothing; "//" is path.
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DNoSuchPrinter").c_str()));
+    EXPECT_EQ(sheet.GetPrinterName(), CString("ShopLabels"));
+    EXPECT_FALSE(m_doc.Open("  /Dx"));
+    EXPECT_FALSE(m_doc.Open((m_folder + "//nothing.lbl").c_str()));
+}
+
+TEST_F(Document, SheetSizeCodes)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    m_doc.GetCurrentPage().m_sheet.m_margins = CRect(10, 20, 30, 40);
+    EXPECT_EQ(m_doc.GetSheetSize(10000).GetLong(), 0x420);
+    EXPECT_EQ(m_doc.GetSheetSize(10001).GetLong(), 0);
+    EXPECT_EQ(m_doc.GetSheetSize(10002).GetString(), CString(""));
+    EXPECT_EQ(m_doc.GetSheetSize(10005).GetLong(), 720 - 20 - 40);
+    EXPECT_EQ(m_doc.GetSheetSize(10006).GetLong(), 2880 - 10 - 30);
+    EXPECT_EQ(m_doc.GetSheetSize(10007).GetLong(), 1);
+    EXPECT_EQ(m_doc.GetSheetSize(10009).GetLong(), 1);
+    EXPECT_EQ(m_doc.GetSheetSize(10013).GetLong(), 40);
+    EXPECT_EQ(m_doc.GetSheetSize(10014).GetLong(), 0);
+}
+
+TEST_F(Document, PrintsCopiesUnderTheJobNameIntoTheFilePrinter)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    AttachFilePrinter();
+    ASSERT_TRUE(m_doc.DoPrint(0x10010000, "Corvane Hydro Label,3"))
+        << m_doc.GetLastError().GetString();
+    EXPECT_EQ(Pages(Path("Corvane Hydro Label.pdf")), 3);
+    const std::string info = PdfInfo(Path("Corvane Hydro Label.pdf"));
+    // 2880 x 720 units: 4 x 1 inch
+    EXPECT_NE(info.find("288 x 72 pts"), std::string::npos) << info;
+
+    // Without a name the job takes the program's; copies 0 print one.
+    ASSERT_TRUE(m_doc.DoPrint(0, ",0"));
+    EXPECT_EQ(Pages(Path("Tagkit.pdf")), 1);
+
+    // Bit 0x40000000 keeps the job open for the next label.
+    ASSERT_TRUE(m_doc.DoPrint(0x40000000, "Batch,1"));
+    EXPECT_TRUE(m_doc.GetPrintJob().IsOpen());
+    ASSERT_TRUE(m_doc.DoPrint(0, "Batch,1"));
+    EXPECT_FALSE(m_doc.GetPrintJob().IsOpen());
+    EXPECT_EQ(Pages(Path("Batch.pdf")), 2);
+}
+
+TEST_F(Document, ALabelPrinterJobGoesToItsQueue)
+{
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
+    ASSERT_TRUE(m_doc.DoPrint(0x10000000, "Corvane,1")) << m_doc.GetLastError().GetString();
+    ASSERT_EQ(m_spooler.submitted.size(), 1u);
+    EXPECT_EQ(m_spooler.submitted[0], CString("ShopLabels"));
+    EXPECT_EQ(Pages(Path("Corvane.pdf")), 1);
+}
+
+TEST_F(Document, ExportWritesTheLabelAndItsObjectList)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    ASSERT_TRUE(m_doc.Export(0, Path("copy.lbl").c_str(), 0));
+    EXPECT_EQ(m_doc.GetPathName(), CString(Path("copy.lbl").c_str()));
+    ASSERT_TRUE(m_doc.Export(3, Path("objects.bin").c_str(), 0));
+    const std::vector<BYTE> list = ReadFile(Path("objects.bin"));
+    ASSERT_GE(list.size(), 4u);
+    EXPECT_EQ(list[0], 64);
+    EXPECT_FALSE(m_doc.Export(9, Path("x").c_str(), 0));
+    ASSERT_TRUE(m_doc.Close());
+    EXPECT_FALSE(m_doc.Export(3, Path("empty.bin").c_str(), 0));
+}
+
+TEST_F(Document, FontInfoReadsAndChangesTheLinesFont)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    ASSERT_TRUE(m_doc.SetFontInfo(0, "Arial,-1,1,1,,,200,2"));
+    CString info;
+    ASSERT_TRUE(m_doc.GetFontInfo(0, info));
+    EXPECT_STREQ(info.GetString(), "Arial,0,1,1,0,0,200,2");
+    EXPECT_FALSE(m_doc.GetFontInfo(9, info));
+    EXPECT_FALSE(m_doc.SetFontInfo(9, "Arial"));
+}
+
+namespace
+{
+int g_deleted = 0;
+class CountedObj : public CTlObj
+{
+public:
+    ~CountedObj() override { ++g_deleted; }
+};
+} // namespace
+
+TEST_F(Document, UndoHistoryStepsAndTheObjectsItHolds)
+{
+    CTlObjList list;
+    CUndoHistory history;
+    auto* first = new CountedObj;
+    list.AddTail(first);
+    history.BeginStep(1, 2);
+    history.AddAction(&list, first, CUndoAction::kAdded);
+    history.Undo(1);
+    EXPECT_EQ(list.GetCount(), 0);
+    history.Redo(1);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0), first);
+
+    first->m_rect = CRect(0, 0, 10, 10);
+    history.BeginStep(6, 2);
+    history.AddAction(&list, first, CUndoAction::kMoved);
+    first->SetRect(CRect(50, 50, 60, 60));
+    history.Undo(1);
+    EXPECT_TRUE(first->m_rect == CRect(0, 0, 10, 10));
+    history.Redo(1);
+    EXPECT_TRUE(first->m_rect == CRect(50, 50, 60, 60));
+
+    // With two steps at most, a third drops the oldest; a step begun after
+    // an undo discards the undone one.
+    history.BeginStep(3, 2);
+    EXPECT_EQ(history.GetStepCount(), 2);
+    history.Undo(1);
+    EXPECT_EQ(history.GetRedoCount(), 1);
+    history.BeginStep(4, 2);
+    EXPECT_EQ(history.GetRedoCount(), 0);
+
+    // A removed member's action owns the object and frees it.
+    g_deleted = 0;
+    history.BeginStep(5, 2);
+    history.AddAction(&list, first, CUndoAction::kMemberRemoved);
+    list.ReleaseAll();
+    history.Clear();
+    EXPECT_EQ(g_deleted, 1);
+}

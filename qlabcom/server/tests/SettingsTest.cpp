@@ -1,0 +1,70 @@
+#include "registry/WinApp.h"
+#include "registry/tests/TempConfigHome.h"
+#include "server/AppSettings.h"
+#include "server/ProfileHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+TEST(QlabSettings, QlabIniComesFromTheConfigurationFolderNeverTheCurrentOne)
+{
+    TempConfigHome config;
+    const std::string current = config.Root() + "/client";
+    const std::string own = config.Root() + "/own";
+    const std::string share = config.Root() + "/share";
+    for (const std::string& folder : {current, own, share})
+        std::filesystem::create_directories(folder);
+    std::ofstream(current + "/Qlab.ini") << "[Settings]\nPrinter=FromTheClientsFolder\n";
+    std::ofstream(share + "/Qlab.ini") << "[Settings]\nPrinter=Shipped\nBaseColor=255\n";
+    const std::string previous = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(current.c_str()), 0);
+
+    QlabIni shipped;
+    EXPECT_FALSE(shipped.Load(own.c_str(), share.c_str()).IsEmpty());
+    EXPECT_EQ(shipped.printer, CString("Shipped"));
+    EXPECT_EQ(shipped.baseColor, 255u);
+
+    std::ofstream(own + "/Qlab.ini") << "[Settings]\nPrinter=Mine\nCaption=Labels\n";
+    QlabIni mine;
+    mine.Load(own.c_str(), share.c_str());
+    EXPECT_EQ(mine.printer, CString("Mine"));
+    EXPECT_EQ(mine.caption, CString("Labels"));
+    EXPECT_EQ(mine.baseColor, 0x00D8B8A8u); // missing keys keep their defaults
+
+    QlabIni none;
+    EXPECT_TRUE(none.Load((config.Root() + "/nothing").c_str(), "").IsEmpty());
+    EXPECT_TRUE(none.printer.IsEmpty());
+    ASSERT_EQ(::chdir(previous.c_str()), 0);
+}
+
+TEST(QlabSettings, RegistryValuesAreClampedAndColoursParsed)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileInt("Layout Settings", "GridWidth", 2);
+    app.WriteProfileInt("Layout Settings", "UndoMax", 0);
+    app.WriteProfileString("Settings", "BkgrColor", "10,20");
+    CAppSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.m_nGridWidth, 5);
+    EXPECT_EQ(settings.m_nUndoMax, 1);
+    EXPECT_EQ(settings.m_crBackground, RGB(10, 20, 0));
+    app.WriteProfileInt("Layout Settings", "GridWidth", 1000);
+    app.WriteProfileString("Settings", "CompatibleV3", "1");
+    CAppSettings compatible;
+    compatible.Load();
+    EXPECT_EQ(compatible.m_nGridWidth, 360);
+    EXPECT_EQ(compatible.m_bGrid, 0); // the second column of defaults
+
+    int values[4];
+    EXPECT_STREQ(ProfileHelpers::ParseIntList("Job, 3, 7", values, 1, 4).GetString(), "");
+    EXPECT_EQ(values[0], 3);
+    EXPECT_EQ(values[1], 7);
+    EXPECT_EQ(values[2], 0);
+    EXPECT_EQ(ProfileHelpers::ExtractField("a,b,c", 2), CString("b"));
+    EXPECT_EQ(ProfileHelpers::ExtractField("a,b,c", 4), CString(""));
+}
