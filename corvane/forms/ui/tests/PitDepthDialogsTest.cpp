@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -33,6 +34,8 @@ void Photograph(wxWindow* window, const std::string& name)
     const char* folder = std::getenv("CORVANE_SCREENSHOT_DIR");
     if (folder == nullptr)
         return;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     ShowAndSettle(window);
     SaveWindowScreenshot(window, (std::string(folder) + "/" + name + ".png").c_str());
 }
