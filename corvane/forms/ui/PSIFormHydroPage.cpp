@@ -74,10 +74,14 @@ void CPSIFormHydroPage::OnCreatePage()
                                wxSize(-1, 40), wxTE_MULTILINE),
                 0, wxEXPAND | wxALL, 2);
     left->Add(stress, 0, wxEXPAND | wxALL, 4);
-    auto* retest = new wxStaticBoxSizer(
-        wxVERTICAL, this,
+    // The group's long caption is wrapped inside it rather than cut off.
+    auto* retest = new wxStaticBoxSizer(wxVERTICAL, this, "");
+    auto* retestCaption = new wxStaticText(
+        retest->GetStaticBox(), wxID_ANY,
         "If retest, after equipment failure or rejection after visual, enter failure/rejection "
         "date");
+    retestCaption->Wrap(380);
+    retest->Add(retestCaption, 0, wxALL, 2);
     retest->Add(new wxDatePickerCtrl(retest->GetStaticBox(), IDC_RETEST_DATE, wxDefaultDateTime,
                                      wxDefaultPosition, wxDefaultSize,
                                      wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE),
