@@ -143,6 +143,7 @@ void CCorvaneDoc::ResetContents(bool clearTraces)
     m_FrequencySweepData.Clear();
     m_PSIFormData.Reset();
     m_HydroData.RemoveAll();
+    m_bHydroMeasureAllowed = TRUE;
     m_QDMeasurementList1.DeleteAll();
     m_QDMeasurementList2.DeleteAll();
 }

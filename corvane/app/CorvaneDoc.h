@@ -317,6 +317,10 @@ public:
     std::atomic<int> m_nAutoZoom{0};
     // The inspection came from a file or the database.
     BOOL m_bLoaded = FALSE;
+    // A hydro measurement may still be started on this inspection: cleared
+    // once a test reached 90 % of its pressure without completing, so the
+    // cylinder is not pressurised twice. Set for every new inspection.
+    BOOL m_bHydroMeasureAllowed = TRUE;
     BOOL m_bOpenedFromFile = FALSE;
     int m_nSavedToDatabase = 0;
 

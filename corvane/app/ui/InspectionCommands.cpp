@@ -277,8 +277,10 @@ void CMainFrame::SetResult(int result)
         doc.SetFormOutcomeFailed();
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(nullptr);
-    // The inspection form opens by itself once the forms are part of the
-    // program (with a PSI number entered).
+    CString psiNumber = doc.m_strPSIInspectorNumber;
+    psiNumber.Trim();
+    if (doc.m_nAutoDisplayPSIFormIfPSINumberIsEntered != 0 && !psiNumber.IsEmpty())
+        OnFillOutInspectionForm();
 }
 
 void CMainFrame::OnPass()

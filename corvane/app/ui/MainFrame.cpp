@@ -224,6 +224,7 @@ void CMainFrame::InstallHandlers()
         {ID_FIND_INDICATIONS, &CMainFrame::OnFindIndications},
         {ID_INSPECTION_PASS, &CMainFrame::OnPass},
         {ID_INSPECTION_FAIL, &CMainFrame::OnFail},
+        {ID_FILL_OUT_INSPECTION_FORM, &CMainFrame::OnFillOutInspectionForm},
         {ID_BACKUP_ALL_DATA, &CMainFrame::OnBackupAllData},
         {ID_RESTORE_ALL_DATA, &CMainFrame::OnRestoreAllData},
         {ID_TEST_PROBE_ACCELEROMETER, &CMainFrame::OnTestProbeAccelerometer},
@@ -241,6 +242,7 @@ void CMainFrame::InstallHandlers()
         {ID_FULL_AUTOCALIBRATE, &CMainFrame::OnFullAutocalibrate},
         {ID_START_ACQ_THREAD, &CMainFrame::OnStartAcqThread},
         {ID_MEASURE_PIT_DEPTH, &CMainFrame::OnMeasurePitDepth},
+        {ID_TEST_QUILLON_VIDEO, &CMainFrame::OnTestQuillonVideo},
         {ID_CORROSION_GAUGE_TEST, &CMainFrame::OnCorrosionGaugeTest},
         {ID_EXPORT_CALIBRATION_SWEEP, &CMainFrame::OnExportCalibrationSweep},
         {ID_TERMINAL, &CMainFrame::OnTerminal},
@@ -505,18 +507,16 @@ bool CMainFrame::IsBuiltCommand(int id) const
 {
     switch (id)
     {
-    // Mail, the records editors, the forms, help, the video test and
-    // shipment entry come with their own parts of the program.
+    // Mail, the records editors, help and shipment entry come with their
+    // own parts of the program.
     case ID_FILE_SEND_MAIL:
     case ID_DATABASE_INSPECTORS:
     case ID_DATABASE_CUSTOMERS:
     case ID_DATABASE_SELECTION_VALUES:
-    case ID_FILL_OUT_INSPECTION_FORM:
     case ID_HELP_FINDER:
     case ID_CONTEXT_HELP:
     case ID_HELP:
     case ID_DEFAULT_HELP:
-    case ID_TEST_QUILLON_VIDEO:
     case ID_SHIPMENT_ENTRY:
         return false;
     default:

@@ -205,6 +205,7 @@ private:
     void OnFullAutocalibrate();
     void OnStartAcqThread();
     void OnMeasurePitDepth();
+    void OnTestQuillonVideo();
     void OnCorrosionGaugeTest();
     void OnExportCalibrationSweep();
     void OnTerminal();
@@ -269,6 +270,7 @@ private:
     void OnStopRecording();
     void OnAnalyze();
     void OnFindIndications();
+    void OnFillOutInspectionForm();
     void OnPass();
     void OnFail();
     void SetResult(int result);

@@ -1,0 +1,26 @@
+#include "ui/InspectionFormRun.h"
+
+#include "app/CorvaneDoc.h"
+#include "psi/InspectionFormEdit.h"
+#include "ui/PSIFormPropSheet.h"
+#include "ui/VIPFormPropSheet.h"
+
+#include <memory>
+
+bool RunInspectionForm(wxWindow* parent, CCorvaneDoc& doc, IInspectionFormHost& host, bool vipForm)
+{
+    CInspectionFormEdit edit;
+    edit.LoadFromDocument(doc);
+    std::unique_ptr<CPropertySheet> sheet;
+    if (vipForm)
+        sheet = std::make_unique<CVIPFormPropSheet>(parent, edit, host);
+    else
+        sheet = std::make_unique<CPSIFormPropSheet>(parent, edit, host);
+    const bool ok = sheet->DoModal() == IDOK;
+    sheet.reset();
+    if (ok)
+        edit.ApplyToDocument(doc, vipForm);
+    else
+        doc.m_bHydroMeasureAllowed = edit.m_bHydroMeasureAllowed ? TRUE : FALSE;
+    return ok;
+}

@@ -1,0 +1,578 @@
+#include "ui/QuillonInternalDlg.h"
+
+#include "instruments/QuillonLink.h"
+#include "ui/FrameImage.h"
+#include "ui/QDMeasurementDlg.h"
+#include "ui/WxText.h"
+
+#include "base/MessageBox.h"
+#include "grid/ui/GridWindow.h"
+#include "video/CaptureGraph.h"
+#include "video/FrameGrabber.h"
+#include "video/JpegCodec.h"
+#include "video/VideoDevice.h"
+
+#include <wx/accel.h>
+#include <wx/bitmap.h>
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+
+#include <gst/gst.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace
+{
+constexpr const char* kCaption = "Quillon Internal Probe";
+constexpr const char* kGoesOnWithoutVideo = "\r\n\r\nThe dialog goes on without video.";
+constexpr const char* kConfirmClearAll = "Are you sure you want to clear all measurements?";
+constexpr const char* kNoDevice =
+    "No video capture device was detected.\r\n\r\nA video capture device, such as a Diamond "
+    "Multimedia VC600, is required\r\nto be installed and working properly.";
+constexpr const char* kDeviceMissing =
+    "Could not detect 'VC600 Device' video capture device.\r\n\r\nA video capture device "
+    "'Diamond Multimedia VC600' is required\r\nto be installed and working properly.";
+constexpr const char* kFocusText =
+    "Focus camera on the flaw and press Measure again to take a picture.";
+constexpr const char* kLostConnection = "Lost Connection to Quillon";
+constexpr int kLedPage = 102;
+constexpr int kLedLine = 10;
+} // namespace
+
+CQuillonInternalDlg::CQuillonInternalDlg(wxWindow* parent, CQuillonLink* link,
+                                         CQDMeasurementList* list, bool metric)
+    : CDialog(parent, kCaption), m_pLink(link), m_pCallerList(list), m_bMetric(metric)
+{
+    if (m_pCallerList != nullptr)
+        m_working.CopyFrom(*m_pCallerList);
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    m_videoGroup = new wxStaticBoxSizer(wxVERTICAL, this, "Live Video");
+    auto* frame = new wxPanel(m_videoGroup->GetStaticBox(), IDC_VIDEO_FRAME, wxDefaultPosition,
+                              wxSize(kVideoWidth, kVideoHeight));
+    m_video = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(kVideoWidth, kVideoHeight));
+    m_video->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_recorded = new wxStaticBitmap(frame, IDC_RECORDED, wxNullBitmap, wxPoint(0, 0),
+                                    wxSize(kVideoWidth, kVideoHeight));
+    m_recorded->Hide();
+    m_videoGroup->Add(frame, 0, wxALL, 4);
+    top->Add(m_videoGroup, 0, wxALL, 6);
+
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    m_measurementGroup = new wxStaticBoxSizer(wxVERTICAL, this, "Measurement");
+    wxWindow* group = m_measurementGroup->GetStaticBox();
+    m_depthText = new wxStaticText(group, IDC_DEPTH_TEXT, "", wxDefaultPosition, wxSize(380, 90),
+                                   wxST_NO_AUTORESIZE);
+    m_depthText->SetFont(wxFont(wxFontInfo(22).FaceName("Arial").Weight(500)));
+    m_measurementGroup->Add(m_depthText, 0, wxALL | wxEXPAND, 4);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(group, IDC_SET_ZERO, "Set Zero [F4]"), 0, wxALL, 2);
+    buttons->Add(new wxButton(group, IDC_MEASURE, "Measure [F6]"), 0, wxALL, 2);
+    buttons->Add(new wxButton(group, IDC_LIVE_VIEW, "Live View"), 0, wxALL, 2);
+    m_measurementGroup->Add(buttons);
+    m_measurementGroup->Add(new wxStaticText(group, wxID_ANY, "LED Brightness"), 0, wxLEFT, 4);
+    m_led = new wxSlider(group, IDC_LED, CQuillonLink::kMaxLevel, 0, CQuillonLink::kMaxLevel,
+                         wxDefaultPosition, wxSize(360, -1), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    m_led->SetPageSize(kLedPage);
+    m_led->SetLineSize(kLedLine);
+    m_led->SetTickFreq(kLedPage);
+    m_measurementGroup->Add(m_led, 0, wxALL, 2);
+    right->Add(m_measurementGroup, 0, wxALL | wxEXPAND, 4);
+
+    auto* recorded = new wxStaticBoxSizer(wxVERTICAL, this, "Recorded Measurements");
+    CreateGrid(m_listWnd, recorded->GetStaticBox(), IDC_LIST, wxDefaultPosition, wxSize(390, 200));
+    recorded->Add(recorded->GetStaticBox()->FindWindow(IDC_LIST), 1, wxEXPAND | wxALL, 2);
+    auto* listButtons = new wxBoxSizer(wxHORIZONTAL);
+    listButtons->Add(
+        new wxButton(recorded->GetStaticBox(), IDC_DELETE, "Delete Selected Measurement [F9]"), 0,
+        wxALL, 2);
+    listButtons->Add(
+        new wxButton(recorded->GetStaticBox(), IDC_CLEAR_ALL, "Clear All Measurements [F5]"), 0,
+        wxALL, 2);
+    recorded->Add(listButtons);
+    right->Add(recorded, 1, wxALL | wxEXPAND, 4);
+    auto* closing = new wxBoxSizer(wxHORIZONTAL);
+    closing->Add(new wxButton(this, wxID_OK, "Save Data to Form [F2]"), 0, wxALL, 4);
+    closing->Add(new wxButton(this, wxID_CANCEL, "Cancel [Esc]"), 0, wxALL, 4);
+    right->Add(closing, 0, wxALIGN_RIGHT);
+    top->Add(right, 1, wxEXPAND);
+    SetSizerAndFit(top);
+
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_F6, IDC_MEASURE},   {wxACCEL_NORMAL, WXK_F4, IDC_SET_ZERO},
+        {wxACCEL_NORMAL, WXK_F5, IDC_CLEAR_ALL}, {wxACCEL_NORMAL, WXK_F9, IDC_DELETE},
+        {wxACCEL_NORMAL, WXK_F2, wxID_OK},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(keys)), keys));
+
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetZero(); }, IDC_SET_ZERO);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, IDC_MEASURE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnLiveView(); }, IDC_LIVE_VIEW);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteSelected(); }, IDC_DELETE);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnClearAll(); }, IDC_CLEAR_ALL);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnSetZero(); }, IDC_SET_ZERO);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnMeasure(); }, IDC_MEASURE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnDeleteSelected(); }, IDC_DELETE);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClearAll(); }, IDC_CLEAR_ALL);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+    m_led->Bind(wxEVT_SCROLL_THUMBRELEASE,
+                [this](wxScrollEvent& event) { OnLedScroll(event.GetPosition(), true); });
+    m_led->Bind(wxEVT_SCROLL_CHANGED,
+                [this](wxScrollEvent& event) { OnLedScroll(event.GetPosition(), true); });
+    m_led->Bind(wxEVT_SCROLL_THUMBTRACK,
+                [this](wxScrollEvent& event) { OnLedScroll(event.GetPosition(), false); });
+    m_video->Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnVideoPaint(); });
+    m_listWnd.m_post = [this](UINT message, WPARAM wParam, LPARAM lParam)
+    { CallAfter([this, message, wParam, lParam] { OnListMessage(message, wParam, lParam); }); };
+}
+
+CQuillonInternalDlg::~CQuillonInternalDlg()
+{
+    TearDownGraph();
+    m_pPoller.reset();
+    m_listWnd.m_post = nullptr;
+    // The grid's windows refer to the list window, which goes before the
+    // dialog's children would.
+    DestroyChildren();
+}
+
+void CQuillonInternalDlg::ErrorBox(const char* format, HRESULT hr)
+{
+    char text[1023];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned>(hr));
+    AfxMessageBox(CString(text) + kGoesOnWithoutVideo, MB_OK | MB_ICONERROR);
+}
+
+BOOL CQuillonInternalDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    // Showing the dialog sends the initialisation again.
+    if (m_bInitialised)
+        return TRUE;
+    m_bInitialised = true;
+    if (FAILED(BuildGraph()))
+        TearDownGraph();
+    for (POSITION position = m_working.GetHeadPosition(); position != nullptr;)
+    {
+        if (CQDMeasurement* measurement = m_working.GetNextMeasurement(position))
+            m_listWnd.AddMeasurement(measurement);
+    }
+    StartUnit();
+    UpdateButtons();
+    return TRUE;
+}
+
+void CQuillonInternalDlg::StartUnit()
+{
+    if (m_pLink == nullptr || !m_pLink->Reconnect() || !m_pLink->SetDataMode(false))
+        return;
+    int level = CQuillonLink::kMaxLevel;
+    if (m_pLink->GetLevel(level))
+        m_led->SetValue(level);
+    m_pPoller =
+        std::make_unique<CQuillonPoller>(*m_pLink, [this](const CQuillonPoller::Reading& reading)
+                                         { CallAfter([this, reading] { OnReading(reading); }); });
+    m_pPoller->Start();
+}
+
+HRESULT CQuillonInternalDlg::FindCaptureDevice(_GstElement** source)
+{
+    *source = nullptr;
+    const std::vector<CVideoDevice> devices = CVideoDevice::Enumerate();
+    if (devices.empty())
+    {
+        AfxMessageBox(kNoDevice, MB_OK | MB_ICONINFORMATION);
+        return E_FAIL;
+    }
+    for (const CVideoDevice& device : devices)
+    {
+        if (device.GetFriendlyName() != kCaptureDeviceName)
+            continue;
+        *source = device.CreateSource();
+        if (*source == nullptr)
+        {
+            ErrorBox("Couldn't bind moniker to filter object!  hr=0x%x", E_FAIL);
+            return E_FAIL;
+        }
+        return S_OK;
+    }
+    AfxMessageBox(kDeviceMissing, MB_OK | MB_ICONINFORMATION);
+    return E_FAIL;
+}
+
+HRESULT CQuillonInternalDlg::BuildGraph()
+{
+    m_pGraph = std::make_unique<CCaptureGraph>();
+    GstElement* source = nullptr;
+    HRESULT hr = FindCaptureDevice(&source);
+    if (FAILED(hr))
+        return hr;
+    hr = m_pGraph->AddFilter(source, "Video Capture");
+    if (FAILED(hr))
+    {
+        ErrorBox("Couldn't add the capture filter to the graph!  hr=0x%x\r\n\r\nIf you have a "
+                 "working video capture device, please make sure\r\nthat it is connected and is "
+                 "not being used by another application.",
+                 hr);
+        return hr;
+    }
+    // The colour filter: without it the picture is shown as the camera
+    // gives it, and the inspector is told so.
+    GstElement* filter = nullptr;
+    hr = CCaptureGraph::CreateFilterByClsid(kFilterClassId, &filter);
+    if (SUCCEEDED(hr))
+        hr = m_pGraph->AddFilter(filter, "Color Balance Filter");
+    if (SUCCEEDED(hr))
+        hr = CCaptureGraph::QueryFilterSettings(filter, &m_pFilterSettings);
+    if (SUCCEEDED(hr))
+        hr = m_pFilterSettings->SetFilterSettings(kWhiteBalanceEffect, 255, 255, 300);
+    if (FAILED(hr))
+    {
+        AfxMessageBox("The video colour filter could not be set up; the picture is shown "
+                      "without white balance.",
+                      MB_OK | MB_ICONWARNING);
+        m_pFilterSettings = nullptr;
+        // An element made but not added to the graph is ours to drop.
+        if (filter != nullptr && m_pGraph->FindFilterByName("Color Balance Filter") == nullptr)
+            gst_object_unref(filter);
+        filter = nullptr;
+    }
+    hr = CFrameGrabber::AddToGraph(*m_pGraph);
+    if (FAILED(hr))
+    {
+        ErrorBox("Couldn't add the SampleGrabber filter to the graph!  hr=0x%x", hr);
+        return hr;
+    }
+    hr = CFrameGrabber::SetMediaType();
+    if (FAILED(hr))
+    {
+        ErrorBox("Couldn't set the SampleGrabber media type!  hr=0x%x", hr);
+        return hr;
+    }
+    hr = m_pGraph->RenderStream(source, filter, CFrameGrabber::GetGrabberFilter());
+    if (FAILED(hr))
+    {
+        ErrorBox("Couldn't render the video capture stream.  hr=0x%x\r\nThe capture device may "
+                 "already be in use by another application.",
+                 hr);
+        return hr;
+    }
+    CFrameGrabber::SetFrameCallback([this]
+                                    { m_video->CallAfter([this] { m_video->Refresh(false); }); });
+    hr = m_pGraph->Run();
+    if (FAILED(hr))
+    {
+        ErrorBox("Couldn't run the graph!  hr=0x%x", hr);
+        return hr;
+    }
+    CFrameGrabber::ReadFormat();
+    m_nState = stateLive;
+    ShowVideo(true);
+    return S_OK;
+}
+
+void CQuillonInternalDlg::TearDownGraph()
+{
+    CFrameGrabber::SetFrameCallback({});
+    if (m_pGraph)
+        m_pGraph->StopWhenReady();
+    m_nState = stateStopped;
+    m_pFilterSettings = nullptr;
+    m_pGraph.reset();
+    CFrameGrabber::Release();
+}
+
+void CQuillonInternalDlg::ShowVideo(bool live)
+{
+    m_video->Show(live);
+    m_recorded->Show(!live);
+    if (live)
+        SetGroupTexts("Live Video", "Live Measurement");
+    else
+        SetGroupTexts("Recorded Image", "Recorded Measurement");
+}
+
+void CQuillonInternalDlg::SetGroupTexts(const char* video, const char* measurement)
+{
+    m_videoGroup->GetStaticBox()->SetLabel(video);
+    m_measurementGroup->GetStaticBox()->SetLabel(measurement);
+}
+
+void CQuillonInternalDlg::OnVideoPaint()
+{
+    wxPaintDC dc(m_video);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    if (CFrameGrabber::GrabFrame() != nullptr)
+    {
+        if (const CFrameBitmap* frame = CFrameGrabber::GetFrameBitmap())
+        {
+            wxImage image = FrameToImage(*frame);
+            if (image.IsOk())
+            {
+                dc.DrawBitmap(wxBitmap(image.Scale(kVideoWidth, kVideoHeight)), 0, 0);
+                return;
+            }
+        }
+    }
+    dc.Clear();
+}
+
+void CQuillonInternalDlg::UpdateButtons()
+{
+    const bool live = m_nState == stateLive;
+    FindWindow(IDC_LIVE_VIEW)->Enable(!live);
+    FindWindow(IDC_MEASURE)->Enable(live);
+    FindWindow(IDC_SET_ZERO)->Enable(live);
+    FindWindow(IDC_CLEAR_ALL)->Enable(m_listWnd.GetNumberRows() > 0);
+}
+
+void CQuillonInternalDlg::OnSetZero()
+{
+    if (m_nState == stateLive && m_pPoller)
+        m_pPoller->Post([](CQuillonLink& link) { link.SendA(); });
+}
+
+void CQuillonInternalDlg::OnLiveView()
+{
+    if (m_nState != stateStopped || !m_pGraph)
+        return;
+    if (FAILED(m_pGraph->Run()))
+        return;
+    m_nState = stateLive;
+    ShowVideo(true);
+    UpdateButtons();
+}
+
+void CQuillonInternalDlg::OnLedScroll(int level, bool released)
+{
+    if (!m_pPoller)
+        return;
+    m_pPoller->Post(
+        [level, released](CQuillonLink& link)
+        {
+            link.SetLevel(level);
+            if (released)
+                link.SendJ();
+        });
+}
+
+CString CQuillonInternalDlg::GetDepthText() const
+{
+    return FromWx(m_depthText->GetLabel());
+}
+
+void CQuillonInternalDlg::ShowDepthText()
+{
+    CString text;
+    if (m_nState != stateLive)
+        text = "Recorded Depth: " + m_strRecordedDepth;
+    else if (!m_lastReading || !m_lastReading->m_bOk)
+        text = kLostConnection;
+    else if (m_bDepthPending)
+        text = kFocusText;
+    else if (m_bMetric)
+        text.Format("Depth: %.2fmm", m_lastReading->m_dDepth * CQDMeasurement::kMillimetresPerInch);
+    else
+        text.Format("Depth: %.3fin", m_lastReading->m_dDepth);
+    if (GetDepthText() != text)
+        m_depthText->SetLabel(ToWx(text));
+}
+
+void CQuillonInternalDlg::OnReading(const CQuillonPoller::Reading& reading)
+{
+    m_lastReading = reading;
+    if (reading.m_bOk && reading.m_bTriggered && m_nState == stateLive)
+        MeasureStep(reading.m_dCapturedDepth);
+    ShowDepthText();
+}
+
+void CQuillonInternalDlg::OnMeasure()
+{
+    if (m_nState != stateLive)
+        return;
+    // The depth of the latest reading; without one (no unit, or it stopped
+    // answering) nothing is measured.
+    if (!m_bDepthPending && (!m_lastReading || !m_lastReading->m_bOk))
+        return;
+    MeasureStep(m_lastReading ? m_lastReading->m_dDepth : 0.0);
+    ShowDepthText();
+}
+
+void CQuillonInternalDlg::MeasureStep(double depth)
+{
+    if (m_bMeasuring)
+        return;
+    if (!m_bDepthPending)
+    {
+        m_dHeldDepth = depth;
+        m_bDepthPending = true;
+        return;
+    }
+    m_bMeasuring = true;
+    TakePicture();
+    m_bMeasuring = false;
+}
+
+bool CQuillonInternalDlg::TakePicture()
+{
+    if (CFrameGrabber::GrabFrame() == nullptr)
+        return false;
+    const CFrameBitmap* frame = CFrameGrabber::GetFrameBitmap();
+    std::vector<BYTE> jpeg;
+    if (frame == nullptr || !CJpegCodec::Encode(*frame, kJpegQuality, jpeg))
+        return false;
+    auto measurement = std::make_unique<CQDMeasurement>();
+    measurement->m_depth = m_dHeldDepth;
+    measurement->m_metric = m_bMetric ? 1 : 0;
+    measurement->SetPicture(std::move(jpeg));
+    measurement->m_condition = m_nLastCondition;
+    measurement->m_location = m_nLastLocation;
+    bool ok = false;
+    if (m_describe)
+    {
+        ok = m_describe(*measurement);
+    }
+    else
+    {
+        CQDMeasurementDlg dialog(this);
+        dialog.m_pMeasurement = measurement.get();
+        ok = dialog.DoModal() == IDOK;
+    }
+    m_bDepthPending = false;
+    if (!ok)
+        return true;
+    m_nLastCondition = measurement->m_condition;
+    m_nLastLocation = measurement->m_location;
+    CQDMeasurement* added = measurement.get();
+    m_working.AddMeasurement(std::move(measurement));
+    m_listWnd.AddMeasurement(added);
+    UpdateButtons();
+    return true;
+}
+
+void CQuillonInternalDlg::ShowSelectedMeasurement()
+{
+    if (m_listWnd.GetNumberRows() == 0)
+        return;
+    if (m_nState == stateLive)
+    {
+        if (m_pGraph)
+            m_pGraph->StopWhenReady();
+        m_nState = stateStopped;
+        ShowVideo(false);
+    }
+    const CQDMeasurement* measurement = m_listWnd.GetMeasurement(m_listWnd.GetCurrentRow());
+    if (measurement == nullptr)
+        return;
+    m_strRecordedDepth = measurement->FormatDepth();
+    // A picture that does not decode shows as black.
+    const wxImage image = MeasurementImage(*measurement);
+    if (image.IsOk())
+        m_recorded->SetBitmap(wxBitmap(image.Scale(kVideoWidth, kVideoHeight)));
+    else
+        m_recorded->SetBitmap(wxBitmap(kVideoWidth, kVideoHeight, 24));
+    ShowDepthText();
+    UpdateButtons();
+}
+
+void CQuillonInternalDlg::RemoveRow(long row)
+{
+    CQDMeasurement* measurement = m_listWnd.GetMeasurement(row);
+    m_listWnd.DeleteRow(row);
+    if (measurement == nullptr)
+        return;
+    POSITION position = m_working.Find(measurement);
+    if (position != nullptr)
+        m_working.RemoveAt(position);
+    delete measurement;
+}
+
+void CQuillonInternalDlg::OnDeleteSelected()
+{
+    if (m_listWnd.GetNumberRows() == 0)
+        return;
+    RemoveRow(m_listWnd.GetCurrentRow());
+    if (m_listWnd.GetNumberRows() == 0 && m_nState == stateStopped)
+        OnLiveView();
+    m_listWnd.RedrawAll();
+    ShowSelectedMeasurement();
+    UpdateButtons();
+}
+
+void CQuillonInternalDlg::OnClearAll()
+{
+    if (AfxMessageBox(kConfirmClearAll, MB_YESNO) != IDYES)
+        return;
+    while (m_listWnd.GetNumberRows() > 0)
+        RemoveRow(0);
+    if (m_nState == stateStopped)
+        OnLiveView();
+    UpdateButtons();
+}
+
+void CQuillonInternalDlg::OnListMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message)
+    {
+    case CQDMeasurementListWnd::kMessageRowChanged:
+        ShowSelectedMeasurement();
+        break;
+    case CQDMeasurementListWnd::kMessageClicked:
+        FindWindow(IDC_DELETE)->Enable(true);
+        ShowSelectedMeasurement();
+        break;
+    case CQDMeasurementListWnd::kMessageFocusLost:
+        if (reinterpret_cast<wxWindow*>(wParam) != FindWindow(IDC_DELETE))
+            FindWindow(IDC_DELETE)->Enable(false);
+        if (m_listWnd.GetNumberRows() == 0)
+            FindWindow(IDC_CLEAR_ALL)->Enable(false);
+        break;
+    case CQDMeasurementListWnd::kMessageEditFinished:
+        if (wParam == 3)
+        {
+            if (CQDMeasurement* measurement = m_listWnd.GetMeasurement(static_cast<long>(lParam)))
+            {
+                CString text;
+                m_listWnd.QuickGetText(3, static_cast<long>(lParam), &text);
+                measurement->m_strDescription = text;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CQuillonInternalDlg::OnOK()
+{
+    m_pPoller.reset();
+    TearDownGraph();
+    // The caller's list takes the recorded measurements only now.
+    if (m_pCallerList != nullptr)
+        m_pCallerList->MoveFrom(m_working);
+    EndDialog(IDOK);
+}
+
+void CQuillonInternalDlg::OnCancel()
+{
+    m_pPoller.reset();
+    TearDownGraph();
+    EndDialog(IDCANCEL);
+}

@@ -1,0 +1,500 @@
+// The PSI and VIP sheets as the inspector uses them: values shown from the
+// document, typed, judged, and stored in the document only with OK.
+
+#include "DocumentTestSupport.h"
+#include "FakeFormHost.h"
+
+#include "psi/HydroMeasureFlow.h"
+#include "ui/DataExchange.h"
+#include "ui/FormControls.h"
+#include "ui/InspectionFormRun.h"
+#include "ui/PSIFormCondition.h"
+#include "ui/PSIFormExternalPage.h"
+#include "ui/PSIFormGeneralPage.h"
+#include "ui/PSIFormHydroPage.h"
+#include "ui/PSIFormInternalPage.h"
+#include "ui/PSIFormPropSheet.h"
+#include "ui/VIPFormConditionPage.h"
+#include "ui/VIPFormGeneralPage.h"
+#include "ui/VIPFormPropSheet.h"
+#include "ui/VIPQuestionPage.h"
+#include "ui/WxTestSupport.h"
+#include "ui/WxText.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+template <typename Window> Window* FindTopLevel()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* found = dynamic_cast<Window*>(window); found && found->IsShown())
+            return found;
+    }
+    return nullptr;
+}
+
+void Screenshot(wxWindow* window, const std::string& name)
+{
+    const char* folder = std::getenv("CORVANE_SCREENSHOT_DIR");
+    if (folder == nullptr)
+        return;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    ShowAndSettle(window);
+    SaveWindowScreenshot(window, (std::string(folder) + "/" + name + ".png").c_str());
+}
+
+void Type(wxWindow* page, int id, const char* text)
+{
+    wxWindow* control = page->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    if (auto* combo = dynamic_cast<wxComboBox*>(control))
+        combo->ChangeValue(wxString::FromUTF8(text));
+    else
+        static_cast<wxTextCtrl*>(control)->ChangeValue(wxString::FromUTF8(text));
+}
+
+CString TextOf(wxWindow* page, int id)
+{
+    return GetControlText(page->FindWindow(id));
+}
+
+void Click(wxWindow* page, int id)
+{
+    wxWindow* control = page->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control))
+    {
+        FormControls::SetRadio(radio, true);
+        wxCommandEvent event(wxEVT_RADIOBUTTON, id);
+        event.SetEventObject(radio);
+        radio->ProcessWindowEvent(event);
+    }
+    else if (auto* check = dynamic_cast<wxCheckBox*>(control))
+    {
+        check->SetValue(!check->GetValue());
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetEventObject(check);
+        event.SetInt(check->GetValue());
+        check->ProcessWindowEvent(event);
+    }
+    FlushWxEvents();
+}
+
+void Choose(wxWindow* page, int id, const char* item)
+{
+    wxWindow* control = page->FindWindow(id);
+    ASSERT_NE(control, nullptr) << id;
+    auto* choice = dynamic_cast<wxChoice*>(control);
+    if (choice != nullptr && dynamic_cast<wxComboBox*>(control) == nullptr)
+    {
+        choice->SetStringSelection(wxString::FromUTF8(item));
+        wxCommandEvent event(wxEVT_CHOICE, id);
+        event.SetEventObject(choice);
+        event.SetInt(choice->GetSelection());
+        choice->ProcessWindowEvent(event);
+    }
+    else
+    {
+        auto* combo = static_cast<wxComboBox*>(control);
+        combo->SetStringSelection(wxString::FromUTF8(item));
+        wxCommandEvent event(wxEVT_COMBOBOX, id);
+        event.SetEventObject(combo);
+        event.SetInt(combo->GetSelection());
+        combo->ProcessWindowEvent(event);
+    }
+    FlushWxEvents();
+}
+
+class ScriptedHydroTest : public IHydroTestDialog
+{
+public:
+    bool RunModal(const Settings& settings) override
+    {
+        m_settings = settings;
+        return true;
+    }
+    bool IsCompleted() const override { return true; }
+    double GetMaxPressure() const override { return m_settings.m_dTargetPressure; }
+    CString GetStatusText() const override { return "done"; }
+    JacketResult GetJacketResult(int) const override { return {true, 3010, 120, 3}; }
+    std::vector<Sample> GetSamples(int) const override
+    {
+        return {{0, 10, 1, 1}, {1, 3000, 120, 1}};
+    }
+    Settings m_settings;
+};
+
+class FormSheetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_host.m_customers = {{7, "ACME", "1 Main St", "Springfield", "IL", "62701", "555-1000",
+                               "ops@acme.test", "DOT 42"}};
+        m_host.m_inspectors = {{5, "Jane Roe", "P-1"}, {6, "John Doe", "P-2"}};
+        m_host.m_selectionValues[5] = {"2015 PSI", "3000 PSI", "232 BAR"};
+        m_host.m_selectionValues[6] = {"Recreational", "Other"};
+        m_doc.m_strCustomerName = "ACME";
+        m_doc.m_strManufacturer = "ACME";
+        m_doc.m_strSpecification = "DOT-3AL";
+        m_doc.m_PSIFormData.m_strWorkingPressure = "2200 KPA";
+        m_doc.SetModifiedFlag(FALSE);
+    }
+
+    // Runs the form; `drive` works the sheet from inside its modal loop.
+    template <typename Sheet> bool Run(bool vip, const std::function<void(Sheet&)>& drive)
+    {
+        bool driven = false;
+        CallAfterModal(
+            [&]
+            {
+                Sheet* sheet = FindTopLevel<Sheet>();
+                ASSERT_NE(sheet, nullptr);
+                driven = true;
+                drive(*sheet);
+                if (sheet->IsModal())
+                    sheet->PressCancel();
+            });
+        const bool ok = RunInspectionForm(nullptr, m_doc, m_host, vip);
+        EXPECT_TRUE(driven);
+        return ok;
+    }
+
+    doctest::DocumentTestEnvironment m_env;
+    ScriptedMessageBoxes m_boxes;
+    FakeFormHost m_host;
+    CCorvaneDoc m_doc;
+};
+
+TEST_F(FormSheetsTest, PSIFormTakesTypedValuesAndOkStoresThemInASavedFile)
+{
+    m_host.m_strGaugeText = "0.020in";
+    const bool ok = Run<CPSIFormPropSheet>(
+        false,
+        [&](CPSIFormPropSheet& sheet)
+        {
+            EXPECT_EQ(sheet.GetTitle(), CPSIFormPropSheet::kCaption);
+            ASSERT_EQ(sheet.GetPageCount(), 7);
+            const char* names[] = {"general", "external",  "internal", "threading",
+                                   "valve",   "condition", "hydro"};
+            for (int page = 0; page < 7; ++page)
+            {
+                ASSERT_TRUE(sheet.SetActivePage(page));
+                Screenshot(&sheet, std::string("psi-form-") + names[page]);
+            }
+            ASSERT_TRUE(sheet.SetActivePage(0));
+            CPSIFormGeneralPage* general = sheet.m_pGeneral;
+            // The stored pressure shows as number and unit; the owner's
+            // address of a new form comes from the customer record.
+            EXPECT_EQ(TextOf(general, CPSIFormGeneralPage::IDC_PRESSURE), "2200");
+            EXPECT_EQ(static_cast<wxChoice*>(general->FindWindow(CPSIFormGeneralPage::IDC_UNITS))
+                          ->GetSelection(),
+                      2);
+            EXPECT_EQ(TextOf(general, CPSIFormGeneralPage::IDC_ADDRESS), "1 Main St");
+            Type(general, CPSIFormGeneralPage::IDC_SERIAL, "SN-9");
+            Type(general, CPSIFormGeneralPage::IDC_GAS, "Nitrox");
+            Choose(general, CPSIFormGeneralPage::IDC_UNITS, "PSI");
+
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            Type(sheet.m_pExternal, CPSIFormExternalPage::IDC_GOUGES, "ding at shoulder, ");
+            sheet.m_pExternal->OnMeasure();
+            EXPECT_EQ(TextOf(sheet.m_pExternal, CPSIFormExternalPage::IDC_GOUGES),
+                      "ding at shoulder, 0.020in");
+            Click(sheet.m_pExternal, CPSIFormExternalPage::IDC_MARGINAL);
+
+            ASSERT_TRUE(sheet.SetActivePage(5));
+            Click(sheet.m_pCondition, CPSIFormCondition::IDC_MARGINAL);
+            Choose(sheet.m_pCondition, CPSIFormCondition::IDC_INSPECTOR, "John Doe");
+            EXPECT_EQ(TextOf(sheet.m_pCondition, CPSIFormCondition::IDC_PSI_NUMBER), "P-2");
+
+            ASSERT_TRUE(sheet.SetActivePage(6));
+            CPSIFormHydroPage* hydro = sheet.m_pHydro;
+            Choose(hydro, CPSIFormHydroPage::IDC_TESTED_BY, "Jane Roe");
+            EXPECT_EQ(TextOf(hydro, CPSIFormHydroPage::IDC_DURATION), "30");
+            EXPECT_EQ(TextOf(hydro, CPSIFormHydroPage::IDC_REJECT_PERCENT), "10");
+            Type(hydro, CPSIFormHydroPage::IDC_TOTAL, "100");
+            Type(hydro, CPSIFormHydroPage::IDC_PERMANENT, "5");
+            Type(hydro, CPSIFormHydroPage::IDC_REE, "120");
+            hydro->Recompute();
+            // A marginal visual condition fails the cylinder whatever the
+            // expansions.
+            EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_RESULT_CODE)->GetLabel()),
+                      "Test Result Code: D - Fail, Visible Defects");
+            EXPECT_EQ(TextOf(hydro, CPSIFormHydroPage::IDC_ELASTIC), "95.00");
+            Screenshot(&sheet, "psi-form-hydro-filled");
+            sheet.PressOK();
+        });
+    ASSERT_TRUE(ok);
+
+    const CPSIFormData& form = m_doc.m_PSIFormData;
+    EXPECT_EQ(form.m_nFormFilled, 1);
+    EXPECT_EQ(m_doc.m_strSerialNumber, "SN-9");
+    EXPECT_EQ(form.m_strGas, "Nitrox");
+    EXPECT_EQ(form.m_strWorkingPressure, "2200 PSI");
+    EXPECT_EQ(form.m_strOwnerAddress, "1 Main St");
+    EXPECT_EQ(m_doc.m_nCustomerID, 7);
+    EXPECT_EQ(form.m_strExteriorGouges, "ding at shoulder, 0.020in");
+    EXPECT_EQ(form.m_nExternalComparison, 1);
+    EXPECT_EQ(form.m_nInternalComparison, CPSIFormData::kComparisonNone);
+    EXPECT_EQ(form.m_nCondition, 1);
+    EXPECT_EQ(form.m_nVIPCondition, 1);
+    EXPECT_EQ(m_doc.m_strInspectorName, "John Doe");
+    EXPECT_EQ(m_doc.m_strPSIInspectorNumber, "P-2");
+    EXPECT_EQ(form.m_strTestedBy, "Jane Roe");
+    EXPECT_EQ(form.m_dTotalExpansion, 100);
+    EXPECT_EQ(form.m_strTestResultCode, "D");
+    EXPECT_TRUE(m_doc.IsModified());
+
+    const std::string path = m_env.Path("form.crv");
+    ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str())) << m_boxes.Last().GetString();
+    CCorvaneDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(reopened.m_PSIFormData.m_nFormFilled, 1);
+    EXPECT_EQ(reopened.m_PSIFormData.m_strGas, "Nitrox");
+    EXPECT_EQ(reopened.m_PSIFormData.m_strWorkingPressure, "2200 PSI");
+    EXPECT_EQ(reopened.m_PSIFormData.m_strExteriorGouges, "ding at shoulder, 0.020in");
+    EXPECT_EQ(reopened.m_PSIFormData.m_strTestResultCode, "D");
+    EXPECT_EQ(reopened.m_strSerialNumber, "SN-9");
+}
+
+TEST_F(FormSheetsTest, CancelLeavesTheDocumentUntouched)
+{
+    m_doc.m_HydroData.Add(std::make_unique<CHydroAcqSingleDataNode>(0, 5, 5, 1));
+    m_host.m_hydroTest = [] { return std::make_unique<ScriptedHydroTest>(); };
+    m_doc.m_PSIFormData.m_dSpecifiedPressure = 3000;
+    const CString before = m_doc.m_PSIFormData.m_strOwnerCity;
+    const bool ok = Run<CPSIFormPropSheet>(
+        false,
+        [&](CPSIFormPropSheet& sheet)
+        {
+            Type(sheet.m_pGeneral, CPSIFormGeneralPage::IDC_CITY, "Elsewhere");
+            ASSERT_TRUE(sheet.SetActivePage(6));
+            Choose(sheet.m_pHydro, CPSIFormHydroPage::IDC_TESTED_BY, "Jane Roe");
+            // A measurement's samples wait for OK.
+            sheet.m_pHydro->OnMeasure();
+            EXPECT_EQ(TextOf(sheet.m_pHydro, CPSIFormHydroPage::IDC_TOTAL), "120");
+            sheet.PressCancel();
+        });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(m_doc.m_PSIFormData.m_nFormFilled, 0);
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strOwnerCity, before);
+    EXPECT_EQ(m_doc.m_PSIFormData.m_dTotalExpansion, 0);
+    EXPECT_EQ(m_doc.m_HydroData.GetSize(), 1);
+    EXPECT_FALSE(m_doc.IsModified());
+}
+
+TEST_F(FormSheetsTest, AStoredFormKeepsItsOwnerDataAndTheHydroUnit)
+{
+    m_doc.m_PSIFormData.m_strOwnerAddress = "Old Street 2";
+    m_doc.m_PSIFormData.m_strPressureUnits = "BAR";
+    m_doc.m_PSIFormData.m_dSpecifiedPressure = 300;
+    m_host.m_preferences.m_nHydroDefaultUnits = 0;
+    Run<CPSIFormPropSheet>(
+        false,
+        [&](CPSIFormPropSheet& sheet)
+        {
+            EXPECT_EQ(TextOf(sheet.m_pGeneral, CPSIFormGeneralPage::IDC_ADDRESS), "Old Street 2");
+            ASSERT_TRUE(sheet.SetActivePage(6));
+            EXPECT_EQ(
+                static_cast<wxChoice*>(sheet.m_pHydro->FindWindow(CPSIFormHydroPage::IDC_UNITS))
+                    ->GetStringSelection(),
+                "BAR");
+            sheet.PressOK();
+        });
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strOwnerAddress, "Old Street 2");
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strPressureUnits, "BAR");
+    EXPECT_EQ(m_doc.m_PSIFormData.m_dSpecifiedPressure, 300);
+}
+
+TEST_F(FormSheetsTest, HydroPageRefusesTextAndNotTestedDisablesTheFields)
+{
+    Run<CPSIFormPropSheet>(
+        false,
+        [&](CPSIFormPropSheet& sheet)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(6));
+            CPSIFormHydroPage* hydro = sheet.m_pHydro;
+            // "Not Tested" is the first choice: only it can be changed.
+            EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
+            EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_MEASURE)->IsEnabled());
+            EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_RESULT_CODE)->GetLabel()),
+                      "Test Result Code: N/A - No Expansion Measured");
+            Choose(hydro, CPSIFormHydroPage::IDC_TESTED_BY, "Jane Roe");
+            EXPECT_TRUE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
+            EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_ELASTIC)->IsEnabled());
+
+            // Pressure text that is no number is refused, not stored as 0.
+            Type(hydro, CPSIFormHydroPage::IDC_SPECIFIED_PRESSURE, "3000psi");
+            EXPECT_FALSE(sheet.SetActivePage(0));
+            EXPECT_EQ(m_boxes.Last(), "Please enter a number.");
+            Type(hydro, CPSIFormHydroPage::IDC_SPECIFIED_PRESSURE, "0");
+            hydro->OnMeasure();
+            EXPECT_EQ(m_boxes.Last(), kHydroNoPressureMessage);
+
+            Choose(hydro, CPSIFormHydroPage::IDC_TESTED_BY, "Not Tested");
+            EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
+            sheet.PressCancel();
+        });
+}
+
+TEST_F(FormSheetsTest, WorkingPressureThatIsNoNumberIsRefused)
+{
+    Run<CPSIFormPropSheet>(false,
+                           [&](CPSIFormPropSheet& sheet)
+                           {
+                               Type(sheet.m_pGeneral, CPSIFormGeneralPage::IDC_PRESSURE, "high");
+                               EXPECT_FALSE(sheet.SetActivePage(1));
+                               EXPECT_EQ(sheet.GetActiveIndex(), 0);
+                               sheet.PressOK();
+                               EXPECT_TRUE(sheet.IsModal());
+                               sheet.PressCancel();
+                           });
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strWorkingPressure, "2200 KPA");
+}
+
+TEST_F(FormSheetsTest, AStoredInspectionShowsEveryPageLocked)
+{
+    m_doc.m_bLoaded = TRUE;
+    for (bool vip : {false, true})
+    {
+        auto check = [](CPropertySheet& sheet)
+        {
+            for (int page = 0; page < sheet.GetPageCount(); ++page)
+            {
+                ASSERT_TRUE(sheet.SetActivePage(page));
+                for (wxWindow* child : sheet.GetPage(page)->GetChildren())
+                    EXPECT_FALSE(child->IsEnabled()) << page << " " << child->GetId();
+            }
+            sheet.PressCancel();
+        };
+        if (vip)
+            Run<CVIPFormPropSheet>(true, check);
+        else
+            Run<CPSIFormPropSheet>(false, check);
+    }
+}
+
+TEST_F(FormSheetsTest, VIPFormRulesAndOkStoreTheConditionInBothCodes)
+{
+    const bool ok = Run<CVIPFormPropSheet>(
+        true,
+        [&](CVIPFormPropSheet& sheet)
+        {
+            EXPECT_EQ(sheet.GetTitle(), CVIPFormPropSheet::kCaption);
+            ASSERT_EQ(sheet.GetPageCount(), 6);
+            const char* names[] = {"general",   "external", "internal",
+                                   "threading", "valve",    "condition"};
+            for (int page = 0; page < 6; ++page)
+            {
+                ASSERT_TRUE(sheet.SetActivePage(page));
+                Screenshot(&sheet, std::string("vip-form-") + names[page]);
+            }
+            ASSERT_TRUE(sheet.SetActivePage(0));
+            wxWindow* general = sheet.GetPage(0);
+            // A new form: e-mail and agency from the customer record.
+            EXPECT_EQ(TextOf(general, CVIPFormGeneralPage::IDC_EMAIL), "ops@acme.test");
+            EXPECT_EQ(TextOf(general, CVIPFormGeneralPage::IDC_CERTIFICATION), "DOT 42");
+            EXPECT_FALSE(general->FindWindow(CVIPFormGeneralPage::IDC_OTHER_MARKET)->IsEnabled());
+            EXPECT_FALSE(
+                general->FindWindow(CVIPFormGeneralPage::IDC_CURSORY_EXPLANATION)->IsEnabled());
+            Type(general, CVIPFormGeneralPage::IDC_MARKET, "other");
+            static_cast<CVIPFormGeneralPage*>(general)->UpdateOtherFields();
+            EXPECT_TRUE(general->FindWindow(CVIPFormGeneralPage::IDC_OTHER_MARKET)->IsEnabled());
+            Type(general, CVIPFormGeneralPage::IDC_OTHER_MARKET, "Firefighting");
+            Click(general, CVIPFormGeneralPage::IDC_CURSORY);
+            EXPECT_TRUE(
+                general->FindWindow(CVIPFormGeneralPage::IDC_CURSORY_EXPLANATION)->IsEnabled());
+            // Typing a new owner clears the contact data.
+            Type(general, CVIPFormGeneralPage::IDC_OWNER, "New Owner");
+            static_cast<CVIPFormGeneralPage*>(general)->OnOwnerTyped();
+            EXPECT_EQ(TextOf(general, CVIPFormGeneralPage::IDC_EMAIL), "");
+
+            // The new record's answers on the question pages.
+            auto* external = static_cast<CVIPQuestionPage*>(sheet.GetPage(1));
+            EXPECT_TRUE(static_cast<wxRadioButton*>(external->FindWindow(external->AnswerId(
+                                                        0, CVIPQuestionPage::answerYes)))
+                            ->GetValue());
+            EXPECT_TRUE(static_cast<wxRadioButton*>(
+                            external->FindWindow(external->AnswerId(1, CVIPQuestionPage::answerNo)))
+                            ->GetValue());
+            ASSERT_TRUE(sheet.SetActivePage(1));
+            Click(external, external->AnswerId(2, CVIPQuestionPage::answerNA));
+            EXPECT_FALSE(static_cast<wxRadioButton*>(external->FindWindow(external->AnswerId(
+                                                         2, CVIPQuestionPage::answerYes)))
+                             ->GetValue());
+
+            ASSERT_TRUE(sheet.SetActivePage(5));
+            auto* condition = static_cast<CVIPFormConditionPage*>(sheet.GetPage(5));
+            Click(condition, CVIPFormConditionPage::IDC_ACCEPTABLE);
+            EXPECT_FALSE(condition->FindWindow(CVIPFormConditionPage::IDC_TUMBLE)->IsEnabled());
+            EXPECT_FALSE(
+                condition->FindWindow(CVIPFormConditionPage::IDC_RECOMMENDATION)->IsEnabled());
+            EXPECT_TRUE(
+                condition->FindWindow(CVIPFormConditionPage::IDC_ACTIONS_COMPLETED)->IsEnabled());
+            Click(condition, CVIPFormConditionPage::IDC_UNACCEPTABLE);
+            EXPECT_TRUE(condition->FindWindow(CVIPFormConditionPage::IDC_TUMBLE)->IsEnabled());
+            EXPECT_FALSE(condition->FindWindow(CVIPFormConditionPage::IDC_OTHER_TEXT)->IsEnabled());
+            EXPECT_FALSE(
+                condition->FindWindow(CVIPFormConditionPage::IDC_ACTIONS_COMPLETED)->IsEnabled());
+            Click(condition, CVIPFormConditionPage::IDC_OTHER);
+            EXPECT_TRUE(condition->FindWindow(CVIPFormConditionPage::IDC_OTHER_TEXT)->IsEnabled());
+            Click(condition, CVIPFormConditionPage::IDC_MARGINAL);
+            EXPECT_TRUE(
+                condition->FindWindow(CVIPFormConditionPage::IDC_RECOMMENDATION)->IsEnabled());
+            Screenshot(&sheet, "vip-form-condition-marginal");
+            sheet.PressOK();
+        });
+    ASSERT_TRUE(ok);
+    const CPSIFormData& form = m_doc.m_PSIFormData;
+    EXPECT_EQ(form.m_nVIPCondition, 1);
+    EXPECT_EQ(form.m_nCondition, 1);
+    EXPECT_EQ(form.m_nVIPAction, 4);
+    EXPECT_EQ(form.m_nVIPExternalRust, CVIPQuestionPage::answerNA);
+    EXPECT_EQ(form.m_strOtherMarket, "Firefighting");
+    EXPECT_EQ(form.m_nPassedCursoryEvaluation, 0);
+    EXPECT_EQ(m_doc.m_strCustomerName, "New Owner");
+    EXPECT_EQ(m_doc.m_nCustomerID, 0);
+    EXPECT_EQ(form.m_strEmailAddress, "");
+    EXPECT_EQ(form.m_nFormFilled, 1);
+}
+
+TEST_F(FormSheetsTest, InternalPageShowsTheMeasurementsTakenWithTheVideo)
+{
+    m_host.m_pitDepth = [](CQDMeasurementList& list)
+    {
+        auto measurement = std::make_unique<CQDMeasurement>();
+        measurement->m_depth = 0.05;
+        measurement->m_location = CQDMeasurement::locationBottom;
+        list.AddMeasurement(std::move(measurement));
+        return true;
+    };
+    Run<CPSIFormPropSheet>(
+        false,
+        [&](CPSIFormPropSheet& sheet)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(2));
+            EXPECT_EQ(TextOf(sheet.m_pInternal, CPSIFormInternalPage::IDC_MEASUREMENTS), "");
+            sheet.m_pInternal->OnMeasure();
+            EXPECT_EQ(TextOf(sheet.m_pInternal, CPSIFormInternalPage::IDC_MEASUREMENTS),
+                      "Isolated Pits: Bottom [0.050in]");
+            // Not in the document before OK.
+            EXPECT_EQ(m_doc.m_QDMeasurementList1.GetCount(), 0);
+            sheet.PressOK();
+        });
+    EXPECT_EQ(m_doc.m_QDMeasurementList1.GetCount(), 1);
+}
+} // namespace
