@@ -71,14 +71,13 @@ function(corvane_fuzz name)
   file(CONFIGURE OUTPUT "${names}" CONTENT
     "extern const char kCorvaneFuzzTarget[] = \"@name@\";\nextern const char kCorvaneFuzzCorpus[] = \"@corpus@\";\n"
     @ONLY)
-  set_source_files_properties("${names}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # Compiled on its own, the names file is too small to pay for loading the
+  # precompiled header; in a batch it rides along with the harness.
+  if(NOT CMAKE_UNITY_BUILD)
+    set_source_files_properties("${names}" PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
   corvane_test(${name}_replay
     SOURCES ${ARG_SOURCES} "${names}"
     DEPS ${ARG_DEPS} corvane_fuzz_replay
     LABELS fuzz)
-  if(TARGET ${name}_replay)
-    # The generated names file is built without the precompiled header, so
-    # it cannot share a batch with the harness.
-    set_target_properties(${name}_replay PROPERTIES UNITY_BUILD OFF)
-  endif()
 endfunction()

@@ -15,15 +15,15 @@ namespace corvane::records
 namespace
 {
 
-constexpr std::size_t kBufferSize = 16384;
+constexpr std::size_t kReadBufferSize = 16384;
 constexpr std::size_t kMaxName = 260;
 constexpr std::size_t kMaxBaseDir = 259;
 
-std::atomic<std::uint32_t> g_lastResult{0};
+std::atomic<std::uint32_t> g_lastReadResult{0};
 
-std::uint32_t Record(std::uint32_t result)
+std::uint32_t RecordReadResult(std::uint32_t result)
 {
-    g_lastResult = result;
+    g_lastReadResult = result;
     return result;
 }
 
@@ -439,7 +439,7 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
         return ZIP_ERR_READ;
     m_entryOpen = true;
     if (m_buffer.empty())
-        m_buffer.resize(kBufferSize);
+        m_buffer.resize(kReadBufferSize);
     std::uint64_t produced = 0;
     for (;;)
     {
@@ -499,8 +499,8 @@ std::uint32_t ZipReader::ExtractEncrypted(const ZipItem& item, int fd)
         return ZIP_ERR_DEFLATE;
     }
     if (m_buffer.empty())
-        m_buffer.resize(kBufferSize);
-    std::vector<char> plain(kBufferSize);
+        m_buffer.resize(kReadBufferSize);
+    std::vector<char> plain(kReadBufferSize);
     TraditionalKeys keys(m_password);
     std::size_t headerLeft = kEncryptionHeader;
     uLong crc = crc32(0, nullptr, 0);
@@ -599,7 +599,7 @@ ZipHandle* ZipArchiveOpen(const std::string& path, const std::string& password)
 {
     std::uint32_t result;
     ZipReader* reader = ZipReader::Open(path, password, result);
-    Record(result);
+    RecordReadResult(result);
     return reader ? new ZipHandle{ZipKind::Reader, reader} : nullptr;
 }
 
@@ -608,14 +608,14 @@ std::uint32_t ZipArchiveSetBaseDir(ZipHandle* handle, const std::string& folder)
     std::uint32_t result;
     if (ZipReader* reader = ReaderOf(handle, result))
         reader->SetBaseDir(folder);
-    return Record(result);
+    return RecordReadResult(result);
 }
 
 std::uint32_t ZipArchiveGetItem(ZipHandle* handle, std::int64_t index, ZipItem& item)
 {
     std::uint32_t result;
     ZipReader* reader = ReaderOf(handle, result);
-    return Record(reader ? reader->GetItem(index, item) : result);
+    return RecordReadResult(reader ? reader->GetItem(index, item) : result);
 }
 
 std::uint32_t ZipArchiveExtractItem(ZipHandle* handle, std::int64_t index,
@@ -623,7 +623,7 @@ std::uint32_t ZipArchiveExtractItem(ZipHandle* handle, std::int64_t index,
 {
     std::uint32_t result;
     ZipReader* reader = ReaderOf(handle, result);
-    return Record(reader ? reader->ExtractItem(index, target) : result);
+    return RecordReadResult(reader ? reader->ExtractItem(index, target) : result);
 }
 
 std::uint32_t ZipArchiveSetProgress(ZipHandle* handle, ZipProgress progress)
@@ -631,7 +631,7 @@ std::uint32_t ZipArchiveSetProgress(ZipHandle* handle, ZipProgress progress)
     std::uint32_t result;
     if (ZipReader* reader = ReaderOf(handle, result))
         reader->SetProgress(std::move(progress));
-    return Record(result);
+    return RecordReadResult(result);
 }
 
 bool ZipArchiveIsValid(const ZipHandle* handle)
@@ -644,15 +644,15 @@ std::uint32_t ZipArchiveClose(ZipHandle* handle)
     std::uint32_t result;
     ZipReader* reader = ReaderOf(handle, result);
     if (!reader)
-        return Record(result);
+        return RecordReadResult(result);
     delete reader;
     delete handle;
-    return Record(ZIP_OK);
+    return RecordReadResult(ZIP_OK);
 }
 
 std::uint32_t ZipReaderLastResult()
 {
-    return g_lastResult;
+    return g_lastReadResult;
 }
 
 } // namespace corvane::records

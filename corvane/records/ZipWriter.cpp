@@ -20,7 +20,7 @@ namespace corvane::records
 namespace
 {
 
-constexpr std::size_t kBufferSize = 16384;
+constexpr std::size_t kWriteBufferSize = 16384;
 constexpr std::uint16_t kVersionMadeBy = 0x0B17;
 constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::uint16_t kVersionNeededZip64 = 45;
@@ -32,7 +32,7 @@ constexpr std::size_t kMaxNameLength = 0xFFFF;
 // larger ones are streamed by the writer itself.
 constexpr std::uint64_t kMaxPreparedSize = 16u * 1024 * 1024;
 
-std::atomic<std::uint32_t> g_lastResult{0};
+std::atomic<std::uint32_t> g_lastWriteResult{0};
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t value)
 {
@@ -68,9 +68,9 @@ bool NeedsZip64(std::uint64_t size)
     return size + size / 1000 + 65536 >= k32;
 }
 
-std::uint32_t Record(std::uint32_t result)
+std::uint32_t RecordWriteResult(std::uint32_t result)
 {
-    g_lastResult = result;
+    g_lastWriteResult = result;
     return result;
 }
 
@@ -147,7 +147,7 @@ private:
     const Prepared* m_prepared = nullptr;
 };
 
-ZipWriter::ZipWriter(int fd) : m_fd(fd), m_input(kBufferSize), m_output(kBufferSize)
+ZipWriter::ZipWriter(int fd) : m_fd(fd), m_input(kWriteBufferSize), m_output(kWriteBufferSize)
 {
     m_seekable = ::lseek(fd, 0, SEEK_CUR) >= 0;
 }
@@ -840,11 +840,11 @@ ZipHandle* ZipCreateOnDescriptor(int fd)
 {
     if (fd < 0)
     {
-        Record(ZIP_ERR_STATE);
+        RecordWriteResult(ZIP_ERR_STATE);
         return nullptr;
     }
     auto* handle = new ZipHandle{ZipKind::Writer, new ZipWriter(fd)};
-    Record(ZIP_OK);
+    RecordWriteResult(ZIP_OK);
     return handle;
 }
 
@@ -853,7 +853,7 @@ ZipHandle* ZipCreate(const std::string& archivePath)
     int fd = ::open(archivePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
     {
-        Record(ZIP_ERR_OPEN);
+        RecordWriteResult(ZIP_ERR_OPEN);
         return nullptr;
     }
     return ZipCreateOnDescriptor(fd);
@@ -863,7 +863,7 @@ std::uint32_t ZipAddFile(ZipHandle* handle, const std::string& entryName, const 
 {
     std::uint32_t result;
     ZipWriter* writer = WriterOf(handle, result);
-    return Record(writer ? writer->AddFile(entryName, path) : result);
+    return RecordWriteResult(writer ? writer->AddFile(entryName, path) : result);
 }
 
 std::uint32_t ZipAddFromMemory(ZipHandle* handle, const std::string& entryName, const void* data,
@@ -871,7 +871,7 @@ std::uint32_t ZipAddFromMemory(ZipHandle* handle, const std::string& entryName, 
 {
     std::uint32_t result;
     ZipWriter* writer = WriterOf(handle, result);
-    return Record(writer ? writer->AddFromMemory(entryName, data, length) : result);
+    return RecordWriteResult(writer ? writer->AddFromMemory(entryName, data, length) : result);
 }
 
 std::uint32_t ZipAddFiles(ZipHandle* handle, const std::vector<ZipWriter::FileToAdd>& files,
@@ -879,7 +879,7 @@ std::uint32_t ZipAddFiles(ZipHandle* handle, const std::vector<ZipWriter::FileTo
 {
     std::uint32_t result;
     ZipWriter* writer = WriterOf(handle, result);
-    return Record(writer ? writer->AddFiles(files, threads, afterEach) : result);
+    return RecordWriteResult(writer ? writer->AddFiles(files, threads, afterEach) : result);
 }
 
 std::uint32_t ZipSetWriterProgress(ZipHandle* handle, ZipProgress progress)
@@ -888,7 +888,7 @@ std::uint32_t ZipSetWriterProgress(ZipHandle* handle, ZipProgress progress)
     ZipWriter* writer = WriterOf(handle, result);
     if (writer)
         writer->SetProgress(std::move(progress));
-    return Record(result);
+    return RecordWriteResult(result);
 }
 
 std::uint32_t ZipClose(ZipHandle* handle)
@@ -896,16 +896,16 @@ std::uint32_t ZipClose(ZipHandle* handle)
     std::uint32_t result;
     ZipWriter* writer = WriterOf(handle, result);
     if (!writer)
-        return Record(result);
+        return RecordWriteResult(result);
     result = writer->Close();
     delete writer;
     delete handle;
-    return Record(result);
+    return RecordWriteResult(result);
 }
 
 std::uint32_t ZipWriterLastResult()
 {
-    return g_lastResult;
+    return g_lastWriteResult;
 }
 
 } // namespace corvane::records

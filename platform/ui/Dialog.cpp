@@ -2,6 +2,9 @@
 
 #include "ui/DataExchange.h"
 
+#include <wx/button.h>
+#include <wx/sizer.h>
+
 CDialog::CDialog(wxWindow* parent, const wxString& title, long style)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style)
 {
@@ -34,6 +37,16 @@ BOOL CDialog::UpdateData(BOOL saveAndValidate)
                         [this](CDataExchange* pDX) { DoDataExchange(pDX); })
                ? TRUE
                : FALSE;
+}
+
+wxSizer* CDialog::CreateOkCancelRow(int gap)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, "OK");
+    ok->SetDefault();
+    row->Add(ok, 0, wxRIGHT, gap);
+    row->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+    return row;
 }
 
 BOOL CDialog::OnInitDialog()

@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 
 class CDataExchange;
+class wxSizer;
 
 class CDialog : public wxDialog
 {
@@ -29,6 +30,9 @@ public:
 
 protected:
     virtual void DoDataExchange(CDataExchange* pDX) {}
+    // The usual row of an OK button, the default one, and a Cancel button
+    // `gap` apart, for the dialog to place.
+    wxSizer* CreateOkCancelRow(int gap);
 
 private:
     void OnInitDialogEvent(wxInitDialogEvent& event);

@@ -4,6 +4,7 @@
 #include "app/AngularTrace.h"
 #include "app/CorvaneDoc.h"
 #include "app/FrequencySweepData.h"
+#include "app/graph/GraphConstants.h"
 #include "app/graph/SweepPlot.h"
 #include "gdi/BmpFile.h"
 #include "gdi/Dib.h"
@@ -22,8 +23,8 @@
 namespace
 {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using graphdraw::kBlack;
+using graphdraw::kWhite;
 constexpr int kStepsPerTurn = CAngularTrace::kStepsPerTurn;
 
 void DrawFrame(CDC& dc, int width, int height)

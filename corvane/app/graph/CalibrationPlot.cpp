@@ -1,6 +1,7 @@
 #include "app/graph/CalibrationPlot.h"
 
 #include "app/Accelerometer.h"
+#include "app/graph/GraphConstants.h"
 #include "gdi/DC.h"
 #include "gdi/Dib.h"
 #include "gdi/Font.h"
@@ -12,8 +13,8 @@
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using graphdraw::kBlack;
+using graphdraw::kWhite;
 
 RGBQUAD Quad(COLORREF color)
 {

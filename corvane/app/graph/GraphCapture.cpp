@@ -1,5 +1,6 @@
 #include "app/graph/GraphCapture.h"
 
+#include "app/graph/GraphConstants.h"
 #include "app/graph/GraphPainter.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
@@ -16,8 +17,8 @@
 namespace
 {
 
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using graphdraw::kBlack;
+using graphdraw::kWhite;
 
 std::string HomeFolder()
 {

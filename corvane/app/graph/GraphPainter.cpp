@@ -22,7 +22,7 @@ constexpr double kPrintMarginFraction = 0.03;
 constexpr double kPrintGraphFraction = 0.6;
 constexpr int kScreenFontHeight = 12;
 constexpr int kHeaderFontHeight = 14;
-constexpr double kCaptionFontInches = 0.14;
+constexpr double kPrintedCaptionFontInches = 0.14;
 constexpr int kAccelTypePD = 2;
 constexpr int kAccelTypeMAG = 3;
 
@@ -296,8 +296,8 @@ void CGraphPainter::DrawPrintedCaption(CDC* dc, const CRect& rect)
     if (m_pDocument == nullptr || m_pDocument->m_nDataSource != 1)
         return;
     CFont font;
-    font.CreateFont(static_cast<int>(dc->GetDeviceCaps(LOGPIXELSX) * kCaptionFontInches), 0, 0, 0,
-                    FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "Arial");
+    font.CreateFont(static_cast<int>(dc->GetDeviceCaps(LOGPIXELSX) * kPrintedCaptionFontInches), 0,
+                    0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "Arial");
     CFont* oldFont = dc->SelectObject(&font);
     dc->SetTextColor(RGB(0, 0, 0));
     dc->SetBkMode(TRANSPARENT);

@@ -16,7 +16,7 @@
 namespace
 {
 
-constexpr double kCaptionFontInches = 0.15;
+constexpr double kFormCaptionFontInches = 0.15;
 constexpr int kRotatedEscapement = 900;
 constexpr double kLineAdvance = 1.05;
 
@@ -71,7 +71,7 @@ int CGraphPainter::CreatePrintFont(CDC* dc, const CRect& rect, const CString& ca
                                    BOOL underline)
 {
     CFont font;
-    font.CreateFont(static_cast<int>(dc->GetDeviceCaps(LOGPIXELSX) * kCaptionFontInches), 0,
+    font.CreateFont(static_cast<int>(dc->GetDeviceCaps(LOGPIXELSX) * kFormCaptionFontInches), 0,
                     kRotatedEscapement, 0, FW_BOLD, 0, underline ? 1 : 0, 0, ANSI_CHARSET,
                     OUT_TT_PRECIS, 0, 0, 0, "Arial");
     CFont* oldFont = dc->SelectObject(&font);

@@ -4,6 +4,7 @@
 // filter and a turned frame.
 
 #include "app/CorvaneDoc.h"
+#include "app/graph/GraphConstants.h"
 #include "app/graph/GraphPainter.h"
 #include "forms/QDMeasurement.h"
 #include "gdi/DC.h"
@@ -19,7 +20,7 @@
 namespace
 {
 
-constexpr int kCellsPerRow = 4;
+using graphdraw::kCellsPerRow;
 constexpr int kMinRows = 3;
 constexpr int kFewRows = 2;
 constexpr double kCellMarginFraction = 0.01;

@@ -2,6 +2,7 @@
 // labels and the indication marks.
 
 #include "app/CorvaneDoc.h"
+#include "app/graph/GraphConstants.h"
 #include "app/graph/GraphPainter.h"
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
@@ -17,17 +18,17 @@
 namespace
 {
 
-constexpr int kFullScale = 1023;
-constexpr int kLevelScale = 1024;
-constexpr int kCellsPerRow = 4;
+using graphdraw::kBlack;
+using graphdraw::kCellsPerRow;
+using graphdraw::kFullScale;
+using graphdraw::kLevelScale;
+using graphdraw::kWhite;
 constexpr int kSteps = CTraceSnapshot::kStepsPerTurn;
 constexpr int kScaleLabelShift = 15;
 constexpr int kScaleFontHeight = 12;
 constexpr COLORREF kGrey = RGB(128, 128, 128);
 constexpr COLORREF kRed = RGB(220, 0, 0);
 constexpr COLORREF kYellow = RGB(220, 220, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 
 enum MarkKind
 {

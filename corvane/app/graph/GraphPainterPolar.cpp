@@ -2,6 +2,7 @@
 // grid and the level meter.
 
 #include "app/CorvaneDoc.h"
+#include "app/graph/GraphConstants.h"
 #include "app/graph/GraphPainter.h"
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
@@ -20,18 +21,18 @@ constexpr double kHeightScale = 0.0009775171065493646; // 1 / 1023
 constexpr double kStepAngle = 0.004363194444444445;    // 6.283 / 1440
 constexpr double kStartAngle = 1.57075;                // 6.283 / 4: step 0 straight up
 constexpr double kDegreesToRadians = 0.017453291681077746;
-constexpr int kFullScale = 1023;
-constexpr int kLevelScale = 1024;
 constexpr int kOverlayStep = 5;
 constexpr int kOverlayTicks = 32;
 constexpr int kThreadTicks = 16;
 constexpr double kOverlayRadius = 0.9;
 constexpr double kThreadRadius = 0.8;
-constexpr int kCellsPerRow = 4;
 constexpr COLORREF kTeal = RGB(0, 127, 127);
 constexpr COLORREF kGreen = RGB(0, 220, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlack = RGB(0, 0, 0);
+using graphdraw::kBlack;
+using graphdraw::kCellsPerRow;
+using graphdraw::kFullScale;
+using graphdraw::kLevelScale;
+using graphdraw::kWhite;
 
 // Joins the signal points of a polar plot: the first is moved to, every
 // later one joined from the one before. Points go out as polylines (Flush

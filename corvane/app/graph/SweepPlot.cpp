@@ -1,6 +1,7 @@
 #include "app/graph/SweepPlot.h"
 
 #include "app/FrequencySweepData.h"
+#include "app/graph/GraphConstants.h"
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/Pen.h"
@@ -11,8 +12,8 @@
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
+using graphdraw::kBlack;
+using graphdraw::kWhite;
 // Coordinates far outside any page: an absurd amplitude read from a damaged
 // file is drawn out of sight instead of overflowing.
 constexpr double kCoordinateLimit = 1.0e7;

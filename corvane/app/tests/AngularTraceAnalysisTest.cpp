@@ -22,7 +22,7 @@
 namespace
 {
 
-constexpr int kTurn = CAngularTrace::kStepsPerTurn;
+constexpr int kStepsPerTurn = CAngularTrace::kStepsPerTurn;
 constexpr int kWindow = 20;
 constexpr int kCentre = 20;
 
@@ -224,12 +224,13 @@ void RecordTurns(CAngularTrace& trace, int firstTurn, int lastTurn, unsigned see
     const int middle = trace.GetCount() / 2;
     for (int turn = firstTurn; turn <= lastTurn; ++turn)
     {
-        for (int step = 0; step < kTurn; ++step)
+        for (int step = 0; step < kStepsPerTurn; ++step)
         {
-            double value = 520 + 30 * std::sin((turn * kTurn + step) / 3000.0) + noise(random);
+            double value =
+                520 + 30 * std::sin((turn * kStepsPerTurn + step) / 3000.0) + noise(random);
             if (turn % 3 != 0 && std::abs(step - 700) < 30)
                 value += 400.0 * (30 - std::abs(step - 700)) / 30;
-            const int index = middle + turn * kTurn + step;
+            const int index = middle + turn * kStepsPerTurn + step;
             if (index >= 0 && index < trace.GetCount())
                 trace.SetSample(index, static_cast<int>(std::clamp(value, 0.0, 1023.0)));
         }
@@ -255,10 +256,10 @@ TEST(AngularTraceAnalysisTest, RecordingThatGrowsAndGetsHoles)
 TEST(AngularTraceAnalysisTest, RecordingThatFillsTheWholeArray)
 {
     CAngularTrace trace;
-    ASSERT_TRUE(trace.Allocate(4 * kTurn));
+    ASSERT_TRUE(trace.Allocate(4 * kStepsPerTurn));
     RecordTurns(trace, -2, 1, 3);
     EXPECT_EQ(trace.GetFirstIndex(), 0);
-    EXPECT_EQ(trace.GetLastIndex(), 4 * kTurn - 1);
+    EXPECT_EQ(trace.GetLastIndex(), 4 * kStepsPerTurn - 1);
     ExpectAnalysisAsDefined(trace);
     ExpectAnalysisAsDefined(trace, true);
 
@@ -276,7 +277,7 @@ TEST(AngularTraceAnalysisTest, RecordingThatFillsTheWholeArray)
 TEST(AngularTraceAnalysisTest, RecordOfTheOldestVersionWithSamplesOutsideItsRange)
 {
     // Version 2 stores every sample of the array, and its range after them.
-    constexpr int count = 3 * kTurn;
+    constexpr int count = 3 * kStepsPerTurn;
     std::mt19937 random(4);
     std::uniform_int_distribution<int> value(400, 900);
     RecordBytes bytes;

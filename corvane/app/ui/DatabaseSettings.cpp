@@ -81,12 +81,7 @@ CDatabaseSettings::CDatabaseSettings(wxWindow* parent, const CString& applicatio
     options->Add(reminderRow, 0, wxALL, kSettingsGap);
     top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    top->Add(CreateOkCancelRow(10), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
     CentreOnParent();
 

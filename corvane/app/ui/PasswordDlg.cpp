@@ -2,7 +2,6 @@
 
 #include "ui/DataExchange.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -15,12 +14,7 @@ CPasswordDlg::CPasswordDlg(wxWindow* parent) : CDialog(parent, "Password")
                             wxSize(220, -1), wxTE_PASSWORD),
              0, wxEXPAND | wxALL, 6);
     top->Add(box, 0, wxEXPAND | wxALL, 10);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, 10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    top->Add(CreateOkCancelRow(10), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     CentreOnParent();
 }

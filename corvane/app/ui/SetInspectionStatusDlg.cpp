@@ -2,7 +2,6 @@
 
 #include "ui/DataExchange.h"
 
-#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -27,12 +26,8 @@ CSetInspectionStatusDlg::CSetInspectionStatusDlg(wxWindow* parent)
         top->Add(new wxRadioButton(this, kRows[row], kLabels[row], wxDefaultPosition, wxDefaultSize,
                                    row == 0 ? wxRB_GROUP : 0),
                  0, wxLEFT | wxRIGHT | wxBOTTOM, kSetInspectionStatusMargin);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, kSetInspectionStatusMargin);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kSetInspectionStatusMargin);
+    top->Add(CreateOkCancelRow(kSetInspectionStatusMargin), 0, wxALIGN_RIGHT | wxALL,
+             kSetInspectionStatusMargin);
     SetSizerAndFit(top);
     CentreOnParent();
     // Enter answers the question with the row chosen, wherever the focus

@@ -71,6 +71,41 @@ private:
     std::vector<CString> m_failed;
 };
 
+// The plain values a dialog shows as they are held and, on OK, hands back
+// as they stand: one list serves both directions, so that a value shown is
+// never forgotten on the way back.
+class HeldValues
+{
+public:
+    void Link(int& shown, int& held) { m_numbers.push_back({&shown, &held}); }
+    void Link(CString& shown, CString& held) { m_texts.push_back({&shown, &held}); }
+    void Show() const
+    {
+        Copy(m_numbers, false);
+        Copy(m_texts, false);
+    }
+    void Take() const
+    {
+        Copy(m_numbers, true);
+        Copy(m_texts, true);
+    }
+
+private:
+    template <class T> static void Copy(const std::vector<std::pair<T*, T*>>& links, bool back)
+    {
+        for (const auto& [shown, held] : links)
+        {
+            if (back)
+                *held = *shown;
+            else
+                *shown = *held;
+        }
+    }
+
+    std::vector<std::pair<int*, int*>> m_numbers;
+    std::vector<std::pair<CString*, CString*>> m_texts;
+};
+
 std::vector<CString> ComPortsOf(CCorvaneApp& app)
 {
     CStringArray ports;
@@ -97,14 +132,42 @@ void CMainFrame::OnPreferences()
     auto* hydro = sheet.AddPage(std::make_unique<CPreferencesPageHydroEquipment>());
     auto* qd = sheet.AddPage(std::make_unique<CPreferencesPageQD>());
 
+    HeldValues values;
+    values.Link(general->m_nAutoDisplayPSIFormIfPSINumberIsEntered,
+                doc.m_nAutoDisplayPSIFormIfPSINumberIsEntered);
+    values.Link(general->m_nPerformAutoAnalysis, doc.m_nPerformAutoAnalysis);
+    values.Link(general->m_nUseVIPFormInsteadOfPSI, doc.m_nUseVIPFormInsteadOfPSI);
+    values.Link(general->m_nPrefillWithNOTENTERED, doc.m_nPrefillWithNOTENTERED);
+    values.Link(general->m_nDOTSpecMandatory, doc.m_nDOTSpecMandatory);
+    values.Link(data->m_strDataDirectory, doc.m_strDataDirectory);
+    values.Link(data->m_nAddFailedCommentToFileName, doc.m_nAddFailedCommentToFileName);
+    values.Link(data->m_nChangeFileNameToCustomerSerialNo, doc.m_nChangeFileNameToCustomerSerialNo);
+    values.Link(data->m_nStoreFilesForEachCustomerInSepDirs,
+                doc.m_nStoreFilesForEachCustomerInSepDirs);
+    values.Link(printing->m_nAutoprintFileOnFirstSave, doc.m_nAutoprintFileOnFirstSave);
+    values.Link(printing->m_nNoBackgroundOnPSIFormHeadings, prefs.m_nNoBackgroundOnPSIFormHeadings);
+    values.Link(printing->m_nPrintShopInfoOnPSIForm, prefs.m_nPrintShopInfoOnPSIForm);
+    values.Link(printing->m_nPrintProvincePostalInsteadOfStateZip,
+                prefs.m_nPrintProvincePostalInsteadOfStateZip);
+    values.Link(printing->m_nInspectionListPrintScale, prefs.m_nInspectionListPrintScale);
+    values.Link(printing->m_nPrintedGraphLineThickness, prefs.m_nPrintedGraphLineThickness);
+    values.Link(printing->m_nPrintedGraphFontSize, prefs.m_nPrintedGraphFontSize);
+    values.Link(defaults->m_nPSIWorkingPressureUnits, prefs.m_nPSIWorkingPressureUnits);
+    values.Link(hydro->m_nHydroJacketEnableMask, doc.m_nHydroJacketEnableMask);
+    values.Link(hydro->m_nEnableExtPermExpMeasurementMode, doc.m_nEnableExtPermExpMeasurementMode);
+    values.Link(hydro->m_nExtPermExpMeasurementModeDurationSEC,
+                doc.m_nExtPermExpMeasurementModeDurationSEC);
+    values.Link(hydro->m_nHydroRegulationsCountry, prefs.m_nHydroRegulationsCountry);
+    values.Link(hydro->m_nHydroDefaultUnits, prefs.m_nHydroDefaultUnits);
+    values.Link(hydro->m_strDefaultHydroTestDuration, prefs.m_strDefaultHydroTestDuration);
+    values.Link(hydro->m_strDefaultHydroRejectPercentPermanent,
+                prefs.m_strDefaultHydroRejectPercentPermanent);
+    values.Link(hydro->m_nHydroBarcodeLabelsToPrint, prefs.m_nHydroBarcodeLabelsToPrint);
+    values.Link(qd->m_nQDUnits, prefs.m_nQDUnits);
+    values.Show();
+
     general->m_comPorts = ports;
     general->m_strDataPort = doc.m_strDataPort;
-    general->m_nAutoDisplayPSIFormIfPSINumberIsEntered =
-        doc.m_nAutoDisplayPSIFormIfPSINumberIsEntered;
-    general->m_nPerformAutoAnalysis = doc.m_nPerformAutoAnalysis;
-    general->m_nUseVIPFormInsteadOfPSI = doc.m_nUseVIPFormInsteadOfPSI;
-    general->m_nPrefillWithNOTENTERED = doc.m_nPrefillWithNOTENTERED;
-    general->m_nDOTSpecMandatory = doc.m_nDOTSpecMandatory;
     general->m_findPort = [this, general](CString& port)
     {
         auto* link = dynamic_cast<CCorvaneLink*>(&m_document.GetUnitLink());
@@ -117,22 +180,6 @@ void CMainFrame::OnPreferences()
         return true;
     };
 
-    data->m_strDataDirectory = doc.m_strDataDirectory;
-    data->m_nAddFailedCommentToFileName = doc.m_nAddFailedCommentToFileName;
-    data->m_nChangeFileNameToCustomerSerialNo = doc.m_nChangeFileNameToCustomerSerialNo;
-    data->m_nStoreFilesForEachCustomerInSepDirs = doc.m_nStoreFilesForEachCustomerInSepDirs;
-
-    printing->m_nAutoprintFileOnFirstSave = doc.m_nAutoprintFileOnFirstSave;
-    printing->m_nNoBackgroundOnPSIFormHeadings = prefs.m_nNoBackgroundOnPSIFormHeadings;
-    printing->m_nPrintShopInfoOnPSIForm = prefs.m_nPrintShopInfoOnPSIForm;
-    printing->m_nPrintProvincePostalInsteadOfStateZip =
-        prefs.m_nPrintProvincePostalInsteadOfStateZip;
-    printing->m_nInspectionListPrintScale = prefs.m_nInspectionListPrintScale;
-    printing->m_nPrintedGraphLineThickness = prefs.m_nPrintedGraphLineThickness;
-    printing->m_nPrintedGraphFontSize = prefs.m_nPrintedGraphFontSize;
-
-    defaults->m_nPSIWorkingPressureUnits = prefs.m_nPSIWorkingPressureUnits;
-
     hydro->m_comPorts = ports;
     hydro->m_nJacketCount = jackets;
     hydro->m_strDataPortHydroPressureGauge = doc.m_strDataPortHydroPressureGauge;
@@ -140,19 +187,10 @@ void CMainFrame::OnPreferences()
          ++jacket)
         hydro->m_strDataPortHydroScale[static_cast<size_t>(jacket)] =
             doc.m_strDataPortHydroScale[static_cast<size_t>(jacket)];
-    hydro->m_nHydroJacketEnableMask = doc.m_nHydroJacketEnableMask;
-    hydro->m_nEnableExtPermExpMeasurementMode = doc.m_nEnableExtPermExpMeasurementMode;
-    hydro->m_nExtPermExpMeasurementModeDurationSEC = doc.m_nExtPermExpMeasurementModeDurationSEC;
     hydro->m_nDisableHydroREE = doc.m_nDisableHydroREE;
-    hydro->m_nHydroRegulationsCountry = prefs.m_nHydroRegulationsCountry;
-    hydro->m_nHydroDefaultUnits = prefs.m_nHydroDefaultUnits;
-    hydro->m_strDefaultHydroTestDuration = prefs.m_strDefaultHydroTestDuration;
-    hydro->m_strDefaultHydroRejectPercentPermanent = prefs.m_strDefaultHydroRejectPercentPermanent;
-    hydro->m_nHydroBarcodeLabelsToPrint = prefs.m_nHydroBarcodeLabelsToPrint;
 
     qd->m_comPorts = ports;
     qd->m_strDataPortQuillon = doc.m_strDataPortQuillon;
-    qd->m_nQDUnits = prefs.m_nQDUnits;
     qd->m_findPort = [this, qd](CString& port)
     {
         CFindComPortDlg search(qd, m_app.m_QuillonLink, &m_document);
@@ -190,38 +228,10 @@ void CMainFrame::OnPreferences()
         }
     }
 
-    doc.m_nHydroJacketEnableMask = hydro->m_nHydroJacketEnableMask;
-    doc.m_nEnableExtPermExpMeasurementMode = hydro->m_nEnableExtPermExpMeasurementMode;
+    values.Take();
     doc.m_nDisableHydroREE = hydro->m_nDisableHydroREE != 0 ? 1 : 0;
-    prefs.m_nHydroRegulationsCountry = hydro->m_nHydroRegulationsCountry;
-    prefs.m_nHydroDefaultUnits = hydro->m_nHydroDefaultUnits;
-    prefs.m_strDefaultHydroTestDuration = hydro->m_strDefaultHydroTestDuration;
-    prefs.m_strDefaultHydroRejectPercentPermanent = hydro->m_strDefaultHydroRejectPercentPermanent;
-    prefs.m_nHydroBarcodeLabelsToPrint = hydro->m_nHydroBarcodeLabelsToPrint;
-    prefs.m_nPSIWorkingPressureUnits = defaults->m_nPSIWorkingPressureUnits;
-    doc.m_nExtPermExpMeasurementModeDurationSEC = hydro->m_nExtPermExpMeasurementModeDurationSEC;
-    doc.m_nAddFailedCommentToFileName = data->m_nAddFailedCommentToFileName;
-    doc.m_nChangeFileNameToCustomerSerialNo = data->m_nChangeFileNameToCustomerSerialNo;
-    doc.m_nStoreFilesForEachCustomerInSepDirs = data->m_nStoreFilesForEachCustomerInSepDirs;
-    doc.m_strDataDirectory = data->m_strDataDirectory;
     if (!doc.m_strDataDirectory.IsEmpty() && !EndsInSeparator(doc.m_strDataDirectory))
         doc.m_strDataDirectory += "/";
-
-    doc.m_nAutoDisplayPSIFormIfPSINumberIsEntered =
-        general->m_nAutoDisplayPSIFormIfPSINumberIsEntered;
-    doc.m_nPerformAutoAnalysis = general->m_nPerformAutoAnalysis;
-    doc.m_nUseVIPFormInsteadOfPSI = general->m_nUseVIPFormInsteadOfPSI;
-    doc.m_nPrefillWithNOTENTERED = general->m_nPrefillWithNOTENTERED;
-    doc.m_nDOTSpecMandatory = general->m_nDOTSpecMandatory;
-    doc.m_nAutoprintFileOnFirstSave = printing->m_nAutoprintFileOnFirstSave;
-    prefs.m_nNoBackgroundOnPSIFormHeadings = printing->m_nNoBackgroundOnPSIFormHeadings;
-    prefs.m_nPrintShopInfoOnPSIForm = printing->m_nPrintShopInfoOnPSIForm;
-    prefs.m_nPrintProvincePostalInsteadOfStateZip =
-        printing->m_nPrintProvincePostalInsteadOfStateZip;
-    prefs.m_nInspectionListPrintScale = printing->m_nInspectionListPrintScale;
-    prefs.m_nPrintedGraphLineThickness = printing->m_nPrintedGraphLineThickness;
-    prefs.m_nPrintedGraphFontSize = printing->m_nPrintedGraphFontSize;
-    prefs.m_nQDUnits = qd->m_nQDUnits;
     CQDMeasurement::SetPreferredUnitMetric(prefs.m_nQDUnits != 0);
 
     if (qd->m_strDataPortQuillon != doc.m_strDataPortQuillon)
@@ -294,10 +304,12 @@ void CMainFrame::OnDatabaseSettings()
     CDatabaseSettings dialog(this, m_app.GetApplicationPath());
     dialog.m_nConnectionType = m_app.m_nConnectionType;
     dialog.m_strDSN = m_app.m_strDSN;
-    dialog.m_nStoreFilesToDatabase = m_app.m_nStoreFilesToDatabase;
-    dialog.m_nShowPreviousInspections = m_app.m_nShowPreviousInspections;
-    dialog.m_nEnableBackupReminders = m_app.m_nEnableBackupReminders;
-    dialog.m_nBackupReminderFrequency = m_app.m_nBackupReminderFrequency;
+    HeldValues values;
+    values.Link(dialog.m_nStoreFilesToDatabase, m_app.m_nStoreFilesToDatabase);
+    values.Link(dialog.m_nShowPreviousInspections, m_app.m_nShowPreviousInspections);
+    values.Link(dialog.m_nEnableBackupReminders, m_app.m_nEnableBackupReminders);
+    values.Link(dialog.m_nBackupReminderFrequency, m_app.m_nBackupReminderFrequency);
+    values.Show();
     if (dialog.DoModal() != IDOK)
         return;
 
@@ -315,10 +327,7 @@ void CMainFrame::OnDatabaseSettings()
     if (connectionChanged && !m_app.ReopenDatabase(dialog.m_nConnectionType, dialog.m_strDSN))
         return;
 
-    m_app.m_nStoreFilesToDatabase = dialog.m_nStoreFilesToDatabase;
-    m_app.m_nShowPreviousInspections = dialog.m_nShowPreviousInspections;
-    m_app.m_nEnableBackupReminders = dialog.m_nEnableBackupReminders;
-    m_app.m_nBackupReminderFrequency = dialog.m_nBackupReminderFrequency;
+    values.Take();
     SettingsWriter write(m_app);
     if (remindersChanged)
     {
@@ -331,14 +340,14 @@ void CMainFrame::OnDatabaseSettings()
     }
     write.Int(CCorvaneApp::kDatabaseSection, "ConnectionType", m_app.m_nConnectionType);
     write.Text(CCorvaneApp::kDatabaseSection, "DSN", m_app.m_strDSN);
-    write.Int(CCorvaneApp::kDatabaseSection, "Store Files To Database",
-              m_app.m_nStoreFilesToDatabase);
-    write.Int(CCorvaneApp::kDatabaseSection, "Show Previous Inspections",
-              m_app.m_nShowPreviousInspections);
-    write.Int(CCorvaneApp::kDatabaseSection, "Enable Backup Reminders",
-              m_app.m_nEnableBackupReminders);
-    write.Int(CCorvaneApp::kDatabaseSection, "Backup Reminder Frequency",
-              m_app.m_nBackupReminderFrequency);
+    const std::pair<const char*, int> databaseValues[] = {
+        {"Store Files To Database", m_app.m_nStoreFilesToDatabase},
+        {"Show Previous Inspections", m_app.m_nShowPreviousInspections},
+        {"Enable Backup Reminders", m_app.m_nEnableBackupReminders},
+        {"Backup Reminder Frequency", m_app.m_nBackupReminderFrequency},
+    };
+    for (const auto& [entry, value] : databaseValues)
+        write.Int(CCorvaneApp::kDatabaseSection, entry, value);
     write.Report();
 
     if (connectionChanged)

@@ -1,7 +1,7 @@
+#include "DatabaseDocumentHost.h"
 #include "DatabaseTestSupport.h"
 
 #include "app/CorvaneDoc.h"
-#include "app/StandaloneDocumentHost.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "database/DataFiles.h"
@@ -17,13 +17,6 @@
 
 namespace
 {
-class DatabaseHost : public CStandaloneDocumentHost
-{
-public:
-    IDocumentDatabase& GetDatabase() override { return *m_database; }
-    IDocumentDatabase* m_database = nullptr;
-};
-
 class DB_SUITE(DocumentInDatabase) : public ::testing::Test
 {
 protected:

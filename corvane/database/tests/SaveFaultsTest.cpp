@@ -4,10 +4,10 @@
 // disk. Whatever fails, the program says so, the inspection stays open and
 // unsaved, and the database and the data file agree.
 
+#include "DatabaseDocumentHost.h"
 #include "DatabaseTestSupport.h"
 
 #include "app/CorvaneDoc.h"
-#include "app/StandaloneDocumentHost.h"
 #include "database/DocumentDatabase.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +22,6 @@
 
 namespace
 {
-class DatabaseHost : public CStandaloneDocumentHost
-{
-public:
-    IDocumentDatabase& GetDatabase() override { return *m_database; }
-    IDocumentDatabase* m_database = nullptr;
-};
-
 // A folder whose file system is made full or read-only, where the test may
 // mount one (as root); empty otherwise.
 class SmallFileSystem

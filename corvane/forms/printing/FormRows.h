@@ -17,6 +17,9 @@ public:
     // top `top` and bottom `bottom` with the row font already selected.
     CFormRows(CDC& dc, int x, int top, int bottom);
 
+    // The fonts of a turned form run a quarter turn (in tenths of a degree).
+    static constexpr int kEscapement = 900;
+
     // Starts the next row (the first lies at x + inset, every further one a
     // row step further down the form).
     void BeginRow();

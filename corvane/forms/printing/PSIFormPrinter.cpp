@@ -16,7 +16,6 @@
 namespace
 {
 
-constexpr int kRotatedEscapement = 900;
 constexpr const char* kFormTitle = "PSI VISUAL CYLINDER INSPECTION EVALUATION FORM";
 
 CString DateText(const COleDateTime& date, const char* format)
@@ -129,10 +128,10 @@ CRect CPSIFormPrinter::PreparePage(CDC& dc, bool frame)
 void CPSIFormPrinter::CreateFonts(CDC& dc, CFont& captionFont, CFont& rowFont)
 {
     const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
-    captionFont.CreateFont(static_cast<int>(dpi * kCaptionFontInches), 0, kRotatedEscapement, 0, 0,
-                           0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    rowFont.CreateFont(static_cast<int>(dpi * kRowFontInches), 0, kRotatedEscapement, 0, 0, 0, 0, 0,
-                       0, 0, 0, 0, 0, "Arial");
+    captionFont.CreateFont(static_cast<int>(dpi * kCaptionFontInches), 0, CFormRows::kEscapement, 0,
+                           0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    rowFont.CreateFont(static_cast<int>(dpi * kRowFontInches), 0, CFormRows::kEscapement, 0, 0, 0,
+                       0, 0, 0, 0, 0, 0, 0, "Arial");
 }
 
 int CPSIFormPrinter::Section(CDC& dc, int x, int top, int bottom, const CString& caption,

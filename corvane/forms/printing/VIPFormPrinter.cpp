@@ -14,7 +14,6 @@
 namespace
 {
 
-constexpr int kRotatedEscapement = 900;
 constexpr double kTableShares[] = {0.38, 0.12, 0.12, 0.38};
 
 CString OtherWhenOther(const CString& value, const CString& other)
@@ -34,8 +33,8 @@ CVIPFormPrinter::CVIPFormPrinter(CGraphPainter& painter)
 void CVIPFormPrinter::CreateFonts(CDC& dc)
 {
     const int height = static_cast<int>(dc.GetDeviceCaps(LOGPIXELSX) * kRowFontInches);
-    m_rowFont.CreateFont(height, 0, kRotatedEscapement, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    m_headFont.CreateFont(height, 0, kRotatedEscapement, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0,
+    m_rowFont.CreateFont(height, 0, CFormRows::kEscapement, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    m_headFont.CreateFont(height, 0, CFormRows::kEscapement, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0,
                           "Arial");
 }
 

@@ -15,7 +15,7 @@
 namespace
 {
 
-std::string Bytes(std::initializer_list<int> bytes)
+std::string ByteString(std::initializer_list<int> bytes)
 {
     std::string text;
     for (int b : bytes)
@@ -102,15 +102,16 @@ TEST_F(CorvaneLinkTest, EveryCommandSendsItsBytes)
         {"O", [&] { return m_link.SendOCommand(value) && value == 3600; }, "O"},
         {"F1", [&] { return m_link.GetFlashCycleCount(value) && value == 3; }, "F1"},
         {"F158", [&] { return m_link.SetFlashCycleCount(0x01020304); },
-         "F158" + Bytes({1, 2, 3, 4})},
+         "F158" + ByteString({1, 2, 3, 4})},
         {"D", [&] { return m_link.GetProbeType(value) && value == 1; }, "D"},
         {"G", [&] { return m_link.ReadOscillator(word) && word == 0x200; }, "G"},
         {"N", [&] { return m_link.ReadProbeValues(probe) && probe[3] == 0x400; }, "N"},
         {"Y", [&] { return m_link.ReadStoredWord(0x0102, word) && word == 0xFFFF; },
-         "Y" + Bytes({1, 2})},
+         "Y" + ByteString({1, 2})},
         {"W646", [&] { return m_link.WriteStoredWord(0x0A0B, 0xC0D0); },
-         "W646" + Bytes({0x0A, 0x0B, 0xC0, 0xD0}) + "Y" + Bytes({0x0A, 0x0B})},
-        {"R646", [&] { return m_link.ProgramSerialNumber(0xBEEF); }, "R646" + Bytes({0xBE, 0xEF})},
+         "W646" + ByteString({0x0A, 0x0B, 0xC0, 0xD0}) + "Y" + ByteString({0x0A, 0x0B})},
+        {"R646", [&] { return m_link.ProgramSerialNumber(0xBEEF); },
+         "R646" + ByteString({0xBE, 0xEF})},
         {"P", [&] { return m_link.ReadSerialNumber(true) == 0xBEEF; }, "P"},
         {"K0", [&] { return m_link.SetGain(true); }, "K0"},
         {"K1", [&] { return m_link.SetGain(false); }, "K1"},
@@ -122,11 +123,11 @@ TEST_F(CorvaneLinkTest, EveryCommandSendsItsBytes)
         {"A", [&] { return m_link.StartAcquisition(true); }, "A"},
         // 125 kHz: 125000 × 4294967295 / 12288000 = 43690666.66, cut to 0x029AAAAA.
         {"C1", [&] { return m_link.SetFrequency(1, 125000.0); },
-         "C1" + Bytes({0x02, 0x9A, 0xAA, 0xAA})},
+         "C1" + ByteString({0x02, 0x9A, 0xAA, 0xAA})},
         {"C2", [&] { return m_link.SetFrequency(2, 100000.0); },
-         "C2" + Bytes({0x02, 0x15, 0x55, 0x55})},
+         "C2" + ByteString({0x02, 0x15, 0x55, 0x55})},
         {"C3", [&] { return m_link.SetFrequency(3, 250000.0); },
-         "C3" + Bytes({0x05, 0x35, 0x55, 0x55})},
+         "C3" + ByteString({0x05, 0x35, 0x55, 0x55})},
     };
     for (const Case& c : cases)
     {

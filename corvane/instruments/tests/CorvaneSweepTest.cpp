@@ -14,7 +14,7 @@
 namespace
 {
 
-constexpr int kPort = 6;
+constexpr int kSweepPort = 6;
 
 class CorvaneSweepTest : public ::testing::Test
 {
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_unit.Start());
-        ASSERT_TRUE(m_unit.MapToComPort(kPort));
+        ASSERT_TRUE(m_unit.MapToComPort(kSweepPort));
         m_link.SetPortName("COM6");
         ASSERT_TRUE(m_link.Connect(true, false, false));
         m_unit.ClearReceived();

@@ -1,5 +1,7 @@
-#include "app/graph/CalibrationLabel.h"
+#include "PictureTools.h"
+
 #include "app/CorvaneDoc.h"
+#include "app/graph/CalibrationLabel.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
@@ -11,11 +13,11 @@
 #include <fstream>
 #include <iterator>
 
+using namespace graphtest;
+
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr int kMiddle = CAngularTrace::kDefaultCount / 2;
 constexpr int kSteps = CAngularTrace::kStepsPerTurn;
 

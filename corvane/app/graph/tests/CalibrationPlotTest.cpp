@@ -1,16 +1,18 @@
-#include "app/graph/CalibrationPlot.h"
+#include "PictureTools.h"
+
 #include "app/Accelerometer.h"
+#include "app/graph/CalibrationPlot.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 
 #include <gtest/gtest.h>
 
+using namespace graphtest;
+
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kDot = CCalibrationPlot::kDotColour;
 
 // A block of dots: grid rows `row`..`row + 15`, columns `column`..+15.
@@ -30,23 +32,6 @@ int CountOther(CImageDC& dc, COLORREF background, const CRect& box)
         for (int x = box.left; x < box.right; ++x)
             count += dc.GetDevicePixel(x, y) != background ? 1 : 0;
     return count;
-}
-
-int Count(CImageDC& dc, COLORREF colour, const CRect& box)
-{
-    int count = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            count += dc.GetDevicePixel(x, y) == colour ? 1 : 0;
-    return count;
-}
-
-void Keep(CImageDC& dc, const char* name)
-{
-    const auto dib = dc.ToDib();
-    CString error;
-    if (dib)
-        CImageFile::Save(CString(name) + ".png", *dib, ImageFormat::Png, error);
 }
 
 } // namespace
@@ -71,7 +56,7 @@ TEST(CalibrationPlot, DotsAreStretchedOverTheSquareWithGridRowZeroAtTheBottom)
     CImageDC dc(700, 512, kWhite);
     dc.SetTextColor(kBlack);
     CCalibrationPlot::DrawAccelerometerPlot(dc, CRect(0, 0, 700, 512), accelerometer);
-    Keep(dc, "accelerometer-plot");
+    SavePicture(dc, "accelerometer-plot");
 
     // The square is (94, 0, 606, 512): one grid cell a pixel. Left of it the
     // picture is untouched but for the caption.
@@ -99,7 +84,7 @@ TEST(CalibrationPlot, TheCalibrationDisplayFramesTitlesAndShowsTheSpeed)
         dc.SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
         CCalibrationPlot::DrawAccelerometerCalibration(dc, CRect(0, 0, 800, 600), accelerometer, 42,
                                                        paper);
-        Keep(dc, paper ? "accelerometer-calibration-paper" : "accelerometer-calibration");
+        SavePicture(dc, paper ? "accelerometer-calibration-paper" : "accelerometer-calibration");
         // Margin 8; the frame in the current pen.
         EXPECT_EQ(dc.GetDevicePixel(8, 300), text);
         EXPECT_EQ(dc.GetDevicePixel(791, 300), text);

@@ -1,6 +1,8 @@
-#include "app/graph/GraphCapture.h"
+#include "PictureTools.h"
+
 #include "app/CorvaneDoc.h"
 #include "app/FrequencySweepData.h"
+#include "app/graph/GraphCapture.h"
 #include "app/graph/GraphPainter.h"
 #include "app/graph/SweepPlot.h"
 #include "gdi/DC.h"
@@ -16,12 +18,12 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace graphtest;
+
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kPureRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 namespace fs = std::filesystem;
@@ -50,7 +52,7 @@ private:
 // trip.
 void DrawTestPicture(CDC& dc, const CRect& rect)
 {
-    dc.FillSolidRect(rect.left + 10, rect.top + 10, 60, 30, kRed);
+    dc.FillSolidRect(rect.left + 10, rect.top + 10, 60, 30, kPureRed);
     dc.FillSolidRect(rect.right - 70, rect.bottom - 50, 50, 40, kBlue);
     CPen pen(PS_SOLID, 3, kWhite);
     dc.SelectObject(&pen);
@@ -124,7 +126,7 @@ TEST(GraphCapture, EveryFormatRoundTrips)
             ASSERT_EQ(loaded->GetWidth(), 320);
             ASSERT_EQ(loaded->GetHeight(), 240);
             EXPECT_TRUE(Close(loaded->GetPixel(5, 230), white ? kWhite : kBlack, c.tolerance));
-            EXPECT_TRUE(Close(loaded->GetPixel(60, 15), kRed, c.tolerance)) << c.name;
+            EXPECT_TRUE(Close(loaded->GetPixel(60, 15), kPureRed, c.tolerance)) << c.name;
             EXPECT_TRUE(Close(loaded->GetPixel(260, 225), kBlue, c.tolerance)) << c.name;
             int differing = 0;
             for (int y = 0; y < 240; ++y)

@@ -76,19 +76,20 @@ void GraphFixture::AddMeasurement(int width, int height, COLORREF colour, const 
     m_doc->m_QDMeasurementList1.AddMeasurement(std::move(measurement));
 }
 
-void SavePicture(CImageDC& dc, const std::string& name)
-{
-    const std::unique_ptr<CDib> dib = dc.ToDib();
-    CString error;
-    if (dib)
-        CImageFile::Save(CString((name + ".png").c_str()), *dib, ImageFormat::Png, error);
-}
-
 bool Near(COLORREF a, COLORREF b, int tolerance)
 {
     return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance &&
            std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
            std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+bool AnyPixel(CImageDC& dc, const CRect& box, COLORREF colour, int tolerance)
+{
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            if (Near(dc.GetDevicePixel(x, y), colour, tolerance))
+                return true;
+    return false;
 }
 
 bool HavePdfToText()
@@ -101,7 +102,10 @@ std::string PdfText(const std::string& path)
     std::string text;
     if (!HavePdfToText())
         return text;
-    const std::string command = std::string(CORVANE_PDFTOTEXT) + " '" + path + "' -";
+    // Appended, not joined with +: gcc 12 sees a false overflow in the
+    // joined form once the file shares a batch.
+    std::string command = CORVANE_PDFTOTEXT;
+    command.append(" '").append(path).append("' -");
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return text;

@@ -4,6 +4,7 @@
 // trace, indications and calibration are known, so that pictures can be
 // checked against where its points must fall.
 
+#include "PictureTools.h"
 #include "app/ApplicationPreferences.h"
 #include "app/CorvaneDoc.h"
 #include "app/IDocumentHost.h"
@@ -55,12 +56,10 @@ private:
     std::unique_ptr<CCorvaneDoc> m_doc;
 };
 
-// Leaves the picture as "<name>.png" in the test's folder for a person to
-// look at.
-void SavePicture(CImageDC& dc, const std::string& name);
-
 // Whether two colours are within `tolerance` in every channel.
 bool Near(COLORREF a, COLORREF b, int tolerance = 40);
+// Whether any pixel of the box is near the colour.
+bool AnyPixel(CImageDC& dc, const CRect& box, COLORREF colour, int tolerance = 60);
 
 // The text pdftotext finds in a PDF file ("" when it is not installed).
 std::string PdfText(const std::string& path);

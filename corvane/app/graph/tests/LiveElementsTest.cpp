@@ -18,7 +18,6 @@ using namespace graphtest;
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kTeal = RGB(0, 127, 127);
 constexpr COLORREF kYellow = RGB(220, 220, 0);
 
@@ -47,15 +46,6 @@ protected:
     int GetGraphScrollPos() const override { return m_nPosition; }
     void SetGraphScrollPos(int position) override { m_nSetPosition = position; }
 };
-
-bool AnyPixel(CImageDC& dc, const CRect& box, COLORREF colour, int tolerance = 30)
-{
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (Near(dc.GetDevicePixel(x, y), colour, tolerance))
-                return true;
-    return false;
-}
 
 class LiveElements : public ::testing::Test
 {
@@ -90,7 +80,7 @@ TEST_F(LiveElements, OverlayShowsTheProbeRadiusOnTheScreenOnly)
     CImageDC screen(440, 425, kBlack);
     m_painter.DrawDisplay(screen, CRect(0, 0, 440, 425), CGraphPainter::kThreadOverlay);
     SavePicture(screen, "live-overlay");
-    EXPECT_TRUE(AnyPixel(screen, CRect(60, 198, 90, 203), kTeal));
+    EXPECT_TRUE(AnyPixel(screen, CRect(60, 198, 90, 203), kTeal, 30));
 
     m_fixture.Doc().m_nDisplayType = CGraphPainter::kThreadOverlay;
     CImageDC capture(400, 400, kBlack);
@@ -104,7 +94,7 @@ TEST_F(LiveElements, SingleRowGraphMarksTheProbeAndFollowsIt)
     m_painter.DrawDisplay(screen, CRect(0, 0, 1000, 425), CGraphPainter::kSingleRowLinear);
     SavePicture(screen, "live-single-row");
     // The yellow double arrow in the probe's turn (turn 3, the fourth cell).
-    EXPECT_TRUE(AnyPixel(screen, CRect(0, 0, 1000, 400), kYellow));
+    EXPECT_TRUE(AnyPixel(screen, CRect(0, 0, 1000, 400), kYellow, 30));
     // The scroll position follows the newest sample: index of (3, 360)
     // less the first index and two turns, over the span of the trace and
     // two turns, on 0..999.

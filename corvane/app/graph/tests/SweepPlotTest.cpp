@@ -1,5 +1,7 @@
-#include "app/graph/SweepPlot.h"
+#include "PictureTools.h"
+
 #include "app/FrequencySweepData.h"
+#include "app/graph/SweepPlot.h"
 #include "gdi/Dib.h"
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
@@ -12,13 +14,13 @@
 #include <filesystem>
 #include <string>
 
+using namespace graphtest;
+
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGreen = CSweepPlot::kCurveColour;
-constexpr COLORREF kRed = CSweepPlot::kMarkerColour;
+constexpr COLORREF kMarkerRed = CSweepPlot::kMarkerColour;
 
 // 101 amplitudes from 100 kHz to 200 kHz (1 kHz apart), falling to a
 // minimum of 200 at 140 kHz and rising again.
@@ -69,15 +71,6 @@ bool Near(CImageDC& dc, int x, int y, COLORREF colour, int radius = 1)
     return false;
 }
 
-int Count(CImageDC& dc, COLORREF colour, const CRect& box)
-{
-    int count = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            count += dc.GetDevicePixel(x, y) == colour ? 1 : 0;
-    return count;
-}
-
 // Text pixels: white or the greys of its smoothed edges.
 int CountText(CImageDC& dc, const CRect& box)
 {
@@ -92,14 +85,6 @@ int CountText(CImageDC& dc, const CRect& box)
                     : 0;
         }
     return count;
-}
-
-void Keep(CImageDC& dc, const char* name)
-{
-    const auto dib = dc.ToDib();
-    CString error;
-    if (dib)
-        CImageFile::Save(CString(name) + ".png", *dib, ImageFormat::Png, error);
 }
 
 std::string PdfText(const std::string& path)
@@ -124,25 +109,25 @@ TEST(SweepPlot, CurveAxisTicksAndMarkersFallWhereTheSweepPutsThem)
     CImageDC dc(1000, 700, kBlack);
     const Layout l = LayoutOf(dc, rect, false, 101);
     CSweepPlot::DrawFrequencySweep(dc, rect, sweep, false, false);
-    Keep(dc, "sweep-plot");
+    SavePicture(dc, "sweep-plot");
 
     // The curve passes through every amplitude's point.
     for (int i = 0; i <= 100; i += 5)
     {
         const int x = l.plot.left + static_cast<int>(i * l.dx);
         const int y = l.plot.bottom - static_cast<int>(l.v * sweep.m_amplitudes[i]);
-        EXPECT_TRUE(Near(dc, x, y, kGreen) || Near(dc, x, y, kRed)) << "amplitude " << i;
+        EXPECT_TRUE(Near(dc, x, y, kGreen) || Near(dc, x, y, kMarkerRed)) << "amplitude " << i;
     }
     // The operating frequency: a red line at column 50 over the plot's height.
     const int xOperating = l.plot.left + static_cast<int>(50 * l.dx);
-    EXPECT_EQ(dc.GetDevicePixel(xOperating, l.plot.top + 5), kRed);
-    EXPECT_EQ(dc.GetDevicePixel(xOperating, l.plot.bottom - 5), kRed);
+    EXPECT_EQ(dc.GetDevicePixel(xOperating, l.plot.top + 5), kMarkerRed);
+    EXPECT_EQ(dc.GetDevicePixel(xOperating, l.plot.bottom - 5), kMarkerRed);
     // The minimum: a red mark at column 40, 5 pixels either side of it,
     // with its label below.
     const int xMinimum = l.plot.left + static_cast<int>(40 * l.dx);
     const int yMinimum = l.plot.bottom - static_cast<int>(l.v * 200);
-    EXPECT_EQ(dc.GetDevicePixel(xMinimum, yMinimum - 4), kRed);
-    EXPECT_EQ(dc.GetDevicePixel(xMinimum, yMinimum + 4), kRed);
+    EXPECT_EQ(dc.GetDevicePixel(xMinimum, yMinimum - 4), kMarkerRed);
+    EXPECT_EQ(dc.GetDevicePixel(xMinimum, yMinimum + 4), kMarkerRed);
     EXPECT_GT(CountText(dc, CRect(xMinimum - 80, yMinimum + l.measure.cy / 2, xMinimum + 80,
                                   yMinimum + 2 * l.measure.cy)),
               40);
@@ -157,7 +142,7 @@ TEST(SweepPlot, CurveAxisTicksAndMarkersFallWhereTheSweepPutsThem)
     }
     // Nothing beside the plot but the labels.
     EXPECT_EQ(Count(dc, kGreen, CRect(0, 0, l.plot.left - 1, 700)), 0);
-    EXPECT_EQ(Count(dc, kRed, CRect(0, 0, l.plot.left - 1, 700)), 0);
+    EXPECT_EQ(Count(dc, kMarkerRed, CRect(0, 0, l.plot.left - 1, 700)), 0);
 }
 
 TEST(SweepPlot, LabelsReadAsTheSweepsFrequencies)
@@ -203,7 +188,7 @@ TEST(SweepPlot, OperatingFrequencyOutsideTheSweepOrNoneDrawsNoMarker)
         const Layout l = LayoutOf(dc, rect, false, 101);
         CSweepPlot::DrawFrequencySweep(dc, rect, sweep, false, false);
         // Red above the minimum's mark is the operating line only.
-        const int lineRed = Count(dc, kRed, CRect(0, 0, 1000, l.plot.bottom - 300));
+        const int lineRed = Count(dc, kMarkerRed, CRect(0, 0, 1000, l.plot.bottom - 300));
         EXPECT_EQ(lineRed > 0, c.line) << c.operating;
         // The operating label lies right of the first point, above the curve.
         const int y0 = l.plot.bottom - static_cast<int>(l.v * sweep.m_amplitudes[0]);
@@ -229,7 +214,7 @@ TEST(SweepPlot, ShortSweepsDrawOnlyWhatTheyHave)
         // Fewer than 2 amplitudes: no curve; fewer than 3: no frequencies,
         // so no red markers; the axis is always there.
         EXPECT_EQ(Count(dc, kGreen, CRect(0, 0, 600, 400)) > 0, count == 2) << count;
-        EXPECT_EQ(Count(dc, kRed, CRect(0, 0, 600, 400)), 0) << count;
+        EXPECT_EQ(Count(dc, kMarkerRed, CRect(0, 0, 600, 400)), 0) << count;
         EXPECT_EQ(dc.GetDevicePixel(l.plot.left + 7, l.plot.bottom), kWhite) << count;
     }
 }
@@ -241,7 +226,7 @@ TEST(SweepPlot, CompactLayoutHasNarrowMarginsAndTwoDivisions)
     CImageDC dc(300, 300, kWhite);
     const Layout l = LayoutOf(dc, rect, true, 101);
     CSweepPlot::DrawFrequencySweep(dc, rect, sweep, true, true);
-    Keep(dc, "sweep-plot-compact");
+    SavePicture(dc, "sweep-plot-compact");
     EXPECT_EQ(l.plot.left, 3 + l.measure.cx);
     EXPECT_EQ(l.plot.bottom, 297 - l.measure.cy);
     // Three ticks in black on paper: left, middle, right.
@@ -273,7 +258,7 @@ TEST(SweepPlot, AbsurdAmplitudesFromADamagedFileStayDrawable)
     // sight on both sides.
     EXPECT_EQ(dc.GetDevicePixel((l.plot.left + l.plot.right) / 2 + 3, l.plot.bottom), kWhite);
     const int middle = l.plot.left + static_cast<int>(l.dx);
-    EXPECT_TRUE(Near(dc, middle, l.plot.top + 5, kRed, 2));
-    EXPECT_TRUE(Near(dc, middle, l.plot.bottom - 5, kRed, 2));
+    EXPECT_TRUE(Near(dc, middle, l.plot.top + 5, kMarkerRed, 2));
+    EXPECT_TRUE(Near(dc, middle, l.plot.bottom - 5, kMarkerRed, 2));
     EXPECT_GT(Count(dc, kGreen, l.plot), 0);
 }

@@ -16,19 +16,6 @@ using namespace graphtest;
 namespace
 {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-// Whether any pixel of the box has the colour.
-bool AnyPixel(CImageDC& dc, const CRect& box, COLORREF colour, int tolerance = 60)
-{
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x)
-            if (Near(dc.GetDevicePixel(x, y), colour, tolerance))
-                return true;
-    return false;
-}
-
 int Arial12Height(CDC& dc)
 {
     CFont font;

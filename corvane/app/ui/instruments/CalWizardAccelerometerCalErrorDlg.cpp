@@ -11,7 +11,7 @@
 namespace
 {
 constexpr int kTextWidth = 360;
-constexpr int kMagneticProbe = 3;
+constexpr int kMagneticAccelType = 3;
 } // namespace
 
 CCalWizardAccelerometerCalErrorDlg::CCalWizardAccelerometerCalErrorDlg(wxWindow* parent)
@@ -34,7 +34,7 @@ CCalWizardAccelerometerCalErrorDlg::Picture CCalWizardAccelerometerCalErrorDlg::
 {
     if (m_nDisconnected != 0)
         return Picture::Unplugged;
-    return m_nProbeAccelType == kMagneticProbe ? Picture::Magnetic : Picture::Level;
+    return m_nProbeAccelType == kMagneticAccelType ? Picture::Magnetic : Picture::Level;
 }
 
 CString CCalWizardAccelerometerCalErrorDlg::GetRangeLines() const

@@ -15,19 +15,19 @@
 namespace
 {
 
-using Pane = CInstrumentInfoPane;
+using InstrumentPane = CInstrumentInfoPane;
 
 constexpr COLORREF kGreen = RGB(0, 240, 0);
 constexpr COLORREF kRed = RGB(240, 0, 0);
 
 TEST(InstrumentInfoPaneTest, AllowedMaximumByProbeAndUnit)
 {
-    EXPECT_EQ(Pane::GetMaxAllowedSpeed(1, 999), 70);
-    EXPECT_EQ(Pane::GetMaxAllowedSpeed(2, 999), 70);
-    EXPECT_EQ(Pane::GetMaxAllowedSpeed(1, 1000), 100);
-    EXPECT_EQ(Pane::GetMaxAllowedSpeed(2, 1500), 150);
-    EXPECT_EQ(Pane::GetMaxAllowedSpeed(3, 1500), 150);
-    EXPECT_EQ(Pane::GetMaxAllowedSpeed(4, 1500), 100);
+    EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(1, 999), 70);
+    EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(2, 999), 70);
+    EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(1, 1000), 100);
+    EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(2, 1500), 150);
+    EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(3, 1500), 150);
+    EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(4, 1500), 100);
 }
 
 TEST(InstrumentInfoPaneTest, ColourRampFollowsTheMaximumShown)
@@ -52,7 +52,8 @@ TEST(InstrumentInfoPaneTest, ColourRampFollowsTheMaximumShown)
         {113, 150, RGB(121, 119, 0)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Pane::GetSpeedColour(c.speed, c.limit), c.colour) << c.speed << " of " << c.limit;
+        EXPECT_EQ(InstrumentPane::GetSpeedColour(c.speed, c.limit), c.colour)
+            << c.speed << " of " << c.limit;
 }
 
 // The gauge drawn off screen; the tests probe its pixels.
@@ -62,9 +63,9 @@ public:
     static constexpr int kWidth = 240;
     static constexpr int kHeight = 320;
 
-    explicit PanelPicture(const Pane::PanelValues& values) : m_image(kWidth, kHeight)
+    explicit PanelPicture(const InstrumentPane::PanelValues& values) : m_image(kWidth, kHeight)
     {
-        Pane::DrawPanel(m_image, values, CRect(0, 0, kWidth, kHeight), true);
+        InstrumentPane::DrawPanel(m_image, values, CRect(0, 0, kWidth, kHeight), true);
     }
     int Diameter() const { return kWidth - 10; }
     CPoint Centre() const { return CPoint(5 + Diameter() / 2, Diameter() / 2); }
@@ -97,9 +98,9 @@ bool IsRed(COLORREF colour)
     return GetRValue(colour) > 150 && GetGValue(colour) < 40 && GetBValue(colour) < 90;
 }
 
-Pane::PanelValues Values(int speed, int peak, int probeType, int unitSerial)
+InstrumentPane::PanelValues Values(int speed, int peak, int probeType, int unitSerial)
 {
-    Pane::PanelValues values;
+    InstrumentPane::PanelValues values;
     values.m_nSpeed = speed;
     values.m_nPeakSpeed = peak;
     values.m_nProbeType = probeType;
@@ -153,7 +154,7 @@ TEST(InstrumentInfoPaneTest, NeedleAndLimitMarkPointAtTheirSpeeds)
 TEST(InstrumentInfoPaneTest, TooSmallAPanelIsOnlyWhite)
 {
     CImageDC image(20, 20, RGB(1, 2, 3));
-    Pane::DrawPanel(image, Values(10, 10, 1, 1), CRect(0, 0, 20, 20), true);
+    InstrumentPane::DrawPanel(image, Values(10, 10, 1, 1), CRect(0, 0, 20, 20), true);
     EXPECT_EQ(image.GetDevicePixel(10, 10), RGB(255, 255, 255));
 }
 
@@ -182,7 +183,7 @@ Overflow DrawAndLookAround(const CRect& rect)
 {
     constexpr int kMargin = 120;
     CImageDC image(rect.Width() + kMargin, rect.Height() + kMargin);
-    Pane::DrawPanel(image, Values(20, 20, 1, 1500), rect, true);
+    InstrumentPane::DrawPanel(image, Values(20, 20, 1, 1500), rect, true);
     Overflow found;
     for (int y = 0; y < image.GetHeight(); ++y)
         for (int x = 0; x < image.GetWidth(); ++x)
@@ -252,7 +253,7 @@ TEST(InstrumentInfoPaneTest, ScreenshotsOfTheLowerRowOnCommonScreens)
     document.m_strUnitSerialNumber = "A001500";
     document.m_nFirmwareVersion = 2010;
     document.m_strComments = "Found 1 crack in recorded data that is longer than 1 thread.";
-    const auto previous = Pane::SetLiveValuesReader(
+    const auto previous = InstrumentPane::SetLiveValuesReader(
         [](const CCorvaneDoc&, int& speed, int& serial)
         {
             speed = 45;
@@ -263,7 +264,7 @@ TEST(InstrumentInfoPaneTest, ScreenshotsOfTheLowerRowOnCommonScreens)
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Panes");
         frame->SetClientSize(screen.row);
         auto* comments = new CCommentPane(frame, wxID_ANY);
-        auto* gauge = new Pane(frame, wxID_ANY);
+        auto* gauge = new InstrumentPane(frame, wxID_ANY);
         gauge->SetMinSize(wxSize(200, -1));
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(comments, 1, wxEXPAND);
@@ -280,7 +281,7 @@ TEST(InstrumentInfoPaneTest, ScreenshotsOfTheLowerRowOnCommonScreens)
         frame->Destroy();
         FlushWxEvents();
     }
-    Pane::SetLiveValuesReader(previous);
+    InstrumentPane::SetLiveValuesReader(previous);
 }
 
 } // namespace

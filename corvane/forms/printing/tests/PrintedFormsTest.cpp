@@ -11,11 +11,6 @@ using namespace printingtest;
 namespace
 {
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 constexpr UINT kForm = CInspectionPrintJob::kFormPage;
 
 } // namespace

@@ -26,11 +26,6 @@ constexpr UINT G = CInspectionPrintJob::kGraphPage;
 constexpr UINT F = CInspectionPrintJob::kFormPage;
 constexpr UINT M = CInspectionPrintJob::kMeasurementPage;
 
-bool Contains(const std::string& text, const std::string& part)
-{
-    return text.find(part) != std::string::npos;
-}
-
 // Whether any pixel of the PNG in the rectangle has the colour, give or take.
 bool HasColour(const std::string& png, int left, int top, int right, int bottom, int r, int g,
                int b)

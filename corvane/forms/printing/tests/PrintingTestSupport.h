@@ -37,6 +37,11 @@ std::vector<Word> PageWords(const std::string& pdf, int page);
 // The leftmost word equal to `text`; fails the test when there is none.
 Word FindWord(const std::vector<Word>& words, const std::string& text);
 
+inline bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
 class PrintFixture : public ::testing::Test
 {
 protected:

@@ -1,3 +1,4 @@
+#include "CommandOutput.h"
 #include "DatabaseTestSupport.h"
 
 #include "base/MessageBox.h"
@@ -26,20 +27,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 std::string ReadFile(const fs::path& path)
 {
@@ -381,7 +368,8 @@ TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
     wide.Start();
     const fs::path xlsx = m_db.m_folder / "list.xlsx";
     ASSERT_TRUE(wide.ExportExcel(CString::FromUtf8(xlsx.string()), error)) << error.GetString();
-    const std::string sheet = Output("unzip -p '" + xlsx.string() + "' xl/worksheets/sheet1.xml");
+    const std::string sheet =
+        CommandOutput("unzip -p '" + xlsx.string() + "' xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("<dimension ref=\"A1:AD123\"/>"), std::string::npos)
         << sheet.substr(0, 400);
     EXPECT_NE(sheet.find("r=\"AD1\" t=\"inlineStr\"><is><t>C. State</t>"), std::string::npos);
@@ -407,7 +395,7 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     const fs::path pdf = m_db.m_folder / "list.pdf";
     CString error;
     ASSERT_TRUE(print.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
-    const std::string text = Output("pdftotext -layout '" + pdf.string() + "' -");
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
     EXPECT_NE(text.find("Inspection Report, Dive & Test; \"Shop\""), std::string::npos) << text;
     EXPECT_NE(text.find("Page: 1"), std::string::npos);
     EXPECT_NE(text.find("BULK0000"), std::string::npos);

@@ -3,7 +3,6 @@
 #include "inspectionlist/InspectionRecordQuery.h"
 #include "ui/WxText.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -103,12 +102,7 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
     hint->Wrap(560);
     wildcards->Add(hint, 0, wxALL, kQueryMargin / 2);
     top->Add(wildcards, 0, wxEXPAND | wxALL, kQueryMargin);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    buttons->Add(ok, 0, wxRIGHT, kQueryMargin);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, kQueryMargin);
+    top->Add(CreateOkCancelRow(kQueryMargin), 0, wxALIGN_RIGHT | wxALL, kQueryMargin);
     SetSizerAndFit(top);
     CentreOnParent();
 }

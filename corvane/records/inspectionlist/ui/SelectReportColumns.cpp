@@ -54,12 +54,7 @@ CSelectReportColumns::CSelectReportColumns(wxWindow* parent, CDWordArray& select
                               "Double-clicking column name moves it to the opposite list. Move "
                               "Up/Down sets order of selected columns in the report."),
              0, wxLEFT | wxRIGHT, kColumnsMargin);
-    auto* okCancel = new wxBoxSizer(wxHORIZONTAL);
-    auto* ok = new wxButton(this, wxID_OK, "OK");
-    ok->SetDefault();
-    okCancel->Add(ok, 0, wxRIGHT, kColumnsMargin);
-    okCancel->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(okCancel, 0, wxALIGN_RIGHT | wxALL, kColumnsMargin);
+    top->Add(CreateOkCancelRow(kColumnsMargin), 0, wxALIGN_RIGHT | wxALL, kColumnsMargin);
     SetSizerAndFit(top);
     m_pAvailable->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnButton(IDC_ADD); });
     m_pSelected->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { OnButton(IDC_REMOVE); });

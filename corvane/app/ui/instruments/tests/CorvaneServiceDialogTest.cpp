@@ -27,7 +27,7 @@
 namespace
 {
 
-constexpr int kUnitPort = 6;
+constexpr int kServiceUnitPort = 6;
 
 class CorvaneServiceDialogTest : public testing::Test
 {
@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_unit.Start());
-        ASSERT_TRUE(m_unit.MapToComPort(kUnitPort));
+        ASSERT_TRUE(m_unit.MapToComPort(kServiceUnitPort));
         auto link = std::make_unique<CCorvaneLink>();
         m_link = link.get();
         m_document.SetUnitLink(std::move(link));

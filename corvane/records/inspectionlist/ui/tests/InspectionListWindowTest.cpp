@@ -4,6 +4,7 @@
 #include "grid/ui/GridWindow.h"
 #include "inspectionlist/InspectionListExport.h"
 #include "inspectionlist/InspectionRecordQuery.h"
+#include "inspectionlist/tests/CommandOutput.h"
 #include "inspectionlist/ui/InspectionListGridDlg.h"
 #include "inspectionlist/ui/InspectionRecordQueryDlg.h"
 #include "inspectionlist/ui/SelectReportColumns.h"
@@ -30,20 +31,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-std::string Output(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
 
 std::string Screenshot(const char* name)
 {
@@ -80,7 +67,7 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         CString error;
         const fs::path pdf = folder / "list.pdf";
         EXPECT_TRUE(job.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
-        printed = Output("pdftotext -layout '" + pdf.string() + "' -");
+        printed = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
         return true;
     };
 

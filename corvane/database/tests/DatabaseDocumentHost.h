@@ -1,0 +1,14 @@
+#pragma once
+// A document host whose database is the one a test opened, for saving and
+// loading documents through it.
+
+#include "app/StandaloneDocumentHost.h"
+
+class IDocumentDatabase;
+
+class DatabaseHost : public CStandaloneDocumentHost
+{
+public:
+    IDocumentDatabase& GetDatabase() override { return *m_database; }
+    IDocumentDatabase* m_database = nullptr;
+};
