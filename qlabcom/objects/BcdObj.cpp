@@ -103,11 +103,14 @@ void CBcdObj::Serialize(CArchive& ar)
             m_settings.ExtBarcode = -1;
         ar << kRecordSchema;
         StoreSettings(ar);
-        if (m_settings.Protocol == kPdf417)
+        // The parameters follow the protocol as the record holds it (12
+        // bits), so that a reader always finds the ones it expects.
+        const int stored = m_settings.Protocol & 0x0FFF;
+        if (stored == kPdf417)
             m_pdf417.Serialize(ar);
-        else if (m_settings.Protocol == kQrCode)
+        else if (stored == kQrCode)
             m_qrCode.Serialize(ar, kRecordSchema);
-        else if (m_settings.Protocol == kDataMatrix)
+        else if (stored == kDataMatrix)
             m_dataMatrix.Serialize(ar);
         ar << static_cast<DWORD>(m_nRanges);
         for (int i = 0; i < m_nRanges; ++i)
@@ -200,6 +203,8 @@ int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
     const int blockSize = shortForm ? kShortBlock : kLongBlock;
     if (!ReadExact(file, block, static_cast<UINT>(blockSize)))
         return 0;
+    // Older protocol numbers are small; one the record cannot hold names
+    // no barcode.
     int protocol = Le16(protocolWord);
     m_settings.Width = std::clamp(Le16s(block + 0) - 1, 0, 3);
     const int length = Le16s(block + 4);
@@ -258,7 +263,7 @@ int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
             cleaned += static_cast<char>(c);
         }
     }
-    m_settings.Protocol = protocol;
+    m_settings.Protocol = protocol <= 0x0FFF ? protocol : 255;
     m_strData = cleaned;
     return kCommonRecordSize + static_cast<int>(sizeof protocolWord) + blockSize;
 }

@@ -380,7 +380,8 @@ TEST(FlatShapeRecords, BarcodesTakeTheirSettingsDataAndRanges)
                                          "B\xD5"
                                          "3",
                                          0),
-                                 barcode(2, 7, "X\xD5Y\xD6", 1), barcode(2, 3, "", 0)}));
+                                 barcode(2, 7, "X\xD5Y\xD6", 1), barcode(2, 3, "", 0),
+                                 barcode(2, 0x1310, "1", 0)}));
     ASSERT_TRUE(in.import.GetMessage().IsEmpty()) << in.import.GetMessage().GetString();
     auto* marked = in.At<CBcdObj>(0);
     EXPECT_EQ(marked->m_settings.Protocol, 6);
@@ -396,6 +397,13 @@ TEST(FlatShapeRecords, BarcodesTakeTheirSettingsDataAndRanges)
     EXPECT_EQ(unmarked->m_strData, "X\xD5Y\xD6");
     EXPECT_EQ(unmarked->m_nRanges, 0);
     EXPECT_EQ(in.At<CBcdObj>(2)->m_settings.Protocol, 3);
+    // A number the record's 12 bits cannot hold names no barcode, and the
+    // barcode still writes a record that reads back.
+    auto* garbage = in.At<CBcdObj>(3);
+    EXPECT_EQ(garbage->m_settings.Protocol, 255);
+    garbage->m_settings.Protocol = 0x130E; // 782 in the record's bits
+    EXPECT_EQ(ObjectListLoadCause(StoreLabel([&](CArchive& ar) { in.Objects().Serialize(ar); })),
+              -1);
 
     Imported first(FlatFileWith(1, {barcode(1, 8, "4711", 0)}));
     auto* whole = first.At<CBcdObj>(0);
