@@ -229,9 +229,14 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
             Fail("The older label file \"" + path + "\" cannot be read.");
             return FALSE;
         }
+        CString damage;
+        std::vector<std::unique_ptr<CLayoutPage>> pages;
+        if (!LegacyLabelImport::Import(bytes, pages, damage))
+        {
+            Fail(damage);
+            return FALSE;
+        }
         OnNewDocument();
-        int skipped = 0;
-        auto pages = LegacyLabelImport::Import(bytes, skipped);
         if (!pages.empty())
         {
             m_pages.Clear();
@@ -240,12 +245,10 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
             m_pages.SelectPage("Sheet1");
         }
         AttachPrinters();
-        if (skipped > 0)
-        {
-            CString note;
-            note.Format("%d objects of the older label file were not imported.", skipped);
-            Fail(note);
-        }
+        // A damaged record ends the import; what came before it is kept and
+        // the user is told.
+        if (!damage.IsEmpty())
+            Fail(damage);
         m_bModified = true;
         std::string name = std::filesystem::path(path.GetString()).stem().string();
         m_strTitle = name.c_str();

@@ -38,8 +38,9 @@ void ReadContents(const std::vector<BYTE>& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::vector<BYTE> bytes(data, data + size);
-    int skipped = 0;
-    LegacyLabelImport::Import(bytes, skipped);
+    CString damage;
+    std::vector<std::unique_ptr<CLayoutPage>> pages;
+    LegacyLabelImport::Import(bytes, pages, damage);
     ReadContents(bytes);
     LabelStreams streams;
     CString error;

@@ -315,7 +315,8 @@ TEST_F(LabelFile, OlderFlatFilesAreImportedWithTheirRecordSizes)
     EXPECT_EQ(older.GetPages().GetAt(0).m_sheet.m_crPaper, 0xFFFFFFu);
 
     // Offsets and sizes beyond the file end the import; nothing is read
-    // from outside it.
+    // from outside it. A file with no resolution for its lengths is refused;
+    // the others open with what was read before the damage.
     const std::pair<const char*, Bytes> hostile[] = {
         {"first page beyond the file", file(49, 0x7FFFFFF0, 360)},
         {"record size beyond the file",
@@ -348,7 +349,8 @@ TEST_F(LabelFile, OlderFlatFilesAreImportedWithTheirRecordSizes)
     {
         WriteFile(Path("hostile.lbl"), bytes);
         CTlDoc imported;
-        EXPECT_TRUE(imported.OnOpenDocument(Path("hostile.lbl").c_str())) << name;
+        const bool refused = std::string(name) == "record cut short";
+        EXPECT_EQ(imported.OnOpenDocument(Path("hostile.lbl").c_str()), !refused) << name;
         EXPECT_GE(imported.GetPages().GetCount(), 1) << name;
     }
 }
