@@ -188,6 +188,10 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_PREFERENCES, &CMainFrame::OnPreferences},
         {ID_FILE_SHOP_INFORMATION, &CMainFrame::OnShopInformation},
         {ID_DATABASE_SETTINGS, &CMainFrame::OnDatabaseSettings},
+        {ID_DATABASE_INSPECTORS, &CMainFrame::OnInspectors},
+        {ID_DATABASE_CUSTOMERS, &CMainFrame::OnCustomers},
+        {ID_DATABASE_SELECTION_VALUES, &CMainFrame::OnSelectionValues},
+        {ID_SHIPMENT_ENTRY, &CMainFrame::OnShipmentEntry},
         {ID_APP_EXIT, &CMainFrame::OnAppExit},
         {ID_FILE_PRINT, &CMainFrame::OnFilePrint},
         {ID_FILE_PRINT_DIRECT, &CMainFrame::OnFilePrint},
@@ -507,17 +511,12 @@ bool CMainFrame::IsBuiltCommand(int id) const
 {
     switch (id)
     {
-    // Mail, the records editors, help and shipment entry come with their
-    // own parts of the program.
+    // Mail and help come with their own parts of the program.
     case ID_FILE_SEND_MAIL:
-    case ID_DATABASE_INSPECTORS:
-    case ID_DATABASE_CUSTOMERS:
-    case ID_DATABASE_SELECTION_VALUES:
     case ID_HELP_FINDER:
     case ID_CONTEXT_HELP:
     case ID_HELP:
     case ID_DEFAULT_HELP:
-    case ID_SHIPMENT_ENTRY:
         return false;
     default:
         return true;

@@ -218,6 +218,12 @@ private:
     void OnTestProbeAccelerometer();
     void OnPrintCalibrationCertificate();
     void OnSearchShipments() {}
+    void OnShipmentEntry();
+
+    // ---- Records administration (RecordsCommands.cpp)
+    void OnInspectors();
+    void OnCustomers();
+    void OnSelectionValues();
     void OnProgramSerialNumber();
     void OnProgramFlashCycles();
     void OnProgramCalibrationDate();

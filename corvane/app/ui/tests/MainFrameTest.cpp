@@ -168,7 +168,7 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 
     // Parts of the program still to come are present and greyed; what
     // works is enabled.
-    for (int id : {ID_FILE_SEND_MAIL, ID_DATABASE_CUSTOMERS})
+    for (int id : {ID_FILE_SEND_MAIL, ID_HELP_FINDER})
     {
         EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
         EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
@@ -176,7 +176,8 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
     for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_START_RECORDING,
                    ID_CALIBRATION_WIZARD, ID_INSPECTION_PASS, ID_VIEW_NEXT_VIEW, ID_APP_EXIT,
                    ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_BACKUP_ALL_DATA,
-                   ID_RESTORE_ALL_DATA, ID_FILL_OUT_INSPECTION_FORM})
+                   ID_RESTORE_ALL_DATA, ID_FILL_OUT_INSPECTION_FORM, ID_DATABASE_INSPECTORS,
+                   ID_DATABASE_CUSTOMERS, ID_DATABASE_SELECTION_VALUES})
         EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id;
     // The embedded database is open; no recording runs.
     EXPECT_TRUE(App().IsDatabaseOpen());

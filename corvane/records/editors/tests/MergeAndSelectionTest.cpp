@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 
@@ -203,8 +205,12 @@ TEST_F(DB_SUITE(SelectionValuesPage), AddsAndRenamesValuesAsTyped)
     const CString renamed = "Air";
     ASSERT_TRUE(gas.EndLabelEdit(index, &renamed));
     expected[index] = "Air";
-    EXPECT_EQ(Stored(kGas), expected);
     EXPECT_EQ(Texts(gas), expected);
+    // The database keeps no order of its own (a server moves a changed row).
+    auto stored = Stored(kGas);
+    std::sort(stored.begin(), stored.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
 }
 
 TEST_F(DB_SUITE(SelectionValuesPage), RefusedLabelsRemoveTheNewEntry)
