@@ -191,11 +191,16 @@ TEST(BackupRestore, HostileArchivesChangeNothing)
         const auto before = shop.Snapshot();
         const fs::path archive = shop.root / "hostile.zip";
         MakeArchive(archive, c.body);
+        // The shared temporary folder may hold another program's "x": only
+        // a file this restore would have made counts.
+        const fs::path stray = shop.root.Path().parent_path() / "x";
+        const bool strayBefore = fs::exists(stray);
+        const bool absBefore = fs::exists("/abs");
         BackupRestore restore(shop.Job(archive));
         EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
         EXPECT_EQ(shop.Snapshot(), before);
-        EXPECT_FALSE(fs::exists(shop.root.Path().parent_path() / "x"));
-        EXPECT_FALSE(fs::exists("/abs"));
+        EXPECT_TRUE(strayBefore || !fs::exists(stray));
+        EXPECT_TRUE(absBefore || !fs::exists("/abs"));
     }
 }
 
