@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 using namespace graphtest;
 
@@ -430,4 +431,31 @@ TEST_F(TracePlots, DamagedScaleSamplesAndIndicationsDrawWithoutFault)
     doc.m_dZoom = 1.0;
     doc.m_dBaseline = 0;
     EXPECT_STREQ(m_painter.FormatHeaderLine().GetString(), "Baseline: 0, Zoom: 1.0X");
+}
+
+TEST_F(TracePlots, RepaintsWithKeptLabelsMatchTheFirstRepaintOfAThread)
+{
+    // Laid-out labels are kept per thread from one repaint to the next: a
+    // repaint that finds them (here the third) gives the pixels of a first
+    // repaint on a thread that has none.
+    m_fixture.FillSyntheticInspection(14);
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kIndividualThreads;
+    const CRect client(0, 0, 960, 540);
+    CImageDC kept(client.Width(), client.Height(), kBlack);
+    for (int i = 0; i < 3; ++i)
+        m_painter.DrawDisplay(kept, client, CGraphPainter::kIndividualThreads);
+    CImageDC fresh(client.Width(), client.Height(), kBlack);
+    std::thread(
+        [&]
+        {
+            CGraphPainter painter;
+            painter.SetDocument(&m_fixture.Doc());
+            painter.DrawDisplay(fresh, client, CGraphPainter::kIndividualThreads);
+        })
+        .join();
+    int differing = 0;
+    for (int y = 0; y < client.Height(); ++y)
+        for (int x = 0; x < client.Width(); ++x)
+            differing += kept.GetDevicePixel(x, y) != fresh.GetDevicePixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
