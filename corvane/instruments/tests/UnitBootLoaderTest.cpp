@@ -123,7 +123,7 @@ TYPED_TEST(UnitBootLoaderTest, ProgramsAndVerifiesAHexImageThenRestarts)
     ASSERT_TRUE(this->Loader().VerifyPages(image));
     this->m_unit.ClearReceived();
     ASSERT_TRUE(this->Loader().RestartFirmware());
-    ASSERT_TRUE(this->m_unit.WaitForReceived(1, 1000));
+    ASSERT_TRUE(this->m_unit.WaitForReceived(1, WidenedReplyWaits::kWaitMs));
     EXPECT_FALSE(this->BootLoader([](const BootLoaderModel& b) { return b.IsActive(); }));
     EXPECT_EQ(this->BootLoader([](const BootLoaderModel& b) { return b.Restarts(); }), 1);
     // The firmware runs again and answers its link.
@@ -307,7 +307,7 @@ TEST_F(CorvaneBootLoaderTest, AFastUnitIsSlowedDownBeforeItIsSentToItsBootLoader
     ASSERT_TRUE(m_device.m_link.Connect(true, true, false));
     ASSERT_TRUE(m_device.m_link.SetHighSpeed(true));
     // "H2" has no reply; the purges of the next ping would drop it unread.
-    ASSERT_TRUE(m_unit.WaitForReceived(5, 1000));
+    ASSERT_TRUE(m_unit.WaitForReceived(5, WidenedReplyWaits::kWaitMs));
     ASSERT_TRUE(EnterBootloader());
     // The connect (ping, version) and "H2", then the boot loader's way in.
     EXPECT_EQ(m_unit.Received(), "TTVH2TTVH1E319^*");

@@ -336,13 +336,12 @@ TEST_F(InspectionInfoPaneTest, SlashMovesFromMonthToYear)
     MakePane(&m_database);
     ShowAndSettle(m_frame);
     Edit(Pane::IDC_MFG_MONTH)->SetFocus();
-    FlushWxEvents();
+    ASSERT_TRUE(WaitUntil([this] { return wxWindow::FindFocus() == Edit(Pane::IDC_MFG_MONTH); }));
     wxKeyEvent slash(wxEVT_CHAR);
     slash.m_keyCode = '/';
     slash.SetEventObject(Edit(Pane::IDC_MFG_MONTH));
     Edit(Pane::IDC_MFG_MONTH)->ProcessWindowEvent(slash);
-    FlushWxEvents();
-    EXPECT_EQ(wxWindow::FindFocus(), Edit(Pane::IDC_MFG_YEAR));
+    EXPECT_TRUE(WaitUntil([this] { return wxWindow::FindFocus() == Edit(Pane::IDC_MFG_YEAR); }));
     EXPECT_EQ(Edit(Pane::IDC_MFG_MONTH)->GetValue().Find('/'), wxNOT_FOUND);
 }
 

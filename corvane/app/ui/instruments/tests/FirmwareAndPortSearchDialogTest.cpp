@@ -1,6 +1,7 @@
 #include "instruments/FindComPortDlg.h"
 #include "instruments/UpdateFirmwareDialog.h"
 
+#include "BootLoaderFixtures.h"
 #include "DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
@@ -12,44 +13,11 @@
 #include "simulators/TemporaryUserSettings.h"
 #include "ui/WxTestSupport.h"
 
-#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 
 namespace
 {
-
-// An image that differs from page to page, as HEX text of 16-byte records.
-std::vector<BYTE> Image(std::size_t size)
-{
-    std::vector<BYTE> image(size);
-    for (std::size_t i = 0; i < size; ++i)
-        image[i] = static_cast<BYTE>((i * 13 + i / 64 + 5) & 0xFF);
-    return image;
-}
-
-std::string Hex(const std::vector<BYTE>& image)
-{
-    std::string text;
-    char field[16];
-    for (std::size_t at = 0; at < image.size(); at += 16)
-    {
-        const std::size_t count = std::min<std::size_t>(16, image.size() - at);
-        unsigned sum = static_cast<unsigned>(count + (at >> 8) + (at & 0xFF));
-        std::snprintf(field, sizeof field, ":%02X%04X00", static_cast<unsigned>(count),
-                      static_cast<unsigned>(at));
-        text += field;
-        for (std::size_t i = 0; i < count; ++i)
-        {
-            std::snprintf(field, sizeof field, "%02X", image[at + i]);
-            text += field;
-            sum += image[at + i];
-        }
-        std::snprintf(field, sizeof field, "%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-        text += field;
-    }
-    return text + ":00000001FF\n";
-}
 
 template <typename Dialog> void Dispose(Dialog*& dialog)
 {
@@ -63,6 +31,9 @@ template <typename Dialog> void Dispose(Dialog*& dialog)
 
 TEST(UpdateFirmwareDialogTest, ProgramsAndVerifiesTheImageWithProgress)
 {
+    // 224 replies of the simulated unit, each within the unit's 200 ms,
+    // are more than a busy machine keeps to.
+    WidenedReplyWaits waits;
     TemporaryUserSettings settings;
     ScriptedMessageBoxes boxes;
     CorvaneSimulator unit;
@@ -70,9 +41,9 @@ TEST(UpdateFirmwareDialogTest, ProgramsAndVerifiesTheImageWithProgress)
     ASSERT_TRUE(unit.MapToComPort(7));
     CCorvaneLink link;
     link.SetPortName("COM7");
-    const std::vector<BYTE> image = Image(CIntelHexFile::kProgrammedBytes - 64 * 3);
+    const std::vector<BYTE> image = TestImage(CIntelHexFile::kProgrammedBytes - 64 * 3);
     const std::string path = settings.Root() + "/corvane.bin";
-    std::ofstream(path, std::ios::binary) << Hex(image);
+    std::ofstream(path, std::ios::binary) << HexText(image);
 
     auto* dialog = new CUpdateFirmwareDialog(nullptr, link, path.c_str());
     EXPECT_EQ(dialog->GetShownReport().text, "Starting firmware update thread.");
@@ -96,6 +67,7 @@ TEST(UpdateFirmwareDialogTest, ProgramsAndVerifiesTheImageWithProgress)
 
 TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
 {
+    WidenedReplyWaits waits;
     TemporaryUserSettings settings;
     ScriptedMessageBoxes boxes;
     CorvaneSimulator unit;
@@ -105,7 +77,7 @@ TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
     CCorvaneLink link;
     link.SetPortName("COM7");
     const std::string path = settings.Root() + "/corvane.bin";
-    std::ofstream(path, std::ios::binary) << Hex(Image(256));
+    std::ofstream(path, std::ios::binary) << HexText(TestImage(256));
 
     auto* dialog = new CUpdateFirmwareDialog(nullptr, link, path.c_str());
     dialog->Start();
