@@ -74,6 +74,13 @@ CShipmentEntryDlg::CShipmentEntryDlg(wxWindow* parent, CDatabaseConnection* conn
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnDeleteCurrentRecord(); }, IDC_DELETE_CURRENT);
 }
 
+CShipmentEntryDlg::~CShipmentEntryDlg()
+{
+    // The grid's window refers to the grid, which is a member and goes
+    // before wx would destroy the children: they go first.
+    DestroyChildren();
+}
+
 BOOL CShipmentEntryDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();

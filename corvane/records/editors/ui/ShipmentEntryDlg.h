@@ -29,6 +29,7 @@ public:
     static constexpr int IDC_DELETE_CURRENT = 3;
 
     CShipmentEntryDlg(wxWindow* parent, CDatabaseConnection* connection);
+    ~CShipmentEntryDlg() override;
 
     BOOL OnInitDialog() override;
     // Enter: a serial number when the serial number field has the focus.
