@@ -93,11 +93,7 @@ CString CustomerEditor::BuildList()
                                customers.*field.member);
             markup.AppendEndTag("TD");
         }
-        markup.AppendTag("TD", "CustomerName");
-        markup.AppendTag("INPUT TYPE=image SRC=updatebutton.gif ID=ButtonUpdate VALUE=" + id);
-        markup.AppendText("&nbsp;");
-        markup.AppendTag("INPUT TYPE=image SRC=deletebutton.gif ID=ButtonDelete VALUE=" + id);
-        markup.AppendEndTag("TD");
+        markup.AppendUpdateDeleteCell("CustomerName", id);
         markup.AppendEndTag("TR");
     }
     markup.AppendEndTag("TABLE");
@@ -111,24 +107,10 @@ CString CustomerEditor::BuildAddForm()
     markup.AppendTag("FORM");
     markup.AppendTag("TABLE", "CustomerList");
     for (const CustomerField& field : kFields)
-    {
-        markup.AppendTag("TR");
-        markup.AppendTag("TD", "CustomerName");
-        markup.AppendText(field.addLabel);
-        markup.AppendEndTag("TD");
-        markup.AppendTag("TD", "CustomerName");
-        markup.AppendTag("INPUT ID=" + CString(field.addInputID) + " TYPE=text");
-        markup.AppendEndTag("TD");
-        markup.AppendEndTag("TR");
-    }
+        markup.AppendLabelledInputRow("CustomerName", field.addLabel,
+                                      "INPUT ID=" + CString(field.addInputID) + " TYPE=text");
     markup.AppendEndTag("TABLE");
-    markup.AppendTag("P");
-    markup.AppendTag(
-        "INPUT CLASS=DialogDescriptionAction TYPE=image SRC=addnewbutton.gif ID=ButtonAddNewForm");
-    markup.AppendText("&nbsp;");
-    markup.AppendTag("INPUT CLASS=DialogDescriptionAction TYPE=image SRC=cancelbutton.gif "
-                     "ID=ButtonCancelForm");
-    markup.AppendEndTag("P");
+    markup.AppendAddCancelButtons();
     markup.AppendEndTag("FORM");
     return markup.GetText();
 }

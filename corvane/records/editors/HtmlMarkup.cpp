@@ -39,6 +39,39 @@ void HtmlMarkup::AppendInput(const CString& attributes, const CString& value)
     m_text += "\">";
 }
 
+void HtmlMarkup::AppendUpdateDeleteCell(const char* cssClass, const CString& id)
+{
+    AppendTag("TD", cssClass);
+    AppendTag("INPUT TYPE=image SRC=updatebutton.gif ID=ButtonUpdate VALUE=" + id);
+    AppendText("&nbsp;");
+    AppendTag("INPUT TYPE=image SRC=deletebutton.gif ID=ButtonDelete VALUE=" + id);
+    AppendEndTag("TD");
+}
+
+void HtmlMarkup::AppendLabelledInputRow(const char* cssClass, const char* label,
+                                        const CString& inputTag)
+{
+    AppendTag("TR");
+    AppendTag("TD", cssClass);
+    AppendText(label);
+    AppendEndTag("TD");
+    AppendTag("TD", cssClass);
+    AppendTag(inputTag);
+    AppendEndTag("TD");
+    AppendEndTag("TR");
+}
+
+void HtmlMarkup::AppendAddCancelButtons()
+{
+    AppendTag("P");
+    AppendTag(
+        "INPUT CLASS=DialogDescriptionAction TYPE=image SRC=addnewbutton.gif ID=ButtonAddNewForm");
+    AppendText("&nbsp;");
+    AppendTag("INPUT CLASS=DialogDescriptionAction TYPE=image SRC=cancelbutton.gif "
+              "ID=ButtonCancelForm");
+    AppendEndTag("P");
+}
+
 CString HtmlMarkup::Escape(const CString& text)
 {
     std::string out;

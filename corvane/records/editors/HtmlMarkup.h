@@ -21,6 +21,13 @@ public:
     // An INPUT carrying `value` as its VALUE attribute, in double quotes.
     void AppendInput(const CString& attributes, const CString& value);
 
+    // The editors' shared pieces: a row's cell with its Update and Delete
+    // buttons for record `id`; a row of the add form with its label and
+    // input; the add form's Add New and Cancel buttons.
+    void AppendUpdateDeleteCell(const char* cssClass, const CString& id);
+    void AppendLabelledInputRow(const char* cssClass, const char* label, const CString& inputTag);
+    void AppendAddCancelButtons();
+
     const CString& GetText() const { return m_text; }
 
     // `text` with &, <, >, " and ' replaced by their character references:

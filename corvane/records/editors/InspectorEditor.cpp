@@ -55,11 +55,7 @@ CString InspectorEditor::BuildList()
         markup.AppendInput("ID=" + CString(kRowInputPrefix) + id + " TYPE=text",
                            inspectors.m_strPSIInspectorNumber);
         markup.AppendEndTag("TD");
-        markup.AppendTag("TD", "InspectorName");
-        markup.AppendTag("INPUT TYPE=image SRC=updatebutton.gif ID=ButtonUpdate VALUE=" + id);
-        markup.AppendText("&nbsp;");
-        markup.AppendTag("INPUT TYPE=image SRC=deletebutton.gif ID=ButtonDelete VALUE=" + id);
-        markup.AppendEndTag("TD");
+        markup.AppendUpdateDeleteCell("InspectorName", id);
         markup.AppendEndTag("TR");
     }
     markup.AppendEndTag("TABLE");
@@ -77,24 +73,9 @@ CString InspectorEditor::BuildAddForm()
         {"<STRONG>PSI Inspector Number</STRONG>", "INPUT ID=PSIEditControlID TYPE=text"},
     };
     for (const auto& [label, input] : rows)
-    {
-        markup.AppendTag("TR");
-        markup.AppendTag("TD", "InspectorName");
-        markup.AppendText(label);
-        markup.AppendEndTag("TD");
-        markup.AppendTag("TD", "InspectorName");
-        markup.AppendTag(input);
-        markup.AppendEndTag("TD");
-        markup.AppendEndTag("TR");
-    }
+        markup.AppendLabelledInputRow("InspectorName", label, input);
     markup.AppendEndTag("TABLE");
-    markup.AppendTag("P");
-    markup.AppendTag(
-        "INPUT CLASS=DialogDescriptionAction TYPE=image SRC=addnewbutton.gif ID=ButtonAddNewForm");
-    markup.AppendText("&nbsp;");
-    markup.AppendTag("INPUT CLASS=DialogDescriptionAction TYPE=image SRC=cancelbutton.gif "
-                     "ID=ButtonCancelForm");
-    markup.AppendEndTag("P");
+    markup.AppendAddCancelButtons();
     markup.AppendEndTag("FORM");
     return markup.GetText();
 }
