@@ -593,21 +593,27 @@ BOOL CTlDoc::SetText(long index, const CString& text)
     return TRUE;
 }
 
-BOOL CTlDoc::GetFontInfo(long index, CString& info)
+CFontObj* CTlDoc::FontOfLine(long index, TextLine& line)
 {
     Succeed();
     if (index < 0 || index >= GetTextCount())
     {
         Fail("The label has no such text line.");
-        return FALSE;
+        return nullptr;
     }
-    const TextLine line = SelectLine(index);
+    line = SelectLine(index);
     auto* font = dynamic_cast<CFontObj*>(line.object);
     if (font == nullptr)
-    {
         Fail("The text line has no font.");
+    return font;
+}
+
+BOOL CTlDoc::GetFontInfo(long index, CString& info)
+{
+    TextLine line;
+    CFontObj* font = FontOfLine(index, line);
+    if (font == nullptr)
         return FALSE;
-    }
     const FontRecord& record = font->GetFont();
     auto* text = dynamic_cast<CTextObj*>(line.object);
     info.Format("%s,%d,%d,%d,%d,%d,%d,%d", record.lf.lfFaceName, text ? text->m_bVertical : 0,
@@ -618,19 +624,10 @@ BOOL CTlDoc::GetFontInfo(long index, CString& info)
 
 BOOL CTlDoc::SetFontInfo(long index, const CString& info)
 {
-    Succeed();
-    if (index < 0 || index >= GetTextCount())
-    {
-        Fail("The label has no such text line.");
-        return FALSE;
-    }
-    const TextLine line = SelectLine(index);
-    auto* font = dynamic_cast<CFontObj*>(line.object);
+    TextLine line;
+    CFontObj* font = FontOfLine(index, line);
     if (font == nullptr)
-    {
-        Fail("The text line has no font.");
         return FALSE;
-    }
     FontRecord record = font->GetFont();
     const CString face = ProfileHelpers::ExtractField(info, 1);
     if (!face.IsEmpty() && face != record.lf.lfFaceName)

@@ -24,6 +24,8 @@ class CArchive;
 class CDC;
 class CTextObj;
 
+class CFontObj;
+
 class CTlDoc : public ILabelMergeFields
 {
 public:
@@ -110,6 +112,9 @@ private:
     std::vector<CTlObj*> TextObjects();
     static int LineCountOf(CTlObj* object);
     TextLine SelectLine(long index);
+    // The font object of text line `index`; null, with the failure said,
+    // when there is no such line or it has no font.
+    CFontObj* FontOfLine(long index, TextLine& line);
     static CString LineText(const TextLine& line);
     static void ReplaceLine(const TextLine& line, const CString& text);
     void RebuildTextIndex();
