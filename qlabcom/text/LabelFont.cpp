@@ -1,0 +1,267 @@
+#include "text/LabelFont.h"
+
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+// The slant of made-up italics: the sine of 22.5 degrees.
+constexpr double kItalicShear = 0.38268343;
+// A LOGFONT of height 0 asks for the system's default cell height.
+constexpr double kDefaultCellHeight = 16.0;
+
+struct PathBuilder
+{
+    cairo_t* cr;
+    FT_Vector last{};
+};
+
+int MoveTo(const FT_Vector* to, void* user)
+{
+    auto* b = static_cast<PathBuilder*>(user);
+    cairo_close_path(b->cr);
+    cairo_move_to(b->cr, to->x, to->y);
+    b->last = *to;
+    return 0;
+}
+
+int LineTo(const FT_Vector* to, void* user)
+{
+    auto* b = static_cast<PathBuilder*>(user);
+    cairo_line_to(b->cr, to->x, to->y);
+    b->last = *to;
+    return 0;
+}
+
+int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+{
+    auto* b = static_cast<PathBuilder*>(user);
+    // A quadratic segment as the cubic with the same curve.
+    const double x1 = b->last.x + 2.0 / 3.0 * (control->x - b->last.x);
+    const double y1 = b->last.y + 2.0 / 3.0 * (control->y - b->last.y);
+    const double x2 = to->x + 2.0 / 3.0 * (control->x - to->x);
+    const double y2 = to->y + 2.0 / 3.0 * (control->y - to->y);
+    cairo_curve_to(b->cr, x1, y1, x2, y2, to->x, to->y);
+    b->last = *to;
+    return 0;
+}
+
+int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+{
+    auto* b = static_cast<PathBuilder*>(user);
+    cairo_curve_to(b->cr, c1->x, c1->y, c2->x, c2->y, to->x, to->y);
+    b->last = *to;
+    return 0;
+}
+
+// A scratch context to build glyph paths in font units.
+cairo_t* ScratchContext()
+{
+    static cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    static cairo_t* cr = cairo_create(surface);
+    return cr;
+}
+
+} // namespace
+
+std::shared_ptr<CLabelFont> CLabelFont::Create(const LOGFONT& font)
+{
+    std::shared_ptr<FontFile> file = CFontLibrary::Get().Match(font);
+    if (!file)
+        return nullptr;
+    return std::make_shared<CLabelFont>(std::move(file), font);
+}
+
+CLabelFont::CLabelFont(std::shared_ptr<FontFile> file, const LOGFONT& font)
+    : m_file(std::move(file))
+{
+    m_vertical = font.lfFaceName[0] == '@';
+    m_syntheticItalic = font.lfItalic != 0 && !m_file->italic;
+    m_syntheticBold = font.lfWeight >= 600 && m_file->weight < 600;
+    // A vertical face writes down the line at escapement 270 degrees with
+    // upright glyphs: the line itself is turned by what exceeds that.
+    const int escapement = m_vertical ? font.lfEscapement - 2700 : font.lfEscapement;
+    m_angle = (escapement % 3600) * kPi / 1800.0;
+    ComputeMetrics(font);
+}
+
+CLabelFont::~CLabelFont()
+{
+    for (auto& [glyph, path] : m_paths)
+        cairo_path_destroy(path);
+}
+
+void CLabelFont::ComputeMetrics(const LOGFONT& font)
+{
+    std::lock_guard lock(CFontLibrary::Get().Lock());
+    FT_Face face = m_file->face;
+    const double upem = face->units_per_EM ? face->units_per_EM : 1000;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    // GDI takes a face's ascent and descent from the OS/2 table's Windows
+    // values, which bound every glyph; hhea's only when those are missing.
+    double winAscent = os2 ? os2->usWinAscent : 0;
+    double winDescent = os2 ? os2->usWinDescent : 0;
+    if (winAscent + winDescent <= 0)
+    {
+        winAscent = face->ascender;
+        winDescent = -face->descender;
+    }
+    if (font.lfHeight < 0)
+        m_scale = -font.lfHeight / upem;
+    else
+        m_scale = (font.lfHeight > 0 ? font.lfHeight : kDefaultCellHeight) /
+                  std::max(1.0, winAscent + winDescent);
+    m_metrics.ascent = static_cast<int>(std::lround(winAscent * m_scale));
+    m_metrics.descent = static_cast<int>(std::lround(winDescent * m_scale));
+    m_metrics.height = m_metrics.ascent + m_metrics.descent;
+    m_metrics.internalLeading =
+        std::max(0, m_metrics.height - static_cast<int>(std::lround(upem * m_scale)));
+    const double average = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
+    m_naturalAveWidth = std::max(1, static_cast<int>(std::lround(average * m_scale)));
+    if (font.lfWidth > 0)
+        m_widthScale = font.lfWidth / (average * m_scale);
+    m_metrics.aveCharWidth = font.lfWidth > 0 ? font.lfWidth : m_naturalAveWidth;
+    m_metrics.maxCharWidth =
+        static_cast<int>(std::lround((face->bbox.xMax - face->bbox.xMin) * m_scale * m_widthScale));
+    const double strikeSize = os2 && os2->yStrikeoutSize > 0 ? os2->yStrikeoutSize : upem / 20;
+    const double strikePos =
+        os2 && os2->yStrikeoutPosition > 0 ? os2->yStrikeoutPosition : upem * 0.26;
+    m_metrics.strikeoutSize = std::max(1, static_cast<int>(std::lround(strikeSize * m_scale)));
+    m_metrics.strikeoutPosition = static_cast<int>(std::lround(strikePos * m_scale));
+    const double underSize = face->underline_thickness > 0 ? face->underline_thickness : strikeSize;
+    m_metrics.underlineSize = std::max(1, static_cast<int>(std::lround(underSize * m_scale)));
+    m_metrics.underlinePosition =
+        static_cast<int>(std::lround(-face->underline_position * m_scale));
+    // Made-up bold widens every stem by about a thirtieth of the em, as the
+    // Windows program's effect unit did.
+    if (m_syntheticBold)
+        m_boldStrength = upem / 30.0;
+}
+
+std::vector<ShapedGlyph> CLabelFont::Shape(const std::u32string& text) const
+{
+    std::vector<ShapedGlyph> glyphs;
+    if (text.empty())
+        return glyphs;
+    std::lock_guard lock(CFontLibrary::Get().Lock());
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
+                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_guess_segment_properties(buffer);
+    // The Windows program placed glyphs one by one: no kerning, no Latin
+    // ligatures; the scripts that need shaping (Thai) keep their own rules.
+    if (m_vertical)
+        hb_buffer_set_direction(buffer, HB_DIRECTION_TTB);
+    else if (hb_buffer_get_direction(buffer) != HB_DIRECTION_RTL)
+        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    const hb_feature_t features[] = {
+        {HB_TAG('k', 'e', 'r', 'n'), 0, 0, static_cast<unsigned>(-1)},
+        {HB_TAG('l', 'i', 'g', 'a'), 0, 0, static_cast<unsigned>(-1)},
+    };
+    hb_shape(m_file->hbFont, buffer, features, 2);
+    unsigned count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    const double kx = m_scale * m_widthScale;
+    const double bold = m_boldStrength * m_scale;
+    glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+    {
+        ShapedGlyph glyph;
+        glyph.glyph = infos[i].codepoint;
+        glyph.cluster = infos[i].cluster;
+        glyph.advanceX = positions[i].x_advance * kx;
+        glyph.advanceY = -positions[i].y_advance * m_scale;
+        glyph.offsetX = positions[i].x_offset * kx;
+        glyph.offsetY = -positions[i].y_offset * m_scale;
+        if (bold > 0 && glyph.advanceX > 0)
+            glyph.advanceX += bold;
+        glyphs.push_back(glyph);
+    }
+    hb_buffer_destroy(buffer);
+    return glyphs;
+}
+
+cairo_path_t* CLabelFont::GlyphPath(unsigned glyph) const
+{
+    if (auto found = m_paths.find(glyph); found != m_paths.end())
+        return found->second;
+    std::lock_guard lock(CFontLibrary::Get().Lock());
+    cairo_t* cr = ScratchContext();
+    cairo_new_path(cr);
+    FT_Face face = m_file->face;
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ==
+            0 &&
+        face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)
+    {
+        FT_Outline& outline = face->glyph->outline;
+        if (m_boldStrength > 0)
+            FT_Outline_Embolden(&outline, static_cast<FT_Pos>(m_boldStrength));
+        const FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
+        PathBuilder builder{cr, {}};
+        FT_Outline_Decompose(&outline, &funcs, &builder);
+        cairo_close_path(cr);
+    }
+    cairo_path_t* path = cairo_copy_path(cr);
+    cairo_new_path(cr);
+    m_paths.emplace(glyph, path);
+    return path;
+}
+
+GlyphBox CLabelFont::GetGlyphBox(unsigned glyph) const
+{
+    const cairo_path_t* path = GlyphPath(glyph);
+    const double shear = m_syntheticItalic ? kItalicShear : 0.0;
+    GlyphBox box{1e300, 1e300, -1e300, -1e300};
+    bool any = false;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length)
+    {
+        for (int j = 1; j < path->data[i].header.length; ++j)
+        {
+            const double fx = path->data[i + j].point.x;
+            const double fy = path->data[i + j].point.y;
+            const double x = (fx + shear * fy) * m_scale * m_widthScale;
+            const double y = -fy * m_scale;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+            any = true;
+        }
+    }
+    return any ? box : GlyphBox{};
+}
+
+void CLabelFont::AppendPath(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x,
+                            double y) const
+{
+    const double shear = m_syntheticItalic ? kItalicShear : 0.0;
+    const double kx = m_scale * m_widthScale;
+    double penX = 0;
+    double penY = 0;
+    for (const ShapedGlyph& glyph : glyphs)
+    {
+        cairo_path_t* path = GlyphPath(glyph.glyph);
+        if (path->num_data > 0)
+        {
+            cairo_save(cr);
+            cairo_translate(cr, x, y);
+            cairo_rotate(cr, -m_angle);
+            cairo_translate(cr, penX + glyph.offsetX, penY + glyph.offsetY);
+            cairo_matrix_t toLogical;
+            cairo_matrix_init(&toLogical, kx, 0, shear * kx, -m_scale, 0, 0);
+            cairo_transform(cr, &toLogical);
+            cairo_append_path(cr, path);
+            cairo_restore(cr);
+        }
+        penX += glyph.advanceX;
+        penY += glyph.advanceY;
+    }
+}
