@@ -172,6 +172,9 @@ void CTextObj::Serialize(CArchive& ar)
     }
     if (!m_runs.empty())
         m_font = m_runs.front()->m_font;
+    // The stored sizes are those the last fitting chose: a label reads back
+    // as it was written.
+    LayOutAsStored();
 }
 
 void CTextObj::LoadVersionedFields(CArchive& ar, int& mode)
@@ -272,8 +275,10 @@ CString CTextObj::GetText() const
     return text;
 }
 
-void CTextObj::SetPlainText(const CString& text)
+BOOL CTextObj::SetPlainText(const CString& text)
 {
+    if (IsLocked())
+        return FALSE;
     m_runs.clear();
     auto run = std::make_unique<CTlString>(m_font);
     int count = 0;
@@ -301,6 +306,8 @@ void CTextObj::SetPlainText(const CString& text)
     m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
     m_bPrompt = 0;
     m_nLayoutState = 0;
+    LayOut();
+    return TRUE;
 }
 
 int CTextObj::GetLineCount() const
@@ -466,5 +473,6 @@ int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
     m_nLayoutState = 0;
     m_logpen.lopnStyle = 5;
     m_logbrush.lbStyle = 1;
+    LayOutAsStored();
     return consumed;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Formatted multi-line text: a list of text runs, each in one font, with the
 // alignment, text-control mode, spacing and number ranges of the object. Its
-// lines are the texts the automation interface reads and replaces. Layout
-// and drawing come with the text layout; the record is complete here.
+// lines are the texts the automation interface reads and replaces. It lays
+// its runs out in lines, fits or wraps them by its text-control mode and
+// draws them glyph by glyph.
 
 #include "objects/FontObj.h"
 #include "objects/TlObjList.h"
@@ -33,8 +34,40 @@ public:
 
     // Replaces the whole text: one run per paragraph in the object's font
     // (carriage return, line feed or both end a paragraph; control
-    // characters become spaces).
-    void SetPlainText(const CString& text);
+    // characters become spaces). FALSE, and nothing changes, when the
+    // object is locked.
+    BOOL SetPlainText(const CString& text);
+
+    // One laid-out line.
+    struct LineRecord
+    {
+        int ascent = 0;
+        int descent = 0;
+        int width = 0;
+        int size = 0;
+        int firstRun = 0;
+        int runCount = 0;
+    };
+
+    // The full layout: measures the runs, wraps or fits them by the
+    // text-control mode, and places the lines in the object's rectangle.
+    void LayOut();
+    // Lines and placement with the runs' sizes as they are (after reading).
+    void LayOutAsStored();
+    void Draw(CDC* dc, UINT flags) override;
+    BOOL SetRect(const RECT& rect) override;
+    BOOL MoveBy(int dx, int dy) override;
+    // The object's rectangle less the room its pen takes.
+    CRect GetTextArea() const;
+    // The effective angle of the lines: rotation, plus 90 for vertical
+    // writing.
+    int GetEffectiveAngle() const;
+    const std::vector<LineRecord>& GetLines() const { return m_lines; }
+    const CRect& GetTextBounds() const { return m_textBounds; }
+
+    // The may-not-begin and may-not-end lists of line breaking.
+    static bool MayNotBegin(WORD code);
+    static bool MayNotEnd(WORD code);
     // The number of lines as the automation interface counts them.
     int GetLineCount() const;
     CString GetLineText(int line) const;
@@ -72,6 +105,19 @@ public:
 
 private:
     void LoadVersionedFields(CArchive& ar, int& mode);
+    void MeasureRuns();
+    void BuildLines();
+    void Place();
+    void FitToFrame();
+    void Wrap();
+    // The text rectangle's lengths along and across the lines.
+    int AlongLength(const RECT& r) const;
+    int AcrossLength(const RECT& r) const;
+    bool TextExceedsArea() const;
+    void SplitRun(size_t run, int at);
+
+    std::vector<LineRecord> m_lines;
+    CRect m_textBounds;
 
     std::vector<std::unique_ptr<CTlString>> m_runs;
     CTlObjList m_children;

@@ -2,9 +2,18 @@
 
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
+#include "gdi/DC.h"
 #include "objects/RecordIo.h"
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
+#include "text/TextCodes.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
 
 IMPLEMENT_SERIAL(CTlString, CWordArray, VERSIONABLE_SCHEMA | 0)
 
@@ -127,4 +136,443 @@ int CTlString::EndsParagraph() const
 void CTlString::SetRotation(int tenths)
 {
     m_nRotation = ((tenths % 3600) + 3600) % 3600;
+}
+
+// ---- Layout and drawing ----------------------------------------------------
+
+namespace
+{
+
+constexpr double kPi = 3.14159265358979323846;
+
+int CharsetClass(const FontRecord& font)
+{
+    const BYTE set = font.lf.lfCharSet;
+    if (set == 128)
+        return 2;
+    return (set == 129 || set == 134 || set == 136) ? 1 : 0;
+}
+
+void SetSource(cairo_t* cr, COLORREF color)
+{
+    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
+                         GetBValue(color) / 255.0);
+}
+
+// The label's logical units onto the device's pixels, as the context maps
+// them, so that glyph outlines are laid out in label units.
+void TransformToLogical(CDC* dc, cairo_t* cr)
+{
+    constexpr int kSpan = 7200;
+    POINT p[3] = {{0, 0}, {kSpan, 0}, {0, kSpan}};
+    dc->LPtoDP(p, 3);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, double(p[1].x - p[0].x) / kSpan, double(p[1].y - p[0].y) / kSpan,
+                      double(p[2].x - p[0].x) / kSpan, double(p[2].y - p[0].y) / kSpan, p[0].x,
+                      p[0].y);
+    cairo_transform(cr, &m);
+}
+
+} // namespace
+
+bool CTlString::IsSingleByteVertical() const
+{
+    return m_bVertical && CharsetClass(m_font) == 0;
+}
+
+int CTlString::GetLineAngle() const
+{
+    // The run's rotation turns clockwise on the label; a vertical run's
+    // line runs a quarter turn further.
+    const int turn = m_bVertical ? m_nRotation + 900 : m_nRotation;
+    return ((3600 - turn) % 3600 + 3600) % 3600;
+}
+
+LOGFONT CTlString::BuildLogFont() const
+{
+    LOGFONT lf = m_font.lf;
+    lf.lfHeight = -m_font.Size;
+    int escapement = m_nRotation;
+    if (m_bVertical && CharsetClass(m_font) != 0 && m_pUpright == nullptr)
+    {
+        std::string face = "@";
+        face += std::string(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE - 2));
+        std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
+        std::memcpy(lf.lfFaceName, face.data(), std::min<size_t>(face.size(), LF_FACESIZE - 1));
+        escapement += 900;
+    }
+    lf.lfEscapement = ((3600 - escapement) % 3600 + 3600) % 3600;
+    lf.lfOrientation = lf.lfEscapement;
+    return lf;
+}
+
+void CTlString::SetCharSize(int width, int size)
+{
+    m_font.SetSize(size);
+    m_font.lf.lfWidth = width;
+}
+
+RECT CTlString::GetEffectMargins(int unit) const
+{
+    int f[4] = {0, 0, 0, 0};
+    switch (m_font.Effect)
+    {
+    case 14611:
+        f[2] = f[3] = 1;
+        break;
+    case 14612:
+        f[0] = f[1] = 1, f[2] = f[3] = 2;
+        break;
+    case 14614:
+    case 14615:
+        f[0] = f[1] = f[2] = f[3] = 1;
+        break;
+    case 14616:
+        f[0] = f[1] = f[2] = f[3] = 2;
+        break;
+    default:
+        break;
+    }
+    const int angle = (m_nRotation + (m_bVertical ? 900 : 0)) % 3600;
+    const int shift = angle == 0 ? 0 : angle == 900 ? 1 : angle == 1800 ? 2 : 3;
+    RECT r;
+    r.left = f[shift % 4] * unit;
+    r.top = f[(shift + 1) % 4] * unit;
+    r.right = f[(shift + 2) % 4] * unit;
+    r.bottom = f[(shift + 3) % 4] * unit;
+    return r;
+}
+
+int CTlString::ContinuesCluster(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_clusterJoin.size()))
+        return 0;
+    return m_clusterJoin[index];
+}
+
+void CTlString::Measure()
+{
+    const int count = static_cast<int>(GetSize());
+    m_extraAdvances.resize(count, 0);
+    m_charAdvances.assign(count, 0);
+    m_clusterJoin.assign(count, 0);
+    m_placed.assign(count, Placed{});
+    if (m_pEmbedded && count <= 1)
+    {
+        const CRect r = m_pEmbedded->GetNormalRect();
+        m_nAdvance = r.Width();
+        m_nLineHeight = m_nAscent = r.Height();
+        m_nLeftOverhang = m_nRightOverhang = 0;
+        return;
+    }
+    const LOGFONT lf = BuildLogFont();
+    m_pLabelFont = CLabelFont::Create(lf);
+    LabelFontMetrics tm{};
+    if (m_pLabelFont)
+        tm = m_pLabelFont->GetMetrics();
+    else
+        tm.height = m_font.Size, tm.ascent = m_font.Size * 3 / 4, tm.aveCharWidth = m_font.Size / 2;
+    m_nNaturalAveWidth = m_pLabelFont ? m_pLabelFont->GetNaturalAveCharWidth() : tm.aveCharWidth;
+    m_nEffectUnit = std::max(1, std::max(tm.height, tm.aveCharWidth) / 30);
+    const int unit6 = std::max(6, m_nEffectUnit);
+    // A final carriage return takes no room.
+    const int laidOut = (count > 0 && GetAt(count - 1) == 13) ? count - 1 : count;
+    const bool vertical = m_pLabelFont && m_pLabelFont->IsVertical();
+    const bool singleVertical = IsSingleByteVertical();
+    if (m_pLabelFont && laidOut > 0)
+    {
+        std::vector<WORD> codes(GetData(), GetData() + laidOut);
+        std::u32string text;
+        if (singleVertical)
+        {
+            // Each character stands upright on its own.
+            for (int i = 0; i < laidOut; ++i)
+            {
+                text = textcodes::ToUnicode({codes[i]}, m_font.lf.lfCharSet);
+                m_placed[i].glyphs = m_pLabelFont->Shape(text);
+            }
+        }
+        else
+        {
+            text = textcodes::ToUnicode(codes, m_font.lf.lfCharSet);
+            for (ShapedGlyph& g : m_pLabelFont->Shape(text))
+                if (g.cluster < static_cast<unsigned>(laidOut))
+                    m_placed[g.cluster].glyphs.push_back(g);
+            for (int i = 1; i < laidOut; ++i)
+                if (m_placed[i].glyphs.empty())
+                    m_clusterJoin[i] = 1;
+        }
+    }
+    if (singleVertical)
+    {
+        const int step = m_nSpacing * tm.height / 100 + tm.height;
+        for (int i = 0; i < laidOut; ++i)
+            m_charAdvances[i] = step + m_extraAdvances[i];
+        m_nLineHeight = tm.maxCharWidth;
+        m_nAscent = tm.maxCharWidth / 2;
+        m_nLeftOverhang = m_nRightOverhang = 0;
+        m_nAdvance = step * laidOut;
+    }
+    else
+    {
+        m_nAscent = vertical ? tm.height / 2 : tm.ascent;
+        m_nLineHeight = tm.height;
+        if (m_pLabelFont && m_pLabelFont->IsSyntheticBold())
+            m_nLineHeight += 2 * m_nEffectUnit, m_nAscent += m_nEffectUnit;
+        double pen = 0;
+        double left = laidOut ? 1e9 : 0;
+        double right = laidOut ? -1e9 : 0;
+        for (int i = 0; i < laidOut; ++i)
+        {
+            double advance = 0;
+            for (const ShapedGlyph& g : m_placed[i].glyphs)
+            {
+                if (m_pLabelFont && !vertical)
+                {
+                    const GlyphBox box = m_pLabelFont->GetGlyphBox(g.glyph);
+                    if (!box.IsEmpty())
+                    {
+                        left = std::min(left, pen + advance + g.offsetX + box.left);
+                        right = std::max(right, pen + advance + g.offsetX + box.right);
+                    }
+                }
+                advance += vertical ? g.advanceY : g.advanceX;
+            }
+            int whole = static_cast<int>(std::lround(advance));
+            if (!ContinuesCluster(i + 1))
+                whole += m_nSpacing * tm.aveCharWidth / 100;
+            whole += m_extraAdvances[i];
+            m_charAdvances[i] = whole;
+            pen += whole;
+        }
+        m_nAdvance = static_cast<int>(std::lround(pen));
+        if (left > right)
+            left = right = 0;
+        m_nLeftOverhang = static_cast<int>(std::floor(left));
+        m_nRightOverhang = static_cast<int>(std::ceil(right)) - m_nAdvance;
+    }
+    const RECT margins = GetEffectMargins(unit6);
+    m_nAscent += margins.top;
+    m_nRightOverhang += margins.right + 4;
+    m_nLeftOverhang -= margins.left + 4;
+    m_nLineHeight += margins.top + margins.bottom;
+    if (m_bVertical && m_font.Underline > 0 && m_pUpright == nullptr)
+    {
+        m_nAscent += m_nLineHeight / 6;
+        m_nLineHeight += m_nLineHeight / 3;
+    }
+    else if (m_font.Underline != 0)
+    {
+        m_nLineHeight = std::max(m_nLineHeight, m_nAscent + (m_nLineHeight - m_nAscent) / 4 +
+                                                    2 * m_font.Underline * tm.strikeoutSize);
+    }
+}
+
+void CTlString::SetOrigin(int angle, const RECT& box, int x, int y)
+{
+    x += m_nPlacementOffset;
+    switch (angle)
+    {
+    case 0:
+        m_x = box.left + x, m_y = box.top + y;
+        break;
+    case 90:
+        m_x = box.right - y, m_y = box.top + x;
+        break;
+    case 180:
+        m_x = box.right - x, m_y = box.bottom - y;
+        break;
+    default:
+        m_x = box.left + y, m_y = box.bottom - x;
+        break;
+    }
+    if (m_pEmbedded)
+    {
+        const CRect r = m_pEmbedded->GetNormalRect();
+        m_pEmbedded->MoveBy(m_x - r.left, m_y - m_nAscent - r.top);
+    }
+}
+
+void CTlString::MoveBy(int dx, int dy)
+{
+    m_x += dx;
+    m_y += dy;
+    if (m_pEmbedded)
+        m_pEmbedded->MoveBy(dx, dy);
+}
+
+void CTlString::AppendGlyphs(cairo_t* cr, double dx, double dy) const
+{
+    if (!m_pLabelFont)
+        return;
+    const double angle = GetLineAngle() * kPi / 1800.0;
+    const double ux = std::cos(angle);
+    const double uy = -std::sin(angle);
+    double pen = 0;
+    const bool singleVertical = IsSingleByteVertical();
+    for (size_t i = 0; i < m_placed.size(); ++i)
+    {
+        const auto& glyphs = m_placed[i].glyphs;
+        if (!glyphs.empty())
+        {
+            double x = m_x + dx + pen * ux;
+            double y = m_y + dy + pen * uy;
+            if (singleVertical)
+            {
+                // Upright in its cell: centred across the line, its top at
+                // the cell's start.
+                double width = 0;
+                for (const ShapedGlyph& g : glyphs)
+                    width += g.advanceX;
+                const int ascent = m_pLabelFont->GetMetrics().ascent;
+                const double across = -width / 2;
+                x += across * -uy + ascent * ux;
+                y += across * ux + ascent * uy;
+            }
+            m_pLabelFont->AppendPath(cr, glyphs, x, y);
+        }
+        if (i < m_charAdvances.size())
+            pen += m_charAdvances[i];
+    }
+}
+
+void CTlString::Draw(CDC* dc, UINT flags) const
+{
+    if (m_pEmbedded)
+    {
+        m_pEmbedded->Draw(dc, flags);
+        return;
+    }
+    cairo_t* cr = dc ? dc->GetCairoContext() : nullptr;
+    if (cr == nullptr || m_placed.empty())
+        return;
+    const bool mono = (flags & 0x40) != 0;
+    COLORREF text = mono ? dc->GetTextColor() : m_font.textColor;
+    const COLORREF back = mono ? dc->GetBkColor() : m_crBack;
+    if (m_font.Effect == 14617)
+        text ^= 0x00FFFFFF;
+    cairo_save(cr);
+    TransformToLogical(dc, cr);
+    if (flags & 0x20)
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const double unit = std::max(6, m_nEffectUnit);
+    auto fill = [&](COLORREF color, double dx, double dy)
+    {
+        cairo_new_path(cr);
+        AppendGlyphs(cr, dx, dy);
+        SetSource(cr, color);
+        cairo_fill(cr);
+    };
+    auto stroke = [&](COLORREF color, double width)
+    {
+        cairo_new_path(cr);
+        AppendGlyphs(cr);
+        SetSource(cr, color);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    switch (m_font.Effect)
+    {
+    case 14611: // shadow
+        for (int j = static_cast<int>(unit); j > 0; j -= std::max(1, static_cast<int>(unit) / 6))
+            fill(text, j, j);
+        fill(back, 0, 0);
+        break;
+    case 14612: // raised: an outlined extrusion under the face
+        for (int j = static_cast<int>(unit); j > 0; j -= std::max(1, static_cast<int>(unit) / 6))
+            fill(text, j, j);
+        stroke(text, unit);
+        fill(back, 0, 0);
+        break;
+    case 14614: // outline
+        stroke(text, unit);
+        fill(back, 0, 0);
+        break;
+    case 14616: // double outline
+        stroke(text, 2 * unit + 2);
+        stroke(back, unit);
+        fill(text, 0, 0);
+        break;
+    case 14613: // stripes parallel to the baseline
+    {
+        cairo_save(cr);
+        cairo_new_path(cr);
+        const double angle = GetLineAngle() * kPi / 1800.0;
+        cairo_translate(cr, m_x, m_y);
+        cairo_rotate(cr, -angle);
+        const double step = 3 * unit;
+        for (double v = -m_nLineHeight * 2; v < m_nLineHeight * 2; v += step)
+            cairo_rectangle(cr, m_nLeftOverhang - unit, v, m_nAdvance + 4 * unit, unit);
+        cairo_restore(cr);
+        cairo_clip(cr);
+        fill(text, 0, 0);
+        break;
+    }
+    default:
+        fill(text, 0, 0);
+        break;
+    }
+    // Underline and strike-out along the run, turned with it.
+    const bool loneReturn = GetSize() == 1 && GetAt(0) == 13;
+    if (!loneReturn && m_pLabelFont && (m_font.Underline > 0 || m_font.Strikeout > 0))
+    {
+        const LabelFontMetrics& tm = m_pLabelFont->GetMetrics();
+        const double width = tm.strikeoutSize;
+        std::vector<double> offsets;
+        const bool vertical = m_bVertical != 0;
+        if (m_font.Strikeout > 0)
+        {
+            const double p = vertical ? m_nAscent - m_nLineHeight / 2.0 : tm.strikeoutPosition;
+            if (m_font.Strikeout == 1)
+                offsets.push_back(-p);
+            else
+                offsets.push_back(-p - width), offsets.push_back(-p + width);
+        }
+        if (m_font.Underline > 0)
+        {
+            const double q = vertical ? 3 * width - m_nAscent : (m_nLineHeight - m_nAscent) / 4.0;
+            offsets.push_back(q);
+            if (m_font.Underline >= 2)
+                offsets.push_back(vertical ? q - 2 * width : q + 2 * width);
+        }
+        const double angle = GetLineAngle() * kPi / 1800.0;
+        cairo_save(cr);
+        cairo_translate(cr, m_x, m_y);
+        cairo_rotate(cr, -angle);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+        cairo_set_line_width(cr, width);
+        SetSource(cr, text);
+        for (double offset : offsets)
+        {
+            cairo_move_to(cr, 0, offset);
+            cairo_line_to(cr, m_nAdvance, offset);
+        }
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+}
+
+void CTlString::DrawFrameEffect(CDC* dc, UINT flags) const
+{
+    if (m_font.Effect != 14615)
+        return;
+    cairo_t* cr = dc ? dc->GetCairoContext() : nullptr;
+    if (cr == nullptr)
+        return;
+    const int unit6 = std::max(6, m_nEffectUnit);
+    cairo_save(cr);
+    TransformToLogical(dc, cr);
+    cairo_translate(cr, m_x, m_y);
+    cairo_rotate(cr, -GetLineAngle() * kPi / 1800.0);
+    const double inset = unit6 / 4.0;
+    cairo_rectangle(cr, m_nLeftOverhang + inset, -m_nAscent + inset,
+                    m_nRightOverhang + m_nAdvance - m_nLeftOverhang - 2 * inset,
+                    m_nLineHeight - 2 * inset);
+    SetSource(cr, (flags & 0x40) ? dc->GetTextColor() : m_font.textColor);
+    cairo_set_line_width(cr, unit6 / 2.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }

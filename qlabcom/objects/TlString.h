@@ -7,9 +7,12 @@
 
 #include "base/WordArray.h"
 #include "objects/FontRecord.h"
+#include "text/LabelFont.h"
 
 #include <memory>
+#include <vector>
 
+class CDC;
 class CTlObj;
 
 class CTlString : public CWordArray
@@ -35,6 +38,31 @@ public:
     CTlObj* GetEmbeddedObject() const { return m_pEmbedded.get(); }
     void SetEmbeddedObject(std::unique_ptr<CTlObj> object);
 
+    // The LOGFONT of the run: escapement from the rotation (clockwise on
+    // the label, counter-clockwise for the font), the "@" face of a vertical
+    // multi-byte run.
+    LOGFONT BuildLogFont() const;
+    void SetCharSize(int width, int size);
+    // Lays the run out: per-character advances, advance, ascent, line
+    // height and overhangs, with effect margins and underline room.
+    void Measure();
+    // The margins an effect draws beyond the glyphs, turned with the run
+    // (left, top, right, bottom).
+    RECT GetEffectMargins(int unit) const;
+    // 1 for a character that joins the one before it (a Thai mark).
+    int ContinuesCluster(int index) const;
+    bool IsSingleByteVertical() const;
+    // The escapement of the line in tenths of a degree.
+    int GetLineAngle() const;
+    // Places the run's baseline start for an effective angle of the text
+    // (0, 90, 180, 270) within `box`: x along the lines, y across them.
+    void SetOrigin(int angle, const RECT& box, int x, int y);
+    void MoveBy(int dx, int dy);
+    // Draws the glyphs with the run's effect, then underline and strike-out.
+    void Draw(CDC* dc, UINT flags) const;
+    // Draws the effect-14615 frame around the run.
+    void DrawFrameEffect(CDC* dc, UINT flags) const;
+
     FontRecord m_font;
     int m_nTextAlign = 24;
     int m_nRotation = 0;
@@ -46,6 +74,33 @@ public:
     // Set by a text object loaded from a record older than its spacing rule.
     int m_bLegacySpacing = 0;
 
+    // Layout, in label units.
+    int m_x = 0;
+    int m_y = 0;
+    int m_nAdvance = 0;
+    int m_nLineHeight = 0;
+    int m_nAscent = 0;
+    int m_nLeftOverhang = 0;
+    int m_nRightOverhang = 0;
+    int m_nEffectUnit = 1;
+    int m_nNaturalAveWidth = 0;
+    int m_nPlacementOffset = 0;
+    // The run ends a line the wrapping layout broke.
+    int m_bWrapEnd = 0;
+    // When set, a vertical run keeps upright Latin forms.
+    const void* m_pUpright = nullptr;
+    std::vector<int> m_charAdvances;
+    std::vector<int> m_extraAdvances;
+
 private:
+    struct Placed
+    {
+        std::vector<ShapedGlyph> glyphs;
+    };
+    void AppendGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
+
     std::unique_ptr<CTlObj> m_pEmbedded;
+    std::shared_ptr<CLabelFont> m_pLabelFont;
+    std::vector<Placed> m_placed;
+    std::vector<int> m_clusterJoin;
 };

@@ -529,19 +529,18 @@ CString CTlDoc::LineText(const TextLine& line)
     return line.object->GetText();
 }
 
-void CTlDoc::ReplaceLine(const TextLine& line, const CString& text)
+bool CTlDoc::ReplaceLine(const TextLine& line, const CString& text)
 {
     auto* object = dynamic_cast<CTextObj*>(line.object);
     if (object == nullptr)
     {
+        if (line.object->IsLocked())
+            return false;
         line.object->SetText(text);
-        return;
+        return true;
     }
     if (object->m_bWrap)
-    {
-        object->SetPlainText(text);
-        return;
-    }
+        return object->SetPlainText(text) != FALSE;
     std::vector<CString> lines;
     for (int i = 0; i < object->GetLineCount(); ++i)
         lines.push_back(object->GetLineText(i));
@@ -553,8 +552,10 @@ void CTlDoc::ReplaceLine(const TextLine& line, const CString& text)
     CString joined;
     for (size_t i = 0; i < lines.size(); ++i)
         joined += (i ? "\r\n" : "") + lines[i];
-    object->SetPlainText(joined);
+    if (!object->SetPlainText(joined))
+        return false;
     object->m_bChanged = 1;
+    return true;
 }
 
 long CTlDoc::GetTextCount()
@@ -588,7 +589,12 @@ BOOL CTlDoc::SetText(long index, const CString& text)
         Fail(reason);
         return FALSE;
     }
-    ReplaceLine(SelectLine(index), text);
+    // A locked text keeps its text, and the client hears so.
+    if (!ReplaceLine(SelectLine(index), text))
+    {
+        Fail("The text line is locked.");
+        return FALSE;
+    }
     m_bModified = true;
     return TRUE;
 }

@@ -116,7 +116,8 @@ private:
     // when there is no such line or it has no font.
     CFontObj* FontOfLine(long index, TextLine& line);
     static CString LineText(const TextLine& line);
-    static void ReplaceLine(const TextLine& line, const CString& text);
+    // False when the line's object is locked.
+    static bool ReplaceLine(const TextLine& line, const CString& text);
     void RebuildTextIndex();
     void AttachPrinters();
     void Fail(const CString& reason);

@@ -55,7 +55,11 @@ std::unique_ptr<CTextObj> MakeText(int i, const char* text)
     object->m_nAlignment = 1;
     object->m_nCharInterval = 12;
     object->SetTextControlMode(3);
+    // A locked text takes no text: the sample is filled before it is locked.
+    const int flags = object->m_nFlags;
+    object->m_nFlags &= ~1;
     object->SetPlainText(text);
+    object->m_nFlags = flags;
     object->m_ranges = {{0, 2}};
     return object;
 }

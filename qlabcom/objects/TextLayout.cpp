@@ -1,0 +1,536 @@
+// The text object's layout engine and drawing: lines from runs, wrapping,
+// fitting by the text-control mode, placement by alignment and angle.
+
+#include "gdi/DC.h"
+#include "objects/TextObj.h"
+#include "objects/TlDrawTools.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// Characters that may not begin a line: closing marks and punctuation,
+// Latin and double-byte (CP932) forms.
+constexpr WORD kMayNotBegin[] = {',',    '.',    ':',    ';',    '!',    '?',    ')',    ']',
+                                 '}',    '%',    0x8141, 0x8142, 0x8143, 0x8144, 0x8145, 0x8148,
+                                 0x8149, 0x815B, 0x816A, 0x816C, 0x816E, 0x8170, 0x8172, 0x8174,
+                                 0x8176, 0x8178, 0x817A, 0x8146, 0x8147};
+// Characters that may not end a line: opening marks and currency signs.
+constexpr WORD kMayNotEnd[] = {'(',    '[',    '{',    '$',    0x8169, 0x816B, 0x816D, 0x816F,
+                               0x8171, 0x8173, 0x8175, 0x8177, 0x8179, 0x818F, 0x8190};
+
+bool IsBreakCharacter(WORD code)
+{
+    return code == ' ' || code == '-' || code > 0xFF;
+}
+
+} // namespace
+
+bool CTextObj::MayNotBegin(WORD code)
+{
+    return std::find(std::begin(kMayNotBegin), std::end(kMayNotBegin), code) !=
+           std::end(kMayNotBegin);
+}
+
+bool CTextObj::MayNotEnd(WORD code)
+{
+    return std::find(std::begin(kMayNotEnd), std::end(kMayNotEnd), code) != std::end(kMayNotEnd);
+}
+
+CRect CTextObj::GetTextArea() const
+{
+    CRect area = GetNormalRect();
+    if (m_logpen.lopnStyle != 5)
+    {
+        const int inset = m_logpen.lopnWidth.x + 10;
+        area.DeflateRect(inset, inset);
+    }
+    return area;
+}
+
+int CTextObj::GetEffectiveAngle() const
+{
+    return ((m_nRotation + (m_bVertical ? 90 : 0)) % 360 + 360) % 360;
+}
+
+int CTextObj::AlongLength(const RECT& r) const
+{
+    const int t = GetEffectiveAngle();
+    return (t == 90 || t == 270) ? r.bottom - r.top : r.right - r.left;
+}
+
+int CTextObj::AcrossLength(const RECT& r) const
+{
+    const int t = GetEffectiveAngle();
+    return (t == 90 || t == 270) ? r.right - r.left : r.bottom - r.top;
+}
+
+void CTextObj::MeasureRuns()
+{
+    for (auto& run : m_runs)
+    {
+        run->SetRotation(m_nRotation * 10);
+        run->m_bVertical = m_bVertical;
+        run->Measure();
+    }
+}
+
+void CTextObj::BuildLines()
+{
+    m_lines.clear();
+    LineRecord line;
+    bool open = false;
+    for (size_t i = 0; i < m_runs.size(); ++i)
+    {
+        const CTlString& run = *m_runs[i];
+        if (!open)
+        {
+            line = LineRecord{};
+            line.firstRun = static_cast<int>(i);
+            open = true;
+        }
+        ++line.runCount;
+        line.width += run.m_nAdvance;
+        line.ascent = std::max(line.ascent, run.m_nAscent);
+        line.descent = std::max(line.descent, run.m_nLineHeight - run.m_nAscent);
+        line.size = std::max(line.size, run.m_font.Size);
+        if (run.EndsParagraph() || run.m_bWrapEnd)
+        {
+            m_lines.push_back(line);
+            open = false;
+        }
+    }
+    if (open)
+        m_lines.push_back(line);
+    for (size_t i = 1; i < m_lines.size(); ++i)
+        m_lines[i].ascent += (m_lines[i].ascent + m_lines[i].descent) * m_nLineInterval / 100;
+    // An empty text, or one ending with a paragraph end, has an empty line
+    // in the object's font after it.
+    const bool empty = m_nCharCount == 0 || m_runs.empty();
+    if (empty || m_runs.back()->EndsParagraph())
+    {
+        const int s =
+            m_runs.empty() ? m_font.Size * m_nHeightScale / 10000 : m_runs.back()->m_font.Size;
+        LineRecord last;
+        last.ascent = s * 3 / 4 + (empty ? 0 : s * m_nLineInterval / 100);
+        last.descent = s - s * 3 / 4;
+        last.size = s;
+        last.firstRun = static_cast<int>(m_runs.size());
+        if (empty && !m_runs.empty())
+            m_lines.clear(), last.firstRun = 0, last.runCount = static_cast<int>(m_runs.size());
+        m_lines.push_back(last);
+    }
+}
+
+void CTextObj::Place()
+{
+    const CRect area = GetTextArea();
+    const int t = GetEffectiveAngle();
+    int width = 0;
+    int height = 0;
+    for (const LineRecord& line : m_lines)
+    {
+        width = std::max(width, line.width);
+        height += line.ascent + line.descent;
+    }
+    const int along = AlongLength(area);
+    const int across = AcrossLength(area);
+    auto spareOffset = [](int align, int spare) {
+        return align == 1 ? spare / 2 : align == 2 ? spare : 0;
+    };
+    const int u0 = spareOffset(m_nAlignment, along - width);
+    const int v0 = spareOffset(m_nVerticalAlignment, across - height);
+    // The text block, from the frame of the lines onto the label.
+    auto toLabel = [&](int u, int v) -> CPoint
+    {
+        switch (t)
+        {
+        case 0:
+            return {area.left + u, area.top + v};
+        case 90:
+            return {area.right - v, area.top + u};
+        case 180:
+            return {area.right - u, area.bottom - v};
+        default:
+            return {area.left + v, area.bottom - u};
+        }
+    };
+    const CPoint a = toLabel(u0, v0);
+    const CPoint b = toLabel(u0 + width, v0 + height);
+    m_textBounds =
+        CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    if (!m_bWrap && (m_nFitKind == 4 || (m_nFitKind == 0 && m_bFit && m_bProportional)))
+    {
+        CRect grown = GetNormalRect();
+        grown.UnionRect(grown, m_textBounds);
+        m_rect = grown;
+    }
+    int v = v0;
+    for (const LineRecord& line : m_lines)
+    {
+        v += line.ascent;
+        int u = spareOffset(m_nAlignment, along - line.width);
+        for (int r = line.firstRun; r < line.firstRun + line.runCount; ++r)
+        {
+            if (r >= static_cast<int>(m_runs.size()))
+                break;
+            m_runs[r]->SetOrigin(t, area, u, v);
+            u += m_runs[r]->m_nAdvance;
+        }
+        v += line.descent;
+    }
+}
+
+bool CTextObj::TextExceedsArea() const
+{
+    const CRect area = GetTextArea();
+    return m_textBounds.Width() > area.Width() || m_textBounds.Height() > area.Height();
+}
+
+void CTextObj::FitToFrame()
+{
+    MeasureRuns();
+    BuildLines();
+    int widest = 1;
+    for (const LineRecord& line : m_lines)
+        widest = std::max(widest, line.width);
+    const int stored = m_nBaseSize > 0 ? m_nBaseSize : m_font.Size;
+    double heightRatio = 100.0;
+    if (m_bProportional)
+        for (const LineRecord& line : m_lines)
+            if (line.size > 0)
+                heightRatio = std::min(heightRatio, double(stored) / line.size);
+    double f = double(std::max(1, AlongLength(GetTextArea()))) / widest;
+    if (m_bProportional)
+        f = std::min(f, heightRatio);
+    for (auto& run : m_runs)
+    {
+        const int width = run->m_font.lf.lfWidth;
+        if (m_bProportional)
+            run->SetCharSize(width == 0 ? 0 : std::max(1, static_cast<int>(width * f)),
+                             static_cast<int>(run->m_font.Size * f));
+        else
+        {
+            const int natural = width != 0 ? width : std::max(1, run->m_nNaturalAveWidth);
+            run->SetCharSize(std::max(1, static_cast<int>(natural * f)), run->m_font.Size);
+        }
+    }
+    // Trial layouts without fitting, one step smaller each, until the text
+    // fits or nothing can shrink.
+    for (;;)
+    {
+        MeasureRuns();
+        BuildLines();
+        Place();
+        if (!TextExceedsArea())
+            break;
+        bool shrunk = false;
+        for (auto& run : m_runs)
+        {
+            if (m_bProportional && run->m_font.Size >= 11)
+            {
+                run->SetCharSize(run->m_font.lf.lfWidth > 1 ? run->m_font.lf.lfWidth - 1 : 0,
+                                 run->m_font.Size - 1);
+                shrunk = true;
+            }
+            else if (!m_bProportional)
+            {
+                const int width =
+                    run->m_font.lf.lfWidth != 0 ? run->m_font.lf.lfWidth : run->m_nNaturalAveWidth;
+                if (width >= 2)
+                {
+                    run->SetCharSize(width - 1, run->m_font.Size);
+                    shrunk = true;
+                }
+            }
+        }
+        if (!shrunk)
+            break;
+    }
+}
+
+void CTextObj::SplitRun(size_t index, int at)
+{
+    CTlString& run = *m_runs[index];
+    auto tail = std::make_unique<CTlString>(run.m_font);
+    tail->m_nTextAlign = run.m_nTextAlign;
+    tail->m_nRotation = run.m_nRotation;
+    tail->m_bVertical = run.m_bVertical;
+    tail->m_crBack = run.m_crBack;
+    tail->m_nSpacing = run.m_nSpacing;
+    tail->m_bLegacySpacing = run.m_bLegacySpacing;
+    tail->m_bParagraphEnd = run.m_bParagraphEnd;
+    tail->m_bWrapEnd = run.m_bWrapEnd;
+    for (INT_PTR i = at; i < run.GetSize(); ++i)
+        tail->Add(run.GetAt(i));
+    run.SetSize(at);
+    run.m_bParagraphEnd = 0;
+    run.m_bWrapEnd = 1;
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(tail));
+}
+
+void CTextObj::Wrap()
+{
+    // Runs a previous wrapping split are joined again first, so that a
+    // changed width breaks the text anew.
+    for (size_t i = 0; i + 1 < m_runs.size();)
+    {
+        CTlString& a = *m_runs[i];
+        const CTlString& b = *m_runs[i + 1];
+        if (a.m_bWrapEnd && !a.EndsParagraph() && !a.GetEmbeddedObject() &&
+            !b.GetEmbeddedObject() && a.m_font == b.m_font)
+        {
+            for (INT_PTR k = 0; k < b.GetSize(); ++k)
+                a.Add(b.GetAt(k));
+            a.m_bWrapEnd = b.m_bWrapEnd;
+            a.m_bParagraphEnd = b.m_bParagraphEnd;
+            m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            continue;
+        }
+        a.m_bWrapEnd = 0;
+        ++i;
+    }
+    if (!m_runs.empty())
+        m_runs.back()->m_bWrapEnd = 0;
+    MeasureRuns();
+    const int available = std::max(1, AlongLength(GetTextArea()));
+    // The characters of the current line: (run, index, advance).
+    struct Slot
+    {
+        size_t run;
+        int index;
+        WORD code;
+        int advance;
+        int joins;
+    };
+    std::vector<Slot> line;
+    int width = 0;
+    for (size_t r = 0; r < m_runs.size(); ++r)
+    {
+        CTlString& run = *m_runs[r];
+        for (int c = 0; c < static_cast<int>(run.GetSize()); ++c)
+        {
+            const WORD code = run.GetAt(c);
+            if (code == 13)
+            {
+                line.clear();
+                width = 0;
+                continue;
+            }
+            const int advance =
+                c < static_cast<int>(run.m_charAdvances.size()) ? run.m_charAdvances[c] : 0;
+            if (!line.empty() && width + advance > available)
+            {
+                // The break: after the last possible line end at a space,
+                // hyphen or double-byte character; one character earlier when
+                // the next line would begin with a may-not-begin character.
+                int breakAfter = -1;
+                for (int k = static_cast<int>(line.size()) - 1; k >= 0 && breakAfter < 0; --k)
+                {
+                    const WORD next =
+                        k + 1 < static_cast<int>(line.size()) ? line[k + 1].code : code;
+                    const int nextJoins = k + 1 < static_cast<int>(line.size())
+                                              ? line[k + 1].joins
+                                              : run.ContinuesCluster(c);
+                    if (!MayNotEnd(line[k].code) && !nextJoins && IsBreakCharacter(line[k].code) &&
+                        !MayNotBegin(next))
+                        breakAfter = k;
+                }
+                if (breakAfter < 0)
+                {
+                    // A word longer than the line breaks after the last
+                    // character that fits.
+                    breakAfter = static_cast<int>(line.size()) - 1;
+                    if (MayNotBegin(code) && breakAfter > 0)
+                        --breakAfter;
+                }
+                const Slot& at = line[static_cast<size_t>(breakAfter)];
+                SplitRun(at.run, at.index + 1);
+                // Measure the split parts and go on from the new line's start.
+                m_runs[at.run]->Measure();
+                m_runs[at.run + 1]->Measure();
+                r = at.run; // the loop's ++r moves to the tail
+                line.clear();
+                width = 0;
+                goto nextRun;
+            }
+            line.push_back({r, c, code, advance, run.ContinuesCluster(c)});
+            width += advance;
+        }
+    nextRun:;
+    }
+    // Splitting leaves empty heads when a run broke before its first
+    // character; they carry no line of their own.
+    m_runs.erase(std::remove_if(m_runs.begin(), m_runs.end(),
+                                [](const auto& run)
+                                { return run->GetSize() == 0 && !run->GetEmbeddedObject(); }),
+                 m_runs.end());
+    if (m_runs.empty())
+        m_runs.push_back(std::make_unique<CTlString>(m_font));
+    for (auto& run : m_runs)
+        run->Measure();
+}
+
+void CTextObj::LayOut()
+{
+    if (m_bWrap && !m_nLayoutState)
+    {
+        Wrap();
+        BuildLines();
+        if (m_nFitKind != 1)
+        {
+            // The extent grows to the widest line.
+            int widest = 0;
+            for (const LineRecord& line : m_lines)
+                widest = std::max(widest, line.width);
+            const CRect area = GetTextArea();
+            const int grow = widest - AlongLength(area);
+            if (grow > 0)
+            {
+                const int t = GetEffectiveAngle();
+                if (t == 90 || t == 270)
+                    m_rect.bottom = std::max(m_rect.top, m_rect.bottom) + grow;
+                else
+                    m_rect.right = std::max(m_rect.left, m_rect.right) + grow;
+            }
+        }
+        Place();
+        return;
+    }
+    for (auto& run : m_runs)
+        run->m_bWrapEnd = 0;
+    if (m_nFitKind == 0 && m_bFit)
+    {
+        FitToFrame();
+        return;
+    }
+    MeasureRuns();
+    BuildLines();
+    Place();
+}
+
+void CTextObj::LayOutAsStored()
+{
+    MeasureRuns();
+    BuildLines();
+    const CRect rect = m_rect;
+    Place();
+    m_rect = rect;
+}
+
+BOOL CTextObj::SetRect(const RECT& rect)
+{
+    const CRect r = Normalized(rect);
+    if (m_nFitKind != 2 && m_nFitKind != 3)
+    {
+        if (!CFontObj::SetRect(r))
+            return FALSE;
+        LayOut();
+        return TRUE;
+    }
+    if (!CFontObj::SetRect(r))
+        return FALSE;
+    // Fixed frames scale their text into the new rectangle.
+    const CRect area = GetTextArea();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const int along = std::max(2, AlongLength(m_textBounds));
+        const int across = std::max(2, AcrossLength(m_textBounds));
+        double ra = double(AlongLength(area)) / along;
+        double rc = double(AcrossLength(area)) / across;
+        if (m_nFitKind == 2 || m_bProportional)
+            ra = rc = std::min(ra, rc);
+        for (auto& run : m_runs)
+        {
+            const int natural = std::max(1, run->m_nNaturalAveWidth);
+            run->SetCharSize(std::max(10, static_cast<int>(natural * ra)),
+                             static_cast<int>(run->m_font.Size * rc));
+        }
+        MeasureRuns();
+        BuildLines();
+        Place();
+    }
+    while (TextExceedsArea())
+    {
+        bool shrunk = false;
+        for (auto& run : m_runs)
+        {
+            if (run->m_font.Size > 10)
+            {
+                run->SetCharSize(std::max(10, run->m_font.lf.lfWidth - 1), run->m_font.Size - 1);
+                shrunk = true;
+            }
+        }
+        if (!shrunk)
+            break;
+        MeasureRuns();
+        BuildLines();
+        Place();
+    }
+    if (!m_runs.empty())
+        m_font = m_runs.front()->m_font;
+    return TRUE;
+}
+
+BOOL CTextObj::MoveBy(int dx, int dy)
+{
+    if (!CFontObj::MoveBy(dx, dy))
+        return FALSE;
+    m_textBounds.OffsetRect(dx, dy);
+    for (auto& run : m_runs)
+        run->MoveBy(dx, dy);
+    for (CTlObj* child : m_children)
+        child->MoveBy(dx, dy);
+    return TRUE;
+}
+
+void CTextObj::Draw(CDC* dc, UINT flags)
+{
+    const CRect rect = GetNormalRect();
+    if (rect.IsRectEmpty() || dc == nullptr)
+        return;
+    if (m_bPrompt && (QueryState(10) || (flags & 0x20)))
+        return;
+    // Background and frame.
+    if (m_logpen.lopnStyle != 5 || m_logbrush.lbStyle != 1)
+    {
+        CTlDrawTools tools;
+        tools.Select(dc, *this, flags, true);
+        dc->Rectangle(&rect);
+        tools.Restore();
+    }
+    const int saved = dc->SaveDC();
+    CRect clip = m_bClip ? rect : m_textBounds;
+    if (!m_bClip)
+    {
+        // Two device pixels of room on every side.
+        CSize pixels(2, 2);
+        dc->DPtoLP(&pixels);
+        clip.InflateRect(std::abs(pixels.cx), std::abs(pixels.cy));
+    }
+    dc->IntersectClipRect(&clip);
+    dc->SetBkMode(TRANSPARENT);
+    for (const auto& run : m_runs)
+        run->DrawFrameEffect(dc, flags);
+    for (const auto& run : m_runs)
+    {
+        if (m_bWrap)
+        {
+            const int t = GetEffectiveAngle();
+            const bool outside = (t == 0 || t == 180)
+                                     ? (run->m_y < clip.top - run->m_nLineHeight ||
+                                        run->m_y > clip.bottom + run->m_nLineHeight)
+                                     : (run->m_x < clip.left - run->m_nLineHeight ||
+                                        run->m_x > clip.right + run->m_nLineHeight);
+            if (outside)
+                continue;
+        }
+        run->Draw(dc, flags);
+    }
+    dc->RestoreDC(saved);
+    for (CTlObj* child : m_children)
+        child->Draw(dc, flags);
+    CFontObj::Draw(dc, flags);
+}

@@ -1,0 +1,217 @@
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "objects/TextObj.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace
+{
+
+std::unique_ptr<CTextObj> MakeText(const char* text, CRect rect, int mode, int size = 200)
+{
+    auto object = std::make_unique<CTextObj>();
+    object->m_rect = rect;
+    object->m_logpen.lopnStyle = 5;
+    object->m_logbrush.lbStyle = 1;
+    std::memset(object->m_font.lf.lfFaceName, 0, LF_FACESIZE);
+    std::strcpy(object->m_font.lf.lfFaceName, "Arial");
+    object->m_font.lf.lfCharSet = 0;
+    object->m_font.lf.lfWeight = 400;
+    object->m_font.SetSize(size);
+    object->m_nBaseSize = size;
+    object->SetTextControlMode(mode);
+    EXPECT_TRUE(object->SetPlainText(text));
+    return object;
+}
+
+int SmallestSize(const CTextObj& object)
+{
+    int smallest = 1 << 30;
+    for (const auto& run : object.GetRuns())
+        smallest = std::min(smallest, run->m_font.Size);
+    return smallest;
+}
+
+bool Inside(const CRect& inner, const CRect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Lines as their texts, to check where wrapping broke them.
+std::vector<std::string> LineTexts(const CTextObj& object)
+{
+    std::vector<std::string> lines;
+    for (const CTextObj::LineRecord& line : object.GetLines())
+    {
+        std::string text;
+        for (int r = line.firstRun; r < line.firstRun + line.runCount; ++r)
+            if (r < static_cast<int>(object.GetRuns().size()))
+                text += static_cast<const char*>(object.GetRuns()[r]->GetText());
+        if (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+TEST(TextLayoutTest, FittingModesKeepTheTextInItsFrame)
+{
+    struct Case
+    {
+        const char* text;
+        int mode;
+        CRect rect;
+    } cases[] = {
+        {"Calibration due 12/2027", 2, {0, 0, 1440, 300}},
+        {"Serial 4711-0815 / Hydro OK", 2, {100, 100, 900, 400}},
+        {"Two\r\nlines of text", 2, {0, 0, 1000, 200}},
+        {"Compressed width only", 4, {0, 0, 800, 400}},
+        {"Short", 2, {0, 0, 3000, 250}},
+    };
+    for (const Case& c : cases)
+    {
+        auto object = MakeText(c.text, c.rect, c.mode, 300);
+        EXPECT_TRUE(Inside(object->GetTextBounds(), object->GetTextArea()))
+            << c.text << " mode " << c.mode;
+        EXPECT_GE(SmallestSize(*object), 10);
+    }
+}
+
+TEST(TextLayoutTest, ProportionalFittingHalvesTheSizeForTwiceTheTextAndStopsAtTen)
+{
+    const CRect frame(0, 0, 2000, 600);
+    auto once = MakeText("ABCDEFGHIJ", frame, 2, 400);
+    auto twice = MakeText("ABCDEFGHIJABCDEFGHIJ", frame, 2, 400);
+    const double ratio = double(SmallestSize(*twice)) / SmallestSize(*once);
+    EXPECT_NEAR(ratio, 0.5, 0.05);
+    // The first fits across the frame's width.
+    EXPECT_GT(once->GetTextBounds().Width(), frame.Width() * 9 / 10);
+
+    // Far too much text: the size stops at 10 and the frame grows instead.
+    auto crowded = MakeText(std::string(400, 'W').c_str(), CRect(0, 0, 200, 100), 2, 400);
+    EXPECT_EQ(SmallestSize(*crowded), 10);
+    EXPECT_TRUE(Inside(crowded->GetTextBounds(), crowded->GetNormalRect()));
+}
+
+TEST(TextLayoutTest, AnEmptyTextHasOneLineOfThreeQuartersAscent)
+{
+    auto object = MakeText("", CRect(0, 0, 1000, 500), 0, 200);
+    ASSERT_EQ(object->GetLines().size(), 1u);
+    EXPECT_EQ(object->GetLines()[0].ascent, 150);
+    EXPECT_EQ(object->GetLines()[0].descent, 50);
+}
+
+TEST(TextLayoutTest, WrappingBreaksAtSpacesAndKeepsTheBreakRules)
+{
+    struct Case
+    {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // Room for about two words of five letters at size 200.
+        {"alpha bravo charlie delta", 1500, {"alpha bravo ", "charlie delta"}},
+        {"alpha bravo charlie delta", 900, {"alpha ", "bravo ", "charlie ", "delta"}},
+        // A word longer than the line breaks where it stops fitting (an x
+        // is 100 wide at size 200).
+        {"xxxxxxxxxxxxxxxxxxxxxxx", 1000, {"xxxxxxxxxx", "xxxxxxxxxx", "xxx"}},
+        // A paragraph end always ends a line.
+        {"a\r\nb", 3000, {"a", "b"}},
+    };
+    for (const Case& c : cases)
+    {
+        auto object = MakeText(c.text, CRect(0, 0, c.width, 2000), 3, 200);
+        EXPECT_EQ(LineTexts(*object), c.lines) << c.text << " in " << c.width;
+        for (const CTextObj::LineRecord& line : object->GetLines())
+            EXPECT_LE(line.width, c.width);
+    }
+    // A closing mark may not begin a line: the break moves one earlier.
+    auto marks = MakeText("xxxxxxxxxx,", CRect(0, 0, 1000, 2000), 3, 200);
+    EXPECT_EQ(LineTexts(*marks), (std::vector<std::string>{"xxxxxxxxx", "x,"}));
+}
+
+TEST(TextLayoutTest, RotatedTextLiesAlongItsAngleInsideTheArea)
+{
+    for (int rotation : {0, 90, 180, 270})
+    {
+        auto object = std::make_unique<CTextObj>();
+        object->m_rect = CRect(0, 0, 600, 3000);
+        if (rotation == 0 || rotation == 180)
+            object->m_rect = CRect(0, 0, 3000, 600);
+        object->m_logpen.lopnStyle = 5;
+        object->m_nRotation = rotation;
+        object->m_nAlignment = 2;
+        std::strcpy(object->m_font.lf.lfFaceName, "Arial");
+        object->m_font.SetSize(200);
+        object->SetTextControlMode(0);
+        object->SetPlainText("Hydro test passed");
+        const CRect bounds = object->GetTextBounds();
+        const CRect area = object->GetTextArea();
+        if (rotation == 90 || rotation == 270)
+            EXPECT_GT(bounds.Height(), 3 * bounds.Width()) << rotation;
+        else
+            EXPECT_GT(bounds.Width(), 3 * bounds.Height()) << rotation;
+        EXPECT_TRUE(Inside(bounds, area)) << rotation;
+        // Right alignment: the line's end lies on the area's edge at its end.
+        switch (rotation)
+        {
+        case 0:
+            EXPECT_EQ(bounds.right, area.right);
+            break;
+        case 90:
+            EXPECT_EQ(bounds.bottom, area.bottom);
+            break;
+        case 180:
+            EXPECT_EQ(bounds.left, area.left);
+            break;
+        default:
+            EXPECT_EQ(bounds.top, area.top);
+            break;
+        }
+    }
+}
+
+TEST(TextLayoutTest, DrawingInksInsideTheTextBounds)
+{
+    // 300 dots per inch, label units of 1/720 inch.
+    CImageDC dc(600, 300, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    for (int effect : {14610, 14614, 14616})
+    {
+        auto object = MakeText("Test 123", CRect(100, 100, 1300, 500), 2, 300);
+        for (const auto& run : object->GetRuns())
+            run->m_font.Effect = effect;
+        object->LayOut();
+        dc.FillSolidRect(0, 0, 1440, 720, RGB(255, 255, 255));
+        object->Draw(&dc, 0);
+        CRect device = object->GetTextBounds();
+        dc.LPtoDP(&device);
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x)
+                if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
+                {
+                    const bool in = x >= device.left - 2 && x < device.right + 2 &&
+                                    y >= device.top - 2 && y < device.bottom + 2;
+                    (in ? inside : outside) += 1;
+                }
+        EXPECT_GT(inside, 500) << effect;
+        EXPECT_EQ(outside, 0) << effect;
+    }
+}
+
+TEST(TextLayoutTest, ALockedTextRefusesNewText)
+{
+    auto object = MakeText("old", CRect(0, 0, 1000, 300), 0);
+    object->m_nFlags |= 1;
+    EXPECT_FALSE(object->SetPlainText("new"));
+    EXPECT_EQ(object->GetLineText(0), "old");
+}
+
+} // namespace
