@@ -283,6 +283,7 @@ void CTlString::Measure()
     {
         std::vector<WORD> codes(GetData(), GetData() + laidOut);
         std::u32string text;
+        m_unicode = textcodes::ToUnicode(codes, m_font.lf.lfCharSet);
         if (singleVertical)
         {
             // Each character stands upright on its own.
@@ -295,6 +296,7 @@ void CTlString::Measure()
         else
         {
             text = textcodes::ToUnicode(codes, m_font.lf.lfCharSet);
+            m_unicode = text;
             for (ShapedGlyph& g : m_pLabelFont->Shape(text))
                 if (g.cluster < static_cast<unsigned>(laidOut))
                     m_placed[g.cluster].glyphs.push_back(g);
@@ -401,35 +403,85 @@ void CTlString::MoveBy(int dx, int dy)
         m_pEmbedded->MoveBy(dx, dy);
 }
 
+void CTlString::CharOrigin(size_t i, double pen, double& x, double& y) const
+{
+    const double angle = GetLineAngle() * kPi / 1800.0;
+    const double ux = std::cos(angle);
+    const double uy = -std::sin(angle);
+    x = m_x + pen * ux;
+    y = m_y + pen * uy;
+    if (IsSingleByteVertical())
+    {
+        // Upright in its cell: centred across the line, its top at the
+        // cell's start.
+        double width = 0;
+        for (const ShapedGlyph& g : m_placed[i].glyphs)
+            width += g.advanceX;
+        const int ascent = m_pLabelFont->GetMetrics().ascent;
+        const double across = -width / 2;
+        x += across * -uy + ascent * ux;
+        y += across * ux + ascent * uy;
+    }
+}
+
 void CTlString::AppendGlyphs(cairo_t* cr, double dx, double dy) const
 {
     if (!m_pLabelFont)
         return;
-    const double angle = GetLineAngle() * kPi / 1800.0;
-    const double ux = std::cos(angle);
-    const double uy = -std::sin(angle);
     double pen = 0;
-    const bool singleVertical = IsSingleByteVertical();
     for (size_t i = 0; i < m_placed.size(); ++i)
     {
         const auto& glyphs = m_placed[i].glyphs;
         if (!glyphs.empty())
         {
-            double x = m_x + dx + pen * ux;
-            double y = m_y + dy + pen * uy;
-            if (singleVertical)
-            {
-                // Upright in its cell: centred across the line, its top at
-                // the cell's start.
-                double width = 0;
-                for (const ShapedGlyph& g : glyphs)
-                    width += g.advanceX;
-                const int ascent = m_pLabelFont->GetMetrics().ascent;
-                const double across = -width / 2;
-                x += across * -uy + ascent * ux;
-                y += across * ux + ascent * uy;
-            }
-            m_pLabelFont->AppendPath(cr, glyphs, x, y);
+            double x = 0;
+            double y = 0;
+            CharOrigin(i, pen, x, y);
+            m_pLabelFont->AppendPath(cr, glyphs, x + dx, y + dy);
+        }
+        if (i < m_charAdvances.size())
+            pen += m_charAdvances[i];
+    }
+}
+
+namespace
+{
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80)
+        out += static_cast<char>(c);
+    else if (c < 0x800)
+        out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
+    else if (c < 0x10000)
+        out += static_cast<char>(0xE0 | (c >> 12)),
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            out += static_cast<char>(0x80 | (c & 0x3F));
+    else
+        out += static_cast<char>(0xF0 | (c >> 18)),
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+            out += static_cast<char>(0x80 | (c & 0x3F));
+}
+} // namespace
+
+void CTlString::ShowGlyphs(cairo_t* cr, bool antialias) const
+{
+    if (!m_pLabelFont)
+        return;
+    double pen = 0;
+    for (size_t i = 0; i < m_placed.size(); ++i)
+    {
+        const auto& glyphs = m_placed[i].glyphs;
+        if (!glyphs.empty())
+        {
+            // The cluster's text: this character and those joined to it.
+            std::string utf8;
+            for (size_t k = i; k < m_unicode.size() && (k == i || ContinuesCluster(int(k))); ++k)
+                AppendUtf8(utf8, m_unicode[k]);
+            double x = 0;
+            double y = 0;
+            CharOrigin(i, pen, x, y);
+            m_pLabelFont->ShowGlyphs(cr, glyphs, x, y, utf8, antialias);
         }
         if (i < m_charAdvances.size())
             pen += m_charAdvances[i];
@@ -511,7 +563,15 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         break;
     }
     default:
-        fill(text, 0, 0);
+        // Plain faces are drawn as text, which a PDF page keeps as text;
+        // made-up styles need the outlines.
+        if (m_pLabelFont && !m_pLabelFont->IsSyntheticBold() && !m_pLabelFont->IsSyntheticItalic())
+        {
+            SetSource(cr, text);
+            ShowGlyphs(cr, (flags & 0x20) == 0);
+        }
+        else
+            fill(text, 0, 0);
         break;
     }
     // Underline and strike-out along the run, turned with it.

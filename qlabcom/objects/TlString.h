@@ -97,10 +97,15 @@ private:
     {
         std::vector<ShapedGlyph> glyphs;
     };
+    // The glyph origin of character i, in label units.
+    void CharOrigin(size_t i, double pen, double& x, double& y) const;
     void AppendGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
+    // Draws the glyphs as the target's text (the text renderer).
+    void ShowGlyphs(cairo_t* cr, bool antialias) const;
 
     std::unique_ptr<CTlObj> m_pEmbedded;
     std::shared_ptr<CLabelFont> m_pLabelFont;
     std::vector<Placed> m_placed;
     std::vector<int> m_clusterJoin;
+    std::u32string m_unicode;
 };

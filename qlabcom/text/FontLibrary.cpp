@@ -2,6 +2,7 @@
 
 #include "gdi/FontFace.h"
 
+#include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
@@ -44,6 +45,8 @@ int WeightFromFc(int fcWeight)
 
 FontFile::~FontFile()
 {
+    if (cairoFace)
+        cairo_font_face_destroy(cairoFace);
     if (hbFont)
         hb_font_destroy(hbFont);
     if (hbFace)
@@ -102,6 +105,13 @@ std::shared_ptr<FontFile> CFontLibrary::Open(const std::string& path, int index)
     file->hbFace = hb_ft_face_create_referenced(file->face);
     file->hbFont = hb_font_create(file->hbFace);
     hb_font_set_scale(file->hbFont, file->face->units_per_EM, file->face->units_per_EM);
+    FT_Reference_Face(file->face);
+    file->cairoFace = cairo_ft_font_face_create_for_ft_face(file->face, FT_LOAD_NO_HINTING);
+    static cairo_user_data_key_t key;
+    if (cairo_font_face_set_user_data(
+            file->cairoFace, &key, file->face,
+            [](void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }) != CAIRO_STATUS_SUCCESS)
+        FT_Done_Face(file->face);
     file->italic = (file->face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
     file->weight = (file->face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
     slot = file;

@@ -7,6 +7,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <cairo.h>
 #include <hb.h>
 
 #include <memory>
@@ -23,7 +24,10 @@ struct FontFile
     FT_Face face = nullptr;
     hb_face_t* hbFace = nullptr;
     hb_font_t* hbFont = nullptr; // scaled to font units
-    int weight = 400;            // as a LOGFONT weight
+    // Cairo's face for drawing real text (PDF pages keep it as text); it
+    // holds a reference of its own on the FreeType face.
+    cairo_font_face_t* cairoFace = nullptr;
+    int weight = 400; // as a LOGFONT weight
     bool italic = false;
     ~FontFile();
 };

@@ -265,3 +265,42 @@ void CLabelFont::AppendPath(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs,
         penY += glyph.advanceY;
     }
 }
+
+void CLabelFont::ShowGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x, double y,
+                            const std::string& utf8, bool antialias) const
+{
+    if (glyphs.empty() || !m_file->cairoFace)
+        return;
+    std::lock_guard lock(CFontLibrary::Get().Lock());
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -m_angle);
+    cairo_set_font_face(cr, m_file->cairoFace);
+    const double em = m_scale * m_file->face->units_per_EM;
+    cairo_matrix_t size;
+    cairo_matrix_init(&size, em * m_widthScale, 0, 0, em, 0, 0);
+    cairo_set_font_matrix(cr, &size);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_antialias(options,
+                                     antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    std::vector<cairo_glyph_t> placed;
+    placed.reserve(glyphs.size());
+    double penX = 0;
+    double penY = 0;
+    for (const ShapedGlyph& glyph : glyphs)
+    {
+        placed.push_back({glyph.glyph, penX + glyph.offsetX, penY + glyph.offsetY});
+        penX += glyph.advanceX;
+        penY += glyph.advanceY;
+    }
+    // One cluster: the whole text stands for all the glyphs.
+    cairo_text_cluster_t cluster{static_cast<int>(utf8.size()), static_cast<int>(placed.size())};
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), placed.data(),
+                           static_cast<int>(placed.size()), &cluster, 1,
+                           static_cast<cairo_text_cluster_flags_t>(0));
+    cairo_restore(cr);
+}

@@ -83,6 +83,12 @@ public:
     // line turned by the escapement.
     void AppendPath(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x, double y) const;
 
+    // Draws the glyphs as text of the target (a PDF page keeps them as
+    // text standing for `utf8`), placed as AppendPath places them, in the
+    // current source. Only for faces drawn as they are (no made-up style).
+    void ShowGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x, double y,
+                    const std::string& utf8, bool antialias) const;
+
     CLabelFont(std::shared_ptr<FontFile> file, const LOGFONT& font);
 
 private:

@@ -56,6 +56,26 @@ int PdfPages(const std::string& path, std::string* size = nullptr)
     return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
 }
 
+// The text of a printed page, as a reader that is not ours finds it; with
+// CORVANE_KEEP_LABEL_PDF set the file is copied into that folder to be
+// looked at.
+std::string PdfText(const std::string& path)
+{
+    if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PDF"))
+        std::filesystem::copy_file(
+            path, std::string(keep) + "/" + std::filesystem::path(path).filename().string(),
+            std::filesystem::copy_options::overwrite_existing);
+    std::string out;
+    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>&1").c_str(), "r"))
+    {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
 class LabelServerAutomation : public ::testing::Test
 {
 protected:
@@ -168,6 +188,13 @@ TEST_F(LabelServerAutomation, TheCalibrationLabelRunsThroughEveryMethod)
     std::string size;
     EXPECT_EQ(PdfPages(Path("Corvane.pdf"), &size), 1);
     EXPECT_NE(size.find("288 x 216 pts"), std::string::npos) << size; // 4 x 3 inches
+    // Every text line prints its new text.
+    const std::string calibration = PdfText(Path("Corvane.pdf"));
+    size_t lines = 0;
+    for (size_t at = calibration.find("12/13/2026"); at != std::string::npos;
+         at = calibration.find("12/13/2026", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 5u) << calibration;
 
     EXPECT_TRUE(
         Bool(label.Invoke(idExport, {COleVariant(LONG{0}), COleVariant(Path("filled.lbl").c_str()),
@@ -192,6 +219,14 @@ TEST_F(LabelServerAutomation, TheCalibrationLabelRunsThroughEveryMethod)
     label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), COleVariant("Corvane Hydro Label,1")});
     EXPECT_EQ(PdfPages(Path("Corvane Hydro Label.pdf"), &size), 1);
     EXPECT_NE(size.find("288 x 72 pts"), std::string::npos) << size;
+    const std::string hydro = PdfText(Path("Corvane Hydro Label.pdf"));
+    const size_t one = hydro.find("TextLine1");
+    const size_t two = hydro.find("TextLine2");
+    const size_t three = hydro.find("TextLine3");
+    EXPECT_NE(one, std::string::npos) << hydro;
+    EXPECT_LT(one, two) << hydro; // top to bottom
+    EXPECT_LT(two, three) << hydro;
+    EXPECT_NE(three, std::string::npos) << hydro;
 }
 
 TEST_F(LabelServerAutomation, WithoutAPrinterTheCreationFails)
