@@ -1,6 +1,7 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/TextObj.h"
+#include "objects/TextPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,40 @@ TEST(TextLayoutTest, ALockedTextRefusesNewText)
     object->m_nFlags |= 1;
     EXPECT_FALSE(object->SetPlainText("new"));
     EXPECT_EQ(object->GetLineText(0), "old");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(TextPainterTest, AStringIsDrawnCentredAcrossItsRectangle)
+{
+    CImageDC dc(600, 300, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    FontRecord font;
+    std::strcpy(font.lf.lfFaceName, "Arial");
+    font.lf.lfWeight = 400;
+    font.SetSize(200);
+    const CRect rect(100, 100, 1300, 500);
+    const CSize extent = textpainter::DrawString(&dc, font, "13.12.2026", rect, 1, 0, 0);
+    EXPECT_EQ(extent, textpainter::MeasureString(font, "13.12.2026"));
+    // Ink only within the rectangle, about as much on either side.
+    CRect device = rect;
+    dc.LPtoDP(&device);
+    int left = 0;
+    int right = 0;
+    for (int y = 0; y < dc.GetHeight(); ++y)
+        for (int x = 0; x < dc.GetWidth(); ++x)
+            if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
+            {
+                EXPECT_TRUE(device.PtInRect(CPoint(x, y))) << x << "," << y;
+                (x < device.CenterPoint().x ? left : right) += 1;
+            }
+    EXPECT_GT(left, 200);
+    EXPECT_NEAR(left, right, (left + right) / 5);
 }
 
 } // namespace
