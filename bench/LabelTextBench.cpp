@@ -1,0 +1,103 @@
+// Ten text objects in the fitting modes (fit with proportion, fit of the
+// width only, wrapping) on a 4 x 3 inch label at 300 dots per inch: setting
+// their texts (layout and fitting) and drawing the label.
+
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "objects/TextObj.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+
+const char* const kTexts[] = {"Calibration 12/13/2026",
+                              "Unit serial 4711-0815-A",
+                              "Probe serial P-22918",
+                              "Standard serial CS-1402",
+                              "Hydro test passed at 5 000 psi",
+                              "Elastic expansion 41.2 cc, permanent 0.3 cc (0.7 %)",
+                              "Inspector: J. Smith, station 2",
+                              "Next test due 12/2031",
+                              "Water jacket 2, scale 1, temperature 21 C",
+                              "Remarks: thread inspected, no cracks found; valve replaced"};
+
+std::vector<std::unique_ptr<CTextObj>> MakeLabel()
+{
+    std::vector<std::unique_ptr<CTextObj>> objects;
+    const int modes[] = {2, 4, 6};
+    for (int i = 0; i < 10; ++i)
+    {
+        auto object = std::make_unique<CTextObj>();
+        object->m_rect = CRect(100, 60 + i * 200, 2780, 60 + i * 200 + 180);
+        object->m_logpen.lopnStyle = 5;
+        std::strcpy(object->m_font.lf.lfFaceName, "Arial");
+        object->m_font.SetSize(160);
+        object->m_nBaseSize = 160;
+        object->SetTextControlMode(modes[i % 3]);
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+void SetTexts(std::vector<std::unique_ptr<CTextObj>>& objects, int round)
+{
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i]->SetPlainText(kTexts[(i + round) % 10]);
+}
+
+void BM_LayOutTenFittedTexts(benchmark::State& state)
+{
+    auto objects = MakeLabel();
+    int round = 0;
+    for (auto _ : state)
+        SetTexts(objects, round++);
+}
+BENCHMARK(BM_LayOutTenFittedTexts)->Unit(benchmark::kMillisecond);
+
+void BM_DrawTenTextsAt300Dpi(benchmark::State& state)
+{
+    auto objects = MakeLabel();
+    SetTexts(objects, 0);
+    CImageDC dc(1200, 900, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    for (auto _ : state)
+    {
+        dc.FillSolidRect(0, 0, 2880, 2160, RGB(255, 255, 255));
+        for (auto& object : objects)
+            object->Draw(&dc, 0);
+        dc.Flush();
+        benchmark::DoNotOptimize(dc.GetDevicePixel(10, 10));
+    }
+}
+BENCHMARK(BM_DrawTenTextsAt300Dpi)->Unit(benchmark::kMillisecond);
+
+void BM_SetTextsAndDrawAt300Dpi(benchmark::State& state)
+{
+    auto objects = MakeLabel();
+    CImageDC dc(1200, 900, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    int round = 0;
+    for (auto _ : state)
+    {
+        SetTexts(objects, round++);
+        dc.FillSolidRect(0, 0, 2880, 2160, RGB(255, 255, 255));
+        for (auto& object : objects)
+            object->Draw(&dc, 0);
+        dc.Flush();
+        benchmark::DoNotOptimize(dc.GetDevicePixel(10, 10));
+    }
+}
+BENCHMARK(BM_SetTextsAndDrawAt300Dpi)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
