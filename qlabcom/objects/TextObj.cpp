@@ -439,6 +439,10 @@ int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
     // is in the object's font.
     m_runs.clear();
     const size_t length = std::min<size_t>(imported.text.size(), kMaxCodes);
+    // The character index of every byte position; -1 inside a double-byte
+    // character, which no range may begin or end in.
+    std::vector<int> charAt(length + 1, -1);
+    int codes = 0;
     size_t at = 0;
     while (at < length)
     {
@@ -449,24 +453,43 @@ int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
         const auto font = imported.fonts.find(index);
         auto run =
             std::make_unique<CTlString>(font != imported.fonts.end() ? font->second : m_font);
+        const bool doubleByte = run->m_font.lf.lfCharSet == 128;
         // A paragraph end closes its run, as typing one does.
         while (at < length && indexAt(at) == index)
         {
+            charAt[at] = codes++;
             const BYTE c = imported.text[at++];
+            // A lead byte and its trail byte, both inside the text and in
+            // one font, are one double-byte character.
+            if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) &&
+                at < length && indexAt(at) == index)
+            {
+                run->Add(static_cast<WORD>(c << 8 | imported.text[at++]));
+                continue;
+            }
             run->Add(c);
             if (c == 13)
                 break;
         }
         m_runs.push_back(std::move(run));
     }
-    m_nCharCount = static_cast<int>(length);
-    // Number ranges must lie inside the text to mean anything.
+    charAt[length] = codes;
+    m_nCharCount = codes;
+    // Number ranges are byte positions: they must lie inside the text and
+    // on character boundaries to mean anything.
     m_ranges.clear();
-    for (const auto& [start, end] : imported.ranges)
-        if (start >= 0 && start < end && end <= m_nCharCount &&
-            std::find(m_ranges.begin(), m_ranges.end(), std::make_pair(start, end)) ==
+    for (const auto& [startByte, endByte] : imported.ranges)
+    {
+        if (startByte < 0 || startByte >= endByte || endByte > static_cast<int>(length))
+            continue;
+        const int start = charAt[static_cast<size_t>(startByte)];
+        const int end = charAt[static_cast<size_t>(endByte)];
+        if (start < 0 || end < 0 ||
+            std::find(m_ranges.begin(), m_ranges.end(), std::make_pair(start, end)) !=
                 m_ranges.end())
-            m_ranges.emplace_back(start, end);
+            continue;
+        m_ranges.emplace_back(start, end);
+    }
     m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
     m_bPrompt = 0;
     SetTextControlMode(mode);

@@ -558,6 +558,42 @@ TEST(FlatShapeRecords, TextsBuildRunsByFontAndKeepOnlyRangesInsideTheText)
     EXPECT_EQ(damaged.Objects().GetCount(), 1);
 }
 
+TEST(FlatShapeRecords, DoubleByteTextsTurnRangeBytesIntoCharacters)
+{
+    // "A", a double-byte full-width A (0x82 0x60), "9" in a Shift-JIS font.
+    Bytes fontChunk = ByteBuilder().append(Bytes(8, 0)).b(0).append(PackedFont("Gothic", 8));
+    fontChunk[9 + 13] = 128; // character set
+    struct Case
+    {
+        int first, end; // bytes
+        std::vector<std::pair<int, int>> ranges;
+    } cases[] = {
+        {3, 4, {{2, 3}}}, // the "9"
+        {1, 3, {{1, 2}}}, // the double-byte A whole
+        {2, 4, {}},       // begins inside the double-byte A
+        {0, 5, {}},       // beyond the text
+    };
+    for (const Case& c : cases)
+    {
+        const Bytes chunks =
+            ByteBuilder()
+                .append(Chunk(0x80000011, ByteBuilder().raw({'A', 0x82, 0x60, '9'})))
+                .append(Chunk(0x80000012, ByteBuilder().raw({0, 0, 0, 0})))
+                .append(Chunk(0x80000014, fontChunk))
+                .append(Chunk(0x80000015, ByteBuilder()
+                                              .append(Bytes(8, 0))
+                                              .w(static_cast<WORD>(c.first))
+                                              .w(static_cast<WORD>(c.end))));
+        Imported in(FlatFileWith(2, {Text(0, chunks)}));
+        auto* text = in.At<CTextObj>(0);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->m_nCharCount, 3);
+        ASSERT_EQ(text->GetRuns().size(), 1u);
+        EXPECT_EQ(text->GetRuns()[0]->GetAt(1), 0x8260);
+        EXPECT_EQ(text->m_ranges, c.ranges) << c.first << "-" << c.end;
+    }
+}
+
 TEST(FlatLabelImport, ImportedObjectsWriteAndReadBackWhole)
 {
     FlatObject group{12, FlatCommon(12, 0, 0, kBox), {Rect(), Picture(1, 32, 4, 16, 16, 2, 1)}};
