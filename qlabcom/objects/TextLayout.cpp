@@ -124,7 +124,7 @@ void CTextObj::BuildLines()
     }
 }
 
-void CTextObj::Place()
+void CTextObj::Place(bool grow)
 {
     const CRect area = GetTextArea();
     const int t = GetEffectiveAngle();
@@ -161,7 +161,7 @@ void CTextObj::Place()
     const CPoint b = toLabel(u0 + width, v0 + height);
     m_textBounds =
         CRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-    if (!m_bWrap && (m_nFitKind == 4 || (m_nFitKind == 0 && m_bFit && m_bProportional)))
+    if (grow && !m_bWrap && (m_nFitKind == 4 || (m_nFitKind == 0 && m_bFit && m_bProportional)))
     {
         CRect grown = GetNormalRect();
         grown.UnionRect(grown, m_textBounds);
@@ -223,7 +223,8 @@ void CTextObj::FitToFrame()
     {
         MeasureRuns();
         BuildLines();
-        Place();
+        // The trial keeps the frame; only the final placement may grow it.
+        Place(false);
         if (!TextExceedsArea())
             break;
         bool shrunk = false;
@@ -249,6 +250,7 @@ void CTextObj::FitToFrame()
         if (!shrunk)
             break;
     }
+    Place();
 }
 
 void CTextObj::SplitRun(size_t index, int at)

@@ -281,6 +281,9 @@ BOOL CTextObj::SetPlainText(const CString& text)
         return FALSE;
     m_runs.clear();
     auto run = std::make_unique<CTlString>(m_font);
+    // Shift-JIS text (a font of character set 128) has double-byte
+    // characters.
+    const bool doubleByte = m_font.lf.lfCharSet == 128;
     int count = 0;
     const int length = text.GetLength();
     for (int i = 0; i < length && count < kMaxCodes; ++i)
@@ -294,6 +297,12 @@ BOOL CTextObj::SetPlainText(const CString& text)
             run->Add(13);
             m_runs.push_back(std::move(run));
             run = std::make_unique<CTlString>(m_font);
+        }
+        else if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) &&
+                 i + 1 < length)
+        {
+            // A lead byte and its trail byte are one character.
+            run->Add(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
         }
         else
         {

@@ -107,7 +107,8 @@ private:
     void LoadVersionedFields(CArchive& ar, int& mode);
     void MeasureRuns();
     void BuildLines();
-    void Place();
+    // Places the lines; `grow` lets the modes that grow their frame do so.
+    void Place(bool grow = true);
     void FitToFrame();
     void Wrap();
     // The text rectangle's lengths along and across the lines.

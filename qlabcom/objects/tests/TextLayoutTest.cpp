@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -75,6 +79,8 @@ TEST(TextLayoutTest, FittingModesKeepTheTextInItsFrame)
     for (const Case& c : cases)
     {
         auto object = MakeText(c.text, c.rect, c.mode, 300);
+        // The frame is the one given: fitting made the text fit it.
+        EXPECT_EQ(object->GetNormalRect(), c.rect) << c.text;
         EXPECT_TRUE(Inside(object->GetTextBounds(), object->GetTextArea()))
             << c.text << " mode " << c.mode;
         EXPECT_GE(SmallestSize(*object), 10);
@@ -247,6 +253,131 @@ TEST(TextPainterTest, AStringIsDrawnCentredAcrossItsRectangle)
             }
     EXPECT_GT(left, 200);
     EXPECT_NEAR(left, right, (left + right) / 5);
+}
+
+} // namespace
+
+namespace
+{
+
+// A label of the text looks: effects, turns, vertical Japanese, Thai,
+// made-up bold italic, underline and strike-out. Each object inks only
+// near its own text bounds; with CORVANE_KEEP_LABEL_PNG set the picture is
+// written there to be looked at.
+TEST(TextLayoutTest, EveryTextLookDrawsWithinItsBounds)
+{
+    struct Look
+    {
+        const char* text;
+        const char* face;
+        BYTE charSet;
+        int effect;
+        int rotation;
+        int vertical;
+        int underline;
+        int strikeout;
+        int weight;
+        bool italic;
+        CRect rect;
+    } looks[] = {
+        {"Plain", "Arial", 0, 14610, 0, 0, 0, 0, 400, false, {60, 60, 1000, 300}},
+        {"Shadow", "Arial", 0, 14611, 0, 0, 0, 0, 700, false, {60, 340, 1000, 580}},
+        {"Outline", "Arial", 0, 14614, 0, 0, 0, 0, 700, false, {60, 620, 1000, 860}},
+        {"Double", "Arial", 0, 14616, 0, 0, 0, 0, 700, false, {60, 900, 1000, 1140}},
+        {"Stripes", "Arial", 0, 14613, 0, 0, 0, 0, 700, false, {60, 1180, 1000, 1420}},
+        {"Framed", "Arial", 0, 14615, 0, 0, 1, 0, 400, false, {60, 1460, 1000, 1700}},
+        {"Struck", "Times New Roman", 0, 14610, 0, 0, 0, 1, 400, true, {60, 1740, 1000, 1980}},
+        {"Up 90", "Arial", 0, 14610, 270, 0, 0, 0, 400, false, {1100, 60, 1340, 1000}},
+        {"Down 90", "Arial", 0, 14610, 90, 0, 0, 0, 400, false, {1400, 60, 1640, 1000}},
+        {"Upside", "Arial", 0, 14610, 180, 0, 0, 0, 400, false, {1100, 1100, 2000, 1340}},
+        {"\x93\xfa\x96\x7b\x8c\xea\x81\x5b",
+         "MS Gothic",
+         128,
+         14610,
+         0,
+         1,
+         0,
+         0,
+         400,
+         false,
+         {2100, 60, 2340, 1100}},
+        {"\x93\xfa\x96\x7b\x8c\xea",
+         "MS Gothic",
+         128,
+         14610,
+         0,
+         0,
+         0,
+         0,
+         700,
+         true,
+         {1100, 1400, 2300, 1640}},
+        {"\xa1\xd5\xe8\xa2\xcd\xa7",
+         "Angsana New",
+         222,
+         14610,
+         0,
+         0,
+         0,
+         0,
+         400,
+         false,
+         {1100, 1700, 2300, 2000}},
+        {"OCR-B 0123456789", "OCR-B", 0, 14610, 0, 0, 0, 0, 400, false, {60, 2020, 2800, 2140}},
+    };
+    CImageDC dc(1200, 900, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    std::vector<CRect> bounds;
+    for (const Look& look : looks)
+    {
+        auto object = std::make_unique<CTextObj>();
+        object->m_rect = look.rect;
+        object->m_logpen.lopnStyle = 5;
+        object->m_nRotation = look.rotation;
+        object->m_bVertical = look.vertical;
+        std::memset(object->m_font.lf.lfFaceName, 0, LF_FACESIZE);
+        std::strcpy(object->m_font.lf.lfFaceName, look.face);
+        object->m_font.lf.lfCharSet = look.charSet;
+        object->m_font.lf.lfWeight = look.weight;
+        object->m_font.lf.lfItalic = look.italic ? 255 : 0;
+        object->m_font.Effect = look.effect;
+        object->m_font.Underline = look.underline;
+        object->m_font.Strikeout = look.strikeout;
+        object->m_font.textColor = RGB(0, 0, 128);
+        object->m_font.SetSize(400);
+        object->m_nBaseSize = 400;
+        object->SetTextControlMode(2);
+        object->SetPlainText(look.text);
+        object->Draw(&dc, 0);
+        CRect device = object->GetTextBounds();
+        dc.LPtoDP(&device);
+        device.InflateRect(3, 3);
+        bounds.push_back(device);
+        EXPECT_EQ(object->GetNormalRect(), look.rect) << look.text;
+        EXPECT_TRUE(Inside(object->GetTextBounds(), object->GetTextArea())) << look.text;
+    }
+    dc.Flush();
+    if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"))
+        cairo_surface_write_to_png(dc.GetSurface(),
+                                   (std::string(keep) + "/text-looks.png").c_str());
+    std::vector<int> inked(bounds.size(), 0);
+    int stray = 0;
+    for (int y = 0; y < dc.GetHeight(); ++y)
+        for (int x = 0; x < dc.GetWidth(); ++x)
+        {
+            if (dc.GetDevicePixel(x, y) == RGB(255, 255, 255))
+                continue;
+            bool any = false;
+            for (size_t i = 0; i < bounds.size(); ++i)
+                if (bounds[i].PtInRect(CPoint(x, y)))
+                    ++inked[i], any = true;
+            stray += any ? 0 : 1;
+        }
+    EXPECT_EQ(stray, 0);
+    for (size_t i = 0; i < inked.size(); ++i)
+        EXPECT_GT(inked[i], 300) << looks[i].text;
 }
 
 } // namespace
