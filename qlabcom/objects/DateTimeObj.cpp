@@ -1,7 +1,10 @@
 #include "objects/DateTimeObj.h"
 
 #include "base/Archive.h"
+#include "objects/DateTimeFormat.h"
 #include "objects/RecordIo.h"
+
+#include <algorithm>
 
 #include <ctime>
 
@@ -101,5 +104,57 @@ void CDateTimeObj::Serialize(CArchive& ar)
         {
             s.formatId += 8;
         }
+    }
+}
+
+void CDateTimeObj::Draw(CDC* dc, UINT flags)
+{
+    m_settings.textRotation = m_nRotation;
+    const FontRecord font = m_font;
+    const CRect rect = GetNormalRect();
+    switch (m_settings.kind)
+    {
+    case 0:
+        CDateTimeFormat::FormatDate(m_settings, dc, font, rect, flags);
+        break;
+    case 1:
+        CDateTimeFormat::FormatTime(m_settings, dc, font, rect, flags);
+        break;
+    case 2:
+        DrawCalendars(dc, font, rect, flags);
+        break;
+    }
+    CTlObj::Draw(dc, flags);
+}
+
+CSize CDateTimeObj::CalendarGrid() const
+{
+    const int n = std::max(1, m_settings.monthCount);
+    const int layout = m_settings.calendarLayout;
+    CSize grid(1, 1);
+    if (!(m_settings.formatId & 1))
+        return grid;
+    if (layout >= 1 && layout <= 3)
+        grid = CSize(layout, (n + layout - 1) / layout);
+    else if (layout >= 4 && layout <= 6)
+        grid = CSize((n + (layout - 3) - 1) / (layout - 3), layout - 3);
+    if (m_nRotation % 90 != 0)
+        std::swap(grid.cx, grid.cy);
+    return grid;
+}
+
+void CDateTimeObj::DrawCalendars(CDC* dc, const FontRecord& font, const CRect& rect, UINT flags)
+{
+    const CSize grid = CalendarGrid();
+    const int cellW = rect.Width() / grid.cx;
+    const int cellH = rect.Height() / grid.cy;
+    const int months = (m_settings.formatId & 1) ? std::max(1, m_settings.monthCount) : 1;
+    for (int i = 0; i < months && i < grid.cx * grid.cy; ++i)
+    {
+        const int column = i % grid.cx;
+        const int row = i / grid.cx;
+        const CRect cell(rect.left + column * cellW, rect.top + row * cellH,
+                         rect.left + (column + 1) * cellW, rect.top + (row + 1) * cellH);
+        CDateTimeFormat::DrawCalendar(m_settings, dc, font, cell, i, flags);
     }
 }

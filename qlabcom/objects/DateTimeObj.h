@@ -2,6 +2,7 @@
 // A date, a time or a month calendar, either fixed or taken from the clock
 // when the label is drawn (optionally moved by an offset).
 
+#include "base/Size.h"
 #include "objects/FontObj.h"
 
 #include <array>
@@ -45,6 +46,12 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x12C; }
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    void Draw(CDC* dc, UINT flags) override;
+    // Columns and rows of a calendar's months.
+    CSize CalendarGrid() const;
 
     Settings m_settings;
+
+private:
+    void DrawCalendars(CDC* dc, const FontRecord& font, const CRect& rect, UINT flags);
 };
