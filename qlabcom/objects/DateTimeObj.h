@@ -47,6 +47,13 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x12C; }
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
     void Draw(CDC* dc, UINT flags) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // The export's context word carries its options: bit 0x100 asks for the
+    // generic date and time formats.
+    static constexpr UINT kGenericFormats = 0x100;
+    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
+    // The quoted "Text" value of the INI description.
+    CString DescriptionText(UINT options) const;
     // Columns and rows of a calendar's months.
     CSize CalendarGrid() const;
 

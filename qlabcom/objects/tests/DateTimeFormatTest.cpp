@@ -257,3 +257,45 @@ TEST(DateTimeDrawing, CalendarMonthsAreLaidOutByTheLayoutCode)
         EXPECT_EQ(object.CalendarGrid(), c.want) << c.layout << " " << c.months;
     }
 }
+
+TEST(DateTimeDescription, PlaceholdersFixedValuesAndCalendars)
+{
+    const struct
+    {
+        int kind, formatId, clock, offsetFlag, unit, amount;
+        UINT options;
+        const char* want;
+    } cases[] = {
+        {0, 13000, 1, 1, CDateTimeFormat::kDays, 10, 0, "\"{{Date,%Y/%m/%d,d10}}\""},
+        {0, 13001, 1, 1, CDateTimeFormat::kMonths, -2, 0, "\"{{Date,%m/%d/%Y,m0}}\""},
+        {0, 13001, 1, 1, CDateTimeFormat::kMonths, -2, 0x100, "\"{{Date,%Y/%m/%d,m-2}}\""},
+        {0, 13009, 1, 0, CDateTimeFormat::kDays, 10, 0, "\"{{Date,%B %d\\, %Y}}\""},
+        {1, 13121, 1, 1, CDateTimeFormat::kHours, 3, 0, "\"{{Time,%H:%M,H3}}\""},
+        {0, 13000, 0, 1, CDateTimeFormat::kDays, 10, 0, "\"2001/02/03\""},
+        {1, 13121, 0, 0, CDateTimeFormat::kDays, 0, 0, "\"04:05\""},
+        {2, 13140, 1, 0, CDateTimeFormat::kDays, 0, 0, "\"\""},
+    };
+    for (const auto& c : cases)
+    {
+        CDateTimeObj object;
+        CDateTimeObj::Settings& s = object.m_settings;
+        s.kind = c.kind;
+        s.formatId = c.formatId;
+        s.clock = c.clock;
+        s.offsetFlag = c.offsetFlag;
+        s.offsetUnit = c.unit;
+        s.offsetAmount = c.amount;
+        s.year = 2001;
+        s.month = 2;
+        s.day = 3;
+        s.hour = 4;
+        s.minute = 5;
+        EXPECT_EQ(std::string(object.DescriptionText(c.options)), c.want) << c.formatId;
+    }
+    CDateTimeObj calendar;
+    calendar.m_settings.kind = 2;
+    EXPECT_EQ(calendar.QueryState(30), 0);
+    CDateTimeObj fixed;
+    EXPECT_EQ(fixed.QueryState(30, 1), 0);
+    EXPECT_EQ(fixed.QueryState(30, 0), 1);
+}
