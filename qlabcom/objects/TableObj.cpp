@@ -509,3 +509,57 @@ BOOL CTableObj::PasteFromClipboard(const IClipboardData& clipboard, bool newTabl
     PasteCsv(reader, newTable);
     return TRUE;
 }
+
+int CTableObj::GetHandleCount(int mode) const
+{
+    return 8 + m_nCols + m_nRows + 2;
+}
+
+BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
+{
+    CDWordArray& edges = column ? m_colEdges : m_rowEdges;
+    const int n = column ? m_nCols : m_nRows;
+    if (line < 0 || line > n || edges.GetSize() != n + 1)
+        return FALSE;
+    std::vector<long long> e(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        e[i] = static_cast<int>(edges[i]);
+    const long long m = MinimumCellSize();
+    const long long old = e[line];
+    e[line] += offset;
+    if (!ctrl && line < n)
+        e[line] = std::min(e[line], e[line + 1] - m);
+    if (line > 0)
+        e[line] = std::max(e[line], e[line - 1] + m);
+    if (!ctrl && line < n && e[line + 1] < e[line] + m)
+        e[line] = old;
+    if (ctrl && line > 0)
+        for (int i = line + 1; i <= n; ++i)
+            e[i] += e[line] - old;
+    const long long origin = e[0];
+    for (int i = 0; i <= n; ++i)
+        edges[i] = static_cast<DWORD>(std::max<long long>(0, e[i] - origin));
+    if (e[line] == old)
+        return FALSE;
+
+    // The rectangle follows the edges from its top-left corner; a moved
+    // first line moves the table with it.
+    const int inset = (m_logpen.lopnWidth.x + 1) / 2;
+    CRect r = GetNormalRect();
+    const long long moved = e[line] - old;
+    if (column)
+    {
+        if (line == 0)
+            r.OffsetRect(static_cast<int>(moved), 0);
+        r.right = r.left + static_cast<int>(edges[n]) + 1 + 2 * inset;
+    }
+    else
+    {
+        if (line == 0)
+            r.OffsetRect(0, static_cast<int>(moved));
+        r.bottom = r.top + static_cast<int>(edges[n]) + 1 + 2 * inset;
+    }
+    m_rect = r;
+    Layout();
+    return TRUE;
+}

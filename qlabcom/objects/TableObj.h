@@ -35,6 +35,11 @@ public:
     const std::vector<std::unique_ptr<CTableCell>>& GetCells() const { return m_cells; }
 
     BOOL SetRect(const RECT& rect) override;
+    int GetHandleCount(int mode) const override;
+    // Moves column (or row) line `line` by `offset` units, keeping every
+    // cell at least the minimum size; with Ctrl the lines after it move
+    // along and the table grows. FALSE when the line stays.
+    BOOL MoveLine(bool column, int line, int offset, bool ctrl);
     void Draw(CDC* dc, UINT flags) override;
 
     // The rectangle the grid fills: the table's inset by half its pen.

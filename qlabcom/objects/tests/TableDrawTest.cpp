@@ -195,3 +195,40 @@ TEST(CsvClipboard, PasteFillsANewTableAndWithoutCsvChangesNothing)
     EXPECT_EQ(text.left, area.left);
     EXPECT_EQ(text.top, area.top);
 }
+
+TEST(TableLayout, MovedLinesKeepTheMinimumCellAndCtrlMovesTheRest)
+{
+    // Pen 10: the minimum cell is 2 x (5 + 30) + 2 = 72.
+    const struct
+    {
+        int line, offset;
+        bool ctrl;
+        std::vector<DWORD> want;
+        int width;
+    } cases[] = {
+        {1, 50, false, {0, 348, 596}, 607},
+        {1, 500, false, {0, 524, 596}, 607}, // stops a minimum short of the next line
+        {1, -500, false, {0, 72, 596}, 607},
+        {1, 100, true, {0, 398, 696}, 707}, // the next column keeps its width
+        {0, 40, false, {0, 258, 556}, 567}, // the first line moves the table
+        {0, -40, false, {0, 338, 636}, 647},
+    };
+    for (const auto& c : cases)
+    {
+        auto table = MakeTable(2, 1, 608, 200, 10);
+        // Even columns: 299 units each, every step adding size - 1; the
+        // rectangle is then rebuilt from the last edge and the pen.
+        ASSERT_EQ(table->m_colEdges[2], 596u);
+        EXPECT_TRUE(table->MoveLine(true, c.line, c.offset, c.ctrl)) << c.line << " " << c.offset;
+        std::vector<DWORD> edges;
+        for (int i = 0; i < table->m_colEdges.GetSize(); ++i)
+            edges.push_back(table->m_colEdges[i]);
+        EXPECT_EQ(edges, c.want) << c.line << " " << c.offset;
+        EXPECT_EQ(table->GetNormalRect().Width(), c.width) << c.line << " " << c.offset;
+        EXPECT_EQ(table->GetNormalRect().left, c.line == 0 ? c.offset : 0);
+    }
+    auto table = MakeTable(2, 1, 608, 200, 10);
+    EXPECT_EQ(table->GetHandleCount(1), 8 + 2 + 1 + 2);
+    EXPECT_FALSE(table->MoveLine(true, 1, 0, false));
+    EXPECT_FALSE(table->MoveLine(true, 3, 10, false));
+}
