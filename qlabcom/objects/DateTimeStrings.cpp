@@ -53,6 +53,9 @@ const std::map<int, const char*>& Strings()
     };
     return strings;
 }
+#undef NEN
+#undef GATSU
+#undef NICHI
 } // namespace
 
 namespace datetimestrings
