@@ -199,3 +199,21 @@ void CRectObj::Draw(CDC* dc, UINT flags)
     }
     CTlObj::Draw(dc, flags);
 }
+
+BOOL CRectObj::Intersects(const RECT& rect) const
+{
+    if (!CTlObj::Intersects(rect))
+        return FALSE;
+    if (m_nShape != 1 && m_nShape != 2)
+        return TRUE;
+    const CRect r = GetNormalRect();
+    CRgn region;
+    if (m_nShape == 1)
+        region.CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, m_nCornerX, m_nCornerY);
+    else
+        region.CreateEllipticRgnIndirect(&r);
+    CRect probe = Normalized(rect);
+    probe.right = std::max(probe.right, probe.left + 1);
+    probe.bottom = std::max(probe.bottom, probe.top + 1);
+    return region.RectInRegion(&probe);
+}

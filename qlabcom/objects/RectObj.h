@@ -21,6 +21,8 @@ public:
     BOOL SetRotation(int degrees) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     void Draw(CDC* dc, UINT flags) override;
+    // A rounded rectangle or ellipse hits only inside its own shape.
+    BOOL Intersects(const RECT& rect) const override;
     void DrawShape(CDC* dc, const RECT& rect) override;
 
     int m_nShape = 0;

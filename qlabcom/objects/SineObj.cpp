@@ -122,3 +122,47 @@ void CSineObj::Draw(CDC* dc, UINT flags)
     }
     CTlObj::Draw(dc, flags);
 }
+
+BOOL CSineObj::Intersects(const RECT& rect) const
+{
+    CRect grown = GetNormalRect();
+    const int grow = std::max<int>(m_logpen.lopnWidth.x, 30);
+    grown.InflateRect(grow, grow);
+    CRect probe = Normalized(rect);
+    // A rectangle of no width or height is a line one unit wide.
+    probe.right = std::max(probe.right, probe.left + 1);
+    probe.bottom = std::max(probe.bottom, probe.top + 1);
+    const CRect common(std::max(grown.left, probe.left), std::max(grown.top, probe.top),
+                       std::min(grown.right, probe.right), std::min(grown.bottom, probe.bottom));
+    if (common.left >= common.right || common.top >= common.bottom)
+        return FALSE;
+    // The band the wave sweeps: from level 2 to its mirror over level 1.
+    const CRect r = GetNormalRect();
+    const bool across = m_nRotation == 90 || m_nRotation == 270;
+    const int extent = across ? r.Width() : r.Height();
+    int a = m_nLevel2 * extent / 100;
+    int b = (2 * m_nLevel1 - m_nLevel2) * extent / 100;
+    if (a > b)
+        std::swap(a, b);
+    int low = 0, high = 0;
+    switch (m_nRotation)
+    {
+    case 90:
+        low = r.right - b;
+        high = r.right - a;
+        return common.left <= high + grow && common.right >= low - grow;
+    case 180:
+        low = r.bottom - b;
+        high = r.bottom - a;
+        break;
+    case 270:
+        low = r.left + a;
+        high = r.left + b;
+        return common.left <= high + grow && common.right >= low - grow;
+    default:
+        low = r.top + a;
+        high = r.top + b;
+        break;
+    }
+    return common.top <= high + grow && common.bottom >= low - grow;
+}

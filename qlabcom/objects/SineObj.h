@@ -14,6 +14,8 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x3E; }
     void Draw(CDC* dc, UINT flags) override;
+    // The rectangle grown by the pen must meet the band the wave sweeps.
+    BOOL Intersects(const RECT& rect) const override;
     void DrawShape(CDC* dc, const RECT& rect) override;
 
     static constexpr int kPointCount = 100;

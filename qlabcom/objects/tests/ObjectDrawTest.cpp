@@ -313,3 +313,37 @@ TEST(SymbolDrawing, ReplacedDataDrawsThePlaceholderAndNarrowGlyphsDoNotDivideByZ
     symbol.m_nRotation = 90;
     EXPECT_EQ(symbol.Measure(&letter.dc).start.x, 120);
 }
+
+TEST(ObjectHitTests, RoundShapesHitInsideAndWavesWithinTheirBand)
+{
+    CRectObj ellipse;
+    ellipse.m_rect = CRect(0, 0, 1000, 1000);
+    ellipse.m_nShape = 2;
+    EXPECT_TRUE(ellipse.Intersects(CRect(500, 500, 501, 501)));
+    EXPECT_FALSE(ellipse.Intersects(CRect(20, 20, 21, 21))); // a corner outside the ellipse
+    ellipse.m_nShape = 0;
+    EXPECT_TRUE(ellipse.Intersects(CRect(20, 20, 21, 21)));
+
+    // Levels 50 and 40 on a height of 1000: the band runs from 400 to 600,
+    // widened by the pen (at least 30).
+    CSineObj wave;
+    wave.m_rect = CRect(0, 0, 2000, 1000);
+    wave.m_nLevel1 = 50;
+    wave.m_nLevel2 = 40;
+    const struct
+    {
+        RECT probe;
+        bool hit;
+    } cases[] = {
+        {{1000, 500, 1000, 500}, true}, // a point on the base line
+        {{1000, 380, 1001, 381}, true},  {{1000, 100, 1001, 101}, false},
+        {{1000, 900, 1001, 901}, false}, {{2020, 500, 2021, 501}, true}, // within the pen's margin
+        {{2100, 500, 2101, 501}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wave.Intersects(c.probe) != FALSE, c.hit) << c.probe.left << "," << c.probe.top;
+    wave.m_nRotation = 90;
+    wave.m_rect = CRect(0, 0, 1000, 2000);
+    EXPECT_TRUE(wave.Intersects(CRect(500, 1000, 501, 1001)));
+    EXPECT_FALSE(wave.Intersects(CRect(100, 1000, 101, 1001)));
+}
