@@ -35,6 +35,14 @@ LiveDevices& Devices()
     return *live;
 }
 
+// The binary raster operations beyond those the rest of the program names.
+constexpr int R2_MASKNOTPEN = 3;
+constexpr int R2_NOTCOPYPEN = 4;
+constexpr int R2_MASKPEN = 9;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_MERGENOTPEN = 12;
+constexpr int R2_MERGEPEN = 15;
+
 void SetColor(cairo_t* cr, COLORREF color)
 {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,

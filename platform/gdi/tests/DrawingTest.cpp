@@ -138,6 +138,10 @@ TEST(Shapes, FilledShapesFollowTheBinaryRasterOperation)
     // outline (its inner half lies over the fill).
     constexpr COLORREF kPaper = RGB(255, 0, 0);
     constexpr COLORREF kInk = RGB(0, 0, 255);
+    // The operations by their numbers: not-copy, mask-not, mask, not-xor,
+    // merge-not and merge pen.
+    constexpr int R2_NOTCOPYPEN = 4, R2_MASKNOTPEN = 3, R2_MASKPEN = 9, R2_NOTXORPEN = 10,
+                  R2_MERGENOTPEN = 12, R2_MERGEPEN = 15;
     const struct
     {
         int rop;
