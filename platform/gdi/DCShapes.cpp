@@ -349,6 +349,9 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
         return TRUE;
     device.BeginDraw();
     cairo_t* cr = device.Cairo();
+    CDeviceContext::Rop2Scope rop(device);
+    if (!rop.Draws())
+        return TRUE;
     const CPenHandle& pen = *state.pen;
     cairo_new_path(cr);
     if (pen.IsNull())
@@ -391,6 +394,9 @@ BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int hei
     const double ry = std::abs(height * state.mapping.ScaleY()) / 2.0;
     device.BeginDraw();
     cairo_t* cr = device.Cairo();
+    CDeviceContext::Rop2Scope rop(device);
+    if (!rop.Draws())
+        return TRUE;
     const double inset = state.pen->IsNull() ? 0.0 : 0.5;
     const double right0 = state.pen->IsNull() ? r.right - 1 : r.right - inset;
     const double bottom0 = state.pen->IsNull() ? r.bottom - 1 : r.bottom - inset;
@@ -425,6 +431,9 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
         return TRUE;
     device.BeginDraw();
     cairo_t* cr = device.Cairo();
+    CDeviceContext::Rop2Scope rop(device);
+    if (!rop.Draws())
+        return TRUE;
     const CPenHandle& pen = *state.pen;
     const double w = device.PenDeviceWidth();
     double inset = 0.5;
@@ -530,6 +539,9 @@ BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygons)
     }
     device.BeginDraw();
     cairo_t* cr = device.Cairo();
+    CDeviceContext::Rop2Scope rop(device);
+    if (!rop.Draws())
+        return TRUE;
     const CPenHandle& pen = *state.pen;
     // The fill covers the pixels whose centres lie inside; a geometric pen
     // is centred on the outline through the vertex pixels.
@@ -803,6 +815,12 @@ BOOL CDC::StrokePath()
     CDeviceContext& device = Device();
     device.BeginDraw();
     cairo_t* cr = device.Cairo();
+    CDeviceContext::Rop2Scope rop(device);
+    if (!rop.Draws())
+    {
+        device.Path().Clear();
+        return TRUE;
+    }
     cairo_new_path(cr);
     device.Path().Replay(cr, 0.5);
     if (device.SetPenSource())
@@ -820,6 +838,12 @@ BOOL CDC::FillPath()
     CDeviceContext& device = Device();
     device.BeginDraw();
     cairo_t* cr = device.Cairo();
+    CDeviceContext::Rop2Scope rop(device);
+    if (!rop.Draws())
+    {
+        device.Path().Clear();
+        return TRUE;
+    }
     cairo_new_path(cr);
     device.Path().Replay(cr, 0.0);
     cairo_set_fill_rule(cr, device.State().polyFillMode == WINDING ? CAIRO_FILL_RULE_WINDING

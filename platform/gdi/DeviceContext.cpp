@@ -35,6 +35,14 @@ LiveDevices& Devices()
     return *live;
 }
 
+// The binary raster operations beyond those the rest of the program names.
+constexpr int R2_MASKNOTPEN = 3;
+constexpr int R2_NOTCOPYPEN = 4;
+constexpr int R2_MASKPEN = 9;
+constexpr int R2_NOTXORPEN = 10;
+constexpr int R2_MERGENOTPEN = 12;
+constexpr int R2_MERGEPEN = 15;
+
 void SetColor(cairo_t* cr, COLORREF color)
 {
     cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0,
@@ -277,12 +285,83 @@ std::vector<double> CDeviceContext::PenDashes() const
     return dashes;
 }
 
+CDeviceContext::Rop2Scope::Rop2Scope(CDeviceContext& device) : m_device(device)
+{
+    cairo_operator_t op = CAIRO_OPERATOR_OVER;
+    RopColour colour = RopColour::Own;
+    switch (device.m_state.rop2)
+    {
+    case R2_BLACK:
+        colour = RopColour::Black;
+        break;
+    case R2_WHITE:
+        colour = RopColour::White;
+        break;
+    case R2_NOT:
+        op = CAIRO_OPERATOR_DIFFERENCE;
+        colour = RopColour::White;
+        break;
+    case R2_XORPEN:
+        op = CAIRO_OPERATOR_DIFFERENCE;
+        break;
+    case R2_NOTXORPEN:
+        op = CAIRO_OPERATOR_DIFFERENCE;
+        colour = RopColour::Inverted;
+        break;
+    case R2_MASKPEN:
+        op = CAIRO_OPERATOR_MULTIPLY;
+        break;
+    case R2_MASKNOTPEN:
+        op = CAIRO_OPERATOR_MULTIPLY;
+        colour = RopColour::Inverted;
+        break;
+    case R2_MERGEPEN:
+        op = CAIRO_OPERATOR_LIGHTEN;
+        break;
+    case R2_MERGENOTPEN:
+        op = CAIRO_OPERATOR_LIGHTEN;
+        colour = RopColour::Inverted;
+        break;
+    case R2_NOTCOPYPEN:
+        colour = RopColour::Inverted;
+        break;
+    case R2_NOP:
+        m_draws = false;
+        break;
+    default:
+        break;
+    }
+    device.m_ropColour = colour;
+    cairo_set_operator(device.m_cr, op);
+}
+
+CDeviceContext::Rop2Scope::~Rop2Scope()
+{
+    m_device.m_ropColour = RopColour::Own;
+    cairo_set_operator(m_device.m_cr, CAIRO_OPERATOR_OVER);
+}
+
+COLORREF CDeviceContext::RopSourceColor(COLORREF color) const
+{
+    switch (m_ropColour)
+    {
+    case RopColour::Inverted:
+        return RGB(255 - GetRValue(color), 255 - GetGValue(color), 255 - GetBValue(color));
+    case RopColour::Black:
+        return RGB(0, 0, 0);
+    case RopColour::White:
+        return RGB(255, 255, 255);
+    default:
+        return color;
+    }
+}
+
 bool CDeviceContext::SetPenSource()
 {
     const CPenHandle& pen = *m_state.pen;
     if (pen.IsNull())
         return false;
-    SetColor(m_cr, MapColor(pen.GetColor()));
+    SetColor(m_cr, MapColor(RopSourceColor(pen.GetColor())));
     cairo_set_line_width(m_cr, PenDeviceWidth());
     if (pen.IsGeometric())
     {
@@ -346,6 +425,14 @@ bool CDeviceContext::SetBrushSource()
     paint.opaque = m_state.bkMode == OPAQUE;
     paint.origin = m_state.brushOrg;
     paint.monochrome = IsMonochrome();
+    if (m_ropColour != RopColour::Own && !m_state.brush->IsNull() &&
+        (m_ropColour != RopColour::Inverted || m_state.brush->GetStyle() == BS_SOLID))
+    {
+        // Forced and inverted colours take solid brushes whole; patterns
+        // keep their own colours.
+        SetColor(m_cr, MapColor(RopSourceColor(m_state.brush->GetColor())));
+        return true;
+    }
     cairo_pattern_t* pattern = m_state.brush->CreateCairoPattern(paint);
     if (pattern == nullptr)
         return false;

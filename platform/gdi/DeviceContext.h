@@ -68,6 +68,27 @@ public:
     // Adds a line in device pixels to the pending path.
     void QueueLine(double x0, double y0, double x1, double y1);
 
+    // Shapes follow the binary raster operation of SetROP2 while a scope
+    // lives: Cairo's blend modes give GDI's bitwise results for pure
+    // colours (XOR as difference, AND as multiply, OR as lighten, with the
+    // pen's colour inverted or forced where the operation asks). The
+    // operations that invert what is underneath after combining draw as
+    // copies. Copy-pen drawing is unchanged.
+    class Rop2Scope
+    {
+    public:
+        explicit Rop2Scope(CDeviceContext& device);
+        ~Rop2Scope();
+        Rop2Scope(const Rop2Scope&) = delete;
+        Rop2Scope& operator=(const Rop2Scope&) = delete;
+        // False for R2_NOP, which leaves everything as it is.
+        bool Draws() const { return m_draws; }
+
+    private:
+        CDeviceContext& m_device;
+        bool m_draws = true;
+    };
+
     // Stroke settings of the selected pen for Cairo: false for a null pen.
     bool SetPenSource();
     // Strokes the current Cairo path with the selected pen (background
@@ -122,4 +143,14 @@ private:
     bool m_pathOpen = false;
     std::vector<std::vector<std::pair<double, double>>> m_pending;
     bool m_pageDirty = false;
+    // The raster operation's effect on source colours inside a Rop2Scope.
+    enum class RopColour
+    {
+        Own,
+        Inverted,
+        Black,
+        White
+    };
+    RopColour m_ropColour = RopColour::Own;
+    COLORREF RopSourceColor(COLORREF color) const;
 };

@@ -2,6 +2,7 @@
 
 #include "base/Archive.h"
 #include "objects/RecordIo.h"
+#include "objects/ShapeData.h"
 
 IMPLEMENT_SERIAL(CBkgrObj, CTlObj, 0)
 
@@ -12,4 +13,14 @@ void CBkgrObj::Serialize(CArchive& ar)
         ar << WORD{0};
     else
         labelrecord::LoadWord(ar);
+}
+
+void CBkgrObj::Draw(CDC* dc, UINT flags)
+{
+    if (m_nSize <= 0)
+        return;
+    CShapeData shape;
+    shape.DrawFilled(dc, kDesignBase + m_nSize, GetNormalRect(), m_nRotation,
+                     (flags & 0x40) ? 1 : 0, m_crColor, m_logpen.lopnColor);
+    CTlObj::Draw(dc, flags);
 }

@@ -11,6 +11,11 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x0D; }
 
+    void Draw(CDC* dc, UINT flags) override;
+
+    // Background designs follow the pattern frames in the outline numbers.
+    static constexpr int kDesignBase = 1000;
+
     int m_bThemeEnabled = 1;
     int m_nThemeId = 0;
     int m_nSize = 0;

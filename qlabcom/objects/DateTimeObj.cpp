@@ -1,7 +1,12 @@
 #include "objects/DateTimeObj.h"
 
 #include "base/Archive.h"
+#include "objects/DateTimeFormat.h"
+#include "objects/DateTimeStrings.h"
 #include "objects/RecordIo.h"
+#include "registry/Profile.h"
+
+#include <algorithm>
 
 #include <ctime>
 
@@ -102,4 +107,171 @@ void CDateTimeObj::Serialize(CArchive& ar)
             s.formatId += 8;
         }
     }
+}
+
+void CDateTimeObj::Draw(CDC* dc, UINT flags)
+{
+    m_settings.textRotation = m_nRotation;
+    const FontRecord font = m_font;
+    const CRect rect = GetNormalRect();
+    switch (m_settings.kind)
+    {
+    case 0:
+        CDateTimeFormat::FormatDate(m_settings, dc, font, rect, flags);
+        break;
+    case 1:
+        CDateTimeFormat::FormatTime(m_settings, dc, font, rect, flags);
+        break;
+    case 2:
+        DrawCalendars(dc, font, rect, flags);
+        break;
+    }
+    CTlObj::Draw(dc, flags);
+}
+
+CSize CDateTimeObj::CalendarGrid() const
+{
+    const int n = std::max(1, m_settings.monthCount);
+    const int layout = m_settings.calendarLayout;
+    CSize grid(1, 1);
+    if (!(m_settings.formatId & 1))
+        return grid;
+    if (layout >= 1 && layout <= 3)
+        grid = CSize(layout, (n + layout - 1) / layout);
+    else if (layout >= 4 && layout <= 6)
+        grid = CSize((n + (layout - 3) - 1) / (layout - 3), layout - 3);
+    if (m_nRotation % 90 != 0)
+        std::swap(grid.cx, grid.cy);
+    return grid;
+}
+
+void CDateTimeObj::DrawCalendars(CDC* dc, const FontRecord& font, const CRect& rect, UINT flags)
+{
+    const CSize grid = CalendarGrid();
+    const int cellW = rect.Width() / grid.cx;
+    const int cellH = rect.Height() / grid.cy;
+    const int months = (m_settings.formatId & 1) ? std::max(1, m_settings.monthCount) : 1;
+    for (int i = 0; i < months && i < grid.cx * grid.cy; ++i)
+    {
+        const int column = i % grid.cx;
+        const int row = i / grid.cx;
+        const CRect cell(rect.left + column * cellW, rect.top + row * cellH,
+                         rect.left + (column + 1) * cellW, rect.top + (row + 1) * cellH);
+        CDateTimeFormat::DrawCalendar(m_settings, dc, font, cell, i, flags);
+    }
+}
+
+int CDateTimeObj::QueryState(int code, int arg, void* out)
+{
+    if (code == 30)
+        return ((arg & 2) || m_settings.kind == 2 || ((arg & 1) && !m_settings.clock)) ? 0 : 1;
+    if (code == 34)
+        return 1;
+    return CFontObj::QueryState(code, arg, out);
+}
+
+namespace
+{
+// The escapes of the object descriptions: braces pairs quoted, backslashes
+// doubled, line ends and commas escaped.
+CString EscapeForDescription(CString text)
+{
+    text.Replace("{{", "'{{'");
+    text.Replace("}}", "'}}'");
+    text.Replace("\\", "\\\\");
+    text.Replace("\r\n", "\\n");
+    text.Replace("\r", "\\n");
+    text.Replace(",", "\\,");
+    return text;
+}
+
+CString OffsetSuffix(const CDateTimeObj::Settings& s, bool generic)
+{
+    if (!s.offsetFlag)
+        return CString();
+    const char* letter = ",d";
+    switch (s.offsetUnit)
+    {
+    case CDateTimeFormat::kMinutes:
+        letter = ",M";
+        break;
+    case CDateTimeFormat::kHours:
+        letter = ",H";
+        break;
+    case CDateTimeFormat::kWeeks:
+        letter = ",w";
+        break;
+    case CDateTimeFormat::kMonths:
+        letter = ",m";
+        break;
+    case CDateTimeFormat::kYears:
+        letter = ",Y";
+        break;
+    }
+    CString suffix;
+    suffix.Format("%s%d", letter, (!generic && s.offsetAmount < 0) ? 0 : s.offsetAmount);
+    return suffix;
+}
+} // namespace
+
+CString CDateTimeObj::DescriptionText(UINT options) const
+{
+    const Settings& s = m_settings;
+    const bool generic = (options & kGenericFormats) != 0;
+    CString value;
+    if (s.kind != 2 && s.clock)
+    {
+        int id = s.formatId;
+        const char* token = "Date";
+        if (s.kind == 0)
+        {
+            if (id == 13000 || id == 13002 || id == 13003)
+                id = generic ? 13000 : 13020;
+            else if (id == 13001 || id == 13004 || id == 13005)
+                id = generic ? 13000 : 13021;
+        }
+        else
+        {
+            token = "Time";
+            if (id == 13120 || id == 13121)
+                id += 10;
+        }
+        const CString resource = datetimestrings::Load(id);
+        if (!resource.IsEmpty())
+            value.Format("{{%s,%s%s}}", token,
+                         EscapeForDescription(datetimestrings::FormatPart(resource)).GetString(),
+                         OffsetSuffix(s, generic).GetString());
+    }
+    else if (s.kind != 2)
+    {
+        const COleDateTime fixed(s.year, s.month, s.day, s.hour, s.minute, 0);
+        value = s.kind == 0 ? CDateTimeFormat::FormatDateString(fixed, s.formatId)
+                            : CDateTimeFormat::FormatTimeString(fixed, s.formatId);
+        // Double-byte fonts write double-byte digits.
+        constexpr BYTE kShiftJisCharset = 128;
+        if (m_font.lf.lfCharSet == kShiftJisCharset)
+            CDateTimeFormat::ToDoubleByteDigits(value);
+        value = EscapeForDescription(value);
+    }
+    return "\"" + value + "\"";
+}
+
+BOOL CDateTimeObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
+{
+    if (!CFontObj::WriteIni(enabled, file, section, pageValue))
+        return FALSE;
+    const auto write = [&](const char* key, const CString& value)
+    { return WritePrivateProfileString(section, key, value.GetString(), file) != 0; };
+    CString font;
+    font.Format("%s,%d,%d,%d,%d,%d,%d,%d", m_font.lf.lfFaceName, m_settings.vertical,
+                m_font.IsBold() ? 1 : 0, m_font.IsItalic() ? 1 : 0, 0, 0, m_font.Size,
+                m_font.GetEffectIndex());
+    CString rotation;
+    rotation.Format("%d", m_nRotation);
+    return write("Text", DescriptionText(static_cast<UINT>(pageValue))) && write("Font", font) &&
+                   write("Alignment", "") && write("TextControl", "") &&
+                   write("CharInterval", "") && write("LineInterval", "") &&
+                   write("Rotate", rotation)
+               ? TRUE
+               : FALSE;
 }

@@ -2,6 +2,7 @@
 // A date, a time or a month calendar, either fixed or taken from the clock
 // when the label is drawn (optionally moved by an offset).
 
+#include "base/Size.h"
 #include "objects/FontObj.h"
 
 #include <array>
@@ -45,6 +46,19 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x12C; }
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    void Draw(CDC* dc, UINT flags) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // The export's context word carries its options: bit 0x100 asks for the
+    // generic date and time formats.
+    static constexpr UINT kGenericFormats = 0x100;
+    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
+    // The quoted "Text" value of the INI description.
+    CString DescriptionText(UINT options) const;
+    // Columns and rows of a calendar's months.
+    CSize CalendarGrid() const;
 
     Settings m_settings;
+
+private:
+    void DrawCalendars(CDC* dc, const FontRecord& font, const CRect& rect, UINT flags);
 };

@@ -5,6 +5,8 @@
 #include "objects/FramePanel.h"
 #include "objects/TlObj.h"
 
+#include <vector>
+
 class CFrameObj : public CTlObj
 {
     DECLARE_SERIAL(CFrameObj)
@@ -21,7 +23,30 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
 
+    void Draw(CDC* dc, UINT flags) override;
+    BOOL Intersects(const RECT& rect) const override;
+    // The frame's free inside; empty when the frame leaves none.
+    CRect GetInnerRect() const;
+
+    // A tile's size in label units: pixel scale for screen drawing, else
+    // the bitmap's dots at 360 dpi (fine printers) or 180 dpi.
+    static int LabelTileSize(bool pixelScale, bool highResolution);
+    // The rectangle with width and height cut to multiples of a part.
+    static CRect SnapToParts(const RECT& rect, int part);
+    // Where each part of the tile goes: column and row of the part in the
+    // tile (0-2) and its place on the label.
+    struct Piece
+    {
+        int column;
+        int row;
+        CRect target;
+    };
+    static std::vector<Piece> TilePieces(const RECT& rect, int tileSize);
+
     int m_nCategory = 0;
     int m_nStyle = 0;
     int m_bCenter = 1;
+
+private:
+    void DrawTiles(CDC* dc, int bitmap, int tileSize, COLORREF colour) const;
 };

@@ -84,3 +84,10 @@ int CGrpObj::ImportRecord(CFile* file, int version, const BYTE* header)
     BYTE common[flatimport::kCommonRecordSize];
     return ReadImportRecord(file, version, header, common);
 }
+
+void CGrpObj::Draw(CDC* dc, UINT flags)
+{
+    for (CTlObj* member : m_members)
+        member->Draw(dc, flags & ~UINT{1});
+    CTlObj::Draw(dc, flags);
+}

@@ -14,6 +14,7 @@ public:
 
     void Serialize(CArchive& ar) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    void Draw(CDC* dc, UINT flags) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     CTlObjList* GetMembers() override { return &m_members; }
 

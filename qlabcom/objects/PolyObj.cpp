@@ -1,8 +1,14 @@
 #include "objects/PolyObj.h"
 
 #include "base/Archive.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Rgn.h"
 #include "objects/ImportBytes.h"
+#include "objects/PatternStrip.h"
 #include "objects/RecordIo.h"
+#include "objects/ShapePainter.h"
+#include "objects/TlDrawTools.h"
 #include "objects/TlObjList.h"
 
 #include <memory>
@@ -146,4 +152,72 @@ int CPolyObj::ImportPolygonShapes(CFile* file, int version, const BYTE* header, 
     }
     emit(run);
     return kCommonRecordSize + static_cast<int>(sizeof block) + static_cast<int>(pairs.size());
+}
+
+std::vector<POINT> CPolyObj::MapPoints(const RECT& from, const RECT& to) const
+{
+    std::vector<POINT> mapped(m_points);
+    const CRect s = Normalized(from);
+    const CRect d = Normalized(to);
+    if (s == d)
+        return mapped;
+    for (POINT& p : mapped)
+    {
+        p.x = s.Width() == 0 ? (d.left + d.right) / 2
+                             : d.left + MulDiv(p.x - s.left, d.Width(), s.Width());
+        p.y = s.Height() == 0 ? (d.top + d.bottom) / 2
+                              : d.top + MulDiv(p.y - s.top, d.Height(), s.Height());
+    }
+    return mapped;
+}
+
+void CPolyObj::DrawShape(CDC* dc, const RECT& rect)
+{
+    const std::vector<POINT> points = MapPoints(m_rcPoints, AdjustForPen(dc, rect));
+    if (points.empty())
+        return;
+    switch (m_nPolyType)
+    {
+    case 0:
+        dc->Polygon(points.data(), static_cast<int>(points.size()));
+        break;
+    case 1:
+        dc->Polyline(points.data(), static_cast<int>(points.size()));
+        break;
+    default:
+        if (points.size() >= 2)
+        {
+            dc->MoveTo(points[0]);
+            dc->LineTo(points[1]);
+        }
+        break;
+    }
+}
+
+void CPolyObj::Draw(CDC* dc, UINT flags)
+{
+    {
+        CTlDrawTools tools;
+        tools.Select(dc, *this, flags, true);
+        const std::vector<POINT> points = MapPoints(m_rcPoints, GetNormalRect());
+        if (m_nPolyType == 0 && HasMultiPattern() && points.size() > 2)
+        {
+            std::vector<POINT> device(points);
+            dc->LPtoDP(device.data(), static_cast<int>(device.size()));
+            CRgn region;
+            region.CreatePolygonRgn(device.data(), static_cast<int>(device.size()), ALTERNATE);
+            CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
+        }
+        if (!points.empty() && !DrawMasked(dc, flags, GetNormalRect()))
+        {
+            CShapePainter painter(dc, m_nArrowBegin, m_nArrowEnd);
+            if (m_nPolyType == 0)
+                painter.Polygon(points);
+            else if (m_nPolyType == 1)
+                painter.Polyline(points);
+            else if (points.size() >= 2)
+                painter.Line(points[0], points[1]);
+        }
+    }
+    CTlObj::Draw(dc, flags);
 }

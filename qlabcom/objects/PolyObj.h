@@ -31,6 +31,11 @@ public:
         return m_nPolyType == 0 ? (mask & 0x3F) : (mask & 0x7A);
     }
 
+    void Draw(CDC* dc, UINT flags) override;
+    void DrawShape(CDC* dc, const RECT& rect) override;
+    // The points mapped from one rectangle to another.
+    std::vector<POINT> MapPoints(const RECT& from, const RECT& to) const;
+
     int m_nPolyType = 0;
     // The size the array was grown to; kept for the record.
     int m_nCapacity = 0;

@@ -1,10 +1,16 @@
 #include "objects/RectObj.h"
 
 #include "base/Archive.h"
+#include "gdi/DC.h"
+#include "gdi/Rgn.h"
 #include "objects/ImportBytes.h"
+#include "objects/PatternStrip.h"
 #include "objects/RecordIo.h"
+#include "objects/ShapePainter.h"
+#include "objects/TlDrawTools.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 IMPLEMENT_SERIAL(CRectObj, CTlObj, 0)
 
@@ -122,4 +128,92 @@ int CRectObj::ImportRecord(CFile* file, int version, const BYTE* header)
     }
     m_nROP = 13;
     return kCommonRecordSize + static_cast<int>(sizeof block);
+}
+
+void CRectObj::DrawShape(CDC* dc, const RECT& rect)
+{
+    const CRect r = AdjustForPen(dc, rect);
+    switch (m_nShape)
+    {
+    case 1:
+        dc->RoundRect(r.left, r.top, r.right, r.bottom, m_nCornerX, m_nCornerY);
+        break;
+    case 2:
+        dc->Ellipse(&r);
+        break;
+    default:
+        dc->Rectangle(&r);
+        break;
+    }
+}
+
+void CRectObj::FillMultiPattern(CDC* dc, const CRect& rect) const
+{
+    CRect device(rect);
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    SIZE corner{m_nCornerX, m_nCornerY};
+    dc->LPtoDP(&corner);
+    CRgn region;
+    switch (m_nShape)
+    {
+    case 1:
+        region.CreateRoundRectRgn(device.left, device.top, device.right, device.bottom,
+                                  std::abs(corner.cx), std::abs(corner.cy));
+        break;
+    case 2:
+        region.CreateEllipticRgnIndirect(&device);
+        break;
+    default:
+        region.CreateRectRgnIndirect(&device);
+        break;
+    }
+    CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
+}
+
+void CRectObj::Draw(CDC* dc, UINT flags)
+{
+    const CRect rect = GetNormalRect();
+    {
+        CTlDrawTools tools;
+        tools.Select(dc, *this, flags, true);
+        const CRect r = AdjustForPen(dc, rect);
+        if (HasMultiPattern())
+            FillMultiPattern(dc, r);
+        if (!DrawMasked(dc, flags, rect))
+        {
+            CShapePainter painter(dc, m_nArrowBegin, m_nArrowEnd);
+            switch (m_nShape)
+            {
+            case 1:
+                painter.RoundRect(r, {m_nCornerX, m_nCornerY});
+                break;
+            case 2:
+                painter.Ellipse(r);
+                break;
+            default:
+                painter.Rectangle(r);
+                break;
+            }
+        }
+    }
+    CTlObj::Draw(dc, flags);
+}
+
+BOOL CRectObj::Intersects(const RECT& rect) const
+{
+    if (!CTlObj::Intersects(rect))
+        return FALSE;
+    if (m_nShape != 1 && m_nShape != 2)
+        return TRUE;
+    const CRect r = GetNormalRect();
+    CRgn region;
+    if (m_nShape == 1)
+        region.CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, m_nCornerX, m_nCornerY);
+    else
+        region.CreateEllipticRgnIndirect(&r);
+    CRect probe = Normalized(rect);
+    probe.right = std::max(probe.right, probe.left + 1);
+    probe.bottom = std::max(probe.bottom, probe.top + 1);
+    return region.RectInRegion(&probe);
 }

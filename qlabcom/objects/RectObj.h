@@ -20,6 +20,10 @@ public:
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
+    void Draw(CDC* dc, UINT flags) override;
+    // A rounded rectangle or ellipse hits only inside its own shape.
+    BOOL Intersects(const RECT& rect) const override;
+    void DrawShape(CDC* dc, const RECT& rect) override;
 
     int m_nShape = 0;
     int m_nCornerX = 0;
@@ -27,4 +31,6 @@ public:
 
 private:
     void ClampCorners();
+    // Pattern cells beyond the first two and their region.
+    void FillMultiPattern(CDC* dc, const CRect& rect) const;
 };

@@ -4,6 +4,8 @@
 
 #include "objects/TlObj.h"
 
+#include <vector>
+
 class CSineObj : public CTlObj
 {
     DECLARE_SERIAL(CSineObj)
@@ -11,6 +13,14 @@ class CSineObj : public CTlObj
 public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x3E; }
+    void Draw(CDC* dc, UINT flags) override;
+    // The rectangle grown by the pen must meet the band the wave sweeps.
+    BOOL Intersects(const RECT& rect) const override;
+    void DrawShape(CDC* dc, const RECT& rect) override;
+
+    static constexpr int kPointCount = 100;
+    // The wave's points across a rectangle (normalised first).
+    std::vector<POINT> WavePoints(const RECT& rect) const;
 
     int m_nStyle = 0;
     int m_nLevel1 = 50;

@@ -1,7 +1,14 @@
 #include "objects/SymbolObj.h"
 
 #include "base/Archive.h"
+#include "gdi/DC.h"
+#include "gdi/Font.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
 #include "objects/RecordIo.h"
+
+#include <algorithm>
+#include <cstdio>
 
 IMPLEMENT_SERIAL(CSymbolObj, CTlObj, 0)
 
@@ -19,4 +26,109 @@ void CSymbolObj::Serialize(CArchive& ar)
     ar >> m_strFace;
     if (version >= 120)
         Skip(ar, LoadCheckedLength(ar));
+}
+
+void CSymbolObj::DrawPlaceholder(CDC* dc, const CRect& rect)
+{
+    // The picture of an object whose data was replaced: a crossed box.
+    CPen pen(PS_SOLID, 0, dc->GetTextColor());
+    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    dc->Rectangle(&rect);
+    dc->MoveTo(rect.left, rect.top);
+    dc->LineTo(rect.right, rect.bottom);
+    dc->MoveTo(rect.right, rect.top);
+    dc->LineTo(rect.left, rect.bottom);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
+
+CSymbolObj::Layout CSymbolObj::Measure(CDC* dc) const
+{
+    const CRect r = GetNormalRect();
+    const int W = r.Width();
+    const int H = r.Height();
+    const bool upright = m_nRotation == 0 || m_nRotation == 180;
+    const CString character(static_cast<char>(m_dwCode & 0xFF));
+
+    LOGFONT lf{};
+    lf.lfCharSet = SYMBOL_CHARSET;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", static_cast<LPCTSTR>(m_strFace));
+    lf.lfHeight = upright ? -H : -W;
+    CFont probe;
+    probe.CreateFontIndirect(&lf);
+    CFont* old = dc->SelectObject(&probe);
+    TEXTMETRIC tm{};
+    dc->GetTextMetrics(&tm);
+    // The glyph's black box is approximated by its advance.
+    const int blackBox = std::max<int>(1, dc->GetTextExtent(character).cx);
+    dc->SelectObject(old);
+    const int b = blackBox < 2 ? 1 : blackBox;
+    const int tmHeight = std::max<int>(1, tm.tmHeight);
+    const CSize vp = dc->GetViewportExt();
+    const double aspect = vp.cy != 0 ? static_cast<double>(vp.cx) / vp.cy : 1.0;
+
+    Layout layout;
+    layout.font = lf;
+    if (upright)
+    {
+        layout.font.lfHeight =
+            static_cast<LONG>(static_cast<long long>(H) * lf.lfHeight / tmHeight);
+        layout.font.lfWidth =
+            static_cast<LONG>(static_cast<double>(W) * tm.tmAveCharWidth / b * aspect);
+    }
+    else
+    {
+        layout.font.lfWidth = static_cast<LONG>(static_cast<long long>(H) * tm.tmAveCharWidth / b);
+        layout.font.lfHeight =
+            static_cast<LONG>(static_cast<double>(W) * lf.lfHeight / tmHeight * aspect);
+    }
+    layout.font.lfEscapement = layout.font.lfOrientation = (3600 - m_nRotation * 10) % 3600;
+    layout.bearing = 0;
+    switch (m_nRotation)
+    {
+    case 90:
+        layout.start = {r.right, r.top - layout.bearing};
+        break;
+    case 180:
+        layout.start = {r.right + layout.bearing, r.bottom};
+        break;
+    case 270:
+        layout.start = {r.left, r.bottom + layout.bearing};
+        break;
+    default:
+        layout.start = {r.left - layout.bearing, r.top};
+        break;
+    }
+    return layout;
+}
+
+void CSymbolObj::Draw(CDC* dc, UINT flags)
+{
+    const CRect r = GetNormalRect();
+    if (m_bChanged)
+    {
+        DrawPlaceholder(dc, r);
+        CTlObj::Draw(dc, flags);
+        return;
+    }
+    if (!r.IsRectEmpty())
+    {
+        const int oldMode = dc->SetBkMode(TRANSPARENT);
+        Layout layout = Measure(dc);
+        if (flags & 0x20)
+            layout.font.lfQuality = NONANTIALIASED_QUALITY;
+        CFont font;
+        font.CreateFontIndirect(&layout.font);
+        CFont* old = dc->SelectObject(&font);
+        const COLORREF colour = (flags & 0x40) ? dc->GetTextColor() : m_logbrush.lbColor;
+        const COLORREF oldColour = dc->SetTextColor(colour);
+        const UINT oldAlign = dc->SetTextAlign(TA_LEFT | TA_TOP);
+        dc->TextOut(layout.start.x, layout.start.y, CString(static_cast<char>(m_dwCode & 0xFF)));
+        dc->SetTextAlign(oldAlign);
+        dc->SetTextColor(oldColour);
+        dc->SelectObject(old);
+        dc->SetBkMode(oldMode);
+    }
+    CTlObj::Draw(dc, flags);
 }

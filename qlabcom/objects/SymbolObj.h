@@ -13,6 +13,20 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x29; }
 
+    void Draw(CDC* dc, UINT flags) override;
+
+    // The stretched font and where the character starts.
+    struct Layout
+    {
+        LOGFONT font{};
+        int bearing = 0;
+        POINT start{0, 0};
+    };
+    Layout Measure(CDC* dc) const;
+
     CString m_strFace;
     DWORD m_dwCode = 0;
+
+private:
+    static void DrawPlaceholder(CDC* dc, const CRect& rect);
 };

@@ -1,9 +1,18 @@
 #include "objects/TableObj.h"
 
 #include "base/Archive.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+#include "gdi/Rgn.h"
+#include "objects/PatternStrip.h"
 #include "objects/RecordIo.h"
+#include "objects/TextObj.h"
+#include "objects/TlDrawTools.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 IMPLEMENT_SERIAL(CTableObj, CTlObj, 0)
 
@@ -168,6 +177,13 @@ int CTableObj::QueryState(int code, int arg, void* out)
         return 0;
     case 22:
         return 65;
+    case 23:
+        if (!m_bChanged)
+            return 0;
+        for (const auto& cell : m_cells)
+            if (cell->m_pContent)
+                return 0;
+        return 4;
     case 24:
         return 1;
     case 30:
@@ -179,4 +195,371 @@ int CTableObj::QueryState(int code, int arg, void* out)
     default:
         return CTlObj::QueryState(code, arg, out);
     }
+}
+
+int CTableObj::MinimumCellSize() const
+{
+    const int w = m_logpen.lopnWidth.x;
+    return w == 0 ? 2 : 2 * ((w + 1) / 2 + 30) + 2;
+}
+
+CRect CTableObj::GetInsetRect() const
+{
+    CRect r = GetNormalRect();
+    const int inset = (m_logpen.lopnWidth.x + 1) / 2;
+    r.DeflateRect(inset, inset);
+    return r;
+}
+
+std::vector<int> CTableObj::ScaledEdges(const CDWordArray& edges, int extent)
+{
+    std::vector<int> scaled(static_cast<size_t>(edges.GetSize()), 0);
+    if (scaled.empty())
+        return scaled;
+    const int last = static_cast<int>(edges[edges.GetSize() - 1]);
+    for (size_t i = 0; i < scaled.size(); ++i)
+    {
+        const int edge = static_cast<int>(edges[static_cast<INT_PTR>(i)]);
+        scaled[i] = last > 0 ? MulDiv(edge, extent - 1, last)
+                             : static_cast<int>(i) * (extent - 1) /
+                                   std::max<int>(1, static_cast<int>(scaled.size()) - 1);
+    }
+    return scaled;
+}
+
+CRect CTableObj::LocalToPage(const CRect& local) const
+{
+    const CRect r = GetInsetRect();
+    switch (m_nRotation)
+    {
+    case 90:
+        return CRect(r.right - local.bottom, r.top + local.left, r.right - local.top,
+                     r.top + local.right);
+    case 180:
+        return CRect(r.right - local.right, r.bottom - local.bottom, r.right - local.left,
+                     r.bottom - local.top);
+    case 270:
+        return CRect(r.left + local.top, r.bottom - local.right, r.left + local.bottom,
+                     r.bottom - local.left);
+    default:
+        return CRect(r.left + local.left, r.top + local.top, r.left + local.right,
+                     r.top + local.bottom);
+    }
+}
+
+CRect CTableObj::GetCellRect(const CTableCell& cell) const
+{
+    if (m_colScaled.size() != static_cast<size_t>(m_nCols) + 1 ||
+        m_rowScaled.size() != static_cast<size_t>(m_nRows) + 1)
+        return CRect();
+    // Spans are clipped to the grid.
+    const int first = std::clamp(cell.m_nCol, 1, m_nCols);
+    const int top = std::clamp(cell.m_nRow, 1, m_nRows);
+    const int last = std::clamp(cell.m_nCol + std::max(cell.m_nColSpan, 1) - 1, first, m_nCols);
+    const int bottom = std::clamp(cell.m_nRow + std::max(cell.m_nRowSpan, 1) - 1, top, m_nRows);
+    return LocalToPage(CRect(m_colScaled[first - 1], m_rowScaled[top - 1], m_colScaled[last],
+                             m_rowScaled[bottom]));
+}
+
+CRect CTableObj::GetContentArea(const CTableCell& cell) const
+{
+    CRect area = GetCellRect(cell);
+    const int w = m_logpen.lopnWidth.x;
+    const int inset = w == 0 ? 1 : (w + 1) / 2 + 11;
+    area.DeflateRect(inset, inset);
+    return area;
+}
+
+void CTableObj::SplitEvenly()
+{
+    const CRect r = GetInsetRect();
+    const int width = IsTurned() ? r.Height() : r.Width();
+    const int height = IsTurned() ? r.Width() : r.Height();
+    const int m = MinimumCellSize();
+    const auto split = [m](CDWordArray& edges, int count, int extent)
+    {
+        edges.SetSize(count + 1);
+        edges[0] = 0;
+        int at = 0;
+        for (int i = 0; i < count; ++i)
+        {
+            const int size = std::max(m, extent / count + (i < extent % count ? 1 : 0));
+            at += size - 1;
+            edges[i + 1] = static_cast<DWORD>(at);
+        }
+    };
+    split(m_colEdges, m_nCols, width);
+    split(m_rowEdges, m_nRows, height);
+}
+
+void CTableObj::PlaceContent(CTableCell& cell) const
+{
+    CTlObj* content = cell.m_pContent.get();
+    if (content == nullptr)
+        return;
+    const CRect area = GetContentArea(cell);
+    const CRect now = content->GetNormalRect();
+    POINT to{area.left + (area.Width() - now.Width()) / 2,
+             area.top + (area.Height() - now.Height()) / 2};
+    if (auto* text = dynamic_cast<CTextObj*>(content))
+    {
+        // Text starts at the corner its reading begins from; vertical text
+        // one corner further clockwise.
+        const int corner =
+            (((text->m_nRotation % 360) + 360) % 360 / 90 + (text->m_bVertical ? 1 : 0)) % 4;
+        const bool right = corner == 1 || corner == 2;
+        const bool bottom = corner == 2 || corner == 3;
+        to.x = right ? area.right - now.Width() : area.left;
+        to.y = bottom ? area.bottom - now.Height() : area.top;
+    }
+    content->MoveBy(to.x - now.left, to.y - now.top);
+}
+
+void CTableObj::ScaleEdges()
+{
+    const CRect r = GetInsetRect();
+    m_colScaled = ScaledEdges(m_colEdges, IsTurned() ? r.Height() : r.Width());
+    m_rowScaled = ScaledEdges(m_rowEdges, IsTurned() ? r.Width() : r.Height());
+}
+
+void CTableObj::Layout()
+{
+    ScaleEdges();
+    for (auto& cell : m_cells)
+        PlaceContent(*cell);
+}
+
+BOOL CTableObj::SetRect(const RECT& rect)
+{
+    const CRect normal = Normalized(rect);
+    if (normal == m_rect)
+        return FALSE;
+    m_rect = normal;
+    Layout();
+    return TRUE;
+}
+
+void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour) const
+{
+    SIZE device{width, width};
+    dc->LPtoDP(&device);
+    if (std::abs(device.cx) > 7)
+    {
+        // Wide lines as bars of the pen's width centred on the lines.
+        CBrush bar(colour);
+        const int half = width / 2;
+        const CRect bars[4] = {
+            {cell.left - half, cell.top - half, cell.right + width - half, cell.top + width - half},
+            {cell.left - half, cell.bottom - half, cell.right + width - half,
+             cell.bottom + width - half},
+            {cell.left - half, cell.top - half, cell.left + width - half,
+             cell.bottom + width - half},
+            {cell.right - half, cell.top - half, cell.right + width - half,
+             cell.bottom + width - half},
+        };
+        for (const CRect& b : bars)
+            dc->FillRect(&b, &bar);
+        return;
+    }
+    CPen pen;
+    if (width <= 1)
+    {
+        pen.CreatePen(PS_SOLID, 0, colour);
+    }
+    else
+    {
+        const LOGBRUSH brush{BS_SOLID, colour, 0};
+        pen.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, width, &brush);
+    }
+    CPen* old = dc->SelectObject(&pen);
+    dc->MoveTo(cell.left, cell.top);
+    dc->LineTo(cell.right, cell.top);
+    dc->MoveTo(cell.left, cell.bottom);
+    dc->LineTo(cell.right, cell.bottom);
+    dc->MoveTo(cell.left, cell.top);
+    dc->LineTo(cell.left, cell.bottom);
+    dc->MoveTo(cell.right, cell.top);
+    dc->LineTo(cell.right, cell.bottom);
+    dc->SelectObject(old);
+}
+
+void CTableObj::Draw(CDC* dc, UINT flags)
+{
+    // The rectangle may have moved or turned since the last layout.
+    ScaleEdges();
+    if (QueryState(23) && !(flags & 0x20))
+    {
+        // Still waiting for its data: a grey frame just outside.
+        CRect device = GetNormalRect();
+        dc->LPtoDP(&device);
+        device.NormalizeRect();
+        device.InflateRect(2, 2);
+        const int saved = dc->SaveDC();
+        dc->SetMapMode(MM_TEXT);
+        dc->SetWindowOrg(0, 0);
+        dc->SetViewportOrg(0, 0);
+        CBrush grey(RGB(128, 128, 128));
+        dc->FrameRect(&device, &grey);
+        device.DeflateRect(1, 1);
+        dc->FrameRect(&device, &grey);
+        dc->RestoreDC(saved);
+    }
+    {
+        CTlDrawTools tools;
+        tools.Select(dc, *this, flags, true);
+        LOGPEN pen{};
+        if (CPen* current = dc->GetCurrentPen())
+            current->GetLogPen(&pen);
+        const bool nullPen = m_logpen.lopnStyle == PS_NULL;
+        const bool printing = dc->IsPrinting() || (flags & 0x10000);
+        COLORREF lineColour = pen.lopnColor;
+        if (nullPen)
+        {
+            const COLORREF back = dc->GetBkColor();
+            const bool any192 =
+                GetRValue(back) == 192 || GetGValue(back) == 192 || GetBValue(back) == 192;
+            lineColour = any192 ? RGB(128, 128, 128) : RGB(192, 192, 192);
+        }
+        const bool lines = !nullPen || !printing;
+        for (const auto& cell : m_cells)
+        {
+            const CRect r = GetCellRect(*cell);
+            if (cell->m_fill.lbStyle == 3)
+            {
+                CRgn region;
+                CRect device(r);
+                dc->LPtoDP(&device);
+                device.NormalizeRect();
+                region.CreateRectRgnIndirect(&device);
+                const COLORREF oldText = dc->SetTextColor(cell->m_fill.lbColor);
+                CPatternStrip::FillRegion(dc, &region, static_cast<int>(cell->m_fill.lbHatch));
+                dc->SetTextColor(oldText);
+            }
+            else if (m_logbrush.lbStyle == 3 || m_logbrush.lbStyle == BS_SOLID)
+            {
+                CRgn region;
+                CRect device(r);
+                dc->LPtoDP(&device);
+                device.NormalizeRect();
+                region.CreateRectRgnIndirect(&device);
+                if (m_logbrush.lbStyle == 3)
+                    CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
+                else if (CBrush* brush = dc->GetCurrentBrush())
+                    dc->FillRgn(&region, brush);
+            }
+            if (lines)
+                DrawCellLines(dc, r, m_logpen.lopnWidth.x, lineColour);
+        }
+    }
+    for (const auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr)
+            continue;
+        if (flags & 0x10000)
+        {
+            const int kind = content->QueryState(30);
+            if (kind != 0 && kind != 4)
+                continue;
+        }
+        content->Draw(dc, flags & ~UINT{1});
+    }
+    CTlObj::Draw(dc, flags);
+}
+
+void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
+{
+    int firstCol = 1;
+    int firstRow = 1;
+    if (newTable)
+    {
+        if (GetNormalRect().IsRectEmpty())
+            m_rect.InflateRect(720, 720);
+        m_nCols = std::clamp(reader.GetColumnCount(), 1, kMaxGridLines);
+        m_nRows = std::clamp(reader.GetLineCount(), 1, kMaxGridLines);
+        SplitEvenly();
+        RebuildCells();
+    }
+    Layout();
+    for (int row = 0; row < reader.GetLineCount(); ++row)
+        for (int col = 0; col < reader.GetColumnCount(); ++col)
+        {
+            CTableCell* cell = GetCell(firstCol + col, firstRow + row);
+            if (cell == nullptr)
+                continue;
+            cell->m_pContent.reset();
+            const CString text = reader.GetCell(row, col);
+            if (text.IsEmpty())
+                continue;
+            auto content = std::make_unique<CTextObj>();
+            content->m_rect = GetContentArea(*cell);
+            content->m_nRotation = m_nRotation;
+            content->m_pOwner = this;
+            content->SetPlainText(text);
+            cell->m_pContent = std::move(content);
+        }
+    Layout();
+}
+
+BOOL CTableObj::PasteFromClipboard(const IClipboardData& clipboard, bool newTable)
+{
+    CCsvClipReader reader;
+    if (!reader.Read(clipboard))
+        return FALSE;
+    PasteCsv(reader, newTable);
+    return TRUE;
+}
+
+int CTableObj::GetHandleCount(int mode) const
+{
+    return 8 + m_nCols + m_nRows + 2;
+}
+
+BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
+{
+    CDWordArray& edges = column ? m_colEdges : m_rowEdges;
+    const int n = column ? m_nCols : m_nRows;
+    if (line < 0 || line > n || edges.GetSize() != n + 1)
+        return FALSE;
+    std::vector<long long> e(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        e[i] = static_cast<int>(edges[i]);
+    const long long m = MinimumCellSize();
+    const long long old = e[line];
+    e[line] += offset;
+    if (!ctrl && line < n)
+        e[line] = std::min(e[line], e[line + 1] - m);
+    if (line > 0)
+        e[line] = std::max(e[line], e[line - 1] + m);
+    if (!ctrl && line < n && e[line + 1] < e[line] + m)
+        e[line] = old;
+    if (ctrl && line > 0)
+        for (int i = line + 1; i <= n; ++i)
+            e[i] += e[line] - old;
+    const long long origin = e[0];
+    for (int i = 0; i <= n; ++i)
+        edges[i] = static_cast<DWORD>(std::max<long long>(0, e[i] - origin));
+    if (e[line] == old)
+        return FALSE;
+
+    // The rectangle follows the edges from its top-left corner; a moved
+    // first line moves the table with it.
+    const int inset = (m_logpen.lopnWidth.x + 1) / 2;
+    CRect r = GetNormalRect();
+    const long long moved = e[line] - old;
+    if (column)
+    {
+        if (line == 0)
+            r.OffsetRect(static_cast<int>(moved), 0);
+        r.right = r.left + static_cast<int>(edges[n]) + 1 + 2 * inset;
+    }
+    else
+    {
+        if (line == 0)
+            r.OffsetRect(0, static_cast<int>(moved));
+        r.bottom = r.top + static_cast<int>(edges[n]) + 1 + 2 * inset;
+    }
+    m_rect = r;
+    Layout();
+    return TRUE;
 }

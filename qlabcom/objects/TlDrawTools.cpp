@@ -2,6 +2,7 @@
 
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
+#include "objects/PatternStrip.h"
 #include "objects/TlObj.h"
 
 namespace
@@ -24,6 +25,11 @@ COLORREF CTlDrawTools::Inverted(COLORREF color)
 {
     return RGB(static_cast<BYTE>(255 - GetRValue(color)), static_cast<BYTE>(255 - GetGValue(color)),
                static_cast<BYTE>(255 - GetBValue(color)));
+}
+
+bool CTlDrawTools::UsesLargePatterns(CDC* dc)
+{
+    return dc->IsPrinting() && dc->GetMapMode() == MM_ANISOTROPIC && dc->GetViewportExt().cx > 180;
 }
 
 void CTlDrawTools::Select(CDC* dc, const CTlObj& object, UINT flags, bool patterns)
@@ -74,16 +80,25 @@ void CTlDrawTools::Select(CDC* dc, const CTlObj& object, UINT flags, bool patter
     if (!nullBrush && style == 3)
     {
         // Pattern cells other than the first two are painted by the shapes
-        // themselves; cell 1 is solid, cell 0 no fill.
-        nullBrush = !(patterns && object.m_logbrush.lbHatch == 1);
+        // themselves.
+        nullBrush = !(patterns && object.m_logbrush.lbHatch <= 1);
         if (!nullBrush)
-            m_brush.CreateSolidBrush(brushColour);
+            CPatternStrip::CreateBrush(m_brush, static_cast<int>(object.m_logbrush.lbHatch),
+                                       UsesLargePatterns(dc));
     }
     else if (!nullBrush)
     {
         LOGBRUSH brush = object.m_logbrush;
         brush.lbColor = brushColour;
         m_brush.CreateBrushIndirect(&brush);
+    }
+    if (!nullBrush)
+    {
+        // Patterns line up with the object's far corner whatever is drawn.
+        POINT corner{object.GetNormalRect().right, object.GetNormalRect().bottom};
+        dc->LPtoDP(&corner);
+        const CPoint origin = dc->GetViewportOrg();
+        dc->SetBrushOrg(((corner.x + origin.x) % 8 + 8) % 8, ((corner.y + origin.y) % 8 + 8) % 8);
     }
     m_pOldBrush = nullBrush ? dc->SelectStockObject(NULL_BRUSH)
                             : static_cast<CGdiObject*>(dc->SelectObject(&m_brush));

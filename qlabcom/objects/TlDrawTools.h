@@ -27,6 +27,8 @@ public:
 
     // The pen width after the printers' widening (flag 0x80).
     static int WidenedPenWidth(int width);
+    // Fine printers take the pattern strip of 16 x 16 cells.
+    static bool UsesLargePatterns(CDC* dc);
     // Each of red, green and blue replaced by 255 minus itself.
     static COLORREF Inverted(COLORREF color);
 

@@ -56,9 +56,12 @@ public:
     virtual void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const;
     // A new object of the same class with a full copy.
     virtual CTlObj* Clone() const;
-    // Drawing of the frame and the merge-field mark comes with the label
-    // view; the objects' records do not depend on it.
-    virtual void Draw(CDC* dc, UINT flags) {}
+    // The base drawing every object ends with: the dotted frame (flag 1)
+    // and the merge-field mark (flag 8 without 0x20).
+    virtual void Draw(CDC* dc, UINT flags);
+    // The shape's outline with the context's pen and brush (tracking and
+    // masked drawing).
+    virtual void DrawShape(CDC* dc, const RECT& rect);
     virtual BOOL MoveBy(int dx, int dy);
     virtual BOOL SetRect(const RECT& rect);
     virtual BOOL SetRotation(int degrees);
@@ -89,6 +92,13 @@ public:
     bool IsLocked() const { return (m_nFlags & 1) != 0; }
     bool IsBound() const { return m_nMergeField > 0; }
     CRect GetNormalRect() const;
+
+    // The rectangle shrunk on its far sides by one device pixel for a pen
+    // wider than a pixel, when the "AdjustDraw" level asks for it.
+    static CRect AdjustForPen(CDC* dc, const RECT& rect);
+    // Masked drawing of single-colour output for objects drawn with
+    // operation 9 or 8; true when it applied (the shape is then drawn).
+    bool DrawMasked(CDC* dc, UINT flags, const RECT& rect);
 
     // Reads the common 24-byte part of an older shape record into `record`
     // and takes the rectangle, rotation and colours from it; 24, or 0 when

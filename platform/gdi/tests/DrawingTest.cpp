@@ -131,6 +131,54 @@ TEST(Lines, XorPenDrawnTwiceLeavesNothing)
     EXPECT_EQ(CountOther(dc, RGB(10, 200, 30)), 0);
 }
 
+TEST(Shapes, FilledShapesFollowTheBinaryRasterOperation)
+{
+    // A pen and brush of blue over red paper, wide pen so it is stroked as
+    // a shape: the result inside the fill and on the outer half of the
+    // outline (its inner half lies over the fill).
+    constexpr COLORREF kPaper = RGB(255, 0, 0);
+    constexpr COLORREF kInk = RGB(0, 0, 255);
+    // The operations by their numbers: not-copy, mask-not, mask, not-xor,
+    // merge-not and merge pen.
+    constexpr int R2_NOTCOPYPEN = 4, R2_MASKNOTPEN = 3, R2_MASKPEN = 9, R2_NOTXORPEN = 10,
+                  R2_MERGENOTPEN = 12, R2_MERGEPEN = 15;
+    const struct
+    {
+        int rop;
+        COLORREF want;
+    } cases[] = {
+        {R2_COPYPEN, kInk},
+        {R2_XORPEN, RGB(255, 0, 255)},
+        {R2_NOTXORPEN, RGB(0, 255, 0)},
+        {R2_MASKPEN, RGB(0, 0, 0)},
+        {R2_MERGEPEN, RGB(255, 0, 255)},
+        {R2_NOTCOPYPEN, RGB(255, 255, 0)},
+        {R2_MERGENOTPEN, RGB(255, 255, 0)},
+        {R2_MASKNOTPEN, RGB(255, 0, 0)},
+        {R2_BLACK, RGB(0, 0, 0)},
+        {R2_WHITE, kWhite},
+        {R2_NOT, RGB(0, 255, 255)},
+        {R2_NOP, kPaper},
+    };
+    for (const auto& c : cases)
+    {
+        CImageDC dc(40, 40, kPaper);
+        CPen pen(PS_SOLID, 4, kInk);
+        CBrush brush(kInk);
+        dc.SelectObject(&pen);
+        dc.SelectObject(&brush);
+        dc.SetROP2(c.rop);
+        dc.Rectangle(5, 5, 35, 35);
+        EXPECT_EQ(dc.GetDevicePixel(20, 20), c.want) << c.rop;
+        EXPECT_EQ(dc.GetDevicePixel(4, 20), c.want) << c.rop;
+        EXPECT_EQ(dc.GetDevicePixel(2, 2), kPaper) << c.rop;
+        // The operation stays with the shapes: later copies draw as copies.
+        dc.SetROP2(R2_COPYPEN);
+        dc.FillSolidRect(0, 0, 3, 3, kInk);
+        EXPECT_EQ(dc.GetDevicePixel(1, 1), kInk) << c.rop;
+    }
+}
+
 TEST(Shapes, RectangleCoversItsBoxLessRightAndBottomEdges)
 {
     CImageDC dc(40, 40);

@@ -1,0 +1,43 @@
+#pragma once
+// The outlines of one decorative shape fitted to a rectangle and drawn
+// filled with colours taken from the device context (background designs
+// and pattern frames).
+
+#include "base/Rect.h"
+#include "objects/OutlineLibrary.h"
+
+#include <vector>
+
+class CDC;
+
+class CShapeData
+{
+public:
+    // Asks the outline library for the shape; FALSE for an empty rectangle
+    // (the shape data is then disabled) or a shape it does not know.
+    BOOL Load(int shape, const RECT& rect, int rotation);
+    // Scales every set from the union of their boxes to the target.
+    void FitToRect();
+    const COutlinePolygons* GetPolygonSet(int index) const;
+    int GetSetCount() const { return static_cast<int>(m_sets.size()); }
+    bool IsEnabled() const { return m_bEnabled; }
+
+    // Colour mode 1: each set's role picks the context's background (light
+    // colours) or text colour; other modes: role 0 the first colour, else
+    // the second.
+    void DrawFilled(CDC* dc, int shape, const RECT& rect, int rotation, int colourMode,
+                    COLORREF first, COLORREF second);
+    // A pattern frame in the rectangle; with keep-corners the outer 5/11 of
+    // the longer axis keep the outline's proportion.
+    void DrawPatternFrame(CDC* dc, int pattern, const RECT& rect, int rotation, bool keepCorners);
+
+    static CRect Bounds(const COutlinePolygons& set);
+    static void DrawSet(CDC* dc, const COutlinePolygons& set);
+
+private:
+    CRect UnionBounds() const;
+
+    CRect m_rect;
+    std::vector<COutlinePolygons> m_sets;
+    bool m_bEnabled = true;
+};
