@@ -1,12 +1,20 @@
 #include "printing/TlPrintJob.h"
 
+#include "base/MessageBox.h"
+#include "gdi/Dib.h"
 #include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
 #include "gdi/PdfDC.h"
 #include "print/FilePrinter.h"
 #include "printing/Spooler.h"
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
+#include "registry/WinApp.h"
 
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,7 +24,9 @@
 namespace
 {
 constexpr double kMmPerUnit = 25.4 / 720.0;
-}
+constexpr double kPointsPerUnit = 72.0 / 720.0;
+constexpr int kDefaultMaxMemory = 2880000;
+} // namespace
 
 CTlPrintJob::CTlPrintJob() = default;
 
@@ -57,6 +67,7 @@ void CTlPrintJob::Report(const CString& step, int code, const CString& reason)
 {
     CString message;
     message.Format("%s - (%d)\n%s", step.GetString(), code, reason.GetString());
+    AfxMessageBox(message, MB_OK);
     if (m_onError)
         m_onError(message);
 }
@@ -99,10 +110,123 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
 
 bool CTlPrintJob::ResetPage(TlPrintRecord& record)
 {
-    // A PDF page keeps the size it was begun with: a new size starts a new
-    // spooler document.
-    EndDoc();
-    return StartDoc(record);
+    if (!IsOpen())
+        return StartDoc(record);
+    // The open document takes its next page at the new size; the printer
+    // is told the length twice so that it resets even for an equal one.
+    const CRect rect =
+        record.pieces.size() < 2
+            ? record.labelRect
+            : record.pieces[static_cast<size_t>(
+                  std::clamp(record.pieceIndex, 0, static_cast<int>(record.pieces.size()) - 1))];
+    const int dots = LengthInDots(rect);
+    m_pPrinter->SetPageLength(dots + 1, 0);
+    m_pPrinter->SetPageLength(std::max(1, dots), 0);
+    return true;
+}
+
+int CTlPrintJob::LengthInDots(const CRect& rect) const
+{
+    const int length = m_bRotated ? rect.Height() : rect.Width();
+    const int dpi =
+        m_bRotated ? m_pDC->GetDeviceCaps(LOGPIXELSY) : m_pDC->GetDeviceCaps(LOGPIXELSX);
+    return MulDiv(length, dpi, 720);
+}
+
+bool CTlPrintJob::DrawsDirectly(int widthPixels, int heightPixels) const
+{
+    int maxMemory = kDefaultMaxMemory;
+    int direct = (m_pPrinter->GetLayoutCaps() & 0x10000) ? 1 : 0;
+    if (CWinApp* app = AfxGetApp())
+    {
+        maxMemory = static_cast<int>(
+            app->GetProfileInt("Settings\\Print", "MaxMemorySize", kDefaultMaxMemory));
+        direct = static_cast<int>(app->GetProfileInt("Settings\\Print", "DirectPrint", direct));
+    }
+    const DWORD* model = m_pPrinter->GetModelCode();
+    return direct != 0 || model == nullptr || *model == 0 ||
+           static_cast<long long>(widthPixels) * heightPixels > maxMemory;
+}
+
+void CTlPrintJob::PreparePiece(TlPrintRecord& record, const CRect& piece)
+{
+    CDC& dc = *m_pDC;
+    // The page takes the piece's size: a PDF page may differ from the one
+    // before it.
+    const double width = std::max(1, m_bRotated ? piece.Height() : piece.Width()) * kPointsPerUnit;
+    const double height = std::max(1, m_bRotated ? piece.Width() : piece.Height()) * kPointsPerUnit;
+    cairo_surface_t* target = cairo_get_target(dc.GetCairoContext());
+    if (cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_PDF)
+        cairo_pdf_surface_set_size(target, width, height);
+    if (record.pieces.size() > 1)
+    {
+        const int count = static_cast<int>(record.pieces.size());
+        const int position = record.currentPiece == 0           ? 1
+                             : record.currentPiece == count - 1 ? 3
+                                                                : 2;
+        m_pPrinter->SetPageLength(std::max(1, LengthInDots(piece)), position);
+    }
+    else
+    {
+        m_pPrinter->SetPageLength(std::max(1, LengthInDots(piece)), 0);
+    }
+}
+
+void CTlPrintJob::SetMapping(const CRect& piece)
+{
+    CDC& dc = *m_pDC;
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+    CPoint offsets = m_pPrinter->GetPrintingOffsets();
+    if (m_bRotated)
+        std::swap(offsets.x, offsets.y);
+    dc.SetViewportOrg(-offsets.x, -offsets.y);
+    dc.SetWindowOrg(piece.left, piece.top);
+}
+
+void CTlPrintJob::DrawBand(TlPrintRecord& record, const CRect& band, bool direct)
+{
+    CDC& dc = *m_pDC;
+    record.band = band;
+    if (!record.draw)
+    {
+        dc.Rectangle(band);
+        dc.MoveTo(band.left, band.top);
+        dc.LineTo(band.right, band.bottom);
+        dc.MoveTo(band.right, band.top);
+        dc.LineTo(band.left, band.bottom);
+        return;
+    }
+    if (!direct && DrawThroughBitmap(record, band))
+        return;
+    record.draw(dc, record);
+}
+
+bool CTlPrintJob::DrawThroughBitmap(TlPrintRecord& record, const CRect& band)
+{
+    CDC& dc = *m_pDC;
+    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
+    const int dpiY = dc.GetDeviceCaps(LOGPIXELSY);
+    const int w = MulDiv(band.Width(), dpiX, 720);
+    const int h = MulDiv(band.Height(), dpiY, 720);
+    if (w <= 0 || h <= 0)
+        return false;
+    CImageDC memory(w, h, RGB(255, 255, 255), dpiX);
+    if (!memory.IsValid())
+        return false;
+    memory.SetMapMode(MM_ANISOTROPIC);
+    memory.SetWindowExt(720, 720);
+    memory.SetViewportExt(dpiX, dpiY);
+    memory.SetWindowOrg(band.left, band.top);
+    memory.SetViewportOrg(0, 0);
+    record.draw(memory, record);
+    const std::unique_ptr<CDib> dib = memory.ToDib();
+    if (!dib)
+        return false;
+    std::vector<BYTE> info;
+    return dc.StretchDIBits(band.left, band.top, band.Width(), band.Height(), 0, 0, w, h,
+                            dib->GetBits(), dib->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
 int CTlPrintJob::PrintPages(TlPrintRecord& record)
@@ -111,36 +235,30 @@ int CTlPrintJob::PrintPages(TlPrintRecord& record)
         return 1;
     CDC& dc = *m_pDC;
     const int copies = std::max(1, record.copies);
-    record.pieceCount = std::max(1, record.pieceCount);
+    record.pieceCount = std::max<int>(1, static_cast<int>(record.pieces.size()));
+    // Every page is drawn whole (no bands); through an off-screen picture
+    // unless the settings, an ordinary printer or the picture's size say
+    // to draw straight onto the page.
+    const bool direct = DrawsDirectly(MulDiv(m_nWidth, dc.GetDeviceCaps(LOGPIXELSX), 720),
+                                      MulDiv(m_nHeight, dc.GetDeviceCaps(LOGPIXELSY), 720));
+    m_bLastDirect = direct;
     for (record.currentCopy = 0; record.currentCopy < copies && !m_bFailed; ++record.currentCopy)
     {
         for (record.currentPiece = 0; record.currentPiece < record.pieceCount;
              ++record.currentPiece)
         {
+            const CRect piece = record.pieces.empty()
+                                    ? record.labelRect
+                                    : record.pieces[static_cast<size_t>(record.currentPiece)];
+            PreparePiece(record, piece);
             if (dc.StartPage() < 0)
             {
                 Report("pdcPrint->StartPage", EIO, "The page could not be started.");
                 m_bFailed = true;
                 break;
             }
-            dc.SetMapMode(MM_ANISOTROPIC);
-            dc.SetWindowExt(720, 720);
-            dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
-            dc.SetWindowOrg(record.labelRect.left, record.labelRect.top);
-            dc.SetViewportOrg(0, 0);
-            record.band = record.labelRect;
-            if (record.draw)
-            {
-                record.draw(dc, record);
-            }
-            else
-            {
-                dc.Rectangle(record.band);
-                dc.MoveTo(record.band.left, record.band.top);
-                dc.LineTo(record.band.right, record.band.bottom);
-                dc.MoveTo(record.band.right, record.band.top);
-                dc.LineTo(record.band.left, record.band.bottom);
-            }
+            SetMapping(piece);
+            DrawBand(record, piece, direct);
             if (dc.EndPage() < 0)
             {
                 Report("pdcPrint->EndPage", EIO, "The page could not be ended.");

@@ -3,14 +3,16 @@
 // across several print calls. Each page is drawn through CDC with one
 // logical unit 1/720 inch onto a Cairo PDF page of the label's size at the
 // printer's resolution; the finished document goes to the printer's CUPS
-// queue, or into the file printer's folder. A failing step is reported
-// through the job's error handler as "<step> - (<code>)\n<reason>".
+// queue, or into the file printer's folder. A failing step is shown in a
+// message box as "<step> - (<code>)\n<reason>" and passed to the job's error
+// handler.
 
 #include "base/Rect.h"
 #include "base/String.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CDC;
 class CPdfDC;
@@ -21,6 +23,11 @@ struct TlPrintRecord
     int copies = 1;
     CString jobName;
     int pieceCount = 1;
+    // The cut pieces of the label (each printed as a page of its own); none
+    // for a label printed whole.
+    std::vector<CRect> pieces;
+    // The piece whose length sets the page when the page is set up again.
+    int pieceIndex = 0;
     int currentPiece = 0;
     int currentCopy = 0;
     // Draws the label; the band is in logical units (1/720 inch).
@@ -57,9 +64,18 @@ public:
     // The file the last job went to (the file printer's PDF or the spooled
     // temporary file, which is removed after submitting).
     const CString& GetLastOutput() const { return m_strLastOutput; }
+    // Whether the last pages went straight onto the page (no off-screen
+    // picture).
+    bool DrewDirectly() const { return m_bLastDirect; }
 
 private:
     void Report(const CString& step, int code, const CString& reason);
+    int LengthInDots(const CRect& rect) const;
+    bool DrawsDirectly(int widthPixels, int heightPixels) const;
+    void PreparePiece(TlPrintRecord& record, const CRect& piece);
+    void SetMapping(const CRect& piece);
+    void DrawBand(TlPrintRecord& record, const CRect& band, bool direct);
+    bool DrawThroughBitmap(TlPrintRecord& record, const CRect& band);
     double PageWidthMm() const;
     double PageHeightMm() const;
 
@@ -69,6 +85,7 @@ private:
     int m_nHeight = 0; // across the feed
     bool m_bSizeChanged = false;
     bool m_bFailed = false;
+    bool m_bLastDirect = true;
     std::unique_ptr<CPdfDC> m_pDC;
     CString m_strTempPath;
     CString m_strTitle;

@@ -4,6 +4,8 @@
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -129,7 +131,17 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     }
     if (m_nMaxCopies > 1 && (m_dwCapabilityFlags & 0x100))
         m_dwLayoutCaps |= 0x20;
+    // Every spooler destination knows landscape.
+    m_dwLayoutFlags |= 0x10;
     m_devMode.dmYResolution = static_cast<short>(m_nResolutionY);
+    m_customTapes.clear();
+    if (m_nDriverClass != 0 && (m_dwFeatures & kFeatureCustomTapes) && IsPrivatePartValid())
+        m_customTapes = TlCustomTape::ReadAll(m_devMode.m_driverExtra);
+    m_bOwnSize = false;
+    m_bSetupComplete = false;
+    m_setup = TlPageSetup();
+    ComputeSizeLimits();
+    SetInitialPageSetup();
     m_bLoaded = true;
     return TRUE;
 }
@@ -436,10 +448,15 @@ BOOL CTlPrinterInfo::GetPaperName(CString& name, int which, int widthDots, int l
             continue;
         if (m_nDriverClass != 0 && paper.mediaFlags == TlPaper::kSheet)
             continue;
-        const long long dw = useWidth ? paper.physicalWidth - widthDots : 0;
-        const long long dl =
-            useLength && paper.physicalLength != 0 ? paper.physicalLength - lengthDots : 0;
-        const long long distance = dw * dw + dl * dl;
+        const long long dw = paper.physicalWidth - widthDots;
+        const long long dl = paper.physicalLength - lengthDots;
+        long long distance;
+        if (useLength)
+            distance = dw * dw + dl * dl;
+        else if (lengthDots != 0)
+            distance = (paper.mediaFlags & 0x18) ? dw * dw + dl * dl : dw * dw;
+        else
+            distance = dw < 0 ? -dw : dw;
         if (distance < bestDistance)
         {
             bestDistance = distance;
@@ -470,4 +487,413 @@ int CTlPrinterInfo::TenthMmFromDotsX(int value) const
     return m_nResolutionX > 0
                ? static_cast<int>(static_cast<double>(value) / m_nResolutionX * 254 + 0.5)
                : 0;
+}
+
+// --- Page set-up ------------------------------------------------------------
+
+namespace
+{
+constexpr DWORD kLabelFlags = 0x18;
+constexpr DWORD kNoMarginPaper = 0x80;
+constexpr DWORD kRollPaper = 0x20;
+
+void GrowTo(RECT& r, const RECT& minimum)
+{
+    r.left = std::max(r.left, minimum.left);
+    r.top = std::max(r.top, minimum.top);
+    r.right = std::max(r.right, minimum.right);
+    r.bottom = std::max(r.bottom, minimum.bottom);
+}
+
+long long Square(long long v)
+{
+    return v * v;
+}
+} // namespace
+
+const TlPaper* CTlPrinterInfo::FindPaperByDriverId(int driverId) const
+{
+    for (const TlPaper& paper : m_papers)
+        if (paper.driverPaperId == driverId)
+            return &paper;
+    return nullptr;
+}
+
+const TlPaper* CTlPrinterInfo::GetCurrentPaper() const
+{
+    return FindPaperByDriverId(m_devMode.dmPaperSize);
+}
+
+const TlPaper* CTlPrinterInfo::NearestPaper(int width, int length, int repetition) const
+{
+    const TlPaper* best = nullptr;
+    long long bestDistance = std::numeric_limits<long long>::max();
+    for (const TlPaper& paper : m_papers)
+    {
+        if (repetition != 0 && paper.repetition != repetition)
+            continue;
+        if (m_nDriverClass != 0 && paper.mediaFlags == TlPaper::kSheet)
+            continue;
+        const long long distance =
+            Square(paper.physicalWidth - width) + Square(paper.physicalLength - length);
+        if (distance < bestDistance)
+        {
+            bestDistance = distance;
+            best = &paper;
+        }
+    }
+    return best;
+}
+
+const TlPaper* CTlPrinterInfo::PaperByRepetition(int id, int repetition) const
+{
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (const TlPaper& paper : m_papers)
+            if (paper.idCopy == id && paper.repetition == repetition)
+                return &paper;
+        // Several rolls of the two standard widths have ids of their own.
+        if (repetition >= 2 && repetition <= 4 && (id == 257 || id == 258))
+            id = (id == 257 ? 257 : 258) + repetition;
+        repetition = 1;
+    }
+    return m_papers.empty() ? nullptr : &m_papers.front();
+}
+
+void CTlPrinterInfo::ComputeSizeLimits()
+{
+    const double perTenthMm = 0.003937007874015748;
+    auto dotsX = [&](LONG v) { return static_cast<LONG>(v * m_nResolutionX * perTenthMm); };
+    auto dotsY = [&](LONG v) { return static_cast<LONG>(v * m_nResolutionY * perTenthMm); };
+    SIZE minimum = m_minExtent;
+    SIZE maximum = m_maxExtent;
+    const DWORD f = m_dwFeatures;
+    if ((f & kFeatureOlderPrivate) && !(f & kFeatureCustomTapes))
+    {
+        m_maxSize = {dotsY(maximum.cy), dotsX(maximum.cx)};
+        m_minSize = {dotsY(minimum.cy), dotsX(minimum.cx)};
+    }
+    else
+    {
+        if (m_nDriverClass != 0 && maximum.cy > 9900)
+            maximum.cy = 9900;
+        m_maxSize = {dotsX(maximum.cx), dotsY(maximum.cy)};
+        m_minSize = {dotsX(minimum.cx), dotsY(minimum.cy)};
+    }
+    if (m_maxSize.cx > 0 && m_maxSize.cy > 0 && m_minSize.cx > 0 && m_minSize.cy > 0)
+    {
+        m_minSize.cx += 1;
+        if (m_minSize.cy <= 4)
+            m_minSize.cy = 4;
+        return;
+    }
+    // What the spooler did not say comes from the papers; no paper makes the
+    // shortest allowed page longer than 115 mm.
+    LONG largestWidth = 0, largestLength = 0;
+    LONG smallestWidth = 0, smallestLength = 0;
+    for (size_t i = 0; i < m_papers.size(); ++i)
+    {
+        const TlPaper& p = m_papers[i];
+        largestWidth = std::max<LONG>(largestWidth, p.physicalWidth);
+        largestLength = std::max<LONG>(largestLength, p.physicalLength);
+        smallestWidth = i == 0 ? p.physicalWidth : std::min<LONG>(smallestWidth, p.physicalWidth);
+        smallestLength =
+            i == 0 ? p.physicalLength : std::min<LONG>(smallestLength, p.physicalLength);
+    }
+    // 115 mm in dots.
+    const LONG cap = static_cast<LONG>(m_nResolutionY * 4.5275590551181104);
+    if (m_maxSize.cx <= 0)
+        m_maxSize.cx = largestWidth;
+    if (m_maxSize.cy <= 0)
+        m_maxSize.cy = largestLength;
+    if (m_minSize.cx <= 0)
+        m_minSize.cx = std::min(smallestWidth, cap);
+    if (m_minSize.cy <= 0)
+        m_minSize.cy = std::min(smallestLength, cap);
+}
+
+BOOL CTlPrinterInfo::CheckPageSetup(DWORD changes, TlPageSetup& s) const
+{
+    if (changes & TlPageSetup::kLength)
+    {
+        if (s.length < 0)
+            s.length = 0;
+        if (static_cast<DWORD>(s.length) < static_cast<DWORD>(m_minSize.cy))
+            s.length = m_minSize.cy;
+        if (m_maxSize.cy > 0 && static_cast<DWORD>(s.length) > static_cast<DWORD>(m_maxSize.cy))
+            s.length = m_maxSize.cy;
+    }
+    if (changes & TlPageSetup::kMedia)
+    {
+        if (FindPaper(s.mediaId) == nullptr)
+        {
+            s.mediaId = 0;
+            return FALSE;
+        }
+    }
+    if (changes & TlPageSetup::kCustomTape)
+    {
+        const bool known = std::any_of(m_customTapes.begin(), m_customTapes.end(),
+                                       [&](const TlCustomTape& t) { return t.id == s.mediaId; });
+        if (!known)
+            return FALSE;
+    }
+    if ((changes & TlPageSetup::kOrientation) && s.orientation != 1 && s.orientation != 2)
+        return FALSE;
+    const bool length = (changes & TlPageSetup::kLength) != 0;
+    const bool margins = (changes & TlPageSetup::kMargins) != 0;
+    if (length && !margins)
+        s.length = std::max<int>(s.length, m_setup.margins.top + m_setup.margins.bottom + 4);
+    else if (length && margins)
+        s.length = std::max<int>(s.length, s.margins.top + s.margins.bottom + 4);
+    else if (margins)
+    {
+        const int shortfall = m_setup.length - s.margins.top - s.margins.bottom - 4;
+        if (shortfall < 0)
+        {
+            s.margins.top += shortfall / 2;
+            s.margins.bottom += shortfall / 2;
+        }
+    }
+    return TRUE;
+}
+
+const TlPageSetup* CTlPrinterInfo::ApplyPageSetup(DWORD changes, TlPageSetup& s)
+{
+    changes &= m_dwLayoutFlags | TlPageSetup::kOrientation |
+               (m_customTapes.empty() ? 0 : TlPageSetup::kCustomTape);
+    if (m_dwLayoutCaps & 4)
+    {
+        if (!CheckPageSetup(changes, s))
+        {
+            s = m_setup;
+            return nullptr;
+        }
+    }
+    else if (changes & TlPageSetup::kMedia)
+    {
+        changes &= ~(TlPageSetup::kWidth | TlPageSetup::kLength);
+    }
+    if (changes & (TlPageSetup::kMedia | TlPageSetup::kWidth | TlPageSetup::kLength))
+        m_bCustomTape = false;
+    if (changes & TlPageSetup::kOrientation)
+        m_devMode.dmOrientation = static_cast<short>(s.orientation);
+    if (changes & TlPageSetup::kMargins)
+        m_setup.margins = s.margins;
+
+    const TlPaper* current = GetCurrentPaper();
+    if (m_nDriverClass != 0 && m_nDriverClass != 3)
+    {
+        if (changes & TlPageSetup::kMedia)
+        {
+            if (const TlPaper* paper = FindPaper(s.mediaId))
+            {
+                m_devMode.dmPaperSize = static_cast<short>(paper->driverPaperId);
+                m_bOwnSize = false;
+            }
+        }
+        else if (changes & (TlPageSetup::kWidth | TlPageSetup::kLength))
+        {
+            const bool wider = (changes & TlPageSetup::kWidth) && s.width != m_setup.width;
+            const bool labelMoved = current != nullptr && (current->mediaFlags & kLabelFlags) &&
+                                    std::abs(s.length - m_setup.length) > 4;
+            if (wider || labelMoved)
+            {
+                if (const TlPaper* nearest = NearestPaper(s.width, s.length, s.repetition))
+                    m_devMode.dmPaperSize = static_cast<short>(nearest->driverPaperId);
+            }
+            if (changes & TlPageSetup::kLength)
+            {
+                m_devMode.dmPaperWidth = static_cast<short>(TenthMmFromDotsX(s.width));
+                m_devMode.dmPaperLength = static_cast<short>(TenthMmFromDotsX(s.length));
+                m_bOwnSize = true;
+            }
+        }
+        if (changes & TlPageSetup::kCustomTape)
+        {
+            for (const TlCustomTape& tape : m_customTapes)
+                if (tape.id == s.mediaId)
+                {
+                    m_devMode.dmPaperSize = static_cast<short>(tape.id);
+                    m_bCustomTape = true;
+                }
+        }
+    }
+    else
+    {
+        if (changes & TlPageSetup::kMedia)
+            m_devMode.dmPaperSize = static_cast<short>(s.mediaId);
+        if (changes & (TlPageSetup::kWidth | TlPageSetup::kLength))
+        {
+            const bool landscape = m_devMode.dmOrientation == DMORIENT_LANDSCAPE;
+            const short across = static_cast<short>(TenthMmFromDotsX(s.width));
+            const short along = static_cast<short>(TenthMmFromDotsX(s.length));
+            m_devMode.dmPaperWidth = landscape ? along : across;
+            m_devMode.dmPaperLength = landscape ? across : along;
+            m_bOwnSize = true;
+        }
+    }
+    RecomputePage();
+    s = m_setup;
+    return &m_setup;
+}
+
+void CTlPrinterInfo::RecomputePage()
+{
+    m_setup.width = 0;
+    m_setup.length = 0;
+    m_setup.orientation = static_cast<WORD>(m_devMode.dmOrientation);
+    const TlPaper* paper = GetCurrentPaper();
+    if (paper != nullptr && m_nDriverClass != 0 && paper->mediaFlags == TlPaper::kSheet &&
+        !m_bSetupComplete)
+    {
+        for (const TlPaper& other : m_papers)
+            if (other.mediaFlags != TlPaper::kSheet)
+            {
+                paper = &other;
+                m_devMode.dmPaperSize = static_cast<short>(other.driverPaperId);
+                m_bOwnSize = false;
+                break;
+            }
+    }
+    if (paper == nullptr)
+    {
+        // The device mode names no paper of this printer (a fresh one holds
+        // the spooler's default): the first label paper, or the first paper.
+        for (const TlPaper& other : m_papers)
+            if (paper == nullptr || (paper->mediaFlags == TlPaper::kSheet &&
+                                     other.mediaFlags != TlPaper::kSheet && m_nDriverClass != 0))
+                paper = &other;
+        if (paper == nullptr)
+            return;
+        m_devMode.dmPaperSize = static_cast<short>(paper->driverPaperId);
+        m_bOwnSize = false;
+    }
+
+    const DWORD f = m_dwFeatures;
+    int width = paper->physicalWidth;
+    int length = paper->physicalLength;
+    const TlCustomTape* tape = nullptr;
+    if (f & kFeatureCustomTapes)
+        for (const TlCustomTape& t : m_customTapes)
+            if (t.id == static_cast<WORD>(m_devMode.dmPaperSize))
+                tape = &t;
+    if (tape != nullptr)
+    {
+        width = tape->width;
+        length = tape->length;
+    }
+    else if ((f & kFeatureCustomTapes) && IsPrivatePartValid())
+    {
+        const std::vector<BYTE>& b = m_devMode.m_driverExtra;
+        const WORD flags = GetWordOr(b, 4, 0);
+        if (flags & 1)
+        {
+            const int repetition = (flags & 0x20) ? GetWordOr(b, 12, 1) : 1;
+            if (const TlPaper* found = PaperByRepetition(GetWordOr(b, 6, 0), repetition))
+            {
+                paper = found;
+                width = found->physicalWidth;
+                length = found->physicalLength;
+            }
+        }
+        else if (flags & 2)
+        {
+            DWORD value = 0;
+            if (GetDword(b, 18, value))
+                length = static_cast<int>(value);
+        }
+    }
+    else if (m_bOwnSize && (f & kFeatureOlderPrivate) == 0)
+    {
+        width = DotsFromTenthMmX(m_devMode.dmPaperWidth);
+        length = DotsFromTenthMmX(m_devMode.dmPaperLength);
+        if (m_nDriverClass == 0 && m_devMode.dmOrientation == DMORIENT_LANDSCAPE)
+            std::swap(width, length);
+        if (m_nDriverClass != 0 && (paper->mediaFlags & kLabelFlags))
+            length = paper->physicalLength;
+    }
+    if (!m_bOwnSize && tape == nullptr)
+    {
+        m_devMode.dmPaperWidth = static_cast<short>(TenthMmFromDotsX(width));
+        m_devMode.dmPaperLength = static_cast<short>(TenthMmFromDotsX(length));
+    }
+    m_setup.mediaId = paper->id;
+    m_setup.mediaFlags = static_cast<WORD>(paper->mediaFlags);
+    m_setup.width = static_cast<WORD>(std::max(0, width));
+    m_setup.length = std::max(0, length);
+    ComputeMargins(*paper);
+}
+
+void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
+{
+    const LONG across = paper.offsetAcross;
+    const LONG along = paper.offsetAlong;
+    RECT unprintable;
+    if (paper.mediaFlags & TlPaper::kDieCut)
+    {
+        unprintable = {across, along, across, along};
+        GrowTo(m_setup.margins, unprintable);
+    }
+    else
+    {
+        unprintable = {across, along,
+                       static_cast<LONG>(paper.physicalWidth - paper.printableWidth - across),
+                       static_cast<LONG>(paper.physicalLength - paper.printableLength - along)};
+        unprintable.right = std::max<LONG>(0, unprintable.right);
+        unprintable.bottom = std::max<LONG>(0, unprintable.bottom);
+    }
+    m_setup.unprintableMargins = unprintable;
+    if (paper.mediaFlags & kNoMarginPaper)
+    {
+        m_setup.adjustment = {0, 0, 0, 0};
+        m_setup.shiftedMargins = unprintable;
+    }
+    else
+    {
+        m_setup.adjustment = {m_adjust[0].x, m_adjust[0].y, m_adjust[0].x, m_adjust[0].y};
+        m_setup.shiftedMargins = {unprintable.left + m_adjust[1].x, unprintable.top + m_adjust[1].y,
+                                  unprintable.right + m_adjust[1].x,
+                                  unprintable.bottom + m_adjust[1].y};
+    }
+    m_setup.repetition = paper.repetition == 0 ? 1 : paper.repetition;
+    GrowTo(m_setup.margins, m_setup.shiftedMargins);
+    if (paper.mediaFlags & kRollPaper)
+        m_setup.minLength = m_minSize.cy;
+    else if ((paper.mediaFlags & kLabelFlags) == kLabelFlags)
+        m_setup.minLength = m_setup.length;
+    else
+        m_setup.minLength = DotsFromTenthMmX(m_minExtent.cy);
+}
+
+void CTlPrinterInfo::SetInitialPageSetup()
+{
+    m_setup.adjustment = {m_adjust[0].x, m_adjust[0].y, m_adjust[0].x, m_adjust[0].y};
+    m_setup.margins = {0, 0, 0, 0};
+    RecomputePage();
+    m_bCustomTape = false;
+    m_setup.margins.left = m_setup.shiftedMargins.left;
+    m_setup.margins.right = m_setup.shiftedMargins.right;
+    m_bSetupComplete = true;
+}
+
+CPoint CTlPrinterInfo::GetPrintingOffsets() const
+{
+    // A die-cut label starts where its paper's offsets say; on any other
+    // paper the page handed to the spooler already begins at the printable
+    // area.
+    const TlPaper* paper = GetCurrentPaper();
+    if (paper != nullptr && (paper->mediaFlags & TlPaper::kDieCut))
+        return CPoint(paper->offsetAcross, paper->offsetAlong);
+    return CPoint(0, 0);
+}
+
+void CTlPrinterInfo::SetPageLength(int lengthDots, int position)
+{
+    m_nPiecePosition = position;
+    if (lengthDots == m_setup.length)
+        return;
+    TlPageSetup request = m_setup;
+    request.length = std::max(1, lengthDots);
+    ApplyPageSetup(TlPageSetup::kLength | TlPageSetup::kMargins, request);
 }

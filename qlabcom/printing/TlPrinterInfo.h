@@ -7,8 +7,11 @@
 // library describes; their papers come from that library. Any other
 // destination, and the file printer, is an ordinary printer.
 
+#include "base/Rect.h"
 #include "base/String.h"
 #include "print/DevMode.h"
+#include "printing/TlCustomTape.h"
+#include "printing/TlPageSetup.h"
 #include "printing/TlPaper.h"
 
 #include <vector>
@@ -64,6 +67,40 @@ public:
     // The job's page in dots (`widthDots` across the feed) and orientation.
     void ApplyPageSize(int widthDots, int lengthDots, bool rotated);
 
+    // --- Page set-up ---
+    void GetPageSetup(TlPageSetup& setup) const { setup = m_setup; }
+    // Applies the fields of `setup` named by `changes` (TlPageSetup's
+    // flags); answers the set-up now in force (null when the request was
+    // refused) and copies it into `setup` either way.
+    const TlPageSetup* ApplyPageSetup(DWORD changes, TlPageSetup& setup);
+    // Adjusts a request to what the printer can do; FALSE when it cannot.
+    BOOL CheckPageSetup(DWORD changes, TlPageSetup& setup) const;
+    // The current page and its margins from the device mode.
+    void RecomputePage();
+    // Minimum and maximum page width and length from the spooler's paper
+    // extents (0.1 mm; 0 when the spooler gives none) or the paper list.
+    void ComputeSizeLimits();
+    void SetExtents(SIZE minimum, SIZE maximum)
+    {
+        m_minExtent = minimum;
+        m_maxExtent = maximum;
+    }
+    void SetInitialPageSetup();
+    void GetSizeLimits(SIZE& minimum, SIZE& maximum) const
+    {
+        minimum = m_minSize;
+        maximum = m_maxSize;
+    }
+    const std::vector<TlCustomTape>& GetCustomTapes() const { return m_customTapes; }
+    bool IsCustomTape() const { return m_bCustomTape; }
+    const TlPaper* GetCurrentPaper() const;
+    // Where the printer starts printing on the current paper, in dots.
+    CPoint GetPrintingOffsets() const;
+    // Sets the page length of the next page; `position` is 0 for a whole
+    // label, 1, 2 and 3 for the first, a middle and the last cut piece.
+    void SetPageLength(int lengthDots, int position);
+    int GetPiecePosition() const { return m_nPiecePosition; }
+
     int DotsFromTenthMmX(int value) const;
     int TenthMmFromDotsX(int value) const;
 
@@ -86,6 +123,10 @@ public:
 protected:
     bool LoadFromLibrary(const CString& library);
     void LoadOrdinaryPapers();
+    const TlPaper* FindPaperByDriverId(int driverId) const;
+    const TlPaper* NearestPaper(int width, int length, int repetition) const;
+    const TlPaper* PaperByRepetition(int id, int repetition) const;
+    void ComputeMargins(const TlPaper& paper);
 
     bool m_bLoaded = false;
     bool m_bFilePrinter = false;
@@ -105,4 +146,16 @@ protected:
     DWORD m_dwColorValue = 2;
     DWORD m_dwModelCode = 0;
     std::vector<TlPaper> m_papers;
+    std::vector<TlCustomTape> m_customTapes;
+    TlPageSetup m_setup;
+    SIZE m_minExtent{0, 0};
+    SIZE m_maxExtent{0, 0};
+    SIZE m_minSize{0, 0}; // dots: width, length
+    SIZE m_maxSize{0, 0};
+    POINT m_adjust[2]{{0, 0}, {0, 0}};
+    // The device mode names its own width and length (no paper by id).
+    bool m_bOwnSize = false;
+    bool m_bCustomTape = false;
+    bool m_bSetupComplete = false;
+    int m_nPiecePosition = 0;
 };

@@ -4,6 +4,7 @@
 #include "com/ComRegistration.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/TlPrinterList.h"
+#include "server/HiddenMessageBoxes.h"
 #include "server/TlDoc.h"
 #include "server/TlDocDispatch.h"
 
@@ -134,6 +135,7 @@ int CQlabApp::Start(int argc, char** argv)
     std::error_code ec;
     std::filesystem::create_directories(fileFolder.GetString(), ec);
     CTlPrinterList::SetFileFolder(fileFolder);
+    m_strFileFolder = fileFolder;
     m_bPrinterReady = GetPrinterList().GetDefaultPrinter(m_ini.printer) != FALSE;
     std::setlocale(LC_TIME, "");
     if (m_bEmbedded)
@@ -152,6 +154,7 @@ int CQlabApp::Start(int argc, char** argv)
         return 1;
     }
     const HRESULT registered = RegisterServer();
+    m_bStartedByHand = true;
     std::printf("QlabCom label server for Corvane\nRegistered as \"%s\"%s.\n",
                 CTlDocDispatch::kProgID, registered == S_OK ? "" : " (failed)");
     return 0;
@@ -165,6 +168,10 @@ int CQlabApp::Serve(int argc, char** argv)
     // method's result says it failed.
     m_pDocument->SetMessageSink(Log);
     CTlDocDispatch dispatch(*m_pDocument);
+    // Nobody sees a box of a hidden server: it is answered, logged and
+    // turned into the failure of the call that raised it.
+    CHiddenMessageBoxes boxes(Log);
+    dispatch.SetHiddenMessageBoxes(&boxes);
     CAutomationServerHost host(dispatch);
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     host.m_onClientGone = [loop] { g_main_loop_quit(loop); };

@@ -38,7 +38,12 @@ public:
     QlabIni m_ini;
     bool m_bPrinterReady = false;
     bool m_bEmbedded = false;
+    // Started without a switch: registered, and the About box is due.
+    bool m_bStartedByHand = false;
+    // Where the file printer writes its jobs.
+    const CString& GetFileFolder() const { return m_strFileFolder; }
 
 private:
     std::unique_ptr<CTlDoc> m_pDocument;
+    CString m_strFileFolder;
 };

@@ -4,7 +4,12 @@
 #include "base/ArchiveException.h"
 #include "base/FileException.h"
 #include "base/MemFile.h"
+#include "gdi/BmpFile.h"
 #include "gdi/DC.h"
+#include "gdi/Dib.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "gdi/ImageFile.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
 #include "objects/GrpObj.h"
@@ -90,7 +95,9 @@ bool IsPictureFile(const std::vector<BYTE>& b)
 CTlDoc::CTlDoc()
 {
     m_pSummary = std::make_unique<CSummaryInfo>();
-    m_printJob.SetErrorHandler([this](const CString& message) { Fail(message); });
+    // The job shows its failures in a box (which a hidden server logs);
+    // the document only needs to know the print failed.
+    m_printJob.SetErrorHandler([this](const CString& message) { NoteFailure(message); });
     OnNewDocument();
 }
 
@@ -426,20 +433,9 @@ BOOL CTlDoc::Export(long type, const CString& argument, long value)
         m_bModified = false;
         return TRUE;
     case 1:
-    {
-        if (path.IsEmpty())
-        {
-            Fail("No file was named for the copy.");
-            return FALSE;
-        }
-        // A copy: the document's own path, summary and modified flag stay.
-        const CSummaryInfo summary = *m_pSummary;
-        m_dwFlags |= kFlagExportBitmap;
-        const BOOL saved = OnSaveDocument(path);
-        m_dwFlags &= ~kFlagExportBitmap;
-        *m_pSummary = summary;
-        return saved;
-    }
+        return ExportBitmapCopy(path);
+    case 2:
+        return ExportImage(argument, value);
     case 3:
     {
         CTlObjList& objects = m_pages.GetCurrent().m_objects;
@@ -484,6 +480,70 @@ BOOL CTlDoc::Export(long type, const CString& argument, long value)
         Fail("This export type is not available.");
         return FALSE;
     }
+}
+
+BOOL CTlDoc::ExportBitmapCopy(const CString& path)
+{
+    if (path.IsEmpty())
+    {
+        Fail("No file was named for the copy.");
+        return FALSE;
+    }
+    auto picture = std::make_unique<CBitmapObj>();
+    if (!RenderToBitmap(*picture, nullptr, 0, 1))
+        return FALSE;
+    // The copy holds the current page alone, its objects as one picture;
+    // the document's own path, summary, objects and modified flag stay.
+    CTlObjList& objects = m_pages.GetCurrent().m_objects;
+    std::vector<CTlObj*> own = objects.ReleaseAll();
+    objects.AddTail(picture.release());
+    const CSummaryInfo summary = *m_pSummary;
+    const bool modified = m_bModified;
+    m_dwFlags |= kFlagExportBitmap;
+    BOOL saved = FALSE;
+    try
+    {
+        saved = OnSaveDocument(path);
+    }
+    catch (const CException& e)
+    {
+        CString reason;
+        e.GetErrorMessage(reason);
+        Fail(reason);
+    }
+    m_dwFlags &= ~kFlagExportBitmap;
+    objects.DeleteAll();
+    for (CTlObj* object : own)
+        objects.AddTail(object);
+    *m_pSummary = summary;
+    m_bModified = modified;
+    return saved;
+}
+
+BOOL CTlDoc::ExportImage(const CString& path, long dpi)
+{
+    if (path.IsEmpty())
+    {
+        Fail("No file was named for the picture.");
+        return FALSE;
+    }
+    CRect area;
+    CPoint origin;
+    GetLabelRect(area, origin, TRUE);
+    const std::unique_ptr<CDib> dib =
+        RenderArea(area, nullptr, RenderResolution(static_cast<int>(dpi)), 0);
+    if (!dib)
+        return FALSE;
+    ImageFormat format = CImageFile::FormatFromName(path);
+    if (format == ImageFormat::Unknown)
+        format = ImageFormat::Bmp;
+    CString error;
+    if (!CImageFile::Save(path, *dib, format, error))
+    {
+        Fail(error);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 std::vector<CTlObj*> CTlDoc::TextObjects()
@@ -763,6 +823,7 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     }
     CPoint origin;
     GetLabelRect(record.labelRect, origin, TRUE);
+    record.pieces = GetPieceRects(record.labelRect);
     m_printJob.SetPage(printer, sheet.IsRotated(), record.labelRect);
     if (sheet.m_nKind == CLayoutSheet::kMarginKind)
         options &= ~kKeepJobOpen;
@@ -785,6 +846,47 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     if (!(failed == 0 && (options & kKeepJobOpen) != 0))
         m_printJob.EndDoc();
     return failed == 0 && m_strLastError.IsEmpty();
+}
+
+std::vector<CRect> CTlDoc::GetPieceRects(const CRect& label)
+{
+    // The cuts the user placed that fall inside the label, in feed order;
+    // each piece runs from one cut to the next along the feed.
+    const CLayoutPage& page = m_pages.GetCurrent();
+    const bool vertical = page.m_sheet.IsRotated();
+    const LONG nearEdge = vertical ? label.top : label.left;
+    const LONG farEdge = vertical ? label.bottom : label.right;
+    std::vector<LONG> cuts;
+    for (INT_PTR i = 0; i < page.m_cuts.m_userCuts.GetSize(); ++i)
+    {
+        const LONG cut = static_cast<LONG>(page.m_cuts.m_userCuts[i]);
+        if (cut > nearEdge && cut < farEdge)
+            cuts.push_back(cut);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    std::vector<CRect> pieces;
+    if (cuts.empty())
+        return pieces;
+    LONG start = nearEdge;
+    cuts.push_back(farEdge);
+    for (const LONG cut : cuts)
+    {
+        CRect piece = label;
+        if (vertical)
+        {
+            piece.top = start;
+            piece.bottom = cut;
+        }
+        else
+        {
+            piece.left = start;
+            piece.right = cut;
+        }
+        pieces.push_back(piece);
+        start = cut;
+    }
+    return pieces;
 }
 
 BOOL CTlDoc::Save()
@@ -949,6 +1051,218 @@ CTlObj* CTlDoc::ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass)
         if (object->Intersects(spot) && (runtimeClass == nullptr || object->IsKindOf(runtimeClass)))
             return object;
     return nullptr;
+}
+
+CTlObj* CTlDoc::NextObjectAtPoint(POINT point, const std::vector<CTlObj*>* exclude, bool backwards,
+                                  int code)
+{
+    const CRect spot(point.x, point.y, point.x + 1, point.y + 1);
+    const std::vector<CTlObj*> all(m_pages.GetCurrent().m_objects.begin(),
+                                   m_pages.GetCurrent().m_objects.end());
+    const int count = static_cast<int>(all.size());
+    if (count == 0)
+        return nullptr;
+    auto under = [&](int i) { return all[static_cast<size_t>(i)]->Intersects(spot) != FALSE; };
+    auto wanted = [&](int i)
+    {
+        CTlObj* object = all[static_cast<size_t>(i)];
+        if (!under(i))
+            return false;
+        if (exclude != nullptr &&
+            std::find(exclude->begin(), exclude->end(), object) != exclude->end())
+            return false;
+        return code == 0 || object->QueryState(code) != 0;
+    };
+    // The topmost object under the point is the last one drawn.
+    int top = -1;
+    for (int i = count - 1; i >= 0 && top < 0; --i)
+        if (under(i))
+            top = i;
+    const int step = backwards ? -1 : 1;
+    int start;
+    if (top >= 0)
+        start = top + step;
+    else
+        start = backwards ? count - 1 : 0;
+    // One full turn round the list, starting after the topmost object.
+    for (int n = 0; n < count; ++n)
+    {
+        const int i = ((start + step * n) % count + count) % count;
+        if (wanted(i))
+            return all[static_cast<size_t>(i)];
+    }
+    return nullptr;
+}
+
+int CTlDoc::RenderResolution(int dpi)
+{
+    if (dpi > 0)
+        return dpi;
+    if (const CTlPrinterInfo* printer = m_pages.GetCurrent().m_sheet.GetPrinter())
+        dpi = std::min(printer->GetResolutionX(), printer->GetResolutionY());
+    return dpi > 0 ? dpi : 96;
+}
+
+std::unique_ptr<CDib> CTlDoc::RenderArea(const CRect& area, const std::vector<CTlObj*>* objects,
+                                         int dpi, int flags)
+{
+    // A resolution from the client is capped, and so is the picture: a
+    // label is never worth more than this many pixels.
+    constexpr int kMaxDpi = 4800;
+    constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+    if (dpi > kMaxDpi)
+        dpi = kMaxDpi;
+    const long long w = (static_cast<long long>(area.Width()) * dpi + 360) / 720;
+    const long long h = (static_cast<long long>(area.Height()) * dpi + 360) / 720;
+    if (w <= 0 || h <= 0 || w * h > kMaxPixels)
+    {
+        Fail("The label cannot be drawn as a picture of that size.");
+        return nullptr;
+    }
+    CImageDC dc(static_cast<int>(w), static_cast<int>(h), RGB(255, 255, 255), dpi);
+    if (!dc.IsValid())
+    {
+        Fail("No picture could be made for the label.");
+        return nullptr;
+    }
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(dpi, dpi);
+    dc.SetWindowOrg(area.left, area.top);
+    dc.SetViewportOrg(0, 0);
+    if (objects == nullptr)
+    {
+        DrawObjects(&dc, nullptr, 0);
+    }
+    else
+    {
+        const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+        if ((flags & 2) == 0)
+        {
+            dc.SetTextColor(sheet.IsMonochrome() ? sheet.m_crInk : 0);
+            dc.SetBkColor(sheet.IsMonochrome() ? sheet.m_crPaper : 0xFFFFFF);
+        }
+        if (flags & 2)
+            m_pages.GetCurrent().m_background.Draw(&dc, 0);
+        for (CTlObj* object : *objects)
+            object->Draw(&dc, 0);
+    }
+    std::unique_ptr<CDib> dib = dc.ToDib();
+    if (!dib)
+        Fail("No picture could be made for the label.");
+    return dib;
+}
+
+BOOL CTlDoc::RenderToBitmap(CBitmapObj& bitmap, const std::vector<CTlObj*>* objects, int dpi,
+                            int flags)
+{
+    CRect area;
+    if (objects == nullptr || objects->empty() || (flags & 1))
+    {
+        CPoint origin;
+        GetLabelRect(area, origin, TRUE);
+    }
+    else
+    {
+        for (CTlObj* object : *objects)
+        {
+            const CRect r = object->GetNormalRect();
+            area = area.IsRectEmpty()
+                       ? r
+                       : CRect(std::min(area.left, r.left), std::min(area.top, r.top),
+                               std::max(area.right, r.right), std::max(area.bottom, r.bottom));
+        }
+    }
+    const std::unique_ptr<CDib> dib =
+        RenderArea(area, objects != nullptr && !objects->empty() ? objects : nullptr,
+                   RenderResolution(dpi), flags);
+    if (!dib)
+        return FALSE;
+    std::vector<BYTE> file;
+    CString error;
+    if (!CBmpFile::Write(*dib, file, error))
+    {
+        Fail(error);
+        return FALSE;
+    }
+    bitmap.m_blob = std::move(file);
+    bitmap.SetRect(area);
+    bitmap.m_pictureRect = area;
+    bitmap.m_bChanged = 1;
+    return TRUE;
+}
+
+// --- Merge ------------------------------------------------------------------------
+
+BOOL CTlDoc::ReopenDatabase(const CString* path)
+{
+    if (!m_merge.HasBindings())
+        return FALSE;
+    const CString file = path != nullptr ? *path : CDBMerge::GetDefaultDatabasePath();
+    std::error_code ec;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(file.GetString(), ec))
+        in.open(file.GetString(), std::ios::binary);
+    if (!in.is_open())
+    {
+        ResetMergeBindings(false);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CTlDoc::ResetMergeBindings(bool remove)
+{
+    for (int p = 0; p < m_pages.GetCount(); ++p)
+    {
+        CLayoutPage& page = m_pages.GetAt(p);
+        // Undo steps may name the objects about to go.
+        page.m_undo.Clear();
+        std::vector<CTlObj*> kept;
+        for (CTlObj* object : page.m_objects.ReleaseAll())
+        {
+            if (object->QueryState(kStateMergeBound) != 0)
+            {
+                // A placeholder stands for its field alone and goes with it.
+                if (remove &&
+                    object->GetText() == m_merge.GetFieldNameCaption({object->m_nMergeField - 1}))
+                {
+                    std::unique_ptr<CTlObj> placeholder(object);
+                    continue;
+                }
+                object->m_nMergeField = 0;
+            }
+            kept.push_back(object);
+        }
+        for (CTlObj* object : kept)
+            page.m_objects.AddTail(object);
+    }
+    m_merge.Clear();
+}
+
+void CTlDoc::SetObjectText(CTlObj* object, const CString& text)
+{
+    if (auto* textObject = dynamic_cast<CTextObj*>(object))
+    {
+        textObject->SetPlainText(text);
+        textObject->m_bChanged = 1;
+        return;
+    }
+    object->SetText(text);
+}
+
+void CTlDoc::FillMergeFields(bool names, bool keep)
+{
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        if (object->QueryState(kStateMergeBound) == 0)
+            continue;
+        const CDBMergeField field{object->m_nMergeField - 1};
+        if (!keep)
+            SetObjectText(object, CString());
+        SetObjectText(object, names ? m_merge.GetFieldNameCaption(field)
+                                    : m_merge.GetFieldDataCaption(field));
+    }
 }
 
 CTlObj* CTlDoc::FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,

@@ -21,7 +21,9 @@
 #include <vector>
 
 class CArchive;
+class CBitmapObj;
 class CDC;
+class CDib;
 class CTextObj;
 
 class CFontObj;
@@ -71,12 +73,29 @@ public:
     void DrawObjects(CDC* dc, const CRect* clip, int flags);
     // The first object of the current page containing the point.
     CTlObj* ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass = nullptr);
+    // The object after (or, `backwards`, before) the topmost one at the
+    // point that also lies under it, leaving out `exclude` and, with a
+    // non-zero `code`, objects that do not answer QueryState(code); the
+    // search wraps round the list once.
+    CTlObj* NextObjectAtPoint(POINT point, const std::vector<CTlObj*>* exclude, bool backwards,
+                              int code);
+    // Draws `objects` (the whole current page when null) into `bitmap` at
+    // `dpi` (0 or less: the printer's, else 96). Flag 1: the label area
+    // whatever the objects; flag 2: no colours set and the background drawn.
+    BOOL RenderToBitmap(CBitmapObj& bitmap, const std::vector<CTlObj*>* objects, int dpi,
+                        int flags);
+    // --- Merge ---
+    BOOL ReopenDatabase(const CString* path = nullptr);
+    void ResetMergeBindings(bool remove);
+    void FillMergeFields(bool names, bool keep);
     // The next object after `after` (first when none) in document order
     // answering QueryState(code); with `descend` the members of groups and
     // tables take the place of their group.
     static CTlObj* FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
                                       bool* atTopLevel = nullptr);
     int GetObjectsBounds(CRect& bounds, const CRect* area = nullptr);
+    // The cut pieces of the label `label` (none when it prints whole).
+    std::vector<CRect> GetPieceRects(const CRect& label);
     void MoveAllObjects(int dx, int dy);
     void RecordUndo(CTlObj* object, int kind, int stepKind);
     void EndUndoStep() { m_nUndoLatch = -1; }
@@ -97,6 +116,9 @@ public:
 
     // Why the last method failed (empty after a success).
     const CString& GetLastError() const { return m_strLastError; }
+    // Records a failure the log already holds (a box a hidden server
+    // answered itself).
+    void NoteFailure(const CString& reason) { m_strLastError = reason; }
     // Where the reasons go as well (the server's log).
     void SetMessageSink(std::function<void(const CString&)> sink)
     {
@@ -118,8 +140,16 @@ private:
     static CString LineText(const TextLine& line);
     // False when the line's object is locked.
     static bool ReplaceLine(const TextLine& line, const CString& text);
+    static void SetObjectText(CTlObj* object, const CString& text);
     void RebuildTextIndex();
     void AttachPrinters();
+    // The picture of `objects` (all of the current page when null) over
+    // `area` at `dpi`; null when it cannot be made.
+    std::unique_ptr<CDib> RenderArea(const CRect& area, const std::vector<CTlObj*>* objects,
+                                     int dpi, int flags);
+    int RenderResolution(int dpi);
+    BOOL ExportBitmapCopy(const CString& path);
+    BOOL ExportImage(const CString& path, long dpi);
     void Fail(const CString& reason);
     void Succeed() { m_strLastError.Empty(); }
 

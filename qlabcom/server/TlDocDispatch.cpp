@@ -1,5 +1,6 @@
 #include "server/TlDocDispatch.h"
 
+#include "server/HiddenMessageBoxes.h"
 #include "server/TlDoc.h"
 
 CTlDocDispatch::CTlDocDispatch(CTlDoc& document) : m_document(document)
@@ -24,6 +25,24 @@ CTlDocDispatch::CTlDocDispatch(CTlDoc& document) : m_document(document)
 
 HRESULT CTlDocDispatch::Invoke(DISPID id, const std::vector<COleVariant>& args,
                                std::vector<COleVariant>& results)
+{
+    if (m_pBoxes == nullptr)
+        return InvokeMethod(id, args, results);
+    m_pBoxes->TakeRaised();
+    HRESULT hr = InvokeMethod(id, args, results);
+    const std::vector<CString> raised = m_pBoxes->TakeRaised();
+    if (raised.empty() || FAILED(hr))
+        return hr;
+    m_document.NoteFailure(raised.back());
+    if (id == idDoPrint)
+        return E_FAIL;
+    if (!results.empty() && results[0].vt == VT_BOOL)
+        results[0] = COleVariant(false);
+    return hr;
+}
+
+HRESULT CTlDocDispatch::InvokeMethod(DISPID id, const std::vector<COleVariant>& args,
+                                     std::vector<COleVariant>& results)
 {
     auto b = [](BOOL value) { return COleVariant(value != FALSE); };
     switch (id)

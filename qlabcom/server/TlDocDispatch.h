@@ -6,6 +6,7 @@
 
 #include "com/DispatchObject.h"
 
+class CHiddenMessageBoxes;
 class CTlDoc;
 
 class CTlDocDispatch : public CDispatchObject
@@ -34,11 +35,19 @@ public:
 
     explicit CTlDocDispatch(CTlDoc& document);
 
+    // A hidden server's boxes: a call that raised one fails (FALSE, or
+    // E_FAIL for DoPrint) with the box's text as the document's last error.
+    void SetHiddenMessageBoxes(CHiddenMessageBoxes* boxes) { m_pBoxes = boxes; }
+
     const CDispatchInterface& GetDispatchInterface() const override { return m_interface; }
     HRESULT Invoke(DISPID id, const std::vector<COleVariant>& args,
                    std::vector<COleVariant>& results) override;
 
 private:
+    HRESULT InvokeMethod(DISPID id, const std::vector<COleVariant>& args,
+                         std::vector<COleVariant>& results);
+
     CTlDoc& m_document;
+    CHiddenMessageBoxes* m_pBoxes = nullptr;
     CDispatchInterface m_interface{kInterfaceName};
 };

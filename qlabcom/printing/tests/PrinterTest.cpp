@@ -215,3 +215,181 @@ TEST_F(Printers, DriverPrivateWriteBackIsBoundsChecked)
     info.WriteOptionsToDevMode();
     EXPECT_EQ(info.DevMode().m_driverExtra, late);
 }
+
+namespace
+{
+// A printer whose current set-up, limits and papers a test sets directly.
+class SetupPrinter : public CTlPrinterInfo
+{
+public:
+    SetupPrinter()
+    {
+        m_nResolutionX = m_nResolutionY = 300;
+        m_nDriverClass = 1;
+    }
+    void Current(int length, RECT margins)
+    {
+        m_setup.length = length;
+        m_setup.margins = margins;
+    }
+    void Limits(SIZE minimum, SIZE maximum)
+    {
+        m_minSize = minimum;
+        m_maxSize = maximum;
+    }
+    void AddPaper(WORD id, WORD width, WORD length, DWORD flags, BYTE repetition = 1)
+    {
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = id;
+        paper.physicalWidth = width;
+        paper.physicalLength = length;
+        paper.mediaFlags = flags;
+        paper.repetition = repetition;
+        paper.name.Format("paper %u", id);
+        m_papers.push_back(paper);
+    }
+    void SetLayoutFlags(DWORD flags) { m_dwLayoutFlags = flags; }
+};
+} // namespace
+
+TEST_F(Printers, APageSetupRequestIsFittedToThePrinter)
+{
+    SetupPrinter printer;
+    printer.AddPaper(257, 720, 0, 0x20);
+    printer.Limits({100, 50}, {900, 3000});
+    printer.Current(100, {0, 10, 0, 10});
+    struct Case
+    {
+        const char* name;
+        DWORD changes;
+        int length;
+        RECT margins;
+        BOOL accepted;
+        int wantLength;
+        LONG wantTop;
+        LONG wantBottom;
+    };
+    const Case cases[] = {
+        {"below the minimum", TlPageSetup::kLength, 20, {}, TRUE, 50, 0, 0},
+        {"negative counts as 0", TlPageSetup::kLength, -7, {}, TRUE, 50, 0, 0},
+        {"above the maximum", TlPageSetup::kLength, 5000, {}, TRUE, 3000, 0, 0},
+        // the current margins (10 + 10) and 4 dots must fit
+        {"shorter than the current margins", TlPageSetup::kLength, 60, {}, TRUE, 60, 0, 0},
+        {"shorter than the new margins",
+         TlPageSetup::kLength | TlPageSetup::kMargins,
+         60,
+         {0, 40, 0, 30},
+         TRUE,
+         74,
+         40,
+         30},
+        // a shortfall of 14 on the 100-dot page is split between the two
+        {"margins without length", TlPageSetup::kMargins, 0, {0, 60, 0, 50}, TRUE, 0, 53, 43},
+    };
+    for (const Case& c : cases)
+    {
+        TlPageSetup request;
+        request.length = c.length;
+        request.margins = c.margins;
+        EXPECT_EQ(printer.CheckPageSetup(c.changes, request), c.accepted) << c.name;
+        EXPECT_EQ(request.length, c.wantLength) << c.name;
+        EXPECT_EQ(request.margins.top, c.wantTop) << c.name;
+        EXPECT_EQ(request.margins.bottom, c.wantBottom) << c.name;
+    }
+    TlPageSetup request;
+    request.mediaId = 999;
+    EXPECT_FALSE(printer.CheckPageSetup(TlPageSetup::kMedia, request));
+    request.mediaId = 257;
+    EXPECT_TRUE(printer.CheckPageSetup(TlPageSetup::kMedia, request));
+    request.orientation = 3;
+    EXPECT_FALSE(printer.CheckPageSetup(TlPageSetup::kOrientation, request));
+    EXPECT_FALSE(printer.CheckPageSetup(TlPageSetup::kCustomTape, request)); // no tapes
+}
+
+TEST_F(Printers, SizeLimitsComeFromTheSpoolerOrThePapers)
+{
+    SetupPrinter printer;
+    printer.AddPaper(257, 720, 900, 0);
+    printer.AddPaper(258, 300, 2400, 0);
+    SIZE minimum, maximum;
+
+    printer.SetExtents({100, 3}, {2000, 20000});
+    printer.ComputeSizeLimits();
+    printer.GetSizeLimits(minimum, maximum);
+    // 0.1 mm to 300 dpi dots, truncated; the family's 990 mm cap on length;
+    // the shortest length is at least 4 dots
+    EXPECT_EQ(minimum.cx, 118 + 1);
+    EXPECT_EQ(minimum.cy, 4);
+    EXPECT_EQ(maximum.cx, 2362);
+    EXPECT_EQ(maximum.cy, 11692);
+
+    // No extents: the papers give the limits, the smallest at most 115 mm.
+    printer.SetExtents({0, 0}, {0, 0});
+    printer.ComputeSizeLimits();
+    printer.GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(maximum.cx, 720);
+    EXPECT_EQ(maximum.cy, 2400);
+    EXPECT_EQ(minimum.cx, 300);
+    EXPECT_EQ(minimum.cy, 900);
+    SetupPrinter wide;
+    wide.AddPaper(1, 2000, 3000, 0);
+    wide.ComputeSizeLimits();
+    wide.GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(minimum.cx, 1358); // 115 mm at 300 dpi
+    EXPECT_EQ(minimum.cy, 1358);
+}
+
+TEST_F(Printers, PaperNamesByIdOrNearestSize)
+{
+    SetupPrinter printer;
+    printer.AddPaper(1, 600, 600, 0x18);
+    printer.AddPaper(2, 720, 0, 0x20);
+    printer.AddPaper(3, 2550, 3300, TlPaper::kSheet);
+    CString name;
+    // Without the width and length bits only the id finds a paper.
+    printer.SetLayoutFlags(0);
+    EXPECT_FALSE(printer.GetPaperName(name, 0, 700, 0, 0, 0));
+    EXPECT_TRUE(printer.GetPaperName(name, 0, 700, 0, 0, 3));
+    EXPECT_EQ(name, CString("paper 3"));
+    // Width only: a zero length compares widths; sheet papers never count
+    // for a family printer.
+    printer.SetLayoutFlags(2);
+    ASSERT_TRUE(printer.GetPaperName(name, 0, 2500, 0, 0, 0));
+    EXPECT_EQ(name, CString("paper 2"));
+    // Width only with a length: label papers are compared by both.
+    ASSERT_TRUE(printer.GetPaperName(name, 0, 650, 620, 0, 0));
+    EXPECT_EQ(name, CString("paper 1"));
+    // With the length bit both count for every paper.
+    printer.SetLayoutFlags(6);
+    ASSERT_TRUE(printer.GetPaperName(name, 0, 700, 100, 0, 0));
+    EXPECT_EQ(name, CString("paper 2"));
+    // A roll number leaves out the other rolls.
+    EXPECT_FALSE(printer.GetPaperName(name, 0, 700, 100, 2, 0));
+}
+
+TEST_F(Printers, TheFirstSetUpFollowsThePaper)
+{
+    CTlPrinterInfo rolls;
+    ASSERT_TRUE(rolls.Open("Rolls"));
+    TlPageSetup setup;
+    rolls.GetPageSetup(setup);
+    const TlPaper* paper = rolls.GetCurrentPaper();
+    ASSERT_NE(paper, nullptr);
+    // A family printer starts on a label paper, never an office sheet.
+    EXPECT_NE(paper->mediaFlags, TlPaper::kSheet);
+    EXPECT_EQ(setup.mediaId, paper->id);
+    EXPECT_EQ(setup.width, paper->physicalWidth);
+    EXPECT_GE(setup.margins.left, setup.shiftedMargins.left);
+    EXPECT_GE(setup.repetition, 1);
+
+    // Another paper by id; an id the printer lacks leaves the set-up.
+    const TlPaper& other = rolls.GetPapers().back();
+    TlPageSetup request = setup;
+    request.mediaId = other.id;
+    ASSERT_NE(rolls.ApplyPageSetup(TlPageSetup::kMedia, request), nullptr);
+    EXPECT_EQ(request.mediaId, other.id);
+    TlPageSetup refused = request;
+    refused.mediaId = 12345;
+    EXPECT_EQ(rolls.ApplyPageSetup(TlPageSetup::kMedia, refused), nullptr);
+    EXPECT_EQ(refused.mediaId, other.id);
+}

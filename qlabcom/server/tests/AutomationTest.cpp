@@ -238,3 +238,32 @@ TEST_F(LabelServerAutomation, WithoutAPrinterTheCreationFails)
     EXPECT_FALSE(label.CreateDispatch("QlabCom.Document", &error));
     EXPECT_FALSE(error.IsEmpty());
 }
+
+TEST_F(LabelServerAutomation, APrintFailureComesBackInsteadOfABox)
+{
+    Configure("Save as PDF");
+    // The file printer's folder is a file: the job cannot be delivered, and
+    // the box that says so must not keep the call waiting.
+    const std::string blocked = Path("blocked");
+    std::ofstream(blocked) << "not a folder";
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings\\Print", "FileFolder", blocked.c_str());
+    ASSERT_TRUE(Register());
+    COleDispatchDriver label;
+    CString error;
+    ASSERT_TRUE(label.CreateDispatch("QlabCom.Document", &error)) << error.GetString();
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {COleVariant(Path("CalibrationLabel.lbl").c_str())})));
+    try
+    {
+        label.Invoke(idDoPrint, {COleVariant(LONG{0x10000000}), COleVariant("Corvane,1")});
+        ADD_FAILURE() << "an undelivered job was reported as printed";
+    }
+    catch (const COleDispatchException& e)
+    {
+        EXPECT_EQ(e.m_scError, E_FAIL);
+    }
+    // The server still answers.
+    EXPECT_EQ(label.Invoke(idGetTextCount)[0].GetLong(), 5);
+    EXPECT_TRUE(Bool(label.Invoke(idClose)));
+}

@@ -1,10 +1,16 @@
 #include "ServerTestSupport.h"
 
+#include "gdi/Dib.h"
+#include "gdi/ImageFile.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
+#include "objects/Cutline.h"
 #include "objects/GrpObj.h"
 #include "objects/TextObj.h"
 #include "printing/TlPrinterInfo.h"
+#include "registry/WinApp.h"
+#include "server/HiddenMessageBoxes.h"
+#include "server/TlDocDispatch.h"
 #include "server/UndoHistory.h"
 
 #include <cstdio>
@@ -29,10 +35,10 @@ protected:
         ASSERT_NE(printer, nullptr);
         m_doc.GetCurrentPage().m_sheet.SetPrinter(printer);
     }
-    static std::string PdfInfo(const std::string& path)
+    static std::string PdfInfo(const std::string& path, const std::string& options = "")
     {
         std::string out;
-        if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>&1").c_str(), "r"))
+        if (FILE* pipe = popen(("pdfinfo " + options + " '" + path + "' 2>&1").c_str(), "r"))
         {
             char buffer[512];
             while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
@@ -180,6 +186,58 @@ TEST_F(Document, PrintsCopiesUnderTheJobNameIntoTheFilePrinter)
     EXPECT_EQ(Pages(Path("Batch.pdf")), 2);
 }
 
+TEST_F(Document, CutPiecesPrintAsPagesOfTheirOwn)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    AttachFilePrinter();
+    // Cuts at 1 and 3 inches of a 4-inch label (one outside it is ignored).
+    CCutline& cuts = m_doc.GetCurrentPage().m_cuts;
+    cuts.m_userCuts.Add(2160);
+    cuts.m_userCuts.Add(720);
+    cuts.m_userCuts.Add(9000);
+    ASSERT_TRUE(m_doc.DoPrint(0, "Pieces,2")) << m_doc.GetLastError().GetString();
+    EXPECT_EQ(Pages(Path("Pieces.pdf")), 6);
+    const std::string sizes = PdfInfo(Path("Pieces.pdf"), "-f 1 -l 3");
+    EXPECT_NE(sizes.find("Page    1 size:  72 x 72 pts"), std::string::npos) << sizes;
+    EXPECT_NE(sizes.find("Page    2 size:  144 x 72 pts"), std::string::npos) << sizes;
+    EXPECT_NE(sizes.find("Page    3 size:  72 x 72 pts"), std::string::npos) << sizes;
+    // The last piece was the last page the printer was told of.
+    const CTlPrinterInfo* printer = m_doc.GetCurrentPage().m_sheet.GetPrinter();
+    EXPECT_EQ(printer->GetPiecePosition(), 3);
+}
+
+TEST_F(Document, AnOpenJobTakesANewPageSizeWithoutANewDocument)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    AttachFilePrinter();
+    ASSERT_TRUE(m_doc.DoPrint(0x40000000, "Sizes,1"));
+    CLayoutSheet& sheet = m_doc.GetCurrentPage().m_sheet;
+    sheet.m_margins.bottom += 360; // half an inch narrower
+    ASSERT_TRUE(m_doc.DoPrint(0, "Sizes,1"));
+    EXPECT_EQ(Pages(Path("Sizes.pdf")), 2);
+    const std::string sizes = PdfInfo(Path("Sizes.pdf"), "-f 1 -l 2");
+    EXPECT_NE(sizes.find("Page    1 size:  288 x 72 pts"), std::string::npos) << sizes;
+    EXPECT_NE(sizes.find("Page    2 size:  288 x 36 pts"), std::string::npos) << sizes;
+}
+
+TEST_F(Document, LabelPrintersDrawThroughAPictureUnlessItIsTooLarge)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
+    // This driver asks for direct drawing by default.
+    ASSERT_TRUE(m_doc.DoPrint(0, "Direct,1"));
+    EXPECT_TRUE(m_doc.GetPrintJob().DrewDirectly());
+    app.WriteProfileInt("Settings\\Print", "DirectPrint", 0);
+    ASSERT_TRUE(m_doc.DoPrint(0, "Picture,1")) << m_doc.GetLastError().GetString();
+    EXPECT_FALSE(m_doc.GetPrintJob().DrewDirectly());
+    EXPECT_EQ(Pages(Path("Picture.pdf")), 1);
+    // A page of more pixels than "MaxMemorySize" is never drawn off screen.
+    app.WriteProfileInt("Settings\\Print", "MaxMemorySize", 1000);
+    ASSERT_TRUE(m_doc.DoPrint(0, "Large,1"));
+    EXPECT_TRUE(m_doc.GetPrintJob().DrewDirectly());
+}
+
 TEST_F(Document, ALabelPrinterJobGoesToItsQueue)
 {
     ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
@@ -187,6 +245,132 @@ TEST_F(Document, ALabelPrinterJobGoesToItsQueue)
     ASSERT_EQ(m_spooler.submitted.size(), 1u);
     EXPECT_EQ(m_spooler.submitted[0], CString("ShopLabels"));
     EXPECT_EQ(Pages(Path("Corvane.pdf")), 1);
+}
+
+TEST_F(Document, AHiddenServerAnswersItsBoxesAndTheCallFails)
+{
+    std::vector<CString> log;
+    CHiddenMessageBoxes boxes([&log](const CString& line) { log.push_back(line); });
+    CTlDocDispatch dispatch(m_doc);
+    dispatch.SetHiddenMessageBoxes(&boxes);
+    std::vector<COleVariant> results;
+    const std::string open = Path("label.lbl") + " /DShopLabels";
+    ASSERT_EQ(dispatch.Invoke(CTlDocDispatch::idOpen, {COleVariant(open.c_str())}, results), S_OK);
+    ASSERT_TRUE(results.at(0).GetBool());
+
+    // The spooler refuses the job: the box that says so is answered at
+    // once, logged, and the call fails with its text.
+    m_spooler.refuse = true;
+    EXPECT_EQ(dispatch.Invoke(CTlDocDispatch::idDoPrint,
+                              {COleVariant(LONG{0x10000000}), COleVariant("Corvane,1")}, results),
+              E_FAIL);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(std::string(log[0].GetString()).find("dcPrint.EndDoc - ("), std::string::npos)
+        << log[0].GetString();
+    EXPECT_NE(std::string(log[0].GetString()).find("does not accept"), std::string::npos);
+    EXPECT_NE(std::string(m_doc.GetLastError().GetString()).find("dcPrint.EndDoc"),
+              std::string::npos);
+    EXPECT_FALSE(m_doc.GetPrintJob().IsOpen());
+
+    // The box belongs to that call alone; the next print goes through.
+    m_spooler.refuse = false;
+    EXPECT_EQ(dispatch.Invoke(CTlDocDispatch::idDoPrint,
+                              {COleVariant(LONG{0x10000000}), COleVariant("Corvane,1")}, results),
+              S_OK);
+    EXPECT_EQ(log.size(), 1u);
+    EXPECT_EQ(m_spooler.submitted.size(), 1u);
+}
+
+TEST_F(Document, ExportAsAPictureAndAsAOnePictureCopy)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    // No printer and no resolution: 96 dots per inch over the 4 x 1 inch label.
+    ASSERT_TRUE(m_doc.Export(2, Path("label.png").c_str(), 0)) << m_doc.GetLastError().GetString();
+    CString error;
+    std::unique_ptr<CDib> png = CImageFile::Load(Path("label.png").c_str(), error);
+    ASSERT_NE(png, nullptr) << error.GetString();
+    EXPECT_EQ(png->GetWidth(), 384);
+    EXPECT_EQ(png->GetHeight(), 96);
+    ASSERT_TRUE(m_doc.Export(2, Path("label.bmp").c_str(), 72));
+    std::unique_ptr<CDib> bmp = CImageFile::Load(Path("label.bmp").c_str(), error);
+    ASSERT_NE(bmp, nullptr) << error.GetString();
+    EXPECT_EQ(bmp->GetWidth(), 288);
+    // A client's absurd resolution is refused, not allocated.
+    EXPECT_FALSE(m_doc.Export(2, Path("huge.png").c_str(), 2000000000));
+    EXPECT_FALSE(std::filesystem::exists(Path("huge.png")));
+
+    // The copy holds the page as one picture; the document stays as it was.
+    const int objects = m_doc.GetCurrentPage().m_objects.GetCount();
+    ASSERT_TRUE(m_doc.Export(1, Path("copy.lbl").c_str(), 0)) << m_doc.GetLastError().GetString();
+    EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetCount(), objects);
+    EXPECT_EQ(m_doc.GetPathName(), CString(Path("label.lbl").c_str()));
+    CTlDoc copy;
+    ASSERT_TRUE(copy.Open(Path("copy.lbl").c_str())) << copy.GetLastError().GetString();
+    ASSERT_EQ(copy.GetCurrentPage().m_objects.GetCount(), 1);
+    auto* picture = dynamic_cast<CBitmapObj*>(copy.GetCurrentPage().m_objects.GetAt(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->m_blob.empty());
+    EXPECT_EQ(copy.GetTextCount(), 0);
+}
+
+TEST_F(Document, ObjectsUnderAPointInTurn)
+{
+    Build(m_doc, "label 720 2880\n"
+                 "picture 0 0 1000 700\n"
+                 "picture 500 0 1500 700\n"
+                 "picture 800 0 2000 700\n"
+                 "text 1800 0 2800 700 110 Aside\n");
+    CTlObjList& list = m_doc.GetCurrentPage().m_objects;
+    const POINT point{900, 100};
+    // After the topmost (the third) the search turns round to the first.
+    EXPECT_EQ(m_doc.NextObjectAtPoint(point, nullptr, false, 0), list.GetAt(0));
+    EXPECT_EQ(m_doc.NextObjectAtPoint(point, nullptr, true, 0), list.GetAt(1));
+    const std::vector<CTlObj*> skip{list.GetAt(0)};
+    EXPECT_EQ(m_doc.NextObjectAtPoint(point, &skip, false, 0), list.GetAt(1));
+    // Only the topmost lies under this point: it is found again.
+    EXPECT_EQ(m_doc.NextObjectAtPoint({2500, 100}, nullptr, false, 0), list.GetAt(3));
+    // Under this one the text is topmost and the third picture comes next.
+    EXPECT_EQ(m_doc.NextObjectAtPoint({1900, 100}, nullptr, false, 0), list.GetAt(2));
+    // No picture answers for text lines; nothing lies under a far point.
+    EXPECT_EQ(m_doc.NextObjectAtPoint(point, nullptr, false, 4), nullptr);
+    EXPECT_EQ(m_doc.NextObjectAtPoint({5000, 5000}, nullptr, false, 0), nullptr);
+}
+
+TEST_F(Document, MergeFieldsFillAndGoWithTheirDatabase)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    CTlObj* first = m_doc.GetCurrentPage().m_objects.GetAt(0);
+    CTlObj* second = m_doc.GetCurrentPage().m_objects.GetAt(1);
+    m_doc.GetMergeFieldNames() = {"Serial", "Date"};
+    first->m_nMergeField = 1;
+    second->m_nMergeField = 2;
+    m_doc.GetMerge().AddBinding(0);
+    m_doc.GetMerge().AddBinding(1);
+    m_doc.FillMergeFields(true, false);
+    const CString caption = m_doc.GetMerge().GetFieldNameCaption({0});
+    EXPECT_EQ(first->GetText(), caption);
+    EXPECT_NE(std::string(caption.GetString()).find("[Record 0/5]-[Field-0]"), std::string::npos);
+    m_doc.FillMergeFields(false, false);
+    EXPECT_EQ(second->GetText(), m_doc.GetMerge().GetFieldDataCaption({1}));
+
+    // A database that is there keeps the bindings; a missing one drops them.
+    WriteFile(Path("records.db"), {1, 2, 3});
+    const CString database = Path("records.db").c_str();
+    EXPECT_TRUE(m_doc.ReopenDatabase(&database));
+    const CString missing = Path("missing.db").c_str();
+    EXPECT_FALSE(m_doc.ReopenDatabase(&missing));
+    EXPECT_FALSE(m_doc.GetMerge().HasBindings());
+    EXPECT_EQ(first->m_nMergeField, 0);
+    EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetCount(), 5);
+    EXPECT_FALSE(m_doc.ReopenDatabase(&missing)); // nothing bound any more
+
+    // Removing: a placeholder that shows its field's name goes with it.
+    second->m_nMergeField = 2;
+    m_doc.GetMerge().AddBinding(1);
+    m_doc.FillMergeFields(true, false);
+    m_doc.ResetMergeBindings(true);
+    EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetCount(), 4);
+    EXPECT_FALSE(m_doc.GetMerge().HasBindings());
 }
 
 TEST_F(Document, ExportWritesTheLabelAndItsObjectList)

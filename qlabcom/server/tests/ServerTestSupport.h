@@ -37,8 +37,13 @@ public:
         return {family, tape, office};
     }
     bool Submit(const CString& printer, const CString& pdfPath, const CString& title,
-                const CDevMode&, CString&) override
+                const CDevMode&, CString& error) override
     {
+        if (refuse)
+        {
+            error = "The queue does not accept jobs.";
+            return false;
+        }
         submitted.push_back(printer);
         std::filesystem::copy_file(pdfPath.GetString(), keep + "/" + title.GetString() + ".pdf",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -46,6 +51,7 @@ public:
     }
     std::vector<CString> submitted;
     std::string keep;
+    bool refuse = false;
 };
 
 class ServerTest : public ::testing::Test

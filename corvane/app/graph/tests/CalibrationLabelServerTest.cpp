@@ -1,0 +1,94 @@
+// The calibration label printed through the real label server, as the
+// program prints it: the server is registered in a registry of the test's
+// own, its printer is the file printer, and the job it prints is a PDF page
+// of the label's size in the test's folder.
+
+#include "app/CorvaneDoc.h"
+#include "app/graph/CalibrationLabel.h"
+#include "registry/WinApp.h"
+#include "registry/tests/TempConfigHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+std::string PdfInfo(const std::string& path)
+{
+    std::string out;
+    if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>&1").c_str(), "r"))
+    {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+class CalibrationLabelServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = m_config.Root() + "/printed";
+        std::filesystem::create_directories(m_folder);
+        // No CUPS server here: the file printer is the only printer.
+        ::setenv("CUPS_SERVER", (m_config.Root() + "/no-cups.sock").c_str(), 1);
+        std::string source = SHARE_FOLDER;
+        source += "CalibrationLabel.lbl";
+        std::filesystem::copy_file(source, Template());
+        CWinApp app("Tagkit");
+        app.SetRegistryKey("Halden");
+        app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
+        app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
+        std::string command = QLABCOM_PROGRAM;
+        command += " /Regserver";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    void TearDown() override { ::unsetenv("CUPS_SERVER"); }
+
+    std::string Template() const { return m_config.Root() + "/CalibrationLabel.lbl"; }
+
+    TempConfigHome m_config;
+    std::string m_folder;
+};
+} // namespace
+
+TEST_F(CalibrationLabelServerTest, TheJobReachesThePrinter)
+{
+    CCorvaneDoc document;
+    document.m_InspectionDate = COleDateTime(2026, 12, 13, 9, 30, 0);
+    document.m_strUnitSerialNumber = "CR1234";
+    document.m_strProbeSerialNumber = "ABCDEFGHIJ";
+    document.m_strCalStdSerialNumber = "STD9";
+    document.m_strCalibratedBy = "Pat";
+    CCalibrationLabel label;
+    CString error;
+    ASSERT_EQ(CCalibrationLabel::PrintLabel(document, Template().c_str(), &error),
+              CCalibrationLabel::PrintResult::Printed)
+        << error.ToUtf8();
+    const std::string info = PdfInfo(m_folder + "/Corvane.pdf");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("288 x 216 pts"), std::string::npos) << info; // 4 x 3 inches
+    // The server is gone with the label: a second label starts another.
+    std::filesystem::remove(m_folder + "/Corvane.pdf");
+    ASSERT_EQ(CCalibrationLabel::PrintLabel(document, Template().c_str(), &error),
+              CCalibrationLabel::PrintResult::Printed)
+        << error.ToUtf8();
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/Corvane.pdf"));
+}
+
+TEST_F(CalibrationLabelServerTest, AMissingTemplateIsReported)
+{
+    CCorvaneDoc document;
+    CString error;
+    EXPECT_EQ(
+        CCalibrationLabel::PrintLabel(document, (m_config.Root() + "/none.lbl").c_str(), &error),
+        CCalibrationLabel::PrintResult::TemplateNotOpened);
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/Corvane.pdf"));
+}

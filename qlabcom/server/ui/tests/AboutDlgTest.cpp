@@ -1,0 +1,52 @@
+// The About box as a person starting the server by hand sees it; a
+// screenshot stays in the build folder.
+
+#include "server/ui/AboutDlg.h"
+#include "registry/WinApp.h"
+#include "registry/tests/TempConfigHome.h"
+#include "ui/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/stattext.h>
+
+namespace
+{
+CString g_opened;
+void RecordOpen(const CString& target)
+{
+    g_opened = target;
+}
+} // namespace
+
+TEST(AboutDlg, ShowsMakerUserVersionAndOpensItsLink)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "UserName", "Inspection Shop 4");
+    CAboutDlg::SetOpener(RecordOpen);
+    CAboutDlg dialog(nullptr, "/home/shop/labels");
+    dialog.InitDialog();
+    ShowAndSettle(&dialog);
+    auto text = [&](int id)
+    {
+        auto* control = dynamic_cast<wxStaticText*>(dialog.FindWindow(id));
+        return control != nullptr ? control->GetLabel().ToStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(text(CAboutDlg::IDC_COMPANY), "Halden");
+    EXPECT_EQ(text(CAboutDlg::IDC_USER), "Inspection Shop 4");
+    EXPECT_EQ(text(CAboutDlg::IDC_VERSION).rfind("Version ", 0), 0u);
+    EXPECT_EQ(text(CAboutDlg::IDC_LINK), "/home/shop/labels");
+    EXPECT_EQ(dialog.GetLinkControl()->GetForegroundColour(), wxColour(0, 0, 255));
+    EXPECT_TRUE(RefreshAndWaitForPaint(&dialog));
+    EXPECT_TRUE(SaveWindowScreenshot(&dialog, "qlabcom-about.png"));
+
+    EXPECT_FALSE(CAboutDlg::IsLinkVisited());
+    dialog.OpenLink();
+    EXPECT_EQ(g_opened, CString("/home/shop/labels"));
+    EXPECT_TRUE(CAboutDlg::IsLinkVisited());
+    EXPECT_EQ(dialog.GetLinkControl()->GetForegroundColour(), wxColour(128, 0, 128));
+    CAboutDlg::SetOpener(nullptr);
+    dialog.Hide();
+}
