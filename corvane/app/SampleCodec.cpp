@@ -489,7 +489,14 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
         const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
         std::uint32_t u = 0;
         if (!in.ReadShortCode(k, u))
-            u = ReadCode(in, k, damaged);
+        {
+            // The rare long code works on a copy of the reader: the reader
+            // itself never has its address taken, so the compiler keeps it
+            // in registers instead of going through memory on every sample.
+            BitReader longCode = in;
+            u = ReadCode(longCode, k, damaged);
+            in = longCode;
+        }
         if (!take(j, UnmapSample(u, format)))
             return false;
         const unsigned length = BitLengthWithoutBranch(u);

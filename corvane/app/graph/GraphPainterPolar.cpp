@@ -97,24 +97,47 @@ const StepAngles& Angles()
     return angles;
 }
 
+// The points of one circle: its centre and the angle table are looked up
+// once, not for each of the turn's samples.
+class PolarMapping
+{
+public:
+    PolarMapping(int radius, const CRect& rect, double zoom)
+        : m_angles(Angles()), m_centreX((rect.left + rect.right) / 2),
+          m_centreY((rect.top + rect.bottom) / 2), m_radius(radius), m_zoom(zoom)
+    {
+    }
+
+    void Map(int step, int height, int& x, int& y) const
+    {
+        x = m_centreX;
+        y = m_centreY;
+        if (step < 0 || step >= CTraceSnapshot::kStepsPerTurn)
+            return;
+        const double r = height * m_zoom * kHeightScale;
+        // A height far out of range (a damaged file) leaves the picture, but
+        // the point stays a number a line can be drawn to.
+        constexpr double kLimit = 1e6;
+        x += static_cast<int>(std::clamp(
+            r * m_radius * m_angles.cosines[static_cast<std::size_t>(step)], -kLimit, kLimit));
+        y -= static_cast<int>(std::clamp(
+            r * m_radius * m_angles.sines[static_cast<std::size_t>(step)], -kLimit, kLimit));
+    }
+
+private:
+    const StepAngles& m_angles;
+    int m_centreX;
+    int m_centreY;
+    int m_radius;
+    double m_zoom;
+};
+
 } // namespace
 
 void CGraphPainter::PolarToScreen(int step, int height, int radius, const CRect& rect, int& x,
                                   int& y, double zoom)
 {
-    x = (rect.left + rect.right) / 2;
-    y = (rect.top + rect.bottom) / 2;
-    if (step < 0 || step >= CTraceSnapshot::kStepsPerTurn)
-        return;
-    const double r = height * zoom * kHeightScale;
-    const StepAngles& angles = Angles();
-    // A height far out of range (a damaged file) leaves the picture, but
-    // the point stays a number a line can be drawn to.
-    constexpr double kLimit = 1e6;
-    x += static_cast<int>(
-        std::clamp(r * radius * angles.cosines[static_cast<std::size_t>(step)], -kLimit, kLimit));
-    y -= static_cast<int>(
-        std::clamp(r * radius * angles.sines[static_cast<std::size_t>(step)], -kLimit, kLimit));
+    PolarMapping(radius, rect, zoom).Map(step, height, x, y);
 }
 
 void CGraphPainter::DrawPolarGrid(CDC* dc, const CRect& rect, int radius, int tickCount,
@@ -356,6 +379,7 @@ void CGraphPainter::DrawIndividualThreads(CDC* dc, int left, int top, int right,
         {
             const int start = turn == firstTurn ? firstStep : 0;
             const int end = turn == lastTurn ? lastStep : CTraceSnapshot::kStepsPerTurn - 1;
+            const PolarMapping mapping(radius, cell, zoom);
             for (int step = start; step <= end; ++step)
             {
                 const double signal = trace.GetValue(turn, step) - baseline;
@@ -363,7 +387,7 @@ void CGraphPainter::DrawIndividualThreads(CDC* dc, int left, int top, int right,
                     continue;
                 int x = 0;
                 int y = 0;
-                PolarToScreen(step, Height(signal), radius, cell, x, y, zoom);
+                mapping.Map(step, Height(signal), x, y);
                 path.Add(x, y);
             }
         }

@@ -104,6 +104,36 @@ TEST_F(TracePlots, OverlayDrawsTheSignalAtItsPolarPointInsideTheGrid)
     EXPECT_FALSE(AnyPixel(dc, CRect(150, 150, 250, 250), RGB(255, 0, 0)));
 }
 
+TEST_F(TracePlots, IndividualThreadsDrawEachTurnAtItsPolarPointsInItsOwnCell)
+{
+    // Two turns at height 511: 3 rows of 4 cells of 200 x 200 pixels, each
+    // circle of radius 80; each turn's signal lies where PolarToScreen puts
+    // it in its cell, in its own colour, and nowhere near the centre.
+    m_fixture.FillConstant(2, 511);
+    m_fixture.Doc().m_dBaseline = 0;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kIndividualThreads;
+    CImageDC dc(800, 600, kBlack);
+    m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 800, 600), false);
+    const int radius = 80;
+    for (int turn = 0; turn < 2; ++turn)
+    {
+        const CRect cell(200 * turn, 0, 200 * (turn + 1), 200);
+        const COLORREF colour = CGraphPainter::ThreadColour(turn);
+        for (int step : {0, 180, 360, 540, 720, 900, 1080, 1260, 1439})
+        {
+            int x = 0;
+            int y = 0;
+            CGraphPainter::PolarToScreen(step, 511, radius, cell, x, y, 1.0);
+            EXPECT_TRUE(AnyPixel(dc, CRect(x - 2, y - 2, x + 3, y + 3), colour))
+                << "turn " << turn << " step " << step;
+        }
+        const CPoint centre = cell.CenterPoint();
+        EXPECT_FALSE(
+            AnyPixel(dc, CRect(centre.x - 25, centre.y - 25, centre.x + 25, centre.y + 25), colour))
+            << "turn " << turn;
+    }
+}
+
 TEST_F(TracePlots, OverlaySkipsSamplesAtTheBaselineThatTheLinearGraphDraws)
 {
     m_fixture.FillConstant(1, 200);
