@@ -129,9 +129,10 @@ void CHydroCalibrationEntry::FillDocument(const Values& values, int customerID)
     form.m_dTotalExpansion = values.m_dTotalExpansion;
     form.m_dPermanentExpansion = values.m_dPermanentExpansion;
     form.m_dElasticExpansion = values.m_dTotalExpansion - values.m_dPermanentExpansion;
-    form.m_dPercentPermanent = values.m_dTotalExpansion == 0.0
-                                   ? 0.0
-                                   : values.m_dPermanentExpansion / values.m_dTotalExpansion * 100.0;
+    form.m_dPercentPermanent =
+        values.m_dTotalExpansion == 0.0
+            ? 0.0
+            : values.m_dPermanentExpansion / values.m_dTotalExpansion * 100.0;
     form.m_strRemarks = values.m_strRemarks;
     doc.m_strManufacturer = "N/A";
     doc.m_strSpecification = "N/A";

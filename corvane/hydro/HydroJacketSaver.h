@@ -63,14 +63,14 @@ public:
         // repeats.
         int m_nDataEntryByID = 0;
         int m_nVisualInspectionByID = 0;
-        CString m_strTestPressure;      // row 11
-        CString m_strTotalExpansion;    // row 12
+        CString m_strTestPressure;       // row 11
+        CString m_strTotalExpansion;     // row 12
         CString m_strPermanentExpansion; // row 13
-        CString m_strREE;               // row 1
-        CString m_strPlus;              // row 16, "Yes" or "No"
-        CString m_strStar;              // row 17
-        CString m_strCode;              // row 18
-        CString m_strRemarks;           // row 19
+        CString m_strREE;                // row 1
+        CString m_strPlus;               // row 16, "Yes" or "No"
+        CString m_strStar;               // row 17
+        CString m_strCode;               // row 18
+        CString m_strRemarks;            // row 19
     };
 
     CHydroJacketSaver(CCorvaneDoc& document, CDatabaseConnection& connection);

@@ -1,6 +1,7 @@
 #include "hydro/HydroLabel.h"
 
 #include "com/OleDispatchDriver.h"
+#include "hydro/HydroJacketLoad.h"
 
 namespace
 {
@@ -9,10 +10,6 @@ const char* Text(const CString& text)
     return static_cast<const char*>(text);
 }
 
-CString MonthYear(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid ? date.Format("%m/%Y") : CString();
-}
 } // namespace
 
 CString CHydroLabel::Line1(const Values& v)
@@ -26,7 +23,7 @@ CString CHydroLabel::Line2(const Values& v)
 {
     CString line;
     line.Format("Mfg: %s (%s), Agency: %s %s, Valve Tracking No: %s, Market: %s",
-                Text(v.m_strManufacturer), Text(MonthYear(v.m_MfgDate)),
+                Text(v.m_strManufacturer), Text(CHydroJacketLoad::FormatMonthYear(v.m_MfgDate)),
                 Text(v.m_strRegulatoryAgency), Text(v.m_strSpecification),
                 Text(v.m_strValveTrackingNumber), Text(v.m_strMarket));
     return line;

@@ -53,8 +53,7 @@ CHydroSpecData::LoadSpecifications(CDatabaseConnection* connection)
 }
 
 CHydroSpecData::AddResult CHydroSpecData::Add(CDatabaseConnection* connection, int specID,
-                                              const CString& text, int numerator,
-                                              int denominator)
+                                              const CString& text, int numerator, int denominator)
 {
     if (!IsOpen(connection))
         return AddResult::Failed;
@@ -97,8 +96,7 @@ CHydroSpecData::AddResult CHydroSpecData::Add(CDatabaseConnection* connection, i
     }
 }
 
-bool CHydroSpecData::Update(CDatabaseConnection* connection, int id, int numerator,
-                            int denominator)
+bool CHydroSpecData::Update(CDatabaseConnection* connection, int id, int numerator, int denominator)
 {
     if (!IsOpen(connection))
         return false;

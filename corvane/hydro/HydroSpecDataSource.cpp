@@ -1,6 +1,7 @@
 #include "hydro/HydroSpecDataSource.h"
 
 #include "grid/GridCell.h"
+#include "grid/GridCellType.h"
 
 #include <cstdlib>
 
@@ -15,6 +16,13 @@ int CHydroSpecDataSource::ColumnName(int column, CString& name)
 int CHydroSpecDataSource::ReadCell(int column, long row, CGridCell* cell)
 {
     const int result = CGridODBCDataSource::ReadCell(column, row, cell);
+    if (result == 0 && row == -1)
+    {
+        // The two-line headings wrap, centred.
+        cell->SetCellTypeEx(GCT_WORDWRAP);
+        cell->SetAlignment(GALIGN_CENTER | GALIGN_VCENTER);
+        return 0;
+    }
     CGridRecordset* rs = GetRecordset();
     if (result != 0 || rs == nullptr || row < 0 || column < 0 || column >= rs->GetColumnCount())
         return result;

@@ -32,7 +32,8 @@ TEST_P(HydroJacketJudgeTable, CodesAndRemarks)
     reading.m_dTotalExpansion = c.total;
     reading.m_dPermanentExpansion = c.permanent;
     reading.m_bNotStable = c.notStable;
-    const CHydroJacketJudge::Verdict v = CHydroJacketJudge::Judge(3, reading, 10.0, c.ree, c.earlier);
+    const CHydroJacketJudge::Verdict v =
+        CHydroJacketJudge::Judge(3, reading, 10.0, c.ree, c.earlier);
     EXPECT_EQ(v.m_strCode, c.code);
     EXPECT_EQ(v.m_strRemark, c.remark);
     EXPECT_EQ(v.m_strPercentPermanent, c.percent);
@@ -72,13 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HydroJacketJudge, StoppedTestsCodeEWithTheReason)
 {
     EXPECT_EQ(CHydroJacketJudge::Stopped(2, "Test Aborted", "").m_strRemark, "J2 - Test Aborted");
-    const CHydroJacketJudge::Verdict v = CHydroJacketJudge::Stopped(1, "Scale 1 read error.", "old");
+    const CHydroJacketJudge::Verdict v =
+        CHydroJacketJudge::Stopped(1, "Scale 1 read error.", "old");
     EXPECT_EQ(v.m_strRemark, "J1 - Scale 1 read error. - old");
     EXPECT_EQ(v.m_strCode, "E");
     EXPECT_TRUE(v.IsRed());
     // 80 % of the target allows a repeat; 95 % does not.
-    EXPECT_LT(CHydroJacketJudge::PercentOfTarget(4000, 5000), CHydroJacketJudge::kRepeatBelowPercent);
-    EXPECT_GE(CHydroJacketJudge::PercentOfTarget(4750, 5000), CHydroJacketJudge::kRepeatBelowPercent);
+    EXPECT_LT(CHydroJacketJudge::PercentOfTarget(4000, 5000),
+              CHydroJacketJudge::kRepeatBelowPercent);
+    EXPECT_GE(CHydroJacketJudge::PercentOfTarget(4750, 5000),
+              CHydroJacketJudge::kRepeatBelowPercent);
     EXPECT_EQ(CHydroJacketJudge::PercentOfTarget(4750, 0), 0.0);
 }
 

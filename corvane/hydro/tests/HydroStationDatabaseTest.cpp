@@ -8,8 +8,10 @@
 #include "hydro/HydroAcqSingleData.h"
 #include "hydro/HydroAcqSingleDataNode.h"
 #include "hydro/HydroCalibrationEntry.h"
+#include "hydro/HydroCylinderLoader.h"
 #include "hydro/HydroJacketSaver.h"
 #include "hydro/HydroRecords.h"
+#include "hydro/HydroSpecData.h"
 #include "hydro/ValveTrackingLookup.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +45,12 @@ protected:
         doc.m_strSerialNumber = serial;
         doc.m_strManufacturer = "Luxfer";
         doc.m_strSpecification = "3AL";
+        doc.m_nCustomerID = CustomerID();
+        doc.m_MfgDate = COleDateTime(2011, 4, 1, 0, 0, 0);
+        doc.m_PSIFormData.m_strWorkingPressure = "3000 PSI";
+        doc.m_PSIFormData.m_strRegulatoryAgency = "DOT";
+        doc.m_PSIFormData.m_strGas = "AIR";
+        doc.m_PSIFormData.m_strSize = "7 X 25";
         doc.m_nWorkflowFlags = 3;
         doc.m_PSIFormData.m_strTestedBy = "Entry";
         doc.m_PSIFormData.m_hydroTestDate = testDate;
@@ -87,6 +95,28 @@ protected:
     }
 
     long Count(const char* sql) { return m_test.CountRows(sql); }
+
+    int CustomerID()
+    {
+        if (m_nCustomerID == 0)
+        {
+            CCustomersRecordset customers(&m_db);
+            customers.Open();
+            m_nCustomerID = customers.AddCustomer("Dive Shop", "", "", "", "", "", "", "");
+        }
+        return m_nCustomerID;
+    }
+
+    // The target rule as the application applies it: five thirds, here
+    // with one cylinder's odd service pressure.
+    CHydroCylinderLoader MakeLoader()
+    {
+        return CHydroCylinderLoader(
+            &m_db, [](const CString& spec, const CString& pressure, const COleDateTime&)
+            { return std::atof(pressure) * 5.0 / 3.0; });
+    }
+
+    int m_nCustomerID = 0;
 
     ScriptedMessageBoxes m_boxes;
     TestDatabase m_test;
@@ -217,6 +247,109 @@ TEST_F(DB_SUITE(HydroStation), RetestIsStoredAsNewRowsOnceAndUpdatedWhenSavedAga
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM HydroRecords WHERE DispositionCode = 'B'"), 1);
 }
 
+TEST_F(DB_SUITE(HydroStation), CylindersLoadByTheirSerialNumberInAnyCase)
+{
+    Enter("O'HARA-1");
+    CHydroCylinderLoader loader = MakeLoader();
+    CHydroCylinderLoader::Result r = loader.Load("  o'hara-1 ", 0.0);
+    ASSERT_EQ(r.m_outcome, CHydroCylinderLoader::Outcome::Loaded) << m_boxes.Last().GetString();
+    EXPECT_EQ(r.m_nTargetPressure, 5000);
+    EXPECT_EQ(r.m_rows[0], "O'HARA-1");
+    EXPECT_EQ(r.m_rows[2], "Dive Shop");
+    EXPECT_EQ(r.m_rows[3], "DOT 3AL");
+    EXPECT_EQ(r.m_rows[4], "3000 PSI");
+    EXPECT_EQ(r.m_rows[5], "04/2011");
+    EXPECT_EQ(r.m_rows[8], "AIR");
+    EXPECT_EQ(r.m_rows[9], "Pass");
+    EXPECT_EQ(r.m_rows[10], "5000");
+    EXPECT_EQ(r.m_rows[19], "entered");
+    EXPECT_FALSE(r.m_load.m_bRetest);
+    EXPECT_NE(r.m_nDataFileID, 0);
+
+    // A different target is refused; an empty text clears the column.
+    EXPECT_EQ(loader.Load("O'HARA-1", 4000).m_outcome, CHydroCylinderLoader::Outcome::Refused);
+    EXPECT_NE(m_boxes.Last().Find("has a different target pressure"), -1);
+    EXPECT_EQ(loader.Load("   ", 0).m_outcome, CHydroCylinderLoader::Outcome::Empty);
+    EXPECT_EQ(loader.Load("NOBODY", 0).m_outcome, CHydroCylinderLoader::Outcome::Refused);
+    EXPECT_EQ(m_boxes.Last(), CHydroCylinderLoader::kNotFoundMessage);
+
+    // 2995 and 3000 are one target.
+    EXPECT_EQ(CHydroCylinderLoader::RoundTarget(2995), 3000);
+    EXPECT_EQ(CHydroCylinderLoader::RoundTarget(3000), 3000);
+    EXPECT_EQ(CHydroCylinderLoader::RoundTarget(2990.4), 3000);
+}
+
+TEST_F(DB_SUITE(HydroStation), RefusedCylindersAreNeverLoaded)
+{
+    using Outcome = CHydroCylinderLoader::Outcome;
+    Enter("TESTED-A", "A");
+    Enter("RETEST-E", "E", COleDateTime(2021, 9, 2, 0, 0, 0));
+    const int noOwner = Enter("NO-OWNER").m_nInspectionRecordID;
+    const int rejected = Enter("VIS-REJ").m_nInspectionRecordID;
+    const int notVisual = Enter("NOT-VIS").m_nInspectionRecordID;
+    CDatabase raw;
+    m_test.OpenRaw(raw);
+    raw.ExecuteSQL("UPDATE InspectionRecords SET CustomerID = 9999 WHERE ID = ?",
+                   {CDBValue::Long(noOwner)});
+    raw.ExecuteSQL("UPDATE InspectionRecords SET VisualInspectionResult = 2 WHERE ID = ?",
+                   {CDBValue::Long(rejected)});
+    raw.ExecuteSQL("UPDATE InspectionRecords SET WorkflowFlags = 1 WHERE ID = ?",
+                   {CDBValue::Long(notVisual)});
+    CHydroCylinderLoader loader = MakeLoader();
+
+    struct Case
+    {
+        const char* serial;
+        Outcome outcome;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"TESTED-A", Outcome::RefusedCleared, "following test result code 'A'"},
+          Case{"NO-OWNER", Outcome::RefusedCleared, CHydroCylinderLoader::kNoOwnerMessage},
+          Case{"VIS-REJ", Outcome::RefusedCleared, CHydroCylinderLoader::kNeverTestMessage},
+          Case{"NOT-VIS", Outcome::Refused, "has not undergone visual inspection"}})
+    {
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(loader.Load(c.serial, 0).m_outcome, c.outcome);
+        EXPECT_NE(m_boxes.Last().Find(c.message), -1) << m_boxes.Last().GetString();
+    }
+
+    const CHydroCylinderLoader::Result retest = loader.Load("retest-e", 0);
+    ASSERT_EQ(retest.m_outcome, Outcome::Loaded) << m_boxes.Last().GetString();
+    EXPECT_TRUE(retest.m_load.m_bRetest);
+    EXPECT_EQ(retest.m_load.m_PreviousTestDate, COleDateTime(2021, 9, 2, 0, 0, 0));
+    EXPECT_EQ(retest.m_load.m_nDataEntryByID, 21);
+    EXPECT_EQ(retest.m_rows[19], "entered - Prev. Insp: 09/2021");
+}
+
+TEST_F(DB_SUITE(HydroStation), SpecificationRatiosAreAddedChangedAndDeleted)
+{
+    using Add = CHydroSpecData::AddResult;
+    const long before = Count("SELECT COUNT(*) AS N FROM SelectionValues WHERE ValueType = 9");
+    // A new name becomes a specification and gets its ratio in one step.
+    ASSERT_EQ(CHydroSpecData::Add(&m_db, 0, "SP-1234", 5, 3), Add::Added);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM SelectionValues WHERE ValueType = 9"), before + 1);
+    int specID = 0;
+    for (const auto& spec : CHydroSpecData::LoadSpecifications(&m_db))
+        if (spec.m_strName == "SP-1234")
+            specID = spec.m_nID;
+    ASSERT_NE(specID, 0);
+    EXPECT_EQ(CHydroSpecData::Add(&m_db, specID, "SP-1234", 3, 2), Add::AlreadyDefined);
+    EXPECT_EQ(m_boxes.Last(), CHydroSpecData::kAlreadyDefinedMessage);
+    const long id =
+        Count("SELECT SpecificationData.ID AS N FROM SpecificationData, SelectionValues "
+              "WHERE SelectionValues.ID = SpecID AND Val = 'SP-1234'");
+    ASSERT_GT(id, 0);
+    EXPECT_TRUE(CHydroSpecData::Update(&m_db, static_cast<int>(id), 3, 2));
+    EXPECT_EQ(Count("SELECT HTargetPressureDenominator AS N FROM SpecificationData WHERE "
+                    "HTargetPressureNumerator = 3"),
+              2);
+    // Deleting the ratio keeps the specification.
+    EXPECT_TRUE(CHydroSpecData::Delete(&m_db, static_cast<int>(id)));
+    EXPECT_FALSE(CHydroSpecData::Delete(&m_db, static_cast<int>(id)));
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM SelectionValues WHERE Val = 'SP-1234'"), 1);
+}
+
 TEST_F(DB_SUITE(HydroStation), HydroRowUpdateOfAMissingRowAnswersZero)
 {
     CPSIFormData form;
@@ -244,11 +377,13 @@ TEST_F(DB_SUITE(HydroStation), ValveLookupShowsTheLatestLiveTestWhateverTheCase)
                    {CDBValue::Long(deleted.m_nInspectionRecordID)});
 
     CValveTrackingLookup lookup(&m_db);
-    EXPECT_EQ(lookup.Lookup("  o'brien-7 "), "Valve Tracking No: V-NEW\nCylinder Serial No: O'BRIEN-7");
+    EXPECT_EQ(lookup.Lookup("  o'brien-7 "),
+              "Valve Tracking No: V-NEW\nCylinder Serial No: O'BRIEN-7");
     EXPECT_EQ(lookup.Lookup("GONE-1"), CValveTrackingLookup::kNoResults);
     EXPECT_EQ(lookup.Lookup("NOBODY"), CValveTrackingLookup::kNoResults);
     // The kept recordset answers the next serial number too.
-    EXPECT_EQ(lookup.Lookup("O'BRIEN-7"), "Valve Tracking No: V-NEW\nCylinder Serial No: O'BRIEN-7");
+    EXPECT_EQ(lookup.Lookup("O'BRIEN-7"),
+              "Valve Tracking No: V-NEW\nCylinder Serial No: O'BRIEN-7");
 }
 
 TEST_F(DB_SUITE(HydroStation), CalibrationEntriesAreEachANewInspection)

@@ -68,20 +68,23 @@ CHydroAcqCalibrationDataEntryDlg::CHydroAcqCalibrationDataEntryDlg(wxWindow* par
     top->Add(m_log, 1, wxEXPAND | wxALL, FromDIP(8));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_STORE_RECORD, "Store Record (F2)"), 0, wxRIGHT, FromDIP(8));
-    buttons->Add(new wxButton(this, ID_CLEAR_ALL, "Clear All Fields (F5)"), 0, wxRIGHT,
-                 FromDIP(8));
+    buttons->Add(new wxButton(this, ID_CLEAR_ALL, "Clear All Fields (F5)"), 0, wxRIGHT, FromDIP(8));
     buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, FromDIP(8));
     SetSizerAndFit(top);
     CentreOnParent();
 
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnStoreRecord(); }, ID_STORE_RECORD);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnClearAllFields(); }, ID_CLEAR_ALL);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnStoreRecord(); }, ID_STORE_RECORD);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnClearAllFields(); }, ID_CLEAR_ALL);
     wxAcceleratorEntry keys[] = {{wxACCEL_NORMAL, WXK_F2, ID_STORE_RECORD},
                                  {wxACCEL_NORMAL, WXK_F5, ID_CLEAR_ALL}};
     SetAcceleratorTable(wxAcceleratorTable(2, keys));
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnStoreRecord(); }, ID_STORE_RECORD);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnClearAllFields(); }, ID_CLEAR_ALL);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnStoreRecord(); }, ID_STORE_RECORD);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnClearAllFields(); }, ID_CLEAR_ALL);
 }
 
 CHydroAcqCalibrationDataEntryDlg::~CHydroAcqCalibrationDataEntryDlg() = default;
@@ -140,7 +143,8 @@ void CHydroAcqCalibrationDataEntryDlg::OnStoreRecord()
     if (newCustomerID != 0)
     {
         const int index = m_owner->Append(ToWx(values.m_strOwner));
-        m_owner->SetClientData(index, reinterpret_cast<void*>(static_cast<intptr_t>(newCustomerID)));
+        m_owner->SetClientData(index,
+                               reinterpret_cast<void*>(static_cast<intptr_t>(newCustomerID)));
         m_owner->SetSelection(m_owner->FindString(ToWx(values.m_strOwner), true));
     }
     if (!stored)
