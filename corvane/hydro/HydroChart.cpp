@@ -54,6 +54,9 @@ double NiceStep(double range, int ticks)
 
 CString Label(double value, double step)
 {
+    // The first tick of a range starting below zero can come out as -0.
+    if (std::fabs(value) < step * 1e-9)
+        value = 0.0;
     CString text;
     if (step >= 1.0 || value == 0.0)
         text.Format("%.0f", value);
