@@ -76,13 +76,13 @@ public:
     const CHydroTestSequence& GetSequence() const { return m_sequence; }
 
     BOOL OnInitDialog() override;
+    void OnCancel() override;
 
 private:
     void OnTimer(wxTimerEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnSizeEvent(wxSizeEvent& event);
     void StartTimer();
-    void StopTimerIfDone();
     void ShowSequence();
 
     IHydroTestInputs& m_inputs;
@@ -94,4 +94,5 @@ private:
     wxStaticText* m_maxPressure = nullptr;
     wxStaticText* m_currentValues = nullptr;
     wxButton* m_button = nullptr;
+    bool m_bInitialized = false;
 };
