@@ -2,7 +2,9 @@
 
 #include "app/CorvaneDoc.h"
 #include "editors/ui/SelectInspectorDlg.h"
+#include "hydro/IHydroTestInputs.h"
 #include "hydro/ui/HydroAcqCalibrationDataEntryDlg.h"
+#include "hydro/ui/HydroAcqTestDlg.h"
 #include "hydro/ui/HydroAcqTestPrepAndResultDlg.h"
 #include "hydro/ui/HydroSpecDataDlg.h"
 #include "resources/CommandTables.h"
@@ -45,8 +47,8 @@ void CMainFrame::OnHydroTesting()
     if (!AskHydroOperatorAndSupervisor(select))
         return;
     const CApplicationPreferences& prefs = m_app.GetPreferences();
-    CHydroAcqTestPrepAndResultDlg dialog(this, m_document, connection,
-                                         std::max(1, m_app.GetHydroScaleCount()));
+    const int jacketCount = std::max(1, m_app.GetHydroScaleCount());
+    CHydroAcqTestPrepAndResultDlg dialog(this, m_document, connection, jacketCount);
     dialog.m_strOperatorName = select.m_strInspectorName;
     dialog.m_nOperatorID = select.m_nInspectorID;
     dialog.m_strSupervisorName = select.m_strSupervisorName;
@@ -77,6 +79,36 @@ void CMainFrame::OnHydroTesting()
         CInspectionSavedConfirmationDlg confirmation(this);
         confirmation.m_nDisplayTime = 10;
         confirmation.DoModal();
+    };
+    // The test window on the gauge and scales, or on the loaded simulation.
+    std::unique_ptr<IHydroTestInputs> inputs = m_app.CreateHydroTestInputs();
+    const int enableMask = m_document.m_nHydroJacketEnableMask;
+    using Dlg = CHydroAcqTestPrepAndResultDlg;
+    dialog.m_runTest = [&](const Dlg::TestRequest& request)
+    {
+        CHydroAcqTestDlg test(&dialog, *inputs, jacketCount, enableMask);
+        test.SetTargetPressure(request.m_dTargetPressure);
+        test.SetTotalExpansionDuration(request.m_dDurationSeconds);
+        test.SetExtendedMode(request.m_nExtendedMode);
+        test.SetExtendedDuration(request.m_nExtendedDuration);
+        test.SetRejectLimit(request.m_dRejectLimit);
+        for (size_t j = 0; j < request.m_loaded.size(); ++j)
+            test.SetLoaded(static_cast<int>(j), request.m_loaded[j]);
+        Dlg::TestOutcome outcome;
+        outcome.m_nDialogResult = static_cast<int>(test.DoModal());
+        outcome.m_nState = test.GetState();
+        outcome.m_strStopReason = test.GetStopReason();
+        outcome.m_dMaxPressure = test.GetMaxPressure();
+        for (int j = 0; j < test.GetJacketCount(); ++j)
+        {
+            CHydroJacketJudge::Reading reading;
+            if (const CHydroJacketResult* result = test.GetResult(j))
+                reading = {result->m_dTestPressure, result->m_dTotalExpansion,
+                           result->m_dPermanentExpansion, result->m_nNotStable != 0};
+            outcome.m_readings.push_back(reading);
+        }
+        outcome.m_samples = test.GetSamples();
+        return outcome;
     };
     dialog.DoModal();
     m_document.UpdateAllViews(nullptr);
