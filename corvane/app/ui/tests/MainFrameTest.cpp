@@ -5,6 +5,7 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "ui/CorvaneView.h"
+#include "ui/HydroView.h"
 #include "ui/InspectionInfoPane.h"
 #include "ui/WxTestSupport.h"
 
