@@ -2,6 +2,8 @@
 
 #include "base/File.h"
 
+#include <charconv>
+
 IMPLEMENT_SERIAL(CHydroAcqSingleData, CObArray, CHydroAcqSingleData::kVersion | VERSIONABLE_SCHEMA)
 
 namespace
@@ -9,6 +11,17 @@ namespace
 // Every stored node is at least a two-byte tag.
 constexpr UINT kMinTaggedObjectSize = 2;
 constexpr const char* kDumpHeader = "Time,Pressure,Expansion,Stability\n";
+
+// A number with `decimals` places and a point, whatever the user's locale:
+// the file is read back with the point.
+void AppendFixed(CString& text, double value, int decimals)
+{
+    char buffer[400];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (error == std::errc())
+        text.Append(buffer, static_cast<int>(end - buffer));
+}
 } // namespace
 
 CHydroAcqSingleData::~CHydroAcqSingleData()
@@ -132,9 +145,17 @@ CString CHydroAcqSingleData::FormatDataDump() const
     CString text = kDumpHeader;
     for (const CObject* object : m_data)
     {
-        if (const auto* node = static_cast<const CHydroAcqSingleDataNode*>(object))
-            text.AppendFormat("%.1f,%.0f,%.1f,%d\n", node->m_time, node->m_pressure,
-                              node->m_expansion, node->m_stability);
+        const auto* node = static_cast<const CHydroAcqSingleDataNode*>(object);
+        if (node == nullptr)
+            continue;
+        AppendFixed(text, node->m_time, 1);
+        text += ',';
+        AppendFixed(text, node->m_pressure, 0);
+        text += ',';
+        AppendFixed(text, node->m_expansion, 1);
+        // The simulation input reads 0 as stable, so a stable sample is
+        // written as 0 and the dump plays back as the test ran.
+        text += node->m_stability == 1 ? ",0\n" : ",1\n";
     }
     return text;
 }

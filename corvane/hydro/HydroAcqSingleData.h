@@ -53,8 +53,10 @@ public:
 
     // The samples as the "Dump Hydro Data" command writes them: the header
     // "Time,Pressure,Expansion,Stability\n", then "%.1f,%.0f,%.1f,%d\n" per
-    // node with the stored stability flag (1 stable, 0 not). Empty slots are
-    // left out.
+    // node with a point for the decimals whatever the locale. Stability is
+    // written the way the simulation input reads it, 0 for a stable sample
+    // and 1 for any other, so the file replays the test as it ran. Empty
+    // slots are left out.
     CString FormatDataDump() const;
     // Writes FormatDataDump into a file, created or emptied, opened for this
     // writer alone. False when the file cannot be opened or written (no

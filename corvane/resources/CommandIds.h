@@ -81,6 +81,14 @@ constexpr int ID_RESTORE_ALL_DATA = 32982;
 constexpr int ID_HELP_SUPPORT_WEBSITE = 33001;
 constexpr int ID_HELP_DOWNLOAD_UPDATES = 33002;
 
+// Hydro menu.
+constexpr int ID_HYDRO_DATA_ENTRY_ONLY = 32940;
+constexpr int ID_HYDRO_VISUAL_INSPECTION_ONLY = 32941;
+constexpr int ID_HYDRO_TESTING = 32942;
+constexpr int ID_HYDRO_DATA_ENTRY_AND_VISUAL = 32943;
+constexpr int ID_HYDRO_CALIBRATION_DATA_ENTRY = 32963;
+constexpr int ID_HYDRO_SPECIFICATIONS = 32979;
+
 // Advanced menu.
 constexpr int ID_UPDATE_CORVANE_FIRMWARE = 32834;
 constexpr int ID_UPDATE_CORVANE_FIRMWARE_KEY = 32989;

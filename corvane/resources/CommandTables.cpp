@@ -126,6 +126,16 @@ constexpr MenuEntry kMainMenu[] = {
     End,
 };
 
+// The Hydro menu, inserted before Help at start-up.
+constexpr MenuEntry kHydroMenu[] = {
+    Popup("H&ydro"),
+    Item(ID_HYDRO_TESTING, "&Hydro Testing"),
+    Item(ID_HYDRO_CALIBRATION_DATA_ENTRY, "Hydro &Calibration Data Entry"),
+    Separator,
+    Item(ID_HYDRO_SPECIFICATIONS, "Specifications"),
+    End,
+};
+
 // The protected menus, inserted at run time once their access code is
 // given (each list is one popup, up to its End).
 constexpr MenuEntry kAdvancedMenu[] = {
@@ -263,6 +273,11 @@ constexpr ToolbarButton kToolbar[] = {
 std::span<const MenuEntry> MainMenu()
 {
     return kMainMenu;
+}
+
+std::span<const MenuEntry> HydroMenu()
+{
+    return kHydroMenu;
 }
 
 std::span<const MenuEntry> AdvancedMenu()

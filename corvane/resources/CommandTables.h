@@ -66,7 +66,8 @@ struct ToolbarButton
 
 // The top-level popups of the menu bar, in order, with their entries.
 std::span<const MenuEntry> MainMenu();
-// The Advanced and Service popups, each one Popup entry up to its End.
+// The Hydro, Advanced and Service popups, each one Popup entry up to its End.
+std::span<const MenuEntry> HydroMenu();
 std::span<const MenuEntry> AdvancedMenu();
 std::span<const MenuEntry> ServiceMenu();
 std::span<const Accelerator> MainAccelerators();

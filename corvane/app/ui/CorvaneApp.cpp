@@ -5,6 +5,8 @@
 #include "app/ProgramVersion.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
+#include "hydro/HydroInstrumentInputs.h"
+#include "hydro/HydroSimulationInputs.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/InstrumentDialogs.h"
 #include "instruments/ProbeTypes.h"
@@ -305,6 +307,13 @@ std::vector<CHydroScale*> CCorvaneApp::GetHydroScales() const
     for (const auto& scale : m_hydroScales)
         scales.push_back(scale.get());
     return scales;
+}
+
+std::unique_ptr<IHydroTestInputs> CCorvaneApp::CreateHydroTestInputs()
+{
+    if (m_HydroSimulation.IsOn())
+        return std::make_unique<CHydroSimulationInputs>(m_HydroSimulation);
+    return std::make_unique<CHydroInstrumentInputs>(m_HydroPressureGauge, GetHydroScales());
 }
 
 bool CCorvaneApp::ReopenDatabase(int connectionType, const CString& dsn)

@@ -16,6 +16,8 @@
 #include "base/OleDateTime.h"
 #include "base/String.h"
 #include "base/StringArray.h"
+#include "hydro/HydroSimulation.h"
+#include "hydro/IHydroTestInputs.h"
 #include "inspectionlist/InspectionList.h"
 #include "inspectionlist/InspectionRecordQuery.h"
 #include "instruments/HydroPressureGauge.h"
@@ -236,6 +238,9 @@ public:
 
     // The scales of the station's jackets, in jacket order.
     std::vector<CHydroScale*> GetHydroScales() const;
+    // Where the next hydro test reads from: the loaded simulation rows while
+    // hydro simulation is on, else the gauge and the scales.
+    std::unique_ptr<IHydroTestInputs> CreateHydroTestInputs();
     bool IsDatabaseOpen();
     // Opens the database of the connection type (0 the embedded file, 1
     // the data source `dsn`) in place of the open one, its schema brought up
@@ -276,6 +281,9 @@ public:
 
     CQuillonLink m_QuillonLink;
     CHydroPressureGauge m_HydroPressureGauge;
+    // Simulated hydro instrument input, switched by "Enable Hydro
+    // Simulation".
+    CHydroSimulation m_HydroSimulation;
 
     // Tests replace how the program asks for a file to open; the default
     // shows the file dialog, starting in `folder` (the data folder). Returns

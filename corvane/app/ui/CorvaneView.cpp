@@ -3,6 +3,7 @@
 #include "app/CorvaneDoc.h"
 #include "app/graph/GraphView.h"
 #include "resources/CommandIds.h"
+#include "ui/HydroView.h"
 #include "ui/PlaceholderPane.h"
 
 #include <wx/notebook.h>
@@ -160,9 +161,8 @@ void CCorvaneView::UpdateDisplayType()
     m_pGraphView->Hide();
     if (m_pHydroView == nullptr)
     {
-        m_pHydroView = new CPlaceholderPane(this, CommandIds::IDC_HYDRO_VIEW, "Hydro View",
-                                            "The hydrostatic test station is not part of this "
-                                            "version of the program.");
+        m_pHydroView = new CHydroView(this, CommandIds::IDC_HYDRO_VIEW,
+                                      [this] { return &Document().m_HydroData; });
         PlaceChildren();
     }
     m_pHydroView->Show();
@@ -192,7 +192,7 @@ void CCorvaneView::OnUpdate(CView*, LPARAM, CObject*)
         m_pGraphView->Refresh();
     }
     if (m_pHydroView != nullptr)
-        m_pHydroView->Refresh();
+        m_pHydroView->UpdateGraph();
 }
 
 int CCorvaneView::FindTab(int displayType) const

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CCorvaneDoc;
+class CHydroView;
 class wxBookCtrlEvent;
 class wxNotebook;
 
@@ -50,7 +51,7 @@ public:
     void ClickTab(int tab);
 
     wxWindow* GetGraphView() const { return m_pGraphView; }
-    wxWindow* GetHydroView() const { return m_pHydroView; }
+    CHydroView* GetHydroView() const { return m_pHydroView; }
     wxNotebook* GetTabControl() const { return m_pTabs; }
 
 private:
@@ -65,7 +66,7 @@ private:
 
     wxNotebook* m_pTabs = nullptr;
     wxWindow* m_pGraphView = nullptr;
-    wxWindow* m_pHydroView = nullptr;
+    CHydroView* m_pHydroView = nullptr;
     std::vector<int> m_tabTypes;
     bool m_bTabsCreated = false;
     bool m_bAccCalTabAdded = false;

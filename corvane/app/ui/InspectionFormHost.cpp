@@ -6,6 +6,7 @@
 #include "ui/CorvaneApp.h"
 #include "ui/FileNameRule.h"
 #include "ui/FormDatabase.h"
+#include "ui/HydroFormTestDialog.h"
 #include "ui/ProgramDatabase.h"
 #include "ui/QuillonInternalDlg.h"
 
@@ -65,11 +66,11 @@ double CInspectionFormHost::ConvertPressureUnits(int pressure, const CString& gi
     return m_app.ConvertPressureUnits(pressure, givenUnit, wantedUnit, mfgDate, specification);
 }
 
-std::unique_ptr<IHydroTestDialog> CInspectionFormHost::CreateHydroTestDialog(wxWindow*)
+std::unique_ptr<IHydroTestDialog> CInspectionFormHost::CreateHydroTestDialog(wxWindow* parent)
 {
-    // The hydro station's running test window is not part of the program
-    // yet.
-    return nullptr;
+    return std::make_unique<CHydroFormTestDialog>(parent, m_app.CreateHydroTestInputs(),
+                                                  m_app.GetHydroScaleCount(),
+                                                  m_doc.m_nHydroJacketEnableMask);
 }
 
 bool CInspectionFormHost::RunCorrosionGaugeTest(wxWindow* parent, CString& measurements)

@@ -55,9 +55,9 @@ public:
     // ---- Operations the application and the automation object call
     void EnableSystemClose(int enable);
     int IsSystemCloseEnabled() const { return m_nCloseEnabled; }
-    // The hydro station's popup; it joins the menu bar with the hydro
-    // station itself.
-    void InsertMenuFromResource() {}
+    // The Hydro popup, inserted once before Help.
+    void InsertMenuFromResource();
+    bool IsHydroMenuShown() const { return m_nHydroMenuInserted != 0; }
     // The protected menus: inserted before Help when the stored code opens
     // them, or (not `silent`) when the access code is typed; once inserted
     // they stay. Their commands run only while their menu is there.
@@ -262,6 +262,13 @@ private:
     void On3DSpiral() { SetDisplayType(4); }
     void OnImages() { SetDisplayType(6); }
     void OnHydroView() { SetDisplayType(7); }
+
+    // ---- Hydro menu (HydroCommands.cpp)
+    // Asks for the hydro operator and supervisor; false on Cancel.
+    bool AskHydroOperatorAndSupervisor(class CSelectInspectorDlg& dialog);
+    void OnHydroTesting();
+    void OnHydroCalibrationDataEntry();
+    void OnHydroSpecifications();
     void OnCalibrationSweep() { SetDisplayType(100); }
     void OnAccelerometerCalibration() { SetDisplayType(110); }
     void OnCalibrationData();

@@ -91,8 +91,8 @@ TEST(HydroSimulationTest, MissingTimeColumnAndUnreadableCellsAreNotErrorsOfTheFi
     EXPECT_FALSE(simulation.ReadJacket(1, 1, expansion, stable));
 }
 
-// The dump writes the stored flag (1 stable), the simulation reads 0 as
-// stable: a dumped test played back has its stability the other way round.
+// The dump writes stability the way the simulation reads it: a dumped test
+// plays back with its samples' stability as recorded.
 TEST(HydroSimulationTest, DumpedSamplesLoadAsSimulationInput)
 {
     TempFolder folder;
@@ -109,10 +109,10 @@ TEST(HydroSimulationTest, DumpedSamplesLoadAsSimulationInput)
     int stable = 0;
     ASSERT_TRUE(simulation.ReadJacket(0, 1, expansion, stable));
     EXPECT_EQ(expansion, 1.0);
-    EXPECT_EQ(stable, 0);
+    EXPECT_EQ(stable, 1);
     ASSERT_TRUE(simulation.ReadJacket(1, 1, expansion, stable));
     EXPECT_EQ(expansion, 40.0);
-    EXPECT_EQ(stable, 1);
+    EXPECT_EQ(stable, 0);
     double time = 0.0;
     ASSERT_TRUE(simulation.ReadTime(1, time));
     EXPECT_EQ(time, 1.0);

@@ -5,6 +5,7 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "ui/CorvaneView.h"
+#include "ui/HydroView.h"
 #include "ui/InspectionInfoPane.h"
 #include "ui/WxTestSupport.h"
 
@@ -132,7 +133,9 @@ TEST_F(MainFrameTest, TheInspectionInfoPaneScrollsInASmallWindow)
 TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 {
     wxMenuBar* bar = Frame().GetMenuBar();
-    const char* titles[] = {"&File", "&Edit", "&View", "&Inspection", "&Database", "&Help"};
+    // The Hydro popup joins before Help at start-up.
+    const char* titles[] = {"&File",     "&Edit",  "&View", "&Inspection",
+                            "&Database", "H&ydro", "&Help"};
     ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
     for (size_t i = 0; i < std::size(titles); ++i)
         EXPECT_EQ(Text(bar->GetMenuLabel(i)), titles[i]);

@@ -1,0 +1,21 @@
+#pragma once
+// The specification list's cells: the ratios' query on the application's
+// connection, headed "Specification/Special\nPermit", "Target Pressure\n
+// Numerator" and "Target Pressure\nDenominator" (the two ID columns have no
+// heading). Numbers that are not whole-number columns show without
+// decimals. Every row of the result is a grid row, the last one included,
+// and a cell of a type the list does not know is simply empty: nothing is
+// shown while the grid paints.
+
+#include "grid/GridODBCDataSource.h"
+
+class CHydroSpecDataSource : public CGridODBCDataSource
+{
+public:
+    static constexpr const char* kHeadings[3] = {"Specification/Special\nPermit",
+                                                 "Target Pressure\nNumerator",
+                                                 "Target Pressure\nDenominator"};
+
+    int ColumnName(int column, CString& name) override;
+    int ReadCell(int column, long row, CGridCell* cell) override;
+};
