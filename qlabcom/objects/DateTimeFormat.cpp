@@ -1,5 +1,7 @@
 #include "objects/DateTimeFormat.h"
 
+#include "objects/TextPainter.h"
+
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
@@ -107,6 +109,42 @@ void PlainTextDrawer(CDC* dc, const DateTimeText& t)
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColor);
     dc->SelectObject(old);
+}
+// Dates and times go through the label text layer like every other label
+// text, so they print with the same faces and metrics; calendars sit on
+// their baselines and vertical texts stand letter by letter, which the
+// context's own fonts place as the calendar layout expects.
+void LabelTextDrawer(CDC* dc, const DateTimeText& t)
+{
+    if (t.calendar || t.vertical)
+    {
+        PlainTextDrawer(dc, t);
+        return;
+    }
+    if (t.text.IsEmpty() || t.font == nullptr)
+        return;
+    FontRecord font = *t.font;
+    font.lf.lfWidth = 0;
+    font.textColor = t.color;
+    int height = std::max(1, t.size);
+    font.SetSize(height);
+    // Proportional fitting: a text wider than its box gets smaller.
+    const CSize extent = textpainter::MeasureString(font, t.text);
+    if (extent.cx > t.box.Width() && extent.cx > 0)
+    {
+        height = std::max(
+            1, static_cast<int>(static_cast<long long>(height) * t.box.Width() / extent.cx));
+        font.SetSize(height);
+    }
+    // The box is upright along the text; the painter wants the label's.
+    const int rotation = ((t.rotation % 360) + 360) % 360;
+    const bool across = rotation == 90 || rotation == 270;
+    const CPoint centre = t.box.CenterPoint();
+    const int halfWidth = (across ? t.box.Height() : t.box.Width()) / 2;
+    const int halfHeight = (across ? t.box.Width() : t.box.Height()) / 2;
+    const CRect rect(centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth,
+                     centre.y + halfHeight);
+    textpainter::DrawString(dc, font, t.text, rect, 1, rotation, t.flags);
 }
 } // namespace
 
@@ -356,7 +394,7 @@ void CDateTimeFormat::DrawText(const Settings& s, CDC* dc, const FontRecord& fon
     if (DrawerSlot())
         DrawerSlot()(dc, t);
     else
-        PlainTextDrawer(dc, t);
+        LabelTextDrawer(dc, t);
     dc->RestoreDC(saved);
 }
 

@@ -42,8 +42,8 @@ public:
     // The clock that clock-driven values read; null restores the system's.
     static void SetClock(Clock clock);
     static COleDateTime Now();
-    // Where the texts go; null restores the plain drawing through the
-    // context's fonts.
+    // Where the texts go; null restores the drawing through the label text
+    // layer.
     static void SetTextDrawer(TextDrawer drawer);
 
     static COleDateTime DateValue(const Settings& settings);
