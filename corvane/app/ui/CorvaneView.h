@@ -10,13 +10,13 @@
 // 100 and "Acc. Cal. [9]" 110. The bracketed numbers are the Alt keys.
 
 #include "base/View.h"
+#include "ui/HydroView.h"
 
 #include <wx/panel.h>
 
 #include <vector>
 
 class CCorvaneDoc;
-class CHydroView;
 class wxBookCtrlEvent;
 class wxNotebook;
 
