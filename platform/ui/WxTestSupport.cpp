@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/apptrait.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/timer.h>
@@ -58,12 +59,86 @@ std::vector<std::unique_ptr<OneShotCall>>& OneShotCalls()
     return calls;
 }
 
+// A script that stops early (a failed ASSERT returns from it) leaves its
+// modal window waiting for a click that never comes, and the test program
+// would wait with it until the whole run's time limit, naming nothing. Once
+// every script has run, a modal window still open after this long is a
+// failure of the running test, and the window is closed so the program goes
+// on. The time is generous: a script may start work that the window ends by
+// itself, on a loaded machine.
+std::chrono::milliseconds g_abandonedModalTime = std::chrono::seconds(240);
+constexpr int kAbandonedModalCheckMs = 500;
+
+class AbandonedModalWatch : public wxTimer
+{
+public:
+    void ScriptScheduled()
+    {
+        ++m_pending;
+        if (!IsRunning())
+            Start(kAbandonedModalCheckMs);
+    }
+    void ScriptFinished()
+    {
+        --m_pending;
+        m_lastFinished = std::chrono::steady_clock::now();
+    }
+    void Notify() override
+    {
+        if (m_pending > 0 ||
+            std::chrono::steady_clock::now() - m_lastFinished < g_abandonedModalTime)
+            return;
+        wxDialog* modal = InnermostModal();
+        if (modal == nullptr)
+            return;
+        ADD_FAILURE() << "The modal window \"" << modal->GetTitle().utf8_str().data()
+                      << "\" was still open when its test script had ended; it is closed now.";
+        // Another may be under it: the next check looks again.
+        m_lastFinished = std::chrono::steady_clock::now() - g_abandonedModalTime;
+        modal->EndModal(wxID_CANCEL);
+    }
+
+private:
+    static wxDialog* InnermostModal()
+    {
+        wxDialog* innermost = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog != nullptr && dialog->IsModal())
+                innermost = dialog;
+        }
+        return innermost;
+    }
+
+    int m_pending = 0;
+    std::chrono::steady_clock::time_point m_lastFinished = std::chrono::steady_clock::now();
+};
+
+AbandonedModalWatch& TheAbandonedModalWatch()
+{
+    static AbandonedModalWatch* watch = new AbandonedModalWatch; // lives as long as wx may call it
+    return *watch;
+}
+
 } // namespace
+
+void SetAbandonedModalTime(std::chrono::milliseconds time)
+{
+    g_abandonedModalTime = time;
+}
 
 void CallAfterModal(std::function<void()> call, int delayMs)
 {
+    AbandonedModalWatch& watch = TheAbandonedModalWatch();
+    watch.ScriptScheduled();
     auto& calls = OneShotCalls();
-    calls.push_back(std::make_unique<OneShotCall>(std::move(call)));
+    calls.push_back(std::make_unique<OneShotCall>(
+        [call = std::move(call), &watch]
+        {
+            call();
+            watch.ScriptFinished();
+        }));
     calls.back()->StartOnce(delayMs);
 }
 
