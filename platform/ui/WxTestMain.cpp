@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
 
     const int result = RUN_ALL_TESTS();
+    RemoveWxTestHandlers();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/apptrait.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
+#include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,60 @@ std::vector<std::unique_ptr<OneShotCall>>& OneShotCalls()
     return calls;
 }
 
+// A modal window that no test step closes would wait for a click that never
+// comes and hold the whole run: after kModalDeadlineS the running test fails
+// with the window's title and the window is cancelled, so the program goes
+// on with its next test.
+std::atomic<int> g_modalDeadlineS{120};
+
+class ModalDeadline : public wxModalDialogHook, public wxTimer
+{
+public:
+    int Enter(wxDialog* dialog) override
+    {
+        m_open.push_back({dialog, std::chrono::steady_clock::now()});
+        if (!IsRunning())
+            Start(1000);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        std::erase_if(m_open, [dialog](const Open& open) { return open.dialog.get() == dialog; });
+        if (m_open.empty())
+            Stop();
+    }
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        for (const Open& open : std::vector<Open>(m_open))
+        {
+            wxDialog* dialog = open.dialog.get();
+            if (dialog == nullptr || !dialog->IsModal() ||
+                now - open.since < std::chrono::seconds(g_modalDeadlineS.load()))
+                continue;
+            ADD_FAILURE() << "the modal window \"" << dialog->GetTitle().utf8_str().data()
+                          << "\" was still open after " << g_modalDeadlineS.load()
+                          << " s (nothing in the test closed it): cancelled";
+            dialog->EndModal(wxID_CANCEL);
+        }
+    }
+
+private:
+    struct Open
+    {
+        wxWeakRef<wxDialog> dialog;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::vector<Open> m_open;
+};
+
+// Ended before wx is, as its timer must be.
+std::unique_ptr<ModalDeadline>& ModalDeadlineHook()
+{
+    static std::unique_ptr<ModalDeadline> hook;
+    return hook;
+}
+
 } // namespace
 
 void CallAfterModal(std::function<void()> call, int delayMs)
@@ -70,8 +127,20 @@ void CallAfterModal(std::function<void()> call, int delayMs)
 void InstallWxTestHandlers()
 {
     wxSetAssertHandler(&FailOnAssert);
+    ModalDeadlineHook() = std::make_unique<ModalDeadline>();
+    ModalDeadlineHook()->Register();
     delete wxLog::SetActiveTarget(new wxLogStderr(stderr));
     wxLog::SetLogLevel(wxLOG_Max);
+}
+
+int SetModalDeadline(int seconds)
+{
+    return g_modalDeadlineS.exchange(seconds);
+}
+
+void RemoveWxTestHandlers()
+{
+    ModalDeadlineHook().reset();
 }
 
 void FlushWxEvents()

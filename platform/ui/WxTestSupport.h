@@ -3,8 +3,14 @@
 // test instead of opening a dialog, and log messages go to standard error
 // instead of into a message box.
 
-// Installs both handlers; call after wx is initialised.
+// Installs both handlers, and a deadline for modal windows that fails the
+// test and cancels a window still open after two minutes; call after wx is
+// initialised.
 void InstallWxTestHandlers();
+// Ends the deadline's timer; call before wx is cleaned up.
+void RemoveWxTestHandlers();
+// Sets the modal windows' deadline in seconds; returns the one before.
+int SetModalDeadline(int seconds);
 
 // Processes pending wx events until none is left, so that window tests see
 // the state after sizing, painting and posted events.
