@@ -29,7 +29,6 @@ int main(int argc, char** argv)
     wxTheApp->CallOnInit();
 
     const int result = RUN_ALL_TESTS();
-    RemoveWxTestHandlers();
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

@@ -6,14 +6,12 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/log.h>
-#include <wx/modalhook.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,86 +59,94 @@ std::vector<std::unique_ptr<OneShotCall>>& OneShotCalls()
     return calls;
 }
 
-// A modal window that no test step closes would wait for a click that never
-// comes and hold the whole run: after kModalDeadlineS the running test fails
-// with the window's title and the window is cancelled, so the program goes
-// on with its next test.
-std::atomic<int> g_modalDeadlineS{120};
+// A script that stops early (a failed ASSERT returns from it) leaves its
+// modal window waiting for a click that never comes, and the test program
+// would wait with it until the whole run's time limit, naming nothing. Once
+// every script has run, a modal window still open after this long is a
+// failure of the running test, and the window is closed so the program goes
+// on. The time is generous: a script may start work that the window ends by
+// itself, on a loaded machine.
+std::chrono::milliseconds g_abandonedModalTime = std::chrono::seconds(240);
+constexpr int kAbandonedModalCheckMs = 500;
 
-class ModalDeadline : public wxModalDialogHook, public wxTimer
+class AbandonedModalWatch : public wxTimer
 {
 public:
-    int Enter(wxDialog* dialog) override
+    void ScriptScheduled()
     {
-        m_open.push_back({dialog, std::chrono::steady_clock::now()});
+        ++m_pending;
         if (!IsRunning())
-            Start(1000);
-        return wxID_NONE;
+            Start(kAbandonedModalCheckMs);
     }
-    void Exit(wxDialog* dialog) override
+    void ScriptFinished()
     {
-        std::erase_if(m_open, [dialog](const Open& open) { return open.dialog.get() == dialog; });
-        if (m_open.empty())
-            Stop();
+        --m_pending;
+        m_lastFinished = std::chrono::steady_clock::now();
     }
     void Notify() override
     {
-        const auto now = std::chrono::steady_clock::now();
-        for (const Open& open : std::vector<Open>(m_open))
-        {
-            wxDialog* dialog = open.dialog.get();
-            if (dialog == nullptr || !dialog->IsModal() ||
-                now - open.since < std::chrono::seconds(g_modalDeadlineS.load()))
-                continue;
-            ADD_FAILURE() << "the modal window \"" << dialog->GetTitle().utf8_str().data()
-                          << "\" was still open after " << g_modalDeadlineS.load()
-                          << " s (nothing in the test closed it): cancelled";
-            dialog->EndModal(wxID_CANCEL);
-        }
+        if (m_pending > 0 ||
+            std::chrono::steady_clock::now() - m_lastFinished < g_abandonedModalTime)
+            return;
+        wxDialog* modal = InnermostModal();
+        if (modal == nullptr)
+            return;
+        ADD_FAILURE() << "The modal window \"" << modal->GetTitle().utf8_str().data()
+                      << "\" was still open when its test script had ended; it is closed now.";
+        // Another may be under it: the next check looks again.
+        m_lastFinished = std::chrono::steady_clock::now() - g_abandonedModalTime;
+        modal->EndModal(wxID_CANCEL);
     }
 
 private:
-    struct Open
+    static wxDialog* InnermostModal()
     {
-        wxWeakRef<wxDialog> dialog;
-        std::chrono::steady_clock::time_point since;
-    };
-    std::vector<Open> m_open;
+        wxDialog* innermost = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+        {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (dialog != nullptr && dialog->IsModal())
+                innermost = dialog;
+        }
+        return innermost;
+    }
+
+    int m_pending = 0;
+    std::chrono::steady_clock::time_point m_lastFinished = std::chrono::steady_clock::now();
 };
 
-// Ended before wx is, as its timer must be.
-std::unique_ptr<ModalDeadline>& ModalDeadlineHook()
+AbandonedModalWatch& TheAbandonedModalWatch()
 {
-    static std::unique_ptr<ModalDeadline> hook;
-    return hook;
+    static AbandonedModalWatch* watch = new AbandonedModalWatch; // lives as long as wx may call it
+    return *watch;
 }
 
 } // namespace
 
+void SetAbandonedModalTime(std::chrono::milliseconds time)
+{
+    g_abandonedModalTime = time;
+}
+
 void CallAfterModal(std::function<void()> call, int delayMs)
 {
+    AbandonedModalWatch& watch = TheAbandonedModalWatch();
+    watch.ScriptScheduled();
     auto& calls = OneShotCalls();
-    calls.push_back(std::make_unique<OneShotCall>(std::move(call)));
+    calls.push_back(std::make_unique<OneShotCall>(
+        [call = std::move(call), &watch]
+        {
+            call();
+            watch.ScriptFinished();
+        }));
     calls.back()->StartOnce(delayMs);
 }
 
 void InstallWxTestHandlers()
 {
     wxSetAssertHandler(&FailOnAssert);
-    ModalDeadlineHook() = std::make_unique<ModalDeadline>();
-    ModalDeadlineHook()->Register();
     delete wxLog::SetActiveTarget(new wxLogStderr(stderr));
     wxLog::SetLogLevel(wxLOG_Max);
-}
-
-int SetModalDeadline(int seconds)
-{
-    return g_modalDeadlineS.exchange(seconds);
-}
-
-void RemoveWxTestHandlers()
-{
-    ModalDeadlineHook().reset();
 }
 
 void FlushWxEvents()

@@ -3,26 +3,26 @@
 // test instead of opening a dialog, and log messages go to standard error
 // instead of into a message box.
 
-// Installs both handlers, and a deadline for modal windows that fails the
-// test and cancels a window still open after two minutes; call after wx is
-// initialised.
+// Installs both handlers; call after wx is initialised.
 void InstallWxTestHandlers();
-// Ends the deadline's timer; call before wx is cleaned up.
-void RemoveWxTestHandlers();
-// Sets the modal windows' deadline in seconds; returns the one before.
-int SetModalDeadline(int seconds);
 
 // Processes pending wx events until none is left, so that window tests see
 // the state after sizing, painting and posted events.
 void FlushWxEvents();
 
+#include <chrono>
 #include <functional>
 
 class wxWindow;
 
 // Runs `call` once from the event loop after `delayMs`, for a test that
-// drives a modal window from inside its loop (the call runs there).
+// drives a modal window from inside its loop (the call runs there). A modal
+// window still open long after every such call has run fails the test and
+// is closed, so that a script which stopped early never hangs the program.
 void CallAfterModal(std::function<void()> call, int delayMs = 30);
+
+// How long a modal window may stay open after the last call has run.
+void SetAbandonedModalTime(std::chrono::milliseconds time);
 
 // Photographs the window as it stands on the test display into a PNG file
 // (for a person to look at); false when that failed.

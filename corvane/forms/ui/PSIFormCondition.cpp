@@ -22,7 +22,7 @@ const std::vector<int> kPSIDispositionIds = {
 } // namespace
 
 CPSIFormCondition::CPSIFormCondition(CInspectionFormEdit& edit, IInspectionFormHost& host)
-    : CFormPage("Condition", edit, host)
+    : CFormPage("Condition", edit, host), m_inspectors(*this, edit, IDC_INSPECTOR)
 {
 }
 
@@ -51,24 +51,14 @@ void CPSIFormCondition::OnCreatePage()
     top->Add(inspector, 0, wxALL | wxEXPAND, 4);
     SetSizer(top);
 
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_INSPECTOR));
-    list->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnInspectorChosen(); });
-    list->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnInspectorTyped(); });
+    m_inspectors.BindEvents();
 }
 
 BOOL CPSIFormCondition::OnInitDialog()
 {
-    m_bFilling = true;
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_INSPECTOR));
-    m_psiNumbers.clear();
-    for (const FormInspector& inspector : m_host.ListInspectors())
-    {
-        const int item = list->Append(ToWx(inspector.m_strName));
-        list->SetClientData(item, reinterpret_cast<void*>(m_psiNumbers.size()));
-        m_psiNumbers.push_back(inspector.m_strPSINumber);
-    }
+    m_inspectors.Fill(m_host.ListInspectors());
     CFormPage::OnInitDialog();
-    m_bFilling = false;
+    m_inspectors.EndFilling();
     return TRUE;
 }
 
@@ -85,26 +75,4 @@ void CPSIFormCondition::DoDataExchange(CDataExchange* pDX)
                    CPSIFormData::kDispositionNone);
     DDX_CBStringExact(pDX, IDC_INSPECTOR, m_edit.m_strInspectorName);
     DDX_Text(pDX, IDC_PSI_NUMBER, m_edit.m_strPSIInspectorNumber);
-}
-
-void CPSIFormCondition::OnInspectorChosen()
-{
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_INSPECTOR));
-    const int item = list->GetSelection();
-    if (item == wxNOT_FOUND)
-        return;
-    UpdateData(TRUE);
-    m_edit.m_strInspectorName = FromWx(list->GetString(item));
-    const auto index = reinterpret_cast<uintptr_t>(list->GetClientData(item));
-    if (index < m_psiNumbers.size())
-        m_edit.m_strPSIInspectorNumber = m_psiNumbers[index];
-    m_bFilling = true;
-    UpdateData(FALSE);
-    m_bFilling = false;
-}
-
-void CPSIFormCondition::OnInspectorTyped()
-{
-    if (!m_bFilling)
-        m_edit.m_strInspectorName = GetControlText(FindWindow(IDC_INSPECTOR));
 }

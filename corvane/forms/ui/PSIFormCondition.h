@@ -3,6 +3,7 @@
 // action and disposition, and the inspector with the PSI number.
 
 #include "ui/FormPage.h"
+#include "ui/InspectorNameList.h"
 
 #include "base/String.h"
 
@@ -31,14 +32,11 @@ public:
     CPSIFormCondition(CInspectionFormEdit& edit, IInspectionFormHost& host);
 
     BOOL OnInitDialog() override;
-    void OnInspectorChosen();
-    void OnInspectorTyped();
 
 protected:
     void OnCreatePage() override;
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    std::vector<CString> m_psiNumbers;
-    bool m_bFilling = false;
+    CInspectorNameList m_inspectors;
 };

@@ -26,7 +26,7 @@ const std::vector<int> kVIPActionIds = {Page::IDC_CONDEMN_DISPOSE, Page::IDC_CON
 } // namespace
 
 CVIPFormConditionPage::CVIPFormConditionPage(CInspectionFormEdit& edit, IInspectionFormHost& host)
-    : CFormPage("Condition", edit, host)
+    : CFormPage("Condition", edit, host), m_inspectors(*this, edit, IDC_INSPECTOR)
 {
 }
 
@@ -75,27 +75,17 @@ void CVIPFormConditionPage::OnCreatePage()
                                      event.Skip();
                                      CallAfter([this] { OnConditionOrActionClicked(); });
                                  });
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_INSPECTOR));
-    list->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnInspectorChosen(); });
-    list->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnInspectorTyped(); });
+    m_inspectors.BindEvents();
 }
 
 BOOL CVIPFormConditionPage::OnInitDialog()
 {
-    m_bFilling = true;
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_INSPECTOR));
-    m_psiNumbers.clear();
-    for (const FormInspector& inspector : m_host.ListInspectors())
-    {
-        const int item = list->Append(ToWx(inspector.m_strName));
-        list->SetClientData(item, reinterpret_cast<void*>(m_psiNumbers.size()));
-        m_psiNumbers.push_back(inspector.m_strPSINumber);
-    }
+    m_inspectors.Fill(m_host.ListInspectors());
     CPropertyPage::OnInitDialog();
     UpdateEnabledState();
     if (m_edit.m_bLocked)
         LockControls(this);
-    m_bFilling = false;
+    m_inspectors.EndFilling();
     return TRUE;
 }
 
@@ -138,26 +128,4 @@ void CVIPFormConditionPage::OnConditionOrActionClicked()
 {
     UpdateData(TRUE);
     UpdateEnabledState();
-}
-
-void CVIPFormConditionPage::OnInspectorChosen()
-{
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_INSPECTOR));
-    const int item = list->GetSelection();
-    if (item == wxNOT_FOUND)
-        return;
-    UpdateData(TRUE);
-    m_edit.m_strInspectorName = FromWx(list->GetString(item));
-    const auto index = reinterpret_cast<uintptr_t>(list->GetClientData(item));
-    if (index < m_psiNumbers.size())
-        m_edit.m_strPSIInspectorNumber = m_psiNumbers[index];
-    m_bFilling = true;
-    UpdateData(FALSE);
-    m_bFilling = false;
-}
-
-void CVIPFormConditionPage::OnInspectorTyped()
-{
-    if (!m_bFilling)
-        m_edit.m_strInspectorName = GetControlText(FindWindow(IDC_INSPECTOR));
 }

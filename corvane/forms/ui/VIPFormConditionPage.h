@@ -3,6 +3,7 @@
 // action to take, the sticker rows, and the inspector.
 
 #include "ui/FormPage.h"
+#include "ui/InspectorNameList.h"
 
 #include "base/String.h"
 
@@ -39,8 +40,6 @@ public:
     BOOL OnInitDialog() override;
     // Takes the buttons into the values and enables the rows they allow.
     void OnConditionOrActionClicked();
-    void OnInspectorChosen();
-    void OnInspectorTyped();
 
 protected:
     void OnCreatePage() override;
@@ -49,6 +48,5 @@ protected:
 private:
     void UpdateEnabledState();
 
-    std::vector<CString> m_psiNumbers;
-    bool m_bFilling = false;
+    CInspectorNameList m_inspectors;
 };
