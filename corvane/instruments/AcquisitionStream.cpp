@@ -34,6 +34,7 @@ void CAcquisitionStream::Start(std::int64_t nowMs)
     // Where the probe stood before the stream (re)started says nothing of its speed now.
     m_speedReference = false;
     m_lastSpeedMs = nowMs;
+    m_recentFigures.clear();
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::OnIdle(std::int64_t nowMs)
@@ -175,16 +176,41 @@ void CAcquisitionStream::MeasureSpeed(int position, bool calibration, std::int64
     double arc = std::abs(m_previousPosition - position) * kDegreesPerStep;
     if (kFullTurnDegrees - arc < arc)
         arc = kFullTurnDegrees - arc;
-    const double minutes = static_cast<double>(nowMs - m_lastSpeedMs) / kMsPerMinute;
+    const std::int64_t elapsedMs = nowMs - m_lastSpeedMs;
+    const double minutes = static_cast<double>(elapsedMs) / kMsPerMinute;
     if (minutes > 0.0)
     {
         const int speed = static_cast<int>(std::floor(arc / kFullTurnDegrees / minutes));
         m_link.m_speed = speed;
-        if (!calibration && speed > m_link.m_peakSpeed.load())
-            m_link.m_peakSpeed = speed;
+        if (!calibration)
+            RaisePeak(arc, elapsedMs);
     }
     m_previousPosition = position;
     m_lastSpeedMs = nowMs;
+}
+
+void CAcquisitionStream::RaisePeak(double arcDegrees, std::int64_t elapsedMs)
+{
+    m_recentFigures.emplace_back(arcDegrees, elapsedMs);
+    double arc = 0.0;
+    std::int64_t ms = 0;
+    for (const auto& [figureArc, figureMs] : m_recentFigures)
+    {
+        arc += figureArc;
+        ms += figureMs;
+    }
+    while (ms - m_recentFigures.front().second >= kPeakWindowMs)
+    {
+        arc -= m_recentFigures.front().first;
+        ms -= m_recentFigures.front().second;
+        m_recentFigures.pop_front();
+    }
+    if (ms < kPeakWindowMs)
+        return;
+    const int speed = static_cast<int>(
+        std::floor(arc / kFullTurnDegrees / (static_cast<double>(ms) / kMsPerMinute)));
+    if (speed > m_link.m_peakSpeed.load())
+        m_link.m_peakSpeed = speed;
 }
 
 void CAcquisitionStream::Record(WORD value, int position)

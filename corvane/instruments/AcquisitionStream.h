@@ -14,7 +14,13 @@
 // silence count; every silence still counts into RcvTimeout.
 //
 // Speed: the short arc since the packet measured 100 ms before, over the
-// time between them. It is measured from the first packet of a stream on,
+// time between them. Packets carry no time of their own: each takes the time
+// it was read, and a stream read in bursts (a busy machine, a serial adapter
+// that passes bytes on in blocks) makes one 100 ms figure read tens of
+// percent high or low. The live figure is shown as it is; the peak, kept with
+// the inspection and behind the slow-down warning, is the highest speed held
+// over kPeakWindowMs (the figures' arcs over their times), where bursts of
+// tens of milliseconds weigh a few percent. It is measured from the first packet of a stream on,
 // and a jump of the probe's position that no turning hand makes between two
 // packets (the probe put back at the top of the cylinder, a stream started
 // again elsewhere) starts the measurement afresh instead of counting as
@@ -33,6 +39,8 @@
 #include "instruments/CorvaneStreamDecoder.h"
 
 #include <cstdint>
+#include <deque>
+#include <utility>
 
 class CCorvaneDoc;
 class CCorvaneLink;
@@ -51,6 +59,7 @@ public:
     static constexpr std::int64_t kSilenceMs = 1000;
     static constexpr int kSilencesToLose = 2;
     static constexpr std::int64_t kSpeedIntervalMs = 100;
+    static constexpr std::int64_t kPeakWindowMs = 1000;
     static constexpr std::int64_t kRateIntervalMs = 1000;
     static constexpr double kFullScale = 511.0;
     // Positions two packets apart by more than this many steps, plus what a
@@ -86,6 +95,7 @@ private:
     void TrackSpeed(int position, bool calibration, std::int64_t nowMs);
     bool IsJump(int position, std::int64_t nowMs) const;
     void MeasureSpeed(int position, bool calibration, std::int64_t nowMs);
+    void RaisePeak(double arcDegrees, std::int64_t elapsedMs);
     void Record(WORD value, int position);
     Loss MeasureRate(std::int64_t nowMs);
 
@@ -107,6 +117,9 @@ private:
     bool m_speedReference = false;
     int m_previousPosition = 0;
     std::int64_t m_lastSpeedMs = 0;
+    // The newest speed figures (arc in degrees, milliseconds) that together
+    // just cover the peak's window.
+    std::deque<std::pair<double, std::int64_t>> m_recentFigures;
     // The position of the packet used last, and when it came.
     int m_lastFramePosition = 0;
     std::int64_t m_lastFrameMs = 0;

@@ -5,6 +5,8 @@
 #include "instruments/SerialLine.h"
 #include "instruments/UnitReply.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -382,7 +384,7 @@ bool CUnitLink::Ping()
         ClosePort();
         return false;
     }
-    return ReadLine(kPingTimeoutMs) == "t";
+    return ReadLine(std::max(kPingTimeoutMs, s_shortestPingWaitMs.load())) == "t";
 }
 
 bool CUnitLink::GetFirmwareVersion()

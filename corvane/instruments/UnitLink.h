@@ -24,6 +24,11 @@ public:
     CUnitLink(const CUnitLink&) = delete;
     CUnitLink& operator=(const CUnitLink&) = delete;
 
+    // The ping's answer is not waited for less than this (0, the unit's own
+    // 250 ms, unless set): tests of a simulated unit on a busy machine widen
+    // it where the unit is to answer.
+    static void SetShortestPingWaitMs(DWORD ms) { s_shortestPingWaitMs = ms; }
+
     // ---- Port
 
     // Closes the port; the next command opens the named one.
@@ -100,6 +105,8 @@ protected:
     void ReportOpenError(DWORD error);
     // `text` with the 16-bit value appended, most significant byte first.
     static CString WithWord(const CString& text, WORD value);
+
+    static inline std::atomic<DWORD> s_shortestPingWaitMs{0};
 
     CString m_portName;
     std::atomic<HANDLE> m_port{INVALID_HANDLE_VALUE};

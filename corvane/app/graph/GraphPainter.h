@@ -219,6 +219,9 @@ private:
     CString m_strCutHeaderLine;
     // Sizes of the polar grid's labels in the plot being drawn.
     std::vector<std::pair<int, CSize>> m_gridLabelExtents;
+    // Right edge of the widest scale number of the linear plot being drawn:
+    // crack labels at the plot's left edge start clear of it.
+    int m_nScaleLabelsRight = 0;
     SpiralDrawer m_spiralDrawer;
     int m_nScrollPos = 0;
 };

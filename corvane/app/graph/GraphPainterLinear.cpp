@@ -68,6 +68,7 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const double zoom = Zoom();
     const double baseline = Baseline();
+    m_nScaleLabelsRight = rect->left;
     for (int row = 1; row <= rows && rowHeight > 0; ++row)
     {
         const int rowBottom = rect->top + row * rowHeight;
@@ -83,6 +84,8 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
             CString text;
             text.Format("%d", value);
             dc->TextOut(rect->left + 2, k == 3 ? y + textHeight - 2 : y - (textHeight + 2), text);
+            m_nScaleLabelsRight =
+                std::max(m_nScaleLabelsRight, rect->left + 2 + dc->GetTextExtent(text).cx);
         }
     }
     dc->SetBkMode(oldMode);
@@ -396,15 +399,17 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
     // The three labels stand above the peak. A crack high in a row would
     // put them above the row: above the plot, where they are cut off, or
     // over the captions of the row above. The block moves down to start at
-    // the row's top. A label at a side edge of the plot moves in (one
-    // scrolled out of view stays where it is).
+    // the row's top. A label at a side edge of the plot moves in, at the
+    // left edge clear of the scale numbers, which its background would
+    // cover (one scrolled out of view stays where it is).
     const int blockShift = std::max(0, cell.top - (y - 3 * textHeight));
     auto centred = [&](int top)
     {
         const int width = dc->GetTextExtent(text).cx;
         int left = x - width / 2;
+        const int leftmost = std::max(rect.left, m_nScaleLabelsRight + 2);
         if (x >= rect.left && x <= rect.right)
-            left = std::clamp(left, rect.left, std::max(rect.left, rect.right - width));
+            left = std::clamp(left, leftmost, std::max(leftmost, rect.right - width));
         dc->TextOut(left, top + blockShift, text);
     };
     switch (markKind)

@@ -425,6 +425,7 @@ void KillASaveWhileItWrites(const std::string& path)
     ASSERT_GE(child, 0);
     if (child == 0)
     {
+        ::close(ready[0]);
         CDocument::WriteFileReplacing(path.c_str(),
                                       [&](CFile& file)
                                       {
@@ -435,13 +436,16 @@ void KillASaveWhileItWrites(const std::string& path)
                                       });
         ::_exit(0);
     }
+    // Only the child holds the writing end: a child that ends without
+    // writing (its save failed early) gives end of file, not a wait for ever.
+    ::close(ready[1]);
     char signal = 0;
-    ASSERT_EQ(::read(ready[0], &signal, 1), 1);
+    const ssize_t got = ::read(ready[0], &signal, 1);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
     ::close(ready[0]);
-    ::close(ready[1]);
+    ASSERT_EQ(got, 1) << "the child ended before it wrote";
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 
 #include "base/WinTypes.h"
 #include "instruments/UnitBootLoader.h"
+#include "instruments/UnitLink.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,4 +57,19 @@ public:
     ~WidenedReplyWaits() { CUnitBootLoader::SetShortestReplyWaitMs(0); }
     WidenedReplyWaits(const WidenedReplyWaits&) = delete;
     WidenedReplyWaits& operator=(const WidenedReplyWaits&) = delete;
+};
+
+// The same for the ping that tells a running unit from one that is off or
+// in its boot loader: while this lives, a unit that answers is waited for
+// as long as a widened reply. A test whose unit is not to answer the ping
+// calls Unanswered() first, so that only the unit's own wait is waited out.
+class WidenedPingWait
+{
+public:
+    WidenedPingWait() { Answered(); }
+    ~WidenedPingWait() { CUnitLink::SetShortestPingWaitMs(0); }
+    WidenedPingWait(const WidenedPingWait&) = delete;
+    WidenedPingWait& operator=(const WidenedPingWait&) = delete;
+    static void Answered() { CUnitLink::SetShortestPingWaitMs(WidenedReplyWaits::kWaitMs); }
+    static void Unanswered() { CUnitLink::SetShortestPingWaitMs(0); }
 };

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -164,12 +165,12 @@ TEST_F(StreamRulesTest, TheSpeedIsTheShortArcOverTheTime)
     // A quarter turn in 250 ms is 60 turns a minute.
     m_stream.OnFrame(FrameAt(90), 351);
     EXPECT_NEAR(m_link->GetProbeSpeed(), 60, 1);
-    EXPECT_EQ(m_link->GetMaxSpeed(), m_link->GetProbeSpeed());
+    // The peak is a speed held for a second; a quarter of one raises nothing.
+    EXPECT_EQ(m_link->GetMaxSpeed(), 0);
     // One step backwards across zero is a short arc, not nearly a turn.
     const int position = m_link->GetLastPosition();
     m_stream.OnFrame(FrameAt(position / 4.0 - 0.25), 452);
     EXPECT_EQ(m_link->GetProbeSpeed(), 0);
-    EXPECT_NEAR(m_link->GetMaxSpeed(), 60, 1);
     // Not within 100 ms of the last measurement.
     m_stream.OnFrame(FrameAt(180), 500);
     EXPECT_EQ(m_link->GetProbeSpeed(), 0);
@@ -177,6 +178,46 @@ TEST_F(StreamRulesTest, TheSpeedIsTheShortArcOverTheTime)
     m_stream.OnFrame(FrameAt(350), 700);
     m_stream.OnFrame(FrameAt(10), 867);
     EXPECT_NEAR(m_link->GetProbeSpeed(), 20, 1);
+}
+
+TEST_F(StreamRulesTest, PacketsThatComeInBurstsDoNotRaiseThePeak)
+{
+    // A probe turned steadily, its packets sent evenly, and read by a
+    // program on a busy machine: they come in bursts, most 5 ms apart, some
+    // held back for tens of milliseconds and then read at once, each burst
+    // taking its time of reading. One 100 ms figure may then be far off;
+    // the peak, which is kept with the inspection and warns the inspector,
+    // is not.
+    struct Case
+    {
+        double turnsPerMinute;
+        int packetsPerSecond;
+    };
+    for (const Case c : {Case{60, 2304}, Case{100, 2304}, Case{60, 768}})
+    {
+        SCOPED_TRACE(testing::Message() << c.turnsPerMinute << " turns a minute, "
+                                        << c.packetsPerSecond << " packets a second");
+        CAcquisitionStream stream(*m_link, m_doc);
+        m_link->SetMaxSpeed(0);
+        std::mt19937 random(7);
+        const std::array<int, 6> delays = {5, 5, 5, 5, 20, 40};
+        const double packetMs = 1000.0 / c.packetsPerSecond;
+        const double degreesPerMs = c.turnsPerMinute * 360.0 / 60000.0;
+        stream.Start(0);
+        std::int64_t readAt = 0;
+        int packet = 0;
+        int fastestFigure = 0;
+        while (readAt < 20000)
+        {
+            readAt += delays[random() % delays.size()];
+            for (; packet * packetMs <= static_cast<double>(readAt); ++packet)
+                stream.OnFrame(FrameAt(137.5 + packet * packetMs * degreesPerMs), readAt);
+            fastestFigure = std::max(fastestFigure, m_link->GetProbeSpeed());
+        }
+        // The bursts are there: some 100 ms figure is well off.
+        EXPECT_GT(fastestFigure, c.turnsPerMinute * 1.1);
+        EXPECT_NEAR(m_link->GetMaxSpeed(), c.turnsPerMinute, c.turnsPerMinute * 0.04 + 1);
+    }
 }
 
 TEST_F(StreamRulesTest, AJumpOfTheProbeOrAStreamStartedAgainIsNoSpeed)

@@ -81,6 +81,7 @@ protected:
     }
 
     WidenedReplyWaits m_waits;
+    WidenedPingWait m_ping;
     TemporaryUserSettings m_settings;
     ScriptedMessageBoxes m_boxes;
     typename Unit::Simulator m_unit;
@@ -154,6 +155,7 @@ TYPED_TEST(UnitBootLoaderTest, AUnitSwitchedOnGreetsFromItsBootLoader)
     // The unit is off: it answers nothing until it is switched on, and then
     // greets after some noise.
     this->m_unit.SetSilent(true);
+    WidenedPingWait::Unanswered();
     std::thread user(
         [this]
         {
@@ -172,6 +174,7 @@ TYPED_TEST(UnitBootLoaderTest, AUnitSwitchedOnGreetsFromItsBootLoader)
 TYPED_TEST(UnitBootLoaderTest, TheGreetingWaitEndsOnAbortAndOnItsTimeLimit)
 {
     this->m_unit.SetSilent(true);
+    WidenedPingWait::Unanswered();
     std::thread dialog(
         [this]
         {
@@ -197,6 +200,7 @@ TYPED_TEST(UnitBootLoaderTest, TheGreetingWaitEndsOnAbortAndOnItsTimeLimit)
 TYPED_TEST(UnitBootLoaderTest, AWrongGreetingHandshakeOrBootLoaderIsRefused)
 {
     this->m_unit.SetSilent(true);
+    WidenedPingWait::Unanswered();
     std::thread user(
         [this]
         {
@@ -208,6 +212,7 @@ TYPED_TEST(UnitBootLoaderTest, AWrongGreetingHandshakeOrBootLoaderIsRefused)
 
     // The log-in answer must be 'O' then 'K'.
     this->m_unit.SetSilent(false);
+    WidenedPingWait::Answered();
     this->Link().ClosePort();
     this->ChangeBootLoader([](BootLoaderModel& b) { b.SetReplyOverride("*", "X"); });
     EXPECT_FALSE(this->EnterBootloader());
@@ -222,6 +227,7 @@ TYPED_TEST(UnitBootLoaderTest, AWrongGreetingHandshakeOrBootLoaderIsRefused)
         });
     this->m_unit.ClearReceived();
     // Already in the boot loader (no ping answer): greeted by a power cycle.
+    WidenedPingWait::Unanswered();
     std::thread again(
         [this]
         {

@@ -4,6 +4,7 @@
 // process becomes a subreaper, so that a server whose client was killed is
 // reparented to it and can be reaped and seen gone.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -49,13 +50,25 @@ inline pid_t Start(const std::vector<std::string>& args, int& output)
     return pid;
 }
 
-// The first line read from `fd` (blocking; the child ends it or dies).
-inline std::string ReadLine(int fd)
+// The first line read from `fd`, or what came of it within `limit` (a
+// child that hangs before it prints does not hold the test).
+inline std::string ReadLine(int fd, std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     std::string line;
-    char c = 0;
-    while (::read(fd, &c, 1) == 1 && c != '\n')
+    for (;;)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd ready{fd, POLLIN, 0};
+        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0)
+            break;
+        char c = 0;
+        if (::read(fd, &c, 1) != 1 || c == '\n')
+            break;
         line += c;
+    }
     return line;
 }
 

@@ -54,7 +54,9 @@ Bytes BmpFile(int width, int height, int bitCount, DWORD compression,
     Put32(b, pixels.size());
     Put32(b, 2835);
     Put32(b, 2835);
-    Put32(b, colors.size() == (1u << bitCount) ? 0 : colors.size());
+    // Only depths up to 8 have a table; a full one is written as count 0.
+    const bool fullTable = bitCount <= 8 && colors.size() == (std::size_t{1} << bitCount);
+    Put32(b, fullTable ? 0 : colors.size());
     Put32(b, 0);
     while (int(b.size()) < 14 + headerSize)
         b.push_back(0);

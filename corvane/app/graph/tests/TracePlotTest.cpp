@@ -338,6 +338,52 @@ TEST_F(TracePlots, CrackLabelsOfALowerRowLeaveTheRowAboveAlone)
     EXPECT_TRUE(AnyPixel(with, CRect(x - 40, 200, x - 5, 200 + 3 * textHeight), kWhite, 30));
 }
 
+TEST_F(TracePlots, CrackLabelsAtARowsLeftEdgeLeaveTheScaleNumbersAlone)
+{
+    // A crack near the left edge of the first cell, its peak at the row's
+    // top: its labels move in from the plot's edge and down to the row's
+    // top, where the row's top scale number stands; they start clear of it.
+    CCorvaneDoc& doc = m_fixture.Doc();
+    for (int displayType : {CGraphPainter::kMultiRowLinear, CGraphPainter::kSingleRowLinear})
+    {
+        m_fixture.FillConstant(5, 1000);
+        doc.m_dBaseline = 0;
+        doc.m_dZoom = 4.0;
+        doc.m_nDisplayType = displayType;
+        const auto draw = [&](CImageDC& dc)
+        { m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 400), false); };
+        CImageDC without(815, 400, kBlack);
+        draw(without);
+        constexpr int kStep = 72;
+        const int peak = GraphFixture::IndexOf(0, kStep);
+        doc.m_InspectionTrace.GetIndications().Add(
+            new CIndication(peak - 11, peak + 11, peak, 1000, 4, peak - 6, peak + 6, 0));
+        CImageDC with(815, 400, kBlack);
+        draw(with);
+        SavePicture(with, displayType == CGraphPainter::kMultiRowLinear
+                              ? "crack-labels-left-edge-multi"
+                              : "crack-labels-left-edge-single");
+
+        // Every white pixel of the scale (its numbers and ticks) left of the
+        // crack's own marks still shows.
+        const int cellWidth = (815 - 15) / 4;
+        const int x = 15 + cellWidth * kStep / kSteps;
+        int scalePixels = 0;
+        int covered = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int column = 0; column < x - 6; ++column)
+                if (Near(without.GetDevicePixel(column, y), kWhite, 30))
+                {
+                    ++scalePixels;
+                    covered += !Near(with.GetDevicePixel(column, y), kWhite, 30);
+                }
+        EXPECT_GT(scalePixels, 0) << displayType;
+        EXPECT_EQ(covered, 0) << displayType << ": a crack label hides a scale number";
+        // The labels are drawn, at the row's top.
+        EXPECT_TRUE(AnyPixel(with, CRect(x + 6, 0, x + 60, 40), kWhite, 30)) << displayType;
+    }
+}
+
 TEST_F(TracePlots, ScaleLabelsTickFourTimesARowAndShiftTheLeftEdge)
 {
     CImageDC dc(100, 200, kBlack);
