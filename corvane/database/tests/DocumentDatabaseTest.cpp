@@ -1,5 +1,4 @@
-#include "DatabaseDocumentHost.h"
-#include "DatabaseTestSupport.h"
+#include "DatabaseDocumentFixture.h"
 
 #include "app/CorvaneDoc.h"
 #include "base/Archive.h"
@@ -17,19 +16,9 @@
 
 namespace
 {
-class DB_SUITE(DocumentInDatabase) : public ::testing::Test
+class DB_SUITE(DocumentInDatabase) : public DatabaseDocumentFixture
 {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_DATA_HOME", m_test.m_folder.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", m_test.m_folder.c_str(), 1);
-        ASSERT_TRUE(m_test.Open(m_db));
-        m_host.m_database = &m_documentDatabase;
-        m_previous = SetDocumentHost(&m_host);
-    }
-    void TearDown() override { SetDocumentHost(m_previous); }
-
     static void Fill(CCorvaneDoc& doc)
     {
         doc.m_strCustomerName = "O'Neil; [Dive] \"Co\"";
@@ -67,13 +56,6 @@ protected:
             return std::string();
         return std::string(reinterpret_cast<const char*>(file.GetData()), file.GetLength());
     }
-
-    ScriptedMessageBoxes m_boxes;
-    TestDatabase m_test;
-    CDatabaseConnection m_db;
-    CDocumentDatabase m_documentDatabase{m_db};
-    DatabaseHost m_host;
-    IDocumentHost* m_previous = nullptr;
 };
 
 TEST_F(DB_SUITE(DocumentInDatabase), SavedInspectionOpensAgainFieldByFieldAndByteForByte)

@@ -1,5 +1,4 @@
-#include "DatabaseDocumentHost.h"
-#include "DatabaseTestSupport.h"
+#include "DatabaseDocumentFixture.h"
 
 #include "app/CorvaneDoc.h"
 #include "database/CustomersRecordset.h"
@@ -21,19 +20,9 @@
 
 namespace
 {
-class DB_SUITE(HydroStation) : public ::testing::Test
+class DB_SUITE(HydroStation) : public DatabaseDocumentFixture
 {
 protected:
-    void SetUp() override
-    {
-        setenv("XDG_DATA_HOME", m_test.m_folder.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", m_test.m_folder.c_str(), 1);
-        ASSERT_TRUE(m_test.Open(m_db));
-        m_host.m_database = &m_documentDatabase;
-        m_previous = SetDocumentHost(&m_host);
-    }
-    void TearDown() override { SetDocumentHost(m_previous); }
-
     // A cylinder entered at the hydro station: an inspection with its hydro
     // row (not yet tested) and its data file.
     CHydroJacketSaver::Jacket Enter(const char* serial, const char* code = "",
@@ -117,13 +106,6 @@ protected:
     }
 
     int m_nCustomerID = 0;
-
-    ScriptedMessageBoxes m_boxes;
-    TestDatabase m_test;
-    CDatabaseConnection m_db;
-    CDocumentDatabase m_documentDatabase{m_db};
-    DatabaseHost m_host;
-    IDocumentHost* m_previous = nullptr;
 };
 
 TEST_F(DB_SUITE(HydroStation), SeveralJacketsAreStoredOneSecondApart)
