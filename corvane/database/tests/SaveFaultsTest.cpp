@@ -4,8 +4,7 @@
 // disk. Whatever fails, the program says so, the inspection stays open and
 // unsaved, and the database and the data file agree.
 
-#include "DatabaseDocumentHost.h"
-#include "DatabaseTestSupport.h"
+#include "DatabaseDocumentFixture.h"
 
 #include "app/CorvaneDoc.h"
 #include "database/DocumentDatabase.h"
@@ -57,20 +56,15 @@ private:
     bool m_mounted = false;
 };
 
-class SaveFaults : public ::testing::Test
+class SaveFaults : public DatabaseDocumentFixture
 {
 protected:
     void SetUp() override
     {
-        setenv("XDG_DATA_HOME", m_test.m_folder.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", m_test.m_folder.c_str(), 1);
         // A lock is given up on soon: the tests wait for it to run out.
         m_db.m_nBusyTimeoutMs = 200;
-        ASSERT_TRUE(m_test.Open(m_db));
-        m_host.m_database = &m_documentDatabase;
-        m_previous = SetDocumentHost(&m_host);
+        DatabaseDocumentFixture::SetUp();
     }
-    void TearDown() override { SetDocumentHost(m_previous); }
 
     static void Fill(CCorvaneDoc& doc)
     {
@@ -108,13 +102,6 @@ protected:
         EXPECT_EQ(Rows("HydroRecords"), hydroRows) << what;
         EXPECT_EQ(Rows("DataFiles"), 0) << what;
     }
-
-    ScriptedMessageBoxes m_boxes;
-    TestDatabase m_test;
-    CDatabaseConnection m_db;
-    CDocumentDatabase m_documentDatabase{m_db};
-    DatabaseHost m_host;
-    IDocumentHost* m_previous = nullptr;
 };
 
 TEST_F(SaveFaults, TheRowsAndTheDataFileAreSavedTogetherOrNotAtAll)
