@@ -104,8 +104,15 @@ void CTextObj::BuildLines()
     }
     if (open)
         m_lines.push_back(line);
+    // A damaged file can hold any interval: the spacing is worked out wide
+    // and kept within what any label can measure.
+    constexpr long long kFarthest = 1LL << 24;
     for (size_t i = 1; i < m_lines.size(); ++i)
-        m_lines[i].ascent += (m_lines[i].ascent + m_lines[i].descent) * m_nLineInterval / 100;
+    {
+        const long long height = static_cast<long long>(m_lines[i].ascent) + m_lines[i].descent;
+        const long long ascent = m_lines[i].ascent + height * m_nLineInterval / 100;
+        m_lines[i].ascent = static_cast<int>(std::clamp(ascent, -kFarthest, kFarthest));
+    }
     // An empty text, or one ending with a paragraph end, has an empty line
     // in the object's font after it.
     const bool empty = m_nCharCount == 0 || m_runs.empty();

@@ -159,7 +159,10 @@ std::vector<std::int32_t> Differences(const std::vector<std::int32_t>& raw)
 {
     std::vector<std::int32_t> d(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i)
-        d[i] = i == 0 ? raw[0] : raw[i] - raw[i - 1];
+        // Wrapping as the stored 32-bit differences do.
+        d[i] = i == 0 ? raw[0]
+                      : static_cast<std::int32_t>(static_cast<std::uint32_t>(raw[i]) -
+                                                  static_cast<std::uint32_t>(raw[i - 1]));
     return d;
 }
 
