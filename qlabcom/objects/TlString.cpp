@@ -340,11 +340,15 @@ void CTlString::Measure()
                 }
                 advance += vertical ? g.advanceY : g.advanceX;
             }
-            int whole = static_cast<int>(std::lround(advance));
+            // A damaged file can hold any spacing: worked out wide and kept
+            // within what any label can measure.
+            constexpr long long kFarthest = 1LL << 24;
+            long long whole = std::llround(advance);
             if (!ContinuesCluster(i + 1))
-                whole += m_nSpacing * tm.aveCharWidth / 100;
+                whole += static_cast<long long>(m_nSpacing) * tm.aveCharWidth / 100;
             whole += m_extraAdvances[i];
-            m_charAdvances[i] = whole;
+            whole = std::clamp(whole, -kFarthest, kFarthest);
+            m_charAdvances[i] = static_cast<int>(whole);
             pen += whole;
         }
         m_nAdvance = static_cast<int>(std::lround(pen));
