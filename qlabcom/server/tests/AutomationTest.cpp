@@ -2,6 +2,7 @@
 // program drives it: created by its ProgID, one server process for this
 // client, every method of the interface called by dispatch id.
 
+#include "base/CommandOutput.h"
 #include "com/ComRegistration.h"
 #include "com/OleDispatchDriver.h"
 #include "com/OleDispatchException.h"
@@ -65,15 +66,7 @@ std::string PdfText(const std::string& path)
         std::filesystem::copy_file(
             path, std::string(keep) + "/" + std::filesystem::path(path).filename().string(),
             std::filesystem::copy_options::overwrite_existing);
-    std::string out;
-    if (FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>&1").c_str(), "r"))
-    {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    return CommandOutput("pdftotext -layout '" + path + "' - 2>&1");
 }
 
 class LabelServerAutomation : public ::testing::Test

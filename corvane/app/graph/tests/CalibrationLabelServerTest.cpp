@@ -5,6 +5,7 @@
 
 #include "app/CorvaneDoc.h"
 #include "app/graph/CalibrationLabel.h"
+#include "base/CommandOutput.h"
 #include "registry/WinApp.h"
 #include "registry/tests/TempConfigHome.h"
 
@@ -19,15 +20,7 @@ namespace
 {
 std::string PdfInfo(const std::string& path)
 {
-    std::string out;
-    if (FILE* pipe = popen(("pdfinfo '" + path + "' 2>&1").c_str(), "r"))
-    {
-        char buffer[512];
-        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
+    return CommandOutput("pdfinfo '" + path + "' 2>&1");
 }
 
 class CalibrationLabelServerTest : public ::testing::Test

@@ -1,5 +1,5 @@
-#include "CommandOutput.h"
 #include "DatabaseTestSupport.h"
+#include "base/CommandOutput.h"
 
 #include "base/MessageBox.h"
 #include "database/DeleteButtonPassword.h"

@@ -1,10 +1,10 @@
 #include "ListTestData.h"
 
+#include "base/CommandOutput.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "grid/ui/GridWindow.h"
 #include "inspectionlist/InspectionListExport.h"
 #include "inspectionlist/InspectionRecordQuery.h"
-#include "inspectionlist/tests/CommandOutput.h"
 #include "inspectionlist/ui/InspectionListGridDlg.h"
 #include "inspectionlist/ui/InspectionRecordQueryDlg.h"
 #include "inspectionlist/ui/SelectReportColumns.h"

@@ -1,6 +1,6 @@
 #pragma once
-// What a command-line tool (pdftotext, unzip) prints, for reading back the
-// files the list writes; empty when the tool cannot be started.
+// What a command-line tool (pdftotext, pdfinfo, unzip) prints, for tests that
+// read back the files the program writes; empty when the tool cannot start.
 
 #include <cstdio>
 #include <string>
