@@ -1,10 +1,34 @@
 #include "objects/ArrangeObj.h"
 
 #include "base/Archive.h"
+#include "objects/ArtObj.h"
+#include "objects/PolyObj.h"
 #include "objects/RecordIo.h"
+#include "objects/RectObj.h"
+#include "objects/SineObj.h"
 #include "objects/TlObjList.h"
+#include "objects/TlString.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
 IMPLEMENT_SERIAL(CArrangeObj, CFontObj, VERSIONABLE_SCHEMA | 1)
+
+namespace
+{
+bool IsShiftJisLead(BYTE b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// "%d" as sscanf reads it: leading blanks, a sign and digits.
+bool ReadNumber(const std::string& field, int& value)
+{
+    return std::sscanf(field.c_str(), "%d", &value) == 1;
+}
+} // namespace
 
 CArrangeObj::CArrangeObj()
 {
@@ -65,4 +89,266 @@ CString CArrangeObj::GetText() const
         bytes += static_cast<char>(code & 0xFF);
     }
     return CString(bytes.c_str(), static_cast<int>(bytes.size()));
+}
+
+void CArrangeObj::SetText(const CString& text, int)
+{
+    if (IsLocked())
+        return;
+    m_text.RemoveAll();
+    const bool doubleByte = m_font.lf.lfCharSet == 128;
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i)
+    {
+        const BYTE c = static_cast<BYTE>(text[i]);
+        if (c == 13 || c == 10)
+        {
+            // A line break pair, or a lone one, is one space.
+            if (i + 1 < length && static_cast<BYTE>(text[i + 1]) == (c == 13 ? 10 : 13))
+                ++i;
+            m_text.Add(32);
+        }
+        else if (doubleByte && IsShiftJisLead(c) && i + 1 < length)
+            m_text.Add(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
+        else
+            m_text.Add(c);
+    }
+    m_bChanged = 1;
+    if (m_bResizeMark)
+    {
+        m_bResizeMark = 0;
+        if (m_nKind != 2 && m_nKind != 3)
+        {
+            if (!m_pBaseShape)
+                MakeDefaultShapes();
+            const long long wanted = static_cast<long long>(GetBandHeight()) * m_text.GetSize() / 2;
+            CRect r = GetNormalRect();
+            if (r.Width() < wanted)
+            {
+                r.right = r.left + static_cast<int>(std::min<long long>(wanted, 1 << 24));
+                SetRect(r);
+            }
+        }
+    }
+}
+
+bool CArrangeObj::IsArrangeFieldObject(const CTlObj* object)
+{
+    const auto* rect = dynamic_cast<const CRectObj*>(object);
+    if (rect == nullptr || rect->m_nShape != 2 || rect->m_logpen.lopnStyle != 5)
+        return false;
+    return rect->m_logbrush.lbStyle == 1 ||
+           (rect->m_logbrush.lbStyle == 3 && rect->m_logbrush.lbHatch == 0);
+}
+
+void CArrangeObj::InitFrom(const CTlObj* source)
+{
+    if (source == nullptr)
+        return;
+    m_rect = source->GetNormalRect();
+    m_nRotation = source->m_nRotation;
+    if (const auto* art = dynamic_cast<const CArtObj*>(source))
+    {
+        m_font = art->m_font;
+        m_arrangeFont = m_font;
+        SetText(art->m_strArtText);
+        m_nKind = art->m_nArtShape;
+        m_nStart = m_nKind == 2 ? 180 : 0;
+        m_nEnd = m_nKind == 2 ? 180 : 100;
+    }
+    else if (dynamic_cast<const CPolyObj*>(source) != nullptr ||
+             dynamic_cast<const CRectObj*>(source) != nullptr)
+    {
+        m_pBaseShape.reset(source->Clone());
+        m_logpen = source->m_logpen;
+        m_logbrush = source->m_logbrush;
+        m_crBack = source->m_crBack;
+        m_rect = GetNormalRect();
+        if (const auto* poly = dynamic_cast<const CPolyObj*>(source))
+            m_nKind = poly->m_nPolyType == 2 ? 0 : 1;
+        else if (static_cast<const CRectObj*>(source)->m_nShape != 0)
+            m_nKind = 2, m_nStart = 270, m_nEnd = 90;
+        else
+            m_nKind = 3;
+        m_baseFrame = CRect(0, 0, 100, 100);
+    }
+    m_nRotation = ((m_nRotation % 360 + 360) % 360) / 90 * 90;
+}
+
+void CArrangeObj::ApplyArrangeSpec(const CString& spec)
+{
+    const std::string text(static_cast<const char*>(spec), spec.GetLength());
+    std::vector<std::pair<bool, std::string>> fields; // (present, value)
+    size_t i = 0;
+    while (i <= text.size())
+    {
+        if (i < text.size() && (text[i] == '\n' || text[i] == '<'))
+            break;
+        std::string field;
+        if (i < text.size() && text[i] == '"')
+        {
+            // A quoted field runs to its closing quote; two quotes are one.
+            ++i;
+            while (i < text.size())
+            {
+                if (text[i] == '"')
+                {
+                    if (i + 1 < text.size() && text[i + 1] == '"')
+                        field += '"', i += 2;
+                    else
+                    {
+                        ++i;
+                        break;
+                    }
+                }
+                else
+                    field += text[i++];
+            }
+            while (i < text.size() && text[i] != ',')
+                ++i;
+        }
+        else
+        {
+            while (i < text.size() && text[i] != ',')
+                field += text[i++];
+        }
+        fields.emplace_back(!field.empty(), field);
+        if (i >= text.size())
+            break;
+        ++i; // the comma
+    }
+    FontRecord font = m_font;
+    for (size_t position = 0; position < fields.size() && position <= 13; ++position)
+    {
+        const auto& [present, field] = fields[position];
+        if (!present)
+            continue;
+        if (position == 7)
+        {
+            SetText(CString(field.c_str(), static_cast<int>(field.size())));
+            continue;
+        }
+        if (position == 8)
+        {
+            std::memset(font.lf.lfFaceName, 0, sizeof font.lf.lfFaceName);
+            std::strncpy(font.lf.lfFaceName, field.c_str(), sizeof font.lf.lfFaceName - 1);
+            continue;
+        }
+        int value = 0;
+        if (!ReadNumber(field, value))
+            continue;
+        switch (position)
+        {
+        case 0:
+            m_nMode = value;
+            break;
+        case 1:
+            m_nOffset = value;
+            break;
+        case 2:
+            m_nWidth = value;
+            break;
+        case 3:
+            m_nSpacing = m_nWantedSpacing = value;
+            break;
+        case 4:
+            m_nStart = value;
+            break;
+        case 5:
+            m_nEnd = value;
+            break;
+        case 6:
+            m_nFlag = value;
+            break;
+        case 9:
+            font.lf.lfItalic = value != 0 ? 255 : 0;
+            break;
+        case 10:
+            font.lf.lfWeight = value != 0 ? 700 : 400;
+            break;
+        case 11:
+            font.SetSize(value);
+            break;
+        case 12:
+            font.Effect = value;
+            break;
+        case 13:
+            m_bReverse = (m_nMode == 0 || m_nMode == 2) ? value : (value == 0 ? 1 : 0);
+            break;
+        default:
+            break;
+        }
+    }
+    font.lf.lfCharSet = 1;
+    font.lf.lfOutPrecision = 7;
+    Resolve(font);
+    m_font = font;
+    m_arrangeFont = font;
+    // The band margin by the mode and offset.
+    const long long s = m_font.Size;
+    long long e = 0;
+    switch (m_nMode)
+    {
+    case 0:
+        e = s * (m_nOffset + 100) / 100;
+        m_nOffset = 0;
+        break;
+    case 1:
+        e = s * m_nOffset / 100;
+        m_nOffset = 0;
+        break;
+    case 2:
+        m_nMode = 0;
+        e = 0;
+        break;
+    default:
+        m_nMode = 1;
+        e = s * (-100 - m_nOffset) / 100;
+        m_nOffset = 0;
+        break;
+    }
+    if (!m_pBaseShape)
+        return;
+    const int margin = static_cast<int>(std::clamp<long long>(e, -(1 << 24), 1 << 24));
+    m_rect = m_pBaseShape->GetNormalRect();
+    CRect base = m_pBaseShape->GetNormalRect();
+    base.DeflateRect(margin, margin);
+    m_pBaseShape->SetRect(base);
+    m_baseFrame = RectToFrame(base);
+    m_logpen.lopnStyle = 5;
+    m_logbrush.lbStyle = 1;
+    m_pBaseShape->m_logpen = m_logpen;
+    m_pBaseShape->m_logbrush = m_logbrush;
+}
+
+int CArrangeObj::ScanArrangeTags(CTlObjList& list, int index, const CString& text,
+                                 const CTlObj* source)
+{
+    static constexpr char kTag[] = "<Arrange>=";
+    const std::string all(static_cast<const char*>(text), text.GetLength());
+    int count = 0;
+    for (size_t at = all.find(kTag); at != std::string::npos; at = all.find(kTag, at + 1))
+    {
+        const size_t numberStart = at + std::strlen(kTag);
+        const size_t comma = all.find(',', numberStart);
+        if (comma == std::string::npos)
+            break;
+        int number = 0;
+        if (!ReadNumber(all.substr(numberStart, comma - numberStart), number) || number != index)
+            continue;
+        auto object = std::make_unique<CArrangeObj>();
+        object->InitFrom(source);
+        const std::string spec = all.substr(comma + 1);
+        object->ApplyArrangeSpec(CString(spec.c_str(), static_cast<int>(spec.size())));
+        list.AddTail(object.release());
+        ++count;
+    }
+    if (count > 0)
+        return count;
+    auto object = std::make_unique<CArrangeObj>();
+    object->InitFrom(source);
+    const std::string spec(kDefaultSpec);
+    object->ApplyArrangeSpec(CString(spec.c_str() + spec.find(',') + 1));
+    list.AddTail(object.release());
+    return 1;
 }

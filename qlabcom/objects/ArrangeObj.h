@@ -6,6 +6,10 @@
 #include "objects/FontObj.h"
 
 #include <memory>
+#include <vector>
+
+class CTlObjList;
+class CTlString;
 
 class CArrangeObj : public CFontObj
 {
@@ -13,6 +17,10 @@ class CArrangeObj : public CFontObj
 
 public:
     static constexpr WORD kRecordVersion = 100;
+    // The spec used when a descriptor names no arrangement for a field:
+    // characters inside the shape, standing on its outline shrunk by one
+    // character height.
+    static constexpr const char* kDefaultSpec = ",0,0,100,0";
 
     CArrangeObj();
     ~CArrangeObj() override;
@@ -20,6 +28,50 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x13F; }
     CString GetText() const override;
+    void SetText(const CString& text, int index = 0) override;
+    BOOL MoveBy(int dx, int dy) override;
+    BOOL SetRect(const RECT& rect) override;
+    BOOL SetRotation(int degrees) override;
+    void Draw(CDC* dc, UINT flags) override;
+
+    // Looks for "<Arrange>=" tags naming `index` in `text` and adds one
+    // object per tag, made from `source` with the tag's spec, to `list`;
+    // without any tag one object with the default spec. The answer is the
+    // number of objects added.
+    static int ScanArrangeTags(CTlObjList& list, int index, const CString& text,
+                               const CTlObj* source);
+    // A hollow ellipse without pen marks a field that is arranged text.
+    static bool IsArrangeFieldObject(const CTlObj* object);
+
+    // Takes place, rotation, text or shape from an art text, polygon or
+    // rectangle.
+    void InitFrom(const CTlObj* source);
+    // Applies a comma-separated spec (mode, offset, width, spacing, start,
+    // end, flag, text, face, italic, bold, size, effect, reverse).
+    void ApplyArrangeSpec(const CString& spec);
+    // Makes the default base and top shapes of the kind.
+    void MakeDefaultShapes();
+
+    // A frame in per cent of the object's rectangle onto the label, turned
+    // with the object, and back.
+    CRect FrameToRect(const CRect& frame) const;
+    CRect RectToFrame(const CRect& rect) const;
+
+    // One drawn cluster: its first character, character count, point on
+    // the base path (baseline centre), escapement (tenths, counter-
+    // clockwise) and height.
+    struct Placed
+    {
+        int first = 0;
+        int count = 1;
+        double x = 0;
+        double y = 0;
+        int angle = 0;
+        int height = 0;
+    };
+    // Lays the text out along the base path; the clusters as drawn.
+    std::vector<Placed> LayOut();
+    int GetBandHeight() const;
 
     std::unique_ptr<CTlObj> m_pBaseShape;
     CRect m_baseFrame;
@@ -36,5 +88,29 @@ public:
     int m_nStart = 0;
     int m_nEnd = 100;
     int m_nFlag = 1;
+    int m_bResizeMark = 0;
+    int m_bGuides = 0;
     int m_nWantedSpacing = 0;
+
+private:
+    // A point on a path and the direction of the text there (escapement in
+    // tenths of a degree).
+    struct PathPoint
+    {
+        double x = 0;
+        double y = 0;
+        int direction = 0;
+    };
+    // Kind 2 positions are degrees clockwise from the top; the others a
+    // fraction of the outline's length.
+    PathPoint PointOn(const CTlObj* shape, double position) const;
+    std::vector<POINT> Outline(const CTlObj* shape) const;
+    double PathLength(const CTlObj* shape) const;
+    // The distance along the ellipse from the start, as degrees.
+    double DegreesAt(double distance) const;
+    std::vector<double> EllipseSteps() const;
+    FontRecord RunFont(int height) const;
+    void PlaceShapes();
+
+    std::unique_ptr<CTlString> MeasureText(int height) const;
 };

@@ -407,6 +407,65 @@ void CTlString::MoveBy(int dx, int dy)
         m_pEmbedded->MoveBy(dx, dy);
 }
 
+void CTlString::FitToBox(int width, int height, bool proportionalOnly)
+{
+    const bool swapped = IsSingleByteVertical();
+    // A blank glyph has no ink beyond the room around it: its advance
+    // stands for it.
+    auto inkWidth = [this]
+    {
+        const int ink = m_nRightOverhang + m_nAdvance - m_nLeftOverhang;
+        return std::max(1, ink <= 8 ? m_nAdvance : ink);
+    };
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        Measure();
+        const int lfWidth = m_font.lf.lfWidth != 0 ? m_font.lf.lfWidth : m_nNaturalAveWidth;
+        const double rx = double(width) / inkWidth();
+        const double ry = double(height) / std::max(1, m_nLineHeight);
+        const int newWidth = std::max(10, static_cast<int>(lfWidth * (swapped ? ry : rx)));
+        const int newSize = std::max(10, static_cast<int>(m_font.Size * (swapped ? rx : ry)));
+        SetCharSize(newWidth, newSize);
+    }
+    if (proportionalOnly)
+    {
+        Measure();
+        return;
+    }
+    // Single steps until both fit; a bounded loop, since each step takes one
+    // off a value that stops at 10.
+    for (;;)
+    {
+        Measure();
+        if (m_font.lf.lfWidth <= 10 || m_font.Size <= 10)
+            break;
+        if (inkWidth() > width)
+        {
+            if (swapped)
+                SetCharSize(m_font.lf.lfWidth, m_font.Size - 1);
+            else
+                SetCharSize(m_font.lf.lfWidth - 1, m_font.Size);
+        }
+        else if (m_nLineHeight > height)
+        {
+            if (swapped)
+                SetCharSize(m_font.lf.lfWidth - 1, m_font.Size);
+            else
+                SetCharSize(m_font.lf.lfWidth, m_font.Size - 1);
+        }
+        else
+            break;
+    }
+}
+
+void CTlString::PlaceBaselineCentre(double x, double y)
+{
+    const double angle = GetLineAngle() * kPi / 1800.0;
+    const double half = m_nAdvance / 2.0;
+    m_x = static_cast<int>(std::lround(x - half * std::cos(angle)));
+    m_y = static_cast<int>(std::lround(y + half * std::sin(angle)));
+}
+
 void CTlString::CharOrigin(size_t i, double pen, double& x, double& y) const
 {
     const double angle = GetLineAngle() * kPi / 1800.0;

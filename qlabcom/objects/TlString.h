@@ -58,6 +58,14 @@ public:
     // (0, 90, 180, 270) within `box`: x along the lines, y across them.
     void SetOrigin(int angle, const RECT& box, int x, int y);
     void MoveBy(int dx, int dy);
+    // Scales the font so that the run's ink width and line height fit the
+    // box: three proportional passes, then (unless `proportionalOnly`)
+    // single steps; neither the size nor lfWidth goes below 10.
+    void FitToBox(int width, int height, bool proportionalOnly);
+    // Places a measured run so that the middle of its advance lies on its
+    // baseline at (x, y), the line turned by the run's rotation (the
+    // baseline-centre alignment of single placed characters).
+    void PlaceBaselineCentre(double x, double y);
     // Draws the glyphs with the run's effect, then underline and strike-out.
     void Draw(CDC* dc, UINT flags) const;
     // Draws the effect-14615 frame around the run.
