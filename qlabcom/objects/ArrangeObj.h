@@ -109,7 +109,9 @@ private:
     // The distance along the ellipse from the start, as degrees.
     double DegreesAt(double distance) const;
     std::vector<double> EllipseSteps() const;
-    FontRecord RunFont(int height) const;
+    // The font of a character `height` high, its width from the band
+    // height the layout measured with, so that advances stay as laid out.
+    FontRecord RunFont(int height, int bandHeight) const;
     void PlaceShapes();
 
     std::unique_ptr<CTlString> MeasureText(int height) const;

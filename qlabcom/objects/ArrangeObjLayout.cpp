@@ -375,21 +375,22 @@ int CArrangeObj::GetBandHeight() const
     return std::max(1, static_cast<int>(h));
 }
 
-FontRecord CArrangeObj::RunFont(int height) const
+FontRecord CArrangeObj::RunFont(int height, int bandHeight) const
 {
     FontRecord font = m_font;
-    font.SetSize(std::max(1, height));
+    font.SetSize(std::max(1, bandHeight));
     font.lf.lfWidth = 0;
     CTlString probe(font);
     probe.Add('x');
     probe.Measure();
     font.lf.lfWidth = std::max(1, probe.m_nNaturalAveWidth * m_nWidth / 100);
+    font.SetSize(std::max(1, height));
     return font;
 }
 
 std::unique_ptr<CTlString> CArrangeObj::MeasureText(int height) const
 {
-    auto run = std::make_unique<CTlString>(RunFont(height));
+    auto run = std::make_unique<CTlString>(RunFont(height, height));
     run->m_nSpacing = m_nSpacing;
     const INT_PTR n = m_text.GetSize();
     for (INT_PTR i = 0; i < n; ++i)
@@ -499,9 +500,10 @@ void CArrangeObj::Draw(CDC* dc, UINT flags)
     m_logpen = pen;
     dc->SetBkMode(TRANSPARENT);
     const INT_PTR n = m_text.GetSize();
+    const int band = GetBandHeight();
     for (const Placed& cluster : placed)
     {
-        CTlString run(RunFont(cluster.height));
+        CTlString run(RunFont(cluster.height, band));
         for (int k = cluster.first; k < cluster.first + cluster.count; ++k)
             run.Add(m_text.GetAt(m_bReverse ? n - 1 - k : k));
         run.SetRotation(-cluster.angle);
