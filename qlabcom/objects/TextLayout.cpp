@@ -73,6 +73,7 @@ void CTextObj::MeasureRuns()
     {
         run->SetRotation(m_nRotation * 10);
         run->m_bVertical = m_bVertical;
+        run->m_extraAdvances.assign(static_cast<size_t>(run->GetSize()), 0);
         run->Measure();
     }
 }
@@ -175,9 +176,14 @@ void CTextObj::Place(bool grow)
         m_rect = grown;
     }
     int v = v0;
-    for (const LineRecord& line : m_lines)
+    for (LineRecord& line : m_lines)
     {
         v += line.ascent;
+        if ((m_nAlignment == 3 || m_nAlignment == 4) && along > line.width)
+        {
+            SpreadLine(line, along - line.width);
+            line.width = along;
+        }
         int u = spareOffset(m_nAlignment, along - line.width);
         for (int r = line.firstRun; r < line.firstRun + line.runCount; ++r)
         {
@@ -188,6 +194,65 @@ void CTextObj::Place(bool grow)
         }
         v += line.descent;
     }
+}
+
+void CTextObj::SpreadLine(const LineRecord& line, int spare)
+{
+    // The characters of the line that take a share, as (run, index).
+    std::vector<std::pair<size_t, int>> takers;
+    std::vector<std::pair<size_t, int>> all;
+    const int end = std::min(line.firstRun + line.runCount, static_cast<int>(m_runs.size()));
+    for (int r = line.firstRun; r < end; ++r)
+    {
+        const CTlString& run = *m_runs[static_cast<size_t>(r)];
+        if (run.m_nPlacementOffset != 0)
+            return; // a line split around obstacles keeps its segments
+        for (int c = 0; c < static_cast<int>(run.GetSize()); ++c)
+            if (run.GetAt(c) != 13)
+                all.emplace_back(static_cast<size_t>(r), c);
+    }
+    if (all.size() < 2)
+        return;
+    if (m_nAlignment == 4)
+    {
+        // Every gap between two characters.
+        takers.assign(all.begin(), all.end() - 1);
+    }
+    else
+    {
+        // Spaces that follow another character; spaces that end the line
+        // have nothing after them to move.
+        size_t last = all.size();
+        while (last > 0)
+        {
+            const WORD code = m_runs[all[last - 1].first]->GetAt(all[last - 1].second);
+            if (code != 32 && code != 0x8140)
+                break;
+            --last;
+        }
+        for (size_t i = 1; i < last; ++i)
+        {
+            const WORD code = m_runs[all[i].first]->GetAt(all[i].second);
+            if (code == 32 || code == 0x8140)
+                takers.push_back(all[i]);
+        }
+    }
+    if (takers.empty())
+        return;
+    const int share = spare / static_cast<int>(takers.size());
+    int remainder = spare % static_cast<int>(takers.size());
+    std::vector<std::vector<int>> extras(m_runs.size());
+    for (const auto& [r, c] : takers)
+    {
+        auto& runExtras = extras[r];
+        runExtras.resize(static_cast<size_t>(m_runs[r]->GetSize()), 0);
+        runExtras[static_cast<size_t>(c)] = share + (remainder > 0 ? 1 : 0);
+        if (remainder > 0)
+            --remainder;
+    }
+    for (int r = line.firstRun; r < end; ++r)
+        if (!extras[static_cast<size_t>(r)].empty())
+            m_runs[static_cast<size_t>(r)]->SetExtraAdvances(extras[static_cast<size_t>(r)]);
 }
 
 bool CTextObj::TextExceedsArea() const
@@ -480,6 +545,63 @@ BOOL CTextObj::SetRect(const RECT& rect)
     }
     if (!m_runs.empty())
         m_font = m_runs.front()->m_font;
+    return TRUE;
+}
+
+BOOL CTextObj::FitToRect(const RECT& rect, int mode)
+{
+    const FontRecord entry = m_font;
+    const CRect wanted = Normalized(rect);
+    auto inset = [this](CRect r)
+    {
+        if (m_logpen.lopnStyle != 5)
+            r.DeflateRect(m_logpen.lopnWidth.x + 10, m_logpen.lopnWidth.x + 10);
+        return r;
+    };
+    const CRect from = inset(GetNormalRect());
+    const CRect to = inset(wanted);
+    auto area = [](const CRect& r)
+    { return std::max(1.0, double(r.Width()) * double(r.Height())); };
+    const double f = std::sqrt(area(to) / area(from));
+    if (!m_bWrap || (mode != 3 && mode != 4) || (mode == 4 && f >= 1))
+    {
+        if (m_bPrompt)
+            m_font = entry;
+        return SetRect(wanted);
+    }
+    m_nHeightScale = std::min(10000, static_cast<int>(f * 10000));
+    if (mode == 4)
+        m_font.SetSize(static_cast<int>(m_font.Size * f));
+    for (auto& run : m_runs)
+        run->SetCharSize(0, static_cast<int>(run->m_font.Size * f));
+    m_rect = wanted;
+    if (m_nCharCount == 0)
+        return TRUE;
+    LayOut();
+    // Single steps down, never below size 10, until the text fits.
+    auto exceeds = [&]
+    {
+        const CRect target = inset(wanted);
+        return m_textBounds.Width() > target.Width() || m_textBounds.Height() > target.Height();
+    };
+    while (exceeds())
+    {
+        bool dropped = false;
+        if (mode == 4 && m_font.Size > 10)
+            m_font.SetSize(m_font.Size - 1);
+        for (auto& run : m_runs)
+            if (run->m_font.Size > 10)
+            {
+                run->SetCharSize(run->m_font.lf.lfWidth, run->m_font.Size - 1);
+                dropped = true;
+            }
+        if (!dropped)
+            break;
+        m_rect = wanted;
+        LayOut();
+    }
+    m_rect = wanted;
+    LayOut();
     return TRUE;
 }
 

@@ -56,6 +56,10 @@ public:
     void LayOutAsStored();
     void Draw(CDC* dc, UINT flags) override;
     BOOL SetRect(const RECT& rect) override;
+    // Fits a wrapping text to a new rectangle by its area: mode 3 scales
+    // the characters up or down, mode 4 only shrinks them. Other modes, and
+    // texts that do not wrap, take the rectangle as it is.
+    BOOL FitToRect(const RECT& rect, int mode);
     BOOL MoveBy(int dx, int dy) override;
     // The object's rectangle less the room its pen takes.
     CRect GetTextArea() const;
@@ -115,6 +119,9 @@ private:
     int AlongLength(const RECT& r) const;
     int AcrossLength(const RECT& r) const;
     bool TextExceedsArea() const;
+    // Shares a line's spare length among its gaps (spread) or its spaces
+    // (justified).
+    void SpreadLine(const LineRecord& line, int spare);
     void SplitRun(size_t run, int at);
 
     std::vector<LineRecord> m_lines;

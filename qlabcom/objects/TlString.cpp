@@ -399,6 +399,21 @@ void CTlString::SetOrigin(int angle, const RECT& box, int x, int y)
     }
 }
 
+void CTlString::SetExtraAdvances(const std::vector<int>& extras)
+{
+    const size_t count = static_cast<size_t>(GetSize());
+    m_extraAdvances.resize(count, 0);
+    m_charAdvances.resize(count, 0);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int extra = i < extras.size() ? extras[i] : 0;
+        const int delta = extra - m_extraAdvances[i];
+        m_charAdvances[i] += delta;
+        m_nAdvance += delta;
+        m_extraAdvances[i] = extra;
+    }
+}
+
 void CTlString::MoveBy(int dx, int dy)
 {
     m_x += dx;

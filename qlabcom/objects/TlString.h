@@ -58,6 +58,9 @@ public:
     // (0, 90, 180, 270) within `box`: x along the lines, y across them.
     void SetOrigin(int angle, const RECT& box, int x, int y);
     void MoveBy(int dx, int dy);
+    // Replaces the per-character extra advances (justified and spread
+    // lines) and the measured advances with them, without measuring again.
+    void SetExtraAdvances(const std::vector<int>& extras);
     // Scales the font so that the run's ink width and line height fit the
     // box: three proportional passes, then (unless `proportionalOnly`)
     // single steps; neither the size nor lfWidth goes below 10.
@@ -93,8 +96,12 @@ public:
     int m_nEffectUnit = 1;
     int m_nNaturalAveWidth = 0;
     int m_nPlacementOffset = 0;
-    // The run ends a line the wrapping layout broke.
+    // The run ends a line the wrapping layout broke (1), or a free segment
+    // of a line that flows around obstacles (2).
     int m_bWrapEnd = 0;
+    // Room left free above the line this run begins (bands skipped for
+    // obstacles).
+    int m_nLineSkip = 0;
     // When set, a vertical run keeps upright Latin forms.
     const void* m_pUpright = nullptr;
     std::vector<int> m_charAdvances;

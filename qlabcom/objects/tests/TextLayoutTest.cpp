@@ -140,6 +140,78 @@ TEST(TextLayoutTest, WrappingBreaksAtSpacesAndKeepsTheBreakRules)
     EXPECT_EQ(LineTexts(*marks), (std::vector<std::string>{"xxxxxxxxx", "x,"}));
 }
 
+TEST(TextLayoutTest, SpreadAndJustifiedLinesFillTheirLength)
+{
+    // Spread: the spare length goes to every gap, one unit more to the
+    // first ones.
+    auto spread = MakeText("ABCD", CRect(0, 0, 2003, 400), 0, 200);
+    spread->m_nAlignment = 4;
+    spread->LayOut();
+    ASSERT_EQ(spread->GetLines().size(), 1u);
+    EXPECT_EQ(spread->GetLines()[0].width, 2003);
+    const CTlString& run = *spread->GetRuns()[0];
+    int natural = 0;
+    for (int i = 0; i < 4; ++i)
+        natural += run.m_charAdvances[i] - run.m_extraAdvances[i];
+    const int spare = 2003 - natural;
+    EXPECT_EQ(run.m_extraAdvances[3], 0);
+    EXPECT_EQ(run.m_extraAdvances[0] + run.m_extraAdvances[1] + run.m_extraAdvances[2], spare);
+    EXPECT_LE(run.m_extraAdvances[0] - run.m_extraAdvances[2], 1);
+    EXPECT_GE(run.m_extraAdvances[0], run.m_extraAdvances[2]);
+
+    // Justified and wrapped: the inner space takes the spare length, the
+    // space that ends the line takes none; a line with one word keeps it.
+    auto justified = MakeText("alpha bravo charlie", CRect(0, 0, 1500, 2000), 3, 200);
+    justified->m_nAlignment = 3;
+    justified->LayOut();
+    ASSERT_EQ(LineTexts(*justified), (std::vector<std::string>{"alpha bravo ", "charlie"}));
+    EXPECT_EQ(justified->GetLines()[0].width, 1500);
+    const CTlString& first = *justified->GetRuns()[0];
+    for (int i = 0; i < static_cast<int>(first.GetSize()); ++i)
+        EXPECT_EQ(first.m_extraAdvances[i] > 0, i == 5) << i;
+    const CTlString& second = *justified->GetRuns()[1];
+    for (int extra : second.m_extraAdvances)
+        EXPECT_EQ(extra, 0);
+}
+
+TEST(TextLayoutTest, FittingAWrappedTextToARectangleScalesByTheAreaRatio)
+{
+    const CRect frame(0, 0, 2000, 1000);
+    const char* text = "Hydrostatic test of cylinder 4711 passed at 300 bar";
+    struct Case
+    {
+        int mode;
+        CRect to;
+        double factor; // of the character sizes
+        int heightScale;
+    } cases[] = {
+        {3, {0, 0, 4000, 2000}, 2.0, 10000}, // grows, the height scale stays whole
+        {4, {0, 0, 4000, 2000}, 1.0, 10000}, // mode 4 never grows
+        {4, {0, 0, 1000, 500}, 0.5, 5000},
+        {3, {0, 0, 1000, 500}, 0.5, 5000},
+    };
+    for (const Case& c : cases)
+    {
+        auto object = MakeText(text, frame, 3, 200);
+        ASSERT_TRUE(object->FitToRect(c.to, c.mode));
+        EXPECT_EQ(object->GetNormalRect(), c.to) << c.mode;
+        EXPECT_EQ(object->m_nHeightScale, c.heightScale) << c.mode;
+        EXPECT_LE(SmallestSize(*object), static_cast<int>(200 * c.factor)) << c.mode;
+        EXPECT_GE(SmallestSize(*object), static_cast<int>(200 * c.factor) - 30) << c.mode;
+        EXPECT_TRUE(Inside(object->GetTextBounds(), object->GetTextArea())) << c.mode;
+    }
+    // Far too small: the size stops at 10.
+    auto tiny = MakeText(text, frame, 3, 200);
+    tiny->FitToRect(CRect(0, 0, 100, 60), 4);
+    EXPECT_EQ(SmallestSize(*tiny), 10);
+    // A text that does not wrap takes the rectangle as it is.
+    auto plain = MakeText(text, frame, 2, 200);
+    const int before = SmallestSize(*plain);
+    plain->FitToRect(CRect(0, 0, 4000, 1000), 3);
+    EXPECT_EQ(plain->m_nHeightScale, 10000);
+    EXPECT_GE(SmallestSize(*plain), before);
+}
+
 TEST(TextLayoutTest, RotatedTextLiesAlongItsAngleInsideTheArea)
 {
     for (int rotation : {0, 90, 180, 270})
