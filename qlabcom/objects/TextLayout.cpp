@@ -90,6 +90,7 @@ void CTextObj::BuildLines()
         {
             line = LineRecord{};
             line.firstRun = static_cast<int>(i);
+            line.skip = run.m_nLineSkip;
             open = true;
         }
         ++line.runCount;
@@ -97,7 +98,7 @@ void CTextObj::BuildLines()
         line.ascent = std::max(line.ascent, run.m_nAscent);
         line.descent = std::max(line.descent, run.m_nLineHeight - run.m_nAscent);
         line.size = std::max(line.size, run.m_font.Size);
-        if (run.EndsParagraph() || run.m_bWrapEnd)
+        if (run.EndsParagraph() || run.m_bWrapEnd == 1)
         {
             m_lines.push_back(line);
             open = false;
@@ -114,6 +115,9 @@ void CTextObj::BuildLines()
         const long long ascent = m_lines[i].ascent + height * m_nLineInterval / 100;
         m_lines[i].ascent = static_cast<int>(std::clamp(ascent, -kFarthest, kFarthest));
     }
+    // Bands left free for obstacles lie above their line.
+    for (LineRecord& line : m_lines)
+        line.ascent += line.skip;
     // An empty text, or one ending with a paragraph end, has an empty line
     // in the object's font after it.
     const bool empty = m_nCharCount == 0 || m_runs.empty();
@@ -190,7 +194,7 @@ void CTextObj::Place(bool grow)
             if (r >= static_cast<int>(m_runs.size()))
                 break;
             m_runs[r]->SetOrigin(t, area, u, v);
-            u += m_runs[r]->m_nAdvance;
+            u += m_runs[r]->m_nPlacementOffset + m_runs[r]->m_nAdvance;
         }
         v += line.descent;
     }
@@ -347,6 +351,8 @@ void CTextObj::SplitRun(size_t index, int at)
 
 void CTextObj::Wrap()
 {
+    for (auto& run : m_runs)
+        run->m_nPlacementOffset = 0, run->m_nLineSkip = 0;
     // Runs a previous wrapping split are joined again first, so that a
     // changed width breaks the text anew.
     for (size_t i = 0; i + 1 < m_runs.size();)
@@ -369,6 +375,12 @@ void CTextObj::Wrap()
     if (!m_runs.empty())
         m_runs.back()->m_bWrapEnd = 0;
     MeasureRuns();
+    RebuildObstacles();
+    if (m_bFlowAround && !m_obstacles.empty())
+    {
+        WrapAroundObstacles();
+        return;
+    }
     const int available = std::max(1, AlongLength(GetTextArea()));
     // The characters of the current line: (run, index, advance).
     struct Slot
@@ -474,7 +486,7 @@ void CTextObj::LayOut()
         return;
     }
     for (auto& run : m_runs)
-        run->m_bWrapEnd = 0;
+        run->m_bWrapEnd = 0, run->m_nPlacementOffset = 0, run->m_nLineSkip = 0;
     if (m_nFitKind == 0 && m_bFit)
     {
         FitToFrame();

@@ -47,6 +47,7 @@ public:
         int size = 0;
         int firstRun = 0;
         int runCount = 0;
+        int skip = 0; // room left free above the line
     };
 
     // The full layout: measures the runs, wraps or fits them by the
@@ -68,6 +69,7 @@ public:
     int GetEffectiveAngle() const;
     const std::vector<LineRecord>& GetLines() const { return m_lines; }
     const CRect& GetTextBounds() const { return m_textBounds; }
+    const std::vector<CRect>& GetObstacles() const { return m_obstacles; }
 
     // The may-not-begin and may-not-end lists of line breaking.
     static bool MayNotBegin(WORD code);
@@ -123,9 +125,18 @@ private:
     // (justified).
     void SpreadLine(const LineRecord& line, int spare);
     void SplitRun(size_t run, int at);
+    // The child objects' rectangles, relative to the object's top-left
+    // corner and grown by 10, that wrapped lines flow around.
+    void RebuildObstacles();
+    // The free stretches [start, end) along a line band across the lines
+    // from `top`, `height` high, within `available`.
+    std::vector<std::pair<int, int>> FreeSegments(int top, int height, int available) const;
+    // Wrapping with the lines cut into free segments around the obstacles.
+    void WrapAroundObstacles();
 
     std::vector<LineRecord> m_lines;
     CRect m_textBounds;
+    std::vector<CRect> m_obstacles;
 
     std::vector<std::unique_ptr<CTlString>> m_runs;
     CTlObjList m_children;

@@ -1,5 +1,6 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "objects/RectObj.h"
 #include "objects/TextObj.h"
 #include "objects/TextPainter.h"
 
@@ -210,6 +211,70 @@ TEST(TextLayoutTest, FittingAWrappedTextToARectangleScalesByTheAreaRatio)
     plain->FitToRect(CRect(0, 0, 4000, 1000), 3);
     EXPECT_EQ(plain->m_nHeightScale, 10000);
     EXPECT_GE(SmallestSize(*plain), before);
+}
+
+TEST(TextLayoutTest, WrappedLinesFlowAroundChildObjects)
+{
+    const char* text = "The cylinder was inspected inside and outside, its thread checked, "
+                       "then filled with water and taken to its test pressure; the permanent "
+                       "expansion stayed well below the limit, so it passed and was stamped.";
+    struct Case
+    {
+        CRect obstacle;
+        bool split; // some line has text on both sides of it
+    } cases[] = {
+        {{1200, 300, 1800, 900}, true}, // in the middle
+        {{0, 250, 3000, 500}, false},   // across the whole width
+        {{2200, 0, 3000, 700}, false},  // at the top right
+    };
+    for (const Case& c : cases)
+    {
+        for (int flow : {0, 1})
+        {
+            auto object = MakeText("", CRect(0, 0, 3000, 3000), 3, 200);
+            auto* child = new CRectObj(c.obstacle);
+            child->m_rect = c.obstacle;
+            object->GetMembers()->AddTail(child);
+            object->m_bFlowAround = flow;
+            ASSERT_TRUE(object->SetPlainText(text));
+            int characters = 0;
+            int overlapping = 0;
+            for (const auto& run : object->GetRuns())
+            {
+                characters += static_cast<int>(run->GetSize());
+                const CRect box(run->m_x, run->m_y - run->m_nAscent, run->m_x + run->m_nAdvance,
+                                run->m_y - run->m_nAscent + run->m_nLineHeight);
+                CRect common;
+                if (run->m_nAdvance > 0 && common.IntersectRect(box, c.obstacle))
+                    ++overlapping;
+            }
+            EXPECT_EQ(characters, static_cast<int>(std::strlen(text)));
+            bool split = false;
+            for (const auto& run : object->GetRuns())
+                split = split || run->m_bWrapEnd == 2;
+            if (flow && c.split && std::getenv("CORVANE_KEEP_LABEL_PNG"))
+            {
+                CImageDC dc(1250, 1250, RGB(255, 255, 255), 300);
+                dc.SetMapMode(MM_ANISOTROPIC);
+                dc.SetWindowExt(720, 720);
+                dc.SetViewportExt(300, 300);
+                object->Draw(&dc, 0);
+                dc.Flush();
+                cairo_surface_write_to_png(
+                    dc.GetSurface(),
+                    (std::string(std::getenv("CORVANE_KEEP_LABEL_PNG")) + "/text-flow.png")
+                        .c_str());
+            }
+            if (flow)
+            {
+                EXPECT_EQ(overlapping, 0) << c.obstacle.left << "," << c.obstacle.top;
+                EXPECT_EQ(split, c.split) << c.obstacle.left << "," << c.obstacle.top;
+                EXPECT_EQ(object->GetObstacles().size(), 1u);
+            }
+            else
+                EXPECT_GT(overlapping, 0);
+        }
+    }
 }
 
 TEST(TextLayoutTest, RotatedTextLiesAlongItsAngleInsideTheArea)
