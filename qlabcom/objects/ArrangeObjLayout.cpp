@@ -38,28 +38,39 @@ double Distance(double ax, double ay, double bx, double by)
 CRect CArrangeObj::FrameToRect(const CRect& frame) const
 {
     const CRect r = GetNormalRect();
-    const long long w = r.Width();
-    const long long h = r.Height();
-    auto x = [&](long long percent) { return static_cast<int>(w * percent / 100); };
-    auto y = [&](long long percent) { return static_cast<int>(h * percent / 100); };
+    const long long w = static_cast<long long>(r.right) - r.left;
+    const long long h = static_cast<long long>(r.bottom) - r.top;
+    // A damaged frame can hold any percentage; the rectangle stays within
+    // reach of any label.
+    auto part = [](long long length, int percent)
+    { return length * std::clamp(percent, -10000, 10000) / 100; };
+    auto at = [](long long value)
+    {
+        constexpr long long kFar = 1LL << 30;
+        return static_cast<int>(std::clamp(value, -kFar, kFar));
+    };
+    const long long left = r.left;
+    const long long top = r.top;
+    const long long right = r.right;
+    const long long bottom = r.bottom;
     CRect out;
     switch (((m_nRotation % 360) + 360) % 360)
     {
     case 90:
-        out = CRect(r.right - x(frame.bottom), r.top + y(frame.left), r.right - x(frame.top),
-                    r.top + y(frame.right));
+        out = CRect(at(right - part(w, frame.bottom)), at(top + part(h, frame.left)),
+                    at(right - part(w, frame.top)), at(top + part(h, frame.right)));
         break;
     case 180:
-        out = CRect(r.right - x(frame.right), r.bottom - y(frame.bottom), r.right - x(frame.left),
-                    r.bottom - y(frame.top));
+        out = CRect(at(right - part(w, frame.right)), at(bottom - part(h, frame.bottom)),
+                    at(right - part(w, frame.left)), at(bottom - part(h, frame.top)));
         break;
     case 270:
-        out = CRect(r.left + x(frame.top), r.bottom - y(frame.right), r.left + x(frame.bottom),
-                    r.bottom - y(frame.left));
+        out = CRect(at(left + part(w, frame.top)), at(bottom - part(h, frame.right)),
+                    at(left + part(w, frame.bottom)), at(bottom - part(h, frame.left)));
         break;
     default:
-        out = CRect(r.left + x(frame.left), r.top + y(frame.top), r.left + x(frame.right),
-                    r.top + y(frame.bottom));
+        out = CRect(at(left + part(w, frame.left)), at(top + part(h, frame.top)),
+                    at(left + part(w, frame.right)), at(top + part(h, frame.bottom)));
         break;
     }
     return Normalized(out);
@@ -343,7 +354,7 @@ std::vector<double> CArrangeObj::EllipseSteps() const
 double CArrangeObj::DegreesAt(double distance) const
 {
     const std::vector<double> steps = EllipseSteps();
-    double degrees = m_nStart + m_nRotation;
+    double degrees = double(m_nStart % 360) + m_nRotation % 360;
     for (int k = 0; k < 720 && distance > 0; ++k)
     {
         const double step =
@@ -372,7 +383,7 @@ int CArrangeObj::GetBandHeight() const
         smallest = std::min(smallest, d);
     }
     const double h = m_nKind == 2 ? smallest : (largest + smallest) / 2;
-    return std::max(1, static_cast<int>(h));
+    return static_cast<int>(std::clamp(h, 1.0, 1e7));
 }
 
 FontRecord CArrangeObj::RunFont(int height, int bandHeight) const
@@ -383,7 +394,7 @@ FontRecord CArrangeObj::RunFont(int height, int bandHeight) const
     CTlString probe(font);
     probe.Add('x');
     probe.Measure();
-    font.lf.lfWidth = std::max(1, probe.m_nNaturalAveWidth * m_nWidth / 100);
+    font.lf.lfWidth = std::max(1, probe.m_nNaturalAveWidth * std::clamp(m_nWidth, 1, 1000) / 100);
     font.SetSize(std::max(1, height));
     return font;
 }
@@ -412,20 +423,24 @@ std::vector<CArrangeObj::Placed> CArrangeObj::LayOut()
     if (m_nKind == 2)
     {
         const std::vector<double> steps = EllipseSteps();
-        int end = m_nEnd;
-        if (end <= m_nStart)
+        // Degrees from a damaged file are taken modulo a turn.
+        const int start = ((m_nStart % 360) + 360) % 360;
+        int end = ((m_nEnd % 360) + 360) % 360;
+        if (end <= start)
             end += 360;
         for (int k = 0; k < 360; ++k)
             full += steps[static_cast<size_t>(k)];
-        for (int d = m_nStart; d < end && d < m_nStart + 360; ++d)
-            available += steps[static_cast<size_t>(((d + m_nRotation) % 360 + 360) % 360)];
+        for (int d = start; d < end; ++d)
+            available += steps[static_cast<size_t>((d + m_nRotation % 360 + 360) % 360)];
     }
     else
     {
         full = PathLength(m_pBaseShape.get());
-        available = full * (m_nEnd - m_nStart) / 100.0;
+        available = full * (double(m_nEnd) - double(m_nStart)) / 100.0;
     }
     // Too long for the path: less spacing first, then narrower characters.
+    m_nSpacing = std::clamp(m_nSpacing, -1000, 1000);
+    m_nWidth = std::clamp(m_nWidth, 1, 1000);
     std::unique_ptr<CTlString> run = MeasureText(h);
     while (run->m_nAdvance > available && m_nSpacing >= 1)
     {
@@ -463,11 +478,12 @@ std::vector<CArrangeObj::Placed> CArrangeObj::LayOut()
         if (m_nKind != 2 && m_pTopShape)
         {
             const PathPoint top = PointOn(m_pTopShape.get(), position);
-            cluster.height = std::max(1, static_cast<int>(Distance(p.x, p.y, top.x, top.y)));
+            cluster.height =
+                static_cast<int>(std::clamp(Distance(p.x, p.y, top.x, top.y), 1.0, 1e7));
         }
         const double angle = p.direction * std::numbers::pi / 1800;
-        cluster.x = p.x - std::sin(angle) * h * m_nOffset / 100;
-        cluster.y = p.y - std::cos(angle) * h * m_nOffset / 100;
+        cluster.x = p.x - std::sin(angle) * h * double(m_nOffset) / 100;
+        cluster.y = p.y - std::cos(angle) * h * double(m_nOffset) / 100;
         placed.push_back(cluster);
         pen += advance;
         i = j;

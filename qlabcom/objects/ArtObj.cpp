@@ -61,26 +61,33 @@ CPoint CArtObj::ControlPoint(int handle) const
     if (m_nRotation == 90 || m_nRotation == 270)
         r = TurnRect(r, r.CenterPoint(), -m_nRotation);
     const int index = std::clamp(handle - 9, 0, 5);
-    const int w = r.Width();
-    const int h = r.Height();
+    const long long w = static_cast<long long>(r.right) - r.left;
+    const long long h = static_cast<long long>(r.bottom) - r.top;
+    // A damaged file can hold any percentage; the point stays within reach.
+    auto percent = [this](int k)
+    { return static_cast<long long>(std::clamp(m_anControl[k], -1000, 1000)); };
+    auto point = [](long long x, long long y)
+    {
+        constexpr long long kFar = 1LL << 30;
+        return CPoint(static_cast<int>(std::clamp(x, -kFar, kFar)),
+                      static_cast<int>(std::clamp(y, -kFar, kFar)));
+    };
     if (m_nArtShape == 2 || m_nArtShape == 3)
     {
-        const CPoint c((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const long long cx = (static_cast<long long>(r.left) + r.right) / 2;
+        const long long cy = (static_cast<long long>(r.top) + r.bottom) / 2;
         const int k = index == 0 ? 0 : 2;
-        return {c.x - w / 2 * m_anControl[k] / 100, c.y - h / 2 * m_anControl[k + 1] / 100};
+        return point(cx - w / 2 * percent(k) / 100, cy - h / 2 * percent(k + 1) / 100);
     }
-    const int y = r.bottom - h * m_anControl[index] / 100;
+    const long long y = r.bottom - h * percent(index) / 100;
     if (m_nArtShape == 0)
-    {
-        const int x = (index % 2 == 0) ? r.left + w * 5 / 100 : r.left + w * 95 / 100;
-        return {x, y};
-    }
+        return point((index % 2 == 0) ? r.left + w * 5 / 100 : r.left + w * 95 / 100, y);
     const int column = index % 3;
-    const int middle = m_nArtShape == 5 ? w * 275 / 1000 : w * 50 / 100;
-    const int x = column == 0   ? r.left + w * 5 / 100
-                  : column == 1 ? r.left + middle
-                                : r.left + w * 95 / 100;
-    return {x, y};
+    const long long middle = m_nArtShape == 5 ? w * 275 / 1000 : w * 50 / 100;
+    return point(column == 0   ? r.left + w * 5 / 100
+                 : column == 1 ? r.left + middle
+                               : r.left + w * 95 / 100,
+                 y);
 }
 
 POINT CArtObj::GetHandlePoint(int handle, int mode) const

@@ -6,6 +6,7 @@
 #include "objects/FontObj.h"
 #include "objects/TlString.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -78,6 +79,9 @@ public:
 
 private:
     bool IsQuarterTurned() const { return m_nOrientation == 2 || m_nOrientation == 4; }
+    // The letter spacing as the layout takes it (a stored value within
+    // reason).
+    int Spacing() const { return std::clamp(m_nSpacing, -100, 100); }
     // The length a character takes along the guide before scaling.
     int AlongSize(const ArtChar& c) const;
     void Measure();

@@ -17,6 +17,15 @@ constexpr double kTenthsPerRadian = 572.95776;
 constexpr double kLow = static_cast<double>(0.15f);
 constexpr double kHigh = static_cast<double>(0.85f);
 
+// Geometry from a damaged file can be anything: positions are kept within
+// reach of any label instead of overflowing.
+int ToInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value, -1073741824.0, 1073741824.0));
+}
+
 struct GuidePoint
 {
     double x = 0;
@@ -77,7 +86,7 @@ void CArtObj::Measure()
     m_chars.clear();
     const bool doubleByte = m_font.lf.lfCharSet == 128;
     const int length = m_strArtText.GetLength();
-    for (int i = 0; i < length && static_cast<int>(m_chars.size()) < kMaxChars; ++i)
+    for (int i = 0; i < length && ToInt(m_chars.size()) < kMaxChars; ++i)
     {
         const BYTE b = static_cast<BYTE>(m_strArtText[i]);
         WORD code = b;
@@ -112,24 +121,24 @@ int CArtObj::FitChar(ArtChar& c, double bandHeight, int advance) const
     if (c.height <= 0)
         return -1;
     if (!(m_bFitToPath && quarter))
-        c.width = std::max(1, static_cast<int>(bandHeight * c.width / c.height));
+        c.width = std::max(1, ToInt(bandHeight * c.width / c.height));
     else
-        c.height = std::max(1, static_cast<int>(bandHeight));
+        c.height = std::max(1, ToInt(bandHeight));
     const int w = m_bFitToPath ? (quarter ? c.height : c.width) : advance;
-    const int v = static_cast<int>((1 + 0.3 * m_nSpacing) * w);
+    const int v = ToInt((1 + 0.3 * Spacing()) * w);
     if (v <= 0)
         return -1;
-    c.height = static_cast<int>(bandHeight);
+    c.height = ToInt(bandHeight);
     if (m_bFitToPath)
     {
         if (quarter)
-            c.height = static_cast<int>(static_cast<long long>(advance) * c.height / v);
+            c.height = ToInt(static_cast<long long>(advance) * c.height / v);
         else
-            c.width = static_cast<int>(static_cast<long long>(advance) * c.width / v);
+            c.width = ToInt(static_cast<long long>(advance) * c.width / v);
     }
     if (c.width <= 0 || c.height <= 0)
         return -1;
-    return (!m_bFitToPath && quarter) ? static_cast<int>(bandHeight) : advance;
+    return (!m_bFitToPath && quarter) ? ToInt(bandHeight) : advance;
 }
 
 void CArtObj::OrientChar(ArtChar& c, bool exchange) const
@@ -153,10 +162,10 @@ void CArtObj::SpreadOver(double scale, double& total, double& gap) const
     const size_t n = m_chars.size();
     gap = 0;
     if (n == 1)
-        total = sum * (1 + m_nSpacing * 0.3);
+        total = sum * (1 + Spacing() * 0.3);
     else
     {
-        gap = sum * m_nSpacing * 0.3 / double(n - 1);
+        gap = sum * Spacing() * 0.3 / double(n - 1);
         total = sum + gap * double(n - 1);
     }
 }
@@ -204,7 +213,7 @@ bool CArtObj::LayOutBand()
     double offset = start;
     for (ArtChar& c : m_chars)
     {
-        const int a = static_cast<int>(std::lround(AlongSize(c) * scale));
+        const int a = ToInt(std::lround(AlongSize(c) * scale));
         const double anchor = offset + fa * a;
         const GuidePoint pl = PointAt(lower, anchor);
         const GuidePoint pu = PointAt(upper, anchor / length * upperLength);
@@ -214,10 +223,9 @@ bool CArtObj::LayOutBand()
             return false;
         OrientChar(c, IsQuarterTurned());
         if (m_nOrientation == 0 || m_nOrientation == 5)
-            c.angle +=
-                static_cast<int>(std::lround(std::atan2(pl.dx, pl.dy) * kTenthsPerRadian)) - 900;
-        c.x = static_cast<int>(pl.x + fb * (pu.x - pl.x));
-        c.y = static_cast<int>(pl.y + fb * (pu.y - pl.y));
+            c.angle += ToInt(std::lround(std::atan2(pl.dx, pl.dy) * kTenthsPerRadian)) - 900;
+        c.x = ToInt(pl.x + fb * (pu.x - pl.x));
+        c.y = ToInt(pl.y + fb * (pu.y - pl.y));
         offset += moved + gap;
     }
     return true;
@@ -254,12 +262,12 @@ bool CArtObj::LayOutRing()
     if (turned)
     {
         // The inner guide moves into the band.
-        const int dx = static_cast<int>((p10.x - p9.x) * fa);
-        const int dy = static_cast<int>((p10.y - p9.y) * (1 - fb));
-        cx = p9.x + dx + static_cast<int>((ox + ix) * 0.5);
-        cy = p9.y + dy + static_cast<int>((oy + iy) * 0.5);
-        ix = static_cast<int>((ox + ix) * 0.5);
-        iy = static_cast<int>((oy + iy) * 0.5);
+        const int dx = ToInt((p10.x - p9.x) * fa);
+        const int dy = ToInt((p10.y - p9.y) * (1 - fb));
+        cx = p9.x + dx + ToInt((ox + ix) * 0.5);
+        cy = p9.y + dy + ToInt((oy + iy) * 0.5);
+        ix = ToInt((ox + ix) * 0.5);
+        iy = ToInt((oy + iy) * 0.5);
         ri = std::hypot(ix, iy);
         if (ri <= 0)
             return false;
@@ -275,11 +283,11 @@ bool CArtObj::LayOutRing()
         scale = (ro - ri) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
-        start = static_cast<int>(length - total) / 2;
+        start = ToInt(length - total) / 2;
     }
     for (ArtChar& c : m_chars)
     {
-        const int a = static_cast<int>(scale * AlongSize(c) + 0.5);
+        const int a = ToInt(scale * AlongSize(c) + 0.5);
         const double place = start + a / 2;
         double theta = place / length * kArtTwoPi;
         if (m_nOrientation == 5)
@@ -289,24 +297,23 @@ bool CArtObj::LayOutRing()
         const double outerX = cx - std::sin(theta) * ox;
         const double outerY = cy + std::cos(theta) * oy;
         const double h = std::hypot(outerX - qx, outerY - qy);
-        c.x = static_cast<int>(qx);
-        c.y = static_cast<int>(qy);
+        c.x = ToInt(qx);
+        c.y = ToInt(qy);
         const int moved = FitChar(c, h, a);
         if (moved < 0)
             return false;
         OrientChar(c, IsQuarterTurned());
         if (m_nOrientation == 0 || m_nOrientation == 5)
-            c.angle +=
-                static_cast<int>(std::atan2(outerX - qx, outerY - qy) * kTenthsPerRadian - 1800);
+            c.angle += ToInt(std::atan2(outerX - qx, outerY - qy) * kTenthsPerRadian - 1800);
         if (turned)
         {
-            const int k = static_cast<int>(a - h);
-            const int e = std::min(a, static_cast<int>(h));
-            const int j = std::abs(static_cast<int>(std::sin(theta) * k));
+            const int k = ToInt(a - h);
+            const int e = std::min(a, ToInt(h));
+            const int j = std::abs(ToInt(std::sin(theta) * k));
             if (m_nOrientation == 1 || m_nOrientation == 3)
-                c.height = 2 * (j + e), c.width = static_cast<int>(h) + a - (j + e);
+                c.height = 2 * (j + e), c.width = ToInt(h) + a - (j + e);
             else
-                c.width = j + e, c.height = 2 * (static_cast<int>(h) + a - j - e);
+                c.width = j + e, c.height = 2 * (ToInt(h) + a - j - e);
         }
         start += moved + gap;
     }
@@ -340,25 +347,23 @@ bool CArtObj::LayOutSine(int kind)
         scale = Distance(p12, p9) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
-        start = (w - static_cast<int>(total)) / 2;
+        start = (w - ToInt(total)) / 2;
     }
     const double fa = m_nOrientation == 2 ? kLow : m_nOrientation == 4 ? kHigh : 0.5;
     const double fb = IsQuarterTurned() ? 0.5 : m_nOrientation == 3 ? kHigh : kLow;
     double running = start;
     for (ArtChar& c : m_chars)
     {
-        const int at = static_cast<int>(running);
-        const int a = static_cast<int>(scale * AlongSize(c) + 0.5);
+        const int at = ToInt(running);
+        const int a = ToInt(scale * AlongSize(c) + 0.5);
         const int d = at + a / 2;
         const double g = std::sin(double(d) / w * period);
         const bool left = d < w / 2;
-        const int upperY =
-            (left ? p9.y : p11.y) - static_cast<int>(g * (left ? upperLeft : upperRight));
-        const int lowerY =
-            (left ? p12.y : p14.y) - static_cast<int>(g * (left ? lowerLeft : lowerRight));
+        const int upperY = (left ? p9.y : p11.y) - ToInt(g * (left ? upperLeft : upperRight));
+        const int lowerY = (left ? p12.y : p14.y) - ToInt(g * (left ? lowerLeft : lowerRight));
         const int h = std::abs(upperY - lowerY);
-        c.x = static_cast<int>(fa * a) + p9.x + at;
-        c.y = lowerY - static_cast<int>(fb * h);
+        c.x = ToInt(fa * a) + p9.x + at;
+        c.y = lowerY - ToInt(fb * h);
         const int moved = FitChar(c, h, a);
         if (moved < 0)
             return false;
@@ -366,9 +371,9 @@ bool CArtObj::LayOutSine(int kind)
         if (m_nOrientation == 0 || m_nOrientation == 5)
         {
             const int rise = at < w / 2 ? lowerLeft : lowerRight;
-            const int y0 = static_cast<int>(std::sin(at * period / w) * rise);
-            const int y1 = static_cast<int>(std::sin((at + 2 * (a / 2)) * period / w) * rise);
-            c.angle += static_cast<int>(std::atan2(y1 - y0, 2 * (a / 2)) * 572.9577791868204);
+            const int y0 = ToInt(std::sin(at * period / w) * rise);
+            const int y1 = ToInt(std::sin((at + 2 * (a / 2)) * period / w) * rise);
+            c.angle += ToInt(std::atan2(y1 - y0, 2 * (a / 2)) * 572.9577791868204);
         }
         running += moved + gap;
     }
@@ -414,14 +419,14 @@ bool CArtObj::LayOutFrame()
         scale = Distance(p10, p9) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
-        start = (g - static_cast<int>(total)) / 2;
+        start = (g - ToInt(total)) / 2;
     }
     const int o = m_nOrientation;
     double running = start;
     for (ArtChar& c : m_chars)
     {
-        int at = static_cast<int>(running);
-        const int a = static_cast<int>(scale * AlongSize(c) + 0.5);
+        int at = ToInt(running);
+        const int a = ToInt(scale * AlongSize(c) + 0.5);
         // A place past the last side (or before the first) goes on around
         // the frame, so that every character lands on a side.
         while (at + a / 2 >= perimeter - l - g)
@@ -457,9 +462,8 @@ bool CArtObj::LayOutFrame()
         {
             d = std::abs(y10 - y9);
             complementBoth();
-            x = p < -l ? x10 - static_cast<int>(a * fa) - l - at
-                       : l + g + x10far - static_cast<int>(a * fa) - at;
-            y = o == 5 ? y10 - static_cast<int>(d * fb) : y10far + static_cast<int>(d * fb);
+            x = p < -l ? x10 - ToInt(a * fa) - l - at : l + g + x10far - ToInt(a * fa) - at;
+            y = o == 5 ? y10 - ToInt(d * fb) : y10far + ToInt(d * fb);
             flag = 1;
             if (o == 0 && y9 < y10)
                 turn = 1800;
@@ -470,13 +474,12 @@ bool CArtObj::LayOutFrame()
         {
             d = std::abs(x9 - x10);
             exchange();
-            x = x10 - static_cast<int>(d * fb);
+            x = x10 - ToInt(d * fb);
             if (p < 0)
-                y = o == 5 ? at + static_cast<int>(a * fa) + y10far
-                           : y10 - static_cast<int>(a * fa) - at;
+                y = o == 5 ? at + ToInt(a * fa) + y10far : y10 - ToInt(a * fa) - at;
             else
-                y = o == 5 ? at + static_cast<int>(a * fa) + y10 - 2 * g - l
-                           : 2 * g + l + y10far - static_cast<int>(a * fa) - at;
+                y = o == 5 ? at + ToInt(a * fa) + y10 - 2 * g - l
+                           : 2 * g + l + y10far - ToInt(a * fa) - at;
             flag = along13 ? 0 : 2;
             if (o == 0 || o == 5)
                 turn = x10 < x9 ? -900 : 900;
@@ -484,8 +487,8 @@ bool CArtObj::LayOutFrame()
         else if (p < g)
         {
             d = std::abs(y9 - y10);
-            x = static_cast<int>(a * fa) + x10 + at;
-            y = o == 5 ? y10far + static_cast<int>(d * fb) : y10 - static_cast<int>(d * fb);
+            x = ToInt(a * fa) + x10 + at;
+            y = o == 5 ? y10far + ToInt(d * fb) : y10 - ToInt(d * fb);
             flag = 1;
             if (o == 0 && y10 < y9)
                 turn = 1800;
@@ -503,9 +506,8 @@ bool CArtObj::LayOutFrame()
                 if (along13)
                     j = 1 - j;
             }
-            x = x10far + static_cast<int>(d * fb);
-            y = o == 5 ? g + y10far - static_cast<int>(j * a) - at
-                       : at + static_cast<int>(j * a) + y10 - g;
+            x = x10far + ToInt(d * fb);
+            y = o == 5 ? g + y10far - ToInt(j * a) - at : at + ToInt(j * a) + y10 - g;
             flag = along13 ? 0 : 2;
             if (o == 0 || o == 5)
                 turn = x9 < x10 ? -900 : 900;
@@ -681,7 +683,7 @@ void CArtObj::DrawShape(CDC* dc, const RECT& rect)
 {
     const auto guides = GetGuides(rect);
     for (const auto& guide : guides)
-        dc->Polyline(guide.data(), static_cast<int>(guide.size()));
+        dc->Polyline(guide.data(), ToInt(guide.size()));
     // The lines that close the band at its ends.
     if (m_nArtShape != 2 && m_nArtShape != 3 && guides.size() >= 2)
     {

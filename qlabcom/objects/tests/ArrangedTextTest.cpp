@@ -269,3 +269,61 @@ TEST(ArrangedTextTest, ALabelOfArtAndArrangedTextInksEachInItsFrame)
 }
 
 } // namespace
+
+namespace
+{
+
+// Values a damaged label file can hold: drawing keeps within the object and
+// fails quietly instead of overflowing.
+TEST(ArrangedTextTest, DamagedValuesDrawWithoutHarm)
+{
+    CImageDC dc(300, 300, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    constexpr int kMax = 2147483647;
+    constexpr int kMin = -kMax - 1;
+    for (int shape = 0; shape <= 6; ++shape)
+    {
+        CArtObj art;
+        art.m_rect = CRect(0, 0, 600, 400);
+        SetArial(art.m_font, 200);
+        art.m_nArtShape = static_cast<BYTE>(shape);
+        art.m_anControl = {kMax, kMin, kMax, kMin, kMax, kMin};
+        art.m_nSpacing = kMax;
+        art.m_nOrientation = kMin;
+        art.SetText("damaged", 0);
+        art.Draw(&dc, 0);
+        art.m_nSpacing = kMin;
+        art.m_bFitToPath = 1;
+        art.SetText("damaged", 0);
+        art.Draw(&dc, 0);
+    }
+    for (int kind = 0; kind <= 6; ++kind)
+    {
+        auto object = MakeArranged(kind, "damaged", CRect(0, 0, 600, 400));
+        object->m_nWidth = kMax;
+        object->m_nSpacing = kMax;
+        object->m_nOffset = kMin;
+        object->m_nStart = kMin;
+        object->m_nEnd = kMax;
+        object->m_nMode = kMax;
+        object->m_baseFrame = CRect(kMin, kMin, kMax, kMax);
+        object->SetRect(CRect(0, 0, 600, 400));
+        object->Draw(&dc, 0);
+    }
+    dc.Flush();
+    CRect inside(0, 0, 600, 400);
+    dc.LPtoDP(&inside);
+    inside.InflateRect(1, 1);
+    for (int y = 0; y < dc.GetHeight(); ++y)
+        for (int x = 0; x < dc.GetWidth(); ++x)
+        {
+            if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
+            {
+                ASSERT_TRUE(inside.PtInRect(CPoint(x, y))) << x << "," << y;
+            }
+        }
+}
+
+} // namespace
