@@ -4,6 +4,7 @@
 
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "objects/ArtObj.h"
 #include "objects/TextObj.h"
 
 #include <benchmark/benchmark.h>
@@ -97,6 +98,43 @@ void BM_SetTextsAndDrawAt300Dpi(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetTextsAndDrawAt300Dpi)->Unit(benchmark::kMillisecond);
+
+// Six art texts, one of each shape, fitted to their paths: each round
+// changes their texts, so every character is measured, laid out, fitted to
+// its box and drawn again.
+void BM_LayOutAndDrawSixArtTextsAt300Dpi(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<CArtObj>> objects;
+    for (int shape = 0; shape < 6; ++shape)
+    {
+        auto art = std::make_unique<CArtObj>();
+        art->m_rect = CRect(60 + (shape % 3) * 940, 60 + (shape / 3) * 1000,
+                            940 + (shape % 3) * 940, 960 + (shape / 3) * 1000);
+        std::strcpy(art->m_font.lf.lfFaceName, "Arial");
+        art->m_font.lf.lfWeight = 700;
+        art->m_nArtShape = static_cast<BYTE>(shape);
+        art->m_bFitToPath = 1;
+        art->SetShapeDefaults();
+        objects.push_back(std::move(art));
+    }
+    CImageDC dc(1200, 900, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    int round = 0;
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < objects.size(); ++i)
+            objects[i]->SetText(round % 2 ? "HYDROSTATIC TEST" : "CALIBRATED 2027", 0);
+        ++round;
+        dc.FillSolidRect(0, 0, 2880, 2160, RGB(255, 255, 255));
+        for (auto& object : objects)
+            object->Draw(&dc, 0);
+        dc.Flush();
+        benchmark::DoNotOptimize(dc.GetDevicePixel(10, 10));
+    }
+}
+BENCHMARK(BM_LayOutAndDrawSixArtTextsAt300Dpi)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
