@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 IMPLEMENT_SERIAL(CTableObj, CTlObj, 0)
 
@@ -157,6 +158,10 @@ void CTableObj::Serialize(CArchive& ar)
         }
     }
     LoadDword(ar);
+    // Edges that don't match the grid (a damaged record) are split anew.
+    if (m_colEdges.GetSize() != m_nCols + 1 || m_rowEdges.GetSize() != m_nRows + 1)
+        SplitEvenly();
+    Layout();
 }
 
 int CTableObj::QueryState(int code, int arg, void* out)
@@ -174,6 +179,32 @@ int CTableObj::QueryState(int code, int arg, void* out)
             if (cell->m_pContent)
                 if (int answer = cell->m_pContent->QueryState(code, arg, out))
                     return answer;
+        return 0;
+    case 6:
+        Layout();
+        return 1;
+    case 16:
+        if (arg == 0)
+            return CTlObj::QueryState(code, arg, out);
+        if (m_logpen.lopnWidth.x != 0)
+            return 0;
+        for (const auto& cell : m_cells)
+            if (cell->m_pContent && !cell->m_pContent->QueryState(16, arg))
+                return 0;
+        return 1;
+    case 19:
+        return out && CellAt(*static_cast<POINT*>(out)) ? 1 : 0;
+    case 20:
+        // 0: the current cell's content into `out`; 2: whether the handle
+        // in `out` is a cell's. The content under a point is CellAt's.
+        if (arg == 0 && out)
+        {
+            const CTableCell* cell = GetCurrentCell();
+            *static_cast<CTlObj**>(out) = cell ? cell->m_pContent.get() : nullptr;
+            return cell && cell->m_pContent ? 1 : 0;
+        }
+        if (arg == 2 && out)
+            return IsCellHandle(*static_cast<int*>(out)) ? 1 : 0;
         return 0;
     case 22:
         return 65;
@@ -322,11 +353,174 @@ void CTableObj::ScaleEdges()
     m_rowScaled = ScaledEdges(m_rowEdges, IsTurned() ? r.Width() : r.Height());
 }
 
-void CTableObj::Layout()
+std::pair<int, int> CTableObj::CellSpan(const CTableCell& cell, bool columns) const
+{
+    const int n = columns ? m_nCols : m_nRows;
+    const int start = columns ? cell.m_nCol : cell.m_nRow;
+    const int span = columns ? cell.m_nColSpan : cell.m_nRowSpan;
+    const int first = std::clamp(start, 1, n);
+    return {first, std::clamp(start + std::max(span, 1) - 1, first, n)};
+}
+
+int CTableObj::ContentExtent(const CTlObj& content, bool columns) const
+{
+    const CRect r = content.GetNormalRect();
+    return columns != IsTurned() ? r.Width() : r.Height();
+}
+
+void CTableObj::FitContents()
+{
+    ScaleEdges();
+    for (auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr)
+            continue;
+        const CRect area = GetContentArea(*cell);
+        if (dynamic_cast<CTextObj*>(content) == nullptr && content->QueryState(26))
+        {
+            // Pictures keep their proportions inside the area.
+            const CRect now = content->GetNormalRect();
+            CRect fitted = area;
+            if (now.Width() > 0 && now.Height() > 0 && area.Width() > 0 && area.Height() > 0)
+            {
+                const long long byWidth = static_cast<long long>(area.Width()) * now.Height();
+                const long long byHeight = static_cast<long long>(area.Height()) * now.Width();
+                if (byWidth < byHeight)
+                    fitted.bottom = fitted.top + static_cast<int>(byWidth / now.Width());
+                else
+                    fitted.right = fitted.left + static_cast<int>(byHeight / now.Height());
+            }
+            content->SetRect(fitted);
+        }
+        else
+        {
+            content->SetRect(area);
+        }
+    }
+}
+
+void CTableObj::SizeEdges(bool columns, SizeMode mode)
+{
+    CDWordArray& edges = columns ? m_colEdges : m_rowEdges;
+    const int n = columns ? m_nCols : m_nRows;
+    if (edges.GetSize() != n + 1)
+        return;
+    const int w = m_logpen.lopnWidth.x;
+    const long long margin = w == 0 ? 0 : 2 * ((w + 1) / 2 + 10);
+    std::vector<long long> present(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        present[i] = static_cast<int>(edges[i]);
+    constexpr long long kUnknown = -1;
+    std::vector<long long> end(static_cast<size_t>(n) + 1, kUnknown);
+    end[0] = 0;
+    for (int i = 1; i <= n; ++i)
+    {
+        long long wanted = kUnknown;
+        long long wantedEmpty = kUnknown; // measuring: where only empty cells end
+        for (const auto& cell : m_cells)
+        {
+            const auto [first, last] = CellSpan(*cell, columns);
+            if (last != i)
+                continue;
+            // A cell ending here starts right after a column that ended in
+            // every row, so its start is known.
+            const long long start =
+                end[first - 1] != kUnknown ? end[first - 1] : present[first - 1];
+            const long long span = present[i] - present[first - 1];
+            const CTlObj* content = cell->m_pContent.get();
+            const long long need = margin + (content ? ContentExtent(*content, columns) : 0);
+            if (mode != SizeMode::Measure)
+                wanted = std::max(wanted, start + 1 + std::max(span - 1, need));
+            else if (content != nullptr)
+                wanted = std::max(wanted, start + 1 + need);
+            else
+                wantedEmpty = std::max(wantedEmpty, start + span);
+        }
+        if (wanted == kUnknown)
+            wanted = wantedEmpty;
+        end[i] = wanted;
+        if (mode == SizeMode::GrowInPlace && wanted != kUnknown)
+            present[i] = wanted;
+    }
+    // Columns where no cell ends share the space up to the next known end.
+    for (int i = 1; i <= n;)
+    {
+        if (end[i] != kUnknown)
+        {
+            ++i;
+            continue;
+        }
+        int next = i;
+        while (next <= n && end[next] == kUnknown)
+            ++next;
+        const long long from = end[i - 1];
+        const long long to = next <= n ? end[next] : from + (present[n] - present[i - 1]);
+        const int count = next - i + (next <= n ? 1 : 0);
+        const long long share = (to - from) / count;
+        const long long rest = (to - from) % count;
+        long long at = from;
+        for (int k = 0; k < next - i; ++k)
+        {
+            at += share + (k < rest ? 1 : 0);
+            end[i + k] = at;
+        }
+        i = next;
+    }
+    for (int i = 0; i <= n; ++i)
+        edges[i] = static_cast<DWORD>(std::clamp<long long>(end[i], 0, 0x7FFFFFFF));
+}
+
+void CTableObj::RectFromEdges()
+{
+    if (m_colEdges.GetSize() != m_nCols + 1 || m_rowEdges.GetSize() != m_nRows + 1)
+        return;
+    const int inset = (m_logpen.lopnWidth.x + 1) / 2;
+    int width = static_cast<int>(m_colEdges[m_nCols]) + 1 + 2 * inset;
+    int height = static_cast<int>(m_rowEdges[m_nRows]) + 1 + 2 * inset;
+    if (IsTurned())
+        std::swap(width, height);
+    CRect r = GetNormalRect();
+    const bool right = m_nRotation == 90 || m_nRotation == 180;
+    const bool bottom = m_nRotation == 180 || m_nRotation == 270;
+    if (right)
+        r.left = r.right - width;
+    else
+        r.right = r.left + width;
+    if (bottom)
+        r.top = r.bottom - height;
+    else
+        r.bottom = r.top + height;
+    m_rect = r;
+}
+
+void CTableObj::PlaceContents()
 {
     ScaleEdges();
     for (auto& cell : m_cells)
         PlaceContent(*cell);
+}
+
+void CTableObj::Layout(bool fitContents)
+{
+    const bool fitted = !m_bAutoSize || fitContents;
+    if (fitted)
+        FitContents();
+    ScaleEdges();
+    const CRect inset = GetInsetRect();
+    // A table still without an area (being created) has nothing to size.
+    if (inset.Width() > 0 && inset.Height() > 0)
+    {
+        for (int i = 0; i < static_cast<int>(m_colScaled.size()); ++i)
+            m_colEdges[i] = static_cast<DWORD>(std::max(0, m_colScaled[i]));
+        for (int i = 0; i < static_cast<int>(m_rowScaled.size()); ++i)
+            m_rowEdges[i] = static_cast<DWORD>(std::max(0, m_rowScaled[i]));
+        const SizeMode mode = fitted ? SizeMode::Grow : SizeMode::Measure;
+        SizeEdges(true, mode);
+        SizeEdges(false, mode);
+        RectFromEdges();
+    }
+    PlaceContents();
 }
 
 BOOL CTableObj::SetRect(const RECT& rect)
@@ -335,7 +529,15 @@ BOOL CTableObj::SetRect(const RECT& rect)
     if (normal == m_rect)
         return FALSE;
     m_rect = normal;
-    Layout();
+    Layout(true);
+    return TRUE;
+}
+
+BOOL CTableObj::MoveBy(int dx, int dy)
+{
+    if (!CTlObj::MoveBy(dx, dy))
+        return FALSE;
+    PlaceContents();
     return TRUE;
 }
 
@@ -471,6 +673,11 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
 {
     int firstCol = 1;
     int firstRow = 1;
+    if (const CTableCell* current = GetCurrentCell(); current && !newTable)
+    {
+        firstCol = current->m_nCol;
+        firstRow = current->m_nRow;
+    }
     if (newTable)
     {
         if (GetNormalRect().IsRectEmpty())
@@ -515,6 +722,161 @@ int CTableObj::GetHandleCount(int mode) const
     return 8 + m_nCols + m_nRows + 2;
 }
 
+std::function<bool()>& CTableObj::CtrlKeyState()
+{
+    static std::function<bool()> state = [] { return false; };
+    return state;
+}
+
+POINT CTableObj::PageToLocal(POINT point) const
+{
+    const CRect r = GetInsetRect();
+    switch (m_nRotation)
+    {
+    case 90:
+        return {point.y - r.top, r.right - point.x};
+    case 180:
+        return {r.right - point.x, r.bottom - point.y};
+    case 270:
+        return {r.bottom - point.y, point.x - r.left};
+    default:
+        return {point.x - r.left, point.y - r.top};
+    }
+}
+
+bool CTableObj::IsCellHandle(int handle) const
+{
+    return handle >= 1024 && handle - 1024 < m_nCols * m_nRows;
+}
+
+POINT CTableObj::GetHandlePoint(int handle, int mode) const
+{
+    if (handle >= 1 && handle <= 8)
+        return CTlObj::GetHandlePoint(handle, mode);
+    if (m_colScaled.size() != static_cast<size_t>(m_nCols) + 1 ||
+        m_rowScaled.size() != static_cast<size_t>(m_nRows) + 1)
+        return CTlObj::GetHandlePoint(9, mode);
+    const int width = m_colScaled.back();
+    const int height = m_rowScaled.back();
+    POINT local{width / 2, height / 2};
+    if (handle >= ColumnLineHandle(0) && handle <= ColumnLineHandle(m_nCols))
+        local = {m_colScaled[handle - ColumnLineHandle(0)], height / 2};
+    else if (handle >= RowLineHandle(0) && handle <= RowLineHandle(m_nRows))
+        local = {width / 2, m_rowScaled[handle - RowLineHandle(0)]};
+    else if (IsCellHandle(handle))
+    {
+        const int col = (handle - 1024) % m_nCols + 1;
+        const int row = (handle - 1024) / m_nCols + 1;
+        local = {(m_colScaled[col - 1] + m_colScaled[col]) / 2,
+                 (m_rowScaled[row - 1] + m_rowScaled[row]) / 2};
+    }
+    return LocalToPage(CRect(local, local)).TopLeft();
+}
+
+RECT CTableObj::GetHandleRect(int handle, SIZE half, int mode) const
+{
+    const bool column = handle >= ColumnLineHandle(0) && handle <= ColumnLineHandle(m_nCols);
+    const bool row = handle >= RowLineHandle(0) && handle <= RowLineHandle(m_nRows);
+    if (!column && !row)
+    {
+        if (handle >= 1 && handle <= 8)
+            return CTlObj::GetHandleRect(handle, half, mode);
+        const POINT p = GetHandlePoint(handle, mode);
+        return RECT{p.x, p.y, p.x, p.y}; // cells are picked by their area
+    }
+    if (m_colScaled.empty() || m_rowScaled.empty())
+        return RECT{0, 0, 0, 0};
+    // A band along the whole line, as thick as half the pen (at least 10).
+    int across = (m_logpen.lopnWidth.x + 1) / 2;
+    if (across < 11)
+        across = 10;
+    CRect local;
+    if (column)
+    {
+        const int x = m_colScaled[handle - ColumnLineHandle(0)];
+        const int along = m_rowScaled.back() / 2;
+        local = CRect(x - across, along - along, x + across, along + along);
+    }
+    else
+    {
+        const int y = m_rowScaled[handle - RowLineHandle(0)];
+        const int along = m_colScaled.back() / 2;
+        local = CRect(along - along, y - across, along + along, y + across);
+    }
+    return LocalToPage(local);
+}
+
+CTableCell* CTableObj::CellAt(POINT point) const
+{
+    if (m_colScaled.size() != static_cast<size_t>(m_nCols) + 1 ||
+        m_rowScaled.size() != static_cast<size_t>(m_nRows) + 1)
+        return nullptr;
+    const POINT local = PageToLocal(point);
+    const auto index = [](const std::vector<int>& edges, int at)
+    {
+        for (size_t i = 1; i < edges.size(); ++i)
+            if (at >= edges[i - 1] && (at < edges[i] || (i + 1 == edges.size() && at == edges[i])))
+                return static_cast<int>(i);
+        return 0;
+    };
+    const int col = index(m_colScaled, local.x);
+    const int row = index(m_rowScaled, local.y);
+    if (col == 0 || row == 0)
+        return nullptr;
+    for (const auto& cell : m_cells)
+    {
+        const auto [firstCol, lastCol] = CellSpan(*cell, true);
+        const auto [firstRow, lastRow] = CellSpan(*cell, false);
+        if (col >= firstCol && col <= lastCol && row >= firstRow && row <= lastRow)
+            return cell.get();
+    }
+    return nullptr;
+}
+
+int CTableObj::HitTest(POINT point, SIZE half, int mode) const
+{
+    const auto inside = [&point](const CRect& r)
+    { return point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom; };
+    if (mode != 2)
+    {
+        if (mode == 1)
+            for (int handle = 8; handle >= 1; --handle)
+                if (inside(CRect(CTlObj::GetHandleRect(handle, half, mode))))
+                    return handle;
+        return inside(GetNormalRect()) ? 1 : 0;
+    }
+    const int handle = CTlObj::HitTest(point, half, mode);
+    if (handle >= ColumnLineHandle(0) && handle <= RowLineHandle(m_nRows))
+    {
+        // Inside a merged cell's content the cell wins over the lines
+        // that run through it.
+        bool inMerged = false;
+        for (const auto& cell : m_cells)
+            if ((cell->m_nColSpan != 1 || cell->m_nRowSpan != 1) && inside(GetContentArea(*cell)))
+                inMerged = true;
+        if (!inMerged)
+            return handle;
+    }
+    if (const CTableCell* cell = CellAt(point))
+        return CellHandle(cell->m_nCol, cell->m_nRow);
+    return 0;
+}
+
+BOOL CTableObj::MoveHandleTo(int handle, int x, int y)
+{
+    if (handle >= 1 && handle <= 8)
+        return CTlObj::MoveHandleTo(handle, x, y);
+    const bool column = handle >= ColumnLineHandle(0) && handle <= ColumnLineHandle(m_nCols);
+    const bool row = handle >= RowLineHandle(0) && handle <= RowLineHandle(m_nRows);
+    if (!column && !row)
+        return FALSE;
+    ScaleEdges();
+    const POINT local = PageToLocal(POINT{x, y});
+    const int line = column ? handle - ColumnLineHandle(0) : handle - RowLineHandle(0);
+    const int at = column ? m_colScaled[line] : m_rowScaled[line];
+    return MoveLine(column, line, (column ? local.x : local.y) - at, CtrlKeyState()());
+}
+
 BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
 {
     CDWordArray& edges = column ? m_colEdges : m_rowEdges;
@@ -541,25 +903,104 @@ BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
         edges[i] = static_cast<DWORD>(std::max<long long>(0, e[i] - origin));
     if (e[line] == old)
         return FALSE;
+    SizeEdges(column, SizeMode::GrowInPlace);
 
-    // The rectangle follows the edges from its top-left corner; a moved
-    // first line moves the table with it.
+    // The rectangle follows the edges from its top-left corner. A moved
+    // line on the table's left or top side in the page moves the table.
     const int inset = (m_logpen.lopnWidth.x + 1) / 2;
+    int width = static_cast<int>(m_colEdges[m_nCols]) + 1 + 2 * inset;
+    int height = static_cast<int>(m_rowEdges[m_nRows]) + 1 + 2 * inset;
+    if (IsTurned())
+        std::swap(width, height);
     CRect r = GetNormalRect();
-    const long long moved = e[line] - old;
-    if (column)
+    r.right = r.left + width;
+    r.bottom = r.top + height;
+    enum Side
     {
-        if (line == 0)
-            r.OffsetRect(static_cast<int>(moved), 0);
-        r.right = r.left + static_cast<int>(edges[n]) + 1 + 2 * inset;
-    }
-    else
-    {
-        if (line == 0)
-            r.OffsetRect(0, static_cast<int>(moved));
-        r.bottom = r.top + static_cast<int>(edges[n]) + 1 + 2 * inset;
-    }
+        kTop,
+        kRight,
+        kBottom,
+        kLeft,
+        kNone
+    };
+    int side = kNone;
+    if (line == 0)
+        side = column ? kLeft : kTop;
+    else if (line == n || ctrl)
+        side = column ? kRight : kBottom;
+    const int rotation = ((m_nRotation % 360) + 360) % 360;
+    if (side != kNone)
+        side = (side + rotation / 90) % 4;
+    const int moved = static_cast<int>(e[line] - old);
+    if (side == kLeft)
+        r.OffsetRect(rotation == 0 || rotation == 270 ? moved : -moved, 0);
+    else if (side == kTop)
+        r.OffsetRect(0, rotation == 0 || rotation == 90 ? moved : -moved);
     m_rect = r;
-    Layout();
+    PlaceContents();
     return TRUE;
+}
+
+CTableCell* CTableObj::GetCurrentCell() const
+{
+    if (!IsCellHandle(m_nCurrentCell))
+        return nullptr;
+    const int col = (m_nCurrentCell - 1024) % m_nCols + 1;
+    const int row = (m_nCurrentCell - 1024) / m_nCols + 1;
+    if (CTableCell* cell = GetCell(col, row))
+        return cell;
+    // A position another cell spans stands for that cell.
+    for (const auto& cell : m_cells)
+    {
+        const auto [firstCol, lastCol] = CellSpan(*cell, true);
+        const auto [firstRow, lastRow] = CellSpan(*cell, false);
+        if (col >= firstCol && col <= lastCol && row >= firstRow && row <= lastRow)
+            return cell.get();
+    }
+    return nullptr;
+}
+
+BOOL CTableObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
+{
+    IniSectionCounters counters;
+    return WriteContentsIni(enabled, file, pageValue, counters);
+}
+
+BOOL CTableObj::WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue,
+                                 IniSectionCounters& counters)
+{
+    BOOL ok = TRUE;
+    for (const auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr)
+            continue;
+        CString section;
+        switch (content->QueryState(30, pageValue))
+        {
+        case 0:
+            continue;
+        case 1:
+            section.Format("Text%d", ++counters.text);
+            break;
+        case 2:
+            section.Format("Image%d", ++counters.image);
+            break;
+        case 1024:
+            section.Format("Barcode%d", ++counters.barcode);
+            break;
+        case 1026:
+            section.Format("2DBarcode%d", ++counters.barcode2D);
+            break;
+        case 4:
+            break;
+        default:
+            section = counters.previous;
+            break;
+        }
+        counters.previous = section;
+        if (!content->WriteIni(enabled, file, section.GetString(), pageValue))
+            ok = FALSE;
+    }
+    return ok;
 }

@@ -9,8 +9,20 @@
 #include "objects/TablePanel.h"
 #include "objects/TlObj.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+// The running section numbers of one INI description of a label: every
+// kind of content counts its own sections.
+struct IniSectionCounters
+{
+    int text = 0;
+    int image = 0;
+    int barcode = 0;
+    int barcode2D = 0;
+    CString previous;
+};
 
 class CTableObj : public CTlObj
 {
@@ -36,6 +48,29 @@ public:
 
     BOOL SetRect(const RECT& rect) override;
     int GetHandleCount(int mode) const override;
+    POINT GetHandlePoint(int handle, int mode) const override;
+    RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const override;
+    int HitTest(POINT point, SIZE handleHalf, int mode) const override;
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    BOOL MoveBy(int dx, int dy) override;
+    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
+    // The contents' descriptions, numbered on from the export's counters.
+    BOOL WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue, IniSectionCounters& counters);
+
+    // Handle numbers: 9 + i for column line i, m_nCols + 10 + j for row
+    // line j, 1024 + (row - 1) * m_nCols + (col - 1) for a cell.
+    int ColumnLineHandle(int line) const { return 9 + line; }
+    int RowLineHandle(int line) const { return m_nCols + 10 + line; }
+    int CellHandle(int col, int row) const { return 1024 + (row - 1) * m_nCols + (col - 1); }
+    bool IsCellHandle(int handle) const;
+    // The cell whose 1 x 1 area holds the point (its own cell, for a
+    // position another cell spans), null outside the grid.
+    CTableCell* CellAt(POINT point) const;
+    CTableCell* GetCurrentCell() const;
+    int m_nCurrentCell = 0;
+    // Whether Ctrl is held while a line handle is dragged; the window
+    // layer installs the keyboard's state.
+    static std::function<bool()>& CtrlKeyState();
     // Moves column (or row) line `line` by `offset` units, keeping every
     // cell at least the minimum size; with Ctrl the lines after it move
     // along and the table grows. FALSE when the line stays.
@@ -54,8 +89,20 @@ public:
     void SplitEvenly();
     // Edges scaled to the rectangle (for drawing and cell rectangles).
     void ScaleEdges();
-    // Edges scaled to the rectangle, contents placed in their cells.
-    void Layout();
+    // After a change of size: contents fitted into their cells (unless the
+    // rectangle follows the contents and `fitContents` is false), edges
+    // scaled to the rectangle, columns and rows sized to what the cells
+    // hold, the rectangle recomputed from the edges, contents placed.
+    void Layout(bool fitContents = false);
+    // How columns (rows) are sized: to the contents alone, growing only,
+    // or growing with each end written back at once (after a line moved).
+    enum class SizeMode
+    {
+        Measure,
+        Grow,
+        GrowInPlace
+    };
+    void SizeEdges(bool columns, SizeMode mode);
     // The smallest cell the lines leave room for.
     int MinimumCellSize() const;
 
@@ -73,8 +120,19 @@ public:
 
 private:
     bool IsTurned() const { return m_nRotation == 90 || m_nRotation == 270; }
-    // A rectangle of the unturned grid frame on the label.
+    // A rectangle of the unturned grid frame on the label, and a point of
+    // the label in that frame.
     CRect LocalToPage(const CRect& local) const;
+    POINT PageToLocal(POINT point) const;
+    // The content's length along the columns (or rows) of the grid.
+    int ContentExtent(const CTlObj& content, bool columns) const;
+    void FitContents();
+    // The rectangle from the last edges and the pen, anchored at the corner
+    // the table's rotation starts from.
+    void RectFromEdges();
+    void PlaceContents();
+    // The cell's first and last column (or row), spans clipped to the grid.
+    std::pair<int, int> CellSpan(const CTableCell& cell, bool columns) const;
     void PlaceContent(CTableCell& cell) const;
     void DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour) const;
 

@@ -34,7 +34,6 @@ constexpr WORD kVersion0400 = 0x0400;
 constexpr int kStateTextLines = 4;
 constexpr int kStateMergeBound = 15;
 constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
-constexpr int kEffectBase = 14610;
 
 // Objects of `list` in document order; with `descend` the members of groups
 // and tables stand in place of their owner.
@@ -557,92 +556,33 @@ std::vector<CTlObj*> CTlDoc::TextObjects()
     return texts;
 }
 
-int CTlDoc::LineCountOf(CTlObj* object)
+CTextFieldCursor CTlDoc::TextFields()
 {
-    if (auto* text = dynamic_cast<CTextObj*>(object))
-        return text->GetLineCount();
-    return 1;
-}
-
-CTlDoc::TextLine CTlDoc::SelectLine(long index)
-{
-    const std::vector<CTlObj*> objects = TextObjects();
-    if (objects.empty())
-        return {};
-    if (index < 0)
-        return {objects.front(), 0};
-    long total = 0;
-    for (CTlObj* object : objects)
-    {
-        const int lines = LineCountOf(object);
-        if (index < total + lines)
-            return {object, static_cast<int>(index - total)};
-        total += lines;
-    }
-    return {};
-}
-
-CString CTlDoc::LineText(const TextLine& line)
-{
-    if (auto* text = dynamic_cast<CTextObj*>(line.object))
-        return text->GetLineText(line.line);
-    return line.object->GetText();
-}
-
-bool CTlDoc::ReplaceLine(const TextLine& line, const CString& text)
-{
-    auto* object = dynamic_cast<CTextObj*>(line.object);
-    if (object == nullptr)
-    {
-        if (line.object->IsLocked())
-            return false;
-        line.object->SetText(text);
-        return true;
-    }
-    if (object->m_bWrap)
-        return object->SetPlainText(text) != FALSE;
-    std::vector<CString> lines;
-    for (int i = 0; i < object->GetLineCount(); ++i)
-        lines.push_back(object->GetLineText(i));
-    // The new text is one line: line ends in it become blanks.
-    CString single = text;
-    single.Replace('\r', ' ');
-    single.Replace('\n', ' ');
-    lines[static_cast<size_t>(line.line)] = single;
-    CString joined;
-    for (size_t i = 0; i < lines.size(); ++i)
-        joined += (i ? "\r\n" : "") + lines[i];
-    if (!object->SetPlainText(joined))
-        return false;
-    object->m_bChanged = 1;
-    return true;
+    return CTextFieldCursor([this] { return TextObjects(); });
 }
 
 long CTlDoc::GetTextCount()
 {
-    long count = 0;
-    for (CTlObj* object : TextObjects())
-        count += LineCountOf(object);
-    return count;
+    return TextFields().GetCount();
 }
 
 BOOL CTlDoc::GetText(long index, CString& text)
 {
     Succeed();
-    if (index < 0 || index >= GetTextCount())
+    if (!TextFields().GetText(index, text))
     {
         Fail("The label has no such text line.");
         return FALSE;
     }
-    text = LineText(SelectLine(index));
     return TRUE;
 }
 
 BOOL CTlDoc::SetText(long index, const CString& text)
 {
     Succeed();
+    CTextFieldCursor fields = TextFields();
     // A line the label lacks changes nothing, and says so.
-    if (index < 0 || index >= GetTextCount())
+    if (index < 0 || index >= fields.GetCount())
     {
         CString reason;
         reason.Format("The label has no text line %ld.", index);
@@ -650,7 +590,7 @@ BOOL CTlDoc::SetText(long index, const CString& text)
         return FALSE;
     }
     // A locked text keeps its text, and the client hears so.
-    if (!ReplaceLine(SelectLine(index), text))
+    if (!fields.SetText(index, text))
     {
         Fail("The text line is locked.");
         return FALSE;
@@ -659,76 +599,36 @@ BOOL CTlDoc::SetText(long index, const CString& text)
     return TRUE;
 }
 
-CFontObj* CTlDoc::FontOfLine(long index, TextLine& line)
-{
-    Succeed();
-    if (index < 0 || index >= GetTextCount())
-    {
-        Fail("The label has no such text line.");
-        return nullptr;
-    }
-    line = SelectLine(index);
-    auto* font = dynamic_cast<CFontObj*>(line.object);
-    if (font == nullptr)
-        Fail("The text line has no font.");
-    return font;
-}
-
 BOOL CTlDoc::GetFontInfo(long index, CString& info)
 {
-    TextLine line;
-    CFontObj* font = FontOfLine(index, line);
-    if (font == nullptr)
+    Succeed();
+    CTextFieldCursor fields = TextFields();
+    if (index < 0 || index >= fields.GetCount())
+    {
+        Fail("The label has no such text line.");
         return FALSE;
-    const FontRecord& record = font->GetFont();
-    auto* text = dynamic_cast<CTextObj*>(line.object);
-    info.Format("%s,%d,%d,%d,%d,%d,%d,%d", record.lf.lfFaceName, text ? text->m_bVertical : 0,
-                record.IsBold() ? 1 : 0, record.IsItalic() ? 1 : 0, record.Underline,
-                record.Strikeout, record.Size, record.Effect - kEffectBase);
+    }
+    if (!fields.GetFontInfo(index, info))
+    {
+        Fail("The text line has no font.");
+        return FALSE;
+    }
     return TRUE;
 }
 
 BOOL CTlDoc::SetFontInfo(long index, const CString& info)
 {
-    TextLine line;
-    CFontObj* font = FontOfLine(index, line);
-    if (font == nullptr)
+    Succeed();
+    CTextFieldCursor fields = TextFields();
+    if (index < 0 || index >= fields.GetCount())
+    {
+        Fail("The label has no such text line.");
         return FALSE;
-    FontRecord record = font->GetFont();
-    const CString face = ProfileHelpers::ExtractField(info, 1);
-    if (!face.IsEmpty() && face != record.lf.lfFaceName)
-    {
-        std::memset(record.lf.lfFaceName, 0, sizeof(record.lf.lfFaceName));
-        std::strncpy(record.lf.lfFaceName, face.GetString(), sizeof(record.lf.lfFaceName) - 1);
     }
-    auto number = [&](int n)
+    if (!fields.SetFontInfo(index, info))
     {
-        const CString field = ProfileHelpers::ExtractField(info, n);
-        return field.IsEmpty() ? -1 : std::atoi(field.GetString());
-    };
-    if (const int v = number(3); v != -1)
-        record.lf.lfWeight = v != 0 ? 700 : 400;
-    if (const int v = number(4); v != -1)
-        record.lf.lfItalic = v != 0 ? 0xFF : 0;
-    if (const int v = number(5); v != -1 && v < 3)
-        record.Underline = v;
-    if (const int v = number(6); v != -1 && v < 3)
-        record.Strikeout = v;
-    if (const int v = number(7); v >= 1 && v <= 2559 && v != record.Size)
-        record.SetSize(v);
-    if (const int v = number(8); v != -1 && v < 8)
-        record.Effect = kEffectBase + v;
-    font->m_font = record;
-    if (auto* text = dynamic_cast<CTextObj*>(line.object))
-    {
-        int current = 0;
-        for (const auto& run : text->GetRuns())
-        {
-            if (current == line.line || text->m_bWrap)
-                run->m_font = record;
-            if (run->EndsParagraph())
-                ++current;
-        }
+        Fail("The text line has no font.");
+        return FALSE;
     }
     m_bModified = true;
     return TRUE;
@@ -969,8 +869,11 @@ long CTlDoc::GetTextIndex(const CString& text)
 void CTlDoc::RebuildTextIndex()
 {
     m_textIndex.clear();
-    for (long n = GetTextCount() - 1; n >= 0; --n)
-        m_textIndex[LineText(SelectLine(n))] = n;
+    CTextFieldCursor fields = TextFields();
+    CString text;
+    for (long n = fields.GetCount() - 1; n >= 0; --n)
+        if (fields.GetText(n, text))
+            m_textIndex[text] = n;
 }
 
 // --- Area, drawing, search -------------------------------------------------------

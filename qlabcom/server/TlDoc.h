@@ -9,6 +9,7 @@
 #include "base/Rect.h"
 #include "base/String.h"
 #include "com/Variant.h"
+#include "objects/TextFieldCursor.h"
 #include "objects/TlObj.h"
 #include "printing/TlPrintJob.h"
 #include "server/DBMerge.h"
@@ -126,20 +127,9 @@ public:
     }
 
 private:
-    struct TextLine
-    {
-        CTlObj* object = nullptr;
-        int line = 0;
-    };
     std::vector<CTlObj*> TextObjects();
-    static int LineCountOf(CTlObj* object);
-    TextLine SelectLine(long index);
-    // The font object of text line `index`; null, with the failure said,
-    // when there is no such line or it has no font.
-    CFontObj* FontOfLine(long index, TextLine& line);
-    static CString LineText(const TextLine& line);
-    // False when the line's object is locked.
-    static bool ReplaceLine(const TextLine& line, const CString& text);
+    // The text lines of the current page, numbered over its text objects.
+    CTextFieldCursor TextFields();
     static void SetObjectText(CTlObj* object, const CString& text);
     void RebuildTextIndex();
     void AttachPrinters();

@@ -120,6 +120,8 @@ const Sample kSamples[] = {
          o->m_colEdges.SetAt(2, 90);
          o->GetCell(2, 2)->m_pContent = MakeText(i, "cell");
          o->GetCell(1, 1)->m_fill = {3, RGB(1, 1, 1), 4};
+         // A read table is laid out: its edges become the rectangle's.
+         o->Layout();
          return o;
      }},
     {"CTextObj", [](int i) -> std::unique_ptr<CTlObj> { return MakeText(i, "TextLine1\r\nTwo"); }},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,16 @@ TEST(TableLayout, EdgesScaleSoTheLastMeetsTheInsetRectangle)
     EXPECT_EQ(CTableObj::ScaledEdges(edges, 151), (std::vector<int>{0, 50, 150}));
 
     // Three columns over 100 units (pen 0): sizes 34, 33, 33, each step
-    // adding size - 1; scaled back onto the inset width - 1.
+    // adding size - 1; laid out, they are scaled onto the inset width - 1
+    // and the scaled edges replace them.
     auto table = MakeTable(3, 2, 100, 60, 0);
+    table->SplitEvenly();
     EXPECT_EQ(table->m_colEdges[1], 33u);
     EXPECT_EQ(table->m_colEdges[3], 97u);
+    table->Layout();
+    EXPECT_EQ(table->m_colEdges[1], 34u);
+    EXPECT_EQ(table->m_colEdges[3], 99u);
+    EXPECT_EQ(table->GetNormalRect(), CRect(0, 0, 100, 60));
     EXPECT_EQ(table->GetCellRect(*table->GetCell(3, 2)).right, 99);
     EXPECT_EQ(table->GetCellRect(*table->GetCell(1, 1)), CRect(0, 0, 34, 30));
     EXPECT_EQ(table->GetContentArea(*table->GetCell(1, 1)), CRect(1, 1, 33, 29));
@@ -206,19 +213,19 @@ TEST(TableLayout, MovedLinesKeepTheMinimumCellAndCtrlMovesTheRest)
         std::vector<DWORD> want;
         int width;
     } cases[] = {
-        {1, 50, false, {0, 348, 596}, 607},
-        {1, 500, false, {0, 524, 596}, 607}, // stops a minimum short of the next line
-        {1, -500, false, {0, 72, 596}, 607},
-        {1, 100, true, {0, 398, 696}, 707}, // the next column keeps its width
-        {0, 40, false, {0, 258, 556}, 567}, // the first line moves the table
-        {0, -40, false, {0, 338, 636}, 647},
+        {1, 50, false, {0, 349, 597}, 608},
+        {1, 500, false, {0, 525, 597}, 608}, // stops a minimum short of the next line
+        {1, -500, false, {0, 72, 597}, 608},
+        {1, 100, true, {0, 399, 697}, 708}, // the next column keeps its width
+        {0, 40, false, {0, 259, 557}, 568}, // the first line moves the table
+        {0, -40, false, {0, 339, 637}, 648},
     };
     for (const auto& c : cases)
     {
         auto table = MakeTable(2, 1, 608, 200, 10);
-        // Even columns: 299 units each, every step adding size - 1; the
-        // rectangle is then rebuilt from the last edge and the pen.
-        ASSERT_EQ(table->m_colEdges[2], 596u);
+        // Laid out, the edges run over the inset width (598 units); the
+        // rectangle is rebuilt from the last edge and the pen.
+        ASSERT_EQ(table->m_colEdges[2], 597u);
         EXPECT_TRUE(table->MoveLine(true, c.line, c.offset, c.ctrl)) << c.line << " " << c.offset;
         std::vector<DWORD> edges;
         for (int i = 0; i < table->m_colEdges.GetSize(); ++i)
@@ -231,4 +238,268 @@ TEST(TableLayout, MovedLinesKeepTheMinimumCellAndCtrlMovesTheRest)
     EXPECT_EQ(table->GetHandleCount(1), 8 + 2 + 1 + 2);
     EXPECT_FALSE(table->MoveLine(true, 1, 0, false));
     EXPECT_FALSE(table->MoveLine(true, 3, 10, false));
+}
+
+namespace
+{
+// A content of a fixed size: it keeps its rectangle when the table tries to
+// fit it, as a text that cannot shrink does.
+class FixedContent : public CTlObj
+{
+public:
+    FixedContent(int width, int height) { m_rect = CRect(0, 0, width, height); }
+    BOOL SetRect(const RECT&) override { return FALSE; }
+};
+
+// A content that answers the INI kind it is given and records the section
+// it was asked to write into.
+class IniProbe : public CTlObj
+{
+public:
+    IniProbe(int kind, std::vector<std::string>& log, bool ok = true)
+        : m_kind(kind), m_log(log), m_ok(ok)
+    {
+    }
+    int QueryState(int code, int arg, void* out) override
+    {
+        return code == 30 ? m_kind : CTlObj::QueryState(code, arg, out);
+    }
+    BOOL WriteIni(BOOL, LPCSTR, LPCSTR section, int) override
+    {
+        m_log.push_back(section);
+        return m_ok ? TRUE : FALSE;
+    }
+
+private:
+    int m_kind;
+    std::vector<std::string>& m_log;
+    bool m_ok;
+};
+
+std::unique_ptr<CTableObj> MakeTableAt(int cols, int rows, CRect rect, int pen, int rotation = 0)
+{
+    CTlPanel::ResetPanels();
+    auto table = std::make_unique<CTableObj>();
+    table->m_logpen = {PS_INSIDEFRAME, {pen, pen}, RGB(0, 0, 0)};
+    table->m_logbrush = {BS_NULL, 0, 0};
+    table->m_nCols = cols;
+    table->m_nRows = rows;
+    table->m_nRotation = rotation;
+    table->m_rect = rect;
+    table->SplitEvenly();
+    table->RebuildCells();
+    table->Layout();
+    return table;
+}
+
+std::vector<DWORD> EdgesOf(const CDWordArray& edges)
+{
+    std::vector<DWORD> out;
+    for (INT_PTR i = 0; i < edges.GetSize(); ++i)
+        out.push_back(edges[i]);
+    return out;
+}
+} // namespace
+
+TEST(TableSizing, ColumnsAndRowsFollowWhatTheCellsHold)
+{
+    // 2 x 2 over 1000 x 400 units: laid out empty, the edges are
+    // 0, 500, 999 and 0, 200, 399 (the scaled even split).
+    const struct
+    {
+        const char* what;
+        int autoSize, pen;
+        int col, row, colSpan;
+        int width, height;
+        std::vector<DWORD> cols, rows;
+    } cases[] = {
+        // Measured: the first column and row shrink to the content plus
+        // one; the others keep their extent.
+        {"measured", 1, 0, 1, 1, 1, 300, 100, {0, 301, 800}, {0, 101, 300}},
+        // A pen adds 2 x (half the pen + 10) around the content.
+        {"measured, pen 10", 1, 10, 1, 1, 1, 300, 100, {0, 331, 830}, {0, 131, 330}},
+        // Growing never shrinks a column; a wide content widens it.
+        {"growing, small", 0, 0, 1, 1, 1, 100, 50, {0, 500, 999}, {0, 200, 399}},
+        {"growing, wide", 0, 0, 1, 1, 1, 800, 50, {0, 801, 1300}, {0, 200, 399}},
+        // A span beyond the grid is clipped to it: the cell ends in the
+        // last column.
+        {"span clipped", 1, 0, 2, 1, 5, 300, 100, {0, 500, 801}, {0, 101, 300}},
+    };
+    for (const auto& c : cases)
+    {
+        auto table = MakeTableAt(2, 2, CRect(0, 0, 1000, 400), c.pen);
+        table->m_bAutoSize = c.autoSize;
+        table->Layout(); // the pen's inset rescales the empty grid
+        table->m_colEdges.SetAt(1, 500);
+        table->m_colEdges.SetAt(2, 999);
+        table->m_rowEdges.SetAt(1, 200);
+        table->m_rowEdges.SetAt(2, 399);
+        const int inset = (c.pen + 1) / 2;
+        table->m_rect = CRect(0, 0, 1000 + 2 * inset, 400 + 2 * inset);
+        CTableCell* cell = table->GetCell(c.col, c.row);
+        cell->m_nColSpan = c.colSpan;
+        cell->m_pContent = std::make_unique<FixedContent>(c.width, c.height);
+        table->Layout();
+        EXPECT_EQ(EdgesOf(table->m_colEdges), c.cols) << c.what;
+        EXPECT_EQ(EdgesOf(table->m_rowEdges), c.rows) << c.what;
+        // The rectangle is rebuilt from the last edges and the pen.
+        EXPECT_EQ(table->GetNormalRect(),
+                  CRect(0, 0, static_cast<int>(c.cols.back()) + 1 + 2 * inset,
+                        static_cast<int>(c.rows.back()) + 1 + 2 * inset))
+            << c.what;
+    }
+}
+
+TEST(TableSizing, ColumnsWhereNoCellEndsShareTheSpaceEvenly)
+{
+    auto table = MakeTableAt(3, 1, CRect(0, 0, 900, 100), 0);
+    table->m_bAutoSize = 1;
+    CTableCell* cell = table->GetCell(1, 1);
+    cell->m_nColSpan = 3;
+    table->RebuildCells();
+    ASSERT_EQ(table->GetCells().size(), 1u);
+    cell->m_pContent = std::make_unique<FixedContent>(300, 50);
+    table->Layout();
+    // 301 units over three columns, the remainder to the first.
+    EXPECT_EQ(EdgesOf(table->m_colEdges), (std::vector<DWORD>{0, 101, 201, 301}));
+}
+
+TEST(TableSizing, TurnedTablesMeasureAcrossAndKeepTheirStartingCorner)
+{
+    // A table that grows keeps the corner its rotation starts from.
+    const struct
+    {
+        int rotation;
+        CRect want;
+    } cases[] = {
+        {0, CRect(1000, 1000, 1802, 1400)},
+        {90, CRect(1000, 1000, 1600, 1802)},
+        {180, CRect(798, 1000, 1600, 1400)},
+        {270, CRect(1000, 598, 1600, 1400)},
+    };
+    for (const auto& c : cases)
+    {
+        const bool turned = c.rotation == 90 || c.rotation == 270;
+        auto table = MakeTableAt(1, 1, CRect(1000, 1000, 1600, 1400), 0, c.rotation);
+        table->m_bAutoSize = 1;
+        // Along the columns a turned table measures its content's height;
+        // across, the content fills the row as it is.
+        auto content = turned ? std::make_unique<FixedContent>(598, 800)
+                              : std::make_unique<FixedContent>(800, 398);
+        table->GetCell(1, 1)->m_pContent = std::move(content);
+        table->Layout();
+        EXPECT_EQ(table->m_colEdges[1], 801u) << c.rotation;
+        EXPECT_EQ(table->GetNormalRect(), c.want) << c.rotation;
+    }
+}
+
+TEST(TableHandles, LinesAndCellsHaveHandlesOfTheirOwn)
+{
+    // 2 x 2, pen 0, over (0, 0)-(200, 100): edges 0, 100, 199 and 0, 50, 99.
+    auto table = MakeTableAt(2, 2, CRect(0, 0, 200, 100), 0);
+    ASSERT_EQ(EdgesOf(table->m_colEdges), (std::vector<DWORD>{0, 100, 199}));
+    const struct
+    {
+        int handle;
+        POINT point;
+    } points[] = {
+        {9, {0, 49}},     // column line 0 at the table's mid height
+        {10, {100, 49}},  // column line 1
+        {11, {199, 49}},  // the last column line
+        {12, {99, 0}},    // row line 0 (m_nCols + 10)
+        {13, {99, 50}},   // row line 1
+        {1024, {50, 25}}, // cell (1, 1): the centre of its area
+        {1027, {149, 74}},
+    };
+    for (const auto& p : points)
+    {
+        const POINT got = table->GetHandlePoint(p.handle, 2);
+        EXPECT_EQ(got.x, p.point.x) << p.handle;
+        EXPECT_EQ(got.y, p.point.y) << p.handle;
+    }
+    EXPECT_TRUE(table->IsCellHandle(1027));
+    EXPECT_FALSE(table->IsCellHandle(1028));
+    // A line's band runs along the whole line, 10 units either side.
+    EXPECT_EQ(CRect(table->GetHandleRect(10, SIZE{3, 3}, 2)), CRect(90, 0, 110, 98));
+
+    const SIZE half{3, 3};
+    const struct
+    {
+        POINT point;
+        int mode, want;
+    } hits[] = {
+        {{105, 30}, 2, 10},   // near the middle column line
+        {{30, 30}, 2, 1024},  // inside cell (1, 1)
+        {{170, 80}, 2, 1027}, // inside cell (2, 2)
+        {{300, 30}, 2, 0},    // outside
+        {{100, 30}, 1, 1},    // mode 1: the body
+        {{200, 100}, 1, 8},   // mode 1: the bottom-right handle
+    };
+    for (const auto& h : hits)
+        EXPECT_EQ(table->HitTest(h.point, half, h.mode), h.want)
+            << h.point.x << "," << h.point.y << " mode " << h.mode;
+
+    // Inside a merged cell's content the cell wins over the line through it.
+    table->GetCell(1, 1)->m_nColSpan = 2;
+    table->RebuildCells();
+    table->Layout();
+    EXPECT_EQ(table->HitTest(POINT{105, 30}, half, 2), 1024);
+    EXPECT_EQ(table->HitTest(POINT{105, 70}, half, 2), 10);
+}
+
+TEST(TableHandles, DraggingALineHandleMovesItAndTheTableSideItLiesOn)
+{
+    // The first column line moved 100 units into the table: the table's
+    // side it lies on in the page decides whether the table moves.
+    const struct
+    {
+        int rotation;
+        CRect want;
+    } cases[] = {
+        {0, CRect(100, 0, 600, 300)},  // left side: the table moves right
+        {90, CRect(0, 100, 300, 600)}, // top side: down
+        {180, CRect(0, 0, 500, 300)},  // right side: only narrower
+        {270, CRect(0, 0, 300, 500)},  // bottom side: only shorter
+    };
+    for (const auto& c : cases)
+    {
+        const bool turned = c.rotation == 90 || c.rotation == 270;
+        auto table = MakeTableAt(2, 1, turned ? CRect(0, 0, 300, 600) : CRect(0, 0, 600, 300), 0,
+                                 c.rotation);
+        ASSERT_TRUE(table->MoveLine(true, 0, 100, false)) << c.rotation;
+        EXPECT_EQ(table->GetNormalRect(), c.want) << c.rotation;
+    }
+
+    // Through the handle: the point is turned back into the table's frame.
+    auto table = MakeTableAt(2, 1, CRect(0, 0, 300, 600), 0, 90);
+    const POINT line = table->GetHandlePoint(10, 2);
+    ASSERT_TRUE(table->MoveHandleTo(10, line.x, line.y + 50));
+    EXPECT_EQ(table->m_colEdges[1], 350u);
+    EXPECT_FALSE(table->MoveHandleTo(1024, 0, 0));
+}
+
+TEST(TableIni, EachContentWritesItsOwnNumberedSection)
+{
+    auto table = MakeTableAt(8, 1, CRect(0, 0, 800, 100), 0);
+    std::vector<std::string> log;
+    const int kinds[] = {1, 2, 1, 7, 0, 4, 1026, 1024};
+    for (int col = 1; col <= 8; ++col)
+        table->GetCell(col, 1)->m_pContent = std::make_unique<IniProbe>(kinds[col - 1], log);
+
+    IniSectionCounters counters;
+    counters.text = 4; // sections the export already wrote
+    EXPECT_TRUE(table->WriteContentsIni(TRUE, "x.ini", 0, counters));
+    // Kind 7 reuses the previous section, kind 0 is skipped, kind 4 writes
+    // into the empty section.
+    EXPECT_EQ(log, (std::vector<std::string>{"Text5", "Image1", "Text6", "Text6", "", "2DBarcode1",
+                                             "Barcode1"}));
+    EXPECT_EQ(counters.text, 6);
+
+    // Any content's failed write fails the table's, the rest still write.
+    std::vector<std::string> second;
+    auto failing = MakeTableAt(2, 1, CRect(0, 0, 200, 100), 0);
+    failing->GetCell(1, 1)->m_pContent = std::make_unique<IniProbe>(1, second, false);
+    failing->GetCell(2, 1)->m_pContent = std::make_unique<IniProbe>(1, second);
+    EXPECT_FALSE(failing->WriteIni(TRUE, "x.ini", "Table1", 0));
+    EXPECT_EQ(second, (std::vector<std::string>{"Text1", "Text2"}));
 }

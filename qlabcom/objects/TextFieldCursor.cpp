@@ -1,0 +1,227 @@
+#include "objects/TextFieldCursor.h"
+
+#include "objects/FontObj.h"
+#include "objects/TextObj.h"
+#include "text/FontLibrary.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace
+{
+// Effect codes are stored from this base; the automation speaks 0-7.
+constexpr int kEffectBase = FontRecord::kDefaultEffect;
+
+// Field n (1-based) of a comma-separated text; empty past the end.
+CString Field(const CString& text, int n)
+{
+    int start = 0;
+    for (int i = 1; i < n; ++i)
+    {
+        const int comma = text.Find(',', start);
+        if (comma < 0)
+            return CString();
+        start = comma + 1;
+    }
+    const int comma = text.Find(',', start);
+    return comma < 0 ? text.Mid(start) : text.Mid(start, comma - start);
+}
+
+// The field as a number; -1 (leave unchanged) when empty.
+int Number(const CString& text, int n)
+{
+    const CString field = Field(text, n);
+    return field.IsEmpty() ? -1 : std::atoi(field.GetString());
+}
+} // namespace
+
+CTextFieldCursor::CTextFieldCursor(ObjectWalk walk)
+    : m_walk(std::move(walk)), m_isInstalled(&CTextFieldCursor::IsInstalledFace)
+{
+}
+
+int CTextFieldCursor::FieldCountOf(CTlObj* object)
+{
+    if (auto* text = dynamic_cast<CTextObj*>(object))
+        return text->GetLineCount();
+    return 1;
+}
+
+long CTextFieldCursor::GetCount() const
+{
+    long count = 0;
+    for (CTlObj* object : m_walk())
+        count += FieldCountOf(object);
+    return count;
+}
+
+void CTextFieldCursor::Select(long n)
+{
+    if (n < 0)
+        n = 0;
+    const std::vector<CTlObj*> objects = m_walk();
+    m_pCurrent = nullptr;
+    m_nField = 0;
+    long before = 0;
+    for (CTlObj* object : objects)
+    {
+        const int count = FieldCountOf(object);
+        if (n < before + count)
+        {
+            m_pCurrent = object;
+            m_nField = static_cast<int>(n - before);
+            return;
+        }
+        before += count;
+    }
+    if (!objects.empty())
+    {
+        m_pCurrent = objects.back();
+        m_nField = std::max(0, FieldCountOf(m_pCurrent) - 1);
+    }
+}
+
+CString CTextFieldCursor::FieldText() const
+{
+    if (auto* text = dynamic_cast<CTextObj*>(m_pCurrent))
+        return text->GetLineText(m_nField);
+    return m_pCurrent ? m_pCurrent->GetText() : CString();
+}
+
+BOOL CTextFieldCursor::GetText(long n, CString& text)
+{
+    if (!InRange(n))
+        return FALSE;
+    Select(n);
+    text = FieldText();
+    return TRUE;
+}
+
+bool CTextFieldCursor::ReplaceFieldText(const CString& text)
+{
+    auto* object = dynamic_cast<CTextObj*>(m_pCurrent);
+    if (object == nullptr)
+    {
+        if (m_pCurrent->IsLocked())
+            return false;
+        m_pCurrent->SetText(text);
+        return true;
+    }
+    // A wrapped text is one field whatever its lines.
+    if (object->m_bWrap)
+        return object->SetPlainText(text) != FALSE;
+    std::vector<CString> lines;
+    for (int i = 0; i < object->GetLineCount(); ++i)
+        lines.push_back(object->GetLineText(i));
+    // The new text is one line: line ends in it become blanks.
+    CString single = text;
+    single.Replace('\r', ' ');
+    single.Replace('\n', ' ');
+    lines[static_cast<size_t>(m_nField)] = single;
+    CString joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\r\n" : "") + lines[i];
+    if (!object->SetPlainText(joined))
+        return false;
+    object->m_bChanged = 1;
+    return true;
+}
+
+BOOL CTextFieldCursor::SetText(long n, const CString& text)
+{
+    if (!InRange(n))
+        return FALSE;
+    Select(n);
+    return ReplaceFieldText(text) ? TRUE : FALSE;
+}
+
+BOOL CTextFieldCursor::GetFontInfo(long n, CString& info)
+{
+    if (!InRange(n))
+        return FALSE;
+    Select(n);
+    auto* font = dynamic_cast<CFontObj*>(m_pCurrent);
+    if (font == nullptr)
+        return FALSE;
+    const FontRecord& record = font->GetFont();
+    auto* text = dynamic_cast<CTextObj*>(m_pCurrent);
+    info.Format("%s,%d,%d,%d,%d,%d,%d,%d", record.lf.lfFaceName, text ? text->m_bVertical : 0,
+                record.IsBold() ? 1 : 0, record.IsItalic() ? 1 : 0, record.Underline,
+                record.Strikeout, record.Size, record.Effect - kEffectBase);
+    return TRUE;
+}
+
+bool CTextFieldCursor::IsInstalledFace(const CString& face)
+{
+    CFontLibrary& library = CFontLibrary::Get();
+    for (const InstalledFace& installed : library.ListFaces())
+        if (strcasecmp(installed.family.c_str(), face.GetString()) == 0)
+            return true;
+    // A name labels use for an installed face (Arial for its metric twin)
+    // resolves to another face than a name nothing stands for.
+    LOGFONT asked{};
+    std::strncpy(asked.lfFaceName, face.GetString(), sizeof(asked.lfFaceName) - 1);
+    LOGFONT unknown{};
+    std::strncpy(unknown.lfFaceName, "No Such Face 7f3a", sizeof(unknown.lfFaceName) - 1);
+    const auto match = library.Match(asked);
+    const auto fallback = library.Match(unknown);
+    return match && (!fallback || match->family != fallback->family);
+}
+
+void CTextFieldCursor::ApplyFont(const FontRecord& font, bool sizeChanged)
+{
+    auto* object = dynamic_cast<CFontObj*>(m_pCurrent);
+    object->m_font = font;
+    auto* text = dynamic_cast<CTextObj*>(m_pCurrent);
+    if (text == nullptr)
+        return;
+    // The runs of the field's line take the font; a wrapped text is one
+    // field.
+    int line = 0;
+    for (const auto& run : text->GetRuns())
+    {
+        if (line == m_nField || text->m_bWrap)
+            run->m_font = font;
+        if (run->EndsParagraph())
+            ++line;
+    }
+    if (sizeChanged)
+        text->LayOut();
+}
+
+BOOL CTextFieldCursor::SetFontInfo(long n, const CString& info)
+{
+    if (!InRange(n))
+        return FALSE;
+    Select(n);
+    auto* object = dynamic_cast<CFontObj*>(m_pCurrent);
+    if (object == nullptr)
+        return FALSE;
+    FontRecord record = object->GetFont();
+    const CString face = Field(info, 1);
+    if (!face.IsEmpty() && face != record.lf.lfFaceName && m_isInstalled && m_isInstalled(face))
+    {
+        std::memset(record.lf.lfFaceName, 0, sizeof(record.lf.lfFaceName));
+        std::strncpy(record.lf.lfFaceName, face.GetString(), sizeof(record.lf.lfFaceName) - 1);
+    }
+    // Field 2, the vertical-writing flag, is only reported.
+    if (const int v = Number(info, 3); v != -1)
+        record.lf.lfWeight = v != 0 ? 700 : 400;
+    if (const int v = Number(info, 4); v != -1)
+        record.lf.lfItalic = v != 0 ? 0xFF : 0;
+    if (const int v = Number(info, 5); v != -1 && v < 3)
+        record.Underline = v;
+    if (const int v = Number(info, 6); v != -1 && v < 3)
+        record.Strikeout = v;
+    bool sizeChanged = false;
+    if (const int v = Number(info, 7); v >= 1 && v <= 2559 && v != record.Size)
+    {
+        record.SetSize(v);
+        sizeChanged = true;
+    }
+    if (const int v = Number(info, 8); v != -1 && v < 8)
+        record.Effect = kEffectBase + v;
+    ApplyFont(record, sizeChanged);
+    return TRUE;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// One flat numbering of all text fields of a label: the text-bearing
+// objects in document order, each giving as many consecutive numbers as it
+// has fields (a text object one per line, any other one). The automation
+// calls read and change texts and fonts through it; numbers start at 0.
+
+#include "base/String.h"
+#include "objects/FontRecord.h"
+
+#include <functional>
+#include <vector>
+
+class CTlObj;
+
+class CTextFieldCursor
+{
+public:
+    // The document's text-bearing objects, in document order.
+    using ObjectWalk = std::function<std::vector<CTlObj*>()>;
+    // Whether a face name is one of the installed faces.
+    using FaceCheck = std::function<bool(const CString&)>;
+
+    explicit CTextFieldCursor(ObjectWalk walk);
+
+    long GetCount() const;
+    // Makes field n current: a negative n counts as 0, one beyond the last
+    // field selects the last object.
+    void Select(long n);
+    BOOL GetText(long n, CString& text);
+    // FALSE when out of range, or when the field's object is locked.
+    BOOL SetText(long n, const CString& text);
+    // "face,vertical,bold,italic,underline,strikeout,size,effect".
+    BOOL GetFontInfo(long n, CString& info);
+    // The same fields; an empty field or -1 leaves its value, a face that
+    // is not installed leaves the face.
+    BOOL SetFontInfo(long n, const CString& info);
+
+    CTlObj* GetCurrent() const { return m_pCurrent; }
+    int GetField() const { return m_nField; }
+    void SetFaceCheck(FaceCheck check) { m_isInstalled = std::move(check); }
+
+    static int FieldCountOf(CTlObj* object);
+    // The installed faces as the font layer lists them, with the names that
+    // labels use for them.
+    static bool IsInstalledFace(const CString& face);
+
+private:
+    bool InRange(long n) const { return n >= 0 && n < GetCount(); }
+    CString FieldText() const;
+    bool ReplaceFieldText(const CString& text);
+    // The field's font, through group mask 256 of the font attributes.
+    void ApplyFont(const FontRecord& font, bool sizeChanged);
+
+    ObjectWalk m_walk;
+    FaceCheck m_isInstalled;
+    CTlObj* m_pCurrent = nullptr;
+    int m_nField = 0;
+};

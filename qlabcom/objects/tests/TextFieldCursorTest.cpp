@@ -1,0 +1,135 @@
+#include "objects/TextFieldCursor.h"
+#include "objects/TextObj.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A label's text objects in document order; Arial stands for the one
+// installed face.
+class FieldLabel
+{
+public:
+    CTextObj* AddText(const char* text)
+    {
+        auto object = std::make_unique<CTextObj>();
+        CTextObj* added = object.get();
+        object->m_rect = CRect(0, 0, 4000, 1000);
+        object->SetPlainText(text);
+        m_texts.push_back(added);
+        m_objects.push_back(std::move(object));
+        return added;
+    }
+    CTextFieldCursor Cursor()
+    {
+        CTextFieldCursor cursor([this] { return m_texts; });
+        cursor.SetFaceCheck([](const CString& face) { return face == "Arial"; });
+        return cursor;
+    }
+
+private:
+    std::vector<std::unique_ptr<CTlObj>> m_objects;
+    std::vector<CTlObj*> m_texts;
+};
+} // namespace
+
+TEST(TextFieldCursor, NumbersTheFieldsOfAllTextObjectsInOrder)
+{
+    FieldLabel empty;
+    CTextFieldCursor none = empty.Cursor();
+    CString text = "kept";
+    EXPECT_EQ(none.GetCount(), 0);
+    EXPECT_FALSE(none.GetText(0, text));
+    EXPECT_FALSE(none.SetText(0, "x"));
+    EXPECT_FALSE(none.GetFontInfo(0, text));
+    EXPECT_FALSE(none.SetFontInfo(0, ""));
+    EXPECT_EQ(std::string(text), "kept");
+
+    FieldLabel label;
+    CTextObj* first = label.AddText("One\r\nTwo");
+    CTextObj* second = label.AddText("Three\r\nFour\r\nFive");
+    CTextFieldCursor cursor = label.Cursor();
+    ASSERT_EQ(cursor.GetCount(), 5);
+    const struct
+    {
+        long n;
+        CTlObj* object;
+        int field;
+    } selections[] = {
+        {-3, first, 0},                 // a negative number counts as 0
+        {1, first, 1},  {2, second, 0}, // the second object's first field
+        {4, second, 2}, {9, second, 2}, // beyond the last: the last object
+    };
+    for (const auto& s : selections)
+    {
+        cursor.Select(s.n);
+        EXPECT_EQ(cursor.GetCurrent(), s.object) << s.n;
+        EXPECT_EQ(cursor.GetField(), s.field) << s.n;
+    }
+    ASSERT_TRUE(cursor.GetText(3, text));
+    EXPECT_EQ(std::string(text), "Four");
+    EXPECT_FALSE(cursor.GetText(5, text));
+    EXPECT_FALSE(cursor.GetText(-1, text));
+
+    // Setting one field keeps the object's other lines.
+    ASSERT_TRUE(cursor.SetText(3, "4\r\nfour"));
+    EXPECT_EQ(std::string(second->GetText()), "Three\r\n4  four\r\nFive");
+    EXPECT_FALSE(cursor.SetText(5, "x"));
+
+    // A locked text keeps its text and the call fails.
+    first->m_nFlags |= 1;
+    EXPECT_FALSE(cursor.SetText(0, "changed"));
+    ASSERT_TRUE(cursor.GetText(0, text));
+    EXPECT_EQ(std::string(text), "One");
+}
+
+TEST(TextFieldCursor, FontInfoReportsAndTakesTheFieldsFont)
+{
+    FieldLabel label;
+    CTextObj* text = label.AddText("Serial");
+    FontRecord font = text->GetFont();
+    std::strcpy(font.lf.lfFaceName, "DejaVu Sans");
+    font.lf.lfWeight = 700;
+    font.lf.lfItalic = 0;
+    font.Underline = 1;
+    font.Strikeout = 0;
+    font.SetSize(240);
+    font.Effect = FontRecord::kDefaultEffect + 3;
+    text->m_font = font;
+    text->m_bVertical = 1;
+    CTextFieldCursor cursor = label.Cursor();
+
+    CString info;
+    ASSERT_TRUE(cursor.GetFontInfo(0, info));
+    EXPECT_EQ(std::string(info), "DejaVu Sans,1,1,0,1,0,240,3");
+
+    const struct
+    {
+        const char* description;
+        const char* want;
+    } cases[] = {
+        // Nothing given: nothing changes, and the call still succeeds.
+        {"", "DejaVu Sans,1,1,0,1,0,240,3"},
+        // An installed face is taken; an empty field or -1 keeps its value.
+        {"Arial,,0", "Arial,1,0,0,1,0,240,3"},
+        {"Courier Nowhere,-1,1,1,-1,2,,", "Arial,1,1,1,1,2,240,3"},
+        // Values out of their ranges are left.
+        {",,,,3,7,2560,8", "Arial,1,1,1,1,2,240,3"},
+        {",,,,0,0,100,7", "Arial,1,1,1,0,0,100,7"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(cursor.SetFontInfo(0, c.description)) << c.description;
+        ASSERT_TRUE(cursor.GetFontInfo(0, info));
+        EXPECT_EQ(std::string(info), c.want) << c.description;
+    }
+    // The field's runs take the font too, so the text draws in it.
+    ASSERT_FALSE(text->GetRuns().empty());
+    EXPECT_EQ(text->GetRuns().front()->m_font.Size, 100);
+    EXPECT_FALSE(cursor.SetFontInfo(1, "Arial"));
+}
