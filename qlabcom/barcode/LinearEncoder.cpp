@@ -285,7 +285,7 @@ bool GetLimits(int protocol, int& minimum, int& maximum)
 
 bool CheckData(int protocol, std::string_view data, std::string& normalised)
 {
-    if (!IsProtocol(protocol) || data.empty() || data.size() > kMaxData)
+    if (!IsProtocol(protocol) || data.empty())
         return false;
     std::string out(data);
     switch (protocol)
@@ -342,6 +342,8 @@ bool CheckData(int protocol, std::string_view data, std::string& normalised)
 LinearSymbol Encode(int protocol, std::string_view data, int widthCode, int checkDigit, int ratio)
 {
     std::string normalised;
+    if (data.size() > kMaxData)
+        return Fail("the data is longer than the encoder's field");
     if (!CheckData(protocol, data, normalised))
         return Fail("the data holds characters the protocol cannot encode");
     const int narrow = std::clamp(widthCode, 0, 2) + 2;

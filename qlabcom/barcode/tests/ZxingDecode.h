@@ -74,6 +74,26 @@ inline std::vector<uint8_t> GreyOf(cairo_surface_t* surface, int& width, int& he
     return grey;
 }
 
+inline ZXing::Result ReadGrey(const std::vector<uint8_t>& grey, int width, int height)
+{
+    ZXing::ImageView view(grey.data(), width, height, ZXing::ImageFormat::Lum);
+    return ZXing::ReadBarcode(view, Hints({}));
+}
+
+// The part of a grey picture inside a rectangle (white outside it).
+inline std::vector<uint8_t> Crop(const std::vector<uint8_t>& grey, int width, int left, int top,
+                                 int right, int bottom)
+{
+    const int w = right - left;
+    const int h = bottom - top;
+    std::vector<uint8_t> part(static_cast<size_t>(w) * h, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            part[static_cast<size_t>(y) * w + x] =
+                grey[static_cast<size_t>(top + y) * width + left + x];
+    return part;
+}
+
 inline ZXing::Result ReadSurface(cairo_surface_t* surface)
 {
     int width = 0;
