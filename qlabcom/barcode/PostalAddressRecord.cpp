@@ -34,7 +34,8 @@ void CPostalAddressRecord::SetField(size_t lengthOffset, size_t offset, size_t e
     const size_t room = std::min<size_t>(end - offset - 1, 255);
     const size_t length = std::min(text.size(), room);
     std::memset(m_bytes.data() + offset, 0, end - offset);
-    std::memcpy(m_bytes.data() + offset, text.data(), length);
+    if (length > 0) // an empty query may have no characters at all
+        std::memcpy(m_bytes.data() + offset, text.data(), length);
     m_bytes[lengthOffset] = static_cast<uint8_t>(length);
 }
 
