@@ -58,10 +58,13 @@ struct Frame
     }
 };
 
+// One run of bars with the selected brush: the copy of the brush a PATCOPY
+// blit makes, by the drawing layer's fill, which is many times quicker
+// than its general raster-operation path.
 void Fill(CDC* dc, const CRect& box)
 {
     if (box.Width() > 0 && box.Height() > 0)
-        dc->PatBlt(box.left, box.top, box.Width(), box.Height(), PATCOPY);
+        dc->FillRect(&box, dc->GetCurrentBrush());
 }
 
 int Trunc(double v)
