@@ -202,9 +202,12 @@ TEST(BarcodeObject, TwoDimensionalSymbolsDrawAndDecode)
         const char* format;
         std::string data;
     } cases[] = {
-        {783, 1, "QRCode", serial},      {783, 0, "QRCode", serial}, // Model 1 labels come out as
-                                                                     // Model 2
-        {783, 2, "MicroQRCode", "4711"}, {784, 0, "DataMatrix", serial}, {782, 0, "PDF417", serial},
+        {783, 1, "QRCode", serial},
+        {783, 0, "QRCode", serial}, // Model 1 labels come out as
+                                    // Model 2
+        {783, 2, "MicroQRCode", "4711"},
+        {784, 0, "DataMatrix", serial},
+        {782, 0, "PDF417", serial},
     };
     for (const auto& c : cases)
     {
@@ -430,4 +433,57 @@ TEST(BarcodeObject, PrintingUsesTheResolutionTable)
     paper.Flush();
     const auto d = zxingtest::DecodeSurface(paper.GetSurface());
     EXPECT_EQ(d.text, "PRINT-300");
+}
+
+TEST(BarcodeObject, ALabelOfSeveralBarcodes)
+{
+    // The label is kept as barcodes.png beside the test for a look.
+    const struct
+    {
+        int protocol;
+        CRect rect;
+        int rotation;
+        const char* data;
+        const char* decoded;
+    } items[] = {
+        {7, {40, 40, 60, 300}, 0, "CR-000123", "CR-000123"},
+        {4, {40, 360, 60, 680}, 0, "400638133393", "4006381333931"},
+        {0, {1650, 40, 1950, 60}, 90, "SN4711", "SN4711"},
+        {783, {1100, 40, 1160, 100}, 0, "CORVANE SN 4711", "CORVANE SN 4711"},
+        {784, {1100, 500, 1160, 560}, 0, "HYDRO PASS 2026-12-13", "HYDRO PASS 2026-12-13"},
+        {269, {40, 1300, 60, 1360}, 0, "263-00233-30-8-403", nullptr},
+    };
+    Canvas canvas(2400, 1600);
+    std::vector<std::unique_ptr<CBcdObj>> barcodes;
+    for (const auto& item : items)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = item.rect;
+        b->m_nRotation = item.rotation;
+        b->m_settings.Protocol = item.protocol;
+        b->m_settings.Width = 0;
+        b->SetText(item.data);
+        ASSERT_EQ(b->GetStatus(), item.protocol) << item.data;
+        b->Draw(&canvas.dc, 0);
+        barcodes.push_back(std::move(b));
+    }
+    canvas.dc.Flush();
+    cairo_surface_write_to_png(canvas.dc.GetSurface(), "barcodes.png");
+    int width = 0;
+    int height = 0;
+    const auto grey = zxingtest::GreyOf(canvas.dc.GetSurface(), width, height);
+    for (size_t i = 0; i < barcodes.size(); ++i)
+    {
+        if (items[i].decoded == nullptr)
+            continue;
+        CRect r = barcodes[i]->GetNormalRect();
+        r.InflateRect(30, 30);
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, width);
+        r.bottom = std::min<LONG>(r.bottom, height);
+        const auto part = zxingtest::Crop(grey, width, r.left, r.top, r.right, r.bottom);
+        const auto d = zxingtest::FromResult(zxingtest::ReadGrey(part, r.Width(), r.Height()));
+        EXPECT_EQ(d.text, items[i].decoded) << items[i].data;
+    }
 }
