@@ -1,22 +1,46 @@
 #include "objects/BcdObj.h"
 
+#include "barcode/BarcodeBlock.h"
+#include "barcode/BarcodeEncoder.h"
+#include "barcode/PostalBarcode.h"
 #include "base/Archive.h"
+#include "objects/BcdResolution.h"
 #include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
+#include <cstring>
 
 IMPLEMENT_SERIAL(CBcdObj, CTlObj, 0)
 
 namespace
 {
 constexpr int kWidthCodes[4] = {6, 8, 12, 16};
-constexpr int kPdf417 = 782;
-constexpr int kQrCode = 783;
-constexpr int kDataMatrix = 784;
+constexpr int kPdf417 = CBcdObj::kPdf417;
+constexpr int kQrCode = CBcdObj::kQrCode;
+constexpr int kDataMatrix = CBcdObj::kDataMatrix;
+
+std::function<bool()>& SupportTest()
+{
+    static std::function<bool()> test;
+    return test;
+}
 } // namespace
 
-CBcdObj::CBcdObj()
+using bcdres::IsGroupProtocol;
+
+void CBcdObj::SetSupportTest(std::function<bool()> test)
+{
+    SupportTest() = std::move(test);
+}
+
+bool CBcdObj::IsBarcodeSupported()
+{
+    const auto& test = SupportTest();
+    return !test || test();
+}
+
+CBcdObj::CBcdObj() : m_block(bcdblock::kSize, 0)
 {
     ClearRanges();
     ApplyPanel(tlattr::kAll);
@@ -25,6 +49,7 @@ CBcdObj::CBcdObj()
         m_settings.Protocol = 0;
         m_bPlaceholderProtocol = 1;
     }
+    m_nWidthCode = bcdres::WidthCode(7, m_settings.Width);
 }
 
 void CBcdObj::ClearRanges()
@@ -142,6 +167,10 @@ void CBcdObj::Serialize(CArchive& ar)
     }
     m_nRanges = static_cast<int>(std::min<DWORD>(ranges, kMaxRanges));
     ar >> m_strData;
+    // A printer without barcodes keeps the protocol: saving must not lose
+    // it, only the drawing falls back.
+    m_symbols.clear();
+    UpdatePattern(false);
 }
 
 int CBcdObj::QueryState(int code, int arg, void* out)
@@ -172,11 +201,489 @@ CString CBcdObj::GetText() const
     return (IsBound() && !m_strMergeData.IsEmpty()) ? m_strMergeData : m_strData;
 }
 
+namespace
+{
+// "\0".."\9", "\A".."\W", "\a".."\d": control characters, DEL and the
+// function characters of Code 128; a doubled backslash is one.
+CString Unescape(const CString& text)
+{
+    static constexpr std::string_view kNames = "0123456789ABCDEFGHIJKLMNOPQRSTUVWabcd";
+    std::string out;
+    out.reserve(static_cast<size_t>(text.GetLength()) * 2);
+    const std::string_view in(text.GetString(), static_cast<size_t>(text.GetLength()));
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (in[i] != '\\')
+        {
+            out += in[i];
+            continue;
+        }
+        size_t run = 0;
+        while (i + run < in.size() && in[i + run] == '\\')
+            ++run;
+        out.append(run / 2, '\\');
+        i += run - 1;
+        if (run % 2 == 0)
+            continue;
+        const size_t name = i + 1 < in.size() ? kNames.find(in[i + 1]) : std::string_view::npos;
+        if (name == std::string_view::npos)
+        {
+            out += '\\';
+            continue;
+        }
+        out += name == 32 ? static_cast<char>(0x7F) : static_cast<char>(0xB0 + name);
+        ++i;
+    }
+    return CString(out);
+}
+} // namespace
+
 void CBcdObj::SetText(const CString& text, int)
 {
     m_strData = text;
     ClearRanges();
+    if (m_settings.Protocol == 7 || m_settings.Protocol == 8)
+        m_strData = Unescape(text);
     m_bChanged = 1;
+    m_symbols.clear();
+    UpdatePattern();
+}
+
+CString CBcdObj::GetDescription(int what) const
+{
+    if (what != 1)
+        return CTlObj::GetDescription(what);
+    static const char* const kNames[13] = {"Code 39",
+                                           "Code 93",
+                                           "UPC-A",
+                                           "UPC-E",
+                                           "EAN-13",
+                                           "EAN-8",
+                                           "Codabar",
+                                           "Code 128",
+                                           "GS1-128",
+                                           "POSTNET",
+                                           "Interleaved 2 of 5",
+                                           "EAN-13 + 2",
+                                           "EAN-13 + 5"};
+    const int p = m_settings.Protocol;
+    if (p >= 0 && p <= 12)
+        return kNames[p];
+    switch (p)
+    {
+    case kPostal:
+        return "Japan Post customer barcode";
+    case kPdf417:
+        return "PDF417";
+    case kQrCode:
+        return "QR Code";
+    case kDataMatrix:
+        return "DataMatrix";
+    default:
+        return CString();
+    }
+}
+
+CTlObj* CBcdObj::Clone() const
+{
+    // Through the record, as every object; a printer without barcodes still
+    // gets its copy (a group never holds an empty place).
+    CTlObj* copy = CTlObj::Clone();
+    if (auto* barcode = dynamic_cast<CBcdObj*>(copy))
+    {
+        barcode->m_settings = m_settings;
+        barcode->m_strMergeData = m_strMergeData;
+        barcode->m_strFieldText = m_strFieldText;
+        barcode->m_nRanges = m_nRanges;
+        barcode->m_ranges = m_ranges;
+        barcode->m_nMergeField = m_nMergeField;
+        barcode->m_symbols.clear();
+        barcode->UpdatePattern(false);
+    }
+    return copy;
+}
+
+bool CBcdObj::IsDrawable() const
+{
+    return m_nStatus != kStatusFailed && m_nStatus != kStatusRefitFailed &&
+           m_nStatus != kStatusCheckMismatch && m_nStatus != kStatusEmptyMerge;
+}
+
+int CBcdObj::SymbolLength(unsigned modules, int u, double s) const
+{
+    const int p = m_settings.Protocol;
+    const bool wide = m_settings.Margin != 0 || (m_settings.Char != 0 && IsGroupProtocol(p));
+    const double quiet = wide ? 46 : 1;
+    const double perModule = p == 9 ? static_cast<int>(4 * s) : u;
+    return static_cast<int>(modules * perModule + 2 * quiet * s);
+}
+
+bool CBcdObj::UpdatePattern(bool fit)
+{
+    m_postalBars.clear();
+    const int protocol = m_settings.Protocol;
+    const CString data = IsBound() ? m_strMergeData : m_strData;
+    const int classCode = bcdres::WidthCode(7, m_settings.Width);
+    if (IsBound() && data.IsEmpty())
+    {
+        m_nStatus = kStatusEmptyMerge;
+        m_nWidthCode = classCode;
+        return false;
+    }
+    auto* panel = dynamic_cast<CBcdPanel*>(GetPanel());
+    int result = 0;
+    CString checked;
+    if (panel && panel->CheckData(protocol, data, checked, 0, m_settings.StartStop, IsBound()) &&
+        !checked.IsEmpty() && panel->IsProtocolSupported(protocol))
+    {
+        if (protocol == kPostal)
+            result = EncodePostal(checked, fit) ? 1 : 0;
+        else if (protocol == kPdf417 || protocol == kQrCode || protocol == kDataMatrix)
+            result = EncodeTwoDimensional(checked, fit) ? 1 : 0;
+        else
+            result = EncodeLinear(checked, fit);
+    }
+    if (result == 2)
+        m_nStatus = kStatusCheckMismatch;
+    else if (result == 1)
+        m_nStatus = protocol;
+    else
+    {
+        m_nStatus = kStatusFailed;
+        m_nWidthCode = classCode;
+    }
+    return result == 1;
+}
+
+int CBcdObj::EncodeLinear(const CString& checked, bool fit)
+{
+    using namespace bcdblock;
+    const int protocol = m_settings.Protocol;
+    CString data = checked;
+    if (protocol == 6 && m_settings.StartStop >= 1 && m_settings.StartStop <= 4)
+    {
+        const CString letter(static_cast<char>('A' + m_settings.StartStop - 1));
+        data = letter + data + letter;
+    }
+    if (protocol == 8 && m_settings.RemoveParenthesis != 0)
+    {
+        data.Replace("(", "");
+        data.Replace(")", "");
+    }
+    // The data field holds 511 bytes and its NUL: no length reaches past it.
+    constexpr int kRoom = static_cast<int>(kDataRoom) - 1;
+    char typedCheck = 0;
+    if (m_settings.LengthAuto == 0)
+    {
+        const int length = std::clamp(m_settings.Length, 0, kRoom);
+        if (data.GetLength() < length || length == 0)
+            return 0;
+        if (data.GetLength() > length)
+        {
+            if (m_settings.ErrCorrect == 0)
+                typedCheck = data[length];
+            data = data.Left(length);
+        }
+    }
+    else
+    {
+        int minimum = 0;
+        int maximum = 0;
+        auto* panel = dynamic_cast<CBcdPanel*>(GetPanel());
+        if (panel == nullptr || !panel->GetProtocolLimit(protocol, minimum, maximum))
+            return 0;
+        maximum = std::min(maximum, kRoom);
+        const int n = data.GetLength();
+        if (n < minimum)
+            return 0;
+        if (n >= maximum)
+            data = data.Left(maximum);
+        else if (protocol == 9)
+            data = data.Left(n > 8 ? 9 : 5);
+        else if (protocol == 10 && n % 2 == 0)
+            data = data.Left(n - 1);
+    }
+    if (protocol == 6)
+    {
+        auto* panel = dynamic_cast<CBcdPanel*>(GetPanel());
+        if (panel && panel->CheckStartStop(data) != 0)
+            return 0;
+    }
+    uint8_t* block = m_block.data();
+    std::memset(block, 0, kSize);
+    const int length = std::min(data.GetLength(), static_cast<int>(kDataRoom) - 1);
+    std::memcpy(block + kData, data.GetString(), static_cast<size_t>(length));
+    SetWord(block, kDataLength, static_cast<uint16_t>(length));
+    SetWord(block, kCheckDigit, static_cast<uint16_t>(m_settings.CheckDigit));
+    SetWord(block, kRatio, static_cast<uint16_t>(m_settings.Ratio));
+    for (int code = 0; code < 3; ++code)
+    {
+        SetWord(block, kProtocol, static_cast<uint16_t>(protocol));
+        SetWord(block, kWidthCode, static_cast<uint16_t>(code));
+        if (!Bcd_GetBarcode(block))
+            return 0;
+        m_moduleCounts[static_cast<size_t>(code)] = GetWord(block, kModules);
+    }
+    m_nWidthCode = bcdres::WidthCode(7, m_settings.Width);
+    SetWord(block, kProtocol, static_cast<uint16_t>(protocol));
+    SetWord(block, kWidthCode, static_cast<uint16_t>(m_nWidthCode));
+    if (!Bcd_GetBarcode(block))
+        return 0;
+
+    if (typedCheck != 0 && typedCheck != ' ')
+    {
+        const int textLength = GetWord(block, kTextLength);
+        const char* text = reinterpret_cast<const char*>(block + kText);
+        char computed = 0;
+        if (IsGroupProtocol(protocol) && protocol != 11 && protocol != 12 && textLength > 0)
+            computed = text[textLength - 1];
+        else if ((protocol == 11 || protocol == 12) && textLength >= 13)
+            computed = text[12];
+        if (computed != 0 && computed != typedCheck)
+            return 2;
+    }
+
+    if (!fit)
+        return 1;
+    // The rectangle takes the symbol's length; the bars' height stays.
+    const int along = SymbolLength(m_moduleCounts[static_cast<size_t>(m_nWidthCode)],
+                                   bcdres::ModuleSize(7, m_settings.Width), 4.0);
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    CRect r = GetNormalRect();
+    if (!turned)
+    {
+        r.right = r.left + along;
+        if (protocol == 9)
+            r.bottom = r.top + 100;
+        else if (r.Height() < 18)
+            r.bottom = r.top + 72;
+    }
+    else
+    {
+        r.bottom = r.top + along;
+        if (protocol == 9)
+            r.right = r.left + 100;
+        else if (r.Width() < 18)
+            r.right = r.left + 72;
+    }
+    m_rect = r;
+    return 1;
+}
+
+bool CBcdObj::EncodePostal(const CString& checked, bool fit)
+{
+    CString data = checked;
+    // A merge value is held to what the bar store holds.
+    if (IsBound() && data.GetLength() > 99)
+        data = data.Left(99);
+    m_postalBars =
+        postal::Encode(std::string_view(data.GetString(), static_cast<size_t>(data.GetLength())));
+    if (m_postalBars.empty())
+        return false;
+    if (!fit)
+        return true;
+    const int along = static_cast<int>(m_postalBars.size()) * 32 + 112;
+    CRect r = GetNormalRect();
+    if (m_nRotation == 90 || m_nRotation == 270)
+    {
+        r.bottom = r.top + along;
+        r.right = r.left + 228;
+    }
+    else
+    {
+        r.right = r.left + along;
+        r.bottom = r.top + 228;
+    }
+    m_rect = r;
+    return true;
+}
+
+namespace
+{
+// "[NUL]" stands for a zero byte in two-dimensional data.
+std::vector<uint8_t> ControlBytes(const CString& data)
+{
+    const std::string_view in(data.GetString(), static_cast<size_t>(data.GetLength()));
+    std::vector<uint8_t> out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        if (in.size() >= 5 && in.compare(i, 5, "[NUL]") == 0)
+        {
+            out.push_back(0);
+            i += 4;
+            continue;
+        }
+        out.push_back(static_cast<uint8_t>(in[i]));
+    }
+    return out;
+}
+
+bool IsSeparator(const std::string_view in, size_t i, int kinds, const std::string& custom,
+                 size_t& length)
+{
+    length = 1;
+    if ((kinds & 0x20) && !custom.empty() && in.compare(i, custom.size(), custom) == 0)
+    {
+        length = custom.size();
+        return true;
+    }
+    if ((kinds & 0x10) && in.compare(i, 2, "\r\n") == 0)
+    {
+        length = 2;
+        return true;
+    }
+    const char c = in[i];
+    return ((kinds & 1) && c == ',') || ((kinds & 2) && c == '.') || ((kinds & 4) && c == ' ') ||
+           ((kinds & 8) && c == '-');
+}
+
+CString RemoveSeparators(const CString& data, int kinds, const CString& custom, size_t from)
+{
+    const std::string_view in(data.GetString(), static_cast<size_t>(data.GetLength()));
+    const std::string mark(custom.GetString(), static_cast<size_t>(custom.GetLength()));
+    std::string out(in.substr(0, from));
+    for (size_t i = from; i < in.size();)
+    {
+        size_t length = 1;
+        if (IsSeparator(in, i, kinds, mark, length))
+        {
+            i += length;
+            continue;
+        }
+        out += in[i++];
+    }
+    return CString(out);
+}
+} // namespace
+
+bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
+{
+    const int protocol = m_settings.Protocol;
+    CQRmakerPro maker;
+    CString data = checked;
+    int count = 1;
+    int cell = 4;
+    int space = 8;
+    bool vertical = false;
+    if (protocol == kQrCode)
+    {
+        const QrCodeParams& q = m_qrCode;
+        if (IsBound() && data.GetLength() > 113424)
+            data = data.Left(113424);
+        maker.SetCodeKind(CQRmakerPro::kQrCode);
+        maker.SetQrModel(q.model);
+        maker.SetQrLevel(q.level);
+        maker.SetQrVersion(static_cast<short>(q.versionAuto ? 0 : q.version));
+        if (q.separateFlag)
+            data = RemoveSeparators(data, q.separateKind, q.separateChar, 0);
+        count = q.jointFlag ? std::clamp(q.jointData, 1, 16) : 1;
+        cell = q.cellSize;
+        space = q.jointSpace;
+        vertical = q.jointVertical != 0;
+    }
+    else if (protocol == kDataMatrix)
+    {
+        const DataMatrixParams& d = m_dataMatrix;
+        if (IsBound() && data.GetLength() > 49856)
+            data = data.Left(49856);
+        maker.SetCodeKind(CQRmakerPro::kDataMatrix);
+        maker.SetDataMatrixModel(d.model + 1);
+        CString prefix;
+        if (d.fnc)
+            prefix = "@1";
+        else if (d.macro == 1)
+            prefix = "@5";
+        else if (d.macro == 2)
+            prefix = "@6";
+        else if (data.GetLength() > 0 && data[0] == '@' &&
+                 !(d.separateFlag && (d.separateKind & 0x20) && d.separateChar == "@"))
+            prefix = "@";
+        data = prefix + data;
+        if (d.separateFlag)
+            data = RemoveSeparators(data, d.separateKind, d.separateChar,
+                                    static_cast<size_t>(prefix.GetLength()));
+        count = d.jointFlag ? std::clamp(d.jointData, 1, 16) : 1;
+        cell = d.cellSize;
+        space = d.jointSpace;
+        vertical = d.jointVertical != 0;
+    }
+    else
+    {
+        const Pdf417Params& p = m_pdf417;
+        maker.SetCodeKind(CQRmakerPro::kPdf417);
+        maker.SetPdfTruncation(std::clamp(p.truncate, 0, 1) + 1);
+        maker.SetPdfLevel(p.level);
+        if (p.rowAuto && p.columnAuto)
+        {
+            maker.SetPdfRows(0);
+            maker.SetPdfColumns(0);
+            maker.SetPdfAspect(5);
+        }
+        else
+        {
+            maker.SetPdfRows(static_cast<short>(p.rowAuto ? 0 : p.rows));
+            maker.SetPdfColumns(static_cast<short>(p.columnAuto ? 0 : p.columns));
+        }
+        count = p.jointFlag ? std::clamp(p.jointData, 1, 16) : 1;
+        space = p.jointSpace;
+        vertical = p.jointVertical != 0;
+    }
+    const std::vector<uint8_t> bytes = ControlBytes(data);
+    if (bytes.empty())
+        return false;
+    maker.SetData(bytes);
+    if (!maker.SetSymbolCount(static_cast<short>(count)))
+        return false;
+    std::vector<CQRmakerPro::Symbol> symbols;
+    for (int i = 0; i < count; ++i)
+    {
+        maker.SetSymbolIndex(static_cast<short>(i));
+        if (!maker.Refresh())
+            return false;
+        symbols.push_back({maker.GetWidth(), maker.GetHeight(), maker.GetMatrix()});
+    }
+    m_symbols = std::move(symbols);
+    if (!fit)
+        return true;
+    if (protocol == kQrCode && m_qrCode.versionAuto && m_qrCode.model != 2)
+        m_qrCode.version = (m_symbols[0].width - 17) / 4;
+
+    // The rectangle follows the symbols: modules and quiet zone times the
+    // cell (PDF417: module width and rows times the aspect).
+    int sumW = 0;
+    int sumH = 0;
+    int maxW = 0;
+    int maxH = 0;
+    for (const auto& s : m_symbols)
+    {
+        sumW += s.width;
+        sumH += s.height;
+        maxW = std::max<int>(maxW, s.width);
+        maxH = std::max<int>(maxH, s.height);
+    }
+    const int joins = (count - 1) * space;
+    int x = 0;
+    int y = 0;
+    if (protocol == kPdf417)
+    {
+        const int w = m_pdf417.width;
+        const int aspect = std::max(1, m_pdf417.aspect);
+        x = w * ((vertical ? maxW : sumW + joins) + 4);
+        y = w * ((vertical ? sumH + joins : maxH) * aspect + 4);
+    }
+    else
+    {
+        x = (vertical ? maxW + 4 : sumW + joins + 4) * cell * 4;
+        y = (vertical ? sumH + joins + 4 : maxH + 4) * cell * 4;
+    }
+    if (m_nRotation == 90 || m_nRotation == 270)
+        std::swap(x, y);
+    CRect r = GetNormalRect();
+    r.right = r.left + x;
+    r.bottom = r.top + y;
+    m_rect = r;
+    return true;
 }
 
 namespace

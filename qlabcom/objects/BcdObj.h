@@ -1,13 +1,17 @@
 #pragma once
 // A barcode: its settings, its data and, for the two-dimensional protocols,
-// their parameter records. Encoding and drawing the symbol come with the
-// encoder layer; the record is complete here.
+// their parameter records; it encodes its data after every change (status
+// word) and draws the symbol with its human-readable text, or an error box.
 
+#include "barcode/QRmakerPro.h"
 #include "objects/BcdPanel.h"
 #include "objects/TlObj.h"
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <utility>
+#include <vector>
 
 class CBcdObj : public CTlObj
 {
@@ -16,15 +20,33 @@ class CBcdObj : public CTlObj
 public:
     static constexpr WORD kRecordSchema = 2;
     static constexpr int kMaxRanges = 250;
+    static constexpr int kPostal = 269;
+    static constexpr int kPdf417 = 782;
+    static constexpr int kQrCode = 783;
+    static constexpr int kDataMatrix = 784;
+    // Status words besides the protocol number.
+    static constexpr int kStatusCheckMismatch = 223;
+    static constexpr int kStatusEmptyMerge = 239;
+    static constexpr int kStatusFailed = 255;
+    static constexpr int kStatusRefitFailed = 207;
 
     CBcdObj();
+
+    // Whether the label's printer prints barcodes; the document installs
+    // the test (none: every printer does). A barcode keeps its protocol
+    // either way; only its drawing falls back to the error box.
+    static void SetSupportTest(std::function<bool()> test);
+    static bool IsBarcodeSupported();
 
     void Serialize(CArchive& ar) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CBcdPanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    CTlObj* Clone() const override;
+    void Draw(CDC* dc, UINT flags) override;
     CString GetText() const override;
     void SetText(const CString& text, int index = 0) override;
+    CString GetDescription(int what) const override;
     // A barcode record of an older flat label file (format 1: the short
     // block of version 1 files).
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
@@ -40,8 +62,43 @@ public:
     QrCodeParams m_qrCode;
     DataMatrixParams m_dataMatrix;
 
+    // Encodes the data (or merge value) again and sets the status word;
+    // true when the symbol can be drawn. With `fit` the rectangle (and an
+    // automatic QR version) follow the symbol; a loaded or copied barcode
+    // keeps the geometry its record holds, so that files stay as written.
+    bool UpdatePattern(bool fit = true);
+    int GetStatus() const { return m_nStatus; }
+    bool IsDrawable() const;
+    // The encoder's module count of width codes 0, 1 and 2.
+    const std::array<unsigned, 3>& GetModuleCounts() const { return m_moduleCounts; }
+    const std::vector<uint8_t>& GetPostalBars() const { return m_postalBars; }
+    const std::vector<CQRmakerPro::Symbol>& GetSymbols() const { return m_symbols; }
+
+    // The barcode's draw parameters: module size u in device units, the
+    // device units per dot along x and y.
+    void DrawBars(CDC* dc, UINT flags, const CRect& rect, int u, double sx, double sy);
+
 private:
+    // One-dimensional encoding: 0 failure, 1 success, 2 check mismatch.
+    int EncodeLinear(const CString& checked, bool fit);
+    bool EncodeTwoDimensional(const CString& checked, bool fit);
+    bool EncodePostal(const CString& checked, bool fit);
+    // The symbol length along the bars for a module count.
+    int SymbolLength(unsigned modules, int u, double s) const;
+    void DrawErrorBox(CDC* dc, const CRect& rect, const char* text);
+    void DrawMatrix(CDC* dc, const CRect& rect, double sx, double sy);
+    void DrawPostal(CDC* dc, const CRect& rect, double sx, double sy);
+    void DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, double sh, int quiet,
+                           int textTop, int barLength);
     void ClearRanges();
     void StoreSettings(CArchive& ar);
     void LoadSettings(CArchive& ar, WORD schema);
+
+    std::vector<uint8_t> m_block;
+    std::array<unsigned, 3> m_moduleCounts{};
+    int m_nStatus = kStatusFailed;
+    int m_nWidthCode = 0; // of the last encoding, class 7
+    int m_nDrawCode = 0;  // the width code of the drawing under way
+    std::vector<uint8_t> m_postalBars;
+    std::vector<CQRmakerPro::Symbol> m_symbols;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // The one shared panel of all barcodes: the default barcode settings and the
 // default two-dimensional parameters, in the profile section
-// "Objects\Barcode\...". Which protocols the running system can produce is
-// the encoder layer's to answer.
+// "Objects\Barcode\...", which protocols the running system can produce,
+// and the data check every barcode runs before it encodes.
 
 #include "objects/TlPanel.h"
 #include "objects/TwoDimensionalParams.h"
@@ -33,12 +33,39 @@ class CBcdPanel : public CTlPanel
     DECLARE_SERIAL(CBcdPanel)
 
 public:
+    CBcdPanel() { LoadEncoder(); }
+
     void LoadDefaults() override;
     void SaveDefaults() override;
+
+    // The encoder is part of the program: it is always there.
+    int LoadEncoder();
+    BOOL IsProtocolSupported(int protocol) const;
+    // Shortest and longest data; 269 is 1 to 99.
+    int GetProtocolLimit(int protocol, int& minimum, int& maximum) const;
+    BOOL CheckDataLength(int protocol, int length) const;
+    // The data check by protocol (merge flag: the object is bound); 1 when
+    // the data passes, `output` the data as it will be encoded.
+    int CheckData(int protocol, const CString& data, CString& output, int flag, int startStop,
+                  bool merge = false) const;
+    // 0, or the message number of a bad start/stop (9523 outside, 9524
+    // inside).
+    int CheckStartStop(const CString& data) const;
 
     BarcodeSettings m_settings;
     Pdf417Params m_pdf417;
     QrCodeParams m_qrCode;
     DataMatrixParams m_dataMatrix;
     int m_bRemoveControlCodes = 1;
+    int m_bQrEnabled = 1;
+    int m_bPdf417Enabled = 1;
+    int m_bPostalEnabled = 1;
+    int m_bDbcsOther = 0;
+    int m_bJapaneseCodePage = 0;
+    int m_bEncoderLoaded = 0;
+
+private:
+    // A stored protocol this system cannot produce gives way to the factory
+    // settings and the first protocol it can.
+    void ValidateProtocol();
 };

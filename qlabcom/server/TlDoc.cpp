@@ -816,6 +816,14 @@ BOOL CTlDoc::SetBarcodeData(long index, const CString& data)
         {
             barcode->SetText(data);
             m_bModified = true;
+            // Data the protocol refuses would print a label without its
+            // barcode: the caller hears of it.
+            const int status = barcode->GetStatus();
+            if (status == CBcdObj::kStatusFailed || status == CBcdObj::kStatusCheckMismatch)
+            {
+                Fail("The barcode refuses the data.");
+                return FALSE;
+            }
             return TRUE;
         }
     }

@@ -1,0 +1,68 @@
+#include "barcode/PostalAddressRecord.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+bool AllDigits(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The query's postal code form: 1 for a 3- or 5-digit code (search kind
+// 1), 2 for a 7-digit one, 0 for an address.
+int PostalForm(std::string_view q)
+{
+    const bool dashed =
+        q.size() > 4 && q[3] == '-' && AllDigits(q.substr(0, 3)) && AllDigits(q.substr(4));
+    if (AllDigits(q) && (q.size() == 3 || q.size() == 5))
+        return 1;
+    if (dashed && q.size() == 6)
+        return 1;
+    if ((AllDigits(q) && q.size() == 7) || (dashed && q.size() == 8))
+        return 2;
+    return 0;
+}
+} // namespace
+
+void CPostalAddressRecord::SetField(size_t lengthOffset, size_t offset, size_t end,
+                                    std::string_view text)
+{
+    // Room for the text and its NUL inside the field; the length byte
+    // holds at most 255 anyway.
+    const size_t room = std::min<size_t>(end - offset - 1, 255);
+    const size_t length = std::min(text.size(), room);
+    std::memset(m_bytes.data() + offset, 0, end - offset);
+    if (length > 0) // an empty query may have no characters at all
+        std::memcpy(m_bytes.data() + offset, text.data(), length);
+    m_bytes[lengthOffset] = static_cast<uint8_t>(length);
+}
+
+std::string CPostalAddressRecord::Field(size_t lengthOffset, size_t offset) const
+{
+    return std::string(reinterpret_cast<const char*>(m_bytes.data() + offset),
+                       m_bytes[lengthOffset]);
+}
+
+void CPostalAddressRecord::SetDatabasePath(std::string_view path)
+{
+    SetField(kPathLength, kPath, kOpenResult, path);
+}
+
+void CPostalAddressRecord::SetQuery(std::string_view query)
+{
+    m_bytes[263] = 1;
+    m_bytes[264] = 1;
+    m_bytes[265] = 1;
+    m_bytes[kSearchKind] = 2;
+    SetField(kPostalQueryLength, kPostalQuery, kAddressQueryLength, {});
+    SetField(kAddressQueryLength, kAddressQuery, kSearchResult, {});
+    const int form = PostalForm(query);
+    if (form == 1)
+        m_bytes[kSearchKind] = 1;
+    if (form != 0)
+        SetField(kPostalQueryLength, kPostalQuery, kAddressQueryLength, query);
+    else
+        SetField(kAddressQueryLength, kAddressQuery, kSearchResult, query);
+}

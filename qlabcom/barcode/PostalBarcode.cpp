@@ -1,0 +1,178 @@
+#include "barcode/PostalBarcode.h"
+
+#include <array>
+#include <cctype>
+
+namespace postal
+{
+namespace
+{
+// The published table: three bars per code character.
+constexpr std::array<std::array<uint8_t, 3>, 19> kCharacterBars = {{
+    {1, 4, 4}, {1, 1, 4}, {1, 3, 2}, {3, 1, 2}, {1, 2, 3}, {1, 4, 1}, {3, 2, 1},
+    {2, 1, 3}, {2, 3, 1}, {4, 1, 1}, {4, 1, 4}, {3, 2, 4}, {3, 4, 2}, {2, 3, 4},
+    {4, 3, 2}, {2, 4, 3}, {4, 2, 3}, {4, 4, 1}, {1, 1, 1},
+}};
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// The 7-digit postal code at the start: its length in the data (7, or 8
+// with the "-"), 0 when there is none.
+size_t PostalCodeLength(std::string_view data, std::string* digits)
+{
+    if (data.size() < 7)
+        return 0;
+    const size_t length = (data.size() >= 8 && data[3] == '-') ? 8 : 7;
+    std::string found;
+    for (size_t i = 0; i < length; ++i)
+    {
+        if (length == 8 && i == 3)
+            continue;
+        if (!IsDigit(data[i]))
+            return 0;
+        found += data[i];
+    }
+    if (digits)
+        *digits = found;
+    return length;
+}
+} // namespace
+
+bool IsDirectForm(std::string_view data, std::string* code)
+{
+    std::string digits;
+    const size_t length = PostalCodeLength(data, &digits);
+    if (length == 0)
+        return false;
+    for (size_t i = length; i < data.size(); ++i)
+        if (!IsDigit(data[i]) && !IsLetter(data[i]) && data[i] != '-')
+            return false;
+    if (code)
+        *code = digits + std::string(data.substr(length));
+    return true;
+}
+
+bool CodeFromAddress(std::string_view address, std::string& code)
+{
+    std::string digits;
+    const size_t length = PostalCodeLength(address, &digits);
+    if (length == 0)
+        return false;
+    code = digits + AddressDisplayNumber(address.substr(length));
+    return true;
+}
+
+std::string AddressDisplayNumber(std::string_view rest)
+{
+    std::string text;
+    for (const char c : rest)
+    {
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper == '&' || upper == '/' || upper == '.')
+            continue;
+        text += upper;
+    }
+    // Everything but digits, letters and "-" becomes "-"; runs of letters
+    // are no part of the number, nor is a floor's "F" after a digit.
+    std::string marked;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (!IsDigit(c) && !IsLetter(c) && c != '-')
+        {
+            marked += '-';
+            continue;
+        }
+        if (!IsLetter(c))
+        {
+            marked += c;
+            continue;
+        }
+        const bool runBefore = i > 0 && IsLetter(text[i - 1]);
+        const bool runAfter = i + 1 < text.size() && IsLetter(text[i + 1]);
+        const bool floor = c == 'F' && i > 0 && IsDigit(text[i - 1]);
+        marked += (runBefore || runAfter || floor) ? '-' : c;
+    }
+    // Collapse the dashes, drop those beside a letter and at the ends.
+    std::string collapsed;
+    for (const char c : marked)
+        if (!(c == '-' && !collapsed.empty() && collapsed.back() == '-'))
+            collapsed += c;
+    std::string result;
+    for (size_t i = 0; i < collapsed.size(); ++i)
+    {
+        if (collapsed[i] == '-' && ((i > 0 && IsLetter(collapsed[i - 1])) ||
+                                    (i + 1 < collapsed.size() && IsLetter(collapsed[i + 1]))))
+            continue;
+        result += collapsed[i];
+    }
+    while (!result.empty() && result.front() == '-')
+        result.erase(result.begin());
+    while (!result.empty() && result.back() == '-')
+        result.pop_back();
+    return result;
+}
+
+std::vector<int> CodeCharacters(std::string_view code)
+{
+    std::vector<int> body;
+    for (const char raw : code)
+    {
+        if (static_cast<int>(body.size()) >= kBodyLength)
+            break;
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(raw)));
+        if (IsDigit(c))
+            body.push_back(c - '0');
+        else if (c == '-')
+            body.push_back(kHyphen);
+        else if (c >= 'A' && c <= 'Z')
+        {
+            const int position = c - 'A';
+            body.push_back(kCC1 + position / 10);
+            // At the 20th place only the control character goes in.
+            if (static_cast<int>(body.size()) < kBodyLength)
+                body.push_back(position % 10);
+        }
+    }
+    while (static_cast<int>(body.size()) < kBodyLength)
+        body.push_back(kCC4);
+    return body;
+}
+
+int CheckValue(const std::vector<int>& body)
+{
+    int sum = 0;
+    for (const int v : body)
+        sum += v;
+    const int check = 19 - sum % 19;
+    return check == 19 ? 0 : check;
+}
+
+std::vector<uint8_t> Bars(std::string_view code)
+{
+    const std::vector<int> body = CodeCharacters(code);
+    std::vector<uint8_t> bars = {kLong, kLower};
+    for (const int v : body)
+        bars.insert(bars.end(), kCharacterBars[v].begin(), kCharacterBars[v].end());
+    const auto& check = kCharacterBars[static_cast<size_t>(CheckValue(body))];
+    bars.insert(bars.end(), check.begin(), check.end());
+    bars.push_back(kLower);
+    bars.push_back(kLong);
+    return bars;
+}
+
+std::vector<uint8_t> Encode(std::string_view data)
+{
+    std::string code;
+    if (!IsDirectForm(data, &code) && !CodeFromAddress(data, code))
+        return {};
+    return Bars(code);
+}
+} // namespace postal

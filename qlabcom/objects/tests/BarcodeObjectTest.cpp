@@ -1,0 +1,489 @@
+#include "barcode/BarcodeBlock.h"
+#include "barcode/PostalBarcode.h"
+#include "barcode/tests/ZxingDecode.h"
+#include "base/Archive.h"
+#include "base/MemFile.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "gdi/ImageDC.h"
+#include "objects/BcdObj.h"
+#include "objects/GrpObj.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+// Barcodes drawn as on the screen: one label unit a pixel.
+struct Canvas
+{
+    CImageDC dc;
+    Canvas(int w, int h) : dc(w, h, kWhite) { dc.SetTextColor(0); }
+    zxingtest::Decoded Decode()
+    {
+        dc.Flush();
+        return zxingtest::DecodeSurface(dc.GetSurface());
+    }
+    bool Ink(int x, int y)
+    {
+        dc.Flush();
+        return dc.GetDevicePixel(x, y) != kWhite;
+    }
+};
+
+std::unique_ptr<CBcdObj> Barcode(int protocol, const CString& data, int width = 0)
+{
+    auto b = std::make_unique<CBcdObj>();
+    b->m_rect = CRect(40, 40, 60, 440);
+    b->m_settings.Protocol = protocol;
+    b->m_settings.Width = width;
+    b->m_settings.Char = 1;
+    b->m_settings.Margin = 1;
+    b->m_settings.LengthAuto = 1;
+    b->SetText(data);
+    return b;
+}
+
+zxingtest::Decoded DrawAndDecode(CBcdObj& b)
+{
+    const CRect r = b.GetNormalRect();
+    Canvas canvas(r.right + 60, r.bottom + 60);
+    b.Draw(&canvas.dc, 0);
+    return canvas.Decode();
+}
+
+// A round trip through the label record.
+std::unique_ptr<CBcdObj> Reload(CBcdObj& b)
+{
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        out.SetStringRule(CArchive::StringRule::older);
+        b.Serialize(out);
+        out.Close();
+    }
+    file.SeekToBegin();
+    CArchive in(&file, CArchive::load);
+    in.SetStringRule(CArchive::StringRule::older);
+    auto copy = std::make_unique<CBcdObj>();
+    copy->Serialize(in);
+    return copy;
+}
+
+struct SupportOff
+{
+    SupportOff()
+    {
+        CBcdObj::SetSupportTest([] { return false; });
+    }
+    ~SupportOff() { CBcdObj::SetSupportTest(nullptr); }
+};
+} // namespace
+
+TEST(BarcodeObject, EveryOneDimensionalProtocolDrawsAndDecodes)
+{
+    const struct
+    {
+        int protocol;
+        const char* data;
+        const char* decoded;
+    } cases[] = {
+        {0, "SN-4711", "SN-4711"},
+        {1, "Cyl 0815", "Cyl 0815"},
+        {2, "03600029145", "036000291452"},
+        {3, "0425261", "04252614"},
+        {4, "4006381333931", "4006381333931"}, // 13 typed: cut to 12, check computed
+        {5, "5512345", "55123457"},
+        {6, "A40156B", "A40156B"},
+        {7, "Hydro 2026/12", "Hydro 2026/12"},
+        {8, "(01)09501101530003", "0109501101530003"},
+        {10, "1234567890", "0123456789"}, // even: the last dropped, a 0 put first
+        {11, "40063813339312", "4006381333931 12"},
+        {12, "40063813339354321", "4006381333931 54321"},
+    };
+    for (const auto& c : cases)
+    {
+        for (const int width : {0, 1, 3})
+        {
+            auto b = Barcode(c.protocol, c.data, width);
+            ASSERT_EQ(b->GetStatus(), c.protocol) << c.data;
+            const auto d = DrawAndDecode(*b);
+            EXPECT_TRUE(d.ok) << c.protocol << " width " << width;
+            EXPECT_EQ(d.text, c.decoded) << c.protocol << " width " << width;
+        }
+    }
+}
+
+TEST(BarcodeObject, RotatedSymbolsDecode)
+{
+    for (const int rotation : {90, 180, 270})
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 400, 60);
+        b->m_nRotation = rotation;
+        b->m_settings.Protocol = 7;
+        b->m_settings.Width = 0;
+        b->SetText("ROT-" + CString(std::to_string(rotation)));
+        const CRect r = b->GetNormalRect();
+        EXPECT_EQ(r.Height() > r.Width(), rotation != 180) << rotation;
+        const auto d = DrawAndDecode(*b);
+        EXPECT_EQ(d.text, "ROT-" + std::to_string(rotation));
+    }
+}
+
+TEST(BarcodeObject, PostalCodesDrawTheirBars)
+{
+    // POSTNET: two rows; a tall bar reaches into the upper one. Japan Post:
+    // four states read from the upper and lower thirds of each bar.
+    auto postnet = Barcode(9, "123456789");
+    ASSERT_EQ(postnet->GetStatus(), 9);
+    EXPECT_EQ(postnet->GetNormalRect().Height(), 100);
+    {
+        const CRect r = postnet->GetNormalRect();
+        Canvas canvas(r.right + 20, r.bottom + 20);
+        postnet->Draw(&canvas.dc, 0);
+        std::string digits;
+        std::vector<int> tall;
+        const int quiet = 46 * 4;
+        const int pitch = 32; // bar and space of 4 dots each
+        for (int x = r.left + quiet + 8; x < r.right - quiet; x += pitch)
+        {
+            EXPECT_TRUE(canvas.Ink(x, r.top + 4 + 56 + 10)) << x; // lower row
+            tall.push_back(canvas.Ink(x, r.top + 4 + 20));
+        }
+        // Frame bars, then 5 bars a digit with weights 7 4 2 1 0.
+        ASSERT_EQ(tall.size(), 2u + 5 * 10);
+        for (size_t i = 1; i + 5 < tall.size(); i += 5)
+        {
+            const int v = tall[i] * 7 + tall[i + 1] * 4 + tall[i + 2] * 2 + tall[i + 3];
+            digits += static_cast<char>('0' + (v == 11 ? 0 : v));
+        }
+        EXPECT_EQ(digits, "1234567895"); // check 5: 45 + 5 = 50
+    }
+    auto japan = Barcode(269, "123-45671-2-3");
+    ASSERT_EQ(japan->GetStatus(), 269);
+    EXPECT_EQ(japan->GetNormalRect().Width(), 67 * 32 + 112);
+    EXPECT_EQ(japan->GetNormalRect().Height(), 228);
+    const CRect r = japan->GetNormalRect();
+    Canvas canvas(r.right + 20, r.bottom + 20);
+    japan->Draw(&canvas.dc, 0);
+    std::vector<uint8_t> read;
+    for (int i = 0; i < 67; ++i)
+    {
+        const int x = r.left + 64 + i * 32 + 8;
+        const bool top = canvas.Ink(x, r.top + 66);
+        const bool middle = canvas.Ink(x, r.top + 112);
+        const bool bottom = canvas.Ink(x, r.top + 150);
+        EXPECT_TRUE(middle) << i;
+        read.push_back(top && bottom ? postal::kLong
+                       : top         ? postal::kUpper
+                       : bottom      ? postal::kLower
+                                     : postal::kTiming);
+    }
+    EXPECT_EQ(read, postal::Encode("123-45671-2-3"));
+    // An address this system cannot look up is refused, without a box.
+    ScriptedMessageBoxes boxes;
+    auto unknown = Barcode(269, "Chiba Midori 3-30-8");
+    EXPECT_EQ(unknown->GetStatus(), CBcdObj::kStatusFailed);
+    EXPECT_EQ(boxes.Count(), 0u);
+}
+
+TEST(BarcodeObject, TwoDimensionalSymbolsDrawAndDecode)
+{
+    const std::string serial = "CORVANE 4711-0815 HYDRO";
+    const struct
+    {
+        int protocol;
+        int model;
+        const char* format;
+        std::string data;
+    } cases[] = {
+        {783, 1, "QRCode", serial},
+        {783, 0, "QRCode", serial}, // Model 1 labels come out as
+                                    // Model 2
+        {783, 2, "MicroQRCode", "4711"},
+        {784, 0, "DataMatrix", serial},
+        {782, 0, "PDF417", serial},
+    };
+    for (const auto& c : cases)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = c.protocol;
+        b->m_qrCode.model = c.model;
+        b->m_pdf417.width = 8;
+        b->SetText(c.data.c_str());
+        ASSERT_EQ(b->GetStatus(), c.protocol) << c.format;
+        const auto d = DrawAndDecode(*b);
+        EXPECT_EQ(d.format, c.format);
+        EXPECT_EQ(d.text, c.data) << c.format;
+    }
+    // "[NUL]" is a zero byte.
+    auto nul = std::make_unique<CBcdObj>();
+    nul->m_settings.Protocol = 784;
+    nul->SetText("A[NUL]B");
+    EXPECT_EQ(DrawAndDecode(*nul).bytes, std::string("A\0B", 3));
+}
+
+TEST(BarcodeObject, JoinedSymbolsDecodeAsOne)
+{
+    std::string data;
+    for (int i = 0; i < 40; ++i)
+        data += "SN" + std::to_string(4700 + i) + ",";
+    for (const int protocol : {783, 784})
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = protocol;
+        b->m_qrCode.jointFlag = b->m_dataMatrix.jointFlag = 1;
+        b->m_qrCode.jointData = b->m_dataMatrix.jointData = 3;
+        b->SetText(data.c_str());
+        ASSERT_EQ(b->GetStatus(), protocol);
+        ASSERT_EQ(b->GetSymbols().size(), 3u);
+        const CRect r = b->GetNormalRect();
+        Canvas canvas(r.right + 60, r.bottom + 60);
+        b->Draw(&canvas.dc, 0);
+        canvas.dc.Flush();
+        // Each symbol read on its own (cells of 16 pixels, 2 cells inside
+        // the rectangle, 8 cells between symbols), then joined.
+        int width = 0;
+        int height = 0;
+        const auto grey = zxingtest::GreyOf(canvas.dc.GetSurface(), width, height);
+        ZXing::Results parts;
+        int left = r.left + 2 * 16;
+        for (const auto& symbol : b->GetSymbols())
+        {
+            const int right = left + symbol.width * 16;
+            const auto part = zxingtest::Crop(grey, width, left - 32, r.top, right + 32,
+                                              r.top + 4 * 16 + symbol.height * 16);
+            parts.push_back(
+                zxingtest::ReadGrey(part, right - left + 64, 4 * 16 + symbol.height * 16));
+            EXPECT_TRUE(parts.back().isValid()) << protocol;
+            left = right + 8 * 16;
+        }
+        const auto joined = zxingtest::FromResult(ZXing::MergeStructuredAppendSequence(parts));
+        EXPECT_EQ(joined.text, data) << protocol;
+    }
+}
+
+TEST(BarcodeObject, HumanReadableTextStandsInItsBand)
+{
+    // EAN-13 at Width 1: main bars end 21 dots above the bottom less the
+    // guards' 11; the digits stand below the main bars, between guards.
+    for (const int chars : {1, 0})
+    {
+        auto b = Barcode(4, "400638133393", 1);
+        b->m_settings.Char = chars;
+        b->SetText("400638133393");
+        const CRect r = b->GetNormalRect();
+        Canvas canvas(r.right + 20, r.bottom + 20);
+        b->Draw(&canvas.dc, 0);
+        int ink = 0;
+        for (int y = r.bottom - 4 * 10; y < r.bottom - 8; ++y)
+            for (int x = r.left + 46 * 4 + 3 * 8 + 8; x < r.left + 46 * 4 + 42 * 8; ++x)
+                ink += canvas.Ink(x, y);
+        EXPECT_EQ(ink > 200, chars == 1) << ink;
+        EXPECT_EQ(ink == 0, chars == 0) << ink;
+        EXPECT_EQ(canvas.Decode().text, "4006381333931");
+    }
+    // Less than 48 dots across the bars: no text, full bars.
+    auto low = Barcode(7, "LOW", 0);
+    low->m_rect.bottom = low->m_rect.top + 150;
+    const CRect r = low->GetNormalRect();
+    Canvas canvas(r.right + 20, r.bottom + 20);
+    low->Draw(&canvas.dc, 0);
+    EXPECT_TRUE(canvas.Ink(r.left + 46 * 4 + 1, r.bottom - 6));
+}
+
+TEST(BarcodeObject, LengthRulesAndCheckCharacters)
+{
+    const struct
+    {
+        int protocol;
+        std::string data;
+        std::string kept;
+    } automatic[] = {
+        {0, std::string(80, 'A'), std::string(80, 'A')},
+        {0, std::string(81, 'A'), std::string(80, 'A')},
+        {9, "123456", "12345"},
+        {9, "12345678", "12345"},
+        {9, "1234567890", "123456789"},
+        {9, "12345678901", "12345678901"},
+        {10, "12345678", "1234567"},
+        {10, "12345", "12345"},
+    };
+    for (const auto& c : automatic)
+    {
+        auto b = Barcode(c.protocol, c.data.c_str());
+        ASSERT_EQ(b->GetStatus(), c.protocol) << c.data;
+        CBcdObj& o = *b;
+        // What went to the encoder is in the block's data field.
+        auto again = Reload(o);
+        EXPECT_EQ(again->GetStatus(), c.protocol);
+        const auto d = DrawAndDecode(o);
+        if (c.protocol != 9)
+        {
+            // 2 of 5 shows an odd count with a leading 0.
+            const std::string lead = (c.protocol == 10 && c.kept.size() % 2) ? "0" : "";
+            EXPECT_EQ(d.text, lead + c.kept);
+        }
+    }
+    // Length 12 and a 13th digit typed: it is compared with the check.
+    auto typed = Barcode(4, "");
+    typed->m_settings.LengthAuto = 0;
+    typed->m_settings.Length = 12;
+    typed->SetText("4006381333931");
+    EXPECT_EQ(typed->GetStatus(), 4);
+    typed->SetText("4006381333932");
+    EXPECT_EQ(typed->GetStatus(), CBcdObj::kStatusCheckMismatch);
+    typed->m_settings.ErrCorrect = 1;
+    typed->SetText("4006381333932");
+    EXPECT_EQ(typed->GetStatus(), 4);
+    typed->SetText("40063813339");
+    EXPECT_EQ(typed->GetStatus(), CBcdObj::kStatusFailed);
+
+    // A stored length past the 512-byte data field is held to it; one below
+    // zero encodes nothing.
+    auto huge = Barcode(7, "");
+    huge->m_settings.LengthAuto = 0;
+    huge->m_settings.Length = 100000;
+    huge->SetText(CString(std::string(300, 'A')));
+    EXPECT_EQ(huge->GetStatus(), CBcdObj::kStatusFailed); // shorter than 511
+    huge->SetText(CString(std::string(6000, 'B')));
+    EXPECT_EQ(huge->GetStatus(), 7);
+    // 511 characters: start, data, check and stop at 2 modules a unit.
+    EXPECT_EQ(huge->GetModuleCounts()[0], (511u + 2) * 11 * 2 + 13 * 2);
+    huge->m_settings.Length = -3;
+    huge->SetText("ABC");
+    EXPECT_EQ(huge->GetStatus(), CBcdObj::kStatusFailed);
+}
+
+TEST(BarcodeObject, RefusedDataPrintsNothingAndShowsTheErrorBox)
+{
+    auto b = Barcode(4, "40063813339A");
+    EXPECT_EQ(b->GetStatus(), CBcdObj::kStatusFailed);
+    const CRect r(40, 40, 400, 200);
+    b->m_rect = r;
+    {
+        Canvas screen(500, 300);
+        b->Draw(&screen.dc, 0);
+        int ink = 0;
+        for (int x = r.left; x < r.right; ++x)
+            ink += screen.Ink(x, 120);
+        EXPECT_GT(ink, 20); // the hatched box
+    }
+    CImageDC paper(500, 300, kWhite, 300);
+    paper.m_bPrinting = TRUE;
+    b->Draw(&paper, 0);
+    paper.Flush();
+    int ink = 0;
+    for (int y = 0; y < 300; y += 3)
+        for (int x = 0; x < 500; x += 3)
+            ink += paper.GetDevicePixel(x, y) != kWhite;
+    EXPECT_EQ(ink, 0);
+}
+
+TEST(BarcodeObject, EscapesOfCode128)
+{
+    auto b = Barcode(7, "A\\0\\W\\a\\\\x\\q\\\\\\1");
+    const std::string expected = std::string("A\xB0\x7F\xD1\\x\\q\\\xB1");
+    EXPECT_EQ(std::string(b->m_strData.GetString(), b->m_strData.GetLength()), expected);
+    // Carriage return and line feed escaped: read back as themselves.
+    auto crlf = Barcode(7, "AB\\D\\AC");
+    EXPECT_EQ(DrawAndDecode(*crlf).bytes, "AB\r\nC");
+}
+
+TEST(BarcodeObject, PrinterWithoutBarcodesKeepsTheProtocolAndClones)
+{
+    auto b = Barcode(7, "KEEP-ME");
+    SupportOff off;
+    auto reloaded = Reload(*b);
+    EXPECT_EQ(reloaded->m_settings.Protocol, 7);
+    EXPECT_EQ(reloaded->m_strData, "KEEP-ME");
+    // Only the drawing falls back: no symbol on that printer.
+    EXPECT_FALSE(DrawAndDecode(*reloaded).ok);
+
+    CGrpObj group;
+    group.AddMember(b.release());
+    std::unique_ptr<CTlObj> copy(group.Clone());
+    auto* clone = dynamic_cast<CGrpObj*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_EQ(clone->m_members.GetCount(), 1);
+    auto* member = dynamic_cast<CBcdObj*>(clone->m_members.GetAt(0));
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->m_settings.Protocol, 7);
+    EXPECT_EQ(member->m_strData, "KEEP-ME");
+}
+
+TEST(BarcodeObject, PrintingUsesTheResolutionTable)
+{
+    // 300 dpi: row 2; Width 1 draws width code 1 with modules of 1 pixel.
+    auto b = Barcode(7, "PRINT-300", 1);
+    CImageDC paper(1400, 500, kWhite, 300);
+    paper.m_bPrinting = TRUE;
+    paper.SetTextColor(0);
+    paper.SetMapMode(MM_ANISOTROPIC);
+    paper.SetWindowExt(720, 720);
+    paper.SetViewportExt(300, 300);
+    b->Draw(&paper, 0);
+    paper.Flush();
+    const auto d = zxingtest::DecodeSurface(paper.GetSurface());
+    EXPECT_EQ(d.text, "PRINT-300");
+}
+
+TEST(BarcodeObject, ALabelOfSeveralBarcodes)
+{
+    // The label is kept as barcodes.png beside the test for a look.
+    const struct
+    {
+        int protocol;
+        CRect rect;
+        int rotation;
+        const char* data;
+        const char* decoded;
+    } items[] = {
+        {7, {40, 40, 60, 300}, 0, "CR-000123", "CR-000123"},
+        {4, {40, 360, 60, 680}, 0, "400638133393", "4006381333931"},
+        {0, {1650, 40, 1950, 60}, 90, "SN4711", "SN4711"},
+        {783, {1100, 40, 1160, 100}, 0, "CORVANE SN 4711", "CORVANE SN 4711"},
+        {784, {1100, 500, 1160, 560}, 0, "HYDRO PASS 2026-12-13", "HYDRO PASS 2026-12-13"},
+        {269, {40, 1300, 60, 1360}, 0, "263-00233-30-8-403", nullptr},
+    };
+    Canvas canvas(2400, 1600);
+    std::vector<std::unique_ptr<CBcdObj>> barcodes;
+    for (const auto& item : items)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = item.rect;
+        b->m_nRotation = item.rotation;
+        b->m_settings.Protocol = item.protocol;
+        b->m_settings.Width = 0;
+        b->SetText(item.data);
+        ASSERT_EQ(b->GetStatus(), item.protocol) << item.data;
+        b->Draw(&canvas.dc, 0);
+        barcodes.push_back(std::move(b));
+    }
+    canvas.dc.Flush();
+    cairo_surface_write_to_png(canvas.dc.GetSurface(), "barcodes.png");
+    int width = 0;
+    int height = 0;
+    const auto grey = zxingtest::GreyOf(canvas.dc.GetSurface(), width, height);
+    for (size_t i = 0; i < barcodes.size(); ++i)
+    {
+        if (items[i].decoded == nullptr)
+            continue;
+        CRect r = barcodes[i]->GetNormalRect();
+        r.InflateRect(30, 30);
+        r.left = std::max<LONG>(r.left, 0);
+        r.top = std::max<LONG>(r.top, 0);
+        r.right = std::min<LONG>(r.right, width);
+        r.bottom = std::min<LONG>(r.bottom, height);
+        const auto part = zxingtest::Crop(grey, width, r.left, r.top, r.right, r.bottom);
+        const auto d = zxingtest::FromResult(zxingtest::ReadGrey(part, r.Width(), r.Height()));
+        EXPECT_EQ(d.text, items[i].decoded) << items[i].data;
+    }
+}
