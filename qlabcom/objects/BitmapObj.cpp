@@ -1,11 +1,21 @@
 #include "objects/BitmapObj.h"
 
 #include "base/Archive.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+#include "gdi/Rgn.h"
+#include "image/ImageFilters.h"
+#include "image/PictureImport.h"
+#include "image/Resample.h"
 #include "objects/ImportBytes.h"
+#include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 IMPLEMENT_SERIAL(CBitmapObj, CImageObj, VERSIONABLE_SCHEMA | 42)
 
@@ -58,6 +68,7 @@ void CBitmapObj::Serialize(CArchive& ar)
     if (ar.Read(m_mono.data(), kMonoSettingsSize) != kMonoSettingsSize)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());
     m_savedRect = m_rect;
+    m_effectCache.clear();
 }
 
 void CBitmapObj::TakeLegacyRecord(const LegacyRecord& r)
@@ -162,4 +173,506 @@ int CBitmapObj::ImportRecord(CFile* file, int version, const BYTE* header)
     m_pictureRect = m_bClipping ? PictureRectFor(m_rect, m_cropRect, width, height) : m_rect;
     m_savedRect = m_rect;
     return static_cast<int>(kChunkHeaderSize + kCommonRecordSize + kChunkHeaderSize + n);
+}
+
+// --- The picture ---------------------------------------------------------------
+
+const ImageBuffer& CBitmapObj::GetPicture()
+{
+    Decode();
+    return m_picture;
+}
+
+const std::vector<BYTE>& CBitmapObj::GetJpegData()
+{
+    Decode();
+    return m_jpeg;
+}
+
+bool CBitmapObj::IsForeignPacked()
+{
+    Decode();
+    return m_bForeign;
+}
+
+void CBitmapObj::Decode()
+{
+    // The blob is the record's; whoever set it last, the picture follows it.
+    const picturecodec::Fingerprint now = picturecodec::FingerprintOf(m_blob);
+    if (m_bDecoded && now == m_decodedFrom)
+        return;
+    m_bDecoded = true;
+    m_decodedFrom = now;
+    m_picture.clear();
+    m_jpeg.clear();
+    m_effectCache.clear();
+    m_bForeign = false;
+    if (m_blob.empty())
+        return;
+    ImageBuffer data;
+    if (picturecodec::HasPrefix(m_blob))
+    {
+        if (!picturecodec::Unpack(m_blob, data))
+        {
+            m_bForeign = true;
+            return;
+        }
+    }
+    else
+        data = m_blob;
+    using namespace pictureimport;
+    int code = FormatFromContent(data);
+    if (code == kUnknown)
+        code = FormatFromExtension(m_strFileName);
+    if (code == kJpg || code == kJpeg)
+    {
+        // Decoded in memory; the file's bytes stay what is stored.
+        m_picture = ImportBytes(data, kJpg);
+        m_jpeg = std::move(data);
+        if (!m_picture.empty() && m_nRotation != 0)
+        {
+            ImageBuffer turned = dib::RotateDib(m_picture, m_nRotation, 0);
+            if (!turned.empty())
+                m_picture = std::move(turned);
+        }
+        return;
+    }
+    m_picture = ImportBytes(data, code);
+}
+
+void CBitmapObj::SetPicture(ImageBuffer picture, std::vector<BYTE> jpeg)
+{
+    const std::size_t size = dib::StoredSize(picture);
+    if (size > 0)
+        picture.resize(size);
+    m_blob = picturecodec::Pack(jpeg.empty() ? ByteView(picture) : ByteView(jpeg));
+    m_picture = std::move(picture);
+    m_jpeg = std::move(jpeg);
+    m_effectCache.clear();
+    m_bForeign = false;
+    m_bDecoded = true;
+    m_decodedFrom = picturecodec::FingerprintOf(m_blob);
+}
+
+namespace
+{
+constexpr int kNeutralEffect = imagefilter::kNormal;
+
+// The natural size of a picture in label units.
+SIZE NaturalSize(const ImageBuffer& picture)
+{
+    const SIZE extent = dib::PictureExtent(picture);
+    dib::Layout layout;
+    if (!dib::ReadLayout(picture, layout))
+        return extent;
+    // A bitmap that states its resolution keeps its size; others print at
+    // 360 dots an inch.
+    auto side = [](int pixels, LONG perMetre)
+    {
+        return perMetre > 0 ? static_cast<LONG>(pixels * 28346.456692913387 / perMetre)
+                            : static_cast<LONG>(720LL * pixels / 360);
+    };
+    return {side(layout.width, layout.xPelsPerMeter), side(layout.height, layout.yPelsPerMeter)};
+}
+
+// The rectangle `sub` (picture pixels) of a picture `reference` shown in
+// `shown`, edge by edge, rounding by adding 0.5.
+CRect CropMap(const CRect& reference, const CRect& shown, const CRect& sub)
+{
+    if (reference.Width() == 0 || reference.Height() == 0)
+        return shown;
+    auto mapX = [&](int x)
+    {
+        return static_cast<int>(std::floor(static_cast<double>(x - reference.left) * shown.Width() /
+                                               reference.Width() +
+                                           0.5)) +
+               shown.left;
+    };
+    auto mapY = [&](int y)
+    {
+        return static_cast<int>(std::floor(static_cast<double>(y - reference.top) * shown.Height() /
+                                               reference.Height() +
+                                           0.5)) +
+               shown.top;
+    };
+    return CRect(mapX(sub.left), mapY(sub.top), mapX(sub.right), mapY(sub.bottom));
+}
+} // namespace
+
+BOOL CBitmapObj::ReplaceImageFile(const CString& path, long mode, CString& error)
+{
+    CString reason;
+    ImageBuffer picture = pictureimport::ImportFile(path, &reason);
+    if (picture.empty())
+    {
+        error = reason.IsEmpty() ? CString("The file holds no picture that can be used.") : reason;
+        return FALSE;
+    }
+    std::vector<BYTE> jpeg;
+    if (pictureimport::IsJpegName(path) && !pictureimport::ReadWholeFile(path, jpeg, &error))
+        return FALSE;
+    const dib::PictureKind kind = dib::KindOf(picture);
+    dib::Layout layout;
+    const bool monochrome =
+        kind == dib::kBitmap && dib::ReadLayout(picture, layout) && layout.bitCount == 1;
+    if (kind == dib::kBitmap && m_nRotation != 0)
+    {
+        ImageBuffer turned = dib::RotateDib(picture, m_nRotation, 0);
+        if (!turned.empty())
+            picture = std::move(turned);
+    }
+    // Everything is in hand: only now does the object change.
+    CRect rect = GetNormalRect();
+    if (mode & 4)
+    {
+        const SIZE natural = NaturalSize(picture);
+        rect = CRect(rect.left, rect.top, rect.left + natural.cx, rect.top + natural.cy);
+    }
+    if (!(mode & 1) || kind != dib::kBitmap || monochrome)
+    {
+        m_nEffect = kNeutralEffect;
+        m_bClipping = 0;
+        m_nBrightness = 50;
+        m_nContrast = 50;
+        m_nClipShape = 0;
+        m_bTransparent = 0;
+    }
+    if (kind != dib::kBitmap)
+    {
+        m_bClipping = 0;
+        m_nRotation = 0;
+    }
+    const SIZE extent = dib::PictureExtent(picture);
+    m_strFileName = path;
+    SetPicture(std::move(picture), std::move(jpeg));
+    m_cropRect = CRect(0, 0, extent.cx, extent.cy);
+    m_rect = rect;
+    m_pictureRect = rect;
+    return TRUE;
+}
+
+BOOL CBitmapObj::RenderData(ClipboardPicture& out)
+{
+    const ImageBuffer& picture = GetPicture();
+    switch (dib::KindOf(picture))
+    {
+    case dib::kBitmap:
+        out.format = kClipDib;
+        out.data.assign(picture.begin() + dib::kFileHeaderSize, picture.end());
+        return TRUE;
+    case dib::kEnhanced:
+        out.format = kClipEnhMetafile;
+        out.data = picture;
+        return TRUE;
+    case dib::kPlaceable:
+    {
+        out.format = kClipMetafilePict;
+        out.data = picture;
+        out.mapMode = 8;
+        CRect r = GetNormalRect();
+        if (m_nRotation % 180 != 0)
+            r = CRect(0, 0, r.Height(), r.Width());
+        out.extent = {static_cast<LONG>(r.Width() * 3.527777777777778),
+                      static_cast<LONG>(r.Height() * 3.527777777777778)};
+        return TRUE;
+    }
+    default:
+        // Nothing to offer is no success.
+        return FALSE;
+    }
+}
+
+// --- Geometry ------------------------------------------------------------------
+
+CRect CBitmapObj::PictureRect() const
+{
+    return m_pictureRect.IsRectEmpty() && m_pictureRect.left == 0 && m_pictureRect.right == 0
+               ? GetNormalRect()
+               : Normalized(m_pictureRect);
+}
+
+BOOL CBitmapObj::MoveBy(int dx, int dy)
+{
+    m_pictureRect.OffsetRect(dx, dy);
+    return CTlObj::MoveBy(dx, dy);
+}
+
+BOOL CBitmapObj::SetRect(const RECT& rect)
+{
+    const CRect shown = Normalized(rect);
+    const SIZE extent = dib::PictureExtent(GetPicture());
+    if (m_bClipping && !GetPicture().empty())
+    {
+        m_pictureRect = PictureRectFor(shown, Normalized(m_cropRect), extent.cx, extent.cy);
+        if (m_nEffect == imagefilter::kPhoto)
+            m_effectCache.clear();
+    }
+    else
+        m_pictureRect = shown;
+    return CTlObj::SetRect(rect);
+}
+
+BOOL CBitmapObj::SetRotation(int degrees)
+{
+    if (degrees == m_nRotation)
+        return FALSE;
+    const ImageBuffer& picture = GetPicture();
+    if (dib::KindOf(picture) != dib::kBitmap)
+    {
+        CImageObj::SetRotation(degrees);
+        if (!m_bClipping)
+            m_pictureRect = GetNormalRect();
+        return TRUE;
+    }
+    ImageBuffer turned = dib::RotateDib(picture, degrees, m_nRotation);
+    if (turned.empty())
+        return FALSE;
+    const int d = degrees - m_nRotation;
+    const SIZE extent = dib::PictureExtent(picture);
+    const SIZE newExtent = dib::PictureExtent(turned);
+    const CRect frame(0, 0, extent.cx, extent.cy);
+    const CRect turnedFrame = Normalized(TurnRect(frame, frame.CenterPoint(), d));
+    m_pictureRect = Normalized(TurnRect(PictureRect(), GetNormalRect().CenterPoint(), d));
+    CRect crop = Normalized(TurnRect(Normalized(m_cropRect), frame.CenterPoint(), d));
+    crop.OffsetRect(-turnedFrame.left, -turnedFrame.top);
+    m_cropRect = crop;
+    m_rect = m_bClipping ? CropMap(CRect(0, 0, newExtent.cx, newExtent.cy), m_pictureRect, crop)
+                         : m_pictureRect;
+    if (m_jpeg.empty())
+        SetPicture(std::move(turned));
+    else
+    {
+        // A JPEG picture is stored as its file and turned again on loading.
+        m_picture = std::move(turned);
+        m_effectCache.clear();
+    }
+    m_nRotation = degrees;
+    return TRUE;
+}
+
+// --- Drawing -------------------------------------------------------------------
+
+const ImageBuffer& CBitmapObj::GetEffectPicture()
+{
+    const ImageBuffer& picture = GetPicture();
+    if (dib::KindOf(picture) != dib::kBitmap ||
+        (m_nEffect == kNeutralEffect && m_nBrightness == 50 && m_nContrast == 50))
+        return picture;
+    if (m_effectCache.empty())
+    {
+        using namespace imagefilter;
+        if (m_nEffect == kMonochrome)
+            m_effectCache =
+                MonochromeConvert(picture, imagefilter::MonoSettings::FromBlock(m_mono));
+        else if (m_nEffect == kPhoto)
+        {
+            const SIZE extent = dib::PictureExtent(picture);
+            const RECT whole{0, 0, extent.cx, extent.cy};
+            m_effectCache = PhotoEffect(picture, m_bClipping ? RECT(Normalized(m_cropRect)) : whole,
+                                        m_nPhotoIndex);
+        }
+        else
+            m_effectCache = ColourEffect(picture, m_nEffect, m_nBrightness, m_nContrast);
+    }
+    return m_effectCache.empty() ? picture : m_effectCache;
+}
+
+void CBitmapObj::Draw(CDC* dc, UINT flags)
+{
+    const CRect rect = m_bClipping ? GetNormalRect() : PictureRect();
+    if (rect.Width() > 0 && rect.Height() > 0)
+    {
+        const ImageBuffer& picture = GetPicture();
+        if (dib::KindOf(picture) == dib::kBitmap)
+            DrawBitmap(dc, rect, flags);
+        else if (!(picture.empty() && !m_bForeign && IsBound()))
+            DrawPicturePlaceholder(dc, rect);
+        DrawClipOutline(dc, rect);
+    }
+    CTlObj::Draw(dc, flags);
+}
+
+namespace
+{
+// The header and colour table of a plain picture in a block of their own,
+// so that the fields are aligned for the drawing layer.
+std::vector<BYTE> InfoBlock(const ImageBuffer& picture, const dib::Layout& layout)
+{
+    std::vector<BYTE> info(40 + static_cast<std::size_t>(layout.tableEntries) * 4, 0);
+    std::memcpy(info.data(), picture.data() + dib::kFileHeaderSize, 40);
+    info[0] = 40;
+    info[1] = info[2] = info[3] = 0;
+    std::memcpy(info.data() + 40, picture.data() + layout.tableOffset,
+                static_cast<std::size_t>(layout.tableEntries) * 4);
+    return info;
+}
+
+// The part `source` (pixels from the top left) of a plain picture in 24 bits.
+ImageBuffer Cut24(const ImageBuffer& picture, const CRect& source)
+{
+    const ImageBuffer wide = dib::ConvertTo24(picture);
+    dib::Layout in;
+    if (wide.empty() || !dib::ReadLayout(wide, in))
+        return {};
+    ImageBuffer out = dib::NewDib24(source.Width(), source.Height());
+    if (out.empty())
+        return {};
+    const std::size_t row = dib::RowBytes(source.Width(), 24);
+    for (int y = 0; y < source.Height(); ++y)
+        std::memcpy(out.data() + 54 + row * (source.Height() - 1 - y),
+                    wide.data() + in.bitsOffset + in.rowBytes * (in.height - 1 - (source.top + y)) +
+                        3 * source.left,
+                    3 * static_cast<std::size_t>(source.Width()));
+    return out;
+}
+
+int Blit(CDC* dc, const CRect& rect, const ImageBuffer& picture, const CRect& source, DWORD rop)
+{
+    dib::Layout layout;
+    if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout))
+        return 0;
+    const std::vector<BYTE> info = InfoBlock(picture, layout);
+    return dc->StretchDIBits(rect.left, rect.top, rect.Width(), rect.Height(), source.left,
+                             layout.height - source.bottom, source.Width(), source.Height(),
+                             picture.data() + layout.bitsOffset,
+                             reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
+}
+
+// The mask of the transparent colour (white where it is) and the picture
+// with that colour made black, for drawing with SRCAND and then SRCPAINT.
+bool SplitTransparent(const ImageBuffer& picture, COLORREF key, ImageBuffer& mask,
+                      ImageBuffer& colours)
+{
+    colours = dib::ConvertTo24(picture);
+    dib::Layout l;
+    if (colours.empty() || !dib::ReadLayout(colours, l))
+        return false;
+    const std::size_t maskRow = dib::RowBytes(l.width, 1);
+    mask.assign(62 + maskRow * l.height, 0);
+    std::memcpy(mask.data(), colours.data(), 54);
+    mask[14 + 14] = 1;
+    std::fill(mask.begin() + 34, mask.begin() + 38, 0);
+    std::memset(mask.data() + 58, 255, 3);
+    const BYTE blue = static_cast<BYTE>(key >> 16), green = static_cast<BYTE>(key >> 8),
+               red = static_cast<BYTE>(key);
+    for (int y = 0; y < l.height; ++y)
+    {
+        BYTE* p = colours.data() + l.bitsOffset + l.rowBytes * y;
+        BYTE* m = mask.data() + 62 + maskRow * y;
+        for (int x = 0; x < l.width; ++x, p += 3)
+            if (p[0] == blue && p[1] == green && p[2] == red)
+            {
+                p[0] = p[1] = p[2] = 0;
+                m[x / 8] = static_cast<BYTE>(m[x / 8] | (0x80 >> (x % 8)));
+            }
+    }
+    mask[2] = static_cast<BYTE>(mask.size());
+    mask[3] = static_cast<BYTE>(mask.size() >> 8);
+    mask[4] = static_cast<BYTE>(mask.size() >> 16);
+    mask[5] = static_cast<BYTE>(mask.size() >> 24);
+    mask[10] = 62;
+    mask[11] = mask[12] = mask[13] = 0;
+    return true;
+}
+} // namespace
+
+void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
+{
+    const ImageBuffer* source = &GetEffectPicture();
+    dib::Layout layout;
+    if (!dib::ReadLayout(*source, layout) || !dib::IsPlain(layout))
+    {
+        DrawPicturePlaceholder(dc, rect);
+        return;
+    }
+    const CRect whole(0, 0, layout.width, layout.height);
+    CRect from = whole;
+    if (m_bClipping)
+    {
+        const RECT crop = Normalized(m_cropRect);
+        from.IntersectRect(&crop, &whole);
+        if (from.IsRectEmpty())
+            from = whole;
+    }
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+
+    const int saved = dc->SaveDC();
+    if (m_bClipping && m_nClipShape == 1)
+    {
+        CRgn region;
+        region.CreateEllipticRgnIndirect(&device);
+        dc->SelectClipRgn(&region, RGN_AND);
+    }
+    ImageBuffer local;
+    const bool monochrome = layout.bitCount == 1;
+    const bool differs = std::abs(device.Width() - from.Width()) > 1 ||
+                         std::abs(device.Height() - from.Height()) > 1;
+    if (differs && !((flags & 0x100) && monochrome) && !m_bTransparent)
+        dc->SetStretchBltMode(HALFTONE);
+
+    if ((flags & 0x10000) && device.Width() > 0 && device.Height() > 0)
+    {
+        // Single-colour output: dithered at the size it prints.
+        const ImageBuffer cut = Cut24(*source, from);
+        local = imagefilter::Resample24(cut, device.Width(), device.Height(),
+                                        device.Width() * 100.0 / from.Width(),
+                                        device.Height() * 100.0 / from.Height());
+        imagefilter::MonoSettings settings;
+        settings.method = 1;
+        local = imagefilter::MonochromeConvert(local.empty() ? cut : local, settings);
+        if (!local.empty())
+        {
+            source = &local;
+            from = CRect(0, 0, dib::PictureExtent(local).cx, dib::PictureExtent(local).cy);
+        }
+    }
+    else if (dc->IsPrinting() && (flags & 0x400) && !m_bTransparent)
+    {
+        // Printers get the picture resampled to their own pixels.
+        const int sx = device.Width() * 100 / std::max(from.Width(), 1);
+        const int sy = device.Height() * 100 / std::max(from.Height(), 1);
+        if ((sx != 100 || sy != 100) && sx >= 1 && sy >= 1)
+        {
+            const ImageBuffer cut = Cut24(*source, from);
+            local = imagefilter::Resample24(
+                cut, static_cast<int>(std::lround(from.Width() * sx / 100.0)),
+                static_cast<int>(std::lround(from.Height() * sy / 100.0)), sx, sy);
+            if (!local.empty())
+            {
+                source = &local;
+                from = CRect(0, 0, dib::PictureExtent(local).cx, dib::PictureExtent(local).cy);
+            }
+        }
+    }
+
+    if (m_bTransparent)
+    {
+        ImageBuffer mask, colours;
+        const COLORREF key = m_crTransparent;
+        if (SplitTransparent(*source, key, mask, colours))
+        {
+            Blit(dc, rect, mask, from, SRCAND);
+            Blit(dc, rect, colours, from, SRCPAINT);
+        }
+    }
+    else if (Blit(dc, rect, *source, from, SRCCOPY) == 0)
+        DrawPicturePlaceholder(dc, rect);
+    dc->RestoreDC(saved);
+}
+
+void CBitmapObj::DrawClipOutline(CDC* dc, const CRect& rect)
+{
+    if (!m_bClipping || m_logpen.lopnStyle == 5)
+        return;
+    CPen pen(m_logpen.lopnStyle, m_logpen.lopnWidth.x, m_logpen.lopnColor);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    if (m_nClipShape == 1)
+        dc->Ellipse(&rect);
+    else
+        dc->Rectangle(&rect);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
 }

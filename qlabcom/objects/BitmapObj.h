@@ -1,10 +1,13 @@
 #pragma once
 // The label's picture: a raster picture or a metafile in a rectangle, with
 // cropping, a clipping shape, a colour effect, brightness, contrast,
-// monochrome settings and a transparent colour. The stored picture blob is
-// kept as the file holds it; unpacking and packing it belong to the image
-// layer.
+// monochrome settings and a transparent colour. The record keeps the stored
+// picture blob as the file holds it, so a picture this program cannot
+// unpack is written back unchanged; the picture itself is unpacked from it
+// when first needed.
 
+#include "image/DibBuffer.h"
+#include "image/PictureCodec.h"
 #include "objects/ImageObj.h"
 
 #include <vector>
@@ -14,6 +17,19 @@ class CBitmapObj : public CImageObj
     DECLARE_SERIAL(CBitmapObj)
 
 public:
+    // Clipboard formats of RenderData.
+    static constexpr UINT kClipDib = 8;
+    static constexpr UINT kClipMetafilePict = 3;
+    static constexpr UINT kClipEnhMetafile = 14;
+    struct ClipboardPicture
+    {
+        UINT format = 0;
+        std::vector<BYTE> data;
+        // For a metafile picture: mapping mode 8 and the extents in 0.01 mm.
+        int mapMode = 0;
+        SIZE extent{0, 0};
+    };
+
     CBitmapObj();
 
     void Serialize(CArchive& ar) override;
@@ -21,6 +37,27 @@ public:
     void TakeLegacyRecord(const LegacyRecord& record) override;
     // The monochrome picture record of an older flat label file.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
+    BOOL ReplaceImageFile(const CString& path, long mode, CString& error) override;
+    void Draw(CDC* dc, UINT flags) override;
+    BOOL MoveBy(int dx, int dy) override;
+    BOOL SetRect(const RECT& rect) override;
+    BOOL SetRotation(int degrees) override;
+
+    // The picture (a whole bitmap file or metafile), unpacked from the
+    // stored blob; empty when there is none or it cannot be read.
+    const ImageBuffer& GetPicture();
+    const std::vector<BYTE>& GetJpegData();
+    // True when the stored blob was packed by another program.
+    bool IsForeignPacked();
+    // A new picture (and the JPEG file it came from, if any); the blob is
+    // packed from it.
+    void SetPicture(ImageBuffer picture, std::vector<BYTE> jpeg = {});
+    // The picture offered to the clipboard; FALSE for no picture.
+    BOOL RenderData(ClipboardPicture& out);
+    void DropEffectCache() { m_effectCache.clear(); }
+    // The picture with the effect applied (the picture itself when the
+    // effect is neutral).
+    const ImageBuffer& GetEffectPicture();
 
     CRect m_savedRect;
     CRect m_pictureRect;
@@ -37,4 +74,17 @@ public:
     COLORREF m_crTransparent = 0;
     MonoSettings m_mono = DefaultMonoSettings();
     WORD m_bOwnFile = 1;
+
+private:
+    void Decode();
+    CRect PictureRect() const;
+    void DrawBitmap(CDC* dc, const CRect& rect, UINT flags);
+    void DrawClipOutline(CDC* dc, const CRect& rect);
+
+    ImageBuffer m_picture;
+    std::vector<BYTE> m_jpeg;
+    ImageBuffer m_effectCache;
+    bool m_bForeign = false;
+    bool m_bDecoded = false;
+    picturecodec::Fingerprint m_decodedFrom;
 };

@@ -1,6 +1,7 @@
 #include "objects/ClipartObj.h"
 
 #include "base/Archive.h"
+#include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
 
 #include <cstring>
@@ -59,4 +60,39 @@ void CClipartObj::Serialize(CArchive& ar)
     }
     m_nSetId = labelrecord::LoadInt(ar);
     ar >> m_strSecond;
+}
+
+CString CClipartObj::GetCategory() const
+{
+    const std::string entry = m_strFileName.GetString();
+    const std::size_t first = entry.find(',');
+    if (first == std::string::npos)
+        return CString();
+    const std::size_t second = entry.find(',', first + 1);
+    return CString(
+        entry
+            .substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1)
+            .c_str());
+}
+
+BOOL CClipartObj::ReplaceImageFile(const CString&, long, CString& error)
+{
+    error = "A clip-art symbol takes no picture file.";
+    return FALSE;
+}
+
+void CClipartObj::Draw(CDC* dc, UINT flags)
+{
+    const CRect rect = GetNormalRect();
+    if (rect.Width() > 0 && rect.Height() > 0)
+    {
+        if (m_nSetId == -1)
+            m_nSetId = LookUpSetId(GetCategory());
+        // The catalogue's artwork is not part of this system: a known symbol
+        // and an empty entry show the placeholder, an unknown category
+        // nothing.
+        if (m_strFileName.IsEmpty() || m_nSetId != -1)
+            DrawPicturePlaceholder(dc, rect);
+    }
+    CTlObj::Draw(dc, flags);
 }

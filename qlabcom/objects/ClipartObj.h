@@ -13,6 +13,12 @@ public:
 
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2D; }
+    void Draw(CDC* dc, UINT flags) override;
+    // A catalogue symbol takes no picture file.
+    BOOL ReplaceImageFile(const CString& path, long mode, CString& error) override;
+    // The catalogue entry's category (its second field) and symbol number
+    // (its third).
+    CString GetCategory() const;
 
     // The symbol set of a category name ("ANIMAL", "ANIMALMONOCHROME"...),
     // or -1 when the catalogue has no such category.

@@ -116,6 +116,12 @@ void CImageObj::LoadLegacy(CArchive& ar, UINT schema)
     m_bLegacyLoaded = 1;
 }
 
+BOOL CImageObj::ReplaceImageFile(const CString&, long, CString& error)
+{
+    error = "This object takes no picture file.";
+    return FALSE;
+}
+
 BOOL CImageObj::SetRotation(int degrees)
 {
     if (degrees == m_nRotation)

@@ -46,6 +46,10 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // Takes over an older record (the bitmap object uses what it needs).
     virtual void TakeLegacyRecord(const LegacyRecord&) {}
+    // Puts the picture of a file into the object (ReplaceImageFile). Each
+    // picture class answers for itself; FALSE, with the reason, leaves the
+    // object as it was.
+    virtual BOOL ReplaceImageFile(const CString& path, long mode, CString& error);
 
     // The monochrome settings of a new picture.
     static MonoSettings DefaultMonoSettings();

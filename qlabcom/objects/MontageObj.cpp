@@ -2,6 +2,7 @@
 
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
+#include "objects/PicturePlaceholder.h"
 
 #include <span>
 
@@ -112,4 +113,10 @@ int CMontageObj::ImportRecord(CFile* file, int version, const BYTE* header)
         m_settings.partNumbers[static_cast<size_t>(i)] =
             MontageSettings::BoundPartNumber(i, numbers[static_cast<size_t>(i)]);
     return kCommonRecordSize + static_cast<int>(sizeof block);
+}
+
+void CMontageObj::Draw(CDC* dc, UINT flags)
+{
+    DrawPicturePlaceholder(dc, GetNormalRect());
+    CTlObj::Draw(dc, flags);
 }

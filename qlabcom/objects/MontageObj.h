@@ -13,6 +13,8 @@ public:
     CMontageObj();
 
     void Serialize(CArchive& ar) override;
+    // The face fonts are not part of this system: a placeholder.
+    void Draw(CDC* dc, UINT flags) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2F; }
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CMontagePanel>(); }

@@ -2,6 +2,7 @@
 
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
+#include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
 
 IMPLEMENT_SERIAL(CPictObj, CTlObj, 0)
@@ -102,4 +103,10 @@ int CPictObj::ImportRecord(CFile* file, int version, const BYTE* header)
     for (int i = 0; i < 4; ++i)
         m_values[static_cast<size_t>(i)] = Le16s(block + 2 + 2 * i);
     return kCommonRecordSize + static_cast<int>(sizeof block);
+}
+
+void CPictObj::Draw(CDC* dc, UINT flags)
+{
+    DrawPicturePlaceholder(dc, GetNormalRect());
+    CTlObj::Draw(dc, flags);
 }

@@ -17,6 +17,8 @@ public:
     CPictObj();
 
     void Serialize(CArchive& ar) override;
+    // The shape library's symbols are not part of this system: a placeholder.
+    void Draw(CDC* dc, UINT flags) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CPictPanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;

@@ -1,6 +1,7 @@
 #include "objects/TlOleObj.h"
 
 #include "base/Archive.h"
+#include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
 
 IMPLEMENT_SERIAL(CTlOleObj, CTlObj, 0)
@@ -31,4 +32,10 @@ void CTlOleObj::Serialize(CArchive& ar)
         m_pItem.release();
         ThrowBadIndex(ar);
     }
+}
+
+void CTlOleObj::Draw(CDC* dc, UINT flags)
+{
+    DrawPicturePlaceholder(dc, GetNormalRect());
+    CTlObj::Draw(dc, flags);
 }

@@ -17,6 +17,8 @@ public:
     ~CTlOleObj() override;
 
     void Serialize(CArchive& ar) override;
+    // The item is kept as stored; it is drawn as a placeholder.
+    void Draw(CDC* dc, UINT flags) override;
 
     std::unique_ptr<CObject> m_pItem;
     std::array<BYTE, 8> m_extra{};

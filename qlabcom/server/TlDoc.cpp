@@ -34,6 +34,7 @@ constexpr WORD kVersion0400 = 0x0400;
 constexpr int kStateTextLines = 4;
 constexpr int kStateMergeBound = 15;
 constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
+constexpr int kEffectBase = 14610;
 
 // Objects of `list` in document order; with `descend` the members of groups
 // and tables stand in place of their owner.
@@ -80,15 +81,6 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, long long limi
     return ReadHead(path, bytes, static_cast<size_t>(size)) && bytes.size() == size;
 }
 
-// A picture the bitmap object can hold as a whole file: BMP, PNG or JPEG.
-bool IsPictureFile(const std::vector<BYTE>& b)
-{
-    if (b.size() >= 54 && b[0] == 'B' && b[1] == 'M')
-        return true;
-    if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
-        return true;
-    return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
-}
 } // namespace
 
 CTlDoc::CTlDoc()
@@ -848,19 +840,15 @@ BOOL CTlDoc::ReplaceImageFile(long index, const CString& path, long mode)
             continue;
         if (number++ != index)
             continue;
-        auto* bitmap = dynamic_cast<CBitmapObj*>(image);
-        std::vector<BYTE> bytes;
-        if (bitmap == nullptr || !ReadWholeFile(path, bytes, kMaxPictureFile) ||
-            !IsPictureFile(bytes))
+        // Each picture class takes a file its own way; a refusal leaves the
+        // object as it was.
+        CString reason;
+        if (!image->ReplaceImageFile(path, mode, reason))
         {
-            Fail("The picture \"" + path + "\" cannot be placed on the label.");
+            Fail("The picture \"" + path + "\" cannot be placed on the label: " + reason);
             return FALSE;
         }
-        bitmap->m_blob = std::move(bytes);
-        bitmap->m_strFileName = path;
-        bitmap->m_bChanged = 1;
         m_bModified = true;
-        (void)mode;
         return TRUE;
     }
     // The picture the caller meant is not on the label: nothing changed.

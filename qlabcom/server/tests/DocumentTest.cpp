@@ -55,9 +55,18 @@ protected:
     }
     void WriteBmp(const std::string& path)
     {
+        // One black pixel: file and info headers, two colours, one row.
         std::vector<BYTE> bmp(62 + 4, 0);
         bmp[0] = 'B';
         bmp[1] = 'M';
+        bmp[2] = 66;
+        bmp[10] = 62;
+        bmp[14] = 40;
+        bmp[18] = 1; // width
+        bmp[22] = 1; // height
+        bmp[26] = 1; // planes
+        bmp[28] = 1; // bits a pixel
+        bmp[58] = bmp[59] = bmp[60] = 255;
         WriteFile(path, bmp);
     }
 
@@ -113,7 +122,7 @@ TEST_F(Document, MissingLinesPicturesAndPrintersReportFailure)
     EXPECT_TRUE(m_doc.ReplaceImageFile(1, Path("picture.bmp").c_str(), 0));
     auto* bitmap = dynamic_cast<CBitmapObj*>(m_doc.GetCurrentPage().m_objects.GetAt(4));
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->m_blob.size(), 66u);
+    EXPECT_EQ(bitmap->GetPicture().size(), 66u);
     // A file that is no picture is refused too.
     WriteFile(Path("text.bmp"), {'h', 'e', 'l', 'l', 'o'});
     EXPECT_FALSE(m_doc.ReplaceImageFile(0, Path("text.bmp").c_str(), 0));

@@ -1,0 +1,150 @@
+#include "image/PictureImport.h"
+
+#include "image/Bytes.h"
+
+#include "gdi/Dib.h"
+#include "gdi/ImageFile.h"
+
+#include <cstring>
+#include <fstream>
+
+using imagebytes::Refuse;
+
+namespace
+{
+const char* const kExtensions[] = {"bmp", "tif", "ico", "gif",  "jpg",
+                                   "dib", "wmf", "emf", "jpeg", "png"};
+
+CString ExtensionOf(const CString& path)
+{
+    const std::string text = path.GetString();
+    const std::size_t dot = text.rfind('.');
+    const std::size_t slash = text.find_last_of("/\\");
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return CString();
+    CString extension(text.substr(dot + 1).c_str());
+    extension.MakeLower();
+    return extension;
+}
+} // namespace
+
+namespace pictureimport
+{
+
+int FormatFromExtension(const CString& path)
+{
+    const CString extension = ExtensionOf(path);
+    for (int code = 0; code < static_cast<int>(std::size(kExtensions)); ++code)
+        if (extension == kExtensions[code])
+            return code;
+    return kUnknown;
+}
+
+bool IsJpegName(const CString& path)
+{
+    const int code = FormatFromExtension(path);
+    return code == kJpg || code == kJpeg;
+}
+
+int FormatFromContent(ByteView data)
+{
+    if (dib::IsBitmapFile(data))
+        return kBmp;
+    // The placeable metafile is read by the metafile reader (6), the
+    // enhanced one, whose first value is 1, by its own (7).
+    if (dib::IsPlaceableMetafile(data))
+        return kWmf;
+    if (dib::IsEnhancedMetafile(data))
+        return kEmf;
+    switch (CImageFile::DetectFormat(data.data(), data.size()))
+    {
+    case ImageFormat::Jpeg:
+        return kJpg;
+    case ImageFormat::Png:
+        return kPng;
+    case ImageFormat::Gif:
+        return kGif;
+    case ImageFormat::Bmp:
+        return kBmp;
+    default:
+        return kUnknown;
+    }
+}
+
+bool ReadWholeFile(const CString& path, ImageBuffer& bytes, CString* error)
+{
+    std::ifstream in(path.GetString(), std::ios::binary | std::ios::ate);
+    if (!in)
+        return Refuse(error, "The picture file cannot be opened.");
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > kMaxFileSize)
+        return Refuse(error, "The picture file is too large.");
+    bytes.assign(static_cast<std::size_t>(size), 0);
+    in.seekg(0);
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size))
+        return Refuse(error, "The picture file cannot be read.");
+    return true;
+}
+
+ImageBuffer ImportBytes(ByteView data, int code, CString* error)
+{
+    switch (code)
+    {
+    case kWmf:
+    case kEmf:
+    {
+        if (data.empty())
+        {
+            Refuse(error, "The picture file cannot be read.");
+            return {};
+        }
+        // Data without the metafile's key is no picture, and no message.
+        const bool fits =
+            code == kWmf ? dib::IsPlaceableMetafile(data) : dib::IsEnhancedMetafile(data);
+        if (!fits || dib::StoredSize(data) == 0)
+            return {};
+        return ImageBuffer(data.begin(), data.begin() + dib::StoredSize(data));
+    }
+    case kBmp:
+    case kDib:
+        if (dib::IsBitmapFile(data))
+        {
+            ImageBuffer picture = dib::Normalise(ImageBuffer(data.begin(), data.end()));
+            if (picture.empty())
+                Refuse(error, "The bitmap is damaged or of a kind that cannot be used.");
+            return picture;
+        }
+        [[fallthrough]];
+    case kGif:
+    case kJpg:
+    case kJpeg:
+    case kPng:
+    {
+        CString reason;
+        auto picture = CImageFile::LoadBytes(data.data(), data.size(), reason);
+        if (!picture)
+        {
+            if (error)
+                *error = reason;
+            return {};
+        }
+        return dib::Normalise(dib::FromDib(*picture));
+    }
+    default:
+        // Formats this program does not read (tif, ico): no picture.
+        return {};
+    }
+}
+
+ImageBuffer ImportFile(const CString& path, CString* error)
+{
+    const int code = FormatFromExtension(path);
+    if (code == kUnknown || code == kTif || code == kIco)
+        return {};
+    ImageBuffer bytes;
+    if (!ReadWholeFile(path, bytes, error))
+        return {};
+    return ImportBytes(bytes, code, error);
+}
+
+} // namespace pictureimport

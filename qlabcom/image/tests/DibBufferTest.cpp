@@ -1,0 +1,168 @@
+#include "image/DibBuffer.h"
+#include "image/tests/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+using namespace testpictures;
+
+TEST(DibBuffer, SizesFollowTheHeader)
+{
+    EXPECT_EQ(dib::RowBytes(33, 1), 8u);
+    EXPECT_EQ(dib::RowBytes(5, 24), 16u);
+    EXPECT_EQ(dib::ColorTableBytes(8, 0, 0), 1024);
+    EXPECT_EQ(dib::ColorTableBytes(8, 20, 0), 80);
+    EXPECT_EQ(dib::ColorTableBytes(16, 0, 3), 12);
+
+    const ImageBuffer picture = Make(33, 2, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+    dib::Layout layout;
+    ASSERT_TRUE(dib::ReadLayout(picture, layout));
+    EXPECT_TRUE(dib::IsPlain(layout));
+    EXPECT_EQ(layout.tableEntries, 2);
+    EXPECT_EQ(layout.pixelBytes, 16u);
+    EXPECT_EQ(dib::StoredSize(picture), picture.size());
+}
+
+TEST(DibBuffer, DamagedHeadersAreRefused)
+{
+    const ImageBuffer good = Make(4, 4, 8, {{1, 2, 3, 0}}, 1);
+    struct Case
+    {
+        const char* what;
+        std::size_t offset;
+        unsigned long value;
+    } cases[] = {
+        {"colour count beyond the data", 46, 200},
+        {"huge colour count", 46, 0x40000000},
+        {"pixel offset beyond the data", 10, 100000},
+        {"pixel offset inside the header", 10, 20},
+        {"width beyond the pixels", 18, 4000},
+        {"negative width", 18, 0xFFFFFFF0},
+        {"header size", 14, 7},
+        {"bits a pixel", 28, 7},
+        {"four-bit runs on 8 bits", 30, 2},
+    };
+    for (const Case& c : cases)
+    {
+        ImageBuffer bad = good;
+        Put32(&bad[c.offset], c.value);
+        dib::Layout layout;
+        CString error;
+        EXPECT_FALSE(dib::ReadLayout(bad, layout, &error)) << c.what;
+        EXPECT_FALSE(error.IsEmpty()) << c.what;
+        EXPECT_TRUE(dib::Normalise(bad).empty()) << c.what;
+        EXPECT_TRUE(dib::ConvertTo24(bad).empty()) << c.what;
+    }
+    // Cut short anywhere: never read past the end.
+    for (std::size_t n = 0; n < good.size(); ++n)
+    {
+        dib::Layout layout;
+        EXPECT_FALSE(dib::ReadLayout(ByteView(good.data(), n), layout)) << n;
+    }
+}
+
+TEST(DibBuffer, PixelsBeyondTheColourTableComeOutBlack)
+{
+    ImageBuffer picture = Make(2, 1, 8, {{0, 0, 255, 0}}, 1);
+    picture[58] = 0;   // the only colour: red
+    picture[59] = 200; // no such entry
+    const ImageBuffer wide = dib::ConvertTo24(picture);
+    ASSERT_FALSE(wide.empty());
+    EXPECT_EQ(Pixel24(wide, 0, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel24(wide, 1, 0), 0u);
+}
+
+TEST(DibBuffer, ConvertsIndexedPicturesTo24Bits)
+{
+    // 1 bit most significant first, 4 bits high nibble first.
+    ImageBuffer one = Make(3, 1, 1, {{0, 0, 0, 0}, {10, 20, 30, 0}});
+    one[62] = 0x40; // pixel 1 set
+    ImageBuffer four = Make(3, 1, 4, {{0, 0, 0, 0}, {10, 20, 30, 0}}, 2);
+    four[62] = 0x01; // pixel 1
+    for (const ImageBuffer* p : {&one, &four})
+    {
+        const ImageBuffer wide = dib::ConvertTo24(*p);
+        ASSERT_FALSE(wide.empty());
+        EXPECT_EQ(Pixel24(wide, 0, 0), 0u);
+        EXPECT_EQ(Pixel24(wide, 1, 0), 0x1E140Au);
+        EXPECT_EQ(Pixel24(wide, 2, 0), 0u);
+    }
+}
+
+TEST(DibBuffer, RotatesByQuarterTurns)
+{
+    ImageBuffer picture = Make(3, 2, 24);
+    unsigned value = 1;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            SetPixel24(picture, x, y, value++); // 1 2 3 / 4 5 6
+    Put32(&picture[38], 100);
+    Put32(&picture[42], 200);
+    const ImageBuffer right = dib::RotateDib(picture, 90, 0);
+    dib::Layout l;
+    ASSERT_TRUE(dib::ReadLayout(right, l));
+    EXPECT_EQ(l.width, 2);
+    EXPECT_EQ(l.height, 3);
+    EXPECT_EQ(l.xPelsPerMeter, 200);
+    EXPECT_EQ(Pixel24(right, 0, 0), 4u); // the bottom-left pixel
+    EXPECT_EQ(Pixel24(right, 1, 0), 1u);
+    EXPECT_EQ(Pixel24(right, 0, 2), 6u);
+    const ImageBuffer half = dib::RotateDib(picture, 180, 0);
+    EXPECT_EQ(Pixel24(half, 0, 0), 6u);
+    const ImageBuffer left = dib::RotateDib(picture, -90, 0);
+    EXPECT_EQ(Pixel24(left, 0, 0), 3u);
+    const ImageBuffer back = dib::RotateDib(right, 0, 90);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(Pixel24(back, x, y), Pixel24(picture, x, y));
+    EXPECT_TRUE(dib::RotateDib(picture, 45, 0).empty());
+    EXPECT_TRUE(dib::RotateDib(picture, 0, 0).empty());
+
+    // 1-bit pictures move bit by bit.
+    ImageBuffer bits = Make(9, 1, 1, {{0, 0, 0, 0}, {255, 255, 255, 0}});
+    bits[62] = 0x80; // leftmost pixel
+    bits[63] = 0x80; // pixel 8
+    const ImageBuffer up = dib::RotateDib(bits, 90, 0);
+    ASSERT_TRUE(dib::ReadLayout(up, l));
+    EXPECT_EQ(l.width, 1);
+    EXPECT_EQ(l.height, 9);
+    EXPECT_TRUE(Bit(up, 0, 8)); // top row
+    EXPECT_TRUE(Bit(up, 0, 0)); // bottom row
+    EXPECT_FALSE(Bit(up, 0, 4));
+}
+
+TEST(DibBuffer, NormaliseKeepsPlainDepthsAndRefuses32Bits)
+{
+    EXPECT_EQ(dib::Normalise(Make(2, 2, 24)), Make(2, 2, 24));
+    EXPECT_TRUE(dib::Normalise(Make(2, 2, 32)).empty());
+    // 16 bits become 24.
+    ImageBuffer sixteen = Make(1, 1, 16);
+    sixteen[54] = 0x1F; // blue, 5-5-5
+    const ImageBuffer wide = dib::Normalise(sixteen);
+    dib::Layout l;
+    ASSERT_TRUE(dib::ReadLayout(wide, l));
+    EXPECT_EQ(l.bitCount, 24);
+    EXPECT_EQ(Pixel24(wide, 0, 0) & 0xFF, 0xFFu);
+}
+
+TEST(DibBuffer, PlaceableHeaderAndExtents)
+{
+    const ImageBuffer header = dib::BuildPlaceableHeader(3000, 1500);
+    ASSERT_EQ(header.size(), 22u);
+    WORD sum = 0;
+    for (int i = 0; i < 10; ++i)
+        sum ^= static_cast<WORD>(header[2 * i] | (header[2 * i + 1] << 8));
+    EXPECT_EQ(header[20] | (header[21] << 8), sum);
+    EXPECT_EQ(header[14] | (header[15] << 8), 1000);
+    EXPECT_EQ(dib::KindOf(header), dib::kPlaceable);
+    const SIZE extent = dib::PictureExtent(header);
+    EXPECT_EQ(extent.cx, 2160);
+    EXPECT_EQ(extent.cy, 1080);
+    // The stated metafile size must lie in the buffer.
+    ImageBuffer metafile = header;
+    metafile.resize(22 + 18, 0);
+    Put32(&metafile[28], 9);
+    EXPECT_EQ(dib::StoredSize(metafile), 40u);
+    Put32(&metafile[28], 10);
+    EXPECT_EQ(dib::StoredSize(metafile), 0u);
+    EXPECT_EQ(dib::PictureExtent(ImageBuffer{1, 2, 3}).cx, 48);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// What a picture object draws when its picture cannot be shown here: the
+// outside artwork, face fonts and metafile player are not part of this
+// system, and pictures packed by the Windows program cannot be unpacked.
+// A light box with a cross, so the printed label shows where it belongs.
+
+#include "gdi/GdiTypes.h"
+
+class CDC;
+
+void DrawPicturePlaceholder(CDC* dc, const RECT& rect);

@@ -1,0 +1,291 @@
+// The picture objects: stored pictures unpacked, replaced from files,
+// offered to the clipboard and drawn.
+
+#include "LabelBytes.h"
+
+#include "gdi/Dib.h"
+#include "gdi/ImageDC.h"
+#include "gdi/ImageFile.h"
+#include "image/PictureCodec.h"
+#include "objects/BitmapObj.h"
+#include "objects/ClipartObj.h"
+#include "objects/MontageObj.h"
+#include "objects/PictObj.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr COLORREF kPictureWhite = RGB(255, 255, 255);
+constexpr COLORREF kPictureRed = RGB(255, 0, 0);
+constexpr COLORREF kPictureBlue = RGB(0, 0, 255);
+constexpr COLORREF kPlaceholder = RGB(232, 232, 232);
+
+// A 2 x 2 bitmap file: red on the left, blue on the right.
+ImageBuffer RedBlue()
+{
+    CDib dib;
+    dib.Create(2, 2, 24);
+    for (int y = 0; y < 2; ++y)
+    {
+        dib.SetPixel(0, y, kPictureRed);
+        dib.SetPixel(1, y, kPictureBlue);
+    }
+    return dib::FromDib(dib);
+}
+
+std::vector<BYTE> Encoded(ImageFormat format)
+{
+    CDib dib;
+    dib.Create(4, 2, 24);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            dib.SetPixel(x, y, x < 2 ? kPictureRed : kPictureBlue);
+    std::vector<BYTE> bytes;
+    CString error;
+    CImageFile::Encode(dib, format, bytes, error);
+    return bytes;
+}
+
+std::unique_ptr<CBitmapObj> Reread(CBitmapObj& object)
+{
+    auto back = ReadObjectBytes(ObjectBytes(object));
+    auto* bitmap = dynamic_cast<CBitmapObj*>(back.get());
+    EXPECT_NE(bitmap, nullptr);
+    back.release();
+    return std::unique_ptr<CBitmapObj>(bitmap);
+}
+
+class PictureFiles : public ::testing::Test
+{
+protected:
+    fs::path m_dir = fs::temp_directory_path() /
+                     ("corvane-pictures-" +
+                      std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                      std::to_string(::getpid()));
+    void SetUp() override { fs::create_directories(m_dir); }
+    void TearDown() override { fs::remove_all(m_dir); }
+    CString Write(const char* name, const std::vector<BYTE>& bytes)
+    {
+        std::ofstream(m_dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return CString((m_dir / name).string().c_str());
+    }
+};
+
+struct PictureCanvas
+{
+    CImageDC dc{40, 40, kPictureWhite};
+    COLORREF At(int x, int y)
+    {
+        dc.Flush();
+        return dc.GetDevicePixel(x, y);
+    }
+};
+} // namespace
+
+TEST(BitmapObject, StoredPicturesUnpack)
+{
+    // A plain 'BM' blob is the picture itself, and is written back as it was.
+    CBitmapObj plain;
+    plain.m_blob = RedBlue();
+    EXPECT_EQ(plain.GetPicture(), RedBlue());
+    EXPECT_EQ(Reread(plain)->m_blob, RedBlue());
+
+    // A JPEG packed by us yields both the file's bytes and a bitmap.
+    const std::vector<BYTE> jpeg = Encoded(ImageFormat::Jpeg);
+    CBitmapObj photo;
+    photo.m_blob = picturecodec::Pack(jpeg);
+    auto back = Reread(photo);
+    EXPECT_EQ(back->GetJpegData(), jpeg);
+    EXPECT_EQ(dib::PictureExtent(back->GetPicture()).cx, 4);
+    // ... turned by the object's angle.
+    photo.m_nRotation = 90;
+    back = Reread(photo);
+    EXPECT_EQ(dib::PictureExtent(back->GetPicture()).cx, 2);
+
+    // Packed by the Windows program: not readable here, kept byte for byte.
+    CBitmapObj foreign;
+    foreign.m_blob = {'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 0x78, 0x9C, 3, 0, 0, 0};
+    EXPECT_TRUE(foreign.GetPicture().empty());
+    EXPECT_TRUE(foreign.IsForeignPacked());
+    EXPECT_EQ(Reread(foreign)->m_blob, foreign.m_blob);
+
+    // A damaged bitmap gives no picture, and no crash.
+    CBitmapObj damaged;
+    damaged.m_blob = RedBlue();
+    damaged.m_blob[18] = 0x7F; // width far beyond the pixels
+    EXPECT_TRUE(damaged.GetPicture().empty());
+}
+
+TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
+{
+    CBitmapObj bitmap;
+    bitmap.m_rect = CRect(0, 0, 100, 50);
+    bitmap.m_strFileName = "old.bmp";
+    bitmap.SetPicture(RedBlue());
+    const std::vector<BYTE> oldBlob = bitmap.m_blob;
+    CString error;
+
+    const struct
+    {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } refused[] = {
+        {"not-a-picture.png", {'h', 'e', 'l', 'l', 'o'}},
+        {"truncated.bmp",
+         []
+         {
+             ImageBuffer b = RedBlue();
+             b.resize(40);
+             return b;
+         }()},
+        {"deep.bmp",
+         []
+         {
+             ImageBuffer b = RedBlue();
+             b[28] = 32;
+             return b;
+         }()},
+        {"picture.tif", RedBlue()},
+    };
+    for (const auto& r : refused)
+    {
+        EXPECT_FALSE(bitmap.ReplaceImageFile(Write(r.name, r.bytes), 0, error)) << r.name;
+        EXPECT_FALSE(error.IsEmpty()) << r.name;
+        EXPECT_EQ(bitmap.m_blob, oldBlob) << r.name;
+        EXPECT_STREQ(bitmap.m_strFileName.GetString(), "old.bmp") << r.name;
+        EXPECT_EQ(bitmap.GetPicture(), RedBlue()) << r.name;
+    }
+
+    // Mode 1 keeps the effect of a colour picture; mode 0 resets it.
+    bitmap.m_nEffect = 36215;
+    bitmap.m_nBrightness = 70;
+    const CString png = Write("new.png", Encoded(ImageFormat::Png));
+    ASSERT_TRUE(bitmap.ReplaceImageFile(png, 1, error)) << error.GetString();
+    EXPECT_EQ(bitmap.m_nEffect, 36215);
+    EXPECT_EQ(bitmap.m_nBrightness, 70);
+    EXPECT_STREQ(bitmap.m_strFileName.GetString(), png.GetString());
+    EXPECT_EQ(bitmap.m_cropRect, CRect(0, 0, 4, 2));
+    EXPECT_TRUE(picturecodec::IsOurs(bitmap.m_blob));
+    ASSERT_TRUE(bitmap.ReplaceImageFile(png, 0, error));
+    EXPECT_EQ(bitmap.m_nEffect, 36211);
+    EXPECT_EQ(bitmap.m_nBrightness, 50);
+
+    // A JPEG file is kept as its own bytes; mode 4 fits the object to it.
+    const std::vector<BYTE> jpeg = Encoded(ImageFormat::Jpeg);
+    ASSERT_TRUE(bitmap.ReplaceImageFile(Write("new.JPG", jpeg), 4, error));
+    EXPECT_EQ(bitmap.GetJpegData(), jpeg);
+    EXPECT_EQ(bitmap.m_rect, CRect(0, 0, 8, 4)); // 360 dots an inch
+    auto back = Reread(bitmap);
+    EXPECT_EQ(back->GetJpegData(), jpeg);
+
+    // Clip art is its own object: it takes no picture file.
+    CClipartObj clipart;
+    clipart.m_strFileName = "x,ANIMAL,3";
+    EXPECT_FALSE(clipart.ReplaceImageFile(png, 0, error));
+    EXPECT_STREQ(clipart.m_strFileName.GetString(), "x,ANIMAL,3");
+}
+
+TEST(BitmapObject, RenderDataReportsWhatItOffers)
+{
+    CBitmapObj none;
+    CBitmapObj::ClipboardPicture out;
+    EXPECT_FALSE(none.RenderData(out));
+    CBitmapObj unknown;
+    unknown.m_blob = {'?', '?', '?', '?', 1, 2, 3};
+    EXPECT_FALSE(unknown.RenderData(out));
+
+    CBitmapObj bitmap;
+    bitmap.SetPicture(RedBlue());
+    ASSERT_TRUE(bitmap.RenderData(out));
+    EXPECT_EQ(out.format, CBitmapObj::kClipDib);
+    EXPECT_EQ(out.data.size(), RedBlue().size() - 14);
+}
+
+TEST(BitmapObject, DrawsItsPictureWithEffectsClippingAndTransparency)
+{
+    CBitmapObj bitmap;
+    bitmap.m_rect = CRect(0, 0, 40, 40);
+    bitmap.m_pictureRect = bitmap.m_rect;
+    bitmap.SetPicture(RedBlue());
+    {
+        PictureCanvas canvas;
+        bitmap.Draw(&canvas.dc, 0);
+        EXPECT_EQ(canvas.At(5, 20), kPictureRed);
+        EXPECT_EQ(canvas.At(35, 20), kPictureBlue);
+    }
+    {
+        // The negative of red is cyan.
+        bitmap.m_nEffect = 36215;
+        PictureCanvas canvas;
+        bitmap.Draw(&canvas.dc, 0);
+        EXPECT_EQ(canvas.At(5, 20), RGB(10, 255, 255));
+        bitmap.m_nEffect = 36211;
+        bitmap.DropEffectCache();
+    }
+    {
+        // Blue keyed out: the background stays.
+        bitmap.m_bTransparent = 1;
+        bitmap.m_crTransparent = kPictureBlue;
+        PictureCanvas canvas;
+        canvas.dc.FillSolidRect(20, 0, 20, 40, RGB(0, 200, 0));
+        bitmap.Draw(&canvas.dc, 0);
+        EXPECT_EQ(canvas.At(5, 20), kPictureRed);
+        EXPECT_EQ(canvas.At(35, 20), RGB(0, 200, 0));
+        bitmap.m_bTransparent = 0;
+    }
+    {
+        // Clipped to an ellipse: the corners are not drawn.
+        bitmap.m_bClipping = 1;
+        bitmap.m_nClipShape = 1;
+        bitmap.m_cropRect = CRect(0, 0, 2, 2);
+        PictureCanvas canvas;
+        bitmap.Draw(&canvas.dc, 0);
+        EXPECT_EQ(canvas.At(1, 1), kPictureWhite);
+        EXPECT_EQ(canvas.At(8, 20), kPictureRed);
+        // Cropped to the right column only.
+        bitmap.m_nClipShape = 0;
+        bitmap.m_cropRect = CRect(1, 0, 2, 2);
+        PictureCanvas right;
+        bitmap.Draw(&right.dc, 0);
+        EXPECT_EQ(right.At(5, 20), kPictureBlue);
+    }
+}
+
+TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
+{
+    CBitmapObj foreign;
+    foreign.m_rect = CRect(0, 0, 40, 40);
+    foreign.m_blob = {'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 1, 2, 3};
+    CClipartObj animal;
+    animal.m_rect = foreign.m_rect;
+    animal.m_strFileName = "Clip,ANIMALMONOCHROME,3";
+    CMontageObj montage;
+    montage.m_rect = foreign.m_rect;
+    CPictObj picture;
+    picture.m_rect = foreign.m_rect;
+    for (CTlObj* object : std::initializer_list<CTlObj*>{&foreign, &animal, &montage, &picture})
+    {
+        PictureCanvas canvas;
+        object->Draw(&canvas.dc, 0);
+        EXPECT_EQ(canvas.At(20, 10), kPlaceholder) << object->GetRuntimeClass()->m_lpszClassName;
+    }
+    EXPECT_EQ(animal.m_nSetId, 216);
+
+    // A category the catalogue does not have draws nothing.
+    CClipartObj unknown;
+    unknown.m_rect = foreign.m_rect;
+    unknown.m_strFileName = "Clip,NOSUCH,3";
+    PictureCanvas canvas;
+    unknown.Draw(&canvas.dc, 0);
+    EXPECT_EQ(canvas.At(20, 10), kPictureWhite);
+}
