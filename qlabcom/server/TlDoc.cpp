@@ -591,30 +591,11 @@ CString CTlDoc::LineText(const TextLine& line)
 
 bool CTlDoc::ReplaceLine(const TextLine& line, const CString& text)
 {
-    auto* object = dynamic_cast<CTextObj*>(line.object);
-    if (object == nullptr)
-    {
-        if (line.object->IsLocked())
-            return false;
-        line.object->SetText(text);
-        return true;
-    }
-    if (object->m_bWrap)
-        return object->SetPlainText(text) != FALSE;
-    std::vector<CString> lines;
-    for (int i = 0; i < object->GetLineCount(); ++i)
-        lines.push_back(object->GetLineText(i));
-    // The new text is one line: line ends in it become blanks.
-    CString single = text;
-    single.Replace('\r', ' ');
-    single.Replace('\n', ' ');
-    lines[static_cast<size_t>(line.line)] = single;
-    CString joined;
-    for (size_t i = 0; i < lines.size(); ++i)
-        joined += (i ? "\r\n" : "") + lines[i];
-    if (!object->SetPlainText(joined))
+    // Every text-bearing object takes its line through the object base's
+    // SetText; a locked one keeps its text.
+    if (line.object->IsLocked())
         return false;
-    object->m_bChanged = 1;
+    line.object->SetText(text, line.line);
     return true;
 }
 
@@ -825,6 +806,8 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     GetLabelRect(record.labelRect, origin, TRUE);
     record.pieces = GetPieceRects(record.labelRect);
     m_printJob.SetPage(printer, sheet.IsRotated(), record.labelRect);
+    // Tape (continuous) sheets take the tape printers' position correction.
+    m_printJob.SetPositionCorrection(sheet.IsContinuous());
     if (sheet.m_nKind == CLayoutSheet::kMarginKind)
         options &= ~kKeepJobOpen;
     const DWORD printOptions = static_cast<DWORD>(options) & ~static_cast<DWORD>(kKeepJobOpen);
