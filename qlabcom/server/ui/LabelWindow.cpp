@@ -10,24 +10,32 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <filesystem>
+
 CString FindFileArgument(int argc, char** argv)
 {
+    // Switches start with '/' as absolute paths do: a file is an argument
+    // naming an existing file.
     for (int i = 1; i < argc; ++i)
     {
-        const char* arg = argv[i];
-        if (arg[0] != '/' && arg[0] != '-' && arg[0] != '\0')
-            return arg;
+        std::error_code ec;
+        if (argv[i][0] != '-' && std::filesystem::is_regular_file(argv[i], ec))
+            return argv[i];
     }
     return CString();
 }
 
 bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path)
 {
-    // wx takes no part in our own switches: it gets the program name only.
-    int wxArgc = 1;
-    if (!wxEntryStart(wxArgc, argv))
-        return false;
+    // wx takes no part in our own arguments: it gets the program name only.
     (void)argc;
+    char* programOnly[] = {argv[0], nullptr};
+    // A window application of its own (wx would make a console one and
+    // never open the display); wxEntryCleanup deletes it.
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, programOnly))
+        return false;
     bool shown = false;
     if (wxTheApp != nullptr && wxTheApp->CallOnInit())
     {

@@ -9,5 +9,5 @@ class CQlabApp;
 
 bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path);
 
-// The first argument that is not a switch (none: empty).
+// The first argument naming an existing file (none: empty).
 CString FindFileArgument(int argc, char** argv);
