@@ -1,13 +1,20 @@
 #include "server/QlabApp.h"
 #include "server/ui/AboutBox.h"
+#include "server/ui/LabelWindow.h"
 
 int main(int argc, char** argv)
 {
     CQlabApp app;
     const int code = app.Start(argc, argv);
-    // Started by hand: the server registered itself and says so.
+    // Started by hand: the server registered itself; a label file given
+    // opens in the frame, else the About box says so.
     if (code == 0 && app.m_bStartedByHand)
+    {
+        const CString file = FindFileArgument(argc, argv);
+        if (!file.IsEmpty())
+            return ShowLabelWindow(argc, argv, app, file) ? 0 : 1;
         ShowAboutBox(argc, argv, app.GetFileFolder());
+    }
     if (code >= 0)
         return code;
     return app.Serve(argc, argv);

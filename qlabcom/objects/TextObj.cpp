@@ -275,6 +275,35 @@ CString CTextObj::GetText() const
     return text;
 }
 
+void CTextObj::SetText(const CString& text, int line)
+{
+    if (IsLocked())
+        return;
+    if (m_bWrap)
+    {
+        if (SetPlainText(text))
+            m_bChanged = 1;
+        return;
+    }
+    const int count = GetLineCount();
+    if (line < 0 || line >= std::max(1, count))
+        return;
+    std::vector<CString> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(GetLineText(i));
+    if (lines.empty())
+        lines.emplace_back();
+    CString single = text;
+    single.Replace('\r', ' ');
+    single.Replace('\n', ' ');
+    lines[static_cast<size_t>(line)] = single;
+    CString joined;
+    for (size_t i = 0; i < lines.size(); ++i)
+        joined += (i ? "\r\n" : "") + lines[i];
+    if (SetPlainText(joined))
+        m_bChanged = 1;
+}
+
 BOOL CTextObj::SetPlainText(const CString& text)
 {
     if (IsLocked())

@@ -37,6 +37,11 @@ public:
     // characters become spaces). FALSE, and nothing changes, when the
     // object is locked.
     BOOL SetPlainText(const CString& text);
+    // Replaces text line `line` (as GetLineText counts them) with `text`,
+    // kept to one line: line ends in it become blanks. A wrapping text
+    // takes `text` as its whole text. Nothing changes when the object is
+    // locked or has no such line.
+    void SetText(const CString& text, int line = 0) override;
 
     // One laid-out line.
     struct LineRecord

@@ -20,6 +20,15 @@ public:
     // Sends the finished PDF of a job; false with the reason in `error`.
     virtual bool Submit(const CString& printer, const CString& pdfPath, const CString& title,
                         const CDevMode& devMode, CString& error) = 0;
+    // Lets the printer's driver correct a device mode to what it can
+    // print; 1 when it did, 0 when the printer has no driver that does
+    // (a CUPS queue corrects nothing: its minimum stands instead).
+    virtual int CorrectDevMode(const CString& printer, CDevMode& devMode)
+    {
+        (void)printer;
+        (void)devMode;
+        return 0;
+    }
 };
 
 // The spooler every printer object uses (CUPS unless replaced).

@@ -181,13 +181,24 @@ void CTlPrintJob::SetMapping(const CRect& piece)
     CPoint offsets = m_pPrinter->GetPrintingOffsets();
     if (m_bRotated)
         std::swap(offsets.x, offsets.y);
-    dc.SetViewportOrg(-offsets.x, -offsets.y);
+    CPoint viewport(-offsets.x, -offsets.y);
+    // Some tape printers start the tape a few pixels late: the page moves
+    // back along the feed by as much.
+    if (m_bPositionCorrection)
+    {
+        const int correction = m_pPrinter->GetPositionCorrection(&dc);
+        (m_bRotated ? viewport.x : viewport.y) += correction;
+    }
+    dc.SetViewportOrg(viewport);
     dc.SetWindowOrg(piece.left, piece.top);
 }
 
-void CTlPrintJob::DrawBand(TlPrintRecord& record, const CRect& band, bool direct)
+void CTlPrintJob::DrawBand(TlPrintRecord& record, const CRect& deviceBand, bool direct)
 {
     CDC& dc = *m_pDC;
+    CRect band = deviceBand;
+    dc.DPtoLP(&band);
+    band.NormalizeRect();
     record.band = band;
     if (!record.draw)
     {
@@ -198,35 +209,67 @@ void CTlPrintJob::DrawBand(TlPrintRecord& record, const CRect& band, bool direct
         dc.LineTo(band.left, band.bottom);
         return;
     }
-    if (!direct && DrawThroughBitmap(record, band))
+    if (!direct && DrawThroughBitmap(record, deviceBand))
         return;
+    // Straight onto the page, kept inside the band.
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(&band);
     record.draw(dc, record);
+    dc.RestoreDC(saved);
 }
 
-bool CTlPrintJob::DrawThroughBitmap(TlPrintRecord& record, const CRect& band)
+bool CTlPrintJob::DrawThroughBitmap(TlPrintRecord& record, const CRect& deviceBand)
 {
     CDC& dc = *m_pDC;
-    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
-    const int dpiY = dc.GetDeviceCaps(LOGPIXELSY);
-    const int w = MulDiv(band.Width(), dpiX, 720);
-    const int h = MulDiv(band.Height(), dpiY, 720);
+    const int w = deviceBand.Width();
+    const int h = deviceBand.Height();
     if (w <= 0 || h <= 0)
         return false;
+    const int dpiX = dc.GetDeviceCaps(LOGPIXELSX);
     CImageDC memory(w, h, RGB(255, 255, 255), dpiX);
     if (!memory.IsValid())
         return false;
-    memory.SetMapMode(MM_ANISOTROPIC);
-    memory.SetWindowExt(720, 720);
-    memory.SetViewportExt(dpiX, dpiY);
-    memory.SetWindowOrg(band.left, band.top);
-    memory.SetViewportOrg(0, 0);
+    // The picture holds the band with the page's own mapping, shifted so
+    // that the band's first pixel is the picture's first.
+    memory.SetMapMode(dc.GetMapMode());
+    memory.SetWindowExt(dc.GetWindowExt());
+    memory.SetViewportExt(dc.GetViewportExt());
+    memory.SetWindowOrg(dc.GetWindowOrg());
+    const CPoint viewport = dc.GetViewportOrg();
+    memory.SetViewportOrg(viewport.x - deviceBand.left, viewport.y - deviceBand.top);
     record.draw(memory, record);
     const std::unique_ptr<CDib> dib = memory.ToDib();
     if (!dib)
         return false;
     std::vector<BYTE> info;
+    const CRect& band = record.band;
     return dc.StretchDIBits(band.left, band.top, band.Width(), band.Height(), 0, 0, w, h,
                             dib->GetBits(), dib->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0;
+}
+
+int CTlPrintJob::BandRows(int pageWidth) const
+{
+    if (m_nBandRows > 0)
+        return m_nBandRows;
+    int maxMemory = kDefaultMaxMemory;
+    if (CWinApp* app = AfxGetApp())
+        maxMemory = static_cast<int>(
+            app->GetProfileInt("Settings\\Print", "MaxMemorySize", kDefaultMaxMemory));
+    return std::max(1, maxMemory / std::max(1, pageWidth));
+}
+
+std::vector<CRect> CTlPrintJob::PageBands(int width, int height, bool banding) const
+{
+    // A label printer's driver hands the page out a strip at a time, each
+    // strip no more pixels than "MaxMemorySize"; any other printer takes
+    // its page whole.
+    std::vector<CRect> bands;
+    const int rows = banding ? BandRows(width) : height;
+    for (int top = 0; top < height; top += std::max(1, rows))
+        bands.emplace_back(0, top, width, std::min(height, top + std::max(1, rows)));
+    if (bands.empty())
+        bands.emplace_back(0, 0, width, height);
+    return bands;
 }
 
 int CTlPrintJob::PrintPages(TlPrintRecord& record)
@@ -236,12 +279,15 @@ int CTlPrintJob::PrintPages(TlPrintRecord& record)
     CDC& dc = *m_pDC;
     const int copies = std::max(1, record.copies);
     record.pieceCount = std::max<int>(1, static_cast<int>(record.pieces.size()));
-    // Every page is drawn whole (no bands); through an off-screen picture
-    // unless the settings, an ordinary printer or the picture's size say
-    // to draw straight onto the page.
+    // Through an off-screen picture unless the settings, an ordinary
+    // printer or the page's size say to draw straight onto the page.
     const bool direct = DrawsDirectly(MulDiv(m_nWidth, dc.GetDeviceCaps(LOGPIXELSX), 720),
                                       MulDiv(m_nHeight, dc.GetDeviceCaps(LOGPIXELSY), 720));
+    // Label printers take their pages in bands; other printers whole.
+    const DWORD* model = m_pPrinter->GetModelCode();
+    const bool banding = model != nullptr && *model != 0;
     m_bLastDirect = direct;
+    m_nLastBands = 0;
     for (record.currentCopy = 0; record.currentCopy < copies && !m_bFailed; ++record.currentCopy)
     {
         for (record.currentPiece = 0; record.currentPiece < record.pieceCount;
@@ -257,8 +303,15 @@ int CTlPrintJob::PrintPages(TlPrintRecord& record)
                 m_bFailed = true;
                 break;
             }
-            SetMapping(piece);
-            DrawBand(record, piece, direct);
+            const std::vector<CRect> bands =
+                PageBands(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), banding);
+            for (const CRect& band : bands)
+            {
+                // Each band starts from the page's own mapping.
+                SetMapping(piece);
+                DrawBand(record, band, direct);
+            }
+            m_nLastBands = static_cast<int>(bands.size());
             if (dc.EndPage() < 0)
             {
                 Report("pdcPrint->EndPage", EIO, "The page could not be ended.");

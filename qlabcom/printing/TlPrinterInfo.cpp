@@ -1,5 +1,7 @@
 #include "printing/TlPrinterInfo.h"
 
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
 #include "print/FilePrinter.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
@@ -13,6 +15,7 @@ namespace
 {
 constexpr std::uint32_t kCapMediaList = 257;
 constexpr std::uint32_t kCapFeatureWord = 269;
+constexpr std::uint32_t kCapExtraList = 270;
 constexpr std::uint32_t kCapCopiesValue = 271;
 constexpr std::uint32_t kCapModelCode = 278;
 constexpr std::uint32_t kCapPrintableAreas = 279;
@@ -106,6 +109,8 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_dwFeatures = 0;
     m_dwModelCode = 0;
     m_dwPrintOptions = 0;
+    m_extraList.clear();
+    m_lastExtra = TlExtraRecord();
     m_nMaxCopies = kMaxCopies;
     m_nDriverClass = 0;
 
@@ -176,6 +181,14 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
                 m_papers[i].mediaFlags |= flags;
             m_papers[i].extraMargins = {Long(r + 4), Long(r + 8), Long(r + 12), Long(r + 16)};
         }
+    }
+    const std::int32_t extras = dll->Ask(m_strDriverName, kCapExtraList, nullptr, &m_devMode);
+    if (extras > 0 && extras <= kMaxListCount)
+    {
+        std::vector<std::uint8_t> records(static_cast<size_t>(extras) * TlExtraRecord::kSize);
+        const std::int32_t written =
+            dll->Ask(m_strDriverName, kCapExtraList, records.data(), &m_devMode);
+        SetExtraList(records.data(), std::clamp(written, 0, extras));
     }
     if ((m_dwCapabilityFlags & 1) != 0)
         dll->Ask(m_strDriverName, kCapCopiesValue, nullptr, &m_devMode);
@@ -835,6 +848,14 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
         unprintable = {across, along, across, along};
         GrowTo(m_setup.margins, unprintable);
     }
+    else if (!m_extraList.empty())
+    {
+        // The driver's own margin along the feed for this kind of medium.
+        const size_t which = (paper.mediaFlags & kRollPaper) && m_extraList.size() > 1 ? 1 : 0;
+        const LONG v = m_extraList[which].value;
+        unprintable = {across, v,
+                       std::max<LONG>(0, paper.physicalWidth - paper.printableWidth - across), v};
+    }
     else
     {
         unprintable = {across, along,
@@ -859,7 +880,7 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
     m_setup.repetition = paper.repetition == 0 ? 1 : paper.repetition;
     GrowTo(m_setup.margins, m_setup.shiftedMargins);
     if (paper.mediaFlags & kRollPaper)
-        m_setup.minLength = m_minSize.cy;
+        m_setup.minLength = GetDriverMinLength(paper.id);
     else if ((paper.mediaFlags & kLabelFlags) == kLabelFlags)
         m_setup.minLength = m_setup.length;
     else
@@ -885,7 +906,113 @@ CPoint CTlPrinterInfo::GetPrintingOffsets() const
     const TlPaper* paper = GetCurrentPaper();
     if (paper != nullptr && (paper->mediaFlags & TlPaper::kDieCut))
         return CPoint(paper->offsetAcross, paper->offsetAlong);
+    // A driver with an extra list starts the page at its margin for the
+    // current margins.
+    if (!m_extraList.empty())
+    {
+        const int margin = static_cast<int>(std::min(m_setup.margins.top, m_setup.margins.bottom));
+        const TlExtraRecord entry = ExtraRecordForMargin(margin);
+        if (entry.code != 0)
+        {
+            WORD y = static_cast<WORD>(entry.value & 0xFF);
+            if ((m_dwFeatures & kFeatureNewDriver) && (m_dwFeatures & 0x100000) &&
+                IsPrivatePartValid())
+                y = GetWordOr(m_devMode.m_driverExtra, 10, y);
+            return CPoint(0, y);
+        }
+    }
     return CPoint(0, 0);
+}
+
+TlExtraRecord TlExtraRecord::FromBytes(const std::uint8_t* record)
+{
+    TlExtraRecord entry;
+    entry.code = record[0];
+    entry.value = static_cast<WORD>(record[1] | (record[2] << 8));
+    std::memcpy(entry.rest.data(), record + 3, entry.rest.size());
+    return entry;
+}
+
+void CTlPrinterInfo::SetExtraList(const std::uint8_t* records, int count)
+{
+    m_extraList.clear();
+    for (int i = 0; i < count; ++i)
+        m_extraList.push_back(
+            TlExtraRecord::FromBytes(records + static_cast<size_t>(i) * TlExtraRecord::kSize));
+    m_lastExtra = m_extraList.empty() ? TlExtraRecord() : m_extraList.back();
+}
+
+TlExtraRecord CTlPrinterInfo::ExtraRecordForMargin(int margin) const
+{
+    for (auto it = m_extraList.rbegin(); it != m_extraList.rend(); ++it)
+        if (static_cast<int>(it->value) <= margin)
+            return *it;
+    return TlExtraRecord();
+}
+
+namespace
+{
+// Two tape models whose widest tape at 180 dpi starts 6 pixels late.
+constexpr const char* kShiftedTapeModels[] = {"Tapeline T-120 USB", "Tapeline T-100"};
+} // namespace
+
+int CTlPrinterInfo::GetPositionCorrection(CDC* printerDC) const
+{
+    if (printerDC == nullptr)
+        return 0;
+    return GetPositionCorrection(printerDC->GetDeviceCaps(PHYSICALHEIGHT),
+                                 printerDC->GetDeviceCaps(PHYSICALOFFSETY));
+}
+
+int CTlPrinterInfo::GetPositionCorrection(int physicalHeight, int physicalOffsetY) const
+{
+    // Only the family's tape printers (model codes '0x') with a full
+    // driver, and not on a custom tape of kind 1.
+    if (m_nDriverClass != 1 || (m_dwModelCode & 0xFF) != '0')
+        return 0;
+    const TlPaper* paper = GetCurrentPaper();
+    if (paper == nullptr)
+        return 0;
+    for (const TlCustomTape& tape : m_customTapes)
+        if (tape.id == static_cast<WORD>(m_devMode.dmPaperSize) && tape.kind == 1)
+            return 0;
+    const int printable = paper->printableWidth;
+    auto within = [printable](int low, int high) { return printable >= low && printable <= high; };
+    if (m_nResolutionX == 180)
+    {
+        if (within(41, 43) && physicalHeight == 43)
+            return 1;
+        if ((within(63, 65) || within(83, 85)) && physicalOffsetY == 5)
+            return 4;
+        if (within(127, 129) && physicalOffsetY == 5)
+            for (const char* model : kShiftedTapeModels)
+                if (m_strDriverName.Left(static_cast<int>(std::strlen(model))) == model)
+                    return 6;
+    }
+    else if (m_nResolutionX == 360)
+    {
+        if (within(83, 85) && physicalHeight == 85)
+            return 1;
+        if ((within(127, 129) || within(255, 257)) && physicalOffsetY == 10)
+            return 2;
+    }
+    return 0;
+}
+
+int CTlPrinterInfo::GetDriverMinLength(int paperId)
+{
+    const int fallback = DotsFromTenthMmX(m_minExtent.cy);
+    if (m_strPrinterName.IsEmpty() || m_bFilePrinter)
+        return fallback;
+    // The driver is asked to correct a page of 0.1 mm on that paper.
+    CDevMode request = m_devMode;
+    const TlPaper* paper = m_nDriverClass != 0 ? FindPaper(paperId) : nullptr;
+    request.dmPaperSize = static_cast<short>(paper != nullptr ? paper->driverPaperId : paperId);
+    request.dmPaperLength = 1;
+    const int answer = GetSpooler().CorrectDevMode(m_strPrinterName, request);
+    if (answer == 0 || answer == 2 || answer < 0)
+        return fallback;
+    return DotsFromTenthMmX(request.dmPaperLength);
 }
 
 void CTlPrinterInfo::SetPageLength(int lengthDots, int position)

@@ -14,7 +14,24 @@
 #include "printing/TlPageSetup.h"
 #include "printing/TlPaper.h"
 
+#include <array>
+#include <cstdint>
 #include <vector>
+
+class CDC;
+
+// One record of the capabilities library's extra list (capability 270):
+// a code byte and a 16-bit value (a margin in dots); the other 100 bytes
+// are carried unread.
+struct TlExtraRecord
+{
+    static constexpr int kSize = 103;
+    BYTE code = 0;
+    WORD value = 0;
+    std::array<BYTE, 100> rest{};
+
+    static TlExtraRecord FromBytes(const std::uint8_t* record);
+};
 
 class CTlPrinterInfo
 {
@@ -96,6 +113,31 @@ public:
     const TlPaper* GetCurrentPaper() const;
     // Where the printer starts printing on the current paper, in dots.
     CPoint GetPrintingOffsets() const;
+    // Device pixels to shift a tape printer's page along the feed, from
+    // the page's physical height and offset (0: none).
+    int GetPositionCorrection(CDC* printerDC) const;
+    int GetPositionCorrection(int physicalHeight, int physicalOffsetY) const;
+    // The shortest page the driver allows on paper `paperId`, in dots: the
+    // length it corrects a 0.1 mm page to, else the spooler's minimum.
+    int GetDriverMinLength(int paperId);
+    // The extra list (capability 270) and its last record.
+    const std::vector<TlExtraRecord>& GetExtraList() const { return m_extraList; }
+    const TlExtraRecord& GetLastExtraRecord() const { return m_lastExtra; }
+    // Takes `count` records of TlExtraRecord::kSize bytes.
+    void SetExtraList(const std::uint8_t* records, int count);
+    // The extra record for margins whose smaller one is `margin` (from the
+    // last backwards, the first whose value is at most it); an all-zero
+    // record when none is.
+    TlExtraRecord ExtraRecordForMargin(int margin) const;
+    void SetModelCode(DWORD code) { m_dwModelCode = code; }
+    void SetResolution(int x, int y)
+    {
+        m_nResolutionX = x;
+        m_nResolutionY = y;
+    }
+    void SetPapers(std::vector<TlPaper> papers) { m_papers = std::move(papers); }
+    void SetDriverName(const CString& name) { m_strDriverName = name; }
+
     // Sets the page length of the next page; `position` is 0 for a whole
     // label, 1, 2 and 3 for the first, a middle and the last cut piece.
     void SetPageLength(int lengthDots, int position);
@@ -147,6 +189,8 @@ protected:
     DWORD m_dwModelCode = 0;
     std::vector<TlPaper> m_papers;
     std::vector<TlCustomTape> m_customTapes;
+    std::vector<TlExtraRecord> m_extraList;
+    TlExtraRecord m_lastExtra;
     TlPageSetup m_setup;
     SIZE m_minExtent{0, 0};
     SIZE m_maxExtent{0, 0};

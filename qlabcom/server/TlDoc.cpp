@@ -717,6 +717,8 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     GetLabelRect(record.labelRect, origin, TRUE);
     record.pieces = GetPieceRects(record.labelRect);
     m_printJob.SetPage(printer, sheet.IsRotated(), record.labelRect);
+    // Tape (continuous) sheets take the tape printers' position correction.
+    m_printJob.SetPositionCorrection(sheet.IsContinuous());
     if (sheet.m_nKind == CLayoutSheet::kMarginKind)
         options &= ~kKeepJobOpen;
     const DWORD printOptions = static_cast<DWORD>(options) & ~static_cast<DWORD>(kKeepJobOpen);

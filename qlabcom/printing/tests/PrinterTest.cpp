@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 namespace
 {
 class FakeSpooler : public ISpooler
@@ -31,6 +35,19 @@ public:
     {
         return true;
     }
+    // A driver that corrects the page length to its shortest on one paper.
+    int CorrectDevMode(const CString& printer, CDevMode& devMode) override
+    {
+        corrected.emplace_back(printer, devMode.dmPaperSize);
+        if (devMode.dmPaperSize != correctingPaper)
+            return correctAnswer;
+        devMode.dmPaperLength = std::max<short>(devMode.dmPaperLength, shortestTenthMm);
+        return 1;
+    }
+    std::vector<std::pair<CString, short>> corrected;
+    short correctingPaper = -1;
+    short shortestTenthMm = 254;
+    int correctAnswer = 0;
 };
 
 constexpr DWORD Code(char first, char second)
@@ -392,4 +409,149 @@ TEST_F(Printers, TheFirstSetUpFollowsThePaper)
     refused.mediaId = 12345;
     EXPECT_EQ(rolls.ApplyPageSetup(TlPageSetup::kMedia, refused), nullptr);
     EXPECT_EQ(refused.mediaId, other.id);
+}
+
+TEST_F(Printers, PositionCorrectionForTapePrinters)
+{
+    struct Case
+    {
+        const char* driver;
+        int dpi;
+        WORD printableWidth;
+        int physicalHeight;
+        int physicalOffsetY;
+        int correction;
+    };
+    const Case cases[] = {
+        {"Tapeline T-360", 180, 42, 43, 0, 1},  {"Tapeline T-360", 180, 42, 44, 0, 0},
+        {"Tapeline T-360", 180, 64, 0, 5, 4},   {"Tapeline T-360", 180, 84, 0, 5, 4},
+        {"Tapeline T-360", 180, 84, 0, 4, 0},   {"Tapeline T-360", 180, 128, 0, 5, 0},
+        {"Tapeline T-100", 180, 128, 0, 5, 6},  {"Tapeline T-120 USB", 180, 129, 0, 5, 6},
+        {"Tapeline T-360", 360, 84, 85, 0, 1},  {"Tapeline T-360", 360, 128, 0, 10, 2},
+        {"Tapeline T-360", 360, 256, 0, 10, 2}, {"Tapeline T-360", 360, 256, 0, 5, 0},
+        {"Tapeline T-360", 300, 42, 43, 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        CTlPrinterInfo tapes;
+        ASSERT_TRUE(tapes.Open("Tapes"));
+        tapes.SetDriverName(c.driver);
+        tapes.SetResolution(c.dpi, c.dpi);
+        TlPaper paper;
+        paper.id = paper.driverPaperId = 259;
+        paper.printableWidth = c.printableWidth;
+        tapes.SetPapers({paper});
+        tapes.DevMode().dmPaperSize = 259;
+        EXPECT_EQ(tapes.GetPositionCorrection(c.physicalHeight, c.physicalOffsetY), c.correction)
+            << c.driver << " " << c.dpi << " dpi, " << c.printableWidth << " dots";
+        // Only the family's tape models ('0' first) are corrected.
+        tapes.SetModelCode(Code('2', '1'));
+        EXPECT_EQ(tapes.GetPositionCorrection(c.physicalHeight, c.physicalOffsetY), 0);
+    }
+    CTlPrinterInfo office;
+    ASSERT_TRUE(office.Open("Office"));
+    EXPECT_EQ(office.GetPositionCorrection(43, 5), 0);
+    EXPECT_EQ(office.GetPositionCorrection(nullptr), 0);
+}
+
+TEST_F(Printers, ExtraListPlacesTheMarginsAndOffsetsAlongTheFeed)
+{
+    CTlPrinterInfo tapes;
+    ASSERT_TRUE(tapes.Open("Tapes"));
+    // The real library has no extra records.
+    EXPECT_TRUE(tapes.GetExtraList().empty());
+
+    std::vector<std::uint8_t> records(3 * TlExtraRecord::kSize, 0);
+    auto put = [&](int i, BYTE code, WORD value)
+    {
+        std::uint8_t* r = records.data() + i * TlExtraRecord::kSize;
+        r[0] = code;
+        r[1] = static_cast<std::uint8_t>(value);
+        r[2] = static_cast<std::uint8_t>(value >> 8);
+        r[TlExtraRecord::kSize - 1] = 0xEE; // carried, never read
+    };
+    put(0, 1, 14);
+    put(1, 0, 28);
+    put(2, 2, 0x0128);
+    tapes.SetExtraList(records.data(), 3);
+    ASSERT_EQ(tapes.GetExtraList().size(), 3u);
+    EXPECT_EQ(tapes.GetLastExtraRecord().value, 0x0128);
+    EXPECT_EQ(tapes.GetLastExtraRecord().rest.back(), 0xEE);
+    // From the last record backwards, the first whose value fits.
+    EXPECT_EQ(tapes.ExtraRecordForMargin(20).value, 14);
+    EXPECT_EQ(tapes.ExtraRecordForMargin(30).value, 28);
+    EXPECT_EQ(tapes.ExtraRecordForMargin(400).value, 0x0128);
+    EXPECT_EQ(tapes.ExtraRecordForMargin(10).code, 0);
+
+    // A tape's unprintable margins along the feed are the first record's
+    // value, and so are the page's margins.
+    tapes.RecomputePage();
+    TlPageSetup setup;
+    tapes.GetPageSetup(setup);
+    EXPECT_EQ(setup.unprintableMargins.top, 14);
+    EXPECT_EQ(setup.unprintableMargins.bottom, 14);
+    // The record for the smaller of the top and bottom margins places the
+    // page: its low byte when its code is set, else no offset.
+    for (auto [margin, offset] : {std::pair{14, 14}, std::pair{30, 0}, std::pair{300, 0x28}})
+    {
+        tapes.GetPageSetup(setup);
+        setup.margins.top = setup.margins.bottom = margin;
+        tapes.ApplyPageSetup(TlPageSetup::kMargins, setup);
+        ASSERT_EQ(setup.margins.top, margin);
+        EXPECT_EQ(tapes.GetPrintingOffsets().y, offset) << margin;
+    }
+}
+
+TEST_F(Printers, DriverShortestLengthOrTheSpoolersMinimum)
+{
+    CTlPrinterInfo rolls;
+    ASSERT_TRUE(rolls.Open("Rolls"));
+    rolls.SetExtents(SIZE{120, 60}, SIZE{1020, 9000});
+    const TlPaper& paper = rolls.GetPapers().front();
+    m_spooler.correctingPaper = static_cast<short>(paper.driverPaperId);
+    m_spooler.corrected.clear();
+    // The driver takes a 0.1 mm page on that paper to 25.4 mm.
+    EXPECT_EQ(rolls.GetDriverMinLength(paper.id), rolls.DotsFromTenthMmX(254));
+    ASSERT_EQ(m_spooler.corrected.size(), 1u);
+    EXPECT_EQ(m_spooler.corrected[0].first, CString("Rolls"));
+    // A driver that corrects nothing (or refuses) leaves the minimum extent.
+    for (int answer : {0, 2, -1})
+    {
+        m_spooler.correctAnswer = answer;
+        EXPECT_EQ(rolls.GetDriverMinLength(9999), rolls.DotsFromTenthMmX(60)) << answer;
+    }
+    // The paper id goes to the driver as is when the printer has no such paper.
+    EXPECT_EQ(m_spooler.corrected.back().second, 9999);
+
+    CTlPrinterInfo office;
+    ASSERT_TRUE(office.Open("Office"));
+    office.SetExtents(SIZE{100, 100}, SIZE{2159, 3556});
+    EXPECT_EQ(office.GetDriverMinLength(1), office.DotsFromTenthMmX(100));
+}
+
+// Runs when scripts/test has started the private CUPS server, whose queue
+// "corvane-tapeline" has a family label printer's driver (make and model).
+TEST_F(Printers, ACupsQueueWithAFamilyDriverIsALabelPrinter)
+{
+    const char* server = std::getenv("CORVANE_TEST_CUPS_SERVER");
+    if (server == nullptr)
+        GTEST_SKIP() << "no private CUPS server (scripts/test starts one)";
+    ::setenv("CUPS_SERVER", server, 1);
+    SetSpooler(nullptr);
+    CTlPrinterInfo tapeline;
+    ASSERT_TRUE(tapeline.Open("corvane-tapeline"));
+    EXPECT_EQ(tapeline.GetDriverName(), CString("Tapeline R-300"));
+    EXPECT_EQ(tapeline.GetDriverClass(), 1);
+    EXPECT_EQ(*tapeline.GetModelCode(), Code('0', 'O'));
+    EXPECT_EQ(tapeline.GetFeatureWord(), 0x30910063u);
+    EXPECT_FALSE(tapeline.GetPapers().empty());
+    CTlPrinterInfo plain;
+    ASSERT_TRUE(plain.Open("corvane-pdf"));
+    EXPECT_EQ(plain.GetDriverClass(), 0);
+    EXPECT_EQ(*plain.GetModelCode(), 0u);
+    // The best printer for the family model is the queue.
+    CString best;
+    EXPECT_TRUE(PrinterDiscovery::FindBestPrinter(Code('0', 'O'), best));
+    EXPECT_EQ(best, CString("corvane-tapeline"));
+    SetSpooler(&m_spooler);
 }

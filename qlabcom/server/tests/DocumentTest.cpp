@@ -13,6 +13,7 @@
 #include "server/TlDocDispatch.h"
 #include "server/UndoHistory.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -456,4 +457,77 @@ TEST_F(Document, UndoHistoryStepsAndTheObjectsItHolds)
     list.ReleaseAll();
     history.Clear();
     EXPECT_EQ(g_deleted, 1);
+}
+
+namespace
+{
+// The page as grey pixels at 150 dpi (pdftoppm), empty when it failed.
+std::vector<BYTE> GreyPage(const std::string& pdf, int& width, int& height)
+{
+    const std::string base = pdf.substr(0, pdf.size() - 4);
+    const std::string command =
+        "pdftoppm -gray -r 150 -singlefile '" + pdf + "' '" + base + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return {};
+    std::ifstream in(base + ".pgm", std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    std::vector<BYTE> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    return magic == "P5" && in ? pixels : std::vector<BYTE>();
+}
+
+// Pixels that differ by more than a quarter of the grey scale.
+size_t DifferingPixels(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        count += std::abs(int(a[i]) - int(b[i])) > 64;
+    return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+} // namespace
+
+TEST_F(Document, LabelPrinterPagesDrawnInBandsLookAsWholeOnes)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
+    CTlPrintJob& job = m_doc.GetPrintJob();
+    for (int direct : {0, 1})
+    {
+        app.WriteProfileInt("Settings\\Print", "DirectPrint", direct);
+        const std::string whole = direct ? "DirectWhole" : "PictureWhole";
+        const std::string banded = direct ? "DirectBands" : "PictureBands";
+        job.SetBandRows(100000);
+        ASSERT_TRUE(m_doc.DoPrint(0, (whole + ",1").c_str())) << m_doc.GetLastError().GetString();
+        EXPECT_EQ(job.GetLastBandCount(), 1);
+        // Strips of 37 rows, the last one shorter.
+        job.SetBandRows(37);
+        ASSERT_TRUE(m_doc.DoPrint(0, (banded + ",1").c_str()));
+        EXPECT_GT(job.GetLastBandCount(), 3);
+        EXPECT_EQ(job.DrewDirectly(), direct == 1);
+        int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+        const std::vector<BYTE> a = GreyPage(Path(whole + ".pdf"), w1, h1);
+        const std::vector<BYTE> b = GreyPage(Path(banded + ".pdf"), w2, h2);
+        ASSERT_FALSE(a.empty());
+        ASSERT_EQ(w1, w2);
+        ASSERT_EQ(h1, h2);
+        // Ink on the page, and the same ink: at most a seam's worth of
+        // pixels may round differently.
+        EXPECT_GT(std::count_if(a.begin(), a.end(), [](BYTE v) { return v < 128; }), 200);
+        EXPECT_LE(DifferingPixels(a, b), a.size() / 200) << whole;
+    }
+    job.SetBandRows(0);
+}
+
+TEST_F(Document, OrdinaryPrintersTakeTheirPageWhole)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    AttachFilePrinter();
+    m_doc.GetPrintJob().SetBandRows(10);
+    ASSERT_TRUE(m_doc.DoPrint(0, "Whole,1"));
+    EXPECT_EQ(m_doc.GetPrintJob().GetLastBandCount(), 1);
+    m_doc.GetPrintJob().SetBandRows(0);
 }

@@ -8,6 +8,9 @@
 
 bool ShowAboutBox(int argc, char** argv, const CString& link)
 {
+    // A window application of its own (wx would make a console one and
+    // never open the display); wxEntryCleanup deletes it.
+    wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv))
         return false;
     bool shown = false;

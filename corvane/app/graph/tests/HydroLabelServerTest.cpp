@@ -1,0 +1,166 @@
+// The hydro label printed through the real label server, as the hydro
+// station prints it: the server is registered in a registry of the test's
+// own, its printer is the file printer, and the job is a one-page PDF of
+// the label's size whose text layer holds the three lines.
+
+#include "base/CommandOutput.h"
+#include "hydro/HydroLabel.h"
+#include "registry/WinApp.h"
+#include "registry/tests/TempConfigHome.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+namespace
+{
+// The PDF's text with every run of blanks and line ends as one blank, so
+// that a line wrapped or fitted differently still reads the same.
+std::string PdfText(const std::string& path)
+{
+    const std::string raw = CommandOutput("pdftotext -raw '" + path + "' - 2>&1");
+    std::string text;
+    for (char c : raw)
+    {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f';
+        if (blank && (text.empty() || text.back() == ' '))
+            continue;
+        text += blank ? ' ' : c;
+    }
+    return text;
+}
+
+class HydroLabelServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_folder = m_config.Root() + "/printed";
+        std::filesystem::create_directories(m_folder);
+        // No CUPS server here: the file printer is the only printer.
+        ::setenv("CUPS_SERVER", (m_config.Root() + "/no-cups.sock").c_str(), 1);
+        std::string source = SHARE_FOLDER;
+        source += CHydroLabel::kTemplateName;
+        std::filesystem::copy_file(source, Template());
+        CWinApp app("Tagkit");
+        app.SetRegistryKey("Halden");
+        app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
+        app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
+        std::string command = QLABCOM_PROGRAM;
+        command += " /Regserver";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+    void TearDown() override { ::unsetenv("CUPS_SERVER"); }
+
+    std::string Template() const
+    {
+        std::string path = m_config.Root();
+        path += '/';
+        path += CHydroLabel::kTemplateName;
+        return path;
+    }
+    std::string Printed() const
+    {
+        std::string path = m_folder;
+        path += "/Corvane Hydro Label.pdf";
+        return path;
+    }
+
+    static CHydroLabel::Values Sample()
+    {
+        CHydroLabel::Values values;
+        values.m_strOwner = "Harbour Gas";
+        values.m_strCustomerTrackingNumber = "HG-0042";
+        values.m_strSerialNumber = "SN778120";
+        values.m_strManufacturer = "Norcyl";
+        values.m_MfgDate = COleDateTime(2019, 4, 1, 0, 0, 0);
+        values.m_strRegulatoryAgency = "DOT";
+        values.m_strSpecification = "3AA";
+        values.m_strValveTrackingNumber = "V-991";
+        values.m_strMarket = "EU";
+        values.m_strPressure = "2015";
+        values.m_strServiceSize = "49L";
+        values.m_strGasService = "Argon";
+        values.m_dREE = 31.25;
+        values.m_strREESource = "Test";
+        return values;
+    }
+
+    TempConfigHome m_config;
+    std::string m_folder;
+};
+} // namespace
+
+TEST_F(HydroLabelServerTest, ThreeLinesReachThePrintedLabel)
+{
+    const CHydroLabel::Values values = Sample();
+    ASSERT_TRUE(CHydroLabel::Print(values, Template().c_str()));
+    const std::string info = CommandOutput("pdfinfo '" + Printed() + "' 2>&1");
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    EXPECT_NE(info.find("288 x 72 pts"), std::string::npos) << info; // 4 x 1 inches
+    const std::string text = PdfText(Printed());
+    for (const CString& line :
+         {CHydroLabel::Line1(values), CHydroLabel::Line2(values), CHydroLabel::Line3(values)})
+        EXPECT_NE(text.find(line.GetString()), std::string::npos)
+            << "missing \"" << line.GetString() << "\" in: " << text;
+    // The template's field names are gone from the label.
+    EXPECT_EQ(text.find("TextLine"), std::string::npos) << text;
+}
+
+TEST_F(HydroLabelServerTest, EachCopyIsAJobOfItsOwn)
+{
+    EXPECT_EQ(CHydroLabel::PrintCopies(Sample(), Template().c_str(), 2), 2);
+    EXPECT_TRUE(std::filesystem::exists(Printed()));
+    EXPECT_EQ(CHydroLabel::PrintCopies(Sample(), Template().c_str(), 0), 0);
+    EXPECT_FALSE(CHydroLabel::Print(Sample(), (m_config.Root() + "/none.lbl").c_str()));
+}
+
+// Runs when scripts/test has started the private CUPS server: its queue
+// "corvane-tapeline" has a family label printer's driver and keeps every
+// job's PDF in the folder beside the plain queue's.
+TEST_F(HydroLabelServerTest, ThroughACupsQueueOfAFamilyLabelPrinter)
+{
+    const char* server = std::getenv("CORVANE_TEST_CUPS_SERVER");
+    const char* output = std::getenv("CORVANE_TEST_CUPS_OUTPUT");
+    if (server == nullptr || output == nullptr)
+        GTEST_SKIP() << "no private CUPS server (scripts/test starts one)";
+    ::setenv("CUPS_SERVER", server, 1);
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "DefPrn", "corvane-tapeline");
+    CHydroLabel::Values values = Sample();
+    // Our own owner text picks our job out of the queue's folder.
+    CString owner;
+    owner.Format("Queue %d", static_cast<int>(::getpid()));
+    values.m_strOwner = owner;
+    ASSERT_TRUE(CHydroLabel::Print(values, Template().c_str()));
+
+    namespace fs = std::filesystem;
+    std::string folder = output;
+    folder += "-tapeline";
+    const std::string line1 = CHydroLabel::Line1(values).GetString();
+    std::string found;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (found.empty() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".pdf" &&
+                PdfText(entry.path().string()).find(line1) != std::string::npos)
+                found = entry.path().string();
+        if (found.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_FALSE(found.empty()) << "no job with \"" << line1 << "\" arrived in " << folder;
+    const std::string text = PdfText(found);
+    for (const CString& line : {CHydroLabel::Line2(values), CHydroLabel::Line3(values)})
+        EXPECT_NE(text.find(line.GetString()), std::string::npos) << text;
+    // Nothing went to the file printer.
+    EXPECT_FALSE(std::filesystem::exists(Printed()));
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The document's item for an object embedded on the label by an OLE label
+// object. There is no embedding service here, so labels holding embedded
+// items are refused when read; what the item does with its server's
+// notifications (taking the extent, invalidating, placing in place) is
+// kept so that the label object follows its item's size as it should.
+
+#include "base/Object.h"
+#include "base/Rect.h"
+#include "base/Size.h"
+
+#include <functional>
+
+class CTlOleObj;
+
+class CTlItem : public CObject
+{
+public:
+    enum Notification : int
+    {
+        kChanged = 0,
+        kClosed = 4,
+        kRenamed = 5,
+    };
+    enum ItemState : int
+    {
+        kEmpty = 0,
+        kLoaded = 1,
+        kOpen = 2,
+        kActive = 3,
+        kActiveInPlace = 4,
+    };
+
+    explicit CTlItem(CTlOleObj* owner = nullptr);
+
+    void SetOwner(CTlOleObj* owner) { m_pOwner = owner; }
+    CTlOleObj* GetOwner() const { return m_pOwner; }
+    void SetItemState(int state) { m_nItemState = state; }
+    int GetItemState() const { return m_nItemState; }
+    // The server's extent in 0.01 mm (what the embedded object reports).
+    void SetServerExtent(const CSize& extent) { m_serverExtent = extent; }
+    // Called when the document changes through the item.
+    void SetOnModified(std::function<void()> modified) { m_onModified = std::move(modified); }
+
+    // The server's notification: a change takes the extent again, a close
+    // or rename invalidates the label object.
+    void OnChange(int notification);
+    // Compares the server's extent with the one the label object last
+    // stored and resizes the object; true when the object's rectangle
+    // changed.
+    bool UpdateExtent();
+    // The item moved or was sized in place; `labelRect` in label units.
+    bool OnChangeItemPosition(const CRect& labelRect);
+
+    // The extent stored in the label object (0.01 mm; 0 x 0 when none).
+    static CSize GetStoredExtent(const CTlOleObj& object);
+    static void SetStoredExtent(CTlOleObj& object, const CSize& extent);
+
+private:
+    CTlOleObj* m_pOwner;
+    int m_nItemState = kLoaded;
+    CSize m_serverExtent{0, 0};
+    std::function<void()> m_onModified;
+};

@@ -1,0 +1,64 @@
+#include "server/ui/LabelWindow.h"
+
+#include "base/MessageBox.h"
+#include "server/QlabApp.h"
+#include "server/TlDoc.h"
+#include "server/ui/MainFrame.h"
+#include "server/ui/QlabView.h"
+#include "ui/WxMessageBoxHandler.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <filesystem>
+
+CString FindFileArgument(int argc, char** argv)
+{
+    // Switches start with '/' as absolute paths do: a file is an argument
+    // naming an existing file.
+    for (int i = 1; i < argc; ++i)
+    {
+        std::error_code ec;
+        if (argv[i][0] != '-' && std::filesystem::is_regular_file(argv[i], ec))
+            return argv[i];
+    }
+    return CString();
+}
+
+bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path)
+{
+    // wx takes no part in our own arguments: it gets the program name only.
+    (void)argc;
+    char* programOnly[] = {argv[0], nullptr};
+    // A window application of its own (wx would make a console one and
+    // never open the display); wxEntryCleanup deletes it.
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, programOnly))
+        return false;
+    bool shown = false;
+    if (wxTheApp != nullptr && wxTheApp->CallOnInit())
+    {
+        InstallWxMessageBoxHandler();
+        CTlDoc document;
+        document.SetUndoMax(app.m_settings.m_nUndoMax);
+        if (document.OnOpenDocument(path))
+        {
+            auto* frame = new CMainFrame(document, app.m_ini, app.m_settings.m_nViewZoom);
+            frame->Show();
+            wxTheApp->SetTopWindow(frame);
+            wxTheApp->OnRun();
+            shown = true;
+        }
+        else
+        {
+            AfxMessageBox("The label file \"" + path + "\" cannot be opened.\n" +
+                              document.GetLastError(),
+                          MB_OK | MB_ICONEXCLAMATION);
+        }
+        UninstallWxMessageBoxHandler();
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    return shown;
+}

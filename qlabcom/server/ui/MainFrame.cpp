@@ -1,0 +1,92 @@
+#include "server/ui/MainFrame.h"
+
+#include "registry/WinApp.h"
+#include "server/AppSettings.h"
+#include "server/TlDoc.h"
+#include "server/ui/QlabView.h"
+#include "ui/WxText.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace
+{
+// Caption, system menu and minimise box: the frame is sized by its view.
+constexpr long kFrameStyle = wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX;
+constexpr UINT kShowMaximized = 3;
+constexpr UINT kPlacementRestoreMaximized = 2;
+} // namespace
+
+bool WindowPos::Parse(const CString& text)
+{
+    int numbers[8] = {};
+    unsigned int first = 0;
+    unsigned int second = 0;
+    char tail = 0;
+    const int read = std::sscanf(text.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &first,
+                                 &second, &numbers[0], &numbers[1], &numbers[2], &numbers[3],
+                                 &numbers[4], &numbers[5], &numbers[6], &numbers[7], &tail);
+    if (read != 10)
+        return false;
+    flags = first;
+    showCmd = second;
+    minPosition = CPoint(numbers[0], numbers[1]);
+    maxPosition = CPoint(numbers[2], numbers[3]);
+    normal = CRect(numbers[4], numbers[5], numbers[6], numbers[7]);
+    return true;
+}
+
+CString WindowPos::Format() const
+{
+    CString text;
+    text.Format("%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", flags, showCmd, minPosition.x, minPosition.y,
+                maxPosition.x, maxPosition.y, normal.left, normal.top, normal.right, normal.bottom);
+    return text;
+}
+
+CString CMainFrame::MakeTitle(const CString& caption, const CString& pathName)
+{
+    if (!caption.IsEmpty())
+        return caption;
+    if (pathName.IsEmpty())
+        return "Untitled";
+    return std::filesystem::path(pathName.GetString()).filename().string().c_str();
+}
+
+CMainFrame::CMainFrame(CTlDoc& document, const QlabIni& ini, int zoom)
+    : wxFrame(nullptr, wxID_ANY, ToWx(MakeTitle(ini.caption, document.GetPathName())),
+              wxDefaultPosition, wxDefaultSize, kFrameStyle)
+{
+    m_pView = new CQlabView(this, document, zoom, ini.baseColor);
+    m_pView->OnInitialUpdate();
+    WindowPos placement;
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && placement.Parse(app->GetProfileString("Settings", "WindowPos", "")) &&
+        !placement.normal.IsRectEmpty())
+    {
+        SetPosition(wxPoint(placement.normal.left, placement.normal.top));
+        SetSize(placement.normal.Width(), placement.normal.Height());
+    }
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+}
+
+void CMainFrame::SavePlacement()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    WindowPos placement;
+    placement.flags = IsMaximized() ? kPlacementRestoreMaximized : 0;
+    placement.showCmd = IsMaximized() ? kShowMaximized : 1;
+    placement.minPosition = CPoint(-1, -1);
+    placement.maxPosition = CPoint(-1, -1);
+    const wxRect rect = GetRect();
+    placement.normal = CRect(rect.x, rect.y, rect.x + rect.width, rect.y + rect.height);
+    app->WriteProfileString("Settings", "WindowPos", placement.Format());
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    SavePlacement();
+    event.Skip();
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The label server's frame when a person opens a label in it: no menu, a
+// caption with the system menu and a minimise box, the title from
+// "Qlab.ini"'s Caption (else the document's), and the placement kept in
+// "Settings"/"WindowPos" between starts.
+
+#include "base/Rect.h"
+#include "base/String.h"
+
+#include <wx/frame.h>
+
+class CTlDoc;
+class CQlabView;
+struct QlabIni;
+
+// The ten numbers of "WindowPos": flags, show command, minimised and
+// maximised positions, and the normal rectangle.
+struct WindowPos
+{
+    UINT flags = 0;
+    UINT showCmd = 0;
+    CPoint minPosition;
+    CPoint maxPosition;
+    CRect normal;
+
+    // Reads "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d"; false unless all ten are there.
+    bool Parse(const CString& text);
+    CString Format() const;
+};
+
+class CMainFrame : public wxFrame
+{
+public:
+    // `zoom` is "ViewZoom" (per mille); the caption and the view's
+    // background come from "Qlab.ini".
+    CMainFrame(CTlDoc& document, const QlabIni& ini, int zoom);
+
+    CQlabView* GetView() const { return m_pView; }
+    // The title: the caption when one is set, else the label's file name.
+    static CString MakeTitle(const CString& caption, const CString& pathName);
+
+private:
+    void OnClose(wxCloseEvent& event);
+    void SavePlacement();
+
+    CQlabView* m_pView = nullptr;
+};

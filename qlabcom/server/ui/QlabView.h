@@ -1,0 +1,66 @@
+#pragma once
+// The label server's view: the current page of the label drawn through the
+// objects' own drawing at the "ViewZoom" scale (per mille of the label's
+// real size on a 96 dpi screen) on the dialog background colour, with the
+// selected objects' handles. A click selects the topmost object under the
+// pointer. Commands 41001 to 41003 go on to the child control when there
+// is one.
+
+#include "base/Point.h"
+#include "base/Rect.h"
+#include "gdi/GdiTypes.h"
+
+#include <wx/scrolwin.h>
+
+#include <vector>
+
+class CDC;
+class CTlDoc;
+class CTlObj;
+
+class CQlabView : public wxScrolledWindow
+{
+public:
+    static constexpr int kFirstForwardedCommand = 41001;
+    static constexpr int kLastForwardedCommand = 41003;
+    // Pixels of background around the label.
+    static constexpr int kMargin = 16;
+    static constexpr int kHandleHalf = 3;
+
+    CQlabView(wxWindow* parent, CTlDoc& document, int zoom = 1000,
+              COLORREF background = 0x00D8B8A8);
+    ~CQlabView() override;
+
+    // Sizes the frame to the view and resets both scroll ranges.
+    void OnInitialUpdate();
+    // Draws the whole view (background, label, handles) into `dc`, whose
+    // origin is the view's scrolled origin.
+    void DrawView(CDC& dc, const CSize& client);
+
+    // Screen pixels of the label area, and the mapping between label units
+    // (1/720 inch) and the view's unscrolled pixels.
+    CSize GetLabelPixels() const;
+    CPoint LabelToView(POINT label) const;
+    CPoint ViewToLabel(POINT view) const;
+
+    void Select(CTlObj* object);
+    const std::vector<CTlObj*>& GetSelection() const { return m_selection; }
+    // Takes a child control (owned by the view from then on).
+    void SetChildControl(wxWindow* control);
+    wxWindow* GetChildControl() const { return m_pChild; }
+
+    int GetZoom() const { return m_nZoom; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnForwardedCommand(wxCommandEvent& event);
+    void DrawHandles(CDC& dc, CTlObj& object, const CPoint& scroll);
+    CRect LabelRect() const;
+
+    CTlDoc& m_document;
+    int m_nZoom;
+    COLORREF m_crBackground;
+    std::vector<CTlObj*> m_selection;
+    wxWindow* m_pChild = nullptr;
+};
