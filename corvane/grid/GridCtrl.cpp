@@ -1453,6 +1453,16 @@ int CGridCtrl::EnableTextOverlap(int flag)
     m_sheet->m_textOverlap = flag;
     return 0;
 }
+int CGridCtrl::EnableEditOnClick(int flag)
+{
+    m_sheet->m_editOnClick = flag;
+    return 0;
+}
+int CGridCtrl::EnableMoveRightAfterEdit(int flag)
+{
+    m_sheet->m_moveRightAfterEdit = flag;
+    return 0;
+}
 int CGridCtrl::EnableColSwap(int flag)
 {
     m_sheet->m_colSwap = flag;

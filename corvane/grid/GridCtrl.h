@@ -218,6 +218,13 @@ public:
     CFont* GetDefFont() const { return m_sheet->m_defaultFont; }
     int EnableJoins(int flag);
     int EnableTextOverlap(int flag);
+    // A completed click on a cell (not taken by its cell type) starts
+    // editing it, as far as CanStartEdit allows.
+    int EnableEditOnClick(int flag);
+    // After an edit that was finished (not cancelled, not continued with a
+    // key), the current cell moves one column to the right, or to the first
+    // column of the next row from the last column.
+    int EnableMoveRightAfterEdit(int flag);
     int EnableColSwap(int flag);
     int EnableDefaultBorders(int flag);
     int SetHighlightRow(int flag, int value = 1);

@@ -153,8 +153,12 @@ void CGridCtrl::AreaLButtonUp(const CPoint& point, int keyFlags)
         handled =
             CellTypeMouse(GRID_SECTION_AREA, point, CellMouse::Click, 0, &column, &row, &rect);
     OnCellClick(column, row, 0, &rect, &p, handled);
+    const bool typeTookClick = m_typeTookClick;
     m_typeTookClick = false;
     m_areaButtonDown = false;
+    if (m_sheet->m_editOnClick && !typeTookClick && !handled && !m_editing &&
+        column == m_sheet->m_currentCol && row == m_sheet->m_currentRow && column >= 0 && row >= 0)
+        StartEdit();
 }
 
 void CGridCtrl::AreaLButtonDblClk(const CPoint& point, int keyFlags)

@@ -642,6 +642,19 @@ int CGridCtrl::EditFinished(const char* text, int cancelled, int continueEdit, i
     bool wasEditing = m_editing;
     m_editing = false;
     m_editWindow = nullptr;
+    // A data-entry grid goes on to the next column whatever key ended the
+    // edit; the next cell is edited once something is typed or clicked.
+    if (wasEditing && !cancelled && s.m_moveRightAfterEdit && m_editSection == GRID_SECTION_AREA)
+    {
+        RedrawCell(column, row);
+        if (column + 1 < s.m_numberCols)
+            GotoCell(column + 1, row);
+        else if (row + 1 < s.m_numberRows)
+            GotoCell(0, row + 1);
+        if (m_windows)
+            m_windows->FocusArea();
+        return 1;
+    }
     if (wasEditing && continueEdit && m_editSection == GRID_SECTION_AREA)
     {
         if (s.m_joins)

@@ -108,6 +108,10 @@ public:
     int m_highlightRowValue = 1;
     int m_joins = 1;
     int m_textOverlap = 1;
+    // Off by default: a click on a cell starts editing it, and a finished
+    // edit moves the current cell one column on (data-entry grids).
+    int m_editOnClick = 0;
+    int m_moveRightAfterEdit = 0;
     int m_colSwap = 0;
     int m_defaultBorders = 1;
     int m_popupMenu = 0;

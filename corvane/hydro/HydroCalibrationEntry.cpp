@@ -55,7 +55,7 @@ bool CHydroCalibrationEntry::Store(Values& values, int& newCustomerID)
         return false;
     }
     int customerID = 0;
-    if (!FindOrAddCustomer(values.m_strOwner, customerID, newCustomerID))
+    if (!FindOrAddCustomer(m_pConnection, values.m_strOwner, customerID, newCustomerID))
         return false;
 
     // A new inspection each time: the previous entry's rows are never
@@ -82,12 +82,13 @@ bool CHydroCalibrationEntry::Store(Values& values, int& newCustomerID)
     return true;
 }
 
-bool CHydroCalibrationEntry::FindOrAddCustomer(const CString& name, int& customerID,
-                                               int& newCustomerID)
+bool CHydroCalibrationEntry::FindOrAddCustomer(CDatabaseConnection* connection, const CString& name,
+                                               int& customerID, int& newCustomerID)
 {
+    newCustomerID = 0;
     try
     {
-        CCustomersRecordset customers(m_pConnection);
+        CCustomersRecordset customers(connection);
         if (!customers.FindByName(name))
         {
             AfxMessageBox(kCustomerTableMessage);

@@ -55,6 +55,11 @@ public:
         int m_nID = 0;
     };
     static std::vector<Customer> LoadCustomers(CDatabaseConnection* connection);
+    // The key of the customer of that name, added with empty other fields
+    // when there is none (`newCustomerID` then gets its key, else 0). False
+    // after a message when the customer table cannot be used.
+    static bool FindOrAddCustomer(CDatabaseConnection* connection, const CString& name,
+                                  int& customerID, int& newCustomerID);
 
     CString m_strOperatorName;
     int m_nOperatorID = 0;
@@ -71,7 +76,6 @@ public:
     const CString& GetLog() const { return m_strLog; }
 
 private:
-    bool FindOrAddCustomer(const CString& name, int& customerID, int& newCustomerID);
     void FillDocument(const Values& values, int customerID);
 
     CCorvaneDoc& m_document;

@@ -42,6 +42,10 @@ void CHydroJacketGrid::OnGridSetup()
     SetDefFontByIndex(
         AddFont(kJacketGridFontHeight, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial"));
     m_nOverrideType = AddCellType(&m_overrideType);
+    // Clicking an editable cell edits it; after a serial number, REE or
+    // remark the operator goes on with the next jacket.
+    EnableEditOnClick(1);
+    EnableMoveRightAfterEdit(1);
     SetNumberCols(m_nJacketCount, 0);
     SetNumberRows(kRowCount, 0);
     SetSideHeadingWidth(kHeadingWidth);

@@ -88,6 +88,9 @@ constexpr int ID_HYDRO_TESTING = 32942;
 constexpr int ID_HYDRO_DATA_ENTRY_AND_VISUAL = 32943;
 constexpr int ID_HYDRO_CALIBRATION_DATA_ENTRY = 32963;
 constexpr int ID_HYDRO_SPECIFICATIONS = 32979;
+// The Service menu's Hydro popup.
+constexpr int ID_ENABLE_HYDRO_SIMULATION = 32966;
+constexpr int ID_DUMP_HYDRO_DATA = 32967;
 
 // Advanced menu.
 constexpr int ID_UPDATE_CORVANE_FIRMWARE = 32834;

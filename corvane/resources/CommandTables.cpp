@@ -129,6 +129,10 @@ constexpr MenuEntry kMainMenu[] = {
 // The Hydro menu, inserted before Help at start-up.
 constexpr MenuEntry kHydroMenu[] = {
     Popup("H&ydro"),
+    Item(ID_HYDRO_DATA_ENTRY_ONLY, "&Data Entry Only"),
+    Item(ID_HYDRO_DATA_ENTRY_AND_VISUAL, "D&ata Entry and Visual Inspection"),
+    Item(ID_HYDRO_VISUAL_INSPECTION_ONLY, "&Visual Inspection Only"),
+    Separator,
     Item(ID_HYDRO_TESTING, "&Hydro Testing"),
     Item(ID_HYDRO_CALIBRATION_DATA_ENTRY, "Hydro &Calibration Data Entry"),
     Separator,
@@ -191,6 +195,11 @@ constexpr MenuEntry kServiceMenu[] = {
     Item(ID_PROGRAM_SERIAL_NUMBER, "&Program Serial Number"),
     Item(ID_PROGRAM_FLASH_CYCLES, "Program &Number of Flash Cycles"),
     Item(ID_PROGRAM_CALIBRATION_DATE, "Program Calibration Date"),
+    Separator,
+    Popup("Hydro"),
+    Item(ID_ENABLE_HYDRO_SIMULATION, "Enable Hydro Simulation"),
+    Item(ID_DUMP_HYDRO_DATA, "Dump Hydro Data"),
+    End,
     End,
 };
 

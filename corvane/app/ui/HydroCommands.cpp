@@ -1,22 +1,41 @@
 #include "ui/MainFrame.h"
 
+#include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
 #include "editors/ui/SelectInspectorDlg.h"
+#include "hydro/HydroLabel.h"
 #include "hydro/IHydroTestInputs.h"
 #include "hydro/ui/HydroAcqCalibrationDataEntryDlg.h"
+#include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "hydro/ui/HydroAcqTestDlg.h"
 #include "hydro/ui/HydroAcqTestPrepAndResultDlg.h"
 #include "hydro/ui/HydroSpecDataDlg.h"
+#include "hydro/ui/LookupValveDlg.h"
 #include "resources/CommandTables.h"
 #include "ui/CorvaneApp.h"
 #include "ui/InspectionSavedConfirmationDlg.h"
 #include "ui/ProgramDatabase.h"
 
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 
 #include <cstdlib>
 
 // ---- The Hydro menu: the hydro station's dialogs.
+
+namespace
+{
+// The simulation and dump file filter, without the closing "||" wx does not
+// use.
+wxString HydroDataFilter()
+{
+    wxString filter = CHydroSimulation::kFileFilter;
+    while (filter.EndsWith("|"))
+        filter.RemoveLast();
+    return filter;
+}
+} // namespace
 
 void CMainFrame::InsertMenuFromResource()
 {
@@ -133,4 +152,98 @@ void CMainFrame::OnHydroSpecifications()
 {
     CHydroSpecDataDlg dialog(this, m_app.GetProgramDatabase().GetConnection());
     dialog.DoModal();
+}
+
+void CMainFrame::RunHydroDataEntry(int mode)
+{
+    static const char* const kPrompts[] = {"Please select data entry operator name",
+                                           "Please select data entry/visual inspector name",
+                                           "Please select visual inspector name"};
+    CDatabaseConnection* connection = m_app.GetProgramDatabase().GetConnection();
+    if (m_pHydroDataEntryDlg)
+        m_pHydroDataEntryDlg->m_bReopened = 1;
+    else
+    {
+        CSelectInspectorDlg select(this, connection);
+        select.m_strInspectorPrompt = kPrompts[mode];
+        if (select.DoModal() != IDOK)
+            return;
+        auto dialog = std::make_unique<CHydroAcqDataEntryDlg>(this, m_document, connection);
+        dialog->m_nMode = mode;
+        dialog->m_strOperatorName = select.m_strInspectorName;
+        dialog->m_nOperatorID = select.m_nInspectorID;
+        dialog->m_strLabelTemplatePath =
+            ApplicationPaths::FindApplicationFile(CHydroLabel::kTemplateName);
+        dialog->m_fillSelection = [this](wxItemContainer* combo, int type, const CString& current)
+        { m_app.FillSelectionCombo(combo, type, current, false); };
+        CHydroAcqDataEntryDlg* raw = dialog.get();
+        dialog->m_lookupValve = [raw, connection]
+        {
+            CLookupValveDlg lookup(raw, connection);
+            lookup.DoModal();
+        };
+        dialog->m_showSaved = [raw]
+        {
+            CInspectionSavedConfirmationDlg confirmation(raw);
+            confirmation.m_nDisplayTime = 10;
+            confirmation.DoModal();
+        };
+        m_pHydroDataEntryDlg = std::move(dialog);
+    }
+    m_pHydroDataEntryDlg->m_nLabelsToPrint = m_app.GetPreferences().m_nHydroBarcodeLabelsToPrint;
+    const INT_PTR result = m_pHydroDataEntryDlg->DoModal();
+    if (result == CHydroAcqDataEntryDlg::ID_INSPECT_WITH_CORVANE)
+    {
+        // Kept for the cylinder's eddy-current inspection in the main window.
+        Raise();
+        m_document.UpdateAllViews(nullptr);
+        return;
+    }
+    m_pHydroDataEntryDlg.reset();
+    m_document.UpdateAllViews(nullptr);
+}
+
+void CMainFrame::OnEnableHydroSimulation()
+{
+    CHydroSimulation& simulation = m_app.m_HydroSimulation;
+    if (simulation.IsOn())
+    {
+        simulation.SwitchOff();
+        return;
+    }
+    CString path;
+    if (m_askHydroDataPath)
+        path = m_askHydroDataPath(false);
+    else
+    {
+        wxFileDialog dialog(this, "Open", wxString(), wxString(), HydroDataFilter(),
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_OK)
+            path = CString::FromUtf8(dialog.GetPath().utf8_string());
+    }
+    // The simulation switches on only with rows read from the file.
+    if (!path.IsEmpty())
+        simulation.LoadFile(path);
+}
+
+void CMainFrame::OnDumpHydroData()
+{
+    CString path;
+    if (m_askHydroDataPath)
+        path = m_askHydroDataPath(true);
+    else
+    {
+        wxFileDialog dialog(this, "Save As", wxString(), wxString(), HydroDataFilter(),
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() == wxID_OK)
+        {
+            wxString chosen = dialog.GetPath();
+            if (!wxFileName(chosen).HasExt())
+                chosen += wxString(".") + CHydroSimulation::kDefaultExtension;
+            path = CString::FromUtf8(chosen.utf8_string());
+        }
+    }
+    // A file that cannot be opened gets nothing written and no message.
+    if (!path.IsEmpty())
+        m_document.m_HydroData.WriteDataDump(path);
 }

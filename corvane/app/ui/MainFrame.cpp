@@ -2,6 +2,7 @@
 
 #include "app/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
@@ -98,6 +99,7 @@ bool IsCheckable(int id)
     case ID_VIEW_ACCELEROMETER_CALIBRATION:
     case ID_VIEW_CALIBRATION_DATA:
     case ID_VIEW_INSPECTION_DATA:
+    case ID_ENABLE_HYDRO_SIMULATION:
         return true;
     default:
         return false;
@@ -170,6 +172,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
 CMainFrame::~CMainFrame()
 {
     m_clockTimer.Stop();
+    m_pHydroDataEntryDlg.reset();
     m_app.OnMainFrameClosed();
 }
 
@@ -213,6 +216,11 @@ void CMainFrame::InstallHandlers()
         {ID_VIEW_3D_SPIRAL, &CMainFrame::On3DSpiral},
         {ID_VIEW_IMAGES, &CMainFrame::OnImages},
         {ID_VIEW_HYDRO, &CMainFrame::OnHydroView},
+        {ID_HYDRO_DATA_ENTRY_ONLY, &CMainFrame::OnHydroDataEntryOnly},
+        {ID_HYDRO_DATA_ENTRY_AND_VISUAL, &CMainFrame::OnHydroDataEntryAndVisual},
+        {ID_HYDRO_VISUAL_INSPECTION_ONLY, &CMainFrame::OnHydroVisualInspectionOnly},
+        {ID_ENABLE_HYDRO_SIMULATION, &CMainFrame::OnEnableHydroSimulation},
+        {ID_DUMP_HYDRO_DATA, &CMainFrame::OnDumpHydroData},
         {ID_HYDRO_TESTING, &CMainFrame::OnHydroTesting},
         {ID_HYDRO_CALIBRATION_DATA_ENTRY, &CMainFrame::OnHydroCalibrationDataEntry},
         {ID_HYDRO_SPECIFICATIONS, &CMainFrame::OnHydroSpecifications},
@@ -542,6 +550,11 @@ bool CMainFrame::IsCommandEnabled(int id)
         return m_nServiceMenuInserted != 0;
     switch (id)
     {
+    // The Service menu's Hydro popup.
+    case ID_ENABLE_HYDRO_SIMULATION:
+        return m_nServiceMenuInserted != 0;
+    case ID_DUMP_HYDRO_DATA:
+        return m_nServiceMenuInserted != 0 && m_document.m_HydroData.GetSize() > 0;
     case ID_FILE_SAVE_AS:
         return !acquiring && !(storeFilesToDatabase && !database);
     case ID_FILE_SAVE_TO_DATABASE:
@@ -609,6 +622,8 @@ std::optional<bool> CMainFrame::IsCommandChecked(int id)
         return m_document.m_nDataSource == 0;
     case ID_VIEW_3D_SPIRAL:
         return false;
+    case ID_ENABLE_HYDRO_SIMULATION:
+        return m_app.m_HydroSimulation.IsChecked();
     default:
         break;
     }

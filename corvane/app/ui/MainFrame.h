@@ -123,6 +123,9 @@ public:
     // The file the sweep data are exported to (empty for Cancel); tests
     // replace it.
     std::function<CString()> m_askExportPath;
+    // Tests replace the file dialogs of the hydro simulation (open) and the
+    // hydro data dump (save); an empty text is Cancel.
+    std::function<CString(bool save)> m_askHydroDataPath;
     // Told of every command that runs (tests watch what a key did).
     std::function<void(int id)> m_commandRun;
 
@@ -267,6 +270,14 @@ private:
     // Asks for the hydro operator and supervisor; false on Cancel.
     bool AskHydroOperatorAndSupervisor(class CSelectInspectorDlg& dialog);
     void OnHydroTesting();
+    // The three data-entry commands share one dialog while it is kept for
+    // "Inspect with Corvane".
+    void OnHydroDataEntryOnly() { RunHydroDataEntry(0); }
+    void OnHydroDataEntryAndVisual() { RunHydroDataEntry(1); }
+    void OnHydroVisualInspectionOnly() { RunHydroDataEntry(2); }
+    void RunHydroDataEntry(int mode);
+    void OnEnableHydroSimulation();
+    void OnDumpHydroData();
     void OnHydroCalibrationDataEntry();
     void OnHydroSpecifications();
     void OnCalibrationSweep() { SetDisplayType(100); }
@@ -323,6 +334,8 @@ private:
     int m_nAdvancedMenuInserted = 0;
     int m_nServiceMenuInserted = 0;
     int m_nHydroMenuInserted = 0;
+    // The data-entry dialog kept across "Inspect with Corvane".
+    std::unique_ptr<class CHydroAcqDataEntryDlg> m_pHydroDataEntryDlg;
     int m_nCloseEnabled = 1;
     wxTimer m_clockTimer;
     // The inspection's print job; the preview shares it while it is open.

@@ -636,3 +636,51 @@ TEST_F(GridFixture, AHeldDropListButtonLooksPressedWhileThePointerIsOnIt)
     EXPECT_EQ(topEdge(), raised);
     EXPECT_TRUE(grid.notes.empty()); // never opened
 }
+
+TEST_F(GridFixture, DataEntryOptionsEditOnAClickAndMoveRightAfterAnEdit)
+{
+    const auto click = [&](int column, long row)
+    {
+        CRect rect;
+        grid.GetCellRect(column, row, &rect);
+        grid.AreaLButtonDown(rect.CenterPoint(), 0);
+        grid.AreaLButtonUp(rect.CenterPoint(), 0);
+    };
+    // Off by default: a click only moves, and a finished edit stays put.
+    click(1, 2);
+    EXPECT_FALSE(grid.IsEditing());
+    ASSERT_EQ(grid.StartEdit(), 0);
+    EXPECT_EQ(grid.EditFinished("a", 0, 0, 1, 3), 1);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 2);
+
+    grid.EnableEditOnClick(1);
+    grid.EnableMoveRightAfterEdit(1);
+    click(3, 1);
+    EXPECT_TRUE(grid.IsEditing());
+    // Enter would continue down; the option moves right instead, not editing.
+    EXPECT_EQ(grid.EditFinished("b", 0, 1, 3, 2), 1);
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_EQ(grid.GetCurrentCol(), 4);
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+    // From the last column to the first column of the next row.
+    ASSERT_EQ(grid.StartEdit(), 0);
+    EXPECT_EQ(grid.EditFinished("c", 0, 0, 4, 1), 1);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 2);
+    // A refused or cancelled edit stays where it is.
+    ASSERT_EQ(grid.StartEdit(), 0);
+    EXPECT_EQ(grid.EditFinished("bad", 0, 0, 0, 2), 0);
+    EXPECT_EQ(grid.EditFinished("x", 1, 0, 0, 2), 1);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 2);
+    CString text;
+    grid.QuickGetText(3, 1, &text);
+    EXPECT_EQ(text, "b");
+    // A read-only cell is not opened by a click.
+    CGridCell cell;
+    cell.SetReadOnly(1);
+    grid.SetCell(2, 4, &cell);
+    click(2, 4);
+    EXPECT_FALSE(grid.IsEditing());
+}

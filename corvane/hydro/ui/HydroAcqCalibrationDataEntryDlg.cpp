@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "hydro/HydroCalibrationEntry.h"
+#include "hydro/ui/HydroDataExchange.h"
 #include "ui/DataExchange.h"
 #include "ui/UserException.h"
 #include "ui/WxText.h"
@@ -12,26 +13,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-namespace
-{
-// A mandatory text: trimmed when read, refused when then empty.
-void DDX_TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo)
-{
-    if (combo)
-        DDX_CBString(pDX, id, value);
-    else
-        DDX_Text(pDX, id, value);
-    if (!pDX->m_bSaveAndValidate)
-        return;
-    value.Trim();
-    if (value.IsEmpty())
-    {
-        AfxMessageBox(CHydroAcqCalibrationDataEntryDlg::kBlankFieldMessage, MB_ICONEXCLAMATION);
-        pDX->Fail();
-    }
-}
-} // namespace
 
 CHydroAcqCalibrationDataEntryDlg::CHydroAcqCalibrationDataEntryDlg(wxWindow* parent,
                                                                    CCorvaneDoc& document,
@@ -115,8 +96,8 @@ void CHydroAcqCalibrationDataEntryDlg::SelectDefaultCode()
 
 void CHydroAcqCalibrationDataEntryDlg::DoDataExchange(CDataExchange* pDX)
 {
-    DDX_TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false);
-    DDX_TextNotBlank(pDX, IDC_OWNER, m_strOwner, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false);
+    HydroDataExchange::TextNotBlank(pDX, IDC_OWNER, m_strOwner, true);
     DDX_Text(pDX, IDC_TOTAL, m_dTotalExpansion);
     DDX_Text(pDX, IDC_PERMANENT, m_dPermanentExpansion);
     DDX_Text(pDX, IDC_PRESSURE, m_dTestPressure);

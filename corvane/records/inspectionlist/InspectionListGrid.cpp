@@ -5,6 +5,7 @@
 #include "inspectionlist/InspectionListDataSource.h"
 #include "inspectionlist/ReportCatalogue.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -122,6 +123,49 @@ void CInspectionListGrid::OnGridChar(int* ch, int processed)
         m_close();
 }
 
+CString CInspectionListGrid::InspectionResultText(const CString& result,
+                                                  const CString& dataEntryByID,
+                                                  const CString& workflowFlags, COLORREF& colour)
+{
+    constexpr int kVisuallyInspected = 2;
+    const bool hydroStation = std::atoi(dataEntryByID) != 0;
+    if (hydroStation && result == "4")
+    {
+        colour = kBlack;
+        return "N/A";
+    }
+    if (hydroStation && (std::atoi(workflowFlags) & kVisuallyInspected) != 0)
+    {
+        if (result == "0")
+        {
+            colour = kPassedColor;
+            return "Passed";
+        }
+        if (result == "1")
+        {
+            colour = kRejectedColor;
+            return "Rejected";
+        }
+        if (result == "2")
+        {
+            colour = kFailedColor;
+            return "Condemned";
+        }
+    }
+    else if (!hydroStation && result == "1")
+    {
+        colour = kPassedColor;
+        return "Passed";
+    }
+    else if (!hydroStation && result == "2")
+    {
+        colour = kFailedColor;
+        return "Failed";
+    }
+    colour = kNotDeterminedColor;
+    return "Not Determined";
+}
+
 void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
 {
     if (row < 0)
@@ -152,22 +196,14 @@ void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
         switch (index)
         {
         case ReportCatalogue::kInspectionResult:
-            if (text == "1")
-            {
-                cell->SetText("Passed");
-                colour(kPassedColor);
-            }
-            else if (text == "2")
-            {
-                cell->SetText("Failed");
-                colour(kFailedColor);
-            }
-            else
-            {
-                cell->SetText("Not Determined");
-                colour(kNotDeterminedColor);
-            }
+        {
+            COLORREF value = kNotDeterminedColor;
+            cell->SetText(InspectionResultText(
+                text, m_source.RowText(row, statement.dataEntryByIdPosition),
+                m_source.RowText(row, statement.workflowFlagsPosition), value));
+            colour(value);
             break;
+        }
         case ReportCatalogue::kVisualInspectionResult:
             if (text == "0")
             {

@@ -24,6 +24,14 @@ public:
 
     explicit CInspectionListGrid(CInspectionListDataSource& source);
 
+    // The inspection result column's text and colour. A cylinder entered at
+    // the hydro station (its data-entry operator is set) holds the hydro
+    // codes: 0 passed, 1 rejected, 2 condemned, 4 a calibration cylinder,
+    // and no result before its visual inspection (workflow bit 2); any other
+    // inspection holds 1 passed and 2 failed.
+    static CString InspectionResultText(const CString& result, const CString& dataEntryByID,
+                                        const CString& workflowFlags, COLORREF& colour);
+
     void OnGridSetup() override;
     int OnRowsPastEnd(long rowCount, long wanted, long found) override;
     void OnColumnResized(int column, int* width, int byUser) override;

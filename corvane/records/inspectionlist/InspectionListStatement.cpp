@@ -80,6 +80,16 @@ InspectionListStatement Build(const Request& request, CInspectionRecordQuery& qu
         statement.inspectionDatePosition = position + 3;
         statement.hiddenCount = 4;
     }
+    // A cylinder entered at the hydro station keeps its result in the hydro
+    // codes; the row's data-entry operator and workflow flags tell the grid
+    // which codes a result is in.
+    if (statement.positions[ReportCatalogue::kInspectionResult] != -2)
+    {
+        select += " , InspectionRecords.DataEntryByID, InspectionRecords.WorkflowFlags ";
+        statement.dataEntryByIdPosition = position + statement.hiddenCount;
+        statement.workflowFlagsPosition = position + statement.hiddenCount + 1;
+        statement.hiddenCount += 2;
+    }
 
     CString conditions;
     if (request.serialMode)

@@ -1,7 +1,9 @@
 #pragma once
 // The SQL of the inspection list: the SELECT of the chosen report columns
 // followed by the key columns (ID, DataFileID, IsDeleted and, when the
-// inspection date is not among the chosen ones, the inspection date), and
+// inspection date is not among the chosen ones, the inspection date; with
+// the inspection result, the data-entry operator and the workflow flags
+// that tell how to read it), and
 // the COUNT of the same selection. The inspection's customer, inspectors,
 // shop, calibration and hydro records are outer joins, so an inspection
 // whose reference is 0 or points nowhere still appears, with the missing
@@ -24,13 +26,17 @@ struct InspectionListStatement
     std::vector<CDBValue> params;
     // "Filter: ..." for the filter line.
     CString filterDescription;
-    // Trailing key columns (3, or 4 with the added inspection date).
+    // Trailing key columns (3, one more with the added inspection date, two
+    // more with the inspection result's).
     int hiddenCount = 3;
     int selectedCount = 0;
     // Result-column position of each catalogue index (-2 when not chosen;
     // the last occurrence of an index chosen twice).
     std::array<int, ReportCatalogue::kColumnCount> positions{};
     int inspectionDatePosition = -2;
+    // Present with the inspection result column (-2 otherwise).
+    int dataEntryByIdPosition = -2;
+    int workflowFlagsPosition = -2;
 
     int Position(int catalogueIndex) const { return positions[catalogueIndex]; }
     int IdPosition() const { return selectedCount; }

@@ -1,7 +1,11 @@
 #include "ProgramFixture.h"
 
+#include "ModalScript.h"
+
 #include "app/graph/GraphPainter.h"
 #include "app/tests/DocumentTestSupport.h"
+#include "editors/ui/SelectInspectorDlg.h"
+#include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "ui/CorvaneView.h"
@@ -9,6 +13,7 @@
 #include "ui/InspectionInfoPane.h"
 #include "ui/WxTestSupport.h"
 
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
@@ -820,4 +825,61 @@ TEST_F(StartUpTest, AnUnknownConnectionTypeSaysSoAndRunsWithoutADatabase)
     EXPECT_EQ(Boxes().Texts()[0], "Unknown database connection type.");
     EXPECT_FALSE(App().IsDatabaseOpen());
     EXPECT_EQ(App().m_nEnableBackupReminders, 0);
+}
+
+TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
+{
+    using Dlg = CHydroAcqDataEntryDlg;
+    Dlg* first = nullptr;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            EXPECT_EQ(select->m_strInspectorPrompt,
+                      "Please select data entry/visual inspector name");
+            select->GetInspectorCombo()->SetValue("Ida Intake");
+            CallAfterModal(
+                [&]
+                {
+                    first = ModalScript::Find<Dlg>();
+                    ASSERT_NE(first, nullptr);
+                    EXPECT_EQ(first->m_nMode, 1);
+                    EXPECT_EQ(first->m_strOperatorName, "Ida Intake");
+                    EXPECT_TRUE(first->FindWindow(Dlg::IDC_PASS)->IsEnabled());
+                    first->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+                });
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            select->GetEventHandler()->ProcessEvent(ok);
+        });
+    ASSERT_TRUE(Frame().RunCommand(ID_HYDRO_DATA_ENTRY_AND_VISUAL));
+    ASSERT_NE(first, nullptr);
+
+    // Kept for the eddy-current inspection: any of the three commands shows
+    // it again, reopened, without asking for the operator or changing mode.
+    CallAfterModal(
+        [&]
+        {
+            auto* again = ModalScript::Find<Dlg>();
+            EXPECT_EQ(again, first);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->m_bReopened, 1);
+            EXPECT_EQ(again->m_nMode, 1);
+            again->EndDialog(IDCANCEL);
+        });
+    Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY);
+
+    // Closed: the next command asks for the operator again.
+    bool asked = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            asked = true;
+            EXPECT_EQ(select->m_strInspectorPrompt, "Please select data entry operator name");
+            select->EndModal(wxID_CANCEL);
+        });
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    EXPECT_TRUE(asked);
 }

@@ -2,6 +2,8 @@
 
 #include "ModalScript.h"
 #include "app/ApplicationPreferences.h"
+#include "app/CorvaneDoc.h"
+#include "hydro/HydroAcqSingleDataNode.h"
 #include "resources/CommandIds.h"
 #include "ui/MenuAccessCodes.h"
 #include "ui/PasswordDlg.h"
@@ -270,4 +272,50 @@ TEST_F(UnitCommandsTest, EveryDialogCommandOpensItsDialog)
             EXPECT_EQ(shown, title) << id;
         }
     }
+}
+
+TEST_F(ServiceMenusTest, TheHydroPopupDumpsTheSamplesAndReplaysThemAsSimulation)
+{
+    Start();
+    AnswerPassword(CMenuAccessCodes::kDefaultServiceCode);
+    Frame().RunCommand(ID_SHOW_SERVICE_MENU);
+    ASSERT_TRUE(Frame().IsServiceMenuShown());
+    wxMenuBar* bar = Frame().GetMenuBar();
+    EXPECT_NE(bar->FindMenuItem("Service", "Enable Hydro Simulation"), wxNOT_FOUND);
+    EXPECT_NE(bar->FindMenuItem("Service", "Dump Hydro Data"), wxNOT_FOUND);
+
+    const fs::path folder = fs::path(std::getenv("XDG_CONFIG_HOME"));
+    const std::string dump = (folder / "run.hydrosim").string();
+    std::string asked;
+    Frame().m_askHydroDataPath = [&](bool save)
+    {
+        asked += save ? 'S' : 'O';
+        return CString(dump.c_str());
+    };
+    // Nothing measured: nothing to dump.
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_DUMP_HYDRO_DATA));
+    for (int t = 0; t < 3; ++t)
+        Doc().m_HydroData.Add(
+            std::make_unique<CHydroAcqSingleDataNode>(t, 1000.0 * t, 2.5 * t, t == 2 ? 1 : 0));
+    ASSERT_TRUE(Frame().IsCommandEnabled(ID_DUMP_HYDRO_DATA));
+    ASSERT_TRUE(Frame().RunCommand(ID_DUMP_HYDRO_DATA));
+    std::ifstream written(dump);
+    std::string header;
+    std::getline(written, header);
+    EXPECT_EQ(header, "Time,Pressure,Expansion,Stability");
+
+    EXPECT_EQ(Frame().IsCommandChecked(ID_ENABLE_HYDRO_SIMULATION), false);
+    ASSERT_TRUE(Frame().RunCommand(ID_ENABLE_HYDRO_SIMULATION));
+    EXPECT_EQ(Frame().IsCommandChecked(ID_ENABLE_HYDRO_SIMULATION), true);
+    EXPECT_EQ(App().m_HydroSimulation.GetRowCount(), 3);
+    // Again: off, without asking for a file.
+    Frame().RunCommand(ID_ENABLE_HYDRO_SIMULATION);
+    EXPECT_EQ(Frame().IsCommandChecked(ID_ENABLE_HYDRO_SIMULATION), false);
+    EXPECT_EQ(asked, "SO");
+
+    // A file with its header only does not switch the simulation on.
+    std::ofstream(dump, std::ios::trunc) << "Time,Pressure,Expansion,Stability\n";
+    Frame().RunCommand(ID_ENABLE_HYDRO_SIMULATION);
+    EXPECT_FALSE(App().m_HydroSimulation.IsOn());
+    EXPECT_EQ(Frame().IsCommandChecked(ID_ENABLE_HYDRO_SIMULATION), false);
 }

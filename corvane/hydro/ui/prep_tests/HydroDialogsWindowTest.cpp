@@ -101,6 +101,31 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
     EXPECT_LT(text.find("#2, Ser#: CAL-10"), text.find("#1, Ser#: CAL-9"));
 }
 
+TEST_F(HydroDialogsWindow, CalibrationEntryRefillsItsListsWhenShownAgain)
+{
+    m_data.AddCustomer("First Owner");
+    using Dlg = CHydroAcqCalibrationDataEntryDlg;
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    std::vector<unsigned> owners;
+    std::vector<unsigned> codes;
+    const auto look = [&]
+    {
+        owners.push_back(dynamic_cast<wxComboBox*>(dialog.FindWindow(Dlg::IDC_OWNER))->GetCount());
+        auto* code = dynamic_cast<wxComboBox*>(dialog.FindWindow(Dlg::IDC_CODE));
+        codes.push_back(code->GetCount());
+        EXPECT_EQ(code->GetValue(), "A - Pass");
+        dialog.EndDialog(IDCANCEL);
+    };
+    CallAfterModal(look);
+    dialog.DoModal();
+    // A customer added elsewhere meanwhile appears; nothing is listed twice.
+    m_data.AddCustomer("Second Owner");
+    CallAfterModal(look);
+    dialog.DoModal();
+    EXPECT_EQ(owners, (std::vector<unsigned>{1, 2}));
+    EXPECT_EQ(codes, (std::vector<unsigned>{5, 5}));
+}
+
 using PrepDlg = CHydroAcqTestPrepAndResultDlg;
 
 // A test window stand-in that leaves the given outcome.

@@ -212,6 +212,59 @@ TEST_F(DB_SUITE(InspectionList), DefaultColumnsPageInAsTheUserScrolls)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+TEST_F(DB_SUITE(InspectionList), EachResultIsReadInTheCodesItWasStoredIn)
+{
+    // Inspections of the main window hold 1 passed and 2 failed; cylinders
+    // entered at the hydro station (a data-entry operator) the hydro codes.
+    struct Case
+    {
+        const char* serial;
+        int result;
+        int dataEntryBy;
+        int workflowFlags;
+        const char* text;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        {"EDDY-PASS", 1, 0, 3, "Passed", CInspectionListGrid::kPassedColor},
+        {"EDDY-FAIL", 2, 0, 4, "Failed", CInspectionListGrid::kFailedColor},
+        {"EDDY-NONE", 0, 0, 2, "Not Determined", CInspectionListGrid::kNotDeterminedColor},
+        {"HYD-ENTERED", 0, m_inspector, 1, "Not Determined",
+         CInspectionListGrid::kNotDeterminedColor},
+        {"HYD-PASS", 0, m_inspector, 3, "Passed", CInspectionListGrid::kPassedColor},
+        {"HYD-REJECT", 1, m_inspector, 3, "Rejected", CInspectionListGrid::kRejectedColor},
+        {"HYD-CONDEMN", 2, m_inspector, 7, "Condemned", CInspectionListGrid::kFailedColor},
+        {"HYD-CAL", 4, m_inspector, 7, "N/A", RGB(0, 0, 0)},
+    };
+    int day = 1;
+    for (const Case& c : cases)
+    {
+        const int id = AddInspection(c.serial, COleDateTime(2024, 3, day++, 9, 0, 0), c.result, 0,
+                                     m_customer, m_inspector);
+        m_connection.ExecuteSQL(
+            "UPDATE InspectionRecords SET DataEntryByID = ?, WorkflowFlags = ? WHERE ID = ?",
+            {CDBValue::Long(c.dataEntryBy), CDBValue::Long(c.workflowFlags), CDBValue::Long(id)});
+    }
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    list.Start();
+    Paint(list);
+    ASSERT_EQ(list.m_nRecordCount, static_cast<long>(std::size(cases)));
+    ASSERT_EQ(Text(list, 6, -1), "Insp. Result");
+    for (long row = 0; row < list.m_nRecordCount; ++row)
+    {
+        // Newest first.
+        const Case& c = cases[std::size(cases) - 1 - static_cast<std::size_t>(row)];
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(Text(list, 1, row), c.serial);
+        EXPECT_EQ(Text(list, 6, row), c.text);
+        CGridCell cell;
+        list.Grid().GetCellIndirect(6, row, &cell);
+        EXPECT_EQ(cell.GetTextColor(), c.colour);
+    }
+}
+
 TEST_F(DB_SUITE(InspectionList), FiltersTakeQuotesAndWildcardsAsTheUserTypedThem)
 {
     Fill(20);

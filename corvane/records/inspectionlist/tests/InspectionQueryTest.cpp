@@ -238,7 +238,8 @@ TEST(InspectionListStatement, DefaultColumnsWithOuterJoinsNewestFirst)
         "InspectionRecords.Manufacturer, InspectionRecords.MfgDate, "
         "InspectionRecords.LastHydroDate, Customers.Name, InspectionRecords.InspectionResult, "
         "InspMain.Name, InspectionRecords.ID, InspectionRecords.DataFileID, "
-        "InspectionRecords.IsDeleted FROM InspectionRecords LEFT JOIN Customers ON "
+        "InspectionRecords.IsDeleted  , InspectionRecords.DataEntryByID, "
+        "InspectionRecords.WorkflowFlags FROM InspectionRecords LEFT JOIN Customers ON "
         "InspectionRecords.CustomerID = Customers.ID LEFT JOIN Inspectors AS InspMain ON "
         "InspectionRecords.InspectedByID = InspMain.ID LEFT JOIN HydroRecords ON "
         "InspectionRecords.HydroRecordID = HydroRecords.ID LEFT JOIN Inspectors AS "
@@ -248,9 +249,12 @@ TEST(InspectionListStatement, DefaultColumnsWithOuterJoinsNewestFirst)
         "InspectionRecords.IsDeleted = 0 ORDER BY InspectionRecords.InspectionDate DESC");
     EXPECT_EQ(s.count.Left(16), "SELECT COUNT(*) ");
     EXPECT_EQ(s.count.Right(37), "WHERE InspectionRecords.IsDeleted = 0");
-    EXPECT_EQ(s.hiddenCount, 3);
+    // With the inspection result come the columns that tell its codes.
+    EXPECT_EQ(s.hiddenCount, 5);
     EXPECT_EQ(s.IdPosition(), 8);
     EXPECT_EQ(s.IsDeletedPosition(), 10);
+    EXPECT_EQ(s.dataEntryByIdPosition, 11);
+    EXPECT_EQ(s.workflowFlagsPosition, 12);
     EXPECT_EQ(s.Position(ReportCatalogue::kInspectionResult), 6);
     EXPECT_EQ(s.Position(ReportCatalogue::kHydroTestDate), -2);
     EXPECT_EQ(s.filterDescription, "Filter: ");

@@ -1,0 +1,23 @@
+#include "hydro/ui/HydroDataExchange.h"
+
+#include "base/MessageBox.h"
+#include "ui/DataExchange.h"
+
+namespace HydroDataExchange
+{
+void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo)
+{
+    if (combo)
+        DDX_CBString(pDX, id, value);
+    else
+        DDX_Text(pDX, id, value);
+    if (!pDX->m_bSaveAndValidate)
+        return;
+    value.Trim();
+    if (value.IsEmpty())
+    {
+        AfxMessageBox(kBlankFieldMessage, MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
+} // namespace HydroDataExchange
