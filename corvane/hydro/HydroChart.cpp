@@ -52,6 +52,24 @@ double NiceStep(double range, int ticks)
     return 10.0 * power;
 }
 
+// The values at which an axis from `min` to `max` carries a tick. Worked
+// out from the tick's index, and limited in number: stepping a value that
+// is large against its step would never reach the end of the axis.
+std::vector<double> TickValues(double min, double max, double step)
+{
+    constexpr int kMostTicks = 100;
+    std::vector<double> values;
+    const double first = std::ceil(min / step) * step;
+    for (int i = 0; i <= kMostTicks; ++i)
+    {
+        const double value = first + i * step;
+        if (!(value <= max + step * 1e-9))
+            break;
+        values.push_back(value);
+    }
+    return values;
+}
+
 CString Label(double value, double step)
 {
     // The first tick of a range starting below zero can come out as -0.
@@ -78,8 +96,9 @@ struct CHydroChart::Plot
 
     int X(double time) const
     {
-        return area.left +
-               static_cast<int>(std::lround((time - timeMin) / (timeMax - timeMin) * area.Width()));
+        // As for the values: far-off times are held just outside the plot.
+        const double share = std::clamp((time - timeMin) / (timeMax - timeMin), -1.0, 2.0);
+        return area.left + static_cast<int>(std::lround(share * area.Width()));
     }
     int Y(double value, bool right) const
     {
@@ -158,7 +177,10 @@ void CHydroChart::GetTimeRange(double& min, double& max) const
     if (IsTimeRangeFixed())
         return;
     for (double time : m_times)
-        max = std::max(max, time);
+    {
+        if (std::isfinite(time))
+            max = std::max(max, time);
+    }
     if (max <= min)
         max = min + 1.0;
 }
@@ -186,6 +208,13 @@ void CHydroChart::GetAxisRange(bool right, double& min, double& max) const
         const double step = NiceStep(max - min, kTicks);
         min = std::floor(min / step) * step;
         max = std::ceil(max / step) * step;
+        // Readings at the ends of the number range (a damaged record) span
+        // more than a double holds: the axis keeps its own range then.
+        if (!std::isfinite(max - min))
+        {
+            min = axis.m_dMin;
+            max = axis.m_dMax;
+        }
     }
     if (max <= min)
         max = min + 1.0;
@@ -234,8 +263,7 @@ void CHydroChart::DrawAxes(CDC& dc, const Plot& plot) const
     // Time: grid lines and labels under the plot.
     const double timeStep = NiceStep(plot.timeMax - plot.timeMin, 8);
     dc.SetTextAlign(TA_CENTER | TA_TOP);
-    for (double time = std::ceil(plot.timeMin / timeStep) * timeStep;
-         time <= plot.timeMax + timeStep * 1e-9; time += timeStep)
+    for (double time : TickValues(plot.timeMin, plot.timeMax, timeStep))
     {
         const int x = plot.X(time);
         dc.SelectObject(&gridPen);
@@ -248,8 +276,7 @@ void CHydroChart::DrawAxes(CDC& dc, const Plot& plot) const
     // Left axis: grid lines; right axis: labels only.
     const double leftStep = NiceStep(plot.leftMax - plot.leftMin, kTicks);
     dc.SetTextAlign(TA_RIGHT | TA_TOP);
-    for (double value = std::ceil(plot.leftMin / leftStep) * leftStep;
-         value <= plot.leftMax + leftStep * 1e-9; value += leftStep)
+    for (double value : TickValues(plot.leftMin, plot.leftMax, leftStep))
     {
         const int y = plot.Y(value, false);
         dc.SelectObject(&gridPen);
@@ -259,8 +286,7 @@ void CHydroChart::DrawAxes(CDC& dc, const Plot& plot) const
     }
     const double rightStep = NiceStep(plot.rightMax - plot.rightMin, kTicks);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
-    for (double value = std::ceil(plot.rightMin / rightStep) * rightStep;
-         value <= plot.rightMax + rightStep * 1e-9; value += rightStep)
+    for (double value : TickValues(plot.rightMin, plot.rightMax, rightStep))
     {
         const int y = plot.Y(value, true);
         dc.SelectObject(&framePen);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 // Whether `color` is drawn within two pixels of (x, y).
@@ -102,4 +105,25 @@ TEST(HydroChartTest, ViewChartFitsTheExpansionAndDrawsEmpty)
 
     chart.RemoveAllPoints();
     EXPECT_EQ(chart.GetPointCount(), 0);
+}
+
+TEST(HydroChartTest, DamagedStoredReadingsStillDraw)
+{
+    // Samples read from a damaged record: an endless time, readings at the
+    // ends of the number range and a time far before the test. Drawing
+    // them once stepped a tick at a time along an endless axis.
+    CHydroChart chart = CHydroChart::ForView();
+    chart.AddPoint(0.0, {0.0, 0.0});
+    chart.AddPoint(std::numeric_limits<double>::infinity(), {1.0, 1.0});
+    chart.AddPoint(-1e12, {-1e308, 5000.0});
+    chart.AddPoint(5.0, {1e308, 5000.0});
+    chart.AddPoint(10.0, {30.0, 5000.0});
+    double min = 0, max = 0;
+    chart.GetTimeRange(min, max);
+    EXPECT_EQ(max, 10.0);
+    chart.GetAxisRange(false, min, max);
+    EXPECT_TRUE(std::isfinite(max - min)) << min << " " << max;
+
+    CImageDC image(600, 300);
+    chart.Draw(image, CRect(0, 0, 600, 300));
 }
