@@ -623,6 +623,13 @@ void CCorvaneDoc::JoinFinishedThread()
         m_acquisitionThread.join();
 }
 
+void CCorvaneDoc::JoinEndingAcquisition(std::thread::id which)
+{
+    if (m_acquisitionThread.joinable() && m_acquisitionThread.get_id() == which &&
+        which != std::this_thread::get_id())
+        m_acquisitionThread.join();
+}
+
 BOOL CCorvaneDoc::IsAcquiring() const
 {
     return IsAcquisitionThreadRunning() &&

@@ -139,6 +139,10 @@ public:
     // A thread runs and records.
     BOOL IsAcquiring() const;
     bool IsAcquisitionThreadRunning() const { return m_bAcquisitionThreadRunning.load(); }
+    // Waits for the acquisition thread `which` to end when it is the document's
+    // thread: a thread that reported its unit lost has only its last stores
+    // left, and what follows the report must see the acquisition over.
+    void JoinEndingAcquisition(std::thread::id which);
     void ClearRecordedData();
     void ClearCalibrationTrace();
 

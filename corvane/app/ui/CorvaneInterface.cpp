@@ -15,6 +15,7 @@
 #include "ui/UnitLinkQueries.h"
 
 #include <mutex>
+#include <thread>
 
 namespace
 {
@@ -111,17 +112,22 @@ void OnConnectionLost(CCorvaneDoc&)
 } // namespace
 
 // Runs on the acquisition thread: the status and the event belong to the
-// user-interface thread, where they follow each other in order.
+// user-interface thread, where they follow each other in order. A client that
+// hears of the loss finds the recording over.
 void CCorvaneInterface::PostConnectionLost()
 {
+    const std::thread::id acquisition = std::this_thread::get_id();
     PostToUiThread(
-        []
+        [acquisition]
         {
             CCorvaneApp* app = GetCorvaneApp();
             if (app == nullptr)
                 return;
             if (CCorvaneDoc* doc = app->GetDocument())
+            {
+                doc->JoinEndingAcquisition(acquisition);
                 doc->m_nWorkflowFlags = 0;
+            }
             if (app->m_pAutomationObject != nullptr)
                 app->m_pAutomationObject->FireConnectionLost();
         });

@@ -2,7 +2,10 @@
 // Test helpers for processes: running a program and reading the first line
 // it prints, and waiting, with a deadline, for a process to end. The test
 // process becomes a subreaper, so that a server whose client was killed is
-// reparented to it and can be reaped and seen gone.
+// reparented to it and can be reaped and seen gone. A started program leads a
+// process group of its own, so that a test which stops early can end it and
+// whatever it started (see `GroupGuard`): a server left running would hold the
+// test's output open, and the test runner would wait on it until its time-out.
 
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -33,12 +37,17 @@ inline pid_t Start(const std::vector<std::string>& args, int& output)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int result = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int result = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
     if (result != 0)
@@ -86,4 +95,26 @@ inline bool WaitForExit(pid_t pid, std::chrono::milliseconds limit)
     }
     return false;
 }
+
+// Ends the process group a started program leads when the test leaves its
+// scope, however it leaves it, and reaps what it can.
+class GroupGuard
+{
+public:
+    explicit GroupGuard(pid_t leader) : m_leader(leader) {}
+    GroupGuard(const GroupGuard&) = delete;
+    GroupGuard& operator=(const GroupGuard&) = delete;
+    ~GroupGuard()
+    {
+        if (m_leader <= 0)
+            return;
+        ::kill(-m_leader, SIGKILL);
+        while (::waitpid(-m_leader, nullptr, WNOHANG) > 0)
+        {
+        }
+    }
+
+private:
+    pid_t m_leader;
+};
 } // namespace ChildProcess

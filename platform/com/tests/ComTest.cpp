@@ -369,7 +369,9 @@ TEST_F(ComServerProcess, ServerEndsSoonAfterItsClientIsKilled)
     int output = -1;
     const pid_t client = ChildProcess::Start({COM_TEST_CLIENT, CEchoObject::kProgID}, output);
     ASSERT_GT(client, 0);
-    const pid_t server = std::atoi(ChildProcess::ReadLine(output).c_str());
+    const ChildProcess::GroupGuard group(client);
+    // A loaded machine can take long to start the server.
+    const pid_t server = std::atoi(ChildProcess::ReadLine(output, 60s).c_str());
     ::close(output);
     ASSERT_GT(server, 0);
     ASSERT_EQ(::kill(server, 0), 0);
