@@ -7,6 +7,14 @@
 
 namespace labelrecord
 {
+namespace
+{
+LONG Bounded(LONG value)
+{
+    return std::clamp(value, -kLargestCoordinate, kLargestCoordinate);
+}
+} // namespace
+
 void StoreRect(CArchive& ar, const RECT& rect)
 {
     ar << rect.left << rect.top << rect.right << rect.bottom;
@@ -16,7 +24,7 @@ RECT LoadRect(CArchive& ar)
 {
     RECT rect{};
     ar >> rect.left >> rect.top >> rect.right >> rect.bottom;
-    return rect;
+    return RECT{Bounded(rect.left), Bounded(rect.top), Bounded(rect.right), Bounded(rect.bottom)};
 }
 
 void StorePen(CArchive& ar, const LOGPEN& pen)
@@ -33,6 +41,7 @@ LOGPEN LoadPen(CArchive& ar)
     ar >> style >> pen.lopnWidth.x >> pen.lopnWidth.y >> color;
     pen.lopnStyle = style;
     pen.lopnColor = color;
+    pen.lopnWidth = {Bounded(pen.lopnWidth.x), Bounded(pen.lopnWidth.y)};
     return pen;
 }
 

@@ -9,9 +9,17 @@
 
 namespace labelrecord
 {
+// The largest coordinate or pen width a record keeps. A damaged file can
+// hold any 32-bit value, and the drawing works in int (centres, insets,
+// pen widths added to edges), so what is read is held to this, far beyond
+// any label.
+constexpr LONG kLargestCoordinate = 1 << 20;
+
 void StoreRect(CArchive& ar, const RECT& rect);
+// Coordinates come back within +-kLargestCoordinate.
 RECT LoadRect(CArchive& ar);
 void StorePen(CArchive& ar, const LOGPEN& pen);
+// Widths come back within +-kLargestCoordinate.
 LOGPEN LoadPen(CArchive& ar);
 void StoreBrush(CArchive& ar, const LOGBRUSH& brush);
 LOGBRUSH LoadBrush(CArchive& ar);

@@ -87,8 +87,9 @@ CLabelFont::CLabelFont(std::shared_ptr<FontFile> file, const LOGFONT& font)
     m_syntheticBold = font.lfWeight >= 600 && m_file->weight < 600;
     // A vertical face writes down the line at escapement 270 degrees with
     // upright glyphs: the line itself is turned by what exceeds that.
-    const int escapement = m_vertical ? font.lfEscapement - 2700 : font.lfEscapement;
-    m_angle = (escapement % 3600) * kPi / 1800.0;
+    // Worked out wide: a damaged label file can hold any escapement.
+    const long long escapement = m_vertical ? font.lfEscapement - 2700LL : font.lfEscapement;
+    m_angle = static_cast<double>(escapement % 3600) * kPi / 1800.0;
     ComputeMetrics(font);
 }
 

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <set>
 
 namespace
 {
+constexpr double kTestPi = 3.14159265358979323846;
 
 LOGFONT Request(const char* face, int height, int weight = 400, bool italic = false,
                 BYTE charSet = 0)
@@ -217,6 +219,18 @@ TEST(LabelFontTest, AtFacesWriteDownwardsWithVerticalForms)
     const Extents e = PathExtents(*vertical, U"\u65E5\u672C");
     EXPECT_GT(e.Height(), 1.6 * e.Width());
     EXPECT_GE(e.y1, 1000 - 50);
+}
+
+TEST(LabelFontTest, AnyStoredEscapementTurnsTheLineByItsRemainder)
+{
+    // A damaged file's escapement at the end of the range, less the
+    // vertical face's 270 degrees, still turns the line by what is left
+    // over a full turn (it once ran over and turned the other way).
+    LOGFONT request = Request("@MS Gothic", -400, 400, false, 128);
+    request.lfEscapement = INT_MIN;
+    const auto vertical = CLabelFont::Create(request);
+    ASSERT_TRUE(vertical->IsVertical());
+    EXPECT_NEAR(vertical->GetAngle(), -3548 * kTestPi / 1800.0, 1e-9);
 }
 
 TEST(LabelFontTest, FaceListHoldsTheInstalledScalableFaces)

@@ -1,0 +1,111 @@
+// A damaged label file can hold any 32-bit rectangle and pen width. Every
+// object class reads such a record, holding what it read to a label's
+// reach, and draws it (plain, framed and with its merge mark) without its
+// integer geometry running over: the sanitizer run checks that the
+// arithmetic stays defined, as it did not before the values were held.
+
+#include "base/Archive.h"
+#include "base/MemFile.h"
+#include "gdi/ImageDC.h"
+#include "objects/RecordIo.h"
+#include "objects/TlObj.h"
+#include "objects/TlObjList.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr RECT kDamagedRects[] = {
+    {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+    {INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+    {INT_MAX - 5, 10, INT_MAX, 40},
+    {-2000000000, -2000000000, 2000000000, 2000000000},
+    {10, 10, 50, 50},
+};
+constexpr LPCSTR kDrawnClasses[] = {
+    "CTlObj",     "CFontObj",    "CTextObj",    "CDateTimeObj", "CArtObj",   "CArrangeObj",
+    "CRectObj",   "CSineObj",    "CPolyObj",    "CGrpObj",      "CTableObj", "CImageObj",
+    "CBitmapObj", "CClipartObj", "CMontageObj", "CPictObj",     "CBcdObj",   "CBkgrObj",
+    "CFrameObj",  "CSymbolObj",  "CTlOleObj"};
+constexpr LONG kDamagedPenWidths[] = {INT_MAX, INT_MIN};
+
+// The object's own record with its rectangle and pen width (the first
+// fields of every record) replaced.
+std::vector<BYTE> DamagedRecord(CTlObj& object, const RECT& rect, LONG penWidth)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.Serialize(ar);
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(file.GetData(), file.GetData() + file.GetLength());
+    const LONG fields[] = {rect.left, rect.top, rect.right, rect.bottom};
+    std::memcpy(bytes.data(), fields, sizeof fields);
+    // After the rectangle: the kind (two bytes), then the pen's style and
+    // its width twice.
+    std::memcpy(bytes.data() + 22, &penWidth, sizeof penWidth);
+    std::memcpy(bytes.data() + 26, &penWidth, sizeof penWidth);
+    return bytes;
+}
+
+bool ReadDamaged(CTlObj& object, std::vector<BYTE>& bytes)
+{
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    try
+    {
+        object.Serialize(ar);
+        return true;
+    }
+    catch (const CException&)
+    {
+        return false;
+    }
+}
+} // namespace
+
+TEST(DamagedGeometry, EveryObjectDrawsAnyStoredRectangleAndPen)
+{
+    EnsureLabelObjectClasses();
+    int drawn = 0;
+    for (LPCSTR name : kDrawnClasses)
+    {
+        CRuntimeClass* runtimeClass = CRuntimeClass::FromName(name);
+        ASSERT_NE(runtimeClass, nullptr) << name;
+        std::unique_ptr<CObject> created(runtimeClass->CreateObject());
+        auto* sample = dynamic_cast<CTlObj*>(created.get());
+        ASSERT_NE(sample, nullptr) << name;
+        sample->m_rect = CRect(10, 10, 50, 50);
+        for (const RECT& rect : kDamagedRects)
+        {
+            for (LONG penWidth : kDamagedPenWidths)
+            {
+                std::vector<BYTE> bytes = DamagedRecord(*sample, rect, penWidth);
+                std::unique_ptr<CObject> again(runtimeClass->CreateObject());
+                auto* object = static_cast<CTlObj*>(again.get());
+                if (!ReadDamaged(*object, bytes))
+                    continue;
+                // Held to the largest coordinate a record keeps.
+                const RECT& read = object->m_rect;
+                for (LONG value :
+                     {read.left, read.top, read.right, read.bottom, object->m_logpen.lopnWidth.x})
+                    EXPECT_LE(std::labs(value), labelrecord::kLargestCoordinate) << name;
+                for (UINT flags : {0u, 1u | 8u})
+                {
+                    CImageDC image(64, 64, RGB(255, 255, 255));
+                    object->Draw(&image, flags);
+                    image.Flush();
+                }
+                ++drawn;
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0);
+}
