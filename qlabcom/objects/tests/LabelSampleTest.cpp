@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr COLORREF kPaper = RGB(255, 255, 255);
+constexpr COLORREF kSamplePaper = RGB(255, 255, 255);
 
 template <class T> std::unique_ptr<T> Make(const RECT& rect, COLORREF pen, int width)
 {
@@ -147,12 +147,12 @@ TEST(LabelSample, EveryObjectKindDrawsOnOneLabel)
     CDateTimeFormat::SetClock([] { return COleDateTime(2026, 12, 13, 15, 30, 0); });
     // 1/720 inch units onto a 150 dpi image.
     constexpr int kDpi = 150;
-    CImageDC dc(2880 * kDpi / 720, 1800 * kDpi / 720, kPaper, kDpi);
+    CImageDC dc(2880 * kDpi / 720, 1800 * kDpi / 720, kSamplePaper, kDpi);
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(720, 720);
     dc.SetViewportExt(kDpi, kDpi);
     dc.SetTextColor(RGB(0, 0, 0));
-    dc.SetBkColor(kPaper);
+    dc.SetBkColor(kSamplePaper);
     for (const auto& object : SampleLabel())
     {
         object->Draw(&dc, 0);
@@ -162,7 +162,7 @@ TEST(LabelSample, EveryObjectKindDrawsOnOneLabel)
         int ink = 0;
         for (int y = device.top; y < device.bottom; y += 2)
             for (int x = device.left; x < device.right; x += 2)
-                ink += dc.GetDevicePixel(x, y) != kPaper;
+                ink += dc.GetDevicePixel(x, y) != kSamplePaper;
         EXPECT_GT(ink, 0) << object->GetRuntimeClass()->m_lpszClassName;
     }
     CDateTimeFormat::SetClock(nullptr);
