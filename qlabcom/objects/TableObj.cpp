@@ -475,9 +475,14 @@ void CTableObj::RectFromEdges()
 {
     if (m_colEdges.GetSize() != m_nCols + 1 || m_rowEdges.GetSize() != m_nRows + 1)
         return;
-    const int inset = (m_logpen.lopnWidth.x + 1) / 2;
-    int width = static_cast<int>(m_colEdges[m_nCols]) + 1 + 2 * inset;
-    int height = static_cast<int>(m_rowEdges[m_nRows]) + 1 + 2 * inset;
+    // A damaged record's edges can reach past any label: the sizes are worked
+    // out wide and the table stays within the coordinates a record keeps.
+    constexpr LONG kMost = labelrecord::kLargestCoordinate;
+    const auto held = [](long long value)
+    { return static_cast<LONG>(std::clamp<long long>(value, -kMost, kMost)); };
+    const long long inset = (static_cast<long long>(m_logpen.lopnWidth.x) + 1) / 2;
+    LONG width = held(static_cast<long long>(m_colEdges[m_nCols]) + 1 + 2 * inset);
+    LONG height = held(static_cast<long long>(m_rowEdges[m_nRows]) + 1 + 2 * inset);
     if (IsTurned())
         std::swap(width, height);
     CRect r = GetNormalRect();
@@ -491,7 +496,7 @@ void CTableObj::RectFromEdges()
         r.top = r.bottom - height;
     else
         r.bottom = r.top + height;
-    m_rect = r;
+    m_rect = CRect(held(r.left), held(r.top), held(r.right), held(r.bottom));
 }
 
 void CTableObj::PlaceContents()
@@ -907,9 +912,14 @@ BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
 
     // The rectangle follows the edges from its top-left corner. A moved
     // line on the table's left or top side in the page moves the table.
-    const int inset = (m_logpen.lopnWidth.x + 1) / 2;
-    int width = static_cast<int>(m_colEdges[m_nCols]) + 1 + 2 * inset;
-    int height = static_cast<int>(m_rowEdges[m_nRows]) + 1 + 2 * inset;
+    // A damaged record's edges can reach past any label: the sizes are worked
+    // out wide and the table stays within the coordinates a record keeps.
+    constexpr LONG kMost = labelrecord::kLargestCoordinate;
+    const auto held = [](long long value)
+    { return static_cast<LONG>(std::clamp<long long>(value, -kMost, kMost)); };
+    const long long inset = (static_cast<long long>(m_logpen.lopnWidth.x) + 1) / 2;
+    LONG width = held(static_cast<long long>(m_colEdges[m_nCols]) + 1 + 2 * inset);
+    LONG height = held(static_cast<long long>(m_rowEdges[m_nRows]) + 1 + 2 * inset);
     if (IsTurned())
         std::swap(width, height);
     CRect r = GetNormalRect();

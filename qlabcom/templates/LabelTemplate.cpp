@@ -81,6 +81,9 @@ bool LabelTemplate::Build(std::istream& description, CTlDoc& document, CString& 
                 object->m_settings.Protocol = protocol;
                 object->m_bPlaceholderProtocol = 0;
                 object->m_settings.Height = rect.Height();
+                // The narrowest bars: a serial number stays inside the box
+                // the template gives it and off the pictures beside it.
+                object->m_settings.Width = 0;
                 object->SetText(data.c_str());
                 page->m_objects.AddTail(object.release());
             }
