@@ -37,24 +37,11 @@ CString ResultLine(int alloyCode, int crackCount, int threads)
     return line;
 }
 
-// Frees the model table's dates however the rules return.
-class ModelTable
-{
-public:
-    ModelTable() { CylinderRules::BuildModelTable(m_table); }
-    ~ModelTable() { CylinderRules::FreeModelTable(m_table); }
-    ModelTable(const ModelTable&) = delete;
-    ModelTable& operator=(const ModelTable&) = delete;
-    const CMapStringToPtr& Get() const { return m_table; }
-
-private:
-    CMapStringToPtr m_table;
-};
 } // namespace
 
 int CCorvaneDoc::ComputeAlloyCode()
 {
-    const ModelTable table;
+    const CylinderRules::ModelTable table;
     return CylinderRules::GetAlloyTransitionDate(table.Get(), m_strSerialNumber, m_strManufacturer,
                                                  m_MfgDate, m_PSIFormData.m_strCylinderModel);
 }

@@ -53,6 +53,20 @@ void BuildModelTable(CMapStringToPtr& table);
 // Deletes the table's dates and empties it.
 void FreeModelTable(CMapStringToPtr& table);
 
+// The model table, its dates freed however the rules return.
+class ModelTable
+{
+public:
+    ModelTable() { BuildModelTable(m_table); }
+    ~ModelTable() { FreeModelTable(m_table); }
+    ModelTable(const ModelTable&) = delete;
+    ModelTable& operator=(const ModelTable&) = delete;
+    const CMapStringToPtr& Get() const { return m_table; }
+
+private:
+    CMapStringToPtr m_table;
+};
+
 // The alloy code of a cylinder. `model` is trimmed and, when the inspector is
 // asked, receives the answer (emptied when there is none). A missing or
 // invalid manufacture date gives kAlloyNotDetermined wherever the date

@@ -36,19 +36,6 @@ bool HoldsEddyCurrentRecording(const CCorvaneDoc& doc)
     return doc.m_InspectionTrace.GetFirstIndex() != doc.m_InspectionTrace.GetLastIndex();
 }
 
-class ModelTable
-{
-public:
-    ModelTable() { CylinderRules::BuildModelTable(m_table); }
-    ~ModelTable() { CylinderRules::FreeModelTable(m_table); }
-    ModelTable(const ModelTable&) = delete;
-    ModelTable& operator=(const ModelTable&) = delete;
-    const CMapStringToPtr& Get() const { return m_table; }
-
-private:
-    CMapStringToPtr m_table;
-};
-
 void RollbackQuietly(CDatabaseConnection& connection)
 {
     if (!connection.InTransaction())
@@ -71,7 +58,7 @@ CHydroDataEntry::CHydroDataEntry(CCorvaneDoc& document, CDatabaseConnection* con
     { return CHydroLabel::PrintCopies(values, m_strLabelTemplatePath, copies); };
     m_alloyCode = [this](const Fields& fields)
     {
-        const ModelTable table;
+        const CylinderRules::ModelTable table;
         return CylinderRules::GetAlloyTransitionDate(table.Get(), fields.m_strSerialNumber,
                                                      fields.m_strManufacturer, fields.m_MfgDate,
                                                      m_document.m_PSIFormData.m_strCylinderModel);

@@ -2,6 +2,7 @@
 
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
+#include "ui/CairoPaint.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -82,22 +83,21 @@ void CLabelPreviewWnd::OnSize(wxSizeEvent& event)
 
 void CLabelPreviewWnd::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC paintDC(this);
-    wxGraphicsContext* context = paintDC.GetGraphicsContext();
-    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
-    const wxSize size = GetClientSize();
-    if (cr == nullptr || size.x <= 0 || size.y <= 0)
-        return;
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
-    wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
-    // GTK themes give the workspace the page's own white; the page must
-    // stand out from it.
-    if (workspace.Red() > 240 && workspace.Green() > 240 && workspace.Blue() > 240)
-        workspace = wxColour(171, 171, 171);
-    const wxRect box = GetUpdateRegion().GetBox();
-    const CRect update = box.IsEmpty() ? CRect(0, 0, size.x, size.y)
+    PaintWithCDC(*this,
+                 [&](CDC& dc, const CSize& size)
+                 {
+                     wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+                     // GTK themes give the workspace the page's own white; the page must
+                     // stand out from it.
+                     if (workspace.Red() > 240 && workspace.Green() > 240 && workspace.Blue() > 240)
+                         workspace = wxColour(171, 171, 171);
+                     const wxRect box = GetUpdateRegion().GetBox();
+                     const CRect update =
+                         box.IsEmpty() ? CRect(0, 0, size.cx, size.cy)
                                        : CRect(box.x, box.y, box.x + box.width, box.y + box.height);
-    m_preview.Paint(&dc, update, RGB(workspace.Red(), workspace.Green(), workspace.Blue()));
+                     m_preview.Paint(&dc, update,
+                                     RGB(workspace.Red(), workspace.Green(), workspace.Blue()));
+                 });
 }
 
 void CLabelPreviewWnd::ScrollContent(bool vertical, int moved)

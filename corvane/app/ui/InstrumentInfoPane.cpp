@@ -7,6 +7,7 @@
 #include "gdi/Font.h"
 #include "gdi/Pen.h"
 #include "instruments/CorvaneLink.h"
+#include "ui/CairoPaint.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -471,18 +472,15 @@ void CInstrumentInfoPane::DrawPanel(CDC& dc, const PanelValues& values, const CR
 
 void CInstrumentInfoPane::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC paintDC(this);
-    wxGraphicsContext* context = paintDC.GetGraphicsContext();
-    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
-    const wxSize size = GetClientSize();
-    if (cr == nullptr || size.x <= 0 || size.y <= 0)
-        return;
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
-    const CRect rect(0, 0, size.x, size.y);
-    if (const CCorvaneDoc* document = GetDocument())
-        DrawPanel(dc, ValuesOf(*document), rect, true);
-    else
-        dc.FillSolidRect(&rect, kWhite);
+    PaintWithCDC(*this,
+                 [&](CDC& dc, const CSize& size)
+                 {
+                     const CRect rect(0, 0, size.cx, size.cy);
+                     if (const CCorvaneDoc* document = GetDocument())
+                         DrawPanel(dc, ValuesOf(*document), rect, true);
+                     else
+                         dc.FillSolidRect(&rect, kWhite);
+                 });
 }
 
 void CInstrumentInfoPane::OnTimer(wxTimerEvent&)

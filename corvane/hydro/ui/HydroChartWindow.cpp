@@ -2,6 +2,7 @@
 
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
+#include "ui/CairoPaint.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -16,12 +17,6 @@ CHydroChartWindow::CHydroChartWindow(wxWindow* parent, int id, CHydroChart chart
 
 void CHydroChartWindow::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC paintDC(this);
-    wxGraphicsContext* context = paintDC.GetGraphicsContext();
-    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
-    const wxSize size = GetClientSize();
-    if (cr == nullptr || size.x <= 0 || size.y <= 0)
-        return;
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
-    m_chart.Draw(dc, CRect(0, 0, size.x, size.y));
+    PaintWithCDC(*this, [&](CDC& dc, const CSize& size)
+                 { m_chart.Draw(dc, CRect(0, 0, size.cx, size.cy)); });
 }

@@ -7,6 +7,7 @@
 #include "gdi/ImageDC.h"
 #include "gdi/SysColors.h"
 #include "registry/WinApp.h"
+#include "ui/CairoPaint.h"
 #include "ui/WxText.h"
 
 #include <wx/clipbrd.h>
@@ -146,29 +147,26 @@ void CListWindow::DrawCell(CDC& dc, int index, const CRect& cell, UINT state) co
 
 void CListWindow::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC paintDC(this);
-    wxGraphicsContext* context = paintDC.GetGraphicsContext();
-    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
-    const wxSize size = GetClientSize();
-    if (cr == nullptr || size.x <= 0 || size.y <= 0)
-        return;
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
-    dc.FillSolidRect(0, 0, size.x, size.y, GetSysColor(COLOR_WINDOW));
-    const int columns = GetColumns();
-    const int first = m_nTopRow * columns;
-    const int last =
-        std::min<int>(static_cast<int>(m_entries.size()), first + (GetVisibleRows() + 1) * columns);
-    for (int index = first; index < last; ++index)
-    {
-        const int column = index % columns;
-        const int row = index / columns - m_nTopRow;
-        const CRect cell(column * m_cellSize.x, row * m_cellSize.y, (column + 1) * m_cellSize.x,
-                         (row + 1) * m_cellSize.y);
-        UINT state = 0;
-        if (index == m_nSelected)
-            state |= kSelected | (HasFocus() ? kFocused : 0);
-        DrawCell(dc, index, cell, state);
-    }
+    PaintWithCDC(*this,
+                 [&](CDC& dc, const CSize& size)
+                 {
+                     dc.FillSolidRect(0, 0, size.cx, size.cy, GetSysColor(COLOR_WINDOW));
+                     const int columns = GetColumns();
+                     const int first = m_nTopRow * columns;
+                     const int last = std::min<int>(static_cast<int>(m_entries.size()),
+                                                    first + (GetVisibleRows() + 1) * columns);
+                     for (int index = first; index < last; ++index)
+                     {
+                         const int column = index % columns;
+                         const int row = index / columns - m_nTopRow;
+                         const CRect cell(column * m_cellSize.x, row * m_cellSize.y,
+                                          (column + 1) * m_cellSize.x, (row + 1) * m_cellSize.y);
+                         UINT state = 0;
+                         if (index == m_nSelected)
+                             state |= kSelected | (HasFocus() ? kFocused : 0);
+                         DrawCell(dc, index, cell, state);
+                     }
+                 });
 }
 
 void CListWindow::HandleKey(int keyCode)

@@ -6,6 +6,7 @@
 #include "gdi/GdiConstants.h"
 #include "objects/TlObj.h"
 #include "server/TlDoc.h"
+#include "ui/CairoPaint.h"
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
@@ -154,12 +155,5 @@ void CQlabView::DrawView(CDC& dc, const CSize& client)
 
 void CQlabView::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC paintDC(this);
-    wxGraphicsContext* context = paintDC.GetGraphicsContext();
-    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
-    const wxSize size = GetClientSize();
-    if (cr == nullptr || size.x <= 0 || size.y <= 0)
-        return;
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
-    DrawView(dc, CSize(size.x, size.y));
+    PaintWithCDC(*this, [&](CDC& dc, const CSize& size) { DrawView(dc, size); });
 }

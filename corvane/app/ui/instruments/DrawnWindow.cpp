@@ -2,6 +2,7 @@
 
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
+#include "ui/CairoPaint.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -29,12 +30,6 @@ void CDrawnWindow::DrawItem(CDC& dc, const CRect& rect)
 
 void CDrawnWindow::OnPaint(wxPaintEvent&)
 {
-    wxPaintDC paintDC(this);
-    wxGraphicsContext* context = paintDC.GetGraphicsContext();
-    cairo_t* cr = context ? static_cast<cairo_t*>(context->GetNativeContext()) : nullptr;
-    const wxSize size = GetClientSize();
-    if (cr == nullptr || size.x <= 0 || size.y <= 0)
-        return;
-    CCairoDC dc(cr, CDeviceCaps::Display(size.x, size.y));
-    DrawItem(dc, CRect(0, 0, size.x, size.y));
+    PaintWithCDC(*this,
+                 [&](CDC& dc, const CSize& size) { DrawItem(dc, CRect(0, 0, size.cx, size.cy)); });
 }
