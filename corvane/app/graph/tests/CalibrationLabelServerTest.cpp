@@ -3,11 +3,10 @@
 // own, its printer is the file printer, and the job it prints is a PDF page
 // of the label's size in the test's folder.
 
+#include "RealLabelServerFixture.h"
 #include "app/CorvaneDoc.h"
 #include "app/graph/CalibrationLabel.h"
 #include "base/CommandOutput.h"
-#include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -23,32 +22,10 @@ std::string PdfInfo(const std::string& path)
     return CommandOutput("pdfinfo '" + path + "' 2>&1");
 }
 
-class CalibrationLabelServerTest : public ::testing::Test
+class CalibrationLabelServerTest : public RealLabelServerFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = m_config.Root() + "/printed";
-        std::filesystem::create_directories(m_folder);
-        // No CUPS server here: the file printer is the only printer.
-        ::setenv("CUPS_SERVER", (m_config.Root() + "/no-cups.sock").c_str(), 1);
-        std::string source = SHARE_FOLDER;
-        source += "CalibrationLabel.lbl";
-        std::filesystem::copy_file(source, Template());
-        CWinApp app("Tagkit");
-        app.SetRegistryKey("Halden");
-        app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
-        app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
-        std::string command = QLABCOM_PROGRAM;
-        command += " /Regserver";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    void TearDown() override { ::unsetenv("CUPS_SERVER"); }
-
-    std::string Template() const { return m_config.Root() + "/CalibrationLabel.lbl"; }
-
-    TempConfigHome m_config;
-    std::string m_folder;
+    CalibrationLabelServerTest() : RealLabelServerFixture("CalibrationLabel.lbl") {}
 };
 } // namespace
 

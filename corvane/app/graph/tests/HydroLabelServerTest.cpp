@@ -3,10 +3,9 @@
 // own, its printer is the file printer, and the job is a one-page PDF of
 // the label's size whose text layer holds the three lines.
 
+#include "RealLabelServerFixture.h"
 #include "base/CommandOutput.h"
 #include "hydro/HydroLabel.h"
-#include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -36,35 +35,11 @@ std::string PdfText(const std::string& path)
     return text;
 }
 
-class HydroLabelServerTest : public ::testing::Test
+class HydroLabelServerTest : public RealLabelServerFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_folder = m_config.Root() + "/printed";
-        std::filesystem::create_directories(m_folder);
-        // No CUPS server here: the file printer is the only printer.
-        ::setenv("CUPS_SERVER", (m_config.Root() + "/no-cups.sock").c_str(), 1);
-        std::string source = SHARE_FOLDER;
-        source += CHydroLabel::kTemplateName;
-        std::filesystem::copy_file(source, Template());
-        CWinApp app("Tagkit");
-        app.SetRegistryKey("Halden");
-        app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
-        app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
-        std::string command = QLABCOM_PROGRAM;
-        command += " /Regserver";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    void TearDown() override { ::unsetenv("CUPS_SERVER"); }
+    HydroLabelServerTest() : RealLabelServerFixture(CHydroLabel::kTemplateName) {}
 
-    std::string Template() const
-    {
-        std::string path = m_config.Root();
-        path += '/';
-        path += CHydroLabel::kTemplateName;
-        return path;
-    }
     std::string Printed() const
     {
         std::string path = m_folder;
@@ -91,9 +66,6 @@ protected:
         values.m_strREESource = "Test";
         return values;
     }
-
-    TempConfigHome m_config;
-    std::string m_folder;
 };
 } // namespace
 
