@@ -272,12 +272,34 @@ void CLabelFont::ShowGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs,
 {
     if (glyphs.empty() || !m_file->cairoFace)
         return;
+    // A size the face cannot be set to on the device would fail the face
+    // itself, for good, and every later text in it would vanish: such
+    // glyphs (from a damaged label) are filled as outlines instead.
+    const double em = m_scale * m_file->face->units_per_EM;
+    double wx = em * m_widthScale;
+    double wy = 0;
+    double hx = 0;
+    double hy = em;
+    cairo_user_to_device_distance(cr, &wx, &wy);
+    cairo_user_to_device_distance(cr, &hx, &hy);
+    const double deviceWidth = std::hypot(wx, wy);
+    const double deviceHeight = std::hypot(hx, hy);
+    constexpr double kLargestDeviceEm = 16000;
+    constexpr double kSmallestDeviceEm = 1e-3;
+    if (!std::isfinite(deviceWidth) || !std::isfinite(deviceHeight) ||
+        deviceWidth > kLargestDeviceEm || deviceHeight > kLargestDeviceEm ||
+        deviceWidth < kSmallestDeviceEm || deviceHeight < kSmallestDeviceEm)
+    {
+        cairo_new_path(cr);
+        AppendPath(cr, glyphs, x, y);
+        cairo_fill(cr);
+        return;
+    }
     std::lock_guard lock(CFontLibrary::Get().Lock());
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -m_angle);
     cairo_set_font_face(cr, m_file->cairoFace);
-    const double em = m_scale * m_file->face->units_per_EM;
     cairo_matrix_t size;
     cairo_matrix_init(&size, em * m_widthScale, 0, 0, em, 0, 0);
     cairo_set_font_matrix(cr, &size);
