@@ -45,7 +45,8 @@ public:
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
-    int HitTest(POINT point, SIZE handleHalf, int mode) const override;
+    // An object is hit where its base path's bounds are.
+    BOOL Intersects(const RECT& rect) const override;
     // Handles as the view shows them, squares of 8 device pixels; in the
     // shape-editing mode yellow.
     void DrawHandles(CDC* dc, int mode) const;

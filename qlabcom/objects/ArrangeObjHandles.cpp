@@ -1,5 +1,5 @@
 // The arranged text's handles: in the shape-editing mode the shapes' own
-// points, levels and corners, and the hit test by the base path.
+// points, levels and corners; and the hit test by the base path.
 
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
@@ -242,20 +242,15 @@ CRect CArrangeObj::GetPathBounds() const
     return bounds;
 }
 
-int CArrangeObj::HitTest(POINT point, SIZE half, int mode) const
+BOOL CArrangeObj::Intersects(const RECT& rect) const
 {
-    if (mode == 1 || mode == kShapeEditing)
-    {
-        for (int handle = GetHandleCount(mode); handle >= 1; --handle)
-        {
-            const CRect r(GetHandleRect(handle, half, mode));
-            if (point.x >= r.left && point.x < r.right && point.y >= r.top && point.y < r.bottom)
-                return handle;
-        }
-    }
-    const CRect r = GetPathBounds();
-    return (point.x >= r.left && point.x <= r.right && point.y >= r.top && point.y <= r.bottom) ? 1
-                                                                                                : 0;
+    // The path's bounds hold its end points: a straight line is still hit.
+    CRect bounds = GetPathBounds();
+    bounds.right += 1;
+    bounds.bottom += 1;
+    const CRect other(Normalized(rect));
+    return std::max(bounds.left, other.left) < std::min(bounds.right, other.right) &&
+           std::max(bounds.top, other.top) < std::min(bounds.bottom, other.bottom);
 }
 
 void CArrangeObj::DrawHandles(CDC* dc, int mode) const

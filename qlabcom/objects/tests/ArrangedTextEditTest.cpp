@@ -275,7 +275,7 @@ TEST(ArrangedTextEditTest, DraggingAShapeHandleMovesThatShapeAndTheTextFollows)
     EXPECT_EQ(plain->m_pBaseShape->GetNormalRect().right, 3000);
 }
 
-TEST(ArrangedTextEditTest, TheHitTestTakesTheBasePathsBoundsAndTheShapeHandles)
+TEST(ArrangedTextEditTest, AnObjectIsHitWithinItsBasePathAndAtItsShapeHandles)
 {
     const SIZE half{20, 20};
     // Around the upper half of an ellipse only the arc's bounds count.
@@ -288,18 +288,32 @@ TEST(ArrangedTextEditTest, TheHitTestTakesTheBasePathsBoundsAndTheShapeHandles)
     EXPECT_NEAR(arc.bottom, base.CenterPoint().y, 2);
     struct Case
     {
+        CRect spot;
+        bool hit;
+    } spots[] = {
+        {{990, 590, 1010, 610}, true},    // inside the arc's bounds
+        {{990, 1790, 1010, 1810}, false}, // in the rectangle, below the arc
+        {{1495, 990, 1505, 1010}, true},  // the arc's right end
+    };
+    for (const Case& c : spots)
+        EXPECT_EQ(ring->Intersects(c.spot) != FALSE, c.hit) << c.spot.left << "," << c.spot.top;
+    // A straight line is hit on it.
+    auto line = MakeArranged(0, "ABC", CRect(0, 0, 2000, 1000));
+    EXPECT_TRUE(line->Intersects(CRect(990, 995, 1010, 1005)));
+    EXPECT_FALSE(line->Intersects(CRect(990, 100, 1010, 120)));
+
+    // The shapes' handles are found in the shape-editing mode.
+    struct HandleCase
+    {
         POINT point;
         int mode;
         int answer;
-    } cases[] = {
-        {{1000, 600}, 0, 1},                   // inside the arc's bounds
-        {{1000, 1800}, 0, 0},                  // in the rectangle, below the arc
+    } handles[] = {
         {{1990, 1990}, 1, 8},                  // the rectangle's corner handle
         {{base.left + 5, base.top + 5}, 2, 1}, // the base ellipse's corner
         {{5, 5}, 2, 2},                        // the top ellipse's corner
-        {{1000, 1800}, 2, 0},
     };
-    for (const Case& c : cases)
+    for (const HandleCase& c : handles)
         EXPECT_EQ(ring->HitTest(c.point, half, c.mode), c.answer)
             << c.point.x << "," << c.point.y << " mode " << c.mode;
 }
