@@ -69,6 +69,32 @@ cairo_t* ScratchContext()
     return cr;
 }
 
+// Thai typed on the Windows program keeps sara am before a tone mark typed
+// after it, where the shaper wants the tone mark first (the order Unicode
+// gives), or the mark lands on the vowel's tail. The two change places for
+// shaping; each keeps its own cluster.
+std::vector<std::pair<char32_t, unsigned>> ShapingOrder(const std::u32string& text)
+{
+    std::vector<std::pair<char32_t, unsigned>> order;
+    order.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        order.emplace_back(text[i], static_cast<unsigned>(i));
+    auto isToneMark = [](char32_t c) { return c >= 0x0E48 && c <= 0x0E4C; };
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        if (order[i].first != 0x0E33)
+            continue;
+        size_t end = i + 1;
+        while (end < order.size() && isToneMark(order[end].first))
+            ++end;
+        std::rotate(order.begin() + static_cast<std::ptrdiff_t>(i),
+                    order.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    order.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end - 1;
+    }
+    return order;
+}
+
 } // namespace
 
 std::shared_ptr<CLabelFont> CLabelFont::Create(const LOGFONT& font)
@@ -153,8 +179,9 @@ std::vector<ShapedGlyph> CLabelFont::Shape(const std::u32string& text) const
         return glyphs;
     std::lock_guard lock(CFontLibrary::Get().Lock());
     hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
-                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+    for (const auto& [code, cluster] : ShapingOrder(text))
+        hb_buffer_add(buffer, code, cluster);
     hb_buffer_guess_segment_properties(buffer);
     // The Windows program placed glyphs one by one: no kerning, no Latin
     // ligatures; the scripts that need shaping (Thai) keep their own rules.

@@ -532,5 +532,30 @@ TEST(ArrangedTextEditTest, ALabelOfArrangedTextsOfSeveralKinds)
     }
 }
 
+// Sara am stored before a tone mark typed after it (the typing order
+// above) draws as the Unicode order does: the tone mark above the
+// consonant's nikhahit, not on the vowel's tail.
+TEST(ArrangedTextEditTest, SaraAmBeforeAToneMarkDrawsAsInTheUnicodeOrder)
+{
+    auto draw = [](std::vector<WORD> codes)
+    {
+        auto canvas = MakeCanvas(400, 300);
+        FontRecord font;
+        SetFace(font, "Angsana New", 400, thaitext::kThaiCharSet);
+        CTlString run(font);
+        for (WORD c : codes)
+            run.Add(c);
+        run.Measure();
+        run.PlaceBaselineCentre(480, 600);
+        run.Draw(canvas.get(), 0);
+        canvas->Flush();
+        return std::make_pair(InkBox(*canvas), run.ContinuesCluster(1) + run.ContinuesCluster(2));
+    };
+    const auto stored = draw({0xB9, 0xD3, 0xE9});  // no, sara am, mai tho
+    const auto unicode = draw({0xB9, 0xE9, 0xD3}); // no, mai tho, sara am
+    EXPECT_EQ(stored.first, unicode.first);
+    EXPECT_EQ(stored.second, 2); // one cluster
+}
+
 } // namespace
 } // namespace arrangededit
