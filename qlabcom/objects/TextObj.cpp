@@ -277,22 +277,25 @@ CString CTextObj::GetText() const
 
 void CTextObj::SetText(const CString& text, int line)
 {
-    if (IsLocked())
-        return;
+    ReplaceLine(text, line);
+}
+
+BOOL CTextObj::ReplaceLine(const CString& text, int line)
+{
+    const int count = GetLineCount();
+    if (IsLocked() || line < 0 || line >= count)
+        return FALSE;
+    // A wrapped text is one line whatever its breaks.
     if (m_bWrap)
     {
-        if (SetPlainText(text))
-            m_bChanged = 1;
-        return;
+        if (!SetPlainText(text))
+            return FALSE;
+        m_bChanged = 1;
+        return TRUE;
     }
-    const int count = GetLineCount();
-    if (line < 0 || line >= std::max(1, count))
-        return;
     std::vector<CString> lines;
     for (int i = 0; i < count; ++i)
         lines.push_back(GetLineText(i));
-    if (lines.empty())
-        lines.emplace_back();
     CString single = text;
     single.Replace('\r', ' ');
     single.Replace('\n', ' ');
@@ -300,8 +303,10 @@ void CTextObj::SetText(const CString& text, int line)
     CString joined;
     for (size_t i = 0; i < lines.size(); ++i)
         joined += (i ? "\r\n" : "") + lines[i];
-    if (SetPlainText(joined))
-        m_bChanged = 1;
+    if (!SetPlainText(joined))
+        return FALSE;
+    m_bChanged = 1;
+    return TRUE;
 }
 
 BOOL CTextObj::SetPlainText(const CString& text)

@@ -39,8 +39,10 @@ public:
     BOOL SetPlainText(const CString& text);
     // Replaces text line `line` (as GetLineText counts them) with `text`,
     // kept to one line: line ends in it become blanks. A wrapping text
-    // takes `text` as its whole text. Nothing changes when the object is
-    // locked or has no such line.
+    // takes `text` as its whole text. Either way the object is marked
+    // changed. FALSE, and nothing changes, when the object is locked or has
+    // no such line.
+    BOOL ReplaceLine(const CString& text, int line);
     void SetText(const CString& text, int line = 0) override;
 
     // One laid-out line.
@@ -62,9 +64,13 @@ public:
     void LayOutAsStored();
     void Draw(CDC* dc, UINT flags) override;
     BOOL SetRect(const RECT& rect) override;
-    // Fits a wrapping text to a new rectangle by its area: mode 3 scales
-    // the characters up or down, mode 4 only shrinks them. Other modes, and
-    // texts that do not wrap, take the rectangle as it is.
+    // Mode 1 scales the characters by the ratio of the new rectangle's
+    // length to the old one's (across the lines when wrapping, along them
+    // otherwise), then steps them down until the text fits or a run
+    // reaches size 10. Modes 3 and 4 fit a wrapping text by area: mode 3
+    // scales the characters up or down, mode 4 only shrinks them. Other
+    // modes, and a text that does not wrap in modes 3 and 4, take the
+    // rectangle as it is.
     BOOL FitToRect(const RECT& rect, int mode);
     BOOL MoveBy(int dx, int dy) override;
     // The object's rectangle less the room its pen takes.
@@ -121,6 +127,7 @@ private:
     // Places the lines; `grow` lets the modes that grow their frame do so.
     void Place(bool grow = true);
     void FitToFrame();
+    BOOL FitToRectByRatio(const CRect& wanted);
     void Wrap();
     // The text rectangle's lengths along and across the lines.
     int AlongLength(const RECT& r) const;

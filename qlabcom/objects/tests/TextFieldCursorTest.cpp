@@ -133,3 +133,44 @@ TEST(TextFieldCursor, FontInfoReportsAndTakesTheFieldsFont)
     EXPECT_EQ(text->GetRuns().front()->m_font.Size, 100);
     EXPECT_FALSE(cursor.SetFontInfo(1, "Arial"));
 }
+
+TEST(TextFieldCursor, AReplacedFieldMarksItsObjectChangedWhetherOrNotItWraps)
+{
+    // The cursor and the object's own setter are one path: both mark the
+    // object changed, wrapped or not, and a wrapped text is one field.
+    const struct
+    {
+        int mode; // 2 keeps its lines, 3 wraps
+        bool throughCursor;
+        const char* want;
+    } cases[] = {
+        {2, true, "One\r\nnew"},
+        {2, false, "One\r\nnew"},
+        {3, true, "new"},
+        {3, false, "new"},
+    };
+    for (const auto& c : cases)
+    {
+        FieldLabel label;
+        CTextObj* text = label.AddText("");
+        text->SetTextControlMode(c.mode);
+        ASSERT_TRUE(text->SetPlainText("One\r\nTwo"));
+        ASSERT_EQ(text->m_bChanged, 0);
+        const int field = c.mode == 3 ? 0 : 1;
+        if (c.throughCursor)
+        {
+            CTextFieldCursor cursor = label.Cursor();
+            ASSERT_TRUE(cursor.SetText(field, "new"));
+        }
+        else
+        {
+            text->SetText("new", field);
+        }
+        EXPECT_EQ(std::string(text->GetText()), c.want) << c.mode << c.throughCursor;
+        EXPECT_EQ(text->m_bChanged, 1) << c.mode << c.throughCursor;
+        // A line the object lacks changes nothing.
+        text->m_bChanged = 0;
+        EXPECT_FALSE(text->ReplaceLine("x", 2));
+        EXPECT_EQ(text->m_bChanged, 0);
+    }
+}
