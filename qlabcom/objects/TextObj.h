@@ -38,10 +38,11 @@ public:
     // object is locked.
     BOOL SetPlainText(const CString& text);
     // Replaces text line `line` (as GetLineText counts them) with `text`,
-    // kept to one line: line ends in it become blanks. A wrapping text
-    // takes `text` as its whole text. Either way the object is marked
-    // changed. FALSE, and nothing changes, when the object is locked or has
-    // no such line.
+    // kept to one line: line ends in it become blanks. The line keeps the
+    // font it starts with, the other lines stay as they are and number
+    // ranges move with their characters. A wrapping text takes `text` as
+    // its whole text. Either way the object is marked changed. FALSE, and
+    // nothing changes, when the object is locked or has no such line.
     BOOL ReplaceLine(const CString& text, int line);
     void SetText(const CString& text, int line = 0) override;
 
@@ -128,6 +129,11 @@ private:
     void Place(bool grow = true);
     void FitToFrame();
     BOOL FitToRectByRatio(const CRect& wanted);
+    // Appends the codes of `text` as one line to `run`, at most `room`;
+    // the answer is how many.
+    int AppendLineCodes(CTlString& run, const CString& text, int room) const;
+    // Number ranges after `removed` codes at `at` gave way to `inserted`.
+    void MoveRanges(int at, int removed, int inserted);
     void Wrap();
     // The text rectangle's lengths along and across the lines.
     int AlongLength(const RECT& r) const;

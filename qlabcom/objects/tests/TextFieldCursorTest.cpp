@@ -174,3 +174,37 @@ TEST(TextFieldCursor, AReplacedFieldMarksItsObjectChangedWhetherOrNotItWraps)
         EXPECT_EQ(text->m_bChanged, 0);
     }
 }
+
+TEST(TextFieldCursor, AReplacedLineKeepsEveryLinesFontAndMovesTheNumberRanges)
+{
+    FieldLabel label;
+    CTextObj* text = label.AddText("One\r\nTwo\r\nThree");
+    ASSERT_EQ(text->GetRuns().size(), 3u);
+    const int sizes[] = {300, 150, 200};
+    for (int i = 0; i < 3; ++i)
+        text->GetRuns()[i]->SetCharSize(0, sizes[i]);
+    std::strcpy(text->GetRuns()[2]->m_font.lf.lfFaceName, "DejaVu Sans");
+    // "On" in the first line, "wo" in the second, "ee" in the third.
+    text->m_ranges = {{0, 2}, {5, 7}, {11, 13}};
+    text->LayOut();
+
+    CTextFieldCursor cursor = label.Cursor();
+    ASSERT_TRUE(cursor.SetText(1, "second"));
+    EXPECT_EQ(std::string(text->GetText()), "One\r\nsecond\r\nThree");
+    ASSERT_EQ(text->GetRuns().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(text->GetRuns()[i]->m_font.Size, sizes[i]) << i;
+    EXPECT_STREQ(text->GetRuns()[2]->m_font.lf.lfFaceName, "DejaVu Sans");
+    EXPECT_EQ(text->m_nCharCount, 4 + 7 + 5);
+    // The replaced line's range went with its characters; the one after
+    // it moved on by the three codes the line grew.
+    EXPECT_EQ(text->m_ranges, (std::vector<std::pair<int, int>>{{0, 2}, {14, 16}}));
+
+    // The last line, and an empty text, take their text too.
+    ASSERT_TRUE(cursor.SetText(2, "3"));
+    EXPECT_EQ(std::string(text->GetText()), "One\r\nsecond\r\n3");
+    EXPECT_EQ(text->GetRuns()[2]->m_font.Size, 200);
+    CTextObj* empty = label.AddText("");
+    ASSERT_TRUE(empty->ReplaceLine("only", 0));
+    EXPECT_EQ(std::string(empty->GetText()), "only");
+}
