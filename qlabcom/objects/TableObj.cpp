@@ -538,6 +538,19 @@ BOOL CTableObj::SetRect(const RECT& rect)
     return TRUE;
 }
 
+BOOL CTableObj::SetRotation(int degrees)
+{
+    const int before = m_nRotation;
+    if (!CTlObj::SetRotation(degrees))
+        return FALSE;
+    const int turn = m_nRotation - before;
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get())
+            content->SetRotation(((content->m_nRotation + turn) % 360 + 360) % 360);
+    PlaceContents();
+    return TRUE;
+}
+
 BOOL CTableObj::MoveBy(int dx, int dy)
 {
     if (!CTlObj::MoveBy(dx, dy))

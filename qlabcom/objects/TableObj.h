@@ -52,6 +52,9 @@ public:
     RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const override;
     int HitTest(POINT point, SIZE handleHalf, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // Turns the table and every content by the same angle, then places
+    // the contents in their cells again.
+    BOOL SetRotation(int degrees) override;
     BOOL MoveBy(int dx, int dy) override;
     BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
     // The contents' descriptions, numbered on from the export's counters.

@@ -661,6 +661,17 @@ BOOL CTextObj::FitToRectByRatio(const CRect& wanted)
     return TRUE;
 }
 
+BOOL CTextObj::SetRotation(int degrees)
+{
+    const int angle = ((degrees + (m_bOneFont && m_bVertical ? 270 : 360)) % 360 + 360) % 360;
+    if (!CFontObj::SetRotation(angle))
+        return FALSE;
+    m_rect = GetNormalRect();
+    // The runs take the new angle as they are measured again.
+    LayOut();
+    return TRUE;
+}
+
 BOOL CTextObj::MoveBy(int dx, int dy)
 {
     if (!CFontObj::MoveBy(dx, dy))

@@ -73,6 +73,9 @@ public:
     // modes, and a text that does not wrap in modes 3 and 4, take the
     // rectangle as it is.
     BOOL FitToRect(const RECT& rect, int mode);
+    // Turns the frame as every object does and lays the text out at the
+    // new angle (with a quarter turn less for a vertical text in one font).
+    BOOL SetRotation(int degrees) override;
     BOOL MoveBy(int dx, int dy) override;
     // The object's rectangle less the room its pen takes.
     CRect GetTextArea() const;

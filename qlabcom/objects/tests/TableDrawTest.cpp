@@ -546,6 +546,31 @@ TEST(TableHandles, DraggingShowsTheMovedLineAndOutlineAndLeavesTheTableAsItWas)
     dc.SelectObject(old);
 }
 
+TEST(TableLayout, TurningATableTurnsItsContentsAndKeepsThemInTheirCells)
+{
+    auto table = MakeTableAt(2, 1, CRect(0, 0, 2000, 600), 0);
+    CTableCell* cell = table->GetCell(2, 1);
+    ASSERT_NE(cell, nullptr);
+    auto text = std::make_unique<CTextObj>();
+    text->m_rect = table->GetContentArea(*cell);
+    text->m_logpen.lopnStyle = 5;
+    text->m_nRotation = 270;
+    ASSERT_TRUE(text->SetPlainText("4711"));
+    CTextObj* content = text.get();
+    cell->m_pContent = std::move(text);
+    for (int turn : {90, 180, 270, 0})
+    {
+        ASSERT_TRUE(table->SetRotation(turn));
+        EXPECT_EQ(content->m_nRotation, (270 + turn) % 360) << turn;
+        for (const auto& run : content->GetRuns())
+            EXPECT_EQ(run->m_nRotation, content->m_nRotation * 10) << turn;
+        CRect common;
+        EXPECT_TRUE(common.IntersectRect(content->GetNormalRect(), table->GetCellRect(*cell)))
+            << turn;
+    }
+    EXPECT_FALSE(table->SetRotation(0));
+}
+
 TEST(TableIni, EachContentWritesItsOwnNumberedSection)
 {
     auto table = MakeTableAt(8, 1, CRect(0, 0, 800, 100), 0);

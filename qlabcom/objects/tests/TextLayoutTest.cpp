@@ -373,6 +373,25 @@ TEST(TextLayoutTest, RotatedTextLiesAlongItsAngleInsideTheArea)
     }
 }
 
+TEST(TextLayoutTest, TurningATextLaysItOutAtTheNewAngle)
+{
+    auto object = MakeText("Hydro test passed", CRect(0, 0, 3000, 600), 0, 200);
+    const CRect flat = object->GetTextBounds();
+    ASSERT_GT(flat.Width(), 3 * flat.Height());
+    ASSERT_TRUE(object->SetRotation(90));
+    EXPECT_EQ(object->m_nRotation, 90);
+    EXPECT_EQ(object->GetNormalRect().Height(), 3000);
+    EXPECT_GT(object->GetTextBounds().Height(), 3 * object->GetTextBounds().Width());
+    for (const auto& run : object->GetRuns())
+        EXPECT_EQ(run->m_nRotation, 900);
+    EXPECT_FALSE(object->SetRotation(90));
+    // A vertical text in one font stands a quarter turn back.
+    object->m_bVertical = 1;
+    object->m_bOneFont = 1;
+    ASSERT_TRUE(object->SetRotation(0));
+    EXPECT_EQ(object->m_nRotation, 270);
+}
+
 TEST(TextLayoutTest, DrawingInksInsideTheTextBounds)
 {
     // 300 dots per inch, label units of 1/720 inch.
