@@ -551,6 +551,14 @@ BOOL CTableObj::SetRotation(int degrees)
     return TRUE;
 }
 
+void CTableObj::Notify(int count)
+{
+    for (auto& cell : m_cells)
+        if (auto* text = dynamic_cast<CTextObj*>(cell->m_pContent.get()))
+            text->Notify(count);
+    Layout();
+}
+
 BOOL CTableObj::MoveBy(int dx, int dy)
 {
     if (!CTlObj::MoveBy(dx, dy))

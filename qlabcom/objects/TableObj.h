@@ -55,6 +55,8 @@ public:
     // Turns the table and every content by the same angle, then places
     // the contents in their cells again.
     BOOL SetRotation(int degrees) override;
+    // The numbering step of every text in the table, then a new layout.
+    void Notify(int count);
     BOOL MoveBy(int dx, int dy) override;
     BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
     // The contents' descriptions, numbered on from the export's counters.

@@ -89,6 +89,13 @@ public:
     // The may-not-begin and may-not-end lists of line breaking.
     static bool MayNotBegin(WORD code);
     static bool MayNotEnd(WORD code);
+    // The numbering step: every number range counts up (count > 0) or
+    // down |count| times, digits and letters alike, the last character
+    // first and each rolling over into the one before; a blank before the
+    // first digit counts as 0 and a leading 1 counted down becomes a blank.
+    // The text is laid out afterwards.
+    void Notify(int count);
+
     // The number of lines as the automation interface counts them.
     int GetLineCount() const;
     CString GetLineText(int line) const;
@@ -132,6 +139,8 @@ private:
     void Place(bool grow = true);
     void FitToFrame();
     BOOL FitToRectByRatio(const CRect& wanted);
+    // The code at character index `index` across the runs; null outside.
+    WORD* CodeAt(int index);
     // Appends the codes of `text` as one line to `run`, at most `room`;
     // the answer is how many.
     int AppendLineCodes(CTlString& run, const CString& text, int room) const;

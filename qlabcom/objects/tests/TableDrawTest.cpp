@@ -569,6 +569,10 @@ TEST(TableLayout, TurningATableTurnsItsContentsAndKeepsThemInTheirCells)
             << turn;
     }
     EXPECT_FALSE(table->SetRotation(0));
+    // The numbering step reaches the texts in the cells.
+    content->m_ranges = {{0, 4}};
+    table->Notify(1);
+    EXPECT_EQ(std::string(content->GetText()), "4712");
 }
 
 TEST(TableIni, EachContentWritesItsOwnNumberedSection)

@@ -392,6 +392,45 @@ TEST(TextLayoutTest, TurningATextLaysItOutAtTheNewAngle)
     EXPECT_EQ(object->m_nRotation, 270);
 }
 
+TEST(TextLayoutTest, NumberRangesCountUpAndDownLikeAnOdometer)
+{
+    const struct
+    {
+        const char* text;
+        std::pair<int, int> range;
+        int count;
+        const char* want;
+    } cases[] = {
+        {"A9Z", {0, 3}, 1, "B0A"},         {" 9", {0, 2}, 1, "10"},
+        {"10", {0, 2}, -1, "09"},          {" 10", {0, 3}, -1, "  9"},
+        {"No.0012", {3, 7}, 3, "No.0015"}, {"No.0099", {3, 7}, 1, "No.0100"},
+        {"A-9", {0, 3}, 1, "B-0"}, // a mark passes the carry on
+        {"zz", {0, 2}, 1, "aa"},   // the carry off the front is lost
+        {"0000", {0, 4}, -1, "9999"},      {"Ab", {0, 2}, -2, "Zz"},
+        {"x5x", {1, 2}, 12, "x7x"}, // only the range counts
+    };
+    for (const auto& c : cases)
+    {
+        auto object = MakeText(c.text, CRect(0, 0, 3000, 400), 0);
+        object->m_ranges = {c.range};
+        object->Notify(c.count);
+        EXPECT_EQ(std::string(object->GetText()), c.want) << c.text << " " << c.count;
+    }
+
+    // Double-byte digits and letters roll over within their own ranges.
+    auto wide = MakeText("ab", CRect(0, 0, 3000, 400), 0);
+    CTlString& run = *wide->GetRuns()[0];
+    run.SetAt(0, 0x8260); // full-width A
+    run.SetAt(1, 0x8258); // full-width 9
+    wide->m_ranges = {{0, 2}};
+    wide->Notify(1);
+    EXPECT_EQ(run.GetAt(0), 0x8261);
+    EXPECT_EQ(run.GetAt(1), 0x824F);
+    wide->Notify(-1);
+    EXPECT_EQ(run.GetAt(0), 0x8260);
+    EXPECT_EQ(run.GetAt(1), 0x8258);
+}
+
 TEST(TextLayoutTest, DrawingInksInsideTheTextBounds)
 {
     // 300 dots per inch, label units of 1/720 inch.
