@@ -1,6 +1,8 @@
 #include "image/PictureImport.h"
 
 #include "image/Bytes.h"
+#include "image/IconImport.h"
+#include "image/TiffImport.h"
 
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
@@ -56,6 +58,10 @@ int FormatFromContent(ByteView data)
         return kWmf;
     if (dib::IsEnhancedMetafile(data))
         return kEmf;
+    if (tiffimport::IsTiff(data))
+        return kTif;
+    if (iconimport::IsIcon(data))
+        return kIco;
     switch (CImageFile::DetectFormat(data.data(), data.size()))
     {
     case ImageFormat::Jpeg:
@@ -130,8 +136,14 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
         }
         return dib::Normalise(dib::FromDib(*picture));
     }
+    case kTif:
+    case kIco:
+    {
+        ImageBuffer picture =
+            code == kTif ? tiffimport::Read(data, error) : iconimport::Read(data, error);
+        return picture.empty() ? picture : dib::Normalise(std::move(picture));
+    }
     default:
-        // Formats this program does not read (tif, ico): no picture.
         return {};
     }
 }
@@ -139,7 +151,7 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
 ImageBuffer ImportFile(const CString& path, CString* error)
 {
     const int code = FormatFromExtension(path);
-    if (code == kUnknown || code == kTif || code == kIco)
+    if (code == kUnknown)
         return {};
     ImageBuffer bytes;
     if (!ReadWholeFile(path, bytes, error))
