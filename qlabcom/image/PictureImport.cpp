@@ -6,6 +6,7 @@
 
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
+#include "gdi/PngFile.h"
 
 #include <cstring>
 #include <fstream>
@@ -127,7 +128,11 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
     case kPng:
     {
         CString reason;
-        auto picture = CImageFile::LoadBytes(data.data(), data.size(), reason);
+        // Palette and grey PNG pictures keep their colour table, as bitmaps
+        // and GIF pictures do.
+        std::unique_ptr<CDib> picture = CPngFile::ReadIndexed(data.data(), data.size(), reason);
+        if (!picture)
+            picture = CImageFile::LoadBytes(data.data(), data.size(), reason);
         if (!picture)
         {
             if (error)
