@@ -7,6 +7,7 @@
 #include "gdi/Rgn.h"
 #include "image/Bytes.h"
 #include "image/ImageFilters.h"
+#include "image/MetafilePlayer.h"
 #include "image/PictureImport.h"
 #include "image/Resample.h"
 #include "objects/ImportBytes.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -484,8 +486,11 @@ void CBitmapObj::Draw(CDC* dc, UINT flags)
     if (rect.Width() > 0 && rect.Height() > 0)
     {
         const ImageBuffer& picture = GetPicture();
-        if (dib::KindOf(picture) == dib::kBitmap)
+        const dib::PictureKind kind = dib::KindOf(picture);
+        if (kind == dib::kBitmap)
             DrawBitmap(dc, rect, flags);
+        else if (kind == dib::kPlaceable || kind == dib::kEnhanced)
+            DrawMetafile(dc, rect);
         else if (!(picture.empty() && !m_bForeign && IsBound()))
             DrawPicturePlaceholder(dc, rect);
         DrawClipOutline(dc, rect);
@@ -732,6 +737,59 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
         drawn = Blit(dc, rect, *source, from, SRCCOPY) != 0;
     dc->SetStretchBltMode(oldMode);
     return drawn;
+}
+
+void CBitmapObj::DrawMetafile(CDC* dc, const CRect& rect)
+{
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    const int width = std::min(device.Width(), metafileplayer::kMaxSide);
+    const int height = std::min(device.Height(), metafileplayer::kMaxSide);
+    std::vector<std::uint32_t> pixels;
+    if (width <= 0 || height <= 0 || !metafileplayer::Play(GetPicture(), width, height, pixels))
+    {
+        DrawPicturePlaceholder(dc, rect);
+        return;
+    }
+    // What the metafile covers (at least half) is drawn over the background
+    // as the transparent colour is: a mask that keeps the background where
+    // it is white, then the colours, black there.
+    ImageBuffer mask = dib::NewDib24(width, height);
+    ImageBuffer colours = dib::NewDib24(width, height);
+    dib::Layout layout;
+    if (mask.empty() || colours.empty() || !dib::ReadLayout(colours, layout))
+        return;
+    for (int y = 0; y < height; ++y)
+    {
+        const std::size_t row = layout.bitsOffset + layout.rowBytes * (height - 1 - y);
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            const unsigned a = p >> 24;
+            BYTE* c = colours.data() + row + 3 * x;
+            if (a < 128)
+            {
+                std::memset(mask.data() + row + 3 * x, 255, 3);
+                continue;
+            }
+            // Cairo's pixels are premultiplied by their alpha.
+            for (int i = 0; i < 3; ++i)
+                c[i] =
+                    static_cast<BYTE>(std::min(255u, (((p >> (8 * i)) & 0xFF) * 255 + a / 2) / a));
+        }
+    }
+    const CRect whole(0, 0, width, height);
+    const int saved = dc->SaveDC();
+    if (m_bClipping && m_nClipShape == 1)
+    {
+        CRgn region;
+        region.CreateEllipticRgnIndirect(&device);
+        dc->SelectClipRgn(&region, RGN_AND);
+    }
+    Blit(dc, rect, mask, whole, SRCAND);
+    Blit(dc, rect, colours, whole, SRCPAINT);
+    dc->RestoreDC(saved);
 }
 
 void CBitmapObj::DrawClipOutline(CDC* dc, const CRect& rect)

@@ -94,6 +94,9 @@ private:
     bool DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
                     const CRect& from);
     void DrawClipOutline(CDC* dc, const CRect& rect);
+    // A metafile played at the rectangle's device size; where it draws
+    // nothing the background stays.
+    void DrawMetafile(CDC* dc, const CRect& rect);
 
     ImageBuffer m_picture;
     std::vector<BYTE> m_jpeg;

@@ -5,6 +5,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/Palette.h"
+#include "image/tests/TestPictures.h"
 #include "objects/BitmapObj.h"
 
 #include <gtest/gtest.h>
@@ -188,5 +189,21 @@ TEST(PicturePalette, SharedDrawingPaletteIsTheCubeAndEightMore)
         EXPECT_EQ(entries[e.index].peGreen, e.green) << e.index;
         EXPECT_EQ(entries[e.index].peBlue, e.blue) << e.index;
         EXPECT_EQ(entries[e.index].peFlags, 0) << e.index;
+    }
+}
+
+TEST(PictureMetafile, PlayedIntoItsRectangleOverTheBackground)
+{
+    for (const ImageBuffer& metafile : {testpictures::RedWmf(), testpictures::RedEmf()})
+    {
+        CBitmapObj bitmap;
+        bitmap.m_rect = CRect(0, 0, 40, 20);
+        bitmap.m_pictureRect = bitmap.m_rect;
+        bitmap.SetPicture(metafile);
+        CImageDC dc(40, 20, RGB(0, 128, 0));
+        bitmap.Draw(&dc, 0);
+        dc.Flush();
+        EXPECT_EQ(dc.GetDevicePixel(5, 10), RGB(255, 0, 0));
+        EXPECT_EQ(dc.GetDevicePixel(35, 10), RGB(0, 128, 0));
     }
 }
