@@ -243,7 +243,7 @@ BOOL CTlObj::MoveHandleTo(int handle, int x, int y)
     return SetRect(r);
 }
 
-POINT CTlObj::ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) const
+POINT CTlObj::ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start)
 {
     if (mode != 1 || (handle != 1 && handle != 3 && handle != 6 && handle != 8))
         return point;

@@ -46,7 +46,9 @@ public:
     virtual int HitTest(POINT point, SIZE handleHalf, int mode) const;
     virtual BOOL Intersects(const RECT& rect) const;
     virtual BOOL MoveHandleTo(int handle, int x, int y);
-    virtual POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) const;
+    // Not const: an object may move a handle of its own while constraining
+    // it (the art text's control handles).
+    virtual POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start);
     virtual void SetStateByte(BYTE state) { m_bState = state; }
     virtual CString GetTypeName() const;
     virtual CTlPanel* GetPanel() const { return CTlPanel::GetBasePanel(); }
