@@ -34,8 +34,21 @@ public:
     BOOL SetRect(const RECT& rect) override;
     BOOL MoveBy(int dx, int dy) override;
     BOOL SetRotation(int degrees) override;
+    // The base test, then the band's region must meet the rectangle.
+    BOOL Intersects(const RECT& rect) const override;
+    // A control handle is moved at once and its point returned; outer
+    // handles of a bent or arched curve move together, a ring's or frame's
+    // handle stays on the diagonal.
+    POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) override;
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
     void Draw(CDC* dc, UINT flags) override;
     void DrawShape(CDC* dc, const RECT& rect) override;
+    // Reads an art text record of an older shape file: the tag, the common
+    // record and the art settings; 0 (with GetImportError) when damaged.
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
+    const CString& GetImportError() const { return m_strImportError; }
 
     // The control handles' percentages a shape starts with.
     void SetShapeDefaults();
@@ -65,6 +78,9 @@ public:
     CPoint ControlPoint(int handle) const;
     // The guides as polylines in the unturned frame of `rect`.
     std::vector<std::vector<POINT>> GetGuides(const RECT& rect) const;
+    // The cells of the laid-out characters together (empty before a
+    // layout): the drawing's natural extent for fitting to the frame.
+    CRect GetCharacterBox() const;
 
     BYTE m_nArtShape = 0;
     int m_nOrientation = 0;
@@ -76,6 +92,9 @@ public:
     CString m_strArtText;
     std::array<int, 6> m_anControl{};
     int m_nLayoutDirty = 3;
+    // Set through the font operations: the text keeps its own colour where
+    // the greyed single-colour drawing would turn it grey.
+    int m_bKeepTextColour = 0;
 
 private:
     bool IsQuarterTurned() const { return m_nOrientation == 2 || m_nOrientation == 4; }
@@ -98,8 +117,13 @@ private:
     bool LayOutFrame();
     bool LayOutSine(int kind);
     void BuildRuns(bool moveOnly);
+    // Maps the viewport so that the characters' box fills the rectangle
+    // (one factor on both axes, centred).
+    void FitDrawingToFrame(CDC* dc) const;
+    bool RefuseImport(const char* why);
 
     std::vector<ArtChar> m_chars;
     double m_naturalLength = 0;
     bool m_bLaidOut = false;
+    CString m_strImportError;
 };

@@ -1,7 +1,9 @@
 // The art text's layout along its guides, the character runs and drawing.
 
 #include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
 #include "objects/ArtObj.h"
+#include "objects/TlDrawTools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -704,24 +706,99 @@ void CArtObj::DrawShape(CDC* dc, const RECT& rect)
     }
 }
 
+CRect CArtObj::GetCharacterBox() const
+{
+    bool any = false;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    for (const ArtChar& c : m_chars)
+    {
+        const CTlString& run = *c.run;
+        // The run's cell: its advance along the baseline, its ascent above
+        // and the rest of its line height below, turned with the run.
+        const double angle = run.GetLineAngle() * kArtPi / 1800.0;
+        const double ux = std::cos(angle);
+        const double uy = -std::sin(angle);
+        const double upX = uy;
+        const double upY = -ux;
+        const double descent = run.m_nLineHeight - run.m_nAscent;
+        for (double along : {0.0, double(run.m_nAdvance)})
+            for (double up : {double(run.m_nAscent), -descent})
+            {
+                const double x = run.m_x + along * ux + up * upX;
+                const double y = run.m_y + along * uy + up * upY;
+                if (!any)
+                    left = right = x, top = bottom = y, any = true;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    }
+    if (!any)
+        return CRect();
+    return CRect(ToInt(std::floor(left)), ToInt(std::floor(top)), ToInt(std::ceil(right)),
+                 ToInt(std::ceil(bottom)));
+}
+
+void CArtObj::FitDrawingToFrame(CDC* dc) const
+{
+    // Natural size: the laid-out characters' own box (factor 1), so the
+    // scaled text fills the frame and never spills.
+    const CRect natural = GetCharacterBox();
+    const CRect frame = GetNormalRect();
+    if (natural.Width() <= 0 || natural.Height() <= 0 || frame.Width() <= 0 || frame.Height() <= 0)
+        return;
+    const double factor = std::min(double(frame.Width()) / natural.Width(),
+                                   double(frame.Height()) / natural.Height());
+    // The device steps of the present mapping, whatever its mode, then one
+    // anisotropic mapping that scales about the box's centre onto the
+    // frame's.
+    constexpr int kSpan = 1 << 16;
+    const CPoint from = natural.CenterPoint();
+    POINT steps[2] = {from, {from.x + kSpan, from.y + kSpan}};
+    dc->LPtoDP(steps, 2);
+    POINT target = frame.CenterPoint();
+    dc->LPtoDP(&target, 1);
+    const long long across = std::llround((steps[1].x - steps[0].x) * factor);
+    const long long down = std::llround((steps[1].y - steps[0].y) * factor);
+    if (across == 0 || down == 0 || std::llabs(across) > INT32_MAX || std::llabs(down) > INT32_MAX)
+        return;
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowExt(kSpan, kSpan);
+    dc->SetViewportExt(static_cast<int>(across), static_cast<int>(down));
+    dc->SetWindowOrg(from.x, from.y);
+    dc->SetViewportOrg(target.x, target.y);
+}
+
 void CArtObj::Draw(CDC* dc, UINT flags)
 {
     if (dc == nullptr)
         return;
-    if (m_nLayoutDirty != 0)
     {
-        LayOut();
-        m_nLayoutDirty = 0;
-    }
-    if (m_bLaidOut)
-    {
-        const int saved = dc->SaveDC();
-        const CRect rect = GetNormalRect();
-        dc->IntersectClipRect(&rect);
-        dc->SetBkMode(TRANSPARENT);
-        for (const ArtChar& c : m_chars)
-            c.run->Draw(dc, flags);
-        dc->RestoreDC(saved);
+        CTlDrawTools tools;
+        tools.Select(dc, *this, flags, false);
+        // Greyed single-colour drawing: the runs take the context's text
+        // colour under flag 0x40.
+        constexpr UINT kGreyed = 0x2000 | CTlDrawTools::kSingleColour;
+        if ((flags & kGreyed) == kGreyed && !m_bKeepTextColour)
+            dc->SetTextColor(RGB(128, 128, 128));
+        if (m_nLayoutDirty != 0)
+        {
+            LayOut();
+            m_nLayoutDirty = 0;
+        }
+        if (m_bLaidOut)
+        {
+            const int saved = dc->SaveDC();
+            const CRect rect = GetNormalRect();
+            dc->IntersectClipRect(&rect);
+            dc->SetBkMode(TRANSPARENT);
+            if (m_bFitToFrame)
+                FitDrawingToFrame(dc);
+            for (const ArtChar& c : m_chars)
+                c.run->Draw(dc, flags);
+            dc->RestoreDC(saved);
+        }
     }
     CFontObj::Draw(dc, flags);
 }

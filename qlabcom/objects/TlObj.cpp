@@ -257,7 +257,7 @@ RECT CTlObj::MovedHandleRect(int handle, int x, int y) const
     return r;
 }
 
-POINT CTlObj::ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) const
+POINT CTlObj::ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start)
 {
     if (mode != 1 || (handle != 1 && handle != 3 && handle != 6 && handle != 8))
         return point;

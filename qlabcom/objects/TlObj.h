@@ -51,7 +51,9 @@ public:
     // (the caller draws it a second time to take it away); `out` gets that
     // rectangle. The object itself does not change.
     virtual void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out);
-    virtual POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) const;
+    // Not const: an object may move a handle of its own while constraining
+    // it (the art text's control handles).
+    virtual POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start);
     virtual void SetStateByte(BYTE state) { m_bState = state; }
     virtual CString GetTypeName() const;
     virtual CTlPanel* GetPanel() const { return CTlPanel::GetBasePanel(); }

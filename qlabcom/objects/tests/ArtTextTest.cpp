@@ -1,15 +1,20 @@
+#include "base/Archive.h"
+#include "base/MemFile.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArtObj.h"
+#include "objects/ImportBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -57,6 +62,31 @@ struct Page
                 if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
                     (labelRect.PtInRect(CPoint(x, y)) ? inside : outside) += 1;
         return {inside, outside};
+    }
+    // The device box of everything not white, and the darkest channel.
+    CRect InkBox(int* darkest = nullptr)
+    {
+        dc.Flush();
+        CRect box(dc.GetWidth(), dc.GetHeight(), -1, -1);
+        int dark = 255;
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x)
+            {
+                const COLORREF c = dc.GetDevicePixel(x, y);
+                if (c == RGB(255, 255, 255))
+                    continue;
+                box = CRect(std::min<int>(box.left, x), std::min<int>(box.top, y),
+                            std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1));
+                dark = std::min({dark, int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))});
+            }
+        if (darkest)
+            *darkest = dark;
+        return box;
+    }
+    CRect ToDevice(CRect labelRect)
+    {
+        dc.LPtoDP(&labelRect);
+        return labelRect;
     }
 };
 
@@ -238,6 +268,418 @@ TEST(ArtTextTest, DrawingInksOnlyInsideTheObjectAtAnyRotation)
             EXPECT_GT(inside, 2000) << shape << " at " << rotation;
             EXPECT_EQ(outside, 0) << shape << " at " << rotation;
         }
+}
+
+TEST(ArtTextTest, TheBandIsWhatIsHitAtEveryShapeAndTurn)
+{
+    // A small probe in the middle of the band hits; one in the corner of
+    // the rectangle, outside every shape's band, does not; one away from
+    // the object misses on the base test.
+    const CRect frame(1000, 1000, 3000, 2000);
+    for (int shape = 0; shape <= 5; ++shape)
+        for (int rotation : {0, 90, 180})
+        {
+            auto art = MakeArt(shape, "HIT", frame);
+            art->SetRotation(rotation);
+            const CRect r = art->GetNormalRect();
+            const CPoint c = r.CenterPoint();
+            EXPECT_TRUE(art->Intersects(CRect(c.x - 2, c.y - 2, c.x + 2, c.y + 2)))
+                << shape << " at " << rotation;
+            EXPECT_FALSE(art->Intersects(CRect(r.left + 1, r.top + 1, r.left + 9, r.top + 9)))
+                << shape << " at " << rotation;
+            EXPECT_FALSE(art->Intersects(CRect(r.right + 10, r.top, r.right + 40, r.bottom)));
+            // The whole rectangle meets the band.
+            EXPECT_TRUE(art->Intersects(r));
+        }
+    // Between a straight band's guides, not above its upper one.
+    auto band = MakeArt(0, "HIT", frame);
+    EXPECT_TRUE(band->Intersects(CRect(1500, 1750, 1510, 1760)));
+    EXPECT_FALSE(band->Intersects(CRect(1500, 1100, 1510, 1150)));
+}
+
+TEST(ArtTextTest, ControlHandlesArePickedWhereTheyAreDrawn)
+{
+    const CRect frame(0, 0, 3000, 1500);
+    for (int shape : {0, 1, 2, 5})
+        for (int rotation : {0, 90})
+        {
+            auto art = MakeArt(shape, "PICK", frame);
+            art->SetRotation(rotation);
+            for (int handle = 9; handle <= art->GetHandleCount(1); ++handle)
+                EXPECT_EQ(art->HitTest(art->GetHandlePoint(handle, 1), {20, 20}, 1), handle)
+                    << shape << " at " << rotation;
+        }
+}
+
+TEST(ArtTextTest, ConstrainedControlHandlesMoveTheirPartnersOrKeepToTheDiagonal)
+{
+    const CRect frame(0, 0, 2000, 1000);
+    const RECT start = frame;
+    // Bent and arched bands: the outer handles of one curve move together,
+    // each within its pair's rules; the middle one moves alone.
+    struct Case
+    {
+        int shape;
+        int handle;
+        int y;
+        int moved;
+        int other;
+        int expected;
+    } cases[] = {
+        {1, 9, 100, 0, 2, 90},  // upper left to 90 %: upper right follows
+        {1, 11, 300, 2, 0, 70}, // upper right to 70 %: upper left follows
+        {4, 14, 700, 5, 3, 30}, // lower right to 30 %: lower left follows
+        {4, 12, 980, 3, 5, 5},  // held at 5 % from below
+        {1, 10, 200, 1, 1, 80}, // the middle moves alone
+    };
+    for (const Case& c : cases)
+    {
+        auto art = MakeArt(c.shape, "AB", frame);
+        const std::array<int, 6> before = art->m_anControl;
+        const POINT x = art->GetHandlePoint(c.handle, 1);
+        const POINT got = art->ConstrainHandlePoint(c.handle, {x.x, c.y}, 1, start);
+        EXPECT_EQ(art->m_anControl[c.other], c.expected) << c.shape << "/" << c.handle;
+        const POINT now = art->GetHandlePoint(c.handle, 1);
+        EXPECT_EQ(got.x, now.x);
+        EXPECT_EQ(got.y, now.y);
+        for (int k = 0; k < 6; ++k)
+        {
+            if (k != c.moved && k != c.other)
+            {
+                EXPECT_EQ(art->m_anControl[k], before[k]) << k;
+            }
+        }
+        EXPECT_TRUE(art->LayOut());
+    }
+
+    // A ring's handle is put on the diagonal: equal percentages.
+    auto ring = MakeArt(2, "RING", CRect(0, 0, 2000, 1000), 0);
+    const POINT got = ring->ConstrainHandlePoint(10, {700, 150}, 1, start);
+    EXPECT_EQ(ring->m_anControl[2], ring->m_anControl[3]);
+    EXPECT_NEAR(double(got.y) / got.x, 0.5, 0.02);
+}
+
+TEST(ArtTextTest, QueriesAndCopiedAttributes)
+{
+    auto art = MakeArt(0, "Q", CRect(0, 0, 1000, 500));
+    const std::pair<int, int> answers[] = {{4, 1}, {14, 0x402FF}, {22, 197}, {1, 1}, {16, 0}};
+    for (auto [code, answer] : answers)
+        EXPECT_EQ(art->QueryState(code), answer) << code;
+    art->m_nMergeField = 1;
+    EXPECT_EQ(art->QueryState(4), 0);
+
+    // From a bent band: shape, orientation and switches come over, text,
+    // spacing and place stay; the new shape starts from its own handles,
+    // so the straight band's percentages cannot close it.
+    auto source = MakeArt(1, "SOURCE", CRect(0, 0, 3000, 900), 3);
+    source->m_bFitToPath = source->m_bFitToFrame = source->m_bReverse = 1;
+    source->m_bShowGuides = 1;
+    source->m_nSpacing = 4;
+    source->m_font.textColor = RGB(200, 0, 0);
+    auto target = MakeArt(0, "TARGET", CRect(100, 100, 2100, 1100));
+    target->m_anControl = {90, 90, 10, 10, 0, 0};
+    ASSERT_TRUE(target->CopyAttributes(source.get(), UINT(-1)));
+    EXPECT_EQ(target->m_nArtShape, 1);
+    EXPECT_EQ(target->m_nOrientation, 3);
+    EXPECT_EQ(target->m_bFitToPath + target->m_bFitToFrame + target->m_bReverse +
+                  target->m_bShowGuides,
+              4);
+    EXPECT_EQ(target->m_nSpacing, 0);
+    EXPECT_EQ(target->GetText(), CString("TARGET"));
+    EXPECT_EQ(target->m_font.textColor, RGB(200, 0, 0));
+    EXPECT_EQ(target->m_anControl, (std::array<int, 6>{80, 95, 80, 20, 35, 20}));
+    EXPECT_TRUE(target->LayOut());
+
+    auto back = MakeArt(1, "BACK", CRect(0, 0, 2000, 1000));
+    ASSERT_TRUE(back->CopyAttributes(MakeArt(0, "X", CRect(0, 0, 10, 10)).get(), UINT(-1)));
+    EXPECT_EQ(back->m_anControl, (std::array<int, 6>{80, 80, 20, 20, 0, 0}));
+    EXPECT_TRUE(back->LayOut());
+    // The same shape keeps the target's own handles.
+    auto same = MakeArt(0, "SAME", CRect(0, 0, 2000, 1000));
+    same->m_anControl = {70, 90, 10, 30, 0, 0};
+    same->CopyAttributes(MakeArt(0, "X", CRect(0, 0, 10, 10)).get(), UINT(-1));
+    EXPECT_EQ(same->m_anControl[0], 70);
+}
+
+TEST(ArtTextTest, FittedToTheFrameTheTextFillsItWithoutSpilling)
+{
+    // Short texts leave most of the band empty and long ones run past the
+    // guide's ends; fitted, both fill the frame along one axis and ink
+    // nothing outside it. The characters' cells fill it, so capitals
+    // without descenders ink somewhat less.
+    const CRect frame(300, 300, 2300, 1300);
+    for (int shape = 0; shape <= 5; ++shape)
+        for (const char* text : {"Hi", "Hydrostatic test passed 2026"})
+            for (int rotation : {0, 90})
+            {
+                Page page(1200, 1200);
+                auto art = MakeArt(shape, text, frame);
+                art->m_bFitToFrame = 1;
+                art->SetRotation(rotation);
+                art->Draw(&page.dc, 0);
+                const CRect object = page.ToDevice(art->GetNormalRect());
+                const auto [inside, outside] = page.Ink(Grown(art->GetNormalRect(), 1));
+                EXPECT_EQ(outside, 0) << shape << " " << text << " at " << rotation;
+                const CRect ink = page.InkBox();
+                const double filled = std::max(double(ink.Width()) / object.Width(),
+                                               double(ink.Height()) / object.Height());
+                EXPECT_GT(filled, 0.6) << shape << " " << text << " at " << rotation;
+                EXPECT_GT(inside, 1000);
+            }
+}
+
+TEST(ArtTextTest, GreyedSingleColourDrawingTurnsTheTextGrey)
+{
+    struct Case
+    {
+        UINT flags;
+        int keep;
+        bool grey;
+    } cases[] = {
+        {0x2000 | 0x40, 0, true},
+        {0x2000 | 0x40, 1, false},
+        {0x40, 0, false},
+        {0x2000, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        Page page;
+        page.dc.SetTextColor(RGB(0, 0, 0));
+        auto art = MakeArt(0, "GREY", CRect(300, 300, 2300, 1300));
+        art->m_font.textColor = RGB(0, 0, 0);
+        art->m_bKeepTextColour = c.keep;
+        art->Draw(&page.dc, c.flags);
+        int darkest = 255;
+        const CRect ink = page.InkBox(&darkest);
+        ASSERT_FALSE(ink.IsRectEmpty()) << c.flags;
+        if (c.grey)
+        {
+            EXPECT_GE(darkest, 120) << c.flags;
+            EXPECT_LE(darkest, 136) << c.flags;
+        }
+        else
+        {
+            EXPECT_LT(darkest, 40) << c.flags << " keep " << c.keep;
+        }
+    }
+}
+
+// ---- the older shape file's art text record
+
+std::array<BYTE, flatimport::kPageRecordSize> OlderHeader()
+{
+    std::array<BYTE, flatimport::kPageRecordSize> header{};
+    auto put32 = [&header](int at, DWORD v)
+    {
+        for (int k = 0; k < 4; ++k)
+            header[at + k] = static_cast<BYTE>(v >> (8 * k));
+    };
+    put32(flatimport::kResolutionOffset, 300);
+    put32(78, RGB(255, 255, 255));
+    put32(82, RGB(0, 0, 0));
+    put32(86, RGB(0, 0, 200)); // colour index 1
+    return header;
+}
+
+struct OlderArt
+{
+    int style = 0;
+    int orientation = 0;
+    int spacing = 0;
+    int switches = 0;
+    int fontStyle = 0;
+    int size = 0;
+    std::string text = "OLD";
+    int rotationBit = 0;
+
+    std::vector<BYTE> Bytes() const
+    {
+        std::vector<BYTE> b;
+        auto put16 = [&b](int v)
+        {
+            b.push_back(static_cast<BYTE>(v));
+            b.push_back(static_cast<BYTE>(v >> 8));
+        };
+        put16(257);
+        // The common record: flags, colour index 1, rectangle 100,50 - 600,250
+        // in 1/300 inch.
+        put16(0);
+        put16(rotationBit ? 0x10 : 0);
+        put16(1);
+        put16(0);
+        for (int v : {100, 50, 600, 250})
+            put16(v);
+        while (b.size() < 2 + 24)
+            b.push_back(0);
+        for (int v : {style, orientation, spacing, switches, fontStyle, size})
+            put16(v);
+        for (size_t k = 0; k < 32; ++k)
+            b.push_back(k < text.size() ? static_cast<BYTE>(text[k]) : 0);
+        return b;
+    }
+};
+
+int Import(CArtObj& art, std::vector<BYTE> bytes)
+{
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    const auto header = OlderHeader();
+    return art.ImportRecord(&file, 31, header.data());
+}
+
+TEST(ArtTextTest, OlderShapeFileRecordsBecomeTodaysArtText)
+{
+    struct Case
+    {
+        OlderArt record;
+        int shape;
+        int rotation;
+        CRect rect;
+        std::array<int, 6> control;
+    } cases[] = {
+        {{0, 0, 0, 0, 0, 0, "OLD"}, 0, 0, CRect(240, 120, 1440, 600), {80, 80, 20, 20, 0, 0}},
+        {{4, 3, 2, 3, 2, 240, "BENT"}, 1, 0, CRect(240, 120, 1440, 600), {60, 95, 60, 5, 40, 5}},
+        // The circle takes the centred square of the rectangle.
+        {{6, 1, 0, 0, 1, 0, "RING"}, 2, 0, CRect(600, 120, 1080, 600), {90, 90, 50, 50, 0, 0}},
+        {{11, 5, -3, 8, 0, 0, "WAVE"}, 5, 0, CRect(240, 120, 1440, 600), {80, 95, 80, 20, 35, 20}},
+        // The upward band adds its turn to the record's.
+        {{12, 0, 0, 0, 0, 0, "UP", 1}, 0, 0, CRect(240, 120, 1440, 600), {80, 80, 20, 20, 0, 0}},
+        {{8, 2, 0, 0, 0, 0, std::string(32, 'F')},
+         3,
+         0,
+         CRect(240, 120, 1440, 600),
+         {90, 90, 60, 60, 0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        CArtObj art;
+        ASSERT_EQ(Import(art, c.record.Bytes()), 70) << c.record.style << art.GetImportError();
+        EXPECT_TRUE(art.GetImportError().IsEmpty());
+        EXPECT_EQ(art.m_nArtShape, c.shape);
+        EXPECT_EQ(art.m_anControl, c.control);
+        EXPECT_TRUE(art.GetNormalRect() == c.rect) << c.record.style;
+        EXPECT_EQ(art.m_nOrientation, c.record.orientation);
+        EXPECT_EQ(art.m_nSpacing, c.record.spacing);
+        EXPECT_EQ(art.m_bReverse, c.record.switches & 1);
+        EXPECT_EQ(art.m_bFitToPath, (c.record.switches >> 1) & 1);
+        EXPECT_EQ(art.m_bFitToFrame, (c.record.switches >> 2) & 1);
+        EXPECT_EQ(art.m_bShowGuides, (c.record.switches >> 3) & 1);
+        EXPECT_EQ(art.GetText(), CString(c.record.text.c_str()));
+        EXPECT_EQ(art.m_font.lf.lfItalic != 0, (c.record.fontStyle & 1) != 0);
+        EXPECT_EQ(art.m_font.lf.lfWeight >= 700, (c.record.fontStyle & 2) != 0);
+        if (c.record.size > 0)
+        {
+            EXPECT_EQ(art.m_font.Size, c.record.size);
+        }
+        EXPECT_EQ(art.m_font.textColor, RGB(0, 0, 200));
+        EXPECT_TRUE(art.LayOut());
+    }
+    CArtObj up;
+    OlderArt upward;
+    upward.style = 12;
+    upward.rotationBit = 1;
+    ASSERT_EQ(Import(up, upward.Bytes()), 70);
+    EXPECT_EQ(up.m_nRotation, 0); // 270 + 90
+    upward.rotationBit = 0;
+    ASSERT_EQ(Import(up, upward.Bytes()), 70);
+    EXPECT_EQ(up.m_nRotation, 90);
+}
+
+TEST(ArtTextTest, DamagedOlderRecordsAreRefusedWithAReason)
+{
+    auto with = [](auto change)
+    {
+        OlderArt record;
+        change(record);
+        return record.Bytes();
+    };
+    const std::vector<BYTE> good = OlderArt().Bytes();
+    struct Case
+    {
+        const char* what;
+        std::vector<BYTE> bytes;
+        const char* reason;
+    } cases[] = {
+        {"empty", {}, "tag"},
+        {"tag only", {good.begin(), good.begin() + 2}, "common part"},
+        {"half the common part", {good.begin(), good.begin() + 14}, "common part"},
+        {"one settings byte short", {good.begin(), good.end() - 1}, "settings"},
+        {"wrong tag", with([](OlderArt&) {}), nullptr},
+        {"unknown style", with([](OlderArt& r) { r.style = 13; }), "style"},
+        {"style far out", with([](OlderArt& r) { r.style = 0xFFFF; }), "style"},
+        {"orientation 6", with([](OlderArt& r) { r.orientation = 6; }), "orientation"},
+        {"spacing 21", with([](OlderArt& r) { r.spacing = 21; }), "spacing"},
+        {"spacing -21", with([](OlderArt& r) { r.spacing = -21; }), "spacing"},
+    };
+    cases[4].bytes[0] = 0x02; // 258
+    cases[4].reason = "tag";
+    for (const Case& c : cases)
+    {
+        CArtObj art;
+        EXPECT_EQ(Import(art, c.bytes), 0) << c.what;
+        EXPECT_NE(std::string(art.GetImportError()).find(c.reason), std::string::npos)
+            << c.what << ": " << art.GetImportError();
+    }
+    // A header without a resolution cannot size the rectangle.
+    CArtObj art;
+    std::vector<BYTE> bytes = good;
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    std::array<BYTE, flatimport::kPageRecordSize> header{};
+    EXPECT_EQ(art.ImportRecord(&file, 31, header.data()), 0);
+}
+
+TEST(ArtTextTest, ALabelOfFittedGreyedAndImportedArtTextInksEachInItsFrame)
+{
+    // Looked at as PNG with CORVANE_KEEP_LABEL_PNG set to a folder.
+    Page page(1200, 900);
+    std::vector<std::unique_ptr<CArtObj>> objects;
+    auto add = [&](int shape, const char* text, CRect rect, int fitToFrame, int rotation)
+    {
+        auto art = MakeArt(shape, text, rect);
+        art->m_bFitToFrame = fitToFrame;
+        art->SetRotation(rotation);
+        objects.push_back(std::move(art));
+    };
+    add(0, "FITTED", {40, 40, 1400, 700}, 1, 0);
+    add(0, "UNFITTED", {1460, 40, 2840, 700}, 0, 0);
+    add(2, "ROUND THE RING ROUND", {40, 760, 1000, 1640}, 1, 0);
+    add(4, "ARCH", {1060, 760, 2000, 1200}, 1, 0);
+    add(5, "A LONG WAVE OF TEXT, FITTED", {1060, 1260, 2000, 1700}, 1, 0);
+    add(3, "FRAMED TEXT * FRAMED TEXT *", {2060, 760, 2840, 1700}, 1, 90);
+    auto older = std::make_unique<CArtObj>();
+    OlderArt record;
+    record.style = 9;
+    record.text = "IMPORTED";
+    ASSERT_EQ(Import(*older, record.Bytes()), 70);
+    older->m_rect.OffsetRect(-200, 1540);
+    objects.push_back(std::move(older));
+    std::vector<CRect> device;
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        // The second object drawn greyed, as a single-colour document shows
+        // it.
+        objects[i]->Draw(&page.dc, i == 1 ? 0x2040 : 0);
+        device.push_back(Grown(page.ToDevice(objects[i]->GetNormalRect()), 1));
+    }
+    page.dc.Flush();
+    if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"))
+        cairo_surface_write_to_png(page.dc.GetSurface(),
+                                   (std::string(keep) + "/art-text-fitted.png").c_str());
+    int stray = 0;
+    std::vector<int> inked(device.size(), 0);
+    for (int y = 0; y < page.dc.GetHeight(); ++y)
+        for (int x = 0; x < page.dc.GetWidth(); ++x)
+        {
+            if (page.dc.GetDevicePixel(x, y) == RGB(255, 255, 255))
+                continue;
+            bool any = false;
+            for (size_t i = 0; i < device.size(); ++i)
+                if (device[i].PtInRect(CPoint(x, y)))
+                    ++inked[i], any = true;
+            stray += any ? 0 : 1;
+        }
+    EXPECT_EQ(stray, 0);
+    for (size_t i = 0; i < inked.size(); ++i)
+        EXPECT_GT(inked[i], 1000) << i;
 }
 
 } // namespace
