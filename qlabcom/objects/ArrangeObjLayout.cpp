@@ -572,6 +572,7 @@ void CArrangeObj::Draw(CDC* dc, UINT flags)
             font.lf.lfWidth = std::max<LONG>(
                 1, static_cast<LONG>(static_cast<long long>(font.lf.lfWidth) * 100 / aspect));
         CTlString run(font);
+        run.m_crBack = m_crBack;
         for (int k = cluster.first; k < cluster.first + cluster.count; ++k)
             run.Add(m_text.GetAt(k));
         run.SetRotation(-cluster.angle);

@@ -370,6 +370,33 @@ TEST(ArrangedTextEditTest, TheFramedEffectFramesTheWholeObjectInTheTextColour)
     }
 }
 
+// An outlined character is filled with the object's background colour, or
+// the DC's for single-colour output.
+TEST(ArrangedTextEditTest, OutlinedCharactersTakeTheObjectsBackgroundColour)
+{
+    struct Case
+    {
+        UINT flags;
+        COLORREF fill;
+    } cases[] = {{0, RGB(0, 160, 0)}, {0x40, RGB(0, 0, 200)}};
+    for (const Case& c : cases)
+    {
+        auto canvas = MakeCanvas(600, 300);
+        CImageDC& dc = *canvas;
+        dc.SetBkColor(RGB(0, 0, 200));
+        auto object = MakeArranged(0, "OUTLINE", CRect(60, 60, 1380, 660), 300);
+        object->m_font.Effect = 14614;
+        object->m_crBack = RGB(0, 160, 0);
+        object->Draw(&dc, c.flags);
+        dc.Flush();
+        int filled = 0;
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x)
+                filled += dc.GetDevicePixel(x, y) == c.fill ? 1 : 0;
+        EXPECT_GT(filled, 500) << c.flags;
+    }
+}
+
 // TIS-620: consonants 161-207, upper vowels 209 and 212-215, sara am 211,
 // lower vowels 216-218, tone marks 232-235.
 TEST(ArrangedTextEditTest, ThaiMarksTypedOutOfOrderAreStoredInShapingOrder)
