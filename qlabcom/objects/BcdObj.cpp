@@ -5,6 +5,7 @@
 #include "barcode/PostalBarcode.h"
 #include "base/Archive.h"
 #include "objects/BcdResolution.h"
+#include "objects/BcdStrings.h"
 #include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
@@ -20,24 +21,29 @@ constexpr int kPdf417 = CBcdObj::kPdf417;
 constexpr int kQrCode = CBcdObj::kQrCode;
 constexpr int kDataMatrix = CBcdObj::kDataMatrix;
 
-std::function<bool()>& SupportTest()
+IBarcodeHost*& Host()
 {
-    static std::function<bool()> test;
-    return test;
+    static IBarcodeHost* host = nullptr;
+    return host;
 }
 } // namespace
 
 using bcdres::IsGroupProtocol;
 
-void CBcdObj::SetSupportTest(std::function<bool()> test)
+void CBcdObj::SetHost(IBarcodeHost* host)
 {
-    SupportTest() = std::move(test);
+    Host() = host;
+}
+
+IBarcodeHost* CBcdObj::GetHost()
+{
+    return Host();
 }
 
 bool CBcdObj::IsBarcodeSupported()
 {
-    const auto& test = SupportTest();
-    return !test || test();
+    const IBarcodeHost* host = Host();
+    return (host == nullptr || host->PrintsBarcodes()) && Bcd_GetVersion() >= 220;
 }
 
 CBcdObj::CBcdObj() : m_block(bcdblock::kSize, 0)
@@ -177,6 +183,8 @@ int CBcdObj::QueryState(int code, int arg, void* out)
 {
     switch (code)
     {
+    case 12:
+        return Bcd_CheckProtocol(m_settings.Protocol);
     case 14:
         return 0x40AFF;
     case 22:
@@ -249,39 +257,17 @@ void CBcdObj::SetText(const CString& text, int)
     UpdatePattern();
 }
 
+CString CBcdObj::GetTypeName() const
+{
+    return bcdstrings::Load(bcdstrings::kTypeName);
+}
+
 CString CBcdObj::GetDescription(int what) const
 {
     if (what != 1)
         return CTlObj::GetDescription(what);
-    static const char* const kNames[13] = {"Code 39",
-                                           "Code 93",
-                                           "UPC-A",
-                                           "UPC-E",
-                                           "EAN-13",
-                                           "EAN-8",
-                                           "Codabar",
-                                           "Code 128",
-                                           "GS1-128",
-                                           "POSTNET",
-                                           "Interleaved 2 of 5",
-                                           "EAN-13 + 2",
-                                           "EAN-13 + 5"};
-    const int p = m_settings.Protocol;
-    if (p >= 0 && p <= 12)
-        return kNames[p];
-    switch (p)
-    {
-    case kPostal:
-        return "Japan Post customer barcode";
-    case kPdf417:
-        return "PDF417";
-    case kQrCode:
-        return "QR Code";
-    case kDataMatrix:
-        return "DataMatrix";
-    default:
-        return CString();
-    }
+    const UINT id = bcdstrings::ProtocolNameId(m_settings.Protocol);
+    return id != 0 ? bcdstrings::Load(id) : CString();
 }
 
 CTlObj* CBcdObj::Clone() const
@@ -333,6 +319,7 @@ bool CBcdObj::UpdatePattern(bool fit)
     auto* panel = dynamic_cast<CBcdPanel*>(GetPanel());
     int result = 0;
     CString checked;
+    const CRect before = GetNormalRect();
     if (panel && panel->CheckData(protocol, data, checked, 0, m_settings.StartStop, IsBound()) &&
         !checked.IsEmpty() && panel->IsProtocolSupported(protocol))
     {
@@ -343,6 +330,9 @@ bool CBcdObj::UpdatePattern(bool fit)
         else
             result = EncodeLinear(checked, fit);
     }
+    // The symbol's new extent grows from its anchor point.
+    if (fit && result != 0 && GetNormalRect() != before)
+        KeepAnchor(before);
     if (result == 2)
         m_nStatus = kStatusCheckMismatch;
     else if (result == 1)
@@ -564,7 +554,6 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
     CString data = checked;
     int count = 1;
     int cell = 4;
-    int space = 8;
     bool vertical = false;
     if (protocol == kQrCode)
     {
@@ -579,7 +568,6 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
             data = RemoveSeparators(data, q.separateKind, q.separateChar, 0);
         count = q.jointFlag ? std::clamp(q.jointData, 1, 16) : 1;
         cell = q.cellSize;
-        space = q.jointSpace;
         vertical = q.jointVertical != 0;
     }
     else if (protocol == kDataMatrix)
@@ -605,7 +593,6 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
                                     static_cast<size_t>(prefix.GetLength()));
         count = d.jointFlag ? std::clamp(d.jointData, 1, 16) : 1;
         cell = d.cellSize;
-        space = d.jointSpace;
         vertical = d.jointVertical != 0;
     }
     else
@@ -626,14 +613,19 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
             maker.SetPdfColumns(static_cast<short>(p.columnAuto ? 0 : p.columns));
         }
         count = p.jointFlag ? std::clamp(p.jointData, 1, 16) : 1;
-        space = p.jointSpace;
         vertical = p.jointVertical != 0;
     }
     const std::vector<uint8_t> bytes = ControlBytes(data);
     if (bytes.empty())
         return false;
     maker.SetData(bytes);
-    if (!maker.SetSymbolCount(static_cast<short>(count)))
+    const bool automatic = protocol == kQrCode ? m_qrCode.jointFlag && m_qrCode.jointAuto
+                           : protocol == kDataMatrix
+                               ? m_dataMatrix.jointFlag && m_dataMatrix.jointAuto
+                               : false;
+    if (automatic)
+        count = FindJoinedCount(maker, cell, vertical);
+    if (count == 0 || !maker.SetSymbolCount(static_cast<short>(count)))
         return false;
     std::vector<CQRmakerPro::Symbol> symbols;
     for (int i = 0; i < count; ++i)
@@ -651,39 +643,45 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
 
     // The rectangle follows the symbols: modules and quiet zone times the
     // cell (PDF417: module width and rows times the aspect).
-    int sumW = 0;
-    int sumH = 0;
-    int maxW = 0;
-    int maxH = 0;
-    for (const auto& s : m_symbols)
-    {
-        sumW += s.width;
-        sumH += s.height;
-        maxW = std::max<int>(maxW, s.width);
-        maxH = std::max<int>(maxH, s.height);
-    }
-    const int joins = (count - 1) * space;
-    int x = 0;
-    int y = 0;
+    CSize size;
     if (protocol == kPdf417)
-    {
-        const int w = m_pdf417.width;
-        const int aspect = std::max(1, m_pdf417.aspect);
-        x = w * ((vertical ? maxW : sumW + joins) + 4);
-        y = w * ((vertical ? sumH + joins : maxH) * aspect + 4);
-    }
+        size = Pdf417Extent(m_pdf417.width, std::max(1, m_pdf417.aspect));
     else
     {
-        x = (vertical ? maxW + 4 : sumW + joins + 4) * cell * 4;
-        y = (vertical ? sumH + joins + 4 : maxH + 4) * cell * 4;
+        const CSize m = MatrixModules();
+        size = CSize(m.cx * cell * 4, m.cy * cell * 4);
     }
     if (m_nRotation == 90 || m_nRotation == 270)
-        std::swap(x, y);
+        size = CSize(size.cy, size.cx);
     CRect r = GetNormalRect();
-    r.right = r.left + x;
-    r.bottom = r.top + y;
+    r.right = r.left + size.cx;
+    r.bottom = r.top + size.cy;
     m_rect = r;
     return true;
+}
+
+int CBcdObj::FindJoinedCount(CQRmakerPro& maker, int cell, bool vertical)
+{
+    // As few symbols as the data allows whose row (or column, stacked)
+    // fits across the sheet; a label without a sheet takes the first count
+    // that can be made.
+    const IBarcodeHost* host = GetHost();
+    const int room = host != nullptr ? host->GetPrintableExtent() : 0;
+    for (int count = 1; count <= CQRmakerPro::kMaxSymbols; ++count)
+    {
+        if (!maker.SetSymbolCount(static_cast<short>(count)))
+            return 0;
+        int largest = 0;
+        bool made = true;
+        for (int i = 0; i < count && made; ++i)
+        {
+            made = maker.SetSymbolIndex(static_cast<short>(i)) && maker.Refresh();
+            largest = std::max<int>(largest, vertical ? maker.GetWidth() : maker.GetHeight());
+        }
+        if (made && (room <= 0 || (largest + 4) * cell * 4 <= room))
+            return count;
+    }
+    return CQRmakerPro::kMaxSymbols;
 }
 
 namespace

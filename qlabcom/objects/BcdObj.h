@@ -4,12 +4,12 @@
 // word) and draws the symbol with its human-readable text, or an error box.
 
 #include "barcode/QRmakerPro.h"
+#include "objects/BarcodeHost.h"
 #include "objects/BcdPanel.h"
 #include "objects/TlObj.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -32,13 +32,22 @@ public:
 
     CBcdObj();
 
-    // Whether the label's printer prints barcodes; the document installs
-    // the test (none: every printer does). A barcode keeps its protocol
-    // either way; only its drawing falls back to the error box.
-    static void SetSupportTest(std::function<bool()> test);
+    // The open document answers for the label's printer and sheet (none:
+    // every printer prints barcodes, at screen resolution, on a sheet of no
+    // known extent). A barcode keeps its protocol on a printer without
+    // barcodes; only its drawing falls back to the error box.
+    static void SetHost(IBarcodeHost* host);
+    static IBarcodeHost* GetHost();
     static bool IsBarcodeSupported();
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
+    // Resizing fits the rectangle to the symbol: the module width, the
+    // PDF417 aspect, the cell size (or, when asked, the QR version) follow
+    // the size the handle asks for.
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    BOOL SetRect(const RECT& rect) override;
+    BOOL SetRotation(int degrees) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CBcdPanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
@@ -74,6 +83,14 @@ public:
     const std::vector<uint8_t>& GetPostalBars() const { return m_postalBars; }
     const std::vector<CQRmakerPro::Symbol>& GetSymbols() const { return m_symbols; }
 
+    // The point the anchor byte names on `rect`: the place of handle 1
+    // (top left) to 9 (centre) in the symbol's own frame, turned with the
+    // object; any other value is handle 1.
+    POINT GetAnchorPoint(const CRect& rect) const;
+    // `rect` cut to the symbol's extent (along the bars; across them too
+    // when `across` is not negative), placed within it by the anchor.
+    CRect PlaceByAnchor(const CRect& rect, int along, int across = -1) const;
+
     // The barcode's draw parameters: module size u in device units, the
     // device units per dot along x and y.
     void DrawBars(CDC* dc, UINT flags, const CRect& rect, int u, double sx, double sy);
@@ -85,12 +102,29 @@ private:
     bool EncodePostal(const CString& checked, bool fit);
     // The symbol length along the bars for a module count.
     int SymbolLength(unsigned modules, int u, double s) const;
-    void DrawErrorBox(CDC* dc, const CRect& rect, const char* text);
+    void DrawErrorBox(CDC* dc, const CRect& rect, const CString& text);
     void DrawMatrix(CDC* dc, const CRect& rect, double sx, double sy);
     void DrawPostal(CDC* dc, const CRect& rect, double sx, double sy);
     void DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, double sh, int quiet,
                            int textTop, int barLength);
     void ClearRanges();
+    // The size (along, across the bars) the symbol takes for a requested
+    // one; what may change follows the handle's axes.
+    CSize FitSize(int handle, CSize request);
+    CSize FitLinear(CSize request, bool along, bool across);
+    CSize FitPdf417(CSize request, bool along, bool across);
+    CSize FitMatrix(CSize request, bool along, bool across);
+    // Encodes the QR Code again with the version whose side the request
+    // reaches; false when no change applies.
+    bool FitQrVersion(int handle, CSize request);
+    bool EncodeQrVersion(int version);
+    // The two-dimensional symbols' extent in modules with quiet zones and
+    // joins (along, across).
+    CSize MatrixModules() const;
+    CSize Pdf417Extent(int width, int aspect) const;
+    // Moves the rectangle so that the anchor point of `before` stays.
+    void KeepAnchor(const CRect& before);
+    int FindJoinedCount(CQRmakerPro& maker, int cell, bool vertical);
     void StoreSettings(CArchive& ar);
     void LoadSettings(CArchive& ar, WORD schema);
 

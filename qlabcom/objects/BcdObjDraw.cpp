@@ -6,6 +6,7 @@
 #include "gdi/GdiConstants.h"
 #include "objects/BcdObj.h"
 #include "objects/BcdResolution.h"
+#include "objects/BcdStrings.h"
 #include "text/LabelFont.h"
 
 #include <algorithm>
@@ -162,7 +163,9 @@ void CBcdObj::Draw(CDC* dc, UINT flags)
         // On paper a failed barcode prints nothing unless asked to show it.
         if (!(dc->IsPrinting() && m_settings.ErrCorrect == 0))
             DrawErrorBox(dc, rect,
-                         m_nStatus == kStatusCheckMismatch ? "Check digit error" : "Barcode error");
+                         bcdstrings::Load(m_nStatus == kStatusCheckMismatch
+                                              ? bcdstrings::kCheckDigitError
+                                              : bcdstrings::kBarcodeError));
     }
     else
     {
@@ -183,7 +186,7 @@ void CBcdObj::Draw(CDC* dc, UINT flags)
     CTlObj::Draw(dc, flags);
 }
 
-void CBcdObj::DrawErrorBox(CDC* dc, const CRect& rect, const char* text)
+void CBcdObj::DrawErrorBox(CDC* dc, const CRect& rect, const CString& text)
 {
     CBrush hatch(HS_FDIAGONAL, dc->GetTextColor());
     CBrush* old = dc->SelectObject(&hatch);
@@ -193,13 +196,23 @@ void CBcdObj::DrawErrorBox(CDC* dc, const CRect& rect, const char* text)
     dc->DrawText(text, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
-void CBcdObj::DrawBars(CDC* dc, UINT flags, const CRect& rect, int u, double sx, double sy)
+void CBcdObj::DrawBars(CDC* dc, UINT flags, const CRect& area, int u, double sx, double sy)
 {
     using namespace bcdblock;
     const int p = m_settings.Protocol;
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    const double sl = turned ? sy : sx;
+    const double sh = turned ? sx : sy;
+    uint8_t* block = m_block.data();
+    SetWord(block, kWidthCode, static_cast<uint16_t>(m_nDrawCode));
+    SetWord(block, kProtocol, static_cast<uint16_t>(p));
+    if (!Bcd_GetBarcode(block))
+        return;
+    const int modules = GetWord(block, kModules);
+    // On paper the symbol is as long as the printer's modules make it,
+    // placed in the rectangle by the anchor.
+    const CRect rect = dc->IsPrinting() ? PlaceByAnchor(area, SymbolLength(modules, u, sl)) : area;
     const Frame frame{rect, m_nRotation};
-    const double sl = frame.Turned() ? sy : sx;
-    const double sh = frame.Turned() ? sx : sy;
     const bool group = IsGroupProtocol(p);
     const int quietCount = (m_settings.Margin != 0 || (m_settings.Char != 0 && group)) ? 46 : 1;
     const int q = Trunc(quietCount * sl);
@@ -219,12 +232,6 @@ void CBcdObj::DrawBars(CDC* dc, UINT flags, const CRect& rect, int u, double sx,
             height += Trunc(11 * sh);
     }
 
-    uint8_t* block = m_block.data();
-    SetWord(block, kWidthCode, static_cast<uint16_t>(m_nDrawCode));
-    SetWord(block, kProtocol, static_cast<uint16_t>(p));
-    if (!Bcd_GetBarcode(block))
-        return;
-    const int modules = GetWord(block, kModules);
     const int step = p == 9 ? Trunc(4 * sl) : u;
     const int bytes = (modules + 7) / 8;
     // The add-on's bars make room for its text above them.
@@ -298,7 +305,9 @@ void CBcdObj::DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, do
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH;
     // The human-readable characters are OCR-B, the face scanners' texts use.
-    std::strcpy(lf.lfFaceName, "OCR-B");
+    const CString face = bcdstrings::Load(bcdstrings::kOcrFace);
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s",
+                  face.IsEmpty() ? "OCR-B" : face.GetString());
     const auto font = CLabelFont::Create(lf);
     if (!font)
         return;
@@ -396,13 +405,17 @@ void CBcdObj::DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, do
     cairo_restore(cr);
 }
 
-void CBcdObj::DrawPostal(CDC* dc, const CRect& rect, double sx, double sy)
+void CBcdObj::DrawPostal(CDC* dc, const CRect& area, double sx, double sy)
 {
-    const Frame frame{rect, m_nRotation};
-    const double sl = frame.Turned() ? sy : sx;
-    const double sh = frame.Turned() ? sx : sy;
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    const double sl = turned ? sy : sx;
+    const double sh = turned ? sx : sy;
     const int w = Trunc(4 * sl + 0.3);
     const int start = Trunc(16 * sl);
+    const int count = static_cast<int>(m_postalBars.size());
+    const CRect rect =
+        dc->IsPrinting() && count > 0 ? PlaceByAnchor(area, (2 * count - 1) * w + 2 * start) : area;
+    const Frame frame{rect, m_nRotation};
     for (size_t i = 0; i < m_postalBars.size(); ++i)
     {
         int from = 0;
@@ -431,11 +444,11 @@ void CBcdObj::DrawPostal(CDC* dc, const CRect& rect, double sx, double sy)
     }
 }
 
-void CBcdObj::DrawMatrix(CDC* dc, const CRect& rect, double sx, double sy)
+void CBcdObj::DrawMatrix(CDC* dc, const CRect& area, double sx, double sy)
 {
-    const Frame frame{rect, m_nRotation};
-    const double sl = frame.Turned() ? sy : sx;
-    const double sh = frame.Turned() ? sx : sy;
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    const double sl = turned ? sy : sx;
+    const double sh = turned ? sx : sy;
     const int p = m_settings.Protocol;
     int cellA = 0;
     int cellC = 0;
@@ -464,6 +477,32 @@ void CBcdObj::DrawMatrix(CDC* dc, const CRect& rect, double sx, double sy)
         gap = std::max(2, (qr ? m_qrCode.jointSpace : m_dataMatrix.jointSpace) * cellA);
         vertical = (qr ? m_qrCode.jointVertical : m_dataMatrix.jointVertical) != 0;
     }
+    // On paper the symbols take the printer's cells, placed in the
+    // rectangle by the anchor.
+    CRect rect = area;
+    if (dc->IsPrinting())
+    {
+        const CSize m = MatrixModules();
+        const int count = static_cast<int>(m_symbols.size());
+        const int joins = std::max(0, count - 1) * gap;
+        const int space = p == kPdf417   ? m_pdf417.jointSpace
+                          : p == kQrCode ? m_qrCode.jointSpace
+                                         : m_dataMatrix.jointSpace;
+        // The modules without the joins' module count, which the gap
+        // replaces at device size.
+        const int spaceModules = std::max(0, count - 1) * space;
+        const int modulesA = vertical ? m.cx : m.cx - spaceModules;
+        const int modulesC = vertical ? m.cy - spaceModules : m.cy;
+        int along = modulesA * cellA + (vertical ? 0 : joins);
+        int across = modulesC * cellC + (vertical ? joins : 0);
+        if (p == kPdf417)
+        {
+            along += 2 * quietA;
+            across += 2 * quietC;
+        }
+        rect = PlaceByAnchor(area, along, across);
+    }
+    const Frame frame{rect, m_nRotation};
     int a0 = quietA;
     int c0 = quietC;
     for (const auto& s : m_symbols)

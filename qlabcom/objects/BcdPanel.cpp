@@ -1,6 +1,7 @@
 #include "objects/BcdPanel.h"
 
 #include "barcode/BarcodeEncoder.h"
+#include "objects/BcdStrings.h"
 #include "registry/WinApp.h"
 
 #include <vector>
@@ -33,6 +34,12 @@ constexpr Key kKeys[] = {
     {"ExtBarcode", &BarcodeSettings::ExtBarcode},
 };
 } // namespace
+
+CBcdPanel::CBcdPanel()
+{
+    bcdstrings::Register();
+    LoadEncoder();
+}
 
 void CBcdPanel::LoadDefaults()
 {

@@ -33,7 +33,7 @@ class CBcdPanel : public CTlPanel
     DECLARE_SERIAL(CBcdPanel)
 
 public:
-    CBcdPanel() { LoadEncoder(); }
+    CBcdPanel();
 
     void LoadDefaults() override;
     void SaveDefaults() override;

@@ -13,6 +13,7 @@
 #include "objects/TlObj.h"
 #include "printing/TlPrintJob.h"
 #include "server/DBMerge.h"
+#include "server/DocBarcodeHost.h"
 #include "server/LayoutPageList.h"
 #include "server/SummaryInfo.h"
 
@@ -156,6 +157,8 @@ private:
     int m_nUndoMax = 10;
     int m_nObjectCount = 0;
     CLayoutPageList m_pages;
+    // Tells the barcodes about this label's printer and sheet.
+    CDocBarcodeHost m_barcodeHost{m_pages};
     CTlPrintJob m_printJob;
     CString m_strLastError;
     std::function<void(const CString&)> m_messageSink;

@@ -74,13 +74,13 @@ std::unique_ptr<CBcdObj> Reload(CBcdObj& b)
     return copy;
 }
 
-struct SupportOff
+struct SupportOff : IBarcodeHost
 {
-    SupportOff()
-    {
-        CBcdObj::SetSupportTest([] { return false; });
-    }
-    ~SupportOff() { CBcdObj::SetSupportTest(nullptr); }
+    SupportOff() { CBcdObj::SetHost(this); }
+    ~SupportOff() override { CBcdObj::SetHost(nullptr); }
+    bool PrintsBarcodes() const override { return false; }
+    bool IsHighResolution() const override { return false; }
+    int GetPrintableExtent() const override { return 0; }
 };
 } // namespace
 
@@ -122,8 +122,10 @@ TEST(BarcodeObject, RotatedSymbolsDecode)
 {
     for (const int rotation : {90, 180, 270})
     {
+        // The symbol grows from its anchor, the turned top left: room for
+        // it on every side.
         auto b = std::make_unique<CBcdObj>();
-        b->m_rect = CRect(40, 40, 400, 60);
+        b->m_rect = CRect(1200, 1200, 1560, 1220);
         b->m_nRotation = rotation;
         b->m_settings.Protocol = 7;
         b->m_settings.Width = 0;
@@ -131,7 +133,8 @@ TEST(BarcodeObject, RotatedSymbolsDecode)
         const CRect r = b->GetNormalRect();
         EXPECT_EQ(r.Height() > r.Width(), rotation != 180) << rotation;
         const auto d = DrawAndDecode(*b);
-        EXPECT_EQ(d.text, "ROT-" + std::to_string(rotation));
+        EXPECT_EQ(d.text, "ROT-" + std::to_string(rotation))
+            << r.left << "," << r.top << "," << r.right << "," << r.bottom;
     }
 }
 

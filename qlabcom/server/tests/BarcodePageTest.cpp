@@ -54,3 +54,35 @@ TEST_F(BarcodePage, DataTheProtocolRefusesIsReportedToTheCaller)
     EXPECT_TRUE(m_doc.SetBarcodeData(0, "SN-0816"));
     EXPECT_EQ(DrawAndDecode(true), "SN-0816");
 }
+
+TEST_F(BarcodePage, APrinterWithoutBarcodesDrawsTheFallbackAndTheLabelKeepsItsBarcode)
+{
+    Build(m_doc, kTwoLineLabel);
+    ASSERT_TRUE(m_doc.SetBarcodeData(0, "SN-0817"));
+    CTlPrinterInfo* printer = GetPrinterList().FindPrinter("ShopLabels", 0);
+    ASSERT_NE(printer, nullptr);
+    // A model whose feature word takes the barcode capability away.
+    printer->SetFeatureWord(0x8);
+    printer->BuildOptionWords();
+    ASSERT_EQ(printer->GetLayoutCaps() & 1, 0u);
+    m_doc.GetCurrentPage().m_sheet.SetPrinter(printer);
+
+    EXPECT_EQ(DrawAndDecode(false), "");
+    EXPECT_EQ(DrawAndDecode(true), "");
+    const std::string path = Path("kept.lbl");
+    ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
+
+    // Read back with the printer able again: the barcode was never lost.
+    printer->SetFeatureWord(0);
+    printer->BuildOptionWords();
+    CTlDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+    CBcdObj* barcode = nullptr;
+    for (CTlObj* object : reopened.GetCurrentPage().m_objects)
+        if ((barcode = dynamic_cast<CBcdObj*>(object)) != nullptr)
+            break;
+    ASSERT_NE(barcode, nullptr);
+    EXPECT_EQ(barcode->m_settings.Protocol, 0);
+    EXPECT_EQ(barcode->m_strData, "SN-0817");
+    EXPECT_TRUE(barcode->IsDrawable());
+}

@@ -1,0 +1,379 @@
+#include "objects/BcdObj.h"
+
+#include "objects/BcdResolution.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace bcdfit
+{
+constexpr int kScreen = bcdres::kScreenClass;
+
+// A handle's place on a rectangle in halves (0, 1, 2) across x and y.
+struct Halves
+{
+    int x;
+    int y;
+};
+
+Halves HandleHalves(int handle)
+{
+    switch (handle)
+    {
+    case 2:
+        return {1, 0};
+    case 3:
+        return {2, 0};
+    case 4:
+        return {0, 1};
+    case 5:
+        return {2, 1};
+    case 6:
+        return {0, 2};
+    case 7:
+        return {1, 2};
+    case 8:
+        return {2, 2};
+    case 9:
+        return {1, 1};
+    default:
+        return {0, 0};
+    }
+}
+
+// The symbol's own halves (along, across) onto the object's x and y.
+Halves Turn(Halves h, int rotation)
+{
+    switch (rotation)
+    {
+    case 90:
+        return {2 - h.y, h.x};
+    case 180:
+        return {2 - h.x, 2 - h.y};
+    case 270:
+        return {h.y, 2 - h.x};
+    default:
+        return h;
+    }
+}
+
+bool MovesX(int handle)
+{
+    return handle != 2 && handle != 7;
+}
+
+bool MovesY(int handle)
+{
+    return handle != 4 && handle != 5;
+}
+
+// The QR Code's published side of a version, by model (0, 1: QR Code; 2:
+// Micro QR M1 to M4).
+int QrSide(int model, int version)
+{
+    return model == 2 ? 9 + 2 * version : 17 + 4 * version;
+}
+
+int QrLargestVersion(int model)
+{
+    return model == 0 ? 14 : model == 2 ? 4 : 40;
+}
+} // namespace bcdfit
+
+using namespace bcdfit;
+
+POINT CBcdObj::GetAnchorPoint(const CRect& rect) const
+{
+    const CRect r(Normalized(rect));
+    const Halves h = Turn(HandleHalves(m_nAnchor), m_nRotation);
+    return {r.left + r.Width() * h.x / 2, r.top + r.Height() * h.y / 2};
+}
+
+CRect CBcdObj::PlaceByAnchor(const CRect& rect, int along, int across) const
+{
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    const int width = turned ? across : along;
+    const int height = turned ? along : across;
+    const Halves h = Turn(HandleHalves(m_nAnchor), m_nRotation);
+    CRect placed = rect;
+    if (width >= 0)
+    {
+        placed.left = rect.left + (rect.Width() - width) * h.x / 2;
+        placed.right = placed.left + width;
+    }
+    if (height >= 0)
+    {
+        placed.top = rect.top + (rect.Height() - height) * h.y / 2;
+        placed.bottom = placed.top + height;
+    }
+    return placed;
+}
+
+void CBcdObj::KeepAnchor(const CRect& before)
+{
+    const POINT was = GetAnchorPoint(before);
+    const POINT now = GetAnchorPoint(GetNormalRect());
+    m_rect.OffsetRect(was.x - now.x, was.y - now.y);
+}
+
+BOOL CBcdObj::SetRotation(int degrees)
+{
+    const BOOL turned = CTlObj::SetRotation(degrees);
+    m_rect = Normalized(m_rect);
+    return turned;
+}
+
+BOOL CBcdObj::MoveHandleTo(int handle, int x, int y)
+{
+    const int p = m_settings.Protocol;
+    if (m_nStatus == kStatusFailed || m_nStatus == kStatusEmptyMerge || p == 9 || p == kPostal)
+        return TRUE;
+    const CRect now = GetNormalRect();
+    const bool left = handle == 1 || handle == 4 || handle == 6;
+    const bool top = handle == 1 || handle == 2 || handle == 3;
+    const int width = !MovesX(handle) ? now.Width() : std::abs(left ? now.right - x : x - now.left);
+    const int height =
+        !MovesY(handle) ? now.Height() : std::abs(top ? now.bottom - y : y - now.top);
+    const CSize fitted = FitSize(handle, CSize(width, height));
+    CRect r = now;
+    if (left)
+        r.left = r.right - fitted.cx;
+    else
+        r.right = r.left + fitted.cx;
+    if (top)
+        r.top = r.bottom - fitted.cy;
+    else
+        r.bottom = r.top + fitted.cy;
+    return CTlObj::SetRect(r);
+}
+
+BOOL CBcdObj::SetRect(const RECT& rect)
+{
+    const CRect asked(Normalized(rect));
+    const CRect now = GetNormalRect();
+    // A rectangle of the symbol's own size only moves it (undo, tables):
+    // its settings stay as they are.
+    if (asked.Size() == now.Size() || m_nStatus == kStatusFailed || m_nStatus == kStatusEmptyMerge)
+        return CTlObj::SetRect(asked);
+    const CSize fitted = FitSize(8, asked.Size());
+    return CTlObj::SetRect(
+        CRect(asked.left, asked.top, asked.left + fitted.cx, asked.top + fitted.cy));
+}
+
+CSize CBcdObj::FitSize(int handle, CSize request)
+{
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    const CSize along(turned ? request.cy : request.cx, turned ? request.cx : request.cy);
+    const bool alongFree = turned ? MovesY(handle) : MovesX(handle);
+    const bool acrossFree = turned ? MovesX(handle) : MovesY(handle);
+    CSize fitted;
+    const int p = m_settings.Protocol;
+    if (p == kQrCode && m_qrCode.versionByMouse && !m_qrCode.versionAuto)
+    {
+        const CRect before = GetNormalRect();
+        if (FitQrVersion(handle, along))
+        {
+            // The symbol took its new version's size; its anchor stays.
+            KeepAnchor(before);
+            const CRect r = GetNormalRect();
+            return r.Size();
+        }
+        fitted = FitMatrix(along, alongFree, acrossFree);
+    }
+    else if (p == kPdf417)
+        fitted = FitPdf417(along, alongFree, acrossFree);
+    else if (p == kQrCode || p == kDataMatrix)
+        fitted = FitMatrix(along, alongFree, acrossFree);
+    else
+        fitted = FitLinear(along, alongFree, acrossFree);
+    return turned ? CSize(fitted.cy, fitted.cx) : fitted;
+}
+
+CSize CBcdObj::FitLinear(CSize request, bool alongFree, bool acrossFree)
+{
+    const int p = m_settings.Protocol;
+    const CRect now = GetNormalRect();
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    const int across = turned ? now.Width() : now.Height();
+    const auto length = [&](unsigned modules, int u) { return SymbolLength(modules, u, 4.0); };
+    const unsigned m0 = m_moduleCounts[0];
+    const unsigned m1 = m_moduleCounts[1];
+    const unsigned m2 = m_moduleCounts[2];
+    if (p == kPostal)
+        return CSize(static_cast<int>(m_postalBars.size()) * 32 + 112, 228);
+    if (p == 9)
+        return CSize(length(m_moduleCounts[static_cast<size_t>(m_nWidthCode)], 4), 100);
+    if (alongFree)
+    {
+        const IBarcodeHost* host = GetHost();
+        const bool highResolution = host != nullptr && host->IsHighResolution();
+        const int a = request.cx;
+        int w = 3;
+        if (highResolution && a < length((m1 + 2 * m0) / 2, 2))
+            w = 0;
+        else if (a < length((m0 + m1) / 2, 4))
+            w = 1;
+        else if (a < length((m1 + m2) / 2, 4))
+            w = 2;
+        m_settings.Width = w;
+        m_nWidthCode = bcdres::WidthCode(kScreen, w);
+    }
+    const int along = length(m_moduleCounts[static_cast<size_t>(m_nWidthCode)],
+                             bcdres::ModuleSize(kScreen, m_settings.Width));
+    return CSize(along, acrossFree ? std::max(72, static_cast<int>(request.cy)) : across);
+}
+
+CSize CBcdObj::Pdf417Extent(int width, int aspect) const
+{
+    const CSize m = MatrixModules();
+    const bool vertical = m_pdf417.jointVertical != 0;
+    const int count = static_cast<int>(m_symbols.size());
+    const int joins = std::max(0, count - 1) * m_pdf417.jointSpace;
+    // The across count holds the rows; joins come in whole, not by aspect.
+    const int rows = vertical ? m.cy - joins : m.cy;
+    return CSize(width * (m.cx + 4), width * (rows * aspect + 4 + (vertical ? joins : 0)));
+}
+
+CSize CBcdObj::FitPdf417(CSize request, bool alongFree, bool acrossFree)
+{
+    const CSize m = MatrixModules();
+    const bool vertical = m_pdf417.jointVertical != 0;
+    const int count = static_cast<int>(m_symbols.size());
+    const int joins = std::max(0, count - 1) * m_pdf417.jointSpace;
+    const int o = m.cx + 4;
+    if (alongFree)
+    {
+        const IBarcodeHost* host = GetHost();
+        const bool highResolution = host != nullptr && host->IsHighResolution();
+        const int a = request.cx;
+        m_pdf417.width = (highResolution && a < 8 * o) ? 6 : a < 12 * o ? 8 : a < 16 * o ? 12 : 16;
+    }
+    if (acrossFree)
+    {
+        const int W = m_pdf417.width;
+        const int rows = vertical ? m.cy - joins : m.cy;
+        const int extra = vertical ? joins : 0;
+        const int c = request.cy;
+        m_pdf417.aspect = c < W * (2 * rows + 4 + extra)     ? 1
+                          : c < W * (3 * rows + 4 + extra)   ? 2
+                          : c < W * (4 * (rows + 1) + extra) ? 3
+                                                             : 4;
+    }
+    return Pdf417Extent(m_pdf417.width, m_pdf417.aspect);
+}
+
+CSize CBcdObj::MatrixModules() const
+{
+    int sumW = 0;
+    int sumH = 0;
+    int maxW = 0;
+    int maxH = 0;
+    for (const auto& s : m_symbols)
+    {
+        sumW += s.width;
+        sumH += s.height;
+        maxW = std::max<int>(maxW, s.width);
+        maxH = std::max<int>(maxH, s.height);
+    }
+    const int p = m_settings.Protocol;
+    const bool vertical = (p == kPdf417   ? m_pdf417.jointVertical
+                           : p == kQrCode ? m_qrCode.jointVertical
+                                          : m_dataMatrix.jointVertical) != 0;
+    const int space = p == kPdf417   ? m_pdf417.jointSpace
+                      : p == kQrCode ? m_qrCode.jointSpace
+                                     : m_dataMatrix.jointSpace;
+    const int joins = std::max(0, static_cast<int>(m_symbols.size()) - 1) * space;
+    if (p == kPdf417)
+        return vertical ? CSize(maxW, sumH + joins) : CSize(sumW + joins, maxH);
+    return vertical ? CSize(maxW + 4, sumH + joins + 4) : CSize(sumW + joins + 4, maxH + 4);
+}
+
+CSize CBcdObj::FitMatrix(CSize request, bool alongFree, bool acrossFree)
+{
+    const CSize m = MatrixModules();
+    int& cell = m_settings.Protocol == kQrCode ? m_qrCode.cellSize : m_dataMatrix.cellSize;
+    const auto extent = [](int modules, int k) { return modules * k * 4; };
+    // The cell whose extent lies nearest the request on one axis (half-way
+    // points between neighbours), 2 below and 6 above.
+    const auto nearest = [&](int modules, int asked)
+    {
+        for (int k = 2; k <= 5; ++k)
+            if (asked < (extent(modules, k) + extent(modules, k + 1)) / 2)
+                return k;
+        return 6;
+    };
+    if (alongFree && acrossFree)
+    {
+        // Both axes: one must lie at the cell's extent, the other between
+        // its neighbours'.
+        const auto within = [&](int modules, int asked, int k)
+        { return asked > extent(modules, k - 1) && asked < extent(modules, k + 1); };
+        int chosen = 0;
+        for (int k = 2; k <= 5 && chosen == 0; ++k)
+            if ((nearest(m.cx, request.cx) == k && within(m.cy, request.cy, k)) ||
+                (nearest(m.cy, request.cy) == k && within(m.cx, request.cx, k)))
+                chosen = k;
+        if (chosen == 0 && 2 * request.cx >= 24 * m.cx + 101 && 2 * request.cy >= 24 * m.cy + 101 &&
+            nearest(m.cx, request.cx) == 6 && nearest(m.cy, request.cy) == 6)
+            chosen = 6;
+        if (chosen != 0)
+            cell = chosen;
+    }
+    else if (alongFree)
+        cell = nearest(m.cx, request.cx);
+    else if (acrossFree)
+        cell = nearest(m.cy, request.cy);
+    return CSize(extent(m.cx, cell), extent(m.cy, cell));
+}
+
+bool CBcdObj::FitQrVersion(int handle, CSize request)
+{
+    const QrCodeParams& q = m_qrCode;
+    const int count = std::max<int>(1, static_cast<int>(m_symbols.size()));
+    const int joins = (count - 1) * q.jointSpace;
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    const bool alongFree = turned ? MovesY(handle) : MovesX(handle);
+    const bool acrossFree = turned ? MovesX(handle) : MovesY(handle);
+    const int asked = alongFree && acrossFree ? std::max(request.cx, request.cy)
+                      : alongFree             ? request.cx
+                                              : request.cy;
+    const auto extent = [&](int version)
+    { return (QrSide(q.model, version) + 4 + joins) * q.cellSize * 4; };
+    const int largest = QrLargestVersion(q.model);
+    // A failed encoding leaves status 207 and the rectangle as it was.
+    for (int v = largest; v >= 2; --v)
+        if (extent(v - 1) <= asked && asked < extent(v))
+        {
+            EncodeQrVersion(v);
+            return true;
+        }
+    if (asked >= extent(largest))
+    {
+        EncodeQrVersion(largest);
+        return true;
+    }
+    // Smaller than the smallest: the smallest version that holds the data.
+    for (int v = 1; v <= largest && !EncodeQrVersion(v); ++v)
+    {
+    }
+    return true;
+}
+
+bool CBcdObj::EncodeQrVersion(int version)
+{
+    m_qrCode.version = version;
+    const CString data = IsBound() ? m_strMergeData : m_strData;
+    if (IsBound() && data.IsEmpty())
+    {
+        m_nStatus = kStatusEmptyMerge;
+        return false;
+    }
+    m_symbols.clear();
+    if (EncodeTwoDimensional(data, true))
+    {
+        m_nStatus = kQrCode;
+        return true;
+    }
+    m_nStatus = kStatusRefitFailed;
+    return false;
+}

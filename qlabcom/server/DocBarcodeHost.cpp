@@ -1,0 +1,48 @@
+#include "server/DocBarcodeHost.h"
+
+#include "objects/BcdObj.h"
+#include "printing/TlPrinterInfo.h"
+#include "server/LayoutPageList.h"
+
+namespace
+{
+constexpr int kHighResolution = 226;
+} // namespace
+
+CDocBarcodeHost::CDocBarcodeHost(const CLayoutPageList& pages) : m_pages(pages)
+{
+    CBcdObj::SetHost(this);
+}
+
+CDocBarcodeHost::~CDocBarcodeHost()
+{
+    // A later document may have taken over; its host stays.
+    if (CBcdObj::GetHost() == this)
+        CBcdObj::SetHost(nullptr);
+}
+
+bool CDocBarcodeHost::PrintsBarcodes() const
+{
+    if (m_pages.GetCount() == 0)
+        return true;
+    const CTlPrinterInfo* printer = m_pages.GetCurrent().m_sheet.GetPrinter();
+    return printer == nullptr || (printer->GetLayoutCaps() & 1) != 0;
+}
+
+bool CDocBarcodeHost::IsHighResolution() const
+{
+    if (m_pages.GetCount() == 0)
+        return false;
+    const CTlPrinterInfo* printer = m_pages.GetCurrent().m_sheet.GetPrinter();
+    return printer != nullptr && printer->GetResolutionX() >= kHighResolution;
+}
+
+int CDocBarcodeHost::GetPrintableExtent() const
+{
+    if (m_pages.GetCount() == 0)
+        return 0;
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    CRect paper = sheet.GetPaperRect();
+    sheet.AdjustRectToMargins(paper);
+    return sheet.IsRotated() ? paper.Width() : paper.Height();
+}
