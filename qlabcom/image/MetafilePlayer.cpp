@@ -167,7 +167,18 @@ bool Play(ByteView metafile, int width, int height, std::vector<std::uint32_t>& 
     if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS)
     {
         cairo_t* cr = cairo_create(surface.get());
-        const RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+        // A metafile played into a rectangle fills it, whatever its own
+        // proportions.
+        RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
+        gdouble ownWidth = 0;
+        gdouble ownHeight = 0;
+        if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &ownWidth, &ownHeight) &&
+            ownWidth > 0 && ownHeight > 0)
+        {
+            cairo_scale(cr, width / ownWidth, height / ownHeight);
+            viewport.width = ownWidth;
+            viewport.height = ownHeight;
+        }
         drawn = rsvg_handle_render_document(handle, cr, &viewport, &failure);
         cairo_destroy(cr);
     }

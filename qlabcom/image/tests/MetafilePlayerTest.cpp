@@ -21,11 +21,18 @@ TEST(MetafilePlayer, PlaysBothKinds)
     {
         std::vector<std::uint32_t> pixels;
         CString error;
-        ASSERT_TRUE(metafileplayer::Play(c.metafile, 40, 20, pixels, &error))
+        // Played into a rectangle of other proportions, the metafile fills
+        // it: the red left 60 % reaches the top and bottom rows.
+        ASSERT_TRUE(metafileplayer::Play(c.metafile, 40, 30, pixels, &error))
             << c.what << ": " << error.GetString();
-        ASSERT_EQ(pixels.size(), 800u);
-        EXPECT_EQ(pixels[10 * 40 + 5], 0xFFFF0000u) << c.what;
-        EXPECT_EQ(pixels[10 * 40 + 35] >> 24, 0u) << c.what; // nothing drawn there
+        ASSERT_EQ(pixels.size(), 1200u);
+        for (int y : {1, 15, 28})
+        {
+            EXPECT_EQ(pixels[y * 40 + 5], 0xFFFF0000u) << c.what << " row " << y;
+            EXPECT_EQ(pixels[y * 40 + 35] >> 24, 0u) << c.what << " row " << y; // nothing there
+        }
+        EXPECT_EQ(pixels[15 * 40 + 22], 0xFFFF0000u) << c.what;
+        EXPECT_EQ(pixels[15 * 40 + 26] >> 24, 0u) << c.what;
     }
 }
 
