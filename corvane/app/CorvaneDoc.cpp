@@ -133,6 +133,7 @@ void CCorvaneDoc::ResetContents(bool clearTraces)
     m_nProbeCalValue2 = 0;
     m_nProbeCalValue3 = 0;
     m_nWorkflowFlags = 0;
+    m_nDataEntryByID = 0;
 
     if (clearTraces)
     {
@@ -232,6 +233,7 @@ BOOL CCorvaneDoc::OnNewDocument()
     m_nDataFileID = 0;
     m_nHydroRecordID = 0;
     m_nWorkflowFlags = 0;
+    m_nDataEntryByID = 0;
     LoadShopInfo();
     m_strPSIInspectorNumber.Empty();
     IDocumentDatabase& database = GetDocumentHost().GetDatabase();
@@ -485,6 +487,7 @@ void CCorvaneDoc::CopyPlainContents(const CCorvaneDoc& from)
     m_LastHydroDate = from.m_LastHydroDate;
     m_LastCRDate = from.m_LastCRDate;
     m_nWorkflowFlags = from.m_nWorkflowFlags;
+    m_nDataEntryByID = from.m_nDataEntryByID;
     m_nAlloyCode = from.m_nAlloyCode;
 
     m_strShopName = from.m_strShopName;
@@ -752,7 +755,10 @@ BOOL CCorvaneDoc::WriteDatabaseRecords(LPCTSTR fileName, int dataFileID, int dat
         if (database.WriteDatabaseRecords(*this, fileName, dataFileID, dataEntryInspectorID,
                                           visualInspectorID, hydroSupervisorID,
                                           testRecord != FALSE))
+        {
+            m_nDataEntryByID = dataEntryInspectorID;
             return TRUE;
+        }
         AfxMessageBox(kRecordNotWrittenMessage, MB_ICONEXCLAMATION);
     }
     catch (const CException& e)
@@ -928,5 +934,6 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
     SetModifiedFlag(FALSE);
     m_bLoaded = TRUE;
     m_nInspectionRecordID = recordID;
+    m_nDataEntryByID = info.m_nDataEntryByID;
     return TRUE;
 }

@@ -250,6 +250,10 @@ public:
     COleDateTime m_LastCRDate;
     // 2 saved without a result, 3 passed, 4 failed.
     int m_nWorkflowFlags = 0;
+    // The hydro station's data-entry operator of the row this inspection was
+    // read from or last written to; while set, the result holds the hydro
+    // station's codes (see InspectionOutcome).
+    int m_nDataEntryByID = 0;
     int m_nAlloyCode = 0;
 
     // ---- Shop

@@ -27,6 +27,8 @@ struct CInspectionFileInfo
     // The file's path (trimmed), "-None-" for one stored in the database.
     CString m_strFilePathName;
     int m_nWorkflowFlags = 0;
+    // Set on a row the hydro station entered.
+    int m_nDataEntryByID = 0;
     int m_nCustomerID = 0;
     COleDateTime m_InspectionDate;
 };

@@ -7,6 +7,7 @@
 #include "database/DatabaseVersionRecords.h"
 #include "database/DeleteButtonPassword.h"
 #include "database/GetIdentityValue.h"
+#include "database/InspectionRecordValues.h"
 #include "database/InspectionRecordsForFix.h"
 #include "database/Inspectors.h"
 #include "database/SchemaSteps.h"
@@ -35,7 +36,6 @@ constexpr const char* kNewerSchemaMessage =
     "Please update your Corvane software.";
 constexpr const char* kDefaultShopName = "Please enter shop name.";
 constexpr int kBlankCalibrationProbeID = 10001;
-constexpr int kNoVisualInspectionResult = 3;
 } // namespace
 
 int CDatabaseConnection::ReadSchemaVersion()

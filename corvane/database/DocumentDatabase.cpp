@@ -87,6 +87,10 @@ bool CDocumentDatabase::WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR file
     v.m_bBoot = form.m_nBoot ? TRUE : FALSE;
     v.m_bBackpack = form.m_nBackpack ? TRUE : FALSE;
     v.m_bValveCover = form.m_nValveCover ? TRUE : FALSE;
+    // The document holds no visual inspection result: a save without a
+    // visual inspector leaves the row's own (none for a new row), and the
+    // hydro station, which names one, writes its result after the save.
+    v.m_VisualInspectionResult = visualInspectorID != 0 ? 0 : kNoVisualInspectionResult;
     v.m_VisualInspectionByID = visualInspectorID;
     v.m_strAgency = form.m_strRegulatoryAgency;
     v.m_strSize = form.m_strSize;
@@ -152,6 +156,7 @@ bool CDocumentDatabase::FindInspectionFile(int recordID, CInspectionFileInfo& in
     info.m_strFilePathName = row.m_strFilePathName;
     info.m_strFilePathName.Trim();
     info.m_nWorkflowFlags = row.m_WorkflowFlags;
+    info.m_nDataEntryByID = row.m_DataEntryByID;
     info.m_nCustomerID = row.m_CustomerID;
     info.m_InspectionDate = row.m_InspectionDate;
     return true;

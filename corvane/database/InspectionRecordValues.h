@@ -8,6 +8,9 @@
 
 // The file path of an inspection whose data file is stored in the database.
 constexpr const char* kNoFilePath = "-None-";
+// The visual inspection result of a row nobody inspected visually (the
+// database upgrade gives it to rows from before the column).
+constexpr int kNoVisualInspectionResult = 3;
 
 struct CInspectionRecordValues
 {

@@ -85,9 +85,10 @@ int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
     else
         AddNew();
     // An existing row keeps the unit's on-time and the shop it was first
-    // written with.
+    // written with, and a visual inspection result when none is given.
     const int storedOnTime = m_UnitOnTimeSec;
     const int storedShopID = m_ShopID;
+    const int storedVisualResult = m_VisualInspectionResult;
     static_cast<CInspectionRecordValues&>(*this) = v;
     m_strSerialNumber.MakeUpper();
     m_IsDeleted = 0;
@@ -95,6 +96,8 @@ int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
     {
         m_UnitOnTimeSec = storedOnTime;
         m_ShopID = storedShopID;
+        if (v.m_VisualInspectionResult == kNoVisualInspectionResult)
+            m_VisualInspectionResult = storedVisualResult;
     }
     Update();
     return isNew ? CGetIdentityValue::Read(m_pConnection) : v.m_ID;

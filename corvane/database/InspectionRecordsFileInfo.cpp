@@ -20,6 +20,7 @@ void CInspectionRecordsFileInfo::DoFieldExchange(CFieldExchange* pFX)
     RFX_Long(pFX, "DataFileID", m_DataFileID);
     RFX_Text(pFX, "FilePathName", m_strFilePathName, 10240);
     RFX_Long(pFX, "WorkflowFlags", m_WorkflowFlags);
+    RFX_Long(pFX, "DataEntryByID", m_DataEntryByID);
     RFX_Long(pFX, "CustomerID", m_CustomerID);
     RFX_Date(pFX, "InspectionDate", m_InspectionDate);
 }

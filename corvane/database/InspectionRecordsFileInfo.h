@@ -16,6 +16,7 @@ public:
     int m_DataFileID = 0;
     CString m_strFilePathName;
     int m_WorkflowFlags = 0;
+    int m_DataEntryByID = 0;
     int m_CustomerID = 0;
     COleDateTime m_InspectionDate;
 

@@ -29,8 +29,10 @@ CHydroCylinderLoader::CHydroCylinderLoader(CDatabaseConnection* connection,
 {
 }
 
-int CHydroCylinderLoader::RoundTarget(double target)
+std::optional<int> CHydroCylinderLoader::RoundTarget(double target)
 {
+    if (!std::isfinite(target) || std::fabs(target) > kLargestTarget)
+        return std::nullopt;
     const long whole = std::lround(target);
     if (std::fabs(target - static_cast<double>(whole)) < 1e-9 && whole % 10 == 0)
         return static_cast<int>(whole);
@@ -82,7 +84,15 @@ CHydroCylinderLoader::Result CHydroCylinderLoader::Load(CString serialNumber, do
                                     ? m_targetPressure(last.m_strDOTSpecExempt,
                                                        last.m_strWorkingPressure, last.m_MfgDate)
                                     : 0.0;
-        const int target = RoundTarget(computed);
+        const std::optional<int> rounded = RoundTarget(computed);
+        if (!rounded)
+        {
+            CString message;
+            message.Format(kNoTargetMessage, static_cast<const char*>(serial),
+                           static_cast<const char*>(last.m_strWorkingPressure));
+            return refuse(message, Outcome::Refused);
+        }
+        const int target = *rounded;
         if (commonTarget != 0.0 && static_cast<double>(target) != commonTarget)
         {
             CString message;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CDatabaseConnection;
 
@@ -38,6 +39,9 @@ public:
         "%.0f. Please test this cylinder in a separate test.";
     static constexpr const char* kNeverTestMessage =
         "A cylinder should never be tested if it was condemned or rejected.";
+    static constexpr const char* kNoTargetMessage =
+        "Cylinder serial number '%s' has no test pressure that can be worked out from its "
+        "working pressure '%s'. Please correct the cylinder's working pressure.";
     static constexpr const char* kNoOwnerMessage =
         "Could not retrieve the cylinder owner information for this record.";
     static constexpr const char* kNoHydroMessage =
@@ -82,7 +86,10 @@ public:
     Result Load(CString serialNumber, double commonTarget);
 
     // A target that is not a multiple of 10 rounds up to the next one.
-    static int RoundTarget(double target);
+    // None for a target that is not a number or beyond any test pressure
+    // (a damaged or mistyped working pressure).
+    static std::optional<int> RoundTarget(double target);
+    static constexpr double kLargestTarget = 1.0e9;
 
 private:
     CDatabaseConnection* m_pConnection;

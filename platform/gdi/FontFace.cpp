@@ -20,6 +20,11 @@ constexpr double kDefaultCellHeight = 16.0;
 // The size at which the em-relative metrics are measured: large enough that
 // hinting does not round them.
 constexpr int kMeasureEm = 1024;
+// The largest em, in device pixels, handed to Pango. FreeType counts pixels
+// per em in 16 bits and Pango keeps sizes in a 32-bit count of 1/1024ths;
+// a bigger font (from a damaged or absurd rectangle) is drawn at this size
+// instead of making the font layers fail and warn.
+constexpr double kLargestEm = 32768.0;
 
 struct FaceAlias
 {
@@ -142,7 +147,8 @@ PangoFontDescription* CFontFace::NewDescription(double em) const
     pango_font_description_set_family(description, m_family.c_str());
     pango_font_description_set_weight(description, m_weight);
     pango_font_description_set_style(description, m_style);
-    pango_font_description_set_absolute_size(description, std::max(1.0, em) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description,
+                                             std::min(std::max(1.0, em), kLargestEm) * PANGO_SCALE);
     return description;
 }
 

@@ -12,6 +12,17 @@
 
 IMPLEMENT_SERIAL(CSymbolObj, CTlObj, 0)
 
+namespace
+{
+// The glyph's size scaled to the rectangle: a font whose metrics came back
+// small for a huge rectangle would ask for more than a LONG holds.
+LONG HeldFontSize(double size)
+{
+    constexpr double kMost = labelrecord::kLargestCoordinate;
+    return static_cast<LONG>(std::clamp(size, -kMost, kMost));
+}
+} // namespace
+
 void CSymbolObj::Serialize(CArchive& ar)
 {
     using namespace labelrecord;
@@ -72,16 +83,14 @@ CSymbolObj::Layout CSymbolObj::Measure(CDC* dc) const
     layout.font = lf;
     if (upright)
     {
-        layout.font.lfHeight =
-            static_cast<LONG>(static_cast<long long>(H) * lf.lfHeight / tmHeight);
-        layout.font.lfWidth =
-            static_cast<LONG>(static_cast<double>(W) * tm.tmAveCharWidth / b * aspect);
+        layout.font.lfHeight = HeldFontSize(static_cast<double>(H) * lf.lfHeight / tmHeight);
+        layout.font.lfWidth = HeldFontSize(static_cast<double>(W) * tm.tmAveCharWidth / b * aspect);
     }
     else
     {
-        layout.font.lfWidth = static_cast<LONG>(static_cast<long long>(H) * tm.tmAveCharWidth / b);
+        layout.font.lfWidth = HeldFontSize(static_cast<double>(H) * tm.tmAveCharWidth / b);
         layout.font.lfHeight =
-            static_cast<LONG>(static_cast<double>(W) * lf.lfHeight / tmHeight * aspect);
+            HeldFontSize(static_cast<double>(W) * lf.lfHeight / tmHeight * aspect);
     }
     layout.font.lfEscapement = layout.font.lfOrientation = (3600 - m_nRotation * 10) % 3600;
     layout.bearing = 0;

@@ -2,6 +2,7 @@
 // fitting by the text-control mode, placement by alignment and angle.
 
 #include "gdi/DC.h"
+#include "objects/RecordIo.h"
 #include "objects/TextObj.h"
 #include "objects/TlDrawTools.h"
 
@@ -26,6 +27,14 @@ bool IsBreakCharacter(WORD code)
     return code == ' ' || code == '-' || code > 0xFF;
 }
 
+// A character width or size scaled by the fitting factor. A blank text or a
+// damaged size can ask for more than an int holds; it is held to the
+// largest coordinate a label keeps.
+int ScaledSize(int value, double f)
+{
+    constexpr double kMost = labelrecord::kLargestCoordinate;
+    return static_cast<int>(std::clamp(value * f, -kMost, kMost));
+}
 } // namespace
 
 bool CTextObj::MayNotBegin(WORD code)
@@ -285,12 +294,12 @@ void CTextObj::FitToFrame()
     {
         const int width = run->m_font.lf.lfWidth;
         if (m_bProportional)
-            run->SetCharSize(width == 0 ? 0 : std::max(1, static_cast<int>(width * f)),
-                             static_cast<int>(run->m_font.Size * f));
+            run->SetCharSize(width == 0 ? 0 : std::max(1, ScaledSize(width, f)),
+                             ScaledSize(run->m_font.Size, f));
         else
         {
             const int natural = width != 0 ? width : std::max(1, run->m_nNaturalAveWidth);
-            run->SetCharSize(std::max(1, static_cast<int>(natural * f)), run->m_font.Size);
+            run->SetCharSize(std::max(1, ScaledSize(natural, f)), run->m_font.Size);
         }
     }
     // Trial layouts without fitting, one step smaller each, until the text

@@ -2,6 +2,7 @@
 
 #include "app/CorvaneDoc.h"
 #include "app/CylinderRules.h"
+#include "app/InspectionOutcome.h"
 #include "base/MessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/FileNameRule.h"
@@ -54,17 +55,27 @@ constexpr int kInputControls[] = {
     CInspectionInfoPane::IDC_TRACKING_NUMBER,
 };
 
-const char* ResultText(int result)
+// An inspection the hydro station entered holds that station's codes.
+const char* ResultText(const CCorvaneDoc& document)
 {
-    switch (result)
+    using InspectionOutcome::Kind;
+    switch (InspectionOutcome::Classify(document.m_nInspectionResult,
+                                        document.m_nDataEntryByID != 0, document.m_nWorkflowFlags))
     {
-    case CCorvaneDoc::kResultPassed:
+    case Kind::Passed:
         return "Passed";
-    case CCorvaneDoc::kResultFailed:
+    case Kind::Failed:
         return "Failed";
-    default:
-        return "Not determined";
+    case Kind::Rejected:
+        return "Rejected";
+    case Kind::Condemned:
+        return "Condemned";
+    case Kind::NotApplicable:
+        return "N/A";
+    case Kind::NotDetermined:
+        break;
     }
+    return "Not determined";
 }
 
 // The month and year of a date, -1 for both when the date is not valid.
@@ -257,7 +268,7 @@ void CInspectionInfoPane::OnUpdate(CView*, LPARAM, CObject*)
     m_strManufacturer = document->m_strManufacturer;
     m_strTrackingNumber = document->m_PSIFormData.m_strCustomerTrackingNumber;
     m_strAlloy = CylinderRules::GetAlloyName(document->m_nAlloyCode);
-    m_strResult = ResultText(document->m_nInspectionResult);
+    m_strResult = ResultText(*document);
     m_strInspectionDate = document->m_InspectionDate.Format(kInspectionDateFormat);
     EnableInputs(!IsHeaderLocked(*document));
     UpdateData(FALSE);

@@ -116,6 +116,9 @@ TEST_F(DB_SUITE(DocumentInDatabase), SavedInspectionOpensAgainFieldByFieldAndByt
     EXPECT_EQ(opened.m_strSerialNumber, doc.m_strSerialNumber);
     EXPECT_EQ(opened.m_strComments, doc.m_strComments);
     EXPECT_EQ(opened.m_InspectionDate, doc.m_InspectionDate);
+    // The row names a data-entry operator: its result is in the hydro codes.
+    EXPECT_EQ(doc.m_nDataEntryByID, 11);
+    EXPECT_EQ(opened.m_nDataEntryByID, 11);
     EXPECT_EQ(opened.m_PSIFormData.m_dTotalExpansion, 100.5);
     ASSERT_EQ(opened.m_InspectionTrace.GetLastIndex(), doc.m_InspectionTrace.GetLastIndex());
     EXPECT_TRUE(Stream(opened) == Stream(doc));
@@ -138,6 +141,51 @@ TEST_F(DB_SUITE(DocumentInDatabase), FileSavedTwiceUpdatesItsOneRow)
     EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE Comments = "
                                "'changed'"),
               1);
+}
+
+TEST_F(DB_SUITE(DocumentInDatabase), ASaveWithoutAVisualInspectorLeavesTheVisualResultOpen)
+{
+    // The inspection document holds no visual result: an eddy-current save
+    // writes none to a new row (the list shows "Not Set", never "Passed")
+    // and keeps what the visual inspection stored in an existing one.
+    constexpr int kNew = -1;
+    struct Case
+    {
+        const char* name;
+        int visualInspectorID;
+        int stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {"eddy-current save, new row", 0, kNew, kNoVisualInspectionResult},
+        {"a caller naming its visual inspector, new row", 12, kNew, 0},
+        {"eddy-current save over a visual reject", 0, 1, 1},
+        {"eddy-current save over a visual condemn", 0, 2, 2},
+        {"eddy-current save over a visual pass", 0, 0, 0},
+        {"eddy-current save saved twice", 0, kNoVisualInspectionResult, kNoVisualInspectionResult},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CCorvaneDoc doc;
+        Fill(doc);
+        ASSERT_TRUE(
+            doc.WriteDatabaseRecords("/data/v.crv", 0, 0, c.visualInspectorID, FALSE, 0, FALSE));
+        const int id = doc.m_nInspectionRecordID;
+        if (c.stored != kNew)
+        {
+            m_db.ExecuteSQL("UPDATE InspectionRecords SET VisualInspectionResult = ? WHERE ID = ?",
+                            {CDBValue::Long(c.stored), CDBValue::Long(id)});
+            ASSERT_TRUE(doc.WriteDatabaseRecords("/data/v.crv", 0, 0, c.visualInspectorID, FALSE, 0,
+                                                 FALSE));
+            ASSERT_EQ(doc.m_nInspectionRecordID, id);
+        }
+        CInspectionRecords row(&m_db);
+        row.m_strFilter = "ID = ?";
+        row.m_params = {CDBValue::Long(id)};
+        ASSERT_TRUE(row.Open());
+        EXPECT_EQ(row.m_VisualInspectionResult, c.expected);
+    }
 }
 
 TEST_F(DB_SUITE(DocumentInDatabase), RecordsThatCannotBeOpenedSaySo)

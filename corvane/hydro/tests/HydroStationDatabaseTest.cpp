@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <string>
 
@@ -259,6 +261,10 @@ TEST_F(DB_SUITE(HydroStation), CylindersLoadByTheirSerialNumberInAnyCase)
     EXPECT_EQ(CHydroCylinderLoader::RoundTarget(2995), 3000);
     EXPECT_EQ(CHydroCylinderLoader::RoundTarget(3000), 3000);
     EXPECT_EQ(CHydroCylinderLoader::RoundTarget(2990.4), 3000);
+    EXPECT_EQ(CHydroCylinderLoader::RoundTarget(-2995), -2990);
+    EXPECT_EQ(CHydroCylinderLoader::RoundTarget(1e9), 1000000000);
+    for (double beyond : {1e9 + 1, -1e9 - 1, 1e300, HUGE_VAL, std::nan("")})
+        EXPECT_FALSE(CHydroCylinderLoader::RoundTarget(beyond).has_value()) << beyond;
 }
 
 TEST_F(DB_SUITE(HydroStation), RefusedCylindersAreNeverLoaded)
@@ -269,8 +275,15 @@ TEST_F(DB_SUITE(HydroStation), RefusedCylindersAreNeverLoaded)
     const int noOwner = Enter("NO-OWNER").m_nInspectionRecordID;
     const int rejected = Enter("VIS-REJ").m_nInspectionRecordID;
     const int notVisual = Enter("NOT-VIS").m_nInspectionRecordID;
+    const int hugePressure = Enter("HUGE-WP").m_nInspectionRecordID;
+    const int notANumber = Enter("NAN-WP").m_nInspectionRecordID;
     CDatabase raw;
     m_test.OpenRaw(raw);
+    // Working pressures whose target no int holds.
+    raw.ExecuteSQL("UPDATE InspectionRecords SET WorkingPressure = '1e300 PSI' WHERE ID = ?",
+                   {CDBValue::Long(hugePressure)});
+    raw.ExecuteSQL("UPDATE InspectionRecords SET WorkingPressure = 'nan' WHERE ID = ?",
+                   {CDBValue::Long(notANumber)});
     raw.ExecuteSQL("UPDATE InspectionRecords SET CustomerID = 9999 WHERE ID = ?",
                    {CDBValue::Long(noOwner)});
     raw.ExecuteSQL("UPDATE InspectionRecords SET VisualInspectionResult = 2 WHERE ID = ?",
@@ -289,7 +302,9 @@ TEST_F(DB_SUITE(HydroStation), RefusedCylindersAreNeverLoaded)
          {Case{"TESTED-A", Outcome::RefusedCleared, "following test result code 'A'"},
           Case{"NO-OWNER", Outcome::RefusedCleared, CHydroCylinderLoader::kNoOwnerMessage},
           Case{"VIS-REJ", Outcome::RefusedCleared, CHydroCylinderLoader::kNeverTestMessage},
-          Case{"NOT-VIS", Outcome::Refused, "has not undergone visual inspection"}})
+          Case{"NOT-VIS", Outcome::Refused, "has not undergone visual inspection"},
+          Case{"HUGE-WP", Outcome::Refused, "working pressure '1e300 PSI'"},
+          Case{"NAN-WP", Outcome::Refused, "working pressure 'nan'"}})
     {
         SCOPED_TRACE(c.serial);
         EXPECT_EQ(loader.Load(c.serial, 0).m_outcome, c.outcome);

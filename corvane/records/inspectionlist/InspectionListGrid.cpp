@@ -1,5 +1,6 @@
 #include "inspectionlist/InspectionListGrid.h"
 
+#include "app/InspectionOutcome.h"
 #include "gdi/DC.h"
 #include "grid/GridCell.h"
 #include "inspectionlist/InspectionListDataSource.h"
@@ -127,40 +128,29 @@ CString CInspectionListGrid::InspectionResultText(const CString& result,
                                                   const CString& dataEntryByID,
                                                   const CString& workflowFlags, COLORREF& colour)
 {
-    constexpr int kVisuallyInspected = 2;
-    const bool hydroStation = std::atoi(dataEntryByID) != 0;
-    if (hydroStation && result == "4")
+    using InspectionOutcome::Kind;
+    // A row without a result (NULL) has no code, never the code 0.
+    const int code = result.IsEmpty() ? -1 : std::atoi(result);
+    switch (
+        InspectionOutcome::Classify(code, std::atoi(dataEntryByID) != 0, std::atoi(workflowFlags)))
     {
-        colour = kBlack;
-        return "N/A";
-    }
-    if (hydroStation && (std::atoi(workflowFlags) & kVisuallyInspected) != 0)
-    {
-        if (result == "0")
-        {
-            colour = kPassedColor;
-            return "Passed";
-        }
-        if (result == "1")
-        {
-            colour = kRejectedColor;
-            return "Rejected";
-        }
-        if (result == "2")
-        {
-            colour = kFailedColor;
-            return "Condemned";
-        }
-    }
-    else if (!hydroStation && result == "1")
-    {
+    case Kind::Passed:
         colour = kPassedColor;
         return "Passed";
-    }
-    else if (!hydroStation && result == "2")
-    {
+    case Kind::Failed:
         colour = kFailedColor;
         return "Failed";
+    case Kind::Rejected:
+        colour = kRejectedColor;
+        return "Rejected";
+    case Kind::Condemned:
+        colour = kFailedColor;
+        return "Condemned";
+    case Kind::NotApplicable:
+        colour = kBlack;
+        return "N/A";
+    case Kind::NotDetermined:
+        break;
     }
     colour = kNotDeterminedColor;
     return "Not Determined";

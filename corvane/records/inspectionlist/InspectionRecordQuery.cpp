@@ -1,5 +1,7 @@
 #include "inspectionlist/InspectionRecordQuery.h"
 
+#include "app/InspectionOutcome.h"
+
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 
@@ -18,6 +20,47 @@ COleDateTime DayBound(const COleDateTime& date, bool upper)
 void AddPart(CString& description, const CString& part)
 {
     description += part + " and ";
+}
+
+// The rows the list shows with the result `result` (1 passed, 2 failed, 0
+// not determined), whichever codes a row holds (see InspectionOutcome): the
+// hydro station's rejects and condemns are failures, and its pass or any
+// result before the visual inspection is not read as the main window's code
+// of the same number. Any other value is compared as it stands.
+CString ResultCondition(int result, std::vector<CDBValue>& params)
+{
+    using namespace InspectionOutcome;
+    const CString code = "InspectionRecords.InspectionResult";
+    const CString mainWindowRow = "COALESCE(InspectionRecords.DataEntryByID, 0) = 0";
+    const CString hydroRow = "COALESCE(InspectionRecords.DataEntryByID, 0) <> 0";
+    const CString visual = "(COALESCE(InspectionRecords.WorkflowFlags, 0) & ?) <> 0";
+    const CString notVisual = "(COALESCE(InspectionRecords.WorkflowFlags, 0) & ?) = 0";
+    const auto add = [&params](std::initializer_list<int> values)
+    {
+        for (int value : values)
+            params.push_back(CDBValue::Long(value));
+    };
+    switch (result)
+    {
+    case CInspectionRecordQuery::kPassed:
+        add({CInspectionRecordQuery::kPassed, kVisuallyInspected, kHydroPass});
+        return "((" + mainWindowRow + " AND " + code + " = ?) OR (" + hydroRow + " AND " + visual +
+               " AND " + code + " = ?))";
+    case CInspectionRecordQuery::kFailed:
+        add({CInspectionRecordQuery::kFailed, kVisuallyInspected, kHydroReject, kHydroCondemn});
+        return "((" + mainWindowRow + " AND " + code + " = ?) OR (" + hydroRow + " AND " + visual +
+               " AND " + code + " IN (?, ?)))";
+    case CInspectionRecordQuery::kNotDetermined:
+        add({CInspectionRecordQuery::kPassed, CInspectionRecordQuery::kFailed, kHydroCalibration,
+             kVisuallyInspected, kHydroPass, kHydroReject, kHydroCondemn});
+        return "((" + mainWindowRow + " AND (" + code + " IS NULL OR " + code +
+               " NOT IN (?, ?))) OR (" + hydroRow + " AND (" + code + " IS NULL OR " + code +
+               " <> ?) AND (" + notVisual + " OR " + code + " IS NULL OR " + code +
+               " NOT IN (?, ?, ?))))";
+    default:
+        add({result});
+        return code + " = ?";
+    }
 }
 } // namespace
 
@@ -143,7 +186,7 @@ CString CInspectionRecordQuery::BuildWhereClause(CString& description,
     }
     else if (m_nResult >= 0)
     {
-        add("InspectionRecords.InspectionResult = ?", CDBValue::Long(m_nResult));
+        conditions += ResultCondition(m_nResult, params) + " AND ";
         AddPart(description, "Inspection Result = " + ResultName(m_nResult, false));
     }
     else if (hydro)

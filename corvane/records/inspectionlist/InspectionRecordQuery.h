@@ -24,6 +24,10 @@ public:
     static constexpr int kRecordVersion = 5;
     static constexpr int kAny = -1;
     static constexpr const char* kAnyText = "Any";
+    // The results the filter offers outside hydro mode.
+    static constexpr int kNotDetermined = 0;
+    static constexpr int kPassed = 1;
+    static constexpr int kFailed = 2;
 
     // The initial dates come from `now`.
     explicit CInspectionRecordQuery(const COleDateTime& now = COleDateTime::GetCurrentTime());

@@ -1,8 +1,9 @@
 // A damaged label file can hold any 32-bit rectangle and pen width. Every
 // object class reads such a record, holding what it read to a label's
 // reach, and draws it (plain, framed and with its merge mark) without its
-// integer geometry running over: the sanitizer run checks that the
-// arithmetic stays defined, as it did not before the values were held.
+// integer geometry running over (the sanitizer run checks that the
+// arithmetic stays defined, as it did not before the values were held) and
+// without a font size the font layers cannot hold.
 
 #include "base/Archive.h"
 #include "base/MemFile.h"
@@ -11,12 +12,15 @@
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -55,6 +59,53 @@ std::vector<BYTE> DamagedRecord(CTlObj& object, const RECT& rect, LONG penWidth)
     return bytes;
 }
 
+// Collects what the font layers warn of while it lives: a size beyond what
+// Pango and FreeType hold made them warn (and draw nothing) for each glyph.
+// Pango logs both through GLib's structured log, whose writer a process can
+// set only once, so one writer hands messages to the collector alive.
+class FontWarnings
+{
+public:
+    FontWarnings()
+    {
+        static std::once_flag installed;
+        std::call_once(installed,
+                       [] { g_log_set_writer_func(&FontWarnings::Write, nullptr, nullptr); });
+        s_active = this;
+    }
+    ~FontWarnings() { s_active = nullptr; }
+    FontWarnings(const FontWarnings&) = delete;
+    FontWarnings& operator=(const FontWarnings&) = delete;
+
+    std::vector<std::string> m_messages;
+
+private:
+    static GLogWriterOutput Write(GLogLevelFlags level, const GLogField* fields, gsize count,
+                                  gpointer data)
+    {
+        std::string domain;
+        std::string message;
+        for (gsize i = 0; i < count; ++i)
+        {
+            const auto* value = static_cast<const char*>(fields[i].value);
+            if (fields[i].length >= 0 || value == nullptr)
+                continue;
+            if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0)
+                domain = value;
+            else if (std::strcmp(fields[i].key, "MESSAGE") == 0)
+                message = value;
+        }
+        constexpr int kWarnings = G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING;
+        if (s_active != nullptr && domain == "Pango" && (level & kWarnings) != 0)
+        {
+            s_active->m_messages.push_back(message);
+            return G_LOG_WRITER_HANDLED;
+        }
+        return g_log_writer_default(level, fields, count, data);
+    }
+    static inline FontWarnings* s_active = nullptr;
+};
+
 bool ReadDamaged(CTlObj& object, std::vector<BYTE>& bytes)
 {
     CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -74,6 +125,7 @@ bool ReadDamaged(CTlObj& object, std::vector<BYTE>& bytes)
 TEST(DamagedGeometry, EveryObjectDrawsAnyStoredRectangleAndPen)
 {
     EnsureLabelObjectClasses();
+    FontWarnings warnings;
     int drawn = 0;
     for (LPCSTR name : kDrawnClasses)
     {
@@ -108,4 +160,6 @@ TEST(DamagedGeometry, EveryObjectDrawsAnyStoredRectangleAndPen)
         }
     }
     EXPECT_GT(drawn, 0);
+    EXPECT_TRUE(warnings.m_messages.empty())
+        << warnings.m_messages.size() << " warnings, the first: " << warnings.m_messages.front();
 }

@@ -1,5 +1,6 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "objects/RecordIo.h"
 #include "objects/RectObj.h"
 #include "objects/TextObj.h"
 #include "objects/TextPainter.h"
@@ -102,6 +103,46 @@ TEST(TextLayoutTest, ProportionalFittingHalvesTheSizeForTwiceTheTextAndStopsAtTe
     auto crowded = MakeText(std::string(400, 'W').c_str(), CRect(0, 0, 200, 100), 2, 400);
     EXPECT_EQ(SmallestSize(*crowded), 10);
     EXPECT_TRUE(Inside(crowded->GetTextBounds(), crowded->GetNormalRect()));
+}
+
+TEST(TextLayoutTest, FittingToAHugeFrameHoldsTheSizesItAsksFor)
+{
+    // A blank text measures next to nothing, so fitting it across a frame
+    // of a label's largest reach scales a stored width (or, with a damaged
+    // base size, the height) by about that reach: far past what an int
+    // holds. The sizes are held to the largest coordinate instead.
+    constexpr int kMost = labelrecord::kLargestCoordinate;
+    struct Case
+    {
+        int mode;
+        int width;
+        int baseSize;
+    } cases[] = {
+        {4, 5000, 200},     // width only
+        {2, 5000, 1 << 30}, // proportional, a damaged base size
+        {2, 0, 2000000000}, // proportional, natural width
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.baseSize);
+        auto object = std::make_unique<CTextObj>();
+        object->m_rect = CRect(-kMost, 0, kMost, 1000);
+        std::strcpy(object->m_font.lf.lfFaceName, "Arial");
+        object->m_font.SetSize(200);
+        object->m_font.lf.lfWidth = c.width;
+        object->m_nBaseSize = c.baseSize;
+        object->SetTextControlMode(c.mode);
+        ASSERT_TRUE(object->SetPlainText(" "));
+        ASSERT_FALSE(object->GetRuns().empty());
+        for (const auto& run : object->GetRuns())
+        {
+            EXPECT_GE(run->m_font.lf.lfWidth, 0);
+            EXPECT_LE(run->m_font.lf.lfWidth, kMost);
+            EXPECT_GE(run->m_font.Size, 1);
+            EXPECT_LE(run->m_font.Size, kMost);
+        }
+    }
 }
 
 TEST(TextLayoutTest, AnEmptyTextHasOneLineOfThreeQuartersAscent)

@@ -6,6 +6,7 @@
 #include "server/ui/QlabView.h"
 #include "ui/WxText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -26,7 +27,12 @@ bool WindowPos::Parse(const CString& text)
     const int read = std::sscanf(text.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &first,
                                  &second, &numbers[0], &numbers[1], &numbers[2], &numbers[3],
                                  &numbers[4], &numbers[5], &numbers[6], &numbers[7], &tail);
-    if (read != 10)
+    // A damaged setting can hold any number; a placement beyond any screen
+    // would overflow the rectangle's width and height.
+    constexpr int kFarthest = 1 << 20;
+    if (read != 10 ||
+        std::any_of(std::begin(numbers), std::end(numbers),
+                    [](int value) { return value < -kFarthest || value > kFarthest; }))
         return false;
     flags = first;
     showCmd = second;

@@ -23,7 +23,8 @@ struct WindowPos
     CPoint maxPosition;
     CRect normal;
 
-    // Reads "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d"; false unless all ten are there.
+    // Reads "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d"; false unless all ten are there
+    // and every position lies within reach of a screen.
     bool Parse(const CString& text);
     CString Format() const;
 };

@@ -208,6 +208,36 @@ TEST_F(InspectionInfoPaneTest, UpdateShowsTheDocument)
     EXPECT_TRUE(m_document->IsModified());
 }
 
+TEST_F(InspectionInfoPaneTest, ResultIsShownInTheCodesItWasStoredIn)
+{
+    // An inspection the hydro station entered (a data-entry operator) holds
+    // 0 pass, 1 reject, 2 condemn and 4 calibration, once visually inspected
+    // (workflow bit 2); the main window's hold 1 passed and 2 failed.
+    struct Case
+    {
+        int result;
+        int dataEntryBy;
+        int workflowFlags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 0, 0, "Not determined"}, {1, 0, 3, "Passed"},          {2, 0, 4, "Failed"},
+        {0, 31, 3, "Passed"},        {1, 31, 3, "Rejected"},       {2, 31, 7, "Condemned"},
+        {4, 31, 1, "N/A"},           {1, 31, 1, "Not determined"}, {0, 31, 1, "Not determined"},
+    };
+    MakePane(&m_database);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.result);
+        m_document->m_nInspectionResult = c.result;
+        m_document->m_nDataEntryByID = c.dataEntryBy;
+        m_document->m_nWorkflowFlags = c.workflowFlags;
+        m_pane->OnUpdate(nullptr, 0, nullptr);
+        EXPECT_EQ(Edit(Pane::IDC_RESULT)->GetValue(), c.text);
+    }
+}
+
 TEST_F(InspectionInfoPaneTest, ANewInspectionHasNoLastEddyCurrentDate)
 {
     // A new inspection keeps 1 January 1970 for "none": the box is clear

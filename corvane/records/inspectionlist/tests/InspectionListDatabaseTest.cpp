@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -212,10 +213,13 @@ TEST_F(DB_SUITE(InspectionList), DefaultColumnsPageInAsTheUserScrolls)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
-TEST_F(DB_SUITE(InspectionList), EachResultIsReadInTheCodesItWasStoredIn)
+TEST_F(DB_SUITE(InspectionList), EachResultIsReadAndFilteredInTheCodesItWasStoredIn)
 {
     // Inspections of the main window hold 1 passed and 2 failed; cylinders
     // entered at the hydro station (a data-entry operator) the hydro codes.
+    // The query's result filter finds the rows the list shows with that
+    // result: 'P' passed, 'F' failed (rejects and condemns too), 'N' not
+    // determined, '-' none of them. A result of -1 is stored as NULL.
     struct Case
     {
         const char* serial;
@@ -224,17 +228,23 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadInTheCodesItWasStoredIn)
         int workflowFlags;
         const char* text;
         COLORREF colour;
+        char filter;
     };
     const Case cases[] = {
-        {"EDDY-PASS", 1, 0, 3, "Passed", CInspectionListGrid::kPassedColor},
-        {"EDDY-FAIL", 2, 0, 4, "Failed", CInspectionListGrid::kFailedColor},
-        {"EDDY-NONE", 0, 0, 2, "Not Determined", CInspectionListGrid::kNotDeterminedColor},
+        {"EDDY-PASS", 1, 0, 3, "Passed", CInspectionListGrid::kPassedColor, 'P'},
+        {"EDDY-FAIL", 2, 0, 4, "Failed", CInspectionListGrid::kFailedColor, 'F'},
+        {"EDDY-NONE", 0, 0, 2, "Not Determined", CInspectionListGrid::kNotDeterminedColor, 'N'},
+        {"EDDY-NULL", -1, 0, 0, "Not Determined", CInspectionListGrid::kNotDeterminedColor, 'N'},
         {"HYD-ENTERED", 0, m_inspector, 1, "Not Determined",
-         CInspectionListGrid::kNotDeterminedColor},
-        {"HYD-PASS", 0, m_inspector, 3, "Passed", CInspectionListGrid::kPassedColor},
-        {"HYD-REJECT", 1, m_inspector, 3, "Rejected", CInspectionListGrid::kRejectedColor},
-        {"HYD-CONDEMN", 2, m_inspector, 7, "Condemned", CInspectionListGrid::kFailedColor},
-        {"HYD-CAL", 4, m_inspector, 7, "N/A", RGB(0, 0, 0)},
+         CInspectionListGrid::kNotDeterminedColor, 'N'},
+        {"HYD-ENTERED-1", 1, m_inspector, 1, "Not Determined",
+         CInspectionListGrid::kNotDeterminedColor, 'N'},
+        {"HYD-PASS", 0, m_inspector, 3, "Passed", CInspectionListGrid::kPassedColor, 'P'},
+        {"HYD-REJECT", 1, m_inspector, 3, "Rejected", CInspectionListGrid::kRejectedColor, 'F'},
+        {"HYD-CONDEMN", 2, m_inspector, 7, "Condemned", CInspectionListGrid::kFailedColor, 'F'},
+        {"HYD-NULL", -1, m_inspector, 3, "Not Determined", CInspectionListGrid::kNotDeterminedColor,
+         'N'},
+        {"HYD-CAL", 4, m_inspector, 7, "N/A", RGB(0, 0, 0), '-'},
     };
     int day = 1;
     for (const Case& c : cases)
@@ -244,6 +254,10 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadInTheCodesItWasStoredIn)
         m_connection.ExecuteSQL(
             "UPDATE InspectionRecords SET DataEntryByID = ?, WorkflowFlags = ? WHERE ID = ?",
             {CDBValue::Long(c.dataEntryBy), CDBValue::Long(c.workflowFlags), CDBValue::Long(id)});
+        if (c.result < 0)
+            m_connection.ExecuteSQL(
+                "UPDATE InspectionRecords SET InspectionResult = NULL WHERE ID = ?",
+                {CDBValue::Long(id)});
     }
     CInspectionList list(m_context);
     list.LoadInitialColumns();
@@ -262,6 +276,25 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadInTheCodesItWasStoredIn)
         CGridCell cell;
         list.Grid().GetCellIndirect(6, row, &cell);
         EXPECT_EQ(cell.GetTextColor(), c.colour);
+    }
+
+    const std::pair<int, char> filters[] = {{CInspectionRecordQuery::kPassed, 'P'},
+                                            {CInspectionRecordQuery::kFailed, 'F'},
+                                            {CInspectionRecordQuery::kNotDetermined, 'N'}};
+    for (const auto& [result, filter] : filters)
+    {
+        SCOPED_TRACE(CInspectionRecordQuery::ResultName(result, false).GetString());
+        m_query.m_nResult = result;
+        list.Start();
+        Paint(list);
+        std::set<std::string> shown;
+        for (long row = 0; row < list.m_nRecordCount; ++row)
+            shown.insert(Text(list, 1, row).GetString());
+        std::set<std::string> expected;
+        for (const Case& c : cases)
+            if (c.filter == filter)
+                expected.insert(c.serial);
+        EXPECT_EQ(shown, expected);
     }
 }
 

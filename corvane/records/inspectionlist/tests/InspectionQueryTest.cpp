@@ -156,8 +156,10 @@ TEST(InspectionRecordQuery, EveryFieldBecomesABoundCondition)
         {"eddy current no", [&](auto& q) { q.m_nEddyCurrent = 0; },
          "InspectionRecords.CalibrationRecordID = ? AND ", "Eddy Current Test Performed = No",
          CDBValue::Long(7)},
-        {"result", [&](auto& q) { q.m_nResult = 2; }, "InspectionRecords.InspectionResult = ? AND ",
-         "Inspection Result = Failed", CDBValue::Long(2)},
+        // A code no filter offers (a damaged report file) is compared as it
+        // stands; the offered ones are tried against rows of both kinds.
+        {"result", [&](auto& q) { q.m_nResult = 7; }, "InspectionRecords.InspectionResult = ? AND ",
+         "Inspection Result = Unknown", CDBValue::Long(7)},
         {"hydro disposition",
          [&](auto& q)
          {

@@ -93,7 +93,10 @@ TEST_F(LabelWindowTest, WindowPosNeedsAllTenNumbers)
     EXPECT_EQ(placement.normal, CRect(40, 50, 640, 530));
     EXPECT_EQ(placement.Format(), CString("2,3,-1,-1,-8,-8,40,50,640,530"));
     for (const char* bad : {"0,1,-1,-1,-1,-1,40,50,640", "", "0,1,a,-1,-1,-1,40,50,640,530",
-                            "0,1,-1,-1,-1,-1,40,50,640,530,7"})
+                            "0,1,-1,-1,-1,-1,40,50,640,530,7",
+                            // Widths no int holds, from a damaged setting.
+                            "0,1,-1,-1,-1,-1,-2147483648,0,2147483647,100",
+                            "0,1,-1,-1,-1,-1,0,-2000000000,640,2000000000"})
         EXPECT_FALSE(placement.Parse(bad)) << bad;
 }
 

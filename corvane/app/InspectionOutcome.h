@@ -1,0 +1,31 @@
+#pragma once
+// What an inspection row's or document's result code means. Two kinds of
+// inspection share the one result column: those of the main window hold
+// 0 not determined, 1 passed, 2 failed; cylinders entered at the hydro
+// station (a row with a data-entry operator) hold the hydro station's
+// codes, 0 pass, 1 reject, 2 condemn and 4 for a calibration record, and
+// have a result only once they were visually inspected. The inspection
+// list, its query and the information pane all read a code through here.
+
+namespace InspectionOutcome
+{
+enum class Kind
+{
+    NotDetermined,
+    Passed,
+    Failed,
+    Rejected,
+    Condemned,
+    NotApplicable,
+};
+
+// Workflow flag of a hydro-station row whose visual inspection is done.
+constexpr int kVisuallyInspected = 2;
+// Hydro-station result codes.
+constexpr int kHydroPass = 0;
+constexpr int kHydroReject = 1;
+constexpr int kHydroCondemn = 2;
+constexpr int kHydroCalibration = 4;
+
+Kind Classify(int result, bool enteredAtHydroStation, int workflowFlags);
+} // namespace InspectionOutcome
