@@ -422,6 +422,14 @@ int CDC::StretchDIBits(int x, int y, int width, int height, int xSrc, int ySrc, 
         return 0;
     // The visible part of the source, as an image.
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cr - cl, cb - ct);
+    // Cairo refuses images wider or taller than it can address (and any it
+    // has no memory for); such a picture draws nothing rather than being
+    // written through a null pixel pointer.
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(image);
+        return 0;
+    }
     cairo_surface_flush(image);
     std::vector<std::uint32_t> row(format.width);
     const BYTE* data = static_cast<const BYTE*>(bits);

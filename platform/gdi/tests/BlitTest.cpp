@@ -223,6 +223,19 @@ TEST(DibSections, DrawingReachesTheBitsAndTheBitsReachDrawing)
     EXPECT_EQ(dib->GetPixel(5, 1), kBlack);
 }
 
+TEST(DibBits, APictureWiderThanCairoCanHoldDrawsNothing)
+{
+    // 40 000 pixels across is past what an image surface can address: the
+    // call fails instead of writing into a surface that was never made.
+    Info info(40000, 1, 24);
+    std::vector<BYTE> bits(40000 * 3, 0xFF);
+    CImageDC dc(4, 1, kRed);
+    EXPECT_EQ(dc.StretchDIBits(0, 0, 4, 1, 0, 0, 40000, 1, bits.data(), info.Get(), DIB_RGB_COLORS,
+                               SRCCOPY),
+              0);
+    EXPECT_EQ(dc.GetDevicePixel(0, 0), kRed);
+}
+
 TEST(DibSections, TwentyFourBitSectionsTakeTheCallersPixels)
 {
     // The spiral's off-screen picture: 24 bits, bottom-up, written by the
