@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -342,7 +344,60 @@ bool FitsInt(long long value)
 {
     AfxThrowArchiveException(cause, ar.m_strFileName);
 }
+
+// Opening a file builds a new document and drops the old one's traces. Fresh
+// arrays from the system come as untouched pages, each faulted in on its
+// first write (and under memory pressure only after reclaim): that cost more
+// than decoding the file. So released arrays of the default size are kept,
+// two documents' worth at most (two traces of three arrays each), and the
+// next trace takes them.
+constexpr std::size_t kSpareArrays = 6;
+
+struct SpareSampleArrays
+{
+    SpareSampleArrays() { arrays.reserve(kSpareArrays); }
+    std::mutex lock;
+    std::vector<std::unique_ptr<std::int32_t[]>> arrays;
+};
+
+SpareSampleArrays& Spares()
+{
+    // Never destroyed: traces of static documents are released at exit,
+    // after static objects may have gone.
+    alignas(SpareSampleArrays) static unsigned char storage[sizeof(SpareSampleArrays)];
+    static SpareSampleArrays* spares = ::new (storage) SpareSampleArrays();
+    return *spares;
+}
 } // namespace
+
+void CAngularTrace::SampleArrayRelease::operator()(std::int32_t* samples) const
+{
+    std::unique_ptr<std::int32_t[]> owned(samples);
+    if (samples == nullptr || size != static_cast<std::size_t>(kDefaultCount))
+        return;
+    SpareSampleArrays& spares = Spares();
+    std::lock_guard lock(spares.lock);
+    // Within the reserved capacity: keeping one never allocates.
+    if (spares.arrays.size() < kSpareArrays)
+        spares.arrays.push_back(std::move(owned));
+}
+
+CAngularTrace::SampleArray CAngularTrace::NewSampleArray(std::size_t size)
+{
+    if (size == static_cast<std::size_t>(kDefaultCount))
+    {
+        SpareSampleArrays& spares = Spares();
+        std::lock_guard lock(spares.lock);
+        if (!spares.arrays.empty())
+        {
+            SampleArray array(spares.arrays.back().release(), SampleArrayRelease{size});
+            spares.arrays.pop_back();
+            return array;
+        }
+    }
+    return SampleArray(std::make_unique_for_overwrite<std::int32_t[]>(size).release(),
+                       SampleArrayRelease{size});
+}
 
 CAngularTrace::CAngularTrace()
 {
@@ -372,11 +427,11 @@ BOOL CAngularTrace::Allocate(int count)
         if (count < 0)
             throw std::bad_alloc();
         const auto size = static_cast<size_t>(count);
-        raw = std::make_unique_for_overwrite<std::int32_t[]>(size);
+        raw = NewSampleArray(size);
         failure = "Error allocating memory for the filtered thread data array.";
-        filtered = std::make_unique_for_overwrite<std::int32_t[]>(size);
+        filtered = NewSampleArray(size);
         failure = "Error allocating memory for the smoothed thread data array.";
-        smoothed = std::make_unique_for_overwrite<std::int32_t[]>(size);
+        smoothed = NewSampleArray(size);
         failure = nullptr;
     }
     catch (const std::bad_alloc&)

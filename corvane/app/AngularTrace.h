@@ -117,7 +117,16 @@ public:
     std::recursive_mutex& GetLock() const { return m_lock; }
 
 private:
-    using SampleArray = std::unique_ptr<std::int32_t[]>;
+    // Arrays of the default size are kept for the next trace when released,
+    // not given back to the system (see NewSampleArray).
+    struct SampleArrayRelease
+    {
+        std::size_t size; // 0 in an empty array (value-initialised)
+        void operator()(std::int32_t* samples) const;
+    };
+    using SampleArray = std::unique_ptr<std::int32_t[], SampleArrayRelease>;
+    // Uninitialised; throws std::bad_alloc.
+    static SampleArray NewSampleArray(std::size_t size);
 
     // Relaxed atomic access to one sample. Defined here: the library is
     // position-independent code, where a call to an out-of-line member stays

@@ -96,6 +96,14 @@ constexpr std::uint32_t UnmapSample(std::uint32_t u, SampleFormat format)
     // predictor could learn. Odd u gives -(u >> 1), and 1 (which gives 0
     // that way) the most negative value.
     const std::uint32_t negative = 0u - (u & 1u);
+    if (format.bits == 32)
+    {
+        // The same in fewer steps for the trace's differences: odd u is
+        // 1 - 2v, so v is (1 - u) / 2 taken with the top bit set (as every
+        // negative value has it), which is -(u >> 1), and for 1 the most
+        // negative value itself.
+        return (((u ^ negative) + (negative & 2u)) >> 1) | (negative & 0x80000000u);
+    }
     const std::uint32_t magnitude = u >> 1;
     return ((magnitude ^ negative) - negative) |
            (static_cast<std::uint32_t>(u == 1) << (format.bits - 1));
@@ -484,9 +492,8 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
 
     std::array<unsigned, kRingSize> ring{};
     unsigned ringSum = 0;
-    for (std::size_t j = 0; j < count; ++j)
+    const auto step = [&](std::size_t j, unsigned k)
     {
-        const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
         std::uint32_t u = 0;
         if (!in.ReadShortCode(k, u))
         {
@@ -503,6 +510,20 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
         unsigned& slot = ring[j % kRingSize];
         ringSum += length - slot;
         slot = length;
+        return true;
+    };
+    // The first samples take the start parameter, the rest the ring's: two
+    // loops, so that the hot one does not ask which on every sample.
+    const std::size_t startCount = std::min(count, std::size_t{kRingSize});
+    for (std::size_t j = 0; j < startCount; ++j)
+    {
+        if (!step(j, k0))
+            return false;
+    }
+    for (std::size_t j = startCount; j < count; ++j)
+    {
+        if (!step(j, RingParameter(ringSum)))
+            return false;
     }
     return !damaged && !in.RanPastEnd();
 }

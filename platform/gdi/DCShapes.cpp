@@ -5,6 +5,7 @@
 #include "gdi/Brush.h"
 #include "gdi/BrushHandle.h"
 #include "gdi/DeviceContext.h"
+#include "gdi/EllipseStamp.h"
 #include "gdi/GdiColor.h"
 #include "gdi/PenHandle.h"
 #include "gdi/PixelCanvas.h"
@@ -53,17 +54,6 @@ void AddEllipseToPath(CGdiPath& path, double cx, double cy, double rx, double ry
     path.CurveTo(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
     path.CurveTo(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
     path.Close();
-}
-
-void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, std::max(rx, 1e-3), std::max(ry, 1e-3));
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-    cairo_close_path(cr);
-    cairo_restore(cr);
 }
 
 void RoundRectPath(cairo_t* cr, double left, double top, double right, double bottom, double rx,
@@ -445,9 +435,12 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
     const double ry = std::max(0.25, (r.bottom - r.top) / 2.0 - inset);
     const double ex = pen.IsNull() ? cx - 0.5 : cx;
     const double ey = pen.IsNull() ? cy - 0.5 : cy;
+    // Equal small circles (a plot cell per thread) are stamped.
+    if (ellipsestamp::Draw(device, r, ex, ey, rx, ry))
+        return TRUE;
     cairo_new_path(cr);
-    EllipsePath(cr, ex, ey, rx, ry);
-    FillAndStroke(device, true, [&](cairo_t* c) { EllipsePath(c, ex, ey, rx, ry); });
+    ellipsestamp::AddPath(cr, ex, ey, rx, ry);
+    FillAndStroke(device, true, [&](cairo_t* c) { ellipsestamp::AddPath(c, ex, ey, rx, ry); });
     return TRUE;
 }
 

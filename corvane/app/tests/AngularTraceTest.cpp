@@ -10,6 +10,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -47,6 +48,28 @@ TEST(AngularTraceTest, NewTraceIsEmptyAroundTheMiddle)
     EXPECT_EQ(trace.GetLastAngle(), CAngularTrace::kNoAngle);
     for (int index : {-1, 0, kMiddle, kCount - 1, kCount})
         EXPECT_EQ(trace.GetValue(index), -1) << index;
+}
+
+TEST(AngularTraceTest, TraceOnTheArraysOfADroppedOneStartsEmpty)
+{
+    // Released arrays are handed to the next trace: nothing of the old
+    // samples, smoothed or filtered values may show through.
+    for (int round = 0; round < 3; ++round)
+    {
+        {
+            auto used = std::make_unique<CAngularTrace>();
+            for (int i = 0; i < kCount; i += 7)
+                used->SetSample(i, 500 + i % 300);
+            used->Filter();
+        }
+        CAngularTrace trace;
+        for (int index = 0; index < kCount; index += 97)
+        {
+            ASSERT_EQ(trace.GetRawSample(index), -1) << index;
+            ASSERT_EQ(trace.GetSmoothedSample(index), -1) << index;
+            ASSERT_EQ(trace.GetFilteredSample(index), -1) << index;
+        }
+    }
 }
 
 TEST(AngularTraceTest, FirstSampleWritesOnlyItsOwnIndex)

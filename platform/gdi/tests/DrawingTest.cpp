@@ -2,12 +2,17 @@
 
 #include "gdi/Bitmap.h"
 #include "gdi/Brush.h"
+#include "gdi/EllipseStamp.h"
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
 #include "gdi/Rgn.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 using gditest::CountOther;
 using gditest::CountPixels;
@@ -233,6 +238,134 @@ TEST(Shapes, EllipsesPolygonsAndRoundRectsStayInTheirBoxes)
     EXPECT_EQ(InkBounds(round, kWhite), CRect(5, 5, 55, 45));
     EXPECT_EQ(round.GetDevicePixel(6, 6), kWhite); // a rounded corner
     EXPECT_EQ(round.GetDevicePixel(30, 5), kBlack);
+}
+
+namespace
+{
+
+struct EllipseCase
+{
+    const char* name;
+    int penStyle; // -1: no pen
+    int penWidth;
+    bool brush;
+    bool monochrome;
+};
+
+// Many ellipses of the given sizes at whole-pixel places of both parities,
+// on a grey ground, some partly off the picture or cut by the clip.
+void DrawEllipses(CImageDC& dc, const EllipseCase& c, bool clipped)
+{
+    CPen pen(c.penStyle < 0 ? PS_NULL : c.penStyle, c.penWidth, RGB(250, 250, 250));
+    CBrush brush(RGB(20, 90, 200));
+    dc.SelectObject(&pen);
+    if (c.brush)
+        dc.SelectObject(&brush);
+    else
+        dc.SelectStockObject(NULL_BRUSH);
+    if (clipped)
+        dc.IntersectClipRect(30, 25, 330, 285);
+    const SIZE sizes[] = {{1, 1}, {2, 3}, {5, 5}, {8, 8}, {11, 7}, {24, 24}, {41, 40}, {90, 63}};
+    int x = -6;
+    int y = 6;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const SIZE& size : sizes)
+        {
+            dc.Ellipse(x, y, x + size.cx, y + size.cy);
+            x += size.cx + 7 + round;
+            if (x > 330)
+            {
+                x = -3 + round;
+                y += 67;
+            }
+        }
+    }
+    dc.Ellipse(300, 220, 357, 315); // over the edge of the picture
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(WHITE_BRUSH);
+}
+
+std::vector<std::uint32_t> Pixels(CImageDC& dc)
+{
+    cairo_surface_t* surface = dc.GetSurface();
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < dc.GetHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < dc.GetWidth(); ++x)
+            pixels.push_back(row[x] & 0xFFFFFFu);
+    }
+    return pixels;
+}
+
+} // namespace
+
+TEST(Shapes, StampedEllipsesMatchTheCurvesPixelForPixel)
+{
+    const EllipseCase cases[] = {
+        {"cosmetic pen and brush", PS_SOLID, 1, true, false},
+        {"pen only", PS_SOLID, 1, false, false},
+        {"brush only", -1, 0, true, false},
+        {"wide pen", PS_SOLID, 3, true, false},
+        {"inside frame", PS_INSIDEFRAME, 4, true, false},
+        {"monochrome", PS_SOLID, 1, true, true},
+    };
+    for (const EllipseCase& c : cases)
+    {
+        for (bool clipped : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (clipped ? ", clipped" : ""));
+            const COLORREF ground = c.monochrome ? kWhite : RGB(128, 128, 128);
+            ellipsestamp::SetEnabled(false);
+            CImageDC curves(340, 300, ground, 96, c.monochrome);
+            DrawEllipses(curves, c, clipped);
+            ellipsestamp::SetEnabled(true);
+            const unsigned long long before = ellipsestamp::StampedCount();
+            CImageDC stamped(340, 300, ground, 96, c.monochrome);
+            DrawEllipses(stamped, c, clipped);
+            // Most are stamped; those on the edges and cut by the clip are
+            // drawn the general way.
+            EXPECT_GT(ellipsestamp::StampedCount() - before, clipped ? 7u : 15u);
+            const std::vector<std::uint32_t> expected = Pixels(curves);
+            const std::vector<std::uint32_t> actual = Pixels(stamped);
+            ASSERT_EQ(actual.size(), expected.size());
+            int differing = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+            {
+                if (actual[i] != expected[i] && differing++ < 5)
+                    ADD_FAILURE() << "pixel " << i % 340 << "," << i / 340 << ": " << std::hex
+                                  << actual[i] << " instead of " << expected[i];
+            }
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
+TEST(Shapes, EllipsesAreStampedOnlyForPlainCopies)
+{
+    // A raster operation other than a copy combines with what is there, so
+    // the general way draws it.
+    const auto draw = [](CImageDC& dc)
+    {
+        CBrush brush(RGB(200, 100, 50));
+        dc.SelectObject(&brush);
+        dc.SetROP2(R2_XORPEN);
+        dc.Ellipse(10, 10, 40, 40);
+        dc.Ellipse(14, 12, 45, 41);
+        dc.SelectStockObject(WHITE_BRUSH);
+    };
+    ellipsestamp::SetEnabled(false);
+    CImageDC curves(60, 60, RGB(30, 60, 90));
+    draw(curves);
+    ellipsestamp::SetEnabled(true);
+    const unsigned long long before = ellipsestamp::StampedCount();
+    CImageDC stamped(60, 60, RGB(30, 60, 90));
+    draw(stamped);
+    EXPECT_EQ(ellipsestamp::StampedCount(), before);
+    EXPECT_EQ(Pixels(stamped), Pixels(curves));
 }
 
 TEST(Shapes, PolygonFillModes)
