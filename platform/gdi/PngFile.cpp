@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,106 @@ std::unique_ptr<CDib> CPngFile::Read(const BYTE* data, std::size_t size, CString
     png_read_image(png, rows.data());
     png_destroy_read_struct(&png, &info, nullptr);
     dib->SetHasAlpha(alpha);
+    return dib;
+}
+
+std::unique_ptr<CDib> CPngFile::ReadIndexed(const BYTE* data, std::size_t size, CString& error)
+{
+    error.Empty();
+    if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    {
+        error = "The file is not a PNG picture.";
+        return nullptr;
+    }
+    ReadState state{data, size, 0, ""};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    auto dib = std::make_unique<CDib>();
+    // Everything the error path touches exists before setjmp.
+    std::vector<png_byte> indices;
+    std::vector<png_bytep> rows;
+    std::vector<RGBQUAD> colors;
+    if (png == nullptr || info == nullptr)
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error = "The PNG reader cannot be started.";
+        return nullptr;
+    }
+    if (setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error.Format("The PNG file is damaged: %s", state.message);
+        return nullptr;
+    }
+    png_set_read_fn(png, &state, ReadData);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    const int colorType = png_get_color_type(png, info);
+    const int depth = png_get_bit_depth(png, info);
+    const bool transparent = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool palette = colorType == PNG_COLOR_TYPE_PALETTE;
+    if (!(palette || (colorType == PNG_COLOR_TYPE_GRAY && depth <= 8 && !transparent)))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    if (!CDib::CheckSize(width, height, &error))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return nullptr;
+    }
+    if (palette)
+    {
+        png_colorp entries = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &entries, &count);
+        png_bytep alpha = nullptr;
+        int alphas = 0;
+        if (transparent)
+            png_get_tRNS(png, info, &alpha, &alphas, nullptr);
+        // The label's paper is white: an entry's transparency is laid on it.
+        const auto onWhite = [](unsigned v, unsigned a)
+        { return static_cast<BYTE>((v * a + 255 * (255 - a) + 127) / 255); };
+        for (int i = 0; i < count && i < 256; ++i)
+        {
+            const unsigned a = i < alphas ? alpha[i] : 255;
+            colors.push_back(RGBQUAD{onWhite(entries[i].blue, a), onWhite(entries[i].green, a),
+                                     onWhite(entries[i].red, a), 0});
+        }
+    }
+    else
+    {
+        const int levels = 1 << depth;
+        for (int i = 0; i < levels; ++i)
+        {
+            const BYTE v = static_cast<BYTE>(i * 255 / (levels - 1));
+            colors.push_back(RGBQUAD{v, v, v, 0});
+        }
+    }
+    // Two-bit pictures have no bitmap depth of their own: they take four.
+    const int bits = depth == 1 ? 1 : depth <= 4 ? 4 : 8;
+    png_set_packing(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) ||
+        !dib->Create(static_cast<int>(width), static_cast<int>(height), bits, colors))
+    {
+        png_destroy_read_struct(&png, &info, nullptr);
+        error = "The PNG picture's format is not supported.";
+        return nullptr;
+    }
+    indices.resize(static_cast<std::size_t>(width) * height);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = indices.data() + static_cast<std::size_t>(y) * width;
+    png_read_image(png, rows.data());
+    png_destroy_read_struct(&png, &info, nullptr);
+    const int limit = (1 << bits) - 1;
+    for (png_uint_32 y = 0; y < height; ++y)
+        for (png_uint_32 x = 0; x < width; ++x)
+            dib->SetIndex(static_cast<int>(x), static_cast<int>(y),
+                          std::min<int>(rows[y][x], limit));
     return dib;
 }
 

@@ -16,5 +16,10 @@ class CPngFile
 {
 public:
     static std::unique_ptr<CDib> Read(const BYTE* data, std::size_t size, CString& error);
+    // A PNG of palette indices, or of grey levels without transparency, as
+    // a picture of 1, 4 or 8 bits with its colour table (palette entries
+    // with transparency laid on white). Null with an empty error for any
+    // other kind of PNG; null with a reason for a damaged one.
+    static std::unique_ptr<CDib> ReadIndexed(const BYTE* data, std::size_t size, CString& error);
     static bool Write(const CDib& dib, std::vector<BYTE>& file, CString& error);
 };

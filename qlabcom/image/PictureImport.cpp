@@ -1,9 +1,12 @@
 #include "image/PictureImport.h"
 
 #include "image/Bytes.h"
+#include "image/IconImport.h"
+#include "image/TiffImport.h"
 
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
+#include "gdi/PngFile.h"
 
 #include <cstring>
 #include <fstream>
@@ -56,6 +59,10 @@ int FormatFromContent(ByteView data)
         return kWmf;
     if (dib::IsEnhancedMetafile(data))
         return kEmf;
+    if (tiffimport::IsTiff(data))
+        return kTif;
+    if (iconimport::IsIcon(data))
+        return kIco;
     switch (CImageFile::DetectFormat(data.data(), data.size()))
     {
     case ImageFormat::Jpeg:
@@ -121,7 +128,11 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
     case kPng:
     {
         CString reason;
-        auto picture = CImageFile::LoadBytes(data.data(), data.size(), reason);
+        // Palette and grey PNG pictures keep their colour table, as bitmaps
+        // and GIF pictures do.
+        std::unique_ptr<CDib> picture = CPngFile::ReadIndexed(data.data(), data.size(), reason);
+        if (!picture)
+            picture = CImageFile::LoadBytes(data.data(), data.size(), reason);
         if (!picture)
         {
             if (error)
@@ -130,8 +141,14 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
         }
         return dib::Normalise(dib::FromDib(*picture));
     }
+    case kTif:
+    case kIco:
+    {
+        ImageBuffer picture =
+            code == kTif ? tiffimport::Read(data, error) : iconimport::Read(data, error);
+        return picture.empty() ? picture : dib::Normalise(std::move(picture));
+    }
     default:
-        // Formats this program does not read (tif, ico): no picture.
         return {};
     }
 }
@@ -139,7 +156,7 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
 ImageBuffer ImportFile(const CString& path, CString* error)
 {
     const int code = FormatFromExtension(path);
-    if (code == kUnknown || code == kTif || code == kIco)
+    if (code == kUnknown)
         return {};
     ImageBuffer bytes;
     if (!ReadWholeFile(path, bytes, error))

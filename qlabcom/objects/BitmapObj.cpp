@@ -5,7 +5,9 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
 #include "gdi/Rgn.h"
+#include "image/Bytes.h"
 #include "image/ImageFilters.h"
+#include "image/MetafilePlayer.h"
 #include "image/PictureImport.h"
 #include "image/Resample.h"
 #include "objects/ImportBytes.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -483,8 +486,11 @@ void CBitmapObj::Draw(CDC* dc, UINT flags)
     if (rect.Width() > 0 && rect.Height() > 0)
     {
         const ImageBuffer& picture = GetPicture();
-        if (dib::KindOf(picture) == dib::kBitmap)
+        const dib::PictureKind kind = dib::KindOf(picture);
+        if (kind == dib::kBitmap)
             DrawBitmap(dc, rect, flags);
+        else if (kind == dib::kPlaceable || kind == dib::kEnhanced)
+            DrawMetafile(dc, rect);
         else if (!(picture.empty() && !m_bForeign && IsBound()))
             DrawPicturePlaceholder(dc, rect);
         DrawClipOutline(dc, rect);
@@ -574,13 +580,31 @@ bool SplitTransparent(const ImageBuffer& picture, COLORREF key, ImageBuffer& mas
     mask[11] = mask[12] = mask[13] = 0;
     return true;
 }
+
+// Stored rows [first, first + count) of a plain picture as a picture of its
+// own: the same header with the band's height, the same colour table.
+ImageBuffer CutBand(const ImageBuffer& picture, const dib::Layout& layout, int first, int count)
+{
+    const std::size_t head = layout.bitsOffset;
+    ImageBuffer band(head + layout.rowBytes * static_cast<std::size_t>(count));
+    std::memcpy(band.data(), picture.data(), head);
+    std::memcpy(band.data() + head, picture.data() + head + layout.rowBytes * first,
+                layout.rowBytes * static_cast<std::size_t>(count));
+    imagebytes::Put32(band.data() + 2, static_cast<unsigned long>(band.size()));
+    imagebytes::Put32(band.data() + dib::kFileHeaderSize + 8, static_cast<unsigned long>(count));
+    imagebytes::Put32(band.data() + dib::kFileHeaderSize + 20,
+                      static_cast<unsigned long>(layout.rowBytes * count));
+    return band;
+}
 } // namespace
+
+long long CBitmapObj::s_wholeDrawingPixels = CBitmapObj::kWholeDrawingPixels;
 
 void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
 {
-    const ImageBuffer* source = &GetEffectPicture();
+    const ImageBuffer& source = GetEffectPicture();
     dib::Layout layout;
-    if (!dib::ReadLayout(*source, layout) || !dib::IsPlain(layout))
+    if (!dib::ReadLayout(source, layout) || !dib::IsPlain(layout))
     {
         DrawPicturePlaceholder(dc, rect);
         return;
@@ -594,21 +618,74 @@ void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
         if (from.IsRectEmpty())
             from = whole;
     }
-    CRect device = rect;
-    dc->LPtoDP(&device);
-    device.NormalizeRect();
-
     const int saved = dc->SaveDC();
     if (m_bClipping && m_nClipShape == 1)
     {
+        // The ellipse of the whole drawing, also when it is drawn in bands.
+        CRect device = rect;
+        dc->LPtoDP(&device);
+        device.NormalizeRect();
         CRgn region;
         region.CreateEllipticRgnIndirect(&device);
         dc->SelectClipRgn(&region, RGN_AND);
     }
+    const bool wholeFits =
+        static_cast<long long>(from.Width()) * from.Height() <= s_wholeDrawingPixels;
+    const bool drawn = (wholeFits && BlitPicture(dc, rect, flags, source, from)) ||
+                       DrawBanded(dc, rect, flags, source, from);
+    if (!drawn)
+        DrawPicturePlaceholder(dc, rect);
+    dc->RestoreDC(saved);
+}
+
+bool CBitmapObj::DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
+                            const CRect& from)
+{
+    dib::Layout layout;
+    if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout) || from.Height() <= 0)
+        return false;
+    bool any = false;
+    // Bands of stored rows from the bottom one up, each starting a few rows
+    // before the end of the one below, so that the seams are drawn over.
+    for (int first = 0; first < layout.height; first += kBandRows - kBandOverlap)
+    {
+        const int count = std::min(kBandRows, layout.height - first);
+        // The band's rows counted from the top, cut to the shown part.
+        const int top = std::max(layout.height - first - count, static_cast<int>(from.top));
+        const int bottom = std::min(layout.height - first, static_cast<int>(from.bottom));
+        if (top < bottom)
+        {
+            const int storedFirst = layout.height - bottom;
+            const ImageBuffer band = CutBand(picture, layout, storedFirst, bottom - top);
+            CRect to = rect;
+            to.top = rect.top + MulDiv(rect.Height(), top - from.top, from.Height());
+            to.bottom = rect.top + MulDiv(rect.Height(), bottom - from.top, from.Height());
+            if (to.Height() > 0 &&
+                BlitPicture(dc, to, flags, band, CRect(from.left, 0, from.right, bottom - top)))
+                any = true;
+        }
+        if (first + count >= layout.height)
+            break;
+    }
+    return any;
+}
+
+bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
+                             CRect from)
+{
+    dib::Layout layout;
+    if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout))
+        return false;
+    const ImageBuffer* source = &picture;
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+
     ImageBuffer local;
     const bool monochrome = layout.bitCount == 1;
     const bool differs = std::abs(device.Width() - from.Width()) > 1 ||
                          std::abs(device.Height() - from.Height()) > 1;
+    const int oldMode = dc->GetStretchBltMode();
     if (differs && !((flags & 0x100) && monochrome) && !m_bTransparent)
         dc->SetStretchBltMode(HALFTONE);
 
@@ -647,18 +724,71 @@ void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
         }
     }
 
+    bool drawn = false;
     if (m_bTransparent)
     {
         ImageBuffer mask, colours;
         const COLORREF key = m_crTransparent;
         if (SplitTransparent(*source, key, mask, colours))
+            drawn = Blit(dc, rect, mask, from, SRCAND) != 0 &&
+                    Blit(dc, rect, colours, from, SRCPAINT) != 0;
+    }
+    else
+        drawn = Blit(dc, rect, *source, from, SRCCOPY) != 0;
+    dc->SetStretchBltMode(oldMode);
+    return drawn;
+}
+
+void CBitmapObj::DrawMetafile(CDC* dc, const CRect& rect)
+{
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    const int width = std::min(device.Width(), metafileplayer::kMaxSide);
+    const int height = std::min(device.Height(), metafileplayer::kMaxSide);
+    std::vector<std::uint32_t> pixels;
+    if (width <= 0 || height <= 0 || !metafileplayer::Play(GetPicture(), width, height, pixels))
+    {
+        DrawPicturePlaceholder(dc, rect);
+        return;
+    }
+    // What the metafile covers (at least half) is drawn over the background
+    // as the transparent colour is: a mask that keeps the background where
+    // it is white, then the colours, black there.
+    ImageBuffer mask = dib::NewDib24(width, height);
+    ImageBuffer colours = dib::NewDib24(width, height);
+    dib::Layout layout;
+    if (mask.empty() || colours.empty() || !dib::ReadLayout(colours, layout))
+        return;
+    for (int y = 0; y < height; ++y)
+    {
+        const std::size_t row = layout.bitsOffset + layout.rowBytes * (height - 1 - y);
+        for (int x = 0; x < width; ++x)
         {
-            Blit(dc, rect, mask, from, SRCAND);
-            Blit(dc, rect, colours, from, SRCPAINT);
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            const unsigned a = p >> 24;
+            BYTE* c = colours.data() + row + 3 * x;
+            if (a < 128)
+            {
+                std::memset(mask.data() + row + 3 * x, 255, 3);
+                continue;
+            }
+            // Cairo's pixels are premultiplied by their alpha.
+            for (int i = 0; i < 3; ++i)
+                c[i] =
+                    static_cast<BYTE>(std::min(255u, (((p >> (8 * i)) & 0xFF) * 255 + a / 2) / a));
         }
     }
-    else if (Blit(dc, rect, *source, from, SRCCOPY) == 0)
-        DrawPicturePlaceholder(dc, rect);
+    const CRect whole(0, 0, width, height);
+    const int saved = dc->SaveDC();
+    if (m_bClipping && m_nClipShape == 1)
+    {
+        CRgn region;
+        region.CreateEllipticRgnIndirect(&device);
+        dc->SelectClipRgn(&region, RGN_AND);
+    }
+    Blit(dc, rect, mask, whole, SRCAND);
+    Blit(dc, rect, colours, whole, SRCPAINT);
     dc->RestoreDC(saved);
 }
 

@@ -75,11 +75,28 @@ public:
     MonoSettings m_mono = DefaultMonoSettings();
     WORD m_bOwnFile = 1;
 
+    // Pictures whose shown part has more pixels than this are drawn in
+    // bands of rows rather than whole, as are those whose whole drawing
+    // fails: a whole copy of a very large picture may not be had.
+    static constexpr long long kWholeDrawingPixels = 16LL * 1024 * 1024;
+    static long long s_wholeDrawingPixels;
+    static constexpr int kBandRows = 100;
+    static constexpr int kBandOverlap = 10;
+
 private:
     void Decode();
     CRect PictureRect() const;
     void DrawBitmap(CDC* dc, const CRect& rect, UINT flags);
+    // One picture (the whole one or a band) drawn from its part `from`
+    // (pixels from the top left) into `rect`; false when nothing was drawn.
+    bool BlitPicture(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
+                     CRect from);
+    bool DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
+                    const CRect& from);
     void DrawClipOutline(CDC* dc, const CRect& rect);
+    // A metafile played at the rectangle's device size; where it draws
+    // nothing the background stays.
+    void DrawMetafile(CDC* dc, const CRect& rect);
 
     ImageBuffer m_picture;
     std::vector<BYTE> m_jpeg;

@@ -1,15 +1,49 @@
 #include "objects/ImageObj.h"
 
 #include "base/Archive.h"
+#include "gdi/Palette.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
 #include "objects/RecordIo.h"
 
 #include <memory>
+#include <vector>
 
 IMPLEMENT_SERIAL(CImageObj, CTlObj, VERSIONABLE_SCHEMA | 2)
 
-CImageObj::CImageObj() = default;
+CImageObj::CImageObj()
+{
+    GetSharedPalette();
+}
+
+CPalette* CImageObj::GetSharedPalette()
+{
+    // Kept for the whole run, as pictures drawn with it may be.
+    static const std::unique_ptr<CPalette> palette = []
+    {
+        constexpr int kEntries = 224;
+        std::vector<BYTE> block(sizeof(LOGPALETTE) + (kEntries - 1) * sizeof(PALETTEENTRY));
+        auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+        logical->palVersion = 0x300;
+        logical->palNumEntries = kEntries;
+        PALETTEENTRY* entry = logical->palPalEntry;
+        for (int r = 0; r < 6; ++r)
+            for (int g = 0; g < 6; ++g)
+                for (int b = 0; b < 6; ++b)
+                    *entry++ = PALETTEENTRY{static_cast<BYTE>(r * 51), static_cast<BYTE>(g * 51),
+                                            static_cast<BYTE>(b * 51), 0};
+        const PALETTEENTRY extra[8] = {{0, 0, 128, 0},     {0, 128, 0, 0},    {0, 128, 128, 0},
+                                       {128, 0, 0, 0},     {128, 0, 128, 0},  {128, 128, 0, 0},
+                                       {128, 128, 128, 0}, {192, 192, 192, 0}};
+        for (const PALETTEENTRY& e : extra)
+            *entry++ = e;
+        auto made = std::make_unique<CPalette>();
+        if (!made->CreatePalette(logical))
+            made.reset();
+        return made;
+    }();
+    return palette.get();
+}
 
 CImageObj::MonoSettings CImageObj::DefaultMonoSettings()
 {

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class CPalette;
+
 class CImageObj : public CTlObj
 {
     DECLARE_SERIAL(CImageObj)
@@ -55,6 +57,10 @@ public:
     static MonoSettings DefaultMonoSettings();
     // A photo index outside the photo table's rows is taken as the default.
     static int BoundPhotoIndex(int index);
+    // The one drawing palette of all pictures (a 6 x 6 x 6 colour cube and
+    // eight more colours), made by the first picture object. Only a device
+    // that shows colours through a palette uses it.
+    static CPalette* GetSharedPalette();
 
     DWORD m_dwImageOption = 0;
     int m_bLegacyLoaded = 0;

@@ -3,12 +3,14 @@
 
 #include "image/DibBuffer.h"
 #include "image/ImageFilters.h"
+#include "image/MetafilePlayer.h"
 #include "image/PictureCodec.h"
 #include "image/PictureImport.h"
 #include "image/Resample.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -56,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImageBuffer picture = pictureimport::ImportBytes(bytes, code, &error);
     if (picture.empty())
         return 0;
+    if (dib::KindOf(picture) == dib::kPlaceable || dib::KindOf(picture) == dib::kEnhanced)
+    {
+        std::vector<std::uint32_t> pixels;
+        metafileplayer::Play(picture, 16, 12, pixels);
+        return 0;
+    }
     if (dib::IsBitmapFile(picture))
         Exercise(picture);
     return 0;

@@ -114,7 +114,7 @@ TEST_F(PictureImport, MetafilesAndFailures)
     // An empty .emf: no picture, and a reason.
     EXPECT_TRUE(pictureimport::ImportFile(Write("empty.emf", {}), &error).empty());
     EXPECT_FALSE(error.IsEmpty());
-    // No extension, or a format this program does not read.
+    // No extension, or a TIFF's name on other data.
     EXPECT_TRUE(pictureimport::ImportFile(Write("noext", Make(1, 1, 24))).empty());
     EXPECT_TRUE(pictureimport::ImportFile(Write("a.tif", Make(1, 1, 24))).empty());
     // Damaged data under a picture's name.

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace testpictures
 {
@@ -62,5 +63,75 @@ inline bool Bit(const ImageBuffer& b, int x, int storedRow)
     dib::Layout l;
     dib::ReadLayout(b, l);
     return (b[l.bitsOffset + l.rowBytes * storedRow + x / 8] >> (7 - x % 8)) & 1;
+}
+// Little-endian values appended to a buffer.
+inline void Append16(ImageBuffer& b, unsigned v)
+{
+    b.push_back(static_cast<BYTE>(v));
+    b.push_back(static_cast<BYTE>(v >> 8));
+}
+
+inline void Append32(ImageBuffer& b, unsigned long v)
+{
+    Append16(b, static_cast<unsigned>(v & 0xFFFF));
+    Append16(b, static_cast<unsigned>(v >> 16));
+}
+
+// A placeable metafile of 100 x 50 units whose left 60 units are a red
+// rectangle without outline.
+inline ImageBuffer RedWmf()
+{
+    ImageBuffer b = dib::BuildPlaceableHeader(100, 50);
+    const std::vector<std::vector<unsigned>> records = {
+        {5, 0x020B, 0, 0},                 // window origin
+        {5, 0x020C, 50, 100},              // window extent (y, x)
+        {7, 0x02FC, 0, 0x00FF, 0x0000, 0}, // solid red brush
+        {4, 0x012D, 0},                    // select it
+        {8, 0x02FA, 5, 0, 0, 0, 0},        // null pen
+        {4, 0x012D, 1},                    // select it
+        {7, 0x041B, 50, 60, 0, 0},         // rectangle (bottom, right, top, left)
+        {3, 0x0000}};                      // end
+    unsigned words = 9;
+    for (const auto& r : records)
+        words += r[0];
+    Append16(b, 1);
+    Append16(b, 9);
+    Append16(b, 0x0300);
+    Append32(b, words);
+    Append16(b, 2);
+    Append32(b, 8);
+    Append16(b, 0);
+    for (const auto& r : records)
+    {
+        Append32(b, r[0]);
+        for (std::size_t i = 1; i < r.size(); ++i)
+            Append16(b, r[i]);
+    }
+    return b;
+}
+
+// An enhanced metafile of 100 x 50 pixels whose left 60 are red.
+inline ImageBuffer RedEmf()
+{
+    ImageBuffer b;
+    const unsigned long total = 88 + 24 + 12 + 12 + 24 + 20;
+    for (unsigned long v : {1ul, 88ul, 0ul, 0ul, 99ul, 49ul, 0ul, 0ul, 2646ul, 1323ul, 0x464D4520ul,
+                            0x10000ul, total, 6ul})
+        Append32(b, v);
+    Append16(b, 2); // handles
+    Append16(b, 0);
+    for (unsigned long v : {0ul, 0ul, 0ul, 1024ul, 768ul, 271ul, 203ul})
+        Append32(b, v);
+    for (unsigned long v : {39ul, 24ul, 1ul, 0ul, 0x0000FFul, 0ul}) // red brush
+        Append32(b, v);
+    for (unsigned long v : {37ul, 12ul, 1ul}) // select it
+        Append32(b, v);
+    for (unsigned long v : {37ul, 12ul, 0x80000008ul}) // the null pen
+        Append32(b, v);
+    for (unsigned long v : {43ul, 24ul, 0ul, 0ul, 60ul, 50ul}) // rectangle
+        Append32(b, v);
+    for (unsigned long v : {14ul, 20ul, 0ul, 16ul, 20ul}) // end
+        Append32(b, v);
+    return b;
 }
 } // namespace testpictures
