@@ -4,7 +4,9 @@
 // full calibration recording, then finding and grouping on the inspection),
 // each beside one summing pass over the same samples, which is the floor any
 // pass over them stands on; and the rate at which the acquisition thread can
-// add samples.
+// add samples. On a loaded machine the ratios are steadier with the
+// repetitions interleaved: --benchmark_repetitions=5
+// --benchmark_enable_random_interleaving=true.
 
 #include "app/AngularTrace.h"
 #include "app/CalibrationResult.h"

@@ -1,6 +1,7 @@
 #include "app/AngularTrace.h"
 
 #include "app/CalibrationResult.h"
+#include "app/FilteredStatistics.h"
 #include "app/SampleCodec.h"
 #include "base/Archive.h"
 #include "base/MessageBox.h"
@@ -32,9 +33,7 @@ constexpr int kDifferenceSpan = 40;
 constexpr int kDifferenceCentre = kDifferenceSpan / 2;
 
 // Indication detection.
-constexpr double kMinSignalDeviation = 5.0;
 constexpr double kDefaultDeviation = 5.0;
-constexpr double kLevelFactor = 0.5;
 constexpr int kStatisticsMaxWidth = 30;
 constexpr int kStatisticsMinHeight = 100;
 constexpr int kAlloy6061 = 1;
@@ -309,6 +308,29 @@ int SkipSideWithPeak(const std::int32_t* filtered, const std::int32_t* smoothed,
     (void)peak;
 #endif
     return from;
+}
+
+// Copies a block of filtered samples into the shared array, whose single
+// samples other threads read without the lock: relaxed stores, eight a step
+// so that the loop costs little beside the moves themselves.
+void Publish(std::int32_t* shared, const std::int32_t* block, int count)
+{
+    const auto store = [shared, block](int i)
+    { std::atomic_ref<std::int32_t>(shared[i]).store(block[i], std::memory_order_relaxed); };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        store(i);
+        store(i + 1);
+        store(i + 2);
+        store(i + 3);
+        store(i + 4);
+        store(i + 5);
+        store(i + 6);
+        store(i + 7);
+    }
+    for (; i < count; ++i)
+        store(i);
 }
 
 bool FitsInt(long long value)
@@ -748,7 +770,7 @@ void CAngularTrace::SmoothStretch(int window, long long from, long long to)
 void CAngularTrace::Filter()
 {
     std::lock_guard lock(m_lock);
-    FilterRecorded(nullptr);
+    FilterRecorded(nullptr, nullptr);
 }
 
 // Smooths and filters the recorded range; returns the filtered samples,
@@ -756,8 +778,10 @@ void CAngularTrace::Filter()
 // block filtered as soon as the smoothed samples it needs are written, so
 // that they are still in the cache: separate passes over the whole arrays
 // spend most of their time fetching them. A scan whose levels are known
-// before the filtering follows it the same way.
-const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan)
+// before the filtering follows it the same way; statistics of the filtered
+// samples are gathered as they are written.
+const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
+                                                  FilteredStatistics* statistics)
 {
     const int first = std::max(GetFirstIndex(), 0);
     const int last = std::min(GetLastIndex(), GetCount() - 1);
@@ -777,14 +801,14 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan)
                 end == to ? last : std::min<long long>(last, end + 1 - kDifferenceCentre);
             if (ready > filteredTo)
             {
-                FilterRange(first, last, filteredTo, static_cast<int>(ready));
+                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics);
                 filteredTo = static_cast<int>(ready);
                 if (scan != nullptr)
                     Scan(*scan, filteredTo);
             }
         }
     }
-    FilterRange(first, last, filteredTo, last);
+    FilterRange(first, last, filteredTo, last, statistics);
     if (scan != nullptr)
         Scan(*scan, last);
     return m_filteredSamples.get();
@@ -797,7 +821,8 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan)
 // analysis' own, where plain stores let the compiler vectorise the loop,
 // and then published to the shared array, which readers of single samples
 // read without the lock.
-void CAngularTrace::FilterRange(int first, int last, int start, int end)
+void CAngularTrace::FilterRange(int first, int last, int start, int end,
+                                FilteredStatistics* statistics)
 {
     if (last <= first)
         return;
@@ -836,9 +861,9 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end)
             block[static_cast<size_t>(q - blockStart)] = (ahead | behind) >= 0 ? ahead - behind : 0;
         }
         std::fill(block.data() + (high - blockStart), block.data() + (blockEnd - blockStart), 0);
-        for (int p = blockStart; p < blockEnd; ++p)
-            std::atomic_ref<std::int32_t>(shared[p]).store(
-                block[static_cast<size_t>(p - blockStart)], std::memory_order_relaxed);
+        if (statistics != nullptr)
+            statistics->Add(block.data(), blockEnd - blockStart);
+        Publish(shared + blockStart, block.data(), blockEnd - blockStart);
     }
 }
 
@@ -894,26 +919,6 @@ bool CAngularTrace::Measure(int startIndex, int endIndex, CIndication& indicatio
     return true;
 }
 
-// The mean and the standard deviation of the `count` filtered samples.
-double CAngularTrace::FilteredDeviation(const std::int32_t* filtered, int count, double& mean)
-{
-    // Summed exactly as integers: every partial sum stays below 2^53, so the
-    // result is the one a running double sum gives, only sooner.
-    long long sum = 0;
-    for (int i = 0; i < count; ++i)
-        sum += filtered[i];
-    mean = static_cast<double>(sum) / count;
-    // The squares are summed in order, one after another: the levels the
-    // scan uses depend on the last bit of this sum.
-    double squares = 0.0;
-    for (int i = 0; i < count; ++i)
-    {
-        const double difference = filtered[i] - mean;
-        squares += difference * difference;
-    }
-    return std::sqrt(squares / count);
-}
-
 int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* calibration,
                                    int alloyCode)
 {
@@ -938,33 +943,35 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
     scan.m_heightLimit = scan.m_statistics ? kStatisticsMinHeight : scan.m_minHeight;
     scan.m_start = first;
 
-    // An integer lies above a level exactly when it lies above the level's
-    // floor, so the scan compares integers. Without statistics the levels
-    // are fixed, and the scan goes along with the filtering.
-    const auto setLevels = [&scan](double mean, double deviation)
+    // The scan compares integers with the levels' floors. Without
+    // statistics the levels are fixed, and the scan goes along with the
+    // filtering.
+    const auto setLevels = [&scan](const FilteredStatistics::Levels& levels)
     {
-        scan.m_upperLevel = static_cast<long long>(std::floor(mean + deviation * kLevelFactor));
-        scan.m_lowerLevel = static_cast<long long>(std::floor(mean - deviation * kLevelFactor));
+        scan.m_upperLevel = levels.m_upper;
+        scan.m_lowerLevel = levels.m_lower;
     };
     if (!scan.m_statistics)
     {
-        setLevels(0.0, kDefaultDeviation);
-        FilterRecorded(&scan);
+        setLevels(FilteredStatistics::FromDeviation(0.0, kDefaultDeviation));
+        FilterRecorded(&scan, nullptr);
         return static_cast<int>(m_indications.GetSize());
     }
 
-    const std::int32_t* filtered = FilterRecorded(nullptr);
+    FilteredStatistics moments;
+    const std::int32_t* filtered = FilterRecorded(nullptr, &moments);
     if (first >= last)
         return 0;
-    double mean = 0.0;
-    const double deviation = FilteredDeviation(filtered + first, last - first, mean);
-    if (deviation < kMinSignalDeviation)
+    FilteredStatistics::Levels levels;
+    if (!moments.Settle(last - first, levels))
+        levels = FilteredStatistics::FromOrderedSum(filtered + first, last - first);
+    if (levels.m_tooLow)
     {
         AfxMessageBox("The signal for calibration standard is too low for accurate detection. "
                       "Please check the probe.");
         return 0;
     }
-    setLevels(mean, deviation);
+    setLevels(levels);
     Scan(scan, last);
     return static_cast<int>(m_indications.GetSize());
 }

@@ -31,6 +31,7 @@
 #include <mutex>
 
 class CCalibrationResult;
+class FilteredStatistics;
 
 class CAngularTrace : public CObject
 {
@@ -159,11 +160,10 @@ private:
         bool m_finished = false;
     };
 
-    const std::int32_t* FilterRecorded(IndicationScan* scan);
+    const std::int32_t* FilterRecorded(IndicationScan* scan, FilteredStatistics* statistics);
     void Scan(IndicationScan& scan, int end);
     bool TakeStretch(const IndicationScan& scan, int d, int j, int peak);
-    void FilterRange(int first, int last, int start, int end);
-    static double FilteredDeviation(const std::int32_t* filtered, int count, double& mean);
+    void FilterRange(int first, int last, int start, int end, FilteredStatistics* statistics);
     void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);
     void SplitIndex64(long long index, long long& turn, int& angle) const;

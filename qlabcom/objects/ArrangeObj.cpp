@@ -6,6 +6,7 @@
 #include "objects/RecordIo.h"
 #include "objects/RectObj.h"
 #include "objects/SineObj.h"
+#include "objects/ThaiText.h"
 #include "objects/TlObjList.h"
 #include "objects/TlString.h"
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 IMPLEMENT_SERIAL(CArrangeObj, CFontObj, VERSIONABLE_SCHEMA | 1)
+
+int CArrangeObj::s_nApplicationMode = 0;
 
 namespace
 {
@@ -27,6 +30,21 @@ bool IsShiftJisLead(BYTE b)
 bool ReadNumber(const std::string& field, int& value)
 {
     return std::sscanf(field.c_str(), "%d", &value) == 1;
+}
+
+// A Thai face needs its marks shaped into clusters; the shaping layer does
+// that for every Thai face, so the glyph flag follows the character set.
+void RefreshGlyphFlag(FontRecord& font)
+{
+    if (font.lf.lfCharSet == thaitext::kThaiCharSet)
+        font.flags |= 0x80;
+    else
+        font.flags &= ~DWORD{0x80};
+}
+
+bool IsMultiByte(const FontRecord& font)
+{
+    return font.lf.lfCharSet == 128;
 }
 } // namespace
 
@@ -75,7 +93,63 @@ void CArrangeObj::Serialize(CArchive& ar)
     LoadDword(ar);
     LoadDword(ar);
     m_nWantedSpacing = m_nSpacing;
+    RefreshGlyphFlag(m_font);
     m_arrangeFont = m_font;
+}
+
+bool CArrangeObj::IsThai() const
+{
+    return m_font.lf.lfCharSet == thaitext::kThaiCharSet && (m_font.flags & 0x80) != 0;
+}
+
+int CArrangeObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 14:
+        return 0x40AFF;
+    case 17:
+        return 0;
+    case 22:
+        return 197;
+    case 4:
+    case 19:
+    case 34:
+        return 1;
+    case 33:
+        if (m_pBaseShape)
+            return m_pBaseShape->QueryState(33, arg, out);
+        return (s_nApplicationMode == 1 && (m_nKind == 1 || m_nKind == 4 || m_nKind == 5)) ? 0 : 1;
+    default:
+        return CFontObj::QueryState(code, arg, out);
+    }
+}
+
+CTlObj* CArrangeObj::Clone() const
+{
+    CTlObj* copy = CFontObj::Clone();
+    if (auto* arranged = dynamic_cast<CArrangeObj*>(copy))
+        arranged->m_arrangeFont = m_arrangeFont;
+    return copy;
+}
+
+void CArrangeObj::RestoreSavedFont()
+{
+    m_font = m_arrangeFont;
+    m_nSpacing = m_nWantedSpacing;
+}
+
+void CArrangeObj::SetFont(const FontRecord& font)
+{
+    bool doubleByte = false;
+    for (INT_PTR i = 0; i < m_text.GetSize(); ++i)
+        doubleByte |= (m_text.GetAt(i) >> 8) != 0;
+    if (doubleByte && !IsMultiByte(font))
+        return;
+    const int size = m_font.Size;
+    m_font = font;
+    RefreshGlyphFlag(m_font);
+    m_font.SetSize(size);
 }
 
 CString CArrangeObj::GetText() const
@@ -96,8 +170,10 @@ void CArrangeObj::SetText(const CString& text, int)
     if (IsLocked())
         return;
     m_text.RemoveAll();
-    const bool doubleByte = m_font.lf.lfCharSet == 128;
+    const bool thai = IsThai();
+    const bool doubleByte = !thai && IsMultiByte(m_font);
     const int length = text.GetLength();
+    std::vector<WORD> codes;
     for (int i = 0; i < length; ++i)
     {
         const BYTE c = static_cast<BYTE>(text[i]);
@@ -106,13 +182,18 @@ void CArrangeObj::SetText(const CString& text, int)
             // A line break pair, or a lone one, is one space.
             if (i + 1 < length && static_cast<BYTE>(text[i + 1]) == (c == 13 ? 10 : 13))
                 ++i;
-            m_text.Add(32);
+            codes.push_back(32);
         }
+        else if (thai)
+            // Marks typed out of order go where the shaping expects them.
+            thaitext::AppendTyped(codes, {c});
         else if (doubleByte && IsShiftJisLead(c) && i + 1 < length)
-            m_text.Add(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
+            codes.push_back(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
         else
-            m_text.Add(c);
+            codes.push_back(c);
     }
+    for (WORD code : codes)
+        m_text.Add(code);
     m_bChanged = 1;
     if (m_bResizeMark)
     {

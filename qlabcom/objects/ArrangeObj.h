@@ -33,6 +33,33 @@ public:
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     void Draw(CDC* dc, UINT flags) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    CTlObj* Clone() const override;
+    void RestoreSavedFont() override;
+
+    // The shape-editing mode (2) has handles on the shapes: the points of a
+    // line or arch, the level handles of a wave, one corner of an ellipse or
+    // rectangle; the base shape's first, then the top shape's. The view
+    // marks the object it edits this way with state byte 2, so that a
+    // dragged handle goes to the shape.
+    int GetHandleCount(int mode) const override;
+    POINT GetHandlePoint(int handle, int mode) const override;
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    // An object is hit where its base path's bounds are.
+    BOOL Intersects(const RECT& rect) const override;
+    // Handles as the view shows them, squares of 8 device pixels; in the
+    // shape-editing mode yellow.
+    void DrawHandles(CDC* dc, int mode) const;
+    // The bounding rectangle of the base path (for an ellipse only the arc
+    // from start to end).
+    CRect GetPathBounds() const;
+
+    // Takes a font record. A text with double-byte characters keeps its
+    // font unless the new one is a multi-byte one; the object's size stays.
+    void SetFont(const FontRecord& font);
+    // The application's mode value (the label server sets it); with 1, an
+    // arch or wave arrangement does not answer query 33.
+    static int s_nApplicationMode;
 
     // Looks for "<Arrange>=" tags naming `index` in `text` and adds one
     // object per tag, made from `source` with the tag's spec, to `list`;
@@ -93,6 +120,10 @@ public:
     int m_nWantedSpacing = 0;
 
 private:
+    // The shape and its own handle number for a shape-editing handle.
+    CTlObj* ShapeOfHandle(int handle, int& own) const;
+    int ShapeHandleCount() const;
+    bool IsThai() const;
     // A point on a path and the direction of the text there (escapement in
     // tenths of a degree).
     struct PathPoint

@@ -1,6 +1,9 @@
 // The arranged text's shapes, its path geometry, layout and drawing.
 
+#include "gdi/Brush.h"
 #include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
 #include "objects/ArrangeObj.h"
 #include "objects/PolyObj.h"
 #include "objects/RectObj.h"
@@ -405,7 +408,7 @@ std::unique_ptr<CTlString> CArrangeObj::MeasureText(int height) const
     run->m_nSpacing = m_nSpacing;
     const INT_PTR n = m_text.GetSize();
     for (INT_PTR i = 0; i < n; ++i)
-        run->Add(m_text.GetAt(m_bReverse ? n - 1 - i : i));
+        run->Add(m_text.GetAt(i));
     run->Measure();
     return run;
 }
@@ -458,18 +461,34 @@ std::vector<CArrangeObj::Placed> CArrangeObj::LayOut()
     }
     // Arrangement parameter 6 centres the text in the room it may take.
     double pen = m_nFlag == 1 ? (available - run->m_nAdvance) / 2 : 0;
+    // Clusters come from the text in its order (a Thai mark stays with its
+    // consonant); reversed, the clusters are taken from the last.
+    struct Cluster
+    {
+        int first;
+        int count;
+        double advance;
+    };
+    std::vector<Cluster> clusters;
     const int n = static_cast<int>(run->GetSize());
     for (int i = 0; i < n;)
     {
-        Placed cluster;
-        cluster.first = i;
         double advance = run->m_charAdvances[static_cast<size_t>(i)];
         int j = i + 1;
         while (j < n && run->ContinuesCluster(j))
             advance += run->m_charAdvances[static_cast<size_t>(j++)];
-        cluster.count = j - i;
-        const double spacing = static_cast<double>(m_nSpacing) * run->m_nNaturalAveWidth / 100;
-        const double middle = pen + (advance - spacing) / 2;
+        clusters.push_back({i, j - i, advance});
+        i = j;
+    }
+    if (m_bReverse)
+        std::reverse(clusters.begin(), clusters.end());
+    const double spacing = static_cast<double>(m_nSpacing) * run->m_nNaturalAveWidth / 100;
+    for (const Cluster& c : clusters)
+    {
+        Placed cluster;
+        cluster.first = c.first;
+        cluster.count = c.count;
+        const double middle = pen + (c.advance - spacing) / 2;
         const double position =
             m_nKind == 2 ? DegreesAt(middle) : m_nStart / 100.0 + middle / std::max(1.0, full);
         const PathPoint p = PointOn(m_pBaseShape.get(), position);
@@ -485,11 +504,27 @@ std::vector<CArrangeObj::Placed> CArrangeObj::LayOut()
         cluster.x = p.x - std::sin(angle) * h * double(m_nOffset) / 100;
         cluster.y = p.y - std::cos(angle) * h * double(m_nOffset) / 100;
         placed.push_back(cluster);
-        pen += advance;
-        i = j;
+        pen += c.advance;
     }
     return placed;
 }
+
+namespace
+{
+// How much wider than high the device shows a logical unit, in per cent;
+// 100 on a square mapping.
+int AspectPercent(const CDC* dc)
+{
+    const CSize window = dc->GetWindowExt();
+    const CSize viewport = dc->GetViewportExt();
+    if (window.cx == 0 || window.cy == 0 || viewport.cy == 0)
+        return 100;
+    const double sx = std::abs(double(viewport.cx) / window.cx);
+    const double sy = std::abs(double(viewport.cy) / window.cy);
+    const double percent = sx * 100 / sy;
+    return static_cast<int>(std::clamp(std::lround(percent), 1L, 100000L));
+}
+} // namespace
 
 void CArrangeObj::Draw(CDC* dc, UINT flags)
 {
@@ -514,14 +549,31 @@ void CArrangeObj::Draw(CDC* dc, UINT flags)
             shape->Draw(dc, flags & ~1u);
         }
     m_logpen = pen;
+    if (m_font.Effect == 14615)
+    {
+        // The framed effect frames the whole object, not each character.
+        CPen framePen(PS_SOLID, 1, (flags & 0x40) ? dc->GetTextColor() : m_font.textColor);
+        CPen* oldPen = dc->SelectObject(&framePen);
+        CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+        dc->Rectangle(&rect);
+        dc->SelectObject(oldPen);
+        if (oldBrush != nullptr)
+            dc->SelectObject(oldBrush);
+    }
     dc->SetBkMode(TRANSPARENT);
-    const INT_PTR n = m_text.GetSize();
+    // A device that stretches one axis would stretch each character with
+    // it; the characters are made narrower or wider to make up for it.
+    const int aspect = (flags & 0x200) ? 100 : AspectPercent(dc);
     const int band = GetBandHeight();
     for (const Placed& cluster : placed)
     {
-        CTlString run(RunFont(cluster.height, band));
+        FontRecord font = RunFont(cluster.height, band);
+        if (aspect != 100)
+            font.lf.lfWidth = std::max<LONG>(
+                1, static_cast<LONG>(static_cast<long long>(font.lf.lfWidth) * 100 / aspect));
+        CTlString run(font);
         for (int k = cluster.first; k < cluster.first + cluster.count; ++k)
-            run.Add(m_text.GetAt(m_bReverse ? n - 1 - k : k));
+            run.Add(m_text.GetAt(k));
         run.SetRotation(-cluster.angle);
         run.Measure();
         run.PlaceBaselineCentre(cluster.x, cluster.y);

@@ -24,7 +24,7 @@ public:
     // Takes a font from the packed form of older records.
     void SetPackedFont(const BYTE* packed);
     void StoreFont(const FontRecord& font);
-    void RestoreSavedFont();
+    virtual void RestoreSavedFont();
     const FontRecord& GetFont() const { return m_font; }
     // Matching an installed face comes with the font layer; until then the
     // record names its face as stored.

@@ -538,6 +538,27 @@ BOOL CTableObj::SetRect(const RECT& rect)
     return TRUE;
 }
 
+BOOL CTableObj::SetRotation(int degrees)
+{
+    const int before = m_nRotation;
+    if (!CTlObj::SetRotation(degrees))
+        return FALSE;
+    const int turn = m_nRotation - before;
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get())
+            content->SetRotation(((content->m_nRotation + turn) % 360 + 360) % 360);
+    PlaceContents();
+    return TRUE;
+}
+
+void CTableObj::Notify(int count)
+{
+    for (auto& cell : m_cells)
+        if (auto* text = dynamic_cast<CTextObj*>(cell->m_pContent.get()))
+            text->Notify(count);
+    Layout();
+}
+
 BOOL CTableObj::MoveBy(int dx, int dy)
 {
     if (!CTlObj::MoveBy(dx, dy))
@@ -884,10 +905,21 @@ BOOL CTableObj::MoveHandleTo(int handle, int x, int y)
 
 BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
 {
+    const int moved = ShiftLine(column, line, offset, ctrl);
+    if (moved == 0)
+        return FALSE;
+    SizeEdges(column, SizeMode::GrowInPlace);
+    RectAfterLineMove(column, line, moved, ctrl);
+    PlaceContents();
+    return TRUE;
+}
+
+int CTableObj::ShiftLine(bool column, int line, int offset, bool ctrl)
+{
     CDWordArray& edges = column ? m_colEdges : m_rowEdges;
     const int n = column ? m_nCols : m_nRows;
     if (line < 0 || line > n || edges.GetSize() != n + 1)
-        return FALSE;
+        return 0;
     std::vector<long long> e(static_cast<size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
         e[i] = static_cast<int>(edges[i]);
@@ -906,10 +938,12 @@ BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
     const long long origin = e[0];
     for (int i = 0; i <= n; ++i)
         edges[i] = static_cast<DWORD>(std::max<long long>(0, e[i] - origin));
-    if (e[line] == old)
-        return FALSE;
-    SizeEdges(column, SizeMode::GrowInPlace);
+    return static_cast<int>(e[line] - old);
+}
 
+void CTableObj::RectAfterLineMove(bool column, int line, int moved, bool ctrl)
+{
+    const int n = column ? m_nCols : m_nRows;
     // The rectangle follows the edges from its top-left corner. A moved
     // line on the table's left or top side in the page moves the table.
     // A damaged record's edges can reach past any label: the sizes are worked
@@ -941,14 +975,80 @@ BOOL CTableObj::MoveLine(bool column, int line, int offset, bool ctrl)
     const int rotation = ((m_nRotation % 360) + 360) % 360;
     if (side != kNone)
         side = (side + rotation / 90) % 4;
-    const int moved = static_cast<int>(e[line] - old);
     if (side == kLeft)
         r.OffsetRect(rotation == 0 || rotation == 270 ? moved : -moved, 0);
     else if (side == kTop)
         r.OffsetRect(0, rotation == 0 || rotation == 90 ? moved : -moved);
     m_rect = r;
-    PlaceContents();
-    return TRUE;
+}
+
+void CTableObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    if (handle >= 1 && handle <= 8)
+    {
+        CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+        return;
+    }
+    if (IsCellHandle(handle))
+    {
+        // The cell's content, as it would lie centred on the point.
+        const CTableCell* cell =
+            GetCell((handle - 1024) % m_nCols + 1, (handle - 1024) / m_nCols + 1);
+        if (cell == nullptr || cell->m_pContent == nullptr)
+            return;
+        CRect shape = cell->m_pContent->GetNormalRect();
+        shape.OffsetRect(x - shape.CenterPoint().x, y - shape.CenterPoint().y);
+        if (dc != nullptr)
+            cell->m_pContent->DrawShape(dc, shape);
+        if (out != nullptr)
+            *out = shape;
+        return;
+    }
+    const bool column = handle >= ColumnLineHandle(0) && handle <= ColumnLineHandle(m_nCols);
+    const bool row = handle >= RowLineHandle(0) && handle <= RowLineHandle(m_nRows);
+    if (!column && !row)
+        return;
+    // The line moves on copies: the edges, the rectangle and the drawn
+    // edges go back as they were, and nothing is laid out.
+    const CDWordArray colEdges = m_colEdges;
+    const CDWordArray rowEdges = m_rowEdges;
+    const CRect rect = m_rect;
+    const std::vector<int> colScaled = m_colScaled;
+    const std::vector<int> rowScaled = m_rowScaled;
+    ScaleEdges();
+    const int line = column ? handle - ColumnLineHandle(0) : handle - RowLineHandle(0);
+    if (static_cast<size_t>(line) < (column ? m_colScaled.size() : m_rowScaled.size()))
+    {
+        const POINT local = PageToLocal(POINT{x, y});
+        const int at = column ? m_colScaled[line] : m_rowScaled[line];
+        const bool ctrl = CtrlKeyState()();
+        const int moved = ShiftLine(column, line, (column ? local.x : local.y) - at, ctrl);
+        RectAfterLineMove(column, line, moved, ctrl);
+        ScaleEdges();
+        const CRect outline = GetNormalRect();
+        if (dc != nullptr && !m_colScaled.empty() && !m_rowScaled.empty())
+        {
+            // The moved line across the whole table, then the outline.
+            const int edge = column ? m_colScaled[line] : m_rowScaled[line];
+            const CRect across = LocalToPage(column ? CRect(edge, 0, edge, m_rowScaled.back())
+                                                    : CRect(0, edge, m_colScaled.back(), edge));
+            dc->MoveTo(across.left, across.top);
+            dc->LineTo(across.right, across.bottom);
+            const POINT corners[5] = {{outline.left, outline.top},
+                                      {outline.right, outline.top},
+                                      {outline.right, outline.bottom},
+                                      {outline.left, outline.bottom},
+                                      {outline.left, outline.top}};
+            dc->Polyline(corners, 5);
+        }
+        if (out != nullptr)
+            *out = outline;
+    }
+    m_colEdges.Copy(colEdges);
+    m_rowEdges.Copy(rowEdges);
+    m_rect = rect;
+    m_colScaled = colScaled;
+    m_rowScaled = rowScaled;
 }
 
 CTableCell* CTableObj::GetCurrentCell() const

@@ -52,6 +52,11 @@ public:
     RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const override;
     int HitTest(POINT point, SIZE handleHalf, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // Turns the table and every content by the same angle, then places
+    // the contents in their cells again.
+    BOOL SetRotation(int degrees) override;
+    // The numbering step of every text in the table, then a new layout.
+    void Notify(int count);
     BOOL MoveBy(int dx, int dy) override;
     BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
     // The contents' descriptions, numbered on from the export's counters.
@@ -75,6 +80,14 @@ public:
     // cell at least the minimum size; with Ctrl the lines after it move
     // along and the table grows. FALSE when the line stays.
     BOOL MoveLine(bool column, int line, int offset, bool ctrl);
+    // Feedback while a handle is dragged, with the context's pen and
+    // raster operation: a line handle draws its line where it would go,
+    // across the whole table, and the table's outline as it would be; a
+    // cell handle draws its content's shape centred on the point; handles
+    // 1-8 the moved rectangle. `out` gets the rectangle drawn. The table
+    // itself does not change; drawn twice with an inverting operation the
+    // feedback is gone again.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     void Draw(CDC* dc, UINT flags) override;
 
     // The rectangle the grid fills: the table's inset by half its pen.
@@ -131,6 +144,13 @@ private:
     // the table's rotation starts from.
     void RectFromEdges();
     void PlaceContents();
+    // The edge steps of moving a line: the moved line kept a minimum cell
+    // from its neighbours (with Ctrl the following lines move along), and
+    // edge 0 back at 0. The answer is how far the line moved.
+    int ShiftLine(bool column, int line, int offset, bool ctrl);
+    // The rectangle from the moved edges; a line on the table's left or top
+    // side in the page moves the table by `moved`.
+    void RectAfterLineMove(bool column, int line, int moved, bool ctrl);
     // The cell's first and last column (or row), spans clipped to the grid.
     std::pair<int, int> CellSpan(const CTableCell& cell, bool columns) const;
     void PlaceContent(CTableCell& cell) const;

@@ -100,31 +100,11 @@ BOOL CTextFieldCursor::GetText(long n, CString& text)
 
 bool CTextFieldCursor::ReplaceFieldText(const CString& text)
 {
-    auto* object = dynamic_cast<CTextObj*>(m_pCurrent);
-    if (object == nullptr)
-    {
-        if (m_pCurrent->IsLocked())
-            return false;
-        m_pCurrent->SetText(text);
-        return true;
-    }
-    // A wrapped text is one field whatever its lines.
-    if (object->m_bWrap)
-        return object->SetPlainText(text) != FALSE;
-    std::vector<CString> lines;
-    for (int i = 0; i < object->GetLineCount(); ++i)
-        lines.push_back(object->GetLineText(i));
-    // The new text is one line: line ends in it become blanks.
-    CString single = text;
-    single.Replace('\r', ' ');
-    single.Replace('\n', ' ');
-    lines[static_cast<size_t>(m_nField)] = single;
-    CString joined;
-    for (size_t i = 0; i < lines.size(); ++i)
-        joined += (i ? "\r\n" : "") + lines[i];
-    if (!object->SetPlainText(joined))
+    if (auto* object = dynamic_cast<CTextObj*>(m_pCurrent))
+        return object->ReplaceLine(text, m_nField) != FALSE;
+    if (m_pCurrent->IsLocked())
         return false;
-    object->m_bChanged = 1;
+    m_pCurrent->SetText(text);
     return true;
 }
 

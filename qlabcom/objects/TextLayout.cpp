@@ -570,6 +570,8 @@ BOOL CTextObj::FitToRect(const RECT& rect, int mode)
             r.DeflateRect(m_logpen.lopnWidth.x + 10, m_logpen.lopnWidth.x + 10);
         return r;
     };
+    if (mode == 1)
+        return FitToRectByRatio(wanted);
     const CRect from = inset(GetNormalRect());
     const CRect to = inset(wanted);
     auto area = [](const CRect& r)
@@ -613,6 +615,59 @@ BOOL CTextObj::FitToRect(const RECT& rect, int mode)
         LayOut();
     }
     m_rect = wanted;
+    LayOut();
+    return TRUE;
+}
+
+BOOL CTextObj::FitToRectByRatio(const CRect& wanted)
+{
+    if (wanted == GetNormalRect())
+        return FALSE;
+    // A wrapping text breaks its lines anew at any width, so only the
+    // length across the lines decides its size; a text that keeps its lines
+    // follows the length along them.
+    const CRect now = GetNormalRect();
+    const int before = std::max(1, m_bWrap ? AcrossLength(now) : AlongLength(now));
+    const int after = m_bWrap ? AcrossLength(wanted) : AlongLength(wanted);
+    const double ratio = double(after) / before;
+    for (auto& run : m_runs)
+        run->SetCharSize(0, static_cast<int>(run->m_font.Size * ratio));
+    CRect target = wanted;
+    if (m_logpen.lopnStyle != 5)
+        target.DeflateRect(m_logpen.lopnWidth.x + 10, m_logpen.lopnWidth.x + 10);
+    auto layOutIn = [&]
+    {
+        // Laid out in the new rectangle, so that wrapping breaks at its
+        // width; a frame that grows with its text is measured without it.
+        m_rect = wanted;
+        LayOut();
+        m_rect = wanted;
+    };
+    auto exceeds = [&]
+    { return m_textBounds.Width() > target.Width() || m_textBounds.Height() > target.Height(); };
+    auto anyAtTen = [&]
+    {
+        return std::any_of(m_runs.begin(), m_runs.end(),
+                           [](const auto& run) { return run->m_font.Size <= 10; });
+    };
+    layOutIn();
+    // Single steps down; the first run to reach size 10 ends the stepping.
+    while (!m_runs.empty() && exceeds() && !anyAtTen())
+    {
+        for (auto& run : m_runs)
+            run->SetCharSize(0, run->m_font.Size - 1);
+        layOutIn();
+    }
+    return TRUE;
+}
+
+BOOL CTextObj::SetRotation(int degrees)
+{
+    const int angle = ((degrees + (m_bOneFont && m_bVertical ? 270 : 360)) % 360 + 360) % 360;
+    if (!CFontObj::SetRotation(angle))
+        return FALSE;
+    m_rect = GetNormalRect();
+    // The runs take the new angle as they are measured again.
     LayOut();
     return TRUE;
 }

@@ -277,31 +277,120 @@ CString CTextObj::GetText() const
 
 void CTextObj::SetText(const CString& text, int line)
 {
-    if (IsLocked())
-        return;
-    if (m_bWrap)
-    {
-        if (SetPlainText(text))
-            m_bChanged = 1;
-        return;
-    }
+    ReplaceLine(text, line);
+}
+
+BOOL CTextObj::ReplaceLine(const CString& text, int line)
+{
     const int count = GetLineCount();
-    if (line < 0 || line >= std::max(1, count))
-        return;
-    std::vector<CString> lines;
-    for (int i = 0; i < count; ++i)
-        lines.push_back(GetLineText(i));
-    if (lines.empty())
-        lines.emplace_back();
-    CString single = text;
-    single.Replace('\r', ' ');
-    single.Replace('\n', ' ');
-    lines[static_cast<size_t>(line)] = single;
-    CString joined;
-    for (size_t i = 0; i < lines.size(); ++i)
-        joined += (i ? "\r\n" : "") + lines[i];
-    if (SetPlainText(joined))
+    if (IsLocked() || line < 0 || line >= count)
+        return FALSE;
+    // A wrapped text is one line whatever its breaks, and a prompt gives
+    // way to the first text set.
+    if (m_bWrap || m_bPrompt)
+    {
+        if (!SetPlainText(text))
+            return FALSE;
         m_bChanged = 1;
+        return TRUE;
+    }
+    // The line's runs, [first, last), and where its codes start.
+    size_t first = 0;
+    int start = 0;
+    for (int current = 0; first < m_runs.size() && current < line; ++first)
+    {
+        start += static_cast<int>(m_runs[first]->GetSize());
+        if (m_runs[first]->EndsParagraph())
+            ++current;
+    }
+    size_t last = first;
+    int removed = 0;
+    bool endsParagraph = false;
+    while (last < m_runs.size() && !endsParagraph)
+    {
+        const CTlString& run = *m_runs[last++];
+        endsParagraph = run.EndsParagraph() != 0;
+        removed += static_cast<int>(run.GetSize()) - (run.EndsParagraph() == 1 ? 1 : 0);
+    }
+    // The new text goes in the font the line starts with, so that the
+    // other lines, and this one's look, stay as they were.
+    const CTlString* model = first < m_runs.size() ? m_runs[first].get()
+                             : m_runs.empty()      ? nullptr
+                                                   : m_runs.back().get();
+    auto run = std::make_unique<CTlString>(model ? model->m_font : m_font);
+    if (model != nullptr)
+    {
+        run->m_nTextAlign = model->m_nTextAlign;
+        run->m_nRotation = model->m_nRotation;
+        run->m_bVertical = model->m_bVertical;
+        run->m_crBack = model->m_crBack;
+        run->m_nSpacing = model->m_nSpacing;
+        run->m_bLegacySpacing = model->m_bLegacySpacing;
+    }
+    const int room = std::max(0, kMaxCodes - (m_nCharCount - removed));
+    const int inserted = AppendLineCodes(*run, text, room);
+    if (endsParagraph)
+        run->Add(13);
+    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(first),
+                 m_runs.begin() + static_cast<std::ptrdiff_t>(last));
+    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(first), std::move(run));
+    m_nCharCount = 0;
+    for (const auto& each : m_runs)
+        m_nCharCount += static_cast<int>(each->GetSize());
+    MoveRanges(start, removed, inserted);
+    m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
+    m_nLayoutState = 0;
+    LayOut();
+    m_bChanged = 1;
+    return TRUE;
+}
+
+int CTextObj::AppendLineCodes(CTlString& run, const CString& text, int room) const
+{
+    // Shift-JIS text (a font of character set 128) has double-byte
+    // characters; line ends become blanks, so that a line stays one line.
+    const bool doubleByte = run.m_font.lf.lfCharSet == 128;
+    int added = 0;
+    const int length = text.GetLength();
+    for (int i = 0; i < length && added < room; ++i, ++added)
+    {
+        const BYTE c = static_cast<BYTE>(text[i]);
+        if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < length)
+            run.Add(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
+        else
+            run.Add(c < 11 || c == 13 ? WORD{32} : WORD{c});
+    }
+    return added;
+}
+
+void CTextObj::MoveRanges(int at, int removed, int inserted)
+{
+    // The removed codes first: ranges behind them move down, ranges
+    // reaching into them are cut back to their start, and ranges left
+    // empty go. Then the inserted codes: ranges from `at` on move up, and a
+    // range holding `at` grows.
+    std::vector<std::pair<int, int>> kept;
+    for (auto [first, end] : m_ranges)
+    {
+        if (first >= at + removed)
+        {
+            first -= removed;
+            end -= removed;
+        }
+        else if (end > at)
+        {
+            first = std::min(first, at);
+            end = at;
+        }
+        if (end <= first)
+            continue;
+        if (first >= at)
+            first += inserted, end += inserted;
+        else if (end > at)
+            end += inserted;
+        kept.emplace_back(first, end);
+    }
+    m_ranges = std::move(kept);
 }
 
 BOOL CTextObj::SetPlainText(const CString& text)

@@ -38,9 +38,12 @@ public:
     // object is locked.
     BOOL SetPlainText(const CString& text);
     // Replaces text line `line` (as GetLineText counts them) with `text`,
-    // kept to one line: line ends in it become blanks. A wrapping text
-    // takes `text` as its whole text. Nothing changes when the object is
-    // locked or has no such line.
+    // kept to one line: line ends in it become blanks. The line keeps the
+    // font it starts with, the other lines stay as they are and number
+    // ranges move with their characters. A wrapping text takes `text` as
+    // its whole text. Either way the object is marked changed. FALSE, and
+    // nothing changes, when the object is locked or has no such line.
+    BOOL ReplaceLine(const CString& text, int line);
     void SetText(const CString& text, int line = 0) override;
 
     // One laid-out line.
@@ -62,10 +65,17 @@ public:
     void LayOutAsStored();
     void Draw(CDC* dc, UINT flags) override;
     BOOL SetRect(const RECT& rect) override;
-    // Fits a wrapping text to a new rectangle by its area: mode 3 scales
-    // the characters up or down, mode 4 only shrinks them. Other modes, and
-    // texts that do not wrap, take the rectangle as it is.
+    // Mode 1 scales the characters by the ratio of the new rectangle's
+    // length to the old one's (across the lines when wrapping, along them
+    // otherwise), then steps them down until the text fits or a run
+    // reaches size 10. Modes 3 and 4 fit a wrapping text by area: mode 3
+    // scales the characters up or down, mode 4 only shrinks them. Other
+    // modes, and a text that does not wrap in modes 3 and 4, take the
+    // rectangle as it is.
     BOOL FitToRect(const RECT& rect, int mode);
+    // Turns the frame as every object does and lays the text out at the
+    // new angle (with a quarter turn less for a vertical text in one font).
+    BOOL SetRotation(int degrees) override;
     BOOL MoveBy(int dx, int dy) override;
     // The object's rectangle less the room its pen takes.
     CRect GetTextArea() const;
@@ -79,6 +89,13 @@ public:
     // The may-not-begin and may-not-end lists of line breaking.
     static bool MayNotBegin(WORD code);
     static bool MayNotEnd(WORD code);
+    // The numbering step: every number range counts up (count > 0) or
+    // down |count| times, digits and letters alike, the last character
+    // first and each rolling over into the one before; a blank before the
+    // first digit counts as 0 and a leading 1 counted down becomes a blank.
+    // The text is laid out afterwards.
+    void Notify(int count);
+
     // The number of lines as the automation interface counts them.
     int GetLineCount() const;
     CString GetLineText(int line) const;
@@ -121,6 +138,14 @@ private:
     // Places the lines; `grow` lets the modes that grow their frame do so.
     void Place(bool grow = true);
     void FitToFrame();
+    BOOL FitToRectByRatio(const CRect& wanted);
+    // The code at character index `index` across the runs; null outside.
+    WORD* CodeAt(int index);
+    // Appends the codes of `text` as one line to `run`, at most `room`;
+    // the answer is how many.
+    int AppendLineCodes(CTlString& run, const CString& text, int room) const;
+    // Number ranges after `removed` codes at `at` gave way to `inserted`.
+    void MoveRanges(int at, int removed, int inserted);
     void Wrap();
     // The text rectangle's lengths along and across the lines.
     int AlongLength(const RECT& r) const;

@@ -208,6 +208,20 @@ BOOL CTlObj::Intersects(const RECT& rect) const
 
 BOOL CTlObj::MoveHandleTo(int handle, int x, int y)
 {
+    return SetRect(MovedHandleRect(handle, x, y));
+}
+
+void CTlObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    const CRect moved = Normalized(MovedHandleRect(handle, x, y));
+    if (dc != nullptr)
+        DrawShape(dc, moved);
+    if (out != nullptr)
+        *out = moved;
+}
+
+RECT CTlObj::MovedHandleRect(int handle, int x, int y) const
+{
     RECT r = m_rect;
     switch (handle)
     {
@@ -240,7 +254,7 @@ BOOL CTlObj::MoveHandleTo(int handle, int x, int y)
         r.top = y;
         break;
     }
-    return SetRect(r);
+    return r;
 }
 
 POINT CTlObj::ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) const

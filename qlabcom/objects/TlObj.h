@@ -46,6 +46,11 @@ public:
     virtual int HitTest(POINT point, SIZE handleHalf, int mode) const;
     virtual BOOL Intersects(const RECT& rect) const;
     virtual BOOL MoveHandleTo(int handle, int x, int y);
+    // Feedback while a handle is dragged: the shape as it would be with the
+    // handle at (x, y), drawn with the context's pen and raster operation
+    // (the caller draws it a second time to take it away); `out` gets that
+    // rectangle. The object itself does not change.
+    virtual void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out);
     virtual POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) const;
     virtual void SetStateByte(BYTE state) { m_bState = state; }
     virtual CString GetTypeName() const;
@@ -63,6 +68,8 @@ public:
     // masked drawing).
     virtual void DrawShape(CDC* dc, const RECT& rect);
     virtual BOOL MoveBy(int dx, int dy);
+    // The rectangle with the edges that handle 1-8 owns moved to (x, y).
+    RECT MovedHandleRect(int handle, int x, int y) const;
     virtual BOOL SetRect(const RECT& rect);
     virtual BOOL SetRotation(int degrees);
     virtual int QueryState(int code, int arg = 0, void* out = nullptr);

@@ -69,6 +69,32 @@ cairo_t* ScratchContext()
     return cr;
 }
 
+// Thai typed on the Windows program keeps sara am before a tone mark typed
+// after it, where the shaper wants the tone mark first (the order Unicode
+// gives), or the mark lands on the vowel's tail. The two change places for
+// shaping; each keeps its own cluster.
+std::vector<std::pair<char32_t, unsigned>> ShapingOrder(const std::u32string& text)
+{
+    std::vector<std::pair<char32_t, unsigned>> order;
+    order.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        order.emplace_back(text[i], static_cast<unsigned>(i));
+    auto isToneMark = [](char32_t c) { return c >= 0x0E48 && c <= 0x0E4C; };
+    for (size_t i = 0; i < order.size(); ++i)
+    {
+        if (order[i].first != 0x0E33)
+            continue;
+        size_t end = i + 1;
+        while (end < order.size() && isToneMark(order[end].first))
+            ++end;
+        std::rotate(order.begin() + static_cast<std::ptrdiff_t>(i),
+                    order.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                    order.begin() + static_cast<std::ptrdiff_t>(end));
+        i = end - 1;
+    }
+    return order;
+}
+
 } // namespace
 
 std::shared_ptr<CLabelFont> CLabelFont::Create(const LOGFONT& font)
@@ -153,8 +179,9 @@ std::vector<ShapedGlyph> CLabelFont::Shape(const std::u32string& text) const
         return glyphs;
     std::lock_guard lock(CFontLibrary::Get().Lock());
     hb_buffer_t* buffer = hb_buffer_create();
-    hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
-                        static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_content_type(buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+    for (const auto& [code, cluster] : ShapingOrder(text))
+        hb_buffer_add(buffer, code, cluster);
     hb_buffer_guess_segment_properties(buffer);
     // The Windows program placed glyphs one by one: no kerning, no Latin
     // ligatures; the scripts that need shaping (Thai) keep their own rules.
@@ -272,12 +299,34 @@ void CLabelFont::ShowGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs,
 {
     if (glyphs.empty() || !m_file->cairoFace)
         return;
+    // A size the face cannot be set to on the device would fail the face
+    // itself, for good, and every later text in it would vanish: such
+    // glyphs (from a damaged label) are filled as outlines instead.
+    const double em = m_scale * m_file->face->units_per_EM;
+    double wx = em * m_widthScale;
+    double wy = 0;
+    double hx = 0;
+    double hy = em;
+    cairo_user_to_device_distance(cr, &wx, &wy);
+    cairo_user_to_device_distance(cr, &hx, &hy);
+    const double deviceWidth = std::hypot(wx, wy);
+    const double deviceHeight = std::hypot(hx, hy);
+    constexpr double kLargestDeviceEm = 16000;
+    constexpr double kSmallestDeviceEm = 1e-3;
+    if (!std::isfinite(deviceWidth) || !std::isfinite(deviceHeight) ||
+        deviceWidth > kLargestDeviceEm || deviceHeight > kLargestDeviceEm ||
+        deviceWidth < kSmallestDeviceEm || deviceHeight < kSmallestDeviceEm)
+    {
+        cairo_new_path(cr);
+        AppendPath(cr, glyphs, x, y);
+        cairo_fill(cr);
+        return;
+    }
     std::lock_guard lock(CFontLibrary::Get().Lock());
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -m_angle);
     cairo_set_font_face(cr, m_file->cairoFace);
-    const double em = m_scale * m_file->face->units_per_EM;
     cairo_matrix_t size;
     cairo_matrix_init(&size, em * m_widthScale, 0, 0, em, 0, 0);
     cairo_set_font_matrix(cr, &size);

@@ -389,6 +389,38 @@ TEST(AngularTraceAnalysisTest, TracesOfEveryKind)
     }
 }
 
+// Many random recordings, each analysed with and without statistics: quiet
+// and noisy, low and high, short and filling the array, with holes and
+// readings beyond ten bits, held to the plain definition sample by sample.
+TEST(AngularTraceAnalysisTest, RandomRecordingsAsDefined)
+{
+    std::mt19937 random(29);
+    const auto uniform = [&random](int low, int high)
+    { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int trial = 0; trial < 150; ++trial)
+    {
+        SCOPED_TRACE(testing::Message() << "trial " << trial);
+        const int turns = uniform(2, 10);
+        CAngularTrace trace;
+        ASSERT_TRUE(trace.Allocate(turns * kStepsPerTurn));
+        const bool wide = trial % 8 == 7;
+        const int firstTurn = uniform(-turns / 2 - 1, turns / 2);
+        const Signal signal = {"random",
+                               firstTurn,
+                               uniform(firstTurn, turns / 2 + 1),
+                               wide ? 3000.0 : uniform(50, 1000),
+                               uniform(0, 40) * (wide ? 10.0 : 1.0),
+                               uniform(0, kStepsPerTurn - 1),
+                               uniform(0, 600) * (wide ? 10.0 : 1.0),
+                               wide ? 60000 : 1023};
+        RecordSignal(trace, signal, static_cast<unsigned>(trial));
+        for (int hole = uniform(0, 3); hole > 0; --hole)
+            trace.SetSample(uniform(0, trace.GetCount() - 1), -1);
+        ExpectAnalysisAsDefined(trace, false);
+        ExpectAnalysisAsDefined(trace, true);
+    }
+}
+
 TEST(AngularTraceAnalysisTest, CopyAndMoveCarryEveryArray)
 {
     CAngularTrace source;

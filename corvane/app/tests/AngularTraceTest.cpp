@@ -18,7 +18,6 @@
 namespace
 {
 
-
 constexpr int kCount = CAngularTrace::kDefaultCount;
 constexpr int kMiddle = kCount / 2;
 constexpr int kTurn = CAngularTrace::kStepsPerTurn;
@@ -1011,6 +1010,40 @@ TEST(AngularTraceTest, ReadersAndFiltersRunWhileSamplesAreAdded)
     // Every entry inside the recorded range was written once the writer finished.
     for (int i = trace.GetFirstIndex() + 1; i < trace.GetLastIndex(); ++i)
         ASSERT_NE(trace.GetRawSample(i), -1) << i;
+}
+
+// The graph view reads single filtered samples while the analysis, with and
+// without statistics, rewrites them.
+TEST(AngularTraceTest, FilteredSamplesAreReadWhileTheAnalysisRuns)
+{
+    CAngularTrace trace;
+    RecordRealisticTrace(trace, 20, 3);
+    trace.SetRawValues(false);
+    std::atomic<bool> done{false};
+    std::atomic<long long> badValues{0};
+    std::thread reader(
+        [&]
+        {
+            std::mt19937 random(2);
+            std::uniform_int_distribution<int> anyIndex(0, kCount - 1);
+            while (!done)
+            {
+                const int value = trace.GetValue(anyIndex(random));
+                badValues += value < -1023 || value > 1023 ? 1 : 0;
+            }
+        });
+    ScriptedMessageBoxes boxes;
+    CCalibrationResult calibration;
+    calibration.m_nHeight = 300;
+    calibration.m_nWidth = 10;
+    for (int run = 0; run < 10; ++run)
+    {
+        trace.FindIndications(TRUE, nullptr, 0);
+        trace.FindIndications(FALSE, &calibration, 2);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(badValues, 0);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
+#include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "gdi/Pen.h"
 #include "objects/CsvClipReader.h"
+#include "objects/RectObj.h"
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
 #include "objects/TlPanel.h"
@@ -186,7 +189,10 @@ TEST(CsvClipboard, PasteFillsANewTableAndWithoutCsvChangesNothing)
     EXPECT_FALSE(table->PasteFromClipboard(clipboard, true));
     EXPECT_EQ(table->m_nCols, 1);
 
-    clipboard.formats["Csv"] = std::string("Size,Serial,Date\n10L,\"A,17\",\n", 27) + '\0' + "junk";
+    std::string csv("Size,Serial,Date\n10L,\"A,17\",\n", 27);
+    csv.push_back('\0');
+    csv.append("junk");
+    clipboard.formats["Csv"] = csv;
     ASSERT_TRUE(table->PasteFromClipboard(clipboard, true));
     EXPECT_EQ(table->m_nCols, 3);
     EXPECT_EQ(table->m_nRows, 2);
@@ -476,6 +482,97 @@ TEST(TableHandles, DraggingALineHandleMovesItAndTheTableSideItLiesOn)
     ASSERT_TRUE(table->MoveHandleTo(10, line.x, line.y + 50));
     EXPECT_EQ(table->m_colEdges[1], 350u);
     EXPECT_FALSE(table->MoveHandleTo(1024, 0, 0));
+}
+
+TEST(TableHandles, DraggingShowsTheMovedLineAndOutlineAndLeavesTheTableAsItWas)
+{
+    // What tracking reports is where dropping the handle there would put
+    // the table, at either angle and with Ctrl (the table grows).
+    for (int rotation : {0, 90})
+        for (bool ctrl : {false, true})
+        {
+            const CRect rect = rotation == 0 ? CRect(10, 10, 310, 210) : CRect(10, 10, 210, 310);
+            auto table = MakeTableAt(3, 2, rect, 0, rotation);
+            auto dropped = MakeTableAt(3, 2, rect, 0, rotation);
+            const std::vector<DWORD> edges = EdgesOf(table->m_colEdges);
+            const POINT line = table->GetHandlePoint(10, 2);
+            const POINT to{line.x + (rotation == 0 ? 40 : 0), line.y + (rotation == 0 ? 0 : 40)};
+            CTableObj::CtrlKeyState() = [ctrl] { return ctrl; };
+            RECT out{};
+            table->TrackHandle(nullptr, 10, to.x, to.y, 2, &out);
+            ASSERT_TRUE(dropped->MoveHandleTo(10, to.x, to.y));
+            CTableObj::CtrlKeyState() = [] { return false; };
+            EXPECT_EQ(CRect(out), dropped->GetNormalRect()) << rotation << ctrl;
+            EXPECT_EQ(CRect(out).Width() > rect.Width() || CRect(out).Height() > rect.Height(),
+                      ctrl);
+            EXPECT_EQ(table->GetNormalRect(), rect);
+            EXPECT_EQ(EdgesOf(table->m_colEdges), edges);
+        }
+
+    // Drawn inverted at a unit a pixel: the line where it would go, across
+    // the whole table, and the outline; the second drawing takes both away.
+    auto table = MakeTableAt(3, 2, CRect(10, 10, 310, 210), 0);
+    CImageDC dc(400, 300, kWhite);
+    CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
+    CPen* old = dc.SelectObject(&pen);
+    dc.SetROP2(R2_NOT);
+    const POINT line = table->GetHandlePoint(10, 2);
+    RECT out{};
+    table->TrackHandle(&dc, 10, line.x + 40, line.y, 2, &out);
+    auto dark = [&dc](int x, int y) { return dc.GetDevicePixel(x, y) != kWhite; };
+    for (int y = 20; y < 200; y += 10)
+    {
+        EXPECT_TRUE(dark(line.x + 40, y)) << y; // the moved line
+        EXPECT_FALSE(dark(line.x, y)) << y;     // not where it was
+        EXPECT_TRUE(dark(10, y)) << y;          // the outline's sides
+        EXPECT_TRUE(dark(out.right, y)) << y;
+    }
+    EXPECT_TRUE(dark(250, 10)); // the outline's top, away from the line
+    table->TrackHandle(&dc, 10, line.x + 40, line.y, 2, &out);
+    int left = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            left += dark(x, y) ? 1 : 0;
+    EXPECT_EQ(left, 0);
+
+    // A cell handle shows its content's shape centred on the point.
+    CTableCell* cell = table->GetCell(1, 1);
+    ASSERT_NE(cell, nullptr);
+    cell->m_pContent = std::make_unique<CRectObj>(CRect(20, 20, 60, 40));
+    cell->m_pContent->m_rect = CRect(20, 20, 60, 40);
+    table->TrackHandle(&dc, table->CellHandle(1, 1), 200, 100, 2, &out);
+    EXPECT_EQ(CRect(out), CRect(180, 90, 220, 110));
+    EXPECT_TRUE(dark(180, 100));
+    dc.SelectObject(old);
+}
+
+TEST(TableLayout, TurningATableTurnsItsContentsAndKeepsThemInTheirCells)
+{
+    auto table = MakeTableAt(2, 1, CRect(0, 0, 2000, 600), 0);
+    CTableCell* cell = table->GetCell(2, 1);
+    ASSERT_NE(cell, nullptr);
+    auto text = std::make_unique<CTextObj>();
+    text->m_rect = table->GetContentArea(*cell);
+    text->m_logpen.lopnStyle = 5;
+    text->m_nRotation = 270;
+    ASSERT_TRUE(text->SetPlainText("4711"));
+    CTextObj* content = text.get();
+    cell->m_pContent = std::move(text);
+    for (int turn : {90, 180, 270, 0})
+    {
+        ASSERT_TRUE(table->SetRotation(turn));
+        EXPECT_EQ(content->m_nRotation, (270 + turn) % 360) << turn;
+        for (const auto& run : content->GetRuns())
+            EXPECT_EQ(run->m_nRotation, content->m_nRotation * 10) << turn;
+        CRect common;
+        EXPECT_TRUE(common.IntersectRect(content->GetNormalRect(), table->GetCellRect(*cell)))
+            << turn;
+    }
+    EXPECT_FALSE(table->SetRotation(0));
+    // The numbering step reaches the texts in the cells.
+    content->m_ranges = {{0, 4}};
+    table->Notify(1);
+    EXPECT_EQ(std::string(content->GetText()), "4712");
 }
 
 TEST(TableIni, EachContentWritesItsOwnNumberedSection)

@@ -133,3 +133,78 @@ TEST(TextFieldCursor, FontInfoReportsAndTakesTheFieldsFont)
     EXPECT_EQ(text->GetRuns().front()->m_font.Size, 100);
     EXPECT_FALSE(cursor.SetFontInfo(1, "Arial"));
 }
+
+TEST(TextFieldCursor, AReplacedFieldMarksItsObjectChangedWhetherOrNotItWraps)
+{
+    // The cursor and the object's own setter are one path: both mark the
+    // object changed, wrapped or not, and a wrapped text is one field.
+    const struct
+    {
+        int mode; // 2 keeps its lines, 3 wraps
+        bool throughCursor;
+        const char* want;
+    } cases[] = {
+        {2, true, "One\r\nnew"},
+        {2, false, "One\r\nnew"},
+        {3, true, "new"},
+        {3, false, "new"},
+    };
+    for (const auto& c : cases)
+    {
+        FieldLabel label;
+        CTextObj* text = label.AddText("");
+        text->SetTextControlMode(c.mode);
+        ASSERT_TRUE(text->SetPlainText("One\r\nTwo"));
+        ASSERT_EQ(text->m_bChanged, 0);
+        const int field = c.mode == 3 ? 0 : 1;
+        if (c.throughCursor)
+        {
+            CTextFieldCursor cursor = label.Cursor();
+            ASSERT_TRUE(cursor.SetText(field, "new"));
+        }
+        else
+        {
+            text->SetText("new", field);
+        }
+        EXPECT_EQ(std::string(text->GetText()), c.want) << c.mode << c.throughCursor;
+        EXPECT_EQ(text->m_bChanged, 1) << c.mode << c.throughCursor;
+        // A line the object lacks changes nothing.
+        text->m_bChanged = 0;
+        EXPECT_FALSE(text->ReplaceLine("x", 2));
+        EXPECT_EQ(text->m_bChanged, 0);
+    }
+}
+
+TEST(TextFieldCursor, AReplacedLineKeepsEveryLinesFontAndMovesTheNumberRanges)
+{
+    FieldLabel label;
+    CTextObj* text = label.AddText("One\r\nTwo\r\nThree");
+    ASSERT_EQ(text->GetRuns().size(), 3u);
+    const int sizes[] = {300, 150, 200};
+    for (int i = 0; i < 3; ++i)
+        text->GetRuns()[i]->SetCharSize(0, sizes[i]);
+    std::strcpy(text->GetRuns()[2]->m_font.lf.lfFaceName, "DejaVu Sans");
+    // "On" in the first line, "wo" in the second, "ee" in the third.
+    text->m_ranges = {{0, 2}, {5, 7}, {11, 13}};
+    text->LayOut();
+
+    CTextFieldCursor cursor = label.Cursor();
+    ASSERT_TRUE(cursor.SetText(1, "second"));
+    EXPECT_EQ(std::string(text->GetText()), "One\r\nsecond\r\nThree");
+    ASSERT_EQ(text->GetRuns().size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(text->GetRuns()[i]->m_font.Size, sizes[i]) << i;
+    EXPECT_STREQ(text->GetRuns()[2]->m_font.lf.lfFaceName, "DejaVu Sans");
+    EXPECT_EQ(text->m_nCharCount, 4 + 7 + 5);
+    // The replaced line's range went with its characters; the one after
+    // it moved on by the three codes the line grew.
+    EXPECT_EQ(text->m_ranges, (std::vector<std::pair<int, int>>{{0, 2}, {14, 16}}));
+
+    // The last line, and an empty text, take their text too.
+    ASSERT_TRUE(cursor.SetText(2, "3"));
+    EXPECT_EQ(std::string(text->GetText()), "One\r\nsecond\r\n3");
+    EXPECT_EQ(text->GetRuns()[2]->m_font.Size, 200);
+    CTextObj* empty = label.AddText("");
+    ASSERT_TRUE(empty->ReplaceLine("only", 0));
+    EXPECT_EQ(std::string(empty->GetText()), "only");
+}

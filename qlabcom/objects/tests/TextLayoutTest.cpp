@@ -213,6 +213,61 @@ TEST(TextLayoutTest, FittingAWrappedTextToARectangleScalesByTheAreaRatio)
     EXPECT_GE(SmallestSize(*plain), before);
 }
 
+TEST(TextLayoutTest, FittingToARectangleByRatioScalesAlongOrAcrossTheLines)
+{
+    struct Case
+    {
+        const char* text;
+        int mode; // text-control mode: 0 keeps its lines, 3 wraps
+        int rotation;
+        CRect from;
+        CRect to;
+        int size; // of every run afterwards
+    } cases[] = {
+        // Kept lines follow the length along them, at any angle.
+        {"Calibration", 0, 0, {0, 0, 2000, 400}, {0, 0, 1000, 400}, 100},
+        {"Calibration", 0, 90, {0, 0, 400, 2000}, {0, 0, 400, 1000}, 100},
+        {"Calibration", 0, 0, {0, 0, 2000, 400}, {0, 0, 3000, 600}, 300},
+        // Wrapped lines break anew: the length across them decides.
+        {"alpha bravo", 3, 0, {0, 0, 2000, 1000}, {0, 0, 2000, 2000}, 400},
+        {"alpha bravo", 3, 0, {0, 0, 2000, 1000}, {0, 0, 4000, 1000}, 200},
+    };
+    for (const Case& c : cases)
+    {
+        auto object = MakeText(c.text, c.from, c.mode, 200);
+        object->m_nRotation = c.rotation;
+        object->LayOut();
+        ASSERT_TRUE(object->FitToRect(c.to, 1)) << c.text << " " << c.rotation;
+        EXPECT_EQ(object->GetNormalRect(), c.to);
+        for (const auto& run : object->GetRuns())
+            EXPECT_EQ(run->m_font.Size, c.size) << c.text << " " << c.rotation << " " << c.to.right;
+        EXPECT_TRUE(Inside(object->GetTextBounds(), object->GetTextArea()));
+    }
+
+    // The same rectangle changes nothing.
+    auto same = MakeText("Calibration", CRect(0, 0, 2000, 400), 0, 200);
+    EXPECT_FALSE(same->FitToRect(CRect(0, 0, 2000, 400), 1));
+    EXPECT_EQ(SmallestSize(*same), 200);
+
+    // Too little room: every run steps down together, and the first run
+    // to reach size 10 ends the stepping, even where the text still does
+    // not fit.
+    auto mixed = MakeText("A\r\nB", CRect(0, 0, 2000, 1000), 0, 400);
+    ASSERT_EQ(mixed->GetRuns().size(), 2u);
+    mixed->GetRuns()[1]->SetCharSize(0, 24);
+    mixed->LayOut();
+    ASSERT_TRUE(mixed->FitToRect(CRect(0, 0, 2000, 300), 1));
+    EXPECT_EQ(mixed->GetRuns()[0]->m_font.Size, 386);
+    EXPECT_EQ(mixed->GetRuns()[1]->m_font.Size, 10);
+    // A wrapped text with far too little room steps down to 10 and no
+    // further.
+    auto narrow = MakeText("Hydrostatic test of cylinder 4711 passed at 300 bar",
+                           CRect(0, 0, 2000, 1000), 3, 200);
+    ASSERT_TRUE(narrow->FitToRect(CRect(0, 0, 40, 60), 1));
+    EXPECT_EQ(SmallestSize(*narrow), 10);
+    EXPECT_GT(narrow->GetTextBounds().Height(), 60);
+}
+
 TEST(TextLayoutTest, WrappedLinesFlowAroundChildObjects)
 {
     const char* text = "The cylinder was inspected inside and outside, its thread checked, "
@@ -316,6 +371,64 @@ TEST(TextLayoutTest, RotatedTextLiesAlongItsAngleInsideTheArea)
             break;
         }
     }
+}
+
+TEST(TextLayoutTest, TurningATextLaysItOutAtTheNewAngle)
+{
+    auto object = MakeText("Hydro test passed", CRect(0, 0, 3000, 600), 0, 200);
+    const CRect flat = object->GetTextBounds();
+    ASSERT_GT(flat.Width(), 3 * flat.Height());
+    ASSERT_TRUE(object->SetRotation(90));
+    EXPECT_EQ(object->m_nRotation, 90);
+    EXPECT_EQ(object->GetNormalRect().Height(), 3000);
+    EXPECT_GT(object->GetTextBounds().Height(), 3 * object->GetTextBounds().Width());
+    for (const auto& run : object->GetRuns())
+        EXPECT_EQ(run->m_nRotation, 900);
+    EXPECT_FALSE(object->SetRotation(90));
+    // A vertical text in one font stands a quarter turn back.
+    object->m_bVertical = 1;
+    object->m_bOneFont = 1;
+    ASSERT_TRUE(object->SetRotation(0));
+    EXPECT_EQ(object->m_nRotation, 270);
+}
+
+TEST(TextLayoutTest, NumberRangesCountUpAndDownLikeAnOdometer)
+{
+    const struct
+    {
+        const char* text;
+        std::pair<int, int> range;
+        int count;
+        const char* want;
+    } cases[] = {
+        {"A9Z", {0, 3}, 1, "B0A"},         {" 9", {0, 2}, 1, "10"},
+        {"10", {0, 2}, -1, "09"},          {" 10", {0, 3}, -1, "  9"},
+        {"No.0012", {3, 7}, 3, "No.0015"}, {"No.0099", {3, 7}, 1, "No.0100"},
+        {"A-9", {0, 3}, 1, "B-0"}, // a mark passes the carry on
+        {"zz", {0, 2}, 1, "aa"},   // the carry off the front is lost
+        {"0000", {0, 4}, -1, "9999"},      {"Ab", {0, 2}, -2, "Zz"},
+        {"x5x", {1, 2}, 12, "x7x"}, // only the range counts
+    };
+    for (const auto& c : cases)
+    {
+        auto object = MakeText(c.text, CRect(0, 0, 3000, 400), 0);
+        object->m_ranges = {c.range};
+        object->Notify(c.count);
+        EXPECT_EQ(std::string(object->GetText()), c.want) << c.text << " " << c.count;
+    }
+
+    // Double-byte digits and letters roll over within their own ranges.
+    auto wide = MakeText("ab", CRect(0, 0, 3000, 400), 0);
+    CTlString& run = *wide->GetRuns()[0];
+    run.SetAt(0, 0x8260); // full-width A
+    run.SetAt(1, 0x8258); // full-width 9
+    wide->m_ranges = {{0, 2}};
+    wide->Notify(1);
+    EXPECT_EQ(run.GetAt(0), 0x8261);
+    EXPECT_EQ(run.GetAt(1), 0x824F);
+    wide->Notify(-1);
+    EXPECT_EQ(run.GetAt(0), 0x8260);
+    EXPECT_EQ(run.GetAt(1), 0x8258);
 }
 
 TEST(TextLayoutTest, DrawingInksInsideTheTextBounds)

@@ -1,0 +1,123 @@
+// The thumbnail list as a dialog shows it: the hydro label in two items, one
+// item without a picture; a screenshot stays in the build folder.
+
+#include "ui/LabelThumbnailWnd.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "registry/tests/TempConfigHome.h"
+#include "server/TlDoc.h"
+#include "templates/LabelTemplate.h"
+#include "ui/DocPreviewSource.h"
+#include "ui/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace
+{
+// Counts what the list tells its dialog.
+class ThumbnailFrame : public wxFrame
+{
+public:
+    ThumbnailFrame()
+        : wxFrame(nullptr, wxID_ANY, "Label thumbnails", wxPoint(0, 0), wxSize(420, 420))
+    {
+        Bind(EVT_LABEL_THUMBNAIL_NO_PICTURE,
+             [this](wxCommandEvent& event)
+             {
+                 ++m_noPicture;
+                 m_int = event.GetInt();
+                 m_extra = event.GetExtraLong();
+             });
+    }
+    int m_noPicture = 0;
+    int m_int = -1;
+    long m_extra = -1;
+};
+
+// The page drawn whole into a picture of `size`, on a grey ground.
+std::unique_ptr<CBitmap> PageThumbnail(ILabelPreviewSource& source, SIZE size)
+{
+    const CRect page = source.GetPageRect();
+    CImageDC drawn(size.cx, size.cy, RGB(171, 171, 171));
+    const double scale =
+        std::min(double(size.cx - 8) / page.Width(), double(size.cy - 8) / page.Height());
+    drawn.SetMapMode(MM_ANISOTROPIC);
+    drawn.SetWindowOrg(page.left, page.top);
+    drawn.SetWindowExt(page.Width(), page.Height());
+    drawn.SetViewportOrg(4, 4);
+    drawn.SetViewportExt(int(page.Width() * scale), int(page.Height() * scale));
+    source.DrawPage(&drawn);
+    drawn.SetMapMode(MM_TEXT);
+    drawn.SetViewportOrg(0, 0);
+    drawn.SetWindowOrg(0, 0);
+    auto bitmap = std::make_unique<CBitmap>();
+    bitmap->CreateBitmap(size.cx, size.cy, 1, 32, nullptr);
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    CBitmap* previous = memory.SelectObject(bitmap.get());
+    memory.BitBlt(0, 0, size.cx, size.cy, &drawn, 0, 0, SRCCOPY);
+    memory.SelectObject(previous);
+    return bitmap;
+}
+} // namespace
+
+TEST(LabelThumbnailWnd, ShowsEachItemsPictureAndTellsTheDialogWhenTheSelectedHasNone)
+{
+    TempConfigHome config;
+    CTlDoc document;
+    std::ifstream description(HYDRO_LABEL_DESCRIPTION);
+    CString error;
+    ASSERT_TRUE(LabelTemplate::Build(description, document, error)) << error.GetString();
+    ASSERT_TRUE(document.SetText(0, "Hydro test 2026-12-13  Serial 4711-B"));
+    ASSERT_TRUE(document.SetText(1, "Test pressure 250 bar  Elastic expansion 38.2 cm3"));
+    ASSERT_TRUE(document.SetText(2, "Permanent 0.4 %  Result A  Inspector P. Hale"));
+    CDocPreviewSource source(document);
+
+    auto* frame = new ThumbnailFrame;
+    auto* list = new CLabelThumbnailWnd(frame, 4712, 120);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(list, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    int made = 0;
+    list->SetImageMaker(
+        [&](int item, SIZE size) -> std::unique_ptr<CBitmap>
+        {
+            ++made;
+            return item == 1 ? nullptr : PageThumbnail(source, size);
+        });
+    list->SetItems(3);
+    list->SetSelection(1);
+    ShowAndSettle(frame);
+    ASSERT_TRUE(RefreshAndWaitForPaint(list));
+    EXPECT_TRUE(SaveWindowScreenshot(frame, "qlabcom-label-thumbnails.png"));
+
+    // Drawn again, the pictures come from the cache; the selected item
+    // without one told the dialog once, with the message's two values.
+    const int afterFirst = made;
+    EXPECT_GE(afterFirst, 3);
+    ASSERT_TRUE(RefreshAndWaitForPaint(list));
+    FlushWxEvents();
+    EXPECT_EQ(made, afterFirst);
+    EXPECT_EQ(frame->m_noPicture, 1);
+    EXPECT_EQ(frame->m_int, 0);
+    EXPECT_EQ(frame->m_extra, 1);
+    CLabelThumbnails& thumbnails = list->GetThumbnails();
+    EXPECT_EQ(thumbnails.GetSlot(0), CLabelThumbnails::Slot::Picture);
+    EXPECT_EQ(thumbnails.GetSlot(1), CLabelThumbnails::Slot::NoPicture);
+    EXPECT_EQ(thumbnails.GetSlot(2), CLabelThumbnails::Slot::Picture);
+
+    // A wider list makes its pictures again at the new size.
+    frame->SetSize(wxSize(520, 420));
+    FlushWxEvents();
+    ASSERT_TRUE(RefreshAndWaitForPaint(list));
+    EXPECT_GT(made, afterFirst);
+    frame->Destroy();
+    FlushWxEvents();
+}
