@@ -172,16 +172,9 @@ int CDateTimeObj::QueryState(int code, int arg, void* out)
 
 namespace
 {
-// The escapes of the object descriptions: braces pairs quoted, backslashes
-// doubled, line ends and commas escaped.
 CString EscapeForDescription(CString text)
 {
-    text.Replace("{{", "'{{'");
-    text.Replace("}}", "'}}'");
-    text.Replace("\\", "\\\\");
-    text.Replace("\r\n", "\\n");
-    text.Replace("\r", "\\n");
-    text.Replace(",", "\\,");
+    CFontObj::EscapeDescriptorText(text);
     return text;
 }
 

@@ -115,3 +115,13 @@ void CFontObj::RestoreSavedFont()
     m_font = m_savedFont;
     StoreFont(m_font);
 }
+
+void CFontObj::EscapeDescriptorText(CString& text)
+{
+    text.Replace("{{", "'{{'");
+    text.Replace("}}", "'}}'");
+    text.Replace("\\", "\\\\");
+    text.Replace("\r\n", "\\n");
+    text.Replace("\r", "\\n");
+    text.Replace(",", "\\,");
+}

@@ -26,6 +26,9 @@ public:
     void StoreFont(const FontRecord& font);
     virtual void RestoreSavedFont();
     const FontRecord& GetFont() const { return m_font; }
+    // The escapes of the text objects' descriptions: brace pairs quoted,
+    // backslashes doubled, line ends and commas escaped.
+    static void EscapeDescriptorText(CString& text);
     // Matching an installed face comes with the font layer; until then the
     // record names its face as stored.
     void Resolve(FontRecord&) const {}

@@ -27,6 +27,12 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x33F; }
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CString GetText() const override;
+    // The object's keys of a label's INI description: the text with its
+    // first number range as a numbering placeholder, the font and the
+    // layout settings.
+    BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
+    // The "Text" value of that description, quotes included.
+    CString DescriptionText() const;
     CTlObjList* GetMembers() override { return &m_children; }
     // A text record of an older flat label file: the fixed block, then the
     // text, font and number-range chunks up to the end tag.
