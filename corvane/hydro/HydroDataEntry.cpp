@@ -302,10 +302,13 @@ void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now
 bool CHydroDataEntry::WriteEntryColumns(const Fields& fields)
 {
     // The valve tracking number and the visual result have no place in the
-    // data file; they go into the inspection row the save just wrote.
+    // data file; they go into the inspection row the save just wrote. A
+    // cylinder only entered has had no visual inspection yet: its row says
+    // so rather than passing it.
     try
     {
-        const int visual = m_nMode == kDataEntryOnly ? 0 : fields.m_nVisualResult;
+        const int visual =
+            m_nMode == kDataEntryOnly ? kNoVisualInspectionResult : fields.m_nVisualResult;
         m_pConnection->ExecuteSQL(
             "UPDATE InspectionRecords SET ValveTrackingNo = ?, VisualInspectionResult = ? "
             "WHERE ID = ?",

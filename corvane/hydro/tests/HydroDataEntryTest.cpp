@@ -86,7 +86,7 @@ TEST_F(DB_SUITE(HydroDataEntry), EnteredCylindersAreStoredLabelledAndLogged)
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'New Owner'"), 1);
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'DE-1' AND "
                     "WorkflowFlags = 1 AND ValveTrackingNo = 'V-9' AND DataEntryByID = 51 AND "
-                    "VisualInspectionByID = 0"),
+                    "VisualInspectionByID = 0 AND VisualInspectionResult = 3"),
               1);
     CHydroRecords hydro(&m_db);
     ASSERT_TRUE(hydro.OpenByID(m_doc.m_nHydroRecordID));
