@@ -351,6 +351,12 @@ void CTlString::Measure()
             m_charAdvances[i] = static_cast<int>(whole);
             pen += whole;
         }
+        // A glyph of a damaged font size can reach past what an int holds;
+        // the run's extent is kept within what a label can measure.
+        constexpr double kMeasurable = 1 << 28;
+        pen = std::clamp(pen, -kMeasurable, kMeasurable);
+        left = std::clamp(left, -kMeasurable, kMeasurable);
+        right = std::clamp(right, -kMeasurable, kMeasurable);
         m_nAdvance = static_cast<int>(std::lround(pen));
         if (left > right)
             left = right = 0;

@@ -34,7 +34,8 @@ inline ImageBuffer Make(int width, int height, int bits, std::initializer_list<R
     b[26] = 1;
     b[28] = static_cast<BYTE>(bits);
     Put32(&b[46], usedColors);
-    std::memcpy(&b[54], table.begin(), tableBytes);
+    if (tableBytes != 0)
+        std::memcpy(&b[54], table.begin(), tableBytes);
     return b;
 }
 
