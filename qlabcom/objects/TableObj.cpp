@@ -471,20 +471,30 @@ void CTableObj::SizeEdges(bool columns, SizeMode mode)
         edges[i] = static_cast<DWORD>(std::clamp<long long>(end[i], 0, 0x7FFFFFFF));
 }
 
+LONG CTableObj::HeldCoordinate(long long value)
+{
+    constexpr LONG kMost = labelrecord::kLargestCoordinate;
+    return static_cast<LONG>(std::clamp<long long>(value, -kMost, kMost));
+}
+
+// The table's width and height on the page from its edges and pen. A
+// damaged record's edges can reach past any label: the sizes are worked out
+// wide and held within the coordinates a record keeps.
+std::pair<LONG, LONG> CTableObj::ExtentFromEdges() const
+{
+    const long long inset = (static_cast<long long>(m_logpen.lopnWidth.x) + 1) / 2;
+    LONG width = HeldCoordinate(static_cast<long long>(m_colEdges[m_nCols]) + 1 + 2 * inset);
+    LONG height = HeldCoordinate(static_cast<long long>(m_rowEdges[m_nRows]) + 1 + 2 * inset);
+    if (IsTurned())
+        std::swap(width, height);
+    return {width, height};
+}
+
 void CTableObj::RectFromEdges()
 {
     if (m_colEdges.GetSize() != m_nCols + 1 || m_rowEdges.GetSize() != m_nRows + 1)
         return;
-    // A damaged record's edges can reach past any label: the sizes are worked
-    // out wide and the table stays within the coordinates a record keeps.
-    constexpr LONG kMost = labelrecord::kLargestCoordinate;
-    const auto held = [](long long value)
-    { return static_cast<LONG>(std::clamp<long long>(value, -kMost, kMost)); };
-    const long long inset = (static_cast<long long>(m_logpen.lopnWidth.x) + 1) / 2;
-    LONG width = held(static_cast<long long>(m_colEdges[m_nCols]) + 1 + 2 * inset);
-    LONG height = held(static_cast<long long>(m_rowEdges[m_nRows]) + 1 + 2 * inset);
-    if (IsTurned())
-        std::swap(width, height);
+    const auto [width, height] = ExtentFromEdges();
     CRect r = GetNormalRect();
     const bool right = m_nRotation == 90 || m_nRotation == 180;
     const bool bottom = m_nRotation == 180 || m_nRotation == 270;
@@ -496,7 +506,8 @@ void CTableObj::RectFromEdges()
         r.top = r.bottom - height;
     else
         r.bottom = r.top + height;
-    m_rect = CRect(held(r.left), held(r.top), held(r.right), held(r.bottom));
+    m_rect = CRect(HeldCoordinate(r.left), HeldCoordinate(r.top), HeldCoordinate(r.right),
+                   HeldCoordinate(r.bottom));
 }
 
 void CTableObj::PlaceContents()
@@ -946,16 +957,7 @@ void CTableObj::RectAfterLineMove(bool column, int line, int moved, bool ctrl)
     const int n = column ? m_nCols : m_nRows;
     // The rectangle follows the edges from its top-left corner. A moved
     // line on the table's left or top side in the page moves the table.
-    // A damaged record's edges can reach past any label: the sizes are worked
-    // out wide and the table stays within the coordinates a record keeps.
-    constexpr LONG kMost = labelrecord::kLargestCoordinate;
-    const auto held = [](long long value)
-    { return static_cast<LONG>(std::clamp<long long>(value, -kMost, kMost)); };
-    const long long inset = (static_cast<long long>(m_logpen.lopnWidth.x) + 1) / 2;
-    LONG width = held(static_cast<long long>(m_colEdges[m_nCols]) + 1 + 2 * inset);
-    LONG height = held(static_cast<long long>(m_rowEdges[m_nRows]) + 1 + 2 * inset);
-    if (IsTurned())
-        std::swap(width, height);
+    const auto [width, height] = ExtentFromEdges();
     CRect r = GetNormalRect();
     r.right = r.left + width;
     r.bottom = r.top + height;

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The running section numbers of one INI description of a label: every
@@ -133,6 +134,8 @@ public:
 
 private:
     bool IsTurned() const { return m_nRotation == 90 || m_nRotation == 270; }
+    std::pair<LONG, LONG> ExtentFromEdges() const;
+    static LONG HeldCoordinate(long long value);
     // A rectangle of the unturned grid frame on the label, and a point of
     // the label in that frame.
     CRect LocalToPage(const CRect& local) const;
