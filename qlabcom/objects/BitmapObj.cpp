@@ -278,28 +278,6 @@ SIZE NaturalSize(const ImageBuffer& picture)
     return {side(layout.width, layout.xPelsPerMeter), side(layout.height, layout.yPelsPerMeter)};
 }
 
-// The rectangle `sub` (picture pixels) of a picture `reference` shown in
-// `shown`, edge by edge, rounding by adding 0.5.
-CRect CropMap(const CRect& reference, const CRect& shown, const CRect& sub)
-{
-    if (reference.Width() == 0 || reference.Height() == 0)
-        return shown;
-    auto mapX = [&](int x)
-    {
-        return static_cast<int>(std::floor(static_cast<double>(x - reference.left) * shown.Width() /
-                                               reference.Width() +
-                                           0.5)) +
-               shown.left;
-    };
-    auto mapY = [&](int y)
-    {
-        return static_cast<int>(std::floor(static_cast<double>(y - reference.top) * shown.Height() /
-                                               reference.Height() +
-                                           0.5)) +
-               shown.top;
-    };
-    return CRect(mapX(sub.left), mapY(sub.top), mapX(sub.right), mapY(sub.bottom));
-}
 } // namespace
 
 BOOL CBitmapObj::ReplaceImageFile(const CString& path, long mode, CString& error)
@@ -330,6 +308,8 @@ BOOL CBitmapObj::ReplaceImageFile(const CString& path, long mode, CString& error
     {
         const SIZE natural = NaturalSize(picture);
         rect = CRect(rect.left, rect.top, rect.left + natural.cx, rect.top + natural.cy);
+        if (!m_savedRect.IsRectEmpty())
+            rect = PlaceInFrame(Normalized(m_savedRect), natural);
     }
     if (!(mode & 1) || kind != dib::kBitmap || monochrome)
     {
@@ -439,8 +419,9 @@ BOOL CBitmapObj::SetRotation(int degrees)
     CRect crop = Normalized(TurnRect(Normalized(m_cropRect), frame.CenterPoint(), d));
     crop.OffsetRect(-turnedFrame.left, -turnedFrame.top);
     m_cropRect = crop;
-    m_rect = m_bClipping ? CropMap(CRect(0, 0, newExtent.cx, newExtent.cy), m_pictureRect, crop)
-                         : m_pictureRect;
+    m_rect = m_bClipping
+                 ? CImageObj::CropMap(CRect(0, 0, newExtent.cx, newExtent.cy), m_pictureRect, crop)
+                 : m_pictureRect;
     if (m_jpeg.empty())
         SetPicture(std::move(turned));
     else

@@ -33,7 +33,10 @@ public:
     CBitmapObj();
 
     void Serialize(CArchive& ar) override;
-    UINT SupportsAttributes(UINT mask) const override { return mask & 0x2A; }
+    // Pen and colours; turning too, unless the picture is a metafile.
+    UINT SupportsAttributes(UINT mask) const override;
+    // The picture settings come along from another bitmap object.
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
     void TakeLegacyRecord(const LegacyRecord& record) override;
     // The monochrome picture record of an older flat label file.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
@@ -42,6 +45,49 @@ public:
     BOOL MoveBy(int dx, int dy) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
+
+    // --- Editing (crop handles, picture commands, paste and merge) ---
+    // The state byte that puts a bitmap into crop mode: its handles then
+    // move the visible window over the picture instead of resizing it.
+    static constexpr BYTE kCropMode = 2;
+    // The smallest visible window a crop drag leaves, in label units.
+    static constexpr int kMinCropSide = 50;
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
+    // The visible window with handle `handle` dragged to (x, y) in crop
+    // mode: within the picture rectangle and at least kMinCropSide wide
+    // and high.
+    CRect CropHandleRect(int handle, int x, int y);
+    // Makes `rect` the visible window of the picture without moving the
+    // picture: the crop rectangle follows.
+    BOOL SetCropWindow(const RECT& rect);
+    // True when crop mode applies: the state byte asks for it and the
+    // picture is a bitmap.
+    bool IsCropping();
+    BOOL IsCommandEnabled(UINT id, BOOL* checked = nullptr) override;
+    BOOL DoCommand(UINT id, const std::function<void()>& beforeChange = {}) override;
+    // Effects need a bitmap picture that is there.
+    bool EffectsAvailable();
+    bool IsMonochrome();
+    // Paste. `file` holds the data of one clipboard format `kind`: an
+    // enhanced metafile (kClipEnhMetafile), the bits of a Windows metafile
+    // (kClipMetafilePict; `data` then points at its x and y extents as two
+    // 32-bit values, or is null), a packed bitmap without file header
+    // (kClipDib), or, with kind 0, any of these or a whole bitmap file
+    // recognised by its content. No file clears the picture and its file
+    // name. FALSE, with the object unchanged, when the data holds no
+    // usable picture.
+    BOOL ReplaceData(CFile* file, int kind, const BYTE* data);
+    // The picture of a bound object for one merge record: the file name
+    // becomes the record's text, and the picture is read from that file.
+    // A record whose file cannot be read leaves the object without a
+    // picture rather than with the last record's.
+    void FillFromPath(const CString& path);
+    void ClearPicture();
+    // A rectangle of `size` placed in `frame` so that the object's anchor
+    // handle of the two meets.
+    CRect PlaceInFrame(const CRect& frame, SIZE size) const;
 
     // The picture (a whole bitmap file or metafile), unpacked from the
     // stored blob; empty when there is none or it cannot be read.

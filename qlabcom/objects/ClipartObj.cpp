@@ -81,6 +81,41 @@ BOOL CClipartObj::ReplaceImageFile(const CString&, long, CString& error)
     return FALSE;
 }
 
+int CClipartObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 2:
+    case 14:
+    case 16:
+    case 18:
+    case 27:
+    case 33:
+        return 0;
+    case 3:
+        return 1;
+    case 5:
+        if (out)
+            *static_cast<RECT*>(out) = GetNormalRect();
+        return 1;
+    case 23:
+        return m_strFileName.IsEmpty() ? 2 : 0;
+    case 31:
+        return IsBound() ? CImageObj::QueryState(code, arg, out) : 1025;
+    default:
+        return CImageObj::QueryState(code, arg, out);
+    }
+}
+
+BOOL CClipartObj::ReplaceData(CFile* file, int, const BYTE*)
+{
+    if (file != nullptr)
+        return FALSE;
+    m_strFileName.Empty();
+    m_nSetId = -1;
+    return TRUE;
+}
+
 void CClipartObj::Draw(CDC* dc, UINT flags)
 {
     const CRect rect = GetNormalRect();

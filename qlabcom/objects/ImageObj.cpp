@@ -6,6 +6,8 @@
 #include "objects/ClipartObj.h"
 #include "objects/RecordIo.h"
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -154,6 +156,40 @@ BOOL CImageObj::ReplaceImageFile(const CString&, long, CString& error)
 {
     error = "This object takes no picture file.";
     return FALSE;
+}
+
+bool CImageObj::IsUsablePictureFile(const CString& path)
+{
+    std::error_code error;
+    return !path.IsEmpty() && std::filesystem::is_regular_file(path.GetString(), error);
+}
+
+BOOL CImageObj::IsCommandEnabled(UINT, BOOL* checked)
+{
+    if (checked)
+        *checked = FALSE;
+    return FALSE;
+}
+
+BOOL CImageObj::DoCommand(UINT, const std::function<void()>&)
+{
+    return FALSE;
+}
+
+CRect CImageObj::CropMap(const CRect& reference, const CRect& shown, const CRect& sub)
+{
+    if (reference.Width() == 0 || reference.Height() == 0)
+        return shown;
+    auto map = [](int v, int from, int fromSize, int to, int toSize)
+    {
+        return static_cast<int>(
+                   std::floor(static_cast<double>(v - from) * toSize / fromSize + 0.5)) +
+               to;
+    };
+    return CRect(map(sub.left, reference.left, reference.Width(), shown.left, shown.Width()),
+                 map(sub.top, reference.top, reference.Height(), shown.top, shown.Height()),
+                 map(sub.right, reference.left, reference.Width(), shown.left, shown.Width()),
+                 map(sub.bottom, reference.top, reference.Height(), shown.top, shown.Height()));
 }
 
 BOOL CImageObj::SetRotation(int degrees)

@@ -8,6 +8,7 @@
 #include "objects/TlObj.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,46 @@ public:
     // picture class answers for itself; FALSE, with the reason, leaves the
     // object as it was.
     virtual BOOL ReplaceImageFile(const CString& path, long mode, CString& error);
+
+    // The picture commands of the editor's menus and of automation:
+    // brightness and contrast steps, and the colour effects.
+    enum Command : UINT
+    {
+        kBrightnessUp = 36200,
+        kBrightnessDown = 36201,
+        kContrastUp = 36202,
+        kContrastDown = 36203,
+        kMonoSettings = 36204,
+        kEffectNormal = 36211,
+        kEffectMonochrome = 36212,
+        kEffectGrey = 36213,
+        kEffectTinted = 36214,
+        kEffectNegative = 36215,
+        kEffectFaded = 36216,
+        kEffectPhoto = 36217,
+    };
+    static bool IsPictureCommand(UINT id)
+    {
+        return (id >= kBrightnessUp && id <= kMonoSettings) ||
+               (id >= kEffectNormal && id <= kEffectPhoto);
+    }
+    // Whether a menu may offer the command now, and whether it shows a
+    // check mark. A plain image object offers none of them.
+    virtual BOOL IsCommandEnabled(UINT id, BOOL* checked = nullptr);
+    // Carries the command out; FALSE when it changed nothing.
+    // `beforeChange` runs once, just before the object changes, so the
+    // caller can keep an undo step of the object as it was.
+    virtual BOOL DoCommand(UINT id, const std::function<void()>& beforeChange = {});
+
+    // The rectangle `sub`, given in the units of `reference`, mapped edge by
+    // edge onto `shown` (rounding by adding 0.5); `shown` itself when the
+    // reference has no width or height. Places a cropped picture on the
+    // label and, the other way round, the crop from the visible window.
+    static CRect CropMap(const CRect& reference, const CRect& shown, const CRect& sub);
+
+    // Whether a path names a picture file this program may read: any path
+    // a caller hands in, from automation or a merge record, is checked so.
+    static bool IsUsablePictureFile(const CString& path);
 
     // The monochrome settings of a new picture.
     static MonoSettings DefaultMonoSettings();

@@ -24,6 +24,48 @@ BOOL CMontageObj::ApplyPanel(UINT mask, int value, CTlPanel* panel)
     return result;
 }
 
+void CMontageObj::StoreToPanel(UINT mask, int which, CTlPanel* panel) const
+{
+    if (panel == nullptr)
+        panel = GetPanel();
+    CTlObj::StoreToPanel(mask, which, panel);
+    if (auto* montage = dynamic_cast<CMontagePanel*>(panel);
+        montage && (mask == tlattr::kAll || mask == tlattr::kAllPanel))
+        montage->m_settings = m_settings;
+}
+
+BOOL CMontageObj::CopyAttributes(const CTlObj* from, UINT mask)
+{
+    const BOOL result = CTlObj::CopyAttributes(from, mask);
+    if (const auto* other = dynamic_cast<const CMontageObj*>(from))
+        m_settings = other->m_settings;
+    return result;
+}
+
+int CMontageObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 1:
+        // The face fonts are outside files this system does not have.
+        return 0;
+    case 5:
+        if (out)
+            *static_cast<RECT*>(out) = GetNormalRect();
+        return 1;
+    case 22:
+        return 85;
+    case 23:
+        return m_bChanged ? 2 : 0;
+    case 26:
+        return 1;
+    case 31:
+        return 1025;
+    default:
+        return CTlObj::QueryState(code, arg, out);
+    }
+}
+
 void CMontageObj::Serialize(CArchive& ar)
 {
     CTlObj::Serialize(ar);

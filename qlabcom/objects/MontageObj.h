@@ -19,6 +19,9 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2F; }
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CMontagePanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
+    void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const override;
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
 
     MontageSettings m_settings;
 };

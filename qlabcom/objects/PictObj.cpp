@@ -74,6 +74,52 @@ BOOL CPictObj::ApplyPanel(UINT mask, int value, CTlPanel* panel)
     return result;
 }
 
+void CPictObj::StoreToPanel(UINT mask, int which, CTlPanel* panel) const
+{
+    if (panel == nullptr)
+        panel = GetPanel();
+    CTlObj::StoreToPanel(mask, which, panel);
+    if (auto* pict = dynamic_cast<CPictPanel*>(panel);
+        pict && (mask == tlattr::kAll || mask == tlattr::kAllPanel))
+    {
+        pict->m_nCategory = m_nCategory;
+        pict->m_values = m_values;
+    }
+}
+
+BOOL CPictObj::CopyAttributes(const CTlObj* from, UINT mask)
+{
+    const BOOL result = CTlObj::CopyAttributes(from, mask);
+    if (const auto* other = dynamic_cast<const CPictObj*>(from))
+    {
+        m_nCategory = other->m_nCategory;
+        m_values = other->m_values;
+    }
+    return result;
+}
+
+int CPictObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 5:
+        if (out)
+            *static_cast<RECT*>(out) = GetNormalRect();
+        return 1;
+    case 17:
+    case 26:
+        return 1;
+    case 22:
+        return 85;
+    case 23:
+        return m_bChanged ? 2 : 0;
+    case 31:
+        return 1025;
+    default:
+        return CTlObj::QueryState(code, arg, out);
+    }
+}
+
 void CPictObj::Serialize(CArchive& ar)
 {
     CTlObj::Serialize(ar);

@@ -22,6 +22,9 @@ public:
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CPictPanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
+    void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const override;
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
 
     // A category outside the table is taken as the first.
     static int BoundCategory(int category);

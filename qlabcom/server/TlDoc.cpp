@@ -828,8 +828,7 @@ BOOL CTlDoc::SetBarcodeData(long index, const CString& data)
 BOOL CTlDoc::ReplaceImageFile(long index, const CString& path, long mode)
 {
     Succeed();
-    std::error_code ec;
-    if (path.IsEmpty() || !std::filesystem::is_regular_file(path.GetString(), ec))
+    if (!CImageObj::IsUsablePictureFile(path))
     {
         Fail("The picture file \"" + path + "\" does not exist.");
         return FALSE;

@@ -1,0 +1,478 @@
+// The bitmap object's editing side: crop handles, the picture commands of
+// the editor's menus, and the state queries the editor asks.
+
+#include "objects/BitmapObj.h"
+
+#include "base/File.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "image/ImageFilters.h"
+#include "image/PictureImport.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+bool MovesLeft(int handle)
+{
+    return handle == 1 || handle == 4 || handle == 6;
+}
+bool MovesRight(int handle)
+{
+    return handle == 3 || handle == 5 || handle == 8;
+}
+bool MovesTop(int handle)
+{
+    return handle == 1 || handle == 2 || handle == 3;
+}
+bool MovesBottom(int handle)
+{
+    return handle == 6 || handle == 7 || handle == 8;
+}
+} // namespace
+
+// --- Crop handles --------------------------------------------------------------
+
+bool CBitmapObj::IsCropping()
+{
+    return m_bState == kCropMode && dib::KindOf(GetPicture()) == dib::kBitmap;
+}
+
+CRect CBitmapObj::CropHandleRect(int handle, int x, int y)
+{
+    CRect r = GetNormalRect();
+    const CRect limit = PictureRect();
+    // The smallest side wins over the picture's edge only where the picture
+    // itself is smaller; the window never leaves the picture.
+    if (MovesLeft(handle))
+        r.left = std::max(static_cast<int>(limit.left), std::min(x, r.right - kMinCropSide));
+    if (MovesRight(handle))
+        r.right = std::min(static_cast<int>(limit.right), std::max(x, r.left + kMinCropSide));
+    if (MovesTop(handle))
+        r.top = std::max(static_cast<int>(limit.top), std::min(y, r.bottom - kMinCropSide));
+    if (MovesBottom(handle))
+        r.bottom = std::min(static_cast<int>(limit.bottom), std::max(y, r.top + kMinCropSide));
+    return r;
+}
+
+BOOL CBitmapObj::SetCropWindow(const RECT& rect)
+{
+    const CRect shown = Normalized(rect);
+    const SIZE extent = dib::PictureExtent(GetPicture());
+    m_cropRect = CropMap(PictureRect(), CRect(0, 0, extent.cx, extent.cy), shown);
+    if (m_nEffect == imagefilter::kPhoto)
+        m_effectCache.clear();
+    return CTlObj::SetRect(rect);
+}
+
+BOOL CBitmapObj::MoveHandleTo(int handle, int x, int y)
+{
+    if (!IsCropping())
+        return CImageObj::MoveHandleTo(handle, x, y);
+    if (!MovesLeft(handle) && !MovesRight(handle) && !MovesTop(handle) && !MovesBottom(handle))
+        return FALSE;
+    // The picture stays where it is; only its visible window changes.
+    m_bClipping = 1;
+    return SetCropWindow(CropHandleRect(handle, x, y));
+}
+
+void CBitmapObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    if (mode != kCropMode || !IsCropping())
+    {
+        CImageObj::TrackHandle(dc, handle, x, y, mode, out);
+        return;
+    }
+    const CRect moved = CropHandleRect(handle, x, y);
+    if (dc != nullptr)
+        DrawShape(dc, moved);
+    if (out != nullptr)
+        *out = moved;
+}
+
+// --- Attributes --------------------------------------------------------------
+
+UINT CBitmapObj::SupportsAttributes(UINT mask) const
+{
+    // The picture is unpacked on first use; asking for it changes nothing
+    // the object shows.
+    const auto kind = dib::KindOf(const_cast<CBitmapObj*>(this)->GetPicture());
+    const bool metafile = kind == dib::kPlaceable || kind == dib::kEnhanced;
+    return mask & (metafile ? 0x0Au : 0x2Au);
+}
+
+BOOL CBitmapObj::CopyAttributes(const CTlObj* from, UINT mask)
+{
+    const BOOL result = CImageObj::CopyAttributes(from, mask);
+    if (const auto* other = dynamic_cast<const CBitmapObj*>(from); other && other != this)
+    {
+        m_nEffect = other->m_nEffect;
+        m_nBrightness = other->m_nBrightness;
+        m_nContrast = other->m_nContrast;
+        m_nPhotoIndex = other->m_nPhotoIndex;
+        m_bClipping = other->m_bClipping;
+        m_nClipShape = other->m_nClipShape;
+        m_bTransparent = other->m_bTransparent;
+        m_crTransparent = other->m_crTransparent;
+        m_mono = other->m_mono;
+        m_bOwnFile = other->m_bOwnFile;
+        m_effectCache.clear();
+    }
+    return result;
+}
+
+CRect CBitmapObj::PlaceInFrame(const CRect& frame, SIZE size) const
+{
+    // Where the anchor handle lies along each side: 0 at the start, 1 in
+    // the middle, 2 at the end (handles 1-9; any other is the top left).
+    int across = 0, down = 0;
+    switch (m_nAnchor)
+    {
+    case 2:
+        across = 1;
+        break;
+    case 3:
+        across = 2;
+        break;
+    case 4:
+        down = 1;
+        break;
+    case 5:
+        across = 2;
+        down = 1;
+        break;
+    case 6:
+        down = 2;
+        break;
+    case 7:
+        across = 1;
+        down = 2;
+        break;
+    case 8:
+        across = 2;
+        down = 2;
+        break;
+    case 9:
+        across = 1;
+        down = 1;
+        break;
+    default:
+        break;
+    }
+    const LONG left = frame.left + (frame.Width() - size.cx) * across / 2;
+    const LONG top = frame.top + (frame.Height() - size.cy) * down / 2;
+    return CRect(left, top, left + size.cx, top + size.cy);
+}
+
+// --- Picture commands ----------------------------------------------------------
+
+bool CBitmapObj::EffectsAvailable()
+{
+    return dib::KindOf(GetPicture()) == dib::kBitmap && QueryState(23) == 0;
+}
+
+bool CBitmapObj::IsMonochrome()
+{
+    dib::Layout layout;
+    return dib::KindOf(GetPicture()) == dib::kBitmap && dib::ReadLayout(GetPicture(), layout) &&
+           layout.bitCount == 1;
+}
+
+BOOL CBitmapObj::IsCommandEnabled(UINT id, BOOL* checked)
+{
+    if (checked)
+        *checked = FALSE;
+    switch (id)
+    {
+    case kBrightnessUp:
+    case kBrightnessDown:
+    case kContrastUp:
+    case kContrastDown:
+    {
+        if (!EffectsAvailable() || IsMonochrome() || m_nEffect == kEffectMonochrome ||
+            m_nEffect == kEffectPhoto || IsBound())
+            return FALSE;
+        const int value =
+            (id == kBrightnessUp || id == kBrightnessDown) ? m_nBrightness : m_nContrast;
+        const bool up = id == kBrightnessUp || id == kContrastUp;
+        return (up ? value < 100 : value > 0) ? TRUE : FALSE;
+    }
+    case kMonoSettings:
+    case kEffectNormal:
+    case kEffectMonochrome:
+    case kEffectGrey:
+    case kEffectTinted:
+    case kEffectNegative:
+    case kEffectFaded:
+    case kEffectPhoto:
+        if (checked)
+            *checked = static_cast<int>(id) == m_nEffect ? TRUE : FALSE;
+        return (EffectsAvailable() && !IsBound()) ? TRUE : FALSE;
+    default:
+        return CImageObj::IsCommandEnabled(id, checked);
+    }
+}
+
+BOOL CBitmapObj::DoCommand(UINT id, const std::function<void()>& beforeChange)
+{
+    auto change = [&]
+    {
+        if (beforeChange)
+            beforeChange();
+    };
+    switch (id)
+    {
+    case kBrightnessUp:
+    case kBrightnessDown:
+    case kContrastUp:
+    case kContrastDown:
+    {
+        if (!EffectsAvailable() || IsMonochrome())
+            return FALSE;
+        int& value = (id == kBrightnessUp || id == kBrightnessDown) ? m_nBrightness : m_nContrast;
+        const int step = (id == kBrightnessUp || id == kContrastUp) ? 5 : -5;
+        const int next = std::clamp(value + step, 0, 100);
+        // At the end of its range the step changes nothing, and keeps no
+        // undo step for nothing.
+        if (next == value)
+            return FALSE;
+        change();
+        value = next;
+        break;
+    }
+    case kEffectNormal:
+    case kEffectMonochrome:
+    case kEffectGrey:
+    case kEffectTinted:
+    case kEffectNegative:
+    case kEffectFaded:
+    case kEffectPhoto:
+    {
+        if (!EffectsAvailable())
+            return FALSE;
+        const bool monochrome = IsMonochrome();
+        // A single-colour picture has nothing to tint or grade: only normal
+        // and negative apply to it.
+        if (monochrome && id != kEffectNormal && id != kEffectNegative)
+            return FALSE;
+        change();
+        m_nEffect = static_cast<int>(id);
+        const bool faded = !monochrome && id == kEffectFaded;
+        m_nBrightness = faded ? 95 : 50;
+        m_nContrast = faded ? 10 : 50;
+        m_bTransparent = 0;
+        break;
+    }
+    default:
+        return CImageObj::DoCommand(id, beforeChange);
+    }
+    m_effectCache.clear();
+    return TRUE;
+}
+
+// --- State queries -------------------------------------------------------------
+
+int CBitmapObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 3:
+        return 1;
+    case 14:
+        return 1024;
+    case 16:
+        if (!GetPicture().empty())
+            return 0;
+        return (GetNormalRect().Width() < 5 || GetNormalRect().Height() < 5) ? 1 : 0;
+    case 18:
+    {
+        const ImageBuffer& picture = GetPicture();
+        if (picture.empty())
+            return 0;
+        if (arg == 0)
+            return 1;
+        switch (dib::KindOf(picture))
+        {
+        case dib::kBitmap:
+            return IsMonochrome() ? 0 : (m_nEffect == kEffectPhoto ? 2 : 1);
+        case dib::kPlaceable:
+        case dib::kEnhanced:
+            return 1;
+        default:
+            return 0;
+        }
+    }
+    case 23:
+        return GetPicture().empty() ? QueryState(31, arg, out) : 0;
+    case 30:
+        return (arg & 0x400) ? 2 : 0;
+    case 31:
+        return IsBound() ? CImageObj::QueryState(31, arg, out) : 2;
+    case 33:
+        // No printer here draws the shape library's outlines differently.
+        return 1;
+    default:
+        return CImageObj::QueryState(code, arg, out);
+    }
+}
+
+// --- Paste and merge -----------------------------------------------------------
+
+namespace
+{
+// A clipboard picture larger than a picture file may be is refused whole.
+bool ReadPasted(CFile& file, ImageBuffer& bytes)
+{
+    const ULONGLONG length = file.GetLength();
+    if (length == 0 || length > pictureimport::kMaxFileSize)
+        return false;
+    bytes.resize(static_cast<std::size_t>(length));
+    file.SeekToBegin();
+    return file.Read(bytes.data(), static_cast<UINT>(length)) == length;
+}
+
+LONG ReadLong(const BYTE* p)
+{
+    return static_cast<LONG>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
+                             static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24);
+}
+
+// The bits of a Windows metafile put behind a placeable header 3000 units
+// wide and as high as the extents' proportion asks. The header holds
+// 16-bit coordinates: a proportion beyond them is held to them.
+ImageBuffer PlaceableFromMetafile(ByteView bits, const BYTE* extents)
+{
+    // The metafile header: type 1 or 2, header size 9 words, then the
+    // whole size in words, which must lie within the data.
+    if (bits.size() < 18 || (bits[0] != 1 && bits[0] != 2) || bits[1] != 0 || bits[2] != 9 ||
+        bits[3] != 0)
+        return {};
+    const unsigned long long words = static_cast<DWORD>(ReadLong(bits.data() + 6));
+    if (words < 9 || 2 * words > bits.size())
+        return {};
+    long long x = 1, y = 1;
+    if (extents != nullptr)
+    {
+        x = std::llabs(ReadLong(extents));
+        y = std::llabs(ReadLong(extents + 4));
+        if (x == 0 || y == 0)
+            x = y = 1;
+    }
+    constexpr long long kWidth = 3000;
+    const long long height = std::clamp(kWidth * y / x, 1LL, 32767LL);
+    ImageBuffer picture =
+        dib::BuildPlaceableHeader(static_cast<int>(kWidth), static_cast<int>(height));
+    picture.insert(picture.end(), bits.begin(),
+                   bits.begin() + static_cast<std::ptrdiff_t>(2 * words));
+    return picture;
+}
+
+// A packed bitmap (info header, colours, bits) with its file header put in
+// front, so that the bitmap helpers can check it. Only the plain 40-byte
+// info header is taken: the file header's offsets are made for it.
+bool LooksPacked(ByteView data)
+{
+    return data.size() >= static_cast<std::size_t>(dib::kInfoHeaderSize) &&
+           static_cast<DWORD>(ReadLong(data.data())) == dib::kInfoHeaderSize;
+}
+
+ImageBuffer BitmapFileFromPacked(ByteView packed)
+{
+    if (!LooksPacked(packed))
+        return {};
+    ImageBuffer file(dib::kFileHeaderSize, 0);
+    file.insert(file.end(), packed.begin(), packed.end());
+    dib::FillFileHeader(file);
+    return file;
+}
+} // namespace
+
+BOOL CBitmapObj::ReplaceData(CFile* file, int kind, const BYTE* data)
+{
+    if (file == nullptr)
+    {
+        ClearPicture();
+        m_strFileName.Empty();
+        return TRUE;
+    }
+    ImageBuffer bytes;
+    if (!ReadPasted(*file, bytes))
+        return FALSE;
+    using namespace pictureimport;
+    ImageBuffer picture;
+    switch (kind)
+    {
+    case 0:
+        if (dib::IsBitmapFile(bytes))
+            picture = ImportBytes(bytes, kBmp);
+        else if (dib::IsPlaceableMetafile(bytes))
+            picture = ImportBytes(bytes, kWmf);
+        else if (dib::IsEnhancedMetafile(bytes))
+            picture = ImportBytes(bytes, kEmf);
+        else if (LooksPacked(bytes))
+            picture = ImportBytes(BitmapFileFromPacked(bytes), kBmp);
+        else
+            picture = PlaceableFromMetafile(bytes, data);
+        break;
+    case kClipEnhMetafile:
+        picture = ImportBytes(bytes, kEmf);
+        break;
+    case kClipMetafilePict:
+        picture = PlaceableFromMetafile(bytes, data);
+        break;
+    case kClipDib:
+        picture = ImportBytes(BitmapFileFromPacked(bytes), kBmp);
+        break;
+    default:
+        // Device bitmaps and other formats do not come this way.
+        return FALSE;
+    }
+    const dib::PictureKind pictureKind = dib::KindOf(picture);
+    if (pictureKind == dib::kNone)
+        return FALSE;
+    if (pictureKind == dib::kBitmap && m_nRotation != 0)
+    {
+        // A turned object shows the pasted picture turned with it.
+        ImageBuffer turned = dib::RotateDib(picture, m_nRotation, 0);
+        if (turned.empty())
+            return FALSE;
+        picture = std::move(turned);
+    }
+    // The picture is in hand: only now does the object change. A JPEG file
+    // the object came from is no longer its picture, so its bytes are not
+    // stored for it.
+    if (pictureKind != dib::kBitmap)
+    {
+        m_nRotation = 0;
+        m_bClipping = 0;
+    }
+    m_logpen.lopnWidth = {0, 0};
+    m_logpen.lopnStyle = 5;
+    const SIZE extent = dib::PictureExtent(picture);
+    SetPicture(std::move(picture));
+    m_cropRect = CRect(0, 0, extent.cx, extent.cy);
+    m_pictureRect = GetNormalRect();
+    return TRUE;
+}
+
+void CBitmapObj::ClearPicture()
+{
+    m_blob.clear();
+    m_picture.clear();
+    m_jpeg.clear();
+    m_effectCache.clear();
+    m_bForeign = false;
+    m_bDecoded = true;
+    m_decodedFrom = picturecodec::FingerprintOf(m_blob);
+}
+
+void CBitmapObj::FillFromPath(const CString& path)
+{
+    m_bOwnFile = 0;
+    CString error;
+    // Effects and the place on the label stay; only the picture changes.
+    if (!IsUsablePictureFile(path) || !ReplaceImageFile(path, 1 | 2, error))
+        ClearPicture();
+    m_strFileName = path;
+}
