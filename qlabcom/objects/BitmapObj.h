@@ -65,6 +65,8 @@ public:
     // True when crop mode applies: the state byte asks for it and the
     // picture is a bitmap.
     bool IsCropping();
+    // In crop mode the handles of a clipped bitmap stand out in yellow.
+    void DrawHandles(CDC* dc, int mode) const override;
     BOOL IsCommandEnabled(UINT id, BOOL* checked = nullptr) override;
     BOOL DoCommand(UINT id, const std::function<void()>& beforeChange = {}) override;
     // Effects need a bitmap picture that is there.
@@ -78,7 +80,10 @@ public:
     // recognised by its content. No file clears the picture and its file
     // name. FALSE, with the object unchanged, when the data holds no
     // usable picture.
-    BOOL ReplaceData(CFile* file, int kind, const BYTE* data);
+    BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;
+    // Names: the file name shows the field's name. Data: the record's file
+    // becomes the picture (FillFromPath).
+    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
     // The picture of a bound object for one merge record: the file name
     // becomes the record's text, and the picture is read from that file.
     // A record whose file cannot be read leaves the object without a

@@ -91,6 +91,16 @@ void CBitmapObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* 
         *out = moved;
 }
 
+void CBitmapObj::DrawHandles(CDC* dc, int mode) const
+{
+    const bool clippedBitmap =
+        m_bClipping && dib::KindOf(const_cast<CBitmapObj*>(this)->GetPicture()) == dib::kBitmap;
+    if (dc != nullptr && mode == kCropMode && clippedBitmap)
+        DrawHandleSquares(dc, mode, 0);
+    else
+        CImageObj::DrawHandles(dc, mode);
+}
+
 // --- Attributes --------------------------------------------------------------
 
 UINT CBitmapObj::SupportsAttributes(UINT mask) const
@@ -268,6 +278,7 @@ BOOL CBitmapObj::DoCommand(UINT id, const std::function<void()>& beforeChange)
         return CImageObj::DoCommand(id, beforeChange);
     }
     m_effectCache.clear();
+    Invalidate();
     return TRUE;
 }
 
@@ -465,6 +476,21 @@ void CBitmapObj::ClearPicture()
     m_bForeign = false;
     m_bDecoded = true;
     m_decodedFrom = picturecodec::FingerprintOf(m_blob);
+}
+
+void CBitmapObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    if (!IsBound())
+        return;
+    const CString text = fields.GetMergeFieldText(m_nMergeField - 1, names);
+    if (names)
+    {
+        m_strFileName = text;
+        m_bOwnFile = 0;
+    }
+    else
+        FillFromPath(text);
+    Invalidate();
 }
 
 void CBitmapObj::FillFromPath(const CString& path)

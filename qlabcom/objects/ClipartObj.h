@@ -18,7 +18,7 @@ public:
     BOOL ReplaceImageFile(const CString& path, long mode, CString& error) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // Without data the catalogue entry is emptied; no data fills it.
-    BOOL ReplaceData(CFile* file, int kind, const BYTE* data);
+    BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;
     // The catalogue entry's category (its second field) and symbol number
     // (its third).
     CString GetCategory() const;

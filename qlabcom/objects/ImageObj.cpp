@@ -192,6 +192,13 @@ CRect CImageObj::CropMap(const CRect& reference, const CRect& shown, const CRect
                  map(sub.bottom, reference.top, reference.Height(), shown.top, shown.Height()));
 }
 
+BOOL CImageObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
+{
+    if (mode == 2)
+        return CTlObj::FitToRect(rect, 1, 0);
+    return CTlObj::FitToRect(rect, mode, anchorHandle);
+}
+
 BOOL CImageObj::SetRotation(int degrees)
 {
     if (degrees == m_nRotation)

@@ -46,6 +46,9 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT) const override { return 0; }
     BOOL SetRotation(int degrees) override;
+    // A picture fits by its proportions; mode 2 is that fit without an
+    // anchor handle.
+    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // Takes over an older record (the bitmap object uses what it needs).
     virtual void TakeLegacyRecord(const LegacyRecord&) {}

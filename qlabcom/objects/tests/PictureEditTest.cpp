@@ -56,6 +56,23 @@ void ShowStripes(CBitmapObj& bitmap)
 }
 } // namespace
 
+namespace
+{
+// A document whose one merge field holds a file path in its current record.
+class MergeDocument : public ILabelDocument
+{
+public:
+    int GetMergeFieldCount() const override { return 1; }
+    CString GetMergeFieldText(int field, BOOL names) const override
+    {
+        return field != 0 ? CString() : names ? CString("Photo") : m_path;
+    }
+    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
+    CString m_path;
+    std::vector<CTlObj*> m_updated;
+};
+} // namespace
+
 TEST(BitmapCrop, HandlesMoveTheWindowWithinThePicture)
 {
     const struct
@@ -238,8 +255,11 @@ TEST(BitmapCommands, AvailabilityFollowsThePicture)
 
 TEST(BitmapCommands, TheEffectIsDrawn)
 {
-    // The cache made for the old effect is not drawn after a command.
+    // The cache made for the old effect is not drawn after a command, and
+    // the views are told to redraw.
+    MergeDocument document;
     CBitmapObj bitmap;
+    bitmap.SetDocument(&document);
     ShowStripes(bitmap);
     bitmap.m_rect = bitmap.m_pictureRect = CRect(0, 0, 40, 40);
     ASSERT_TRUE(bitmap.DoCommand(36215));
@@ -254,6 +274,10 @@ TEST(BitmapCommands, TheEffectIsDrawn)
     bitmap.Draw(&dc, 0);
     dc.Flush();
     EXPECT_EQ(dc.GetDevicePixel(5, 5), kRed);
+    EXPECT_EQ(document.m_updated.size(), 2u);
+    bitmap.m_nBrightness = 100;
+    EXPECT_FALSE(bitmap.DoCommand(36200)); // nothing changes, nothing redraws
+    EXPECT_EQ(document.m_updated.size(), 2u);
 }
 
 TEST(BitmapQueries, AnswerByPicture)
@@ -465,27 +489,47 @@ TEST(BitmapMerge, EachRecordBringsItsOwnPicture)
     const CString first = write("first.bmp", Stripes());
     const CString damaged = write("damaged.bmp", {'B', 'M', 1, 2, 3});
 
+    MergeDocument document;
     CBitmapObj bitmap;
+    bitmap.SetDocument(&document);
     bitmap.m_nMergeField = 1;
     bitmap.m_rect = CRect(10, 10, 210, 110);
     bitmap.m_nEffect = 36213;
-    bitmap.FillFromPath(first);
+    document.m_path = first;
+    bitmap.FillFromMergeField(document, FALSE);
     EXPECT_EQ(bitmap.GetPicture(), Stripes());
     EXPECT_EQ(bitmap.m_bOwnFile, 0);
     EXPECT_EQ(bitmap.m_nEffect, 36213);
     EXPECT_EQ(bitmap.m_rect, CRect(10, 10, 210, 110));
     EXPECT_STREQ(bitmap.m_strFileName.GetString(), first.GetString());
+    EXPECT_EQ(document.m_updated.size(), 1u);
 
     // A record whose file is missing, not a file, or no picture prints no
     // picture, never the one before.
     for (const CString& path : {CString((dir / "missing.bmp").string().c_str()),
                                 CString((dir / "folder.bmp").string().c_str()), damaged, CString()})
     {
-        bitmap.FillFromPath(first);
-        bitmap.FillFromPath(path);
+        document.m_path = first;
+        bitmap.FillFromMergeField(document, FALSE);
+        document.m_path = path;
+        bitmap.FillFromMergeField(document, FALSE);
         EXPECT_TRUE(bitmap.GetPicture().empty()) << path.GetString();
         EXPECT_STREQ(bitmap.m_strFileName.GetString(), path.GetString());
     }
+
+    // Showing field names names the field and leaves the picture.
+    document.m_path = first;
+    bitmap.FillFromMergeField(document, FALSE);
+    bitmap.FillFromMergeField(document, TRUE);
+    EXPECT_STREQ(bitmap.m_strFileName.GetString(), "Photo");
+    EXPECT_EQ(bitmap.GetPicture(), Stripes());
+
+    // An unbound picture keeps its own file.
+    CBitmapObj own;
+    own.m_strFileName = "mine.bmp";
+    own.FillFromMergeField(document, FALSE);
+    EXPECT_STREQ(own.m_strFileName.GetString(), "mine.bmp");
+    EXPECT_EQ(own.m_bOwnFile, 1);
     std::filesystem::remove_all(dir);
 }
 
@@ -623,4 +667,55 @@ TEST(BitmapReplace, FittedPictureKeepsItsAnchorInTheLoadedFrame)
         EXPECT_EQ(bitmap.m_pictureRect, c.placed) << int(c.anchor);
     }
     std::filesystem::remove(path);
+}
+
+TEST(BitmapCrop, CropHandlesStandOutInYellow)
+{
+    CBitmapObj bitmap;
+    ShowStripes(bitmap);
+    bitmap.m_rect = CRect(100, 100, 300, 300);
+    const auto handleFill = [&](int mode)
+    {
+        CImageDC dc(40, 40, RGB(255, 255, 255));
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(400, 400);
+        dc.SetViewportExt(40, 40);
+        // Handle 1 lies at device (10, 10); its inside is the brush's.
+        bitmap.DrawHandles(&dc, mode);
+        dc.Flush();
+        return dc.GetDevicePixel(10, 10);
+    };
+    EXPECT_NE(handleFill(CBitmapObj::kCropMode), kYellow) << "not clipped yet";
+    bitmap.m_bClipping = 1;
+    EXPECT_EQ(handleFill(CBitmapObj::kCropMode), kYellow);
+    EXPECT_NE(handleFill(1), kYellow);
+    EXPECT_EQ(handleFill(0), RGB(255, 255, 255)) << "no handles outside modes 1 and 2";
+}
+
+TEST(PictureObjects, PasteWithoutDataEmptiesAndFitsByProportion)
+{
+    // Without data montage and picture objects are emptied (drawn as an
+    // empty picture); data they do not take.
+    CMontageObj montage;
+    CPictObj picture;
+    std::vector<BYTE> bytes = Stripes();
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    for (CTlObj* object : std::initializer_list<CTlObj*>{&montage, &picture})
+    {
+        EXPECT_FALSE(object->ReplaceData(&file, 8, nullptr));
+        EXPECT_EQ(object->m_bChanged, 0);
+        EXPECT_TRUE(object->ReplaceData(nullptr, 0, nullptr));
+        EXPECT_EQ(object->QueryState(23), 2);
+    }
+
+    // An image fits a rectangle by its proportions; mode 2 takes no anchor.
+    CBitmapObj bitmap;
+    bitmap.m_rect = CRect(0, 0, 200, 100);
+    ASSERT_TRUE(bitmap.FitToRect(CRect(0, 0, 100, 100), 2, 8));
+    EXPECT_EQ(bitmap.GetNormalRect().Width(), 100);
+    EXPECT_EQ(bitmap.GetNormalRect().Height(), 50);
+    CBitmapObj anchored;
+    anchored.m_rect = CRect(0, 0, 200, 100);
+    ASSERT_TRUE(anchored.FitToRect(CRect(0, 0, 100, 100), 1, 8));
+    EXPECT_NE(anchored.GetNormalRect(), bitmap.GetNormalRect());
 }
