@@ -7,6 +7,7 @@
 #include "gdi/Pen.h"
 #include "gdi/Rgn.h"
 #include "objects/PatternStrip.h"
+#include "objects/PicturePattern.h"
 #include "objects/RecordIo.h"
 #include "objects/TextObj.h"
 #include "objects/TlDrawTools.h"
@@ -578,7 +579,8 @@ BOOL CTableObj::MoveBy(int dx, int dy)
     return TRUE;
 }
 
-void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour) const
+void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour,
+                              bool widenThin) const
 {
     SIZE device{width, width};
     dc->LPtoDP(&device);
@@ -600,6 +602,12 @@ void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF co
             dc->FillRect(&b, &bar);
         return;
     }
+    // Thin lines on a printer that rounds them away (the caller's flag
+    // 0x800) get one unit more and are stroked as paths, whose width the
+    // device does not round down.
+    const bool widen = widenThin && width <= 5;
+    if (widen)
+        ++width;
     CPen pen;
     if (width <= 1)
     {
@@ -611,15 +619,59 @@ void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF co
         pen.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, width, &brush);
     }
     CPen* old = dc->SelectObject(&pen);
-    dc->MoveTo(cell.left, cell.top);
-    dc->LineTo(cell.right, cell.top);
-    dc->MoveTo(cell.left, cell.bottom);
-    dc->LineTo(cell.right, cell.bottom);
-    dc->MoveTo(cell.left, cell.top);
-    dc->LineTo(cell.left, cell.bottom);
-    dc->MoveTo(cell.right, cell.top);
-    dc->LineTo(cell.right, cell.bottom);
+    const auto pair = [dc, widen](POINT a, POINT b, POINT c, POINT d)
+    {
+        if (widen)
+            dc->BeginPath();
+        dc->MoveTo(a);
+        dc->LineTo(b);
+        dc->MoveTo(c);
+        dc->LineTo(d);
+        if (widen)
+        {
+            dc->EndPath();
+            dc->StrokePath();
+        }
+    };
+    pair({cell.left, cell.top}, {cell.right, cell.top}, {cell.left, cell.bottom},
+         {cell.right, cell.bottom});
+    pair({cell.left, cell.top}, {cell.left, cell.bottom}, {cell.right, cell.top},
+         {cell.right, cell.bottom});
     dc->SelectObject(old);
+}
+
+void CTableObj::FillCell(CDC* dc, const CRect& cell, const LOGBRUSH& own) const
+{
+    const bool ownFill = own.lbStyle == 3 || CPicturePattern::IsPictureBrush(own);
+    const LOGBRUSH& fill = ownFill ? own : m_logbrush;
+    if (!ownFill && fill.lbStyle != 3 && fill.lbStyle != BS_SOLID &&
+        !CPicturePattern::IsPictureBrush(fill))
+        return;
+    CRgn region;
+    CRect device(cell);
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    region.CreateRectRgnIndirect(&device);
+    if (CPicturePattern::IsPictureBrush(fill))
+    {
+        // The picture is laid from the table's corner, so that it moves
+        // with the table and runs on from cell to cell.
+        CRect table = GetNormalRect();
+        dc->LPtoDP(&table);
+        table.NormalizeRect();
+        CPicturePattern::FillRegion(dc, &region, fill, table.BottomRight());
+    }
+    else if (fill.lbStyle == 3)
+    {
+        const COLORREF oldText = ownFill ? dc->SetTextColor(fill.lbColor) : 0;
+        CPatternStrip::FillRegion(dc, &region, static_cast<int>(fill.lbHatch));
+        if (ownFill)
+            dc->SetTextColor(oldText);
+    }
+    else if (CBrush* brush = dc->GetCurrentBrush())
+    {
+        dc->FillRgn(&region, brush);
+    }
 }
 
 void CTableObj::Draw(CDC* dc, UINT flags)
@@ -660,34 +712,13 @@ void CTableObj::Draw(CDC* dc, UINT flags)
             lineColour = any192 ? RGB(128, 128, 128) : RGB(192, 192, 192);
         }
         const bool lines = !nullPen || !printing;
+        const bool widenThin = dc->IsPrinting() && (flags & 0x800);
         for (const auto& cell : m_cells)
         {
             const CRect r = GetCellRect(*cell);
-            if (cell->m_fill.lbStyle == 3)
-            {
-                CRgn region;
-                CRect device(r);
-                dc->LPtoDP(&device);
-                device.NormalizeRect();
-                region.CreateRectRgnIndirect(&device);
-                const COLORREF oldText = dc->SetTextColor(cell->m_fill.lbColor);
-                CPatternStrip::FillRegion(dc, &region, static_cast<int>(cell->m_fill.lbHatch));
-                dc->SetTextColor(oldText);
-            }
-            else if (m_logbrush.lbStyle == 3 || m_logbrush.lbStyle == BS_SOLID)
-            {
-                CRgn region;
-                CRect device(r);
-                dc->LPtoDP(&device);
-                device.NormalizeRect();
-                region.CreateRectRgnIndirect(&device);
-                if (m_logbrush.lbStyle == 3)
-                    CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
-                else if (CBrush* brush = dc->GetCurrentBrush())
-                    dc->FillRgn(&region, brush);
-            }
+            FillCell(dc, r, cell->m_fill);
             if (lines)
-                DrawCellLines(dc, r, m_logpen.lopnWidth.x, lineColour);
+                DrawCellLines(dc, r, m_logpen.lopnWidth.x, lineColour, widenThin);
         }
     }
     for (const auto& cell : m_cells)

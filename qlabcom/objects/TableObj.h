@@ -157,7 +157,11 @@ private:
     // The cell's first and last column (or row), spans clipped to the grid.
     std::pair<int, int> CellSpan(const CTableCell& cell, bool columns) const;
     void PlaceContent(CTableCell& cell) const;
-    void DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour) const;
+    // A cell's own pattern or picture fill, else the table's brush when
+    // that is a solid, pattern or picture brush.
+    void FillCell(CDC* dc, const CRect& cell, const LOGBRUSH& own) const;
+    void DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour,
+                       bool widenThin) const;
 
     std::vector<std::unique_ptr<CTableCell>> m_cells;
     // The edges scaled to the rectangle, as the grid is drawn.

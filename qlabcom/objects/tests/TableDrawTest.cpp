@@ -2,6 +2,7 @@
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
 #include "objects/CsvClipReader.h"
+#include "objects/PicturePattern.h"
 #include "objects/RectObj.h"
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,6 +155,138 @@ TEST(TableDrawing, LinesFollowThePenAndCellsTheirFill)
     EXPECT_NEAR(bar, 10, 1);
     EXPECT_EQ(dc.GetDevicePixel(75, 20), RGB(255, 0, 0)); // the filled cell
     EXPECT_EQ(dc.GetDevicePixel(25, 20), kWhite);
+}
+
+// A top-down 24-bit packed picture of 3 x 2 pixels.
+static std::vector<BYTE> ThreeByTwo(const COLORREF (&pixels)[2][3])
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = 3;
+    header.biHeight = -2;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::vector<BYTE> dib(sizeof(header) + 2 * 12, 0);
+    std::memcpy(dib.data(), &header, sizeof(header));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            BYTE* at = dib.data() + sizeof(header) + y * 12 + x * 3;
+            at[0] = GetBValue(pixels[y][x]);
+            at[1] = GetGValue(pixels[y][x]);
+            at[2] = GetRValue(pixels[y][x]);
+        }
+    return dib;
+}
+
+TEST(TableDrawing, PicturePatternsTileFromTheTablesCornerAndUnknownPicturesPaintNothing)
+{
+    const COLORREF tile[2][3] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
+                                 {RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)}};
+    const ULONG_PTR picture = CPicturePattern::Add(ThreeByTwo(tile));
+    ASSERT_NE(picture, 0u);
+    // The picture's pixel at a device point, tiled from `origin`.
+    const auto expected = [&tile](int x, int y, POINT origin)
+    { return tile[((y - origin.y) % 2 + 2) % 2][((x - origin.x) % 3 + 3) % 3]; };
+
+    for (int style : {5, 6})
+    {
+        for (int shift : {0, 1})
+        {
+            auto table = MakeTable(2, 1, 100, 40, 0);
+            table->MoveBy(shift, 0);
+            table->GetCell(1, 1)->m_fill = {static_cast<UINT>(style), 0, picture};
+            CImageDC dc(120, 60, kWhite);
+            table->Draw(&dc, 0);
+            dc.Flush();
+            const POINT corner{100 + shift, 40}; // the table's bottom-right
+            for (int y = 10; y < 14; ++y)
+                for (int x = 10; x < 16; ++x)
+                    EXPECT_EQ(dc.GetDevicePixel(x, y), expected(x, y, corner))
+                        << style << " " << shift << " " << x << "," << y;
+            EXPECT_EQ(dc.GetDevicePixel(75, 20), kWhite); // the cell without a fill
+        }
+    }
+
+    // A picture brush of the table fills every cell without a fill of its
+    // own; a cell's own pattern fill still wins.
+    auto table = MakeTable(2, 1, 100, 40, 0);
+    table->m_logbrush = {6, 0, picture};
+    table->GetCell(1, 1)->m_fill = {3, RGB(0, 0, 0), 1};
+    CImageDC dc(120, 60, kWhite);
+    table->Draw(&dc, 0);
+    dc.Flush();
+    EXPECT_EQ(dc.GetDevicePixel(25, 20), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetDevicePixel(75, 20), expected(75, 20, {100, 40}));
+
+    // A hatch value read from a file names no picture held here: nothing is
+    // painted and nothing is followed as a pointer.
+    CPicturePattern::Remove(picture);
+    for (ULONG_PTR stale : {picture, ULONG_PTR{0x7FFE1234}})
+    {
+        table->m_logbrush = {5, 0, stale};
+        table->GetCell(1, 1)->m_fill = {6, 0, stale};
+        CImageDC blank(120, 60, kWhite);
+        table->Draw(&blank, 0);
+        blank.Flush();
+        EXPECT_EQ(blank.GetDevicePixel(25, 20), kWhite);
+        EXPECT_EQ(blank.GetDevicePixel(75, 20), kWhite);
+    }
+}
+
+TEST(PicturePatterns, OnlyWholePicturesAreHeld)
+{
+    const COLORREF tile[2][3] = {};
+    std::vector<BYTE> whole = ThreeByTwo(tile);
+    std::vector<BYTE> cut(whole.begin(), whole.end() - 1);
+    std::vector<BYTE> header(whole.begin(), whole.begin() + 20);
+    std::vector<BYTE> noDepth = whole;
+    noDepth[14] = 7; // biBitCount
+    EXPECT_EQ(CPicturePattern::Add(cut), 0u);
+    EXPECT_EQ(CPicturePattern::Add(header), 0u);
+    EXPECT_EQ(CPicturePattern::Add(noDepth), 0u);
+    const ULONG_PTR held = CPicturePattern::Add(whole);
+    EXPECT_TRUE(CPicturePattern::Holds(held));
+    CPicturePattern::Remove(held);
+    EXPECT_FALSE(CPicturePattern::Holds(held));
+}
+
+TEST(TableDrawing, ThinLinesWidenByOneOnPrintersThatAskForIt)
+{
+    // The picture of a 2 x 2 table with a pen of the width, as 0/1 ink.
+    const auto picture = [](int pen, bool printing, UINT flags)
+    {
+        auto table = MakeTable(2, 2, 100, 60, pen);
+        CImageDC dc(120, 80, kWhite);
+        dc.m_bPrinting = printing;
+        table->Draw(&dc, flags);
+        dc.Flush();
+        std::string ink;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                ink += dc.GetDevicePixel(x, y) == kWhite ? '.' : '#';
+        return ink;
+    };
+    const struct
+    {
+        int pen;
+        bool printing;
+        UINT flags;
+        int drawnAs; // the pen width the lines are drawn with
+    } cases[] = {
+        {3, false, 0, 3},    {3, true, 0, 3},     {3, false, 0x800, 3}, {1, true, 0x800, 2},
+        {3, true, 0x800, 4}, {5, true, 0x800, 6}, {6, true, 0x800, 6},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string drawn = picture(c.pen, c.printing, c.flags);
+        EXPECT_EQ(drawn, picture(c.drawnAs, false, 0))
+            << c.pen << " " << c.printing << " " << c.flags;
+        if (c.drawnAs != c.pen)
+        {
+            EXPECT_NE(drawn, picture(c.pen, false, 0)) << c.pen;
+        }
+    }
 }
 
 TEST(CsvClipboard, ReadsQuotedFieldsLineFeedsAndDoubledQuotes)
