@@ -528,16 +528,44 @@ void CTableObj::Layout(bool fitContents)
     // A table still without an area (being created) has nothing to size.
     if (inset.Width() > 0 && inset.Height() > 0)
     {
-        for (int i = 0; i < static_cast<int>(m_colScaled.size()); ++i)
-            m_colEdges[i] = static_cast<DWORD>(std::max(0, m_colScaled[i]));
-        for (int i = 0; i < static_cast<int>(m_rowScaled.size()); ++i)
-            m_rowEdges[i] = static_cast<DWORD>(std::max(0, m_rowScaled[i]));
+        AdoptScaledEdges();
         const SizeMode mode = fitted ? SizeMode::Grow : SizeMode::Measure;
         SizeEdges(true, mode);
         SizeEdges(false, mode);
         RectFromEdges();
     }
     PlaceContents();
+}
+
+void CTableObj::AdoptScaledEdges()
+{
+    for (int i = 0; i < static_cast<int>(m_colScaled.size()); ++i)
+        m_colEdges[i] = static_cast<DWORD>(std::max(0, m_colScaled[i]));
+    for (int i = 0; i < static_cast<int>(m_rowScaled.size()); ++i)
+        m_rowEdges[i] = static_cast<DWORD>(std::max(0, m_rowScaled[i]));
+}
+
+BOOL CTableObj::FitGridToRect(const RECT& rect, int anchorHandle)
+{
+    const CRect asked = Normalized(rect);
+    m_rect = asked;
+    const POINT anchor = CTlObj::GetHandlePoint(anchorHandle, 0);
+    PlaceContents();
+    const CRect inset = GetInsetRect();
+    if (inset.Width() > 0 && inset.Height() > 0)
+    {
+        AdoptScaledEdges();
+        SizeEdges(true, SizeMode::Grow);
+        SizeEdges(false, SizeMode::Grow);
+        RectFromEdges();
+    }
+    if (anchorHandle >= 1 && anchorHandle <= 8)
+    {
+        const POINT now = CTlObj::GetHandlePoint(anchorHandle, 0);
+        m_rect.OffsetRect(anchor.x - now.x, anchor.y - now.y);
+    }
+    PlaceContents();
+    return TRUE;
 }
 
 BOOL CTableObj::SetRect(const RECT& rect)

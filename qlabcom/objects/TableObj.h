@@ -48,6 +48,14 @@ public:
     const std::vector<std::unique_ptr<CTableCell>>& GetCells() const { return m_cells; }
 
     BOOL SetRect(const RECT& rect) override;
+    // Fitting by the edges (FitToRect's mode 2): the grid is stretched to
+    // the rectangle in proportion, the contents keep their own sizes and
+    // are placed in their stretched cells, and a column or row only grows
+    // where what it holds no longer fits; the rectangle is worked out from
+    // the edges again from the corner the table's turn starts from, then
+    // moved so that the anchor handle (1-8) stays where it is on `rect`.
+    // Contents are never shrunk, so the table is never smaller than they.
+    BOOL FitGridToRect(const RECT& rect, int anchorHandle);
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const override;
@@ -147,6 +155,8 @@ private:
     // the table's rotation starts from.
     void RectFromEdges();
     void PlaceContents();
+    // The scaled edges become the edges.
+    void AdoptScaledEdges();
     // The edge steps of moving a line: the moved line kept a minimum cell
     // from its neighbours (with Ctrl the following lines move along), and
     // edge 0 back at 0. The answer is how far the line moved.

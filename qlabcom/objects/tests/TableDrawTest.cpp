@@ -734,3 +734,40 @@ TEST(TableIni, EachContentWritesItsOwnNumberedSection)
     EXPECT_FALSE(failing->WriteIni(TRUE, "x.ini", "Table1", 0));
     EXPECT_EQ(second, (std::vector<std::string>{"Text1", "Text2"}));
 }
+
+TEST(TableFit, ByEdgesStretchesTheGridAndNeverShrinksWhatTheCellsHold)
+{
+    const struct
+    {
+        const char* what;
+        CRect asked;
+        int anchor;
+        CRect want;
+    } cases[] = {
+        // Larger: the grid stretches in proportion and fills the rectangle.
+        {"larger", CRect(0, 0, 400, 200), 0, CRect(0, 0, 400, 200)},
+        // Smaller than the content: the edges scaled to 60 x 20 are
+        // 0, 30, 59 and 0, 10, 19; the first column grows to the content
+        // plus one (81), the second keeps its 30 after it (110); the rows
+        // likewise (31, then 40). The table grows from its top-left corner.
+        {"smaller", CRect(10, 10, 70, 30), 0, CRect(10, 10, 10 + 111, 10 + 41)},
+        // Anchored at the bottom-right handle, the grown table keeps that
+        // corner where the rectangle put it.
+        {"anchored", CRect(10, 10, 70, 30), 8, CRect(70 - 111, 30 - 41, 70, 30)},
+    };
+    for (const auto& c : cases)
+    {
+        auto table = MakeTableAt(2, 2, CRect(0, 0, 200, 100), 0);
+        CTableCell* cell = table->GetCell(1, 1);
+        cell->m_pContent = std::make_unique<FixedContent>(80, 30);
+        table->Layout();
+        EXPECT_TRUE(table->FitGridToRect(c.asked, c.anchor));
+        EXPECT_EQ(table->GetNormalRect(), c.want) << c.what;
+        // The content keeps its size and sits centred in its cell.
+        const CRect content = cell->m_pContent->GetNormalRect();
+        EXPECT_EQ(content.Size(), CSize(80, 30)) << c.what;
+        const CRect area = table->GetContentArea(*cell);
+        EXPECT_NEAR(content.CenterPoint().x, area.CenterPoint().x, 1) << c.what;
+        EXPECT_NEAR(content.CenterPoint().y, area.CenterPoint().y, 1) << c.what;
+    }
+}
