@@ -60,16 +60,79 @@ BOOL CTableObj::ApplyPanel(UINT mask, int value, CTlPanel* panel)
     if (auto* table = dynamic_cast<CTablePanel*>(panel);
         table && (mask == tlattr::kAll || mask == tlattr::kAllPanel))
     {
-        m_nCols = std::clamp(table->m_nNumClm, 1, kMaxGridLines);
-        m_nRows = std::clamp(table->m_nNumRow, 1, kMaxGridLines);
-        m_bAutoSize = table->m_nAutoSize;
-        m_bKeepSize = table->m_nKeepSize;
-        m_colEdges.SetSize(m_nCols + 1);
-        m_rowEdges.SetSize(m_nRows + 1);
-        RebuildCells();
+        TakeGrid(table->m_nNumClm, table->m_nNumRow, table->m_nAutoSize, table->m_nKeepSize);
         result = TRUE;
     }
     return result;
+}
+
+void CTableObj::TakeGrid(int cols, int rows, int autoSize, int keepSize)
+{
+    cols = std::clamp(cols, 1, kMaxGridLines);
+    rows = std::clamp(rows, 1, kMaxGridLines);
+    m_bAutoSize = autoSize;
+    m_bKeepSize = keepSize;
+    if (cols == m_nCols && rows == m_nRows && m_colEdges.GetSize() == cols + 1 &&
+        m_rowEdges.GetSize() == rows + 1)
+        return;
+    m_nCols = cols;
+    m_nRows = rows;
+    m_colEdges.SetSize(m_nCols + 1);
+    m_rowEdges.SetSize(m_nRows + 1);
+    if (!GetNormalRect().IsRectEmpty())
+        SplitEvenly();
+    RebuildCells();
+}
+
+BOOL CTableObj::CopyAttributes(const CTlObj* from, UINT mask)
+{
+    if (from == nullptr)
+        return FALSE;
+    BOOL result = FALSE;
+    if (static_cast<int>(mask) >= 0 || mask == tlattr::kAll)
+        result = CTlObj::CopyAttributes(from, mask);
+    if (m_logpen.lopnStyle != PS_NULL)
+        m_logpen.lopnStyle = PS_INSIDEFRAME;
+    if (const auto* table = dynamic_cast<const CTableObj*>(from); table && table != this)
+    {
+        TakeGrid(table->m_nCols, table->m_nRows, table->m_bAutoSize, table->m_bKeepSize);
+        if (!GetNormalRect().IsRectEmpty())
+            Layout();
+        result = TRUE;
+    }
+    return result;
+}
+
+void CTableObj::StoreToPanel(UINT mask, int which, CTlPanel* panel) const
+{
+    if (panel == nullptr)
+        panel = GetPanel();
+    if (mask != tlattr::kAllPanel)
+        CTlObj::StoreToPanel(mask, which, panel);
+    if (auto* table = dynamic_cast<CTablePanel*>(panel);
+        table && (mask == tlattr::kAll || mask == tlattr::kAllPanel))
+    {
+        table->m_nNumClm = m_nCols;
+        table->m_nNumRow = m_nRows;
+        table->m_nAutoSize = m_bAutoSize;
+        table->m_nKeepSize = m_bKeepSize;
+    }
+}
+
+CTlObj* CTableObj::Clone() const
+{
+    CTlObj* copy = CTlObj::Clone();
+    if (auto* table = dynamic_cast<CTableObj*>(copy))
+        table->m_nCurrentCell = m_nCurrentCell;
+    return copy;
+}
+
+void CTableObj::SetStateByte(BYTE state)
+{
+    CTlObj::SetStateByte(state);
+    for (auto& cell : m_cells)
+        if (cell->m_pContent)
+            cell->m_pContent->SetStateByte(state);
 }
 
 CTableCell* CTableObj::GetCell(int col, int row) const

@@ -40,6 +40,15 @@ public:
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CTablePanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // The base's groups (for -1 or a mask that isn't negative), a pen
+    // style other than null turned into inside-frame; from another table
+    // its grid and flags too, whatever the mask.
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const override;
+    // The record's copy, and the current cell, which the record doesn't
+    // hold.
+    CTlObj* Clone() const override;
+    void SetStateByte(BYTE state) override;
 
     // Cells outside the grid go, cells covered by another's span go, and
     // every free position gets an empty 1 x 1 cell.
@@ -143,6 +152,9 @@ public:
 private:
     bool IsTurned() const { return m_nRotation == 90 || m_nRotation == 270; }
     std::pair<LONG, LONG> ExtentFromEdges() const;
+    // Takes a grid size and flags given by a panel or another table; a new
+    // grid is split evenly and its cells rebuilt.
+    void TakeGrid(int cols, int rows, int autoSize, int keepSize);
     static LONG HeldCoordinate(long long value);
     // A rectangle of the unturned grid frame on the label, and a point of
     // the label in that frame.

@@ -771,3 +771,59 @@ TEST(TableFit, ByEdgesStretchesTheGridAndNeverShrinksWhatTheCellsHold)
         EXPECT_NEAR(content.CenterPoint().y, area.CenterPoint().y, 1) << c.what;
     }
 }
+
+TEST(TableAttributes, GridAndFlagsTravelBetweenTablesAndPanelsAndCopiesKeepTheirCells)
+{
+    auto source = MakeTableAt(3, 2, CRect(0, 0, 300, 200), 4);
+    source->m_logpen.lopnStyle = PS_DASH;
+    source->m_bAutoSize = 0;
+    source->m_bKeepSize = 0;
+    auto shape = std::make_unique<CRectObj>();
+    shape->m_rect = CRect(0, 0, 20, 10);
+    source->GetCell(2, 1)->m_pContent = std::move(shape);
+    source->m_nCurrentCell = source->CellHandle(2, 1);
+
+    const struct
+    {
+        UINT mask;
+        bool penCopied;
+    } cases[] = {{tlattr::kPen, true},
+                 {tlattr::kAll, true},
+                 {tlattr::kRop, false},
+                 {tlattr::kAllPanel, false}};
+    for (const auto& c : cases)
+    {
+        auto target = MakeTableAt(1, 1, CRect(0, 0, 100, 100), 0);
+        EXPECT_TRUE(target->CopyAttributes(source.get(), c.mask));
+        // The grid and flags come whatever the mask; a dashed pen becomes
+        // an inside-frame one.
+        EXPECT_EQ(target->m_nCols, 3) << c.mask;
+        EXPECT_EQ(target->m_nRows, 2) << c.mask;
+        EXPECT_EQ(target->GetCells().size(), 6u) << c.mask;
+        EXPECT_EQ(target->m_bAutoSize, 0) << c.mask;
+        EXPECT_EQ(target->m_bKeepSize, 0) << c.mask;
+        EXPECT_EQ(target->m_logpen.lopnStyle, PS_INSIDEFRAME) << c.mask;
+        EXPECT_EQ(target->m_logpen.lopnWidth.x, c.penCopied ? 4 : 0) << c.mask;
+    }
+
+    CTablePanel panel;
+    source->StoreToPanel(tlattr::kAllPanel, 0, &panel);
+    EXPECT_EQ(panel.m_nNumClm, 3);
+    EXPECT_EQ(panel.m_nNumRow, 2);
+    EXPECT_EQ(panel.m_nAutoSize, 0);
+    EXPECT_EQ(panel.m_nKeepSize, 0);
+    CTablePanel untouched;
+    source->StoreToPanel(tlattr::kPen, 0, &untouched);
+    EXPECT_EQ(untouched.m_nNumClm, CTablePanel().m_nNumClm);
+
+    std::unique_ptr<CTlObj> copy(source->Clone());
+    auto* table = dynamic_cast<CTableObj*>(copy.get());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->m_nCurrentCell, source->m_nCurrentCell);
+    ASSERT_NE(table->GetCell(2, 1)->m_pContent, nullptr);
+    EXPECT_NE(dynamic_cast<CRectObj*>(table->GetCell(2, 1)->m_pContent.get()), nullptr);
+    EXPECT_NE(table->GetCell(2, 1)->m_pContent.get(), source->GetCell(2, 1)->m_pContent.get());
+
+    source->SetStateByte(2);
+    EXPECT_EQ(source->GetCell(2, 1)->m_pContent->m_bState, 2);
+}
