@@ -432,6 +432,28 @@ int CTableObj::ContentExtent(const CTlObj& content, bool columns) const
     return columns != IsTurned() ? r.Width() : r.Height();
 }
 
+void CTableObj::FitInto(CTlObj& content, const CRect& area)
+{
+    if (!content.QueryState(26))
+    {
+        content.SetRect(area);
+        return;
+    }
+    // Pictures keep their proportions inside the area.
+    const CRect now = content.GetNormalRect();
+    CRect fitted = area;
+    if (now.Width() > 0 && now.Height() > 0 && area.Width() > 0 && area.Height() > 0)
+    {
+        const long long byWidth = static_cast<long long>(area.Width()) * now.Height();
+        const long long byHeight = static_cast<long long>(area.Height()) * now.Width();
+        if (byWidth < byHeight)
+            fitted.bottom = fitted.top + static_cast<int>(byWidth / now.Width());
+        else
+            fitted.right = fitted.left + static_cast<int>(byHeight / now.Height());
+    }
+    content.SetRect(fitted);
+}
+
 void CTableObj::FitContents()
 {
     ScaleEdges();
@@ -441,26 +463,10 @@ void CTableObj::FitContents()
         if (content == nullptr)
             continue;
         const CRect area = GetContentArea(*cell);
-        if (dynamic_cast<CTextObj*>(content) == nullptr && content->QueryState(26))
-        {
-            // Pictures keep their proportions inside the area.
-            const CRect now = content->GetNormalRect();
-            CRect fitted = area;
-            if (now.Width() > 0 && now.Height() > 0 && area.Width() > 0 && area.Height() > 0)
-            {
-                const long long byWidth = static_cast<long long>(area.Width()) * now.Height();
-                const long long byHeight = static_cast<long long>(area.Height()) * now.Width();
-                if (byWidth < byHeight)
-                    fitted.bottom = fitted.top + static_cast<int>(byWidth / now.Width());
-                else
-                    fitted.right = fitted.left + static_cast<int>(byHeight / now.Height());
-            }
-            content->SetRect(fitted);
-        }
+        if (dynamic_cast<CTextObj*>(content) == nullptr)
+            FitInto(*content, area);
         else
-        {
             content->SetRect(area);
-        }
     }
 }
 
@@ -583,6 +589,7 @@ void CTableObj::PlaceContents()
 
 void CTableObj::Layout(bool fitContents)
 {
+    Invalidate();
     const bool fitted = !m_bAutoSize || fitContents;
     if (fitted)
         FitContents();
@@ -598,6 +605,7 @@ void CTableObj::Layout(bool fitContents)
         RectFromEdges();
     }
     PlaceContents();
+    Invalidate();
 }
 
 void CTableObj::AdoptScaledEdges()
@@ -657,9 +665,112 @@ BOOL CTableObj::SetRotation(int degrees)
 void CTableObj::Notify(int count)
 {
     for (auto& cell : m_cells)
-        if (auto* text = dynamic_cast<CTextObj*>(cell->m_pContent.get()))
-            text->Notify(count);
+        if (CTlObj* content = cell->m_pContent.get())
+            content->Notify(count);
     Layout();
+}
+
+void CTableObj::SetDocument(ILabelDocument* doc)
+{
+    CTlObj::SetDocument(doc);
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get())
+            content->SetDocument(doc);
+}
+
+BOOL CTableObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
+{
+    if (mode == 1)
+        return CTlObj::FitToRect(rect, mode, anchorHandle);
+    if (mode == 2)
+        return FitGridToRect(rect, anchorHandle);
+    return SetRect(rect);
+}
+
+BOOL CTableObj::SetMergeField(int field)
+{
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get(); content && content->IsBound())
+            content->SetMergeField(field);
+    Layout();
+    return TRUE;
+}
+
+void CTableObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    for (auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr || !content->IsBound())
+            continue;
+        if (content->m_nMergeField > fields.GetMergeFieldCount())
+            content->SetMergeField(0);
+        else
+            content->FillFromMergeField(fields, names);
+    }
+    Layout();
+}
+
+BOOL CTableObj::ReplaceData(CFile* file, int kind, const BYTE* data)
+{
+    if (kind == CCsvClipReader::GetFormatId())
+    {
+        CCsvClipReader reader;
+        if (!reader.Read(data))
+            return FALSE;
+        PasteCsv(reader, m_pDoc == nullptr);
+        return TRUE;
+    }
+    BOOL taken = FALSE;
+    const ULONGLONG start = file ? file->GetPosition() : 0;
+    for (auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr)
+            continue;
+        if (file == nullptr)
+        {
+            if (content->ReplaceData(nullptr, kind, data))
+                taken = TRUE;
+            continue;
+        }
+        int takers = 0;
+        if (!content->QueryState(27, kind, &takers))
+            continue;
+        // Every content that takes the data reads it from the start.
+        file->Seek(static_cast<LONGLONG>(start), CFile::begin);
+        const CRect before = content->GetNormalRect();
+        if (!content->ReplaceData(file, kind, data))
+            continue;
+        taken = TRUE;
+        if (content->QueryState(22) == 85)
+            FitInto(*content, before);
+        if (takers < 2)
+            break;
+    }
+    if (taken)
+        Layout();
+    return taken;
+}
+
+BOOL CTableObj::Ungroup(CTlObjList& list)
+{
+    if (m_logpen.lopnWidth.x != 0)
+        return FALSE;
+    ScaleEdges();
+    CTlObj* after = this;
+    for (auto& cell : m_cells)
+    {
+        std::unique_ptr<CTlObj> content = std::move(cell->m_pContent);
+        if (content == nullptr || content->QueryState(16, 1))
+            continue;
+        content->MoveBy(0, GetCellRect(*cell).top - content->GetNormalRect().top);
+        content->m_pOwner = nullptr;
+        CTlObj* loose = content.release();
+        list.InsertAfter(after, loose);
+        after = loose;
+    }
+    return TRUE;
 }
 
 BOOL CTableObj::MoveBy(int dx, int dy)
@@ -843,6 +954,7 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
             m_rect.InflateRect(720, 720);
         m_nCols = std::clamp(reader.GetColumnCount(), 1, kMaxGridLines);
         m_nRows = std::clamp(reader.GetLineCount(), 1, kMaxGridLines);
+        StoreToPanel(tlattr::kAllPanel);
         SplitEvenly();
         RebuildCells();
     }
@@ -861,6 +973,7 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
             content->m_rect = GetContentArea(*cell);
             content->m_nRotation = m_nRotation;
             content->m_pOwner = this;
+            content->SetDocument(m_pDoc);
             content->SetPlainText(text);
             cell->m_pContent = std::move(content);
         }

@@ -73,8 +73,27 @@ public:
     // Turns the table and every content by the same angle, then places
     // the contents in their cells again.
     BOOL SetRotation(int degrees) override;
-    // The numbering step of every text in the table, then a new layout.
+    // The numbering step passed to every content, then a new layout.
     void Notify(int count) override;
+    // The document, for the table and every content.
+    void SetDocument(ILabelDocument* doc) override;
+    // Mode 1 as every object, mode 2 by the edges (FitGridToRect), other
+    // modes SetRect.
+    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
+    // The table's own handles are its lines and cells: it draws none.
+    void DrawHandles(CDC* dc, int mode) const override {}
+    // "Csv" clipboard data pastes a grid; any other kind is offered to the
+    // contents (see the definition).
+    BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;
+    // Only bound contents take the field; the table is laid out again.
+    BOOL SetMergeField(int field) override;
+    // Bound contents take their field's text; a content bound to a field
+    // the document no longer has is unbound. Then a new layout.
+    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
+    // The contents become loose objects of `list`, just after the table
+    // and in the order of the cells, with no owner; empty ones are
+    // deleted. Refused for a table whose lines are drawn.
+    BOOL Ungroup(CTlObjList& list) override;
     BOOL MoveBy(int dx, int dy) override;
     BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
     // The contents' descriptions, numbered on from the export's counters.
@@ -163,6 +182,9 @@ private:
     // The content's length along the columns (or rows) of the grid.
     int ContentExtent(const CTlObj& content, bool columns) const;
     void FitContents();
+    // A content set into an area: in proportion when it answers
+    // QueryState(26), else given the area as its rectangle.
+    static void FitInto(CTlObj& content, const CRect& area);
     // The rectangle from the last edges and the pen, anchored at the corner
     // the table's rotation starts from.
     void RectFromEdges();

@@ -761,7 +761,7 @@ TEST(TableFit, ByEdgesStretchesTheGridAndNeverShrinksWhatTheCellsHold)
         CTableCell* cell = table->GetCell(1, 1);
         cell->m_pContent = std::make_unique<FixedContent>(80, 30);
         table->Layout();
-        EXPECT_TRUE(table->FitGridToRect(c.asked, c.anchor));
+        EXPECT_TRUE(table->FitToRect(c.asked, 2, c.anchor));
         EXPECT_EQ(table->GetNormalRect(), c.want) << c.what;
         // The content keeps its size and sits centred in its cell.
         const CRect content = cell->m_pContent->GetNormalRect();
@@ -770,6 +770,17 @@ TEST(TableFit, ByEdgesStretchesTheGridAndNeverShrinksWhatTheCellsHold)
         EXPECT_NEAR(content.CenterPoint().x, area.CenterPoint().x, 1) << c.what;
         EXPECT_NEAR(content.CenterPoint().y, area.CenterPoint().y, 1) << c.what;
     }
+
+    // Other modes take the rectangle as SetRect does: the contents are
+    // fitted into their cells.
+    auto table = MakeTableAt(2, 2, CRect(0, 0, 200, 100), 0);
+    table->GetCell(1, 1)->m_pContent = std::make_unique<FixedContent>(80, 30);
+    auto reference = MakeTableAt(2, 2, CRect(0, 0, 200, 100), 0);
+    reference->GetCell(1, 1)->m_pContent = std::make_unique<FixedContent>(80, 30);
+    table->FitToRect(CRect(0, 0, 300, 150), 3);
+    reference->SetRect(CRect(0, 0, 300, 150));
+    EXPECT_EQ(table->GetNormalRect(), reference->GetNormalRect());
+    EXPECT_EQ(EdgesOf(table->m_colEdges), EdgesOf(reference->m_colEdges));
 }
 
 TEST(TableAttributes, GridAndFlagsTravelBetweenTablesAndPanelsAndCopiesKeepTheirCells)
