@@ -11,6 +11,23 @@ std::string CutAtLineEnd(const std::string& text)
 }
 } // namespace
 
+int CCsvClipReader::GetFormatId()
+{
+    // Formats registered by name are numbered from 0xC000 up; this is the
+    // only one the label objects register.
+    return 0xC000;
+}
+
+bool CCsvClipReader::Read(const BYTE* block)
+{
+    m_cells.clear();
+    m_nColumns = m_nLines = 0;
+    if (block == nullptr)
+        return false;
+    Parse(reinterpret_cast<const char*>(block));
+    return true;
+}
+
 bool CCsvClipReader::Read(const IClipboardData& clipboard)
 {
     m_cells.clear();

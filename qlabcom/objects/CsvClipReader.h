@@ -4,6 +4,7 @@
 // any data source (the window's clipboard, a test's text).
 
 #include "base/String.h"
+#include "base/WinTypes.h"
 
 #include <string>
 #include <vector>
@@ -22,8 +23,14 @@ class CCsvClipReader
 public:
     static constexpr const char* kFormat = "Csv";
 
+    // The number the "Csv" format is registered under, as clipboard data
+    // arrives at an object with it.
+    static int GetFormatId();
     // False (and an empty grid) when the clipboard has no "Csv" data.
     bool Read(const IClipboardData& clipboard);
+    // Reads a "Csv" clipboard block, which ends at its first zero byte;
+    // false (and an empty grid) without one.
+    bool Read(const BYTE* block);
     // Parses CSV text: quoted fields may hold commas, line feeds and doubled
     // quotes; the first line's cells give the number of columns.
     void Parse(const std::string& text);

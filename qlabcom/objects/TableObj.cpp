@@ -7,6 +7,7 @@
 #include "gdi/Pen.h"
 #include "gdi/Rgn.h"
 #include "objects/PatternStrip.h"
+#include "objects/PicturePattern.h"
 #include "objects/RecordIo.h"
 #include "objects/TextObj.h"
 #include "objects/TlDrawTools.h"
@@ -59,16 +60,79 @@ BOOL CTableObj::ApplyPanel(UINT mask, int value, CTlPanel* panel)
     if (auto* table = dynamic_cast<CTablePanel*>(panel);
         table && (mask == tlattr::kAll || mask == tlattr::kAllPanel))
     {
-        m_nCols = std::clamp(table->m_nNumClm, 1, kMaxGridLines);
-        m_nRows = std::clamp(table->m_nNumRow, 1, kMaxGridLines);
-        m_bAutoSize = table->m_nAutoSize;
-        m_bKeepSize = table->m_nKeepSize;
-        m_colEdges.SetSize(m_nCols + 1);
-        m_rowEdges.SetSize(m_nRows + 1);
-        RebuildCells();
+        TakeGrid(table->m_nNumClm, table->m_nNumRow, table->m_nAutoSize, table->m_nKeepSize);
         result = TRUE;
     }
     return result;
+}
+
+void CTableObj::TakeGrid(int cols, int rows, int autoSize, int keepSize)
+{
+    cols = std::clamp(cols, 1, kMaxGridLines);
+    rows = std::clamp(rows, 1, kMaxGridLines);
+    m_bAutoSize = autoSize;
+    m_bKeepSize = keepSize;
+    if (cols == m_nCols && rows == m_nRows && m_colEdges.GetSize() == cols + 1 &&
+        m_rowEdges.GetSize() == rows + 1)
+        return;
+    m_nCols = cols;
+    m_nRows = rows;
+    m_colEdges.SetSize(m_nCols + 1);
+    m_rowEdges.SetSize(m_nRows + 1);
+    if (!GetNormalRect().IsRectEmpty())
+        SplitEvenly();
+    RebuildCells();
+}
+
+BOOL CTableObj::CopyAttributes(const CTlObj* from, UINT mask)
+{
+    if (from == nullptr)
+        return FALSE;
+    BOOL result = FALSE;
+    if (static_cast<int>(mask) >= 0 || mask == tlattr::kAll)
+        result = CTlObj::CopyAttributes(from, mask);
+    if (m_logpen.lopnStyle != PS_NULL)
+        m_logpen.lopnStyle = PS_INSIDEFRAME;
+    if (const auto* table = dynamic_cast<const CTableObj*>(from); table && table != this)
+    {
+        TakeGrid(table->m_nCols, table->m_nRows, table->m_bAutoSize, table->m_bKeepSize);
+        if (!GetNormalRect().IsRectEmpty())
+            Layout();
+        result = TRUE;
+    }
+    return result;
+}
+
+void CTableObj::StoreToPanel(UINT mask, int which, CTlPanel* panel) const
+{
+    if (panel == nullptr)
+        panel = GetPanel();
+    if (mask != tlattr::kAllPanel)
+        CTlObj::StoreToPanel(mask, which, panel);
+    if (auto* table = dynamic_cast<CTablePanel*>(panel);
+        table && (mask == tlattr::kAll || mask == tlattr::kAllPanel))
+    {
+        table->m_nNumClm = m_nCols;
+        table->m_nNumRow = m_nRows;
+        table->m_nAutoSize = m_bAutoSize;
+        table->m_nKeepSize = m_bKeepSize;
+    }
+}
+
+CTlObj* CTableObj::Clone() const
+{
+    CTlObj* copy = CTlObj::Clone();
+    if (auto* table = dynamic_cast<CTableObj*>(copy))
+        table->m_nCurrentCell = m_nCurrentCell;
+    return copy;
+}
+
+void CTableObj::SetStateByte(BYTE state)
+{
+    CTlObj::SetStateByte(state);
+    for (auto& cell : m_cells)
+        if (cell->m_pContent)
+            cell->m_pContent->SetStateByte(state);
 }
 
 CTableCell* CTableObj::GetCell(int col, int row) const
@@ -368,6 +432,28 @@ int CTableObj::ContentExtent(const CTlObj& content, bool columns) const
     return columns != IsTurned() ? r.Width() : r.Height();
 }
 
+void CTableObj::FitInto(CTlObj& content, const CRect& area)
+{
+    if (!content.QueryState(26))
+    {
+        content.SetRect(area);
+        return;
+    }
+    // Pictures keep their proportions inside the area.
+    const CRect now = content.GetNormalRect();
+    CRect fitted = area;
+    if (now.Width() > 0 && now.Height() > 0 && area.Width() > 0 && area.Height() > 0)
+    {
+        const long long byWidth = static_cast<long long>(area.Width()) * now.Height();
+        const long long byHeight = static_cast<long long>(area.Height()) * now.Width();
+        if (byWidth < byHeight)
+            fitted.bottom = fitted.top + static_cast<int>(byWidth / now.Width());
+        else
+            fitted.right = fitted.left + static_cast<int>(byHeight / now.Height());
+    }
+    content.SetRect(fitted);
+}
+
 void CTableObj::FitContents()
 {
     ScaleEdges();
@@ -377,26 +463,10 @@ void CTableObj::FitContents()
         if (content == nullptr)
             continue;
         const CRect area = GetContentArea(*cell);
-        if (dynamic_cast<CTextObj*>(content) == nullptr && content->QueryState(26))
-        {
-            // Pictures keep their proportions inside the area.
-            const CRect now = content->GetNormalRect();
-            CRect fitted = area;
-            if (now.Width() > 0 && now.Height() > 0 && area.Width() > 0 && area.Height() > 0)
-            {
-                const long long byWidth = static_cast<long long>(area.Width()) * now.Height();
-                const long long byHeight = static_cast<long long>(area.Height()) * now.Width();
-                if (byWidth < byHeight)
-                    fitted.bottom = fitted.top + static_cast<int>(byWidth / now.Width());
-                else
-                    fitted.right = fitted.left + static_cast<int>(byHeight / now.Height());
-            }
-            content->SetRect(fitted);
-        }
+        if (dynamic_cast<CTextObj*>(content) == nullptr)
+            FitInto(*content, area);
         else
-        {
             content->SetRect(area);
-        }
     }
 }
 
@@ -519,6 +589,7 @@ void CTableObj::PlaceContents()
 
 void CTableObj::Layout(bool fitContents)
 {
+    Invalidate();
     const bool fitted = !m_bAutoSize || fitContents;
     if (fitted)
         FitContents();
@@ -527,16 +598,45 @@ void CTableObj::Layout(bool fitContents)
     // A table still without an area (being created) has nothing to size.
     if (inset.Width() > 0 && inset.Height() > 0)
     {
-        for (int i = 0; i < static_cast<int>(m_colScaled.size()); ++i)
-            m_colEdges[i] = static_cast<DWORD>(std::max(0, m_colScaled[i]));
-        for (int i = 0; i < static_cast<int>(m_rowScaled.size()); ++i)
-            m_rowEdges[i] = static_cast<DWORD>(std::max(0, m_rowScaled[i]));
+        AdoptScaledEdges();
         const SizeMode mode = fitted ? SizeMode::Grow : SizeMode::Measure;
         SizeEdges(true, mode);
         SizeEdges(false, mode);
         RectFromEdges();
     }
     PlaceContents();
+    Invalidate();
+}
+
+void CTableObj::AdoptScaledEdges()
+{
+    for (int i = 0; i < static_cast<int>(m_colScaled.size()); ++i)
+        m_colEdges[i] = static_cast<DWORD>(std::max(0, m_colScaled[i]));
+    for (int i = 0; i < static_cast<int>(m_rowScaled.size()); ++i)
+        m_rowEdges[i] = static_cast<DWORD>(std::max(0, m_rowScaled[i]));
+}
+
+BOOL CTableObj::FitGridToRect(const RECT& rect, int anchorHandle)
+{
+    const CRect asked = Normalized(rect);
+    m_rect = asked;
+    const POINT anchor = CTlObj::GetHandlePoint(anchorHandle, 0);
+    PlaceContents();
+    const CRect inset = GetInsetRect();
+    if (inset.Width() > 0 && inset.Height() > 0)
+    {
+        AdoptScaledEdges();
+        SizeEdges(true, SizeMode::Grow);
+        SizeEdges(false, SizeMode::Grow);
+        RectFromEdges();
+    }
+    if (anchorHandle >= 1 && anchorHandle <= 8)
+    {
+        const POINT now = CTlObj::GetHandlePoint(anchorHandle, 0);
+        m_rect.OffsetRect(anchor.x - now.x, anchor.y - now.y);
+    }
+    PlaceContents();
+    return TRUE;
 }
 
 BOOL CTableObj::SetRect(const RECT& rect)
@@ -565,9 +665,112 @@ BOOL CTableObj::SetRotation(int degrees)
 void CTableObj::Notify(int count)
 {
     for (auto& cell : m_cells)
-        if (auto* text = dynamic_cast<CTextObj*>(cell->m_pContent.get()))
-            text->Notify(count);
+        if (CTlObj* content = cell->m_pContent.get())
+            content->Notify(count);
     Layout();
+}
+
+void CTableObj::SetDocument(ILabelDocument* doc)
+{
+    CTlObj::SetDocument(doc);
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get())
+            content->SetDocument(doc);
+}
+
+BOOL CTableObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
+{
+    if (mode == 1)
+        return CTlObj::FitToRect(rect, mode, anchorHandle);
+    if (mode == 2)
+        return FitGridToRect(rect, anchorHandle);
+    return SetRect(rect);
+}
+
+BOOL CTableObj::SetMergeField(int field)
+{
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get(); content && content->IsBound())
+            content->SetMergeField(field);
+    Layout();
+    return TRUE;
+}
+
+void CTableObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    for (auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr || !content->IsBound())
+            continue;
+        if (content->m_nMergeField > fields.GetMergeFieldCount())
+            content->SetMergeField(0);
+        else
+            content->FillFromMergeField(fields, names);
+    }
+    Layout();
+}
+
+BOOL CTableObj::ReplaceData(CFile* file, int kind, const BYTE* data)
+{
+    if (kind == CCsvClipReader::GetFormatId())
+    {
+        CCsvClipReader reader;
+        if (!reader.Read(data))
+            return FALSE;
+        PasteCsv(reader, m_pDoc == nullptr);
+        return TRUE;
+    }
+    BOOL taken = FALSE;
+    const ULONGLONG start = file ? file->GetPosition() : 0;
+    for (auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        if (content == nullptr)
+            continue;
+        if (file == nullptr)
+        {
+            if (content->ReplaceData(nullptr, kind, data))
+                taken = TRUE;
+            continue;
+        }
+        int takers = 0;
+        if (!content->QueryState(27, kind, &takers))
+            continue;
+        // Every content that takes the data reads it from the start.
+        file->Seek(static_cast<LONGLONG>(start), CFile::begin);
+        const CRect before = content->GetNormalRect();
+        if (!content->ReplaceData(file, kind, data))
+            continue;
+        taken = TRUE;
+        if (content->QueryState(22) == 85)
+            FitInto(*content, before);
+        if (takers < 2)
+            break;
+    }
+    if (taken)
+        Layout();
+    return taken;
+}
+
+BOOL CTableObj::Ungroup(CTlObjList& list)
+{
+    if (m_logpen.lopnWidth.x != 0)
+        return FALSE;
+    ScaleEdges();
+    CTlObj* after = this;
+    for (auto& cell : m_cells)
+    {
+        std::unique_ptr<CTlObj> content = std::move(cell->m_pContent);
+        if (content == nullptr || content->QueryState(16, 1))
+            continue;
+        content->MoveBy(0, GetCellRect(*cell).top - content->GetNormalRect().top);
+        content->m_pOwner = nullptr;
+        CTlObj* loose = content.release();
+        list.InsertAfter(after, loose);
+        after = loose;
+    }
+    return TRUE;
 }
 
 BOOL CTableObj::MoveBy(int dx, int dy)
@@ -578,7 +781,8 @@ BOOL CTableObj::MoveBy(int dx, int dy)
     return TRUE;
 }
 
-void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour) const
+void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour,
+                              bool widenThin) const
 {
     SIZE device{width, width};
     dc->LPtoDP(&device);
@@ -600,6 +804,12 @@ void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF co
             dc->FillRect(&b, &bar);
         return;
     }
+    // Thin lines on a printer that rounds them away (the caller's flag
+    // 0x800) get one unit more and are stroked as paths, whose width the
+    // device does not round down.
+    const bool widen = widenThin && width <= 5;
+    if (widen)
+        ++width;
     CPen pen;
     if (width <= 1)
     {
@@ -611,15 +821,59 @@ void CTableObj::DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF co
         pen.CreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, width, &brush);
     }
     CPen* old = dc->SelectObject(&pen);
-    dc->MoveTo(cell.left, cell.top);
-    dc->LineTo(cell.right, cell.top);
-    dc->MoveTo(cell.left, cell.bottom);
-    dc->LineTo(cell.right, cell.bottom);
-    dc->MoveTo(cell.left, cell.top);
-    dc->LineTo(cell.left, cell.bottom);
-    dc->MoveTo(cell.right, cell.top);
-    dc->LineTo(cell.right, cell.bottom);
+    const auto pair = [dc, widen](POINT a, POINT b, POINT c, POINT d)
+    {
+        if (widen)
+            dc->BeginPath();
+        dc->MoveTo(a);
+        dc->LineTo(b);
+        dc->MoveTo(c);
+        dc->LineTo(d);
+        if (widen)
+        {
+            dc->EndPath();
+            dc->StrokePath();
+        }
+    };
+    pair({cell.left, cell.top}, {cell.right, cell.top}, {cell.left, cell.bottom},
+         {cell.right, cell.bottom});
+    pair({cell.left, cell.top}, {cell.left, cell.bottom}, {cell.right, cell.top},
+         {cell.right, cell.bottom});
     dc->SelectObject(old);
+}
+
+void CTableObj::FillCell(CDC* dc, const CRect& cell, const LOGBRUSH& own) const
+{
+    const bool ownFill = own.lbStyle == 3 || CPicturePattern::IsPictureBrush(own);
+    const LOGBRUSH& fill = ownFill ? own : m_logbrush;
+    if (!ownFill && fill.lbStyle != 3 && fill.lbStyle != BS_SOLID &&
+        !CPicturePattern::IsPictureBrush(fill))
+        return;
+    CRgn region;
+    CRect device(cell);
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    region.CreateRectRgnIndirect(&device);
+    if (CPicturePattern::IsPictureBrush(fill))
+    {
+        // The picture is laid from the table's corner, so that it moves
+        // with the table and runs on from cell to cell.
+        CRect table = GetNormalRect();
+        dc->LPtoDP(&table);
+        table.NormalizeRect();
+        CPicturePattern::FillRegion(dc, &region, fill, table.BottomRight());
+    }
+    else if (fill.lbStyle == 3)
+    {
+        const COLORREF oldText = ownFill ? dc->SetTextColor(fill.lbColor) : 0;
+        CPatternStrip::FillRegion(dc, &region, static_cast<int>(fill.lbHatch));
+        if (ownFill)
+            dc->SetTextColor(oldText);
+    }
+    else if (CBrush* brush = dc->GetCurrentBrush())
+    {
+        dc->FillRgn(&region, brush);
+    }
 }
 
 void CTableObj::Draw(CDC* dc, UINT flags)
@@ -660,34 +914,13 @@ void CTableObj::Draw(CDC* dc, UINT flags)
             lineColour = any192 ? RGB(128, 128, 128) : RGB(192, 192, 192);
         }
         const bool lines = !nullPen || !printing;
+        const bool widenThin = dc->IsPrinting() && (flags & 0x800);
         for (const auto& cell : m_cells)
         {
             const CRect r = GetCellRect(*cell);
-            if (cell->m_fill.lbStyle == 3)
-            {
-                CRgn region;
-                CRect device(r);
-                dc->LPtoDP(&device);
-                device.NormalizeRect();
-                region.CreateRectRgnIndirect(&device);
-                const COLORREF oldText = dc->SetTextColor(cell->m_fill.lbColor);
-                CPatternStrip::FillRegion(dc, &region, static_cast<int>(cell->m_fill.lbHatch));
-                dc->SetTextColor(oldText);
-            }
-            else if (m_logbrush.lbStyle == 3 || m_logbrush.lbStyle == BS_SOLID)
-            {
-                CRgn region;
-                CRect device(r);
-                dc->LPtoDP(&device);
-                device.NormalizeRect();
-                region.CreateRectRgnIndirect(&device);
-                if (m_logbrush.lbStyle == 3)
-                    CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
-                else if (CBrush* brush = dc->GetCurrentBrush())
-                    dc->FillRgn(&region, brush);
-            }
+            FillCell(dc, r, cell->m_fill);
             if (lines)
-                DrawCellLines(dc, r, m_logpen.lopnWidth.x, lineColour);
+                DrawCellLines(dc, r, m_logpen.lopnWidth.x, lineColour, widenThin);
         }
     }
     for (const auto& cell : m_cells)
@@ -721,6 +954,7 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
             m_rect.InflateRect(720, 720);
         m_nCols = std::clamp(reader.GetColumnCount(), 1, kMaxGridLines);
         m_nRows = std::clamp(reader.GetLineCount(), 1, kMaxGridLines);
+        StoreToPanel(tlattr::kAllPanel);
         SplitEvenly();
         RebuildCells();
     }
@@ -739,6 +973,7 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
             content->m_rect = GetContentArea(*cell);
             content->m_nRotation = m_nRotation;
             content->m_pOwner = this;
+            content->SetDocument(m_pDoc);
             content->SetPlainText(text);
             cell->m_pContent = std::move(content);
         }

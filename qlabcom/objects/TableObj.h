@@ -40,6 +40,15 @@ public:
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CTablePanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // The base's groups (for -1 or a mask that isn't negative), a pen
+    // style other than null turned into inside-frame; from another table
+    // its grid and flags too, whatever the mask.
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const override;
+    // The record's copy, and the current cell, which the record doesn't
+    // hold.
+    CTlObj* Clone() const override;
+    void SetStateByte(BYTE state) override;
 
     // Cells outside the grid go, cells covered by another's span go, and
     // every free position gets an empty 1 x 1 cell.
@@ -48,6 +57,14 @@ public:
     const std::vector<std::unique_ptr<CTableCell>>& GetCells() const { return m_cells; }
 
     BOOL SetRect(const RECT& rect) override;
+    // Fitting by the edges (FitToRect's mode 2): the grid is stretched to
+    // the rectangle in proportion, the contents keep their own sizes and
+    // are placed in their stretched cells, and a column or row only grows
+    // where what it holds no longer fits; the rectangle is worked out from
+    // the edges again from the corner the table's turn starts from, then
+    // moved so that the anchor handle (1-8) stays where it is on `rect`.
+    // Contents are never shrunk, so the table is never smaller than they.
+    BOOL FitGridToRect(const RECT& rect, int anchorHandle);
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const override;
@@ -56,8 +73,27 @@ public:
     // Turns the table and every content by the same angle, then places
     // the contents in their cells again.
     BOOL SetRotation(int degrees) override;
-    // The numbering step of every text in the table, then a new layout.
+    // The numbering step passed to every content, then a new layout.
     void Notify(int count) override;
+    // The document, for the table and every content.
+    void SetDocument(ILabelDocument* doc) override;
+    // Mode 1 as every object, mode 2 by the edges (FitGridToRect), other
+    // modes SetRect.
+    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
+    // The table's own handles are its lines and cells: it draws none.
+    void DrawHandles(CDC* dc, int mode) const override {}
+    // "Csv" clipboard data pastes a grid; any other kind is offered to the
+    // contents (see the definition).
+    BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;
+    // Only bound contents take the field; the table is laid out again.
+    BOOL SetMergeField(int field) override;
+    // Bound contents take their field's text; a content bound to a field
+    // the document no longer has is unbound. Then a new layout.
+    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
+    // The contents become loose objects of `list`, just after the table
+    // and in the order of the cells, with no owner; empty ones are
+    // deleted. Refused for a table whose lines are drawn.
+    BOOL Ungroup(CTlObjList& list) override;
     BOOL MoveBy(int dx, int dy) override;
     BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
     // The contents' descriptions, numbered on from the export's counters.
@@ -135,6 +171,9 @@ public:
 private:
     bool IsTurned() const { return m_nRotation == 90 || m_nRotation == 270; }
     std::pair<LONG, LONG> ExtentFromEdges() const;
+    // Takes a grid size and flags given by a panel or another table; a new
+    // grid is split evenly and its cells rebuilt.
+    void TakeGrid(int cols, int rows, int autoSize, int keepSize);
     static LONG HeldCoordinate(long long value);
     // A rectangle of the unturned grid frame on the label, and a point of
     // the label in that frame.
@@ -143,10 +182,15 @@ private:
     // The content's length along the columns (or rows) of the grid.
     int ContentExtent(const CTlObj& content, bool columns) const;
     void FitContents();
+    // A content set into an area: in proportion when it answers
+    // QueryState(26), else given the area as its rectangle.
+    static void FitInto(CTlObj& content, const CRect& area);
     // The rectangle from the last edges and the pen, anchored at the corner
     // the table's rotation starts from.
     void RectFromEdges();
     void PlaceContents();
+    // The scaled edges become the edges.
+    void AdoptScaledEdges();
     // The edge steps of moving a line: the moved line kept a minimum cell
     // from its neighbours (with Ctrl the following lines move along), and
     // edge 0 back at 0. The answer is how far the line moved.
@@ -157,7 +201,11 @@ private:
     // The cell's first and last column (or row), spans clipped to the grid.
     std::pair<int, int> CellSpan(const CTableCell& cell, bool columns) const;
     void PlaceContent(CTableCell& cell) const;
-    void DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour) const;
+    // A cell's own pattern or picture fill, else the table's brush when
+    // that is a solid, pattern or picture brush.
+    void FillCell(CDC* dc, const CRect& cell, const LOGBRUSH& own) const;
+    void DrawCellLines(CDC* dc, const CRect& cell, int width, COLORREF colour,
+                       bool widenThin) const;
 
     std::vector<std::unique_ptr<CTableCell>> m_cells;
     // The edges scaled to the rectangle, as the grid is drawn.

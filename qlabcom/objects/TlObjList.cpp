@@ -3,6 +3,7 @@
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 
+#include <algorithm>
 #include <memory>
 
 CTlObjList::~CTlObjList()
@@ -14,6 +15,14 @@ void CTlObjList::AddTail(CTlObj* object)
 {
     std::unique_ptr<CTlObj> owned(object);
     m_objects.push_back(object);
+    owned.release();
+}
+
+void CTlObjList::InsertAfter(const CTlObj* after, CTlObj* object)
+{
+    std::unique_ptr<CTlObj> owned(object);
+    auto at = std::find(m_objects.begin(), m_objects.end(), after);
+    m_objects.insert(at == m_objects.end() ? at : at + 1, object);
     owned.release();
 }
 

@@ -25,6 +25,9 @@ public:
     CTlObj* GetAt(int index) const { return m_objects[static_cast<size_t>(index)]; }
     // Takes ownership.
     void AddTail(CTlObj* object);
+    // Takes ownership; just after `after`, or at the end when the list
+    // doesn't hold it.
+    void InsertAfter(const CTlObj* after, CTlObj* object);
     void DeleteAll();
     // Gives every object up without deleting it.
     std::vector<CTlObj*> ReleaseAll();

@@ -2,6 +2,7 @@
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
 #include "objects/CsvClipReader.h"
+#include "objects/PicturePattern.h"
 #include "objects/RectObj.h"
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -153,6 +155,138 @@ TEST(TableDrawing, LinesFollowThePenAndCellsTheirFill)
     EXPECT_NEAR(bar, 10, 1);
     EXPECT_EQ(dc.GetDevicePixel(75, 20), RGB(255, 0, 0)); // the filled cell
     EXPECT_EQ(dc.GetDevicePixel(25, 20), kWhite);
+}
+
+// A top-down 24-bit packed picture of 3 x 2 pixels.
+static std::vector<BYTE> ThreeByTwo(const COLORREF (&pixels)[2][3])
+{
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof(header);
+    header.biWidth = 3;
+    header.biHeight = -2;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::vector<BYTE> dib(sizeof(header) + 2 * 12, 0);
+    std::memcpy(dib.data(), &header, sizeof(header));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            BYTE* at = dib.data() + sizeof(header) + y * 12 + x * 3;
+            at[0] = GetBValue(pixels[y][x]);
+            at[1] = GetGValue(pixels[y][x]);
+            at[2] = GetRValue(pixels[y][x]);
+        }
+    return dib;
+}
+
+TEST(TableDrawing, PicturePatternsTileFromTheTablesCornerAndUnknownPicturesPaintNothing)
+{
+    const COLORREF tile[2][3] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
+                                 {RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255)}};
+    const ULONG_PTR picture = CPicturePattern::Add(ThreeByTwo(tile));
+    ASSERT_NE(picture, 0u);
+    // The picture's pixel at a device point, tiled from `origin`.
+    const auto expected = [&tile](int x, int y, POINT origin)
+    { return tile[((y - origin.y) % 2 + 2) % 2][((x - origin.x) % 3 + 3) % 3]; };
+
+    for (int style : {5, 6})
+    {
+        for (int shift : {0, 1})
+        {
+            auto table = MakeTable(2, 1, 100, 40, 0);
+            table->MoveBy(shift, 0);
+            table->GetCell(1, 1)->m_fill = {static_cast<UINT>(style), 0, picture};
+            CImageDC dc(120, 60, kWhite);
+            table->Draw(&dc, 0);
+            dc.Flush();
+            const POINT corner{100 + shift, 40}; // the table's bottom-right
+            for (int y = 10; y < 14; ++y)
+                for (int x = 10; x < 16; ++x)
+                    EXPECT_EQ(dc.GetDevicePixel(x, y), expected(x, y, corner))
+                        << style << " " << shift << " " << x << "," << y;
+            EXPECT_EQ(dc.GetDevicePixel(75, 20), kWhite); // the cell without a fill
+        }
+    }
+
+    // A picture brush of the table fills every cell without a fill of its
+    // own; a cell's own pattern fill still wins.
+    auto table = MakeTable(2, 1, 100, 40, 0);
+    table->m_logbrush = {6, 0, picture};
+    table->GetCell(1, 1)->m_fill = {3, RGB(0, 0, 0), 1};
+    CImageDC dc(120, 60, kWhite);
+    table->Draw(&dc, 0);
+    dc.Flush();
+    EXPECT_EQ(dc.GetDevicePixel(25, 20), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetDevicePixel(75, 20), expected(75, 20, {100, 40}));
+
+    // A hatch value read from a file names no picture held here: nothing is
+    // painted and nothing is followed as a pointer.
+    CPicturePattern::Remove(picture);
+    for (ULONG_PTR stale : {picture, ULONG_PTR{0x7FFE1234}})
+    {
+        table->m_logbrush = {5, 0, stale};
+        table->GetCell(1, 1)->m_fill = {6, 0, stale};
+        CImageDC blank(120, 60, kWhite);
+        table->Draw(&blank, 0);
+        blank.Flush();
+        EXPECT_EQ(blank.GetDevicePixel(25, 20), kWhite);
+        EXPECT_EQ(blank.GetDevicePixel(75, 20), kWhite);
+    }
+}
+
+TEST(PicturePatterns, OnlyWholePicturesAreHeld)
+{
+    const COLORREF tile[2][3] = {};
+    std::vector<BYTE> whole = ThreeByTwo(tile);
+    std::vector<BYTE> cut(whole.begin(), whole.end() - 1);
+    std::vector<BYTE> header(whole.begin(), whole.begin() + 20);
+    std::vector<BYTE> noDepth = whole;
+    noDepth[14] = 7; // biBitCount
+    EXPECT_EQ(CPicturePattern::Add(cut), 0u);
+    EXPECT_EQ(CPicturePattern::Add(header), 0u);
+    EXPECT_EQ(CPicturePattern::Add(noDepth), 0u);
+    const ULONG_PTR held = CPicturePattern::Add(whole);
+    EXPECT_TRUE(CPicturePattern::Holds(held));
+    CPicturePattern::Remove(held);
+    EXPECT_FALSE(CPicturePattern::Holds(held));
+}
+
+TEST(TableDrawing, ThinLinesWidenByOneOnPrintersThatAskForIt)
+{
+    // The picture of a 2 x 2 table with a pen of the width, as 0/1 ink.
+    const auto picture = [](int pen, bool printing, UINT flags)
+    {
+        auto table = MakeTable(2, 2, 100, 60, pen);
+        CImageDC dc(120, 80, kWhite);
+        dc.m_bPrinting = printing;
+        table->Draw(&dc, flags);
+        dc.Flush();
+        std::string ink;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 120; ++x)
+                ink += dc.GetDevicePixel(x, y) == kWhite ? '.' : '#';
+        return ink;
+    };
+    const struct
+    {
+        int pen;
+        bool printing;
+        UINT flags;
+        int drawnAs; // the pen width the lines are drawn with
+    } cases[] = {
+        {3, false, 0, 3},    {3, true, 0, 3},     {3, false, 0x800, 3}, {1, true, 0x800, 2},
+        {3, true, 0x800, 4}, {5, true, 0x800, 6}, {6, true, 0x800, 6},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string drawn = picture(c.pen, c.printing, c.flags);
+        EXPECT_EQ(drawn, picture(c.drawnAs, false, 0))
+            << c.pen << " " << c.printing << " " << c.flags;
+        if (c.drawnAs != c.pen)
+        {
+            EXPECT_NE(drawn, picture(c.pen, false, 0)) << c.pen;
+        }
+    }
 }
 
 TEST(CsvClipboard, ReadsQuotedFieldsLineFeedsAndDoubledQuotes)
@@ -599,4 +733,108 @@ TEST(TableIni, EachContentWritesItsOwnNumberedSection)
     failing->GetCell(2, 1)->m_pContent = std::make_unique<IniProbe>(1, second);
     EXPECT_FALSE(failing->WriteIni(TRUE, "x.ini", "Table1", 0));
     EXPECT_EQ(second, (std::vector<std::string>{"Text1", "Text2"}));
+}
+
+TEST(TableFit, ByEdgesStretchesTheGridAndNeverShrinksWhatTheCellsHold)
+{
+    const struct
+    {
+        const char* what;
+        CRect asked;
+        int anchor;
+        CRect want;
+    } cases[] = {
+        // Larger: the grid stretches in proportion and fills the rectangle.
+        {"larger", CRect(0, 0, 400, 200), 0, CRect(0, 0, 400, 200)},
+        // Smaller than the content: the edges scaled to 60 x 20 are
+        // 0, 30, 59 and 0, 10, 19; the first column grows to the content
+        // plus one (81), the second keeps its 30 after it (110); the rows
+        // likewise (31, then 40). The table grows from its top-left corner.
+        {"smaller", CRect(10, 10, 70, 30), 0, CRect(10, 10, 10 + 111, 10 + 41)},
+        // Anchored at the bottom-right handle, the grown table keeps that
+        // corner where the rectangle put it.
+        {"anchored", CRect(10, 10, 70, 30), 8, CRect(70 - 111, 30 - 41, 70, 30)},
+    };
+    for (const auto& c : cases)
+    {
+        auto table = MakeTableAt(2, 2, CRect(0, 0, 200, 100), 0);
+        CTableCell* cell = table->GetCell(1, 1);
+        cell->m_pContent = std::make_unique<FixedContent>(80, 30);
+        table->Layout();
+        EXPECT_TRUE(table->FitToRect(c.asked, 2, c.anchor));
+        EXPECT_EQ(table->GetNormalRect(), c.want) << c.what;
+        // The content keeps its size and sits centred in its cell.
+        const CRect content = cell->m_pContent->GetNormalRect();
+        EXPECT_EQ(content.Size(), CSize(80, 30)) << c.what;
+        const CRect area = table->GetContentArea(*cell);
+        EXPECT_NEAR(content.CenterPoint().x, area.CenterPoint().x, 1) << c.what;
+        EXPECT_NEAR(content.CenterPoint().y, area.CenterPoint().y, 1) << c.what;
+    }
+
+    // Other modes take the rectangle as SetRect does: the contents are
+    // fitted into their cells.
+    auto table = MakeTableAt(2, 2, CRect(0, 0, 200, 100), 0);
+    table->GetCell(1, 1)->m_pContent = std::make_unique<FixedContent>(80, 30);
+    auto reference = MakeTableAt(2, 2, CRect(0, 0, 200, 100), 0);
+    reference->GetCell(1, 1)->m_pContent = std::make_unique<FixedContent>(80, 30);
+    table->FitToRect(CRect(0, 0, 300, 150), 3);
+    reference->SetRect(CRect(0, 0, 300, 150));
+    EXPECT_EQ(table->GetNormalRect(), reference->GetNormalRect());
+    EXPECT_EQ(EdgesOf(table->m_colEdges), EdgesOf(reference->m_colEdges));
+}
+
+TEST(TableAttributes, GridAndFlagsTravelBetweenTablesAndPanelsAndCopiesKeepTheirCells)
+{
+    auto source = MakeTableAt(3, 2, CRect(0, 0, 300, 200), 4);
+    source->m_logpen.lopnStyle = PS_DASH;
+    source->m_bAutoSize = 0;
+    source->m_bKeepSize = 0;
+    auto shape = std::make_unique<CRectObj>();
+    shape->m_rect = CRect(0, 0, 20, 10);
+    source->GetCell(2, 1)->m_pContent = std::move(shape);
+    source->m_nCurrentCell = source->CellHandle(2, 1);
+
+    const struct
+    {
+        UINT mask;
+        bool penCopied;
+    } cases[] = {{tlattr::kPen, true},
+                 {tlattr::kAll, true},
+                 {tlattr::kRop, false},
+                 {tlattr::kAllPanel, false}};
+    for (const auto& c : cases)
+    {
+        auto target = MakeTableAt(1, 1, CRect(0, 0, 100, 100), 0);
+        EXPECT_TRUE(target->CopyAttributes(source.get(), c.mask));
+        // The grid and flags come whatever the mask; a dashed pen becomes
+        // an inside-frame one.
+        EXPECT_EQ(target->m_nCols, 3) << c.mask;
+        EXPECT_EQ(target->m_nRows, 2) << c.mask;
+        EXPECT_EQ(target->GetCells().size(), 6u) << c.mask;
+        EXPECT_EQ(target->m_bAutoSize, 0) << c.mask;
+        EXPECT_EQ(target->m_bKeepSize, 0) << c.mask;
+        EXPECT_EQ(target->m_logpen.lopnStyle, PS_INSIDEFRAME) << c.mask;
+        EXPECT_EQ(target->m_logpen.lopnWidth.x, c.penCopied ? 4 : 0) << c.mask;
+    }
+
+    CTablePanel panel;
+    source->StoreToPanel(tlattr::kAllPanel, 0, &panel);
+    EXPECT_EQ(panel.m_nNumClm, 3);
+    EXPECT_EQ(panel.m_nNumRow, 2);
+    EXPECT_EQ(panel.m_nAutoSize, 0);
+    EXPECT_EQ(panel.m_nKeepSize, 0);
+    CTablePanel untouched;
+    source->StoreToPanel(tlattr::kPen, 0, &untouched);
+    EXPECT_EQ(untouched.m_nNumClm, CTablePanel().m_nNumClm);
+
+    std::unique_ptr<CTlObj> copy(source->Clone());
+    auto* table = dynamic_cast<CTableObj*>(copy.get());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->m_nCurrentCell, source->m_nCurrentCell);
+    ASSERT_NE(table->GetCell(2, 1)->m_pContent, nullptr);
+    EXPECT_NE(dynamic_cast<CRectObj*>(table->GetCell(2, 1)->m_pContent.get()), nullptr);
+    EXPECT_NE(table->GetCell(2, 1)->m_pContent.get(), source->GetCell(2, 1)->m_pContent.get());
+
+    source->SetStateByte(2);
+    EXPECT_EQ(source->GetCell(2, 1)->m_pContent->m_bState, 2);
 }
