@@ -3,6 +3,7 @@
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 
+#include <algorithm>
 #include <memory>
 
 CTlObjList::~CTlObjList()
@@ -15,6 +16,20 @@ void CTlObjList::AddTail(CTlObj* object)
     std::unique_ptr<CTlObj> owned(object);
     m_objects.push_back(object);
     owned.release();
+}
+
+void CTlObjList::InsertAt(int index, CTlObj* object)
+{
+    std::unique_ptr<CTlObj> owned(object);
+    index = std::clamp(index, 0, GetCount());
+    m_objects.insert(m_objects.begin() + index, object);
+    owned.release();
+}
+
+int CTlObjList::Find(const CTlObj* object) const
+{
+    const auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    return it == m_objects.end() ? -1 : static_cast<int>(it - m_objects.begin());
 }
 
 void CTlObjList::DeleteAll()

@@ -25,6 +25,10 @@ public:
     CTlObj* GetAt(int index) const { return m_objects[static_cast<size_t>(index)]; }
     // Takes ownership.
     void AddTail(CTlObj* object);
+    // Takes ownership; `index` is clamped to the list.
+    void InsertAt(int index, CTlObj* object);
+    // The object's position; -1 when the list does not hold it.
+    int Find(const CTlObj* object) const;
     void DeleteAll();
     // Gives every object up without deleting it.
     std::vector<CTlObj*> ReleaseAll();
