@@ -1,4 +1,5 @@
 #include "objects/ArrangeObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "objects/ArtObj.h"
@@ -139,12 +140,17 @@ void CArrangeObj::RestoreSavedFont()
     m_nSpacing = m_nWantedSpacing;
 }
 
+bool CArrangeObj::HasDoubleByteText() const
+{
+    for (INT_PTR i = 0; i < m_text.GetSize(); ++i)
+        if ((m_text.GetAt(i) >> 8) != 0)
+            return true;
+    return false;
+}
+
 void CArrangeObj::SetFont(const FontRecord& font)
 {
-    bool doubleByte = false;
-    for (INT_PTR i = 0; i < m_text.GetSize(); ++i)
-        doubleByte |= (m_text.GetAt(i) >> 8) != 0;
-    if (doubleByte && !IsMultiByte(font))
+    if (HasDoubleByteText() && !IsMultiByte(font))
         return;
     const int size = m_font.Size;
     m_font = font;
@@ -432,4 +438,26 @@ int CArrangeObj::ScanArrangeTags(CTlObjList& list, int index, const CString& tex
     object->ApplyArrangeSpec(CString(spec.c_str() + spec.find(',') + 1));
     list.AddTail(object.release());
     return 1;
+}
+
+CString CArrangeObj::GetTypeName() const
+{
+    return objectstrings::LoadAfterLineFeed(objectstrings::kArtText);
+}
+
+BOOL CArrangeObj::ChangeFont(UINT code, int mask, const FontRecord& font)
+{
+    if (code == tlattr::kFont && (mask & 0x01) && HasDoubleByteText() && !IsMultiByte(font))
+        return FALSE;
+    const BOOL result = CFontObj::ChangeFont(code, mask, font);
+    RefreshGlyphFlag(m_font);
+    return result;
+}
+
+void CArrangeObj::SetDocument(ILabelDocument* doc)
+{
+    CFontObj::SetDocument(doc);
+    for (CTlObj* shape : {m_pBaseShape.get(), m_pTopShape.get()})
+        if (shape != nullptr)
+            shape->SetDocument(doc);
 }

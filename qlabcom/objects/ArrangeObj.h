@@ -26,6 +26,7 @@ public:
     ~CArrangeObj() override;
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x13F; }
     CString GetText() const override;
     void SetText(const CString& text, int index = 0) override;
@@ -57,6 +58,11 @@ public:
     // Takes a font record. A text with double-byte characters keeps its
     // font unless the new one is a multi-byte one; the object's size stays.
     void SetFont(const FontRecord& font);
+    // The masked font change; a face that cannot show the text's
+    // double-byte characters is refused.
+    BOOL ChangeFont(UINT code, int mask, const FontRecord& font) override;
+    // The shapes belong to the same document.
+    void SetDocument(ILabelDocument* doc) override;
     // The application's mode value (the label server sets it); with 1, an
     // arch or wave arrangement does not answer query 33.
     static int s_nApplicationMode;
@@ -121,6 +127,7 @@ public:
 
 private:
     // The shape and its own handle number for a shape-editing handle.
+    bool HasDoubleByteText() const;
     CTlObj* ShapeOfHandle(int handle, int& own) const;
     int ShapeHandleCount() const;
     bool IsThai() const;

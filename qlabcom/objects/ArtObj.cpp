@@ -1,4 +1,5 @@
 #include "objects/ArtObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "base/File.h"
@@ -115,9 +116,7 @@ int CArtObj::GetHandleCount(int mode) const
 
 CPoint CArtObj::ControlPoint(int handle) const
 {
-    CRect r = GetNormalRect();
-    if (m_nRotation == 90 || m_nRotation == 270)
-        r = TurnRect(r, r.CenterPoint(), -m_nRotation);
+    const CRect r = UnturnedRect();
     const int index = std::clamp(handle - 9, 0, 5);
     const long long w = static_cast<long long>(r.right) - r.left;
     const long long h = static_cast<long long>(r.bottom) - r.top;
@@ -153,7 +152,19 @@ POINT CArtObj::GetHandlePoint(int handle, int mode) const
     if (handle <= 8)
         return CFontObj::GetHandlePoint(handle, mode);
     // Control handles turn with the object about its centre.
-    const CPoint p = ControlPoint(handle);
+    return TurnedPoint(ControlPoint(handle));
+}
+
+CRect CArtObj::UnturnedRect() const
+{
+    CRect r = GetNormalRect();
+    if (m_nRotation == 90 || m_nRotation == 270)
+        r = TurnRect(r, r.CenterPoint(), -m_nRotation);
+    return r;
+}
+
+CPoint CArtObj::TurnedPoint(CPoint p) const
+{
     const CPoint c = GetNormalRect().CenterPoint();
     switch (((m_nRotation % 360) + 360) % 360)
     {
@@ -166,6 +177,21 @@ POINT CArtObj::GetHandlePoint(int handle, int mode) const
     default:
         return p;
     }
+}
+
+void CArtObj::DrawHandles(CDC* dc, int mode) const
+{
+    if (dc == nullptr || (mode != 1 && mode != 2))
+        return;
+    // The guides show the band the handles shape, in the context's pen.
+    if (m_bShowGuides)
+    {
+        // The guides come turned with the object.
+        for (const std::vector<POINT>& guide : GetGuides(GetNormalRect()))
+            if (guide.size() >= 2)
+                dc->Polyline(guide.data(), static_cast<int>(guide.size()));
+    }
+    CFontObj::DrawHandles(dc, mode);
 }
 
 BOOL CArtObj::MoveHandleTo(int handle, int x, int y)
@@ -192,9 +218,7 @@ BOOL CArtObj::MoveHandleTo(int handle, int x, int y)
     default:
         break;
     }
-    CRect r = GetNormalRect();
-    if (m_nRotation == 90 || m_nRotation == 270)
-        r = TurnRect(r, r.CenterPoint(), -m_nRotation);
+    const CRect r = UnturnedRect();
     const int index = handle - 9;
     if (m_nArtShape == 2 || m_nArtShape == 3)
     {
@@ -499,4 +523,16 @@ void CArtObj::Serialize(CArchive& ar)
             m_nOrientation = 4;
     }
     m_nLayoutDirty = 3;
+}
+
+CString CArtObj::GetTypeName() const
+{
+    return objectstrings::LoadAfterLineFeed(objectstrings::kArtText);
+}
+
+BOOL CArtObj::ChangeFont(UINT code, int mask, const FontRecord& font)
+{
+    const BOOL result = CFontObj::ChangeFont(code, mask, font);
+    m_nLayoutDirty = 3;
+    return result;
 }

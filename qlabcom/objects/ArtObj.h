@@ -25,6 +25,7 @@ public:
     ~CArtObj() override;
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x12D; }
     CString GetText() const override { return m_strArtText; }
     void SetText(const CString& text, int) override;
@@ -45,6 +46,10 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     void Draw(CDC* dc, UINT flags) override;
     void DrawShape(CDC* dc, const RECT& rect) override;
+    // The guides (when shown) under the handles.
+    void DrawHandles(CDC* dc, int mode) const override;
+    // A font change lays the text out again.
+    BOOL ChangeFont(UINT code, int mask, const FontRecord& font) override;
     // Reads an art text record of an older shape file: the tag, the common
     // record and the art settings; 0 (with GetImportError) when damaged.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
@@ -97,6 +102,20 @@ public:
     int m_bKeepTextColour = 0;
 
 private:
+    // The rectangle as the layout sees it, before the quarter turn.
+    CRect UnturnedRect() const;
+    // The ring's and frame's two control points in the unturned rectangle,
+    // ordered corner to corner when the text is turned.
+    struct CornerControls
+    {
+        CPoint p9;
+        CPoint p10;
+        CRect r;
+        bool turned;
+    };
+    CornerControls GetCornerControls() const;
+    // A point of the unturned frame turned with the object about its centre.
+    CPoint TurnedPoint(CPoint p) const;
     bool IsQuarterTurned() const { return m_nOrientation == 2 || m_nOrientation == 4; }
     // The letter spacing as the layout takes it (a stored value within
     // reason).

@@ -233,21 +233,24 @@ bool CArtObj::LayOutBand()
     return true;
 }
 
+CArtObj::CornerControls CArtObj::GetCornerControls() const
+{
+    CornerControls c{ControlPoint(9), ControlPoint(10), UnturnedRect(),
+                     m_nOrientation >= 1 && m_nOrientation <= 4};
+    // Turned text runs round the band whichever way the handles cross.
+    if (c.turned)
+    {
+        if (c.p9.x > c.p10.x)
+            std::swap(c.p9.x, c.p10.x);
+        if (c.p9.y > c.p10.y)
+            std::swap(c.p9.y, c.p10.y);
+    }
+    return c;
+}
+
 bool CArtObj::LayOutRing()
 {
-    CPoint p9 = ControlPoint(9);
-    CPoint p10 = ControlPoint(10);
-    CRect r = GetNormalRect();
-    if (m_nRotation == 90 || m_nRotation == 270)
-        r = TurnRect(r, r.CenterPoint(), -m_nRotation);
-    const bool turned = m_nOrientation >= 1 && m_nOrientation <= 4;
-    if (turned)
-    {
-        if (p9.x > p10.x)
-            std::swap(p9.x, p10.x);
-        if (p9.y > p10.y)
-            std::swap(p9.y, p10.y);
-    }
+    auto [p9, p10, r, turned] = GetCornerControls();
     double cx = (r.left + r.right) / 2;
     double cy = (r.top + r.bottom) / 2;
     const double ox = cx - p9.x;
@@ -384,21 +387,9 @@ bool CArtObj::LayOutSine(int kind)
 
 bool CArtObj::LayOutFrame()
 {
-    CPoint p9 = ControlPoint(9);
-    CPoint p10 = ControlPoint(10);
-    CRect r = GetNormalRect();
-    if (m_nRotation == 90 || m_nRotation == 270)
-        r = TurnRect(r, r.CenterPoint(), -m_nRotation);
+    const auto [p9, p10, r, turned] = GetCornerControls();
     const int cx = (r.left + r.right) / 2;
     const int cy = (r.top + r.bottom) / 2;
-    const bool turned = m_nOrientation >= 1 && m_nOrientation <= 4;
-    if (turned)
-    {
-        if (p9.x > p10.x)
-            std::swap(p9.x, p10.x);
-        if (p9.y > p10.y)
-            std::swap(p9.y, p10.y);
-    }
     const int g = std::abs(2 * p10.x - 2 * cx);
     const int l = std::abs(2 * p10.y - 2 * cy);
     if (g < 1)
@@ -629,10 +620,7 @@ std::vector<std::vector<POINT>> CArtObj::GetGuides(const RECT& rect) const
     case 2:
     case 3:
     {
-        CRect r = GetNormalRect();
-        if (m_nRotation == 90 || m_nRotation == 270)
-            r = TurnRect(r, r.CenterPoint(), -m_nRotation);
-        const CPoint c = r.CenterPoint();
+        const CPoint c = UnturnedRect().CenterPoint();
         for (int handle : {9, 10})
         {
             const CPoint q = p(handle);

@@ -1,4 +1,5 @@
 #include "objects/BkgrObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "objects/RecordIo.h"
@@ -23,4 +24,9 @@ void CBkgrObj::Draw(CDC* dc, UINT flags)
     shape.DrawFilled(dc, kDesignBase + m_nSize, GetNormalRect(), m_nRotation,
                      (flags & 0x40) ? 1 : 0, m_crColor, m_logpen.lopnColor);
     CTlObj::Draw(dc, flags);
+}
+
+CString CBkgrObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kBackground);
 }

@@ -9,6 +9,7 @@ class CBkgrObj : public CTlObj
 
 public:
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x0D; }
 
     void Draw(CDC* dc, UINT flags) override;

@@ -1,4 +1,5 @@
 #include "objects/DateTimeObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "objects/DateTimeFormat.h"
@@ -267,4 +268,10 @@ BOOL CDateTimeObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageV
                    write("Rotate", rotation)
                ? TRUE
                : FALSE;
+}
+
+CString CDateTimeObj::GetTypeName() const
+{
+    using namespace objectstrings;
+    return LoadAfterLineFeed(m_settings.kind == 2 ? kCalendar : kDateTime);
 }

@@ -44,6 +44,7 @@ public:
     CDateTimeObj();
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x12C; }
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
     void Draw(CDC* dc, UINT flags) override;

@@ -114,6 +114,58 @@ void CFontObj::RestoreSavedFont()
 {
     m_font = m_savedFont;
     StoreFont(m_font);
+    const FontRecord saved = m_font;
+    ChangeFont(tlattr::kFont, -1, saved);
+}
+
+namespace
+{
+// The face's variant for italic (bit 0x01) and bold (0x02). Without a list
+// of the installed variants the record itself takes the style; a weight
+// that already says bold (or not) is kept.
+void SelectStyle(FontRecord& font, DWORD style)
+{
+    font.lf.lfItalic = (style & 0x01) ? 255 : 0;
+    if (((style & 0x02) != 0) != font.IsBold())
+        font.lf.lfWeight = (style & 0x02) ? 700 : 400;
+    font.flags = (font.flags & ~DWORD{0x03}) | style;
+}
+} // namespace
+
+BOOL CFontObj::ChangeFont(UINT code, int mask, const FontRecord& font)
+{
+    if (code != tlattr::kFont)
+        return ApplyPanel(code, mask);
+    Invalidate();
+    if (mask & 0x01)
+    {
+        std::memcpy(m_font.lf.lfFaceName, font.lf.lfFaceName, sizeof m_font.lf.lfFaceName);
+        std::memcpy(m_font.fullName, font.fullName, sizeof m_font.fullName);
+        m_font.lf.lfCharSet = font.lf.lfCharSet;
+    }
+    if (mask & 0x02)
+        m_font.lf.lfWeight = font.lf.lfWeight;
+    if (mask & 0x04)
+        m_font.lf.lfItalic = font.lf.lfItalic;
+    if (mask & 0x07)
+    {
+        const DWORD style = (m_font.IsItalic() ? 0x01 : 0) | (m_font.IsBold() ? 0x02 : 0);
+        for (FontRecord* record : {&m_font, &m_singleByteDefault, &m_multiByteDefault})
+            SelectStyle(*record, style);
+    }
+    if (mask == -1)
+    {
+        m_font.Effect = font.Effect;
+        m_font.Underline = font.Underline;
+        m_font.Strikeout = font.Strikeout;
+        // A new size asks for the face's own width again; the size itself
+        // is set apart.
+        if (font.Size != m_font.Size)
+            m_font.lf.lfWidth = 0;
+    }
+    StoreFont(m_font);
+    Invalidate();
+    return TRUE;
 }
 
 void CFontObj::EscapeDescriptorText(CString& text)

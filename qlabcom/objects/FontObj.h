@@ -24,6 +24,11 @@ public:
     // Takes a font from the packed form of older records.
     void SetPackedFont(const BYTE* packed);
     void StoreFont(const FontRecord& font);
+    // The attribute change: for the font attribute (tlattr::kFont) the
+    // masked font change (`mask` bits 0x01 face, 0x02 weight, 0x04 italic;
+    // -1 also effect, underline and strike-out); other codes take the panel
+    // as ApplyPanel does.
+    virtual BOOL ChangeFont(UINT code, int mask, const FontRecord& font);
     virtual void RestoreSavedFont();
     const FontRecord& GetFont() const { return m_font; }
     // The escapes of the text objects' descriptions: brace pairs quoted,

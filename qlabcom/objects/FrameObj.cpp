@@ -1,4 +1,5 @@
 #include "objects/FrameObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "gdi/Brush.h"
@@ -269,4 +270,9 @@ BOOL CFrameObj::Intersects(const RECT& rect) const
     const bool inside = r.left >= inner.left && r.right <= inner.right && r.top >= inner.top &&
                         r.bottom <= inner.bottom;
     return inside ? FALSE : TRUE;
+}
+
+CString CFrameObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kFrame);
 }

@@ -15,6 +15,7 @@ public:
     CFrameObj();
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2A; }
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CFramePanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;

@@ -1,10 +1,12 @@
 #include "objects/GrpObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
+#include <memory>
 
 IMPLEMENT_SERIAL(CGrpObj, CTlObj, 0)
 
@@ -29,6 +31,8 @@ void CGrpObj::AddMember(CTlObj* object)
     const bool first = m_members.IsEmpty();
     m_members.AddTail(object);
     object->m_pOwner = this;
+    if (m_pDoc != nullptr)
+        object->SetDocument(m_pDoc);
     const CRect r = object->GetNormalRect();
     if (first)
     {
@@ -90,4 +94,149 @@ void CGrpObj::Draw(CDC* dc, UINT flags)
     for (CTlObj* member : m_members)
         member->Draw(dc, flags & ~UINT{1});
     CTlObj::Draw(dc, flags);
+}
+
+CString CGrpObj::GetTypeName() const
+{
+    using namespace objectstrings;
+    return Load(m_strGroupName.IsEmpty() ? kGroup : kNamedGroup);
+}
+
+void CGrpObj::SetDocument(ILabelDocument* doc)
+{
+    CTlObj::SetDocument(doc);
+    for (CTlObj* member : m_members)
+        member->SetDocument(doc);
+}
+
+CTlObj* CGrpObj::Clone() const
+{
+    // The record carries the members; they only lack the document.
+    CTlObj* copy = CTlObj::Clone();
+    if (copy != nullptr)
+        copy->SetDocument(m_pDoc);
+    return copy;
+}
+
+namespace
+{
+// `value` moved from the span [from, from + fromSize) to [to, to + toSize);
+// the middle of the new span when the old one is empty.
+int MapCoordinate(int value, int from, int fromSize, int to, int toSize)
+{
+    if (fromSize == 0)
+        return to + toSize / 2;
+    return to + static_cast<int>(static_cast<long long>(value - from) * toSize / fromSize);
+}
+} // namespace
+
+BOOL CGrpObj::SetRect(const RECT& rect)
+{
+    const CRect from = GetNormalRect();
+    const CRect to(Normalized(rect));
+    if (from == to)
+        return FALSE;
+    for (CTlObj* member : m_members)
+    {
+        const CRect r = member->GetNormalRect();
+        member->SetRect(
+            CRect(MapCoordinate(r.left, from.left, from.Width(), to.left, to.Width()),
+                  MapCoordinate(r.top, from.top, from.Height(), to.top, to.Height()),
+                  MapCoordinate(r.right, from.left, from.Width(), to.left, to.Width()),
+                  MapCoordinate(r.bottom, from.top, from.Height(), to.top, to.Height())));
+    }
+    m_rect = to;
+    RecalcRect();
+    return TRUE;
+}
+
+BOOL CGrpObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
+{
+    if (mode != 2)
+        return CTlObj::FitToRect(rect, mode, anchorHandle);
+    const CRect target(Normalized(rect));
+    int top = target.top;
+    for (CTlObj* member : m_members)
+    {
+        const CRect r = member->GetNormalRect();
+        if (r.Width() > target.Width())
+            member->FitToRect(CRect(target.left, top, target.right, top + r.Height()), 2);
+        else
+            member->MoveBy(target.left - r.left, top - r.top);
+        top = member->GetNormalRect().bottom;
+    }
+    return RecalcRect();
+}
+
+BOOL CGrpObj::MoveBy(int dx, int dy)
+{
+    if (!CTlObj::MoveBy(dx, dy))
+        return FALSE;
+    for (CTlObj* member : m_members)
+        member->MoveBy(dx, dy);
+    return TRUE;
+}
+
+BOOL CGrpObj::SetRotation(int degrees)
+{
+    const int difference = degrees - m_nRotation;
+    const CRect group = GetNormalRect();
+    const POINT centre = group.CenterPoint();
+    for (CTlObj* member : m_members)
+    {
+        const POINT old = member->GetNormalRect().CenterPoint();
+        // A point turns as a rectangle of no size does.
+        const RECT turned = TurnRect(CRect(old, old), centre, difference);
+        int rotation = (member->m_nRotation + difference) % 360;
+        if (rotation < 0)
+            rotation += 360;
+        member->SetRotation(rotation);
+        const POINT now = member->GetNormalRect().CenterPoint();
+        member->MoveBy(turned.left - now.x, turned.top - now.y);
+    }
+    RecalcRect();
+    m_nRotation = ((degrees % 360) + 360) % 360;
+    return TRUE;
+}
+
+BOOL CGrpObj::SetMergeField(int field)
+{
+    BOOL any = FALSE;
+    for (CTlObj* member : m_members)
+        if (member->IsBound() && member->SetMergeField(field))
+            any = TRUE;
+    if (any)
+        RecalcRect();
+    return any;
+}
+
+void CGrpObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    for (CTlObj* member : m_members)
+    {
+        if (!member->IsBound())
+            continue;
+        // A field the document no longer has leaves the member unbound.
+        if (member->m_nMergeField > fields.GetMergeFieldCount())
+            member->SetMergeField(0);
+        else
+            member->FillFromMergeField(fields, names);
+    }
+    RecalcRect();
+}
+
+BOOL CGrpObj::Ungroup(CTlObjList& list)
+{
+    int position = list.Find(this) + 1;
+    if (position == 0)
+        position = list.GetCount();
+    for (CTlObj* member : m_members.ReleaseAll())
+    {
+        std::unique_ptr<CTlObj> owned(member);
+        if (member->QueryState(16, 1) != 0)
+            continue;
+        member->m_pOwner = nullptr;
+        list.InsertAt(position++, owned.release());
+    }
+    return TRUE;
 }

@@ -13,10 +13,25 @@ public:
     static constexpr WORD kRecordVersion = 1;
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     void Draw(CDC* dc, UINT flags) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     CTlObjList* GetMembers() override { return &m_members; }
+    void SetDocument(ILabelDocument* doc) override;
+    CTlObj* Clone() const override;
+    // Members are scaled from the old rectangle to the new one.
+    BOOL SetRect(const RECT& rect) override;
+    // Mode 2 stacks the members at the rectangle's left edge, narrowing
+    // the ones wider than it.
+    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
+    BOOL MoveBy(int dx, int dy) override;
+    // Turns every member's centre about the group's and the member itself.
+    BOOL SetRotation(int degrees) override;
+    BOOL SetMergeField(int field) override;
+    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
+    // The members go into `list` just after the group, empty ones deleted.
+    BOOL Ungroup(CTlObjList& list) override;
 
     // Takes ownership and grows the group's rectangle to hold the member.
     void AddMember(CTlObj* object);

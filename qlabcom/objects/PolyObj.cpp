@@ -1,4 +1,5 @@
 #include "objects/PolyObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "gdi/DC.h"
@@ -220,4 +221,10 @@ void CPolyObj::Draw(CDC* dc, UINT flags)
         }
     }
     CTlObj::Draw(dc, flags);
+}
+
+CString CPolyObj::GetTypeName() const
+{
+    using namespace objectstrings;
+    return Load(m_nPolyType == 1 ? kPolyline : m_nPolyType == 2 ? kLine : kPolygon);
 }

@@ -16,6 +16,7 @@ public:
     static constexpr WORD kRecordVersion = 1;
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     // A line or polyline record of an older flat label file.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     // An older point-list record: one polyline per run of points (runs are

@@ -1,4 +1,5 @@
 #include "objects/RectObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "gdi/DC.h"
@@ -216,4 +217,10 @@ BOOL CRectObj::Intersects(const RECT& rect) const
     probe.right = std::max(probe.right, probe.left + 1);
     probe.bottom = std::max(probe.bottom, probe.top + 1);
     return region.RectInRegion(&probe);
+}
+
+CString CRectObj::GetTypeName() const
+{
+    using namespace objectstrings;
+    return Load(m_nShape == 1 ? kRoundRect : m_nShape == 2 ? kEllipse : kRectangle);
 }

@@ -13,6 +13,7 @@ public:
     explicit CRectObj(const RECT& rect);
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x3F; }
     int GetHandleCount(int mode) const override { return m_nShape == 1 ? 9 : 8; }
     POINT GetHandlePoint(int handle, int mode) const override;

@@ -1,4 +1,5 @@
 #include "objects/SymbolObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "gdi/DC.h"
@@ -140,4 +141,9 @@ void CSymbolObj::Draw(CDC* dc, UINT flags)
         dc->SetBkMode(oldMode);
     }
     CTlObj::Draw(dc, flags);
+}
+
+CString CSymbolObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kSymbol);
 }

@@ -11,6 +11,7 @@ public:
     static constexpr WORD kRecordVersion = 120;
 
     void Serialize(CArchive& ar) override;
+    CString GetTypeName() const override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x29; }
 
     void Draw(CDC* dc, UINT flags) override;

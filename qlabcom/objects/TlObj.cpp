@@ -8,6 +8,7 @@
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "objects/ImportBytes.h"
+#include "objects/ObjectStrings.h"
 #include "objects/RecordIo.h"
 #include "registry/Profile.h"
 
@@ -212,6 +213,27 @@ void CTlObj::DrawHandleSquares(CDC* dc, int mode, int plain) const
         dc->Rectangle(p.x - 4, p.y - 4, p.x + 4, p.y + 4);
     }
     dc->RestoreDC(saved);
+}
+
+HandleCursor CTlObj::GetHandleCursor(int handle) const
+{
+    switch (handle)
+    {
+    case 1:
+    case 8:
+        return HandleCursor::SizeNwse;
+    case 2:
+    case 7:
+        return HandleCursor::SizeNs;
+    case 3:
+    case 6:
+        return HandleCursor::SizeNesw;
+    case 4:
+    case 5:
+        return HandleCursor::SizeWe;
+    default:
+        return HandleCursor::Program;
+    }
 }
 
 RECT CTlObj::GetHandleRect(int handle, SIZE half, int mode) const
@@ -612,7 +634,7 @@ void CTlObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
 
 CString CTlObj::GetTypeName() const
 {
-    return CString(GetRuntimeClass()->m_lpszClassName);
+    return objectstrings::Load(objectstrings::kObject);
 }
 
 CString CTlObj::GetDescription(int what) const
@@ -620,11 +642,7 @@ CString CTlObj::GetDescription(int what) const
     if (what == 0)
         return GetTypeName();
     if (what == 2)
-    {
-        CString text;
-        text.Format("kind %u", m_nKind);
-        return text;
-    }
+        return objectstrings::KindName(m_nKind);
     return CString();
 }
 

@@ -37,6 +37,16 @@ public:
     virtual void UpdateObjectViews(CTlObj* object) = 0;
 };
 
+// The pointer shapes a handle asks for; the window maps them to its own.
+enum class HandleCursor
+{
+    Program, // the program's own cursor (any other handle)
+    SizeNwse,
+    SizeNs,
+    SizeNesw,
+    SizeWe,
+};
+
 class CTlObj : public CObject
 {
     DECLARE_SERIAL(CTlObj)
@@ -57,6 +67,7 @@ public:
     virtual void DrawHandles(CDC* dc, int mode) const;
     virtual POINT GetHandlePoint(int handle, int mode) const;
     virtual int GetHandleCount(int mode) const { return 8; }
+    virtual HandleCursor GetHandleCursor(int handle) const;
     // The handle point inflated by the view's handle half-size.
     virtual RECT GetHandleRect(int handle, SIZE handleHalf, int mode) const;
     // Handle number (modes 1 and 2), 1 for the body, 0 for a miss.

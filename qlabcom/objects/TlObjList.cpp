@@ -20,10 +20,22 @@ void CTlObjList::AddTail(CTlObj* object)
 
 void CTlObjList::InsertAfter(const CTlObj* after, CTlObj* object)
 {
+    const int at = Find(after);
+    InsertAt(at < 0 ? GetCount() : at + 1, object);
+}
+
+void CTlObjList::InsertAt(int index, CTlObj* object)
+{
     std::unique_ptr<CTlObj> owned(object);
-    auto at = std::find(m_objects.begin(), m_objects.end(), after);
-    m_objects.insert(at == m_objects.end() ? at : at + 1, object);
+    index = std::clamp(index, 0, GetCount());
+    m_objects.insert(m_objects.begin() + index, object);
     owned.release();
+}
+
+int CTlObjList::Find(const CTlObj* object) const
+{
+    const auto it = std::find(m_objects.begin(), m_objects.end(), object);
+    return it == m_objects.end() ? -1 : static_cast<int>(it - m_objects.begin());
 }
 
 void CTlObjList::DeleteAll()

@@ -28,6 +28,10 @@ public:
     // Takes ownership; just after `after`, or at the end when the list
     // doesn't hold it.
     void InsertAfter(const CTlObj* after, CTlObj* object);
+    // Takes ownership; `index` is clamped to the list.
+    void InsertAt(int index, CTlObj* object);
+    // The object's position; -1 when the list does not hold it.
+    int Find(const CTlObj* object) const;
     void DeleteAll();
     // Gives every object up without deleting it.
     std::vector<CTlObj*> ReleaseAll();

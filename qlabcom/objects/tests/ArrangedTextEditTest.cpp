@@ -1,3 +1,4 @@
+#include "ArrangedTextFixtures.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArrangeObj.h"
@@ -23,28 +24,8 @@ namespace arrangededit
 namespace
 {
 
-void SetFace(FontRecord& font, const char* face, int size, BYTE charSet = 0)
-{
-    std::memset(font.lf.lfFaceName, 0, LF_FACESIZE);
-    std::strcpy(font.lf.lfFaceName, face);
-    font.lf.lfWeight = 400;
-    font.lf.lfCharSet = charSet;
-    font.textColor = RGB(128, 0, 0);
-    font.SetSize(size);
-}
-
-std::unique_ptr<CArrangeObj> MakeArranged(int kind, const char* text, CRect rect, int size = 200)
-{
-    auto object = std::make_unique<CArrangeObj>();
-    object->m_rect = rect;
-    object->m_nKind = kind;
-    if (kind == 2)
-        object->m_nStart = 270, object->m_nEnd = 90;
-    SetFace(object->m_font, "Arial", size);
-    object->MakeDefaultShapes();
-    object->SetText(text);
-    return object;
-}
+using arrangedtext::MakeArranged;
+using arrangedtext::SetFace;
 
 // A Thai arrangement: the font goes through SetFont so that the object
 // knows the face needs its marks shaped.

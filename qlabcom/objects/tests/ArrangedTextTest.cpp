@@ -1,3 +1,4 @@
+#include "ArrangedTextFixtures.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArrangeObj.h"
@@ -18,26 +19,11 @@
 namespace
 {
 
+using arrangedtext::MakeArranged;
+
 void SetArial(FontRecord& font, int size)
 {
-    std::memset(font.lf.lfFaceName, 0, LF_FACESIZE);
-    std::strcpy(font.lf.lfFaceName, "Arial");
-    font.lf.lfWeight = 400;
-    font.textColor = RGB(128, 0, 0);
-    font.SetSize(size);
-}
-
-std::unique_ptr<CArrangeObj> MakeArranged(int kind, const char* text, CRect rect, int size = 200)
-{
-    auto object = std::make_unique<CArrangeObj>();
-    object->m_rect = rect;
-    object->m_nKind = kind;
-    if (kind == 2)
-        object->m_nStart = 270, object->m_nEnd = 90;
-    SetArial(object->m_font, size);
-    object->MakeDefaultShapes();
-    object->SetText(text);
-    return object;
+    arrangedtext::SetFace(font, "Arial", size);
 }
 
 std::unique_ptr<CRectObj> Ellipse(CRect rect)

@@ -13,6 +13,8 @@
 #include <wx/graphics.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -29,12 +31,23 @@ CQlabView::CQlabView(wxWindow* parent, CTlDoc& document, int zoom, COLORREF back
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CQlabView::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CQlabView::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CQlabView::OnMotion, this);
+    // The document may outlive the view (and the view the document): the
+    // hook only reaches a view that is still there, and the view never
+    // touches the document on its way out.
+    std::weak_ptr<CQlabView*> alive = m_pAlive;
+    m_document.m_onObjectChanged = [alive](CTlObj* object)
+    {
+        if (const auto view = alive.lock())
+            (*view)->RefreshObject(object);
+    };
     Bind(wxEVT_MENU, &CQlabView::OnForwardedCommand, this, kFirstForwardedCommand,
          kLastForwardedCommand);
 }
 
 CQlabView::~CQlabView()
 {
+    m_pAlive.reset();
     // The child control goes with the view, told to close first.
     if (m_pChild != nullptr)
     {
@@ -123,16 +136,64 @@ void CQlabView::OnLeftDown(wxMouseEvent& event)
     SetFocus();
 }
 
-void CQlabView::DrawHandles(CDC& dc, CTlObj& object, const CPoint& scroll)
+void CQlabView::RefreshObject(const CTlObj* object)
 {
-    const int count = object.GetHandleCount(0);
-    for (int handle = 1; handle <= count; ++handle)
+    if (object == nullptr)
+        return;
+    const CRect r = object->GetNormalRect();
+    const CPoint topLeft = LabelToView(r.TopLeft());
+    const CPoint bottomRight = LabelToView(r.BottomRight());
+    const wxPoint at = CalcScrolledPosition(wxPoint(topLeft.x, topLeft.y));
+    // Handles reach a little beyond the rectangle.
+    const int spare = kHandleHalf + 1;
+    RefreshRect(wxRect(at.x - spare, at.y - spare, bottomRight.x - topLeft.x + 2 * spare + 1,
+                       bottomRight.y - topLeft.y + 2 * spare + 1),
+                false);
+}
+
+int CQlabView::HandleAt(const CTlObj& object, POINT view) const
+{
+    for (int handle = object.GetHandleCount(1); handle >= 1; --handle)
     {
-        CPoint at = LabelToView(object.GetHandlePoint(handle, 0));
-        at.Offset(-scroll.x, -scroll.y);
-        dc.FillSolidRect(at.x - kHandleHalf, at.y - kHandleHalf, 2 * kHandleHalf + 1,
-                         2 * kHandleHalf + 1, RGB(0, 0, 0));
+        const CPoint at = LabelToView(object.GetHandlePoint(handle, 1));
+        if (std::abs(view.x - at.x) <= kHandleHalf && std::abs(view.y - at.y) <= kHandleHalf)
+            return handle;
     }
+    return 0;
+}
+
+void CQlabView::OnMotion(wxMouseEvent& event)
+{
+    const wxPoint unscrolled = CalcUnscrolledPosition(event.GetPosition());
+    const CPoint view(unscrolled.x, unscrolled.y);
+    wxStockCursor shape = wxCURSOR_ARROW;
+    for (const CTlObj* object : m_selection)
+    {
+        const int handle = HandleAt(*object, view);
+        if (handle == 0)
+            continue;
+        switch (object->GetHandleCursor(handle))
+        {
+        case HandleCursor::SizeNwse:
+            shape = wxCURSOR_SIZENWSE;
+            break;
+        case HandleCursor::SizeNs:
+            shape = wxCURSOR_SIZENS;
+            break;
+        case HandleCursor::SizeNesw:
+            shape = wxCURSOR_SIZENESW;
+            break;
+        case HandleCursor::SizeWe:
+            shape = wxCURSOR_SIZEWE;
+            break;
+        case HandleCursor::Program:
+            shape = wxCURSOR_CROSS;
+            break;
+        }
+        break;
+    }
+    SetCursor(wxCursor(shape));
+    event.Skip();
 }
 
 void CQlabView::DrawView(CDC& dc, const CSize& client)
@@ -148,9 +209,13 @@ void CQlabView::DrawView(CDC& dc, const CSize& client)
     dc.SetWindowOrg(label.left, label.top);
     dc.SetViewportOrg(kMargin - scroll.x, kMargin - scroll.y);
     m_document.DrawObjects(&dc, nullptr, 0);
-    dc.RestoreDC(saved);
+    // Handles in black; the objects draw their own, with any
+    // extra handles or guides they have.
+    dc.SelectStockObject(BLACK_PEN);
+    dc.SelectStockObject(BLACK_BRUSH);
     for (CTlObj* object : m_selection)
-        DrawHandles(dc, *object, scroll);
+        object->DrawHandles(&dc, 1);
+    dc.RestoreDC(saved);
 }
 
 void CQlabView::OnPaint(wxPaintEvent&)

@@ -12,6 +12,7 @@
 
 #include <wx/scrolwin.h>
 
+#include <memory>
 #include <vector>
 
 class CDC;
@@ -25,7 +26,8 @@ public:
     static constexpr int kLastForwardedCommand = 41003;
     // Pixels of background around the label.
     static constexpr int kMargin = 16;
-    static constexpr int kHandleHalf = 3;
+    // Handles are 8 device pixels square about their point.
+    static constexpr int kHandleHalf = 4;
 
     CQlabView(wxWindow* parent, CTlDoc& document, int zoom = 1000,
               COLORREF background = 0x00D8B8A8);
@@ -50,12 +52,16 @@ public:
     wxWindow* GetChildControl() const { return m_pChild; }
 
     int GetZoom() const { return m_nZoom; }
+    // Redraws what an object covers, its handles included.
+    void RefreshObject(const CTlObj* object);
 
 private:
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnForwardedCommand(wxCommandEvent& event);
-    void DrawHandles(CDC& dc, CTlObj& object, const CPoint& scroll);
+    void OnMotion(wxMouseEvent& event);
+    // The handle of a selected object under a view point; 0 for none.
+    int HandleAt(const CTlObj& object, POINT view) const;
     CRect LabelRect() const;
 
     CTlDoc& m_document;
@@ -63,4 +69,5 @@ private:
     COLORREF m_crBackground;
     std::vector<CTlObj*> m_selection;
     wxWindow* m_pChild = nullptr;
+    std::shared_ptr<CQlabView*> m_pAlive = std::make_shared<CQlabView*>(this);
 };

@@ -2,9 +2,9 @@
 // screenshot stays in the build folder.
 
 #include "ui/LabelPreviewWnd.h"
+#include "HydroLabelDocument.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
-#include "templates/LabelTemplate.h"
 #include "ui/DocPreviewSource.h"
 #include "ui/WxTestSupport.h"
 
@@ -13,7 +13,6 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include <fstream>
 #include <vector>
 
 namespace
@@ -35,12 +34,7 @@ TEST(LabelPreviewWnd, ShowsTheLabelScrollsAndTellsItsParentTheClickedObject)
 {
     TempConfigHome config;
     CTlDoc document;
-    std::ifstream description(HYDRO_LABEL_DESCRIPTION);
-    CString error;
-    ASSERT_TRUE(LabelTemplate::Build(description, document, error)) << error.GetString();
-    ASSERT_TRUE(document.SetText(0, "Hydro test 2026-12-13  Serial 4711-B"));
-    ASSERT_TRUE(document.SetText(1, "Test pressure 250 bar  Elastic expansion 38.2 cm3"));
-    ASSERT_TRUE(document.SetText(2, "Permanent 0.4 %  Result A  Inspector P. Hale"));
+    ASSERT_TRUE(BuildHydroLabelDocument(document));
     CDocPreviewSource source(document);
 
     auto* frame = new PreviewFrame;

@@ -2,12 +2,12 @@
 // item without a picture; a screenshot stays in the build folder.
 
 #include "ui/LabelThumbnailWnd.h"
+#include "HydroLabelDocument.h"
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
-#include "templates/LabelTemplate.h"
 #include "ui/DocPreviewSource.h"
 #include "ui/WxTestSupport.h"
 
@@ -17,7 +17,6 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
-#include <fstream>
 
 namespace
 {
@@ -72,12 +71,7 @@ TEST(LabelThumbnailWnd, ShowsEachItemsPictureAndTellsTheDialogWhenTheSelectedHas
 {
     TempConfigHome config;
     CTlDoc document;
-    std::ifstream description(HYDRO_LABEL_DESCRIPTION);
-    CString error;
-    ASSERT_TRUE(LabelTemplate::Build(description, document, error)) << error.GetString();
-    ASSERT_TRUE(document.SetText(0, "Hydro test 2026-12-13  Serial 4711-B"));
-    ASSERT_TRUE(document.SetText(1, "Test pressure 250 bar  Elastic expansion 38.2 cm3"));
-    ASSERT_TRUE(document.SetText(2, "Permanent 0.4 %  Result A  Inspector P. Hale"));
+    ASSERT_TRUE(BuildHydroLabelDocument(document));
     CDocPreviewSource source(document);
 
     auto* frame = new ThumbnailFrame;

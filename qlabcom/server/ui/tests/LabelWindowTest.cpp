@@ -270,3 +270,39 @@ TEST_F(LabelWindowTest, ListWindowMovesThroughItsGridAndCopiesIt)
     EXPECT_FALSE(list->RenderCopy(150).IsOk());
     EXPECT_EQ(CListWindow::CopyMenuText(), CString("&Copy the List Data"));
 }
+
+TEST_F(LabelWindowTest, AChangedObjectIsRedrawnAndTheDocumentOutlivesTheView)
+{
+    CTlDoc document;
+    BuildSample(document);
+    CTlObj* box = document.ObjectAtPoint(CPoint(1800, 480));
+    ASSERT_NE(box, nullptr);
+    box->SetDocument(&document);
+    QlabIni ini;
+    auto* frame = new CMainFrame(document, ini, 1000);
+    CQlabView* view = frame->GetView();
+    ShowAndSettle(frame);
+    view->Select(box);
+    ASSERT_TRUE(RefreshAndWaitForPaint(frame));
+
+    // The object's own change brings a paint of the view.
+    int paints = 0;
+    view->Bind(wxEVT_PAINT,
+               [&](wxPaintEvent& event)
+               {
+                   ++paints;
+                   event.Skip();
+               });
+    box->m_logbrush.lbColor = RGB(120, 200, 120);
+    box->Invalidate();
+    EXPECT_TRUE(WaitUntil([&] { return paints > 0; }));
+    CImageDC picture(view->GetClientSize().x, view->GetClientSize().y);
+    view->DrawView(picture, CSize(picture.GetWidth(), picture.GetHeight()));
+    const CPoint inside = view->LabelToView(CPoint(1800, 480));
+    EXPECT_EQ(picture.GetDevicePixel(inside.x, inside.y), RGB(120, 200, 120));
+
+    frame->Destroy();
+    FlushWxEvents();
+    // No view any more: the change goes nowhere.
+    box->Invalidate();
+}

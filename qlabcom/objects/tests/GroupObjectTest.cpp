@@ -1,0 +1,173 @@
+#include "objects/GrpObj.h"
+#include "objects/RectObj.h"
+#include "objects/TlObjList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace groupobject
+{
+namespace
+{
+class CountingDocument : public ILabelDocument
+{
+public:
+    int GetMergeFieldCount() const override { return 2; }
+    CString GetMergeFieldText(int field, BOOL names) const override
+    {
+        CString text;
+        text.Format("%s%d", names ? "name" : "data", field);
+        return text;
+    }
+    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
+    std::vector<CTlObj*> m_updated;
+};
+
+// A member that keeps the texts it is given.
+class TextMember : public CRectObj
+{
+public:
+    explicit TextMember(const RECT& rect) : CRectObj(rect) {}
+    void SetText(const CString& text, int) override { m_texts.push_back(text); }
+    std::vector<CString> m_texts;
+};
+
+// Two boxes side by side: (0,0)-(100,50) and (200,0)-(300,100).
+std::unique_ptr<CGrpObj> TwoBoxes()
+{
+    auto group = std::make_unique<CGrpObj>();
+    group->AddMember(new CRectObj(CRect(0, 0, 100, 50)));
+    group->AddMember(new CRectObj(CRect(200, 0, 300, 100)));
+    return group;
+}
+} // namespace
+
+TEST(GroupObject, TheDocumentReachesEveryMemberAndNewOnesAndCopies)
+{
+    CountingDocument document;
+    auto group = TwoBoxes();
+    group->SetDocument(&document);
+    for (CTlObj* member : group->m_members)
+        EXPECT_EQ(member->m_pDoc, &document);
+    auto* late = new CRectObj(CRect(0, 200, 50, 250));
+    group->AddMember(late);
+    EXPECT_EQ(late->m_pDoc, &document);
+
+    std::unique_ptr<CTlObj> copy(group->Clone());
+    auto* copied = dynamic_cast<CGrpObj*>(copy.get());
+    ASSERT_NE(copied, nullptr);
+    ASSERT_EQ(copied->m_members.GetCount(), 3);
+    for (CTlObj* member : copied->m_members)
+    {
+        EXPECT_EQ(member->m_pDoc, &document);
+        EXPECT_EQ(member->m_pOwner, copied);
+    }
+    // A member's change reaches the document through its own pointer.
+    copied->m_members.GetAt(0)->Invalidate();
+    ASSERT_EQ(document.m_updated.size(), 1u);
+    EXPECT_EQ(document.m_updated[0], copied->m_members.GetAt(0));
+}
+
+TEST(GroupObject, UngroupingPutsTheMembersAfterTheGroupAndDropsEmptyOnes)
+{
+    CTlObjList page;
+    page.AddTail(new CRectObj(CRect(0, 0, 10, 10)));
+    auto* group = TwoBoxes().release();
+    auto* empty = new CRectObj(CRect(5, 5, 5, 5));
+    group->m_members.AddTail(empty);
+    empty->m_pOwner = group;
+    page.AddTail(group);
+    page.AddTail(new CRectObj(CRect(0, 0, 20, 20)));
+    CTlObj* first = group->m_members.GetAt(0);
+    CTlObj* second = group->m_members.GetAt(1);
+
+    EXPECT_TRUE(group->Ungroup(page));
+    ASSERT_EQ(page.GetCount(), 5);
+    EXPECT_EQ(page.GetAt(1), group);
+    EXPECT_EQ(page.GetAt(2), first);
+    EXPECT_EQ(page.GetAt(3), second);
+    EXPECT_EQ(page.GetAt(2)->m_pOwner, nullptr);
+    EXPECT_EQ(page.GetAt(3)->m_pOwner, nullptr);
+    EXPECT_TRUE(group->m_members.IsEmpty());
+    EXPECT_EQ(page.Find(empty), -1);
+
+    // A plain object has nothing to give.
+    EXPECT_FALSE(page.GetAt(0)->Ungroup(page));
+}
+
+TEST(GroupObject, ResizingMovingAndStackingCarryTheMembers)
+{
+    // Twice the width: every member twice as wide and twice as far from the
+    // left edge.
+    auto group = TwoBoxes();
+    EXPECT_EQ(group->m_rect, CRect(0, 0, 300, 100));
+    EXPECT_FALSE(group->SetRect(CRect(0, 0, 300, 100)));
+    EXPECT_TRUE(group->SetRect(CRect(0, 0, 600, 100)));
+    EXPECT_EQ(group->m_members.GetAt(0)->m_rect, CRect(0, 0, 200, 50));
+    EXPECT_EQ(group->m_members.GetAt(1)->m_rect, CRect(400, 0, 600, 100));
+    EXPECT_EQ(group->m_rect, CRect(0, 0, 600, 100));
+
+    EXPECT_FALSE(group->MoveBy(0, 0));
+    EXPECT_TRUE(group->MoveBy(10, 20));
+    EXPECT_EQ(group->m_members.GetAt(0)->m_rect, CRect(10, 20, 210, 70));
+    EXPECT_EQ(group->m_rect, CRect(10, 20, 610, 120));
+
+    // Mode 2: the members one below the other at the left edge; the one
+    // wider than the rectangle is narrowed to it.
+    auto stacked = TwoBoxes();
+    EXPECT_TRUE(stacked->FitToRect(CRect(1000, 1000, 1080, 1400), 2));
+    EXPECT_EQ(stacked->m_members.GetAt(0)->m_rect, CRect(1000, 1000, 1080, 1050));
+    EXPECT_EQ(stacked->m_members.GetAt(1)->m_rect, CRect(1000, 1050, 1080, 1150));
+    EXPECT_EQ(stacked->m_rect, CRect(1000, 1000, 1080, 1150));
+}
+
+TEST(GroupObject, TurningTurnsEachMemberAboutTheGroupsCentre)
+{
+    auto group = TwoBoxes();
+    // Centre (150, 50); the first box's centre (50, 25) goes a quarter turn.
+    EXPECT_TRUE(group->SetRotation(90));
+    EXPECT_EQ(group->m_nRotation, 90);
+    const CTlObj* first = group->m_members.GetAt(0);
+    EXPECT_EQ(first->m_nRotation, 90);
+    EXPECT_EQ(first->GetNormalRect().Width(), 50);
+    EXPECT_EQ(first->GetNormalRect().Height(), 100);
+    const CRect expected = CTlObj::TurnRect(CRect(50, 25, 50, 25), CPoint(150, 50), 90);
+    EXPECT_EQ(first->GetNormalRect().CenterPoint(), expected.TopLeft());
+    // Back again: where it started.
+    EXPECT_TRUE(group->SetRotation(0));
+    EXPECT_EQ(group->m_members.GetAt(0)->m_rect, CRect(0, 0, 100, 50));
+    EXPECT_EQ(group->m_members.GetAt(1)->m_rect, CRect(200, 0, 300, 100));
+    EXPECT_EQ(group->m_members.GetAt(0)->m_nRotation, 0);
+}
+
+TEST(GroupObject, MergeFieldsGoToBoundMembersAndAVanishedFieldUnbinds)
+{
+    CountingDocument document;
+    CGrpObj group;
+    auto* bound = new TextMember(CRect(0, 0, 100, 50));
+    auto* gone = new TextMember(CRect(0, 60, 100, 110));
+    auto* plain = new TextMember(CRect(0, 120, 100, 170));
+    bound->m_nMergeField = 2;
+    gone->m_nMergeField = 3; // the document has two fields
+    group.AddMember(bound);
+    group.AddMember(gone);
+    group.AddMember(plain);
+
+    group.FillFromMergeField(document, TRUE);
+    ASSERT_EQ(bound->m_texts.size(), 1u);
+    EXPECT_EQ(bound->m_texts[0], "name1");
+    EXPECT_TRUE(gone->m_texts.empty());
+    EXPECT_EQ(gone->m_nMergeField, 0);
+    EXPECT_TRUE(plain->m_texts.empty());
+
+    // Binding goes only to the members already bound.
+    EXPECT_TRUE(group.SetMergeField(1));
+    EXPECT_EQ(bound->m_nMergeField, 1);
+    EXPECT_EQ(plain->m_nMergeField, 0);
+    CGrpObj unbound;
+    unbound.AddMember(new CRectObj(CRect(0, 0, 10, 10)));
+    EXPECT_FALSE(unbound.SetMergeField(1));
+}
+} // namespace groupobject
