@@ -617,7 +617,7 @@ void CTextObj::ScaleInsideOwner()
     }
 }
 
-BOOL CTextObj::FitToRect(const RECT& rect, int mode)
+BOOL CTextObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
 {
     const FontRecord entry = m_font;
     const CRect wanted = Normalized(rect);
@@ -638,7 +638,7 @@ BOOL CTextObj::FitToRect(const RECT& rect, int mode)
     {
         if (m_bPrompt)
             m_font = entry;
-        return SetRect(wanted);
+        return CTlObj::FitToRect(wanted, mode, anchorHandle);
     }
     m_nHeightScale = std::min(10000, static_cast<int>(f * 10000));
     if (mode == 4)
@@ -736,6 +736,7 @@ BOOL CTextObj::SetRotation(int degrees)
     if (!CFontObj::SetRotation(angle))
         return FALSE;
     m_rect = GetNormalRect();
+    Invalidate();
     // The runs take the new angle as they are measured again.
     LayOut();
     const int after = GetEffectiveAngle();
@@ -752,6 +753,7 @@ BOOL CTextObj::SetRotation(int degrees)
         const CRect now = child->GetNormalRect();
         child->MoveBy(wanted.left - now.left, wanted.top - now.top);
     }
+    Invalidate();
     return TRUE;
 }
 

@@ -241,7 +241,9 @@ int CTextObj::QueryState(int code, int arg, void* out)
         if (!m_bFlowAround)
             break;
         // Objects in front of the text moved: it flows around them anew.
+        Invalidate();
         LayOut();
+        Invalidate();
         return 0;
     case 27:
         for (CTlObj* child : m_children)
@@ -455,6 +457,14 @@ BOOL CTextObj::SetPlainText(const CString& text)
     m_nLayoutState = 0;
     LayOut();
     return TRUE;
+}
+
+void CTextObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    if (!IsBound())
+        return;
+    SetPlainText(fields.GetMergeFieldText(m_nMergeField - 1, names));
+    m_bChanged = 1;
 }
 
 int CTextObj::GetLineCount() const

@@ -303,6 +303,7 @@ void CTextObj::ApplyAttributes(UINT mask, int arg)
         for (auto& run : m_runs)
             run->m_nSpacing = m_nCharInterval;
     MergeRuns();
+    Invalidate();
 }
 
 BOOL CTextObj::ToggleNumberRange()
@@ -448,8 +449,10 @@ BOOL CTextObj::ApplyPanelValues(UINT mask, UINT flags, const int* value)
         m_font.SetSize(360);
     if (changed)
     {
+        Invalidate();
         LayOut();
         LayOut();
+        Invalidate();
     }
     if (m_nCharCount > 0)
         m_nLayoutState = 0;
@@ -474,4 +477,65 @@ CTlObj* CTextObj::Clone() const
         if (CTlObj* embedded = run->GetEmbeddedObject())
             embedded->m_pOwner = copy;
     return copy;
+}
+
+void CTextObj::SetDocument(ILabelDocument* doc)
+{
+    CFontObj::SetDocument(doc);
+    for (CTlObj* child : m_children)
+        child->SetDocument(doc);
+}
+
+BOOL CTextObj::Ungroup(CTlObjList& list)
+{
+    std::vector<CTlObj*> objects = list.ReleaseAll();
+    auto self = std::find(objects.begin(), objects.end(), this);
+    if (self == objects.end())
+    {
+        for (CTlObj* object : objects)
+            list.AddTail(object);
+        return FALSE;
+    }
+    // Each one goes directly after the text, so the children end up in
+    // reverse order.
+    const auto after = static_cast<std::ptrdiff_t>(self - objects.begin()) + 1;
+    for (CTlObj* child : m_children.ReleaseAll())
+    {
+        child->m_pOwner = nullptr;
+        objects.insert(objects.begin() + after, child);
+    }
+    // A text of nothing but blanks and its embedded pictures falls apart
+    // into the pictures.
+    const bool onlyObjects = std::all_of(m_runs.begin(), m_runs.end(),
+                                         [](const auto& run)
+                                         {
+                                             if (run->GetEmbeddedObject())
+                                                 return true;
+                                             for (INT_PTR i = 0; i < run->GetSize(); ++i)
+                                             {
+                                                 const WORD code = run->GetAt(i);
+                                                 if (code != 32 && code != 0x8140 && code != 13)
+                                                     return false;
+                                             }
+                                             return true;
+                                         });
+    BOOL answer = FALSE;
+    if (onlyObjects)
+    {
+        for (const auto& run : m_runs)
+        {
+            const CTlObj* embedded = run->GetEmbeddedObject();
+            if (embedded == nullptr)
+                continue;
+            if (CTlObj* copy = embedded->Clone())
+            {
+                copy->m_pOwner = nullptr;
+                objects.insert(objects.begin() + after, copy);
+            }
+        }
+        answer = TRUE;
+    }
+    for (CTlObj* object : objects)
+        list.AddTail(object);
+    return answer;
 }

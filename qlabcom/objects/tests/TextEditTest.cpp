@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -450,4 +451,76 @@ TEST(TextEditTest, PanelValuesSetTheTextMembers)
     text->ApplyPanelValues(0x200, 8, &interval);
     EXPECT_EQ(text->GetRuns()[0]->m_nSpacing, 60);
     EXPECT_EQ(text->m_nLayoutState, 0);
+}
+
+namespace
+{
+class CountingDocument : public ILabelDocument
+{
+public:
+    int GetMergeFieldCount() const override { return 0; }
+    CString GetMergeFieldText(int, BOOL) const override { return CString(); }
+    void UpdateObjectViews(CTlObj* object) override { ++updates[object]; }
+    std::map<CTlObj*, int> updates;
+};
+} // namespace
+
+TEST(TextEditTest, TheDocumentReachesTheChildrenAndSeesAttributeChanges)
+{
+    CountingDocument doc;
+    auto text = MakeText("Views");
+    auto* child = new CRectObj(CRect(0, 0, 100, 100));
+    text->GetMembers()->AddTail(child);
+    text->SetDocument(&doc);
+    EXPECT_EQ(child->m_pDoc, &doc);
+    text->SetSelection(0, 2);
+    text->m_font = Face("Arial", 300);
+    text->ApplyAttributes(0x100);
+    EXPECT_GE(doc.updates[text.get()], 1);
+}
+
+TEST(TextEditTest, UngroupingGivesUpTheChildrenAndSplitsAPictureOnlyText)
+{
+    const struct
+    {
+        const char* text;
+        BOOL answer;
+    } cases[] = {{" \r\n ", TRUE}, {"x", FALSE}};
+    for (const auto& c : cases)
+    {
+        CTlObjList list;
+        auto* before = new CRectObj(CRect(0, 0, 10, 10));
+        list.AddTail(before);
+        auto owned = MakeText(c.text);
+        CTextObj* text = owned.release();
+        list.AddTail(text);
+        auto* after = new CRectObj(CRect(0, 0, 30, 30));
+        list.AddTail(after);
+        auto* first = new CRectObj(CRect(0, 0, 1, 1));
+        auto* second = new CRectObj(CRect(0, 0, 2, 2));
+        first->m_pOwner = second->m_pOwner = text;
+        text->GetMembers()->AddTail(first);
+        text->GetMembers()->AddTail(second);
+        text->SetSelection(0, 0);
+        ASSERT_TRUE(text->InsertChar(0, std::make_unique<CRectObj>(CRect(0, 0, 50, 50))));
+
+        EXPECT_EQ(text->Ungroup(list), c.answer) << c.text;
+        EXPECT_TRUE(text->GetMembers()->IsEmpty());
+        std::vector<CTlObj*> order(list.begin(), list.end());
+        ASSERT_EQ(order.size(), c.answer ? 6u : 5u) << c.text;
+        EXPECT_EQ(order[0], before);
+        EXPECT_EQ(order[1], text);
+        size_t at = 2;
+        if (c.answer)
+        {
+            // The picture's copy, owned by no one.
+            EXPECT_EQ(CRect(order[at]->GetNormalRect()).Width(), 50);
+            EXPECT_EQ(order[at++]->m_pOwner, nullptr);
+        }
+        EXPECT_EQ(order[at++], second);
+        EXPECT_EQ(order[at++], first);
+        EXPECT_EQ(order[at], after);
+        EXPECT_EQ(first->m_pOwner, nullptr);
+        EXPECT_EQ(text->GetRuns().size() > 0, true);
+    }
 }
