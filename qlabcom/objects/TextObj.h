@@ -45,6 +45,8 @@ public:
     // The "Text" value of that description, quotes included.
     CString DescriptionText() const;
     CTlObjList* GetMembers() override { return &m_children; }
+    // The runs' embedded objects take the colour too.
+    COLORREF SetColor(int which, COLORREF color) override;
     // The children get the document too.
     void SetDocument(ILabelDocument* doc) override;
     // The child objects go into `list` directly after the text; a text
@@ -159,6 +161,11 @@ public:
     // paragraph end; the font there becomes the current font.
     void SelectLine(int line);
     void SetSelection(int anchor, int end);
+    // The caret one whole character on (direction > 0) or back, marks
+    // joined to a character moving with it; `extend` keeps the anchor.
+    void MoveCaret(int direction, bool extend = false);
+    // The caret to the start or end of its laid-out line.
+    void MoveCaretToLineEdge(bool toEnd, bool extend = false);
     // The code at character index `index`; 0 outside the text.
     WORD GetCode(int index) const;
     // Font comparison of run merging and typing.
@@ -208,6 +215,9 @@ private:
     // smaller of the two ratios, then step down until they fit.
     void ScaleInsideOwner();
     void DrawSelection(CDC* dc) const;
+    // Whether character `index` is a mark joined to the one before it.
+    bool JoinsBefore(int index) const;
+    void PlaceCaret(int caret, bool extend);
     // The corner of `r` where the first line starts at effective angle
     // `angle`, and points in the frame of the lines from there (x along the
     // lines, y across them) and back.

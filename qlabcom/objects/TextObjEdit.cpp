@@ -539,3 +539,75 @@ BOOL CTextObj::Ungroup(CTlObjList& list)
         list.AddTail(object);
     return answer;
 }
+
+COLORREF CTextObj::SetColor(int which, COLORREF color)
+{
+    const COLORREF old = CFontObj::SetColor(which, color);
+    for (const auto& run : m_runs)
+        if (CTlObj* embedded = run->GetEmbeddedObject())
+            embedded->SetColor(which, color);
+    return old;
+}
+
+bool CTextObj::JoinsBefore(int index) const
+{
+    if (index <= 0 || index >= m_nCharCount)
+        return false;
+    const auto [run, at] = FindRun(index);
+    return run < m_runs.size() && m_runs[run]->ContinuesCluster(at) != 0;
+}
+
+void CTextObj::MoveCaret(int direction, bool extend)
+{
+    int caret = std::clamp(m_nCaret, 0, m_nCharCount);
+    if (direction > 0 && caret < m_nCharCount)
+    {
+        // Past the character and every mark joined to it.
+        ++caret;
+        while (JoinsBefore(caret))
+            ++caret;
+    }
+    else if (direction < 0 && caret > 0)
+    {
+        --caret;
+        while (JoinsBefore(caret))
+            --caret;
+    }
+    PlaceCaret(caret, extend);
+}
+
+void CTextObj::MoveCaretToLineEdge(bool toEnd, bool extend)
+{
+    // The laid-out line holding the caret: a caret at a line's end belongs
+    // to it, not to the next line.
+    const int caret = std::clamp(m_nCaret, 0, m_nCharCount);
+    int start = 0;
+    for (const LineRecord& line : m_lines)
+    {
+        int length = 0;
+        bool paragraphEnd = false;
+        for (int r = line.firstRun; r < line.firstRun + line.runCount; ++r)
+        {
+            if (r >= static_cast<int>(m_runs.size()))
+                break;
+            length += static_cast<int>(m_runs[static_cast<size_t>(r)]->GetSize());
+            paragraphEnd = m_runs[static_cast<size_t>(r)]->EndsParagraph() == 1;
+        }
+        const int end = start + length - (paragraphEnd ? 1 : 0);
+        if (caret <= end || &line == &m_lines.back())
+        {
+            PlaceCaret(toEnd ? std::max(start, end) : start, extend);
+            return;
+        }
+        start += length;
+    }
+    PlaceCaret(toEnd ? m_nCharCount : 0, extend);
+}
+
+void CTextObj::PlaceCaret(int caret, bool extend)
+{
+    m_nCaret = std::clamp(caret, 0, m_nCharCount);
+    if (!extend)
+        m_nSelAnchor = m_nCaret;
+    m_nSelEnd = m_nCaret;
+}

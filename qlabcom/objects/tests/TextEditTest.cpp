@@ -364,6 +364,9 @@ TEST(TextEditTest, SelectionQueriesSeeEmbeddedObjects)
     EXPECT_EQ(text->QueryState(10), 0);
     text->m_bEditing = 1;
     EXPECT_EQ(text->QueryState(10), 1);
+    // A colour reaches the embedded object too.
+    text->SetColor(2, RGB(0, 128, 0));
+    EXPECT_EQ(text->GetRuns().back()->GetEmbeddedObject()->GetColor(2), RGB(0, 128, 0));
 }
 
 TEST(TextEditTest, SettingALineGoesThroughTypingAndKeepsTheLineSize)
@@ -522,5 +525,45 @@ TEST(TextEditTest, UngroupingGivesUpTheChildrenAndSplitsAPictureOnlyText)
         EXPECT_EQ(order[at], after);
         EXPECT_EQ(first->m_pOwner, nullptr);
         EXPECT_EQ(text->GetRuns().size() > 0, true);
+    }
+}
+
+TEST(TextEditTest, TheCaretMovesOverWholeCharactersAndToLineEdges)
+{
+    auto text = std::make_unique<CTextObj>();
+    text->m_rect = CRect(0, 0, 4000, 2000);
+    text->m_font = Face("Angsana New", 200, thaitext::kThaiCharSet);
+    // Ko kai with mai ek, kho khai; then a second line "AB".
+    ASSERT_TRUE(text->SetPlainText("\xA1\xE8\xA2\r\nAB"));
+    text->SetSelection(0, 0);
+    const int rights[] = {2, 3, 4, 5, 6, 6};
+    for (const int want : rights)
+    {
+        text->MoveCaret(1);
+        EXPECT_EQ(text->m_nCaret, want);
+    }
+    const int lefts[] = {5, 4, 3, 2, 0, 0};
+    for (const int want : lefts)
+    {
+        text->MoveCaret(-1);
+        EXPECT_EQ(text->m_nCaret, want);
+    }
+    EXPECT_EQ(text->m_nSelAnchor, text->m_nSelEnd);
+    // Extending keeps the anchor: a selection of the first cluster.
+    text->MoveCaret(1, true);
+    EXPECT_EQ(text->m_nSelAnchor, 0);
+    EXPECT_EQ(text->m_nSelEnd, 2);
+
+    const struct
+    {
+        int caret;
+        bool toEnd;
+        int want;
+    } edges[] = {{1, true, 3}, {3, false, 0}, {5, false, 4}, {4, true, 6}, {6, false, 4}};
+    for (const auto& e : edges)
+    {
+        text->SetSelection(e.caret, e.caret);
+        text->MoveCaretToLineEdge(e.toEnd);
+        EXPECT_EQ(text->m_nCaret, e.want) << e.caret << e.toEnd;
     }
 }
