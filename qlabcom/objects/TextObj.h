@@ -166,6 +166,9 @@ public:
     void MoveCaret(int direction, bool extend = false);
     // The caret to the start or end of its laid-out line.
     void MoveCaretToLineEdge(bool toEnd, bool extend = false);
+    // The caret index nearest to a label point: the laid-out line across
+    // the lines, then the nearest character boundary along it.
+    int CaretFromPoint(POINT point) const;
     // The code at character index `index`; 0 outside the text.
     WORD GetCode(int index) const;
     // Font comparison of run merging and typing.

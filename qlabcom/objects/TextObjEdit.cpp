@@ -2,6 +2,7 @@
 #include "objects/TextObj.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace
@@ -610,4 +611,87 @@ void CTextObj::PlaceCaret(int caret, bool extend)
     if (!extend)
         m_nSelAnchor = m_nCaret;
     m_nSelEnd = m_nCaret;
+}
+
+int CTextObj::CaretFromPoint(POINT point) const
+{
+    if (m_lines.empty() || m_runs.empty())
+        return 0;
+    const int t = GetEffectiveAngle();
+    // Along and across the lines on the label.
+    const CPoint along = t == 90    ? CPoint(0, 1)
+                         : t == 180 ? CPoint(-1, 0)
+                         : t == 270 ? CPoint(0, -1)
+                                    : CPoint(1, 0);
+    const CPoint across(-along.y, along.x);
+    auto frame = [&](const CTlString& run, int& u, int& v)
+    {
+        const int dx = point.x - run.m_x;
+        const int dy = point.y - run.m_y;
+        u = dx * along.x + dy * along.y;
+        v = dx * across.x + dy * across.y;
+    };
+    // The line whose band holds the point across the lines; the nearest one
+    // when none does.
+    size_t best = 0;
+    int bestDistance = INT_MAX;
+    int start = 0;
+    int bestStart = 0;
+    for (size_t l = 0; l < m_lines.size(); ++l)
+    {
+        const LineRecord& line = m_lines[l];
+        const size_t first = static_cast<size_t>(line.firstRun);
+        if (first < m_runs.size() && line.runCount > 0)
+        {
+            int u = 0;
+            int v = 0;
+            frame(*m_runs[first], u, v);
+            const int distance = v < -line.ascent    ? -line.ascent - v
+                                 : v >= line.descent ? v - line.descent + 1
+                                                     : 0;
+            if (distance < bestDistance)
+                best = l, bestDistance = distance, bestStart = start;
+        }
+        else if (bestDistance > 0 && l + 1 == m_lines.size() && first >= m_runs.size())
+        {
+            // The empty line after a closing paragraph end.
+            const CTlString& last = *m_runs.back();
+            int u = 0;
+            int v = 0;
+            frame(last, u, v);
+            const LineRecord& previous = m_lines[l > 0 ? l - 1 : 0];
+            if (v >= previous.descent)
+                return m_nCharCount;
+        }
+        for (int r = line.firstRun; r < line.firstRun + line.runCount; ++r)
+            if (r < static_cast<int>(m_runs.size()))
+                start += static_cast<int>(m_runs[static_cast<size_t>(r)]->GetSize());
+    }
+    const LineRecord& line = m_lines[best];
+    int index = bestStart;
+    for (int r = line.firstRun; r < line.firstRun + line.runCount; ++r)
+    {
+        if (r >= static_cast<int>(m_runs.size()))
+            break;
+        const CTlString& run = *m_runs[static_cast<size_t>(r)];
+        int u = 0;
+        int v = 0;
+        frame(run, u, v);
+        int pen = 0;
+        for (INT_PTR i = 0; i < run.GetSize(); ++i, ++index)
+        {
+            if (run.GetAt(i) == 13)
+                return index;
+            const int advance =
+                i < static_cast<INT_PTR>(run.m_charAdvances.size()) ? run.m_charAdvances[i] : 0;
+            if (u < pen + advance / 2)
+            {
+                while (JoinsBefore(index))
+                    --index;
+                return index;
+            }
+            pen += advance;
+        }
+    }
+    return std::min(index, m_nCharCount);
 }

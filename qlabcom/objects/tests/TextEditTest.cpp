@@ -567,3 +567,34 @@ TEST(TextEditTest, TheCaretMovesOverWholeCharactersAndToLineEdges)
         EXPECT_EQ(text->m_nCaret, e.want) << e.caret << e.toEnd;
     }
 }
+
+TEST(TextEditTest, APointFindsTheCaretOnItsLineAtEveryAngle)
+{
+    for (const int rotation : {0, 90, 180, 270})
+    {
+        auto text = MakeText("AAAA\r\nBBBB");
+        text->SetRotation(rotation);
+        const auto& runs = text->GetRuns();
+        ASSERT_EQ(runs.size(), 2u);
+        // A point a little way into the third character of each line, on
+        // its baseline, and one beyond the line's end.
+        for (size_t line = 0; line < 2; ++line)
+        {
+            const CTlString& run = *runs[line];
+            const int pen = run.m_charAdvances[0] + run.m_charAdvances[1] + 5;
+            const int end = run.m_nAdvance + 500;
+            const int t = text->GetEffectiveAngle();
+            auto at = [&](int u)
+            {
+                return t == 90    ? CPoint(run.m_x, run.m_y + u)
+                       : t == 180 ? CPoint(run.m_x - u, run.m_y)
+                       : t == 270 ? CPoint(run.m_x, run.m_y - u)
+                                  : CPoint(run.m_x + u, run.m_y);
+            };
+            const int base = static_cast<int>(line) * 5;
+            EXPECT_EQ(text->CaretFromPoint(at(pen)), base + 2) << rotation << " " << line;
+            EXPECT_EQ(text->CaretFromPoint(at(end)), base + 4) << rotation << " " << line;
+            EXPECT_EQ(text->CaretFromPoint(at(-300)), base) << rotation << " " << line;
+        }
+    }
+}
