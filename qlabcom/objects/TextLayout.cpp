@@ -338,7 +338,7 @@ void CTextObj::FitToFrame()
     Place();
 }
 
-void CTextObj::SplitRun(size_t index, int at)
+void CTextObj::SplitRun(size_t index, int at, bool wrapEnd)
 {
     CTlString& run = *m_runs[index];
     auto tail = std::make_unique<CTlString>(run.m_font);
@@ -354,7 +354,7 @@ void CTextObj::SplitRun(size_t index, int at)
         tail->Add(run.GetAt(i));
     run.SetSize(at);
     run.m_bParagraphEnd = 0;
-    run.m_bWrapEnd = 1;
+    run.m_bWrapEnd = wrapEnd ? 1 : 0;
     m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(tail));
 }
 
@@ -517,7 +517,16 @@ void CTextObj::LayOutAsStored()
 
 BOOL CTextObj::SetRect(const RECT& rect)
 {
-    const CRect r = Normalized(rect);
+    CRect r = Normalized(rect);
+    if (m_bPrompt && m_bWrap)
+    {
+        // A prompt keeps room for one line of its font.
+        const int t = GetEffectiveAngle();
+        if ((t == 90 || t == 270) && r.Width() < m_font.Size)
+            r.right = r.left + m_font.Size;
+        else if ((t == 0 || t == 180) && r.Height() < m_font.Size)
+            r.bottom = r.top + m_font.Size;
+    }
     if (m_nFitKind != 2 && m_nFitKind != 3)
     {
         if (!CFontObj::SetRect(r))
@@ -527,6 +536,11 @@ BOOL CTextObj::SetRect(const RECT& rect)
     }
     if (!CFontObj::SetRect(r))
         return FALSE;
+    if (m_pOwner != nullptr && dynamic_cast<CTextObj*>(m_pOwner) == nullptr)
+    {
+        ScaleInsideOwner();
+        return TRUE;
+    }
     // Fixed frames scale their text into the new rectangle.
     const CRect area = GetTextArea();
     for (int pass = 0; pass < 3; ++pass)
@@ -567,6 +581,40 @@ BOOL CTextObj::SetRect(const RECT& rect)
     if (!m_runs.empty())
         m_font = m_runs.front()->m_font;
     return TRUE;
+}
+
+void CTextObj::ScaleInsideOwner()
+{
+    // A cell or group member scales by the smaller ratio only, so that it
+    // keeps its proportions within the member's frame.
+    const CRect area = GetTextArea();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const double along = double(AlongLength(area)) / std::max(2, AlongLength(m_textBounds));
+        const double across = double(AcrossLength(area)) / std::max(2, AcrossLength(m_textBounds));
+        const double ratio = std::min(along, across);
+        for (auto& run : m_runs)
+            run->SetCharSize(m_bProportional ? 0 : run->m_font.lf.lfWidth,
+                             static_cast<int>(run->m_font.Size * ratio));
+        MeasureRuns();
+        BuildLines();
+        Place(false);
+    }
+    while (TextExceedsArea())
+    {
+        bool shrunk = false;
+        for (auto& run : m_runs)
+            if (run->m_font.Size > 10)
+            {
+                run->SetCharSize(run->m_font.lf.lfWidth, run->m_font.Size - 1);
+                shrunk = true;
+            }
+        if (!shrunk)
+            break;
+        MeasureRuns();
+        BuildLines();
+        Place(false);
+    }
 }
 
 BOOL CTextObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
@@ -673,12 +721,86 @@ BOOL CTextObj::FitToRectByRatio(const CRect& wanted)
 BOOL CTextObj::SetRotation(int degrees)
 {
     const int angle = ((degrees + (m_bOneFont && m_bVertical ? 270 : 360)) % 360 + 360) % 360;
+    const int before = GetEffectiveAngle();
+    const CPoint lead = LeadingCorner(m_textBounds, before);
+    // The children's places in the frame of the lines: along and across
+    // them from the text's leading corner.
+    std::vector<std::pair<CPoint, CPoint>> places;
+    for (CTlObj* child : m_children)
+    {
+        const CRect r = child->GetNormalRect();
+        places.emplace_back(ToLineFrame(r.TopLeft(), lead, before),
+                            ToLineFrame(r.BottomRight(), lead, before));
+    }
+    const int turn = angle - m_nRotation;
     if (!CFontObj::SetRotation(angle))
         return FALSE;
     m_rect = GetNormalRect();
+    Invalidate();
     // The runs take the new angle as they are measured again.
     LayOut();
+    const int after = GetEffectiveAngle();
+    const CPoint newLead = LeadingCorner(m_textBounds, after);
+    size_t i = 0;
+    for (CTlObj* child : m_children)
+    {
+        const auto& [a, b] = places[i++];
+        child->SetRotation(((child->m_nRotation + turn) % 360 + 360) % 360);
+        const CPoint p = FromLineFrame(a, newLead, after);
+        const CPoint q = FromLineFrame(b, newLead, after);
+        const CRect wanted(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x),
+                           std::max(p.y, q.y));
+        const CRect now = child->GetNormalRect();
+        child->MoveBy(wanted.left - now.left, wanted.top - now.top);
+    }
+    Invalidate();
     return TRUE;
+}
+
+CPoint CTextObj::LeadingCorner(const CRect& r, int angle)
+{
+    // Where the first line starts.
+    switch (angle)
+    {
+    case 90:
+        return {r.right, r.top};
+    case 180:
+        return {r.right, r.bottom};
+    case 270:
+        return {r.left, r.bottom};
+    default:
+        return {r.left, r.top};
+    }
+}
+
+CPoint CTextObj::ToLineFrame(CPoint p, CPoint lead, int angle)
+{
+    switch (angle)
+    {
+    case 90:
+        return {p.y - lead.y, lead.x - p.x};
+    case 180:
+        return {lead.x - p.x, lead.y - p.y};
+    case 270:
+        return {lead.y - p.y, p.x - lead.x};
+    default:
+        return {p.x - lead.x, p.y - lead.y};
+    }
+}
+
+CPoint CTextObj::FromLineFrame(CPoint uv, CPoint lead, int angle)
+{
+    switch (angle)
+    {
+    case 90:
+        return {lead.x - uv.y, lead.y + uv.x};
+    case 180:
+        return {lead.x - uv.x, lead.y - uv.y};
+    case 270:
+        return {lead.x + uv.y, lead.y - uv.x};
+    default:
+        return {lead.x + uv.x, lead.y + uv.y};
+    }
 }
 
 BOOL CTextObj::MoveBy(int dx, int dy)
@@ -736,8 +858,68 @@ void CTextObj::Draw(CDC* dc, UINT flags)
         }
         run->Draw(dc, flags);
     }
+    if ((flags & 2) && !(flags & 0x20))
+        DrawSelection(dc);
     dc->RestoreDC(saved);
     for (CTlObj* child : m_children)
         child->Draw(dc, flags);
     CFontObj::Draw(dc, flags);
+}
+
+void CTextObj::DrawSelection(CDC* dc) const
+{
+    const int first = std::min(m_nSelAnchor, m_nSelEnd);
+    const int end = std::max(m_nSelAnchor, m_nSelEnd);
+    if (first >= end)
+        return;
+    const int t = GetEffectiveAngle();
+    // Along and across the lines on the label.
+    const CPoint along = t == 90    ? CPoint(0, 1)
+                         : t == 180 ? CPoint(-1, 0)
+                         : t == 270 ? CPoint(0, -1)
+                                    : CPoint(1, 0);
+    const CPoint across(-along.y, along.x);
+    int start = 0;
+    for (const auto& run : m_runs)
+    {
+        const int size = static_cast<int>(run->GetSize());
+        const int from = std::max(first, start) - start;
+        const int to = std::min(end, start + size) - start;
+        start += size;
+        if (from >= to)
+            continue;
+        int u0 = 0;
+        int u1 = 0;
+        for (int i = 0; i < to && i < static_cast<int>(run->m_charAdvances.size()); ++i)
+        {
+            if (run->GetAt(i) == 13)
+                continue;
+            (i < from ? u0 : u1) += run->m_charAdvances[static_cast<size_t>(i)];
+        }
+        u1 += u0;
+        const int above = run->m_nAscent;
+        const int below = run->m_nLineHeight - run->m_nAscent;
+        const CPoint a(run->m_x + along.x * u0 - across.x * above,
+                       run->m_y + along.y * u0 - across.y * above);
+        const CPoint b(run->m_x + along.x * u1 + across.x * below,
+                       run->m_y + along.y * u1 + across.y * below);
+        const CRect box(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                        std::max(a.y, b.y));
+        if (!box.IsRectEmpty())
+            dc->InvertRect(&box);
+    }
+}
+
+RECT CTextObj::GetHandleRect(int handle, SIZE half, int mode) const
+{
+    // The handles stand just outside the frame, clear of the text.
+    CRect r = CFontObj::GetHandleRect(handle, half, mode);
+    const int dx = (handle == 1 || handle == 4 || handle == 6)   ? -half.cx
+                   : (handle == 3 || handle == 5 || handle == 8) ? half.cx
+                                                                 : 0;
+    const int dy = (handle >= 1 && handle <= 3)   ? -half.cy
+                   : (handle >= 6 && handle <= 8) ? half.cy
+                                                  : 0;
+    r.OffsetRect(dx, dy);
+    return r;
 }

@@ -13,7 +13,6 @@ IMPLEMENT_SERIAL(CTextObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 namespace
 {
 constexpr DWORD kExtensionLength = 8;
-constexpr int kMaxCodes = 32768;
 } // namespace
 
 CTextObj::CTextObj() = default;
@@ -218,12 +217,45 @@ int CTextObj::QueryState(int code, int arg, void* out)
     {
     case 4:
         return 1;
+    case 10:
+        return m_bEditing;
+    case 11:
+        return m_nSelAnchor != m_nSelEnd ? 1 : 0;
     case 12:
         return m_ranges.empty() ? 0 : 1;
+    case 13:
+        return SelectionRangeState();
     case 14:
         return 264959;
     case 16:
-        return (m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt) ? 1 : 0;
+        if (m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt)
+            return 1;
+        if (m_nFlags != 0 && m_children.IsEmpty())
+            return std::all_of(m_runs.begin(), m_runs.end(),
+                               [](const auto& run)
+                               { return run->GetSize() == 0 && !run->GetEmbeddedObject(); })
+                       ? 1
+                       : 0;
+        return 0;
+    case 21:
+        if (!m_bFlowAround)
+            break;
+        // Objects in front of the text moved: it flows around them anew.
+        Invalidate();
+        LayOut();
+        Invalidate();
+        return 0;
+    case 27:
+        for (CTlObj* child : m_children)
+            if (const int answer = child->QueryState(code, arg, out))
+                return answer;
+        for (const auto& run : m_runs)
+            if (CTlObj* embedded = run->GetEmbeddedObject())
+                if (const int answer = embedded->QueryState(code, arg, out))
+                    return answer;
+        return 0;
+    case 32:
+        return SelectionEmbeddedState();
     case 22:
         return 229;
     case 23:
@@ -241,8 +273,9 @@ int CTextObj::QueryState(int code, int arg, void* out)
         }
         return 1;
     default:
-        return CFontObj::QueryState(code, arg, out);
+        break;
     }
+    return CFontObj::QueryState(code, arg, out);
 }
 
 CString CTextObj::GetText() const
@@ -285,82 +318,71 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
     const int count = GetLineCount();
     if (IsLocked() || line < 0 || line >= count)
         return FALSE;
-    // A wrapped text is one line whatever its breaks, and a prompt gives
-    // way to the first text set.
-    if (m_bWrap || m_bPrompt)
+    // The object's font stays what it was; while the line is replaced the
+    // line's own font is current, so that the new text takes it.
+    const FontRecord entry = m_font;
+    const int lineSize =
+        !m_bWrap && line < static_cast<int>(m_lines.size()) ? m_lines[line].size : 0;
+    SelectLine(line);
+    // A prompt gives way to the first text set, whole.
+    if (m_bPrompt)
+        m_nSelAnchor = 0, m_nSelEnd = m_nCharCount;
+    m_nCaret = std::min(m_nSelAnchor, m_nSelEnd);
+    const FontRecord current = m_font;
+    DeleteChars(0);
+    m_bPrompt = 0;
+    for (const WORD code : LineCodes(text))
+        if (!InsertChar(code))
+            break;
+    m_font = current;
+    ApplyAttributes(0x100);
+    if (lineSize > 0 && m_nCharCount > 0)
     {
-        if (!SetPlainText(text))
-            return FALSE;
-        m_bChanged = 1;
-        return TRUE;
+        // The new text takes the size the line had.
+        int paragraph = 0;
+        for (auto& run : m_runs)
+        {
+            if (paragraph == line)
+                run->SetCharSize(run->m_font.lf.lfWidth, lineSize);
+            if (run->EndsParagraph())
+                ++paragraph;
+        }
     }
-    // The line's runs, [first, last), and where its codes start.
-    size_t first = 0;
-    int start = 0;
-    for (int current = 0; first < m_runs.size() && current < line; ++first)
-    {
-        start += static_cast<int>(m_runs[first]->GetSize());
-        if (m_runs[first]->EndsParagraph())
-            ++current;
-    }
-    size_t last = first;
-    int removed = 0;
-    bool endsParagraph = false;
-    while (last < m_runs.size() && !endsParagraph)
-    {
-        const CTlString& run = *m_runs[last++];
-        endsParagraph = run.EndsParagraph() != 0;
-        removed += static_cast<int>(run.GetSize()) - (run.EndsParagraph() == 1 ? 1 : 0);
-    }
-    // The new text goes in the font the line starts with, so that the
-    // other lines, and this one's look, stay as they were.
-    const CTlString* model = first < m_runs.size() ? m_runs[first].get()
-                             : m_runs.empty()      ? nullptr
-                                                   : m_runs.back().get();
-    auto run = std::make_unique<CTlString>(model ? model->m_font : m_font);
-    if (model != nullptr)
-    {
-        run->m_nTextAlign = model->m_nTextAlign;
-        run->m_nRotation = model->m_nRotation;
-        run->m_bVertical = model->m_bVertical;
-        run->m_crBack = model->m_crBack;
-        run->m_nSpacing = model->m_nSpacing;
-        run->m_bLegacySpacing = model->m_bLegacySpacing;
-    }
-    const int room = std::max(0, kMaxCodes - (m_nCharCount - removed));
-    const int inserted = AppendLineCodes(*run, text, room);
-    if (endsParagraph)
-        run->Add(13);
-    m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(first),
-                 m_runs.begin() + static_cast<std::ptrdiff_t>(last));
-    m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(first), std::move(run));
-    m_nCharCount = 0;
-    for (const auto& each : m_runs)
-        m_nCharCount += static_cast<int>(each->GetSize());
-    MoveRanges(start, removed, inserted);
-    m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
+    m_font = entry;
     m_nLayoutState = 0;
     LayOut();
     m_bChanged = 1;
     return TRUE;
 }
 
-int CTextObj::AppendLineCodes(CTlString& run, const CString& text, int room) const
+std::vector<WORD> CTextObj::LineCodes(const CString& text) const
 {
     // Shift-JIS text (a font of character set 128) has double-byte
-    // characters; line ends become blanks, so that a line stays one line.
-    const bool doubleByte = run.m_font.lf.lfCharSet == 128;
-    int added = 0;
+    // characters. A wrapping text keeps its paragraph ends ("\r\n" and
+    // "\n\r" are one); a line stays one line, its line ends becoming blanks.
+    const bool doubleByte = m_font.lf.lfCharSet == 128;
+    std::vector<WORD> codes;
     const int length = text.GetLength();
-    for (int i = 0; i < length && added < room; ++i, ++added)
+    for (int i = 0; i < length && static_cast<int>(codes.size()) < kMaxCodes; ++i)
     {
         const BYTE c = static_cast<BYTE>(text[i]);
-        if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) && i + 1 < length)
-            run.Add(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
+        if (m_bWrap && (c == 13 || c == 10))
+        {
+            if (i + 1 < length && static_cast<BYTE>(text[i + 1]) == (c == 13 ? 10 : 13))
+                ++i;
+            codes.push_back(13);
+        }
+        else if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) &&
+                 i + 1 < length)
+        {
+            codes.push_back(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
+        }
         else
-            run.Add(c < 11 || c == 13 ? WORD{32} : WORD{c});
+        {
+            codes.push_back(c < 11 || c == 13 ? WORD{32} : WORD{c});
+        }
     }
-    return added;
+    return codes;
 }
 
 void CTextObj::MoveRanges(int at, int removed, int inserted)

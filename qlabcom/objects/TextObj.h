@@ -19,6 +19,8 @@ class CTextObj : public CFontObj
 
 public:
     static constexpr WORD kRecordVersion = 210;
+    // The most codes a text holds.
+    static constexpr int kMaxCodes = 32768;
 
     CTextObj();
     ~CTextObj() override;
@@ -27,6 +29,15 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x33F; }
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CString GetText() const override;
+    // The base copy, then the alignment, spacing, writing direction and
+    // text-control fields of another text object.
+    BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    CTlObj* Clone() const override;
+    // A value from the text settings: with mask bit 0x200, `flags` 8, 0x10
+    // or 0x20 says whether it is the character interval, the alignment or
+    // the vertical alignment; mask bits 0x308 apply the current font,
+    // colour and interval to the selection. Nothing without a value.
+    BOOL ApplyPanelValues(UINT mask, UINT flags, const int* value);
     // The object's keys of a label's INI description: the text with its
     // first number range as a numbering placeholder, the font and the
     // layout settings.
@@ -34,6 +45,14 @@ public:
     // The "Text" value of that description, quotes included.
     CString DescriptionText() const;
     CTlObjList* GetMembers() override { return &m_children; }
+    // The runs' embedded objects take the colour too.
+    COLORREF SetColor(int which, COLORREF color) override;
+    // The children get the document too.
+    void SetDocument(ILabelDocument* doc) override;
+    // The child objects go into `list` directly after the text; a text
+    // holding nothing but blanks and embedded pictures also gives copies
+    // of the pictures (TRUE). The text object stays.
+    BOOL Ungroup(CTlObjList& list) override;
     // A text record of an older flat label file: the fixed block, then the
     // text, font and number-range chunks up to the end tag.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
@@ -69,7 +88,10 @@ public:
     void LayOut();
     // Lines and placement with the runs' sizes as they are (after reading).
     void LayOutAsStored();
+    // Flag 2 without 0x20 shows the selection inverted.
     void Draw(CDC* dc, UINT flags) override;
+    // The handles of the frame grown by the handle's half-size.
+    RECT GetHandleRect(int handle, SIZE half, int mode) const override;
     BOOL SetRect(const RECT& rect) override;
     // Mode 1 scales the characters by the ratio of the new rectangle's
     // length to the old one's (across the lines when wrapping, along them
@@ -80,7 +102,9 @@ public:
     // rectangle as it is.
     BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
     // Turns the frame as every object does and lays the text out at the
-    // new angle (with a quarter turn less for a vertical text in one font).
+    // new angle (with a quarter turn less for a vertical text in one font);
+    // the child objects turn with it and keep their place from the text's
+    // leading corner.
     BOOL SetRotation(int degrees) override;
     BOOL MoveBy(int dx, int dy) override;
     // The object's rectangle less the room its pen takes.
@@ -114,6 +138,42 @@ public:
 
     const std::vector<std::unique_ptr<CTlString>>& GetRuns() const { return m_runs; }
 
+    // ---- Editing: the caret, the selection and what is done to them.
+    // Inserts one code (13 ends a paragraph) or, with `embedded`, a run
+    // standing for that object, at the caret, after deleting the selection.
+    // A prompt gives way to the first character. FALSE for a locked or full
+    // object.
+    BOOL InsertChar(WORD code, std::unique_ptr<CTlObj> embedded = nullptr);
+    // Deletes the selection, or without one `count` characters after the
+    // caret (before it when negative); forward deletion takes the marks
+    // joined to the last character along. FALSE when nothing was deleted.
+    BOOL DeleteChars(int count);
+    // Gives the selected runs the current font (mask 0x100) or its text
+    // colour (8), and every run the character interval (0x200); the
+    // selection is first cut into whole runs of one character width.
+    void ApplyAttributes(UINT mask, int arg = -1);
+    // Joins neighbouring runs of one font within a paragraph.
+    void MergeRuns();
+    // Removes the number range equal to the selection, or adds the
+    // selection as one.
+    BOOL ToggleNumberRange();
+    // Selects paragraph `line` (the whole text when wrapping) without its
+    // paragraph end; the font there becomes the current font.
+    void SelectLine(int line);
+    void SetSelection(int anchor, int end);
+    // The caret one whole character on (direction > 0) or back, marks
+    // joined to a character moving with it; `extend` keeps the anchor.
+    void MoveCaret(int direction, bool extend = false);
+    // The caret to the start or end of its laid-out line.
+    void MoveCaretToLineEdge(bool toEnd, bool extend = false);
+    // The caret index nearest to a label point: the laid-out line across
+    // the lines, then the nearest character boundary along it.
+    int CaretFromPoint(POINT point) const;
+    // The code at character index `index`; 0 outside the text.
+    WORD GetCode(int index) const;
+    // Font comparison of run merging and typing.
+    static bool FontsDiffer(const FontRecord& a, const FontRecord& b);
+
     int m_bVertical = 0;
     int m_bOneFont = 0;
     int m_nBaseSize = 0;
@@ -124,6 +184,8 @@ public:
     int m_nCharCount = 0;
     int m_nSelAnchor = 0;
     int m_nSelEnd = 0;
+    // Set while the object is edited in place.
+    int m_bEditing = 0;
     std::vector<std::pair<int, int>> m_ranges;
     WORD m_nRecordVersion = kRecordVersion;
     int m_nFitKind = 3;
@@ -140,18 +202,36 @@ public:
     int m_nLineInterval = 0;
 
 private:
+    // Code 13: 0 without a selection or when it overlaps a number range
+    // partly, 2 when it is one, else 1.
+    int SelectionRangeState() const;
+    // Code 32: 2 for a selection of one embedded date/time object, 1 when
+    // it holds no embedded object, else 0.
+    int SelectionEmbeddedState() const;
     void LoadVersionedFields(CArchive& ar, int& mode);
     void MeasureRuns();
     void BuildLines();
     // Places the lines; `grow` lets the modes that grow their frame do so.
     void Place(bool grow = true);
     void FitToFrame();
+    // Resizing inside a table or group: the characters scale by the
+    // smaller of the two ratios, then step down until they fit.
+    void ScaleInsideOwner();
+    void DrawSelection(CDC* dc) const;
+    // Whether character `index` is a mark joined to the one before it.
+    bool JoinsBefore(int index) const;
+    void PlaceCaret(int caret, bool extend);
+    // The corner of `r` where the first line starts at effective angle
+    // `angle`, and points in the frame of the lines from there (x along the
+    // lines, y across them) and back.
+    static CPoint LeadingCorner(const CRect& r, int angle);
+    static CPoint ToLineFrame(CPoint p, CPoint lead, int angle);
+    static CPoint FromLineFrame(CPoint uv, CPoint lead, int angle);
     BOOL FitToRectByRatio(const CRect& wanted);
     // The code at character index `index` across the runs; null outside.
     WORD* CodeAt(int index);
-    // Appends the codes of `text` as one line to `run`, at most `room`;
-    // the answer is how many.
-    int AppendLineCodes(CTlString& run, const CString& text, int room) const;
+    // The codes `text` sets: paragraphs when wrapping, else one line.
+    std::vector<WORD> LineCodes(const CString& text) const;
     // Number ranges after `removed` codes at `at` gave way to `inserted`.
     void MoveRanges(int at, int removed, int inserted);
     void Wrap();
@@ -162,7 +242,19 @@ private:
     // Shares a line's spare length among its gaps (spread) or its spaces
     // (justified).
     void SpreadLine(const LineRecord& line, int spare);
-    void SplitRun(size_t run, int at);
+    // Cuts run `run` before its code `at`; a wrapping break marks the head
+    // as ending its line.
+    void SplitRun(size_t run, int at, bool wrapEnd = true);
+    // Makes a run start at character `index`: the answer is that run (the
+    // run count at the end of the text).
+    size_t SplitAt(int index);
+    // The run holding character `index` and the position in it; the run
+    // count and 0 beyond the text.
+    std::pair<size_t, int> FindRun(int index) const;
+    int RunStart(size_t run) const;
+    // An empty run in the current font with the layout settings of
+    // `model`, or the object's when there is none.
+    std::unique_ptr<CTlString> NewRun(const CTlString* model) const;
     // The child objects' rectangles, relative to the object's top-left
     // corner and grown by 10, that wrapped lines flow around.
     void RebuildObstacles();

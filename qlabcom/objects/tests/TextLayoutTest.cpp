@@ -1,5 +1,6 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "objects/GrpObj.h"
 #include "objects/RecordIo.h"
 #include "objects/RectObj.h"
 #include "objects/TextObj.h"
@@ -501,6 +502,124 @@ TEST(TextLayoutTest, DrawingInksInsideTheTextBounds)
                 }
         EXPECT_GT(inside, 500) << effect;
         EXPECT_EQ(outside, 0) << effect;
+    }
+}
+
+TEST(TextLayoutTest, InsideAGroupATextScalesByTheSmallerRatioOnly)
+{
+    // Fit kind 3 without the proportional flag: on its own the characters
+    // stretch along a longer frame; as a group member they keep their
+    // proportions and fill the frame across the lines.
+    CGrpObj group;
+    int alongAlone = 0;
+    for (const bool member : {false, true})
+    {
+        auto object = MakeText("Group", CRect(0, 0, 1200, 400), 0, 200);
+        object->m_bProportional = 0;
+        if (member)
+            object->m_pOwner = &group;
+        ASSERT_TRUE(object->SetRect(CRect(0, 0, 2400, 400)));
+        const CRect area = object->GetTextArea();
+        const CRect bounds = object->GetTextBounds();
+        EXPECT_TRUE(Inside(bounds, area)) << member;
+        EXPECT_GT(bounds.Height(), area.Height() * 8 / 10) << member;
+        if (!member)
+        {
+            alongAlone = bounds.Width();
+        }
+        else
+        {
+            EXPECT_LT(bounds.Width() * 13 / 10, alongAlone);
+            EXPECT_EQ(object->GetRuns()[0]->m_font.lf.lfWidth, 0);
+        }
+        // A smaller frame: smaller characters that still fit.
+        const int size = object->GetRuns()[0]->m_font.Size;
+        ASSERT_TRUE(object->SetRect(CRect(0, 0, 600, 200)));
+        EXPECT_LT(object->GetRuns()[0]->m_font.Size, size * 6 / 10) << member;
+        EXPECT_TRUE(Inside(object->GetTextBounds(), object->GetTextArea())) << member;
+    }
+}
+
+TEST(TextLayoutTest, AWrappedPromptKeepsRoomForOneLine)
+{
+    for (const int rotation : {0, 90})
+    {
+        auto object = MakeText("", CRect(0, 0, 2000, 1000), 3, 300);
+        object->m_bPrompt = 1;
+        object->SetRotation(rotation);
+        object->SetRect(CRect(0, 0, 40, 40));
+        const CRect r = object->GetNormalRect();
+        EXPECT_EQ(rotation == 0 ? r.Height() : r.Width(), 300) << rotation;
+        EXPECT_EQ(rotation == 0 ? r.Width() : r.Height(), 40) << rotation;
+    }
+}
+
+TEST(TextLayoutTest, ChildObjectsTurnWithTheTextAndKeepTheirPlaceFromItsStart)
+{
+    auto object = MakeText("Turn", CRect(1000, 1000, 3000, 1600), 0, 300);
+    const CRect lead = object->GetTextBounds();
+    auto child = std::make_unique<CRectObj>(
+        CRect(lead.left + 100, lead.top + 50, lead.left + 400, lead.top + 150));
+    CRectObj* box = child.get();
+    object->GetMembers()->AddTail(child.release());
+    ASSERT_TRUE(object->SetRotation(90));
+    EXPECT_EQ(box->m_nRotation, 90);
+    // 100 along the lines and 50 across them from where the first line
+    // starts: at 90 degrees the lines run down and follow one another to
+    // the left, from the text's top-right corner.
+    const CRect text = object->GetTextBounds();
+    const CRect turned = box->GetNormalRect();
+    EXPECT_EQ(turned.right, text.right - 50);
+    EXPECT_EQ(turned.top, text.top + 100);
+    EXPECT_EQ(turned.Width(), 100);
+    EXPECT_EQ(turned.Height(), 300);
+    // Back again: where it was.
+    ASSERT_TRUE(object->SetRotation(0));
+    EXPECT_EQ(box->GetNormalRect().left - object->GetTextBounds().left, 100);
+    EXPECT_EQ(box->GetNormalRect().top - object->GetTextBounds().top, 50);
+}
+
+TEST(TextLayoutTest, TheSelectionIsShownInvertedOnlyWhenAsked)
+{
+    CImageDC dc(600, 300, RGB(255, 255, 255), 300);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(720, 720);
+    dc.SetViewportExt(300, 300);
+    auto object = MakeText("Select", CRect(100, 100, 1300, 500), 0, 300);
+    object->SetSelection(0, 3);
+    auto darkPixels = [&](UINT flags)
+    {
+        dc.FillSolidRect(0, 0, 1440, 720, RGB(255, 255, 255));
+        object->Draw(&dc, flags);
+        int dark = 0;
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x)
+                dark += dc.GetDevicePixel(x, y) == RGB(0, 0, 0);
+        return dark;
+    };
+    const int plain = darkPixels(0);
+    const int shown = darkPixels(2);
+    EXPECT_GT(shown, plain + 1000); // the white around "Sel" turned black
+    EXPECT_EQ(darkPixels(0x22), darkPixels(0x20));
+    object->SetSelection(2, 2);
+    EXPECT_EQ(darkPixels(2), plain);
+}
+
+TEST(TextLayoutTest, HandlesStandJustOutsideTheFrame)
+{
+    auto object = MakeText("H", CRect(0, 0, 1000, 400), 0);
+    const SIZE half{10, 10};
+    const struct
+    {
+        int handle;
+        CPoint centre;
+    } cases[] = {
+        {1, {-10, -10}}, {2, {500, -10}}, {5, {1010, 200}}, {8, {1010, 410}}, {9, {500, 200}}};
+    for (const auto& c : cases)
+    {
+        const CRect r(object->GetHandleRect(c.handle, half, 1));
+        EXPECT_EQ(r.CenterPoint(), c.centre) << c.handle;
+        EXPECT_EQ(r.Width(), 20);
     }
 }
 
