@@ -1,4 +1,5 @@
 #include "objects/BitmapObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "gdi/DC.h"
@@ -786,4 +787,9 @@ void CBitmapObj::DrawClipOutline(CDC* dc, const CRect& rect)
         dc->Rectangle(&rect);
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
+}
+
+CString CBitmapObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kBitmap);
 }

@@ -45,6 +45,7 @@ public:
     BOOL MoveBy(int dx, int dy) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
+    CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
 
     // --- Editing (crop handles, picture commands, paste and merge) ---

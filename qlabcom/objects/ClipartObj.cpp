@@ -1,4 +1,5 @@
 #include "objects/ClipartObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "objects/PicturePlaceholder.h"
@@ -130,4 +131,9 @@ void CClipartObj::Draw(CDC* dc, UINT flags)
             DrawPicturePlaceholder(dc, rect);
     }
     CTlObj::Draw(dc, flags);
+}
+
+CString CClipartObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kClipart);
 }

@@ -16,6 +16,7 @@ public:
     void Draw(CDC* dc, UINT flags) override;
     // A catalogue symbol takes no picture file.
     BOOL ReplaceImageFile(const CString& path, long mode, CString& error) override;
+    CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // Without data the catalogue entry is emptied; no data fills it.
     BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;

@@ -1,4 +1,5 @@
 #include "objects/MontageObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
@@ -161,4 +162,9 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
 {
     DrawPicturePlaceholder(dc, GetNormalRect());
     CTlObj::Draw(dc, flags);
+}
+
+CString CMontageObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kMontage);
 }

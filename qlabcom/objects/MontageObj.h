@@ -21,6 +21,7 @@ public:
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
     void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const override;
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
 
     MontageSettings m_settings;

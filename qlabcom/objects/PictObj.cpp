@@ -1,4 +1,5 @@
 #include "objects/PictObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
@@ -155,4 +156,9 @@ void CPictObj::Draw(CDC* dc, UINT flags)
 {
     DrawPicturePlaceholder(dc, GetNormalRect());
     CTlObj::Draw(dc, flags);
+}
+
+CString CPictObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kPicture);
 }

@@ -1,4 +1,5 @@
 #include "objects/TableObj.h"
+#include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
 #include "gdi/Brush.h"
@@ -1350,4 +1351,9 @@ BOOL CTableObj::WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue,
             ok = FALSE;
     }
     return ok;
+}
+
+CString CTableObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kTable);
 }

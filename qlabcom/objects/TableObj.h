@@ -39,6 +39,7 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x3F; }
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CTablePanel>(); }
     BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr) override;
+    CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // The base's groups (for -1 or a mask that isn't negative), a pen
     // style other than null turned into inside-frame; from another table

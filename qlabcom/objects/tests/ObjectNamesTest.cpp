@@ -1,13 +1,18 @@
 #include "objects/ArrangeObj.h"
 #include "objects/ArtObj.h"
+#include "objects/BitmapObj.h"
 #include "objects/BkgrObj.h"
+#include "objects/ClipartObj.h"
 #include "objects/DateTimeObj.h"
 #include "objects/FrameObj.h"
 #include "objects/GrpObj.h"
+#include "objects/MontageObj.h"
+#include "objects/PictObj.h"
 #include "objects/PolyObj.h"
 #include "objects/RectObj.h"
 #include "objects/SineObj.h"
 #include "objects/SymbolObj.h"
+#include "objects/TableObj.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +83,11 @@ TEST(ObjectNames, EachClassNamesItsKindOfObject)
         {[] { return std::make_unique<CBkgrObj>(); }, "Background"},
         {[] { return std::make_unique<CFrameObj>(); }, "Frame"},
         {[] { return std::make_unique<CSymbolObj>(); }, "Symbol"},
+        {[] { return std::make_unique<CTableObj>(); }, "Table"},
+        {[] { return std::make_unique<CBitmapObj>(); }, "Bitmap"},
+        {[] { return std::make_unique<CClipartObj>(); }, "Clip art"},
+        {[] { return std::make_unique<CMontageObj>(); }, "Montage"},
+        {[] { return std::make_unique<CPictObj>(); }, "Picture"},
     };
     for (const Case& c : cases)
     {
