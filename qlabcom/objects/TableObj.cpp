@@ -325,22 +325,10 @@ std::vector<int> CTableObj::ScaledEdges(const CDWordArray& edges, int extent)
 
 CRect CTableObj::LocalToPage(const CRect& local) const
 {
-    const CRect r = GetInsetRect();
-    switch (m_nRotation)
-    {
-    case 90:
-        return CRect(r.right - local.bottom, r.top + local.left, r.right - local.top,
-                     r.top + local.right);
-    case 180:
-        return CRect(r.right - local.right, r.bottom - local.bottom, r.right - local.left,
-                     r.bottom - local.top);
-    case 270:
-        return CRect(r.left + local.top, r.bottom - local.right, r.left + local.bottom,
-                     r.bottom - local.left);
-    default:
-        return CRect(r.left + local.left, r.top + local.top, r.left + local.right,
-                     r.top + local.bottom);
-    }
+    const CPoint lead = LeadingCorner(GetInsetRect(), m_nRotation);
+    const CPoint p = FromLineFrame(local.TopLeft(), lead, m_nRotation);
+    const CPoint q = FromLineFrame(local.BottomRight(), lead, m_nRotation);
+    return CRect(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
 }
 
 CRect CTableObj::GetCellRect(const CTableCell& cell) const
@@ -1003,18 +991,7 @@ std::function<bool()>& CTableObj::CtrlKeyState()
 
 POINT CTableObj::PageToLocal(POINT point) const
 {
-    const CRect r = GetInsetRect();
-    switch (m_nRotation)
-    {
-    case 90:
-        return {point.y - r.top, r.right - point.x};
-    case 180:
-        return {r.right - point.x, r.bottom - point.y};
-    case 270:
-        return {r.bottom - point.y, point.x - r.left};
-    default:
-        return {point.x - r.left, point.y - r.top};
-    }
+    return ToLineFrame(point, LeadingCorner(GetInsetRect(), m_nRotation), m_nRotation);
 }
 
 bool CTableObj::IsCellHandle(int handle) const

@@ -757,52 +757,6 @@ BOOL CTextObj::SetRotation(int degrees)
     return TRUE;
 }
 
-CPoint CTextObj::LeadingCorner(const CRect& r, int angle)
-{
-    // Where the first line starts.
-    switch (angle)
-    {
-    case 90:
-        return {r.right, r.top};
-    case 180:
-        return {r.right, r.bottom};
-    case 270:
-        return {r.left, r.bottom};
-    default:
-        return {r.left, r.top};
-    }
-}
-
-CPoint CTextObj::ToLineFrame(CPoint p, CPoint lead, int angle)
-{
-    switch (angle)
-    {
-    case 90:
-        return {p.y - lead.y, lead.x - p.x};
-    case 180:
-        return {lead.x - p.x, lead.y - p.y};
-    case 270:
-        return {lead.y - p.y, p.x - lead.x};
-    default:
-        return {p.x - lead.x, p.y - lead.y};
-    }
-}
-
-CPoint CTextObj::FromLineFrame(CPoint uv, CPoint lead, int angle)
-{
-    switch (angle)
-    {
-    case 90:
-        return {lead.x - uv.y, lead.y + uv.x};
-    case 180:
-        return {lead.x - uv.x, lead.y - uv.y};
-    case 270:
-        return {lead.x + uv.y, lead.y - uv.x};
-    default:
-        return {lead.x + uv.x, lead.y + uv.y};
-    }
-}
-
 BOOL CTextObj::MoveBy(int dx, int dy)
 {
     if (!CFontObj::MoveBy(dx, dy))
@@ -874,11 +828,8 @@ void CTextObj::DrawSelection(CDC* dc) const
         return;
     const int t = GetEffectiveAngle();
     // Along and across the lines on the label.
-    const CPoint along = t == 90    ? CPoint(0, 1)
-                         : t == 180 ? CPoint(-1, 0)
-                         : t == 270 ? CPoint(0, -1)
-                                    : CPoint(1, 0);
-    const CPoint across(-along.y, along.x);
+    const CPoint along = FromLineFrame(CPoint(1, 0), CPoint(0, 0), t);
+    const CPoint across = FromLineFrame(CPoint(0, 1), CPoint(0, 0), t);
     int start = 0;
     for (const auto& run : m_runs)
     {

@@ -221,12 +221,6 @@ private:
     // Whether character `index` is a mark joined to the one before it.
     bool JoinsBefore(int index) const;
     void PlaceCaret(int caret, bool extend);
-    // The corner of `r` where the first line starts at effective angle
-    // `angle`, and points in the frame of the lines from there (x along the
-    // lines, y across them) and back.
-    static CPoint LeadingCorner(const CRect& r, int angle);
-    static CPoint ToLineFrame(CPoint p, CPoint lead, int angle);
-    static CPoint FromLineFrame(CPoint uv, CPoint lead, int angle);
     BOOL FitToRectByRatio(const CRect& wanted);
     // The code at character index `index` across the runs; null outside.
     WORD* CodeAt(int index);

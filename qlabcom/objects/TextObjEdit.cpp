@@ -619,11 +619,8 @@ int CTextObj::CaretFromPoint(POINT point) const
         return 0;
     const int t = GetEffectiveAngle();
     // Along and across the lines on the label.
-    const CPoint along = t == 90    ? CPoint(0, 1)
-                         : t == 180 ? CPoint(-1, 0)
-                         : t == 270 ? CPoint(0, -1)
-                                    : CPoint(1, 0);
-    const CPoint across(-along.y, along.x);
+    const CPoint along = FromLineFrame(CPoint(1, 0), CPoint(0, 0), t);
+    const CPoint across = FromLineFrame(CPoint(0, 1), CPoint(0, 0), t);
     auto frame = [&](const CTlString& run, int& u, int& v)
     {
         const int dx = point.x - run.m_x;

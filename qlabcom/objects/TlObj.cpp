@@ -149,6 +149,52 @@ RECT CTlObj::Normalized(const RECT& rect)
                 std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
 }
 
+CPoint CTlObj::LeadingCorner(const CRect& r, int angle)
+{
+    // Where the first line starts.
+    switch (angle)
+    {
+    case 90:
+        return {r.right, r.top};
+    case 180:
+        return {r.right, r.bottom};
+    case 270:
+        return {r.left, r.bottom};
+    default:
+        return {r.left, r.top};
+    }
+}
+
+CPoint CTlObj::ToLineFrame(CPoint p, CPoint lead, int angle)
+{
+    switch (angle)
+    {
+    case 90:
+        return {p.y - lead.y, lead.x - p.x};
+    case 180:
+        return {lead.x - p.x, lead.y - p.y};
+    case 270:
+        return {lead.y - p.y, p.x - lead.x};
+    default:
+        return {p.x - lead.x, p.y - lead.y};
+    }
+}
+
+CPoint CTlObj::FromLineFrame(CPoint uv, CPoint lead, int angle)
+{
+    switch (angle)
+    {
+    case 90:
+        return {lead.x - uv.y, lead.y + uv.x};
+    case 180:
+        return {lead.x - uv.x, lead.y - uv.y};
+    case 270:
+        return {lead.x + uv.y, lead.y - uv.x};
+    default:
+        return {lead.x + uv.x, lead.y + uv.y};
+    }
+}
+
 CRect CTlObj::GetNormalRect() const
 {
     return CRect(Normalized(m_rect));

@@ -163,6 +163,13 @@ public:
 
     // Turns `rect` about `centre` by `degrees` (multiples of 90 exactly).
     static RECT TurnRect(const RECT& rect, POINT centre, int degrees);
+    // The corner of `r` where the first line of a text turned by `angle`
+    // (0, 90, 180, 270) starts, and points in the frame of the lines from
+    // there (x along the lines, y across them) and back. Tables lay out
+    // their grid in the same frame.
+    static CPoint LeadingCorner(const CRect& r, int angle);
+    static CPoint ToLineFrame(CPoint p, CPoint lead, int angle);
+    static CPoint FromLineFrame(CPoint uv, CPoint lead, int angle);
     static RECT Normalized(const RECT& rect);
 
     CRect m_rect;

@@ -3,6 +3,8 @@
 #include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
 
+#include "RecordingDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -12,14 +14,6 @@ namespace fontchange
 {
 namespace
 {
-class CountingDocument : public ILabelDocument
-{
-public:
-    int GetMergeFieldCount() const override { return 0; }
-    CString GetMergeFieldText(int, BOOL) const override { return CString(); }
-    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
-    std::vector<CTlObj*> m_updated;
-};
 
 FontRecord Font(const char* face, LONG weight, BYTE italic, int size, BYTE charSet = 0)
 {
@@ -79,7 +73,7 @@ TEST(FontChange, EachMaskBitTakesItsOwnPartOfTheFont)
 
 TEST(FontChange, TheObjectIsRedrawnBeforeAndAfterAndOtherCodesTakeThePanel)
 {
-    CountingDocument document;
+    RecordingDocument document;
     CDateTimeObj object;
     object.SetDocument(&document);
     EXPECT_TRUE(object.ChangeFont(tlattr::kFont, 0x02, Font("Arial", 700, 0, 240)));
@@ -92,7 +86,7 @@ TEST(FontChange, TheObjectIsRedrawnBeforeAndAfterAndOtherCodesTakeThePanel)
 
 TEST(FontChange, RestoringTheSavedFontGoesThroughTheChange)
 {
-    CountingDocument document;
+    RecordingDocument document;
     CFontObj object;
     object.SetDocument(&document);
     object.m_savedFont = Font("Liberation Serif", 700, 0, 320);

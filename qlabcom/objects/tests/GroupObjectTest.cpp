@@ -2,6 +2,8 @@
 #include "objects/RectObj.h"
 #include "objects/TlObjList.h"
 
+#include "RecordingDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,19 +13,6 @@ namespace groupobject
 {
 namespace
 {
-class CountingDocument : public ILabelDocument
-{
-public:
-    int GetMergeFieldCount() const override { return 2; }
-    CString GetMergeFieldText(int field, BOOL names) const override
-    {
-        CString text;
-        text.Format("%s%d", names ? "name" : "data", field);
-        return text;
-    }
-    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
-    std::vector<CTlObj*> m_updated;
-};
 
 // A member that keeps the texts it is given.
 class TextMember : public CRectObj
@@ -46,7 +35,7 @@ std::unique_ptr<CGrpObj> TwoBoxes()
 
 TEST(GroupObject, TheDocumentReachesEveryMemberAndNewOnesAndCopies)
 {
-    CountingDocument document;
+    RecordingDocument document;
     auto group = TwoBoxes();
     group->SetDocument(&document);
     for (CTlObj* member : group->m_members)
@@ -144,7 +133,7 @@ TEST(GroupObject, TurningTurnsEachMemberAboutTheGroupsCentre)
 
 TEST(GroupObject, MergeFieldsGoToBoundMembersAndAVanishedFieldUnbinds)
 {
-    CountingDocument document;
+    RecordingDocument document;
     CGrpObj group;
     auto* bound = new TextMember(CRect(0, 0, 100, 50));
     auto* gone = new TextMember(CRect(0, 60, 100, 110));

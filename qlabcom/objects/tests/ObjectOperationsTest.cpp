@@ -1,6 +1,8 @@
 #include "gdi/ImageDC.h"
 #include "objects/TlObj.h"
 
+#include "RecordingDocument.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,20 +41,6 @@ public:
     std::vector<CString> m_texts;
 };
 
-class FakeLabelDocument : public ILabelDocument
-{
-public:
-    int GetMergeFieldCount() const override { return 3; }
-    CString GetMergeFieldText(int field, BOOL names) const override
-    {
-        CString text;
-        text.Format("%s%d", names ? "name" : "data", field);
-        return text;
-    }
-    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
-    std::vector<CTlObj*> m_updated;
-};
-
 COLORREF PixelAt(CImageDC& dc, POINT p)
 {
     dc.Flush();
@@ -77,7 +65,7 @@ TEST(ObjectOperations, HandlesAreEightPixelSquaresAndExtraHandlesYellowInModeOne
         const POINT p = object.GetHandlePoint(handle, 1);
         const COLORREF inside = handle > 8 ? kHandleYellow : kOpsPaper;
         EXPECT_EQ(PixelAt(dc, p), inside) << handle;
-        EXPECT_EQ(PixelAt(dc, {p.x - 4, p.y}), kPenInk) << handle; // the pen's edge
+        EXPECT_EQ(PixelAt(dc, {p.x - 4, p.y}), kPenInk) << handle;   // the pen's edge
         EXPECT_EQ(PixelAt(dc, {p.x - 6, p.y}), kOpsPaper) << handle; // nothing beyond it
     }
     CImageDC all(200, 200, kOpsPaper);
@@ -137,7 +125,7 @@ TEST(ObjectOperations, OnlyReplaceableDataIsMarkedChangedAndOnlyWithoutAFile)
 
 TEST(ObjectOperations, ABoundObjectTakesItsFieldsNameOrData)
 {
-    FakeLabelDocument document;
+    RecordingDocument document;
     ReplaceableObject object;
     object.FillFromMergeField(document, TRUE);
     EXPECT_TRUE(object.m_texts.empty()); // unbound
@@ -155,7 +143,7 @@ TEST(ObjectOperations, InvalidatingReachesTheDocumentACopyBelongsTo)
 {
     CTlObj object(CRect(0, 0, 10, 10));
     object.Invalidate(); // no document: nothing to tell
-    FakeLabelDocument document;
+    RecordingDocument document;
     object.SetDocument(&document);
     object.Invalidate();
     std::unique_ptr<CTlObj> copy(object.Clone());

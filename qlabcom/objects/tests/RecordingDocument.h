@@ -1,0 +1,22 @@
+#pragma once
+// A document for object tests: two merge fields whose texts say what was
+// asked ("name1", "data0" ...), and a record of every object that asked
+// for its views to be updated.
+
+#include "objects/TlObj.h"
+
+#include <vector>
+
+class RecordingDocument : public ILabelDocument
+{
+public:
+    int GetMergeFieldCount() const override { return 2; }
+    CString GetMergeFieldText(int field, BOOL names) const override
+    {
+        CString text;
+        text.Format("%s%d", names ? "name" : "data", field);
+        return text;
+    }
+    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
+    std::vector<CTlObj*> m_updated;
+};
