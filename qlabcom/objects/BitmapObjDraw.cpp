@@ -1,0 +1,369 @@
+#include "objects/BitmapObj.h"
+
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+#include "gdi/Rgn.h"
+#include "image/Bytes.h"
+#include "image/ImageFilters.h"
+#include "image/MetafilePlayer.h"
+#include "image/Resample.h"
+#include "objects/PicturePlaceholder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+const ImageBuffer& CBitmapObj::GetEffectPicture()
+{
+    const ImageBuffer& picture = GetPicture();
+    if (dib::KindOf(picture) != dib::kBitmap ||
+        (m_nEffect == imagefilter::kNormal && m_nBrightness == 50 && m_nContrast == 50))
+        return picture;
+    if (m_effectCache.empty())
+    {
+        using namespace imagefilter;
+        if (m_nEffect == kMonochrome)
+            m_effectCache =
+                MonochromeConvert(picture, imagefilter::MonoSettings::FromBlock(m_mono));
+        else if (m_nEffect == kPhoto)
+        {
+            const SIZE extent = dib::PictureExtent(picture);
+            const RECT whole{0, 0, extent.cx, extent.cy};
+            m_effectCache = PhotoEffect(picture, m_bClipping ? RECT(Normalized(m_cropRect)) : whole,
+                                        m_nPhotoIndex);
+        }
+        else
+            m_effectCache = ColourEffect(picture, m_nEffect, m_nBrightness, m_nContrast);
+    }
+    return m_effectCache.empty() ? picture : m_effectCache;
+}
+
+void CBitmapObj::Draw(CDC* dc, UINT flags)
+{
+    const CRect rect = m_bClipping ? GetNormalRect() : PictureRect();
+    if (rect.Width() > 0 && rect.Height() > 0)
+    {
+        const ImageBuffer& picture = GetPicture();
+        const dib::PictureKind kind = dib::KindOf(picture);
+        if (kind == dib::kBitmap)
+            DrawBitmap(dc, rect, flags);
+        else if (kind == dib::kPlaceable || kind == dib::kEnhanced)
+            DrawMetafile(dc, rect);
+        else if (!(picture.empty() && !m_bForeign && IsBound()))
+            DrawPicturePlaceholder(dc, rect);
+        DrawClipOutline(dc, rect);
+    }
+    CTlObj::Draw(dc, flags);
+}
+
+namespace
+{
+// The header and colour table of a plain picture in a block of their own,
+// so that the fields are aligned for the drawing layer.
+std::vector<BYTE> InfoBlock(const ImageBuffer& picture, const dib::Layout& layout)
+{
+    std::vector<BYTE> info(40 + static_cast<std::size_t>(layout.tableEntries) * 4, 0);
+    std::memcpy(info.data(), picture.data() + dib::kFileHeaderSize, 40);
+    info[0] = 40;
+    info[1] = info[2] = info[3] = 0;
+    std::memcpy(info.data() + 40, picture.data() + layout.tableOffset,
+                static_cast<std::size_t>(layout.tableEntries) * 4);
+    return info;
+}
+
+// The part `source` (pixels from the top left) of a plain picture in 24 bits.
+ImageBuffer Cut24(const ImageBuffer& picture, const CRect& source)
+{
+    const ImageBuffer wide = dib::ConvertTo24(picture);
+    dib::Layout in;
+    if (wide.empty() || !dib::ReadLayout(wide, in))
+        return {};
+    ImageBuffer out = dib::NewDib24(source.Width(), source.Height());
+    if (out.empty())
+        return {};
+    const std::size_t row = dib::RowBytes(source.Width(), 24);
+    for (int y = 0; y < source.Height(); ++y)
+        std::memcpy(out.data() + 54 + row * (source.Height() - 1 - y),
+                    wide.data() + in.bitsOffset + in.rowBytes * (in.height - 1 - (source.top + y)) +
+                        3 * source.left,
+                    3 * static_cast<std::size_t>(source.Width()));
+    return out;
+}
+
+int Blit(CDC* dc, const CRect& rect, const ImageBuffer& picture, const CRect& source, DWORD rop)
+{
+    dib::Layout layout;
+    if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout))
+        return 0;
+    const std::vector<BYTE> info = InfoBlock(picture, layout);
+    return dc->StretchDIBits(rect.left, rect.top, rect.Width(), rect.Height(), source.left,
+                             layout.height - source.bottom, source.Width(), source.Height(),
+                             picture.data() + layout.bitsOffset,
+                             reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
+}
+
+// The mask of the transparent colour (white where it is) and the picture
+// with that colour made black, for drawing with SRCAND and then SRCPAINT.
+bool SplitTransparent(const ImageBuffer& picture, COLORREF key, ImageBuffer& mask,
+                      ImageBuffer& colours)
+{
+    colours = dib::ConvertTo24(picture);
+    dib::Layout l;
+    if (colours.empty() || !dib::ReadLayout(colours, l))
+        return false;
+    const std::size_t maskRow = dib::RowBytes(l.width, 1);
+    mask.assign(62 + maskRow * l.height, 0);
+    std::memcpy(mask.data(), colours.data(), 54);
+    mask[14 + 14] = 1;
+    std::fill(mask.begin() + 34, mask.begin() + 38, 0);
+    std::memset(mask.data() + 58, 255, 3);
+    const BYTE blue = static_cast<BYTE>(key >> 16), green = static_cast<BYTE>(key >> 8),
+               red = static_cast<BYTE>(key);
+    for (int y = 0; y < l.height; ++y)
+    {
+        BYTE* p = colours.data() + l.bitsOffset + l.rowBytes * y;
+        BYTE* m = mask.data() + 62 + maskRow * y;
+        for (int x = 0; x < l.width; ++x, p += 3)
+            if (p[0] == blue && p[1] == green && p[2] == red)
+            {
+                p[0] = p[1] = p[2] = 0;
+                m[x / 8] = static_cast<BYTE>(m[x / 8] | (0x80 >> (x % 8)));
+            }
+    }
+    mask[2] = static_cast<BYTE>(mask.size());
+    mask[3] = static_cast<BYTE>(mask.size() >> 8);
+    mask[4] = static_cast<BYTE>(mask.size() >> 16);
+    mask[5] = static_cast<BYTE>(mask.size() >> 24);
+    mask[10] = 62;
+    mask[11] = mask[12] = mask[13] = 0;
+    return true;
+}
+
+// Stored rows [first, first + count) of a plain picture as a picture of its
+// own: the same header with the band's height, the same colour table.
+ImageBuffer CutBand(const ImageBuffer& picture, const dib::Layout& layout, int first, int count)
+{
+    const std::size_t head = layout.bitsOffset;
+    ImageBuffer band(head + layout.rowBytes * static_cast<std::size_t>(count));
+    std::memcpy(band.data(), picture.data(), head);
+    std::memcpy(band.data() + head, picture.data() + head + layout.rowBytes * first,
+                layout.rowBytes * static_cast<std::size_t>(count));
+    imagebytes::Put32(band.data() + 2, static_cast<unsigned long>(band.size()));
+    imagebytes::Put32(band.data() + dib::kFileHeaderSize + 8, static_cast<unsigned long>(count));
+    imagebytes::Put32(band.data() + dib::kFileHeaderSize + 20,
+                      static_cast<unsigned long>(layout.rowBytes * count));
+    return band;
+}
+} // namespace
+
+long long CBitmapObj::s_wholeDrawingPixels = CBitmapObj::kWholeDrawingPixels;
+
+void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
+{
+    const ImageBuffer& source = GetEffectPicture();
+    dib::Layout layout;
+    if (!dib::ReadLayout(source, layout) || !dib::IsPlain(layout))
+    {
+        DrawPicturePlaceholder(dc, rect);
+        return;
+    }
+    const CRect whole(0, 0, layout.width, layout.height);
+    CRect from = whole;
+    if (m_bClipping)
+    {
+        const RECT crop = Normalized(m_cropRect);
+        from.IntersectRect(&crop, &whole);
+        if (from.IsRectEmpty())
+            from = whole;
+    }
+    const int saved = dc->SaveDC();
+    if (m_bClipping && m_nClipShape == 1)
+    {
+        // The ellipse of the whole drawing, also when it is drawn in bands.
+        CRect device = rect;
+        dc->LPtoDP(&device);
+        device.NormalizeRect();
+        CRgn region;
+        region.CreateEllipticRgnIndirect(&device);
+        dc->SelectClipRgn(&region, RGN_AND);
+    }
+    const bool wholeFits =
+        static_cast<long long>(from.Width()) * from.Height() <= s_wholeDrawingPixels;
+    const bool drawn = (wholeFits && BlitPicture(dc, rect, flags, source, from)) ||
+                       DrawBanded(dc, rect, flags, source, from);
+    if (!drawn)
+        DrawPicturePlaceholder(dc, rect);
+    dc->RestoreDC(saved);
+}
+
+bool CBitmapObj::DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
+                            const CRect& from)
+{
+    dib::Layout layout;
+    if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout) || from.Height() <= 0)
+        return false;
+    bool any = false;
+    // Bands of stored rows from the bottom one up, each starting a few rows
+    // before the end of the one below, so that the seams are drawn over.
+    for (int first = 0; first < layout.height; first += kBandRows - kBandOverlap)
+    {
+        const int count = std::min(kBandRows, layout.height - first);
+        // The band's rows counted from the top, cut to the shown part.
+        const int top = std::max(layout.height - first - count, static_cast<int>(from.top));
+        const int bottom = std::min(layout.height - first, static_cast<int>(from.bottom));
+        if (top < bottom)
+        {
+            const int storedFirst = layout.height - bottom;
+            const ImageBuffer band = CutBand(picture, layout, storedFirst, bottom - top);
+            CRect to = rect;
+            to.top = rect.top + MulDiv(rect.Height(), top - from.top, from.Height());
+            to.bottom = rect.top + MulDiv(rect.Height(), bottom - from.top, from.Height());
+            if (to.Height() > 0 &&
+                BlitPicture(dc, to, flags, band, CRect(from.left, 0, from.right, bottom - top)))
+                any = true;
+        }
+        if (first + count >= layout.height)
+            break;
+    }
+    return any;
+}
+
+bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
+                             CRect from)
+{
+    dib::Layout layout;
+    if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout))
+        return false;
+    const ImageBuffer* source = &picture;
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+
+    ImageBuffer local;
+    const bool monochrome = layout.bitCount == 1;
+    const bool differs = std::abs(device.Width() - from.Width()) > 1 ||
+                         std::abs(device.Height() - from.Height()) > 1;
+    const int oldMode = dc->GetStretchBltMode();
+    if (differs && !((flags & 0x100) && monochrome) && !m_bTransparent)
+        dc->SetStretchBltMode(HALFTONE);
+
+    if ((flags & 0x10000) && device.Width() > 0 && device.Height() > 0)
+    {
+        // Single-colour output: dithered at the size it prints.
+        const ImageBuffer cut = Cut24(*source, from);
+        local = imagefilter::Resample24(cut, device.Width(), device.Height(),
+                                        device.Width() * 100.0 / from.Width(),
+                                        device.Height() * 100.0 / from.Height());
+        imagefilter::MonoSettings settings;
+        settings.method = 1;
+        local = imagefilter::MonochromeConvert(local.empty() ? cut : local, settings);
+        if (!local.empty())
+        {
+            source = &local;
+            from = CRect(0, 0, dib::PictureExtent(local).cx, dib::PictureExtent(local).cy);
+        }
+    }
+    else if (dc->IsPrinting() && (flags & 0x400) && !m_bTransparent)
+    {
+        // Printers get the picture resampled to their own pixels.
+        const int sx = device.Width() * 100 / std::max(from.Width(), 1);
+        const int sy = device.Height() * 100 / std::max(from.Height(), 1);
+        if ((sx != 100 || sy != 100) && sx >= 1 && sy >= 1)
+        {
+            const ImageBuffer cut = Cut24(*source, from);
+            local = imagefilter::Resample24(
+                cut, static_cast<int>(std::lround(from.Width() * sx / 100.0)),
+                static_cast<int>(std::lround(from.Height() * sy / 100.0)), sx, sy);
+            if (!local.empty())
+            {
+                source = &local;
+                from = CRect(0, 0, dib::PictureExtent(local).cx, dib::PictureExtent(local).cy);
+            }
+        }
+    }
+
+    bool drawn = false;
+    if (m_bTransparent)
+    {
+        ImageBuffer mask, colours;
+        const COLORREF key = m_crTransparent;
+        if (SplitTransparent(*source, key, mask, colours))
+            drawn = Blit(dc, rect, mask, from, SRCAND) != 0 &&
+                    Blit(dc, rect, colours, from, SRCPAINT) != 0;
+    }
+    else
+        drawn = Blit(dc, rect, *source, from, SRCCOPY) != 0;
+    dc->SetStretchBltMode(oldMode);
+    return drawn;
+}
+
+void CBitmapObj::DrawMetafile(CDC* dc, const CRect& rect)
+{
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    const int width = std::min(device.Width(), metafileplayer::kMaxSide);
+    const int height = std::min(device.Height(), metafileplayer::kMaxSide);
+    std::vector<std::uint32_t> pixels;
+    if (width <= 0 || height <= 0 || !metafileplayer::Play(GetPicture(), width, height, pixels))
+    {
+        DrawPicturePlaceholder(dc, rect);
+        return;
+    }
+    // What the metafile covers (at least half) is drawn over the background
+    // as the transparent colour is: a mask that keeps the background where
+    // it is white, then the colours, black there.
+    ImageBuffer mask = dib::NewDib24(width, height);
+    ImageBuffer colours = dib::NewDib24(width, height);
+    dib::Layout layout;
+    if (mask.empty() || colours.empty() || !dib::ReadLayout(colours, layout))
+        return;
+    for (int y = 0; y < height; ++y)
+    {
+        const std::size_t row = layout.bitsOffset + layout.rowBytes * (height - 1 - y);
+        for (int x = 0; x < width; ++x)
+        {
+            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
+            const unsigned a = p >> 24;
+            BYTE* c = colours.data() + row + 3 * x;
+            if (a < 128)
+            {
+                std::memset(mask.data() + row + 3 * x, 255, 3);
+                continue;
+            }
+            // Cairo's pixels are premultiplied by their alpha.
+            for (int i = 0; i < 3; ++i)
+                c[i] =
+                    static_cast<BYTE>(std::min(255u, (((p >> (8 * i)) & 0xFF) * 255 + a / 2) / a));
+        }
+    }
+    const CRect whole(0, 0, width, height);
+    const int saved = dc->SaveDC();
+    if (m_bClipping && m_nClipShape == 1)
+    {
+        CRgn region;
+        region.CreateEllipticRgnIndirect(&device);
+        dc->SelectClipRgn(&region, RGN_AND);
+    }
+    Blit(dc, rect, mask, whole, SRCAND);
+    Blit(dc, rect, colours, whole, SRCPAINT);
+    dc->RestoreDC(saved);
+}
+
+void CBitmapObj::DrawClipOutline(CDC* dc, const CRect& rect)
+{
+    if (!m_bClipping || m_logpen.lopnStyle == 5)
+        return;
+    CPen pen(m_logpen.lopnStyle, m_logpen.lopnWidth.x, m_logpen.lopnColor);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    if (m_nClipShape == 1)
+        dc->Ellipse(&rect);
+    else
+        dc->Rectangle(&rect);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
+}
