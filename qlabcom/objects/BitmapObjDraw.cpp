@@ -1,12 +1,15 @@
 #include "objects/BitmapObj.h"
 
+#include "gdi/Bitmap.h"
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
 #include "gdi/Rgn.h"
 #include "image/Bytes.h"
+#include "image/ClipShapes.h"
 #include "image/ImageFilters.h"
 #include "image/MetafilePlayer.h"
+#include "image/PictureBlit.h"
 #include "image/Resample.h"
 #include "objects/PicturePlaceholder.h"
 
@@ -105,42 +108,33 @@ int Blit(CDC* dc, const CRect& rect, const ImageBuffer& picture, const CRect& so
                              reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
 }
 
-// The mask of the transparent colour (white where it is) and the picture
-// with that colour made black, for drawing with SRCAND and then SRCPAINT.
-bool SplitTransparent(const ImageBuffer& picture, COLORREF key, ImageBuffer& mask,
-                      ImageBuffer& colours)
+// A memory context holding the part `from` (pixels from the top left) of a
+// plain picture at its own size.
+class CPictureMemory
 {
-    colours = dib::ConvertTo24(picture);
-    dib::Layout l;
-    if (colours.empty() || !dib::ReadLayout(colours, l))
-        return false;
-    const std::size_t maskRow = dib::RowBytes(l.width, 1);
-    mask.assign(62 + maskRow * l.height, 0);
-    std::memcpy(mask.data(), colours.data(), 54);
-    mask[14 + 14] = 1;
-    std::fill(mask.begin() + 34, mask.begin() + 38, 0);
-    std::memset(mask.data() + 58, 255, 3);
-    const BYTE blue = static_cast<BYTE>(key >> 16), green = static_cast<BYTE>(key >> 8),
-               red = static_cast<BYTE>(key);
-    for (int y = 0; y < l.height; ++y)
+public:
+    bool Make(const ImageBuffer& picture, const CRect& from)
     {
-        BYTE* p = colours.data() + l.bitsOffset + l.rowBytes * y;
-        BYTE* m = mask.data() + 62 + maskRow * y;
-        for (int x = 0; x < l.width; ++x, p += 3)
-            if (p[0] == blue && p[1] == green && p[2] == red)
-            {
-                p[0] = p[1] = p[2] = 0;
-                m[x / 8] = static_cast<BYTE>(m[x / 8] | (0x80 >> (x % 8)));
-            }
+        if (from.IsRectEmpty())
+            return false;
+        m_dc.CreateCompatibleDC(nullptr);
+        if (!m_bitmap.CreateCompatibleBitmap(nullptr, from.Width(), from.Height()))
+            return false;
+        m_old = m_dc.SelectObject(&m_bitmap);
+        return Blit(&m_dc, CRect(0, 0, from.Width(), from.Height()), picture, from, SRCCOPY) != 0;
     }
-    mask[2] = static_cast<BYTE>(mask.size());
-    mask[3] = static_cast<BYTE>(mask.size() >> 8);
-    mask[4] = static_cast<BYTE>(mask.size() >> 16);
-    mask[5] = static_cast<BYTE>(mask.size() >> 24);
-    mask[10] = 62;
-    mask[11] = mask[12] = mask[13] = 0;
-    return true;
-}
+    ~CPictureMemory()
+    {
+        if (m_old)
+            m_dc.SelectObject(m_old);
+    }
+    CDC* DC() { return &m_dc; }
+
+private:
+    CDC m_dc;
+    CBitmap m_bitmap;
+    CBitmap* m_old = nullptr;
+};
 
 // Stored rows [first, first + count) of a plain picture as a picture of its
 // own: the same header with the band's height, the same colour table.
@@ -180,27 +174,24 @@ void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
             from = whole;
     }
     const int saved = dc->SaveDC();
-    if (m_bClipping && m_nClipShape == 1)
-    {
-        // The ellipse of the whole drawing, also when it is drawn in bands.
-        CRect device = rect;
-        dc->LPtoDP(&device);
-        device.NormalizeRect();
-        CRgn region;
-        region.CreateEllipticRgnIndirect(&device);
+    // The clipping shape of the whole drawing, also when it is drawn in
+    // bands; a transparent picture takes it into its mask.
+    CRgn region;
+    const bool clipped = MakeClipRegion(dc, rect, region);
+    if (clipped && !m_bTransparent)
         dc->SelectClipRgn(&region, RGN_AND);
-    }
+    const CRgn* clip = clipped ? &region : nullptr;
     const bool wholeFits =
         static_cast<long long>(from.Width()) * from.Height() <= s_wholeDrawingPixels;
-    const bool drawn = (wholeFits && BlitPicture(dc, rect, flags, source, from)) ||
-                       DrawBanded(dc, rect, flags, source, from);
+    const bool drawn = (wholeFits && BlitPicture(dc, rect, flags, source, from, clip)) ||
+                       DrawBanded(dc, rect, flags, source, from, clip);
     if (!drawn)
         DrawPicturePlaceholder(dc, rect);
     dc->RestoreDC(saved);
 }
 
 bool CBitmapObj::DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
-                            const CRect& from)
+                            const CRect& from, const CRgn* clip)
 {
     dib::Layout layout;
     if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout) || from.Height() <= 0)
@@ -221,8 +212,8 @@ bool CBitmapObj::DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageB
             CRect to = rect;
             to.top = rect.top + MulDiv(rect.Height(), top - from.top, from.Height());
             to.bottom = rect.top + MulDiv(rect.Height(), bottom - from.top, from.Height());
-            if (to.Height() > 0 &&
-                BlitPicture(dc, to, flags, band, CRect(from.left, 0, from.right, bottom - top)))
+            if (to.Height() > 0 && BlitPicture(dc, to, flags, band,
+                                               CRect(from.left, 0, from.right, bottom - top), clip))
                 any = true;
         }
         if (first + count >= layout.height)
@@ -232,7 +223,7 @@ bool CBitmapObj::DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageB
 }
 
 bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
-                             CRect from)
+                             CRect from, const CRgn* clip)
 {
     dib::Layout layout;
     if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout))
@@ -288,14 +279,29 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
     bool drawn = false;
     if (m_bTransparent)
     {
-        ImageBuffer mask, colours;
-        const COLORREF key = m_crTransparent;
-        if (SplitTransparent(*source, key, mask, colours))
-            drawn = Blit(dc, rect, mask, from, SRCAND) != 0 &&
-                    Blit(dc, rect, colours, from, SRCPAINT) != 0;
+        CPictureMemory memory;
+        if (memory.Make(*source, from))
+        {
+            pictureblit::Composite composite;
+            composite.to = rect;
+            composite.from = CRect(0, 0, from.Width(), from.Height());
+            composite.transparent = true;
+            composite.key = m_crTransparent;
+            composite.clip = clip;
+            const SIZE done = pictureblit::DrawComposite(dc, memory.DC(), composite);
+            drawn = done.cx != 0 || done.cy != 0;
+        }
     }
     else
+    {
         drawn = Blit(dc, rect, *source, from, SRCCOPY) != 0;
+        // A target that refuses the whole stretch may take it in tiles.
+        CPictureMemory memory;
+        if (!drawn && memory.Make(*source, from))
+            drawn =
+                pictureblit::TiledStretchBlt(dc, {rect.left, rect.top, rect.Width(), rect.Height()},
+                                             memory.DC(), {0, 0, from.Width(), from.Height()});
+    }
     dc->SetStretchBltMode(oldMode);
     return drawn;
 }
@@ -342,12 +348,9 @@ void CBitmapObj::DrawMetafile(CDC* dc, const CRect& rect)
     }
     const CRect whole(0, 0, width, height);
     const int saved = dc->SaveDC();
-    if (m_bClipping && m_nClipShape == 1)
-    {
-        CRgn region;
-        region.CreateEllipticRgnIndirect(&device);
+    CRgn region;
+    if (MakeClipRegion(dc, rect, region))
         dc->SelectClipRgn(&region, RGN_AND);
-    }
     Blit(dc, rect, mask, whole, SRCAND);
     Blit(dc, rect, colours, whole, SRCPAINT);
     dc->RestoreDC(saved);
@@ -360,10 +363,37 @@ void CBitmapObj::DrawClipOutline(CDC* dc, const CRect& rect)
     CPen pen(m_logpen.lopnStyle, m_logpen.lopnWidth.x, m_logpen.lopnColor);
     CPen* oldPen = dc->SelectObject(&pen);
     CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+    const std::vector<POINT> outline = GetClipOutline(rect);
     if (m_nClipShape == 1)
         dc->Ellipse(&rect);
+    else if (outline.size() >= 3)
+        dc->Polygon(outline.data(), static_cast<int>(outline.size()));
     else
         dc->Rectangle(&rect);
     dc->SelectObject(oldBrush);
     dc->SelectObject(oldPen);
+}
+
+std::vector<POINT> CBitmapObj::GetClipOutline(const CRect& rect) const
+{
+    return clipshape::Outline(m_nClipShape, rect, m_nRotation);
+}
+
+bool CBitmapObj::MakeClipRegion(CDC* dc, const CRect& rect, CRgn& region) const
+{
+    if (!m_bClipping)
+        return false;
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    if (m_nClipShape == 1)
+        return region.CreateEllipticRgnIndirect(&device);
+    std::vector<POINT> outline = GetClipOutline(rect);
+    if (outline.size() >= 3)
+    {
+        // Turned and fitted in label units, as the object itself turns.
+        dc->LPtoDP(outline.data(), static_cast<int>(outline.size()));
+        return region.CreatePolygonRgn(outline.data(), static_cast<int>(outline.size()), ALTERNATE);
+    }
+    return region.CreateRectRgnIndirect(&device);
 }
