@@ -12,6 +12,7 @@
 #include "image/Resample.h"
 #include "objects/ImportBytes.h"
 #include "objects/PicturePlaceholder.h"
+#include "objects/PictureResolution.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
@@ -261,23 +262,6 @@ namespace
 {
 constexpr int kNeutralEffect = imagefilter::kNormal;
 
-// The natural size of a picture in label units.
-SIZE NaturalSize(const ImageBuffer& picture)
-{
-    const SIZE extent = dib::PictureExtent(picture);
-    dib::Layout layout;
-    if (!dib::ReadLayout(picture, layout))
-        return extent;
-    // A bitmap that states its resolution keeps its size; others print at
-    // 360 dots an inch.
-    auto side = [](int pixels, LONG perMetre)
-    {
-        return perMetre > 0 ? static_cast<LONG>(pixels * 28346.456692913387 / perMetre)
-                            : static_cast<LONG>(720LL * pixels / 360);
-    };
-    return {side(layout.width, layout.xPelsPerMeter), side(layout.height, layout.yPelsPerMeter)};
-}
-
 // The rectangle `sub` (picture pixels) of a picture `reference` shown in
 // `shown`, edge by edge, rounding by adding 0.5.
 CRect CropMap(const CRect& reference, const CRect& shown, const CRect& sub)
@@ -328,7 +312,7 @@ BOOL CBitmapObj::ReplaceImageFile(const CString& path, long mode, CString& error
     CRect rect = GetNormalRect();
     if (mode & 4)
     {
-        const SIZE natural = NaturalSize(picture);
+        const SIZE natural = pictureresolution::NaturalSize(picture, rect.Size());
         rect = CRect(rect.left, rect.top, rect.left + natural.cx, rect.top + natural.cy);
     }
     if (!(mode & 1) || kind != dib::kBitmap || monochrome)
