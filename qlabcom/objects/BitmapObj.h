@@ -85,6 +85,9 @@ public:
     // fails: a whole copy of a very large picture may not be had.
     static constexpr long long kWholeDrawingPixels = 16LL * 1024 * 1024;
     static long long s_wholeDrawingPixels;
+    // A transparent picture is composited at its device size; past this
+    // many device pixels it goes in bands.
+    static long long s_compositePixels;
     static constexpr int kBandRows = 100;
     static constexpr int kBandOverlap = 10;
 

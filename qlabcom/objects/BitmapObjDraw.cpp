@@ -154,6 +154,7 @@ ImageBuffer CutBand(const ImageBuffer& picture, const dib::Layout& layout, int f
 } // namespace
 
 long long CBitmapObj::s_wholeDrawingPixels = CBitmapObj::kWholeDrawingPixels;
+long long CBitmapObj::s_compositePixels = CBitmapObj::kWholeDrawingPixels;
 
 void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
 {
@@ -277,10 +278,14 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
     }
 
     bool drawn = false;
+    // The composite works at the target's device size: one too large for a
+    // whole drawing is left to the bands.
+    const bool compositeFits =
+        static_cast<long long>(device.Width()) * device.Height() <= s_compositePixels;
     if (m_bTransparent)
     {
         CPictureMemory memory;
-        if (memory.Make(*source, from))
+        if (compositeFits && memory.Make(*source, from))
         {
             pictureblit::Composite composite;
             composite.to = rect;
