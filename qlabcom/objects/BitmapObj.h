@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class CRgn;
+
 class CBitmapObj : public CImageObj
 {
     DECLARE_SERIAL(CBitmapObj)
@@ -110,6 +112,9 @@ public:
     // The picture with the effect applied (the picture itself when the
     // effect is neutral).
     const ImageBuffer& GetEffectPicture();
+    // The outline of the clipping shape (2 to 7) in a rectangle, turned by
+    // the object's angle; empty for the rectangle and the ellipse.
+    std::vector<POINT> GetClipOutline(const CRect& rect) const;
 
     CRect m_savedRect;
     CRect m_pictureRect;
@@ -132,6 +137,9 @@ public:
     // fails: a whole copy of a very large picture may not be had.
     static constexpr long long kWholeDrawingPixels = 16LL * 1024 * 1024;
     static long long s_wholeDrawingPixels;
+    // A transparent picture is composited at its device size; past this
+    // many device pixels it goes in bands.
+    static long long s_compositePixels;
     static constexpr int kBandRows = 100;
     static constexpr int kBandOverlap = 10;
 
@@ -141,10 +149,13 @@ private:
     void DrawBitmap(CDC* dc, const CRect& rect, UINT flags);
     // One picture (the whole one or a band) drawn from its part `from`
     // (pixels from the top left) into `rect`; false when nothing was drawn.
-    bool BlitPicture(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
-                     CRect from);
+    // `clip` is the clipping shape of the whole drawing in device units.
+    bool BlitPicture(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture, CRect from,
+                     const CRgn* clip);
     bool DrawBanded(CDC* dc, const CRect& rect, UINT flags, const ImageBuffer& picture,
-                    const CRect& from);
+                    const CRect& from, const CRgn* clip);
+    // The clipping shape's region in device units; false without clipping.
+    bool MakeClipRegion(CDC* dc, const CRect& rect, CRgn& region) const;
     void DrawClipOutline(CDC* dc, const CRect& rect);
     // A metafile played at the rectangle's device size; where it draws
     // nothing the background stays.

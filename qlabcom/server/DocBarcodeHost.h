@@ -21,6 +21,8 @@ public:
     bool IsHighResolution() const override;
     // The paper inside its margins, across the sheet.
     int GetPrintableExtent() const override;
+    // The smaller of the sheet printer's two resolutions; 0 without one.
+    int GetPrinterDpi() const;
 
 private:
     const CLayoutPageList& m_pages;

@@ -2,6 +2,7 @@
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
+#include "objects/PictureResolution.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/TlPrinterList.h"
 #include "server/HiddenMessageBoxes.h"
@@ -126,6 +127,7 @@ int CQlabApp::Start(int argc, char** argv)
             return RegisterServer() == S_OK ? 0 : 1;
     }
     m_settings.Load();
+    pictureresolution::Setting() = m_settings.m_nImageSize;
     LoadIniSettings();
     PrinterDiscovery::RegisterDriverKeys();
     PrinterDiscovery::SetLibraryFolder(GetLibraryFolder());

@@ -160,6 +160,27 @@ TEST(PictureBands, SameAsTheWholeDrawing)
     }
 }
 
+TEST(PictureBands, TransparentPictureTooLargeOnTheDeviceGoesInBands)
+{
+    // 750 picture pixels drawn twice the size: 3000 device pixels are more
+    // than the composite may take, a band's 1200 are not.
+    const CDib picture = Stripes(3, 250, 8);
+    CBitmapObj bitmap;
+    Place(bitmap, picture, CRect(0, 0, 6, 500));
+    bitmap.m_bTransparent = 1;
+    bitmap.m_crTransparent = picture.GetPixel(1, 120);
+    const std::vector<std::uint32_t> whole = Drawn(bitmap, 8, 510);
+    CBitmapObj::s_compositePixels = 1500;
+    const std::vector<std::uint32_t> banded = Drawn(bitmap, 8, 510);
+    CBitmapObj::s_compositePixels = CBitmapObj::kWholeDrawingPixels;
+    EXPECT_EQ(banded, whole);
+    // A band too large as well leaves the placeholder, not a crash.
+    CBitmapObj::s_compositePixels = 1000;
+    const std::vector<std::uint32_t> none = Drawn(bitmap, 8, 510);
+    CBitmapObj::s_compositePixels = CBitmapObj::kWholeDrawingPixels;
+    EXPECT_NE(none, whole);
+}
+
 TEST(PicturePalette, SharedDrawingPaletteIsTheCubeAndEightMore)
 {
     CBitmapObj picture; // the first picture object makes it
