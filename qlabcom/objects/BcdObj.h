@@ -105,8 +105,8 @@ private:
     void DrawErrorBox(CDC* dc, const CRect& rect, const CString& text);
     void DrawMatrix(CDC* dc, const CRect& rect, double sx, double sy);
     void DrawPostal(CDC* dc, const CRect& rect, double sx, double sy);
-    void DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, double sh, int quiet,
-                           int textTop, int barLength);
+    void DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, double sl, double sh,
+                           int quiet, int textTop, int barLength);
     void ClearRanges();
     // The size (along, across the bars) the symbol takes for a requested
     // one; what may change follows the handle's axes.

@@ -2,9 +2,7 @@
 // joined to the sheet's width, and named by their resource strings.
 
 #include "barcode/BarcodeEncoder.h"
-#include "barcode/tests/ZxingDecode.h"
-#include "gdi/ImageDC.h"
-#include "objects/BcdObj.h"
+#include "objects/tests/BarcodeTestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -15,43 +13,16 @@
 // Named: the tests are built in unity batches.
 namespace bcdfit_test
 {
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-
-struct FitHost : IBarcodeHost
-{
-    explicit FitHost(bool high = false, int extent = 0) : high(high), extent(extent)
-    {
-        CBcdObj::SetHost(this);
-    }
-    ~FitHost() override { CBcdObj::SetHost(nullptr); }
-    bool PrintsBarcodes() const override { return true; }
-    bool IsHighResolution() const override { return high; }
-    int GetPrintableExtent() const override { return extent; }
-    bool high;
-    int extent;
-};
+using namespace bcdtest;
 
 std::unique_ptr<CBcdObj> FitBarcode(int protocol, const CString& data, int width = 2)
 {
-    auto b = std::make_unique<CBcdObj>();
-    b->m_rect = CRect(40, 40, 60, 400);
-    b->m_settings.Protocol = protocol;
-    b->m_settings.Width = width;
-    b->m_settings.Char = 1;
-    b->m_settings.Margin = 1;
-    b->m_settings.LengthAuto = 1;
-    b->SetText(data);
-    return b;
+    return MakeBarcode(protocol, data, width, CRect(40, 40, 60, 400));
 }
 
 zxingtest::Decoded FitDecode(CBcdObj& b)
 {
-    const CRect r = b.GetNormalRect();
-    CImageDC dc(r.right + 80, r.bottom + 80, kPaper);
-    dc.SetTextColor(0);
-    b.Draw(&dc, 0);
-    dc.Flush();
-    return zxingtest::DecodeSurface(dc.GetSurface());
+    return DrawAndDecode(b, 80);
 }
 
 // The length of m modules of u units with the 46-dot quiet zones.
@@ -90,7 +61,7 @@ TEST(BarcodeFit, HandlesChooseTheModuleWidthOfOneDimensionalBarcodes)
     };
     for (const auto& c : cases)
     {
-        FitHost host(c.high);
+        TestHost host(c.high);
         const CRect before = b->GetNormalRect();
         b->MoveHandleTo(5, before.left + c.along, before.top);
         const CRect r = b->GetNormalRect();
@@ -245,12 +216,8 @@ TEST(BarcodeFit, OnPaperTheSymbolStandsByItsAnchor)
         auto b = FitBarcode(7, "ANCHOR");
         b->m_rect = CRect(0, 0, 2000, 300);
         b->m_nAnchor = anchor;
-        CImageDC paper(900, 200, kPaper, 300);
-        paper.m_bPrinting = TRUE;
-        paper.SetTextColor(0);
-        paper.SetMapMode(MM_ANISOTROPIC);
-        paper.SetWindowExt(720, 720);
-        paper.SetViewportExt(300, 300);
+        Paper page(900, 200, 300);
+        CImageDC& paper = page.dc;
         b->Draw(&paper, 0);
         paper.Flush();
         int first = -1;
@@ -280,7 +247,7 @@ TEST(BarcodeFit, AutomaticJoiningFitsTheSheet)
         data += "SN" + std::to_string(4700 + i) + ",";
     const auto joined = [&](int extent)
     {
-        FitHost host(false, extent);
+        TestHost host(false, extent);
         auto b = std::make_unique<CBcdObj>();
         b->m_rect = CRect(0, 0, 100, 100);
         b->m_settings.Protocol = 783;
