@@ -58,6 +58,16 @@ CBcdObj::CBcdObj() : m_block(bcdblock::kSize, 0)
     m_nWidthCode = bcdres::WidthCode(7, m_settings.Width);
 }
 
+CBcdObj::CBcdObj(const RECT& rect) : CBcdObj()
+{
+    // A new barcode's bars are as high as the defaults ask, within what
+    // the rectangle gives and within 128 to 720 units.
+    m_rect = rect;
+    const CRect r = GetNormalRect();
+    const int height = std::clamp(std::min<int>(r.Height(), m_settings.Height), 128, 720);
+    m_rect = CRect(r.left, r.top, r.right, r.top + height);
+}
+
 void CBcdObj::ClearRanges()
 {
     m_nRanges = 0;
@@ -636,10 +646,13 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
         symbols.push_back({maker.GetWidth(), maker.GetHeight(), maker.GetMatrix()});
     }
     m_symbols = std::move(symbols);
+    // An automatic version is the one the first symbol came out as: sides
+    // of 21, 25, ... for the two QR models, 11 to 17 for Micro QR M1-M4.
+    if (protocol == kQrCode && m_qrCode.versionAuto)
+        m_qrCode.version =
+            m_qrCode.model == 2 ? (m_symbols[0].width - 9) / 2 : (m_symbols[0].width - 17) / 4;
     if (!fit)
         return true;
-    if (protocol == kQrCode && m_qrCode.versionAuto && m_qrCode.model != 2)
-        m_qrCode.version = (m_symbols[0].width - 17) / 4;
 
     // The rectangle follows the symbols: modules and quiet zone times the
     // cell (PDF417: module width and rows times the aspect).

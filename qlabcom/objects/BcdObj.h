@@ -36,6 +36,8 @@ public:
     static constexpr int kStatusRefitFailed = 207;
 
     CBcdObj();
+    // A barcode drawn on the page: the rectangle's height is the bars'.
+    explicit CBcdObj(const RECT& rect);
 
     // The open document answers for the label's printer and sheet (none:
     // every printer prints barcodes, at screen resolution, on a sheet of no

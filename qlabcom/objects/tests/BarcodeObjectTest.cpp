@@ -581,3 +581,52 @@ TEST(BarcodeObject, ALabelOfSeveralBarcodes)
         EXPECT_EQ(d.text, items[i].decoded) << items[i].data;
     }
 }
+
+TEST(BarcodeObject, AnAutomaticQrVersionIsTheSymbolsOwn)
+{
+    // The version follows the side of the symbol made, Micro QR's M1 to
+    // M4 included, also for a barcode read from its record.
+    const struct
+    {
+        int model;
+        const char* data;
+        int side;
+        int version;
+    } cases[] = {
+        {2, "4711", 11, 1},
+        {2, "471108151234", 15, 3},
+        {1, "4711", 21, 1},
+        {1, "CORVANE HYDRO 4711-0815 2026-12-13 PASSED", 25, 2},
+    };
+    for (const auto& c : cases)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = 783;
+        b->m_qrCode.model = c.model;
+        b->m_qrCode.level = 0;
+        b->m_qrCode.versionAuto = 1;
+        b->m_qrCode.version = 7;
+        b->SetText(c.data);
+        ASSERT_EQ(b->GetStatus(), 783) << c.data;
+        EXPECT_EQ(b->GetSymbols()[0].width, c.side) << c.data;
+        EXPECT_EQ(b->m_qrCode.version, c.version) << c.data;
+        b->m_qrCode.version = 7;
+        EXPECT_EQ(Reload(*b)->m_qrCode.version, c.version) << c.data;
+        EXPECT_EQ(DrawAndDecode(*b).text, c.data);
+    }
+}
+
+TEST(BarcodeObject, ANewBarcodesBarsAreAsHighAsTheDefaultsAllow)
+{
+    const struct
+    {
+        int height;
+        int bars;
+    } cases[] = {{1000, 720}, {300, 300}, {50, 128}};
+    for (const auto& c : cases)
+    {
+        CBcdObj b(CRect(100, 200, 500, 200 + c.height));
+        EXPECT_EQ(b.m_rect, CRect(100, 200, 500, 200 + c.bars)) << c.height;
+    }
+}
