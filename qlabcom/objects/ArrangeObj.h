@@ -49,7 +49,7 @@ public:
     BOOL Intersects(const RECT& rect) const override;
     // Handles as the view shows them, squares of 8 device pixels; in the
     // shape-editing mode yellow.
-    void DrawHandles(CDC* dc, int mode) const;
+    void DrawHandles(CDC* dc, int mode) const override;
     // The bounding rectangle of the base path (for an ellipse only the arc
     // from start to end).
     CRect GetPathBounds() const;

@@ -257,23 +257,6 @@ void CArrangeObj::DrawHandles(CDC* dc, int mode) const
 {
     if (dc == nullptr || (mode != 1 && mode != kShapeEditing))
         return;
-    const int count = GetHandleCount(mode);
-    std::vector<POINT> points;
-    for (int handle = 1; handle <= count; ++handle)
-        points.push_back(GetHandlePoint(handle, mode));
-    dc->LPtoDP(points.data(), static_cast<int>(points.size()));
-    const int saved = dc->SaveDC();
-    dc->SetMapMode(MM_TEXT);
-    dc->SetWindowOrg(0, 0);
-    dc->SetViewportOrg(0, 0);
-    CBrush yellow(RGB(255, 255, 0));
-    for (int handle = 1; handle <= count; ++handle)
-    {
-        // The shapes' handles stand out from the object's own.
-        if (mode == kShapeEditing || handle > 8)
-            dc->SelectObject(&yellow);
-        const POINT p = points[static_cast<size_t>(handle - 1)];
-        dc->Rectangle(p.x - 4, p.y - 4, p.x + 4, p.y + 4);
-    }
-    dc->RestoreDC(saved);
+    // The shapes' handles stand out from the object's own.
+    DrawHandleSquares(dc, mode, mode == kShapeEditing ? 0 : 8);
 }

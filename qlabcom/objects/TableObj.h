@@ -57,7 +57,7 @@ public:
     // the contents in their cells again.
     BOOL SetRotation(int degrees) override;
     // The numbering step of every text in the table, then a new layout.
-    void Notify(int count);
+    void Notify(int count) override;
     BOOL MoveBy(int dx, int dy) override;
     BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
     // The contents' descriptions, numbered on from the export's counters.

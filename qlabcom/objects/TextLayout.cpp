@@ -569,7 +569,7 @@ BOOL CTextObj::SetRect(const RECT& rect)
     return TRUE;
 }
 
-BOOL CTextObj::FitToRect(const RECT& rect, int mode)
+BOOL CTextObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
 {
     const FontRecord entry = m_font;
     const CRect wanted = Normalized(rect);
@@ -590,7 +590,7 @@ BOOL CTextObj::FitToRect(const RECT& rect, int mode)
     {
         if (m_bPrompt)
             m_font = entry;
-        return SetRect(wanted);
+        return CTlObj::FitToRect(wanted, mode, anchorHandle);
     }
     m_nHeightScale = std::min(10000, static_cast<int>(f * 10000));
     if (mode == 4)

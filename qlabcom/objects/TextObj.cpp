@@ -437,6 +437,14 @@ BOOL CTextObj::SetPlainText(const CString& text)
     return TRUE;
 }
 
+void CTextObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    if (!IsBound())
+        return;
+    SetPlainText(fields.GetMergeFieldText(m_nMergeField - 1, names));
+    m_bChanged = 1;
+}
+
 int CTextObj::GetLineCount() const
 {
     if (m_bWrap)

@@ -78,7 +78,7 @@ public:
     // scales the characters up or down, mode 4 only shrinks them. Other
     // modes, and a text that does not wrap in modes 3 and 4, take the
     // rectangle as it is.
-    BOOL FitToRect(const RECT& rect, int mode);
+    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
     // Turns the frame as every object does and lays the text out at the
     // new angle (with a quarter turn less for a vertical text in one font).
     BOOL SetRotation(int degrees) override;
@@ -100,7 +100,9 @@ public:
     // first and each rolling over into the one before; a blank before the
     // first digit counts as 0 and a leading 1 counted down becomes a blank.
     // The text is laid out afterwards.
-    void Notify(int count);
+    void Notify(int count) override;
+    // A bound text takes its field as plain text, whatever its lines.
+    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
 
     // The number of lines as the automation interface counts them.
     int GetLineCount() const;

@@ -4,6 +4,9 @@
 #include "base/ArchiveException.h"
 #include "base/Document.h"
 #include "base/MemFile.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
 #include "objects/ImportBytes.h"
 #include "objects/RecordIo.h"
 #include "registry/Profile.h"
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 IMPLEMENT_SERIAL(CTlObj, CObject, 0)
 
@@ -46,6 +50,7 @@ void CTlObj::Reset(BOOL withAttributes)
     m_nKind = 0;
     m_nMergeField = 0;
     m_pOwner = nullptr;
+    m_pDoc = nullptr;
     m_nRotation = 0;
     m_bState = 0;
     m_nFlags = 2;
@@ -176,6 +181,39 @@ POINT CTlObj::GetHandlePoint(int handle, int mode) const
     }
 }
 
+void CTlObj::DrawHandles(CDC* dc, int mode) const
+{
+    if (dc == nullptr || (mode != 1 && mode != 2))
+        return;
+    DrawHandleSquares(dc, mode, mode == 2 ? GetHandleCount(mode) : 8);
+}
+
+void CTlObj::DrawHandleSquares(CDC* dc, int mode, int plain) const
+{
+    const int count = GetHandleCount(mode);
+    if (count <= 0)
+        return;
+    std::vector<POINT> points;
+    for (int handle = 1; handle <= count; ++handle)
+        points.push_back(GetHandlePoint(handle, mode));
+    // Handles keep their size in pixels whatever the zoom: they are drawn
+    // in device units.
+    dc->LPtoDP(points.data(), static_cast<int>(points.size()));
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    CBrush yellow(RGB(255, 255, 0));
+    for (int handle = 1; handle <= count; ++handle)
+    {
+        if (handle == plain + 1)
+            dc->SelectObject(&yellow);
+        const POINT p = points[static_cast<size_t>(handle - 1)];
+        dc->Rectangle(p.x - 4, p.y - 4, p.x + 4, p.y + 4);
+    }
+    dc->RestoreDC(saved);
+}
+
 RECT CTlObj::GetHandleRect(int handle, SIZE half, int mode) const
 {
     const POINT p = GetHandlePoint(handle, mode);
@@ -287,6 +325,60 @@ BOOL CTlObj::MoveBy(int dx, int dy)
         return FALSE;
     m_rect.OffsetRect(dx, dy);
     return TRUE;
+}
+
+BOOL CTlObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
+{
+    CRect target(Normalized(rect));
+    const CRect own = GetNormalRect();
+    if (mode == 1 && own.Width() > 0 && own.Height() > 0)
+    {
+        // The largest rectangle of the object's proportions inside the
+        // target; 64-bit products keep large labels exact.
+        const long long w = own.Width(), h = own.Height();
+        long long cx = target.Width(), cy = target.Height();
+        if (cx * h > cy * w)
+            cx = cy * w / h;
+        else
+            cy = cx * h / w;
+        const int spareX = target.Width() - static_cast<int>(cx);
+        const int spareY = target.Height() - static_cast<int>(cy);
+        // The handle's column and row decide which side the spare goes to.
+        int dx = 0, dy = 0;
+        switch (anchorHandle)
+        {
+        case 2:
+        case 7:
+        case 9:
+            dx = spareX / 2;
+            break;
+        case 3:
+        case 5:
+        case 8:
+            dx = spareX;
+            break;
+        default:
+            break;
+        }
+        switch (anchorHandle)
+        {
+        case 4:
+        case 5:
+        case 9:
+            dy = spareY / 2;
+            break;
+        case 6:
+        case 7:
+        case 8:
+            dy = spareY;
+            break;
+        default:
+            break;
+        }
+        target = CRect(target.left + dx, target.top + dy, target.left + dx + static_cast<int>(cx),
+                       target.top + dy + static_cast<int>(cy));
+    }
+    return SetRect(target);
 }
 
 BOOL CTlObj::SetRect(const RECT& rect)
@@ -421,6 +513,7 @@ void CTlObj::CopyFrom(const CTlObj& other)
     m_nMergeField = other.m_nMergeField;
     m_nKind = other.m_nKind;
     m_pOwner = other.m_pOwner;
+    m_pDoc = other.m_pDoc;
     m_bState = other.m_bState;
     m_nFlags = other.m_nFlags;
     m_strName = other.m_strName;
@@ -451,6 +544,7 @@ CTlObj* CTlObj::Clone() const
     in.SetObjectSchema(GetRuntimeClass()->m_wSchema & ~VERSIONABLE_SCHEMA);
     copy->Serialize(in);
     copy->m_pOwner = m_pOwner;
+    copy->m_pDoc = m_pDoc;
     copy->m_bState = m_bState;
     copy->m_bChanged = m_bChanged;
     copy->m_nFlags = m_nFlags;
@@ -488,6 +582,32 @@ int CTlObj::QueryState(int code, int, void* out)
     default:
         return 0;
     }
+}
+
+void CTlObj::Invalidate()
+{
+    if (m_pDoc != nullptr)
+        m_pDoc->UpdateObjectViews(this);
+}
+
+BOOL CTlObj::ReplaceData(CFile* file, int, const BYTE*)
+{
+    if (file != nullptr || QueryState(22) != 85)
+        return FALSE;
+    m_bChanged = 1;
+    return TRUE;
+}
+
+BOOL CTlObj::SetMergeField(int field)
+{
+    m_nMergeField = std::max(0, field);
+    return TRUE;
+}
+
+void CTlObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    if (IsBound())
+        SetText(fields.GetMergeFieldText(m_nMergeField - 1, names));
 }
 
 CString CTlObj::GetTypeName() const

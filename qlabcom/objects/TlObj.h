@@ -13,6 +13,7 @@
 
 class CDC;
 class CFile;
+class CTlObj;
 class CTlObjList;
 
 // What a label document offers the objects while they are read: the size of
@@ -22,6 +23,18 @@ class ILabelMergeFields
 public:
     virtual ~ILabelMergeFields() = default;
     virtual int GetMergeFieldCount() const = 0;
+    // The caption of field `field` (0-based): its name, or its data in the
+    // current record.
+    virtual CString GetMergeFieldText(int field, BOOL names) const = 0;
+};
+
+// The document that owns an object, as the object sees it: objects are
+// built below the document, so they reach it only through this.
+class ILabelDocument : public ILabelMergeFields
+{
+public:
+    // The object's look changed: the document's views redraw it.
+    virtual void UpdateObjectViews(CTlObj* object) = 0;
 };
 
 class CTlObj : public CObject
@@ -38,6 +51,10 @@ public:
     void Serialize(CArchive& ar) override;
 
     virtual BOOL Create(const RECT& rect);
+    // Handles as 8 x 8 device-pixel squares (modes 1 and 2 only): the first
+    // eight in the context's pen and brush, further ones in yellow (all of
+    // them in the context's brush in mode 2).
+    virtual void DrawHandles(CDC* dc, int mode) const;
     virtual POINT GetHandlePoint(int handle, int mode) const;
     virtual int GetHandleCount(int mode) const { return 8; }
     // The handle point inflated by the view's handle half-size.
@@ -61,6 +78,7 @@ public:
     virtual BOOL CopyAttributes(const CTlObj* from, UINT mask);
     virtual BOOL ApplyPanel(UINT mask, int value = 0, CTlPanel* panel = nullptr);
     virtual void StoreToPanel(UINT mask, int which = 0, CTlPanel* panel = nullptr) const;
+    virtual void SetDocument(ILabelDocument* doc) { m_pDoc = doc; }
     // A new object of the same class with a full copy.
     virtual CTlObj* Clone() const;
     // The base drawing every object ends with: the dotted frame (flag 1)
@@ -72,12 +90,30 @@ public:
     virtual BOOL MoveBy(int dx, int dy);
     // The rectangle with the edges that handle 1-8 owns moved to (x, y).
     RECT MovedHandleRect(int handle, int x, int y) const;
+    // Mode 1: the largest rectangle of the object's proportions inside
+    // `rect`, placed at `rect`'s handle `anchorHandle` (its top-left corner
+    // when 0); other modes take `rect` as it is. Then SetRect.
+    virtual BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0);
     virtual BOOL SetRect(const RECT& rect);
     virtual BOOL SetRotation(int degrees);
+    // Hands members out into `list`, the list that holds this object;
+    // FALSE when the object has none to give.
+    virtual BOOL Ungroup(CTlObjList& list) { return FALSE; }
+    // Asks the owning document's views to redraw the object.
+    virtual void Invalidate();
     virtual int QueryState(int code, int arg = 0, void* out = nullptr);
     virtual CString GetText() const { return CString(); }
     virtual void SetText(const CString& text, int index = 0) { m_bChanged = 1; }
     virtual CString GetDescription(int what) const;
+    // Replaces the object's data from a file (or, for objects whose data is
+    // replaceable, marks it changed when no file is given).
+    virtual BOOL ReplaceData(CFile* file, int kind, const BYTE* data);
+    // Binds the object to merge field `field` (1 + its position, 0 unbinds).
+    virtual BOOL SetMergeField(int field);
+    // A bound object takes its field's name or current data as its text.
+    virtual void FillFromMergeField(const ILabelMergeFields& fields, BOOL names);
+    // The numbering step by `count`; nothing for objects without numbers.
+    virtual void Notify(int count) {}
     // Writes the common keys of the INI description; FALSE when any fails.
     virtual BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue);
     virtual COLORREF GetColor(int which) const;
@@ -124,6 +160,7 @@ public:
     // list; 0 when unbound. The merge model resolves it to its field.
     int m_nMergeField = 0;
     CTlObj* m_pOwner = nullptr;
+    ILabelDocument* m_pDoc = nullptr;
     int m_nRotation = 0;
     BYTE m_bState = 0;
     int m_nFlags = 2;
@@ -139,6 +176,9 @@ public:
     BYTE m_bChanged = 0;
 
 protected:
+    // Draws handles 1..count of `mode` as squares, those above `plain` in
+    // yellow.
+    void DrawHandleSquares(CDC* dc, int mode, int plain) const;
     // Takes the masked groups from `source` where this object supports
     // them, else the groups' defaults.
     void TakeGroups(UINT mask, const LOGPEN& pen, const LOGBRUSH& brush, COLORREF back, int rop,

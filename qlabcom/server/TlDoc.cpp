@@ -131,6 +131,13 @@ void CTlDoc::AttachPrinters()
         m_pages.GetAt(i).m_sheet.AttachPrinter();
 }
 
+void CTlDoc::AdoptObjects()
+{
+    for (int i = 0; i < m_pages.GetCount(); ++i)
+        for (CTlObj* object : m_pages.GetAt(i).m_objects)
+            object->SetDocument(this);
+}
+
 void CTlDoc::Serialize(CArchive& ar)
 {
     using namespace labelrecord;
@@ -243,6 +250,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
             m_pages.SelectPage("Sheet1");
         }
         AttachPrinters();
+        AdoptObjects();
         // A damaged record ends the import; what came before it is kept and
         // the user is told.
         if (!damage.IsEmpty())
@@ -291,6 +299,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
     AttachPrinters();
+    AdoptObjects();
     m_nObjectCount = m_pages.GetCurrent().m_objects.GetCount();
     return TRUE;
 }
@@ -1152,17 +1161,26 @@ void CTlDoc::SetObjectText(CTlObj* object, const CString& text)
     object->SetText(text);
 }
 
+CString CTlDoc::GetMergeFieldText(int field, BOOL names) const
+{
+    return names ? m_merge.GetFieldNameCaption({field}) : m_merge.GetFieldDataCaption({field});
+}
+
+void CTlDoc::UpdateObjectViews(CTlObj* object)
+{
+    if (m_onObjectChanged)
+        m_onObjectChanged(object);
+}
+
 void CTlDoc::FillMergeFields(bool names, bool keep)
 {
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
     {
         if (object->QueryState(kStateMergeBound) == 0)
             continue;
-        const CDBMergeField field{object->m_nMergeField - 1};
         if (!keep)
             SetObjectText(object, CString());
-        SetObjectText(object, names ? m_merge.GetFieldNameCaption(field)
-                                    : m_merge.GetFieldDataCaption(field));
+        object->FillFromMergeField(*this, names ? TRUE : FALSE);
     }
 }
 

@@ -30,7 +30,7 @@ class CTextObj;
 
 class CFontObj;
 
-class CTlDoc : public ILabelMergeFields
+class CTlDoc : public ILabelDocument
 {
 public:
     static constexpr WORD kMagic = 0x544C;
@@ -108,6 +108,11 @@ public:
     CSummaryInfo& GetSummary() { return *m_pSummary; }
     std::vector<CString>& GetMergeFieldNames() { return m_mergeFieldNames; }
     int GetMergeFieldCount() const override { return static_cast<int>(m_mergeFieldNames.size()); }
+    CString GetMergeFieldText(int field, BOOL names) const override;
+    // Objects report a changed look here; a window showing the document
+    // hooks `m_onObjectChanged` to redraw them.
+    void UpdateObjectViews(CTlObj* object) override;
+    std::function<void(CTlObj*)> m_onObjectChanged;
     const CString& GetPathName() const { return m_strPathName; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
@@ -134,6 +139,8 @@ private:
     static void SetObjectText(CTlObj* object, const CString& text);
     void RebuildTextIndex();
     void AttachPrinters();
+    // Tells every object of every page that it belongs to this document.
+    void AdoptObjects();
     // The picture of `objects` (all of the current page when null) over
     // `area` at `dpi`; null when it cannot be made.
     std::unique_ptr<CDib> RenderArea(const CRect& area, const std::vector<CTlObj*>* objects,

@@ -135,6 +135,7 @@ class FakeDocument : public CDocument, public ILabelMergeFields
 {
 public:
     int GetMergeFieldCount() const override { return 2; }
+    CString GetMergeFieldText(int, BOOL) const override { return CString(); }
 };
 } // namespace
 

@@ -1,0 +1,166 @@
+#include "gdi/ImageDC.h"
+#include "objects/TlObj.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr COLORREF kOpsPaper = RGB(255, 255, 255);
+constexpr COLORREF kPenInk = RGB(0, 0, 0);
+constexpr COLORREF kHandleYellow = RGB(255, 255, 0);
+
+// An object with two handles beyond the eight of its rectangle, and data of
+// the replaceable kind when asked.
+class TenHandles : public CTlObj
+{
+public:
+    explicit TenHandles(const RECT& rect) : CTlObj(rect) {}
+    int GetHandleCount(int mode) const override { return 10; }
+    POINT GetHandlePoint(int handle, int mode) const override
+    {
+        if (handle == 9)
+            return {20, 180};
+        if (handle == 10)
+            return {180, 180};
+        return CTlObj::GetHandlePoint(handle, mode);
+    }
+};
+
+class ReplaceableObject : public CTlObj
+{
+public:
+    int QueryState(int code, int arg, void* out) override
+    {
+        return code == 22 ? 85 : CTlObj::QueryState(code, arg, out);
+    }
+    void SetText(const CString& text, int) override { m_texts.push_back(text); }
+    std::vector<CString> m_texts;
+};
+
+class FakeLabelDocument : public ILabelDocument
+{
+public:
+    int GetMergeFieldCount() const override { return 3; }
+    CString GetMergeFieldText(int field, BOOL names) const override
+    {
+        CString text;
+        text.Format("%s%d", names ? "name" : "data", field);
+        return text;
+    }
+    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
+    std::vector<CTlObj*> m_updated;
+};
+
+COLORREF PixelAt(CImageDC& dc, POINT p)
+{
+    dc.Flush();
+    return dc.GetDevicePixel(p.x, p.y);
+}
+} // namespace
+
+TEST(ObjectOperations, HandlesAreEightPixelSquaresAndExtraHandlesYellowInModeOneOnly)
+{
+    TenHandles object(CRect(40, 40, 160, 140));
+    {
+        CImageDC dc(200, 200, kOpsPaper);
+        object.DrawHandles(&dc, 0);
+        object.DrawHandles(&dc, 3);
+        for (int handle = 1; handle <= 10; ++handle)
+            EXPECT_EQ(PixelAt(dc, object.GetHandlePoint(handle, 1)), kOpsPaper) << handle;
+    }
+    CImageDC dc(200, 200, kOpsPaper);
+    object.DrawHandles(&dc, 1);
+    for (int handle = 1; handle <= 10; ++handle)
+    {
+        const POINT p = object.GetHandlePoint(handle, 1);
+        const COLORREF inside = handle > 8 ? kHandleYellow : kOpsPaper;
+        EXPECT_EQ(PixelAt(dc, p), inside) << handle;
+        EXPECT_EQ(PixelAt(dc, {p.x - 4, p.y}), kPenInk) << handle; // the pen's edge
+        EXPECT_EQ(PixelAt(dc, {p.x - 6, p.y}), kOpsPaper) << handle; // nothing beyond it
+    }
+    CImageDC all(200, 200, kOpsPaper);
+    object.DrawHandles(&all, 2);
+    EXPECT_EQ(PixelAt(all, object.GetHandlePoint(10, 2)), kOpsPaper);
+    EXPECT_EQ(PixelAt(all, {176, 180}), kPenInk);
+}
+
+TEST(ObjectOperations, HandlesKeepTheirPixelSizeWhenTheLabelIsZoomed)
+{
+    CTlObj object(CRect(100, 100, 300, 300));
+    CImageDC dc(200, 200, kOpsPaper);
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(2, 2);
+    dc.SetViewportExt(1, 1);
+    object.DrawHandles(&dc, 1);
+    // Handle 8 at (300, 300) lies at pixel (150, 150).
+    EXPECT_EQ(PixelAt(dc, {146, 150}), kPenInk);
+    EXPECT_EQ(PixelAt(dc, {150, 146}), kPenInk);
+    EXPECT_EQ(PixelAt(dc, {150, 150}), kOpsPaper);
+    EXPECT_EQ(PixelAt(dc, {144, 150}), kOpsPaper);
+}
+
+TEST(ObjectOperations, ProportionalFitPlacesTheShapeAtTheAnchorHandle)
+{
+    struct Case
+    {
+        RECT own;
+        int mode;
+        int anchor;
+        RECT want;
+    } cases[] = {
+        {{0, 0, 100, 50}, 1, 0, {0, 0, 400, 200}},   {{0, 0, 100, 50}, 1, 1, {0, 0, 400, 200}},
+        {{0, 0, 100, 50}, 1, 9, {0, 100, 400, 300}}, {{0, 0, 100, 50}, 1, 8, {0, 200, 400, 400}},
+        {{0, 0, 100, 50}, 1, 7, {0, 200, 400, 400}}, {{0, 0, 50, 100}, 1, 5, {200, 0, 400, 400}},
+        {{0, 0, 50, 100}, 1, 2, {100, 0, 300, 400}}, {{0, 0, 50, 100}, 1, 4, {0, 0, 200, 400}},
+        {{0, 0, 100, 50}, 0, 9, {0, 0, 400, 400}}, // other modes take the rectangle
+        {{0, 0, 0, 50}, 1, 9, {0, 0, 400, 400}},   // no proportions to keep
+    };
+    for (const Case& c : cases)
+    {
+        CTlObj object(c.own);
+        object.FitToRect(CRect(400, 400, 0, 0), c.mode, c.anchor);
+        EXPECT_EQ(object.m_rect, CRect(c.want)) << "anchor " << c.anchor << " mode " << c.mode;
+    }
+}
+
+TEST(ObjectOperations, OnlyReplaceableDataIsMarkedChangedAndOnlyWithoutAFile)
+{
+    CTlObj plain;
+    EXPECT_FALSE(plain.ReplaceData(nullptr, 0, nullptr));
+    EXPECT_EQ(plain.m_bChanged, 0);
+    ReplaceableObject replaceable;
+    EXPECT_TRUE(replaceable.ReplaceData(nullptr, 0, nullptr));
+    EXPECT_EQ(replaceable.m_bChanged, 1);
+}
+
+TEST(ObjectOperations, ABoundObjectTakesItsFieldsNameOrData)
+{
+    FakeLabelDocument document;
+    ReplaceableObject object;
+    object.FillFromMergeField(document, TRUE);
+    EXPECT_TRUE(object.m_texts.empty()); // unbound
+    EXPECT_TRUE(object.SetMergeField(3));
+    object.FillFromMergeField(document, TRUE);
+    object.FillFromMergeField(document, FALSE);
+    ASSERT_EQ(object.m_texts.size(), 2u);
+    EXPECT_EQ(object.m_texts[0], CString("name2"));
+    EXPECT_EQ(object.m_texts[1], CString("data2"));
+    object.SetMergeField(0);
+    EXPECT_FALSE(object.IsBound());
+}
+
+TEST(ObjectOperations, InvalidatingReachesTheDocumentACopyBelongsTo)
+{
+    CTlObj object(CRect(0, 0, 10, 10));
+    object.Invalidate(); // no document: nothing to tell
+    FakeLabelDocument document;
+    object.SetDocument(&document);
+    object.Invalidate();
+    std::unique_ptr<CTlObj> copy(object.Clone());
+    copy->Invalidate();
+    ASSERT_EQ(document.m_updated.size(), 2u);
+    EXPECT_EQ(document.m_updated[0], &object);
+    EXPECT_EQ(document.m_updated[1], copy.get());
+}
