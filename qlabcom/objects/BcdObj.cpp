@@ -267,6 +267,30 @@ void CBcdObj::SetText(const CString& text, int)
     UpdatePattern();
 }
 
+BOOL CBcdObj::SetMergeField(int field)
+{
+    const BOOL bound = CTlObj::SetMergeField(field);
+    m_symbols.clear();
+    UpdatePattern();
+    return bound;
+}
+
+void CBcdObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    if (!IsBound())
+        return;
+    const CString text = fields.GetMergeFieldText(m_nMergeField - 1, names);
+    if (names)
+    {
+        m_strFieldText = text;
+        return;
+    }
+    const int p = m_settings.Protocol;
+    m_strMergeData = (p == 7 || p == 8) ? Unescape(text) : text;
+    m_symbols.clear();
+    UpdatePattern();
+}
+
 CString CBcdObj::GetTypeName() const
 {
     return bcdstrings::Load(bcdstrings::kTypeName);

@@ -58,7 +58,7 @@ public:
     void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     // The symbol takes the size `rect` asks for, by the rules for a whole
     // rectangle; placed at `anchorHandle` of `rect` (its top left for 0).
-    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0);
+    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CBcdPanel>(); }
@@ -69,6 +69,11 @@ public:
     CString GetText() const override;
     void SetText(const CString& text, int index = 0) override;
     CString GetDescription(int what) const override;
+    // The binding decides what is encoded: the merge value or the data.
+    BOOL SetMergeField(int field) override;
+    // A bound barcode keeps its own data: the field's name becomes the
+    // caption shown in its place, the field's data its merge value.
+    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
     // A barcode record of an older flat label file (format 1: the short
     // block of version 1 files).
     int ImportRecord(CFile* file, int version, const BYTE* header) override;

@@ -630,3 +630,50 @@ TEST(BarcodeObject, ANewBarcodesBarsAreAsHighAsTheDefaultsAllow)
         EXPECT_EQ(b.m_rect, CRect(100, 200, 500, 200 + c.bars)) << c.height;
     }
 }
+
+TEST(BarcodeObject, AMergeFieldFillsTheMergeValueAndKeepsTheData)
+{
+    struct Fields : ILabelMergeFields
+    {
+        int GetMergeFieldCount() const override { return 2; }
+        CString GetMergeFieldText(int field, BOOL names) const override
+        {
+            if (names)
+                return field == 1 ? "Serial" : "Other";
+            return field == 1 ? CString(value) : CString("OTHER");
+        }
+        const char* value = "CR-0815";
+    } fields;
+    const auto decode = [](CBcdObj& b)
+    {
+        const CRect r = b.GetNormalRect();
+        Canvas canvas(r.right + 60, r.bottom + 60);
+        b.Draw(&canvas.dc, 0x10); // the symbol, not the field's caption
+        return canvas.Decode().bytes;
+    };
+
+    auto b = Barcode(7, "OWN-DATA");
+    b->FillFromMergeField(fields, FALSE); // not bound: nothing
+    EXPECT_EQ(b->m_strMergeData, "");
+    EXPECT_TRUE(b->SetMergeField(2));
+    EXPECT_EQ(b->GetStatus(), CBcdObj::kStatusEmptyMerge);
+
+    b->FillFromMergeField(fields, TRUE);
+    EXPECT_EQ(b->m_strFieldText, "Serial");
+    b->FillFromMergeField(fields, FALSE);
+    EXPECT_EQ(b->GetStatus(), 7);
+    EXPECT_EQ(b->GetText(), "CR-0815");
+    EXPECT_EQ(decode(*b), "CR-0815");
+    EXPECT_EQ(b->m_strData, "OWN-DATA");
+    EXPECT_EQ(Reload(*b)->m_strData, "OWN-DATA");
+
+    // A merge value is unescaped as typed data is.
+    fields.value = "AB\\D\\AC";
+    b->FillFromMergeField(fields, FALSE);
+    EXPECT_EQ(decode(*b), "AB\r\nC");
+
+    // Unbound, the barcode shows its own data again.
+    b->SetMergeField(0);
+    EXPECT_EQ(b->GetStatus(), 7);
+    EXPECT_EQ(decode(*b), "OWN-DATA");
+}
