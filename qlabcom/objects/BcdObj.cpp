@@ -670,13 +670,14 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
         symbols.push_back({maker.GetWidth(), maker.GetHeight(), maker.GetMatrix()});
     }
     m_symbols = std::move(symbols);
+    // A loaded or copied barcode keeps its record as it was written.
+    if (!fit)
+        return true;
     // An automatic version is the one the first symbol came out as: sides
     // of 21, 25, ... for the two QR models, 11 to 17 for Micro QR M1-M4.
     if (protocol == kQrCode && m_qrCode.versionAuto)
         m_qrCode.version =
             m_qrCode.model == 2 ? (m_symbols[0].width - 9) / 2 : (m_symbols[0].width - 17) / 4;
-    if (!fit)
-        return true;
 
     // The rectangle follows the symbols: modules and quiet zone times the
     // cell (PDF417: module width and rows times the aspect).

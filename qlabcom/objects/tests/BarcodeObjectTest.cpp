@@ -434,19 +434,6 @@ struct UnequalPrinter
 
 TEST(BarcodeObject, UnequalPrinterResolutionsSetTheCharacterWidth)
 {
-    // The face and size of the characters: 22 dots high for Width 2, the
-    // square-pixel "0" and average width of that face at 88 pixels.
-    LOGFONT lf{};
-    lf.lfHeight = 88;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfPitchAndFamily = FIXED_PITCH;
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s",
-                  bcdstrings::Load(bcdstrings::kOcrFace).GetString());
-    const auto face = CLabelFont::Create(lf);
-    ASSERT_TRUE(face);
-    const double zero = face->Shape(U"0")[0].advanceX;
-    const double average = face->GetNaturalAveCharWidth();
-
     // One character's ink along the text, on a page of dpiX x dpiY; the
     // bars are 88 pixels high in every case (4 pixels a dot across them).
     const auto drawn = [&](int dpiX, int dpiY, int rotation, UINT flags, std::string* decoded)
@@ -499,6 +486,20 @@ TEST(BarcodeObject, UnequalPrinterResolutionsSetTheCharacterWidth)
     const int natural = drawn(720, 720, 0, 0, &decoded);
     EXPECT_EQ(decoded, "0");
     ASSERT_GT(natural, 10);
+
+    // The face and size of the characters (its name is known once a
+    // barcode exists): 22 dots high for Width 2, the square-pixel "0" and
+    // average width of that face at 88 pixels.
+    LOGFONT lf{};
+    lf.lfHeight = 88;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfPitchAndFamily = FIXED_PITCH;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s",
+                  bcdstrings::Load(bcdstrings::kOcrFace).GetString());
+    const auto face = CLabelFont::Create(lf);
+    ASSERT_TRUE(face);
+    const double zero = face->Shape(U"0")[0].advanceX;
+    const double average = face->GetNaturalAveCharWidth();
 
     const struct
     {
@@ -585,7 +586,7 @@ TEST(BarcodeObject, ALabelOfSeveralBarcodes)
 TEST(BarcodeObject, AnAutomaticQrVersionIsTheSymbolsOwn)
 {
     // The version follows the side of the symbol made, Micro QR's M1 to
-    // M4 included, also for a barcode read from its record.
+    // M4 included.
     const struct
     {
         int model;
@@ -611,8 +612,6 @@ TEST(BarcodeObject, AnAutomaticQrVersionIsTheSymbolsOwn)
         ASSERT_EQ(b->GetStatus(), 783) << c.data;
         EXPECT_EQ(b->GetSymbols()[0].width, c.side) << c.data;
         EXPECT_EQ(b->m_qrCode.version, c.version) << c.data;
-        b->m_qrCode.version = 7;
-        EXPECT_EQ(Reload(*b)->m_qrCode.version, c.version) << c.data;
         EXPECT_EQ(DrawAndDecode(*b).text, c.data);
     }
 }
