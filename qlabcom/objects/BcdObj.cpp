@@ -58,6 +58,16 @@ CBcdObj::CBcdObj() : m_block(bcdblock::kSize, 0)
     m_nWidthCode = bcdres::WidthCode(7, m_settings.Width);
 }
 
+CBcdObj::CBcdObj(const RECT& rect) : CBcdObj()
+{
+    // A new barcode's bars are as high as the defaults ask, within what
+    // the rectangle gives and within 128 to 720 units.
+    m_rect = rect;
+    const CRect r = GetNormalRect();
+    const int height = std::clamp(std::min<int>(r.Height(), m_settings.Height), 128, 720);
+    m_rect = CRect(r.left, r.top, r.right, r.top + height);
+}
+
 void CBcdObj::ClearRanges()
 {
     m_nRanges = 0;
@@ -253,6 +263,30 @@ void CBcdObj::SetText(const CString& text, int)
     if (m_settings.Protocol == 7 || m_settings.Protocol == 8)
         m_strData = Unescape(text);
     m_bChanged = 1;
+    m_symbols.clear();
+    UpdatePattern();
+}
+
+BOOL CBcdObj::SetMergeField(int field)
+{
+    const BOOL bound = CTlObj::SetMergeField(field);
+    m_symbols.clear();
+    UpdatePattern();
+    return bound;
+}
+
+void CBcdObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
+{
+    if (!IsBound())
+        return;
+    const CString text = fields.GetMergeFieldText(m_nMergeField - 1, names);
+    if (names)
+    {
+        m_strFieldText = text;
+        return;
+    }
+    const int p = m_settings.Protocol;
+    m_strMergeData = (p == 7 || p == 8) ? Unescape(text) : text;
     m_symbols.clear();
     UpdatePattern();
 }
@@ -636,10 +670,14 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
         symbols.push_back({maker.GetWidth(), maker.GetHeight(), maker.GetMatrix()});
     }
     m_symbols = std::move(symbols);
+    // A loaded or copied barcode keeps its record as it was written.
     if (!fit)
         return true;
-    if (protocol == kQrCode && m_qrCode.versionAuto && m_qrCode.model != 2)
-        m_qrCode.version = (m_symbols[0].width - 17) / 4;
+    // An automatic version is the one the first symbol came out as: sides
+    // of 21, 25, ... for the two QR models, 11 to 17 for Micro QR M1-M4.
+    if (protocol == kQrCode && m_qrCode.versionAuto)
+        m_qrCode.version =
+            m_qrCode.model == 2 ? (m_symbols[0].width - 9) / 2 : (m_symbols[0].width - 17) / 4;
 
     // The rectangle follows the symbols: modules and quiet zone times the
     // cell (PDF417: module width and rows times the aspect).

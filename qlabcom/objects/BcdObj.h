@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+namespace bcdfit
+{
+struct Pdf417Thresholds;
+}
+
 class CBcdObj : public CTlObj
 {
     DECLARE_SERIAL(CBcdObj)
@@ -31,6 +36,8 @@ public:
     static constexpr int kStatusRefitFailed = 207;
 
     CBcdObj();
+    // A barcode drawn on the page: the rectangle's height is the bars'.
+    explicit CBcdObj(const RECT& rect);
 
     // The open document answers for the label's printer and sheet (none:
     // every printer prints barcodes, at screen resolution, on a sheet of no
@@ -46,6 +53,12 @@ public:
     // PDF417 aspect, the cell size (or, when asked, the QR version) follow
     // the size the handle asks for.
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // Feedback while a handle is dragged: the outline of the rectangle the
+    // drop at (x, y) gives the symbol; the barcode does not change.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
+    // The symbol takes the size `rect` asks for, by the rules for a whole
+    // rectangle; placed at `anchorHandle` of `rect` (its top left for 0).
+    BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CBcdPanel>(); }
@@ -56,6 +69,11 @@ public:
     CString GetText() const override;
     void SetText(const CString& text, int index = 0) override;
     CString GetDescription(int what) const override;
+    // The binding decides what is encoded: the merge value or the data.
+    BOOL SetMergeField(int field) override;
+    // A bound barcode keeps its own data: the field's name becomes the
+    // caption shown in its place, the field's data its merge value.
+    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
     // A barcode record of an older flat label file (format 1: the short
     // block of version 1 files).
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
@@ -105,14 +123,21 @@ private:
     void DrawErrorBox(CDC* dc, const CRect& rect, const CString& text);
     void DrawMatrix(CDC* dc, const CRect& rect, double sx, double sy);
     void DrawPostal(CDC* dc, const CRect& rect, double sx, double sy);
-    void DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, double sh, int quiet,
-                           int textTop, int barLength);
+    void DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, double sl, double sh,
+                           int quiet, int textTop, int barLength);
     void ClearRanges();
     // The size (along, across the bars) the symbol takes for a requested
     // one; what may change follows the handle's axes.
-    CSize FitSize(int handle, CSize request);
+    // A handle fits by the handle's thresholds, and a QR Code may follow it
+    // with its version; a whole rectangle fits by the nearest sizes.
+    enum class FitRule
+    {
+        Handle,
+        Rect
+    };
+    CSize FitSize(int handle, CSize request, FitRule rule = FitRule::Handle);
     CSize FitLinear(CSize request, bool along, bool across);
-    CSize FitPdf417(CSize request, bool along, bool across);
+    CSize FitPdf417(CSize request, bool along, bool across, const bcdfit::Pdf417Thresholds& limits);
     CSize FitMatrix(CSize request, bool along, bool across);
     // Encodes the QR Code again with the version whose side the request
     // reaches; false when no change applies.
@@ -125,6 +150,22 @@ private:
     // Moves the rectangle so that the anchor point of `before` stays.
     void KeepAnchor(const CRect& before);
     int FindJoinedCount(CQRmakerPro& maker, int cell, bool vertical);
+    // What fitting may change, kept while a handle is only tracked.
+    struct FitState
+    {
+        CRect rect;
+        BarcodeSettings settings;
+        Pdf417Params pdf417;
+        QrCodeParams qrCode;
+        DataMatrixParams dataMatrix;
+        std::vector<CQRmakerPro::Symbol> symbols;
+        std::array<unsigned, 3> moduleCounts;
+        int status;
+        int widthCode;
+        std::vector<uint8_t> block;
+    };
+    FitState SaveFitState() const;
+    void RestoreFitState(FitState state);
     void StoreSettings(CArchive& ar);
     void LoadSettings(CArchive& ar, WORD schema);
 

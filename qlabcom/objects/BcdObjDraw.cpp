@@ -101,6 +101,16 @@ const GroupRow* GroupTable(int protocol)
     }
 }
 
+// Drawing straight onto the printer's context, band by band.
+constexpr UINT kDirectDrawing = 0x200;
+
+// The advance of "0": the pitch of the human-readable characters.
+int CharacterPitch(const CLabelFont& font, const LOGFONT& lf)
+{
+    const auto zero = font.Shape(U"0");
+    return zero.empty() ? lf.lfHeight / 2 : static_cast<int>(zero[0].advanceX);
+}
+
 // The label's logical units onto the device, as the context maps them.
 void TransformToLogical(CDC* dc, cairo_t* cr)
 {
@@ -275,11 +285,11 @@ void CBcdObj::DrawBars(CDC* dc, UINT flags, const CRect& area, int u, double sx,
         Bcd_GetBarcode(block);
     }
     if (text)
-        DrawHumanReadable(dc, rect, u, sl, sh, quietCount, t + height, modules * step);
+        DrawHumanReadable(dc, flags, rect, u, sl, sh, quietCount, t + height, modules * step);
 }
 
-void CBcdObj::DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, double sh, int quiet,
-                                int textTop, int barLength)
+void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, double sl, double sh,
+                                int quiet, int textTop, int barLength)
 {
     using namespace bcdblock;
     const int p = m_settings.Protocol;
@@ -300,7 +310,8 @@ void CBcdObj::DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, do
         return;
 
     LOGFONT lf{};
-    lf.lfHeight = Trunc((m_settings.Width == 0 ? 16 : 22) * sh);
+    const int size = m_settings.Width == 0 ? 16 : 22;
+    lf.lfHeight = Trunc(size * sh);
     lf.lfEscapement = m_nRotation != 0 ? (360 - m_nRotation) * 10 : 0;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfPitchAndFamily = FIXED_PITCH;
@@ -308,11 +319,23 @@ void CBcdObj::DrawHumanReadable(CDC* dc, const CRect& rect, int u, double sl, do
     const CString face = bcdstrings::Load(bcdstrings::kOcrFace);
     std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s",
                   face.IsEmpty() ? "OCR-B" : face.GetString());
-    const auto font = CLabelFont::Create(lf);
+    auto font = CLabelFont::Create(lf);
     if (!font)
         return;
-    const auto zero = font->Shape(U"0");
-    const int pitch = zero.empty() ? lf.lfHeight / 2 : static_cast<int>(zero[0].advanceX);
+    int pitch = CharacterPitch(*font, lf);
+    if (sl != sh && dc->GetMapMode() == MM_TEXT)
+    {
+        // A printer of unequal resolutions: the printer's own measure of
+        // "0" keeps the face's shape on paper, so it is the square-pixel
+        // width times sl/sh. The characters are then made again with an
+        // explicit width: that measure times sh/sl (square in the
+        // printer's pixels), or, drawn directly, the height's own size.
+        pitch = Trunc(pitch * sl / sh);
+        lf.lfWidth = (flags & kDirectDrawing) ? Trunc(size * sh) : Trunc(pitch * sh / sl);
+        if (lf.lfWidth > 0)
+            if (auto wide = CLabelFont::Create(lf))
+                font = std::move(wide);
+    }
     const int ascent = font->GetMetrics().ascent;
     const Frame frame{rect, m_nRotation};
     const int q = Trunc(quiet * sl);

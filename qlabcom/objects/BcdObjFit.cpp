@@ -78,6 +78,21 @@ int QrLargestVersion(int model)
 {
     return model == 0 ? 14 : model == 2 ? 4 : 40;
 }
+
+// PDF417 thresholds, by what asks for the size. The module width W is the
+// first whose length `width[i]`·o the along request falls short of (6, 8,
+// 12, else 16); the aspect the first i for which twice the across request
+// falls short of W·(`aspect[i]`·R + 8 + twice the joins) (1, 2, 3, else 4).
+// A handle takes the largest width that does not pass the request; a
+// whole rectangle the width whose length lies nearest, ties upward.
+struct Pdf417Thresholds
+{
+    int width[3];
+    int aspect[3];
+};
+
+constexpr Pdf417Thresholds kPdf417ByHandle{{8, 12, 16}, {4, 6, 8}};
+constexpr Pdf417Thresholds kPdf417ByRect{{7, 10, 14}, {3, 5, 7}};
 } // namespace bcdfit
 
 using namespace bcdfit;
@@ -160,7 +175,55 @@ BOOL CBcdObj::SetRect(const RECT& rect)
         CRect(asked.left, asked.top, asked.left + fitted.cx, asked.top + fitted.cy));
 }
 
-CSize CBcdObj::FitSize(int handle, CSize request)
+CBcdObj::FitState CBcdObj::SaveFitState() const
+{
+    return {m_rect,    m_settings,     m_pdf417,  m_qrCode,     m_dataMatrix,
+            m_symbols, m_moduleCounts, m_nStatus, m_nWidthCode, m_block};
+}
+
+void CBcdObj::RestoreFitState(FitState state)
+{
+    m_rect = state.rect;
+    m_settings = state.settings;
+    m_pdf417 = state.pdf417;
+    m_qrCode = state.qrCode;
+    m_dataMatrix = state.dataMatrix;
+    m_symbols = std::move(state.symbols);
+    m_moduleCounts = state.moduleCounts;
+    m_nStatus = state.status;
+    m_nWidthCode = state.widthCode;
+    m_block = std::move(state.block);
+}
+
+void CBcdObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    // The drop fits the symbol to the handle, which may pick another module
+    // width, cell size or QR version: the feedback shows that very fit, on
+    // a barcode put back as it was afterwards.
+    FitState saved = SaveFitState();
+    MoveHandleTo(handle, x, y);
+    const CRect fitted = GetNormalRect();
+    RestoreFitState(std::move(saved));
+    if (dc != nullptr)
+        DrawShape(dc, fitted);
+    if (out != nullptr)
+        *out = fitted;
+}
+
+BOOL CBcdObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
+{
+    const CRect asked(Normalized(rect));
+    if (m_nStatus == kStatusFailed || m_nStatus == kStatusEmptyMerge)
+        return CTlObj::SetRect(asked);
+    const CSize fitted = FitSize(8, asked.Size(), FitRule::Rect);
+    // Placed at the asked rectangle's handle (its top left without one).
+    const Halves h = HandleHalves(anchorHandle == 0 ? 1 : anchorHandle);
+    const int left = asked.left + (asked.Width() - fitted.cx) * h.x / 2;
+    const int top = asked.top + (asked.Height() - fitted.cy) * h.y / 2;
+    return CTlObj::SetRect(CRect(left, top, left + fitted.cx, top + fitted.cy));
+}
+
+CSize CBcdObj::FitSize(int handle, CSize request, FitRule rule)
 {
     const bool turned = m_nRotation == 90 || m_nRotation == 270;
     const CSize along(turned ? request.cy : request.cx, turned ? request.cx : request.cy);
@@ -168,7 +231,7 @@ CSize CBcdObj::FitSize(int handle, CSize request)
     const bool acrossFree = turned ? MovesX(handle) : MovesY(handle);
     CSize fitted;
     const int p = m_settings.Protocol;
-    if (p == kQrCode && m_qrCode.versionByMouse && !m_qrCode.versionAuto)
+    if (p == kQrCode && rule == FitRule::Handle && m_qrCode.versionByMouse && !m_qrCode.versionAuto)
     {
         const CRect before = GetNormalRect();
         if (FitQrVersion(handle, along))
@@ -181,7 +244,8 @@ CSize CBcdObj::FitSize(int handle, CSize request)
         fitted = FitMatrix(along, alongFree, acrossFree);
     }
     else if (p == kPdf417)
-        fitted = FitPdf417(along, alongFree, acrossFree);
+        fitted = FitPdf417(along, alongFree, acrossFree,
+                           rule == FitRule::Handle ? kPdf417ByHandle : kPdf417ByRect);
     else if (p == kQrCode || p == kDataMatrix)
         fitted = FitMatrix(along, alongFree, acrossFree);
     else
@@ -234,7 +298,8 @@ CSize CBcdObj::Pdf417Extent(int width, int aspect) const
     return CSize(width * (m.cx + 4), width * (rows * aspect + 4 + (vertical ? joins : 0)));
 }
 
-CSize CBcdObj::FitPdf417(CSize request, bool alongFree, bool acrossFree)
+CSize CBcdObj::FitPdf417(CSize request, bool alongFree, bool acrossFree,
+                         const Pdf417Thresholds& limits)
 {
     const CSize m = MatrixModules();
     const bool vertical = m_pdf417.jointVertical != 0;
@@ -246,18 +311,23 @@ CSize CBcdObj::FitPdf417(CSize request, bool alongFree, bool acrossFree)
         const IBarcodeHost* host = GetHost();
         const bool highResolution = host != nullptr && host->IsHighResolution();
         const int a = request.cx;
-        m_pdf417.width = (highResolution && a < 8 * o) ? 6 : a < 12 * o ? 8 : a < 16 * o ? 12 : 16;
+        const int* w = limits.width;
+        m_pdf417.width = (highResolution && a < w[0] * o) ? 6
+                         : a < w[1] * o                   ? 8
+                         : a < w[2] * o                   ? 12
+                                                          : 16;
     }
     if (acrossFree)
     {
         const int W = m_pdf417.width;
         const int rows = vertical ? m.cy - joins : m.cy;
         const int extra = vertical ? joins : 0;
-        const int c = request.cy;
-        m_pdf417.aspect = c < W * (2 * rows + 4 + extra)     ? 1
-                          : c < W * (3 * rows + 4 + extra)   ? 2
-                          : c < W * (4 * (rows + 1) + extra) ? 3
-                                                             : 4;
+        const int c = 2 * request.cy;
+        int aspect = 4;
+        for (int i = 2; i >= 0; --i)
+            if (c < W * (limits.aspect[i] * rows + 8 + 2 * extra))
+                aspect = i + 1;
+        m_pdf417.aspect = aspect;
     }
     return Pdf417Extent(m_pdf417.width, m_pdf417.aspect);
 }

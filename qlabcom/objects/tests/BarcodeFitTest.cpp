@@ -2,9 +2,7 @@
 // joined to the sheet's width, and named by their resource strings.
 
 #include "barcode/BarcodeEncoder.h"
-#include "barcode/tests/ZxingDecode.h"
-#include "gdi/ImageDC.h"
-#include "objects/BcdObj.h"
+#include "objects/tests/BarcodeTestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -15,43 +13,16 @@
 // Named: the tests are built in unity batches.
 namespace bcdfit_test
 {
-constexpr COLORREF kPaper = RGB(255, 255, 255);
-
-struct FitHost : IBarcodeHost
-{
-    explicit FitHost(bool high = false, int extent = 0) : high(high), extent(extent)
-    {
-        CBcdObj::SetHost(this);
-    }
-    ~FitHost() override { CBcdObj::SetHost(nullptr); }
-    bool PrintsBarcodes() const override { return true; }
-    bool IsHighResolution() const override { return high; }
-    int GetPrintableExtent() const override { return extent; }
-    bool high;
-    int extent;
-};
+using namespace bcdtest;
 
 std::unique_ptr<CBcdObj> FitBarcode(int protocol, const CString& data, int width = 2)
 {
-    auto b = std::make_unique<CBcdObj>();
-    b->m_rect = CRect(40, 40, 60, 400);
-    b->m_settings.Protocol = protocol;
-    b->m_settings.Width = width;
-    b->m_settings.Char = 1;
-    b->m_settings.Margin = 1;
-    b->m_settings.LengthAuto = 1;
-    b->SetText(data);
-    return b;
+    return MakeBarcode(protocol, data, width, CRect(40, 40, 60, 400));
 }
 
 zxingtest::Decoded FitDecode(CBcdObj& b)
 {
-    const CRect r = b.GetNormalRect();
-    CImageDC dc(r.right + 80, r.bottom + 80, kPaper);
-    dc.SetTextColor(0);
-    b.Draw(&dc, 0);
-    dc.Flush();
-    return zxingtest::DecodeSurface(dc.GetSurface());
+    return DrawAndDecode(b, 80);
 }
 
 // The length of m modules of u units with the 46-dot quiet zones.
@@ -90,7 +61,7 @@ TEST(BarcodeFit, HandlesChooseTheModuleWidthOfOneDimensionalBarcodes)
     };
     for (const auto& c : cases)
     {
-        FitHost host(c.high);
+        TestHost host(c.high);
         const CRect before = b->GetNormalRect();
         b->MoveHandleTo(5, before.left + c.along, before.top);
         const CRect r = b->GetNormalRect();
@@ -245,12 +216,8 @@ TEST(BarcodeFit, OnPaperTheSymbolStandsByItsAnchor)
         auto b = FitBarcode(7, "ANCHOR");
         b->m_rect = CRect(0, 0, 2000, 300);
         b->m_nAnchor = anchor;
-        CImageDC paper(900, 200, kPaper, 300);
-        paper.m_bPrinting = TRUE;
-        paper.SetTextColor(0);
-        paper.SetMapMode(MM_ANISOTROPIC);
-        paper.SetWindowExt(720, 720);
-        paper.SetViewportExt(300, 300);
+        Paper page(900, 200, 300);
+        CImageDC& paper = page.dc;
         b->Draw(&paper, 0);
         paper.Flush();
         int first = -1;
@@ -280,7 +247,7 @@ TEST(BarcodeFit, AutomaticJoiningFitsTheSheet)
         data += "SN" + std::to_string(4700 + i) + ",";
     const auto joined = [&](int extent)
     {
-        FitHost host(false, extent);
+        TestHost host(false, extent);
         auto b = std::make_unique<CBcdObj>();
         b->m_rect = CRect(0, 0, 100, 100);
         b->m_settings.Protocol = 783;
@@ -326,4 +293,158 @@ TEST(BarcodeFit, QueriesAndNames)
     }
     EXPECT_NE(Bcd_CheckProtocol(7), 0);
     EXPECT_EQ(Bcd_CheckProtocol(13), 0);
+}
+
+TEST(BarcodeFit, TrackingShowsWhereTheDropPutsTheSymbol)
+{
+    // Tracked on one barcode, dropped on its twin: the outline drawn and
+    // the rectangle given are where the drop puts the symbol, and the
+    // tracked barcode is as it was.
+    const struct
+    {
+        int protocol;
+        const char* data;
+        int handle;
+        int dx;
+        int dy;
+    } cases[] = {
+        {7, "TRACK-7", 5, 700, 0},        // wider bars
+        {7, "TRACK-7", 4, 600, 0},        // narrower, from the left
+        {7, "TRACK-7", 7, 0, -200},       // lower, but not below 72
+        {783, "TRACK QR", 8, 300, 300},   // another cell size
+        {782, "TRACK PDF417", 7, 0, 150}, // a taller aspect
+        {784, "TRACK DM", 5, 200, 0},     // a cell size along
+    };
+    for (const auto& c : cases)
+    {
+        auto tracked = FitBarcode(c.protocol, c.data);
+        auto dropped = FitBarcode(c.protocol, c.data);
+        const CRect before = tracked->GetNormalRect();
+        const auto settings = tracked->m_settings;
+        const int cell = tracked->m_qrCode.cellSize + 10 * tracked->m_dataMatrix.cellSize;
+        const int aspect = tracked->m_pdf417.aspect;
+        const POINT to = tracked->GetHandlePoint(c.handle, 0);
+        const int x = to.x + c.dx;
+        const int y = to.y + c.dy;
+
+        CImageDC dc(2400, 2400, kPaper);
+        RECT out{};
+        tracked->TrackHandle(&dc, c.handle, x, y, 0, &out);
+        dropped->MoveHandleTo(c.handle, x, y);
+        const CRect shown(out);
+        EXPECT_EQ(shown, dropped->GetNormalRect()) << c.data << " handle " << c.handle;
+        EXPECT_NE(shown, before) << c.data << " handle " << c.handle;
+        dc.Flush();
+        const int middle = (shown.top + shown.bottom) / 2;
+        EXPECT_NE(dc.GetDevicePixel(shown.left, middle), kPaper) << c.data;
+        EXPECT_NE(dc.GetDevicePixel(shown.right - 1, middle), kPaper) << c.data;
+
+        EXPECT_EQ(tracked->GetNormalRect(), before) << c.data;
+        EXPECT_EQ(tracked->m_settings.Width, settings.Width) << c.data;
+        EXPECT_EQ(tracked->m_qrCode.cellSize + 10 * tracked->m_dataMatrix.cellSize, cell);
+        EXPECT_EQ(tracked->m_pdf417.aspect, aspect) << c.data;
+        EXPECT_EQ(tracked->GetStatus(), c.protocol) << c.data;
+        EXPECT_EQ(FitDecode(*tracked).text, c.data);
+        EXPECT_EQ(FitDecode(*dropped).text, c.data);
+    }
+
+    // A QR Code whose version follows the mouse is encoded again while it
+    // is tracked, then put back to its own version.
+    auto qr = std::make_unique<CBcdObj>();
+    qr->m_rect = CRect(40, 40, 100, 100);
+    qr->m_settings.Protocol = 783;
+    qr->m_qrCode.versionByMouse = 1;
+    qr->m_qrCode.versionAuto = 0;
+    qr->m_qrCode.version = 1;
+    qr->SetText("4711");
+    const CRect before = qr->GetNormalRect();
+    RECT out{};
+    qr->TrackHandle(nullptr, 8, before.left + QrExtent(4, 4) + 1, before.top + QrExtent(4, 4) + 1,
+                    0, &out);
+    EXPECT_EQ(CRect(out).Width(), QrExtent(5, 4));
+    EXPECT_EQ(qr->m_qrCode.version, 1);
+    EXPECT_EQ(qr->GetSymbols()[0].width, 21);
+    EXPECT_EQ(qr->GetNormalRect(), before);
+    EXPECT_EQ(FitDecode(*qr).text, "4711");
+}
+
+TEST(BarcodeFit, AWholeRectangleTakesTheNearestSymbol)
+{
+    // One-dimensional: the same widths as a handle; the asked height, at
+    // least 72.
+    auto linear = FitBarcode(7, "FIT-4711");
+    const auto m = linear->GetModuleCounts();
+    EXPECT_TRUE(linear->FitToRect(CRect(0, 0, FitLength(m[1], 4) - 1, 300), 0));
+    EXPECT_EQ(linear->m_settings.Width, 2);
+    EXPECT_EQ(linear->GetNormalRect(), CRect(0, 0, FitLength(m[1], 4), 300));
+    linear->FitToRect(CRect(0, 0, FitLength(m[0], 4), 30), 0);
+    EXPECT_EQ(linear->m_settings.Width, 1);
+    EXPECT_EQ(linear->GetNormalRect(), CRect(0, 0, FitLength(m[0], 4), 72));
+    EXPECT_EQ(FitDecode(*linear).text, "FIT-4711");
+
+    // PDF417: the nearest module width (ties upward) and aspect, where a
+    // handle takes the largest that does not pass the request.
+    auto pdf = FitBarcode(782, "CORVANE 4711-0815");
+    const int rows = pdf->GetSymbols()[0].height;
+    const int o = pdf->GetSymbols()[0].width + 4;
+    const struct
+    {
+        int along;
+        int across; // in halves of a module width of 12
+        int width;
+        int aspect;
+    } cases[] = {
+        {11 * o, 3 * rows + 8, 12, 2},    // a handle: 8 and 1
+        {10 * o - 1, 3 * rows + 7, 8, 1}, // below the half-way points
+        {14 * o, 7 * rows + 8, 16, 4},
+        {13 * o, 5 * rows + 8, 12, 3},
+    };
+    for (const auto& c : cases)
+    {
+        // The across request is measured in the width chosen along.
+        const int across = (c.across * c.width + 1) / 2;
+        pdf->FitToRect(CRect(100, 100, 100 + c.along, 100 + across), 0);
+        EXPECT_EQ(pdf->m_pdf417.width, c.width) << c.along;
+        EXPECT_EQ(pdf->m_pdf417.aspect, c.aspect) << c.along;
+        EXPECT_EQ(pdf->GetNormalRect(),
+                  CRect(100, 100, 100 + c.width * o, 100 + c.width * (rows * c.aspect + 4)));
+        EXPECT_EQ(FitDecode(*pdf).text, "CORVANE 4711-0815");
+    }
+
+    // QR Code: the cell size whose extent lies nearest, even when the
+    // version follows the mouse; the asked rectangle's handle stays.
+    auto qr = FitBarcode(783, "CORVANE 4711");
+    qr->m_qrCode.versionByMouse = 1;
+    qr->m_qrCode.versionAuto = 0;
+    const int side = qr->GetSymbols()[0].width + 4;
+    const int version = qr->m_qrCode.version;
+    const CRect asked(200, 200, 200 + side * 3 * 4 + 5, 200 + side * 3 * 4 - 5);
+    const struct
+    {
+        int anchor;
+        POINT kept;
+    } anchors[] = {{0, {200, 200}}, {8, {asked.right, asked.bottom}}, {9, asked.CenterPoint()}};
+    for (const auto& a : anchors)
+    {
+        qr->FitToRect(asked, 0, a.anchor);
+        EXPECT_EQ(qr->m_qrCode.cellSize, 3);
+        EXPECT_EQ(qr->m_qrCode.version, version);
+        const CRect r = qr->GetNormalRect();
+        EXPECT_EQ(r.Size(), CSize(side * 12, side * 12));
+        const POINT at = a.anchor == 8   ? r.BottomRight()
+                         : a.anchor == 9 ? r.CenterPoint()
+                                         : r.TopLeft();
+        EXPECT_NEAR(at.x, a.kept.x, 1) << a.anchor;
+        EXPECT_NEAR(at.y, a.kept.y, 1) << a.anchor;
+        EXPECT_EQ(FitDecode(*qr).text, "CORVANE 4711");
+    }
+
+    // A failed barcode takes the rectangle as asked; POSTNET its own size.
+    auto failed = FitBarcode(0, "SN_0815");
+    failed->FitToRect(CRect(10, 10, 500, 90), 0);
+    EXPECT_EQ(failed->GetNormalRect(), CRect(10, 10, 500, 90));
+    auto postnet = FitBarcode(9, "12345");
+    const CSize own = postnet->GetNormalRect().Size();
+    postnet->FitToRect(CRect(10, 10, 5000, 900), 0);
+    EXPECT_EQ(postnet->GetNormalRect(), CRect(CPoint(10, 10), own));
 }

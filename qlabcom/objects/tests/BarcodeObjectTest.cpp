@@ -1,59 +1,30 @@
 #include "barcode/BarcodeBlock.h"
 #include "barcode/PostalBarcode.h"
-#include "barcode/tests/ZxingDecode.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "base/ScriptedMessageBoxes.h"
-#include "gdi/ImageDC.h"
-#include "objects/BcdObj.h"
+#include "gdi/CairoDC.h"
+#include "objects/BcdStrings.h"
 #include "objects/GrpObj.h"
+#include "objects/tests/BarcodeTestObjects.h"
+#include "text/LabelFont.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-
-// Barcodes drawn as on the screen: one label unit a pixel.
-struct Canvas
-{
-    CImageDC dc;
-    Canvas(int w, int h) : dc(w, h, kWhite) { dc.SetTextColor(0); }
-    zxingtest::Decoded Decode()
-    {
-        dc.Flush();
-        return zxingtest::DecodeSurface(dc.GetSurface());
-    }
-    bool Ink(int x, int y)
-    {
-        dc.Flush();
-        return dc.GetDevicePixel(x, y) != kWhite;
-    }
-};
+using namespace bcdtest;
 
 std::unique_ptr<CBcdObj> Barcode(int protocol, const CString& data, int width = 0)
 {
-    auto b = std::make_unique<CBcdObj>();
-    b->m_rect = CRect(40, 40, 60, 440);
-    b->m_settings.Protocol = protocol;
-    b->m_settings.Width = width;
-    b->m_settings.Char = 1;
-    b->m_settings.Margin = 1;
-    b->m_settings.LengthAuto = 1;
-    b->SetText(data);
-    return b;
-}
-
-zxingtest::Decoded DrawAndDecode(CBcdObj& b)
-{
-    const CRect r = b.GetNormalRect();
-    Canvas canvas(r.right + 60, r.bottom + 60);
-    b.Draw(&canvas.dc, 0);
-    return canvas.Decode();
+    return MakeBarcode(protocol, data, width, CRect(40, 40, 60, 440));
 }
 
 // A round trip through the label record.
@@ -74,14 +45,6 @@ std::unique_ptr<CBcdObj> Reload(CBcdObj& b)
     return copy;
 }
 
-struct SupportOff : IBarcodeHost
-{
-    SupportOff() { CBcdObj::SetHost(this); }
-    ~SupportOff() override { CBcdObj::SetHost(nullptr); }
-    bool PrintsBarcodes() const override { return false; }
-    bool IsHighResolution() const override { return false; }
-    int GetPrintableExtent() const override { return 0; }
-};
 } // namespace
 
 TEST(BarcodeObject, EveryOneDimensionalProtocolDrawsAndDecodes)
@@ -379,14 +342,14 @@ TEST(BarcodeObject, RefusedDataPrintsNothingAndShowsTheErrorBox)
             ink += screen.Ink(x, 120);
         EXPECT_GT(ink, 20); // the hatched box
     }
-    CImageDC paper(500, 300, kWhite, 300);
+    CImageDC paper(500, 300, kPaper, 300);
     paper.m_bPrinting = TRUE;
     b->Draw(&paper, 0);
     paper.Flush();
     int ink = 0;
     for (int y = 0; y < 300; y += 3)
         for (int x = 0; x < 500; x += 3)
-            ink += paper.GetDevicePixel(x, y) != kWhite;
+            ink += paper.GetDevicePixel(x, y) != kPaper;
     EXPECT_EQ(ink, 0);
 }
 
@@ -403,7 +366,7 @@ TEST(BarcodeObject, EscapesOfCode128)
 TEST(BarcodeObject, PrinterWithoutBarcodesKeepsTheProtocolAndClones)
 {
     auto b = Barcode(7, "KEEP-ME");
-    SupportOff off;
+    NoBarcodePrinter off;
     auto reloaded = Reload(*b);
     EXPECT_EQ(reloaded->m_settings.Protocol, 7);
     EXPECT_EQ(reloaded->m_strData, "KEEP-ME");
@@ -426,16 +389,145 @@ TEST(BarcodeObject, PrintingUsesTheResolutionTable)
 {
     // 300 dpi: row 2; Width 1 draws width code 1 with modules of 1 pixel.
     auto b = Barcode(7, "PRINT-300", 1);
-    CImageDC paper(1400, 500, kWhite, 300);
-    paper.m_bPrinting = TRUE;
-    paper.SetTextColor(0);
-    paper.SetMapMode(MM_ANISOTROPIC);
-    paper.SetWindowExt(720, 720);
-    paper.SetViewportExt(300, 300);
-    b->Draw(&paper, 0);
-    paper.Flush();
-    const auto d = zxingtest::DecodeSurface(paper.GetSurface());
+    Paper paper(1400, 500, 300);
+    b->Draw(&paper.dc, 0);
+    const auto d = paper.Decode();
     EXPECT_EQ(d.text, "PRINT-300");
+}
+
+// A printer's page whose two resolutions may differ, the label's units
+// mapped onto it.
+struct UnequalPrinter
+{
+    cairo_surface_t* surface;
+    cairo_t* cr;
+    std::unique_ptr<CCairoDC> dc;
+    UnequalPrinter(int w, int h, int dpiX, int dpiY)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h)), cr(cairo_create(surface))
+    {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        CDeviceCaps caps = CDeviceCaps::Page(w * 25.4 / dpiX, h * 25.4 / dpiY, dpiX);
+        caps.logPixelsY = dpiY;
+        caps.horzRes = w;
+        caps.vertRes = h;
+        dc = std::make_unique<CCairoDC>(cr, caps);
+        dc->m_bPrinting = TRUE;
+        dc->SetTextColor(0);
+        dc->SetMapMode(MM_ANISOTROPIC);
+        dc->SetWindowExt(720, 720);
+        dc->SetViewportExt(dpiX, dpiY);
+    }
+    ~UnequalPrinter()
+    {
+        dc.reset();
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    bool Ink(int x, int y) const
+    {
+        const auto* row = cairo_image_surface_get_data(surface) +
+                          static_cast<size_t>(y) * cairo_image_surface_get_stride(surface);
+        return (reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF) != 0xFFFFFF;
+    }
+};
+
+TEST(BarcodeObject, UnequalPrinterResolutionsSetTheCharacterWidth)
+{
+    // One character's ink along the text, on a page of dpiX x dpiY; the
+    // bars are 88 pixels high in every case (4 pixels a dot across them).
+    const auto drawn = [&](int dpiX, int dpiY, int rotation, UINT flags, std::string* decoded)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_nRotation = rotation;
+        b->m_rect = rotation == 0 ? CRect(40, 40, 60, 400) : CRect(40, 40, 400, 60);
+        b->m_settings.Protocol = 7;
+        b->m_settings.Width = 2;
+        b->m_settings.Char = 1;
+        b->m_settings.Margin = 1;
+        b->m_settings.Align = 1;
+        b->SetText("0");
+        const CRect r = b->GetNormalRect();
+        const int w = r.right * dpiX / 720 + 40;
+        const int h = r.bottom * dpiY / 720 + 40;
+        UnequalPrinter page(w, h, dpiX, dpiY);
+        b->Draw(page.dc.get(), flags);
+        page.dc->Flush();
+        cairo_surface_flush(page.surface);
+        *decoded = zxingtest::DecodeSurface(page.surface).text;
+        // The text band: the last 84 pixels across the bars, less a margin.
+        const CRect d(r.left * dpiX / 720, r.top * dpiY / 720, r.right * dpiX / 720,
+                      r.bottom * dpiY / 720);
+        int first = INT_MAX;
+        int last = -1;
+        if (rotation == 0)
+        {
+            for (int y = d.bottom - 80; y < d.bottom - 2; ++y)
+                for (int x = d.left; x < d.right; ++x)
+                    if (page.Ink(x, y))
+                    {
+                        first = std::min(first, x);
+                        last = std::max(last, x);
+                    }
+        }
+        else
+        {
+            for (int x = d.left + 2; x < d.left + 80; ++x)
+                for (int y = d.top; y < d.bottom; ++y)
+                    if (page.Ink(x, y))
+                    {
+                        first = std::min(first, y);
+                        last = std::max(last, y);
+                    }
+        }
+        return last - first + 1;
+    };
+    std::string decoded;
+    const int natural = drawn(720, 720, 0, 0, &decoded);
+    EXPECT_EQ(decoded, "0");
+    ASSERT_GT(natural, 10);
+
+    // The face and size of the characters (its name is known once a
+    // barcode exists): 22 dots high for Width 2, the square-pixel "0" and
+    // average width of that face at 88 pixels.
+    LOGFONT lf{};
+    lf.lfHeight = 88;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfPitchAndFamily = FIXED_PITCH;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s",
+                  bcdstrings::Load(bcdstrings::kOcrFace).GetString());
+    const auto face = CLabelFont::Create(lf);
+    ASSERT_TRUE(face);
+    const double zero = face->Shape(U"0")[0].advanceX;
+    const double average = face->GetNaturalAveCharWidth();
+
+    const struct
+    {
+        int dpiX;
+        int dpiY;
+        int rotation;
+        UINT flags;
+        double width; // the explicit width asked for, 0 for none
+    } cases[] = {
+        // Equal resolutions: the face as it is, whatever the flags say.
+        {720, 720, 0, 0x200, 0},
+        // 2 pixels a dot along the text, 4 across: the printer's measure
+        // of "0" is half the square-pixel one, made twice as wide again.
+        {360, 720, 0, 0, double(int(int(zero * 2 / 4) * 4 / 2))},
+        // Drawn directly: as wide as it is high.
+        {360, 720, 0, 0x200, 88},
+        // Turned a quarter: the text runs along y, so y is the along side.
+        {720, 360, 90, 0, double(int(int(zero * 2 / 4) * 4 / 2))},
+        {720, 360, 90, 0x200, 88},
+    };
+    for (const auto& c : cases)
+    {
+        const int ink = drawn(c.dpiX, c.dpiY, c.rotation, c.flags, &decoded);
+        const double expected = c.width == 0 ? natural : natural * c.width / average;
+        EXPECT_NEAR(ink, expected, 2.5)
+            << c.dpiX << "x" << c.dpiY << " turned " << c.rotation << " flags " << c.flags;
+        EXPECT_EQ(decoded, "0") << c.dpiX << "x" << c.dpiY << " turned " << c.rotation;
+    }
 }
 
 TEST(BarcodeObject, ALabelOfSeveralBarcodes)
@@ -489,4 +581,98 @@ TEST(BarcodeObject, ALabelOfSeveralBarcodes)
         const auto d = zxingtest::FromResult(zxingtest::ReadGrey(part, r.Width(), r.Height()));
         EXPECT_EQ(d.text, items[i].decoded) << items[i].data;
     }
+}
+
+TEST(BarcodeObject, AnAutomaticQrVersionIsTheSymbolsOwn)
+{
+    // The version follows the side of the symbol made, Micro QR's M1 to
+    // M4 included.
+    const struct
+    {
+        int model;
+        const char* data;
+        int side;
+        int version;
+    } cases[] = {
+        {2, "4711", 11, 1},
+        {2, "471108151234", 15, 3},
+        {1, "4711", 21, 1},
+        {1, "CORVANE HYDRO 4711-0815 2026-12-13 PASSED", 25, 2},
+    };
+    for (const auto& c : cases)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = 783;
+        b->m_qrCode.model = c.model;
+        b->m_qrCode.level = 0;
+        b->m_qrCode.versionAuto = 1;
+        b->m_qrCode.version = 7;
+        b->SetText(c.data);
+        ASSERT_EQ(b->GetStatus(), 783) << c.data;
+        EXPECT_EQ(b->GetSymbols()[0].width, c.side) << c.data;
+        EXPECT_EQ(b->m_qrCode.version, c.version) << c.data;
+        EXPECT_EQ(DrawAndDecode(*b).text, c.data);
+    }
+}
+
+TEST(BarcodeObject, ANewBarcodesBarsAreAsHighAsTheDefaultsAllow)
+{
+    const struct
+    {
+        int height;
+        int bars;
+    } cases[] = {{1000, 720}, {300, 300}, {50, 128}};
+    for (const auto& c : cases)
+    {
+        CBcdObj b(CRect(100, 200, 500, 200 + c.height));
+        EXPECT_EQ(b.m_rect, CRect(100, 200, 500, 200 + c.bars)) << c.height;
+    }
+}
+
+TEST(BarcodeObject, AMergeFieldFillsTheMergeValueAndKeepsTheData)
+{
+    struct Fields : ILabelMergeFields
+    {
+        int GetMergeFieldCount() const override { return 2; }
+        CString GetMergeFieldText(int field, BOOL names) const override
+        {
+            if (names)
+                return field == 1 ? "Serial" : "Other";
+            return field == 1 ? CString(value) : CString("OTHER");
+        }
+        const char* value = "CR-0815";
+    } fields;
+    const auto decode = [](CBcdObj& b)
+    {
+        const CRect r = b.GetNormalRect();
+        Canvas canvas(r.right + 60, r.bottom + 60);
+        b.Draw(&canvas.dc, 0x10); // the symbol, not the field's caption
+        return canvas.Decode().bytes;
+    };
+
+    auto b = Barcode(7, "OWN-DATA");
+    b->FillFromMergeField(fields, FALSE); // not bound: nothing
+    EXPECT_EQ(b->m_strMergeData, "");
+    EXPECT_TRUE(b->SetMergeField(2));
+    EXPECT_EQ(b->GetStatus(), CBcdObj::kStatusEmptyMerge);
+
+    b->FillFromMergeField(fields, TRUE);
+    EXPECT_EQ(b->m_strFieldText, "Serial");
+    b->FillFromMergeField(fields, FALSE);
+    EXPECT_EQ(b->GetStatus(), 7);
+    EXPECT_EQ(b->GetText(), "CR-0815");
+    EXPECT_EQ(decode(*b), "CR-0815");
+    EXPECT_EQ(b->m_strData, "OWN-DATA");
+    EXPECT_EQ(Reload(*b)->m_strData, "OWN-DATA");
+
+    // A merge value is unescaped as typed data is.
+    fields.value = "AB\\D\\AC";
+    b->FillFromMergeField(fields, FALSE);
+    EXPECT_EQ(decode(*b), "AB\r\nC");
+
+    // Unbound, the barcode shows its own data again.
+    b->SetMergeField(0);
+    EXPECT_EQ(b->GetStatus(), 7);
+    EXPECT_EQ(decode(*b), "OWN-DATA");
 }
