@@ -1149,17 +1149,6 @@ void CTlDoc::ResetMergeBindings(bool remove)
     m_merge.Clear();
 }
 
-void CTlDoc::SetObjectText(CTlObj* object, const CString& text)
-{
-    if (auto* textObject = dynamic_cast<CTextObj*>(object))
-    {
-        textObject->SetPlainText(text);
-        textObject->m_bChanged = 1;
-        return;
-    }
-    object->SetText(text);
-}
-
 CString CTlDoc::GetMergeFieldText(int field, BOOL names) const
 {
     return names ? m_merge.GetFieldNameCaption({field}) : m_merge.GetFieldDataCaption({field});
@@ -1171,16 +1160,15 @@ void CTlDoc::UpdateObjectViews(CTlObj* object)
         m_onObjectChanged(object);
 }
 
-void CTlDoc::FillMergeFields(bool names, bool keep)
+void CTlDoc::FillMergeFields(bool names, bool /*keep*/)
 {
+    // `keep` would spare the objects' run-time values, which nothing here
+    // holds apart from what the fill itself replaces. Emptying the objects'
+    // texts first instead would wipe a barcode's stored data, which the
+    // next save would write.
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
-    {
-        if (object->QueryState(kStateMergeBound) == 0)
-            continue;
-        if (!keep)
-            SetObjectText(object, CString());
-        object->FillFromMergeField(*this, names ? TRUE : FALSE);
-    }
+        if (object->QueryState(kStateMergeBound) != 0)
+            object->FillFromMergeField(*this, names ? TRUE : FALSE);
 }
 
 CTlObj* CTlDoc::FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,

@@ -136,7 +136,6 @@ private:
     std::vector<CTlObj*> TextObjects();
     // The text lines of the current page, numbered over its text objects.
     CTextFieldCursor TextFields();
-    static void SetObjectText(CTlObj* object, const CString& text);
     void RebuildTextIndex();
     void AttachPrinters();
     // Tells every object of every page that it belongs to this document.

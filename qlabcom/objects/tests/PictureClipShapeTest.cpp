@@ -15,8 +15,8 @@
 namespace
 {
 constexpr COLORREF kBack = RGB(0, 128, 0);
-constexpr COLORREF kRed = RGB(220, 20, 20);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kClipRed = RGB(220, 20, 20);
+constexpr COLORREF kClipBlue = RGB(0, 0, 255);
 const CRect kRect(10, 10, 50, 50);
 
 // A 40 x 40 picture: red, or red on the left and blue on the right.
@@ -89,7 +89,7 @@ TEST(PictureClipShapes, EachShapeClipsThePictureToItsOutline)
         bitmap.Draw(&dc, 0);
         dc.Flush();
         for (const POINT& p : c.inside)
-            EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), kRed) << c.what << " at " << p.x << "," << p.y;
+            EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), kClipRed) << c.what << " at " << p.x << "," << p.y;
         for (const POINT& p : c.outside)
             EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), kBack) << c.what << " at " << p.x << "," << p.y;
 
@@ -98,7 +98,7 @@ TEST(PictureClipShapes, EachShapeClipsThePictureToItsOutline)
         int red = 0;
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x)
-                if (dc.GetDevicePixel(x, y) == kRed)
+                if (dc.GetDevicePixel(x, y) == kClipRed)
                 {
                     ++red;
                     EXPECT_TRUE(kRect.PtInRect(CPoint(x, y))) << c.what << " at " << x << "," << y;
@@ -147,11 +147,11 @@ TEST(PictureClipShapes, TransparentPictureKeepsTheBackgroundOutsideTheShape)
     CBitmapObj bitmap;
     Clip(bitmap, 6, 0, true);
     bitmap.m_bTransparent = 1;
-    bitmap.m_crTransparent = kBlue;
+    bitmap.m_crTransparent = kClipBlue;
     CImageDC dc(60, 60, kBack);
     bitmap.Draw(&dc, 0);
     dc.Flush();
-    EXPECT_EQ(dc.GetDevicePixel(26, 30), kRed);
+    EXPECT_EQ(dc.GetDevicePixel(26, 30), kClipRed);
     EXPECT_EQ(dc.GetDevicePixel(34, 30), kBack);
     EXPECT_EQ(dc.GetDevicePixel(11, 11), kBack);
     EXPECT_EQ(dc.GetDevicePixel(12, 40), kBack);

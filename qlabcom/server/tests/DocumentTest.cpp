@@ -383,6 +383,20 @@ TEST_F(Document, MergeFieldsFillAndGoWithTheirDatabase)
     EXPECT_FALSE(m_doc.GetMerge().HasBindings());
 }
 
+TEST_F(Document, FillingMergeFieldsKeepsABarcodesStoredData)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    m_doc.GetMergeFieldNames() = {"Serial"};
+    m_doc.GetMerge().AddBinding(0);
+    auto* barcode = new CBcdObj(CRect(0, 0, 2000, 600));
+    barcode->SetText("12345678");
+    barcode->m_nMergeField = 1;
+    m_doc.GetCurrentPage().m_objects.AddTail(barcode);
+    m_doc.FillMergeFields(false, false);
+    m_doc.FillMergeFields(true, false);
+    EXPECT_EQ(barcode->m_strData, CString("12345678"));
+}
+
 TEST_F(Document, ExportWritesTheLabelAndItsObjectList)
 {
     ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
