@@ -1,4 +1,6 @@
 #include "templates/LabelTemplate.h"
+#include "barcode/tests/ZxingDecode.h"
+#include "gdi/ImageDC.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
 #include "objects/ImageObj.h"
@@ -60,6 +62,40 @@ TEST(LabelTemplates, CalibrationLabelOpensWithTheFieldsTheMainProgramSets)
     EXPECT_EQ(found.pictures, 4); // indexes 1, 2, 3 are replaced
     EXPECT_TRUE(document.GetCurrentPage().m_background.m_rect == CRect(0, 0, 2880, 2160));
     EXPECT_EQ(document.GetCurrentPage().m_sheet.m_nWidth, 2160u);
+}
+
+TEST(LabelTemplates, CalibrationBarcodesDecodeAndStayOnTheLabelAtPrinterResolution)
+{
+    CTlDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(SharedFile("CalibrationLabel.lbl").c_str()));
+    const char* serials[] = {"1234567", "CR-2026-0042", "STD-88121"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(document.SetBarcodeData(i, serials[i])) << serials[i];
+    // Each barcode alone on the 4 x 3 in label, drawn as a 300-dpi printer
+    // draws it: it decodes, and no bar falls off the label's edge.
+    const int dpi = 300;
+    int index = 0;
+    for (CTlObj* object : document.GetCurrentPage().m_objects)
+    {
+        if (dynamic_cast<CBcdObj*>(object) == nullptr)
+            continue;
+        CImageDC page(2880 * dpi / 720 + 200, 2160 * dpi / 720, RGB(255, 255, 255), dpi);
+        page.m_bPrinting = TRUE;
+        page.SetMapMode(MM_ANISOTROPIC);
+        page.SetWindowExt(720, 720);
+        page.SetViewportExt(dpi, dpi);
+        object->Draw(&page, 0);
+        page.Flush();
+        EXPECT_EQ(zxingtest::DecodeSurface(page.GetSurface()).text, serials[index]) << index;
+        int rightmost = -1;
+        for (int y = 0; y < page.GetHeight(); ++y)
+            for (int x = rightmost + 1; x < page.GetWidth(); ++x)
+                if (page.GetDevicePixel(x, y) != RGB(255, 255, 255))
+                    rightmost = x;
+        EXPECT_LT(rightmost, 2880 * dpi / 720) << index;
+        ++index;
+    }
+    EXPECT_EQ(index, 3);
 }
 
 TEST(LabelTemplates, HydroLabelOpensWithItsThreeLinesAndBarcode)
