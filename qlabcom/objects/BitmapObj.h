@@ -75,6 +75,9 @@ public:
     // Effects need a bitmap picture that is there.
     bool EffectsAvailable();
     bool IsMonochrome();
+    // The grade a brightness or contrast command steps, and its direction.
+    int& GradeOf(UINT id);
+    static bool RaisesGrade(UINT id);
     // Paste. `file` holds the data of one clipboard format `kind`: an
     // enhanced metafile (kClipEnhMetafile), the bits of a Windows metafile
     // (kClipMetafilePict; `data` then points at its x and y extents as two

@@ -189,6 +189,16 @@ bool CBitmapObj::IsMonochrome()
            layout.bitCount == 1;
 }
 
+int& CBitmapObj::GradeOf(UINT id)
+{
+    return (id == kBrightnessUp || id == kBrightnessDown) ? m_nBrightness : m_nContrast;
+}
+
+bool CBitmapObj::RaisesGrade(UINT id)
+{
+    return id == kBrightnessUp || id == kContrastUp;
+}
+
 BOOL CBitmapObj::IsCommandEnabled(UINT id, BOOL* checked)
 {
     if (checked)
@@ -203,10 +213,8 @@ BOOL CBitmapObj::IsCommandEnabled(UINT id, BOOL* checked)
         if (!EffectsAvailable() || IsMonochrome() || m_nEffect == kEffectMonochrome ||
             m_nEffect == kEffectPhoto || IsBound())
             return FALSE;
-        const int value =
-            (id == kBrightnessUp || id == kBrightnessDown) ? m_nBrightness : m_nContrast;
-        const bool up = id == kBrightnessUp || id == kContrastUp;
-        return (up ? value < 100 : value > 0) ? TRUE : FALSE;
+        const int value = GradeOf(id);
+        return (RaisesGrade(id) ? value < 100 : value > 0) ? TRUE : FALSE;
     }
     case kMonoSettings:
     case kEffectNormal:
@@ -240,8 +248,8 @@ BOOL CBitmapObj::DoCommand(UINT id, const std::function<void()>& beforeChange)
     {
         if (!EffectsAvailable() || IsMonochrome())
             return FALSE;
-        int& value = (id == kBrightnessUp || id == kBrightnessDown) ? m_nBrightness : m_nContrast;
-        const int step = (id == kBrightnessUp || id == kContrastUp) ? 5 : -5;
+        int& value = GradeOf(id);
+        const int step = RaisesGrade(id) ? 5 : -5;
         const int next = std::clamp(value + step, 0, 100);
         // At the end of its range the step changes nothing, and keeps no
         // undo step for nothing.

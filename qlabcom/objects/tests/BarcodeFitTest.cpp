@@ -31,6 +31,19 @@ int FitLength(unsigned m, int u)
     return static_cast<int>(m) * u + 2 * 46 * 4;
 }
 
+// A version-1 QR Code of "4711" whose version follows the mouse.
+std::unique_ptr<CBcdObj> MouseVersionQr()
+{
+    auto qr = std::make_unique<CBcdObj>();
+    qr->m_rect = CRect(40, 40, 100, 100);
+    qr->m_settings.Protocol = 783;
+    qr->m_qrCode.versionByMouse = 1;
+    qr->m_qrCode.versionAuto = 0;
+    qr->m_qrCode.version = 1;
+    qr->SetText("4711");
+    return qr;
+}
+
 // The extent of a QR Code version with its quiet zone, at a cell size.
 int QrExtent(int version, int cell)
 {
@@ -142,13 +155,7 @@ TEST(BarcodeFit, HandlesChooseTheCellSizeAndThePdf417Geometry)
 
 TEST(BarcodeFit, TheMousePicksTheQrVersion)
 {
-    auto qr = std::make_unique<CBcdObj>();
-    qr->m_rect = CRect(40, 40, 100, 100);
-    qr->m_settings.Protocol = 783;
-    qr->m_qrCode.versionByMouse = 1;
-    qr->m_qrCode.versionAuto = 0;
-    qr->m_qrCode.version = 1;
-    qr->SetText("4711");
+    auto qr = MouseVersionQr();
     ASSERT_EQ(qr->GetSymbols()[0].width, 21);
     const struct
     {
@@ -350,13 +357,7 @@ TEST(BarcodeFit, TrackingShowsWhereTheDropPutsTheSymbol)
 
     // A QR Code whose version follows the mouse is encoded again while it
     // is tracked, then put back to its own version.
-    auto qr = std::make_unique<CBcdObj>();
-    qr->m_rect = CRect(40, 40, 100, 100);
-    qr->m_settings.Protocol = 783;
-    qr->m_qrCode.versionByMouse = 1;
-    qr->m_qrCode.versionAuto = 0;
-    qr->m_qrCode.version = 1;
-    qr->SetText("4711");
+    auto qr = MouseVersionQr();
     const CRect before = qr->GetNormalRect();
     RECT out{};
     qr->TrackHandle(nullptr, 8, before.left + QrExtent(4, 4) + 1, before.top + QrExtent(4, 4) + 1,
