@@ -4,6 +4,7 @@
 #include "gdi/DeviceContext.h"
 #include "gdi/Dib.h"
 #include "gdi/DibPixels.h"
+#include "gdi/Palette.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,12 +35,9 @@ std::vector<RGBQUAD> TableFor(const CBitmapHandle& bitmap, int bitCount)
             table.push_back(MakeRgbQuad(c));
         return table;
     }
-    // Eight bits: red fastest, then green, then blue (the halftone set).
-    for (int b = 0; b < 4; ++b)
-        for (int g = 0; g < 8; ++g)
-            for (int r = 0; r < 8; ++r)
-                table.push_back(RGBQUAD{static_cast<BYTE>(b * 64), static_cast<BYTE>(g * 32),
-                                        static_cast<BYTE>(r * 32), 0});
+    // Eight bits: the halftone set.
+    for (const PALETTEENTRY& e : HalftoneEntries())
+        table.push_back(RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0});
     return table;
 }
 

@@ -24,15 +24,21 @@ BOOL CPalette::CreatePalette(const LOGPALETTE* palette)
     return AttachNew(std::make_shared<CPaletteHandle>(std::move(entries)));
 }
 
-BOOL CPalette::CreateHalftonePalette(CDC*)
+std::vector<PALETTEENTRY> HalftoneEntries()
 {
     std::vector<PALETTEENTRY> entries;
+    entries.reserve(256);
     for (int b = 0; b < 4; ++b)
         for (int g = 0; g < 8; ++g)
             for (int r = 0; r < 8; ++r)
                 entries.push_back(PALETTEENTRY{static_cast<BYTE>(r * 32), static_cast<BYTE>(g * 32),
                                                static_cast<BYTE>(b * 64), 0});
-    return AttachNew(std::make_shared<CPaletteHandle>(std::move(entries)));
+    return entries;
+}
+
+BOOL CPalette::CreateHalftonePalette(CDC*)
+{
+    return AttachNew(std::make_shared<CPaletteHandle>(HalftoneEntries()));
 }
 
 int CPalette::GetEntryCount() const

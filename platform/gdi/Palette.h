@@ -4,14 +4,19 @@
 
 #include "gdi/GdiObject.h"
 
+#include <vector>
+
 class CDC;
+
+// The 256 colours of the halftone palette: red 0, 32, ..., 224 fastest,
+// then green likewise, then blue 0, 64, 128, 192.
+std::vector<PALETTEENTRY> HalftoneEntries();
 
 class CPalette : public CGdiObject
 {
 public:
     BOOL CreatePalette(const LOGPALETTE* palette);
-    // 256 colours: red 0, 32, ..., 224 fastest, then green likewise, then
-    // blue 0, 64, 128, 192.
+    // The halftone colours (HalftoneEntries).
     BOOL CreateHalftonePalette(CDC* dc);
 
     int GetEntryCount() const;

@@ -1,5 +1,6 @@
 #include "image/DibPalette.h"
 
+#include "gdi/Palette.h"
 #include "image/Bytes.h"
 
 #include <algorithm>
@@ -101,14 +102,7 @@ namespace dibpalette
 
 Palette Halftone()
 {
-    Palette entries;
-    entries.reserve(256);
-    for (int b = 0; b < 4; ++b)
-        for (int g = 0; g < 8; ++g)
-            for (int r = 0; r < 8; ++r)
-                entries.push_back(PALETTEENTRY{static_cast<BYTE>(r * 32), static_cast<BYTE>(g * 32),
-                                               static_cast<BYTE>(b * 64), 0});
-    return entries;
+    return HalftoneEntries();
 }
 
 int BitCount(DWORD mask)
