@@ -124,3 +124,59 @@ std::vector<POINT> Outline(int shape, const RECT& rect, int degrees)
     return out;
 }
 } // namespace clipshape
+
+namespace clipshape
+{
+std::vector<POINT> HandlePoints(int shape, const RECT& rect, int degrees)
+{
+    const std::vector<POINT> outline = Outline(shape, rect, degrees);
+    if (outline.empty())
+        return {};
+    std::vector<POINT> points;
+    if (shape == 2)
+    {
+        // Nine points an arc: the first and last of each meet the sides.
+        for (std::size_t corner = 0; corner + 9 <= outline.size(); corner += 9)
+        {
+            points.push_back(outline[corner]);
+            points.push_back(outline[corner + 8]);
+        }
+    }
+    else if (shape == 7)
+    {
+        for (std::size_t i = 0; i < outline.size();
+             i += std::max<std::size_t>(outline.size() / 8, 1))
+            points.push_back(outline[i]);
+    }
+    else
+        points = outline;
+    return points;
+}
+
+int EdgeHandleAt(POINT point, const RECT& rect)
+{
+    const double width = static_cast<double>(rect.right) - rect.left;
+    const double height = static_cast<double>(rect.bottom) - rect.top;
+    if (width <= 0 || height <= 0)
+        return 0;
+    // -1, 0 or 1 for the near, middle and far third; the middle third
+    // leans by the sign of its offset from the centre.
+    const double fx = (point.x - rect.left) / width - 0.5;
+    const double fy = (point.y - rect.top) / height - 0.5;
+    const auto third = [](double f) { return f < -1.0 / 6 ? -1 : f > 1.0 / 6 ? 1 : 0; };
+    int sx = third(fx);
+    int sy = third(fy);
+    if (sx == 0 && sy == 0)
+    {
+        if (fx == 0 && fy == 0)
+            return 0;
+        if (std::abs(fx) >= std::abs(fy))
+            sx = fx < 0 ? -1 : 1;
+        else
+            sy = fy < 0 ? -1 : 1;
+    }
+    // Handles 1 2 3 / 4 _ 5 / 6 7 8.
+    static constexpr int kHandles[3][3] = {{1, 2, 3}, {4, 0, 5}, {6, 7, 8}};
+    return kHandles[sy + 1][sx + 1];
+}
+} // namespace clipshape

@@ -24,4 +24,16 @@ inline bool IsOutline(int shape)
 // for any other shape or an empty rectangle. Filled with the alternate
 // rule.
 std::vector<POINT> Outline(int shape, const RECT& rect, int degrees);
+
+// The points of an outline shape that carry its handles while the picture
+// is cropped: the corners of the straight shapes, the ends of the rounded
+// rectangle's arcs and eight points round the heart. Taken from Outline,
+// so they turn and fit with it.
+std::vector<POINT> HandlePoints(int shape, const RECT& rect, int degrees);
+
+// The rectangle handle (1 to 8, numbered as the label numbers them) whose
+// edges a point moves: the outer thirds of the rectangle's width and
+// height take the near edge; a point in the middle third on both takes the
+// edge it leans to most; 0 for the very centre or an empty rectangle.
+int EdgeHandleAt(POINT point, const RECT& rect);
 } // namespace clipshape

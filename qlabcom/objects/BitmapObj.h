@@ -70,6 +70,12 @@ public:
     bool IsCropping();
     // In crop mode the handles of a clipped bitmap stand out in yellow.
     void DrawHandles(CDC* dc, int mode) const override;
+    // In crop mode a picture clipped to an outline shape has its handles
+    // at the outline's points, turned with it; each moves the edges of
+    // the visible window nearest to it (CropEdgeHandle).
+    int GetHandleCount(int mode) const override;
+    POINT GetHandlePoint(int handle, int mode) const override;
+    int CropEdgeHandle(int handle) const;
     BOOL IsCommandEnabled(UINT id, BOOL* checked = nullptr) override;
     BOOL DoCommand(UINT id, const std::function<void()>& beforeChange = {}) override;
     // Effects need a bitmap picture that is there.

@@ -384,6 +384,44 @@ std::vector<POINT> CBitmapObj::GetClipOutline(const CRect& rect) const
     return clipshape::Outline(m_nClipShape, rect, m_nRotation);
 }
 
+namespace
+{
+// The crop-mode handles of a bitmap clipped to an outline shape; empty
+// when the rectangle's own handles apply.
+std::vector<POINT> OutlineHandles(const CBitmapObj& bitmap, int mode)
+{
+    if (mode != CBitmapObj::kCropMode || !bitmap.m_bClipping ||
+        !clipshape::IsOutline(bitmap.m_nClipShape) ||
+        dib::KindOf(const_cast<CBitmapObj&>(bitmap).GetPicture()) != dib::kBitmap)
+        return {};
+    return clipshape::HandlePoints(bitmap.m_nClipShape, bitmap.GetNormalRect(), bitmap.m_nRotation);
+}
+} // namespace
+
+int CBitmapObj::GetHandleCount(int mode) const
+{
+    const std::vector<POINT> points = OutlineHandles(*this, mode);
+    return points.empty() ? CImageObj::GetHandleCount(mode) : static_cast<int>(points.size());
+}
+
+POINT CBitmapObj::GetHandlePoint(int handle, int mode) const
+{
+    const std::vector<POINT> points = OutlineHandles(*this, mode);
+    if (handle < 1 || handle > static_cast<int>(points.size()))
+        return CImageObj::GetHandlePoint(handle, mode);
+    return points[static_cast<std::size_t>(handle - 1)];
+}
+
+int CBitmapObj::CropEdgeHandle(int handle) const
+{
+    const std::vector<POINT> points = OutlineHandles(*this, kCropMode);
+    if (points.empty())
+        return handle;
+    if (handle < 1 || handle > static_cast<int>(points.size()))
+        return 0;
+    return clipshape::EdgeHandleAt(points[static_cast<std::size_t>(handle - 1)], GetNormalRect());
+}
+
 bool CBitmapObj::MakeClipRegion(CDC* dc, const CRect& rect, CRgn& region) const
 {
     if (!m_bClipping)

@@ -70,6 +70,7 @@ BOOL CBitmapObj::MoveHandleTo(int handle, int x, int y)
 {
     if (!IsCropping())
         return CImageObj::MoveHandleTo(handle, x, y);
+    handle = CropEdgeHandle(handle);
     if (!MovesLeft(handle) && !MovesRight(handle) && !MovesTop(handle) && !MovesBottom(handle))
         return FALSE;
     // The picture stays where it is; only its visible window changes.
@@ -84,7 +85,7 @@ void CBitmapObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* 
         CImageObj::TrackHandle(dc, handle, x, y, mode, out);
         return;
     }
-    const CRect moved = CropHandleRect(handle, x, y);
+    const CRect moved = CropHandleRect(CropEdgeHandle(handle), x, y);
     if (dc != nullptr)
         DrawShape(dc, moved);
     if (out != nullptr)

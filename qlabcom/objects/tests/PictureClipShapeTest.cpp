@@ -89,7 +89,8 @@ TEST(PictureClipShapes, EachShapeClipsThePictureToItsOutline)
         bitmap.Draw(&dc, 0);
         dc.Flush();
         for (const POINT& p : c.inside)
-            EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), kClipRed) << c.what << " at " << p.x << "," << p.y;
+            EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), kClipRed)
+                << c.what << " at " << p.x << "," << p.y;
         for (const POINT& p : c.outside)
             EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), kBack) << c.what << " at " << p.x << "," << p.y;
 
@@ -178,4 +179,124 @@ TEST(PictureClipShapes, OutlineIsDrawnWithThePen)
         // The star's outline leaves the rectangle's corners alone.
         EXPECT_EQ(dc.GetDevicePixel(10, 10), shape == 0 ? RGB(0, 0, 0) : kBack) << shape;
     }
+}
+
+TEST(PictureClipShapes, CropHandlesStandAtTheOutlinesPoints)
+{
+    using Points = std::vector<POINT>;
+    const struct
+    {
+        const char* what;
+        int shape;
+        int rotation;
+        Points handles; // in crop mode; in turn
+    } cases[] = {
+        {"rectangle: its eight handles",
+         0,
+         0,
+         {{10, 10}, {30, 10}, {50, 10}, {10, 30}, {50, 30}, {10, 50}, {30, 50}, {50, 50}}},
+        {"ellipse: its rectangle's",
+         1,
+         0,
+         {{10, 10}, {30, 10}, {50, 10}, {10, 30}, {50, 30}, {10, 50}, {30, 50}, {50, 50}}},
+        {"diamond", 3, 0, {{30, 10}, {50, 30}, {30, 50}, {10, 30}}},
+        {"triangle", 4, 0, {{30, 10}, {50, 50}, {10, 50}}},
+        // A quarter turn puts the apex on the left.
+        {"triangle turned a quarter", 4, 90, {{10, 30}, {50, 10}, {50, 50}}},
+    };
+    for (const auto& c : cases)
+    {
+        CBitmapObj bitmap;
+        Clip(bitmap, c.shape, c.rotation);
+        Points shown;
+        for (int h = 1; h <= bitmap.GetHandleCount(CBitmapObj::kCropMode); ++h)
+            shown.push_back(bitmap.GetHandlePoint(h, CBitmapObj::kCropMode));
+        ASSERT_EQ(shown.size(), c.handles.size()) << c.what;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].x == c.handles[i].x && shown[i].y == c.handles[i].y)
+                << c.what << " handle " << i + 1 << " at " << shown[i].x << "," << shown[i].y;
+        // Outside crop mode the rectangle's handles stay.
+        EXPECT_EQ(bitmap.GetHandleCount(1), 8) << c.what;
+    }
+    // The curved shapes have a handful, not every point of their curve;
+    // the star has its ten corners.
+    for (int shape : {2, 6, 7})
+    {
+        CBitmapObj bitmap;
+        Clip(bitmap, shape, 30);
+        EXPECT_EQ(bitmap.GetHandleCount(CBitmapObj::kCropMode), shape == 6 ? 10 : 8) << shape;
+    }
+}
+
+TEST(PictureClipShapes, CropHandlesAreHitAndDrawnWhereTheyStand)
+{
+    CBitmapObj bitmap;
+    Clip(bitmap, 4, 90);
+    const SIZE half{4, 4};
+    EXPECT_EQ(bitmap.HitTest({49, 49}, half, CBitmapObj::kCropMode), 3);
+    EXPECT_EQ(bitmap.HitTest({49, 49}, half, 1), 8);
+    // Where the rectangle's top handle would be there is only the body.
+    EXPECT_EQ(bitmap.HitTest({30, 11}, half, CBitmapObj::kCropMode), 1);
+    EXPECT_EQ(bitmap.HitTest({30, 11}, half, 1), 2);
+
+    CImageDC dc(60, 60, RGB(255, 255, 255));
+    bitmap.DrawHandles(&dc, CBitmapObj::kCropMode);
+    dc.Flush();
+    for (POINT p : std::vector<POINT>{{10, 30}, {50, 10}, {50, 50}})
+        EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), RGB(255, 255, 0)) << p.x << "," << p.y;
+    for (POINT p : std::vector<POINT>{{10, 10}, {30, 10}, {10, 50}, {30, 50}})
+        EXPECT_EQ(dc.GetDevicePixel(p.x, p.y), RGB(255, 255, 255)) << p.x << "," << p.y;
+}
+
+TEST(PictureClipShapes, AnOutlineHandleMovesTheEdgesNearIt)
+{
+    // A 40 x 40 picture over (0, 0, 400, 400), clipped to the triangle
+    // turned a quarter: handles at (0, 200), (400, 0) and (400, 400).
+    const struct
+    {
+        int handle;
+        POINT to;
+        CRect window;
+    } cases[] = {
+        {1, {100, 250}, CRect(100, 0, 400, 400)}, // the left edge only
+        {2, {300, 100}, CRect(0, 100, 300, 400)}, // top and right
+        {3, {350, 360}, CRect(0, 0, 350, 360)},   // bottom and right
+    };
+    for (const auto& c : cases)
+    {
+        CBitmapObj bitmap;
+        Clip(bitmap, 4, 90);
+        bitmap.m_rect = CRect(0, 0, 400, 400);
+        bitmap.m_pictureRect = bitmap.m_rect;
+        bitmap.SetStateByte(CBitmapObj::kCropMode);
+        RECT tracked{};
+        bitmap.TrackHandle(nullptr, c.handle, c.to.x, c.to.y, CBitmapObj::kCropMode, &tracked);
+        EXPECT_EQ(CRect(tracked), c.window) << c.handle;
+        ASSERT_TRUE(bitmap.MoveHandleTo(c.handle, c.to.x, c.to.y)) << c.handle;
+        EXPECT_EQ(bitmap.GetNormalRect(), c.window) << c.handle;
+        EXPECT_EQ(bitmap.m_pictureRect, CRect(0, 0, 400, 400)) << "the picture stays";
+    }
+    CBitmapObj bitmap;
+    Clip(bitmap, 4, 90);
+    bitmap.SetStateByte(CBitmapObj::kCropMode);
+    EXPECT_FALSE(bitmap.MoveHandleTo(4, 0, 0)) << "the triangle has three handles";
+    EXPECT_EQ(bitmap.GetNormalRect(), kRect);
+}
+
+TEST(PictureClipShapes, EdgeHandleByThirds)
+{
+    const RECT r{0, 0, 300, 600};
+    const struct
+    {
+        POINT p;
+        int handle;
+    } cases[] = {
+        {{0, 0}, 1},     {{150, 10}, 2},  {{299, 50}, 3},  {{20, 300}, 4},  {{280, 300}, 5},
+        {{10, 590}, 6},  {{150, 600}, 7}, {{300, 600}, 8}, {{160, 290}, 5}, // the middle leans
+                                                                            // right more than up
+        {{150, 280}, 2}, {{150, 300}, 0}, // the very centre moves nothing
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(clipshape::EdgeHandleAt(c.p, r), c.handle) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(clipshape::EdgeHandleAt({0, 0}, RECT{5, 5, 5, 9}), 0);
 }
