@@ -12,6 +12,7 @@
 #include "image/PictureBlit.h"
 #include "image/Resample.h"
 #include "objects/PicturePlaceholder.h"
+#include "objects/TableObj.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,13 @@ void CBitmapObj::Draw(CDC* dc, UINT flags)
         else if (kind == dib::kPlaceable || kind == dib::kEnhanced)
             DrawMetafile(dc, rect);
         else if (!(picture.empty() && !m_bForeign && IsBound()))
-            DrawPicturePlaceholder(dc, rect);
+        {
+            // A picture in a table cell keeps its placeholder inside the
+            // table.
+            const auto* table = dynamic_cast<const CTableObj*>(m_pOwner);
+            const CRect cut = table != nullptr ? table->GetNormalRect() : CRect();
+            DrawPicturePlaceholder(dc, rect, table != nullptr ? &cut : nullptr);
+        }
         DrawClipOutline(dc, rect);
     }
     CTlObj::Draw(dc, flags);

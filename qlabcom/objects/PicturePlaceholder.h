@@ -8,4 +8,6 @@
 
 class CDC;
 
-void DrawPicturePlaceholder(CDC* dc, const RECT& rect);
+// `cut`, when given, limits the drawing (label units): a picture in a
+// table cell shows no placeholder beyond its table.
+void DrawPicturePlaceholder(CDC* dc, const RECT& rect, const RECT* cut = nullptr);
