@@ -23,6 +23,8 @@ public:
     static constexpr UINT kClipDib = 8;
     static constexpr UINT kClipMetafilePict = 3;
     static constexpr UINT kClipEnhMetafile = 14;
+    // A device bitmap; paste takes it only where one can arrive.
+    static constexpr UINT kClipBitmap = 2;
     struct ClipboardPicture
     {
         UINT format = 0;
@@ -48,7 +50,21 @@ public:
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     CString GetTypeName() const override;
+    // Besides the common ones: 5 puts the natural-size rectangle in `out`
+    // (a RECT*) and answers 1, or 0 when there is no picture or no
+    // resolution; 27 (`arg` a clipboard format) answers PasteMatch(arg,
+    // *out == 1) for an int* `out`, and writes that answer there too.
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // The rectangle the object takes at the picture's natural size, at its
+    // top-left corner: a metafile's extent; a bitmap's pixels at the
+    // picture resolution, only the cropped part when clipping. False when
+    // there is no picture or the resolution is 0.
+    bool GetNaturalRect(CRect& rect);
+    // Whether a paste of clipboard format `format` (0 for any of the
+    // four a picture takes) would fill this object: only one waiting for
+    // its picture answers. 1 when `any` or when it names no file; 2 when
+    // `path` has the file part of the file it names (any case); else 0.
+    int PasteMatch(int format, bool any, const CString* path = nullptr);
 
     // --- Editing (crop handles, picture commands, paste and merge) ---
     // The state byte that puts a bitmap into crop mode: its handles then
