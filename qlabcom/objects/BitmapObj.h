@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class CBitmap;
 class CRgn;
 
 class CBitmapObj : public CImageObj
@@ -125,6 +126,16 @@ public:
     // A new picture (and the JPEG file it came from, if any); the blob is
     // packed from it.
     void SetPicture(ImageBuffer picture, std::vector<BYTE> jpeg = {});
+    // Makes a rendered device bitmap the picture, shown whole over `rect`
+    // (label units): 1 bit for a monochrome bitmap, else 24 bits. The
+    // bitmap's GDI object is deleted in every case. FALSE, with the object
+    // unchanged, when the bitmap holds no picture.
+    BOOL SetFromBitmap(CBitmap& bitmap, const RECT& rect);
+    // Writes a bitmap picture to `path`: as PNG, JPEG or GIF when the name
+    // ends so, else the bitmap file as it is held. The file appears whole
+    // or not at all, so a failed save leaves an earlier file as it was.
+    // FALSE, with the reason, for a metafile, no picture or a file error.
+    BOOL SavePicture(const CString& path, CString& error);
     // The picture offered to the clipboard; FALSE for no picture.
     BOOL RenderData(ClipboardPicture& out);
     void DropEffectCache() { m_effectCache.clear(); }
