@@ -79,6 +79,14 @@ void CBitmapObj::Serialize(CArchive& ar)
     m_effectCache.clear();
 }
 
+CTlObj* CBitmapObj::Clone() const
+{
+    CTlObj* copy = CImageObj::Clone();
+    if (auto* bitmap = dynamic_cast<CBitmapObj*>(copy))
+        bitmap->m_savedRect = m_savedRect;
+    return copy;
+}
+
 void CBitmapObj::TakeLegacyRecord(const LegacyRecord& r)
 {
     m_pictureRect = r.crop;

@@ -42,6 +42,9 @@ public:
     UINT SupportsAttributes(UINT mask) const override;
     // The picture settings come along from another bitmap object.
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    // The record carries all but the saved rectangle, which a copy keeps
+    // too: a replacing picture fits the copy's frame as it would this one's.
+    CTlObj* Clone() const override;
     void TakeLegacyRecord(const LegacyRecord& record) override;
     // The monochrome picture record of an older flat label file.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;

@@ -198,6 +198,31 @@ TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
     EXPECT_STREQ(clipart.m_strFileName.GetString(), "x,ANIMAL,3");
 }
 
+TEST(BitmapObject, CloneKeepsTheFrameOfAReplacingPicture)
+{
+    CBitmapObj bitmap;
+    bitmap.m_rect = CRect(0, 0, 200, 100);
+    bitmap.SetPicture(RedBlue());
+    bitmap.m_pictureRect = bitmap.m_rect;
+    bitmap.m_cropRect = CRect(0, 0, 2, 2);
+    auto loaded = Reread(bitmap);
+    ASSERT_EQ(loaded->m_savedRect, CRect(0, 0, 200, 100));
+    // Moved and resized after loading: the frame stays where it was read.
+    loaded->SetRect(CRect(50, 50, 90, 70));
+    loaded->m_cropRect = CRect(1, 0, 2, 2);
+    loaded->m_nEffect = 36213;
+
+    std::unique_ptr<CTlObj> cloned(loaded->Clone());
+    auto* copy = dynamic_cast<CBitmapObj*>(cloned.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_savedRect, CRect(0, 0, 200, 100));
+    EXPECT_EQ(copy->m_rect, CRect(50, 50, 90, 70));
+    EXPECT_EQ(copy->m_pictureRect, loaded->m_pictureRect);
+    EXPECT_EQ(copy->m_cropRect, CRect(1, 0, 2, 2));
+    EXPECT_EQ(copy->m_nEffect, 36213);
+    EXPECT_EQ(copy->GetPicture(), RedBlue());
+}
+
 TEST_F(PictureFiles, DeviceBitmapBecomesThePicture)
 {
     // An object that came from a JPEG file, clipped to part of it.
