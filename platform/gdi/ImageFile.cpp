@@ -175,6 +175,11 @@ bool CImageFile::Save(const CString& path, const CDib& dib, ImageFormat format, 
     std::vector<BYTE> bytes;
     if (!Encode(dib, format, bytes, error, jpegQuality))
         return false;
+    return SaveBytes(path, bytes, error);
+}
+
+bool CImageFile::SaveBytes(const CString& path, const std::vector<BYTE>& bytes, CString& error)
+{
     const std::string name = path.ToUtf8();
     std::string temporary = name + ".XXXXXX";
     FileDescriptor fd(::mkstemp(temporary.data()));

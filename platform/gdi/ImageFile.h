@@ -43,4 +43,6 @@ public:
                        CString& error, int jpegQuality = kDefaultJpegQuality);
     static bool Save(const CString& path, const CDib& dib, ImageFormat format, CString& error,
                      int jpegQuality = kDefaultJpegQuality);
+    // Writes a picture file's bytes as they are, whole or not at all.
+    static bool SaveBytes(const CString& path, const std::vector<BYTE>& bytes, CString& error);
 };

@@ -2,6 +2,7 @@
 
 #include "image/Bytes.h"
 
+#include "gdi/Bitmap.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
 
@@ -353,6 +354,41 @@ std::unique_ptr<CDib> ToDib(ByteView buffer, CString* error)
     if (!picture && error)
         *error = reason;
     return picture;
+}
+
+ImageBuffer CreateDibFromBitmap(const CBitmap& bitmap)
+{
+    std::unique_ptr<CDib> picture = bitmap.ToDib();
+    if (picture && picture->GetBitCount() != 1 && picture->GetBitCount() != 24)
+        picture = picture->ConvertTo(24);
+    if (!picture)
+        return {};
+    ImageBuffer out = FromDib(*picture);
+    if (out.empty())
+        return out;
+    // The dimension is in 0.1 mm: pixels over it, times 10 000, are pixels
+    // a metre.
+    const CSize dimension = bitmap.GetBitmapDimension();
+    const auto perMetre = [](int pixels, int tenthsOfMm)
+    { return tenthsOfMm > 0 ? static_cast<long long>(pixels) * 10000 / tenthsOfMm : 0; };
+    Put32(out.data() + kFileHeaderSize + 24,
+          static_cast<unsigned long>(perMetre(picture->GetWidth(), dimension.cx)));
+    Put32(out.data() + kFileHeaderSize + 28,
+          static_cast<unsigned long>(perMetre(picture->GetHeight(), dimension.cy)));
+    return out;
+}
+
+bool RotateBitmap(CBitmap& bitmap, int newAngle, int oldAngle)
+{
+    if (newAngle == oldAngle)
+        return true;
+    const ImageBuffer turned = RotateDib(CreateDibFromBitmap(bitmap), newAngle, oldAngle);
+    const std::unique_ptr<CDib> picture = turned.empty() ? nullptr : ToDib(turned);
+    CBitmap replacement;
+    if (!picture || !replacement.CreateFromDib(*picture, false))
+        return false;
+    bitmap.DeleteObject();
+    return bitmap.Attach(replacement.Detach());
 }
 
 ImageBuffer Normalise(ImageBuffer buffer)

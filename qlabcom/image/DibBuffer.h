@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+class CBitmap;
 class CDib;
 
 using ImageBuffer = std::vector<BYTE>;
@@ -106,6 +107,16 @@ ImageBuffer RotateDib(ByteView buffer, int newAngle, int oldAngle);
 ImageBuffer FromDib(const CDib& picture);
 // The decoded image of a bitmap file (any form the drawing layer reads).
 std::unique_ptr<CDib> ToDib(ByteView buffer, CString* error = nullptr);
+
+// A picture of a device bitmap: 1 bit with its two colours for a
+// monochrome one, else 24 bits; the resolution fields from the bitmap's
+// physical dimension (0.1 mm) where it states one, else 0. Empty when the
+// bitmap holds no picture.
+ImageBuffer CreateDibFromBitmap(const CBitmap& bitmap);
+// Turns a device bitmap by (newAngle - oldAngle) / 90 quarter turns, as
+// RotateDib turns its picture: equal angles leave it, and a turn that
+// cannot be made leaves it as it was (false).
+bool RotateBitmap(CBitmap& bitmap, int newAngle, int oldAngle);
 
 // The 22-byte header of a placeable metafile of that size (1000 units an
 // inch) with its checksum.

@@ -2,8 +2,11 @@
 #include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
+#include "gdi/Bitmap.h"
 #include "gdi/DC.h"
+#include "gdi/Dib.h"
 #include "gdi/GdiConstants.h"
+#include "gdi/ImageFile.h"
 #include "gdi/Pen.h"
 #include "gdi/Rgn.h"
 #include "image/Bytes.h"
@@ -74,6 +77,14 @@ void CBitmapObj::Serialize(CArchive& ar)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());
     m_savedRect = m_rect;
     m_effectCache.clear();
+}
+
+CTlObj* CBitmapObj::Clone() const
+{
+    CTlObj* copy = CImageObj::Clone();
+    if (auto* bitmap = dynamic_cast<CBitmapObj*>(copy))
+        bitmap->m_savedRect = m_savedRect;
+    return copy;
 }
 
 void CBitmapObj::TakeLegacyRecord(const LegacyRecord& r)
@@ -317,6 +328,41 @@ BOOL CBitmapObj::ReplaceImageFile(const CString& path, long mode, CString& error
     m_rect = rect;
     m_pictureRect = rect;
     return TRUE;
+}
+
+BOOL CBitmapObj::SetFromBitmap(CBitmap& bitmap, const RECT& rect)
+{
+    ImageBuffer picture = dib::CreateDibFromBitmap(bitmap);
+    bitmap.DeleteObject();
+    if (picture.empty())
+        return FALSE;
+    // The picture is the rendered one now; JPEG bytes of a file it once
+    // came from would be stored in its place, so none are kept.
+    const SIZE extent = dib::PictureExtent(picture);
+    SetPicture(std::move(picture));
+    m_rect = rect;
+    m_pictureRect = rect;
+    m_cropRect = CRect(0, 0, extent.cx, extent.cy);
+    m_bClipping = 0;
+    SetRect(m_rect);
+    return TRUE;
+}
+
+BOOL CBitmapObj::SavePicture(const CString& path, CString& error)
+{
+    const ImageBuffer& picture = GetPicture();
+    if (dib::KindOf(picture) != dib::kBitmap)
+    {
+        error = "Only a bitmap picture can be saved to a file.";
+        return FALSE;
+    }
+    const ImageFormat format = CImageFile::FormatFromName(path);
+    if (format == ImageFormat::Unknown || format == ImageFormat::Bmp)
+        return CImageFile::SaveBytes(path, picture, error) ? TRUE : FALSE;
+    const std::unique_ptr<CDib> decoded = dib::ToDib(picture, &error);
+    if (!decoded)
+        return FALSE;
+    return CImageFile::Save(path, *decoded, format, error) ? TRUE : FALSE;
 }
 
 BOOL CBitmapObj::RenderData(ClipboardPicture& out)

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class CBitmap;
 class CRgn;
 
 class CBitmapObj : public CImageObj
@@ -23,6 +24,8 @@ public:
     static constexpr UINT kClipDib = 8;
     static constexpr UINT kClipMetafilePict = 3;
     static constexpr UINT kClipEnhMetafile = 14;
+    // A device bitmap; paste takes it only where one can arrive.
+    static constexpr UINT kClipBitmap = 2;
     struct ClipboardPicture
     {
         UINT format = 0;
@@ -39,6 +42,9 @@ public:
     UINT SupportsAttributes(UINT mask) const override;
     // The picture settings come along from another bitmap object.
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    // The record carries all but the saved rectangle, which a copy keeps
+    // too: a replacing picture fits the copy's frame as it would this one's.
+    CTlObj* Clone() const override;
     void TakeLegacyRecord(const LegacyRecord& record) override;
     // The monochrome picture record of an older flat label file.
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
@@ -48,7 +54,21 @@ public:
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     CString GetTypeName() const override;
+    // Besides the common ones: 5 puts the natural-size rectangle in `out`
+    // (a RECT*) and answers 1, or 0 when there is no picture or no
+    // resolution; 27 (`arg` a clipboard format) answers PasteMatch(arg,
+    // *out == 1) for an int* `out`, and writes that answer there too.
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // The rectangle the object takes at the picture's natural size, at its
+    // top-left corner: a metafile's extent; a bitmap's pixels at the
+    // picture resolution, only the cropped part when clipping. False when
+    // there is no picture or the resolution is 0.
+    bool GetNaturalRect(CRect& rect);
+    // Whether a paste of clipboard format `format` (0 for any of the
+    // four a picture takes) would fill this object: only one waiting for
+    // its picture answers. 1 when `any` or when it names no file; 2 when
+    // `path` has the file part of the file it names (any case); else 0.
+    int PasteMatch(int format, bool any, const CString* path = nullptr);
 
     // --- Editing (crop handles, picture commands, paste and merge) ---
     // The state byte that puts a bitmap into crop mode: its handles then
@@ -115,6 +135,16 @@ public:
     // A new picture (and the JPEG file it came from, if any); the blob is
     // packed from it.
     void SetPicture(ImageBuffer picture, std::vector<BYTE> jpeg = {});
+    // Makes a rendered device bitmap the picture, shown whole over `rect`
+    // (label units): 1 bit for a monochrome bitmap, else 24 bits. The
+    // bitmap's GDI object is deleted in every case. FALSE, with the object
+    // unchanged, when the bitmap holds no picture.
+    BOOL SetFromBitmap(CBitmap& bitmap, const RECT& rect);
+    // Writes a bitmap picture to `path`: as PNG, JPEG or GIF when the name
+    // ends so, else the bitmap file as it is held. The file appears whole
+    // or not at all, so a failed save leaves an earlier file as it was.
+    // FALSE, with the reason, for a metafile, no picture or a file error.
+    BOOL SavePicture(const CString& path, CString& error);
     // The picture offered to the clipboard; FALSE for no picture.
     BOOL RenderData(ClipboardPicture& out);
     void DropEffectCache() { m_effectCache.clear(); }

@@ -8,6 +8,7 @@
 #include "gdi/DC.h"
 #include "image/ImageFilters.h"
 #include "image/PictureImport.h"
+#include "objects/PictureResolution.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -299,6 +300,23 @@ int CBitmapObj::QueryState(int code, int arg, void* out)
     {
     case 3:
         return 1;
+    case 5:
+    {
+        CRect natural;
+        if (!GetNaturalRect(natural))
+            return 0;
+        if (out)
+            *static_cast<RECT*>(out) = natural;
+        return 1;
+    }
+    case 27:
+    {
+        int* third = static_cast<int*>(out);
+        const int answer = PasteMatch(arg, third != nullptr && *third == 1);
+        if (third != nullptr)
+            *third = answer;
+        return answer;
+    }
     case 14:
         return 1024;
     case 16:
@@ -335,6 +353,59 @@ int CBitmapObj::QueryState(int code, int arg, void* out)
     default:
         return CImageObj::QueryState(code, arg, out);
     }
+}
+
+bool CBitmapObj::GetNaturalRect(CRect& rect)
+{
+    const ImageBuffer& picture = GetPicture();
+    SIZE size{0, 0};
+    switch (dib::KindOf(picture))
+    {
+    case dib::kPlaceable:
+    case dib::kEnhanced:
+        size = dib::PictureExtent(picture);
+        break;
+    case dib::kBitmap:
+    {
+        const SIZE dpi = pictureresolution::For(picture);
+        if (dpi.cx <= 0 || dpi.cy <= 0)
+            return false;
+        // A clipped picture shows its cropped part: that part takes its
+        // natural size, and stays the part shown.
+        const SIZE extent = dib::PictureExtent(picture);
+        const CRect crop =
+            m_bClipping ? CRect(Normalized(m_cropRect)) : CRect(0, 0, extent.cx, extent.cy);
+        size = {MulDiv(crop.Width(), 720, dpi.cx), MulDiv(crop.Height(), 720, dpi.cy)};
+        break;
+    }
+    default:
+        return false;
+    }
+    const CRect r = GetNormalRect();
+    rect = CRect(r.left, r.top, r.left + size.cx, r.top + size.cy);
+    return true;
+}
+
+int CBitmapObj::PasteMatch(int format, bool any, const CString* path)
+{
+    if (QueryState(23) == 0)
+        return 0;
+    if (format != 0 && format != static_cast<int>(kClipEnhMetafile) &&
+        format != static_cast<int>(kClipMetafilePict) && format != static_cast<int>(kClipDib) &&
+        format != static_cast<int>(kClipBitmap))
+        return 0;
+    if (any || m_strFileName.IsEmpty())
+        return 1;
+    if (path == nullptr)
+        return 0;
+    auto filePart = [](const CString& p)
+    {
+        CString name = p;
+        name.Replace('\\', '/');
+        const int slash = name.ReverseFind('/');
+        return slash < 0 ? name : name.Mid(slash + 1);
+    };
+    return filePart(*path).CompareNoCase(filePart(m_strFileName)) == 0 ? 2 : 0;
 }
 
 // --- Paste and merge -----------------------------------------------------------

@@ -1,6 +1,9 @@
 #include "image/DibBuffer.h"
 #include "image/tests/TestPictures.h"
 
+#include "gdi/Bitmap.h"
+#include "gdi/Dib.h"
+
 #include <gtest/gtest.h>
 
 using namespace testpictures;
@@ -165,4 +168,86 @@ TEST(DibBuffer, PlaceableHeaderAndExtents)
     Put32(&metafile[28], 10);
     EXPECT_EQ(dib::StoredSize(metafile), 0u);
     EXPECT_EQ(dib::PictureExtent(ImageBuffer{1, 2, 3}).cx, 48);
+}
+
+namespace
+{
+// A colour device bitmap of 3 x 2 pixels: 1 2 3 / 4 5 6 (as 0xRRGGBB).
+void NumberedBitmap(CBitmap& bitmap)
+{
+    CDib dib;
+    dib.Create(3, 2, 24);
+    unsigned value = 1;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x, ++value)
+            dib.SetPixel(x, y, RGB(value >> 16, value >> 8, value & 0xFF));
+    ASSERT_TRUE(bitmap.CreateFromDib(dib, false));
+}
+} // namespace
+
+TEST(DibBuffer, DeviceBitmapsBecomePictures)
+{
+    // A colour bitmap in 24 bits, with its pixels and, from its physical
+    // size of 3 x 4 mm, its resolution in pixels a metre.
+    CBitmap colour;
+    NumberedBitmap(colour);
+    colour.SetBitmapDimension(30, 40);
+    const ImageBuffer picture = dib::CreateDibFromBitmap(colour);
+    dib::Layout l;
+    ASSERT_TRUE(dib::ReadLayout(picture, l));
+    EXPECT_EQ(l.bitCount, 24);
+    EXPECT_EQ(l.width, 3);
+    EXPECT_EQ(l.height, 2);
+    EXPECT_EQ(l.xPelsPerMeter, 1000);
+    EXPECT_EQ(l.yPelsPerMeter, 500);
+    EXPECT_EQ(Pixel24(picture, 0, 0), 1u);
+    EXPECT_EQ(Pixel24(picture, 2, 1), 6u);
+
+    // A monochrome bitmap keeps 1 bit: black, white. No dimension, no
+    // resolution.
+    const BYTE rows[] = {0x80, 0, 0x40, 0}; // rows padded to 2 bytes
+    CBitmap mono;
+    ASSERT_TRUE(mono.CreateBitmap(9, 2, 1, 1, rows));
+    const ImageBuffer bits = dib::CreateDibFromBitmap(mono);
+    ASSERT_TRUE(dib::ReadLayout(bits, l));
+    EXPECT_EQ(l.bitCount, 1);
+    EXPECT_EQ(l.tableEntries, 2);
+    EXPECT_EQ(l.xPelsPerMeter, 0);
+    EXPECT_EQ(bits[54 + 4], 255); // entry 1 white
+    EXPECT_EQ(bits[54], 0);       // entry 0 black
+    EXPECT_TRUE(Bit(bits, 0, 1)); // top row, first pixel
+    EXPECT_TRUE(Bit(bits, 1, 0));
+    EXPECT_FALSE(Bit(bits, 0, 0));
+
+    // A 32-bit DIB section comes out in 24 bits; no bitmap, no picture.
+    CDib deep;
+    deep.Create(2, 2, 32);
+    deep.SetPixel(1, 0, RGB(10, 20, 30));
+    CBitmap section;
+    ASSERT_TRUE(section.CreateFromDib(deep, true));
+    const ImageBuffer fromSection = dib::CreateDibFromBitmap(section);
+    ASSERT_TRUE(dib::ReadLayout(fromSection, l));
+    EXPECT_EQ(l.bitCount, 24);
+    EXPECT_EQ(Pixel24(fromSection, 1, 0), 0x0A141Eu);
+    EXPECT_TRUE(dib::CreateDibFromBitmap(CBitmap()).empty());
+}
+
+TEST(DibBuffer, DeviceBitmapsTurnByQuarterTurns)
+{
+    CBitmap bitmap;
+    NumberedBitmap(bitmap);
+    ASSERT_TRUE(dib::RotateBitmap(bitmap, 90, 0));
+    const ImageBuffer turned = dib::CreateDibFromBitmap(bitmap);
+    dib::Layout l;
+    ASSERT_TRUE(dib::ReadLayout(turned, l));
+    EXPECT_EQ(l.width, 2);
+    EXPECT_EQ(l.height, 3);
+    EXPECT_EQ(Pixel24(turned, 0, 0), 4u); // the bottom-left pixel
+
+    // Equal angles leave it; a turn that cannot be made leaves it whole.
+    const HGDIOBJ before = bitmap.GetSafeHandle();
+    EXPECT_TRUE(dib::RotateBitmap(bitmap, 30, 30));
+    EXPECT_FALSE(dib::RotateBitmap(bitmap, 45, 0));
+    EXPECT_EQ(bitmap.GetSafeHandle(), before);
+    EXPECT_EQ(dib::CreateDibFromBitmap(bitmap), turned);
 }

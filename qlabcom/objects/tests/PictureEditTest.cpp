@@ -5,6 +5,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "image/DibBuffer.h"
+#include "image/tests/TestPictures.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
 #include "objects/MontageObj.h"
@@ -310,6 +311,85 @@ TEST(BitmapQueries, AnswerByPicture)
     EXPECT_EQ(bitmap.QueryState(22), 85);
     EXPECT_EQ(bitmap.QueryState(30, 0x400), 2);
     EXPECT_EQ(bitmap.QueryState(30, 0x3FF), 0);
+}
+
+TEST(BitmapQueries, NaturalSizeRectangleAtTheTopLeft)
+{
+    // Without a printer a bitmap without its own resolution counts 360
+    // dots an inch: 40 pixels are 80 label units.
+    CBitmapObj bitmap;
+    ShowStripes(bitmap);
+    bitmap.m_rect = CRect(500, 300, 100, 100); // dragged up and left
+    CRect natural;
+    EXPECT_EQ(bitmap.QueryState(5, 0, &natural), 1);
+    EXPECT_EQ(natural, CRect(100, 100, 180, 180));
+
+    // Clipped, the shown part takes its natural size.
+    bitmap.m_bClipping = 1;
+    bitmap.m_cropRect = CRect(30, 20, 10, 0); // stored reversed
+    EXPECT_EQ(bitmap.QueryState(5, 0, &natural), 1);
+    EXPECT_EQ(natural, CRect(100, 100, 140, 140));
+
+    // A metafile takes its extent.
+    CBitmapObj metafile;
+    metafile.SetPicture(testpictures::RedWmf());
+    metafile.m_rect = CRect(10, 20, 30, 40);
+    const SIZE extent = dib::PictureExtent(metafile.GetPicture());
+    EXPECT_EQ(metafile.QueryState(5, 0, &natural), 1);
+    EXPECT_EQ(natural, CRect(10, 20, 10 + extent.cx, 20 + extent.cy));
+
+    // No picture, no natural size: the rectangle is left alone.
+    CBitmapObj none;
+    none.m_rect = CRect(0, 0, 10, 10);
+    natural = CRect(1, 2, 3, 4);
+    EXPECT_EQ(none.QueryState(5, 0, &natural), 0);
+    EXPECT_EQ(natural, CRect(1, 2, 3, 4));
+}
+
+TEST(BitmapQueries, PasteTargetsAreEmptyUnboundPictures)
+{
+    CBitmapObj empty;
+    CBitmapObj named;
+    named.m_strFileName = "C:\\Pictures\\Logo.BMP";
+    CBitmapObj full;
+    ShowStripes(full);
+    CBitmapObj bound;
+    bound.m_nMergeField = 1;
+    const CString same("/tmp/logo.bmp");
+    const CString other("/tmp/logo.png");
+    const struct
+    {
+        const char* what;
+        CBitmapObj& object;
+        int format;
+        bool any;
+        const CString* path;
+        int answer;
+    } cases[] = {
+        {"any format", empty, 0, false, nullptr, 1},
+        {"a DIB", empty, 8, false, nullptr, 1},
+        {"an enhanced metafile", empty, 14, false, nullptr, 1},
+        {"a metafile picture", empty, 3, false, nullptr, 1},
+        {"a device bitmap", empty, 2, false, nullptr, 1},
+        {"text", empty, 1, false, nullptr, 0},
+        {"a named one, asked for any", named, 8, true, nullptr, 1},
+        {"a named one, its own file", named, 8, false, &same, 2},
+        {"a named one, another file", named, 8, false, &other, 0},
+        {"a named one, no file", named, 8, false, nullptr, 0},
+        {"one with its picture", full, 0, true, nullptr, 0},
+        {"one bound to a field", bound, 0, true, nullptr, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.object.PasteMatch(c.format, c.any, c.path), c.answer) << c.what;
+
+    // Through the query: the third argument in, the answer out.
+    int third = 1;
+    EXPECT_EQ(named.QueryState(27, 8, &third), 1);
+    EXPECT_EQ(third, 1);
+    third = 0;
+    EXPECT_EQ(named.QueryState(27, 8, &third), 0);
+    EXPECT_EQ(third, 0);
+    EXPECT_EQ(empty.QueryState(27, 14, nullptr), 1);
 }
 
 namespace

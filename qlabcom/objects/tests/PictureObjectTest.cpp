@@ -3,10 +3,13 @@
 
 #include "LabelBytes.h"
 
+#include "gdi/Bitmap.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 #include "image/PictureCodec.h"
+#include "image/PictureImport.h"
+#include "image/tests/TestPictures.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
 #include "objects/MontageObj.h"
@@ -193,6 +196,121 @@ TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
     clipart.m_strFileName = "x,ANIMAL,3";
     EXPECT_FALSE(clipart.ReplaceImageFile(png, 0, error));
     EXPECT_STREQ(clipart.m_strFileName.GetString(), "x,ANIMAL,3");
+}
+
+TEST(BitmapObject, CloneKeepsTheFrameOfAReplacingPicture)
+{
+    CBitmapObj bitmap;
+    bitmap.m_rect = CRect(0, 0, 200, 100);
+    bitmap.SetPicture(RedBlue());
+    bitmap.m_pictureRect = bitmap.m_rect;
+    bitmap.m_cropRect = CRect(0, 0, 2, 2);
+    auto loaded = Reread(bitmap);
+    ASSERT_EQ(loaded->m_savedRect, CRect(0, 0, 200, 100));
+    // Moved and resized after loading: the frame stays where it was read.
+    loaded->SetRect(CRect(50, 50, 90, 70));
+    loaded->m_cropRect = CRect(1, 0, 2, 2);
+    loaded->m_nEffect = 36213;
+
+    std::unique_ptr<CTlObj> cloned(loaded->Clone());
+    auto* copy = dynamic_cast<CBitmapObj*>(cloned.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_savedRect, CRect(0, 0, 200, 100));
+    EXPECT_EQ(copy->m_rect, CRect(50, 50, 90, 70));
+    EXPECT_EQ(copy->m_pictureRect, loaded->m_pictureRect);
+    EXPECT_EQ(copy->m_cropRect, CRect(1, 0, 2, 2));
+    EXPECT_EQ(copy->m_nEffect, 36213);
+    EXPECT_EQ(copy->GetPicture(), RedBlue());
+}
+
+TEST_F(PictureFiles, DeviceBitmapBecomesThePicture)
+{
+    // An object that came from a JPEG file, clipped to part of it.
+    const std::vector<BYTE> jpeg = Encoded(ImageFormat::Jpeg);
+    CBitmapObj bitmap;
+    CString error;
+    ASSERT_TRUE(bitmap.ReplaceImageFile(Write("photo.jpg", jpeg), 0, error));
+    bitmap.m_bClipping = 1;
+    bitmap.m_cropRect = CRect(1, 0, 3, 2);
+    const std::vector<BYTE> before = bitmap.m_blob;
+
+    // A bitmap without a picture is refused, the object unchanged, and
+    // its handle gone all the same.
+    CBitmap nothing;
+    EXPECT_FALSE(bitmap.SetFromBitmap(nothing, CRect(0, 0, 10, 10)));
+    EXPECT_EQ(bitmap.m_blob, before);
+    EXPECT_EQ(bitmap.m_bClipping, 1);
+
+    const std::unique_ptr<CDib> rendered = dib::ToDib(RedBlue());
+    ASSERT_NE(rendered, nullptr);
+    CBitmap device;
+    ASSERT_TRUE(device.CreateFromDib(*rendered, false));
+    ASSERT_TRUE(bitmap.SetFromBitmap(device, CRect(100, 200, 300, 400)));
+    EXPECT_EQ(device.GetSafeHandle(), nullptr);
+    EXPECT_EQ(bitmap.m_rect, CRect(100, 200, 300, 400));
+    EXPECT_EQ(bitmap.m_pictureRect, CRect(100, 200, 300, 400));
+    EXPECT_EQ(bitmap.m_cropRect, CRect(0, 0, 2, 2));
+    EXPECT_EQ(bitmap.m_bClipping, 0);
+    EXPECT_EQ(bitmap.GetPicture(), RedBlue());
+    // The old JPEG is not stored in place of the rendered picture.
+    EXPECT_TRUE(bitmap.GetJpegData().empty());
+    EXPECT_EQ(Reread(bitmap)->GetPicture(), RedBlue());
+}
+
+TEST_F(PictureFiles, SavePictureWritesWholeFilesOrNone)
+{
+    CBitmapObj bitmap;
+    bitmap.SetPicture(RedBlue());
+    CString error;
+
+    // A bitmap name, or any other, gets the bitmap file as it is held.
+    for (const char* name : {"saved.bmp", "saved.dat"})
+    {
+        const CString path((m_dir / name).string().c_str());
+        ASSERT_TRUE(bitmap.SavePicture(path, error)) << error.GetString();
+        ImageBuffer written;
+        ASSERT_TRUE(pictureimport::ReadWholeFile(path, written));
+        EXPECT_EQ(written, RedBlue()) << name;
+    }
+    // PNG, JPEG and GIF names are encoded in their format.
+    for (const char* name : {"saved.png", "saved.JPEG", "saved.gif"})
+    {
+        const CString path((m_dir / name).string().c_str());
+        ASSERT_TRUE(bitmap.SavePicture(path, error)) << name << ": " << error.GetString();
+        const std::unique_ptr<CDib> back = CImageFile::Load(path, error);
+        ASSERT_NE(back, nullptr) << name;
+        EXPECT_EQ(CImageFile::FormatFromName(path),
+                  [&]
+                  {
+                      ImageBuffer bytes;
+                      pictureimport::ReadWholeFile(path, bytes);
+                      return CImageFile::DetectFormat(bytes.data(), bytes.size());
+                  }())
+            << name;
+        EXPECT_EQ(back->GetWidth(), 2) << name;
+    }
+
+    // Failures leave an earlier file whole, and no stray file behind.
+    const CString good((m_dir / "saved.bmp").string().c_str());
+    CBitmapObj metafile;
+    metafile.SetPicture(testpictures::RedWmf());
+    CBitmapObj empty;
+    fs::create_directory(m_dir / "folder.bmp");
+    error.Empty();
+    EXPECT_FALSE(metafile.SavePicture(good, error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_FALSE(empty.SavePicture(good, error));
+    EXPECT_FALSE(bitmap.SavePicture(CString((m_dir / "folder.bmp").string().c_str()), error));
+    EXPECT_FALSE(
+        bitmap.SavePicture(CString((m_dir / "missing" / "x.bmp").string().c_str()), error));
+    ImageBuffer kept;
+    ASSERT_TRUE(pictureimport::ReadWholeFile(good, kept));
+    EXPECT_EQ(kept, RedBlue());
+    EXPECT_TRUE(fs::is_directory(m_dir / "folder.bmp"));
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(m_dir))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 5u); // the five saved above
 }
 
 TEST(BitmapObject, RenderDataReportsWhatItOffers)
