@@ -667,6 +667,21 @@ void CTableObj::SetDocument(ILabelDocument* doc)
             content->SetDocument(doc);
 }
 
+void CTableObj::Invalidate()
+{
+    CTlObj::Invalidate();
+    if (m_pDoc != nullptr)
+        m_pDoc->UpdateObjectViews(this, ILabelDocument::kHintLayout);
+}
+
+void CTableObj::ClearValue()
+{
+    CTlObj::ClearValue();
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get())
+            content->ClearValue();
+}
+
 BOOL CTableObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
 {
     if (mode == 1)

@@ -78,6 +78,11 @@ public:
     void Notify(int count) override;
     // The document, for the table and every content.
     void SetDocument(ILabelDocument* doc) override;
+    // The table's value and every content's.
+    void ClearValue() override;
+    // As every object, and the views are also told that the layout
+    // changed (hint 7): the table may have moved with it.
+    void Invalidate() override;
     // Mode 1 as every object, mode 2 by the edges (FitGridToRect), other
     // modes SetRect.
     BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;

@@ -94,7 +94,7 @@ public:
         const std::string text = fields.at(static_cast<size_t>(field));
         return CString((names ? "[" + text + "]" : text).c_str());
     }
-    void UpdateObjectViews(CTlObj*) override { ++updates; }
+    void UpdateObjectViews(CTlObj*, int) override { ++updates; }
 };
 
 CTextObj* TextIn(const CTableObj& table, int col, int row)
