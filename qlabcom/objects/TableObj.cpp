@@ -971,17 +971,45 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
                 continue;
             cell->m_pContent.reset();
             const CString text = reader.GetCell(row, col);
-            if (text.IsEmpty())
-                continue;
-            auto content = std::make_unique<CTextObj>();
-            content->m_rect = GetContentArea(*cell);
-            content->m_nRotation = m_nRotation;
-            content->m_pOwner = this;
-            content->SetDocument(m_pDoc);
-            content->SetPlainText(text);
-            cell->m_pContent = std::move(content);
+            if (!text.IsEmpty())
+                CreateCellText(*cell, text, false);
         }
     Layout();
+}
+
+CTextObj* CTableObj::CreateCellText(CTableCell& cell, const CString& text, bool keepArea)
+{
+    if (cell.m_pContent != nullptr)
+        return nullptr;
+    auto content = std::make_unique<CTextObj>();
+    // With AutoSize the text keeps its own size (only ever shrinking to
+    // its line) and the grid follows it; without, it has a fixed frame that
+    // the cell's area scales.
+    content->SetTextControlMode(m_bAutoSize ? kAutoSizeTextMode : kFixedFrameTextMode);
+    content->m_nBaseSize = kCellTextSize;
+    int rotation = m_nRotation;
+    if (content->m_bVertical)
+        rotation += 90;
+    content->m_nRotation = rotation % 360;
+    CRect area = GetContentArea(cell);
+    if (!keepArea)
+    {
+        // At most a line's length along the reading direction from the
+        // area's start. The area's extent across the lines stays: fitting
+        // a text to a frame with none would shrink it to its smallest size.
+        if (content->m_nRotation == 90 || content->m_nRotation == 270)
+            area.bottom = area.top + std::min(area.Height(), kMaxCellLine);
+        else
+            area.right = area.left + std::min(area.Width(), kMaxCellLine);
+    }
+    content->m_rect = area;
+    content->m_pOwner = this;
+    content->SetDocument(m_pDoc);
+    content->SetPlainText(text);
+    CTextObj* made = content.get();
+    cell.m_pContent = std::move(content);
+    PlaceContent(cell);
+    return made;
 }
 
 BOOL CTableObj::PasteFromClipboard(const IClipboardData& clipboard, bool newTable)
