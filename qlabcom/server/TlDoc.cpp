@@ -1205,6 +1205,18 @@ void CTlDoc::MoveAllObjects(int dx, int dy)
         object->MoveBy(dx, dy);
 }
 
+void CTlDoc::OnEditUndo()
+{
+    if (CanUndo())
+        m_pages.GetCurrent().m_undo.Undo(1);
+}
+
+void CTlDoc::OnEditRedo()
+{
+    if (CanRedo())
+        m_pages.GetCurrent().m_undo.Redo(1);
+}
+
 void CTlDoc::RecordUndo(CTlObj* object, int kind, int stepKind)
 {
     CUndoHistory& history = m_pages.GetCurrent().m_undo;

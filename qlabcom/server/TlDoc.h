@@ -101,6 +101,12 @@ public:
     void MoveAllObjects(int dx, int dy);
     void RecordUndo(CTlObj* object, int kind, int stepKind);
     void EndUndoStep() { m_nUndoLatch = -1; }
+    // The Edit menu's undo and redo: one step of the current page's
+    // history; each is enabled while it has a step to take.
+    void OnEditUndo();
+    void OnEditRedo();
+    bool CanUndo() const { return m_pages.GetCurrent().m_undo.GetUndoCount() > 0; }
+    bool CanRedo() const { return m_pages.GetCurrent().m_undo.GetRedoCount() > 0; }
 
     CLayoutPageList& GetPages() { return m_pages; }
     CLayoutPage& GetCurrentPage() { return m_pages.GetCurrent(); }

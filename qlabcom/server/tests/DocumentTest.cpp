@@ -515,8 +515,9 @@ TEST_F(Document, UndoingAGroupsChangeRestoresItInPlaceAndRedoingBringsTheChangeB
     group->MoveBy(0, 400);
     member->m_logbrush.lbColor = RGB(0, 120, 0);
 
-    CUndoHistory& history = m_doc.GetCurrentPage().m_undo;
-    history.Undo(1);
+    EXPECT_FALSE(m_doc.CanRedo());
+    ASSERT_TRUE(m_doc.CanUndo());
+    m_doc.OnEditUndo();
     ASSERT_EQ(page.GetAt(position), group); // the same group, restored
     EXPECT_EQ(group->m_rect, CRect(0, 800, 500, 1000));
     ASSERT_EQ(group->m_members.GetCount(), 2);
@@ -531,13 +532,15 @@ TEST_F(Document, UndoingAGroupsChangeRestoresItInPlaceAndRedoingBringsTheChangeB
     EXPECT_GE(std::count(redrawn.begin(), redrawn.end(), std::make_pair<CTlObj*, int>(group, 1)),
               2);
 
-    history.Redo(1);
+    EXPECT_FALSE(m_doc.CanUndo());
+    ASSERT_TRUE(m_doc.CanRedo());
+    m_doc.OnEditRedo();
     ASSERT_EQ(page.GetAt(position), group);
     EXPECT_EQ(group->m_rect, CRect(0, 1200, 500, 1400));
     EXPECT_EQ(group->m_members.GetAt(1), member); // the changed member is back
     EXPECT_EQ(member->m_logbrush.lbColor, RGB(0, 120, 0));
     EXPECT_EQ(member->m_pOwner, group);
-    history.Undo(1);
+    m_doc.OnEditUndo();
     EXPECT_EQ(group->m_rect, CRect(0, 800, 500, 1000));
     m_doc.m_onObjectChanged = nullptr;
 }
