@@ -1006,6 +1006,18 @@ CTextObj* CTableObj::CreateCellText(CTableCell& cell, const CString& text, bool 
     content->m_pOwner = this;
     content->SetDocument(m_pDoc);
     content->SetPlainText(text);
+    if (m_bAutoSize && !keepArea)
+    {
+        // Once sized, the frame closes round the text across the lines, as
+        // a frame grown from a bare line would.
+        const CRect bounds = content->GetTextBounds();
+        CRect& frame = content->m_rect;
+        if (content->m_nRotation == 90 || content->m_nRotation == 270)
+            frame.right = frame.left + std::min(frame.Width(), bounds.Width());
+        else
+            frame.bottom = frame.top + std::min(frame.Height(), bounds.Height());
+        content->LayOut();
+    }
     CTextObj* made = content.get();
     cell.m_pContent = std::move(content);
     PlaceContent(cell);

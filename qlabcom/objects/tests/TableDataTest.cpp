@@ -162,7 +162,11 @@ TEST(TableData, PastedTextsTakeTheTablesAutoSizeSetting)
     }
     EXPECT_GT(shortText->GetRuns()[0]->m_font.Size, 132);
     EXPECT_LT(longText->GetRuns()[0]->m_font.Size, 132);
+    // The frames close round their texts, and the grid round the frames.
+    for (CTextObj* each : {shortText, longText})
+        EXPECT_LE(each->GetTextBounds().Height(), each->GetNormalRect().Height());
     EXPECT_LT(follows->GetNormalRect().Width(), 3 * CTableObj::kMaxCellLine);
+    EXPECT_LT(follows->GetNormalRect().Height(), frame.Height() / 2);
 
     // Without it each text has a fixed frame filling its cell, and the
     // table keeps its size.
