@@ -225,6 +225,79 @@ void CGrpObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
     RecalcRect();
 }
 
+namespace
+{
+// Tells `replaced` which member of `to` stands for which of `from`, pair
+// by pair in list order, and so on down nested groups.
+void ReportReplacements(const CTlObjList& from, const CTlObjList& to,
+                        const std::function<void(CTlObj*, CTlObj*)>& replaced)
+{
+    const int count = std::min(from.GetCount(), to.GetCount());
+    for (int i = 0; i < count; ++i)
+    {
+        CTlObj* left = from.GetAt(i);
+        CTlObj* came = to.GetAt(i);
+        replaced(left, came);
+        auto* leftGroup = dynamic_cast<CGrpObj*>(left);
+        auto* cameGroup = dynamic_cast<CGrpObj*>(came);
+        if (leftGroup != nullptr && cameGroup != nullptr)
+            ReportReplacements(leftGroup->m_members, cameGroup->m_members, replaced);
+    }
+}
+
+void SwapBaseFields(CTlObj& a, CTlObj& b)
+{
+    std::swap(a.m_rect, b.m_rect);
+    std::swap(a.m_nKind, b.m_nKind);
+    std::swap(a.m_nMergeField, b.m_nMergeField);
+    std::swap(a.m_nRotation, b.m_nRotation);
+    std::swap(a.m_bState, b.m_bState);
+    std::swap(a.m_nFlags, b.m_nFlags);
+    std::swap(a.m_strName, b.m_strName);
+    std::swap(a.m_nAnchor, b.m_nAnchor);
+    std::swap(a.m_dwExtra, b.m_dwExtra);
+    std::swap(a.m_logpen, b.m_logpen);
+    std::swap(a.m_logbrush, b.m_logbrush);
+    std::swap(a.m_crBack, b.m_crBack);
+    std::swap(a.m_nROP, b.m_nROP);
+    std::swap(a.m_nArrowBegin, b.m_nArrowBegin);
+    std::swap(a.m_nArrowEnd, b.m_nArrowEnd);
+    std::swap(a.m_bChanged, b.m_bChanged);
+    std::swap(a.m_varValue, b.m_varValue);
+}
+} // namespace
+
+void CGrpObj::SwapMembers(CGrpObj& other,
+                          const std::function<void(CTlObj* from, CTlObj* to)>& replaced)
+{
+    if (&other == this)
+        return;
+    if (replaced)
+        ReportReplacements(m_members, other.m_members, replaced);
+    std::vector<CTlObj*> mine = m_members.ReleaseAll();
+    std::vector<CTlObj*> theirs = other.m_members.ReleaseAll();
+    for (CTlObj* member : theirs)
+        m_members.AddTail(member);
+    for (CTlObj* member : mine)
+        other.m_members.AddTail(member);
+    m_members.SetOwner(this);
+    other.m_members.SetOwner(&other);
+    // Each group's members belong to that group's document.
+    for (CTlObj* member : m_members)
+        member->SetDocument(m_pDoc);
+    for (CTlObj* member : other.m_members)
+        member->SetDocument(other.m_pDoc);
+    std::swap(m_strGroupName, other.m_strGroupName);
+    SwapBaseFields(*this, other);
+}
+
+void CGrpObj::ClearValue()
+{
+    CTlObj::ClearValue();
+    for (CTlObj* member : m_members)
+        member->ClearValue();
+}
+
 BOOL CGrpObj::Ungroup(CTlObjList& list)
 {
     int position = list.Find(this) + 1;

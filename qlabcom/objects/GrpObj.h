@@ -5,6 +5,8 @@
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
 
+#include <functional>
+
 class CGrpObj : public CTlObj
 {
     DECLARE_SERIAL(CGrpObj)
@@ -30,9 +32,19 @@ public:
     BOOL SetRotation(int degrees) override;
     BOOL SetMergeField(int field) override;
     void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
+    // The group's value and every member's.
+    void ClearValue() override;
     // The members go into `list` just after the group, empty ones deleted.
     BOOL Ungroup(CTlObjList& list) override;
 
+    // Exchanges the members, the name and every field of the object base
+    // (not the owner and document) with `other`, so that this group keeps
+    // its place while taking the other's state (undo and redo of a change
+    // to the group). `replaced` learns, member by member and at every
+    // depth, which object now stands for which: (the member that left this
+    // group, the one that took its place).
+    void SwapMembers(CGrpObj& other,
+                     const std::function<void(CTlObj* from, CTlObj* to)>& replaced = {});
     // Takes ownership and grows the group's rectangle to hold the member.
     void AddMember(CTlObj* object);
     // The union of the members' rectangles; FALSE when unchanged.

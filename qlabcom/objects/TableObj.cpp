@@ -667,6 +667,21 @@ void CTableObj::SetDocument(ILabelDocument* doc)
             content->SetDocument(doc);
 }
 
+void CTableObj::Invalidate()
+{
+    CTlObj::Invalidate();
+    if (m_pDoc != nullptr)
+        m_pDoc->UpdateObjectViews(this, ILabelDocument::kHintLayout);
+}
+
+void CTableObj::ClearValue()
+{
+    CTlObj::ClearValue();
+    for (auto& cell : m_cells)
+        if (CTlObj* content = cell->m_pContent.get())
+            content->ClearValue();
+}
+
 BOOL CTableObj::FitToRect(const RECT& rect, int mode, int anchorHandle)
 {
     if (mode == 1)
@@ -956,17 +971,57 @@ void CTableObj::PasteCsv(const CCsvClipReader& reader, bool newTable)
                 continue;
             cell->m_pContent.reset();
             const CString text = reader.GetCell(row, col);
-            if (text.IsEmpty())
-                continue;
-            auto content = std::make_unique<CTextObj>();
-            content->m_rect = GetContentArea(*cell);
-            content->m_nRotation = m_nRotation;
-            content->m_pOwner = this;
-            content->SetDocument(m_pDoc);
-            content->SetPlainText(text);
-            cell->m_pContent = std::move(content);
+            if (!text.IsEmpty())
+                CreateCellText(*cell, text, false);
         }
     Layout();
+}
+
+CTextObj* CTableObj::CreateCellText(CTableCell& cell, const CString& text, bool keepArea)
+{
+    if (cell.m_pContent != nullptr)
+        return nullptr;
+    auto content = std::make_unique<CTextObj>();
+    // With AutoSize the text keeps its own size (only ever shrinking to
+    // its line) and the grid follows it; without, it has a fixed frame that
+    // the cell's area scales.
+    content->SetTextControlMode(m_bAutoSize ? kAutoSizeTextMode : kFixedFrameTextMode);
+    content->m_nBaseSize = kCellTextSize;
+    int rotation = m_nRotation;
+    if (content->m_bVertical)
+        rotation += 90;
+    content->m_nRotation = rotation % 360;
+    CRect area = GetContentArea(cell);
+    if (!keepArea)
+    {
+        // At most a line's length along the reading direction from the
+        // area's start. The area's extent across the lines stays: fitting
+        // a text to a frame with none would shrink it to its smallest size.
+        if (content->m_nRotation == 90 || content->m_nRotation == 270)
+            area.bottom = area.top + std::min(area.Height(), kMaxCellLine);
+        else
+            area.right = area.left + std::min(area.Width(), kMaxCellLine);
+    }
+    content->m_rect = area;
+    content->m_pOwner = this;
+    content->SetDocument(m_pDoc);
+    content->SetPlainText(text);
+    if (m_bAutoSize && !keepArea)
+    {
+        // Once sized, the frame closes round the text across the lines, as
+        // a frame grown from a bare line would.
+        const CRect bounds = content->GetTextBounds();
+        CRect& frame = content->m_rect;
+        if (content->m_nRotation == 90 || content->m_nRotation == 270)
+            frame.right = frame.left + std::min(frame.Width(), bounds.Width());
+        else
+            frame.bottom = frame.top + std::min(frame.Height(), bounds.Height());
+        content->LayOut();
+    }
+    CTextObj* made = content.get();
+    cell.m_pContent = std::move(content);
+    PlaceContent(cell);
+    return made;
 }
 
 BOOL CTableObj::PasteFromClipboard(const IClipboardData& clipboard, bool newTable)

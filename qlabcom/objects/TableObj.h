@@ -25,6 +25,8 @@ struct IniSectionCounters
     CString previous;
 };
 
+class CTextObj;
+
 class CTableObj : public CTlObj
 {
     DECLARE_SERIAL(CTableObj)
@@ -78,6 +80,11 @@ public:
     void Notify(int count) override;
     // The document, for the table and every content.
     void SetDocument(ILabelDocument* doc) override;
+    // The table's value and every content's.
+    void ClearValue() override;
+    // As every object, and the views are also told that the layout
+    // changed (hint 7): the table may have moved with it.
+    void Invalidate() override;
     // Mode 1 as every object, mode 2 by the edges (FitGridToRect), other
     // modes SetRect.
     BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
@@ -161,6 +168,19 @@ public:
     // table takes the grid's size; one on a page pastes from its first cell.
     BOOL PasteFromClipboard(const IClipboardData& clipboard, bool newTable);
     void PasteCsv(const CCsvClipReader& reader, bool newTable);
+    // A new text holding `text` in an empty cell (null when the cell has a
+    // content): it takes the table's AutoSize setting (automatic size, or
+    // a fixed frame), turn and base size kCellTextSize, and unless
+    // `keepArea` its rectangle is at most kMaxCellLine long along its
+    // reading direction from the start of the cell's area. It is placed in
+    // the cell.
+    CTextObj* CreateCellText(CTableCell& cell, const CString& text, bool keepArea);
+    static constexpr int kMaxCellLine = 1000;
+    // The size a cell's new text fits from (its base size).
+    static constexpr int kCellTextSize = 720;
+    // The text-control modes of a cell's text with and without AutoSize.
+    static constexpr int kAutoSizeTextMode = 2;
+    static constexpr int kFixedFrameTextMode = 0;
 
     int m_nCols = 1;
     int m_nRows = 1;

@@ -59,6 +59,7 @@ void CTlObj::Reset(BOOL withAttributes)
     m_nAnchor = 1;
     m_dwExtra = 0;
     m_bChanged = 0;
+    m_varValue = COleVariant();
     if (withAttributes)
     {
         m_logpen = LOGPEN{6, {5, 5}, 0};
@@ -587,6 +588,7 @@ void CTlObj::CopyFrom(const CTlObj& other)
     m_strName = other.m_strName;
     m_nAnchor = other.m_nAnchor;
     m_bChanged = other.m_bChanged;
+    m_varValue = other.m_varValue;
     m_dwExtra = other.m_dwExtra;
 }
 
@@ -616,6 +618,7 @@ CTlObj* CTlObj::Clone() const
     copy->m_bState = m_bState;
     copy->m_bChanged = m_bChanged;
     copy->m_nFlags = m_nFlags;
+    copy->m_varValue = m_varValue;
     created.release();
     return copy;
 }

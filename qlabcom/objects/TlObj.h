@@ -8,6 +8,7 @@
 #include "base/Object.h"
 #include "base/Rect.h"
 #include "base/String.h"
+#include "com/Variant.h"
 #include "gdi/GdiTypes.h"
 #include "objects/TlPanel.h"
 
@@ -33,8 +34,15 @@ public:
 class ILabelDocument : public ILabelMergeFields
 {
 public:
-    // The object's look changed: the document's views redraw it.
-    virtual void UpdateObjectViews(CTlObj* object) = 0;
+    // Hints a view is told with an object that changed.
+    static constexpr int kHintObject = 1; // redraw what the object covers
+    // The object's layout changed and its rectangle may have moved with
+    // it (a table laid out again): the view redraws all of it.
+    static constexpr int kHintLayout = 7;
+
+    // The object's look changed: the document's views redraw it as the
+    // hint says.
+    virtual void UpdateObjectViews(CTlObj* object, int hint = kHintObject) = 0;
 };
 
 // The pointer shapes a handle asks for; the window maps them to its own.
@@ -107,6 +115,11 @@ public:
     virtual BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0);
     virtual BOOL SetRect(const RECT& rect);
     virtual BOOL SetRotation(int degrees);
+    // The object's own action when it is opened (an embedded item
+    // activates itself): the answer of OnGetExtraState, 0 for objects
+    // without one.
+    virtual int GetExtraState() { return OnGetExtraState(); }
+    virtual int OnGetExtraState() { return 0; }
     // Hands members out into `list`, the list that holds this object;
     // FALSE when the object has none to give.
     virtual BOOL Ungroup(CTlObjList& list) { return FALSE; }
@@ -125,6 +138,9 @@ public:
     virtual void FillFromMergeField(const ILabelMergeFields& fields, BOOL names);
     // The numbering step by `count`; nothing for objects without numbers.
     virtual void Notify(int count) {}
+    // Forgets the value attached at run time (groups and tables: their
+    // members' too). Stored data stays as it is.
+    virtual void ClearValue() { m_varValue = COleVariant(); }
     // Writes the common keys of the INI description; FALSE when any fails.
     virtual BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue);
     virtual COLORREF GetColor(int which) const;
@@ -192,6 +208,8 @@ public:
     BYTE m_nArrowBegin = 0;
     BYTE m_nArrowEnd = 0;
     BYTE m_bChanged = 0;
+    // A value attached to the object while the program runs; never stored.
+    COleVariant m_varValue;
 
 protected:
     // Draws handles 1..count of `mode` as squares, those above `plain` in

@@ -19,6 +19,10 @@ public:
     void Serialize(CArchive& ar) override;
     // The item is kept as stored; it is drawn as a placeholder.
     void Draw(CDC* dc, UINT flags) override;
+    // Opening the item and its properties dialog need an embedding service
+    // this program does not have: both do nothing and answer 0.
+    int GetExtraState() override { return 0; }
+    int OnGetExtraState() override { return 0; }
 
     std::unique_ptr<CObject> m_pItem;
     std::array<BYTE, 8> m_extra{};

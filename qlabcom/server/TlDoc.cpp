@@ -1154,21 +1154,23 @@ CString CTlDoc::GetMergeFieldText(int field, BOOL names) const
     return names ? m_merge.GetFieldNameCaption({field}) : m_merge.GetFieldDataCaption({field});
 }
 
-void CTlDoc::UpdateObjectViews(CTlObj* object)
+void CTlDoc::UpdateObjectViews(CTlObj* object, int hint)
 {
     if (m_onObjectChanged)
-        m_onObjectChanged(object);
+        m_onObjectChanged(object, hint);
 }
 
-void CTlDoc::FillMergeFields(bool names, bool /*keep*/)
+void CTlDoc::FillMergeFields(bool names, bool keep)
 {
-    // `keep` would spare the objects' run-time values, which nothing here
-    // holds apart from what the fill itself replaces. Emptying the objects'
-    // texts first instead would wipe a barcode's stored data, which the
-    // next save would write.
+    // Clearing forgets only the run-time value: a barcode's stored data
+    // must survive the fill, or the next save would lose it.
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
         if (object->QueryState(kStateMergeBound) != 0)
+        {
+            if (!keep)
+                object->ClearValue();
             object->FillFromMergeField(*this, names ? TRUE : FALSE);
+        }
 }
 
 CTlObj* CTlDoc::FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
@@ -1201,6 +1203,18 @@ void CTlDoc::MoveAllObjects(int dx, int dy)
 {
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
         object->MoveBy(dx, dy);
+}
+
+void CTlDoc::OnEditUndo()
+{
+    if (CanUndo())
+        m_pages.GetCurrent().m_undo.Undo(1);
+}
+
+void CTlDoc::OnEditRedo()
+{
+    if (CanRedo())
+        m_pages.GetCurrent().m_undo.Redo(1);
 }
 
 void CTlDoc::RecordUndo(CTlObj* object, int kind, int stepKind)

@@ -101,6 +101,12 @@ public:
     void MoveAllObjects(int dx, int dy);
     void RecordUndo(CTlObj* object, int kind, int stepKind);
     void EndUndoStep() { m_nUndoLatch = -1; }
+    // The Edit menu's undo and redo: one step of the current page's
+    // history; each is enabled while it has a step to take.
+    void OnEditUndo();
+    void OnEditRedo();
+    bool CanUndo() const { return m_pages.GetCurrent().m_undo.GetUndoCount() > 0; }
+    bool CanRedo() const { return m_pages.GetCurrent().m_undo.GetRedoCount() > 0; }
 
     CLayoutPageList& GetPages() { return m_pages; }
     CLayoutPage& GetCurrentPage() { return m_pages.GetCurrent(); }
@@ -109,10 +115,10 @@ public:
     std::vector<CString>& GetMergeFieldNames() { return m_mergeFieldNames; }
     int GetMergeFieldCount() const override { return static_cast<int>(m_mergeFieldNames.size()); }
     CString GetMergeFieldText(int field, BOOL names) const override;
-    // Objects report a changed look here; a window showing the document
-    // hooks `m_onObjectChanged` to redraw them.
-    void UpdateObjectViews(CTlObj* object) override;
-    std::function<void(CTlObj*)> m_onObjectChanged;
+    // Objects report a changed look here, with a hint of what to redraw; a
+    // window showing the document hooks `m_onObjectChanged` to redraw them.
+    void UpdateObjectViews(CTlObj* object, int hint = kHintObject) override;
+    std::function<void(CTlObj*, int)> m_onObjectChanged;
     const CString& GetPathName() const { return m_strPathName; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }

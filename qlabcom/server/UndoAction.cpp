@@ -1,5 +1,6 @@
 #include "server/UndoAction.h"
 
+#include "objects/GrpObj.h"
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
 
@@ -97,6 +98,7 @@ void CUndoAction::Apply(const std::function<void(CTlObj*, CTlObj*)>& swap)
     case kMemberAdded:
         if (current != nullptr)
         {
+            current->Invalidate();
             m_pHeld = RemoveObjectAt(*m_pList, m_nPosition);
             m_nKind = m_nKind == kAdded ? kRemoved : kMemberRemoved;
         }
@@ -113,26 +115,46 @@ void CUndoAction::Apply(const std::function<void(CTlObj*, CTlObj*)>& swap)
     case kChangedNotify:
         if (current != nullptr && m_pHeld != nullptr)
         {
-            CTlObj* copy = m_pHeld;
-            ReplaceObjectAt(*m_pList, m_nPosition, copy);
-            if (swap)
-                swap(current, copy);
-            m_pHeld = current;
+            current->Invalidate();
+            CTlObj* restored = SwapWithHeld(current, swap);
             if (m_nKind == kChangedNotify)
-                copy->QueryState(20);
+                restored->QueryState(20);
+            restored->Invalidate();
         }
         break;
     case kMoved:
         if (current != nullptr)
         {
+            current->Invalidate();
             const CRect now = current->m_rect;
             current->SetRect(m_savedRect);
             m_savedRect = now;
+            current->Invalidate();
         }
         break;
     default:
         break;
     }
+}
+
+CTlObj* CUndoAction::SwapWithHeld(CTlObj* current,
+                                  const std::function<void(CTlObj*, CTlObj*)>& swap)
+{
+    // A group keeps its place (and whoever points at it) and exchanges
+    // its members and fields with the saved copy instead.
+    auto* group = dynamic_cast<CGrpObj*>(current);
+    auto* saved = dynamic_cast<CGrpObj*>(m_pHeld);
+    if (group != nullptr && saved != nullptr)
+    {
+        group->SwapMembers(*saved, swap);
+        return group;
+    }
+    CTlObj* copy = m_pHeld;
+    ReplaceObjectAt(*m_pList, m_nPosition, copy);
+    if (swap)
+        swap(current, copy);
+    m_pHeld = current;
+    return copy;
 }
 
 void CUndoAction::ReplaceObject(CTlObj* from, CTlObj* to)

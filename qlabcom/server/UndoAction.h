@@ -45,6 +45,10 @@ public:
 
 private:
     bool OwnsHeld() const;
+    // The saved copy takes the changed object's place (a group takes the
+    // copy's members and fields in place); the answer is the object now in
+    // the list, and the action holds the state that left it.
+    CTlObj* SwapWithHeld(CTlObj* current, const std::function<void(CTlObj*, CTlObj*)>& swap);
 
     int m_nKind = 0;
     CTlObjList* m_pList = nullptr;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace groupobject
@@ -159,4 +160,48 @@ TEST(GroupObject, MergeFieldsGoToBoundMembersAndAVanishedFieldUnbinds)
     unbound.AddMember(new CRectObj(CRect(0, 0, 10, 10)));
     EXPECT_FALSE(unbound.SetMergeField(1));
 }
+TEST(GroupObject, SwappingExchangesMembersAndFieldsAndReportsEachReplacementAtEveryDepth)
+{
+    RecordingDocument document;
+    auto kept = TwoBoxes();
+    auto inner = std::make_unique<CGrpObj>();
+    inner->AddMember(new CRectObj(CRect(0, 200, 40, 240)));
+    kept->AddMember(inner.release());
+    kept->SetDocument(&document);
+    kept->m_strGroupName = "Before";
+    std::unique_ptr<CGrpObj> saved(static_cast<CGrpObj*>(kept->Clone()));
+    const std::vector<CTlObj*> keptMembers(kept->m_members.begin(), kept->m_members.end());
+    const std::vector<CTlObj*> savedMembers(saved->m_members.begin(), saved->m_members.end());
+    CTlObj* keptInner = static_cast<CGrpObj*>(keptMembers[2])->m_members.GetAt(0);
+    CTlObj* savedInner = static_cast<CGrpObj*>(savedMembers[2])->m_members.GetAt(0);
+
+    // The group in the list is changed after its copy was saved.
+    kept->MoveBy(500, 0);
+    kept->m_strGroupName = "After";
+    kept->m_logpen.lopnColor = RGB(200, 0, 0);
+
+    std::vector<std::pair<CTlObj*, CTlObj*>> reported;
+    kept->SwapMembers(*saved, [&](CTlObj* from, CTlObj* to) { reported.emplace_back(from, to); });
+    EXPECT_EQ(kept->m_rect, CRect(0, 0, 300, 240));
+    EXPECT_EQ(saved->m_rect, CRect(500, 0, 800, 240));
+    EXPECT_EQ(kept->m_strGroupName, CString("Before"));
+    EXPECT_EQ(saved->m_strGroupName, CString("After"));
+    EXPECT_EQ(kept->m_logpen.lopnColor, RGB(0, 0, 0));
+    EXPECT_EQ(saved->m_logpen.lopnColor, RGB(200, 0, 0));
+    ASSERT_EQ(kept->m_members.GetCount(), 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(kept->m_members.GetAt(i), savedMembers[static_cast<size_t>(i)]);
+        EXPECT_EQ(kept->m_members.GetAt(i)->m_pOwner, kept.get());
+        EXPECT_EQ(saved->m_members.GetAt(i), keptMembers[static_cast<size_t>(i)]);
+        EXPECT_EQ(saved->m_members.GetAt(i)->m_pOwner, saved.get());
+    }
+    EXPECT_EQ(kept->m_members.GetAt(0)->m_rect, CRect(0, 0, 100, 50));
+    const std::vector<std::pair<CTlObj*, CTlObj*>> expected{{keptMembers[0], savedMembers[0]},
+                                                            {keptMembers[1], savedMembers[1]},
+                                                            {keptMembers[2], savedMembers[2]},
+                                                            {keptInner, savedInner}};
+    EXPECT_EQ(reported, expected);
+}
+
 } // namespace groupobject

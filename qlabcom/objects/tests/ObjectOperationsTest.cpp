@@ -1,6 +1,11 @@
 #include "gdi/ImageDC.h"
+#include "objects/BcdObj.h"
+#include "objects/GrpObj.h"
+#include "objects/TableObj.h"
 #include "objects/TlObj.h"
+#include "objects/TlOleObj.h"
 
+#include "LabelBytes.h"
 #include "RecordingDocument.h"
 
 #include <gtest/gtest.h>
@@ -151,4 +156,85 @@ TEST(ObjectOperations, InvalidatingReachesTheDocumentACopyBelongsTo)
     ASSERT_EQ(document.m_updated.size(), 2u);
     EXPECT_EQ(document.m_updated[0], &object);
     EXPECT_EQ(document.m_updated[1], copy.get());
+}
+
+TEST(ObjectOperations, ARunTimeValueIsCopiedButNeverStored)
+{
+    CBcdObj barcode(CRect(0, 0, 2000, 600));
+    barcode.SetText("12345678");
+    const Bytes before = StoreLabel([&](CArchive& ar) { barcode.Serialize(ar); });
+    barcode.m_varValue = COleVariant(CString("run-time"));
+    EXPECT_EQ(StoreLabel([&](CArchive& ar) { barcode.Serialize(ar); }), before);
+
+    std::unique_ptr<CTlObj> copy(barcode.Clone());
+    EXPECT_EQ(copy->m_varValue, barcode.m_varValue);
+    CTlObj other;
+    other.CopyFrom(barcode);
+    EXPECT_EQ(other.m_varValue, barcode.m_varValue);
+    other.Reset(FALSE);
+    EXPECT_EQ(other.m_varValue.vt, VT_EMPTY);
+}
+
+TEST(ObjectOperations, ClearingValuesReachesMembersAndContentsAndKeepsStoredData)
+{
+    // A barcode in a group, a barcode in a table cell, and the two holders.
+    auto group = std::make_unique<CGrpObj>();
+    auto* member = new CBcdObj(CRect(0, 0, 2000, 600));
+    member->SetText("4711");
+    group->AddMember(member);
+    CTableObj table;
+    table.m_rect = CRect(0, 0, 3000, 1000);
+    table.SplitEvenly();
+    table.RebuildCells();
+    auto* content = new CBcdObj(CRect(100, 100, 2000, 600));
+    content->SetText("0815");
+    content->m_pOwner = &table;
+    table.GetCell(1, 1)->m_pContent.reset(content);
+    const std::vector<CTlObj*> all{group.get(), member, &table, content};
+    for (CTlObj* object : all)
+        object->m_varValue = COleVariant(LONG{7});
+    const CRect memberRect = member->m_rect;
+
+    group->ClearValue();
+    table.ClearValue();
+    for (CTlObj* object : all)
+        EXPECT_EQ(object->m_varValue.vt, VT_EMPTY);
+    EXPECT_EQ(member->m_strData, CString("4711"));
+    EXPECT_EQ(content->m_strData, CString("0815"));
+    EXPECT_EQ(member->m_rect, memberRect);
+}
+
+TEST(ObjectOperations, OnlyAnEmbeddedItemWouldHaveAnActionOfItsOwn)
+{
+    // The base answers through OnGetExtraState; the embedded item has no
+    // embedding service to open and answers 0 as well.
+    class Opens : public CTlObj
+    {
+    public:
+        int OnGetExtraState() override { return 5; }
+    };
+    Opens opens;
+    EXPECT_EQ(opens.GetExtraState(), 5);
+    CTlObj plain;
+    EXPECT_EQ(plain.GetExtraState(), 0);
+    CTlOleObj item;
+    EXPECT_EQ(item.GetExtraState(), 0);
+    EXPECT_EQ(item.OnGetExtraState(), 0);
+}
+
+TEST(ObjectOperations, ATableAlsoTellsTheViewsThatItsLayoutChanged)
+{
+    RecordingDocument document;
+    CTlObj plain(CRect(0, 0, 10, 10));
+    plain.SetDocument(&document);
+    plain.Invalidate();
+    EXPECT_EQ(document.m_hints, std::vector<int>{ILabelDocument::kHintObject});
+
+    document.m_hints.clear();
+    CTableObj table;
+    table.m_rect = CRect(0, 0, 1000, 500);
+    table.SetDocument(&document);
+    table.Invalidate();
+    EXPECT_EQ(document.m_hints,
+              (std::vector<int>{ILabelDocument::kHintObject, ILabelDocument::kHintLayout}));
 }

@@ -68,7 +68,7 @@ public:
     {
         return field != 0 ? CString() : names ? CString("Photo") : m_path;
     }
-    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
+    void UpdateObjectViews(CTlObj* object, int) override { m_updated.push_back(object); }
     CString m_path;
     std::vector<CTlObj*> m_updated;
 };

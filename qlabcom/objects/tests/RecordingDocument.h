@@ -1,7 +1,7 @@
 #pragma once
 // A document for object tests: two merge fields whose texts say what was
 // asked ("name1", "data0" ...), and a record of every object that asked
-// for its views to be updated.
+// for its views to be updated, with the hint it gave.
 
 #include "objects/TlObj.h"
 
@@ -17,6 +17,11 @@ public:
         text.Format("%s%d", names ? "name" : "data", field);
         return text;
     }
-    void UpdateObjectViews(CTlObj* object) override { m_updated.push_back(object); }
+    void UpdateObjectViews(CTlObj* object, int hint) override
+    {
+        m_updated.push_back(object);
+        m_hints.push_back(hint);
+    }
     std::vector<CTlObj*> m_updated;
+    std::vector<int> m_hints;
 };

@@ -94,7 +94,7 @@ public:
         const std::string text = fields.at(static_cast<size_t>(field));
         return CString((names ? "[" + text + "]" : text).c_str());
     }
-    void UpdateObjectViews(CTlObj*) override { ++updates; }
+    void UpdateObjectViews(CTlObj*, int) override { ++updates; }
 };
 
 CTextObj* TextIn(const CTableObj& table, int col, int row)
@@ -133,6 +133,58 @@ TEST(TableData, CsvDataPastesAGridAndWithoutDataChangesNothing)
     EXPECT_EQ(std::string(TextIn(*placed, 3, 3)->GetText()), "x,y");
     EXPECT_EQ(TextIn(*placed, 3, 3)->m_pDoc, &doc);
     EXPECT_EQ(TextIn(*placed, 3, 3)->m_pOwner, placed.get());
+}
+
+TEST(TableData, PastedTextsTakeTheTablesAutoSizeSetting)
+{
+    const int csv = CCsvClipReader::GetFormatId();
+    const std::string text =
+        "Tare,Cylinder 4471-B tested at 300 bar on the hydro station today\r\n";
+    const auto* bytes = reinterpret_cast<const BYTE*>(text.c_str());
+    const CRect frame(0, 0, 8000, 1500);
+
+    // AutoSize: each text sizes itself to at most a line's length, the
+    // short one growing and the long one shrinking, and the table follows.
+    Document doc;
+    auto follows = MakeTable(2, 1, frame, 5);
+    follows->m_bAutoSize = 1;
+    follows->SetDocument(&doc);
+    ASSERT_TRUE(follows->ReplaceData(nullptr, csv, bytes));
+    CTextObj* shortText = TextIn(*follows, 1, 1);
+    CTextObj* longText = TextIn(*follows, 2, 1);
+    ASSERT_TRUE(shortText != nullptr && longText != nullptr);
+    for (CTextObj* each : {shortText, longText})
+    {
+        EXPECT_EQ(each->GetTextControlMode(), CTableObj::kAutoSizeTextMode);
+        EXPECT_EQ(each->m_nBaseSize, CTableObj::kCellTextSize);
+        EXPECT_LE(each->GetTextBounds().Width(), CTableObj::kMaxCellLine);
+        EXPECT_LE(each->GetNormalRect().Width(), CTableObj::kMaxCellLine);
+    }
+    EXPECT_GT(shortText->GetRuns()[0]->m_font.Size, 132);
+    EXPECT_LT(longText->GetRuns()[0]->m_font.Size, 132);
+    // The frames close round their texts, and the grid round the frames.
+    for (CTextObj* each : {shortText, longText})
+        EXPECT_LE(each->GetTextBounds().Height(), each->GetNormalRect().Height());
+    EXPECT_LT(follows->GetNormalRect().Width(), 3 * CTableObj::kMaxCellLine);
+    EXPECT_LT(follows->GetNormalRect().Height(), frame.Height() / 2);
+
+    // Without it each text has a fixed frame filling its cell, and the
+    // table keeps its size.
+    auto fixed = MakeTable(2, 1, frame, 5);
+    fixed->m_bAutoSize = 0;
+    fixed->SetDocument(&doc);
+    ASSERT_TRUE(fixed->ReplaceData(nullptr, csv, bytes));
+    for (int col : {1, 2})
+    {
+        CTextObj* each = TextIn(*fixed, col, 1);
+        ASSERT_NE(each, nullptr);
+        EXPECT_EQ(each->GetTextControlMode(), CTableObj::kFixedFrameTextMode);
+        EXPECT_EQ(each->GetNormalRect(), fixed->GetContentArea(*fixed->GetCell(col, 1)));
+    }
+    EXPECT_EQ(fixed->GetNormalRect(), frame);
+
+    // Only an empty cell gets a new text.
+    EXPECT_EQ(fixed->CreateCellText(*fixed->GetCell(1, 1), "more", false), nullptr);
 }
 
 TEST(TableData, OtherKindsAreOfferedToTheContents)

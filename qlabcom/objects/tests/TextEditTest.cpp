@@ -463,7 +463,7 @@ class CountingDocument : public ILabelDocument
 public:
     int GetMergeFieldCount() const override { return 0; }
     CString GetMergeFieldText(int, BOOL) const override { return CString(); }
-    void UpdateObjectViews(CTlObj* object) override { ++updates[object]; }
+    void UpdateObjectViews(CTlObj* object, int) override { ++updates[object]; }
     std::map<CTlObj*, int> updates;
 };
 } // namespace

@@ -6,6 +6,7 @@
 #include "objects/BitmapObj.h"
 #include "objects/Cutline.h"
 #include "objects/GrpObj.h"
+#include "objects/RectObj.h"
 #include "objects/TextObj.h"
 #include "printing/TlPrinterInfo.h"
 #include "registry/WinApp.h"
@@ -397,6 +398,27 @@ TEST_F(Document, FillingMergeFieldsKeepsABarcodesStoredData)
     EXPECT_EQ(barcode->m_strData, CString("12345678"));
 }
 
+TEST_F(Document, FillingMergeFieldsClearsTheBoundObjectsValuesUnlessKept)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    m_doc.GetMergeFieldNames() = {"Serial"};
+    m_doc.GetMerge().AddBinding(0);
+    auto* bound = new CBcdObj(CRect(0, 0, 2000, 600));
+    bound->m_nMergeField = 1;
+    auto* loose = new CBcdObj(CRect(0, 700, 2000, 1300));
+    m_doc.GetCurrentPage().m_objects.AddTail(bound);
+    m_doc.GetCurrentPage().m_objects.AddTail(loose);
+    const COleVariant value(LONG{42});
+
+    bound->m_varValue = loose->m_varValue = value;
+    m_doc.FillMergeFields(false, true);
+    EXPECT_EQ(bound->m_varValue, value);
+    m_doc.FillMergeFields(false, false);
+    EXPECT_EQ(bound->m_varValue.vt, VT_EMPTY);
+    EXPECT_EQ(loose->m_varValue, value); // not bound: not touched
+    EXPECT_EQ(bound->m_strMergeData, m_doc.GetMerge().GetFieldDataCaption({0}));
+}
+
 TEST_F(Document, ExportWritesTheLabelAndItsObjectList)
 {
     ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
@@ -471,6 +493,56 @@ TEST_F(Document, UndoHistoryStepsAndTheObjectsItHolds)
     list.ReleaseAll();
     history.Clear();
     EXPECT_EQ(g_deleted, 1);
+}
+
+TEST_F(Document, UndoingAGroupsChangeRestoresItInPlaceAndRedoingBringsTheChangeBack)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    CTlObjList& page = m_doc.GetCurrentPage().m_objects;
+    auto* group = new CGrpObj;
+    group->AddMember(new CRectObj(CRect(0, 800, 200, 900)));
+    group->AddMember(new CRectObj(CRect(300, 800, 500, 1000)));
+    group->SetDocument(&m_doc);
+    page.AddTail(group);
+    const int position = page.GetCount() - 1;
+    std::vector<std::pair<CTlObj*, int>> redrawn;
+    m_doc.m_onObjectChanged = [&](CTlObj* object, int hint) { redrawn.emplace_back(object, hint); };
+
+    // A member's change is recorded as its group's, before the change.
+    CTlObj* member = group->m_members.GetAt(1);
+    m_doc.RecordUndo(member, CUndoAction::kChanged, 1);
+    m_doc.EndUndoStep();
+    group->MoveBy(0, 400);
+    member->m_logbrush.lbColor = RGB(0, 120, 0);
+
+    EXPECT_FALSE(m_doc.CanRedo());
+    ASSERT_TRUE(m_doc.CanUndo());
+    m_doc.OnEditUndo();
+    ASSERT_EQ(page.GetAt(position), group); // the same group, restored
+    EXPECT_EQ(group->m_rect, CRect(0, 800, 500, 1000));
+    ASSERT_EQ(group->m_members.GetCount(), 2);
+    EXPECT_EQ(group->m_members.GetAt(1)->m_rect, CRect(300, 800, 500, 1000));
+    EXPECT_EQ(group->m_members.GetAt(1)->m_logbrush.lbColor, RGB(0, 0, 0));
+    for (CTlObj* each : group->m_members)
+    {
+        EXPECT_EQ(each->m_pOwner, group);
+        EXPECT_EQ(each->m_pDoc, &m_doc);
+    }
+    // Redrawn where it was and where it is now.
+    EXPECT_GE(std::count(redrawn.begin(), redrawn.end(), std::make_pair<CTlObj*, int>(group, 1)),
+              2);
+
+    EXPECT_FALSE(m_doc.CanUndo());
+    ASSERT_TRUE(m_doc.CanRedo());
+    m_doc.OnEditRedo();
+    ASSERT_EQ(page.GetAt(position), group);
+    EXPECT_EQ(group->m_rect, CRect(0, 1200, 500, 1400));
+    EXPECT_EQ(group->m_members.GetAt(1), member); // the changed member is back
+    EXPECT_EQ(member->m_logbrush.lbColor, RGB(0, 120, 0));
+    EXPECT_EQ(member->m_pOwner, group);
+    m_doc.OnEditUndo();
+    EXPECT_EQ(group->m_rect, CRect(0, 800, 500, 1000));
+    m_doc.m_onObjectChanged = nullptr;
 }
 
 namespace

@@ -36,10 +36,10 @@ CQlabView::CQlabView(wxWindow* parent, CTlDoc& document, int zoom, COLORREF back
     // hook only reaches a view that is still there, and the view never
     // touches the document on its way out.
     std::weak_ptr<CQlabView*> alive = m_pAlive;
-    m_document.m_onObjectChanged = [alive](CTlObj* object)
+    m_document.m_onObjectChanged = [alive](CTlObj* object, int hint)
     {
         if (const auto view = alive.lock())
-            (*view)->RefreshObject(object);
+            (*view)->OnObjectChanged(object, hint);
     };
     Bind(wxEVT_MENU, &CQlabView::OnForwardedCommand, this, kFirstForwardedCommand,
          kLastForwardedCommand);
@@ -149,6 +149,14 @@ void CQlabView::RefreshObject(const CTlObj* object)
     RefreshRect(wxRect(at.x - spare, at.y - spare, bottomRight.x - topLeft.x + 2 * spare + 1,
                        bottomRight.y - topLeft.y + 2 * spare + 1),
                 false);
+}
+
+void CQlabView::OnObjectChanged(const CTlObj* object, int hint)
+{
+    if (hint == ILabelDocument::kHintObject)
+        RefreshObject(object);
+    else
+        Refresh(false); // where the object was before is not known
 }
 
 int CQlabView::HandleAt(const CTlObj& object, POINT view) const

@@ -54,6 +54,9 @@ public:
     int GetZoom() const { return m_nZoom; }
     // Redraws what an object covers, its handles included.
     void RefreshObject(const CTlObj* object);
+    // An object reported a change: hint 1 redraws what it covers; a new
+    // layout (hint 7) may have moved it, so the whole view is redrawn.
+    void OnObjectChanged(const CTlObj* object, int hint);
 
 private:
     void OnPaint(wxPaintEvent& event);

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -305,4 +306,37 @@ TEST_F(LabelWindowTest, AChangedObjectIsRedrawnAndTheDocumentOutlivesTheView)
     FlushWxEvents();
     // No view any more: the change goes nowhere.
     box->Invalidate();
+}
+
+TEST_F(LabelWindowTest, ALayoutHintRedrawsTheWholeViewAndAnObjectHintOnlyTheObject)
+{
+    CTlDoc document;
+    BuildSample(document);
+    CTlObj* box = document.ObjectAtPoint(CPoint(1800, 480));
+    ASSERT_NE(box, nullptr);
+    QlabIni ini;
+    auto* frame = new CMainFrame(document, ini, 1000);
+    CQlabView* view = frame->GetView();
+    ShowAndSettle(frame);
+    ASSERT_TRUE(RefreshAndWaitForPaint(frame));
+
+    std::vector<wxRect> painted;
+    view->Bind(wxEVT_PAINT,
+               [&](wxPaintEvent& event)
+               {
+                   painted.push_back(view->GetUpdateRegion().GetBox());
+                   event.Skip();
+               });
+    const wxSize client = view->GetClientSize();
+    document.UpdateObjectViews(box, ILabelDocument::kHintObject);
+    ASSERT_TRUE(WaitUntil([&] { return !painted.empty(); }));
+    EXPECT_LT(painted.back().width, client.x);
+    EXPECT_LT(painted.back().height, client.y);
+
+    painted.clear();
+    document.UpdateObjectViews(box, ILabelDocument::kHintLayout);
+    ASSERT_TRUE(WaitUntil([&] { return !painted.empty(); }));
+    EXPECT_EQ(painted.back().GetSize(), client);
+    frame->Destroy();
+    FlushWxEvents();
 }
