@@ -72,12 +72,18 @@ bool LabelTemplate::Build(std::istream& description, CTlDoc& document, CString& 
         else if (item == "barcode")
         {
             int protocol = 0;
-            ok = ReadRect(line, rect) && static_cast<bool>(line >> protocol);
+            int anchor = 0;
+            ok = ReadRect(line, rect) && static_cast<bool>(line >> protocol >> anchor) &&
+                 anchor >= 1 && anchor <= 9;
             const std::string data = Rest(line);
             if (ok)
             {
                 auto object = std::make_unique<CBcdObj>();
                 object->m_rect = rect;
+                // The handle the symbol grows from when its data gets
+                // longer: a barcode at the label's right edge grows left,
+                // toward its text, never off the label.
+                object->m_nAnchor = static_cast<BYTE>(anchor);
                 object->m_settings.Protocol = protocol;
                 object->m_bPlaceholderProtocol = 0;
                 object->m_settings.Height = rect.Height();
