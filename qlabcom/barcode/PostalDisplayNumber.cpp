@@ -21,11 +21,18 @@ bool IsLeadByte(unsigned char c)
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-// The character at `i`: its bytes (a lead byte at the very end stands
-// alone).
+bool IsTrailByte(unsigned char c)
+{
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+// The character at `i`: its bytes. A lead byte without a trail byte after
+// it (damaged text, or text of another code page) stands alone, so that
+// the digit behind it is kept.
 std::string_view CharacterAt(std::string_view s, size_t i)
 {
-    const bool pair = IsLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
+    const bool pair = i + 1 < s.size() && IsLeadByte(static_cast<unsigned char>(s[i])) &&
+                      IsTrailByte(static_cast<unsigned char>(s[i + 1]));
     return s.substr(i, pair ? 2 : 1);
 }
 

@@ -209,6 +209,11 @@ TEST(PostalBarcode, DisplayNumbersOfAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(postal::AddressDisplayNumber(Sjis(c.rest)), c.number) << c.rest;
+    // A lead byte with no trail byte behind it takes no digit with it.
+    EXPECT_EQ(postal::AddressDisplayNumber("\x81"
+                                           "5-\xE9"
+                                           "6\x83"),
+              "5-6");
 }
 
 TEST(PostalBarcode, AnAddressInKanjiGivesTheBarsOfItsDigits)
