@@ -197,8 +197,8 @@ TEST(LabelTemplates, DescriptionErrorsNameTheLineAndFilesThatAreNoLabelsFail)
     CString error;
     EXPECT_FALSE(LabelTemplate::Build(bad, document, error));
     EXPECT_NE(std::string(error.GetString()).find("line 2"), std::string::npos);
-    // A barcode names the handle it grows from.
-    std::istringstream noAnchor("label 720 2880\nbarcode 10 10 500 200 0 0000000\n");
+    // A barcode's anchor is a handle, 1 to 9.
+    std::istringstream noAnchor("label 720 2880\nbarcode 10 10 500 200 0 anchor=0 0000000\n");
     EXPECT_FALSE(LabelTemplate::Build(noAnchor, document, error));
     EXPECT_NE(std::string(error.GetString()).find("line 2"), std::string::npos);
     EXPECT_FALSE(document.OnOpenDocument(SharedFile("no-such.lbl").c_str()));
