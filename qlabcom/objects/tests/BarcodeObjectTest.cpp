@@ -744,3 +744,50 @@ TEST(BarcodeObject, DataMatrixTurnsFromItsCornerAndDecodesAtEveryRotation)
             EXPECT_EQ(page.Decode().text, data) << "model " << model << " turned " << rotation;
         }
 }
+
+TEST(BarcodeObject, DataMatrixFunctionCharacterAndMacrosReachTheSymbol)
+{
+    // The object marks them with an "@" escape in front of the data (a
+    // leading "@" of the data itself is doubled); the symbol carries the
+    // function character or macro, and the data as it was.
+    const struct
+    {
+        const char* data;
+        int fnc;
+        int macro;
+        std::string bytes;
+        const char* symbology;
+    } cases[] = {
+        {"@HOME 4711", 0, 0, "@HOME 4711", "]d1"},
+        {"SN 4711", 0, 0, "SN 4711", "]d1"},
+        {"SN 4711", 0, 1,
+         "[)>\x1E"
+         "05\x1DSN 4711\x1E\x04",
+         "]d1"},
+        {"SN 4711", 0, 2,
+         "[)>\x1E"
+         "06\x1DSN 4711\x1E\x04",
+         "]d1"},
+        {"(01)09501101530003(21)4711", 1, 0, "0109501101530003214711", "]d2"},
+    };
+    for (const auto& c : cases)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = 784;
+        b->m_dataMatrix.fnc = c.fnc;
+        b->m_dataMatrix.macro = c.macro;
+        b->SetText(c.data);
+        ASSERT_EQ(b->GetStatus(), 784) << c.data;
+        const auto d = DrawAndDecode(*b);
+        EXPECT_EQ(d.bytes, c.bytes) << c.data << " fnc " << c.fnc << " macro " << c.macro;
+        EXPECT_EQ(d.symbology, c.symbology) << c.data;
+    }
+    // GS1 data without its application identifiers marked cannot be
+    // divided into its elements: refused, not encoded as something else.
+    auto raw = std::make_unique<CBcdObj>();
+    raw->m_settings.Protocol = 784;
+    raw->m_dataMatrix.fnc = 1;
+    raw->SetText("0109501101530003");
+    EXPECT_EQ(raw->GetStatus(), CBcdObj::kStatusFailed);
+}
