@@ -31,6 +31,13 @@ bool DataMatrixContent(const std::vector<uint8_t>& data, std::vector<uint8_t>& c
     if (data.size() < 2 || data[0] != '@')
         return true;
     const std::vector<uint8_t> rest(data.begin() + 2, data.end());
+    // A function character or macro with nothing behind it is no data (and
+    // an empty macro trips the encoder's own checks).
+    if (rest.empty() && data[1] != '@')
+    {
+        error = "no data";
+        return false;
+    }
     switch (data[1])
     {
     case '@':
@@ -49,7 +56,7 @@ bool DataMatrixContent(const std::vector<uint8_t>& data, std::vector<uint8_t>& c
         return true;
     }
     case '1':
-        if (rest.empty() || (rest[0] != '(' && rest[0] != '['))
+        if (rest[0] != '(' && rest[0] != '[')
         {
             error = "GS1 data must begin with an application identifier in parentheses";
             return false;

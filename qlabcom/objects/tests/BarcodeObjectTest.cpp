@@ -790,4 +790,12 @@ TEST(BarcodeObject, DataMatrixFunctionCharacterAndMacrosReachTheSymbol)
     raw->m_dataMatrix.fnc = 1;
     raw->SetText("0109501101530003");
     EXPECT_EQ(raw->GetStatus(), CBcdObj::kStatusFailed);
+    // A macro whose data is all separators has no data left: refused.
+    auto empty = std::make_unique<CBcdObj>();
+    empty->m_settings.Protocol = 784;
+    empty->m_dataMatrix.macro = 2;
+    empty->m_dataMatrix.separateFlag = 1;
+    empty->m_dataMatrix.separateKind = 0x01;
+    empty->SetText(",,");
+    EXPECT_EQ(empty->GetStatus(), CBcdObj::kStatusFailed);
 }
