@@ -69,57 +69,6 @@ bool CodeFromAddress(std::string_view address, std::string& code)
     return true;
 }
 
-std::string AddressDisplayNumber(std::string_view rest)
-{
-    std::string text;
-    for (const char c : rest)
-    {
-        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (upper == '&' || upper == '/' || upper == '.')
-            continue;
-        text += upper;
-    }
-    // Everything but digits, letters and "-" becomes "-"; runs of letters
-    // are no part of the number, nor is a floor's "F" after a digit.
-    std::string marked;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (!IsDigit(c) && !IsLetter(c) && c != '-')
-        {
-            marked += '-';
-            continue;
-        }
-        if (!IsLetter(c))
-        {
-            marked += c;
-            continue;
-        }
-        const bool runBefore = i > 0 && IsLetter(text[i - 1]);
-        const bool runAfter = i + 1 < text.size() && IsLetter(text[i + 1]);
-        const bool floor = c == 'F' && i > 0 && IsDigit(text[i - 1]);
-        marked += (runBefore || runAfter || floor) ? '-' : c;
-    }
-    // Collapse the dashes, drop those beside a letter and at the ends.
-    std::string collapsed;
-    for (const char c : marked)
-        if (!(c == '-' && !collapsed.empty() && collapsed.back() == '-'))
-            collapsed += c;
-    std::string result;
-    for (size_t i = 0; i < collapsed.size(); ++i)
-    {
-        if (collapsed[i] == '-' && ((i > 0 && IsLetter(collapsed[i - 1])) ||
-                                    (i + 1 < collapsed.size() && IsLetter(collapsed[i + 1]))))
-            continue;
-        result += collapsed[i];
-    }
-    while (!result.empty() && result.front() == '-')
-        result.erase(result.begin());
-    while (!result.empty() && result.back() == '-')
-        result.pop_back();
-    return result;
-}
-
 std::vector<int> CodeCharacters(std::string_view code)
 {
     std::vector<int> body;

@@ -32,8 +32,17 @@ bool IsDirectForm(std::string_view data, std::string* code = nullptr);
 // An address that begins with a 7-digit postal code: the code string of
 // postal code and display number; false otherwise.
 bool CodeFromAddress(std::string_view address, std::string& code);
-// The address display number of the text behind the matched place.
+// The address display number of the text behind the matched place (code
+// page 932): Kanji numbers before a block, lot or number marker become
+// digits, full-width forms single-byte, and what is no part of the number
+// goes.
 std::string AddressDisplayNumber(std::string_view rest);
+// Its first two steps, on their own: each run of Kanji numerals that stands
+// before "丁", "番", "号", "線", "の", "ノ" or "地割" becomes its decimal value;
+std::string KanjiNumeralsToDigits(std::string_view text);
+// full-width letters, digits and signs become their single-byte forms,
+// upper-cased.
+std::string FoldToSingleByte(std::string_view text);
 // The 20 code characters of a code string.
 std::vector<int> CodeCharacters(std::string_view code);
 // Start, the characters' bars, check, stop: 67 bars for a full body.

@@ -14,6 +14,64 @@ struct ZintDeleter
 };
 } // namespace
 
+// Named, not anonymous: the library is built in unity batches.
+namespace qrmaker
+{
+// The DataMatrix data as the barcode object hands it over: "@1" in front
+// asks for the function character in the first place (GS1 data, its
+// application identifiers in parentheses or brackets), "@5" and "@6" for
+// the macros 05 and 06, "@@" for the data's own leading "@". The content
+// to encode and the encoder's input mode; false with `error` when GS1 data
+// has no application identifiers to read.
+bool DataMatrixContent(const std::vector<uint8_t>& data, std::vector<uint8_t>& content,
+                       int& inputMode, std::string& error)
+{
+    inputMode = DATA_MODE;
+    content = data;
+    if (data.size() < 2 || data[0] != '@')
+        return true;
+    const std::vector<uint8_t> rest(data.begin() + 2, data.end());
+    // A function character or macro with nothing behind it is no data (and
+    // an empty macro trips the encoder's own checks).
+    if (rest.empty() && data[1] != '@')
+    {
+        error = "no data";
+        return false;
+    }
+    switch (data[1])
+    {
+    case '@':
+        content.assign(data.begin() + 1, data.end());
+        return true;
+    case '5':
+    case '6':
+    {
+        // The encoder writes a macro's header and trailer as its one
+        // codeword.
+        const std::string header = std::string("[)>\x1E") + "0" + char(data[1]) + "\x1D";
+        content.assign(header.begin(), header.end());
+        content.insert(content.end(), rest.begin(), rest.end());
+        content.push_back(0x1E);
+        content.push_back(0x04);
+        return true;
+    }
+    case '1':
+        if (rest[0] != '(' && rest[0] != '[')
+        {
+            error = "GS1 data must begin with an application identifier in parentheses";
+            return false;
+        }
+        content = rest;
+        // The control put the function character in front and took the
+        // data as it came; so no check of the identifiers' values here.
+        inputMode = GS1_MODE | GS1NOCHECK_MODE | (rest[0] == '(' ? GS1PARENS_MODE : 0);
+        return true;
+    default:
+        return true;
+    }
+}
+} // namespace qrmaker
+
 bool CQRmakerPro::SetCodeKind(long kind)
 {
     if (kind < kQrCode || kind > kPdf417)
@@ -137,10 +195,14 @@ bool CQRmakerPro::Refresh()
         m_error = "no such symbol";
         return false;
     }
+    std::vector<uint8_t> content = m_data;
+    int inputMode = DATA_MODE;
+    if (m_kind == kDataMatrix && !qrmaker::DataMatrixContent(m_data, content, inputMode, m_error))
+        return false;
     // The data is shared out evenly among the joined symbols.
-    const size_t share = (m_data.size() + static_cast<size_t>(m_count) - 1) / m_count;
-    const size_t from = std::min(m_data.size(), share * static_cast<size_t>(m_index));
-    const size_t to = std::min(m_data.size(), from + share);
+    const size_t share = (content.size() + static_cast<size_t>(m_count) - 1) / m_count;
+    const size_t from = std::min(content.size(), share * static_cast<size_t>(m_index));
+    const size_t to = std::min(content.size(), from + share);
     if (from >= to)
     {
         m_error = "too little data for so many joined symbols";
@@ -153,7 +215,7 @@ bool CQRmakerPro::Refresh()
         m_error = "out of memory";
         return false;
     }
-    s->input_mode = DATA_MODE;
+    s->input_mode = inputMode;
     switch (m_kind)
     {
     case kQrCode:
@@ -188,7 +250,7 @@ bool CQRmakerPro::Refresh()
         s->structapp.count = m_count;
         s->structapp.index = m_index + 1;
     }
-    const int result = ZBarcode_Encode(s.get(), m_data.data() + from, static_cast<int>(to - from));
+    const int result = ZBarcode_Encode(s.get(), content.data() + from, static_cast<int>(to - from));
     if (result >= ZINT_ERROR)
     {
         m_error = s->errtxt;

@@ -17,6 +17,25 @@ bool ReadRect(std::istringstream& line, CRect& rect)
            rect.right > rect.left && rect.bottom > rect.top;
 }
 
+// An optional "anchor=<handle>" before a barcode's data; the stream stays
+// where it was when there is none.
+bool ReadAnchor(std::istringstream& line, int& anchor)
+{
+    const std::streampos at = line.tellg();
+    std::string word;
+    if (!(line >> word) || word.rfind("anchor=", 0) != 0)
+    {
+        line.clear();
+        line.seekg(at);
+        return true;
+    }
+    const std::string value = word.substr(7);
+    if (value.size() != 1 || value[0] < '1' || value[0] > '9')
+        return false;
+    anchor = value[0] - '0';
+    return true;
+}
+
 std::string Rest(std::istringstream& line)
 {
     std::string rest;
@@ -72,12 +91,18 @@ bool LabelTemplate::Build(std::istream& description, CTlDoc& document, CString& 
         else if (item == "barcode")
         {
             int protocol = 0;
-            ok = ReadRect(line, rect) && static_cast<bool>(line >> protocol);
+            int anchor = 1;
+            ok = ReadRect(line, rect) && static_cast<bool>(line >> protocol) &&
+                 ReadAnchor(line, anchor);
             const std::string data = Rest(line);
             if (ok)
             {
                 auto object = std::make_unique<CBcdObj>();
                 object->m_rect = rect;
+                // The handle the symbol grows from when its data gets
+                // longer: a barcode at the label's right edge grows left,
+                // toward its text, never off the label.
+                object->m_nAnchor = static_cast<BYTE>(anchor);
                 object->m_settings.Protocol = protocol;
                 object->m_bPlaceholderProtocol = 0;
                 object->m_settings.Height = rect.Height();

@@ -2,7 +2,10 @@
 // Builds a label from a small text description, one item a line:
 //   label <width> <length>                    the sheet, 1/720 inch
 //   text <left> <top> <right> <bottom> <size> <text to the end of the line>
-//   barcode <left> <top> <right> <bottom> <protocol> <data>
+//   barcode <left> <top> <right> <bottom> <protocol> [anchor=<handle>] <data>
+//                                             the handle (1 top left, the
+//                                             default, 3 top right, ...)
+//                                             a longer symbol grows from
 //   picture <left> <top> <right> <bottom>     an empty picture to be replaced
 // Coordinates are on the page in 1/720 inch; '#' starts a comment.
 

@@ -3,11 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <iconv.h>
+
 #include <string>
 #include <vector>
 
 namespace
 {
+// Addresses are code page 932 text; the cases are written readably.
+std::string Sjis(const std::string& utf8)
+{
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string in = utf8;
+    std::string out(in.size() * 2 + 4, '\0');
+    char* from = in.data();
+    char* to = out.data();
+    size_t left = in.size();
+    size_t room = out.size();
+    EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<size_t>(-1)) << utf8;
+    iconv_close(cd);
+    out.resize(out.size() - room);
+    return out;
+}
+
 std::string BarText(const std::vector<uint8_t>& bars)
 {
     std::string s;
@@ -120,4 +139,93 @@ TEST(PostalBarcode, AddressRecordFieldsKeepTheirRoom)
     EXPECT_EQ(record.Data()[CPostalAddressRecord::kSearchKind], 1);
     record.SetQuery("263-00");
     EXPECT_EQ(record.Data()[CPostalAddressRecord::kSearchKind], 1);
+}
+
+TEST(PostalBarcode, KanjiNumbersBeforeTheirMarkersBecomeDigits)
+{
+    const struct
+    {
+        const char* text;
+        const char* digits;
+    } cases[] = {
+        {"三丁目", "3丁目"},
+        {"二十三番地", "23番地"},
+        {"十号", "10号"},
+        {"百五番", "105番"},
+        {"三千二百十一番地", "3211番地"},
+        {"一二三号", "123号"}, // digits accumulate
+        {"弐拾参線", "23線"},  // the formal forms
+        {"伍萬号", "50000号"},
+        {"二三百番", "300番"},   // a count is taken modulo 10
+        {"十二万号", "20010号"}, // a multiplier restarts the value
+        {"〇号", "0号"},
+        {"五の二", "5の二"}, // only runs before a marker
+        {"一ノ瀬", "1ノ瀬"},
+        {"第十三地割", "第13地割"},
+        {"八王子市", "八王子市"}, // no marker: left alone
+        {"千葉", "千葉"},
+        {"四日市三", "四日市三"},
+        {"十", "十"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(postal::KanjiNumeralsToDigits(Sjis(c.text)), Sjis(c.digits)) << c.text;
+    // A run far too long for any number stays a number.
+    std::string nines;
+    for (int i = 0; i < 40; ++i)
+        nines += "九";
+    const std::string longRun = Sjis(nines + "番");
+    EXPECT_EQ(postal::KanjiNumeralsToDigits(longRun), "1000000000000" + Sjis("番"));
+}
+
+TEST(PostalBarcode, FullWidthFormsFoldToSingleBytes)
+{
+    EXPECT_EQ(postal::FoldToSingleByte(Sjis("１２３－４５ＡｂＺ　（＆）／．")), "123-45ABZ (&)/.");
+    // The middle dot's single-byte form, which the display number deletes.
+    EXPECT_EQ(postal::FoldToSingleByte(Sjis("・")), "\xA5");
+    // Kanji and kana stay; a trail byte that looks like a letter is no
+    // letter ("ア" is 0x83 0x41).
+    EXPECT_EQ(postal::FoldToSingleByte(Sjis("アビル")), Sjis("アビル"));
+}
+
+TEST(PostalBarcode, DisplayNumbersOfAddresses)
+{
+    const struct
+    {
+        const char* rest;
+        const char* number;
+    } cases[] = {
+        {"千葉市緑区三丁目三十番八号", "3-30-8"},
+        {"緑区３丁目３０－８", "3-30-8"},
+        {"中央１－２－３　ＡＢＣビル４０３号室", "1-2-3-403"},
+        {"本町二丁目五番地十二号　サンハイツ１０１", "2-5-12-101"},
+        {"１－２－３　Ｂ棟", "1-2-3B"},  // a single letter stays
+        {"１－２－３　３Ｆ", "1-2-3-3"}, // a floor's F goes
+        {"１－２＆３", "1-23"},          // "&" is deleted
+        {"１番地・２号", "1-2"},         // the middle dot too
+        {"１／２", "12"},
+        {"ア１", "1"}, // a kana is no letter
+        {"第十三地割１２", "13-12"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(postal::AddressDisplayNumber(Sjis(c.rest)), c.number) << c.rest;
+    // A lead byte with no trail byte behind it takes no digit with it.
+    EXPECT_EQ(postal::AddressDisplayNumber("\x81"
+                                           "5-\xE9"
+                                           "6\x83"),
+              "5-6");
+}
+
+TEST(PostalBarcode, AnAddressInKanjiGivesTheBarsOfItsDigits)
+{
+    // Without the address database an address is read when it begins with
+    // its postal code; its display number in Kanji encodes as the direct
+    // form of the same digits.
+    std::string code;
+    ASSERT_TRUE(postal::CodeFromAddress(Sjis("263-0023 千葉市緑区三丁目三十番八号"), code));
+    EXPECT_EQ(code, "26300233-30-8");
+    EXPECT_EQ(postal::Encode(Sjis("2630023千葉市緑区三丁目三十番八号")),
+              postal::Encode("263-00233-30-8"));
+    EXPECT_EQ(postal::Encode(Sjis("123-4567 一丁目二番三号")), postal::Encode("123-45671-2-3"));
+    EXPECT_EQ(postal::Encode(Sjis("123-4567 一丁目二番三号")).size(), 67u);
 }

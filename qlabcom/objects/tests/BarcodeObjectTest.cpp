@@ -676,3 +676,126 @@ TEST(BarcodeObject, AMergeFieldFillsTheMergeValueAndKeepsTheData)
     EXPECT_EQ(b->GetStatus(), 7);
     EXPECT_EQ(decode(*b), "OWN-DATA");
 }
+
+TEST(BarcodeObject, DataMatrixTurnsFromItsCornerAndDecodesAtEveryRotation)
+{
+    // Module (x, y) of the symbol stands in the cell that the rotation
+    // carries it to: 2 cells inside the rectangle; at 180 the first cell is
+    // 3 cells in from the right and bottom and the steps run backward.
+    const auto moduleCell = [](const CRect& r, int rotation, int cx, int cy, int x, int y)
+    {
+        switch (rotation)
+        {
+        case 90:
+            return CPoint(r.right - 3 * cx - y * cx, r.top + 2 * cy + x * cy);
+        case 180:
+            return CPoint(r.right - 3 * cx - x * cx, r.bottom - 3 * cy - y * cy);
+        case 270:
+            return CPoint(r.left + 2 * cx + y * cx, r.bottom - 3 * cy - x * cy);
+        default:
+            return CPoint(r.left + 2 * cx + x * cx, r.top + 2 * cy + y * cy);
+        }
+    };
+    const std::string data = "CORVANE 4711-0815";
+    for (const int model : {0, 1}) // square; rectangular allowed
+        for (const int rotation : {0, 90, 180, 270})
+        {
+            // The symbol grows from its anchor, the turned top left: room
+            // for it on every side.
+            auto b = std::make_unique<CBcdObj>();
+            b->m_rect = CRect(600, 600, 660, 660);
+            b->m_nRotation = rotation;
+            b->m_settings.Protocol = 784;
+            b->m_dataMatrix.model = model;
+            b->SetText(data.c_str());
+            ASSERT_EQ(b->GetStatus(), 784);
+            ASSERT_EQ(b->GetSymbols().size(), 1u);
+            const auto& symbol = b->GetSymbols()[0];
+            // Moved near the corner of a small canvas, which the reader
+            // searches more surely than a large one.
+            b->m_rect.OffsetRect(40 - b->GetNormalRect().left, 40 - b->GetNormalRect().top);
+            const CRect r = b->GetNormalRect();
+            // On the screen a cell of size 4 is 16 units each way.
+            Canvas canvas(r.right + 60, r.bottom + 60);
+            b->Draw(&canvas.dc, 0);
+            for (int y = 0; y < symbol.height; ++y)
+                for (int x = 0; x < symbol.width; ++x)
+                {
+                    const CPoint at = moduleCell(r, rotation, 16, 16, x, y);
+                    const bool dark = symbol.matrix[static_cast<size_t>(y) * symbol.width + x] != 0;
+                    ASSERT_EQ(canvas.Ink(at.x + 8, at.y + 8), dark)
+                        << "model " << model << " turned " << rotation << " module " << x << ","
+                        << y;
+                }
+            const auto screen = canvas.Decode();
+            EXPECT_EQ(screen.format, "DataMatrix");
+            EXPECT_EQ(screen.text, data) << "model " << model << " turned " << rotation;
+
+            // On a 300-dpi page: cells of trunc(4 * 300/180 + 0.3) = 6
+            // pixels, from the same corner of the rectangle on paper.
+            Paper page(r.right * 300 / 720 + 40, r.bottom * 300 / 720 + 40, 300);
+            b->Draw(&page.dc, 0);
+            const CRect onPaper(r.left * 300 / 720, r.top * 300 / 720, r.right * 300 / 720,
+                                r.bottom * 300 / 720);
+            page.dc.Flush();
+            const CPoint first = moduleCell(onPaper, rotation, 6, 6, 0, 0);
+            EXPECT_NE(page.dc.GetDevicePixel(first.x + 3, first.y + 3), kPaper)
+                << "model " << model << " turned " << rotation;
+            EXPECT_EQ(page.Decode().text, data) << "model " << model << " turned " << rotation;
+        }
+}
+
+TEST(BarcodeObject, DataMatrixFunctionCharacterAndMacrosReachTheSymbol)
+{
+    // The object marks them with an "@" escape in front of the data (a
+    // leading "@" of the data itself is doubled); the symbol carries the
+    // function character or macro, and the data as it was.
+    const struct
+    {
+        const char* data;
+        int fnc;
+        int macro;
+        std::string bytes;
+        const char* symbology;
+    } cases[] = {
+        {"@HOME 4711", 0, 0, "@HOME 4711", "]d1"},
+        {"SN 4711", 0, 0, "SN 4711", "]d1"},
+        {"SN 4711", 0, 1,
+         "[)>\x1E"
+         "05\x1DSN 4711\x1E\x04",
+         "]d1"},
+        {"SN 4711", 0, 2,
+         "[)>\x1E"
+         "06\x1DSN 4711\x1E\x04",
+         "]d1"},
+        {"(01)09501101530003(21)4711", 1, 0, "0109501101530003214711", "]d2"},
+    };
+    for (const auto& c : cases)
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = 784;
+        b->m_dataMatrix.fnc = c.fnc;
+        b->m_dataMatrix.macro = c.macro;
+        b->SetText(c.data);
+        ASSERT_EQ(b->GetStatus(), 784) << c.data;
+        const auto d = DrawAndDecode(*b);
+        EXPECT_EQ(d.bytes, c.bytes) << c.data << " fnc " << c.fnc << " macro " << c.macro;
+        EXPECT_EQ(d.symbology, c.symbology) << c.data;
+    }
+    // GS1 data without its application identifiers marked cannot be
+    // divided into its elements: refused, not encoded as something else.
+    auto raw = std::make_unique<CBcdObj>();
+    raw->m_settings.Protocol = 784;
+    raw->m_dataMatrix.fnc = 1;
+    raw->SetText("0109501101530003");
+    EXPECT_EQ(raw->GetStatus(), CBcdObj::kStatusFailed);
+    // A macro whose data is all separators has no data left: refused.
+    auto empty = std::make_unique<CBcdObj>();
+    empty->m_settings.Protocol = 784;
+    empty->m_dataMatrix.macro = 2;
+    empty->m_dataMatrix.separateFlag = 1;
+    empty->m_dataMatrix.separateKind = 0x01;
+    empty->SetText(",,");
+    EXPECT_EQ(empty->GetStatus(), CBcdObj::kStatusFailed);
+}

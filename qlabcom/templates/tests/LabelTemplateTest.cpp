@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -64,38 +65,104 @@ TEST(LabelTemplates, CalibrationLabelOpensWithTheFieldsTheMainProgramSets)
     EXPECT_EQ(document.GetCurrentPage().m_sheet.m_nWidth, 2160u);
 }
 
-TEST(LabelTemplates, CalibrationBarcodesDecodeAndStayOnTheLabelAtPrinterResolution)
+namespace
+{
+// The pixels an object inks, alone on the 4 x 3 in label: as the 96-dpi
+// screen view draws the layout, or as a printer of `dpi` prints it.
+std::vector<bool> Inked(CTlObj& object, int dpi, bool printing, std::string* decoded = nullptr)
+{
+    CImageDC page(2880 * dpi / 720 + 200, 2160 * dpi / 720, RGB(255, 255, 255), dpi);
+    page.m_bPrinting = printing;
+    page.SetMapMode(MM_ANISOTROPIC);
+    page.SetWindowExt(720, 720);
+    page.SetViewportExt(dpi, dpi);
+    object.Draw(&page, 0);
+    page.Flush();
+    if (decoded)
+        *decoded = zxingtest::DecodeSurface(page.GetSurface()).text;
+    std::vector<bool> ink(static_cast<size_t>(page.GetWidth() * page.GetHeight()));
+    for (int y = 0; y < page.GetHeight(); ++y)
+        for (int x = 0; x < page.GetWidth(); ++x)
+            ink[static_cast<size_t>(y * page.GetWidth() + x)] =
+                page.GetDevicePixel(x, y) != RGB(255, 255, 255);
+    return ink;
+}
+} // namespace
+
+TEST(LabelTemplates, CalibrationBarcodesStayOnTheLabelOnTheScreenAndEveryPrinter)
 {
     CTlDoc document;
-    ASSERT_TRUE(document.OnOpenDocument(SharedFile("CalibrationLabel.lbl").c_str()));
-    const char* serials[] = {"1234567", "CR-2026-0042", "STD-88121"};
+    // Opened as the main program opens it, which indexes the text lines.
+    ASSERT_TRUE(document.Open(SharedFile("CalibrationLabel.lbl").c_str()))
+        << document.GetLastError().GetString();
+    // What the main program sets: the unit's whole serial number, and the
+    // first 7 characters of the probe's and the standard's. A unit serial
+    // of 12 characters, laid out at the screen's module width, is longer
+    // than the room right of its box's left edge.
+    const struct
+    {
+        const char* field;
+        const char* text;
+        const char* barcode;
+    } rows[] = {
+        {"CRSerNo", "CR-2026-0042", "CR-2026-0042"},
+        {"ProbeSerNo", "PRB-0042817 [SCUBA #1]", "PRB-004"},
+        {"CalStdSerNo", "STD-88121", "STD-881"},
+    };
+    std::vector<CTlObj*> texts;
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(document.SetBarcodeData(i, serials[i])) << serials[i];
-    // Each barcode alone on the 4 x 3 in label, drawn as a 300-dpi printer
-    // draws it: it decodes, and no bar falls off the label's edge.
-    const int dpi = 300;
-    int index = 0;
+    {
+        const long line = document.GetTextIndex(rows[i].field);
+        ASSERT_GE(line, 0) << rows[i].field;
+        ASSERT_TRUE(document.SetText(line, rows[i].text));
+        ASSERT_TRUE(document.SetBarcodeData(i, rows[i].barcode));
+    }
+    std::vector<CTlObj*> barcodes;
     for (CTlObj* object : document.GetCurrentPage().m_objects)
     {
-        if (dynamic_cast<CBcdObj*>(object) == nullptr)
-            continue;
-        CImageDC page(2880 * dpi / 720 + 200, 2160 * dpi / 720, RGB(255, 255, 255), dpi);
-        page.m_bPrinting = TRUE;
-        page.SetMapMode(MM_ANISOTROPIC);
-        page.SetWindowExt(720, 720);
-        page.SetViewportExt(dpi, dpi);
-        object->Draw(&page, 0);
-        page.Flush();
-        EXPECT_EQ(zxingtest::DecodeSurface(page.GetSurface()).text, serials[index]) << index;
-        int rightmost = -1;
-        for (int y = 0; y < page.GetHeight(); ++y)
-            for (int x = rightmost + 1; x < page.GetWidth(); ++x)
-                if (page.GetDevicePixel(x, y) != RGB(255, 255, 255))
-                    rightmost = x;
-        EXPECT_LT(rightmost, 2880 * dpi / 720) << index;
-        ++index;
+        if (dynamic_cast<CBcdObj*>(object))
+            barcodes.push_back(object);
+        else if (auto* text = dynamic_cast<CTextObj*>(object))
+            for (const auto& row : rows)
+                if (text->GetLineText(0) == row.text)
+                    texts.push_back(object);
     }
-    EXPECT_EQ(index, 3);
+    ASSERT_EQ(barcodes.size(), 3u);
+    ASSERT_EQ(texts.size(), 3u);
+    // The 96-dpi screen view draws the layout's symbol; printers of 300,
+    // 600 (whose modules are wider than the layout's) and 720 dpi print
+    // their own. No bar falls off the label's right edge, none touches the
+    // serial's text beside it, and on paper each decodes.
+    const struct
+    {
+        int dpi;
+        bool printing;
+    } views[] = {{96, false}, {300, true}, {600, true}, {720, true}};
+    for (const auto& view : views)
+        for (size_t i = 0; i < 3; ++i)
+        {
+            std::string decoded;
+            const std::vector<bool> bars = Inked(*barcodes[i], view.dpi, view.printing, &decoded);
+            const std::vector<bool> text = Inked(*texts[i], view.dpi, view.printing);
+            if (view.printing)
+            {
+                EXPECT_EQ(decoded, rows[i].barcode) << view.dpi;
+            }
+            const int width = 2880 * view.dpi / 720 + 200;
+            const int edge = 2880 * view.dpi / 720;
+            int rightmost = -1;
+            bool touches = false;
+            for (size_t p = 0; p < bars.size(); ++p)
+            {
+                if (!bars[p])
+                    continue;
+                rightmost = std::max(rightmost, static_cast<int>(p % width));
+                touches = touches || text[p];
+            }
+            EXPECT_GE(rightmost, 0) << rows[i].barcode << " at " << view.dpi;
+            EXPECT_LT(rightmost, edge) << rows[i].barcode << " at " << view.dpi;
+            EXPECT_FALSE(touches) << rows[i].barcode << " at " << view.dpi;
+        }
 }
 
 TEST(LabelTemplates, HydroLabelOpensWithItsThreeLinesAndBarcode)
@@ -129,6 +196,10 @@ TEST(LabelTemplates, DescriptionErrorsNameTheLineAndFilesThatAreNoLabelsFail)
     CTlDoc document;
     CString error;
     EXPECT_FALSE(LabelTemplate::Build(bad, document, error));
+    EXPECT_NE(std::string(error.GetString()).find("line 2"), std::string::npos);
+    // A barcode's anchor is a handle, 1 to 9.
+    std::istringstream noAnchor("label 720 2880\nbarcode 10 10 500 200 0 anchor=0 0000000\n");
+    EXPECT_FALSE(LabelTemplate::Build(noAnchor, document, error));
     EXPECT_NE(std::string(error.GetString()).find("line 2"), std::string::npos);
     EXPECT_FALSE(document.OnOpenDocument(SharedFile("no-such.lbl").c_str()));
     EXPECT_FALSE(document.GetLastError().IsEmpty());
