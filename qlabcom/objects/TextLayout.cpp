@@ -517,6 +517,16 @@ void CTextObj::LayOutAsStored()
 
 BOOL CTextObj::SetRect(const RECT& rect)
 {
+    return Resize(rect, ScaleRule::Smaller);
+}
+
+bool CTextObj::ScalesIntoFrame() const
+{
+    return m_nFitKind == 2 || m_nFitKind == 3 || m_nLayoutState != 0;
+}
+
+BOOL CTextObj::Resize(const RECT& rect, ScaleRule rule)
+{
     CRect r = Normalized(rect);
     if (m_bPrompt && m_bWrap)
     {
@@ -527,7 +537,7 @@ BOOL CTextObj::SetRect(const RECT& rect)
         else if ((t == 0 || t == 180) && r.Height() < m_font.Size)
             r.bottom = r.top + m_font.Size;
     }
-    if (m_nFitKind != 2 && m_nFitKind != 3)
+    if (!ScalesIntoFrame())
     {
         if (!CFontObj::SetRect(r))
             return FALSE;
@@ -541,36 +551,71 @@ BOOL CTextObj::SetRect(const RECT& rect)
         ScaleInsideOwner();
         return TRUE;
     }
+    ScaleIntoArea(rule);
+    if (!m_runs.empty())
+        m_font = m_runs.front()->m_font;
+    return TRUE;
+}
+
+void CTextObj::ScaleIntoArea(ScaleRule rule)
+{
     // Fixed frames scale their text into the new rectangle.
     const CRect area = GetTextArea();
+    const bool oneRatio = m_nFitKind == 2 || (m_nFitKind == 3 && m_bProportional);
     for (int pass = 0; pass < 3; ++pass)
     {
-        const int along = std::max(2, AlongLength(m_textBounds));
-        const int across = std::max(2, AcrossLength(m_textBounds));
-        double ra = double(AlongLength(area)) / along;
-        double rc = double(AcrossLength(area)) / across;
-        if (m_nFitKind == 2 || m_bProportional)
-            ra = rc = std::min(ra, rc);
+        // A length below 2 counts as 1.
+        auto length = [](int value) { return value < 2 ? 1 : value; };
+        double ra = double(AlongLength(area)) / length(AlongLength(m_textBounds));
+        double rc = double(AcrossLength(area)) / length(AcrossLength(m_textBounds));
+        if (oneRatio)
+        {
+            const double ratio = rule == ScaleRule::Along    ? ra
+                                 : rule == ScaleRule::Across ? rc
+                                                             : std::min(ra, rc);
+            ra = rc = ratio;
+        }
         for (auto& run : m_runs)
         {
+            // A single-byte run written top to bottom stacks its characters
+            // along the lines: its size follows the length along them.
+            const bool turned = run->IsSingleByteVertical();
+            const double sizeRatio = turned ? ra : rc;
+            const double widthRatio = turned ? rc : ra;
             const int natural = std::max(1, run->m_nNaturalAveWidth);
-            run->SetCharSize(std::max(10, static_cast<int>(natural * ra)),
-                             static_cast<int>(run->m_font.Size * rc));
+            run->SetCharSize(std::max(10, ScaledSize(natural, widthRatio)),
+                             ScaledSize(run->m_font.Size, sizeRatio));
+            if (CTlObj* embedded = run->GetEmbeddedObject())
+            {
+                const CRect box = embedded->GetNormalRect();
+                embedded->SetRect(CRect(box.left, box.top,
+                                        box.left + ScaledSize(box.Width(), widthRatio),
+                                        box.top + ScaledSize(box.Height(), sizeRatio)));
+            }
         }
         MeasureRuns();
         BuildLines();
         Place();
     }
-    while (TextExceedsArea())
+    // Single steps, each only in the direction in which the text is still
+    // too long, until it fits or nothing is above 9.
+    for (;;)
     {
+        const bool along = AlongLength(m_textBounds) > AlongLength(area);
+        const bool across = AcrossLength(m_textBounds) > AcrossLength(area);
+        if (!along && !across)
+            break;
         bool shrunk = false;
         for (auto& run : m_runs)
         {
-            if (run->m_font.Size > 10)
-            {
-                run->SetCharSize(std::max(10, run->m_font.lf.lfWidth - 1), run->m_font.Size - 1);
-                shrunk = true;
-            }
+            int width = run->m_font.lf.lfWidth;
+            int size = run->m_font.Size;
+            const bool turned = run->IsSingleByteVertical();
+            if ((turned ? across : along) && width > 9)
+                --width, shrunk = true;
+            if ((turned ? along : across) && size > 9)
+                --size, shrunk = true;
+            run->SetCharSize(width, size);
         }
         if (!shrunk)
             break;
@@ -578,9 +623,66 @@ BOOL CTextObj::SetRect(const RECT& rect)
         BuildLines();
         Place();
     }
-    if (!m_runs.empty())
-        m_font = m_runs.front()->m_font;
-    return TRUE;
+}
+
+BOOL CTextObj::MoveHandleTo(int handle, int x, int y)
+{
+    if (handle < 1 || handle > 8)
+        return CFontObj::MoveHandleTo(handle, x, y);
+    const RECT moved = MovedHandleRect(handle, x, y);
+    if (!ScalesIntoFrame())
+    {
+        if (!Resize(moved, ScaleRule::Smaller))
+            return FALSE;
+        if (!m_bProportional && !m_runs.empty())
+            m_font = m_runs.front()->m_font;
+        return TRUE;
+    }
+    // A side handle along the lines scales the characters by the length
+    // along them; the others by the length across.
+    const int t = GetEffectiveAngle();
+    const bool alongSide =
+        (t == 0 || t == 180) ? (handle == 4 || handle == 5) : (handle == 2 || handle == 7);
+    return Resize(moved, alongSide ? ScaleRule::Along : ScaleRule::Across);
+}
+
+void CTextObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    if (handle < 1 || handle > 8)
+    {
+        CFontObj::TrackHandle(dc, handle, x, y, mode, out);
+        return;
+    }
+    // The drop scales or lays out the text, which may give another frame
+    // than the handle's: the feedback is that very drop, made on a copy.
+    const CRect moved = DroppedRect(handle, x, y);
+    if (dc != nullptr)
+        DrawShape(dc, moved);
+    if (out != nullptr)
+        *out = moved;
+}
+
+CRect CTextObj::DroppedRect(int handle, int x, int y) const
+{
+    std::unique_ptr<CTextObj> copy(static_cast<CTextObj*>(Clone()));
+    if (!copy)
+        return Normalized(MovedHandleRect(handle, x, y));
+    // What the record leaves out and the drop depends on.
+    copy->m_pDoc = nullptr;
+    copy->m_font = m_font;
+    copy->m_nLayoutState = m_nLayoutState;
+    copy->m_lines = m_lines;
+    if (copy->m_runs.size() == m_runs.size())
+    {
+        for (size_t i = 0; i < m_runs.size(); ++i)
+        {
+            copy->m_runs[i]->m_bWrapEnd = m_runs[i]->m_bWrapEnd;
+            copy->m_runs[i]->m_nLineSkip = m_runs[i]->m_nLineSkip;
+            copy->m_runs[i]->m_nPlacementOffset = m_runs[i]->m_nPlacementOffset;
+        }
+    }
+    copy->MoveHandleTo(handle, x, y);
+    return copy->GetNormalRect();
 }
 
 void CTextObj::ScaleInsideOwner()

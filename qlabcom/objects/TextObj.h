@@ -69,7 +69,15 @@ public:
     // its whole text. Either way the object is marked changed. FALSE, and
     // nothing changes, when the object is locked or has no such line.
     BOOL ReplaceLine(const CString& text, int line);
+    // ReplaceLine; text with a lead byte of the double-byte font's code
+    // page is written in that font when the line's font is single-byte.
     void SetText(const CString& text, int line = 0) override;
+    // The font double-byte text switches to: the multi-byte default.
+    FontRecord DoubleByteFont() const;
+    static bool IsDoubleByteCharSet(BYTE charSet);
+    // Whether `c` begins a double-byte character in character set
+    // `charSet`'s code page.
+    static bool IsLeadByte(BYTE charSet, BYTE c);
 
     // One laid-out line.
     struct LineRecord
@@ -92,7 +100,17 @@ public:
     void Draw(CDC* dc, UINT flags) override;
     // The handles of the frame grown by the handle's half-size.
     RECT GetHandleRect(int handle, SIZE half, int mode) const override;
+    // A new frame: laid out in it, or, for fixed frames and a text whose
+    // layout state asks for it, its characters scaled into it (by the
+    // smaller of the two ratios where one ratio applies).
     BOOL SetRect(const RECT& rect) override;
+    // Handles 1-8 move the frame's edges as for every object, then the text
+    // is laid out or scaled as in SetRect; where one ratio applies, a side
+    // handle along the lines scales by the ratio along them and every other
+    // handle by the ratio across.
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    // Handles 1-8: the outline of the frame the drop would give.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     // Mode 1 scales the characters by the ratio of the new rectangle's
     // length to the old one's (across the lines when wrapping, along them
     // otherwise), then steps them down until the text fits or a run
@@ -136,6 +154,15 @@ public:
     int GetTextControlMode() const;
     void SetTextControlMode(int mode);
 
+    // The whole-object presets: a fixed frame keeps the characters' size
+    // (fit kind 3, nothing else set); a free text wraps and fits its frame.
+    void SetFixedFrame();
+    void SetFreeSize();
+    // From fit kinds 1-3 only (FALSE otherwise): the characters fit the
+    // frame, nothing flows around other objects and the height scale is
+    // whole again.
+    BOOL SwitchToAutoSize();
+
     const std::vector<std::unique_ptr<CTlString>>& GetRuns() const { return m_runs; }
 
     // ---- Editing: the caret, the selection and what is done to them.
@@ -143,6 +170,8 @@ public:
     // standing for that object, at the caret, after deleting the selection.
     // A prompt gives way to the first character. FALSE for a locked or full
     // object.
+    // In a Thai font a mark is refused where it cannot stand (FALSE), and a
+    // vowel mark typed after its tone mark goes before it.
     BOOL InsertChar(WORD code, std::unique_ptr<CTlObj> embedded = nullptr);
     // Deletes the selection, or without one `count` characters after the
     // caret (before it when negative); forward deletion takes the marks
@@ -208,12 +237,35 @@ private:
     // Code 32: 2 for a selection of one embedded date/time object, 1 when
     // it holds no embedded object, else 0.
     int SelectionEmbeddedState() const;
+    // Both presets and the switch to automatic size start fitting from the
+    // font size when no base size is set, and join runs of one font.
+    void TakeBaseSizeAndMerge();
+    // The run language check of typing: whether a Thai mark may stand
+    // where `code` would be inserted.
+    bool MayType(WORD code) const;
+    static bool HasLeadByte(const CString& text, const FontRecord& font);
+    // `font` in the double-byte font's face and character set.
+    FontRecord WithDoubleByteFace(const FontRecord& font) const;
     void LoadVersionedFields(CArchive& ar, int& mode);
     void MeasureRuns();
     void BuildLines();
     // Places the lines; `grow` lets the modes that grow their frame do so.
     void Place(bool grow = true);
     void FitToFrame();
+    // Which of the two ratios a fixed frame scales its text by when one
+    // ratio applies to both directions.
+    enum class ScaleRule
+    {
+        Smaller,
+        Along,
+        Across
+    };
+    // Whether a new frame scales the characters instead of laying them out.
+    bool ScalesIntoFrame() const;
+    BOOL Resize(const RECT& rect, ScaleRule rule);
+    void ScaleIntoArea(ScaleRule rule);
+    // The frame a drop of handle `handle` at (x, y) gives, tried on a copy.
+    CRect DroppedRect(int handle, int x, int y) const;
     // Resizing inside a table or group: the characters scale by the
     // smaller of the two ratios, then step down until they fit.
     void ScaleInsideOwner();
