@@ -281,6 +281,9 @@ private:
     // Number ranges after `removed` codes at `at` gave way to `inserted`.
     void MoveRanges(int at, int removed, int inserted);
     void Wrap();
+    void RejoinWrappedRuns();
+    // Whether a run's glyphs depend on the characters around them.
+    static bool ShapesAcrossCharacters(const CTlString& run);
     // The text rectangle's lengths along and across the lines.
     int AlongLength(const RECT& r) const;
     int AcrossLength(const RECT& r) const;
