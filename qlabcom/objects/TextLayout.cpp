@@ -585,15 +585,19 @@ BOOL CTextObj::Resize(const RECT& rect, ScaleRule rule)
         else if ((t == 0 || t == 180) && r.Height() < m_font.Size)
             r.bottom = r.top + m_font.Size;
     }
+    const CPoint origin = LeadingCorner(GetNormalRect(), GetEffectiveAngle());
+    if (!CFontObj::SetRect(r))
+        return FALSE;
+    // The children keep their place from where the lines start.
+    const CSize moved = LeadingCorner(GetNormalRect(), GetEffectiveAngle()) - origin;
+    if (moved.cx != 0 || moved.cy != 0)
+        for (CTlObj* child : m_children)
+            child->MoveBy(moved.cx, moved.cy);
     if (!ScalesIntoFrame())
     {
-        if (!CFontObj::SetRect(r))
-            return FALSE;
         LayOut();
         return TRUE;
     }
-    if (!CFontObj::SetRect(r))
-        return FALSE;
     if (m_pOwner != nullptr && dynamic_cast<CTextObj*>(m_pOwner) == nullptr)
     {
         ScaleInsideOwner();

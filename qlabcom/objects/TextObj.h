@@ -307,6 +307,10 @@ private:
     // The child objects' rectangles, relative to the object's top-left
     // corner and grown by 10, that wrapped lines flow around.
     void RebuildObstacles();
+    // Where a child picture anchored to the text (a non-zero image option
+    // word) goes: into a corner of the text's rectangle by the rotation;
+    // any other child keeps its rectangle.
+    CRect AnchoredPictureRect(const CTlObj& child) const;
     // The free stretches [start, end) along a line band across the lines
     // from `top`, `height` high, within `available`.
     std::vector<std::pair<int, int>> FreeSegments(int top, int height, int available) const;

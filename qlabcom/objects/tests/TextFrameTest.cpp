@@ -1,6 +1,8 @@
 // The text object's frame: the whole-object presets, the switch to automatic
 // size, and dragging its handles.
 
+#include "objects/BitmapObj.h"
+#include "objects/RectObj.h"
 #include "objects/TextObj.h"
 
 #include <gtest/gtest.h>
@@ -271,5 +273,68 @@ TEST(TextFrameTest, TrackingAHandleShowsWhereTheDropPutsTheText)
 
         text->MoveHandleTo(c.handle, c.point.x, c.point.y);
         EXPECT_EQ(CRect(tracked), text->GetNormalRect());
+    }
+}
+
+TEST(TextFrameTest, ChildObjectsKeepTheirPlaceFromWhereTheLinesStart)
+{
+    struct Case
+    {
+        int rotation;
+        int handle;
+        CPoint point;
+        CSize moved; // how far the child goes
+    } cases[] = {
+        {0, 1, {100, 50}, {100, 50}}, // the top-left corner is where lines start
+        {0, 8, {2500, 1400}, {0, 0}},
+        {90, 5, {2300, 500}, {300, 0}}, // at 90 degrees they start top right
+        {90, 4, {200, 500}, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotation * 10 + c.handle);
+        auto text = MakeFramed("Hydro", {0, 0, 2000, 1000}, 3);
+        text->m_nRotation = c.rotation;
+        text->LayOut();
+        auto* child = new CRectObj(CRect(500, 100, 700, 300));
+        child->m_rect = CRect(500, 100, 700, 300);
+        text->GetMembers()->AddTail(child);
+        ASSERT_TRUE(text->MoveHandleTo(c.handle, c.point.x, c.point.y));
+        EXPECT_EQ(child->GetNormalRect(),
+                  CRect(500, 100, 700, 300) + CPoint(c.moved.cx, c.moved.cy));
+    }
+}
+
+TEST(TextFrameTest, AnAnchoredPictureSitsInACornerOfItsTextAndIsFlowedAround)
+{
+    struct Case
+    {
+        int rotation;
+        DWORD option;
+        CRect placed;
+    } cases[] = {
+        {0, 0, {1000, 1000, 1400, 1300}}, // not anchored: stays
+        {0, 1, {0, 0, 400, 300}},           {0, 2, {2600, 0, 3000, 300}},
+        {90, 1, {2600, 0, 3000, 300}},      {90, 2, {2600, 1700, 3000, 2000}},
+        {180, 1, {2600, 1700, 3000, 2000}}, {180, 2, {0, 1700, 400, 2000}},
+        {270, 1, {0, 1700, 400, 2000}},     {270, 2, {0, 0, 400, 300}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.rotation + static_cast<int>(c.option));
+        auto text = MakeFramed("", {0, 0, 3000, 2000}, 3);
+        text->m_nRotation = c.rotation;
+        auto* picture = new CBitmapObj();
+        picture->m_rect = CRect(1000, 1000, 1400, 1300);
+        picture->m_dwImageOption = c.option;
+        text->GetMembers()->AddTail(picture);
+        text->GetMembers()->SetOwner(text.get());
+        text->m_bFlowAround = 1;
+        ASSERT_TRUE(text->SetPlainText("Cylinder inspected and passed, stamped and released."));
+        EXPECT_EQ(picture->GetNormalRect(), c.placed);
+        ASSERT_EQ(text->GetObstacles().size(), 1u);
+        CRect expected = c.placed;
+        expected.InflateRect(10, 10);
+        EXPECT_EQ(text->GetObstacles().front(), expected);
     }
 }
