@@ -342,6 +342,13 @@ CString CTextObj::GetText() const
     return text;
 }
 
+BOOL CTextObj::ExportPlainText(CString& out) const
+{
+    out = GetText();
+    out.Replace("\"", "\"\"");
+    return out.IsEmpty() ? FALSE : TRUE;
+}
+
 void CTextObj::SetText(const CString& text, int line)
 {
     ReplaceLine(text, line);

@@ -29,6 +29,9 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x33F; }
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CString GetText() const override;
+    // The text as a quoted field takes it: as GetText gives it, each
+    // double quote written twice. FALSE for an empty text.
+    BOOL ExportPlainText(CString& out) const;
     // The base copy, then the alignment, spacing, writing direction and
     // text-control fields of another text object.
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;

@@ -715,3 +715,34 @@ TEST(TextEditTest, DoubleByteTextSwitchesASingleByteLineToTheDoubleByteFont)
     EXPECT_EQ(latin->m_nCharCount, 8);
     EXPECT_STREQ(latin->GetRuns().front()->m_font.lf.lfFaceName, "Arial");
 }
+
+TEST(TextEditTest, ThePlainTextExportDoublesQuotesAndSpellsOutEmbeddedObjects)
+{
+    struct Case
+    {
+        const char* text;
+        const char* exported;
+        BOOL answer;
+    } cases[] = {
+        {"", "", FALSE},
+        {"Unit \"A\"", "Unit \"\"A\"\"", TRUE},
+        {"Line 1\r\nLine 2", "Line 1\r\nLine 2", TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        auto text = MakeText(c.text, 3);
+        CString out = "stale";
+        EXPECT_EQ(text->ExportPlainText(out), c.answer) << c.text;
+        EXPECT_EQ(std::string(out), c.exported);
+    }
+    // An embedded text counts by its own text; a prompt exports nothing.
+    auto text = MakeText("Due ");
+    text->SetSelection(4, 4);
+    auto inner = MakeText("\"2027\"");
+    ASSERT_TRUE(text->InsertChar(0, std::move(inner)));
+    CString out;
+    EXPECT_TRUE(text->ExportPlainText(out));
+    EXPECT_EQ(std::string(out), "Due \"\"2027\"\"");
+    text->m_bPrompt = 1;
+    EXPECT_FALSE(text->ExportPlainText(out));
+}
