@@ -371,14 +371,18 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
     m_nCaret = std::min(m_nSelAnchor, m_nSelEnd);
     // Double-byte text in a font that cannot show it is written in the
     // double-byte font, in the line's size and look.
-    if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(text, DoubleByteFont()))
+    // A line stays one line: the text is cut before its first line break.
+    CString kept = text;
+    if (const int end = text.FindOneOf("\r\n"); !m_bWrap && end >= 0)
+        kept = text.Left(end);
+    if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(kept, DoubleByteFont()))
         m_font = WithDoubleByteFace(m_font);
     const FontRecord current = m_font;
     DeleteChars(0);
     m_bPrompt = 0;
     // A Thai mark that cannot stand where it comes is left out; the rest
     // goes in until the text is full.
-    for (const WORD code : LineCodes(text))
+    for (const WORD code : LineCodes(kept))
         if (!InsertChar(code) && m_nCharCount >= kMaxCodes)
             break;
     m_font = current;
@@ -406,7 +410,7 @@ std::vector<WORD> CTextObj::LineCodes(const CString& text) const
 {
     // Text in a double-byte font has double-byte characters, a lead byte
     // and its trail byte. A wrapping text keeps its paragraph ends ("\r\n" and
-    // "\n\r" are one); a line stays one line, its line ends becoming blanks.
+    // "\n\r" are one); control codes become blanks.
     const BYTE charSet = m_font.lf.lfCharSet;
     std::vector<WORD> codes;
     const int length = text.GetLength();
@@ -425,7 +429,7 @@ std::vector<WORD> CTextObj::LineCodes(const CString& text) const
         }
         else
         {
-            codes.push_back(c < 11 || c == 13 ? WORD{32} : WORD{c});
+            codes.push_back(c < 10 ? WORD{32} : WORD{c});
         }
     }
     return codes;

@@ -66,7 +66,7 @@ public:
     // object is locked.
     BOOL SetPlainText(const CString& text);
     // Replaces text line `line` (as GetLineText counts them) with `text`,
-    // kept to one line: line ends in it become blanks. The line keeps the
+    // kept to one line: it is cut before its first line break. The line keeps the
     // font it starts with, the other lines stay as they are and number
     // ranges move with their characters. A wrapping text takes `text` as
     // its whole text. Either way the object is marked changed. FALSE, and

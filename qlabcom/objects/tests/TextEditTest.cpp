@@ -389,6 +389,14 @@ TEST(TextEditTest, SettingALineGoesThroughTypingAndKeepsTheLineSize)
     auto wrapped = MakeText("x", 3);
     wrapped->SetText("A\r\nB\n\rC");
     EXPECT_EQ(std::string(wrapped->GetText()), "A\r\nB\r\nC");
+    // A line of a text that does not wrap stays one line: the new text is
+    // cut before its first line break, whichever it is.
+    for (const char* broken : {"A\r\nB", "A\nB", "A\rB"})
+    {
+        auto single = MakeText("x");
+        single->SetText(broken);
+        EXPECT_EQ(std::string(single->GetText()), "A") << broken;
+    }
     auto line = MakeText("x");
     line->SetText(CString(std::string(CTextObj::kMaxCodes + 10, 'z').c_str()));
     EXPECT_EQ(line->m_nCharCount, CTextObj::kMaxCodes);
