@@ -10,6 +10,8 @@
 
 IMPLEMENT_SERIAL(CTextObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 
+BYTE CTextObj::s_ansiDoubleByteCharSet = 0;
+
 namespace
 {
 constexpr DWORD kExtensionLength = 8;
@@ -375,7 +377,7 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
     CString kept = text;
     if (const int end = text.FindOneOf("\r\n"); !m_bWrap && end >= 0)
         kept = text.Left(end);
-    if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(kept, DoubleByteFont()))
+    if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(kept, s_ansiDoubleByteCharSet))
         m_font = WithDoubleByteFace(m_font);
     const FontRecord current = m_font;
     DeleteChars(0);
@@ -477,9 +479,8 @@ bool CTextObj::IsLeadByte(BYTE charSet, BYTE c)
     return IsDoubleByteCharSet(charSet) && c >= 0x81 && c <= 0xFE;
 }
 
-bool CTextObj::HasLeadByte(const CString& text, const FontRecord& font)
+bool CTextObj::HasLeadByte(const CString& text, BYTE charSet)
 {
-    const BYTE charSet = font.lf.lfCharSet;
     for (int i = 0; i < text.GetLength(); ++i)
         if (IsLeadByte(charSet, static_cast<BYTE>(text[i])))
             return true;
@@ -488,8 +489,6 @@ bool CTextObj::HasLeadByte(const CString& text, const FontRecord& font)
 
 FontRecord CTextObj::DoubleByteFont() const
 {
-    // The system's multi-byte default: on a single-byte system it is the
-    // single-byte default, whose code page has no lead bytes.
     return m_multiByteDefault;
 }
 

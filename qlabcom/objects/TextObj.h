@@ -72,9 +72,15 @@ public:
     // its whole text. Either way the object is marked changed. FALSE, and
     // nothing changes, when the object is locked or has no such line.
     BOOL ReplaceLine(const CString& text, int line);
-    // ReplaceLine; text with a lead byte of the double-byte font's code
-    // page is written in that font when the line's font is single-byte.
+    // ReplaceLine; on a system whose ANSI code page is double-byte, text
+    // with a lead byte of that page is written in the double-byte font when
+    // the line's font is single-byte.
     void SetText(const CString& text, int line = 0) override;
+    // The character set of the program's ANSI code page when that page is
+    // double-byte, else 0. The ANSI text here is Windows-1252, single bytes
+    // only, so it is 0: bytes such as 0xFC are letters ("ü"), never lead
+    // bytes, whatever faces are installed.
+    static BYTE s_ansiDoubleByteCharSet;
     // The font double-byte text switches to: the multi-byte default.
     FontRecord DoubleByteFont() const;
     static bool IsDoubleByteCharSet(BYTE charSet);
@@ -246,7 +252,7 @@ private:
     // The run language check of typing: whether a Thai mark may stand
     // where `code` would be inserted.
     bool MayType(WORD code) const;
-    static bool HasLeadByte(const CString& text, const FontRecord& font);
+    static bool HasLeadByte(const CString& text, BYTE charSet);
     // `font` in the double-byte font's face and character set.
     FontRecord WithDoubleByteFace(const FontRecord& font) const;
     void LoadVersionedFields(CArchive& ar, int& mode);

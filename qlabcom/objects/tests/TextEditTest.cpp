@@ -684,8 +684,15 @@ TEST(TextEditTest, NumberRangesFollowAThaiVowelPutBeforeItsTone)
 
 TEST(TextEditTest, DoubleByteTextSwitchesASingleByteLineToTheDoubleByteFont)
 {
-    // "Test" in katakana, Shift-JIS: three lead bytes with their trail bytes.
+    // "Test" in katakana, Shift-JIS: three lead bytes with their trail bytes,
+    // on a system whose ANSI code page is Shift-JIS.
     const char* katakana = "\x83\x65\x83\x58\x83\x67";
+    struct ShiftJisSystem
+    {
+        ShiftJisSystem() { CTextObj::s_ansiDoubleByteCharSet = 128; }
+        ~ShiftJisSystem() { CTextObj::s_ansiDoubleByteCharSet = 0; }
+    };
+    auto system = std::make_unique<ShiftJisSystem>();
     auto text = MakeText("Serial\r\nUnit");
     text->m_multiByteDefault = Face("MS Gothic", 320, 128);
     text->GetRuns().front()->m_font.Underline = 1;
@@ -715,9 +722,11 @@ TEST(TextEditTest, DoubleByteTextSwitchesASingleByteLineToTheDoubleByteFont)
     EXPECT_STREQ(mincho->GetRuns().front()->m_font.lf.lfFaceName, "MS Mincho");
     EXPECT_EQ(mincho->m_nCharCount, 3);
 
-    // On a single-byte system the multi-byte default is the single-byte one:
-    // accented Latin text stays single-byte in its own face.
+    // On this system's single-byte ANSI code page accented Latin text stays
+    // single-byte in its own face, even with a Japanese multi-byte default.
+    system.reset();
     auto latin = MakeText("x");
+    latin->m_multiByteDefault = Face("MS Gothic", 320, 128);
     latin->SetText("M\xFCller \x83", 0);
     EXPECT_EQ(std::string(latin->GetText()), "M\xFCller \x83");
     EXPECT_EQ(latin->m_nCharCount, 8);
