@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -135,6 +136,27 @@ void BM_LayOutAndDrawSixArtTextsAt300Dpi(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LayOutAndDrawSixArtTextsAt300Dpi)->Unit(benchmark::kMillisecond);
+
+// The longest text an object holds, one word without a break opportunity,
+// wrapped in a frame 4 inches wide: every line breaks where the word stops
+// fitting.
+void BM_WrapUnbreakableText(benchmark::State& state)
+{
+    const CString word(std::string(CTextObj::kMaxCodes, 'x').c_str());
+    auto object = std::make_unique<CTextObj>();
+    object->m_rect = CRect(0, 0, 2880, 2160);
+    object->m_logpen.lopnStyle = 5;
+    std::strcpy(object->m_font.lf.lfFaceName, "Arial");
+    object->m_font.SetSize(160);
+    object->SetTextControlMode(3);
+    for (auto _ : state)
+    {
+        object->SetPlainText(word);
+        benchmark::DoNotOptimize(object->GetLines().size());
+    }
+    state.counters["lines"] = static_cast<double>(object->GetLines().size());
+}
+BENCHMARK(BM_WrapUnbreakableText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Wrapping around obstacles: the text object's child objects leave their
 // rectangles free, and each line is filled segment by segment around them.
 
+#include "objects/ImageObj.h"
 #include "objects/TextObj.h"
 
 #include <algorithm>
@@ -65,13 +66,45 @@ size_t FillSegment(const std::vector<FlowSlot>& slots, size_t from, int width, b
 
 } // namespace
 
+CRect CTextObj::AnchoredPictureRect(const CTlObj& child) const
+{
+    const CRect r = child.GetNormalRect();
+    const auto* picture = dynamic_cast<const CImageObj*>(&child);
+    if (picture == nullptr || picture->m_dwImageOption == 0)
+        return r;
+    // A picture anchored to its text sits in one of the text's corners,
+    // turning with it: option 1 at the corner where the lines start, any
+    // other at the one where the first line ends.
+    enum Corner
+    {
+        TopLeft,
+        TopRight,
+        BottomRight,
+        BottomLeft
+    };
+    const int rotation = ((m_nRotation % 360) + 360) % 360;
+    const int start = rotation == 0     ? TopLeft
+                      : rotation == 90  ? TopRight
+                      : rotation == 180 ? BottomRight
+                                        : BottomLeft;
+    const int corner = picture->m_dwImageOption == 1 ? start : (start + 1) % 4;
+    const CRect own = GetNormalRect();
+    const int left = (corner == TopLeft || corner == BottomLeft) ? own.left : own.right - r.Width();
+    const int top = (corner == TopLeft || corner == TopRight) ? own.top : own.bottom - r.Height();
+    return CRect(left, top, left + r.Width(), top + r.Height());
+}
+
 void CTextObj::RebuildObstacles()
 {
     m_obstacles.clear();
     const CRect own = GetNormalRect();
     for (CTlObj* child : m_children)
     {
-        CRect r = child->GetNormalRect();
+        CRect r = AnchoredPictureRect(*child);
+        // Only a picture that moved is told: a child's own layout runs
+        // again on every new rectangle.
+        if (r != child->GetNormalRect())
+            child->SetRect(r);
         r.OffsetRect(-own.left, -own.top);
         r.InflateRect(10, 10);
         m_obstacles.push_back(Normalized(r));

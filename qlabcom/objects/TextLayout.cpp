@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace
 {
@@ -358,31 +359,50 @@ void CTextObj::SplitRun(size_t index, int at, bool wrapEnd)
     m_runs.insert(m_runs.begin() + static_cast<std::ptrdiff_t>(index) + 1, std::move(tail));
 }
 
+void CTextObj::RejoinWrappedRuns()
+{
+    // Runs a previous wrapping split are joined again, so that a changed
+    // width breaks the text anew. One pass into a new list: erasing joined
+    // runs one by one costs a move of every later run each time.
+    std::vector<std::unique_ptr<CTlString>> joined;
+    joined.reserve(m_runs.size());
+    for (auto& run : m_runs)
+    {
+        if (!joined.empty())
+        {
+            CTlString& a = *joined.back();
+            if (a.m_bWrapEnd && !a.EndsParagraph() && !a.GetEmbeddedObject() &&
+                !run->GetEmbeddedObject() && a.m_font == run->m_font)
+            {
+                for (INT_PTR k = 0; k < run->GetSize(); ++k)
+                    a.Add(run->GetAt(k));
+                a.m_bWrapEnd = run->m_bWrapEnd;
+                a.m_bParagraphEnd = run->m_bParagraphEnd;
+                continue;
+            }
+            a.m_bWrapEnd = 0;
+        }
+        joined.push_back(std::move(run));
+    }
+    m_runs = std::move(joined);
+    if (!m_runs.empty())
+        m_runs.back()->m_bWrapEnd = 0;
+}
+
+bool CTextObj::ShapesAcrossCharacters(const CTlString& run)
+{
+    // Thai clusters and the joined Hebrew and Arabic scripts: a character's
+    // glyph depends on its neighbours, so a piece split off is measured on
+    // its own.
+    const BYTE charSet = run.m_font.lf.lfCharSet;
+    return charSet == 222 || charSet == 177 || charSet == 178;
+}
+
 void CTextObj::Wrap()
 {
     for (auto& run : m_runs)
         run->m_nPlacementOffset = 0, run->m_nLineSkip = 0;
-    // Runs a previous wrapping split are joined again first, so that a
-    // changed width breaks the text anew.
-    for (size_t i = 0; i + 1 < m_runs.size();)
-    {
-        CTlString& a = *m_runs[i];
-        const CTlString& b = *m_runs[i + 1];
-        if (a.m_bWrapEnd && !a.EndsParagraph() && !a.GetEmbeddedObject() &&
-            !b.GetEmbeddedObject() && a.m_font == b.m_font)
-        {
-            for (INT_PTR k = 0; k < b.GetSize(); ++k)
-                a.Add(b.GetAt(k));
-            a.m_bWrapEnd = b.m_bWrapEnd;
-            a.m_bParagraphEnd = b.m_bParagraphEnd;
-            m_runs.erase(m_runs.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-            continue;
-        }
-        a.m_bWrapEnd = 0;
-        ++i;
-    }
-    if (!m_runs.empty())
-        m_runs.back()->m_bWrapEnd = 0;
+    RejoinWrappedRuns();
     MeasureRuns();
     RebuildObstacles();
     if (m_bFlowAround && !m_obstacles.empty())
@@ -402,59 +422,87 @@ void CTextObj::Wrap()
     };
     std::vector<Slot> line;
     int width = 0;
-    for (size_t r = 0; r < m_runs.size(); ++r)
+    // Breaks in runs whose characters are measured each on their own are
+    // noted and made at the end, so that the rest of a long run is not
+    // measured again at every line; the others are split and measured at
+    // once.
+    std::vector<std::pair<const CTlString*, int>> noted;
+    size_t r = 0;
+    int c = 0;
+    while (r < m_runs.size())
     {
         CTlString& run = *m_runs[r];
-        for (int c = 0; c < static_cast<int>(run.GetSize()); ++c)
+        if (c >= static_cast<int>(run.GetSize()))
         {
-            const WORD code = run.GetAt(c);
-            if (code == 13)
+            ++r, c = 0;
+            continue;
+        }
+        const WORD code = run.GetAt(c);
+        if (code == 13)
+        {
+            line.clear();
+            width = 0;
+            ++c;
+            continue;
+        }
+        const int advance =
+            c < static_cast<int>(run.m_charAdvances.size()) ? run.m_charAdvances[c] : 0;
+        if (!line.empty() && width + advance > available)
+        {
+            // The break: after the last possible line end at a space,
+            // hyphen or double-byte character; one character earlier when
+            // the next line would begin with a may-not-begin character.
+            int breakAfter = -1;
+            for (int k = static_cast<int>(line.size()) - 1; k >= 0 && breakAfter < 0; --k)
             {
-                line.clear();
-                width = 0;
-                continue;
+                const WORD next = k + 1 < static_cast<int>(line.size()) ? line[k + 1].code : code;
+                const int nextJoins = k + 1 < static_cast<int>(line.size())
+                                          ? line[k + 1].joins
+                                          : run.ContinuesCluster(c);
+                if (!MayNotEnd(line[k].code) && !nextJoins && IsBreakCharacter(line[k].code) &&
+                    !MayNotBegin(next))
+                    breakAfter = k;
             }
-            const int advance =
-                c < static_cast<int>(run.m_charAdvances.size()) ? run.m_charAdvances[c] : 0;
-            if (!line.empty() && width + advance > available)
+            if (breakAfter < 0)
             {
-                // The break: after the last possible line end at a space,
-                // hyphen or double-byte character; one character earlier when
-                // the next line would begin with a may-not-begin character.
-                int breakAfter = -1;
-                for (int k = static_cast<int>(line.size()) - 1; k >= 0 && breakAfter < 0; --k)
-                {
-                    const WORD next =
-                        k + 1 < static_cast<int>(line.size()) ? line[k + 1].code : code;
-                    const int nextJoins = k + 1 < static_cast<int>(line.size())
-                                              ? line[k + 1].joins
-                                              : run.ContinuesCluster(c);
-                    if (!MayNotEnd(line[k].code) && !nextJoins && IsBreakCharacter(line[k].code) &&
-                        !MayNotBegin(next))
-                        breakAfter = k;
-                }
-                if (breakAfter < 0)
-                {
-                    // A word longer than the line breaks after the last
-                    // character that fits.
-                    breakAfter = static_cast<int>(line.size()) - 1;
-                    if (MayNotBegin(code) && breakAfter > 0)
-                        --breakAfter;
-                }
-                const Slot& at = line[static_cast<size_t>(breakAfter)];
+                // A word longer than the line breaks after the last
+                // character that fits.
+                breakAfter = static_cast<int>(line.size()) - 1;
+                if (MayNotBegin(code) && breakAfter > 0)
+                    --breakAfter;
+            }
+            const Slot at = line[static_cast<size_t>(breakAfter)];
+            line.clear();
+            width = 0;
+            if (ShapesAcrossCharacters(*m_runs[at.run]))
+            {
                 SplitRun(at.run, at.index + 1);
-                // Measure the split parts and go on from the new line's start.
+                // Measure the split parts and go on from the new line's
+                // start.
                 m_runs[at.run]->Measure();
                 m_runs[at.run + 1]->Measure();
-                r = at.run; // the loop's ++r moves to the tail
-                line.clear();
-                width = 0;
-                goto nextRun;
+                r = at.run + 1, c = 0;
             }
-            line.push_back({r, c, code, advance, run.ContinuesCluster(c)});
-            width += advance;
+            else
+            {
+                noted.emplace_back(m_runs[at.run].get(), at.index + 1);
+                r = at.run, c = at.index + 1;
+            }
+            continue;
         }
-    nextRun:;
+        line.push_back({r, c, code, advance, run.ContinuesCluster(c)});
+        width += advance;
+        ++c;
+    }
+    if (!noted.empty())
+    {
+        // The last break first: a run split at its end keeps the places of
+        // the breaks before it, and only one line's codes move each time.
+        std::unordered_map<const CTlString*, size_t> position;
+        for (size_t i = 0; i < m_runs.size(); ++i)
+            position[m_runs[i].get()] = i;
+        for (auto it = noted.rbegin(); it != noted.rend(); ++it)
+            SplitRun(position[it->first], it->second);
     }
     // Splitting leaves empty heads when a run broke before its first
     // character; they carry no line of their own.
@@ -517,6 +565,16 @@ void CTextObj::LayOutAsStored()
 
 BOOL CTextObj::SetRect(const RECT& rect)
 {
+    return Resize(rect, ScaleRule::Smaller);
+}
+
+bool CTextObj::ScalesIntoFrame() const
+{
+    return m_nFitKind == 2 || m_nFitKind == 3 || m_nLayoutState != 0;
+}
+
+BOOL CTextObj::Resize(const RECT& rect, ScaleRule rule)
+{
     CRect r = Normalized(rect);
     if (m_bPrompt && m_bWrap)
     {
@@ -527,50 +585,89 @@ BOOL CTextObj::SetRect(const RECT& rect)
         else if ((t == 0 || t == 180) && r.Height() < m_font.Size)
             r.bottom = r.top + m_font.Size;
     }
-    if (m_nFitKind != 2 && m_nFitKind != 3)
+    const CPoint origin = LeadingCorner(GetNormalRect(), GetEffectiveAngle());
+    if (!CFontObj::SetRect(r))
+        return FALSE;
+    // The children keep their place from where the lines start.
+    const CSize moved = LeadingCorner(GetNormalRect(), GetEffectiveAngle()) - origin;
+    if (moved.cx != 0 || moved.cy != 0)
+        for (CTlObj* child : m_children)
+            child->MoveBy(moved.cx, moved.cy);
+    if (!ScalesIntoFrame())
     {
-        if (!CFontObj::SetRect(r))
-            return FALSE;
         LayOut();
         return TRUE;
     }
-    if (!CFontObj::SetRect(r))
-        return FALSE;
     if (m_pOwner != nullptr && dynamic_cast<CTextObj*>(m_pOwner) == nullptr)
     {
         ScaleInsideOwner();
         return TRUE;
     }
+    ScaleIntoArea(rule);
+    if (!m_runs.empty())
+        m_font = m_runs.front()->m_font;
+    return TRUE;
+}
+
+void CTextObj::ScaleIntoArea(ScaleRule rule)
+{
     // Fixed frames scale their text into the new rectangle.
     const CRect area = GetTextArea();
+    const bool oneRatio = m_nFitKind == 2 || (m_nFitKind == 3 && m_bProportional);
     for (int pass = 0; pass < 3; ++pass)
     {
-        const int along = std::max(2, AlongLength(m_textBounds));
-        const int across = std::max(2, AcrossLength(m_textBounds));
-        double ra = double(AlongLength(area)) / along;
-        double rc = double(AcrossLength(area)) / across;
-        if (m_nFitKind == 2 || m_bProportional)
-            ra = rc = std::min(ra, rc);
+        // A length below 2 counts as 1.
+        auto length = [](int value) { return value < 2 ? 1 : value; };
+        double ra = double(AlongLength(area)) / length(AlongLength(m_textBounds));
+        double rc = double(AcrossLength(area)) / length(AcrossLength(m_textBounds));
+        if (oneRatio)
+        {
+            const double ratio = rule == ScaleRule::Along    ? ra
+                                 : rule == ScaleRule::Across ? rc
+                                                             : std::min(ra, rc);
+            ra = rc = ratio;
+        }
         for (auto& run : m_runs)
         {
+            // A single-byte run written top to bottom stacks its characters
+            // along the lines: its size follows the length along them.
+            const bool turned = run->IsSingleByteVertical();
+            const double sizeRatio = turned ? ra : rc;
+            const double widthRatio = turned ? rc : ra;
             const int natural = std::max(1, run->m_nNaturalAveWidth);
-            run->SetCharSize(std::max(10, static_cast<int>(natural * ra)),
-                             static_cast<int>(run->m_font.Size * rc));
+            run->SetCharSize(std::max(10, ScaledSize(natural, widthRatio)),
+                             ScaledSize(run->m_font.Size, sizeRatio));
+            if (CTlObj* embedded = run->GetEmbeddedObject())
+            {
+                const CRect box = embedded->GetNormalRect();
+                embedded->SetRect(CRect(box.left, box.top,
+                                        box.left + ScaledSize(box.Width(), widthRatio),
+                                        box.top + ScaledSize(box.Height(), sizeRatio)));
+            }
         }
         MeasureRuns();
         BuildLines();
         Place();
     }
-    while (TextExceedsArea())
+    // Single steps, each only in the direction in which the text is still
+    // too long, until it fits or nothing is above 9.
+    for (;;)
     {
+        const bool along = AlongLength(m_textBounds) > AlongLength(area);
+        const bool across = AcrossLength(m_textBounds) > AcrossLength(area);
+        if (!along && !across)
+            break;
         bool shrunk = false;
         for (auto& run : m_runs)
         {
-            if (run->m_font.Size > 10)
-            {
-                run->SetCharSize(std::max(10, run->m_font.lf.lfWidth - 1), run->m_font.Size - 1);
-                shrunk = true;
-            }
+            int width = run->m_font.lf.lfWidth;
+            int size = run->m_font.Size;
+            const bool turned = run->IsSingleByteVertical();
+            if ((turned ? across : along) && width > 9)
+                --width, shrunk = true;
+            if ((turned ? along : across) && size > 9)
+                --size, shrunk = true;
+            run->SetCharSize(width, size);
         }
         if (!shrunk)
             break;
@@ -578,9 +675,66 @@ BOOL CTextObj::SetRect(const RECT& rect)
         BuildLines();
         Place();
     }
-    if (!m_runs.empty())
-        m_font = m_runs.front()->m_font;
-    return TRUE;
+}
+
+BOOL CTextObj::MoveHandleTo(int handle, int x, int y)
+{
+    if (handle < 1 || handle > 8)
+        return CFontObj::MoveHandleTo(handle, x, y);
+    const RECT moved = MovedHandleRect(handle, x, y);
+    if (!ScalesIntoFrame())
+    {
+        if (!Resize(moved, ScaleRule::Smaller))
+            return FALSE;
+        if (!m_bProportional && !m_runs.empty())
+            m_font = m_runs.front()->m_font;
+        return TRUE;
+    }
+    // A side handle along the lines scales the characters by the length
+    // along them; the others by the length across.
+    const int t = GetEffectiveAngle();
+    const bool alongSide =
+        (t == 0 || t == 180) ? (handle == 4 || handle == 5) : (handle == 2 || handle == 7);
+    return Resize(moved, alongSide ? ScaleRule::Along : ScaleRule::Across);
+}
+
+void CTextObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    if (handle < 1 || handle > 8)
+    {
+        CFontObj::TrackHandle(dc, handle, x, y, mode, out);
+        return;
+    }
+    // The drop scales or lays out the text, which may give another frame
+    // than the handle's: the feedback is that very drop, made on a copy.
+    const CRect moved = DroppedRect(handle, x, y);
+    if (dc != nullptr)
+        DrawShape(dc, moved);
+    if (out != nullptr)
+        *out = moved;
+}
+
+CRect CTextObj::DroppedRect(int handle, int x, int y) const
+{
+    std::unique_ptr<CTextObj> copy(static_cast<CTextObj*>(Clone()));
+    if (!copy)
+        return Normalized(MovedHandleRect(handle, x, y));
+    // What the record leaves out and the drop depends on.
+    copy->m_pDoc = nullptr;
+    copy->m_font = m_font;
+    copy->m_nLayoutState = m_nLayoutState;
+    copy->m_lines = m_lines;
+    if (copy->m_runs.size() == m_runs.size())
+    {
+        for (size_t i = 0; i < m_runs.size(); ++i)
+        {
+            copy->m_runs[i]->m_bWrapEnd = m_runs[i]->m_bWrapEnd;
+            copy->m_runs[i]->m_nLineSkip = m_runs[i]->m_nLineSkip;
+            copy->m_runs[i]->m_nPlacementOffset = m_runs[i]->m_nPlacementOffset;
+        }
+    }
+    copy->MoveHandleTo(handle, x, y);
+    return copy->GetNormalRect();
 }
 
 void CTextObj::ScaleInsideOwner()

@@ -10,6 +10,8 @@
 
 IMPLEMENT_SERIAL(CTextObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 
+BYTE CTextObj::s_ansiDoubleByteCharSet = 0;
+
 namespace
 {
 constexpr DWORD kExtensionLength = 8;
@@ -72,6 +74,40 @@ void CTextObj::SetTextControlMode(int mode)
         m_nFitKind = 3, m_bFit = 0, m_bWrap = 0, m_bClip = 0;
         break;
     }
+}
+
+void CTextObj::SetFixedFrame()
+{
+    m_nFitKind = 3, m_bFit = 0, m_bWrap = 0, m_bProportional = 0, m_bClip = 0;
+    TakeBaseSizeAndMerge();
+    m_nLayoutState = 1;
+}
+
+void CTextObj::SetFreeSize()
+{
+    m_nFitKind = 0, m_bFit = 1, m_bWrap = 1, m_bProportional = 1, m_bClip = 0;
+    TakeBaseSizeAndMerge();
+    m_nLayoutState = 0;
+}
+
+BOOL CTextObj::SwitchToAutoSize()
+{
+    if (m_nFitKind < 1 || m_nFitKind > 3)
+        return FALSE;
+    m_nFitKind = 0, m_bFit = 1, m_bClip = 0;
+    m_bFlowAround = 0;
+    m_nLayoutState = 0;
+    m_nHeightScale = 10000;
+    TakeBaseSizeAndMerge();
+    return TRUE;
+}
+
+void CTextObj::TakeBaseSizeAndMerge()
+{
+    // Fitting never grows the characters beyond the size they start from.
+    if (m_nBaseSize == 0)
+        m_nBaseSize = m_font.Size;
+    MergeRuns();
 }
 
 void CTextObj::Serialize(CArchive& ar)
@@ -308,6 +344,13 @@ CString CTextObj::GetText() const
     return text;
 }
 
+BOOL CTextObj::ExportPlainText(CString& out) const
+{
+    out = GetText();
+    out.Replace("\"", "\"\"");
+    return out.IsEmpty() ? FALSE : TRUE;
+}
+
 void CTextObj::SetText(const CString& text, int line)
 {
     ReplaceLine(text, line);
@@ -328,11 +371,21 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
     if (m_bPrompt)
         m_nSelAnchor = 0, m_nSelEnd = m_nCharCount;
     m_nCaret = std::min(m_nSelAnchor, m_nSelEnd);
+    // Double-byte text in a font that cannot show it is written in the
+    // double-byte font, in the line's size and look.
+    // A line stays one line: the text is cut before its first line break.
+    CString kept = text;
+    if (const int end = text.FindOneOf("\r\n"); !m_bWrap && end >= 0)
+        kept = text.Left(end);
+    if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(kept, s_ansiDoubleByteCharSet))
+        m_font = WithDoubleByteFace(m_font);
     const FontRecord current = m_font;
     DeleteChars(0);
     m_bPrompt = 0;
-    for (const WORD code : LineCodes(text))
-        if (!InsertChar(code))
+    // A Thai mark that cannot stand where it comes is left out; the rest
+    // goes in until the text is full.
+    for (const WORD code : LineCodes(kept))
+        if (!InsertChar(code) && m_nCharCount >= kMaxCodes)
             break;
     m_font = current;
     ApplyAttributes(0x100);
@@ -357,10 +410,10 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
 
 std::vector<WORD> CTextObj::LineCodes(const CString& text) const
 {
-    // Shift-JIS text (a font of character set 128) has double-byte
-    // characters. A wrapping text keeps its paragraph ends ("\r\n" and
-    // "\n\r" are one); a line stays one line, its line ends becoming blanks.
-    const bool doubleByte = m_font.lf.lfCharSet == 128;
+    // Text in a double-byte font has double-byte characters, a lead byte
+    // and its trail byte. A wrapping text keeps its paragraph ends ("\r\n" and
+    // "\n\r" are one); control codes become blanks.
+    const BYTE charSet = m_font.lf.lfCharSet;
     std::vector<WORD> codes;
     const int length = text.GetLength();
     for (int i = 0; i < length && static_cast<int>(codes.size()) < kMaxCodes; ++i)
@@ -372,14 +425,13 @@ std::vector<WORD> CTextObj::LineCodes(const CString& text) const
                 ++i;
             codes.push_back(13);
         }
-        else if (doubleByte && ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC)) &&
-                 i + 1 < length)
+        else if (IsLeadByte(charSet, c) && i + 1 < length)
         {
             codes.push_back(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
         }
         else
         {
-            codes.push_back(c < 11 || c == 13 ? WORD{32} : WORD{c});
+            codes.push_back(c < 10 ? WORD{32} : WORD{c});
         }
     }
     return codes;
@@ -413,6 +465,47 @@ void CTextObj::MoveRanges(int at, int removed, int inserted)
         kept.emplace_back(first, end);
     }
     m_ranges = std::move(kept);
+}
+
+bool CTextObj::IsDoubleByteCharSet(BYTE charSet)
+{
+    return charSet == 128 || charSet == 129 || charSet == 134 || charSet == 136;
+}
+
+bool CTextObj::IsLeadByte(BYTE charSet, BYTE c)
+{
+    if (charSet == 128)
+        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return IsDoubleByteCharSet(charSet) && c >= 0x81 && c <= 0xFE;
+}
+
+bool CTextObj::HasLeadByte(const CString& text, BYTE charSet)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (IsLeadByte(charSet, static_cast<BYTE>(text[i])))
+            return true;
+    return false;
+}
+
+FontRecord CTextObj::DoubleByteFont() const
+{
+    return m_multiByteDefault;
+}
+
+FontRecord CTextObj::WithDoubleByteFace(const FontRecord& font) const
+{
+    FontRecord switched = DoubleByteFont();
+    switched.SetSize(font.Size);
+    switched.lf.lfWidth = font.lf.lfWidth;
+    switched.lf.lfWeight = font.lf.lfWeight;
+    switched.lf.lfItalic = font.lf.lfItalic;
+    switched.lf.lfEscapement = font.lf.lfEscapement;
+    switched.lf.lfOrientation = font.lf.lfOrientation;
+    switched.Effect = font.Effect;
+    switched.Underline = font.Underline;
+    switched.Strikeout = font.Strikeout;
+    switched.textColor = font.textColor;
+    return switched;
 }
 
 BOOL CTextObj::SetPlainText(const CString& text)

@@ -29,6 +29,9 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x33F; }
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CString GetText() const override;
+    // The text as a quoted field takes it: as GetText gives it, each
+    // double quote written twice. FALSE for an empty text.
+    BOOL ExportPlainText(CString& out) const;
     // The base copy, then the alignment, spacing, writing direction and
     // text-control fields of another text object.
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
@@ -63,13 +66,27 @@ public:
     // object is locked.
     BOOL SetPlainText(const CString& text);
     // Replaces text line `line` (as GetLineText counts them) with `text`,
-    // kept to one line: line ends in it become blanks. The line keeps the
+    // kept to one line: it is cut before its first line break. The line keeps the
     // font it starts with, the other lines stay as they are and number
     // ranges move with their characters. A wrapping text takes `text` as
     // its whole text. Either way the object is marked changed. FALSE, and
     // nothing changes, when the object is locked or has no such line.
     BOOL ReplaceLine(const CString& text, int line);
+    // ReplaceLine; on a system whose ANSI code page is double-byte, text
+    // with a lead byte of that page is written in the double-byte font when
+    // the line's font is single-byte.
     void SetText(const CString& text, int line = 0) override;
+    // The character set of the program's ANSI code page when that page is
+    // double-byte, else 0. The ANSI text here is Windows-1252, single bytes
+    // only, so it is 0: bytes such as 0xFC are letters ("ü"), never lead
+    // bytes, whatever faces are installed.
+    static BYTE s_ansiDoubleByteCharSet;
+    // The font double-byte text switches to: the multi-byte default.
+    FontRecord DoubleByteFont() const;
+    static bool IsDoubleByteCharSet(BYTE charSet);
+    // Whether `c` begins a double-byte character in character set
+    // `charSet`'s code page.
+    static bool IsLeadByte(BYTE charSet, BYTE c);
 
     // One laid-out line.
     struct LineRecord
@@ -92,7 +109,17 @@ public:
     void Draw(CDC* dc, UINT flags) override;
     // The handles of the frame grown by the handle's half-size.
     RECT GetHandleRect(int handle, SIZE half, int mode) const override;
+    // A new frame: laid out in it, or, for fixed frames and a text whose
+    // layout state asks for it, its characters scaled into it (by the
+    // smaller of the two ratios where one ratio applies).
     BOOL SetRect(const RECT& rect) override;
+    // Handles 1-8 move the frame's edges as for every object, then the text
+    // is laid out or scaled as in SetRect; where one ratio applies, a side
+    // handle along the lines scales by the ratio along them and every other
+    // handle by the ratio across.
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    // Handles 1-8: the outline of the frame the drop would give.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     // Mode 1 scales the characters by the ratio of the new rectangle's
     // length to the old one's (across the lines when wrapping, along them
     // otherwise), then steps them down until the text fits or a run
@@ -136,6 +163,15 @@ public:
     int GetTextControlMode() const;
     void SetTextControlMode(int mode);
 
+    // The whole-object presets: a fixed frame keeps the characters' size
+    // (fit kind 3, nothing else set); a free text wraps and fits its frame.
+    void SetFixedFrame();
+    void SetFreeSize();
+    // From fit kinds 1-3 only (FALSE otherwise): the characters fit the
+    // frame, nothing flows around other objects and the height scale is
+    // whole again.
+    BOOL SwitchToAutoSize();
+
     const std::vector<std::unique_ptr<CTlString>>& GetRuns() const { return m_runs; }
 
     // ---- Editing: the caret, the selection and what is done to them.
@@ -143,6 +179,8 @@ public:
     // standing for that object, at the caret, after deleting the selection.
     // A prompt gives way to the first character. FALSE for a locked or full
     // object.
+    // In a Thai font a mark is refused where it cannot stand (FALSE), and a
+    // vowel mark typed after its tone mark goes before it.
     BOOL InsertChar(WORD code, std::unique_ptr<CTlObj> embedded = nullptr);
     // Deletes the selection, or without one `count` characters after the
     // caret (before it when negative); forward deletion takes the marks
@@ -208,12 +246,35 @@ private:
     // Code 32: 2 for a selection of one embedded date/time object, 1 when
     // it holds no embedded object, else 0.
     int SelectionEmbeddedState() const;
+    // Both presets and the switch to automatic size start fitting from the
+    // font size when no base size is set, and join runs of one font.
+    void TakeBaseSizeAndMerge();
+    // The run language check of typing: whether a Thai mark may stand
+    // where `code` would be inserted.
+    bool MayType(WORD code) const;
+    static bool HasLeadByte(const CString& text, BYTE charSet);
+    // `font` in the double-byte font's face and character set.
+    FontRecord WithDoubleByteFace(const FontRecord& font) const;
     void LoadVersionedFields(CArchive& ar, int& mode);
     void MeasureRuns();
     void BuildLines();
     // Places the lines; `grow` lets the modes that grow their frame do so.
     void Place(bool grow = true);
     void FitToFrame();
+    // Which of the two ratios a fixed frame scales its text by when one
+    // ratio applies to both directions.
+    enum class ScaleRule
+    {
+        Smaller,
+        Along,
+        Across
+    };
+    // Whether a new frame scales the characters instead of laying them out.
+    bool ScalesIntoFrame() const;
+    BOOL Resize(const RECT& rect, ScaleRule rule);
+    void ScaleIntoArea(ScaleRule rule);
+    // The frame a drop of handle `handle` at (x, y) gives, tried on a copy.
+    CRect DroppedRect(int handle, int x, int y) const;
     // Resizing inside a table or group: the characters scale by the
     // smaller of the two ratios, then step down until they fit.
     void ScaleInsideOwner();
@@ -229,6 +290,9 @@ private:
     // Number ranges after `removed` codes at `at` gave way to `inserted`.
     void MoveRanges(int at, int removed, int inserted);
     void Wrap();
+    void RejoinWrappedRuns();
+    // Whether a run's glyphs depend on the characters around them.
+    static bool ShapesAcrossCharacters(const CTlString& run);
     // The text rectangle's lengths along and across the lines.
     int AlongLength(const RECT& r) const;
     int AcrossLength(const RECT& r) const;
@@ -252,6 +316,10 @@ private:
     // The child objects' rectangles, relative to the object's top-left
     // corner and grown by 10, that wrapped lines flow around.
     void RebuildObstacles();
+    // Where a child picture anchored to the text (a non-zero image option
+    // word) goes: into a corner of the text's rectangle by the rotation;
+    // any other child keeps its rectangle.
+    CRect AnchoredPictureRect(const CTlObj& child) const;
     // The free stretches [start, end) along a line band across the lines
     // from `top`, `height` high, within `available`.
     std::vector<std::pair<int, int>> FreeSegments(int top, int height, int available) const;

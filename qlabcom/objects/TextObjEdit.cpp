@@ -1,5 +1,6 @@
 #include "objects/DateTimeObj.h"
 #include "objects/TextObj.h"
+#include "objects/ThaiText.h"
 
 #include <algorithm>
 #include <climits>
@@ -101,9 +102,37 @@ void CTextObj::SetSelection(int anchor, int end)
     m_nCaret = m_nSelEnd;
 }
 
+bool CTextObj::MayType(WORD code) const
+{
+    if (m_font.lf.lfCharSet != thaitext::kThaiCharSet)
+        return true;
+    // Where the character goes once the selection (or the prompt) gave way.
+    const int at = m_bPrompt                   ? 0
+                   : m_nSelAnchor != m_nSelEnd ? std::min(m_nSelAnchor, m_nSelEnd)
+                                               : std::clamp(m_nCaret, 0, m_nCharCount);
+    // Only a character it joins in one run counts as the one before: a
+    // paragraph start or another font begins a run of its own.
+    WORD before = 0;
+    int offset = 0;
+    if (at > 0 && !m_bPrompt)
+    {
+        const auto [run, index] = FindRun(at - 1);
+        if (run < m_runs.size())
+        {
+            const CTlString& held = *m_runs[run];
+            const WORD previous = held.GetAt(index);
+            if (previous != 13 && !held.GetEmbeddedObject() && !FontsDiffer(held.m_font, m_font))
+                before = previous, offset = index + 1;
+        }
+    }
+    return thaitext::MayStandAt(offset, before, code);
+}
+
 BOOL CTextObj::InsertChar(WORD code, std::unique_ptr<CTlObj> embedded)
 {
     if (IsLocked())
+        return FALSE;
+    if (!embedded && !MayType(code))
         return FALSE;
     if (m_bPrompt)
         m_nSelAnchor = 0, m_nSelEnd = m_nCharCount;
@@ -120,6 +149,9 @@ BOOL CTextObj::InsertChar(WORD code, std::unique_ptr<CTlObj> embedded)
     const bool paragraphStart = caret == 0 || GetCode(caret - 1) == 13;
     size_t target = 0;
     bool newRun = false;
+    // Where the code lands: a Thai mark typed after its tone mark goes
+    // before it.
+    int placed = caret;
     if (paragraphStart)
     {
         // A paragraph start is a run start; a run from an older file that
@@ -152,7 +184,12 @@ BOOL CTextObj::InsertChar(WORD code, std::unique_ptr<CTlObj> embedded)
         else
         {
             target = before;
-            run.InsertAt(offset, code);
+            int at = offset;
+            if (run.m_font.lf.lfCharSet == thaitext::kThaiCharSet)
+                at -= thaitext::StepBack(offset >= 2 ? run.GetAt(offset - 2) : WORD{0},
+                                         run.GetAt(offset - 1), code);
+            placed = caret - (offset - at);
+            run.InsertAt(at, code);
             // A paragraph end ends its run.
             if (code == 13 && offset + 1 < static_cast<int>(run.GetSize()))
                 SplitRun(before, offset + 1, false);
@@ -165,9 +202,9 @@ BOOL CTextObj::InsertChar(WORD code, std::unique_ptr<CTlObj> embedded)
     }
     for (auto& [first, end] : m_ranges)
     {
-        if (first >= caret)
+        if (first >= placed)
             ++first, ++end;
-        else if (end > caret)
+        else if (end > placed)
             ++end;
     }
     ++m_nCharCount;

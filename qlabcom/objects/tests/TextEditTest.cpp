@@ -389,6 +389,14 @@ TEST(TextEditTest, SettingALineGoesThroughTypingAndKeepsTheLineSize)
     auto wrapped = MakeText("x", 3);
     wrapped->SetText("A\r\nB\n\rC");
     EXPECT_EQ(std::string(wrapped->GetText()), "A\r\nB\r\nC");
+    // A line of a text that does not wrap stays one line: the new text is
+    // cut before its first line break, whichever it is.
+    for (const char* broken : {"A\r\nB", "A\nB", "A\rB"})
+    {
+        auto single = MakeText("x");
+        single->SetText(broken);
+        EXPECT_EQ(std::string(single->GetText()), "A") << broken;
+    }
     auto line = MakeText("x");
     line->SetText(CString(std::string(CTextObj::kMaxCodes + 10, 'z').c_str()));
     EXPECT_EQ(line->m_nCharCount, CTextObj::kMaxCodes);
@@ -597,4 +605,161 @@ TEST(TextEditTest, APointFindsTheCaretOnItsLineAtEveryAngle)
             EXPECT_EQ(text->CaretFromPoint(at(-300)), base) << rotation << " " << line;
         }
     }
+}
+
+TEST(TextEditTest, TypingInAThaiFontRefusesStrayMarksAndOrdersVowelsBeforeTones)
+{
+    // Ko kai (A1), mai ek (E8, a tone mark), sara i (D4, a vowel above),
+    // sara u (D8, a vowel below), mai han-akat (D1), sara a (D0), sara e
+    // (E0, written before its consonant).
+    struct Case
+    {
+        const char* name;
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        {"vowel after consonant and tone goes before the tone", "\xA1\xE8\xD4", "\xA1\xD4\xE8"},
+        {"lower vowel after an upper mark goes before it", "\xA1\xD1\xD8", "\xA1\xD8\xD1"},
+        {"a tone mark cannot begin the text", "\xE8\xA1", "\xA1"},
+        {"nor follow a blank", "\xA1 \xE8\xD4", "\xA1 "},
+        {"nor follow sara a or a leading vowel", "\xA1\xD0\xE8\xE0\xE8\xA1\xE8",
+         "\xA1\xD0\xE0\xA1\xE8"},
+        {"in order it stays as typed", "\xA1\xD4\xE8", "\xA1\xD4\xE8"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto text = MakeText("");
+        text->m_font = Face("Angsana New", 200, thaitext::kThaiCharSet);
+        for (const char ch : c.typed)
+            text->InsertChar(static_cast<BYTE>(ch));
+        EXPECT_EQ(std::string(text->GetText()), c.stored);
+        EXPECT_EQ(text->m_nCaret, static_cast<int>(c.stored.size()));
+    }
+
+    // A refused mark changes nothing, the selection included; the same mark
+    // is taken in a run of a Thai consonant.
+    auto text = MakeText("");
+    text->m_font = Face("Angsana New", 200, thaitext::kThaiCharSet);
+    Type(*text, "\xA1 \xA2");
+    text->SetSelection(2, 3); // the second consonant
+    EXPECT_FALSE(text->InsertChar(0xE8));
+    EXPECT_EQ(std::string(text->GetText()), "\xA1 \xA2");
+    EXPECT_EQ(text->m_nSelAnchor, 2);
+    text->SetSelection(1, 1);
+    EXPECT_TRUE(text->InsertChar(0xE8));
+    EXPECT_EQ(std::string(text->GetText()), "\xA1\xE8 \xA2");
+
+    // A mark in another font starts a run of its own, so it has nothing to
+    // sit on; a font that is not Thai takes every byte as typed.
+    text->SetSelection(4, 4);
+    text->m_font = Face("Angsana New", 300, thaitext::kThaiCharSet);
+    EXPECT_FALSE(text->InsertChar(0xE8));
+    auto latin = MakeText("");
+    Type(*latin, "\xE8\xA1\xE8\xD4");
+    EXPECT_EQ(std::string(latin->GetText()), "\xE8\xA1\xE8\xD4");
+
+    // Setting a line leaves the stray marks out and keeps the rest.
+    auto line = MakeText("x");
+    line->m_font = Face("Angsana New", 200, thaitext::kThaiCharSet);
+    line->GetRuns().front()->m_font = line->m_font;
+    ASSERT_TRUE(line->ReplaceLine("\xE8\xA1\xE8\xD4", 0));
+    EXPECT_EQ(std::string(line->GetText()), "\xA1\xD4\xE8");
+}
+
+TEST(TextEditTest, NumberRangesFollowAThaiVowelPutBeforeItsTone)
+{
+    // A range over the tone mark: the vowel typed after it lands before it,
+    // inside the range's start, so the range moves up by one.
+    auto text = MakeText("");
+    text->m_font = Face("Angsana New", 200, thaitext::kThaiCharSet);
+    Type(*text, "\xA1\xE8");
+    text->SetSelection(1, 2);
+    ASSERT_TRUE(text->ToggleNumberRange());
+    text->SetSelection(2, 2);
+    ASSERT_TRUE(text->InsertChar(0xD4));
+    EXPECT_EQ(std::string(text->GetText()), "\xA1\xD4\xE8");
+    EXPECT_EQ(text->m_ranges, (Ranges{{2, 3}}));
+}
+
+TEST(TextEditTest, DoubleByteTextSwitchesASingleByteLineToTheDoubleByteFont)
+{
+    // "Test" in katakana, Shift-JIS: three lead bytes with their trail bytes,
+    // on a system whose ANSI code page is Shift-JIS.
+    const char* katakana = "\x83\x65\x83\x58\x83\x67";
+    struct ShiftJisSystem
+    {
+        ShiftJisSystem() { CTextObj::s_ansiDoubleByteCharSet = 128; }
+        ~ShiftJisSystem() { CTextObj::s_ansiDoubleByteCharSet = 0; }
+    };
+    auto system = std::make_unique<ShiftJisSystem>();
+    auto text = MakeText("Serial\r\nUnit");
+    text->m_multiByteDefault = Face("MS Gothic", 320, 128);
+    text->GetRuns().front()->m_font.Underline = 1;
+    text->LayOut();
+    const FontRecord before = text->m_font;
+    text->SetText(katakana, 0);
+
+    EXPECT_EQ(std::string(text->GetLineText(0)), katakana);
+    EXPECT_EQ(std::string(text->GetLineText(1)), "Unit");
+    const CTlString& line = *text->GetRuns().front();
+    ASSERT_EQ(line.GetSize(), 3); // the paragraph end stays in its run
+    EXPECT_EQ(line.GetAt(0), 0x8365);
+    EXPECT_STREQ(line.m_font.lf.lfFaceName, "MS Gothic");
+    EXPECT_EQ(line.m_font.lf.lfCharSet, 128);
+    // The line's size and look stay; the object's own font is as it was.
+    EXPECT_EQ(line.m_font.Size, 200);
+    EXPECT_EQ(line.m_font.Underline, 1);
+    EXPECT_EQ(text->m_font, before);
+    EXPECT_STREQ(text->GetRuns().back()->m_font.lf.lfFaceName, "Arial");
+
+    // A double-byte line keeps its own face.
+    auto mincho = MakeText("x");
+    mincho->m_multiByteDefault = Face("MS Gothic", 320, 128);
+    mincho->m_font = Face("MS Mincho", 200, 128);
+    mincho->GetRuns().front()->m_font = mincho->m_font;
+    mincho->SetText(katakana, 0);
+    EXPECT_STREQ(mincho->GetRuns().front()->m_font.lf.lfFaceName, "MS Mincho");
+    EXPECT_EQ(mincho->m_nCharCount, 3);
+
+    // On this system's single-byte ANSI code page accented Latin text stays
+    // single-byte in its own face, even with a Japanese multi-byte default.
+    system.reset();
+    auto latin = MakeText("x");
+    latin->m_multiByteDefault = Face("MS Gothic", 320, 128);
+    latin->SetText("M\xFCller \x83", 0);
+    EXPECT_EQ(std::string(latin->GetText()), "M\xFCller \x83");
+    EXPECT_EQ(latin->m_nCharCount, 8);
+    EXPECT_STREQ(latin->GetRuns().front()->m_font.lf.lfFaceName, "Arial");
+}
+
+TEST(TextEditTest, ThePlainTextExportDoublesQuotesAndSpellsOutEmbeddedObjects)
+{
+    struct Case
+    {
+        const char* text;
+        const char* exported;
+        BOOL answer;
+    } cases[] = {
+        {"", "", FALSE},
+        {"Unit \"A\"", "Unit \"\"A\"\"", TRUE},
+        {"Line 1\r\nLine 2", "Line 1\r\nLine 2", TRUE},
+    };
+    for (const Case& c : cases)
+    {
+        auto text = MakeText(c.text, 3);
+        CString out = "stale";
+        EXPECT_EQ(text->ExportPlainText(out), c.answer) << c.text;
+        EXPECT_EQ(std::string(out), c.exported);
+    }
+    // An embedded text counts by its own text; a prompt exports nothing.
+    auto text = MakeText("Due ");
+    text->SetSelection(4, 4);
+    auto inner = MakeText("\"2027\"");
+    ASSERT_TRUE(text->InsertChar(0, std::move(inner)));
+    CString out;
+    EXPECT_TRUE(text->ExportPlainText(out));
+    EXPECT_EQ(std::string(out), "Due \"\"2027\"\"");
+    text->m_bPrompt = 1;
+    EXPECT_FALSE(text->ExportPlainText(out));
 }

@@ -76,9 +76,10 @@ TEST(TextFieldCursor, NumbersTheFieldsOfAllTextObjectsInOrder)
     EXPECT_FALSE(cursor.GetText(5, text));
     EXPECT_FALSE(cursor.GetText(-1, text));
 
-    // Setting one field keeps the object's other lines.
+    // Setting one field keeps the object's other lines; the new text is
+    // cut before its first line break, so the line stays one line.
     ASSERT_TRUE(cursor.SetText(3, "4\r\nfour"));
-    EXPECT_EQ(std::string(second->GetText()), "Three\r\n4  four\r\nFive");
+    EXPECT_EQ(std::string(second->GetText()), "Three\r\n4\r\nFive");
     EXPECT_FALSE(cursor.SetText(5, "x"));
 
     // A locked text keeps its text and the call fails.

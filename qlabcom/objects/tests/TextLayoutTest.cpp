@@ -183,6 +183,47 @@ TEST(TextLayoutTest, WrappingBreaksAtSpacesAndKeepsTheBreakRules)
     EXPECT_EQ(LineTexts(*marks), (std::vector<std::string>{"xxxxxxxxx", "x,"}));
 }
 
+TEST(TextLayoutTest, ALongWordInSeveralFontsBreaksWhereEachLineStopsFitting)
+{
+    // One word of 3 000 characters without a break opportunity, in runs of
+    // three fonts and a Thai run with its marks: every line takes as many
+    // characters as fit, and laying the text out again (joining the pieces
+    // first) gives the very same lines.
+    auto object = MakeText("", CRect(0, 0, 1700, 2000), 3, 200);
+    object->m_font.lf.lfCharSet = 0;
+    const int sizes[] = {200, 160, 260};
+    for (int part = 0; part < 9; ++part)
+    {
+        object->m_font.SetSize(sizes[part % 3]);
+        for (int i = 0; i < 300; ++i)
+            ASSERT_TRUE(object->InsertChar(static_cast<WORD>("xWm1"[(i + part) % 4])));
+    }
+    std::strcpy(object->m_font.lf.lfFaceName, "Angsana New");
+    object->m_font.lf.lfCharSet = 222;
+    for (int i = 0; i < 100; ++i)
+        for (const BYTE c : {BYTE{0xA1}, BYTE{0xE8}, BYTE{0xA2}})
+            ASSERT_TRUE(object->InsertChar(c));
+    object->LayOut();
+    const std::vector<std::string> lines = LineTexts(*object);
+    ASSERT_GT(lines.size(), 20u);
+    std::string joined;
+    for (const std::string& line : lines)
+        joined += line;
+    EXPECT_EQ(joined.size(), 3000u);
+    const int available = object->GetTextArea().Width();
+    const auto& runs = object->GetRuns();
+    const auto& records = object->GetLines();
+    for (size_t l = 0; l + 1 < records.size(); ++l)
+    {
+        EXPECT_LE(records[l].width, available) << l;
+        // The next line's first character would not have fitted.
+        const CTlString& next = *runs[static_cast<size_t>(records[l + 1].firstRun)];
+        EXPECT_GT(records[l].width + next.m_charAdvances.front(), available) << l;
+    }
+    object->LayOut();
+    EXPECT_EQ(LineTexts(*object), lines);
+}
+
 TEST(TextLayoutTest, SpreadAndJustifiedLinesFillTheirLength)
 {
     // Spread: the spare length goes to every gap, one unit more to the
