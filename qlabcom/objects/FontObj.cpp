@@ -242,6 +242,14 @@ void CFontObj::DrawFieldNumber(CDC* dc, int index)
     dc->RestoreDC(saved);
 }
 
+CTlObj* CFontObj::Clone() const
+{
+    CTlObj* copy = CTlObj::Clone();
+    if (auto* font = dynamic_cast<CFontObj*>(copy))
+        font->m_bShow = m_bShow;
+    return copy;
+}
+
 void CFontObj::RestoreSavedFont()
 {
     m_font = m_savedFont;

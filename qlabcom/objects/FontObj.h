@@ -18,6 +18,8 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & tlattr::kFont; }
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    // The copy carries the show flag, which the record does not.
+    CTlObj* Clone() const override;
 
     // The system's default fonts: the single-byte one, and the one for
     // double-byte text (its own face and character set while multi-byte

@@ -171,6 +171,20 @@ TEST(FontObjFaces, StrayFlagBitsDoNotHideTheColourFromTheReader)
     EXPECT_EQ(next, 0xC0FFEEu);
 }
 
+TEST(FontObjFaces, ACloneKeepsTheFontAndTheShowFlag)
+{
+    CFontObj object;
+    object.m_font = Named("Times New Roman", 700);
+    object.m_font.textColor = RGB(1, 2, 3);
+    object.m_bShow = 1;
+    std::unique_ptr<CTlObj> copy(object.Clone());
+    auto* font = dynamic_cast<CFontObj*>(copy.get());
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->m_bShow, 1);
+    EXPECT_STREQ(font->m_font.lf.lfFaceName, "Times New Roman");
+    EXPECT_EQ(font->m_font.textColor, RGB(1, 2, 3));
+}
+
 TEST(FontObjFaces, RefreshingAFontAnswersWhetherItChanged)
 {
     CFontObj object;
