@@ -13,7 +13,6 @@ namespace facelists
 {
 namespace
 {
-constexpr BYTE kThaiCharSet = 222;
 constexpr BYTE kShiftJisCharSet = 128;
 constexpr BYTE kDefaultCharSet = 1;
 
