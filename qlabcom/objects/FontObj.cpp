@@ -1,39 +1,66 @@
 #include "objects/FontObj.h"
 
 #include "base/Archive.h"
+#include "gdi/Bitmap.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/Font.h"
+#include "gdi/Pen.h"
+#include "objects/FontRecordFaces.h"
 #include "objects/RecordIo.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 IMPLEMENT_SERIAL(CFontObj, CTlObj, 0)
 
 namespace
 {
 constexpr BYTE kFontRecordVersion = 1;
-// The face the label server uses when nothing else is asked for.
-constexpr const char* kDefaultFace = "Arial";
+
+FontRecord MakeDefault(UINT faceName, BYTE charSet)
+{
+    // A fresh record: the plain effect, nothing else set.
+    FontRecord record;
+    const CString face = facelists::LoadText(faceName);
+    std::strncpy(record.lf.lfFaceName, face.GetString(), sizeof record.lf.lfFaceName - 1);
+    record.lf.lfCharSet = charSet;
+    record.lf.lfOutPrecision = 7;
+    record.lf.lfWeight = 400;
+    record.SetSize(320);
+    return record;
+}
 } // namespace
 
 const FontRecord& CFontObj::GetSingleByteDefault()
 {
-    static const FontRecord font = []
-    {
-        FontRecord record;
-        std::strncpy(record.lf.lfFaceName, kDefaultFace, sizeof record.lf.lfFaceName - 1);
-        record.lf.lfCharSet = 0;
-        record.lf.lfOutPrecision = 7;
-        record.lf.lfWeight = 400;
-        record.SetSize(320);
-        return record;
-    }();
+    static const FontRecord font = MakeDefault(facelists::kSingleByteFace, 0);
+    return font;
+}
+
+bool CFontObj::IsMultiByteSystem()
+{
+    return facelists::IsMultiByteCodePage() || facelists::MultiByteMode() != 0;
+}
+
+const FontRecord& CFontObj::GetMultiByteDefault()
+{
+    static const FontRecord font =
+        IsMultiByteSystem()
+            ? MakeDefault(facelists::kMultiByteFace, facelists::DefaultMultiByteCharSet())
+            : GetSingleByteDefault();
     return font;
 }
 
 CFontObj::CFontObj()
 {
     m_singleByteDefault = GetSingleByteDefault();
-    m_multiByteDefault = m_singleByteDefault;
-    m_font = m_multiByteDefault;
+    m_multiByteDefault = GetMultiByteDefault();
+    // The code page writes single bytes: new objects start with the
+    // single-byte default, double-byte text takes the multi-byte one.
+    m_font = facelists::IsMultiByteCodePage() ? m_multiByteDefault : m_singleByteDefault;
 }
 
 void CFontObj::RefreshStyleFlags()
@@ -50,19 +77,26 @@ void CFontObj::Serialize(CArchive& ar)
     CTlObj::Serialize(ar);
     if (ar.IsStoring())
     {
-        m_font.Store(ar, kFontRecordVersion);
+        // Readers take the colour only when the two bytes below the
+        // version byte are clear; they carry nothing, so they are written
+        // clear and the record always reads back whole.
+        FontRecord stored = m_font;
+        stored.flags &= 0xFF;
+        stored.Store(ar, kFontRecordVersion);
         ar << static_cast<DWORD>(m_font.textColor) << DWORD{0};
         return;
     }
     FontRecord loaded = m_font;
     const BYTE version = loaded.Load(ar);
-    if (version == kFontRecordVersion)
+    if (version == kFontRecordVersion && (loaded.flags & 0x00FFFF00) == 0)
     {
         // The colour and a spare word follow only records that carry the
         // version byte (the two bytes below it are then 0).
         loaded.textColor = labelrecord::LoadDword(ar);
         labelrecord::LoadDword(ar);
     }
+    // The flags are rebuilt from the face.
+    loaded.flags = 0;
     Resolve(loaded);
     m_font = loaded;
     RefreshStyleFlags();
@@ -90,24 +124,130 @@ BOOL CFontObj::CopyAttributes(const CTlObj* from, UINT mask)
     return result;
 }
 
-void CFontObj::SetPackedFont(const BYTE* packed)
+int CFontObj::SetPackedFont(const BYTE* packed)
 {
     FontRecord font;
     font.SetPacked(packed);
-    Resolve(font);
+    font.SelectStyle(font.lf.lfFaceName, font.GetStyleBits(), 0);
     m_font = font;
-    m_singleByteDefault = font;
     RefreshStyleFlags();
+    const int charsetClass = font.GetCharsetClass();
+    if (charsetClass == 0)
+    {
+        m_singleByteDefault = m_font;
+        m_multiByteDefault = GetMultiByteDefault();
+    }
+    else
+    {
+        m_multiByteDefault = m_font;
+        m_singleByteDefault = GetSingleByteDefault();
+    }
+    return charsetClass;
 }
 
 void CFontObj::StoreFont(const FontRecord& font)
 {
-    // One code page, one kind of default: the single-byte one.
-    m_singleByteDefault = font;
+    FontRecord* target = &m_singleByteDefault;
+    if (font.IsMultiByte() && IsMultiByteSystem())
+    {
+        m_multiByteDefault = font;
+        target = &m_multiByteDefault;
+    }
+    else
+    {
+        m_singleByteDefault = font;
+        if (IsMultiByteSystem())
+            target = &m_multiByteDefault;
+    }
     if (font.Effect < 7)
-        m_singleByteDefault.Effect = FontRecord::EffectCodeOf(static_cast<DWORD>(font.Effect));
-    m_multiByteDefault = m_singleByteDefault;
+        target->Effect = FontRecord::EffectCodeOf(static_cast<DWORD>(font.Effect));
+    target->Underline = font.Underline;
+    target->Strikeout = font.Strikeout;
+    target->SetSize(font.Size);
+    target->flags = font.flags;
+    target->textColor = font.textColor;
     m_font = font;
+}
+
+void CFontObj::MakeStoredFont(const CFontObj* textObject, FontRecord* out) const
+{
+    FontRecord font = textObject->m_multiByteDefault;
+    font.SelectStyle(font.lf.lfFaceName, m_font.GetStyleBits(), 0);
+    font.SetSize(m_font.Size);
+    font.Effect = m_font.Effect;
+    font.Underline = m_font.Underline;
+    font.Strikeout = m_font.Strikeout;
+    font.lf.lfWidth = m_font.lf.lfWidth;
+    font.lf.lfWeight = m_font.lf.lfWeight;
+    font.lf.lfItalic = m_font.lf.lfItalic;
+    font.textColor = m_font.textColor;
+    *out = font;
+}
+
+BOOL CFontObj::RefreshFont()
+{
+    const FontRecord before = m_font;
+    m_font.Resolve();
+    RefreshStyleFlags();
+    return m_font == before ? FALSE : TRUE;
+}
+
+void CFontObj::GetBadgeAnchor(POINT* anchor)
+{
+    anchor->x = m_rect.left;
+    anchor->y = m_rect.top;
+}
+
+void CFontObj::DrawFieldNumber(CDC* dc, int index)
+{
+    const int saved = dc->SaveDC();
+    POINT corner{20, 20};
+    dc->DPtoLP(&corner);
+    POINT origin{0, 0};
+    dc->DPtoLP(&origin);
+    const int side = std::abs(corner.y - origin.y);
+    POINT anchor{};
+    GetBadgeAnchor(&anchor);
+    CRect badge(anchor.x - side, anchor.y, anchor.x, anchor.y + side);
+    // The badge stays inside the label's positive quadrant.
+    if (badge.left < 0)
+        badge.OffsetRect(-badge.left, 0);
+    if (badge.top < 0)
+        badge.OffsetRect(0, -badge.top);
+    CPen nullPen(PS_NULL, 0, 0);
+    CBrush grey(RGB(128, 128, 128));
+    CBrush red(RGB(255, 0, 0));
+    dc->SelectObject(&nullPen);
+    dc->SelectObject(&grey);
+    dc->Rectangle(&badge);
+    badge.OffsetRect(-side / 5, -side / 5);
+    dc->SelectObject(&red);
+    dc->Rectangle(&badge);
+
+    LOGFONT lf{};
+    lf.lfHeight = side;
+    lf.lfWeight = 700;
+    lf.lfCharSet = 0;
+    lf.lfOutPrecision = 7;
+    std::strncpy(lf.lfFaceName, "Arial", sizeof lf.lfFaceName - 1);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    dc->SelectObject(&font);
+    dc->SetTextColor(RGB(255, 255, 255));
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextAlign(0);
+    CString number;
+    number.Format("%d", index + 1);
+    dc->DrawText(number, &badge, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    dc->RestoreDC(saved);
+}
+
+CTlObj* CFontObj::Clone() const
+{
+    CTlObj* copy = CTlObj::Clone();
+    if (auto* font = dynamic_cast<CFontObj*>(copy))
+        font->m_bShow = m_bShow;
+    return copy;
 }
 
 void CFontObj::RestoreSavedFont()
@@ -117,20 +257,6 @@ void CFontObj::RestoreSavedFont()
     const FontRecord saved = m_font;
     ChangeFont(tlattr::kFont, -1, saved);
 }
-
-namespace
-{
-// The face's variant for italic (bit 0x01) and bold (0x02). Without a list
-// of the installed variants the record itself takes the style; a weight
-// that already says bold (or not) is kept.
-void SelectStyle(FontRecord& font, DWORD style)
-{
-    font.lf.lfItalic = (style & 0x01) ? 255 : 0;
-    if (((style & 0x02) != 0) != font.IsBold())
-        font.lf.lfWeight = (style & 0x02) ? 700 : 400;
-    font.flags = (font.flags & ~DWORD{0x03}) | style;
-}
-} // namespace
 
 BOOL CFontObj::ChangeFont(UINT code, int mask, const FontRecord& font)
 {
@@ -149,9 +275,14 @@ BOOL CFontObj::ChangeFont(UINT code, int mask, const FontRecord& font)
         m_font.lf.lfItalic = font.lf.lfItalic;
     if (mask & 0x07)
     {
-        const DWORD style = (m_font.IsItalic() ? 0x01 : 0) | (m_font.IsBold() ? 0x02 : 0);
+        const DWORD style = m_font.GetStyleBits();
         for (FontRecord* record : {&m_font, &m_singleByteDefault, &m_multiByteDefault})
-            SelectStyle(*record, style);
+        {
+            const std::string face(record->lf.lfFaceName,
+                                   strnlen(record->lf.lfFaceName, LF_FACESIZE));
+            record->SelectStyle(face.c_str(), style, 0);
+        }
+        m_font.flags = (m_font.flags & ~DWORD{0x03}) | style;
     }
     if (mask == -1)
     {
@@ -176,4 +307,29 @@ void CFontObj::EscapeDescriptorText(CString& text)
     text.Replace("\r\n", "\\n");
     text.Replace("\r", "\\n");
     text.Replace(",", "\\,");
+}
+
+void CFontObj::StretchBitmapInto(CDC* dc, const RECT& rect, CBitmap* bitmap)
+{
+    BITMAP info{};
+    if (bitmap == nullptr || bitmap->GetBitmap(&info) == 0)
+        return;
+    CRect device(rect);
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    const int width = std::min<int>(info.bmWidth, device.Width());
+    const int height = std::min<int>(info.bmHeight, device.Height());
+    if (width <= 0 || height <= 0)
+        return;
+    POINT corners[2] = {{rect.left, rect.top}, {0, 0}};
+    dc->LPtoDP(&corners[0]);
+    corners[1] = {corners[0].x + width, corners[0].y + height};
+    dc->DPtoLP(corners, 2);
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc))
+        return;
+    CBitmap* old = memory.SelectObject(bitmap);
+    dc->StretchBlt(corners[0].x, corners[0].y, corners[1].x - corners[0].x,
+                   corners[1].y - corners[0].y, &memory, 0, 0, width, height, SRCCOPY);
+    memory.SelectObject(old);
 }

@@ -6,6 +6,8 @@
 #include "objects/FontRecord.h"
 #include "objects/TlObj.h"
 
+class CBitmap;
+
 class CFontObj : public CTlObj
 {
     DECLARE_SERIAL(CFontObj)
@@ -16,27 +18,47 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & tlattr::kFont; }
     BOOL CopyAttributes(const CTlObj* from, UINT mask) override;
+    // The copy carries the show flag, which the record does not.
+    CTlObj* Clone() const override;
 
-    // The system's single-byte default font (the multi-byte default is the
-    // same on a single-byte code page).
+    // The system's default fonts: the single-byte one, and the one for
+    // double-byte text (its own face and character set while multi-byte
+    // faces are installed, else the single-byte one).
     static const FontRecord& GetSingleByteDefault();
+    static const FontRecord& GetMultiByteDefault();
+    // Whether double-byte text has faces of its own here.
+    static bool IsMultiByteSystem();
 
-    // Takes a font from the packed form of older records.
-    void SetPackedFont(const BYTE* packed);
+    // Takes a font from the packed form of older records; answers the
+    // face's character-set class.
+    int SetPackedFont(const BYTE* packed);
     void StoreFont(const FontRecord& font);
+    // The font a text object takes for double-byte text: the face held in
+    // its multi-byte default, with the current font's size, effects, width,
+    // weight and italic.
+    void MakeStoredFont(const CFontObj* textObject, FontRecord* out) const;
     // The attribute change: for the font attribute (tlattr::kFont) the
     // masked font change (`mask` bits 0x01 face, 0x02 weight, 0x04 italic;
     // -1 also effect, underline and strike-out); other codes take the panel
     // as ApplyPanel does.
     virtual BOOL ChangeFont(UINT code, int mask, const FontRecord& font);
     virtual void RestoreSavedFont();
+    // The field-number badge drawn beside the object on screen.
+    virtual void DrawFieldNumber(CDC* dc, int index);
+    // Where the badge's top-right corner sits: the object's top-left.
+    virtual void GetBadgeAnchor(POINT* anchor);
+    virtual void GetFont(FontRecord* font) { *font = m_font; }
+    // Resolves the current font again; TRUE when that changed it.
+    virtual BOOL RefreshFont();
     const FontRecord& GetFont() const { return m_font; }
     // The escapes of the text objects' descriptions: brace pairs quoted,
     // backslashes doubled, line ends and commas escaped.
     static void EscapeDescriptorText(CString& text);
-    // Matching an installed face comes with the font layer; until then the
-    // record names its face as stored.
-    void Resolve(FontRecord&) const {}
+    // Copies a bitmap to the rectangle's top-left corner one device pixel
+    // for one, as much of it as the rectangle holds.
+    static void StretchBitmapInto(CDC* dc, const RECT& rect, CBitmap* bitmap);
+    // The face the system really draws, with its variant re-selected.
+    void Resolve(FontRecord& font) const { font.Resolve(); }
 
     FontRecord m_savedFont;
     FontRecord m_font;

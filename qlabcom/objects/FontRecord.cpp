@@ -1,7 +1,11 @@
 #include "objects/FontRecord.h"
 
+#include "objects/FontRecordFaces.h"
+#include "text/FontLibrary.h"
+
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -175,4 +179,159 @@ bool FontRecord::operator==(const FontRecord& o) const
            std::memcmp(style, o.style, sizeof style) == 0 && Effect == o.Effect &&
            Underline == o.Underline && Strikeout == o.Strikeout && Size == o.Size &&
            flags == o.flags && textColor == o.textColor;
+}
+
+int FontRecord::GetCharsetClass() const
+{
+    return facelists::CharsetClass(lf.lfCharSet);
+}
+
+void FontRecord::RefreshGlyphFlag()
+{
+    // Thai faces have their marks shaped into clusters.
+    if (lf.lfCharSet == 222)
+        flags |= 0x80;
+    else
+        flags &= ~DWORD{0x80};
+}
+
+void FontRecord::FromEnumFont(const ENUMLOGFONT& font)
+{
+    lf = font.elfLogFont;
+    lf.lfFaceName[sizeof lf.lfFaceName - 1] = '\0';
+    CopyName(fullName, reinterpret_cast<const BYTE*>(font.elfFullName), sizeof fullName);
+    CopyName(style, reinterpret_cast<const BYTE*>(font.elfStyle), sizeof style);
+    // The height stays the size's, whatever the enumeration said.
+    SetSize(Size);
+    RefreshGlyphFlag();
+}
+
+void FontRecord::CopyFace(const FontRecord& from)
+{
+    const LONG width = lf.lfWidth;
+    lf = from.lf;
+    lf.lfWidth = width;
+    std::memcpy(fullName, from.fullName, sizeof fullName);
+    std::memcpy(style, from.style, sizeof style);
+    SetSize(Size);
+    flags = from.flags;
+    syntheticItalic = from.syntheticItalic;
+    syntheticBold = from.syntheticBold;
+    RefreshGlyphFlag();
+}
+
+namespace
+{
+// The variant for wanted style bits: italic and bold both matching, else
+// italic, else bold, else the first. Null for an empty list.
+const FontRecord* ChooseVariant(const FontRecordArray& variants, DWORD styleBits)
+{
+    const bool italic = (styleBits & 1) != 0;
+    const bool bold = (styleBits & 2) != 0;
+    for (int i = 0; i < variants.GetSize(); ++i)
+        if (variants[i].IsItalic() == italic && variants[i].IsBold() == bold)
+            return &variants[i];
+    for (int i = 0; i < variants.GetSize(); ++i)
+        if (variants[i].IsItalic() == italic)
+            return &variants[i];
+    for (int i = 0; i < variants.GetSize(); ++i)
+        if (variants[i].IsBold() == bold)
+            return &variants[i];
+    return variants.IsEmpty() ? nullptr : &variants[0];
+}
+} // namespace
+
+void FontRecord::SelectStyle(const char* faceName, DWORD styleBits, int mode)
+{
+    if (faceName == nullptr || faceName[0] == '\0')
+    {
+        const FontRecordArray& faces = facelists::PanelFaces().faces;
+        if (!faces.IsEmpty())
+            CopyFace(faces[0]);
+        return;
+    }
+    // The name may be this record's own face name.
+    const std::string face(faceName, strnlen(faceName, LF_FACESIZE));
+    FontRecordArray variants;
+    facelists::BuildStyleList(face.c_str(), variants, mode != -1 ? lf.lfCharSet : BYTE{1});
+    for (int i = 0; i < variants.GetSize(); ++i)
+        variants[i].flags = styleBits;
+    const FontRecord* chosen = ChooseVariant(variants, styleBits);
+    if (chosen == nullptr)
+    {
+        // A face that is not installed keeps its name: the font layer
+        // draws it with its substitute, and Resolve names that one. Taking
+        // the last multi-byte face instead would turn Latin text Japanese.
+        const bool bold = (styleBits & 2) != 0;
+        lf.lfItalic = (styleBits & 1) ? 255 : 0;
+        if (bold != IsBold())
+            lf.lfWeight = bold ? 700 : 400;
+        flags = (flags & ~DWORD{0x03}) | styleBits;
+        return;
+    }
+    CopyFace(*chosen);
+}
+
+bool FontRecord::KeepsResolvedFace(const char* face)
+{
+    // A record that already names the face by its listed name, in a style
+    // that face has (or none), stays as it was stored, so that a label
+    // read and written again keeps its bytes; only what the variant tells
+    // of made-up styles is taken.
+    if (std::strncmp(lf.lfFaceName, face, LF_FACESIZE) != 0)
+        return false;
+    FontRecordArray variants;
+    facelists::BuildStyleList(face, variants, 1);
+    const FontRecord* chosen = ChooseVariant(variants, GetStyleBits());
+    if (chosen == nullptr)
+        return false;
+    bool consistent = style[0] == '\0';
+    for (int i = 0; i < variants.GetSize() && !consistent; ++i)
+        consistent = std::strncmp(variants[i].style, style, sizeof style) == 0 &&
+                     variants[i].IsItalic() == IsItalic() && variants[i].IsBold() == IsBold();
+    if (!consistent)
+        return false;
+    syntheticItalic = chosen->syntheticItalic;
+    syntheticBold = chosen->syntheticBold;
+    flags = (flags & ~DWORD{0x03}) | GetStyleBits();
+    return true;
+}
+
+void FontRecord::Resolve()
+{
+    const LONG width = lf.lfWidth;
+    // The face the font layer really draws for this request, by its listed
+    // name; a vertical face stays vertical.
+    LOGFONT request = lf;
+    const bool vertical = request.lfFaceName[0] == '@';
+    if (vertical)
+        std::memmove(request.lfFaceName, request.lfFaceName + 1, sizeof request.lfFaceName - 1);
+    std::string face = CFontLibrary::Get().FaceNameFor(request);
+    if (face.empty())
+        return;
+    if (vertical)
+        face = "@" + face;
+    if (!KeepsResolvedFace(face.c_str()))
+        SelectStyle(face.c_str(), GetStyleBits(), -1);
+    SetSize(Size);
+    lf.lfWidth = width;
+    RefreshGlyphFlag();
+}
+
+void FontRecord::SelectUnicodeFontFallback()
+{
+    const FontRecordArray& faces = facelists::TextObjectFaces().faces;
+    for (int i = 0; i < faces.GetSize(); ++i)
+        if (std::strcmp(faces[i].lf.lfFaceName, "Arial Unicode MS") == 0)
+        {
+            lf = faces[i].lf;
+            lf.lfCharSet = 1;
+            SetSize(Size);
+            return;
+        }
+    if (!faces.IsEmpty() && lf.lfCharSet == 1)
+        return;
+    // No face named: the font layer chooses one that has the characters.
+    lf = FontRecord().lf;
+    SetSize(Size);
 }

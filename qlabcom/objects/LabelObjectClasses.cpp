@@ -11,6 +11,8 @@
 #include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
 #include "objects/FrameObj.h"
+#include "objects/FontPanel.h"
+#include "objects/FontStatus.h"
 #include "objects/FramePanel.h"
 #include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
@@ -56,7 +58,8 @@ void EnsureLabelObjectClasses()
               RUNTIME_CLASS(CMontagePanel), RUNTIME_CLASS(CPictPanel),
               RUNTIME_CLASS(CBcdPanel),     RUNTIME_CLASS(CFramePanel),
               RUNTIME_CLASS(CBitmapPanel),  RUNTIME_CLASS(CImagePanel),
-              RUNTIME_CLASS(CClipartPanel)})
+              RUNTIME_CLASS(CClipartPanel), RUNTIME_CLASS(CFontPanel),
+              RUNTIME_CLASS(CFontStatus)})
             AfxEnsureClassRegistered(runtimeClass);
         return true;
     }();

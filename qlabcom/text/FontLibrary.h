@@ -32,14 +32,24 @@ struct FontFile
     ~FontFile();
 };
 
-// An installed face as the face lists show it.
+// An installed face as the face lists show it: one family and style.
 struct InstalledFace
 {
     std::string family;
     std::string style;
+    std::string fullName;
     int weight = 400;
     bool italic = false;
     bool scalable = true;
+    // TrueType or OpenType outlines; Type 1 and bitmap faces are neither.
+    bool trueType = true;
+    bool fixedPitch = false;
+    // The Windows character sets the face writes, its own first (128 for a
+    // Japanese face, 222 for a Thai one, else 0).
+    std::vector<unsigned char> charSets;
+    // For a face name labels use that no installed face has (Arial), the
+    // installed family that stands in for it; empty for a real family.
+    std::string standsFor;
 };
 
 class CFontLibrary
@@ -54,6 +64,17 @@ public:
 
     // Every scalable face, one entry per family and style.
     std::vector<InstalledFace> ListFaces();
+
+    // Every face, scalable or not, one entry per family and style, in
+    // fontconfig's order, followed by the faces labels name that are drawn
+    // by an installed stand-in (Arial by Liberation Sans, MS Gothic by
+    // IPAGothic), each carrying its own name. Read once.
+    const std::vector<InstalledFace>& EnumerateFaces();
+
+    // The name of the listed face that draws a request: the listed name
+    // when the request names one (any case), else the family of the face
+    // fontconfig picks for it. Empty when nothing at all matches.
+    std::string FaceNameFor(const LOGFONT& font);
 
     // FreeType faces are not thread-safe: hold this while using one.
     std::mutex& Lock() { return m_mutex; }

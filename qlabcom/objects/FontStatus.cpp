@@ -1,0 +1,3 @@
+#include "objects/FontStatus.h"
+
+IMPLEMENT_DYNCREATE(CFontStatus, CObject)
