@@ -19,13 +19,28 @@ using imagebytes::Refuse;
 
 namespace
 {
+// True when the metafile header after the placeable one is whole and its
+// largest record fits in the bytes there are. libwmf allocates that record
+// size up front, so 53 hostile bytes could ask it for gigabytes.
+bool WmfHeaderIsSound(ByteView metafile)
+{
+    constexpr std::size_t kHeaderBytes = 18;
+    if (metafile.size() < dib::kPlaceableHeaderSize + kHeaderBytes)
+        return false;
+    const BYTE* header = metafile.data() + dib::kPlaceableHeaderSize;
+    const std::size_t words = (metafile.size() - dib::kPlaceableHeaderSize) / 2;
+    const uint32_t headerWords = imagebytes::Le16(header + 2);
+    const uint32_t maxRecordWords = imagebytes::Le32(header + 12);
+    return headerWords == kHeaderBytes / 2 && maxRecordWords >= 3 && maxRecordWords <= words;
+}
+
 // A placeable metafile as SVG text of width x height through libwmf's SVG
 // device layer. The picture is the frame its header gives, not only the
 // part it draws on.
 bool WmfToSvg(ByteView metafile, int width, int height, std::string& svg)
 {
     RECT frame;
-    if (!dib::GetPlaceableBounds(metafile, frame))
+    if (!dib::GetPlaceableBounds(metafile, frame) || !WmfHeaderIsSound(metafile))
         return false;
     const int unitsPerInch = imagebytes::Le16(metafile.data() + 14);
     if (unitsPerInch <= 0 || frame.right == frame.left || frame.bottom == frame.top)

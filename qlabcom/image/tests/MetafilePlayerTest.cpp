@@ -49,6 +49,15 @@ TEST(MetafilePlayer, RefusesWhatIsNoMetafile)
     // Sizes beyond the limit.
     EXPECT_FALSE(metafileplayer::Play(RedWmf(), 0, 10, pixels));
     EXPECT_FALSE(metafileplayer::Play(RedWmf(), metafileplayer::kMaxSide + 1, 10, pixels));
+    // A header whose largest record is more than the metafile holds: the
+    // player would reserve that much before reading a record.
+    for (std::uint32_t words : {0x616D0003u, static_cast<std::uint32_t>(RedWmf().size())})
+    {
+        ImageBuffer huge = RedWmf();
+        for (int i = 0; i < 4; ++i)
+            huge[22 + 12 + i] = static_cast<BYTE>(words >> (8 * i));
+        EXPECT_FALSE(metafileplayer::Play(huge, 10, 10, pixels)) << words;
+    }
     // Damaged records: refused or played, never read past the end.
     for (std::size_t at = 22; at < RedWmf().size(); at += 3)
     {
