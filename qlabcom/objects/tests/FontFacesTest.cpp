@@ -1,4 +1,5 @@
 #include "LabelBytes.h"
+#include "NamedFont.h"
 
 #include "objects/FontRecordArray.h"
 #include "objects/FontRecordFaces.h"
@@ -29,15 +30,7 @@ const FontRecord* Listed(const facelists::FaceList& list, const char* face)
     return nullptr;
 }
 
-FontRecord Named(const char* face, LONG weight = 400, BYTE italic = 0, BYTE charSet = 0)
-{
-    FontRecord font;
-    std::strncpy(font.lf.lfFaceName, face, sizeof font.lf.lfFaceName - 1);
-    font.lf.lfWeight = weight;
-    font.lf.lfItalic = italic;
-    font.lf.lfCharSet = charSet;
-    return font;
-}
+using testfonts::Named;
 } // namespace
 
 TEST(FaceEnumeration, FacesCarryTheirCharacterSetsAndFormat)

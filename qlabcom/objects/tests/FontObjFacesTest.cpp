@@ -1,4 +1,5 @@
 #include "LabelBytes.h"
+#include "NamedFont.h"
 
 #include "gdi/Bitmap.h"
 #include "gdi/ImageDC.h"
@@ -13,15 +14,7 @@ namespace fontobjfaces
 {
 namespace
 {
-FontRecord Named(const char* face, LONG weight = 400, BYTE italic = 0, BYTE charSet = 0)
-{
-    FontRecord font;
-    std::strncpy(font.lf.lfFaceName, face, sizeof font.lf.lfFaceName - 1);
-    font.lf.lfWeight = weight;
-    font.lf.lfItalic = italic;
-    font.lf.lfCharSet = charSet;
-    return font;
-}
+using testfonts::Named;
 
 // The packed description of older records with a face, style bits and an
 // older effect index.

@@ -1,48 +1,19 @@
 #include "LabelBytes.h"
+#include "ProfileFixture.h"
 
 #include "objects/FontObj.h"
 #include "objects/FontPanel.h"
-#include "registry/WinApp.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace fontpanel
 {
 namespace
 {
-// An application whose profile is an INI file of the test's own.
-class FontPanelProfile : public ::testing::Test
+class FontPanelProfile : public ProfileFixture
 {
 protected:
-    void SetUp() override
-    {
-        CTlPanel::ResetPanels();
-        m_base =
-            std::filesystem::temp_directory_path() / ("font-panel-" + std::to_string(::getpid()));
-        std::filesystem::remove(m_base.string() + ".ini");
-        m_app = std::make_unique<CWinApp>(m_base.string().c_str());
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        std::filesystem::remove(m_base.string() + ".ini");
-        CTlPanel::ResetPanels();
-    }
-    std::string Ini() const
-    {
-        std::ifstream in(m_base.string() + ".ini");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::filesystem::path m_base;
-    std::unique_ptr<CWinApp> m_app;
+    FontPanelProfile() : ProfileFixture("font-panel-") {}
 };
 } // namespace
 

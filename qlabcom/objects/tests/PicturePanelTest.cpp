@@ -1,47 +1,18 @@
 #include "LabelBytes.h"
+#include "ProfileFixture.h"
 
 #include "objects/BitmapPanel.h"
 #include "objects/ClipartPanel.h"
 #include "objects/ImagePanel.h"
-#include "registry/WinApp.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
-
 namespace
 {
-// An application whose profile is an INI file of the test's own.
-class PanelProfile : public ::testing::Test
+class PanelProfile : public ProfileFixture
 {
 protected:
-    void SetUp() override
-    {
-        CTlPanel::ResetPanels();
-        m_base = std::filesystem::temp_directory_path() /
-                 ("labelrec-panels-" + std::to_string(::getpid()));
-        std::filesystem::remove(m_base.string() + ".ini");
-        m_app = std::make_unique<CWinApp>(m_base.string().c_str());
-    }
-    void TearDown() override
-    {
-        m_app.reset();
-        std::filesystem::remove(m_base.string() + ".ini");
-        CTlPanel::ResetPanels();
-    }
-    std::string Ini() const
-    {
-        std::ifstream in(m_base.string() + ".ini");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::filesystem::path m_base;
-    std::unique_ptr<CWinApp> m_app;
+    PanelProfile() : ProfileFixture("labelrec-panels-") {}
 };
 } // namespace
 
