@@ -50,6 +50,20 @@ public:
     virtual void GetFont(FontRecord* font) { *font = m_font; }
     // Resolves the current font again; TRUE when that changed it.
     virtual BOOL RefreshFont();
+    // A text setting by its panel flag (8 character interval, 0x10
+    // alignment); a plain font object has none and answers 0.
+    virtual int GetTextSetting(int flag) const
+    {
+        (void)flag;
+        return 0;
+    }
+    // Takes the character interval back from the one loaded with the
+    // object; nothing to take back here.
+    virtual void ResetCharInterval() {}
+    // Brings what is drawn in step with a re-resolved font; TRUE when it had
+    // to. A plain font object draws from its current font and has nothing to
+    // redo.
+    virtual BOOL ApplyRefreshedFont() { return FALSE; }
     const FontRecord& GetFont() const { return m_font; }
     // The escapes of the text objects' descriptions: brace pairs quoted,
     // backslashes doubled, line ends and commas escaped.

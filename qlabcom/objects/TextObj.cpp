@@ -205,6 +205,16 @@ void CTextObj::Serialize(CArchive& ar)
         m_children.Serialize(ar);
         m_children.SetOwner(this);
     }
+    m_lineFonts.clear();
+    bool lineStart = true;
+    for (const auto& run : m_runs)
+    {
+        if (lineStart)
+            m_lineFonts.push_back(run->m_font);
+        lineStart = run->EndsParagraph() == 1;
+    }
+    m_bEditing = 0;
+    m_nIntervalCopy = m_nCharInterval;
     if (!m_runs.empty())
         m_font = m_runs.front()->m_font;
     // The stored sizes are those the last fitting chose: a label reads back
@@ -378,7 +388,7 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
     if (const int end = text.FindOneOf("\r\n"); !m_bWrap && end >= 0)
         kept = text.Left(end);
     if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(kept, s_ansiDoubleByteCharSet))
-        m_font = WithDoubleByteFace(m_font);
+        m_font = DoubleByteFont();
     const FontRecord current = m_font;
     DeleteChars(0);
     m_bPrompt = 0;
@@ -489,23 +499,12 @@ bool CTextObj::HasLeadByte(const CString& text, BYTE charSet)
 
 FontRecord CTextObj::DoubleByteFont() const
 {
-    return m_multiByteDefault;
-}
-
-FontRecord CTextObj::WithDoubleByteFace(const FontRecord& font) const
-{
-    FontRecord switched = DoubleByteFont();
-    switched.SetSize(font.Size);
-    switched.lf.lfWidth = font.lf.lfWidth;
-    switched.lf.lfWeight = font.lf.lfWeight;
-    switched.lf.lfItalic = font.lf.lfItalic;
-    switched.lf.lfEscapement = font.lf.lfEscapement;
-    switched.lf.lfOrientation = font.lf.lfOrientation;
-    switched.Effect = font.Effect;
-    switched.Underline = font.Underline;
-    switched.Strikeout = font.Strikeout;
-    switched.textColor = font.textColor;
-    return switched;
+    FontRecord font;
+    MakeStoredFont(this, &font);
+    // The switched font keeps the line's direction.
+    font.lf.lfEscapement = m_font.lf.lfEscapement;
+    font.lf.lfOrientation = m_font.lf.lfOrientation;
+    return font;
 }
 
 BOOL CTextObj::SetPlainText(const CString& text)

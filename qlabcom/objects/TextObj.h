@@ -81,7 +81,8 @@ public:
     // only, so it is 0: bytes such as 0xFC are letters ("ü"), never lead
     // bytes, whatever faces are installed.
     static BYTE s_ansiDoubleByteCharSet;
-    // The font double-byte text switches to: the multi-byte default.
+    // The font double-byte text switches to: the face of the multi-byte
+    // default in the current font's size and look.
     FontRecord DoubleByteFont() const;
     static bool IsDoubleByteCharSet(BYTE charSet);
     // Whether `c` begins a double-byte character in character set
@@ -154,6 +155,31 @@ public:
     void Notify(int count) override;
     // A bound text takes its field as plain text, whatever its lines.
     void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
+
+    // ---- The font operations as a text object answers them.
+    // The character interval (flag 8) or the alignment (0x10), else 0.
+    int GetTextSetting(int flag) const override;
+    // The interval loaded with the object comes back, for every run.
+    void ResetCharInterval() override;
+    // Where the caret stands: the start of the character at the selection
+    // anchor, on its line's baseline; the object's corner without runs.
+    void GetBadgeAnchor(POINT* anchor) override;
+    // The current font, or with a selection the font of its first run in
+    // the size of the selection's line.
+    using CFontObj::GetFont;
+    void GetFont(FontRecord* font) override;
+    // Every run's font resolved again and the text laid out; TRUE when a
+    // font changed.
+    BOOL RefreshFont() override;
+    // When the object's own font resolves differently, the selection takes
+    // it and the text is laid out (TRUE).
+    BOOL ApplyRefreshedFont() override;
+    // Line `line`'s loaded font becomes the current font and goes to the
+    // selection.
+    void ApplyDefaultFont(int line);
+    // The laid-out line at a label point, across the lines; the last line
+    // when the point lies beyond them.
+    int LineFromPoint(POINT point) const;
 
     // The number of lines as the automation interface counts them.
     int GetLineCount() const;
@@ -238,6 +264,10 @@ public:
     int m_nLayoutState = 1;
     int m_nCharInterval = 0;
     int m_nLineInterval = 0;
+    // The character interval as loaded.
+    int m_nIntervalCopy = 0;
+    // The font of each paragraph's first run as loaded.
+    std::vector<FontRecord> m_lineFonts;
 
 private:
     // Code 13: 0 without a selection or when it overlaps a number range
@@ -253,8 +283,6 @@ private:
     // where `code` would be inserted.
     bool MayType(WORD code) const;
     static bool HasLeadByte(const CString& text, BYTE charSet);
-    // `font` in the double-byte font's face and character set.
-    FontRecord WithDoubleByteFace(const FontRecord& font) const;
     void LoadVersionedFields(CArchive& ar, int& mode);
     void MeasureRuns();
     void BuildLines();
