@@ -129,6 +129,7 @@ FontRecord CDateTimeObj::DrawingFont() const
     font.CopyFace(m_multiByteDefault);
     font.lf.lfWeight = m_font.lf.lfWeight;
     font.lf.lfItalic = m_font.lf.lfItalic;
+    font.flags = (font.flags & ~DWORD{3}) | m_font.GetStyleBits();
     return font;
 }
 
