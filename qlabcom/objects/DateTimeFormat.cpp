@@ -370,22 +370,56 @@ POINT CDateTimeFormat::TurnPoint(POINT point, const RECT& rect, int rotation, bo
             static_cast<int>(std::lround(cy + dx * std::sin(a) + dy * std::cos(a)))};
 }
 
+bool CDateTimeFormat::HoldsDoubleByteText(const Settings& s, const CString& text)
+{
+    const bool shiftJis = s.kind == 0 && s.formatId >= 13002 && s.formatId <= 13005;
+    if (!shiftJis)
+        return false;
+    for (int i = 0; i + 1 < text.GetLength(); ++i)
+    {
+        const auto lead = static_cast<BYTE>(text[i]);
+        const auto trail = static_cast<BYTE>(text[i + 1]);
+        const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+        if (isLead && trail >= 0x40 && trail <= 0xFC && trail != 0x7F)
+            return true;
+    }
+    return false;
+}
+
+FontRecord CDateTimeFormat::FontForText(const Settings& s, const FontRecord& font,
+                                        const CString& text)
+{
+    FontRecord chosen = font;
+    if (chosen.IsMultiByte() || !HoldsDoubleByteText(s, text))
+        return chosen;
+    chosen.SelectUnicodeFontFallback();
+    // The fallback's default character set reads the bytes in the ANSI code
+    // page, Windows-1252 here: the kanji would come out as Latin letters.
+    chosen.lf.lfCharSet = 128;
+    return chosen;
+}
+
 void CDateTimeFormat::DrawText(const Settings& s, CDC* dc, const FontRecord& font, const RECT& rect,
                                CString text, UINT flags)
 {
     const CRect box = TurnRect(rect, s.textRotation, false);
+    const FontRecord drawn = FontForText(s, font, text);
     DateTimeText t;
-    t.font = &font;
+    t.font = &drawn;
     t.box = box;
     t.rotation = s.textRotation;
     t.size = box.Height();
     t.vertical = s.vertical != 0;
     if (t.vertical && t.size != 0 && !text.IsEmpty())
         t.size /= text.GetLength();
-    t.color = font.textColor;
+    t.color = drawn.textColor;
     t.flags = flags;
     const POINT top{box.left + box.Width() / 2, box.top};
     t.reference = TurnPoint(top, box, s.textRotation, true);
+    // A Shift-JIS font writes its digits double-byte (the code page 932
+    // forms ToDoubleByteDigits makes, so no other multi-byte set).
+    if (drawn.GetCharsetClass() == 2)
+        ToDoubleByteDigits(text);
     t.text = text;
 
     const CRect clip = TurnRect(box, s.textRotation, true);

@@ -8,11 +8,11 @@
 #include "base/Rect.h"
 #include "base/String.h"
 #include "objects/DateTimeObj.h"
+#include "objects/FontRecord.h"
 
 #include <functional>
 
 class CDC;
-struct FontRecord;
 
 // What the text layer is asked to draw for a date, time or calendar.
 struct DateTimeText
@@ -61,6 +61,15 @@ public:
     static CString ToKanjiNumerals(const CString& text);
     // Every ASCII digit as its double-byte form; whether anything changed.
     static bool ToDoubleByteDigits(CString& text);
+
+    // Whether a formatted text holds double-byte characters: the kanji and
+    // era formats write Shift-JIS whatever the ANSI code page; any other
+    // text is in the ANSI code page, which here (Windows-1252) has none.
+    static bool HoldsDoubleByteText(const Settings& settings, const CString& text);
+    // The font a date or time text is drawn in: one that cannot show
+    // double-byte text gets the Unicode face when the text holds any.
+    static FontRecord FontForText(const Settings& settings, const FontRecord& font,
+                                  const CString& text);
 
     // The rectangle turned about its centre by the text rotation (direction
     // set) or by 360 minus it (direction clear).

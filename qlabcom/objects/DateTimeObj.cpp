@@ -4,6 +4,7 @@
 #include "base/Archive.h"
 #include "objects/DateTimeFormat.h"
 #include "objects/DateTimeStrings.h"
+#include "objects/FontRecordFaces.h"
 #include "objects/RecordIo.h"
 #include "registry/Profile.h"
 
@@ -110,10 +111,32 @@ void CDateTimeObj::Serialize(CArchive& ar)
     }
 }
 
+bool CDateTimeObj::HasDoubleByteFormat() const
+{
+    const int id = m_settings.formatId;
+    return (id >= 13000 && id <= 13009) || (id >= 13120 && id <= 13129) ||
+           (id >= 13140 && id <= 13149);
+}
+
+FontRecord CDateTimeObj::DrawingFont() const
+{
+    // The Japanese formats take the multi-byte face where the ANSI code page
+    // is double-byte; on Windows-1252 the object's own face stays.
+    if (!HasDoubleByteFormat() || m_font.IsMultiByte() || !facelists::IsMultiByteCodePage() ||
+        !m_multiByteDefault.IsMultiByte())
+        return m_font;
+    FontRecord font = m_font;
+    font.CopyFace(m_multiByteDefault);
+    font.lf.lfWeight = m_font.lf.lfWeight;
+    font.lf.lfItalic = m_font.lf.lfItalic;
+    font.flags = (font.flags & ~DWORD{3}) | m_font.GetStyleBits();
+    return font;
+}
+
 void CDateTimeObj::Draw(CDC* dc, UINT flags)
 {
     m_settings.textRotation = m_nRotation;
-    const FontRecord font = m_font;
+    const FontRecord font = DrawingFont();
     const CRect rect = GetNormalRect();
     switch (m_settings.kind)
     {

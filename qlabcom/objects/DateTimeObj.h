@@ -61,5 +61,9 @@ public:
     Settings m_settings;
 
 private:
+    // Formats 13000-13009, 13120-13129 and 13140-13149 want a font that can
+    // show double-byte text.
+    bool HasDoubleByteFormat() const;
+    FontRecord DrawingFont() const;
     void DrawCalendars(CDC* dc, const FontRecord& font, const CRect& rect, UINT flags);
 };

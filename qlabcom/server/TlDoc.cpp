@@ -953,6 +953,13 @@ void CTlDoc::DrawObjects(CDC* dc, const CRect* clip, int flags)
     }
 }
 
+void CTlDoc::DrawFieldNumbers(CDC* dc)
+{
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+        if (auto* text = dynamic_cast<CFontObj*>(object); text != nullptr && text->IsBound())
+            text->DrawFieldNumber(dc, text->m_nMergeField - 1);
+}
+
 CTlObj* CTlDoc::ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass)
 {
     const CRect spot(point.x, point.y, point.x + 1, point.y + 1);

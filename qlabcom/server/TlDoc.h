@@ -73,6 +73,9 @@ public:
     BOOL GetLabelRect(CRect& rect, CPoint& origin, BOOL fit);
     // Draws the current page: background, then every object in list order.
     void DrawObjects(CDC* dc, const CRect* clip, int flags);
+    // On screen: the badge with the field's number beside every text-bearing
+    // object of the current page that a merge field fills.
+    void DrawFieldNumbers(CDC* dc);
     // The first object of the current page containing the point.
     CTlObj* ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass = nullptr);
     // The object after (or, `backwards`, before) the topmost one at the

@@ -1,6 +1,7 @@
 #include "ServerTestSupport.h"
 
 #include "gdi/Dib.h"
+#include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
@@ -616,4 +617,57 @@ TEST_F(Document, OrdinaryPrintersTakeTheirPageWhole)
     ASSERT_TRUE(m_doc.DoPrint(0, "Whole,1"));
     EXPECT_EQ(m_doc.GetPrintJob().GetLastBandCount(), 1);
     m_doc.GetPrintJob().SetBandRows(0);
+}
+
+// Only a text-bearing object that a merge field fills gets the badge, red
+// just left of its top-left corner; a bound rectangle and an unbound text
+// get none.
+TEST_F(Document, BoundTextObjectsShowTheirFieldNumber)
+{
+    CTlDoc document;
+    auto bound = std::make_unique<CTextObj>();
+    bound->SetPlainText("Serial");
+    bound->SetRect(CRect(400, 300, 1200, 500));
+    bound->m_nMergeField = 3;
+    auto unbound = std::make_unique<CTextObj>();
+    unbound->SetPlainText("Owner");
+    unbound->SetRect(CRect(400, 900, 1200, 1100));
+    auto shape = std::make_unique<CRectObj>();
+    shape->SetRect(CRect(1600, 300, 2000, 500));
+    shape->m_nMergeField = 1;
+    const CRect boundRect = bound->GetNormalRect();
+    const CRect unboundRect = unbound->GetNormalRect();
+    CTlObjList& objects = document.GetCurrentPage().m_objects;
+    objects.AddTail(bound.release());
+    objects.AddTail(unbound.release());
+    objects.AddTail(shape.release());
+
+    // One label unit a pixel: the badge is 20 units square.
+    CImageDC page(2400, 1400, RGB(255, 255, 255));
+    document.DrawFieldNumbers(&page);
+    page.Flush();
+    const auto isRed = [&](int x, int y) { return page.GetDevicePixel(x, y) == RGB(255, 0, 0); };
+    const auto redAround = [&](const CRect& r)
+    {
+        int count = 0;
+        for (int y = r.top - 30; y < r.top + 30; ++y)
+            for (int x = r.left - 30; x < r.left + 10; ++x)
+                count += isRed(x, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_TRUE(isRed(boundRect.left - 23, boundRect.top - 3));
+    EXPECT_GT(redAround(boundRect), 100);
+    EXPECT_EQ(redAround(unboundRect), 0);
+    EXPECT_EQ(redAround(CRect(1600, 300, 2000, 500)), 0);
+
+    // The binding is kept in the label file: the reopened label shows the
+    // badge again.
+    const std::string path = Path("bound.lbl");
+    ASSERT_TRUE(document.OnSaveDocument(path.c_str()));
+    CTlDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+    CImageDC again(2400, 1400, RGB(255, 255, 255));
+    reopened.DrawFieldNumbers(&again);
+    again.Flush();
+    EXPECT_EQ(again.GetDevicePixel(boundRect.left - 23, boundRect.top - 3), RGB(255, 0, 0));
 }

@@ -217,6 +217,7 @@ void CQlabView::DrawView(CDC& dc, const CSize& client)
     dc.SetWindowOrg(label.left, label.top);
     dc.SetViewportOrg(kMargin - scroll.x, kMargin - scroll.y);
     m_document.DrawObjects(&dc, nullptr, 0);
+    m_document.DrawFieldNumbers(&dc);
     // Handles in black; the objects draw their own, with any
     // extra handles or guides they have.
     dc.SelectStockObject(BLACK_PEN);
