@@ -620,8 +620,8 @@ TEST_F(Document, OrdinaryPrintersTakeTheirPageWhole)
 }
 
 // Only a text-bearing object that a merge field fills gets the badge, red
-// just left of its top-left corner; a bound rectangle and an unbound text
-// get none.
+// just left of its anchor (a text's caret on its baseline); a bound
+// rectangle and an unbound text get none.
 TEST_F(Document, BoundTextObjectsShowTheirFieldNumber)
 {
     CTlDoc document;
@@ -635,8 +635,14 @@ TEST_F(Document, BoundTextObjectsShowTheirFieldNumber)
     auto shape = std::make_unique<CRectObj>();
     shape->SetRect(CRect(1600, 300, 2000, 500));
     shape->m_nMergeField = 1;
-    const CRect boundRect = bound->GetNormalRect();
-    const CRect unboundRect = unbound->GetNormalRect();
+    const auto badgeAt = [](CTlObj* object)
+    {
+        POINT anchor{};
+        static_cast<CFontObj*>(object)->GetBadgeAnchor(&anchor);
+        return CRect(anchor.x, anchor.y, anchor.x, anchor.y);
+    };
+    const CRect boundRect = badgeAt(bound.get());
+    const CRect unboundRect = badgeAt(unbound.get());
     CTlObjList& objects = document.GetCurrentPage().m_objects;
     objects.AddTail(bound.release());
     objects.AddTail(unbound.release());
@@ -669,5 +675,6 @@ TEST_F(Document, BoundTextObjectsShowTheirFieldNumber)
     CImageDC again(2400, 1400, RGB(255, 255, 255));
     reopened.DrawFieldNumbers(&again);
     again.Flush();
-    EXPECT_EQ(again.GetDevicePixel(boundRect.left - 23, boundRect.top - 3), RGB(255, 0, 0));
+    const CRect reopenedRect = badgeAt(reopened.GetCurrentPage().m_objects.GetAt(0));
+    EXPECT_EQ(again.GetDevicePixel(reopenedRect.left - 23, reopenedRect.top - 3), RGB(255, 0, 0));
 }
