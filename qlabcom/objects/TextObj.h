@@ -341,8 +341,9 @@ private:
     // An empty run in the current font with the layout settings of
     // `model`, or the object's when there is none.
     std::unique_ptr<CTlString> NewRun(const CTlString* model) const;
-    // The child objects' rectangles, relative to the object's top-left
-    // corner and grown by 10, that wrapped lines flow around.
+    // The rectangles, relative to the object's top-left corner and grown
+    // by 10, that wrapped lines flow around: the child objects', then
+    // those of the pictures and groups after the text in its document.
     void RebuildObstacles();
     // Where a child picture anchored to the text (a non-zero image option
     // word) goes: into a corner of the text's rectangle by the rotation;
