@@ -396,6 +396,14 @@ BOOL CBitmapObj::RenderData(ClipboardPicture& out)
     }
 }
 
+BOOL CBitmapObj::RenderData(UINT format, int)
+{
+    ClipboardPicture offered;
+    if (!RenderData(offered))
+        return FALSE;
+    return format == 0 || format == offered.format ? TRUE : FALSE;
+}
+
 // --- Geometry ------------------------------------------------------------------
 
 CRect CBitmapObj::PictureRect() const

@@ -8,6 +8,7 @@
 
 #include "image/DibBuffer.h"
 #include "image/PictureCodec.h"
+#include "objects/ClipboardPicture.h"
 #include "objects/ImageObj.h"
 
 #include <vector>
@@ -20,20 +21,12 @@ class CBitmapObj : public CImageObj
     DECLARE_SERIAL(CBitmapObj)
 
 public:
+    using ClipboardPicture = ::ClipboardPicture;
     // Clipboard formats of RenderData.
-    static constexpr UINT kClipDib = 8;
-    static constexpr UINT kClipMetafilePict = 3;
-    static constexpr UINT kClipEnhMetafile = 14;
-    // A device bitmap; paste takes it only where one can arrive.
-    static constexpr UINT kClipBitmap = 2;
-    struct ClipboardPicture
-    {
-        UINT format = 0;
-        std::vector<BYTE> data;
-        // For a metafile picture: mapping mode 8 and the extents in 0.01 mm.
-        int mapMode = 0;
-        SIZE extent{0, 0};
-    };
+    static constexpr UINT kClipDib = ClipboardPicture::kDib;
+    static constexpr UINT kClipMetafilePict = ClipboardPicture::kMetafilePict;
+    static constexpr UINT kClipEnhMetafile = ClipboardPicture::kEnhMetafile;
+    static constexpr UINT kClipBitmap = ClipboardPicture::kBitmap;
 
     CBitmapObj();
 
@@ -145,8 +138,13 @@ public:
     // or not at all, so a failed save leaves an earlier file as it was.
     // FALSE, with the reason, for a metafile, no picture or a file error.
     BOOL SavePicture(const CString& path, CString& error);
-    // The picture offered to the clipboard; FALSE for no picture.
+    // The picture offered to the clipboard: a bitmap as a packed bitmap
+    // (kClipDib), an enhanced metafile as itself, a placeable metafile as a
+    // metafile picture. FALSE for no picture or one that cannot be read.
     BOOL RenderData(ClipboardPicture& out);
+    // Whether RenderData gives the picture in clipboard format `format`
+    // (in any, for 0).
+    BOOL RenderData(UINT format, int) override;
     void DropEffectCache() { m_effectCache.clear(); }
     // The picture with the effect applied (the picture itself when the
     // effect is neutral).

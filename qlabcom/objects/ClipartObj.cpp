@@ -2,10 +2,16 @@
 #include "objects/ObjectStrings.h"
 
 #include "base/Archive.h"
+#include "gdi/Dib.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "image/DibBuffer.h"
 #include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
 
+#include <climits>
 #include <cstring>
+#include <memory>
 
 IMPLEMENT_SERIAL(CClipartObj, CImageObj, VERSIONABLE_SCHEMA | 42)
 
@@ -121,16 +127,57 @@ void CClipartObj::Draw(CDC* dc, UINT flags)
 {
     const CRect rect = GetNormalRect();
     if (rect.Width() > 0 && rect.Height() > 0)
-    {
-        if (m_nSetId == -1)
-            m_nSetId = LookUpSetId(GetCategory());
-        // The catalogue's artwork is not part of this system: a known symbol
-        // and an empty entry show the placeholder, an unknown category
-        // nothing.
-        if (m_strFileName.IsEmpty() || m_nSetId != -1)
-            DrawPicturePlaceholder(dc, rect);
-    }
+        DrawSymbol(dc, rect);
     CTlObj::Draw(dc, flags);
+}
+
+void CClipartObj::DrawSymbol(CDC* dc, const CRect& rect)
+{
+    if (m_nSetId == -1)
+        m_nSetId = LookUpSetId(GetCategory());
+    // The catalogue's artwork is not part of this system: a known symbol
+    // and an empty entry show the placeholder, an unknown category
+    // nothing.
+    if (m_strFileName.IsEmpty() || m_nSetId != -1)
+        DrawPicturePlaceholder(dc, rect);
+}
+
+BOOL CClipartObj::RenderData(ClipboardPicture& out)
+{
+    const CRect rect = GetNormalRect();
+    // Sides in 64 bits: a damaged record's rectangle may span more than an
+    // int holds.
+    const long long width = (static_cast<long long>(rect.right) - rect.left) * 5 / 19;
+    const long long height = (static_cast<long long>(rect.bottom) - rect.top) * 5 / 19;
+    if (width < 1 || height < 1 || width > INT_MAX || height > INT_MAX)
+        return FALSE;
+    CImageDC dc(static_cast<int>(width), static_cast<int>(height), RGB(255, 255, 255));
+    if (!dc.IsValid())
+        return FALSE;
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowOrg(rect.left, rect.top);
+    dc.SetWindowExt(rect.Width(), rect.Height());
+    dc.SetViewportOrg(0, 0);
+    dc.SetViewportExt(static_cast<int>(width), static_cast<int>(height));
+    DrawSymbol(&dc, rect);
+    const std::unique_ptr<CDib> drawn = dc.ToDib();
+    if (!drawn)
+        return FALSE;
+    const ImageBuffer picture = dib::FromDib(*drawn);
+    if (picture.size() <= static_cast<std::size_t>(dib::kFileHeaderSize))
+        return FALSE;
+    out = ClipboardPicture();
+    out.format = ClipboardPicture::kDib;
+    out.data.assign(picture.begin() + dib::kFileHeaderSize, picture.end());
+    return TRUE;
+}
+
+BOOL CClipartObj::RenderData(UINT format, int)
+{
+    if (format != 0 && format != ClipboardPicture::kDib)
+        return FALSE;
+    ClipboardPicture offered;
+    return RenderData(offered);
 }
 
 CString CClipartObj::GetTypeName() const

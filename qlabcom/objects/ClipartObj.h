@@ -2,6 +2,7 @@
 // One symbol of the clip-art catalogue; the image object's file name holds
 // the catalogue entry ("...,CATEGORY,number").
 
+#include "objects/ClipboardPicture.h"
 #include "objects/ImageObj.h"
 
 class CClipartObj : public CImageObj
@@ -20,6 +21,14 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // Without data the catalogue entry is emptied; no data fills it.
     BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;
+    // The symbol drawn on white into a screen bitmap of 5/19 of the
+    // object's size in pixels, as a packed bitmap (ClipboardPicture::kDib).
+    // FALSE when no such bitmap can be made (a frame under 4 units, or one
+    // too large for a picture).
+    BOOL RenderData(ClipboardPicture& out);
+    // Whether RenderData gives the symbol in clipboard format `format` (in
+    // any, for 0).
+    BOOL RenderData(UINT format, int) override;
     // The catalogue entry's category (its second field) and symbol number
     // (its third).
     CString GetCategory() const;
@@ -30,4 +39,8 @@ public:
 
     int m_nSetId = -1;
     CString m_strSecond;
+
+private:
+    // The symbol (here its stand-in) in `rect`, without the frame.
+    void DrawSymbol(CDC* dc, const CRect& rect);
 };

@@ -135,6 +135,16 @@ public:
     // leading corner.
     BOOL SetRotation(int degrees) override;
     BOOL MoveBy(int dx, int dy) override;
+    // ---- Handle cursors and what the text gives away.
+    // The state byte of a text the view edits in place (handle mode 2).
+    static constexpr BYTE kEditState = 2;
+    // While edited in place handle 10, the text itself, shows a text cursor
+    // across the lines' direction; handle 9 grips the whole frame. Other
+    // handles as every object.
+    HandleCursor GetHandleCursor(int handle) const override;
+    // A text can always be given as text.
+    BOOL RenderData(UINT format, int) override { return TRUE; }
+
     // The object's rectangle less the room its pen takes.
     CRect GetTextArea() const;
     // The effective angle of the lines: rotation, plus 90 for vertical

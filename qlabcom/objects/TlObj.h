@@ -59,6 +59,9 @@ enum class HandleCursor
     SizeNs,
     SizeNesw,
     SizeWe,
+    IBeam,         // the system's text cursor, for lines running across
+    IBeamVertical, // the program's text cursor for lines running down
+    Move,          // the program's cursor for gripping a whole text frame
 };
 
 class CTlObj : public CObject
@@ -138,6 +141,9 @@ public:
     // Replaces the object's data from a file (or, for objects whose data is
     // replaceable, marks it changed when no file is given).
     virtual BOOL ReplaceData(CFile* file, int kind, const BYTE* data);
+    // Whether the object can give its content in clipboard format
+    // `format`; the base has nothing to give.
+    virtual BOOL RenderData(UINT format, int) { return FALSE; }
     // Binds the object to merge field `field` (1 + its position, 0 unbinds).
     virtual BOOL SetMergeField(int field);
     // A bound object takes its field's name or current data as its text.

@@ -6,6 +6,7 @@
 #include "gdi/GdiConstants.h"
 #include "objects/TlObj.h"
 #include "server/TlDoc.h"
+#include "server/ui/HandleCursors.h"
 #include "ui/CairoPaint.h"
 
 #include <wx/dcclient.h>
@@ -174,33 +175,16 @@ void CQlabView::OnMotion(wxMouseEvent& event)
 {
     const wxPoint unscrolled = CalcUnscrolledPosition(event.GetPosition());
     const CPoint view(unscrolled.x, unscrolled.y);
-    wxStockCursor shape = wxCURSOR_ARROW;
+    wxCursor shape(wxCURSOR_ARROW);
     for (const CTlObj* object : m_selection)
     {
         const int handle = HandleAt(*object, view);
         if (handle == 0)
             continue;
-        switch (object->GetHandleCursor(handle))
-        {
-        case HandleCursor::SizeNwse:
-            shape = wxCURSOR_SIZENWSE;
-            break;
-        case HandleCursor::SizeNs:
-            shape = wxCURSOR_SIZENS;
-            break;
-        case HandleCursor::SizeNesw:
-            shape = wxCURSOR_SIZENESW;
-            break;
-        case HandleCursor::SizeWe:
-            shape = wxCURSOR_SIZEWE;
-            break;
-        case HandleCursor::Program:
-            shape = wxCURSOR_CROSS;
-            break;
-        }
+        shape = CursorForHandle(object->GetHandleCursor(handle));
         break;
     }
-    SetCursor(wxCursor(shape));
+    SetCursor(shape);
     event.Skip();
 }
 
