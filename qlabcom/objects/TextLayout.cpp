@@ -36,6 +36,7 @@ int ScaledSize(int value, double f)
     constexpr double kMost = labelrecord::kLargestCoordinate;
     return static_cast<int>(std::clamp(value * f, -kMost, kMost));
 }
+
 // The line's font metrics become those of `tm` when its em (the cell less
 // the internal leading) is larger than the line's.
 void TakeLargerFont(CTextObj::LineRecord& line, const LabelFontMetrics& tm)
