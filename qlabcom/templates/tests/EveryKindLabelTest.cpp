@@ -144,7 +144,7 @@ std::vector<std::unique_ptr<CTlObj>> EveryKind()
     objects.push_back(Text({160, 920, 1400, 1060}, 1, 110, sentence));
     objects.push_back(Text({160, 1100, 1400, 1240}, 2, 110, sentence));
     objects.push_back(Text({160, 1280, 1400, 1420}, 4, 110, sentence));
-    objects.push_back(Text({160, 1460, 1400, 1700}, 3, 110, sentence));
+    objects.push_back(Text({160, 1460, 1400, 1860}, 3, 110, sentence));
 
     auto table = Shape<CTableObj>({1500, 920, 2700, 1340}, RGB(0, 0, 0), 6);
     table->m_logpen.lopnStyle = PS_INSIDEFRAME;
@@ -167,17 +167,20 @@ std::vector<std::unique_ptr<CTlObj>> EveryKind()
     art->m_rect = CRect(1500, 1420, 2700, 1760);
     Face(art->m_font, "DejaVu Sans", 200, 700);
     art->m_font.textColor = RGB(0, 0, 128);
-    art->m_nArtShape = 2;
+    art->m_nArtShape = 4;
+    // Stretched along the wave; kept in proportion it would be centred and
+    // its outer letters would stand past the rectangle.
+    art->m_bFitToPath = 1;
     art->SetShapeDefaults();
     art->SetText("HYDRO TESTED", 0);
     objects.push_back(std::move(art));
 
     auto arranged = std::make_unique<CArrangeObj>();
-    arranged->m_rect = CRect(160, 1760, 1400, 2100);
+    arranged->m_rect = CRect(160, 1880, 1400, 2120);
     arranged->m_nKind = 2;
     arranged->m_nStart = 270;
     arranged->m_nEnd = 90;
-    Face(arranged->m_font, "DejaVu Sans", 140);
+    Face(arranged->m_font, "DejaVu Sans", 120);
     arranged->m_font.textColor = RGB(128, 0, 0);
     arranged->MakeDefaultShapes();
     arranged->SetText("CORVANE INSPECTION");
