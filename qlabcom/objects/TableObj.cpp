@@ -260,13 +260,21 @@ int CTableObj::QueryState(int code, int arg, void* out)
     case 19:
         return out && CellAt(*static_cast<POINT*>(out)) ? 1 : 0;
     case 20:
-        // 0: the current cell's content into `out`; 2: whether the handle
-        // in `out` is a cell's. The content under a point is CellAt's.
+        // 0: the current cell's content into `out`; 1: the content under
+        // the point a TableContentAtPoint carries; 2: whether the handle
+        // in `out` is a cell's.
         if (arg == 0 && out)
         {
             const CTableCell* cell = GetCurrentCell();
             *static_cast<CTlObj**>(out) = cell ? cell->m_pContent.get() : nullptr;
             return cell && cell->m_pContent ? 1 : 0;
+        }
+        if (arg == 1 && out)
+        {
+            auto* query = static_cast<TableContentAtPoint*>(out);
+            const CTableCell* cell = CellAt(query->point);
+            query->content = cell ? cell->m_pContent.get() : nullptr;
+            return query->content ? 1 : 0;
         }
         if (arg == 2 && out)
             return IsCellHandle(*static_cast<int*>(out)) ? 1 : 0;
@@ -985,7 +993,10 @@ CTextObj* CTableObj::CreateCellText(CTableCell& cell, const CString& text, bool 
     // With AutoSize the text keeps its own size (only ever shrinking to
     // its line) and the grid follows it; without, it has a fixed frame that
     // the cell's area scales.
-    content->SetTextControlMode(m_bAutoSize ? kAutoSizeTextMode : kFixedFrameTextMode);
+    if (m_bAutoSize)
+        content->SwitchToAutoSize();
+    else
+        content->SetFixedFrame();
     content->m_nBaseSize = kCellTextSize;
     int rotation = m_nRotation;
     if (content->m_bVertical)

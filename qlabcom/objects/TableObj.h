@@ -27,6 +27,16 @@ struct IniSectionCounters
 
 class CTextObj;
 
+// What QueryState(20, 1, out) asks a table: `point` (on the label) goes in,
+// and `content` comes back as the content of the cell under it, null for
+// an empty cell or a point outside the grid. The answer is 1 only when a
+// content was found.
+struct TableContentAtPoint
+{
+    POINT point{};
+    CTlObj* content = nullptr;
+};
+
 class CTableObj : public CTlObj
 {
     DECLARE_SERIAL(CTableObj)

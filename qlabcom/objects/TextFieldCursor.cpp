@@ -159,14 +159,21 @@ void CTextFieldCursor::ApplyFont(const FontRecord& font, bool sizeChanged)
     // The runs of the field's line take the font; a wrapped text is one
     // field.
     int line = 0;
+    bool changed = sizeChanged;
     for (const auto& run : text->GetRuns())
     {
-        if (line == m_nField || text->m_bWrap)
+        if ((line == m_nField || text->m_bWrap) && !(run->m_font == font))
+        {
             run->m_font = font;
+            changed = true;
+        }
         if (run->EndsParagraph())
             ++line;
     }
-    if (sizeChanged)
+    // Any new look measures the runs again, and the line's record takes
+    // the font's ascent, descent and internal leading: a face or weight
+    // changes the advances as a size does, and the lines are placed anew.
+    if (changed)
         text->LayOut();
 }
 

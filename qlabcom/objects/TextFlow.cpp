@@ -1,6 +1,8 @@
-// Wrapping around obstacles: the text object's child objects leave their
+// Wrapping around obstacles: the text object's child objects, and the
+// pictures and groups that stand after it in its document, leave their
 // rectangles free, and each line is filled segment by segment around them.
 
+#include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
 #include "objects/TextObj.h"
 
@@ -98,17 +100,26 @@ void CTextObj::RebuildObstacles()
 {
     m_obstacles.clear();
     const CRect own = GetNormalRect();
-    for (CTlObj* child : m_children)
+    const auto add = [&](CTlObj& object, CRect r)
     {
-        CRect r = AnchoredPictureRect(*child);
-        // Only a picture that moved is told: a child's own layout runs
+        // Only an object that moved is told: a child's own layout runs
         // again on every new rectangle.
-        if (r != child->GetNormalRect())
-            child->SetRect(r);
+        if (r != object.GetNormalRect())
+            object.SetRect(r);
         r.OffsetRect(-own.left, -own.top);
         r.InflateRect(10, 10);
         m_obstacles.push_back(Normalized(r));
-    }
+    };
+    for (CTlObj* child : m_children)
+        add(*child, AnchoredPictureRect(*child));
+    if (m_pDoc == nullptr)
+        return;
+    // Pictures and groups drawn over the text keep it away too; those
+    // drawn under it do not, and neither do other shapes.
+    for (CTlObj* object : m_pDoc->GetObjectsAfter(this))
+        if (dynamic_cast<CImageObj*>(object) != nullptr ||
+            dynamic_cast<CGrpObj*>(object) != nullptr)
+            add(*object, object->GetNormalRect());
 }
 
 std::vector<std::pair<int, int>> CTextObj::FreeSegments(int top, int height, int available) const

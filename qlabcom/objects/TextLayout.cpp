@@ -36,6 +36,19 @@ int ScaledSize(int value, double f)
     constexpr double kMost = labelrecord::kLargestCoordinate;
     return static_cast<int>(std::clamp(value * f, -kMost, kMost));
 }
+
+// The line's font metrics become those of `tm` when its em (the cell less
+// the internal leading) is larger than the line's.
+void TakeLargerFont(CTextObj::LineRecord& line, const LabelFontMetrics& tm)
+{
+    const int em = tm.ascent + tm.descent - tm.internalLeading;
+    if (em > line.fontAscent + line.fontDescent - line.internalLeading)
+    {
+        line.fontAscent = tm.ascent;
+        line.fontDescent = tm.descent;
+        line.internalLeading = tm.internalLeading;
+    }
+}
 } // namespace
 
 bool CTextObj::MayNotBegin(WORD code)
@@ -108,6 +121,7 @@ void CTextObj::BuildLines()
         line.ascent = std::max(line.ascent, run.m_nAscent);
         line.descent = std::max(line.descent, run.m_nLineHeight - run.m_nAscent);
         line.size = std::max(line.size, run.m_font.Size);
+        TakeLargerFont(line, run.m_textMetrics);
         if (run.EndsParagraph() || run.m_bWrapEnd == 1)
         {
             m_lines.push_back(line);
@@ -139,6 +153,8 @@ void CTextObj::BuildLines()
         last.ascent = s * 3 / 4 + (empty ? 0 : s * m_nLineInterval / 100);
         last.descent = s - s * 3 / 4;
         last.size = s;
+        last.fontAscent = s * 3 / 4;
+        last.fontDescent = s - s * 3 / 4;
         last.firstRun = static_cast<int>(m_runs.size());
         if (empty && !m_runs.empty())
             m_lines.clear(), last.firstRun = 0, last.runCount = static_cast<int>(m_runs.size());
@@ -949,8 +965,11 @@ void CTextObj::Draw(CDC* dc, UINT flags)
     }
     dc->IntersectClipRect(&clip);
     dc->SetBkMode(TRANSPARENT);
-    for (const auto& run : m_runs)
-        run->DrawFrameEffect(dc, flags);
+    // The runs' background layer (the framed style's box) comes first; a
+    // text in one font draws none.
+    if (!m_bOneFont)
+        for (const auto& run : m_runs)
+            run->DrawFrameEffect(dc, flags);
     for (const auto& run : m_runs)
     {
         if (m_bWrap)

@@ -99,7 +99,23 @@ public:
         int firstRun = 0;
         int runCount = 0;
         int skip = 0; // room left free above the line
+        // The text metrics of the line's largest font: its ascent and
+        // descent without effect room or line interval, and the internal
+        // leading within them. Ascent plus descent less internal leading is
+        // the character size the line shows.
+        int fontAscent = 0;
+        int fontDescent = 0;
+        int internalLeading = 0;
     };
+
+    // ---- What a run standing for this text asks of it.
+    // Every run takes a copy of `font` and is measured again in full.
+    void ApplyFontToAllRuns(const FontRecord& font);
+    // Only for a text of exactly one run (else 0, nothing changes): with
+    // `flag` 0 that run is measured again as if written along the line,
+    // then `target` takes its advance, ascent, line height and overhangs
+    // (1).
+    int SingleRunMetrics(CTlString& target, int flag);
 
     // The full layout: measures the runs, wraps or fits them by the
     // text-control mode, and places the lines in the object's rectangle.
@@ -341,8 +357,9 @@ private:
     // An empty run in the current font with the layout settings of
     // `model`, or the object's when there is none.
     std::unique_ptr<CTlString> NewRun(const CTlString* model) const;
-    // The child objects' rectangles, relative to the object's top-left
-    // corner and grown by 10, that wrapped lines flow around.
+    // The rectangles, relative to the object's top-left corner and grown
+    // by 10, that wrapped lines flow around: the child objects', then
+    // those of the pictures and groups after the text in its document.
     void RebuildObstacles();
     // Where a child picture anchored to the text (a non-zero image option
     // word) goes: into a corner of the text's rectangle by the rotation;

@@ -55,15 +55,49 @@ void CTextObj::GetFont(FontRecord* font)
     (void)at;
     *font = m_runs[run]->m_font;
     // The size the selection's line was laid out in, which fitting may
-    // have made differ from the stored one.
+    // have made differ from the stored one: the em of its largest font,
+    // the cell less the internal leading.
     for (const LineRecord& line : m_lines)
         if (static_cast<int>(run) >= line.firstRun &&
             static_cast<int>(run) < line.firstRun + line.runCount)
         {
-            if (line.size > 0)
-                font->SetSize(line.size);
+            const int em = line.fontAscent + line.fontDescent - line.internalLeading;
+            const int size = em > 0 ? em : line.size;
+            if (size > 0)
+                font->SetSize(size);
             break;
         }
+}
+
+void CTextObj::ApplyFontToAllRuns(const FontRecord& font)
+{
+    for (auto& run : m_runs)
+    {
+        run->m_font = font;
+        run->Measure();
+    }
+}
+
+int CTextObj::SingleRunMetrics(CTlString& target, int flag)
+{
+    if (m_runs.size() != 1)
+        return 0;
+    CTlString& run = *m_runs.front();
+    if (flag == 0)
+    {
+        // Measured along the line whatever this text's writing direction:
+        // the run that asks lays it out along its own line.
+        const int vertical = run.m_bVertical;
+        run.m_bVertical = 0;
+        run.Measure();
+        run.m_bVertical = vertical;
+    }
+    target.m_nAdvance = run.m_nAdvance;
+    target.m_nAscent = run.m_nAscent;
+    target.m_nLineHeight = run.m_nLineHeight;
+    target.m_nLeftOverhang = run.m_nLeftOverhang;
+    target.m_nRightOverhang = run.m_nRightOverhang;
+    return 1;
 }
 
 BOOL CTextObj::RefreshFont()

@@ -12,6 +12,8 @@
 #include "gdi/GdiTypes.h"
 #include "objects/TlPanel.h"
 
+#include <vector>
+
 class CDC;
 class CFile;
 class CTlObj;
@@ -43,6 +45,10 @@ public:
     // The object's look changed: the document's views redraw it as the
     // hint says.
     virtual void UpdateObjectViews(CTlObj* object, int hint = kHintObject) = 0;
+    // The objects after `object` in the document's list that holds it (a
+    // page's, or the members of the group it belongs to), first to last;
+    // none when no list of the document holds it.
+    virtual std::vector<CTlObj*> GetObjectsAfter(const CTlObj* object) { return {}; }
 };
 
 // The pointer shapes a handle asks for; the window maps them to its own.

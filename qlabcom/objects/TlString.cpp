@@ -4,6 +4,7 @@
 #include "base/ArchiveException.h"
 #include "gdi/DC.h"
 #include "objects/RecordIo.h"
+#include "objects/TextObj.h"
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
 #include "text/TextCodes.h"
@@ -159,6 +160,26 @@ void SetSource(cairo_t* cr, COLORREF color)
                          GetBValue(color) / 255.0);
 }
 
+// The metrics of a run whose font finds no face at all: a cell of the
+// character size, so that its line still reads in that size.
+LabelFontMetrics FacelessMetrics(int size)
+{
+    LabelFontMetrics tm;
+    tm.height = size;
+    tm.ascent = size * 3 / 4;
+    tm.descent = size - tm.ascent;
+    tm.aveCharWidth = size / 2;
+    return tm;
+}
+
+// A size or width scaled by a fitting ratio, held to what an int keeps: a
+// box far larger than the run asks for any ratio.
+int ScaledInt(int value, double ratio)
+{
+    constexpr double kMost = 1 << 28;
+    return static_cast<int>(std::clamp(value * ratio, -kMost, kMost));
+}
+
 // The label's logical units onto the device's pixels, as the context maps
 // them, so that glyph outlines are laid out in label units.
 void TransformToLogical(CDC* dc, cairo_t* cr)
@@ -259,6 +280,17 @@ void CTlString::Measure()
     m_placed.assign(count, Placed{});
     if (m_pEmbedded && count <= 1)
     {
+        // The run's font still counts for its line's character size, and
+        // its natural width for fitting the run.
+        const std::shared_ptr<CLabelFont> font = CLabelFont::Create(BuildLogFont());
+        m_textMetrics = font ? font->GetMetrics() : FacelessMetrics(m_font.Size);
+        m_nNaturalAveWidth = font ? font->GetNaturalAveCharWidth() : m_textMetrics.aveCharWidth;
+        // A text of one run stands on the line as that run would, its
+        // glyphs' advance and ascent in place of its frame; a vertical run,
+        // and a text of several runs, take the frame.
+        if (auto* text = dynamic_cast<CTextObj*>(m_pEmbedded.get()); text && !m_bVertical)
+            if (text->SingleRunMetrics(*this, 0))
+                return;
         const CRect r = m_pEmbedded->GetNormalRect();
         m_nAdvance = r.Width();
         m_nLineHeight = m_nAscent = r.Height();
@@ -267,11 +299,9 @@ void CTlString::Measure()
     }
     const LOGFONT lf = BuildLogFont();
     m_pLabelFont = CLabelFont::Create(lf);
-    LabelFontMetrics tm{};
-    if (m_pLabelFont)
-        tm = m_pLabelFont->GetMetrics();
-    else
-        tm.height = m_font.Size, tm.ascent = m_font.Size * 3 / 4, tm.aveCharWidth = m_font.Size / 2;
+    const LabelFontMetrics tm =
+        m_pLabelFont ? m_pLabelFont->GetMetrics() : FacelessMetrics(m_font.Size);
+    m_textMetrics = tm;
     m_nNaturalAveWidth = m_pLabelFont ? m_pLabelFont->GetNaturalAveCharWidth() : tm.aveCharWidth;
     m_nEffectUnit = std::max(1, std::max(tm.height, tm.aveCharWidth) / 30);
     const int unit6 = std::max(6, m_nEffectUnit);
@@ -428,16 +458,18 @@ void CTlString::MoveBy(int dx, int dy)
         m_pEmbedded->MoveBy(dx, dy);
 }
 
+int CTlString::InkWidth() const
+{
+    // A blank glyph has no ink beyond the room around it: its advance
+    // stands for it.
+    const int ink = m_nRightOverhang + m_nAdvance - m_nLeftOverhang;
+    return std::max(1, ink <= 8 ? m_nAdvance : ink);
+}
+
 void CTlString::FitToBox(int width, int height, bool proportionalOnly)
 {
     const bool swapped = IsSingleByteVertical();
-    // A blank glyph has no ink beyond the room around it: its advance
-    // stands for it.
-    auto inkWidth = [this]
-    {
-        const int ink = m_nRightOverhang + m_nAdvance - m_nLeftOverhang;
-        return std::max(1, ink <= 8 ? m_nAdvance : ink);
-    };
+    auto inkWidth = [this] { return InkWidth(); };
     for (int pass = 0; pass < 3; ++pass)
     {
         Measure();
@@ -476,6 +508,82 @@ void CTlString::FitToBox(int width, int height, bool proportionalOnly)
         }
         else
             break;
+    }
+}
+
+void CTlString::FitToBoxWithObject(int width, int height, int maxSize)
+{
+    auto* text = dynamic_cast<CTextObj*>(m_pEmbedded.get());
+    // While it follows the run the text lays out as a fixed frame, neither
+    // fitting nor wrapping; its own settings come back at the end.
+    struct Settings
+    {
+        int fitKind, fit, wrap, proportional, clip, flowAround;
+    } saved{};
+    if (text)
+    {
+        saved = {text->m_nFitKind,      text->m_bFit,  text->m_bWrap,
+                 text->m_bProportional, text->m_bClip, text->m_bFlowAround};
+        text->m_nFitKind = 3;
+        text->m_bFit = 0;
+        text->m_bWrap = 0;
+    }
+    auto keepInStep = [&]
+    {
+        if (text == nullptr)
+            return;
+        text->m_font = m_font;
+        text->ApplyFontToAllRuns(m_font);
+        text->LayOut();
+    };
+    const bool swapped = IsSingleByteVertical();
+    const bool sizeOnly = maxSize > 0;
+    auto sized = [&](int size) { return sizeOnly ? std::min(size, maxSize) : size; };
+    keepInStep();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        Measure();
+        const double rx = double(width) / InkWidth();
+        const double ry = double(height) / std::max(1, m_nLineHeight);
+        const int newSize = sized(std::max(10, ScaledInt(m_font.Size, swapped ? rx : ry)));
+        int newWidth = m_font.lf.lfWidth;
+        if (!sizeOnly)
+        {
+            const int lfWidth = m_font.lf.lfWidth != 0 ? m_font.lf.lfWidth : m_nNaturalAveWidth;
+            newWidth = std::max(10, ScaledInt(lfWidth, swapped ? ry : rx));
+        }
+        SetCharSize(newWidth, newSize);
+        keepInStep();
+    }
+    // Single steps; bounded, since each takes one off a value that stops
+    // at 10.
+    for (;;)
+    {
+        Measure();
+        if (m_font.Size <= 10 || (!sizeOnly && m_font.lf.lfWidth <= 10))
+            break;
+        const bool wide = InkWidth() > width;
+        const bool tall = m_nLineHeight > height;
+        if (!wide && !tall)
+            break;
+        // Only the size moves when it alone is fitted; otherwise the width
+        // across the characters and the size along the line each follow
+        // their own direction.
+        const bool stepSize = sizeOnly || (wide ? swapped : !swapped);
+        if (stepSize)
+            SetCharSize(m_font.lf.lfWidth, m_font.Size - 1);
+        else
+            SetCharSize(m_font.lf.lfWidth - 1, m_font.Size);
+        keepInStep();
+    }
+    if (text)
+    {
+        text->m_nFitKind = saved.fitKind;
+        text->m_bFit = saved.fit;
+        text->m_bWrap = saved.wrap;
+        text->m_bProportional = saved.proportional;
+        text->m_bClip = saved.clip;
+        text->m_bFlowAround = saved.flowAround;
     }
 }
 

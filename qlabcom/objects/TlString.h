@@ -65,6 +65,12 @@ public:
     // box: three proportional passes, then (unless `proportionalOnly`)
     // single steps; neither the size nor lfWidth goes below 10.
     void FitToBox(int width, int height, bool proportionalOnly);
+    // FitToBox without the proportional-only exit for a run that stands for
+    // a text object: the text takes the run's font after every change and
+    // lays itself out again as a fixed frame, its own text-control settings
+    // given back at the end. With `maxSize` above 0 only the size is fitted,
+    // never above `maxSize`, and lfWidth stays as it is.
+    void FitToBoxWithObject(int width, int height, int maxSize);
     // Places a measured run so that the middle of its advance lies on its
     // baseline at (x, y), the line turned by the run's rotation (the
     // baseline-centre alignment of single placed characters).
@@ -104,10 +110,14 @@ public:
     int m_nLineSkip = 0;
     // When set, a vertical run keeps upright Latin forms.
     const void* m_pUpright = nullptr;
+    // The text metrics of the run's font at the last measurement.
+    LabelFontMetrics m_textMetrics;
     std::vector<int> m_charAdvances;
     std::vector<int> m_extraAdvances;
 
 private:
+    // The width the glyphs' ink takes; a blank run's advance stands for it.
+    int InkWidth() const;
     struct Placed
     {
         std::vector<ShapedGlyph> glyphs;

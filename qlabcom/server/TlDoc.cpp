@@ -36,6 +36,24 @@ constexpr int kStateMergeBound = 15;
 constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
 constexpr int kEffectBase = 14610;
 
+// Finds the list under `list` (itself or, depth first, a member list)
+// that holds `object`; `after` gets the objects that follow it there.
+bool ObjectsAfterIn(CTlObjList& list, const CTlObj* object, std::vector<CTlObj*>& after)
+{
+    const int at = list.Find(object);
+    if (at >= 0)
+    {
+        for (int i = at + 1; i < list.GetCount(); ++i)
+            after.push_back(list.GetAt(i));
+        return true;
+    }
+    for (CTlObj* each : list)
+        if (CTlObjList* members = each->GetMembers())
+            if (ObjectsAfterIn(*members, object, after))
+                return true;
+    return false;
+}
+
 // Objects of `list` in document order; with `descend` the members of groups
 // and tables stand in place of their owner.
 void Collect(CTlObjList& list, bool descend, std::vector<CTlObj*>& out)
@@ -1165,6 +1183,15 @@ void CTlDoc::UpdateObjectViews(CTlObj* object, int hint)
 {
     if (m_onObjectChanged)
         m_onObjectChanged(object, hint);
+}
+
+std::vector<CTlObj*> CTlDoc::GetObjectsAfter(const CTlObj* object)
+{
+    std::vector<CTlObj*> after;
+    for (int i = 0; i < m_pages.GetCount(); ++i)
+        if (ObjectsAfterIn(m_pages.GetAt(i).m_objects, object, after))
+            break;
+    return after;
 }
 
 void CTlDoc::FillMergeFields(bool names, bool keep)

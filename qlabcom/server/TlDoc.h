@@ -122,6 +122,10 @@ public:
     // window showing the document hooks `m_onObjectChanged` to redraw them.
     void UpdateObjectViews(CTlObj* object, int hint = kHintObject) override;
     std::function<void(CTlObj*, int)> m_onObjectChanged;
+    // The list that holds the object is a page's, or the member list of
+    // the group (or text) it belongs to, on any page; a table's contents
+    // stand in no list and get none.
+    std::vector<CTlObj*> GetObjectsAfter(const CTlObj* object) override;
     const CString& GetPathName() const { return m_strPathName; }
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true) { m_bModified = modified; }

@@ -1,10 +1,12 @@
 #pragma once
 // A document for object tests: two merge fields whose texts say what was
-// asked ("name1", "data0" ...), and a record of every object that asked
-// for its views to be updated, with the hint it gave.
+// asked ("name1", "data0" ...), a record of every object that asked for
+// its views to be updated, with the hint it gave, and one object list that
+// the test fills (the objects are not owned).
 
 #include "objects/TlObj.h"
 
+#include <algorithm>
 #include <vector>
 
 class RecordingDocument : public ILabelDocument
@@ -22,6 +24,14 @@ public:
         m_updated.push_back(object);
         m_hints.push_back(hint);
     }
+    std::vector<CTlObj*> GetObjectsAfter(const CTlObj* object) override
+    {
+        const auto at = std::find(m_objects.begin(), m_objects.end(), object);
+        if (at == m_objects.end())
+            return {};
+        return std::vector<CTlObj*>(at + 1, m_objects.end());
+    }
+    std::vector<CTlObj*> m_objects;
     std::vector<CTlObj*> m_updated;
     std::vector<int> m_hints;
 };
