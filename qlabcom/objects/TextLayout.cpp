@@ -329,6 +329,10 @@ void CTextObj::FitToFrame()
         Place(false);
         if (!TextExceedsArea())
             break;
+        // Narrower characters shorten the lines but never lower them: a
+        // text only too high for its frame keeps its characters readable.
+        if (!m_bProportional && AlongLength(m_textBounds) <= AlongLength(GetTextArea()))
+            break;
         bool shrunk = false;
         for (auto& run : m_runs)
         {
@@ -572,7 +576,12 @@ void CTextObj::LayOut()
 
 void CTextObj::LayOutAsStored()
 {
-    MeasureRuns();
+    // A run's wrapped-line mark is not part of its record: a wrapped text
+    // breaks its lines again in its frame, with the sizes it was stored in.
+    if (m_bWrap && !m_nLayoutState)
+        Wrap();
+    else
+        MeasureRuns();
     BuildLines();
     const CRect rect = m_rect;
     Place();

@@ -519,9 +519,14 @@ CTlObj* CTextObj::Clone() const
 
 void CTextObj::SetDocument(ILabelDocument* doc)
 {
+    const bool joined = doc != nullptr && doc != m_pDoc;
     CFontObj::SetDocument(doc);
     for (CTlObj* child : m_children)
         child->SetDocument(doc);
+    // A text read from a file wrapped before the pictures and groups after
+    // it were there to flow around: it wraps again once it knows them.
+    if (joined && m_bWrap && m_bFlowAround && !m_nLayoutState)
+        LayOutAsStored();
 }
 
 BOOL CTextObj::Ungroup(CTlObjList& list)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -67,11 +68,14 @@ TEST(LabelTemplates, CalibrationLabelOpensWithTheFieldsTheMainProgramSets)
 
 namespace
 {
-// The pixels an object inks, alone on the 4 x 3 in label: as the 96-dpi
-// screen view draws the layout, or as a printer of `dpi` prints it.
-std::vector<bool> Inked(CTlObj& object, int dpi, bool printing, std::string* decoded = nullptr)
+// The pixels an object inks, alone on a label 4 in long (3 in wide unless
+// `labelWidth` says otherwise): as the 96-dpi screen view draws the
+// layout, or as a printer of `dpi` prints it. The page runs 200 pixels
+// past the label's right edge to show what falls off it.
+std::vector<bool> Inked(CTlObj& object, int dpi, bool printing, std::string* decoded = nullptr,
+                        int labelWidth = 2160)
 {
-    CImageDC page(2880 * dpi / 720 + 200, 2160 * dpi / 720, RGB(255, 255, 255), dpi);
+    CImageDC page(2880 * dpi / 720 + 200, labelWidth * dpi / 720, RGB(255, 255, 255), dpi);
     page.m_bPrinting = printing;
     page.SetMapMode(MM_ANISOTROPIC);
     page.SetWindowExt(720, 720);
@@ -203,4 +207,136 @@ TEST(LabelTemplates, DescriptionErrorsNameTheLineAndFilesThatAreNoLabelsFail)
     EXPECT_NE(std::string(error.GetString()).find("line 2"), std::string::npos);
     EXPECT_FALSE(document.OnOpenDocument(SharedFile("no-such.lbl").c_str()));
     EXPECT_FALSE(document.GetLastError().IsEmpty());
+}
+
+namespace
+{
+// The columns and rows an object's ink spans on a page `width` pixels wide.
+struct InkBox
+{
+    int left = INT_MAX;
+    int right = -1;
+    int top = INT_MAX;
+    int bottom = -1;
+};
+
+InkBox InkSpan(const std::vector<bool>& ink, int width)
+{
+    InkBox box;
+    for (size_t p = 0; p < ink.size(); ++p)
+        if (ink[p])
+        {
+            const int x = static_cast<int>(p % static_cast<size_t>(width));
+            const int y = static_cast<int>(p / static_cast<size_t>(width));
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    return box;
+}
+
+// A barcode's quiet zone on either side: 46 dots of 1/180 inch, in device
+// pixels at `dpi`.
+int QuietZone(int dpi)
+{
+    return 46 * 4 * dpi / 720;
+}
+
+const struct
+{
+    int dpi;
+    bool printing;
+} kTemplateViews[] = {{96, false}, {300, true}, {600, true}, {720, true}};
+} // namespace
+
+TEST(LabelTemplates, TheLongestProbeTextIsWholeInItsBoxAndClearOfTheProbeBarcode)
+{
+    // The main program writes "<probe serial> [<probe type's name>]"; the
+    // spare-air type has the longest name. The barcode holds the serial's
+    // first 7 characters.
+    const char* texts[] = {
+        "PRB-0042817 [SCUBA #1]",
+        "PRB-0042817 [SCUBA #1 (0.75\"-14NPSM)]",
+        "PRB-0042817 [SpareAir/Paintball #5 (0.625\"-18UNF)]",
+    };
+    for (const char* value : texts)
+    {
+        CTlDoc document;
+        ASSERT_TRUE(document.Open(SharedFile("CalibrationLabel.lbl").c_str()));
+        const long line = document.GetTextIndex("ProbeSerNo");
+        ASSERT_GE(line, 0);
+        CTextObj* text = nullptr;
+        for (CTlObj* object : document.GetCurrentPage().m_objects)
+            if (auto* t = dynamic_cast<CTextObj*>(object); t && t->GetLineText(0) == "ProbeSerNo")
+                text = t;
+        ASSERT_NE(text, nullptr);
+        const CRect box = text->GetNormalRect();
+        ASSERT_TRUE(document.SetText(line, value));
+        ASSERT_TRUE(document.SetBarcodeData(1, "PRB-004"));
+        ASSERT_EQ(text->GetLineText(0), value);
+        CTlObj* barcode = nullptr;
+        int number = 0;
+        for (CTlObj* object : document.GetCurrentPage().m_objects)
+            if (dynamic_cast<CBcdObj*>(object) && number++ == 1)
+                barcode = object;
+        ASSERT_NE(barcode, nullptr);
+
+        // Shrunk into the template's box, which keeps its size: nothing of
+        // the text is laid out past it.
+        EXPECT_TRUE(text->GetNormalRect() == box) << value;
+        CRect inside;
+        inside.IntersectRect(text->GetTextBounds(), box);
+        EXPECT_TRUE(inside == text->GetTextBounds()) << value;
+        for (const auto& view : kTemplateViews)
+        {
+            const int width = 2880 * view.dpi / 720 + 200;
+            const InkBox letters = InkSpan(Inked(*text, view.dpi, view.printing), width);
+            const InkBox bars = InkSpan(Inked(*barcode, view.dpi, view.printing), width);
+            ASSERT_GE(letters.right, 0) << value << " at " << view.dpi;
+            ASSERT_GE(bars.right, 0) << value << " at " << view.dpi;
+            EXPECT_GE(letters.left, box.left * view.dpi / 720) << value << " at " << view.dpi;
+            EXPECT_LT(letters.right, box.right * view.dpi / 720) << value << " at " << view.dpi;
+            // The scanner needs the quiet zone before the first bar empty.
+            EXPECT_LT(letters.right, bars.left - QuietZone(view.dpi))
+                << value << " at " << view.dpi;
+        }
+    }
+}
+
+TEST(LabelTemplates, TheLongestHydroSerialKeepsItsBarsAndQuietZonesOnTheLabel)
+{
+    // The serial number field takes 25 characters, upper-cased, without
+    // special characters.
+    const char* serial = "ZX99-2026-0004281-77163AB";
+    CTlDoc document;
+    ASSERT_TRUE(document.Open(SharedFile("CorvaneHydroLabel.lbl").c_str()));
+    ASSERT_TRUE(document.SetBarcodeData(0, serial));
+    CTlObj* barcode = nullptr;
+    int lowestText = 0;
+    for (CTlObj* object : document.GetCurrentPage().m_objects)
+    {
+        if (dynamic_cast<CBcdObj*>(object))
+            barcode = object;
+        else if (dynamic_cast<CTextObj*>(object))
+            lowestText = std::max(lowestText, static_cast<int>(object->GetNormalRect().bottom));
+    }
+    ASSERT_NE(barcode, nullptr);
+    for (const auto& view : kTemplateViews)
+    {
+        std::string decoded;
+        const int width = 2880 * view.dpi / 720 + 200;
+        const int edge = 2880 * view.dpi / 720;
+        const InkBox bars =
+            InkSpan(Inked(*barcode, view.dpi, view.printing, &decoded, 720), width);
+        ASSERT_GE(bars.right, 0) << view.dpi;
+        if (view.printing)
+        {
+            EXPECT_EQ(decoded, serial) << view.dpi;
+        }
+        EXPECT_GE(bars.left - QuietZone(view.dpi), 0) << view.dpi;
+        EXPECT_LT(bars.right + QuietZone(view.dpi), edge) << view.dpi;
+        // Below the three text lines.
+        EXPECT_GE(bars.top, lowestText * view.dpi / 720) << view.dpi;
+    }
 }
