@@ -387,7 +387,13 @@ bool CArtObj::LayOutSine(int kind)
 
 bool CArtObj::LayOutFrame()
 {
-    const auto [p9, p10, r, turned] = GetCornerControls();
+    // Named copies, not a structured binding: the lambdas below capture
+    // `turned`, which clang 14 refuses for a binding.
+    const CornerControls controls = GetCornerControls();
+    const CPoint p9 = controls.p9;
+    const CPoint p10 = controls.p10;
+    const CRect r = controls.r;
+    const bool turned = controls.turned;
     const int cx = (r.left + r.right) / 2;
     const int cy = (r.top + r.bottom) / 2;
     const int g = std::abs(2 * p10.x - 2 * cx);
