@@ -1,3 +1,4 @@
+#include "InkBox.h"
 #include "ArrangedTextFixtures.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
@@ -58,21 +59,6 @@ std::unique_ptr<CImageDC> MakeCanvas(int width, int height, int viewportX = 300,
     return dc;
 }
 
-// The device box of every pixel that is not white.
-CRect InkBox(CImageDC& dc)
-{
-    CRect box(dc.GetWidth(), dc.GetHeight(), -1, -1);
-    for (int y = 0; y < dc.GetHeight(); ++y)
-        for (int x = 0; x < dc.GetWidth(); ++x)
-            if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
-            {
-                box.left = std::min<LONG>(box.left, x);
-                box.top = std::min<LONG>(box.top, y);
-                box.right = std::max<LONG>(box.right, x + 1);
-                box.bottom = std::max<LONG>(box.bottom, y + 1);
-            }
-    return box;
-}
 
 TEST(ArrangedTextEditTest, QueryStateAnswersItsOwnCodesAndAsksTheBaseShapeFor33)
 {

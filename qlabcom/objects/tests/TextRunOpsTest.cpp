@@ -1,3 +1,4 @@
+#include "InkBox.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/TextFieldCursor.h"
@@ -325,17 +326,7 @@ TEST(TextRunOpsTest, OnlyATextOfSeveralFontsDrawsTheRunsFrames)
         text->m_bOneFont = oneFont ? 1 : 0;
         text->Draw(&dc, 0);
         dc.Flush();
-        CRect box(dc.GetWidth(), dc.GetHeight(), -1, -1);
-        for (int y = 0; y < dc.GetHeight(); ++y)
-            for (int x = 0; x < dc.GetWidth(); ++x)
-                if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
-                {
-                    box.left = std::min<LONG>(box.left, x);
-                    box.top = std::min<LONG>(box.top, y);
-                    box.right = std::max<LONG>(box.right, x + 1);
-                    box.bottom = std::max<LONG>(box.bottom, y + 1);
-                }
-        return box;
+        return InkBox(dc);
     };
     const CRect framed = inkBox(false);
     const CRect glyphs = inkBox(true);
