@@ -147,10 +147,15 @@ void CTextObj::BuildLines()
     const bool empty = m_nCharCount == 0 || m_runs.empty();
     if (empty || m_runs.back()->EndsParagraph())
     {
-        const int s =
-            m_runs.empty() ? m_font.Size * m_nHeightScale / 10000 : m_runs.back()->m_font.Size;
+        // A damaged record's size, height scale or line interval must not
+        // overflow: the products are taken wide and kept in reach.
+        const long long size = m_runs.empty()
+                                   ? static_cast<long long>(m_font.Size) * m_nHeightScale / 10000
+                                   : m_runs.back()->m_font.Size;
+        const int s = static_cast<int>(std::clamp(size, -kFarthest, kFarthest));
+        const long long interval = empty ? 0 : static_cast<long long>(s) * m_nLineInterval / 100;
         LineRecord last;
-        last.ascent = s * 3 / 4 + (empty ? 0 : s * m_nLineInterval / 100);
+        last.ascent = s * 3 / 4 + static_cast<int>(std::clamp(interval, -kFarthest, kFarthest));
         last.descent = s - s * 3 / 4;
         last.size = s;
         last.fontAscent = s * 3 / 4;
