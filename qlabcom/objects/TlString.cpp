@@ -405,8 +405,14 @@ void CTlString::Measure()
     }
     else if (m_font.Underline != 0)
     {
-        m_nLineHeight = std::max(m_nLineHeight, m_nAscent + (m_nLineHeight - m_nAscent) / 4 +
-                                                    2 * m_font.Underline * tm.strikeoutSize);
+        // A damaged record can hold any underline count: the room it takes
+        // is worked out wide and kept within what a label can measure.
+        constexpr long long kFarthest = 1LL << 24;
+        const long long needed = static_cast<long long>(m_nAscent) +
+                                 (m_nLineHeight - m_nAscent) / 4 +
+                                 2LL * m_font.Underline * tm.strikeoutSize;
+        m_nLineHeight = std::max(m_nLineHeight,
+                                 static_cast<int>(std::clamp(needed, -kFarthest, kFarthest)));
     }
 }
 
