@@ -337,13 +337,18 @@ void CTlString::Measure()
     }
     if (singleVertical)
     {
-        const int step = m_nSpacing * tm.height / 100 + tm.height;
+        // A damaged file can hold any spacing: worked out wide and kept
+        // within what any label can measure, as for lying characters.
+        constexpr long long kFarthest = 1LL << 24;
+        const long long step = std::clamp(
+            static_cast<long long>(m_nSpacing) * tm.height / 100 + tm.height, -kFarthest, kFarthest);
         for (int i = 0; i < laidOut; ++i)
-            m_charAdvances[i] = step + m_extraAdvances[i];
+            m_charAdvances[i] =
+                static_cast<int>(std::clamp(step + m_extraAdvances[i], -kFarthest, kFarthest));
         m_nLineHeight = tm.maxCharWidth;
         m_nAscent = tm.maxCharWidth / 2;
         m_nLeftOverhang = m_nRightOverhang = 0;
-        m_nAdvance = step * laidOut;
+        m_nAdvance = static_cast<int>(std::clamp(step * laidOut, -(kFarthest << 4), kFarthest << 4));
     }
     else
     {
