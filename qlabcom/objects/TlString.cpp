@@ -162,14 +162,26 @@ void SetSource(cairo_t* cr, COLORREF color)
 
 // The metrics of a run whose font finds no face at all: a cell of the
 // character size, so that its line still reads in that size.
+// A damaged font size gives metrics past what the layout's sums can hold:
+// each is kept within what any label can measure.
+LabelFontMetrics WithinReach(LabelFontMetrics tm)
+{
+    constexpr int kFarthest = 1 << 24;
+    for (int* value : {&tm.height, &tm.ascent, &tm.descent, &tm.internalLeading,
+                       &tm.aveCharWidth, &tm.maxCharWidth, &tm.strikeoutSize,
+                       &tm.strikeoutPosition, &tm.underlineSize, &tm.underlinePosition})
+        *value = std::clamp(*value, -kFarthest, kFarthest);
+    return tm;
+}
+
 LabelFontMetrics FacelessMetrics(int size)
 {
     LabelFontMetrics tm;
     tm.height = size;
-    tm.ascent = size * 3 / 4;
+    tm.ascent = static_cast<int>(static_cast<long long>(size) * 3 / 4);
     tm.descent = size - tm.ascent;
     tm.aveCharWidth = size / 2;
-    return tm;
+    return WithinReach(tm);
 }
 
 // A size or width scaled by a fitting ratio, held to what an int keeps: a
@@ -283,7 +295,7 @@ void CTlString::Measure()
         // The run's font still counts for its line's character size, and
         // its natural width for fitting the run.
         const std::shared_ptr<CLabelFont> font = CLabelFont::Create(BuildLogFont());
-        m_textMetrics = font ? font->GetMetrics() : FacelessMetrics(m_font.Size);
+        m_textMetrics = font ? WithinReach(font->GetMetrics()) : FacelessMetrics(m_font.Size);
         m_nNaturalAveWidth = font ? font->GetNaturalAveCharWidth() : m_textMetrics.aveCharWidth;
         // A text of one run stands on the line as that run would, its
         // glyphs' advance and ascent in place of its frame; a vertical run,
@@ -300,7 +312,7 @@ void CTlString::Measure()
     const LOGFONT lf = BuildLogFont();
     m_pLabelFont = CLabelFont::Create(lf);
     const LabelFontMetrics tm =
-        m_pLabelFont ? m_pLabelFont->GetMetrics() : FacelessMetrics(m_font.Size);
+        m_pLabelFont ? WithinReach(m_pLabelFont->GetMetrics()) : FacelessMetrics(m_font.Size);
     m_textMetrics = tm;
     m_nNaturalAveWidth = m_pLabelFont ? m_pLabelFont->GetNaturalAveCharWidth() : tm.aveCharWidth;
     m_nEffectUnit = std::max(1, std::max(tm.height, tm.aveCharWidth) / 30);
