@@ -172,12 +172,15 @@ void CTextObj::Place(bool grow)
     const CRect area = GetTextArea();
     const int t = GetEffectiveAngle();
     int width = 0;
-    int height = 0;
+    // Summed wide: a damaged text can stack any number of tall lines.
+    long long stacked = 0;
     for (const LineRecord& line : m_lines)
     {
         width = std::max(width, line.width);
-        height += line.ascent + line.descent;
+        stacked += static_cast<long long>(line.ascent) + line.descent;
     }
+    constexpr long long kMeasurable = 1LL << 28;
+    const int height = static_cast<int>(std::clamp(stacked, -kMeasurable, kMeasurable));
     const int along = AlongLength(area);
     const int across = AcrossLength(area);
     auto spareOffset = [](int align, int spare) {
@@ -210,7 +213,11 @@ void CTextObj::Place(bool grow)
         grown.UnionRect(grown, m_textBounds);
         m_rect = grown;
     }
-    int v = v0;
+    // Positions run wide too, and each is kept within reach.
+    const auto reach = [&](long long p) {
+        return static_cast<int>(std::clamp(p, -kMeasurable, kMeasurable));
+    };
+    long long v = v0;
     for (LineRecord& line : m_lines)
     {
         v += line.ascent;
@@ -219,13 +226,13 @@ void CTextObj::Place(bool grow)
             SpreadLine(line, along - line.width);
             line.width = along;
         }
-        int u = spareOffset(m_nAlignment, along - line.width);
+        long long u = spareOffset(m_nAlignment, along - line.width);
         for (int r = line.firstRun; r < line.firstRun + line.runCount; ++r)
         {
             if (r >= static_cast<int>(m_runs.size()))
                 break;
-            m_runs[r]->SetOrigin(t, area, u, v);
-            u += m_runs[r]->m_nPlacementOffset + m_runs[r]->m_nAdvance;
+            m_runs[r]->SetOrigin(t, area, reach(u), reach(v));
+            u += static_cast<long long>(m_runs[r]->m_nPlacementOffset) + m_runs[r]->m_nAdvance;
         }
         v += line.descent;
     }
