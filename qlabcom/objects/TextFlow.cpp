@@ -32,7 +32,7 @@ struct FlowSlot
 size_t FillSegment(const std::vector<FlowSlot>& slots, size_t from, int width, bool clear,
                    bool& paragraphEnd)
 {
-    int used = 0;
+    long long used = 0; // wide: a damaged run can hold any advances
     size_t i = from;
     for (; i < slots.size(); ++i)
     {

@@ -453,7 +453,7 @@ void CTextObj::Wrap()
         int joins;
     };
     std::vector<Slot> line;
-    int width = 0;
+    long long width = 0; // wide: a damaged run can hold any advances
     // Breaks in runs whose characters are measured each on their own are
     // noted and made at the end, so that the rest of a long run is not
     // measured again at every line; the others are split and measured at
