@@ -371,16 +371,16 @@ BOOL CBitmapObj::RenderData(ClipboardPicture& out)
     switch (dib::KindOf(picture))
     {
     case dib::kBitmap:
-        out.format = kClipDib;
+        out.format = ClipboardPicture::kDib;
         out.data.assign(picture.begin() + dib::kFileHeaderSize, picture.end());
         return TRUE;
     case dib::kEnhanced:
-        out.format = kClipEnhMetafile;
+        out.format = ClipboardPicture::kEnhMetafile;
         out.data = picture;
         return TRUE;
     case dib::kPlaceable:
     {
-        out.format = kClipMetafilePict;
+        out.format = ClipboardPicture::kMetafilePict;
         out.data = picture;
         out.mapMode = 8;
         CRect r = GetNormalRect();

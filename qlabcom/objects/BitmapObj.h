@@ -21,13 +21,6 @@ class CBitmapObj : public CImageObj
     DECLARE_SERIAL(CBitmapObj)
 
 public:
-    using ClipboardPicture = ::ClipboardPicture;
-    // Clipboard formats of RenderData.
-    static constexpr UINT kClipDib = ClipboardPicture::kDib;
-    static constexpr UINT kClipMetafilePict = ClipboardPicture::kMetafilePict;
-    static constexpr UINT kClipEnhMetafile = ClipboardPicture::kEnhMetafile;
-    static constexpr UINT kClipBitmap = ClipboardPicture::kBitmap;
-
     CBitmapObj();
 
     void Serialize(CArchive& ar) override;
@@ -97,12 +90,12 @@ public:
     // The grade a brightness or contrast command steps, and its direction.
     int& GradeOf(UINT id);
     static bool RaisesGrade(UINT id);
-    // Paste. `file` holds the data of one clipboard format `kind`: an
-    // enhanced metafile (kClipEnhMetafile), the bits of a Windows metafile
-    // (kClipMetafilePict; `data` then points at its x and y extents as two
-    // 32-bit values, or is null), a packed bitmap without file header
-    // (kClipDib), or, with kind 0, any of these or a whole bitmap file
-    // recognised by its content. No file clears the picture and its file
+    // Paste. `file` holds the data of one clipboard format `kind`
+    // (ClipboardPicture's formats): an enhanced metafile (kEnhMetafile),
+    // the bits of a Windows metafile (kMetafilePict; `data` then points at
+    // its x and y extents as two 32-bit values, or is null), a packed
+    // bitmap without file header (kDib), or, with kind 0, any of these or a
+    // whole bitmap file recognised by its content. No file clears the picture and its file
     // name. FALSE, with the object unchanged, when the data holds no
     // usable picture.
     BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;
@@ -139,7 +132,7 @@ public:
     // FALSE, with the reason, for a metafile, no picture or a file error.
     BOOL SavePicture(const CString& path, CString& error);
     // The picture offered to the clipboard: a bitmap as a packed bitmap
-    // (kClipDib), an enhanced metafile as itself, a placeable metafile as a
+    // (kDib), an enhanced metafile as itself, a placeable metafile as a
     // metafile picture. FALSE for no picture or one that cannot be read.
     BOOL RenderData(ClipboardPicture& out);
     // Whether RenderData gives the picture in clipboard format `format`

@@ -390,9 +390,9 @@ int CBitmapObj::PasteMatch(int format, bool any, const CString* path)
 {
     if (QueryState(23) == 0)
         return 0;
-    if (format != 0 && format != static_cast<int>(kClipEnhMetafile) &&
-        format != static_cast<int>(kClipMetafilePict) && format != static_cast<int>(kClipDib) &&
-        format != static_cast<int>(kClipBitmap))
+    if (format != 0 && format != static_cast<int>(ClipboardPicture::kEnhMetafile) &&
+        format != static_cast<int>(ClipboardPicture::kMetafilePict) && format != static_cast<int>(ClipboardPicture::kDib) &&
+        format != static_cast<int>(ClipboardPicture::kBitmap))
         return 0;
     if (any || m_strFileName.IsEmpty())
         return 1;
@@ -506,13 +506,13 @@ BOOL CBitmapObj::ReplaceData(CFile* file, int kind, const BYTE* data)
         else
             picture = PlaceableFromMetafile(bytes, data);
         break;
-    case kClipEnhMetafile:
+    case ClipboardPicture::kEnhMetafile:
         picture = ImportBytes(bytes, kEmf);
         break;
-    case kClipMetafilePict:
+    case ClipboardPicture::kMetafilePict:
         picture = PlaceableFromMetafile(bytes, data);
         break;
-    case kClipDib:
+    case ClipboardPicture::kDib:
         picture = ImportBytes(BitmapFileFromPacked(bytes), kBmp);
         break;
     default:

@@ -37,6 +37,18 @@ int ScaledSize(int value, double f)
     return static_cast<int>(std::clamp(value * f, -kMost, kMost));
 }
 
+// A damaged file can hold any size, interval or advance: sums built from
+// them are worked out wide and kept within what any label can measure, a
+// line's metrics within kFarthest and a whole text's extent within
+// kMeasurable.
+constexpr long long kFarthest = 1LL << 24;
+constexpr long long kMeasurable = 1LL << 28;
+
+int KeptWithin(long long value, long long bound)
+{
+    return static_cast<int>(std::clamp(value, -bound, bound));
+}
+
 // The line's font metrics become those of `tm` when its em (the cell less
 // the internal leading) is larger than the line's.
 void TakeLargerFont(CTextObj::LineRecord& line, const LabelFontMetrics& tm)
@@ -130,14 +142,11 @@ void CTextObj::BuildLines()
     }
     if (open)
         m_lines.push_back(line);
-    // A damaged file can hold any interval: the spacing is worked out wide
-    // and kept within what any label can measure.
-    constexpr long long kFarthest = 1LL << 24;
     for (size_t i = 1; i < m_lines.size(); ++i)
     {
         const long long height = static_cast<long long>(m_lines[i].ascent) + m_lines[i].descent;
         const long long ascent = m_lines[i].ascent + height * m_nLineInterval / 100;
-        m_lines[i].ascent = static_cast<int>(std::clamp(ascent, -kFarthest, kFarthest));
+        m_lines[i].ascent = KeptWithin(ascent, kFarthest);
     }
     // Bands left free for obstacles lie above their line.
     for (LineRecord& line : m_lines)
@@ -147,15 +156,13 @@ void CTextObj::BuildLines()
     const bool empty = m_nCharCount == 0 || m_runs.empty();
     if (empty || m_runs.back()->EndsParagraph())
     {
-        // A damaged record's size, height scale or line interval must not
-        // overflow: the products are taken wide and kept in reach.
         const long long size = m_runs.empty()
                                    ? static_cast<long long>(m_font.Size) * m_nHeightScale / 10000
                                    : m_runs.back()->m_font.Size;
-        const int s = static_cast<int>(std::clamp(size, -kFarthest, kFarthest));
+        const int s = KeptWithin(size, kFarthest);
         const long long interval = empty ? 0 : static_cast<long long>(s) * m_nLineInterval / 100;
         LineRecord last;
-        last.ascent = s * 3 / 4 + static_cast<int>(std::clamp(interval, -kFarthest, kFarthest));
+        last.ascent = s * 3 / 4 + KeptWithin(interval, kFarthest);
         last.descent = s - s * 3 / 4;
         last.size = s;
         last.fontAscent = s * 3 / 4;
@@ -172,15 +179,15 @@ void CTextObj::Place(bool grow)
     const CRect area = GetTextArea();
     const int t = GetEffectiveAngle();
     int width = 0;
-    // Summed wide: a damaged text can stack any number of tall lines.
+    // Summed wide: a damaged text can stack any number of tall lines, and
+    // positions run wide too.
     long long stacked = 0;
     for (const LineRecord& line : m_lines)
     {
         width = std::max(width, line.width);
         stacked += static_cast<long long>(line.ascent) + line.descent;
     }
-    constexpr long long kMeasurable = 1LL << 28;
-    const int height = static_cast<int>(std::clamp(stacked, -kMeasurable, kMeasurable));
+    const int height = KeptWithin(stacked, kMeasurable);
     const int along = AlongLength(area);
     const int across = AcrossLength(area);
     auto spareOffset = [](int align, int spare) {
@@ -213,10 +220,6 @@ void CTextObj::Place(bool grow)
         grown.UnionRect(grown, m_textBounds);
         m_rect = grown;
     }
-    // Positions run wide too, and each is kept within reach.
-    const auto reach = [&](long long p) {
-        return static_cast<int>(std::clamp(p, -kMeasurable, kMeasurable));
-    };
     long long v = v0;
     for (LineRecord& line : m_lines)
     {
@@ -231,7 +234,7 @@ void CTextObj::Place(bool grow)
         {
             if (r >= static_cast<int>(m_runs.size()))
                 break;
-            m_runs[r]->SetOrigin(t, area, reach(u), reach(v));
+            m_runs[r]->SetOrigin(t, area, KeptWithin(u, kMeasurable), KeptWithin(v, kMeasurable));
             u += static_cast<long long>(m_runs[r]->m_nPlacementOffset) + m_runs[r]->m_nAdvance;
         }
         v += line.descent;

@@ -160,20 +160,29 @@ void SetSource(cairo_t* cr, COLORREF color)
                          GetBValue(color) / 255.0);
 }
 
-// The metrics of a run whose font finds no face at all: a cell of the
-// character size, so that its line still reads in that size.
-// A damaged font size gives metrics past what the layout's sums can hold:
-// each is kept within what any label can measure.
+// A damaged label file can hold any size, spacing or underline count:
+// the sums built from them are worked out wide and kept within what any
+// label can measure.
+constexpr long long kFarthest = 1LL << 24;
+// A whole run's extent, many such steps long.
+constexpr long long kFarthestExtent = 1LL << 28;
+
+int WithinReach(long long value)
+{
+    return static_cast<int>(std::clamp(value, -kFarthest, kFarthest));
+}
+
 LabelFontMetrics WithinReach(LabelFontMetrics tm)
 {
-    constexpr int kFarthest = 1 << 24;
     for (int* value : {&tm.height, &tm.ascent, &tm.descent, &tm.internalLeading,
                        &tm.aveCharWidth, &tm.maxCharWidth, &tm.strikeoutSize,
                        &tm.strikeoutPosition, &tm.underlineSize, &tm.underlinePosition})
-        *value = std::clamp(*value, -kFarthest, kFarthest);
+        *value = WithinReach(*value);
     return tm;
 }
 
+// The metrics of a run whose font finds no face at all: a cell of the
+// character size, so that its line still reads in that size.
 LabelFontMetrics FacelessMetrics(int size)
 {
     LabelFontMetrics tm;
@@ -188,7 +197,7 @@ LabelFontMetrics FacelessMetrics(int size)
 // box far larger than the run asks for any ratio.
 int ScaledInt(int value, double ratio)
 {
-    constexpr double kMost = 1 << 28;
+    constexpr double kMost = kFarthestExtent;
     return static_cast<int>(std::clamp(value * ratio, -kMost, kMost));
 }
 
@@ -349,18 +358,14 @@ void CTlString::Measure()
     }
     if (singleVertical)
     {
-        // A damaged file can hold any spacing: worked out wide and kept
-        // within what any label can measure, as for lying characters.
-        constexpr long long kFarthest = 1LL << 24;
-        const long long step = std::clamp(
-            static_cast<long long>(m_nSpacing) * tm.height / 100 + tm.height, -kFarthest, kFarthest);
+        const long long step =
+            WithinReach(static_cast<long long>(m_nSpacing) * tm.height / 100 + tm.height);
         for (int i = 0; i < laidOut; ++i)
-            m_charAdvances[i] =
-                static_cast<int>(std::clamp(step + m_extraAdvances[i], -kFarthest, kFarthest));
+            m_charAdvances[i] = WithinReach(step + m_extraAdvances[i]);
         m_nLineHeight = tm.maxCharWidth;
         m_nAscent = tm.maxCharWidth / 2;
         m_nLeftOverhang = m_nRightOverhang = 0;
-        m_nAdvance = static_cast<int>(std::clamp(step * laidOut, -(kFarthest << 4), kFarthest << 4));
+        m_nAdvance = static_cast<int>(std::clamp(step * laidOut, -kFarthestExtent, kFarthestExtent));
     }
     else
     {
@@ -387,20 +392,16 @@ void CTlString::Measure()
                 }
                 advance += vertical ? g.advanceY : g.advanceX;
             }
-            // A damaged file can hold any spacing: worked out wide and kept
-            // within what any label can measure.
-            constexpr long long kFarthest = 1LL << 24;
             long long whole = std::llround(advance);
             if (!ContinuesCluster(i + 1))
                 whole += static_cast<long long>(m_nSpacing) * tm.aveCharWidth / 100;
             whole += m_extraAdvances[i];
-            whole = std::clamp(whole, -kFarthest, kFarthest);
-            m_charAdvances[i] = static_cast<int>(whole);
-            pen += whole;
+            m_charAdvances[i] = WithinReach(whole);
+            pen += m_charAdvances[i];
         }
         // A glyph of a damaged font size can reach past what an int holds;
         // the run's extent is kept within what a label can measure.
-        constexpr double kMeasurable = 1 << 28;
+        constexpr double kMeasurable = kFarthestExtent;
         pen = std::clamp(pen, -kMeasurable, kMeasurable);
         left = std::clamp(left, -kMeasurable, kMeasurable);
         right = std::clamp(right, -kMeasurable, kMeasurable);
@@ -422,14 +423,10 @@ void CTlString::Measure()
     }
     else if (m_font.Underline != 0)
     {
-        // A damaged record can hold any underline count: the room it takes
-        // is worked out wide and kept within what a label can measure.
-        constexpr long long kFarthest = 1LL << 24;
         const long long needed = static_cast<long long>(m_nAscent) +
                                  (m_nLineHeight - m_nAscent) / 4 +
                                  2LL * m_font.Underline * tm.strikeoutSize;
-        m_nLineHeight = std::max(m_nLineHeight,
-                                 static_cast<int>(std::clamp(needed, -kFarthest, kFarthest)));
+        m_nLineHeight = std::max(m_nLineHeight, WithinReach(needed));
     }
 }
 
@@ -491,78 +488,47 @@ int CTlString::InkWidth() const
 
 void CTlString::FitToBox(int width, int height, bool proportionalOnly)
 {
-    const bool swapped = IsSingleByteVertical();
-    auto inkWidth = [this] { return InkWidth(); };
-    for (int pass = 0; pass < 3; ++pass)
-    {
-        Measure();
-        const int lfWidth = m_font.lf.lfWidth != 0 ? m_font.lf.lfWidth : m_nNaturalAveWidth;
-        const double rx = double(width) / inkWidth();
-        const double ry = double(height) / std::max(1, m_nLineHeight);
-        const int newWidth = std::max(10, static_cast<int>(lfWidth * (swapped ? ry : rx)));
-        const int newSize = std::max(10, static_cast<int>(m_font.Size * (swapped ? rx : ry)));
-        SetCharSize(newWidth, newSize);
-    }
-    if (proportionalOnly)
-    {
-        Measure();
-        return;
-    }
-    // Single steps until both fit; a bounded loop, since each step takes one
-    // off a value that stops at 10.
-    for (;;)
-    {
-        Measure();
-        if (m_font.lf.lfWidth <= 10 || m_font.Size <= 10)
-            break;
-        if (inkWidth() > width)
-        {
-            if (swapped)
-                SetCharSize(m_font.lf.lfWidth, m_font.Size - 1);
-            else
-                SetCharSize(m_font.lf.lfWidth - 1, m_font.Size);
-        }
-        else if (m_nLineHeight > height)
-        {
-            if (swapped)
-                SetCharSize(m_font.lf.lfWidth - 1, m_font.Size);
-            else
-                SetCharSize(m_font.lf.lfWidth, m_font.Size - 1);
-        }
-        else
-            break;
-    }
+    Fit(width, height, proportionalOnly, 0, [] {});
 }
 
 void CTlString::FitToBoxWithObject(int width, int height, int maxSize)
 {
     auto* text = dynamic_cast<CTextObj*>(m_pEmbedded.get());
+    if (text == nullptr)
+    {
+        Fit(width, height, false, maxSize, [] {});
+        return;
+    }
     // While it follows the run the text lays out as a fixed frame, neither
     // fitting nor wrapping; its own settings come back at the end.
-    struct Settings
-    {
-        int fitKind, fit, wrap, proportional, clip, flowAround;
-    } saved{};
-    if (text)
-    {
-        saved = {text->m_nFitKind,      text->m_bFit,  text->m_bWrap,
-                 text->m_bProportional, text->m_bClip, text->m_bFlowAround};
-        text->m_nFitKind = 3;
-        text->m_bFit = 0;
-        text->m_bWrap = 0;
-    }
+    const int fitKind = text->m_nFitKind, fit = text->m_bFit, wrap = text->m_bWrap,
+              proportional = text->m_bProportional, clip = text->m_bClip,
+              flowAround = text->m_bFlowAround;
+    text->m_nFitKind = 3;
+    text->m_bFit = 0;
+    text->m_bWrap = 0;
     auto keepInStep = [&]
     {
-        if (text == nullptr)
-            return;
         text->m_font = m_font;
         text->ApplyFontToAllRuns(m_font);
         text->LayOut();
     };
+    keepInStep();
+    Fit(width, height, false, maxSize, keepInStep);
+    text->m_nFitKind = fitKind;
+    text->m_bFit = fit;
+    text->m_bWrap = wrap;
+    text->m_bProportional = proportional;
+    text->m_bClip = clip;
+    text->m_bFlowAround = flowAround;
+}
+
+void CTlString::Fit(int width, int height, bool proportionalOnly, int maxSize,
+                    const std::function<void()>& afterChange)
+{
     const bool swapped = IsSingleByteVertical();
     const bool sizeOnly = maxSize > 0;
     auto sized = [&](int size) { return sizeOnly ? std::min(size, maxSize) : size; };
-    keepInStep();
     for (int pass = 0; pass < 3; ++pass)
     {
         Measure();
@@ -576,10 +542,15 @@ void CTlString::FitToBoxWithObject(int width, int height, int maxSize)
             newWidth = std::max(10, ScaledInt(lfWidth, swapped ? ry : rx));
         }
         SetCharSize(newWidth, newSize);
-        keepInStep();
+        afterChange();
     }
-    // Single steps; bounded, since each takes one off a value that stops
-    // at 10.
+    if (proportionalOnly)
+    {
+        Measure();
+        return;
+    }
+    // Single steps until both fit; bounded, since each takes one off a
+    // value that stops at 10.
     for (;;)
     {
         Measure();
@@ -597,16 +568,7 @@ void CTlString::FitToBoxWithObject(int width, int height, int maxSize)
             SetCharSize(m_font.lf.lfWidth, m_font.Size - 1);
         else
             SetCharSize(m_font.lf.lfWidth - 1, m_font.Size);
-        keepInStep();
-    }
-    if (text)
-    {
-        text->m_nFitKind = saved.fitKind;
-        text->m_bFit = saved.fit;
-        text->m_bWrap = saved.wrap;
-        text->m_bProportional = saved.proportional;
-        text->m_bClip = saved.clip;
-        text->m_bFlowAround = saved.flowAround;
+        afterChange();
     }
 }
 

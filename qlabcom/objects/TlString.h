@@ -9,6 +9,7 @@
 #include "objects/FontRecord.h"
 #include "text/LabelFont.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +119,11 @@ public:
 private:
     // The width the glyphs' ink takes; a blank run's advance stands for it.
     int InkWidth() const;
+    // Three proportional passes, then (unless `proportionalOnly`) single
+    // steps, neither value going below 10; with `maxSize` above 0 only the
+    // size moves, never above it. `afterChange` runs after each change.
+    void Fit(int width, int height, bool proportionalOnly, int maxSize,
+             const std::function<void()>& afterChange);
     struct Placed
     {
         std::vector<ShapedGlyph> glyphs;

@@ -316,7 +316,7 @@ TEST_F(PictureFiles, SavePictureWritesWholeFilesOrNone)
 TEST(BitmapObject, RenderDataReportsWhatItOffers)
 {
     CBitmapObj none;
-    CBitmapObj::ClipboardPicture out;
+    ClipboardPicture out;
     EXPECT_FALSE(none.RenderData(out));
     CBitmapObj unknown;
     unknown.m_blob = {'?', '?', '?', '?', 1, 2, 3};
@@ -325,7 +325,7 @@ TEST(BitmapObject, RenderDataReportsWhatItOffers)
     CBitmapObj bitmap;
     bitmap.SetPicture(RedBlue());
     ASSERT_TRUE(bitmap.RenderData(out));
-    EXPECT_EQ(out.format, CBitmapObj::kClipDib);
+    EXPECT_EQ(out.format, ClipboardPicture::kDib);
     EXPECT_EQ(out.data.size(), RedBlue().size() - 14);
 }
 

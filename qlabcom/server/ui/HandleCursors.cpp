@@ -126,9 +126,17 @@ wxCursor CursorForHandle(HandleCursor kind)
         return wxCursor(wxCURSOR_CROSS);
     case HandleCursor::IBeam:
         return wxCursor(wxCURSOR_IBEAM);
+    // Our own cursors are drawn once: the view asks on every mouse move.
     case HandleCursor::IBeamVertical:
+    {
+        static const wxCursor verticalIBeam(ProgramCursorImage(kind));
+        return verticalIBeam;
+    }
     case HandleCursor::Move:
-        return wxCursor(ProgramCursorImage(kind));
+    {
+        static const wxCursor move(ProgramCursorImage(kind));
+        return move;
+    }
     }
     // A value from outside the list gets the plain pointer.
     return wxCursor(wxCURSOR_ARROW);
