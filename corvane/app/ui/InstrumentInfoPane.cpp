@@ -266,9 +266,11 @@ std::vector<std::pair<CString, COLORREF>> SpeedLines(const CInstrumentInfoPane::
     line.Format("Max Allowed RPM: %d", maxAllowed);
     lines.emplace_back(line, kLimitText);
     line.Format("RPM: %d", values.m_nSpeed);
-    lines.emplace_back(line, CInstrumentInfoPane::GetSpeedColour(values.m_nSpeed, maxAllowed));
+    lines.emplace_back(line,
+                       CInstrumentInfoPane::GetSpeedColour(values.m_nSpeed, values.m_nProbeType));
     line.Format("Peak RPM: %d", values.m_nPeakSpeed);
-    lines.emplace_back(line, CInstrumentInfoPane::GetSpeedColour(values.m_nPeakSpeed, maxAllowed));
+    lines.emplace_back(
+        line, CInstrumentInfoPane::GetSpeedColour(values.m_nPeakSpeed, values.m_nProbeType));
     if (values.m_nPeakSpeed > maxAllowed)
         lines.emplace_back("Please slow down!", kRed);
     return lines;
@@ -428,12 +430,18 @@ int CInstrumentInfoPane::GetMaxAllowedSpeed(int probeType, int unitSerialNumber)
     return (probeType == 2 || probeType == 3) ? 150 : 100;
 }
 
-COLORREF CInstrumentInfoPane::GetSpeedColour(int speed, int maxAllowedSpeed)
+int CInstrumentInfoPane::GetSpeedColourLimit(int probeType)
 {
-    const int half = maxAllowedSpeed / 2;
-    if (speed < half || half <= 0)
+    return (probeType == 2 || probeType == 3) ? 150 : 70;
+}
+
+COLORREF CInstrumentInfoPane::GetSpeedColour(int speed, int probeType)
+{
+    const int limit = GetSpeedColourLimit(probeType);
+    const int half = limit / 2;
+    if (speed < half)
         return RGB(0, kColourFull, 0);
-    if (speed > maxAllowedSpeed)
+    if (speed > limit)
         return RGB(kColourFull, 0, 0);
     const int c = std::clamp((speed - half) * kColourFull / half, 0, kColourFull);
     return RGB(c, kColourFull - c, 0);

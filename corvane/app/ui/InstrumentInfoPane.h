@@ -53,8 +53,12 @@ public:
     // serial number 1000, else 150 for probe types 2 and 3 and 100 for the
     // others.
     static int GetMaxAllowedSpeed(int probeType, int unitSerialNumber);
-    // Green up to half the allowed maximum, red above it, a ramp between.
-    static COLORREF GetSpeedColour(int speed, int maxAllowedSpeed);
+    // Green up to half the ramp's limit, red above it, a ramp between. The
+    // limit is 150 turns a minute for probe types 2 and 3 and 70 for the
+    // others, whatever the unit: a probe of type 1 on a newer unit may turn
+    // at 100, yet its speed shows orange from 35 on.
+    static int GetSpeedColourLimit(int probeType);
+    static COLORREF GetSpeedColour(int speed, int probeType);
     static void DrawPanel(CDC& dc, const PanelValues& values, const CRect& rect, bool showText);
     static void DrawPanel(CDC* dc, const CCorvaneDoc* document, const CRect& rect, bool showText);
 

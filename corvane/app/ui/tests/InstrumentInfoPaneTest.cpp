@@ -30,30 +30,34 @@ TEST(InstrumentInfoPaneTest, AllowedMaximumByProbeAndUnit)
     EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(4, 1500), 100);
 }
 
-TEST(InstrumentInfoPaneTest, ColourRampFollowsTheMaximumShown)
+TEST(InstrumentInfoPaneTest, ColourRampUsesItsOwnLimitNotTheMaximumShown)
 {
     struct Case
     {
         int speed;
-        int limit;
+        int probeType;
         COLORREF colour;
     };
+    // The ramp runs from L / 2 to L, L = 150 for probe types 2 and 3 and 70
+    // for the others, whatever the unit's serial number: a probe of type 1
+    // on unit 1500 shows a maximum of 100, yet 50 turns are orange.
     const Case cases[] = {
-        {0, 100, kGreen},
-        {49, 100, kGreen},
-        // The ramp runs from half the limit shown to the limit (a probe of
-        // type 1 on unit 1500 shows 100 and is green at 50, not orange).
-        {50, 100, kGreen},
-        {75, 100, RGB(120, 120, 0)},
-        {100, 100, kRed},
-        {101, 100, kRed},
-        {35, 70, kGreen},
-        {50, 70, RGB(102, 138, 0)},
-        {113, 150, RGB(121, 119, 0)},
+        {0, 1, kGreen},
+        {34, 1, kGreen},
+        {35, 1, kGreen},
+        {50, 1, RGB(102, 138, 0)},
+        {70, 1, kRed},
+        {71, 1, kRed},
+        {50, 4, RGB(102, 138, 0)},
+        {74, 2, kGreen},
+        {113, 2, RGB(121, 119, 0)},
+        {113, 3, RGB(121, 119, 0)},
+        {150, 3, kRed},
+        {151, 2, kRed},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(InstrumentPane::GetSpeedColour(c.speed, c.limit), c.colour)
-            << c.speed << " of " << c.limit;
+        EXPECT_EQ(InstrumentPane::GetSpeedColour(c.speed, c.probeType), c.colour)
+            << c.speed << " on probe type " << c.probeType;
 }
 
 // The gauge drawn off screen; the tests probe its pixels.
@@ -119,8 +123,9 @@ TEST(InstrumentInfoPaneTest, PaintedTextTakesTheColourOfItsSpeed)
     PanelPicture slow(Values(50, 50, 1, 1500));
     const int cy = slow.Centre().y;
     const int rpmTop = cy + 2 * 16;
-    EXPECT_GT(slow.Count(kGreen, rpmTop, rpmTop + kLine), 0);
-    EXPECT_EQ(slow.Count(RGB(102, 138, 0), rpmTop, rpmTop + kLine), 0);
+    // Type 1 on unit 1500: the maximum shown is 100, the ramp's limit 70.
+    EXPECT_GT(slow.Count(RGB(102, 138, 0), rpmTop, rpmTop + kLine), 0);
+    EXPECT_EQ(slow.Count(kGreen, rpmTop, rpmTop + kLine), 0);
     EXPECT_EQ(slow.Count(kRed, cy + 4 * 16, cy + 4 * 16 + kLine), 0) << "no warning";
 
     // At the limit: red text, still no warning; one more turn warns.
