@@ -102,13 +102,14 @@ void CCorvaneDoc::FindIndications()
                    peaks, groups);
     AfxMessageBox(message);
 
-    // The description gives the crack's height as a share of the calibration
-    // crack's height.
+    // Here the description gives the group's height as a share of the
+    // calibration baseline (the analysis measures against the calibration
+    // crack's height instead).
     const CDetectedCrackArray& cracks = trace.GetCracks();
     for (INT_PTR i = 0; i < cracks.GetSize(); ++i)
     {
         if (const CDetectedCrack* crack = cracks.GetAt(i))
-            AppendComment(crack->GetDescription(m_CalibrationResult.m_nHeight));
+            AppendComment(crack->GetDescription(m_CalibrationResult.m_nBaseline));
     }
     UpdateAllViews(nullptr);
 }

@@ -171,17 +171,17 @@ TEST_F(AnalysisTest, WithoutAValidCalibrationStandardNothingChanges)
 
 // ---- Find Indications
 
-TEST_F(AnalysisTest, FindIndicationsReportsPeaksAndGroupsAndDescribesByCrackHeight)
+TEST_F(AnalysisTest, FindIndicationsReportsPeaksAndGroupsAndDescribesByBaseline)
 {
     m_doc.m_nAlloyCode = 2;
     AddOneCrack();
     AddCrack(m_doc.m_InspectionTrace, 800, 5, 6, 600); // two more in the same group
     m_doc.FindIndications();
     EXPECT_EQ(m_env.m_boxes.Texts(), (std::vector<CString>{"Found 7 peaks in 1 group."}));
-    // The height is given as a share of the calibration crack's 600, not of
-    // its baseline of 500 (which would read 120%).
+    // The height is given as a share of the calibration baseline of 500,
+    // not of the calibration crack's 600 (which the analysis uses).
     EXPECT_EQ(m_doc.m_strComments,
-              "Before.\r\nGroup of indications at position 200\xB0, height: 100% [600], width: "
+              "Before.\r\nGroup of indications at position 200\xB0, height: 120% [600], width: "
               "10\xB0, first thread: 0, last thread: 6\r\n");
 }
 
