@@ -291,9 +291,15 @@ void CGridCtrl::AreaKeyDown(int key, int keyFlags, int repeat)
     int step = 1;
     if (s.m_keyAccelDivisor >= 1)
     {
-        long quotient = m_keyRepeat / s.m_keyAccelDivisor;
+        // The counter counts this key-down too: with divisor 2 a held key
+        // moves 1, 2, 2, 9, 9, 28, ... cells.
+        // A key held for minutes would overflow the cube; the step stops
+        // growing long before that, far past any sheet's size.
+        constexpr int kLongestRepeat = 1 << 20;
+        constexpr long kLargestQuotient = 1000;
+        m_keyRepeat = std::min(m_keyRepeat + 1, kLongestRepeat);
+        const long quotient = std::min<long>(m_keyRepeat / s.m_keyAccelDivisor, kLargestQuotient);
         step = static_cast<int>(quotient * quotient * quotient + 1);
-        ++m_keyRepeat;
     }
     int column = s.m_currentCol;
     long row = s.m_currentRow;

@@ -184,6 +184,9 @@ TEST_F(GridFixture, KeysMoveAndPageByPixels)
 
 TEST_F(GridFixture, KeyAccelerationGrowsTheStep)
 {
+    // Each key-down steps (repeats / divisor) cubed plus one, the repeat
+    // counting this key-down: with divisor 2, 1, 2, 2, 9, 9, 28.
+    grid.SetNumberRows(100);
     grid.GetSheet()->m_keyAccelDivisor = 2;
     grid.GotoCell(0, 0);
     std::vector<long> steps;
@@ -194,7 +197,7 @@ TEST_F(GridFixture, KeyAccelerationGrowsTheStep)
         steps.push_back(grid.GetCurrentRow() - before);
         before = grid.GetCurrentRow();
     }
-    EXPECT_EQ(steps, (std::vector<long>{1, 1, 2, 2, 9, 9}));
+    EXPECT_EQ(steps, (std::vector<long>{1, 2, 2, 9, 9, 28}));
     grid.AreaKeyUp(GRID_VK_DOWN, 0);
     before = grid.GetCurrentRow();
     grid.AreaKeyDown(GRID_VK_UP, 0);
