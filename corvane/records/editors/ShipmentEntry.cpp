@@ -101,23 +101,13 @@ bool ShipmentEntry::WriteShipmentInfo(const COleDateTime& shipDate, const CStrin
         }
         records.Edit();
         records.m_LastCRDate = shipDate;
-        records.m_strComments = AddShipmentMark(records.m_strComments, comment);
+        // The shipment comment replaces what the record's comments held.
+        records.m_strComments = comment;
         records.Update();
     }
     records.Close();
     transaction.Commit();
     return true;
-}
-
-CString ShipmentEntry::AddShipmentMark(const CString& comments, const CString& mark)
-{
-    CString existing = comments;
-    existing.TrimRight();
-    if (existing.IsEmpty())
-        return mark;
-    if (mark.IsEmpty() || existing.Right(mark.GetLength()) == mark)
-        return comments;
-    return existing + "\r\n" + mark;
 }
 
 void ShipmentEntry::RemoveAllRecords()

@@ -45,10 +45,6 @@ public:
     // "Records Currently Selected: %d" with the grid's row count.
     CString CountText() const;
 
-    // The comments with the shipment mark on a line of their own after
-    // them; unchanged when they already end with that mark.
-    static CString AddShipmentMark(const CString& comments, const CString& mark);
-
 private:
     bool IsConnectionOpen() const;
     bool WriteShipmentInfo(const COleDateTime& shipDate, const CString& comment);

@@ -8,20 +8,6 @@
 namespace
 {
 
-TEST(ShipmentMark, IsAddedToTheCommentsWithoutLosingThem)
-{
-    const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"", "Initial QC", "Initial QC"},
-        {"  ", "Initial QC", "Initial QC"},
-        {"dent near the neck", "Repair QC", "dent near the neck\r\nRepair QC"},
-        {"dent\r\nRepair QC", "Repair QC", "dent\r\nRepair QC"},
-        {"dent\r\nInitial QC", "Repair QC", "dent\r\nInitial QC\r\nRepair QC"},
-        {"dent", "", "dent"},
-    };
-    for (const auto& [comments, mark, result] : cases)
-        EXPECT_EQ(ShipmentEntry::AddShipmentMark(comments, mark), result) << comments;
-}
-
 class DB_SUITE(Shipment) : public EditorsTest
 {
 protected:
@@ -111,7 +97,7 @@ TEST_F(DB_SUITE(Shipment), RowNumbersStayAsWrittenAfterADeletion)
     EXPECT_EQ(m_entry.CountText(), "Records Currently Selected: 0");
 }
 
-TEST_F(DB_SUITE(Shipment), SetShipmentInfoMarksEveryListedRecordAndKeepsTheComments)
+TEST_F(DB_SUITE(Shipment), SetShipmentInfoMarksEveryListedRecordAndReplacesItsComments)
 {
     const int calibration = AddCalibration(m_inspector, "U2", "", "");
     const int first = AddInspection("U100", COleDateTime(2024, 1, 3, 9, 0, 0), m_calibration, 0,
@@ -126,14 +112,16 @@ TEST_F(DB_SUITE(Shipment), SetShipmentInfoMarksEveryListedRecordAndKeepsTheComme
     const COleDateTime shipped(2024, 6, 1, 0, 0, 0);
     EXPECT_TRUE(m_entry.SetShipmentInfo(shipped, ShipmentEntry::kRepairQC));
     EXPECT_EQ(m_boxes->Texts().back(), "Successfully updated 2 records.");
-    EXPECT_EQ(Comments(first), "valve \"sticky\"\r\nRepair QC");
+    EXPECT_EQ(Comments(first), "Repair QC");
     EXPECT_EQ(Comments(second), "Repair QC");
     EXPECT_EQ(Comments(untouched), "old");
     EXPECT_EQ(ShippedCount(), 2);
-    // The grid keeps its rows; setting again adds no second mark.
+    // The grid keeps its rows; setting again with a typed comment replaces
+    // the chosen one.
     EXPECT_EQ(m_grid.GetNumberRows(), 2);
-    EXPECT_TRUE(m_entry.SetShipmentInfo(shipped, ShipmentEntry::kRepairQC));
-    EXPECT_EQ(Comments(first), "valve \"sticky\"\r\nRepair QC");
+    EXPECT_TRUE(m_entry.SetShipmentInfo(shipped, "Sent to 'Dock 4'"));
+    EXPECT_EQ(Comments(first), "Sent to 'Dock 4'");
+    EXPECT_EQ(Comments(second), "Sent to 'Dock 4'");
 }
 
 TEST_F(DB_SUITE(Shipment), ARecordGoneMeanwhileLeavesEveryRecordUnchanged)

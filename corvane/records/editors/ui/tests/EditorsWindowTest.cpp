@@ -290,7 +290,7 @@ TEST_F(EditorsWindow, ShipmentEntryListsScannedEquipmentAndMarksIt)
     EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{"Successfully updated 1 records."});
     EXPECT_EQ(
         m_data.Text("SELECT Comments AS Value FROM InspectionRecords WHERE ID = " + Number(record)),
-        "checked by hand\r\nRepair QC");
+        "Repair QC");
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) FROM InspectionRecords WHERE LastCRDate IS NOT NULL"),
               1);
 }
