@@ -153,6 +153,7 @@ bool SelectionValuesList::Store(int index, const CString& text)
 void SelectionValuesList::DeleteSelected(const std::vector<int>& selected)
 {
     std::vector<int> removed;
+    bool refused = false;
     ReportingDBErrors(0,
                       [&]
                       {
@@ -163,6 +164,7 @@ void SelectionValuesList::DeleteSelected(const std::vector<int>& selected)
                               if (IsProtected(index))
                               {
                                   AfxMessageBox(kCannotDeleteMessage);
+                                  refused = true;
                                   break;
                               }
                               const int id = m_entries[index].m_nID;
@@ -181,8 +183,12 @@ void SelectionValuesList::DeleteSelected(const std::vector<int>& selected)
                           }
                           return 0;
                       });
-    // Whatever stopped the walk, the list loses exactly the values that are
-    // gone from the database (and the entries that were never stored).
+    // A predefined name stops the walk at once and the list keeps every
+    // entry, also those whose rows this walk deleted before it (they go when
+    // the page is shown again). Any other stop loses exactly the values that
+    // are gone from the database (and the entries that were never stored).
+    if (refused)
+        return;
     std::sort(removed.begin(), removed.end());
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
         m_entries.erase(m_entries.begin() + *it);

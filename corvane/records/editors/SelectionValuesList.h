@@ -3,7 +3,8 @@
 // them, with the page's rules: adding, renaming and deleting values, and
 // on the manufacturer page the protected list of predefined manufacturer
 // names. Every change goes to the database at once; the entries always show
-// what the database holds (an entry of ID 0 is not stored yet).
+// what the database holds (an entry of ID 0 is not stored yet), but for a
+// delete that a predefined manufacturer stopped.
 //
 // Database errors are shown and end the step; nothing throws out of here.
 
@@ -55,7 +56,9 @@ public:
     // when the entry now shows the new text as stored. A refused new entry
     // is removed, unless the database refused it.
     bool EndLabelEdit(int index, const CString* newText);
-    // "Delete Selected" with the selected indexes in ascending order.
+    // "Delete Selected" with the selected indexes in ascending order. A
+    // predefined manufacturer among them stops the walk with its message;
+    // the rows deleted before it stay deleted and no entry leaves the list.
     void DeleteSelected(const std::vector<int>& selected);
 
 private:
