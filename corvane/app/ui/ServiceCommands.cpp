@@ -341,10 +341,11 @@ void CMainFrame::OnCaptureInMetafile()
     auto* graph = dynamic_cast<CGraphView*>(m_pMainView->GetGraphView());
     if (graph == nullptr)
         return;
-    // Into the data folder, not a fixed folder of another system.
+    // Into the data folder, not a fixed folder of another system; on the
+    // screen's black, as the display looks.
     const CString path = GetCapturePath();
     if (!CGraphCapture::CaptureDisplay(*graph, path, CGraphCapture::kCommandWidth,
-                                       CGraphCapture::kCommandHeight, ImageFormat::Png, true))
+                                       CGraphCapture::kCommandHeight, ImageFormat::Png, false))
     {
         AfxMessageBox(CGraphCapture::kCaptureFailedMessage, MB_ICONEXCLAMATION);
         return;

@@ -3,6 +3,8 @@
 #include "ModalScript.h"
 #include "app/ApplicationPreferences.h"
 #include "app/CorvaneDoc.h"
+#include "gdi/Dib.h"
+#include "gdi/ImageFile.h"
 #include "hydro/HydroAcqSingleDataNode.h"
 #include "resources/CommandIds.h"
 #include "ui/MenuAccessCodes.h"
@@ -219,6 +221,19 @@ TEST_F(UnitCommandsTest, QueriesAndProgrammingShowTheirResults)
     EXPECT_EQ(capture, Doc().m_strDataDirectory + "CorvaneGraph.png");
     EXPECT_EQ(Run(ID_CAPTURE_IN_METAFILE), "The display has been stored in " + capture + ".");
     EXPECT_TRUE(fs::exists(capture.ToUtf8()));
+    {
+        // 1024 x 768 on the screen's black, as the display looks.
+        CString error;
+        const auto picture = CImageFile::Load(capture, error);
+        ASSERT_NE(picture, nullptr) << error.ToUtf8();
+        ASSERT_EQ(picture->GetWidth(), 1024);
+        ASSERT_EQ(picture->GetHeight(), 768);
+        int black = 0;
+        for (int y = 0; y < 768; y += 8)
+            for (int x = 0; x < 1024; x += 8)
+                black += picture->GetPixel(x, y) == RGB(0, 0, 0) ? 1 : 0;
+        EXPECT_GT(black, 128 * 96 / 2);
+    }
 
     const CString csv = DataDirectory() + "sweep.csv";
     Frame().m_askExportPath = [&] { return csv; };
