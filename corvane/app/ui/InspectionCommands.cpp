@@ -26,6 +26,8 @@
 
 #include <wx/filedlg.h>
 
+#include <algorithm>
+
 using namespace CommandIds;
 
 namespace
@@ -45,8 +47,8 @@ constexpr const char* kNotCalibrated =
 constexpr const char* kNoDatabaseConnection = CCorvaneDoc::kNoDatabaseMessage;
 constexpr const char* kSaveFilter = "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
 // The full scale of the signal: the display zoom makes the calibration
-// baseline fill it.
-constexpr double kSignalFullScale = 511.0;
+// baseline fill it, in whole steps.
+constexpr int kSignalFullScale = 511;
 
 bool IsBlank(CString text)
 {
@@ -97,7 +99,7 @@ int AskInspectionStatus(wxWindow* parent)
     CSetInspectionStatusDlg dialog(parent);
     if (dialog.DoModal() != IDOK)
         return -1;
-    return dialog.m_nResult;
+    return dialog.m_nStatus;
 }
 } // namespace
 
@@ -219,6 +221,15 @@ void CMainFrame::OnStartRecording()
     Redisplay();
 }
 
+double CMainFrame::ZoomForBaseline(int baseline)
+{
+    if (baseline < 1)
+        return 1.0;
+    // A baseline above 511 would give 0 and draw every trace flat on its
+    // axis: the zoom stays 1 there.
+    return std::max(1, kSignalFullScale / baseline);
+}
+
 void CMainFrame::OnStopRecording()
 {
     CCorvaneDoc& doc = m_document;
@@ -228,9 +239,7 @@ void CMainFrame::OnStopRecording()
     doc.GetDataFromForm();
     doc.UpdateAllViews(nullptr);
 
-    // Floating-point: a baseline above 511 gives a zoom below 1, not 0.
-    const int baseline = doc.m_CalibrationResult.m_nBaseline;
-    doc.m_dZoom = baseline < 1 ? 1.0 : kSignalFullScale / baseline;
+    doc.m_dZoom = ZoomForBaseline(doc.m_CalibrationResult.m_nBaseline);
 
     if (doc.m_nDataSource == 0 && doc.m_nPerformAutoAnalysis != 0)
     {

@@ -87,6 +87,9 @@ public:
     void OnCalibrationWizard();
     // The full path the current inspection is saved under.
     CString BuildFileName();
+    // The display zoom Stop Recording sets: the whole quotient 511 /
+    // baseline (200 gives 2), 1 for a baseline below 1.
+    static double ZoomForBaseline(int baseline);
 
     // ---- Commands
     // The command's "enabled when" rule (false for commands not built yet).

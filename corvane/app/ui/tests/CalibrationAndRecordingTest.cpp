@@ -309,8 +309,10 @@ TEST_F(CalibrationAndRecordingTest, RecordsAnalysesFailsSavesAndReopensAnInspect
     RecordCylinder();
     CCorvaneDoc& doc = Doc();
     const CCalibrationResult& calibration = App().m_CalibrationSet.m_CalibrationResult;
-    // Stop Recording scales the display to the calibration baseline.
-    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 511.0 / calibration.m_nBaseline);
+    // Stop Recording scales the display to the calibration baseline, in
+    // whole steps.
+    ASSERT_GT(calibration.m_nBaseline, 0);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), std::max(1, 511 / calibration.m_nBaseline));
     EXPECT_GT(doc.m_nMaxProbeSpeed, 0);
     Frame().RunCommand(ID_VIEW_LINEAR_GRAPH);
     FlushWxEvents();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -133,20 +134,11 @@ TEST(SmallDialogsTest, FolderDialogStoresTheChosenFolder)
     CFolderDialog::SetChooser(previous);
 }
 
-TEST(SmallDialogsTest, InspectionStatusStartsOnNotDeterminedAndShowsItsThreeRows)
+TEST(SmallDialogsTest, InspectionStatusAsksItsQuestionAndEachButtonAnswers)
 {
     using Dlg = CSetInspectionStatusDlg;
-    const int rows[] = {Dlg::IDC_NOT_DETERMINED, Dlg::IDC_PASSED, Dlg::IDC_FAILED};
-    auto radio = [](wxWindow* dialog, int id)
-    { return static_cast<wxRadioButton*>(dialog->FindWindow(id)); };
-    // How the dialog is answered, and the result and code it gives.
-    struct Case
-    {
-        const char* name;
-        std::function<void(Dlg&)> answer;
-        INT_PTR code;
-        int result;
-    };
+    const int buttons[] = {Dlg::IDC_PASS, Dlg::IDC_FAIL, Dlg::IDC_NOT_DETERMINED, wxID_CANCEL};
+    const char* labels[] = {"Pass", "Fail", "Not Determined", "Cancel"};
     auto press = [](Dlg& dialog, int key)
     {
         wxKeyEvent event(wxEVT_CHAR_HOOK);
@@ -154,25 +146,36 @@ TEST(SmallDialogsTest, InspectionStatusStartsOnNotDeterminedAndShowsItsThreeRows
         event.SetEventObject(&dialog);
         dialog.ProcessWindowEvent(event);
     };
+    auto click = [](Dlg& dialog, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(dialog.FindWindow(id));
+        dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(event);
+    };
+    // How the dialog is answered, and the code and status it gives.
+    struct Case
+    {
+        const char* name;
+        std::function<void(Dlg&)> answer;
+        INT_PTR code;
+        int status;
+    };
     const Case cases[] = {
-        {"Enter at once saves without a result", [&](Dlg& d) { press(d, WXK_RETURN); }, IDOK,
+        {"Enter at once: Not Determined", [&](Dlg& d) { press(d, WXK_RETURN); }, IDOK,
          CCorvaneDoc::kResultNotDetermined},
-        {"Failed chosen",
+        {"Pass", [&](Dlg& d) { click(d, Dlg::IDC_PASS); }, IDOK, CCorvaneDoc::kResultPassed},
+        {"Fail", [&](Dlg& d) { click(d, Dlg::IDC_FAIL); }, IDOK, CCorvaneDoc::kResultFailed},
+        {"Not Determined", [&](Dlg& d) { click(d, Dlg::IDC_NOT_DETERMINED); }, IDOK,
+         CCorvaneDoc::kResultNotDetermined},
+        {"Enter on a focused Fail presses Fail",
          [&](Dlg& d)
          {
-             radio(&d, Dlg::IDC_FAILED)->SetValue(true);
-             d.OnOK();
-         },
-         IDOK, CCorvaneDoc::kResultFailed},
-        {"Passed chosen, then Enter",
-         [&](Dlg& d)
-         {
-             radio(&d, Dlg::IDC_PASSED)->SetValue(true);
+             d.FindWindow(Dlg::IDC_FAIL)->SetFocus();
              press(d, WXK_NUMPAD_ENTER);
          },
-         IDOK, CCorvaneDoc::kResultPassed},
-        {"Escape", [&](Dlg& d) { press(d, WXK_ESCAPE); }, IDCANCEL,
-         CCorvaneDoc::kResultNotDetermined},
+         IDOK, CCorvaneDoc::kResultFailed},
+        {"Cancel", [&](Dlg& d) { click(d, wxID_CANCEL); }, IDCANCEL, -1},
+        {"Escape", [&](Dlg& d) { press(d, WXK_ESCAPE); }, IDCANCEL, -1},
     };
     bool first = true;
     for (const Case& test : cases)
@@ -183,15 +186,24 @@ TEST(SmallDialogsTest, InspectionStatusStartsOnNotDeterminedAndShowsItsThreeRows
             dialog,
             [&]
             {
-                EXPECT_TRUE(radio(&dialog, Dlg::IDC_NOT_DETERMINED)->GetValue());
-                // Every row lies wholly inside the dialog.
+                EXPECT_EQ(dialog.GetTitle(), "Set Inspection Status");
+                bool asked = false;
+                for (wxWindow* child : dialog.GetChildren())
+                    for (wxWindow* inner : child->GetChildren())
+                        asked = asked || inner->GetLabel().Contains("without first passing");
+                EXPECT_TRUE(asked) << "the question is shown";
                 const wxRect client(wxPoint(0, 0), dialog.GetClientSize());
-                for (int id : rows)
+                for (size_t i = 0; i < std::size(buttons); ++i)
                 {
-                    wxWindow* row = dialog.FindWindow(id);
-                    EXPECT_TRUE(row->IsShownOnScreen()) << id;
-                    EXPECT_TRUE(client.Contains(row->GetRect())) << id;
+                    wxWindow* button = dialog.FindWindow(buttons[i]);
+                    ASSERT_NE(button, nullptr) << labels[i];
+                    EXPECT_EQ(button->GetLabel(), labels[i]);
+                    EXPECT_TRUE(button->IsShownOnScreen()) << labels[i];
+                    EXPECT_TRUE(client.Contains(button->GetRect())) << labels[i];
                 }
+                auto* defaultButton = dynamic_cast<wxButton*>(dialog.GetDefaultItem());
+                ASSERT_NE(defaultButton, nullptr);
+                EXPECT_EQ(defaultButton->GetId(), Dlg::IDC_NOT_DETERMINED);
                 test.answer(dialog);
             },
             first ? "inspection-status.png" : nullptr);
@@ -199,7 +211,7 @@ TEST(SmallDialogsTest, InspectionStatusStartsOnNotDeterminedAndShowsItsThreeRows
         EXPECT_EQ(code, test.code);
         if (code == IDOK)
         {
-            EXPECT_EQ(dialog.m_nResult, test.result);
+            EXPECT_EQ(dialog.m_nStatus, test.status);
         }
     }
 }

@@ -592,6 +592,23 @@ TEST_F(MainFrameTest, StartRecordingListsTheCylindersEarlierInspections)
     EXPECT_EQ(m_previousInspectionsShown.size(), 1u);
 }
 
+TEST(StopRecordingZoom, IsTheWholeQuotientOf511ByTheBaseline)
+{
+    const std::pair<int, double> cases[] = {
+        {0, 1.0},
+        {-5, 1.0},
+        {1, 511.0},
+        {100, 5.0},
+        {200, 2.0},
+        {255, 2.0},
+        {256, 1.0},
+        {511, 1.0},
+        // Above 511 the quotient is 0, which would draw every trace flat.
+        {600, 1.0}};
+    for (const auto& [baseline, zoom] : cases)
+        EXPECT_DOUBLE_EQ(CMainFrame::ZoomForBaseline(baseline), zoom) << baseline;
+}
+
 TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
 {
     FillHeader();
