@@ -407,21 +407,40 @@ BOOL CDocument::OnOpenDocument(LPCTSTR pathName)
     return TRUE;
 }
 
+void CDocument::WriteArchive(LPCTSTR pathName, const std::function<void()>& beforeReplace)
+{
+    WriteFileReplacing(
+        pathName,
+        [&](CFile& file)
+        {
+            CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
+            ar.m_pDocument = this;
+            ar.m_strFileName = pathName;
+            Serialize(ar);
+            ar.Close();
+        },
+        beforeReplace);
+}
+
+BOOL CDocument::WriteCopy(LPCTSTR pathName)
+{
+    try
+    {
+        WriteArchive(pathName, {});
+    }
+    catch (const std::exception& e)
+    {
+        ReportSaveLoadException(pathName, &e, TRUE, kFailedToSave);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CDocument::OnSaveDocument(LPCTSTR pathName)
 {
     try
     {
-        WriteFileReplacing(
-            pathName,
-            [&](CFile& file)
-            {
-                CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
-                ar.m_pDocument = this;
-                ar.m_strFileName = pathName;
-                Serialize(ar);
-                ar.Close();
-            },
-            [&] { OnFileWritten(pathName); });
+        WriteArchive(pathName, [&] { OnFileWritten(pathName); });
     }
     catch (const std::exception& e)
     {

@@ -82,6 +82,11 @@ public:
     // Empties the document's data; the base has none.
     virtual void DeleteContents() {}
 
+    // Writes the document's file to `pathName` as saving would, but keeps
+    // the document's path and modified flag and runs no save step of the
+    // kind (a copy to mail). False, with the failure reported, when it
+    // cannot be written.
+    BOOL WriteCopy(LPCTSTR pathName);
     // Saves to `pathName`, or to the document's own path when that is null
     // or empty (false when there is none: asking the user for a name is the
     // window layer's part). With `replace` the document takes the new path.
@@ -138,5 +143,7 @@ protected:
     CObList m_viewList;
 
 private:
+    // Writes the archive of Serialize to the file (WriteFileReplacing).
+    void WriteArchive(LPCTSTR pathName, const std::function<void()>& beforeReplace);
     void LoadFromBytes(CDocument& target, std::vector<BYTE>& bytes, LPCTSTR pathName);
 };

@@ -16,6 +16,7 @@
 #include "ui/FileNameRule.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
+#include "ui/ProgramHelp.h"
 
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -150,6 +151,7 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     m_recentFiles.ReadList(*this);
     m_strApplicationPath = ApplicationPaths::GetApplicationPath();
     ApplicationPaths::EnsureFolder(m_strApplicationPath + "Data/");
+    CProgramHelp::SetHelpFile(ApplicationPaths::FindApplicationFile(kHelpFileName));
 
     ReadDatabaseSettings();
     ReadBackupReminder();

@@ -59,6 +59,9 @@ public:
     static constexpr const char* kStartedLogLine = "\nCorvane application started.";
     static constexpr const char* kShutdownLogLine = "Corvane application shutdown.";
     static constexpr const char* kPrintLogName = "Data/PrintLog.txt";
+    // The help, when one is installed: in the writable folder or in the
+    // share folder (the program ships none).
+    static constexpr const char* kHelpFileName = "help/index.html";
 
     CCorvaneApp();
     ~CCorvaneApp() override;

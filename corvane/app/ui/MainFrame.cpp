@@ -201,6 +201,11 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview},
         {ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup},
         {ID_APP_ABOUT, &CMainFrame::OnAppAbout},
+        {ID_FILE_SEND_MAIL, &CMainFrame::OnFileSendMail},
+        {ID_HELP_FINDER, &CMainFrame::OnHelpTopics},
+        {ID_CONTEXT_HELP, &CMainFrame::OnHelpTopics},
+        {ID_HELP, &CMainFrame::OnHelpTopics},
+        {ID_DEFAULT_HELP, &CMainFrame::OnHelpTopics},
         {ID_HELP_SUPPORT_WEBSITE, &CMainFrame::OnSupportWebsite},
         {ID_HELP_DOWNLOAD_UPDATES, &CMainFrame::OnDownloadUpdates},
         {ID_EDIT_CUT, &CMainFrame::OnEditCut},
@@ -518,26 +523,8 @@ bool CMainFrame::IsAcquiring() const
     return m_document.IsAcquiring() != FALSE;
 }
 
-bool CMainFrame::IsBuiltCommand(int id) const
-{
-    switch (id)
-    {
-    // Mail and help come with their own parts of the program.
-    case ID_FILE_SEND_MAIL:
-    case ID_HELP_FINDER:
-    case ID_CONTEXT_HELP:
-    case ID_HELP:
-    case ID_DEFAULT_HELP:
-        return false;
-    default:
-        return true;
-    }
-}
-
 bool CMainFrame::IsCommandEnabled(int id)
 {
-    if (!IsBuiltCommand(id))
-        return false;
     const bool acquiring = IsAcquiring();
     const bool database = m_app.IsDatabaseOpen();
     const bool storeFilesToDatabase = m_app.m_nStoreFilesToDatabase != 0;
@@ -559,6 +546,9 @@ bool CMainFrame::IsCommandEnabled(int id)
         return !acquiring && !(storeFilesToDatabase && !database);
     case ID_FILE_SAVE_TO_DATABASE:
         return !acquiring && (database || storeFilesToDatabase);
+    case ID_FILE_SEND_MAIL:
+        // The framework's rule: mail needs the desktop's mail program.
+        return !acquiring && CanSendMail();
     case ID_FILE_OPEN_FROM_DATABASE:
     case ID_DATABASE_SEARCH:
     case ID_DATABASE_TEST_REPORT:
@@ -596,6 +586,10 @@ bool CMainFrame::IsCommandEnabled(int id)
     case ID_VIEW_STATUS_BAR:
     case ID_HELP_SUPPORT_WEBSITE:
     case ID_HELP_DOWNLOAD_UPDATES:
+    case ID_HELP_FINDER:
+    case ID_CONTEXT_HELP:
+    case ID_HELP:
+    case ID_DEFAULT_HELP:
     case ID_APP_ABOUT:
     case ID_SHOW_ADVANCED_MENU:
     case ID_SHOW_SERVICE_MENU:
@@ -604,7 +598,7 @@ bool CMainFrame::IsCommandEnabled(int id)
         if (DisplayTypeOf(id) != 0)
             return true;
         // Everything else waits while a recording runs.
-        return m_handlers.count(id) != 0 ? !acquiring : !acquiring && IsBuiltCommand(id);
+        return !acquiring;
     }
 }
 
@@ -673,8 +667,7 @@ void CMainFrame::OnCommand(wxCommandEvent& event)
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
     const int id = FromWxId(event.GetId());
-    const bool known = m_handlers.count(id) != 0 || !IsBuiltCommand(id) ||
-                       CCorvaneApp::IsServiceCheckCommand(id) ||
+    const bool known = m_handlers.count(id) != 0 || CCorvaneApp::IsServiceCheckCommand(id) ||
                        (id >= ID_FILE_MRU_FIRST && id <= ID_FILE_MRU_LAST);
     if (!known)
     {

@@ -144,6 +144,14 @@ public:
     // The preview window while one is open.
     wxFrame* GetPrintPreviewFrame() const;
 
+    // ---- The desktop's programs (DesktopCommands.cpp)
+    // "Sen&d..." can run: the desktop has its mail program (xdg-email).
+    bool CanSendMail() const;
+    static constexpr const char* kMailCopyFailedMessage =
+        "The inspection could not be copied for the mail: the temporary folder is not writable.";
+    static constexpr const char* kMailNotStartedMessage =
+        "The mail program could not be started (xdg-email).";
+
     static constexpr const char* kRestartForDatabaseMessage =
         "Corvane needs to exit for database changes to take effect.";
     static constexpr const char* kSettingsNotSavedMessage =
@@ -177,7 +185,6 @@ private:
     void OnCharHook(wxKeyEvent& event);
 
     bool IsAcquiring() const;
-    bool IsBuiltCommand(int id) const;
 
     // ---- Settings (SettingsCommands.cpp)
     void OnPreferences();
@@ -245,6 +252,14 @@ private:
     void OnRestoreAllData();
     // Closing with a backup reminder due offers a backup.
     void OfferBackupOnClose();
+
+    // ---- The desktop's programs (DesktopCommands.cpp)
+    // The file a mail attaches: the inspection's own file when it is saved
+    // as shown, else a copy in a private temporary folder; empty when none
+    // could be written (the failure is shown).
+    CString MailAttachment();
+    void OnFileSendMail();
+    void OnHelpTopics();
 
     // ---- Frame commands (MainFrame.cpp)
     void OnFileNew();

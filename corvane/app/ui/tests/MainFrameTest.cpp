@@ -9,8 +9,10 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "ui/CorvaneView.h"
+#include "ui/DesktopLauncher.h"
 #include "ui/HydroView.h"
 #include "ui/InspectionInfoPane.h"
+#include "ui/ProgramHelp.h"
 #include "ui/WxTestSupport.h"
 
 #include <wx/combobox.h>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -174,18 +177,28 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
         EXPECT_EQ(accel->GetKeyCode(), key) << id;
     }
 
-    // Parts of the program still to come are present and greyed; what
-    // works is enabled.
-    for (int id : {ID_FILE_SEND_MAIL, ID_HELP_FINDER})
-    {
+    for (int id : {ID_FILE_SEND_MAIL, ID_HELP_FINDER, ID_CONTEXT_HELP})
         EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
-        EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
-    }
-    for (int id : {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_START_RECORDING,
-                   ID_CALIBRATION_WIZARD, ID_INSPECTION_PASS, ID_VIEW_NEXT_VIEW, ID_APP_EXIT,
-                   ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, ID_BACKUP_ALL_DATA,
-                   ID_RESTORE_ALL_DATA, ID_FILL_OUT_INSPECTION_FORM, ID_DATABASE_INSPECTORS,
-                   ID_DATABASE_CUSTOMERS, ID_DATABASE_SELECTION_VALUES})
+    for (int id : {ID_FILE_NEW,
+                   ID_FILE_OPEN,
+                   ID_FILE_SAVE,
+                   ID_FILE_SAVE_AS,
+                   ID_START_RECORDING,
+                   ID_CALIBRATION_WIZARD,
+                   ID_INSPECTION_PASS,
+                   ID_VIEW_NEXT_VIEW,
+                   ID_APP_EXIT,
+                   ID_FILE_PRINT,
+                   ID_FILE_PRINT_PREVIEW,
+                   ID_FILE_PRINT_SETUP,
+                   ID_BACKUP_ALL_DATA,
+                   ID_RESTORE_ALL_DATA,
+                   ID_FILL_OUT_INSPECTION_FORM,
+                   ID_DATABASE_INSPECTORS,
+                   ID_DATABASE_CUSTOMERS,
+                   ID_DATABASE_SELECTION_VALUES,
+                   ID_HELP_FINDER,
+                   ID_CONTEXT_HELP})
         EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id;
     // The embedded database is open; no recording runs.
     EXPECT_TRUE(App().IsDatabaseOpen());
@@ -197,10 +210,137 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
     Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
     for (size_t i = 0; i < bar->GetMenuCount(); ++i)
         bar->GetMenu(i)->UpdateUI(&Frame());
-    EXPECT_FALSE(bar->IsEnabled(ToWxId(ID_FILE_SEND_MAIL)));
+    EXPECT_FALSE(bar->IsEnabled(ToWxId(ID_STOP_RECORDING)));
     EXPECT_TRUE(bar->IsEnabled(ToWxId(ID_FILE_SAVE)));
     EXPECT_TRUE(bar->IsChecked(ToWxId(ID_VIEW_LINEAR_GRAPH)));
     EXPECT_FALSE(bar->IsChecked(ToWxId(ID_VIEW_OVERLAY_THREADS)));
+}
+
+// The desktop's programs stand in a folder of the test's own, first on
+// the PATH; what would run is recorded instead of started.
+class DesktopCommandsTest : public MainFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        m_programs = std::filesystem::path(DataDirectory().ToUtf8()) / "programs";
+        std::filesystem::create_directories(m_programs);
+        const char* path = std::getenv("PATH");
+        m_oldPath = path != nullptr ? path : "";
+        CDesktopLauncher::SetRunner(
+            [this](const std::vector<std::string>& argv)
+            {
+                m_runs.push_back(argv);
+                return true;
+            });
+    }
+    void TearDown() override
+    {
+        ::setenv("PATH", m_oldPath.c_str(), 1);
+        CDesktopLauncher::SetRunner(nullptr);
+        for (const std::string& folder : m_mailFolders)
+            std::filesystem::remove_all(folder);
+        MainFrameTest::TearDown();
+    }
+    // The folder is the whole PATH; with `mail` it holds xdg-email.
+    void SetPath(bool mail)
+    {
+        const std::filesystem::path program = m_programs / "xdg-email";
+        if (mail)
+        {
+            std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
+        else
+        {
+            std::filesystem::remove(program);
+        }
+        ::setenv("PATH", m_programs.c_str(), 1);
+    }
+    // The attachment of the last mail, its temporary folder kept for
+    // removal.
+    std::string LastAttachment()
+    {
+        if (m_runs.empty() || m_runs.back().size() != 3)
+            return std::string();
+        const std::string& file = m_runs.back()[2];
+        if (file.find("/corvane-mail-") != std::string::npos)
+            m_mailFolders.push_back(std::filesystem::path(file).parent_path().string());
+        return file;
+    }
+
+    std::filesystem::path m_programs;
+    std::string m_oldPath;
+    std::vector<std::vector<std::string>> m_runs;
+    std::vector<std::string> m_mailFolders;
+};
+
+TEST_F(DesktopCommandsTest, SendMailsTheInspectionFileThroughTheDesktopsMailProgram)
+{
+    namespace fs = std::filesystem;
+    // Without a mail program Send is greyed, as mail without a mail system.
+    SetPath(false);
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_FILE_SEND_MAIL));
+    SetPath(true);
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_FILE_SEND_MAIL));
+
+    // A new inspection goes as a copy under its name, in a folder only its
+    // user may enter; the document keeps no file and stays as it was.
+    FillHeader();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SEND_MAIL));
+    ASSERT_EQ(m_runs.size(), 1u);
+    EXPECT_EQ(m_runs[0][0], "xdg-email");
+    EXPECT_EQ(m_runs[0][1], "--attach");
+    const fs::path copy = LastAttachment();
+    EXPECT_EQ(copy.filename(), "Untitled.crv");
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::status(copy.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(Doc().GetPathName().IsEmpty());
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+
+    // A saved inspection goes as its own file; changed since, as a copy of
+    // what the window shows, under the file's name.
+    const CString saved = DataDirectory() + "mailed.crv";
+    ASSERT_TRUE(SaveAs(saved));
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SEND_MAIL));
+    EXPECT_EQ(LastAttachment(), fs::absolute(saved.ToUtf8()).string());
+    Doc().m_strComments = "Changed after saving.";
+    Doc().SetModifiedFlag(TRUE);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SEND_MAIL));
+    const fs::path changed = LastAttachment();
+    EXPECT_EQ(changed.filename(), "mailed.crv");
+    EXPECT_NE(changed.parent_path(), fs::path(saved.ToUtf8()).parent_path());
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Doc().GetPathName(), saved);
+
+    // The copy is the inspection as shown.
+    Doc().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(App().OpenDocumentFile(CString::FromUtf8(copy.string())));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_EQ(Doc().m_strCustomerName, "ACME");
+}
+
+TEST_F(DesktopCommandsTest, HelpOpensTheInstalledHelpOrSaysThereIsNone)
+{
+    // The program looks for its help among its shipped files.
+    EXPECT_EQ(CProgramHelp::GetHelpFile().Right(15), "help/index.html");
+    const CString help = DataDirectory() + "help/index.html";
+    CProgramHelp::SetHelpFile(help);
+    for (int id : {ID_HELP_FINDER, ID_CONTEXT_HELP})
+    {
+        ASSERT_TRUE(Frame().RunCommand(id)) << id;
+        EXPECT_EQ(Boxes().Last(), CProgramHelp::kNoHelpMessage) << id;
+    }
+    EXPECT_TRUE(m_runs.empty());
+    std::filesystem::create_directories(std::filesystem::path(help.ToUtf8()).parent_path());
+    std::ofstream(help.ToUtf8()) << "<html><body>Corvane</body></html>";
+    const size_t boxes = Boxes().Count();
+    ASSERT_TRUE(Frame().RunCommand(ID_HELP_FINDER));
+    ASSERT_EQ(m_runs.size(), 1u);
+    EXPECT_EQ(m_runs[0], (std::vector<std::string>{
+                             "xdg-open", std::filesystem::absolute(help.ToUtf8()).string()}));
+    EXPECT_EQ(Boxes().Count(), boxes);
 }
 
 TEST_F(MainFrameTest, StartRecordingAsksForTheMandatoryFieldsInOrder)

@@ -14,6 +14,8 @@
 #include "print/PrintJob.h"
 #include "print/PrinterSettings.h"
 #include "print/ui/PrintDialog.h"
+#include "ui/DesktopLauncher.h"
+#include "ui/ProgramHelp.h"
 #include "ui/WxText.h"
 
 #include <wx/artprov.h>
@@ -78,9 +80,7 @@ wxString WxFilter(const char* filter)
 
 void OpenWithDesktop(const CString& path)
 {
-    const std::string file = CFile::ToSystemPath(path);
-    const char* const argv[] = {"xdg-open", file.c_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+    CDesktopLauncher::OpenFile(CFile::ToSystemPath(path));
 }
 
 CInspectionListGridDlg::CInspectionListGridDlg(wxWindow* parent,
@@ -195,8 +195,6 @@ BOOL CInspectionListGridDlg::OnInitDialog()
         m_pToolBar->EnableTool(ID_OPEN_RECORD - kWxIdOffset, false);
         m_pToolBar->EnableTool(ID_QUERY - kWxIdOffset, false);
     }
-    // There is no help system on this platform yet.
-    m_pToolBar->EnableTool(ID_HELP - kWxIdOffset, false);
     m_list.LoadInitialColumns();
     LayoutChildren();
     AttachGrid(m_list.Grid(), this, IDC_GRID);
@@ -256,6 +254,10 @@ void CInspectionListGridDlg::OnCommand(int id)
         break;
     case ID_EXPORT_CSV:
         OnExport(false);
+        break;
+    case ID_HELP:
+        // The help of this window's topic (the help id of dialog 198).
+        CProgramHelp::ShowHelp(kHelpContext);
         break;
     case CInspectionList::ID_SHOW_TODAY:
     case CInspectionList::ID_SHOW_YESTERDAY:

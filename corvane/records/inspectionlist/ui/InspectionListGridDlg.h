@@ -36,6 +36,7 @@ public:
     static constexpr int ID_EXPORT_EXCEL = 32969;
     static constexpr int ID_EXPORT_CSV = 32970;
     static constexpr int ID_HELP = 32986;
+    static constexpr DWORD kHelpContext = 0x200C6;
     static constexpr int ID_DELETE_RECORD = 33013;
     static constexpr const char* kCsvDefaultName = "*.csv";
 

@@ -10,6 +10,8 @@
 #include "inspectionlist/ui/SelectReportColumns.h"
 #include "print/PrintInfo.h"
 #include "print/PrintJob.h"
+#include "ui/DesktopLauncher.h"
+#include "ui/ProgramHelp.h"
 #include "ui/WxTestSupport.h"
 #include "ui/WxText.h"
 
@@ -169,6 +171,47 @@ TEST(InspectionListWindow, SerialModeOnlyShows)
     };
     CallAfterModal(steps, 50);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+// Help (the toolbar's last button and F1) opens the installed help, or
+// says that none is installed.
+TEST(InspectionListWindow, HelpOpensTheInstalledHelpOrSaysThereIsNone)
+{
+    ListTestData data;
+    data.Fill(0);
+    ScriptedMessageBoxes boxes;
+    std::vector<std::vector<std::string>> runs;
+    CDesktopLauncher::SetRunner(
+        [&runs](const std::vector<std::string>& argv)
+        {
+            runs.push_back(argv);
+            return true;
+        });
+    const fs::path help = fs::path(data.Folder()) / "help" / "index.html";
+    CProgramHelp::SetHelpFile(CString::FromUtf8(help.string()));
+    CInspectionListGridDlg dialog(nullptr, data.Context());
+    std::function<void()> steps = [&]
+    {
+        EXPECT_TRUE(dialog.GetToolBar()->GetToolEnabled(CInspectionListGridDlg::ID_HELP - 30000));
+        wxKeyEvent f1(wxEVT_CHAR_HOOK);
+        f1.m_keyCode = WXK_F1;
+        f1.SetEventObject(&dialog);
+        dialog.ProcessWindowEvent(f1);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{CProgramHelp::kNoHelpMessage});
+        EXPECT_TRUE(runs.empty());
+
+        fs::create_directories(help.parent_path());
+        std::ofstream(help) << "<html><body>Inspection List</body></html>";
+        dialog.OnCommand(CInspectionListGridDlg::ID_HELP);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", help.string()}));
+        EXPECT_EQ(boxes.Count(), 1u);
+        dialog.EndDialog(IDCANCEL);
+    };
+    CallAfterModal(steps, 50);
+    dialog.DoModal();
+    CDesktopLauncher::SetRunner(nullptr);
+    CProgramHelp::SetHelpFile(CString());
 }
 
 TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
