@@ -160,9 +160,8 @@ void CMainFrame::RunHydroDataEntry(int mode)
                                            "Please select data entry/visual inspector name",
                                            "Please select visual inspector name"};
     CDatabaseConnection* connection = m_app.GetProgramDatabase().GetConnection();
-    if (m_pHydroDataEntryDlg)
-        m_pHydroDataEntryDlg->m_bReopened = 1;
-    else
+    const bool held = m_pHydroDataEntryDlg != nullptr;
+    if (!held)
     {
         CSelectInspectorDlg select(this, connection);
         select.m_strInspectorPrompt = kPrompts[mode];
@@ -190,6 +189,15 @@ void CMainFrame::RunHydroDataEntry(int mode)
         };
         m_pHydroDataEntryDlg = std::move(dialog);
     }
+    ShowHydroDataEntry(held);
+}
+
+void CMainFrame::ShowHydroDataEntry(bool reopened)
+{
+    // Reopened, the intake keeps the inspected cylinder's document for its
+    // store instead of starting a new one.
+    if (reopened)
+        m_pHydroDataEntryDlg->m_bReopened = 1;
     m_pHydroDataEntryDlg->m_nLabelsToPrint = m_app.GetPreferences().m_nHydroBarcodeLabelsToPrint;
     const INT_PTR result = m_pHydroDataEntryDlg->DoModal();
     if (result == CHydroAcqDataEntryDlg::ID_INSPECT_WITH_CORVANE)

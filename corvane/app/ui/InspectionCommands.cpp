@@ -333,15 +333,15 @@ void CMainFrame::OnFileSave()
 
 void CMainFrame::OnFileSaveAs()
 {
-    SaveInspection(m_app.m_nStoreFilesToDatabase == 0);
+    SaveInspection(m_app.m_nStoreFilesToDatabase == 0, true);
 }
 
 void CMainFrame::OnFileSaveToDatabase()
 {
-    SaveInspection(m_app.m_nStoreFilesToDatabase != 0);
+    SaveInspection(m_app.m_nStoreFilesToDatabase != 0, false);
 }
 
-void CMainFrame::SaveInspection(bool asFile)
+void CMainFrame::SaveInspection(bool asFile, bool saveAsCommand)
 {
     CCorvaneDoc& doc = m_document;
     if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined)
@@ -352,15 +352,27 @@ void CMainFrame::SaveInspection(bool asFile)
             return;
         doc.m_nInspectionResult = status;
     }
-    const bool saved = asFile ? SaveToFile() : SaveToDatabase();
-    if (!saved)
-        return;
-    doc.m_nWorkflowFlags = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
-                           : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
-                                                                                   : 2;
+    // A hydro intake held for "Inspect with Corvane" stores this cylinder
+    // itself, with the result just set: Save As hands the inspection back
+    // to it instead of saving.
+    const bool backToIntake = saveAsCommand && m_pHydroDataEntryDlg != nullptr;
+    if (!backToIntake)
+    {
+        const bool saved = asFile ? SaveToFile() : SaveToDatabase();
+        if (!saved)
+            return;
+        doc.m_nWorkflowFlags = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
+                               : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
+                                                                                       : 2;
+    }
     if (doc.m_nAutoprintFileOnFirstSave != 0 && !doc.m_bLoaded)
         FilePrint(false);
     doc.UpdateAllViews(nullptr);
+    if (backToIntake)
+    {
+        ShowHydroDataEntry(true);
+        return;
+    }
     // Only a save that happened tells the automation client.
     m_app.FireInspectionSaved();
 }

@@ -294,6 +294,10 @@ private:
     void OnHydroDataEntryAndVisual() { RunHydroDataEntry(1); }
     void OnHydroVisualInspectionOnly() { RunHydroDataEntry(2); }
     void RunHydroDataEntry(int mode);
+    // Shows the held intake dialog, with its reopened flag when it comes
+    // back to a cylinder; it stays held only when it ends with "Inspect
+    // with Corvane".
+    void ShowHydroDataEntry(bool reopened);
     void OnEnableHydroSimulation();
     void OnDumpHydroData();
     void OnHydroCalibrationDataEntry();
@@ -321,7 +325,9 @@ private:
     void OnFileSaveToDatabase();
     // The body Save As and Save To Database share; `toDatabase` says which
     // store the command's label names.
-    void SaveInspection(bool asFile);
+    // Save As and Save To Database: `asFile` chooses the store, and Save As
+    // (`saveAsCommand`) hands the inspection back to a held hydro intake.
+    void SaveInspection(bool asFile, bool saveAsCommand);
     bool SaveToFile();
     bool SaveToDatabase();
     void OnOpenFromDatabase();

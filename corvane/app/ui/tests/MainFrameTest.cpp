@@ -984,6 +984,71 @@ TEST_F(StartUpTest, AnUnknownConnectionTypeSaysSoAndRunsWithoutADatabase)
     EXPECT_EQ(App().m_nEnableBackupReminders, 0);
 }
 
+// After "Inspect with Corvane" the intake stores the cylinder itself: Save
+// As asks for the result, saves nothing, and shows the intake again,
+// reopened on the inspected cylinder.
+TEST_F(MainFrameTest, SaveAsHandsTheInspectionBackToAHeldHydroIntake)
+{
+    using Dlg = CHydroAcqDataEntryDlg;
+    Dlg* held = nullptr;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            select->GetInspectorCombo()->SetValue("Ida Intake");
+            CallAfterModal(
+                [&]
+                {
+                    held = ModalScript::Find<Dlg>();
+                    ASSERT_NE(held, nullptr);
+                    held->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+                });
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            select->GetEventHandler()->ProcessEvent(ok);
+        });
+    ASSERT_TRUE(Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->m_bReopened, 0);
+
+    FillHeader();
+    int statusAsked = 0;
+    Frame().m_askInspectionStatus = [&]
+    {
+        ++statusAsked;
+        return CCorvaneDoc::kResultFailed;
+    };
+    // Kept again ("Inspect with Corvane" once more), then closed.
+    for (const INT_PTR end : {INT_PTR(Dlg::ID_INSPECT_WITH_CORVANE), INT_PTR(IDCANCEL)})
+    {
+        int shown = 0;
+        CallAfterModal(
+            [&]
+            {
+                auto* again = ModalScript::Find<Dlg>();
+                ASSERT_EQ(again, held);
+                ++shown;
+                EXPECT_EQ(again->m_bReopened, 1);
+                // The intake sees the result the save asked for.
+                EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultFailed);
+                again->EndDialog(static_cast<int>(end));
+            });
+        ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
+        EXPECT_EQ(shown, 1);
+        Doc().m_nInspectionResult = CCorvaneDoc::kResultNotDetermined;
+    }
+    EXPECT_EQ(statusAsked, 2);
+    // Nothing was saved by the frame.
+    EXPECT_TRUE(m_savePathsOffered.empty());
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+
+    // Closed: Save As saves again.
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
+    EXPECT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+}
+
 TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
 {
     using Dlg = CHydroAcqDataEntryDlg;
