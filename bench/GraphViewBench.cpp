@@ -68,7 +68,7 @@ void BM_Repaint(benchmark::State& state)
     doc.m_nDisplayType = displayType;
     CGraphPainter painter;
     painter.SetDocument(&doc);
-    painter.SetLiveValueSource([] { return GraphLiveValues{512, 60}; });
+    painter.SetLiveValueSource([] { return GraphLiveValues{512, 60, {}}; });
     CImageDC window(kWidth, kHeight, RGB(0, 0, 0));
     for (auto _ : state)
     {

@@ -135,8 +135,11 @@ void CGraphPainter::DrawType(CDC& dc, const CRect& rect, int displayType, bool p
         return;
     case kSpiral:
     case kFrequencySweep:
+        DrawByDrawer(displayType, dc, rect);
+        return;
     case kAccelerometerCalibration:
         DrawByDrawer(displayType, dc, rect);
+        DrawLinkStatistics(dc);
         return;
     case kThreadOverlay:
         DrawThreadOverlay(&dc, plot.left, plot.top, plot.right, plot.bottom);
@@ -209,6 +212,19 @@ void CGraphPainter::DrawByDrawer(int displayType, CDC& dc, const CRect& rect)
     default:
         break;
     }
+}
+
+// The unit link's packet counts in the top left corner, so that a bad
+// link shows while the probe's accelerometer is calibrated. Not in a
+// capture: the counts are of the moment.
+void CGraphPainter::DrawLinkStatistics(CDC& dc)
+{
+    const CString statistics = LiveValues().m_strLinkStatistics;
+    if (statistics.IsEmpty())
+        return;
+    dc.SetTextColor(IsPaper(&dc) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(kStatisticsLeft, kStatisticsTop, statistics);
 }
 
 // ---- Header line and caption

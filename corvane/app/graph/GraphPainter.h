@@ -40,6 +40,9 @@ struct GraphLiveValues
 {
     int m_nLastValue = 0; // last signal value, 0..1023
     int m_nSpeed = 0;     // probe speed, turns a minute
+    // The link's packet counts ("Osc: ..., RcvGood: ..."), shown over the
+    // accelerometer calibration display; empty without a unit link.
+    CString m_strLinkStatistics;
 };
 
 class CGraphPainter
@@ -57,6 +60,10 @@ public:
     static constexpr int kAccelerometerCalibration = 110;
 
     static constexpr int kHeaderHeight = 25;
+    // Where the link statistics stand on the accelerometer calibration
+    // display.
+    static constexpr int kStatisticsLeft = 10;
+    static constexpr int kStatisticsTop = 5;
     static constexpr int kScrollMin = 0;
     static constexpr int kScrollMax = 999;
     static constexpr int kScrollPage = 50;
@@ -189,6 +196,7 @@ private:
     static CRect HeaderLineBox(CDC* dc, const CRect& strip);
     static CFont* SelectHeaderFont(CDC* dc, CFont& font);
     bool IsPaper(const CDC* dc) const;
+    void DrawLinkStatistics(CDC& dc);
     bool ShowsLive(const CDC* dc) const;
     bool IsAcquiring() const;
     GraphLiveValues LiveValues() const;

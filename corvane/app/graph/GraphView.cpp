@@ -40,6 +40,7 @@ bool CGraphView::Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* docum
                 {
                     values.m_nLastValue = link->GetLastSignalValue();
                     values.m_nSpeed = link->GetProbeSpeed();
+                    values.m_strLinkStatistics = link->FormatStatistics();
                 }
             return values;
         });

@@ -123,3 +123,64 @@ TEST_F(LiveElements, SingleRowGraphScrollsByTheScrollPosition)
     m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 1000, 400), false);
     EXPECT_TRUE(AnyPixel(dc, CRect(0, 0, 1000, 400), CGraphPainter::ThreadColour(0), 10));
 }
+
+// The accelerometer calibration display shows the unit link's packet counts
+// at (10, 5), on the screen and on paper, never in a capture.
+TEST(LinkStatistics, StandTopLeftOnTheAccelerometerDisplayButNotInACapture)
+{
+    GraphFixture fixture;
+    fixture.Doc().m_nDisplayType = CGraphPainter::kAccelerometerCalibration;
+    CGraphPainter painter;
+    painter.SetDocument(&fixture.Doc());
+    const CRect client(0, 0, 800, 600);
+    const CRect corner(CGraphPainter::kStatisticsLeft, CGraphPainter::kStatisticsTop, 400, 12);
+    enum class Target
+    {
+        Screen,
+        Paper,
+        Capture
+    };
+    auto draw = [&](const char* statistics, Target target)
+    {
+        painter.SetLiveValueSource(
+            [statistics]
+            {
+                GraphLiveValues values;
+                values.m_strLinkStatistics = statistics;
+                return values;
+            });
+        auto dc = std::make_unique<CImageDC>(800, 600, target == Target::Paper ? kWhite : kBlack);
+        if (target == Target::Paper)
+            dc->m_bPrinting = TRUE;
+        if (target == Target::Capture)
+            painter.DrawCaptureDisplay(*dc, client, false);
+        else
+            painter.DrawDisplay(*dc, client, CGraphPainter::kAccelerometerCalibration);
+        return dc;
+    };
+    auto differing = [&](CImageDC& a, CImageDC& b)
+    {
+        int count = 0;
+        for (int y = corner.top; y < corner.bottom; ++y)
+            for (int x = corner.left; x < corner.right; ++x)
+                count += a.GetDevicePixel(x, y) != b.GetDevicePixel(x, y) ? 1 : 0;
+        return count;
+    };
+    const char* statistics = "Osc: 3, RcvGood: 12000, RcvBad: 1, RcvTimeout: 0, RcvGoodPerSec: 400";
+    for (const Target target : {Target::Screen, Target::Paper})
+    {
+        const auto with = draw(statistics, target);
+        const auto without = draw("", target);
+        EXPECT_GT(differing(*with, *without), 100) << static_cast<int>(target);
+        // In the scheme's text colour: white on the screen, black on paper.
+        EXPECT_GT(Count(*with, target == Target::Paper ? kBlack : kWhite, corner), 10);
+        // Nothing of it left of x = 10.
+        EXPECT_EQ(Count(*with, target == Target::Paper ? kBlack : kWhite,
+                        CRect(0, corner.top, CGraphPainter::kStatisticsLeft, corner.bottom)),
+                  Count(*without, target == Target::Paper ? kBlack : kWhite,
+                        CRect(0, corner.top, CGraphPainter::kStatisticsLeft, corner.bottom)));
+    }
+    const auto captured = draw(statistics, Target::Capture);
+    const auto plain = draw("", Target::Capture);
+    EXPECT_EQ(differing(*captured, *plain), 0);
+}

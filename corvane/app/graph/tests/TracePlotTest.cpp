@@ -200,7 +200,7 @@ TEST_F(TracePlots, The180LabelIsOnTheOverlayAndNotOnTheIndividualThreads)
 TEST_F(TracePlots, LevelMeterShowsTheLevelAndBaselineAndNarrowsThePlot)
 {
     m_fixture.Doc().m_dBaseline = 256;
-    m_painter.SetLiveValueSource([] { return GraphLiveValues{512, 30}; });
+    m_painter.SetLiveValueSource([] { return GraphLiveValues{512, 30, {}}; });
     CImageDC dc(200, 220, kBlack);
     dc.SelectStockObject(WHITE_PEN);
     CRect rect(0, 0, 200, 220);
@@ -218,7 +218,7 @@ TEST_F(TracePlots, LevelMeterShowsTheLevelAndBaselineAndNarrowsThePlot)
 TEST_F(TracePlots, CaptureShowsNeitherLevelMeterNorCursor)
 {
     m_fixture.FillConstant(1, 700);
-    m_painter.SetLiveValueSource([] { return GraphLiveValues{1000, 30}; });
+    m_painter.SetLiveValueSource([] { return GraphLiveValues{1000, 30, {}}; });
     m_fixture.Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
     CImageDC capture(800, 400, kBlack);
     m_painter.DrawCaptureDisplay(capture, CRect(0, 0, 800, 400), false);
