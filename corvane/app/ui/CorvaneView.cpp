@@ -258,3 +258,57 @@ void CCorvaneView::OnTabChanged(wxBookCtrlEvent& event)
     Document().m_nDisplayType = m_tabTypes[static_cast<size_t>(tab)];
     UpdateDisplayType();
 }
+
+// ---- Printing: the graph view's
+
+void CCorvaneView::SetPrinting(GraphPrinting graphPrinting, PrintLog log)
+{
+    m_graphPrinting = std::move(graphPrinting);
+    m_printLog = std::move(log);
+}
+
+IPrintable* CCorvaneView::GraphPrintable() const
+{
+    if (m_pGraphView == nullptr || !m_graphPrinting)
+        return nullptr;
+    return m_graphPrinting();
+}
+
+void CCorvaneView::LogPrint(const char* line) const
+{
+    if (m_printLog)
+        m_printLog(line);
+}
+
+bool CCorvaneView::OnPreparePrinting(CPrintInfo& info)
+{
+    if (IPrintable* graph = GraphPrintable())
+    {
+        LogPrint("Calling m_pGraphView->OnPreparePrinting. CCorvaneView::OnPreparePrinting");
+        const bool prepared = graph->OnPreparePrinting(info);
+        LogPrint("Returned from m_pGraphView->OnPreparePrinting. CCorvaneView::OnPreparePrinting");
+        return prepared;
+    }
+    LogPrint("Calling DoPreparePrinting. CCorvaneView::OnPreparePrinting");
+    LogPrint("Returned from DoPreparePrinting. CCorvaneView::OnPreparePrinting");
+    return true;
+}
+
+void CCorvaneView::OnBeginPrinting(CDC& dc, CPrintInfo& info)
+{
+    if (IPrintable* graph = GraphPrintable())
+        graph->OnBeginPrinting(dc, info);
+}
+
+void CCorvaneView::OnPrint(CDC& dc, CPrintInfo& info)
+{
+    if (IPrintable* graph = GraphPrintable())
+        graph->OnPrint(dc, info);
+}
+
+void CCorvaneView::OnEndPrinting(CDC& dc, CPrintInfo& info)
+{
+    if (IPrintable* graph = GraphPrintable())
+        graph->OnEndPrinting(dc, info);
+    LogPrint("m_pGraphView->OnEndPrinting returned. CCorvaneView::OnEndPrinting");
+}

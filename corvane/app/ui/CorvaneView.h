@@ -8,19 +8,25 @@
 // "Multi-Row Linear [3]" 3, "Single Row Linear[4]" 5, "3D Spiral [5]" 4,
 // "Images [6]" 6, "Hydro [7]" 7, and on first use "Cal. Freq. Sweep [8]"
 // 100 and "Acc. Cal. [9]" 110. The bracketed numbers are the Alt keys.
+//
+// Printed, the view is its graph view: each printing step goes to the
+// graph view's print job and writes its lines to the print log.
 
+#include "base/String.h"
 #include "base/View.h"
+#include "print/Printable.h"
 #include "ui/HydroView.h"
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <vector>
 
 class CCorvaneDoc;
 class wxBookCtrlEvent;
 class wxNotebook;
 
-class CCorvaneView : public wxPanel, public CView
+class CCorvaneView : public wxPanel, public CView, public IPrintable
 {
 public:
     static constexpr int kMinTabWidth = 100;
@@ -51,6 +57,18 @@ public:
     void ClickTab(int tab);
 
     wxWindow* GetGraphView() const { return m_pGraphView; }
+
+    // The graph view's printing (none while it cannot print) and the print
+    // log; the frame gives them.
+    using GraphPrinting = std::function<IPrintable*()>;
+    using PrintLog = std::function<void(const CString& line)>;
+    void SetPrinting(GraphPrinting graphPrinting, PrintLog log);
+    // Without a graph view that prints, preparing is the framework's own
+    // (the page range as given) and nothing is drawn.
+    bool OnPreparePrinting(CPrintInfo& info) override;
+    void OnBeginPrinting(CDC& dc, CPrintInfo& info) override;
+    void OnPrint(CDC& dc, CPrintInfo& info) override;
+    void OnEndPrinting(CDC& dc, CPrintInfo& info) override;
     CHydroView* GetHydroView() const { return m_pHydroView; }
     wxNotebook* GetTabControl() const { return m_pTabs; }
 
@@ -63,6 +81,8 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnTabChanged(wxBookCtrlEvent& event);
     void ShowDisplayNote();
+    IPrintable* GraphPrintable() const;
+    void LogPrint(const char* line) const;
 
     wxNotebook* m_pTabs = nullptr;
     wxWindow* m_pGraphView = nullptr;
@@ -73,4 +93,6 @@ private:
     bool m_bCalFreqSweepTabAdded = false;
     // Selecting a tab from code must not count as the user's choice.
     bool m_bSelecting = false;
+    GraphPrinting m_graphPrinting;
+    PrintLog m_printLog;
 };

@@ -1,7 +1,9 @@
 #include "ui/MainFrame.h"
 
 #include "app/CorvaneDoc.h"
+#include "app/graph/GraphView.h"
 #include "base/MessageBox.h"
+#include "forms/printing/InspectionPrintJob.h"
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
@@ -451,6 +453,15 @@ void CMainFrame::CreateClientWindows()
     m_pLeftSplitter = new wxSplitterWindow(m_pMainSplitter, wxID_ANY, wxDefaultPosition,
                                            wxSize(width - kInfoPaneWidth, height), kSplitterStyle);
     m_pMainView = new CCorvaneView(m_pLeftSplitter, m_document);
+    // The main view prints as its graph view: the inspection's print job.
+    m_pMainView->SetPrinting(
+        [this]() -> IPrintable*
+        {
+            if (dynamic_cast<CGraphView*>(m_pMainView->GetGraphView()) == nullptr)
+                return nullptr;
+            return &PrintJob();
+        },
+        [this](const CString& line) { m_app.LogPrint(line); });
     m_pBottomSplitter =
         new wxSplitterWindow(m_pLeftSplitter, wxID_ANY, wxDefaultPosition,
                              wxSize(width - kInfoPaneWidth, height - upperHeight), kSplitterStyle);

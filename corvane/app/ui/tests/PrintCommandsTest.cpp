@@ -4,10 +4,12 @@
 #include "forms/QDMeasurement.h"
 #include "print/FilePrinter.h"
 #include "print/PrintInfo.h"
+#include "print/PrintJob.h"
 #include "print/PrinterSettings.h"
 #include "print/ui/PageSetupDialog.h"
 #include "print/ui/PrintDialog.h"
 #include "resources/CommandIds.h"
+#include "ui/CorvaneView.h"
 #include "ui/WxTestSupport.h"
 
 #include <wx/choice.h>
@@ -137,6 +139,57 @@ TEST_F(PrintCommandsTest, PrintAsksThenWritesEveryPageAndLogsItsSteps)
                              "Calling DrawPSIForm. CGraphView::OnPrint",
                              "Returned from pGraphView->FilePrint(). CMainFrame::OnFilePrint"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// The main view prints as its graph view: every step goes to the graph
+// view's job, with the view's own lines around them in the print log.
+TEST_F(PrintCommandsTest, TheMainViewPrintsItsGraphViewsPagesAndLogsItsSteps)
+{
+    Start();
+    App().GetPreferences().m_bEnablePrintLogging = true;
+    FillTwoPages();
+    CCorvaneView& view = *Frame().GetMainView();
+    const fs::path log = App().GetApplicationPath().GetString() + std::string("Data/PrintLog.txt");
+    const size_t before = ReadFile(log).size();
+    {
+        CPrintJob job(view, Doc().GetTitle());
+        CPrintInfo info;
+        info.m_devMode = CMainFrame::GetPrinterSettings().GetPrinterDeviceDefaults();
+        ASSERT_TRUE(job.Prepare(info));
+        EXPECT_EQ(info.GetMaxPage(), 2u);
+        CString error;
+        ASSERT_TRUE(job.RenderPdf(info, CString::FromUtf8((m_folder / "view.pdf").string()), error))
+            << error.ToUtf8();
+    }
+    EXPECT_EQ(PdfPages(m_folder / "view.pdf"), 2);
+    const std::string written = ReadFile(log).substr(before);
+    size_t at = 0;
+    for (const char* line :
+         {"Calling m_pGraphView->OnPreparePrinting. CCorvaneView::OnPreparePrinting",
+          "Starting printing session. CGraphView::OnPreparePrinting",
+          "Returned from m_pGraphView->OnPreparePrinting. CCorvaneView::OnPreparePrinting",
+          "Calling CView::OnBeginPrinting. CGraphView::OnBeginPrinting",
+          "Calling DrawPSIForm. CGraphView::OnPrint",
+          "Calling CView::OnEndPrinting. CGraphView::OnEndPrinting",
+          "m_pGraphView->OnEndPrinting returned. CCorvaneView::OnEndPrinting"})
+    {
+        const size_t found = written.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << written;
+        at = found;
+    }
+
+    // Without a graph view that prints, the framework's own preparing.
+    view.SetPrinting(nullptr, [&](const CString& line) { App().LogPrint(line); });
+    const size_t again = ReadFile(log).size();
+    CPrintInfo info;
+    EXPECT_TRUE(view.OnPreparePrinting(info));
+    const std::string plain = ReadFile(log).substr(again);
+    const size_t calling = plain.find("Calling DoPreparePrinting. CCorvaneView::OnPreparePrinting");
+    const size_t returned =
+        plain.find("Returned from DoPreparePrinting. CCorvaneView::OnPreparePrinting");
+    ASSERT_NE(calling, std::string::npos) << plain;
+    ASSERT_NE(returned, std::string::npos) << plain;
+    EXPECT_LT(calling, returned);
 }
 
 TEST_F(PrintCommandsTest, CancelledPrintDialogPrintsNothing)
