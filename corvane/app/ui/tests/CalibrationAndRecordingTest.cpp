@@ -173,6 +173,7 @@ protected:
         FillHeader();
         ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
         ASSERT_TRUE(Doc().IsAcquiring());
+        EXPECT_FALSE(Frame().IsCommandEnabled(ID_FILE_SEND_MAIL)) << "no mail while recording";
         const CAngularTrace& trace = Doc().m_InspectionTrace;
         const auto recordedTurns = [&trace]
         { return (trace.GetLastIndex() - trace.GetFirstIndex()) / kSamplesPerTurn; };
