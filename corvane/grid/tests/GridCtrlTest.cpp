@@ -204,6 +204,28 @@ TEST_F(GridFixture, KeyAccelerationGrowsTheStep)
     EXPECT_EQ(before - grid.GetCurrentRow(), 1);
 }
 
+TEST_F(GridFixture, AKeyHeldForMinutesNeverStepsBack)
+{
+    // About 45 seconds of key repeat with divisor 1: the cube of the count
+    // passes what an int holds.
+    grid.SetNumberRows(64000);
+    grid.GetSheet()->m_keyAccelDivisor = 1;
+    grid.GotoCell(0, 0);
+    long before = grid.GetCurrentRow();
+    for (int i = 0; i < 1400; ++i)
+    {
+        grid.AreaKeyDown(GRID_VK_DOWN, 0);
+        ASSERT_GE(grid.GetCurrentRow(), before) << "key-down " << i;
+        before = grid.GetCurrentRow();
+    }
+    for (int i = 0; i < 1400; ++i)
+    {
+        grid.AreaKeyDown(GRID_VK_UP, 0);
+        ASSERT_LE(grid.GetCurrentRow(), before) << "key-down " << i;
+        before = grid.GetCurrentRow();
+    }
+}
+
 TEST_F(GridFixture, EditStoresTheTextAndTheVetoKeepsItOpen)
 {
     grid.QuickSetText(1, 2, "old");
