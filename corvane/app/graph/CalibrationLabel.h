@@ -51,11 +51,15 @@ public:
     static constexpr long kPrintOptions = 0x10000000;
     static constexpr const char* kPrintJob = "Corvane,1";
     static constexpr int kBarcodeLength = 7;
+    // The label server's exit code when it ends at start for want of a
+    // usable printer.
+    static constexpr int kNoPrinterExitCode = 3;
 
     enum class PrintResult
     {
         Printed,
         NoLabelServer,     // not registered, or it cannot start
+        NoLabelPrinter,    // the label server found no label printer to use
         TemplateNotOpened, // the label server could not open the template
         NotPrinted,        // a step failed after the template was open
     };

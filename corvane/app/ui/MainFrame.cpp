@@ -200,6 +200,7 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_PRINT_DIRECT, &CMainFrame::OnFilePrint},
         {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview},
         {ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup},
+        {ID_FILE_LABEL_PRINTER, &CMainFrame::OnFileLabelPrinter},
         {ID_APP_ABOUT, &CMainFrame::OnAppAbout},
         {ID_HELP_SUPPORT_WEBSITE, &CMainFrame::OnSupportWebsite},
         {ID_HELP_DOWNLOAD_UPDATES, &CMainFrame::OnDownloadUpdates},
