@@ -243,3 +243,34 @@ TEST_F(PrintedForms, ResultStatementByResultAndProbe)
     text = CSummaryPage::BuildResultStatement(doc).GetString();
     EXPECT_EQ(text.rfind("\n\nProbe: 3/4-14 NGS; ", 0), 0u);
 }
+
+// No text of the VIP form runs into another or into the table's far
+// border: the valve line's five fields are longer together than a strip,
+// and the last column's lines were wrapped to the whole cell.
+TEST_F(PrintedForms, VIPFormTextsKeepClearOfEachOtherAndOfTheBorder)
+{
+    Doc().m_nUseVIPFormInsteadOfPSI = 1;
+    Doc().m_PSIFormData.m_nFormFilled = 1;
+    const std::string pdf = PrintPdf("vip-clear", 300);
+    const std::vector<UINT>& pages = m_job->GetPageList();
+    const auto form = std::find(pages.begin(), pages.end(), kForm);
+    ASSERT_NE(form, pages.end());
+    const std::vector<Word> words = PageWords(pdf, static_cast<int>(form - pages.begin()) + 1);
+    ASSERT_FALSE(words.empty());
+    // Letter landscape: the form's far end (the page's top) lies 3 % in,
+    // plus the inset of a quarter of the row font's 0.11 inch.
+    constexpr double kFarEnd = 0.03 * 612 + 0.11 * 72 / 4;
+    constexpr double kSlack = 0.3; // points, the text boxes' rounding
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        const Word& a = words[i];
+        EXPECT_GT(a.yMin, kFarEnd + 0.11 * 72 / 4 - kSlack) << a.text;
+        for (std::size_t j = i + 1; j < words.size(); ++j)
+        {
+            const Word& b = words[j];
+            const bool overlap = a.xMin < b.xMax - kSlack && b.xMin < a.xMax - kSlack &&
+                                 a.yMin < b.yMax - kSlack && b.yMin < a.yMax - kSlack;
+            EXPECT_FALSE(overlap) << a.text << " runs into " << b.text;
+        }
+    }
+}
