@@ -34,6 +34,15 @@ public:
     static constexpr int kSquareSide = 300;
     static constexpr int kFullScale = 1023;
     static constexpr int kDotSize = 3;
+    // The pictures print about 2 inches wide on the label: 1200 pixels there
+    // are more than 500 to the inch, where a line one pixel wide is too thin
+    // for a label printer and vanishes when the label is shown smaller. The
+    // frame and the trace are drawn this many pixels wide.
+    static constexpr int kLineWidth = 3;
+    // Shrinking a picture loses its last rows and columns first: a frame on
+    // the picture's edge lost its right and bottom sides, so the label's
+    // pictures looked cut off. The frame lies this far inside.
+    static constexpr int kFrameInset = 6;
     static constexpr const char* kAccelerometerCaption = "Accelerometer Calibration";
 
     // The label server's ProgID and the dispatch ids the label uses.
