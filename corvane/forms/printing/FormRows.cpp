@@ -10,12 +10,12 @@ namespace
 constexpr double kRowStepFactor = 1.2;
 }
 
-CFormRows::CFormRows(CDC& dc, int x, int top, int bottom) : m_dc(dc)
+CFormRows::CFormRows(CDC& dc, int x, int top, int bottom, double stretch) : m_dc(dc)
 {
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkMode(TRANSPARENT);
     m_cy = dc.GetTextExtent("Test").cy;
-    m_step = static_cast<int>(m_cy * kRowStepFactor);
+    m_step = static_cast<int>(m_cy * kRowStepFactor * stretch);
     m_inset = m_cy / 4;
     m_near = bottom - m_inset;
     m_far = top + m_inset;

@@ -14,8 +14,9 @@ class CFormRows
 {
 public:
     // After a caption band that ended at `x`: rows of the form rectangle's
-    // top `top` and bottom `bottom` with the row font already selected.
-    CFormRows(CDC& dc, int x, int top, int bottom);
+    // top `top` and bottom `bottom` with the row font already selected; the
+    // row step is 1.2 text heights times `stretch`.
+    CFormRows(CDC& dc, int x, int top, int bottom, double stretch = 1.0);
 
     // The fonts of a turned form run a quarter turn (in tenths of a degree).
     static constexpr int kEscapement = 900;
