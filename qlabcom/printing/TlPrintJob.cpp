@@ -346,8 +346,18 @@ int CTlPrintJob::EndDoc()
                 folder.IsEmpty() ? CString(".") : folder, m_strFileName, ".pdf", error);
             std::error_code ec;
             if (!target.IsEmpty())
+            {
                 std::filesystem::copy_file(temp, target.GetString(),
                                            std::filesystem::copy_options::overwrite_existing, ec);
+                // The job's private temporary file is the user's only; the
+                // saved label is a document like any other.
+                std::error_code ignored;
+                using std::filesystem::perms;
+                std::filesystem::permissions(target.GetString(),
+                                             perms::owner_read | perms::owner_write |
+                                                 perms::group_read | perms::others_read,
+                                             ignored);
+            }
             if (target.IsEmpty())
                 Report("dcPrint.EndDoc", EEXIST, error);
             else if (ec)
