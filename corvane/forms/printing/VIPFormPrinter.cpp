@@ -185,12 +185,14 @@ int CVIPFormPrinter::DrawTableRow(CDC& dc, int x, int nearEnd, int inset, int st
     int y = nearEnd;
     for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
     {
-        // Each text keeps an inset from both ends of its cell: wrapped to
-        // the whole width, the last column's lines ran into the table's
-        // border.
+        // The wrapping keeps a line a text height shorter than its cell;
+        // drawn from a text height in, a long line ended on the cell's far
+        // border (the last column's on the table's edge). Half that height
+        // in from the near border, every line keeps half of it clear of
+        // both borders.
         int cellX = textX;
-        int cellY = y - inset;
-        CGraphPainter::DrawWrappedText(&dc, &cellX, &cellY, widths[i] - 2 * inset, cells[i]);
+        int cellY = y + 2 * inset;
+        CGraphPainter::DrawWrappedText(&dc, &cellX, &cellY, widths[i], cells[i]);
         deepest = std::max(deepest, cellX);
         y -= widths[i];
     }
