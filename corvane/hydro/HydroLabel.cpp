@@ -42,17 +42,29 @@ CString CHydroLabel::Line3(const Values& v)
     return line;
 }
 
-bool CHydroLabel::Print(const Values& values, const CString& templatePath)
+CHydroLabel::PrintResult CHydroLabel::Print(const Values& values, const CString& templatePath,
+                                            CString* error)
 {
+    auto fail = [error](PrintResult result, const CString& reason)
+    {
+        if (error != nullptr)
+            *error = reason;
+        return result;
+    };
     COleDispatchDriver label;
-    if (!label.CreateDispatch(kLabelServerProgID))
-        return false;
+    CString reason;
+    if (!label.CreateDispatch(kLabelServerProgID, &reason))
+        return fail(label.GetServerStartExitCode() == kNoPrinterExitCode
+                        ? PrintResult::NoLabelPrinter
+                        : PrintResult::NoLabelServer,
+                    reason);
     try
     {
         BOOL opened = FALSE;
         label.InvokeHelper(idOpen, DISPATCH_METHOD, VT_BOOL, &opened, {templatePath});
         if (!opened)
-            return false;
+            return fail(PrintResult::TemplateNotOpened,
+                        "The label template " + templatePath + " could not be opened.");
         const struct
         {
             const char* field;
@@ -77,20 +89,33 @@ bool CHydroLabel::Print(const Values& values, const CString& templatePath)
                            {LONG(kPrintOptions), CString(kPrintJob)});
         label.InvokeHelper(idClose, DISPATCH_METHOD, VT_BOOL, &done, {});
     }
-    catch (const std::exception&)
+    catch (const COleDispatchException& e)
     {
         // A label server that fails a call prints no label; the store that
         // asked for it has its rows already and goes on.
-        return false;
+        return fail(PrintResult::NotPrinted, e.m_strDescription);
     }
-    return true;
+    catch (const std::exception& e)
+    {
+        return fail(PrintResult::NotPrinted, CString::FromUtf8(e.what()));
+    }
+    return PrintResult::Printed;
 }
 
-int CHydroLabel::PrintCopies(const Values& values, const CString& templatePath, int copies)
+int CHydroLabel::PrintCopies(const Values& values, const CString& templatePath, int copies,
+                             PrintResult* failure, CString* error)
 {
     int printed = 0;
     for (int i = 0; i < copies; ++i)
-        if (Print(values, templatePath))
-            ++printed;
+    {
+        const PrintResult result = Print(values, templatePath, error);
+        if (result != PrintResult::Printed)
+        {
+            if (failure != nullptr)
+                *failure = result;
+            break;
+        }
+        ++printed;
+    }
     return printed;
 }

@@ -2,8 +2,9 @@
 // The hydro label of a cylinder entered at the hydro station, printed
 // through the label server's automation object: the template
 // "CorvaneHydroLabel.lbl" gets its three text lines and its first barcode
-// (the serial number). No message is shown when the label server or the
-// template is missing; the store that prints goes on.
+// (the serial number). The printing shows no message: it answers what
+// happened, with the reason, for the caller to tell the user; the store
+// that prints goes on.
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
@@ -49,10 +50,25 @@ public:
     static CString Line2(const Values& values);
     static CString Line3(const Values& values);
 
-    // One label from the template at `templatePath`; false when the label
-    // server cannot be created or the template does not open.
-    static bool Print(const Values& values, const CString& templatePath);
+    enum class PrintResult
+    {
+        Printed,
+        NoLabelServer,     // not registered, or it cannot start
+        NoLabelPrinter,    // the label server found no label printer to use
+        TemplateNotOpened, // the label server could not open the template
+        NotPrinted,        // a call of the label server failed
+    };
+    // The label server's exit code when it ends at start for want of a
+    // usable printer.
+    static constexpr int kNoPrinterExitCode = 3;
+
+    // One label from the template at `templatePath`, with the reason of a
+    // failure in `error`.
+    static PrintResult Print(const Values& values, const CString& templatePath,
+                             CString* error = nullptr);
     // `copies` labels, each through its own open, print and close; none for
-    // 0 or less. The number printed.
-    static int PrintCopies(const Values& values, const CString& templatePath, int copies);
+    // 0 or less. The number printed; the first failure stops the rest (the
+    // next would fail alike) and goes to `failure` and `error`.
+    static int PrintCopies(const Values& values, const CString& templatePath, int copies,
+                           PrintResult* failure = nullptr, CString* error = nullptr);
 };

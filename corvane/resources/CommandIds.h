@@ -36,6 +36,8 @@ constexpr int ID_FILE_SAVE_TO_DATABASE = 32889;
 constexpr int ID_FILE_OPEN_FROM_DATABASE = 32892;
 constexpr int ID_FILE_PREFERENCES = 32860;
 constexpr int ID_FILE_SHOP_INFORMATION = 32861;
+// A command of our own: the label printer the label server prints on.
+constexpr int ID_FILE_LABEL_PRINTER = 34710;
 constexpr int ID_FILE_INFORMATION = 32897;
 
 // View.

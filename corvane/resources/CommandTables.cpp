@@ -40,6 +40,7 @@ constexpr MenuEntry kMainMenu[] = {
     Item(ID_FILE_PRINT, "&Print...\tCtrl+P"),
     Item(ID_FILE_PRINT_PREVIEW, "Print Pre&view"),
     Item(ID_FILE_PRINT_SETUP, "P&rint Setup..."),
+    Item(ID_FILE_LABEL_PRINTER, "&Label Printer..."),
     Separator,
     Item(ID_FILE_PREFERENCES, "Preferen&ces"),
     Item(ID_FILE_SHOP_INFORMATION, "S&hop Information"),

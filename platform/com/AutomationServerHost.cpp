@@ -3,6 +3,7 @@
 #include "com/PrivateSocketFolder.h"
 #include "com/VariantCodec.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,6 +283,27 @@ CString CAutomationServerHost::FindSocketArgument(int argc, const char* const* a
         if (std::strncmp(argv[i], kSocketSwitch, length) == 0)
             return CString::FromUtf8(argv[i] + length);
     return CString();
+}
+
+void CAutomationServerHost::ReportStartFailure(int argc, const char* const* argv,
+                                               const CString& reason)
+{
+    const CString socket = FindSocketArgument(argc, argv);
+    if (socket.IsEmpty())
+        return;
+    const std::string path = socket.ToUtf8();
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return;
+    const std::string file = path.substr(0, slash + 1) + PrivateSocketFolder::kReasonName;
+    // The folder is the client's private one; a file already there is not ours.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string text = reason.ToUtf8();
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    (void)written;
+    ::close(fd);
 }
 
 CAutomationServerHost::CAutomationServerHost(CDispatchObject& object)

@@ -30,6 +30,11 @@ public:
     static constexpr const char* kSocketSwitch = "-AutomationSocket=";
     // The socket path of the switch among `arguments` (empty when absent).
     static CString FindSocketArgument(int argc, const char* const* argv);
+    // A server that ends before it listens tells its client why: the reason
+    // goes into a file beside the socket of the switch (in the client's
+    // private folder), and CreateDispatch hands it on. Nothing happens
+    // without the switch.
+    static void ReportStartFailure(int argc, const char* const* argv, const CString& reason);
 
     explicit CAutomationServerHost(CDispatchObject& object);
     ~CAutomationServerHost();

@@ -5,6 +5,7 @@
 #include "com/PrivateSocketFolder.h"
 #include "com/VariantCodec.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <signal.h>
 #include <spawn.h>
@@ -28,6 +29,7 @@ struct COleDispatchDriver::Impl
     guint m_subscription = 0;
     CDispatchInterface m_interface;
     pid_t m_pid = 0;
+    int m_nStartExitCode = -1;
     std::mutex m_handlerLock;
     EventHandler m_handler;
 
@@ -47,6 +49,21 @@ void Fail(CString* error, const CString& reason)
 {
     if (error != nullptr)
         *error = reason;
+}
+
+// The reason a server left in its client's folder as it ended at start.
+CString ReadStartFailure(const std::string& folder)
+{
+    const std::string path = folder + "/" + PrivateSocketFolder::kReasonName;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return CString();
+    char buffer[1024];
+    const ssize_t count = ::read(fd, buffer, sizeof(buffer) - 1);
+    ::close(fd);
+    if (count <= 0)
+        return CString();
+    return CString::FromUtf8(std::string(buffer, static_cast<size_t>(count))).Trim();
 }
 
 CString MessageOf(GError* error)
@@ -206,9 +223,15 @@ COleDispatchDriver::~COleDispatchDriver()
     ReleaseDispatch();
 }
 
+int COleDispatchDriver::GetServerStartExitCode() const
+{
+    return m_pImpl->m_nStartExitCode;
+}
+
 bool COleDispatchDriver::CreateDispatch(const CString& progId, CString* error)
 {
     ReleaseDispatch();
+    m_pImpl->m_nStartExitCode = -1;
     const CString server = ComRegistration::FindLocalServer(progId);
     if (server.IsEmpty())
     {
@@ -253,7 +276,12 @@ bool COleDispatchDriver::CreateDispatch(const CString& progId, CString* error)
         if (::waitpid(pid, &status, WNOHANG) == pid)
         {
             m_pImpl->m_pid = 0;
+            if (WIFEXITED(status))
+                m_pImpl->m_nStartExitCode = WEXITSTATUS(status);
             lastError = "The server " + server + " ended before it could be reached.";
+            const CString reason = ReadStartFailure(folder);
+            if (!reason.IsEmpty())
+                lastError = reason;
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline)
@@ -261,6 +289,7 @@ bool COleDispatchDriver::CreateDispatch(const CString& progId, CString* error)
         std::this_thread::sleep_for(kPollInterval);
     }
     ::unlink(socket.c_str());
+    ::unlink((folder + "/" + PrivateSocketFolder::kReasonName).c_str());
     ::rmdir(folder.c_str());
     if (!connected)
     {

@@ -33,8 +33,12 @@ public:
 
     // Starts the registered server of `progId` and connects. False when the
     // class is not registered or its server cannot start (the reason in
-    // `error` when given).
+    // `error` when given: a server that ends at start names its own reason,
+    // see CAutomationServerHost::ReportStartFailure).
     bool CreateDispatch(const CString& progId, CString* error = nullptr);
+    // The exit code of a server that ended before CreateDispatch could reach
+    // it; -1 when it did not end so (or ended by a signal).
+    int GetServerStartExitCode() const;
     // Connects to a server that is already listening at `address`
     // ("unix:path=..."); no process is started.
     bool AttachDispatch(const CString& address, CString* error = nullptr);

@@ -8,6 +8,8 @@
 namespace PrivateSocketFolder
 {
 constexpr const char* kSocketName = "socket";
+// The file in which a server that ends at start leaves its reason.
+constexpr const char* kReasonName = "start-failure";
 // The new folder's path; empty with the reason in `error`.
 std::string Make(std::string& error);
 } // namespace PrivateSocketFolder

@@ -2,7 +2,17 @@
 
 #include "print/PrintJob.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+
+namespace
+{
+// Past this many files of one name something is wrong with the folder.
+constexpr int kMaxNumber = 10000;
+} // namespace
 
 CFilePrinter::CFilePrinter(const CString& folder, Format format)
     : m_strFolder(folder), m_format(format)
@@ -26,15 +36,54 @@ CString CFilePrinter::SafeFileName(const CString& title)
     return name;
 }
 
+CString CFilePrinter::ReserveFile(const CString& folder, const CString& name,
+                                  const CString& extension, CString& error)
+{
+    CString base = folder;
+    if (!base.IsEmpty() && base.Right(1) != "/")
+        base += "/";
+    base += SafeFileName(name);
+    for (int number = 1; number < kMaxNumber; ++number)
+    {
+        CString path = base;
+        if (number > 1)
+        {
+            CString suffix;
+            suffix.Format(" (%d)", number);
+            path += suffix;
+        }
+        path += extension;
+        const int fd = ::open(path.ToUtf8().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0)
+        {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+        {
+            error =
+                "The file " + path + " cannot be made: " + CString::FromUtf8(std::strerror(errno));
+            return CString();
+        }
+    }
+    error = "Every name for " + base + extension + " is taken.";
+    return CString();
+}
+
 bool CFilePrinter::Print(CPrintJob& job, CPrintInfo& info, CString& error)
 {
     m_written.clear();
     const CString base = m_strFolder + SafeFileName(job.GetTitle());
     if (m_format == Format::Pdf)
     {
-        const CString path = base + ".pdf";
-        if (!job.RenderPdf(info, path, error))
+        const CString path = ReserveFile(m_strFolder, job.GetTitle(), ".pdf", error);
+        if (path.IsEmpty())
             return false;
+        if (!job.RenderPdf(info, path, error))
+        {
+            ::unlink(path.ToUtf8().c_str());
+            return false;
+        }
         m_written.push_back(path);
         return true;
     }

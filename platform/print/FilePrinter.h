@@ -24,9 +24,11 @@ public:
 
     CFilePrinter(const CString& folder, Format format);
 
-    // Renders the job's pages into the folder: "<title>.pdf", or
-    // "<title>-<page>.png" for every page. The title is made safe for a
-    // file name first (no folder separators or control characters).
+    // Renders the job's pages into the folder: "<title>.pdf" ("<title>
+    // (2).pdf" and on when that name is taken: a file is never
+    // overwritten), or "<title>-<page>.png" for every page. The title is
+    // made safe for a file name first (no folder separators or control
+    // characters).
     bool Print(CPrintJob& job, CPrintInfo& info, CString& error);
     // The files the last Print wrote.
     const std::vector<CString>& GetWrittenFiles() const { return m_written; }
@@ -34,6 +36,13 @@ public:
     // A title as a file name: separators, control characters and the
     // characters file managers stumble on become '_'; an empty title "Print".
     static CString SafeFileName(const CString& title);
+
+    // Makes a new empty file "<folder>/<name><extension>", or "<name>
+    // (2)<extension>", "(3)" and on while the name is taken, and answers its
+    // path, for the caller to write over; empty, with the reason in
+    // `error`, when none can be made. `name` is made safe first.
+    static CString ReserveFile(const CString& folder, const CString& name, const CString& extension,
+                               CString& error);
 
 private:
     CString m_strFolder;

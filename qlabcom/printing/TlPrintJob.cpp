@@ -83,6 +83,9 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
         return false;
     }
     m_strTitle = record.jobName.IsEmpty() ? CString("Tagkit") : record.jobName.Left(31);
+    m_strFileName = m_strTitle;
+    if (!record.fileSuffix.IsEmpty())
+        m_strFileName += " " + record.fileSuffix;
     m_pPrinter->WriteOptionsToDevMode();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "qlabcom-job-XXXXXX.pdf").string();
@@ -336,13 +339,28 @@ int CTlPrintJob::EndDoc()
         CString error;
         if (m_pPrinter->IsFilePrinter())
         {
+            // Each job gets a file of its own: an earlier label's PDF of
+            // the same name stays, the new one takes the next number.
             const CString folder = CTlPrinterList::GetFileFolder();
-            const CString target = (folder.IsEmpty() ? CString(".") : folder) + "/" +
-                                   CFilePrinter::SafeFileName(m_strTitle) + ".pdf";
+            const CString target = CFilePrinter::ReserveFile(
+                folder.IsEmpty() ? CString(".") : folder, m_strFileName, ".pdf", error);
             std::error_code ec;
-            std::filesystem::copy_file(temp, target.GetString(),
-                                       std::filesystem::copy_options::overwrite_existing, ec);
-            if (ec)
+            if (!target.IsEmpty())
+            {
+                std::filesystem::copy_file(temp, target.GetString(),
+                                           std::filesystem::copy_options::overwrite_existing, ec);
+                // The job's private temporary file is the user's only; the
+                // saved label is a document like any other.
+                std::error_code ignored;
+                using std::filesystem::perms;
+                std::filesystem::permissions(target.GetString(),
+                                             perms::owner_read | perms::owner_write |
+                                                 perms::group_read | perms::others_read,
+                                             ignored);
+            }
+            if (target.IsEmpty())
+                Report("dcPrint.EndDoc", EEXIST, error);
+            else if (ec)
                 Report("dcPrint.EndDoc", ec.value(), ec.message().c_str());
             else
                 m_strLastOutput = target;

@@ -22,6 +22,10 @@ struct TlPrintRecord
 {
     int copies = 1;
     CString jobName;
+    // What the file printer adds to the job name so that each label's PDF
+    // has a name of its own (the label's serial number: its first barcode's
+    // data); empty for none.
+    CString fileSuffix;
     int pieceCount = 1;
     // The cut pieces of the label (each printed as a page of its own); none
     // for a label printed whole.
@@ -103,6 +107,8 @@ private:
     std::unique_ptr<CPdfDC> m_pDC;
     CString m_strTempPath;
     CString m_strTitle;
+    // The file printer's name for the job's PDF (without ".pdf").
+    CString m_strFileName;
     CString m_strLastOutput;
     ErrorHandler m_onError;
 };

@@ -1,5 +1,6 @@
 #include "server/QlabApp.h"
 
+#include "base/MessageBox.h"
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
 #include "objects/PictureResolution.h"
@@ -49,6 +50,9 @@ void Log(const CString& message)
 CQlabApp::CQlabApp() : CWinApp("Tagkit")
 {
     SetRegistryKey("Halden");
+    // "Tagkit" names the settings' key (shared with the label editor) and
+    // the application of saved labels; what the user reads is our own name.
+    AfxSetAppName(kTitle);
 }
 
 CQlabApp::~CQlabApp() = default;
@@ -144,9 +148,11 @@ int CQlabApp::Start(int argc, char** argv)
     {
         if (!m_bPrinterReady)
         {
-            // Without a printer the client's creation fails: say why.
+            // Without a printer the client's creation fails: the client is
+            // told why, and the exit code lets it offer a printer choice.
             Log("no usable printer (Qlab.ini \"Printer\", Settings \"DefPrn\" or \"DefTlPrn\")");
-            return 1;
+            CAutomationServerHost::ReportStartFailure(argc, argv, kNoPrinterReason);
+            return kExitNoPrinter;
         }
         return -1;
     }

@@ -740,6 +740,7 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
         if (!name.IsEmpty() && name != "0")
             record.jobName = name;
     }
+    record.fileSuffix = GetSerialText();
     CPoint origin;
     GetLabelRect(record.labelRect, origin, TRUE);
     record.pieces = GetPieceRects(record.labelRect);

@@ -101,6 +101,9 @@ public:
     int GetObjectsBounds(CRect& bounds, const CRect* area = nullptr);
     // The cut pieces of the label `label` (none when it prints whole).
     std::vector<CRect> GetPieceRects(const CRect& label);
+    // The label's serial number as its first barcode holds it (the
+    // barcode SetBarcodeData index 0 fills); empty without one.
+    CString GetSerialText();
     void MoveAllObjects(int dx, int dy);
     void RecordUndo(CTlObj* object, int kind, int stepKind);
     void EndUndoStep() { m_nUndoLatch = -1; }

@@ -29,9 +29,14 @@ constexpr int kStepsPerTurn = CAngularTrace::kStepsPerTurn;
 
 void DrawFrame(CDC& dc, int width, int height)
 {
-    dc.SelectStockObject(BLACK_PEN);
+    CPen pen(PS_SOLID, CCalibrationLabel::kLineWidth, kBlack);
+    CPen* oldPen = dc.SelectObject(&pen);
     dc.SelectStockObject(WHITE_BRUSH);
-    dc.Rectangle(0, 0, width, height);
+    // The picture is white to its edges, the frame a little inside.
+    dc.FillSolidRect(0, 0, width, height, kWhite);
+    const int inset = CCalibrationLabel::kFrameInset + CCalibrationLabel::kLineWidth / 2;
+    dc.Rectangle(inset, inset, width - inset, height - inset);
+    dc.SelectObject(oldPen);
 }
 
 std::string TemporaryFolder()
@@ -89,6 +94,8 @@ void CCalibrationLabel::DrawTracePicture(CDC& dc, int width, int height, const C
     const double turnWidth = static_cast<double>(width) / (lastTurn - firstTurn + 1);
     const int increment = std::max(1, kStepsPerTurn / width);
     const long long middle = trace.GetCount() / 2;
+    CPen pen(PS_SOLID, CCalibrationLabel::kLineWidth, kBlack);
+    CPen* oldPen = dc.SelectObject(&pen);
     bool started = false;
     for (int turn = firstTurn; turn <= lastTurn; ++turn)
     {
@@ -115,6 +122,7 @@ void CCalibrationLabel::DrawTracePicture(CDC& dc, int width, int height, const C
             started = true;
         }
     }
+    dc.SelectObject(oldPen);
 }
 
 void CCalibrationLabel::DrawAccelerometerPicture(CDC& dc, int width, int height,
@@ -149,8 +157,14 @@ void CCalibrationLabel::DrawSweepPicture(CDC& dc, int width, int height,
 {
     DrawFrame(dc, width, height);
     // Black on the white picture: the screen's white text and axis would
-    // vanish.
-    CSweepPlot::DrawFrequencySweep(dc, CRect(0, 0, width, height), sweep, true, true);
+    // vanish. The plot puts its frequencies below its axis and centres the
+    // last on its right end: laid over the whole picture they ran out at
+    // the bottom and the right, so the plot keeps that room free.
+    const CSize text = dc.GetTextExtent("160.0kHz");
+    const int inside = CCalibrationLabel::kFrameInset + CCalibrationLabel::kLineWidth;
+    CSweepPlot::DrawFrequencySweep(
+        dc, CRect(inside, inside, width - text.cx / 2 - inside, height - text.cy - inside), sweep,
+        true, true);
 }
 
 std::unique_ptr<CDib> CCalibrationLabel::MakePicture(Picture picture, const CCorvaneDoc& document)

@@ -34,6 +34,15 @@ public:
     static constexpr int kSquareSide = 300;
     static constexpr int kFullScale = 1023;
     static constexpr int kDotSize = 3;
+    // The pictures print about 2 inches wide on the label: 1200 pixels there
+    // are more than 500 to the inch, where a line one pixel wide is too thin
+    // for a label printer and vanishes when the label is shown smaller. The
+    // frame and the trace are drawn this many pixels wide.
+    static constexpr int kLineWidth = 3;
+    // Shrinking a picture loses its last rows and columns first: a frame on
+    // the picture's edge lost its right and bottom sides, so the label's
+    // pictures looked cut off. The frame lies this far inside.
+    static constexpr int kFrameInset = 6;
     static constexpr const char* kAccelerometerCaption = "Accelerometer Calibration";
 
     // The label server's ProgID and the dispatch ids the label uses.
@@ -51,11 +60,15 @@ public:
     static constexpr long kPrintOptions = 0x10000000;
     static constexpr const char* kPrintJob = "Corvane,1";
     static constexpr int kBarcodeLength = 7;
+    // The label server's exit code when it ends at start for want of a
+    // usable printer.
+    static constexpr int kNoPrinterExitCode = 3;
 
     enum class PrintResult
     {
         Printed,
         NoLabelServer,     // not registered, or it cannot start
+        NoLabelPrinter,    // the label server found no label printer to use
         TemplateNotOpened, // the label server could not open the template
         NotPrinted,        // a step failed after the template was open
     };

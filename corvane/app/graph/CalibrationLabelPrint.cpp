@@ -93,7 +93,8 @@ CCalibrationLabel::PrintResult CCalibrationLabel::PrintLabel(const CCorvaneDoc& 
     if (!label.CreateDispatch(kLabelServerProgID, &reason))
     {
         Report(error, reason);
-        return PrintResult::NoLabelServer;
+        return label.GetServerStartExitCode() == kNoPrinterExitCode ? PrintResult::NoLabelPrinter
+                                                                    : PrintResult::NoLabelServer;
     }
     // The pictures' files live until the label server is done with them.
     CCalibrationLabel pictures;

@@ -95,8 +95,6 @@ void CCalibrationWizardApplicationHost::SaveTestRecord(CCorvaneDoc& document)
 
 void CCalibrationWizardApplicationHost::PrintCalibrationLabel(CCorvaneDoc& document)
 {
-    CString error;
-    if (!m_app.PrintCalibrationLabel(document, &error) && !error.IsEmpty())
-        AfxMessageBox(CString(CCorvaneApp::kLabelNotPrintedMessage) + "\n\n" + error,
-                      MB_ICONEXCLAMATION);
+    // A label that was not printed is told there.
+    m_app.PrintCalibrationLabel(document);
 }

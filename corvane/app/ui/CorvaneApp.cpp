@@ -1,4 +1,5 @@
 #include "ui/CorvaneApp.h"
+#include "ui/LabelServerSettings.h"
 
 #include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
@@ -227,6 +228,9 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     else
     {
         RegisterAutomationServer();
+        // The label server that came with the program prints the labels
+        // unless another is registered.
+        LabelServerSettings::EnsureRegistered();
     }
 
     LogPrint(kStartedLogLine);
@@ -407,8 +411,18 @@ bool CCorvaneApp::EnumerateComPorts(CStringArray& ports)
 
 void CCorvaneApp::LogPrint(const CString& message)
 {
-    if (!m_preferences.m_bEnablePrintLogging)
-        return;
+    if (m_preferences.m_bEnablePrintLogging)
+        LogPrintLine(message);
+}
+
+void CCorvaneApp::LogPrintAlways(const CString& message)
+{
+    std::fprintf(stderr, "corvane: %s\n", message.ToUtf8().c_str());
+    LogPrintLine(message);
+}
+
+void CCorvaneApp::LogPrintLine(const CString& message)
+{
     const CString line = COleDateTime::GetCurrentTime().Format() + ": " + message + "\n";
     const std::string path = CFile::ToSystemPath(m_strApplicationPath + kPrintLogName);
     std::FILE* file = std::fopen(path.c_str(), "a");

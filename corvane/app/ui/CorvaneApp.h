@@ -95,6 +95,9 @@ public:
     // A line "<date and time>: <message>" in the print log, when print
     // logging is on.
     void LogPrint(const CString& message);
+    // The same line whether print logging is on or not, and on the standard
+    // error: a label or print that failed is always on record.
+    void LogPrintAlways(const CString& message);
     static bool IsScubaScbaOrOxygenType(const CString& cylinderType);
     // "3000 psi" gives 3000 and "PSI"; false when no unit word is in it.
     static bool ParsePressureText(const CString& text, int& value, CString& unit);
@@ -156,7 +159,7 @@ public:
     // ==== Automation and the calibration label (CorvaneAppAutomation.cpp) ====
     static constexpr const char* kAutomationProgID = "Corvane.CorvaneInterface";
     static constexpr const char* kCalibrationLabelName = "CalibrationLabel.lbl";
-    static constexpr const char* kLabelNotPrintedMessage = "The calibration label was not printed.";
+    static constexpr const char* kCalibrationLabelWhat = "calibration label";
     // The ProgID, class and application keys of the automation object below
     // HKEY_CLASSES_ROOT, naming this executable as the server ("/Regserver",
     // and every plain start); "/Unregserver" removes them.
@@ -169,9 +172,11 @@ public:
     // Event 1 after a save that happened, event 2 when the program closes.
     void FireInspectionSaved();
     void FireClosing();
-    // The calibration label of `document` through the label server; false
-    // (with the reason in `error`) when it was not printed.
-    bool PrintCalibrationLabel(CCorvaneDoc& document, CString* error = nullptr);
+    // The calibration label of `document` through the label server; a label
+    // that was not printed is told (message and log) and, for want of a
+    // label printer, printed again once one is chosen. False when not
+    // printed.
+    bool PrintCalibrationLabel(CCorvaneDoc& document);
     // "Print Calibration Certificate": the active document's label, dated
     // now; a label that was not printed is reported.
     void OnPrintCalibrationCertificate();
@@ -294,6 +299,7 @@ public:
     std::function<CString(const CString& folder)> m_askOpenPath;
 
 private:
+    void LogPrintLine(const CString& message);
     void ReadDatabaseSettings();
     void ReadBackupReminder();
     COleDateTime BackupReminderFromToday() const;

@@ -13,6 +13,8 @@
 #include "instruments/ProbeTypes.h"
 #include "ui/CorvaneAutomationServer.h"
 #include "ui/CorvaneInterface.h"
+#include "ui/LabelPrinting.h"
+#include "ui/MainFrame.h"
 
 #include <string>
 
@@ -95,17 +97,25 @@ void CCorvaneApp::FireClosing()
         m_pAutomationObject->FireClosing();
 }
 
-bool CCorvaneApp::PrintCalibrationLabel(CCorvaneDoc& document, CString* error)
+bool CCorvaneApp::PrintCalibrationLabel(CCorvaneDoc& document)
 {
     ProbeTypes::RegisterNames();
     const CString templatePath = ApplicationPaths::FindApplicationFile(kCalibrationLabelName);
-    CString reason;
-    const auto result = CCalibrationLabel::PrintLabel(document, templatePath, &reason);
-    // Without a label server or template the shop prints no labels: that is
-    // no failure to report. A label the server failed to print is.
-    if (error != nullptr)
-        *error = result == CCalibrationLabel::PrintResult::NotPrinted ? reason : CString();
-    return result == CCalibrationLabel::PrintResult::Printed;
+    CLabelPrinting printing(
+        m_pMainFrame, [this](const CString& line) { LogPrintAlways(line); }, kCalibrationLabelWhat);
+    return printing.Run(
+        [&]
+        {
+            CLabelPrinting::Outcome outcome;
+            const auto result =
+                CCalibrationLabel::PrintLabel(document, templatePath, &outcome.m_strReason);
+            using Result = CCalibrationLabel::PrintResult;
+            outcome.m_kind = result == Result::Printed ? CLabelPrinting::Outcome::Kind::Printed
+                             : result == Result::NoLabelPrinter
+                                 ? CLabelPrinting::Outcome::Kind::NoLabelPrinter
+                                 : CLabelPrinting::Outcome::Kind::NotPrinted;
+            return outcome;
+        });
 }
 
 void CCorvaneApp::OnPrintCalibrationCertificate()
@@ -114,7 +124,5 @@ void CCorvaneApp::OnPrintCalibrationCertificate()
     if (doc == nullptr)
         return;
     doc->m_InspectionDate = COleDateTime::GetCurrentTime();
-    CString error;
-    if (!PrintCalibrationLabel(*doc, &error) && !error.IsEmpty())
-        AfxMessageBox(CString(kLabelNotPrintedMessage) + "\n\n" + error, MB_ICONEXCLAMATION);
+    PrintCalibrationLabel(*doc);
 }

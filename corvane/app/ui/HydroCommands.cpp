@@ -3,6 +3,7 @@
 #include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
 #include "editors/ui/SelectInspectorDlg.h"
+#include "hydro/HydroDataEntry.h"
 #include "hydro/HydroLabel.h"
 #include "hydro/IHydroTestInputs.h"
 #include "hydro/ui/HydroAcqCalibrationDataEntryDlg.h"
@@ -14,6 +15,7 @@
 #include "resources/CommandTables.h"
 #include "ui/CorvaneApp.h"
 #include "ui/InspectionSavedConfirmationDlg.h"
+#include "ui/LabelPrinting.h"
 #include "ui/ProgramDatabase.h"
 
 #include <wx/filedlg.h>
@@ -21,6 +23,37 @@
 #include <wx/menu.h>
 
 #include <cstdlib>
+
+namespace
+{
+// The hydro labels of one store through the label server, told as labels
+// are told.
+int PrintHydroLabels(CCorvaneApp& app, CHydroAcqDataEntryDlg* dialog,
+                     const CHydroLabel::Values& values, int copies)
+{
+    if (copies <= 0)
+        return 0;
+    const CString templatePath = dialog->GetEntry().m_strLabelTemplatePath;
+    int printed = 0;
+    CLabelPrinting printing(
+        dialog, [&app](const CString& line) { app.LogPrintAlways(line); }, "hydro label");
+    printing.Run(
+        [&]
+        {
+            CLabelPrinting::Outcome outcome;
+            CHydroLabel::PrintResult failure = CHydroLabel::PrintResult::Printed;
+            printed += CHydroLabel::PrintCopies(values, templatePath, copies - printed, &failure,
+                                                &outcome.m_strReason);
+            using Kind = CLabelPrinting::Outcome::Kind;
+            outcome.m_kind = failure == CHydroLabel::PrintResult::Printed ? Kind::Printed
+                             : failure == CHydroLabel::PrintResult::NoLabelPrinter
+                                 ? Kind::NoLabelPrinter
+                                 : Kind::NotPrinted;
+            return outcome;
+        });
+    return printed;
+}
+} // namespace
 
 // ---- The Hydro menu: the hydro station's dialogs.
 
@@ -181,6 +214,10 @@ void CMainFrame::RunHydroDataEntry(int mode)
             CLookupValveDlg lookup(raw, connection);
             lookup.DoModal();
         };
+        // The labels of a store: one that was not printed is told, and the
+        // user may choose a label printer when there is none.
+        raw->GetEntry().m_printLabels = [this, raw](const CHydroLabel::Values& values, int copies)
+        { return PrintHydroLabels(m_app, raw, values, copies); };
         dialog->m_showSaved = [raw]
         {
             CInspectionSavedConfirmationDlg confirmation(raw);

@@ -202,6 +202,7 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_PRINT_DIRECT, &CMainFrame::OnFilePrint},
         {ID_FILE_PRINT_PREVIEW, &CMainFrame::OnFilePrintPreview},
         {ID_FILE_PRINT_SETUP, &CMainFrame::OnFilePrintSetup},
+        {ID_FILE_LABEL_PRINTER, &CMainFrame::OnFileLabelPrinter},
         {ID_APP_ABOUT, &CMainFrame::OnAppAbout},
         {ID_FILE_SEND_MAIL, &CMainFrame::OnFileSendMail},
         {ID_HELP_FINDER, &CMainFrame::OnHelpTopics},

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 class CCorvaneApp;
 class CCorvaneDoc;
@@ -245,6 +246,12 @@ private:
     void OnFilePrint();
     void OnFilePrintPreview();
     void OnFilePrintSetup();
+    // The label printer of the calibration and hydro labels.
+    void OnFileLabelPrinter();
+    // The name an inspection prints under: "Save as PDF" names its file so.
+    static CString InspectionPrintName(const CCorvaneDoc& document);
+    // Tells the user (and the print log) where the file printer put a job.
+    void TellWhereSaved(const CString& what, const std::vector<CString>& files);
     CInspectionPrintJob& PrintJob();
 
     // ---- Backup and restore, handled by the application

@@ -18,14 +18,51 @@
 #include "resources/CommandIds.h"
 #include "ui/CorvaneApp.h"
 #include "ui/CorvaneView.h"
+#include "ui/FileNameRule.h"
+#include "ui/LabelPrinting.h"
 #include "ui/WxText.h"
 
 #include <wx/prntbase.h>
 
+#include <filesystem>
+
 CPrinterSettings& CMainFrame::GetPrinterSettings()
 {
     static CPrinterSettings settings;
+    // "Save as PDF" writes into the data folder (never the folder the
+    // program happened to start in).
+    if (settings.GetFileFolder().IsEmpty())
+        if (CCorvaneApp* app = GetCorvaneApp(); app != nullptr && app->GetDocument() != nullptr)
+            settings.SetFileFolder(
+                FileNameRule::DataDirectoryOf(app->GetDocument()->m_strDataDirectory));
     return settings;
+}
+
+CString CMainFrame::InspectionPrintName(const CCorvaneDoc& document)
+{
+    // A saved inspection prints under its file's name; an unsaved one (or
+    // one from the database) under its serial number.
+    const CString path = document.GetPathName();
+    if (!path.IsEmpty())
+    {
+        const std::filesystem::path file = path.ToUtf8();
+        if (!file.stem().empty())
+            return CString::FromUtf8(file.stem().string());
+    }
+    CString serial = document.m_strSerialNumber;
+    serial.Trim();
+    return serial.IsEmpty() ? CString("Inspection") : "Inspection " + serial;
+}
+
+void CMainFrame::TellWhereSaved(const CString& what, const std::vector<CString>& files)
+{
+    if (files.empty())
+        return;
+    CString message = "The " + what + " was saved as";
+    for (const CString& file : files)
+        message += "\n" + file;
+    m_app.LogPrint(message);
+    AfxMessageBox(message, MB_ICONINFORMATION);
 }
 
 CInspectionPrintJob& CMainFrame::PrintJob()
@@ -51,11 +88,9 @@ bool CMainFrame::FilePrint(bool showPrintDialog)
     job.SetShowPrintDialog(showPrintDialog);
 
     CPrinterSettings& settings = GetPrinterSettings();
-    if (settings.GetFileFolder().IsEmpty())
-        settings.SetFileFolder(m_document.m_strDataDirectory);
     CPrintInfo info;
     info.m_devMode = settings.GetPrinterDeviceDefaults();
-    CPrintJob printJob(job, m_document.GetTitle());
+    CPrintJob printJob(job, InspectionPrintName(m_document));
     bool printed = printJob.Prepare(info);
     if (printed && !info.m_bDirect)
     {
@@ -75,6 +110,8 @@ bool CMainFrame::FilePrint(bool showPrintDialog)
         printed = settings.Print(printJob, info, error);
         if (!printed)
             AfxMessageBox(error);
+        else
+            TellWhereSaved("inspection", settings.GetWrittenFiles());
     }
     m_app.LogPrint("Returned from CView::OnFilePrint(). CGraphView::FilePrint");
     job.SetShowPrintDialog(true);
@@ -106,6 +143,11 @@ void CMainFrame::OnFilePrintPreview()
     m_pPreviewFrame = CPrintPreview::Show(this, printout, "Print Preview",
                                           [this, job] { RunCommand(CommandIds::ID_FILE_PRINT); });
     m_app.LogPrint("CView::OnFilePrintPreview returned. CGraphView::FilePrintPreview");
+}
+
+void CMainFrame::OnFileLabelPrinter()
+{
+    CLabelPrinting::ChooseLabelPrinter(this);
 }
 
 void CMainFrame::OnFilePrintSetup()

@@ -3,17 +3,19 @@
 #include "app/graph/GraphPainter.h"
 #include "gdi/DC.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr double kRowStepFactor = 1.2;
 }
 
-CFormRows::CFormRows(CDC& dc, int x, int top, int bottom) : m_dc(dc)
+CFormRows::CFormRows(CDC& dc, int x, int top, int bottom, double stretch) : m_dc(dc)
 {
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkMode(TRANSPARENT);
     m_cy = dc.GetTextExtent("Test").cy;
-    m_step = static_cast<int>(m_cy * kRowStepFactor);
+    m_step = static_cast<int>(m_cy * kRowStepFactor * stretch);
     m_inset = m_cy / 4;
     m_near = bottom - m_inset;
     m_far = top + m_inset;
@@ -40,6 +42,17 @@ void CFormRows::YesNo(const CString& label, int flag, double share, bool last)
 {
     CGraphPainter::DrawYesNoField(&m_dc, m_rowX, &m_position, Share(share), m_far, label,
                                   flag != 0 ? TRUE : FALSE, last ? TRUE : FALSE);
+}
+
+void CFormRows::FlowYesNo(const CString& label, int flag, double share)
+{
+    const CString text = label + ": " + (flag != 0 ? "Yes" : "No");
+    const int length = m_dc.GetTextExtent(text).cx;
+    if (m_position != m_near && m_position - length < m_far)
+        BeginRow();
+    const int step = std::max(Share(share), length + m_cy);
+    CGraphPainter::DrawYesNoField(&m_dc, m_rowX, &m_position, step, m_far, label,
+                                  flag != 0 ? TRUE : FALSE, FALSE);
 }
 
 void CFormRows::Text(const CString& text)

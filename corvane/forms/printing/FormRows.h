@@ -14,8 +14,9 @@ class CFormRows
 {
 public:
     // After a caption band that ended at `x`: rows of the form rectangle's
-    // top `top` and bottom `bottom` with the row font already selected.
-    CFormRows(CDC& dc, int x, int top, int bottom);
+    // top `top` and bottom `bottom` with the row font already selected; the
+    // row step is 1.2 text heights times `stretch`.
+    CFormRows(CDC& dc, int x, int top, int bottom, double stretch = 1.0);
 
     // The fonts of a turned form run a quarter turn (in tenths of a degree).
     static constexpr int kEscapement = 900;
@@ -27,6 +28,11 @@ public:
     // before the far end when `last`.
     void Field(const CString& label, const CString& value, double share, bool last = false);
     void YesNo(const CString& label, int flag, double share, bool last = false);
+    // A yes/no field of a row of fields too long for their shares: it takes
+    // its share, or its text and one text height of gap when that is
+    // longer, and starts a new row when it would pass the far end, so that
+    // no field runs into the next.
+    void FlowYesNo(const CString& label, int flag, double share);
     // Choice fields: the text of the stored option number, empty for others.
     void ConditionCompact(const CString& label, int code, double share, bool last = false);
     void Condition(const CString& label, int code, double share, bool last = false);

@@ -11,7 +11,11 @@
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -141,7 +145,7 @@ int CPSIFormPrinter::Section(CDC& dc, int x, int top, int bottom, const CString&
     const int start = x;
     x += Band(dc, x, top, bottom, caption, shaded, captionFont);
     dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom);
+    CFormRows rows(dc, x, top, bottom, m_dRowStretch);
     fill(rows);
     return EndSection(dc, start, top, bottom, rows);
 }
@@ -166,6 +170,15 @@ void CPSIFormPrinter::DrawPSIForm(CDC& dc)
     CFont rowFont;
     CreateFonts(dc, captionFont, rowFont);
     CFont* oldFont = dc.SelectObject(&rowFont);
+    m_dRowStretch = FillingRowStretch(dc, form, captionFont, rowFont);
+    DrawPSISections(dc, form, captionFont, rowFont);
+    m_dRowStretch = 1.0;
+    dc.SelectObject(oldFont);
+}
+
+int CPSIFormPrinter::DrawPSISections(CDC& dc, const CRect& form, CFont& captionFont, CFont& rowFont)
+{
+    dc.SelectObject(&rowFont);
     const int T = form.top;
     const int R = form.right;
     const int B = form.bottom;
@@ -179,8 +192,31 @@ void CPSIFormPrinter::DrawPSIForm(CDC& dc)
     x = DrawPSIValve(dc, x, T, R, B, captionFont, rowFont);
     if (PrintsHydro(Doc().m_PSIFormData.m_strTestedBy))
         x = DrawPSIHydro(dc, x, T, R, B, captionFont, rowFont);
-    DrawPSICondition(dc, x, T, R, B, captionFont, rowFont);
-    dc.SelectObject(oldFont);
+    return DrawPSICondition(dc, x, T, R, B, captionFont, rowFont);
+}
+
+double CPSIFormPrinter::FillingRowStretch(CDC& dc, const CRect& form, CFont& captionFont,
+                                          CFont& rowFont)
+{
+    // Laid out twice on a page nobody sees, at the plain step and at twice
+    // it: the rows' share grows with the step, the caption bands' does not.
+    const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+    CImageDC scratch(1, 1, RGB(255, 255, 255), dpi, true);
+    if (!scratch.IsValid())
+        return 1.0;
+    m_dRowStretch = 1.0;
+    const int plain = DrawPSISections(scratch, form, captionFont, rowFont) - form.left;
+    m_dRowStretch = 2.0;
+    const int doubled = DrawPSISections(scratch, form, captionFont, rowFont) - form.left;
+    m_dRowStretch = 1.0;
+    const int rows = doubled - plain;
+    const int room = form.Width() - 1;
+    if (rows <= 0 || plain >= room)
+        return 1.0;
+    // In steps of a twentieth, so that every resolution spreads the rows
+    // alike (its truncated sizes differ by a few units).
+    const double stretch = 1.0 + static_cast<double>(room - plain) / rows;
+    return std::min(kMaxRowStretch, std::floor(stretch * 20.0) / 20.0);
 }
 
 void CPSIFormPrinter::DrawQuillonMeasurements(CDC& dc)

@@ -23,6 +23,8 @@ class CPSIFormPrinter
 {
 public:
     static constexpr double kMarginShare = 0.03;
+    // How far the PSI form's rows may spread to fill the page.
+    static constexpr double kMaxRowStretch = 1.8;
     static constexpr double kCaptionFontInches = 0.22;
     static constexpr double kRowFontInches = 0.14;
 
@@ -69,8 +71,17 @@ private:
     // the row font; answers where the next section starts.
     int Section(CDC& dc, int x, int top, int bottom, const CString& caption, bool shaded,
                 CFont& captionFont, CFont& rowFont, const std::function<void(CFormRows&)>& fill);
+    // The PSI form's sections from the form's left edge; answers where the
+    // last one ends.
+    int DrawPSISections(CDC& dc, const CRect& form, CFont& captionFont, CFont& rowFont);
+    // The row spacing that makes the sections fill the form's frame: at the
+    // plain step of 1.2 text heights a short form left the right third of
+    // the page empty inside its frame. Laid out off the page first, at no
+    // more than kMaxRowStretch times the plain step.
+    double FillingRowStretch(CDC& dc, const CRect& form, CFont& captionFont, CFont& rowFont);
     CCorvaneDoc& Doc();
     const CApplicationPreferences& Preferences() const;
 
     CGraphPainter& m_painter;
+    double m_dRowStretch = 1.0;
 };

@@ -185,9 +185,16 @@ int CVIPFormPrinter::DrawTableRow(CDC& dc, int x, int nearEnd, int inset, int st
     int y = nearEnd;
     for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
     {
+        // The wrapping keeps a line a text height shorter than its cell;
+        // drawn from a text height in, a long line ended on the cell's far
+        // border (the last column's on the table's edge). Half that height
+        // in from the near border, every line keeps half of it clear of
+        // both borders.
         int cellX = textX;
-        CGraphPainter::DrawWrappedText(&dc, &cellX, &y, widths[i], cells[i]);
+        int cellY = y + 2 * inset;
+        CGraphPainter::DrawWrappedText(&dc, &cellX, &cellY, widths[i], cells[i]);
         deepest = std::max(deepest, cellX);
+        y -= widths[i];
     }
     const int depth = deepest - textX + step;
     CGdiObject* oldPen = dc.SelectStockObject(BLACK_PEN);
@@ -318,11 +325,13 @@ int CVIPFormPrinter::DrawVIPValve(CDC& dc, int x, int top, int right, int bottom
           form.m_nVIPValveTurns}});
     CFormRows rows(dc, x - dc.GetTextExtent("Test").cy / 4, top, bottom);
     rows.BeginRow();
-    rows.YesNo("Burst Disc Replaced", form.m_nBurstDiscReplaced, 0.2);
-    rows.YesNo("O-Ring (Tank to Valve) Replaced", form.m_nORingReplaced, 0.2);
-    rows.YesNo("O-Ring (Valve to Regulator) Replaced", form.m_nVIPRegulatorORingReplaced, 0.2);
-    rows.YesNo("Dip Tube Replaced", form.m_nDipTubeReplaced, 0.2);
-    rows.YesNo("Valve Replaced or Overhauled", form.m_nVIPValveReplaced, 0.2);
+    // The five texts together are longer than a strip: at 20 % each they
+    // ran into one another, so each takes the room its text needs.
+    rows.FlowYesNo("Burst Disc Replaced", form.m_nBurstDiscReplaced, 0.2);
+    rows.FlowYesNo("O-Ring (Tank to Valve) Replaced", form.m_nORingReplaced, 0.2);
+    rows.FlowYesNo("O-Ring (Valve to Regulator) Replaced", form.m_nVIPRegulatorORingReplaced, 0.2);
+    rows.FlowYesNo("Dip Tube Replaced", form.m_nDipTubeReplaced, 0.2);
+    rows.FlowYesNo("Valve Replaced or Overhauled", form.m_nVIPValveReplaced, 0.2);
     return rows.GetRowX() + rows.GetStep();
 }
 

@@ -52,7 +52,7 @@ protected:
 
 TEST_F(HydroLabelTest, FillsTheThreeLinesAndTheBarcodeThenPrintsAndCloses)
 {
-    ASSERT_TRUE(CHydroLabel::Print(Cylinder(), Template()));
+    ASSERT_EQ(CHydroLabel::Print(Cylinder(), Template()), CHydroLabel::PrintResult::Printed);
     const std::vector<std::string> expected = {
         "1 Open | BSTR \"" + m_server.TemplatePath() + "\"",
         "14 GetTextIndex | BSTR \"TextLine1\"",
@@ -91,13 +91,29 @@ TEST_F(HydroLabelTest, CopiesEachGoThroughTheirOwnCycleAndMissingPiecesAreSkippe
     EXPECT_EQ(m_server.Calls().size(), calls.size());
 }
 
-TEST_F(HydroLabelTest, MissingTemplateOrServerPrintsNothingAndSaysFalse)
+TEST_F(HydroLabelTest, EveryFailureIsAnsweredWithItsKindAndReason)
 {
-    EXPECT_FALSE(CHydroLabel::Print(Cylinder(), Template() + ".missing"));
+    using Result = CHydroLabel::PrintResult;
+    CString error;
+    EXPECT_EQ(CHydroLabel::Print(Cylinder(), Template() + ".missing", &error),
+              Result::TemplateNotOpened);
+    EXPECT_NE(error.Find(".missing"), -1) << error.GetString();
     ASSERT_EQ(m_server.Calls().size(), 1u);
     EXPECT_EQ(m_server.Calls()[0].rfind("1 Open", 0), 0u);
 
     ::setenv("FAKE_LABEL_FAIL", "DoPrint", 1);
-    EXPECT_FALSE(CHydroLabel::Print(Cylinder(), Template()));
+    error.Empty();
+    EXPECT_EQ(CHydroLabel::Print(Cylinder(), Template(), &error), Result::NotPrinted);
+    EXPECT_FALSE(error.IsEmpty());
+    ::unsetenv("FAKE_LABEL_FAIL");
+
+    // A label server without a printer ends at start and says why; the
+    // copies after the first failure are not tried.
+    ::setenv("FAKE_LABEL_NO_PRINTER", "No label printer is chosen.", 1);
+    Result failure = Result::Printed;
+    EXPECT_EQ(CHydroLabel::PrintCopies(Cylinder(), Template(), 3, &failure, &error), 0);
+    ::unsetenv("FAKE_LABEL_NO_PRINTER");
+    EXPECT_EQ(failure, Result::NoLabelPrinter);
+    EXPECT_EQ(error, CString("No label printer is chosen."));
 }
 } // namespace

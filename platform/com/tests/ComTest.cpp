@@ -364,6 +364,22 @@ TEST_F(ComServerProcess, UnregisteredOrMissingServerFailsWithAReason)
     EXPECT_TRUE(ComRegistration::FindLocalServer(CEchoObject::kProgID).IsEmpty());
 }
 
+TEST_F(ComServerProcess, AServerEndingAtStartGivesItsClientItsReasonAndExitCode)
+{
+    ::setenv("COM_TEST_REFUSE", "No usable printer: choose one.", 1);
+    COleDispatchDriver driver;
+    CString error;
+    const bool created = driver.CreateDispatch(CEchoObject::kProgID, &error);
+    ::unsetenv("COM_TEST_REFUSE");
+    EXPECT_FALSE(created);
+    EXPECT_EQ(error, CString("No usable printer: choose one."));
+    EXPECT_EQ(driver.GetServerStartExitCode(), 3);
+
+    // The next server that starts well clears the code.
+    ASSERT_TRUE(driver.CreateDispatch(CEchoObject::kProgID, &error)) << error.ToUtf8();
+    EXPECT_EQ(driver.GetServerStartExitCode(), -1);
+}
+
 TEST_F(ComServerProcess, ServerEndsSoonAfterItsClientIsKilled)
 {
     int output = -1;

@@ -1,7 +1,8 @@
 // A server program for the tests: "/Regserver" registers it as
 // "Corvane.ComTest"; "/Automation" serves the echo object to one client
 // (on the socket -AutomationSocket= names, or on a new one whose address it
-// prints) and ends when that client goes.
+// prints) and ends when that client goes. With COM_TEST_REFUSE set it ends
+// at once with exit code 3, leaving that text as its reason.
 
 #include "EchoObject.h"
 
@@ -11,6 +12,7 @@
 #include <glib.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv)
@@ -26,6 +28,11 @@ int main(int argc, char** argv)
             info.m_strServerPath = ComRegistration::GetExecutablePath();
             return ComRegistration::RegisterClass(info) ? 0 : 1;
         }
+    }
+    if (const char* refuse = std::getenv("COM_TEST_REFUSE"))
+    {
+        CAutomationServerHost::ReportStartFailure(argc, argv, refuse);
+        return 3;
     }
     CEchoObject object;
     CAutomationServerHost host(object);

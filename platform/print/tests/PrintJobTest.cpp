@@ -12,6 +12,32 @@
 
 using namespace printtest;
 
+TEST(FilePrinter, ReservedFilesTakeTheNextFreeNumberAndSafeNames)
+{
+    const auto folder = FreshFolder("reserve");
+    const CString base(folder.string().c_str());
+    CString error;
+    struct Case
+    {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Label SN1", "Label SN1.pdf"},
+        {"Label SN1", "Label SN1 (2).pdf"},
+        {"Label SN1", "Label SN1 (3).pdf"},
+        {"a/b:c", "a_b_c.pdf"},
+        {"", "Print.pdf"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CFilePrinter::ReserveFile(base, c.name, ".pdf", error),
+                  CString((folder / c.expected).string().c_str()))
+            << c.name;
+    // A folder that cannot hold the file says why.
+    EXPECT_TRUE(CFilePrinter::ReserveFile(base + "/missing", "Label", ".pdf", error).IsEmpty());
+    EXPECT_NE(error.Find("cannot be made"), -1) << error.GetString();
+}
+
 TEST(DevMode, PaperAndOrientationGiveThePageSize)
 {
     CDevMode mode;
@@ -161,6 +187,14 @@ TEST(PrinterSettings, WithoutACupsServerTheFilePrinterIsTheDefault)
     ASSERT_TRUE(settings.Print(job, info, error)) << error.GetString();
     EXPECT_TRUE(std::filesystem::exists(folder / "Job.pdf"));
     EXPECT_EQ(settings.GetPrinterDeviceDefaults().dmOrientation, DMORIENT_PORTRAIT);
+    // The same job again keeps the first file and takes the next number.
+    const auto firstSize = std::filesystem::file_size(folder / "Job.pdf");
+    std::filesystem::resize_file(folder / "Job.pdf", 3);
+    ASSERT_TRUE(settings.Print(job, info, error)) << error.GetString();
+    ASSERT_EQ(settings.GetWrittenFiles().size(), 1u);
+    EXPECT_EQ(settings.GetWrittenFiles()[0], CString((folder / "Job (2).pdf").string().c_str()));
+    EXPECT_EQ(std::filesystem::file_size(folder / "Job.pdf"), 3u);
+    EXPECT_EQ(std::filesystem::file_size(folder / "Job (2).pdf"), firstSize);
 
     // A CUPS printer that is not there fails with CUPS' reason.
     info.m_devMode.m_strDeviceName = "Missing";

@@ -179,10 +179,10 @@ TEST_F(LabelServerAutomation, TheCalibrationLabelRunsThroughEveryMethod)
 
     label.Invoke(idDoPrint, {COleVariant(LONG{0x10000000}), COleVariant("Corvane,1")});
     std::string size;
-    EXPECT_EQ(PdfPages(Path("Corvane.pdf"), &size), 1);
+    EXPECT_EQ(PdfPages(Path("Corvane 1234567.pdf"), &size), 1);
     EXPECT_NE(size.find("288 x 216 pts"), std::string::npos) << size; // 4 x 3 inches
     // Every text line prints its new text.
-    const std::string calibration = PdfText(Path("Corvane.pdf"));
+    const std::string calibration = PdfText(Path("Corvane 1234567.pdf"));
     size_t lines = 0;
     for (size_t at = calibration.find("12/13/2026"); at != std::string::npos;
          at = calibration.find("12/13/2026", at + 1))
@@ -210,9 +210,9 @@ TEST_F(LabelServerAutomation, TheCalibrationLabelRunsThroughEveryMethod)
     ASSERT_TRUE(Bool(label.Invoke(idOpen, {COleVariant(Path("CorvaneHydroLabel.lbl").c_str())})));
     EXPECT_EQ(label.Invoke(idGetTextIndex, {COleVariant("TextLine3")})[0].GetLong(), 2);
     label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), COleVariant("Corvane Hydro Label,1")});
-    EXPECT_EQ(PdfPages(Path("Corvane Hydro Label.pdf"), &size), 1);
+    EXPECT_EQ(PdfPages(Path("Corvane Hydro Label 0000000.pdf"), &size), 1);
     EXPECT_NE(size.find("288 x 72 pts"), std::string::npos) << size;
-    const std::string hydro = PdfText(Path("Corvane Hydro Label.pdf"));
+    const std::string hydro = PdfText(Path("Corvane Hydro Label 0000000.pdf"));
     const size_t one = hydro.find("TextLine1");
     const size_t two = hydro.find("TextLine2");
     const size_t three = hydro.find("TextLine3");

@@ -181,21 +181,21 @@ TEST_F(Document, PrintsCopiesUnderTheJobNameIntoTheFilePrinter)
     AttachFilePrinter();
     ASSERT_TRUE(m_doc.DoPrint(0x10010000, "Corvane Hydro Label,3"))
         << m_doc.GetLastError().GetString();
-    EXPECT_EQ(Pages(Path("Corvane Hydro Label.pdf")), 3);
-    const std::string info = PdfInfo(Path("Corvane Hydro Label.pdf"));
+    EXPECT_EQ(Pages(Path("Corvane Hydro Label 0000000.pdf")), 3);
+    const std::string info = PdfInfo(Path("Corvane Hydro Label 0000000.pdf"));
     // 2880 x 720 units: 4 x 1 inch
     EXPECT_NE(info.find("288 x 72 pts"), std::string::npos) << info;
 
     // Without a name the job takes the program's; copies 0 print one.
     ASSERT_TRUE(m_doc.DoPrint(0, ",0"));
-    EXPECT_EQ(Pages(Path("Tagkit.pdf")), 1);
+    EXPECT_EQ(Pages(Path("Tagkit 0000000.pdf")), 1);
 
     // Bit 0x40000000 keeps the job open for the next label.
     ASSERT_TRUE(m_doc.DoPrint(0x40000000, "Batch,1"));
     EXPECT_TRUE(m_doc.GetPrintJob().IsOpen());
     ASSERT_TRUE(m_doc.DoPrint(0, "Batch,1"));
     EXPECT_FALSE(m_doc.GetPrintJob().IsOpen());
-    EXPECT_EQ(Pages(Path("Batch.pdf")), 2);
+    EXPECT_EQ(Pages(Path("Batch 0000000.pdf")), 2);
 }
 
 TEST_F(Document, CutPiecesPrintAsPagesOfTheirOwn)
@@ -208,8 +208,8 @@ TEST_F(Document, CutPiecesPrintAsPagesOfTheirOwn)
     cuts.m_userCuts.Add(720);
     cuts.m_userCuts.Add(9000);
     ASSERT_TRUE(m_doc.DoPrint(0, "Pieces,2")) << m_doc.GetLastError().GetString();
-    EXPECT_EQ(Pages(Path("Pieces.pdf")), 6);
-    const std::string sizes = PdfInfo(Path("Pieces.pdf"), "-f 1 -l 3");
+    EXPECT_EQ(Pages(Path("Pieces 0000000.pdf")), 6);
+    const std::string sizes = PdfInfo(Path("Pieces 0000000.pdf"), "-f 1 -l 3");
     EXPECT_NE(sizes.find("Page    1 size:  72 x 72 pts"), std::string::npos) << sizes;
     EXPECT_NE(sizes.find("Page    2 size:  144 x 72 pts"), std::string::npos) << sizes;
     EXPECT_NE(sizes.find("Page    3 size:  72 x 72 pts"), std::string::npos) << sizes;
@@ -226,8 +226,8 @@ TEST_F(Document, AnOpenJobTakesANewPageSizeWithoutANewDocument)
     CLayoutSheet& sheet = m_doc.GetCurrentPage().m_sheet;
     sheet.m_margins.bottom += 360; // half an inch narrower
     ASSERT_TRUE(m_doc.DoPrint(0, "Sizes,1"));
-    EXPECT_EQ(Pages(Path("Sizes.pdf")), 2);
-    const std::string sizes = PdfInfo(Path("Sizes.pdf"), "-f 1 -l 2");
+    EXPECT_EQ(Pages(Path("Sizes 0000000.pdf")), 2);
+    const std::string sizes = PdfInfo(Path("Sizes 0000000.pdf"), "-f 1 -l 2");
     EXPECT_NE(sizes.find("Page    1 size:  288 x 72 pts"), std::string::npos) << sizes;
     EXPECT_NE(sizes.find("Page    2 size:  288 x 36 pts"), std::string::npos) << sizes;
 }

@@ -1,7 +1,10 @@
+#include "base/ScriptedMessageBoxes.h"
+#include "registry/Registry.h"
 #include "registry/WinApp.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/ProfileHelpers.h"
+#include "server/QlabApp.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +70,21 @@ TEST(QlabSettings, RegistryValuesAreClampedAndColoursParsed)
     EXPECT_EQ(values[2], 0);
     EXPECT_EQ(ProfileHelpers::ExtractField("a,b,c", 2), CString("b"));
     EXPECT_EQ(ProfileHelpers::ExtractField("a,b,c", 4), CString(""));
+}
+
+TEST(QlabSettings, BoxesCarryTheServersOwnTitleWhileTheSettingsKeepTheirKey)
+{
+    TempConfigHome config;
+    CQlabApp app;
+    ScriptedMessageBoxes boxes;
+    AfxMessageBox("The label could not be printed.", MB_OK);
+    ASSERT_EQ(boxes.All().size(), 1u);
+    EXPECT_EQ(boxes.All()[0].caption, CString("QlabCom"));
+    // The settings stay where the label editor keeps them.
+    app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Halden\\Tagkit\\Settings", 0, KEY_READ, &key),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
 }

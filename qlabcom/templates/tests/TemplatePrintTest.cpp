@@ -77,13 +77,16 @@ protected:
         }
         for (size_t i = 0; i < barcodes.size(); ++i)
             EXPECT_TRUE(label
-                            .Invoke(idSetBarcodeData,
-                                    {COleVariant(static_cast<LONG>(i)), COleVariant(barcodes[i])})[0]
+                            .Invoke(idSetBarcodeData, {COleVariant(static_cast<LONG>(i)),
+                                                       COleVariant(barcodes[i])})[0]
                             .GetBool())
                 << barcodes[i];
         label.Invoke(idDoPrint, {COleVariant(static_cast<LONG>(options)), COleVariant(job)});
         label.Invoke(idClose);
-        return m_folder + "/" + job + ".pdf";
+        // The file printer names the PDF after the job and the label's
+        // serial number (its first barcode).
+        return m_folder + "/" + job + (barcodes.empty() ? "" : " " + std::string(barcodes[0])) +
+               ".pdf";
     }
 
     // The page at 300 dpi as an image; kept when asked.
@@ -130,7 +133,8 @@ TEST_F(TemplatePrint, TheHydroLabelPrintsTheLongestSerialAsABarcodeThatReads)
     const char* serial = "ZX99-2026-0004281-77163AB";
     const std::string pdf = Print(
         "CorvaneHydroLabel.lbl",
-        {{"TextLine1", "Owner: Blue Water Dive & Scuba Supply of Greater Boston, ID: CT-2026-000481"},
+        {{"TextLine1",
+          "Owner: Blue Water Dive & Scuba Supply of Greater Boston, ID: CT-2026-000481"},
          {"TextLine2", "Mfg: Norvik Gas Cylinders (03/2019), Agency: DOT 3AL3000, Valve Tracking "
                        "No: VT-00428193, Market: SCUBA"},
          {"TextLine3", "Service: Pressure: 3000, Size: 7.25 X 25.9, Gas: AIR, REE: 45.67, REE "

@@ -7,6 +7,7 @@
 #include "app/CorvaneDoc.h"
 #include "app/graph/CalibrationLabel.h"
 #include "base/CommandOutput.h"
+#include "registry/WinApp.h"
 
 #include <gtest/gtest.h>
 
@@ -42,15 +43,33 @@ TEST_F(CalibrationLabelServerTest, TheJobReachesThePrinter)
     ASSERT_EQ(CCalibrationLabel::PrintLabel(document, Template().c_str(), &error),
               CCalibrationLabel::PrintResult::Printed)
         << error.ToUtf8();
-    const std::string info = PdfInfo(m_folder + "/Corvane.pdf");
+    // The file printer names the label after its job and the unit's serial
+    // number (the label's first barcode).
+    const std::string first = m_folder + "/Corvane CR1234.pdf";
+    const std::string info = PdfInfo(first);
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("288 x 216 pts"), std::string::npos) << info; // 4 x 3 inches
-    // The server is gone with the label: a second label starts another.
-    std::filesystem::remove(m_folder + "/Corvane.pdf");
+    // The server is gone with the label: a second label starts another, and
+    // its file takes the next number instead of the first label's place.
+    const auto written = std::filesystem::last_write_time(first);
     ASSERT_EQ(CCalibrationLabel::PrintLabel(document, Template().c_str(), &error),
               CCalibrationLabel::PrintResult::Printed)
         << error.ToUtf8();
-    EXPECT_TRUE(std::filesystem::exists(m_folder + "/Corvane.pdf"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/Corvane CR1234 (2).pdf"));
+    EXPECT_EQ(std::filesystem::last_write_time(first), written);
+}
+
+TEST_F(CalibrationLabelServerTest, WithoutALabelPrinterTheServerSaysWhy)
+{
+    // A fresh installation: no printer chosen anywhere.
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "DefPrn", "");
+    CCorvaneDoc document;
+    CString error;
+    EXPECT_EQ(CCalibrationLabel::PrintLabel(document, Template().c_str(), &error),
+              CCalibrationLabel::PrintResult::NoLabelPrinter);
+    EXPECT_NE(error.Find("No label printer is chosen"), -1) << error.ToUtf8();
 }
 
 TEST_F(CalibrationLabelServerTest, AMissingTemplateIsReported)
@@ -60,5 +79,5 @@ TEST_F(CalibrationLabelServerTest, AMissingTemplateIsReported)
     EXPECT_EQ(
         CCalibrationLabel::PrintLabel(document, (m_config.Root() + "/none.lbl").c_str(), &error),
         CCalibrationLabel::PrintResult::TemplateNotOpened);
-    EXPECT_FALSE(std::filesystem::exists(m_folder + "/Corvane.pdf"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder));
 }

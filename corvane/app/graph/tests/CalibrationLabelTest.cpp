@@ -42,6 +42,9 @@ void Keep(const CDib& dib, const char* name)
     CImageFile::Save(CString(name) + ".png", dib, ImageFormat::Png, error);
 }
 
+// The frame's inner edge.
+constexpr int kLine = CCalibrationLabel::kFrameInset + CCalibrationLabel::kLineWidth;
+
 class CalibrationLabelTest : public ::testing::Test
 {
 protected:
@@ -92,11 +95,15 @@ TEST_F(CalibrationLabelTest, PicturesAreFramedOneBitBitmapsOfTheirSize)
         EXPECT_EQ(dib->GetWidth(), width);
         EXPECT_EQ(dib->GetHeight(), height);
         EXPECT_EQ(dib->GetBitCount(), 1);
-        // The black frame around a white picture.
-        EXPECT_EQ(dib->GetPixel(0, 0), kBlack);
-        EXPECT_EQ(dib->GetPixel(width - 1, height / 2), kBlack);
-        EXPECT_EQ(dib->GetPixel(width / 2, height - 1), kBlack);
-        EXPECT_EQ(dib->GetPixel(1, height / 2), kWhite);
+        // The black frame, a little inside the white picture.
+        EXPECT_EQ(dib->GetPixel(kLine - 1, kLine - 1), kBlack);
+        // Inside the frame on every side, white outside it to the edge.
+        EXPECT_EQ(dib->GetPixel(width - 1, height / 4), kWhite);
+        EXPECT_EQ(dib->GetPixel(width / 2, height - 1), kWhite);
+        EXPECT_EQ(dib->GetPixel(kLine - 1, height / 2), kBlack);
+        EXPECT_EQ(dib->GetPixel(width - kLine, height / 2), kBlack);
+        EXPECT_EQ(dib->GetPixel(width / 2, height - kLine), kBlack);
+        EXPECT_EQ(dib->GetPixel(kLine, height / 4), kWhite);
     }
     EXPECT_EQ(label.GetWrittenFiles().size(), 3u);
     // Every picture has a name of its own in the temporary folder, none in
@@ -130,8 +137,8 @@ TEST_F(CalibrationLabelTest, TheTracePictureLaysTheTurnsSideBySide)
     // y = 300 - 511 * 300 / 1023 = 151, across both turns (600 pixels each).
     for (int x : {5, 300, 599, 600, 900, 1190})
         EXPECT_EQ(dib->GetPixel(x, 151), kBlack) << x;
-    EXPECT_EQ(CountBlack(*dib, CRect(1, 1, 1199, 149)), 0);
-    EXPECT_EQ(CountBlack(*dib, CRect(1, 153, 1199, 299)), 0);
+    EXPECT_EQ(CountBlack(*dib, CRect(kLine, kLine, 1200 - kLine, 149)), 0);
+    EXPECT_EQ(CountBlack(*dib, CRect(kLine, 154, 1200 - kLine, 300 - kLine)), 0);
 
     // A sample below the baseline or missing draws nothing; the line goes
     // on from the last point drawn. Heights above full scale stop at the top.
@@ -142,7 +149,7 @@ TEST_F(CalibrationLabelTest, TheTracePictureLaysTheTurnsSideBySide)
     const auto gaps = CCalibrationLabel::MakePicture(CCalibrationLabel::Picture::Trace, *m_doc);
     ASSERT_TRUE(gaps);
     Keep(*gaps, "label-trace-gaps");
-    EXPECT_EQ(CountBlack(*gaps, CRect(1, 200, 1199, 299)), 0);
+    EXPECT_EQ(CountBlack(*gaps, CRect(kLine, 200, 1200 - kLine, 300 - kLine)), 0);
     EXPECT_EQ(gaps->GetPixel(1000 * 1200 / 1440, 0), kBlack);
 }
 
@@ -157,7 +164,7 @@ TEST_F(CalibrationLabelTest, ATraceThatBeganBackwardsStaysInThePicture)
     Keep(*dib, "label-trace-backwards");
     for (int x : {5, 399, 400, 795})
         EXPECT_EQ(dib->GetPixel(x, 151), kBlack) << x;
-    EXPECT_EQ(CountBlack(*dib, CRect(802, 1, 1199, 299)), 0);
+    EXPECT_EQ(CountBlack(*dib, CRect(803, kLine, 1200 - kLine, 300 - kLine)), 0);
 }
 
 TEST_F(CalibrationLabelTest, AnEmptyCalibrationGivesWhitePictures)
@@ -165,13 +172,13 @@ TEST_F(CalibrationLabelTest, AnEmptyCalibrationGivesWhitePictures)
     ASSERT_TRUE(m_doc->m_CalibrationTrace.Allocate(CAngularTrace::kDefaultCount));
     const auto trace = CCalibrationLabel::MakePicture(CCalibrationLabel::Picture::Trace, *m_doc);
     ASSERT_TRUE(trace);
-    EXPECT_EQ(CountBlack(*trace, CRect(1, 1, 1199, 299)), 0);
+    EXPECT_EQ(CountBlack(*trace, CRect(kLine, kLine, 1200 - kLine, 300 - kLine)), 0);
     // The accelerometer picture without dots holds only its caption.
     const auto accelerometer =
         CCalibrationLabel::MakePicture(CCalibrationLabel::Picture::Accelerometer, *m_doc);
     ASSERT_TRUE(accelerometer);
     EXPECT_GT(CountBlack(*accelerometer, CRect(10, 10, 200, 40)), 30);
-    EXPECT_EQ(CountBlack(*accelerometer, CRect(1, 60, 299, 299)), 0);
+    EXPECT_EQ(CountBlack(*accelerometer, CRect(kLine, 60, 300 - kLine, 300 - kLine)), 0);
 }
 
 TEST_F(CalibrationLabelTest, AccelerometerDotsAreBlackSquaresAndTheSweepIsDrawnInBlack)
@@ -206,6 +213,10 @@ TEST_F(CalibrationLabelTest, AccelerometerDotsAreBlackSquaresAndTheSweepIsDrawnI
     Keep(*plot, "label-sweep");
     // Curve, axis and labels all show black on the white picture: the
     // labels under the axis carry ink.
-    EXPECT_GT(CountBlack(*plot, CRect(1, 1, 299, 299)), 600);
-    EXPECT_GT(CountBlack(*plot, CRect(1, 270, 299, 296)), 60);
+    EXPECT_GT(CountBlack(*plot, CRect(kLine, kLine, 300 - kLine, 300 - kLine)), 600);
+    EXPECT_GT(CountBlack(*plot, CRect(kLine, 250, 300 - kLine, 300 - kLine)), 60);
+    // The frequencies under the axis stay inside the frame: nothing touches
+    // its bottom or right edge from inside (they ran out of the picture).
+    EXPECT_EQ(CountBlack(*plot, CRect(kLine, 300 - kLine - 2, 300 - kLine, 300 - kLine)), 0);
+    EXPECT_EQ(CountBlack(*plot, CRect(300 - kLine - 2, kLine, 300 - kLine, 300 - kLine)), 0);
 }

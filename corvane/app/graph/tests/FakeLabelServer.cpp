@@ -5,7 +5,9 @@
 // $FAKE_LABEL_KEEP/picture-<index>.bmp. The template's text fields are
 // those of $FAKE_LABEL_FIELDS (comma-separated; the five calibration
 // fields by default); $FAKE_LABEL_FAIL names methods that fail (SetText and
-// Close answer FALSE, DoPrint an error).
+// Close answer FALSE, DoPrint an error). With $FAKE_LABEL_NO_PRINTER set it
+// ends at start as the label server does without a printer: exit code 3,
+// that text as its reason.
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
@@ -148,6 +150,11 @@ int main(int argc, char** argv)
         info.m_strDescription = "Fake label server";
         info.m_strServerPath = ComRegistration::GetExecutablePath();
         return ComRegistration::RegisterClass(info) ? 0 : 1;
+    }
+    if (const char* reason = std::getenv("FAKE_LABEL_NO_PRINTER"))
+    {
+        CAutomationServerHost::ReportStartFailure(argc, argv, reason);
+        return 3;
     }
     CFakeLabelDocument document;
     CAutomationServerHost host(document);

@@ -43,7 +43,7 @@ protected:
     std::string Printed() const
     {
         std::string path = m_folder;
-        path += "/Corvane Hydro Label.pdf";
+        path += "/Corvane Hydro Label SN778120.pdf";
         return path;
     }
 
@@ -72,7 +72,7 @@ protected:
 TEST_F(HydroLabelServerTest, ThreeLinesReachThePrintedLabel)
 {
     const CHydroLabel::Values values = Sample();
-    ASSERT_TRUE(CHydroLabel::Print(values, Template().c_str()));
+    ASSERT_EQ(CHydroLabel::Print(values, Template().c_str()), CHydroLabel::PrintResult::Printed);
     const std::string info = CommandOutput("pdfinfo '" + Printed() + "' 2>&1");
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("288 x 72 pts"), std::string::npos) << info; // 4 x 1 inches
@@ -87,10 +87,13 @@ TEST_F(HydroLabelServerTest, ThreeLinesReachThePrintedLabel)
 
 TEST_F(HydroLabelServerTest, EachCopyIsAJobOfItsOwn)
 {
+    // Each copy is a file of its own: the second takes the next number.
     EXPECT_EQ(CHydroLabel::PrintCopies(Sample(), Template().c_str(), 2), 2);
     EXPECT_TRUE(std::filesystem::exists(Printed()));
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/Corvane Hydro Label SN778120 (2).pdf"));
     EXPECT_EQ(CHydroLabel::PrintCopies(Sample(), Template().c_str(), 0), 0);
-    EXPECT_FALSE(CHydroLabel::Print(Sample(), (m_config.Root() + "/none.lbl").c_str()));
+    EXPECT_EQ(CHydroLabel::Print(Sample(), (m_config.Root() + "/none.lbl").c_str()),
+              CHydroLabel::PrintResult::TemplateNotOpened);
 }
 
 // Runs when scripts/test has started the private CUPS server: its queue
@@ -111,7 +114,7 @@ TEST_F(HydroLabelServerTest, ThroughACupsQueueOfAFamilyLabelPrinter)
     CString owner;
     owner.Format("Queue %d", static_cast<int>(::getpid()));
     values.m_strOwner = owner;
-    ASSERT_TRUE(CHydroLabel::Print(values, Template().c_str()));
+    ASSERT_EQ(CHydroLabel::Print(values, Template().c_str()), CHydroLabel::PrintResult::Printed);
 
     namespace fs = std::filesystem;
     std::string folder = output;

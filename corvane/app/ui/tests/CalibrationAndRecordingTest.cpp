@@ -391,8 +391,11 @@ TEST_F(CalibrationAndRecordingTest, TestingModesKeepTheRecordOfTheTestedPart)
         ASSERT_TRUE(App().OnServiceCommand(c.modeCommand));
         App().m_nStoreFilesToDatabase = c.storeFilesToDatabase;
         CalibrateWithF4();
+        // No label server is registered here: the calibration label that
+        // the testing mode prints is told as not printed, and nothing else.
         for (const CString& text : Boxes().Texts())
-            ADD_FAILURE() << "message: " << text.GetString();
+            if (text.Find("The calibration label was not printed.") != 0)
+                ADD_FAILURE() << "message: " << text.GetString();
 
         CCorvaneDoc& doc = Doc();
         EXPECT_EQ(doc.m_strSerialNumber, c.serialNumber);

@@ -192,6 +192,34 @@ TEST_F(PrintCommandsTest, TheMainViewPrintsItsGraphViewsPagesAndLogsItsSteps)
     EXPECT_LT(calling, returned);
 }
 
+TEST_F(PrintCommandsTest, EachPrintToAFileHasANameOfItsOwnAndTheUserIsToldWhere)
+{
+    Start();
+    FillHeader();
+    Frame().m_askPrint = [](CPrintInfo&) { return true; };
+    // An unsaved inspection prints under its serial number; again, the
+    // first file stays and the second takes the next number.
+    const std::string serial = Doc().m_strSerialNumber.GetString();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(fs::exists(m_folder / ("Inspection " + serial + ".pdf")));
+    EXPECT_TRUE(fs::exists(m_folder / ("Inspection " + serial + " (2).pdf")));
+    const std::vector<CString> texts = Boxes().Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().Find((m_folder / ("Inspection " + serial + " (2).pdf")).c_str()), -1)
+        << texts.back().GetString();
+
+    // A saved inspection prints under its file's name.
+    ASSERT_TRUE(SaveAs(DataDirectory() + "named.crv"));
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(fs::exists(m_folder / "named.pdf"));
+
+    // Without a folder of its own the file printer writes into the data
+    // folder, never the folder the program started in.
+    CMainFrame::GetPrinterSettings().SetFileFolder(CString());
+    EXPECT_EQ(CMainFrame::GetPrinterSettings().GetFileFolder(), DataDirectory());
+}
+
 TEST_F(PrintCommandsTest, CancelledPrintDialogPrintsNothing)
 {
     Start();

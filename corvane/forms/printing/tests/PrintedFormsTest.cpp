@@ -243,3 +243,45 @@ TEST_F(PrintedForms, ResultStatementByResultAndProbe)
     text = CSummaryPage::BuildResultStatement(doc).GetString();
     EXPECT_EQ(text.rfind("\n\nProbe: 3/4-14 NGS; ", 0), 0u);
 }
+
+// No text of the VIP form runs into another or into the table's far
+// border: the valve line's five fields are longer together than a strip,
+// and the last column's lines were wrapped to the whole cell.
+TEST_F(PrintedForms, VIPFormTextsKeepClearOfEachOtherAndOfTheBorder)
+{
+    Doc().m_nUseVIPFormInsteadOfPSI = 1;
+    Doc().m_PSIFormData.m_nFormFilled = 1;
+    const std::string pdf = PrintPdf("vip-clear", 300);
+    const std::vector<UINT>& pages = m_job->GetPageList();
+    const auto form = std::find(pages.begin(), pages.end(), kForm);
+    ASSERT_NE(form, pages.end());
+    const std::vector<Word> words = PageWords(pdf, static_cast<int>(form - pages.begin()) + 1);
+    ASSERT_FALSE(words.empty());
+    // Letter landscape: the form's far end (the page's top) lies 3 % in,
+    // plus the inset of a quarter of the row font's 0.11 inch. The table
+    // texts keep at least half a text height clear of it; these fixed
+    // texts' longest lines end more than 0.85 text heights off (drawn from
+    // a text height in, they came within 0.7 of the border).
+    constexpr double kTextHeight = 0.11 * 72;
+    constexpr double kFarEnd = 0.03 * 612 + kTextHeight / 4;
+    constexpr double kSlack = 0.3; // points, the text boxes' rounding
+    // The question tables lie between the EXTERNAL and the CYLINDER
+    // CONDITION captions (the heading rows' last fields end nearer).
+    const double tablesFrom = FindWord(words, "EXTERNAL").xMax;
+    const double tablesTo = FindWord(words, "CONDITION").xMin;
+    for (std::size_t i = 0; i < words.size(); ++i)
+    {
+        const Word& a = words[i];
+        if (a.xMin > tablesFrom && a.xMax < tablesTo)
+        {
+            EXPECT_GT(a.yMin, kFarEnd + kTextHeight * 0.85 - kSlack) << a.text;
+        }
+        for (std::size_t j = i + 1; j < words.size(); ++j)
+        {
+            const Word& b = words[j];
+            const bool overlap = a.xMin < b.xMax - kSlack && b.xMin < a.xMax - kSlack &&
+                                 a.yMin < b.yMax - kSlack && b.yMin < a.yMax - kSlack;
+            EXPECT_FALSE(overlap) << a.text << " runs into " << b.text;
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <tuple>
 
 using namespace printingtest;
 
@@ -221,8 +222,18 @@ TEST_F(PrintedInspection, FormGeometryAt600DotsPerInch)
     // The caption's text at band + cy / 4; the first row at band end + inset.
     EXPECT_NEAR(title, 198 + 33, 4);
     EXPECT_NEAR(row1, 198 + 197 + 21, 4);
-    EXPECT_NEAR(row2 - row1, 100, 2);
-    EXPECT_NEAR(row3 - row2, 100, 2);
+    // The rows are 1.2 text heights (100) apart, spread so that the form
+    // fills its frame: its last row ends near the right margin (6600 - 198)
+    // instead of leaving the right third of the page empty.
+    const double step = row2 - row1;
+    EXPECT_NEAR(row3 - row2, step, 2);
+    EXPECT_GE(step, 100 - 2);
+    EXPECT_LE(step, 100 * CPSIFormPrinter::kMaxRowStretch + 2);
+    double last = 0;
+    for (const Word& word : words)
+        last = std::max(last, word.xMax * kUnitsPerPoint);
+    EXPECT_GT(last, 6600 - 198 - 2 * step);
+    EXPECT_LT(last, 6600 - 198);
     const Word owner = FindWord(words, "Cylinder");
     EXPECT_NEAR((owner.xMax - owner.xMin) * kUnitsPerPoint, 84, 4);
 }
@@ -239,9 +250,15 @@ TEST_F(PrintedInspection, PagesLookTheSameAtAnyResolution)
     const std::string high = PrintPdf("same-600", 600);
     for (int page = 1; page <= 3; ++page)
     {
-        const std::vector<Word> a = PageWords(low, page);
-        const std::vector<Word> b = PageWords(high, page);
+        std::vector<Word> a = PageWords(low, page);
+        std::vector<Word> b = PageWords(high, page);
         ASSERT_EQ(a.size(), b.size()) << "page " << page;
+        // Each word against the same word at the other resolution: the
+        // reader's order of words a point or two apart may differ.
+        const auto byTextAndPlace = [](const Word& x, const Word& y)
+        { return std::tie(x.text, x.xMin, x.yMin) < std::tie(y.text, y.xMin, y.yMin); };
+        std::sort(a.begin(), a.end(), byTextAndPlace);
+        std::sort(b.begin(), b.end(), byTextAndPlace);
         // The graph page's text runs across the sheet, the forms' up it.
         const bool turned = page > 1;
         for (std::size_t i = 0; i < a.size(); ++i)

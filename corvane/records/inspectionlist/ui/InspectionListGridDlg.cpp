@@ -350,7 +350,18 @@ void CInspectionListGridDlg::OnPrintReport()
         return;
     CString error;
     if (!settings.Print(printJob, info, error))
+    {
         AfxMessageBox(error);
+        return;
+    }
+    // "Save as PDF" wrote a file: say where.
+    if (!settings.GetWrittenFiles().empty())
+    {
+        CString message = "The inspection list was saved as";
+        for (const CString& file : settings.GetWrittenFiles())
+            message += "\n" + file;
+        AfxMessageBox(message, MB_ICONINFORMATION);
+    }
 }
 
 void CInspectionListGridDlg::OnExport(bool excel)

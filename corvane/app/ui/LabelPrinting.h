@@ -1,0 +1,61 @@
+#pragma once
+// One label printed through the label server as the user meets it: a label
+// that was not printed is told in a message and written to the program's
+// log, with the reason; when the label server found no label printer the
+// user chooses one ("Save as PDF" on a machine without one) and the label
+// is printed again; labels the file printer saved are named with their
+// folder.
+
+#include "base/String.h"
+
+#include <functional>
+#include <vector>
+
+class wxWindow;
+
+class CLabelPrinting
+{
+public:
+    struct Outcome
+    {
+        enum class Kind
+        {
+            Printed,
+            NoLabelPrinter, // the label server ended at start: no printer
+            NotPrinted,     // any other failure
+        };
+        Kind m_kind = Kind::Printed;
+        CString m_strReason;
+    };
+    using PrintFunction = std::function<Outcome()>;
+    using LogFunction = std::function<void(const CString& line)>;
+    // Asks for the label printer and the PDF folder (in: the current ones);
+    // false for Cancel.
+    using ChooseFunction = std::function<bool(CString& printer, CString& folder)>;
+
+    // `what` names the label in the messages ("calibration label").
+    CLabelPrinting(wxWindow* parent, LogFunction log, CString what);
+
+    // Runs `print` and tells the user what became of it. True when printed.
+    bool Run(const PrintFunction& print);
+
+    // The printer choice; the "Label Printer" window unless replaced.
+    ChooseFunction m_choose;
+
+    // Shows the "Label Printer" window and stores the choice in the label
+    // server's settings; false for Cancel.
+    static bool ChooseLabelPrinter(wxWindow* parent);
+
+    // The message texts.
+    static CString NotPrintedMessage(const CString& what, const CString& reason);
+    static CString NoPrinterMessage(const CString& what);
+    static CString SavedMessage(const CString& what, const CString& folder,
+                                const std::vector<CString>& files);
+
+private:
+    bool Choose();
+
+    wxWindow* m_pParent;
+    LogFunction m_log;
+    CString m_strWhat;
+};
