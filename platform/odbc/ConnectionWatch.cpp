@@ -32,6 +32,7 @@ struct Watched
     bool m_bFired = false;
     bool m_bLost = false;
     Clock::time_point m_lastBusy;
+    CString m_strBusyText;
 };
 
 // The one watch of the process. Never destroyed: its thread may be waiting
@@ -236,7 +237,10 @@ void CConnectionWatch::Classify(SQLHDBC connection, CDBException& error)
         std::lock_guard lock(watch.m_mutex);
         const auto found = watch.m_connections.find(connection);
         if (found != watch.m_connections.end())
+        {
             found->second.m_lastBusy = Clock::now();
+            found->second.m_strBusyText = error.m_strError;
+        }
     }
     if (fired || IsLinkError(error))
     {
@@ -333,11 +337,13 @@ bool CConnectionWatch::IsLockedByAnotherProcess(const std::string& path)
     return false;
 }
 
-void CConnectionWatch::MarkBusy(SQLHDBC connection)
+CString CConnectionWatch::MarkBusy(SQLHDBC connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
     const auto found = watch.m_connections.find(connection);
-    if (found != watch.m_connections.end())
-        found->second.m_lastBusy = Clock::now();
+    if (found == watch.m_connections.end())
+        return CString();
+    found->second.m_lastBusy = Clock::now();
+    return found->second.m_strBusyText;
 }

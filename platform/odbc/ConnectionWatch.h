@@ -14,6 +14,7 @@
 // by their driver's errors; their waits are bounded by the driver's own busy
 // time-out.
 
+#include "base/String.h"
 #include "odbc/OdbcApi.h"
 
 #include <chrono>
@@ -61,7 +62,9 @@ public:
     // When `connection` last met another program's lock (a default time
     // point when never).
     static std::chrono::steady_clock::time_point LastBusy(SQLHDBC connection);
-    static void MarkBusy(SQLHDBC connection);
+    // Notes the lock as met again; returns the driver's text of the wait
+    // that failed.
+    static CString MarkBusy(SQLHDBC connection);
     // Whether another process holds an SQLite lock on the database file.
     static bool IsLockedByAnotherProcess(const std::string& path);
 };

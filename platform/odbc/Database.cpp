@@ -128,8 +128,11 @@ void CDatabase::FailWhileLocked()
     if (std::chrono::steady_clock::now() - CConnectionWatch::LastBusy(m_hdbc) >= kSameAction ||
         !CConnectionWatch::IsLockedByAnotherProcess(m_strLockFile))
         return;
-    CConnectionWatch::MarkBusy(m_hdbc);
-    CDBException error(SQL_ERROR, "The database is locked by another program.");
+    const CString driverText = CConnectionWatch::MarkBusy(m_hdbc);
+    CString text = "The database is locked by another program.";
+    if (!driverText.IsEmpty())
+        text += "\n" + driverText;
+    CDBException error(SQL_ERROR, text);
     error.m_bBusy = true;
     throw error;
 }
