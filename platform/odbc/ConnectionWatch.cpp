@@ -33,6 +33,7 @@ struct Watched
     bool m_bLost = false;
     Clock::time_point m_lastBusy;
     CString m_strBusyText;
+    Clock::time_point m_lastTimeout;
 };
 
 // The one watch of the process. Never destroyed: its thread may be waiting
@@ -69,6 +70,7 @@ struct Watch
                     // the driver's, and the driver's wait ends at once.
                     watched.m_bFired = true;
                     watched.m_bLost = true;
+                    watched.m_lastTimeout = now;
                     for (const int socket : watched.m_sockets)
                         ::shutdown(socket, SHUT_RDWR);
                 }
@@ -346,4 +348,12 @@ CString CConnectionWatch::MarkBusy(SQLHDBC connection)
         return CString();
     found->second.m_lastBusy = Clock::now();
     return found->second.m_strBusyText;
+}
+
+std::chrono::steady_clock::time_point CConnectionWatch::LastTimeout(SQLHDBC connection)
+{
+    ::Watch& watch = TheWatch();
+    std::lock_guard lock(watch.m_mutex);
+    const auto found = watch.m_connections.find(connection);
+    return found == watch.m_connections.end() ? Clock::time_point() : found->second.m_lastTimeout;
 }

@@ -65,6 +65,8 @@ public:
     // Notes the lock as met again; returns the driver's text of the wait
     // that failed.
     static CString MarkBusy(SQLHDBC connection);
+    // When a call on `connection` was last cut short by its time-out.
+    static std::chrono::steady_clock::time_point LastTimeout(SQLHDBC connection);
     // Whether another process holds an SQLite lock on the database file.
     static bool IsLockedByAnotherProcess(const std::string& path);
 };

@@ -149,6 +149,21 @@ void CDatabase::EnsureConnected()
         error.m_bConnectionLost = true;
         throw error;
     }
+    // A server that just kept a step waiting for the whole time-out is not
+    // waited for again by the steps of the same action: they fail at once,
+    // and the next action tries again.
+    constexpr auto kSameAction = std::chrono::seconds(2);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - CConnectionWatch::LastTimeout(m_hdbc) < kSameAction ||
+        now - m_lastSlowConnect < kSameAction)
+    {
+        CString text;
+        text.Format("The database server did not answer within %d seconds.", m_nTimeoutSeconds);
+        CDBException error(SQL_ERROR, text);
+        error.m_bConnectionLost = true;
+        error.m_bTimedOut = true;
+        throw error;
+    }
     Reconnect();
 }
 
@@ -157,7 +172,19 @@ void CDatabase::Reconnect()
     if (!IsOpen() || m_bInTransaction)
         AfxThrowDBException("The database connection cannot be opened again now.");
     CString completed;
-    const SQLHDBC handle = Connect(m_strConnectIn, completed);
+    const auto started = std::chrono::steady_clock::now();
+    SQLHDBC handle = SQL_NULL_HDBC;
+    try
+    {
+        handle = Connect(m_strConnectIn, completed);
+    }
+    catch (const CDBException&)
+    {
+        if (m_nTimeoutSeconds > 0 &&
+            std::chrono::steady_clock::now() - started >= std::chrono::seconds(m_nTimeoutSeconds))
+            m_lastSlowConnect = std::chrono::steady_clock::now();
+        throw;
+    }
     const SQLHDBC old = m_hdbc;
     m_queries.clear();
     m_hdbc = handle;
@@ -293,7 +320,9 @@ BOOL CDatabase::BeginTrans()
     }
     catch (const CDBException& error)
     {
-        if (!error.m_bConnectionLost)
+        // A server that did not answer in time is not waited for a second
+        // time in the same step: the next step connects again.
+        if (!error.m_bConnectionLost || error.m_bTimedOut)
             throw;
         try
         {

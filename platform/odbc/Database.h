@@ -21,6 +21,7 @@
 
 #include "odbc/OdbcApi.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -116,6 +117,8 @@ private:
     // Transactions as statements (the embedded SQLite database).
     bool m_bStatementTransactions = false;
     std::string m_strLockFile;
+    // When opening the connection again last took the whole time-out.
+    std::chrono::steady_clock::time_point m_lastSlowConnect;
     // Fails a step at once while another program holds the lock a step just
     // before waited for in vain (see SetLockFile).
     void FailWhileLocked();

@@ -312,7 +312,18 @@ TEST_F(DB_SUITE(ServerOutage), AFrozenServerIsGivenUpOnAfterTheTimeOutAndConnect
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(doc.IsModified());
 
+    // The steps of the same action do not wait for the server again.
+    CCorvaneDoc next;
+    Fill(next, "SN-G");
+    m_boxes.Script({IDNO});
+    EXPECT_FALSE(next.OnSaveDocument(PathOf("next.crv").c_str()));
+    EXPECT_GE(m_boxes.Last().Find("did not answer within 2 seconds"), 0)
+        << m_boxes.Last().GetString();
+
+    // The server thaws; a later action (once the user has answered)
+    // connects again.
     m_proxy->SetFrozen(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     m_boxes.Clear();
     ASSERT_TRUE(doc.OnSaveDocument(path.c_str())) << m_boxes.Last().GetString();
     EXPECT_FALSE(doc.IsModified());
