@@ -48,6 +48,11 @@ void CProgramDatabase::SetTimeout(int seconds)
     m_pConnection->SetStepTimeout(seconds);
 }
 
+int CProgramDatabase::GetTimeout() const
+{
+    return m_pConnection->GetTimeout();
+}
+
 bool CProgramDatabase::IsConnectionLost() const
 {
     return m_pConnection->IsConnectionLost();

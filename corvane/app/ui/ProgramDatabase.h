@@ -42,6 +42,7 @@ public:
     bool IsOpen() const;
     // The time-out of one database step, in seconds (Database Settings).
     void SetTimeout(int seconds);
+    int GetTimeout() const;
     // Whether the link to the database is known to be broken.
     bool IsConnectionLost() const;
     // Opens the connection again with what it was opened with; false after

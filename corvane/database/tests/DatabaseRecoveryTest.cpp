@@ -9,6 +9,8 @@
 
 #include "app/CorvaneDoc.h"
 #include "database/DocumentDatabase.h"
+#include "odbc/ConnectionWatch.h"
+#include "odbc/DBException.h"
 #include "odbc/Recordset.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +24,10 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -201,6 +206,99 @@ TEST_F(DatabaseRecovery, ALockedDatabaseIsWaitedForOnceAndSaidInTheProgramsWords
     // The lock is gone: the save goes through on the same connection.
     ASSERT_TRUE(doc.OnSaveDocument(path.c_str())) << m_boxes.Last().GetString();
     EXPECT_EQ(InspectionRows(), 1);
+}
+
+// Another process holding the database file's write lock the way SQLite
+// takes it (a record lock over its lock bytes), until destroyed.
+class OtherProcessLock
+{
+public:
+    explicit OtherProcessLock(const std::filesystem::path& file)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0)
+        {
+            const int fd = ::open(file.c_str(), O_RDWR);
+            struct flock lock = {};
+            lock.l_type = F_WRLCK;
+            lock.l_whence = SEEK_SET;
+            lock.l_start = 0x40000000;
+            lock.l_len = 512;
+            const char answer = fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            char byte = 0;
+            (void)!::read(m_release[0], &byte, 1);
+            ::_exit(0);
+        }
+        char answer = 'n';
+        (void)!::read(ready[0], &answer, 1);
+        m_bHeld = answer == 'y';
+        ::close(ready[0]);
+        ::close(ready[1]);
+    }
+    ~OtherProcessLock() { Release(); }
+    OtherProcessLock(const OtherProcessLock&) = delete;
+    OtherProcessLock& operator=(const OtherProcessLock&) = delete;
+    bool IsHeld() const { return m_bHeld; }
+    void Release()
+    {
+        if (m_child <= 0)
+            return;
+        const char byte = 'r';
+        (void)!::write(m_release[1], &byte, 1);
+        ::waitpid(m_child, nullptr, 0);
+        ::close(m_release[0]);
+        ::close(m_release[1]);
+        m_child = -1;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_release[2] = {-1, -1};
+    bool m_bHeld = false;
+};
+
+TEST_F(DatabaseRecovery, AnotherProgramsLockIsWaitedForOnceAnActionAndNoLongerThanItIsHeld)
+{
+    m_db.m_nBusyTimeoutMs = 300;
+    m_db.Close();
+    ASSERT_TRUE(m_test.Open(m_db));
+    const std::filesystem::path file = m_test.m_folder / CDatabaseConnection::kDatabaseFileName;
+    EXPECT_FALSE(CConnectionWatch::IsLockedByAnotherProcess(file.string()));
+    OtherProcessLock lock(file);
+    ASSERT_TRUE(lock.IsHeld());
+    EXPECT_TRUE(CConnectionWatch::IsLockedByAnotherProcess(file.string()));
+
+    // The first step waits for the lock and fails with the database's own
+    // words; the steps right after it fail at once, without waiting again.
+    const auto tryStep = [this]() -> CString
+    {
+        try
+        {
+            m_db.BeginTrans();
+            m_db.Rollback();
+            return CString();
+        }
+        catch (const CDBException& error)
+        {
+            EXPECT_TRUE(error.m_bBusy);
+            return error.m_strError;
+        }
+    };
+    const CString first = tryStep();
+    EXPECT_GE(first.Find("database is locked"), 0) << first.GetString();
+    EXPECT_LT(first.Find("by another program"), 0) << first.GetString();
+    const CString second = tryStep();
+    EXPECT_EQ(second.Find("The database is locked by another program."), 0) << second.GetString();
+    EXPECT_GE(second.Find("database is locked"), 0) << second.GetString();
+
+    // Released, the lock is not waited for: the very next step goes through.
+    lock.Release();
+    EXPECT_FALSE(CConnectionWatch::IsLockedByAnotherProcess(file.string()));
+    EXPECT_EQ(tryStep(), CString());
 }
 
 #else
