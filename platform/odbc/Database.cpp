@@ -88,6 +88,7 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
     m_hdbc = Connect(text, completed);
     m_strConnect = completed;
     m_strConnectIn = text;
+    m_lastUse = std::chrono::steady_clock::now();
     (void)options;
     try
     {
@@ -141,7 +142,17 @@ void CDatabase::EnsureConnected()
 {
     FailWhileLocked();
     if (!IsConnectionLost())
+    {
+        // A server connection unused for a while may have lost its server
+        // meanwhile (a restart): it is asked first, so that a look-up is
+        // not the step that finds out by failing.
+        constexpr auto kIdle = std::chrono::seconds(5);
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_bStatementTransactions && !m_bInTransaction && now - m_lastUse > kIdle)
+            ProbeServer();
+        m_lastUse = now;
         return;
+    }
     if (m_bInTransaction)
     {
         CDBException error(SQL_ERROR, "The connection to the database was lost during the "
@@ -167,6 +178,35 @@ void CDatabase::EnsureConnected()
     Reconnect();
 }
 
+void CDatabase::ProbeServer()
+{
+    try
+    {
+        CStatement probe(m_hdbc);
+        probe.Execute("SELECT 1", {});
+    }
+    catch (const CDBException& error)
+    {
+        // A server that did not answer in time is not waited for a second
+        // time in the same step: the next step connects again.
+        if (!error.m_bConnectionLost || error.m_bTimedOut)
+            throw;
+        try
+        {
+            Reconnect();
+        }
+        catch (const CDBException& again)
+        {
+            // Said as what went wrong first, with why it could not be
+            // mended.
+            CDBException both = error;
+            both.m_strError += "\n" + again.m_strError;
+            throw both;
+        }
+    }
+    m_lastUse = std::chrono::steady_clock::now();
+}
+
 void CDatabase::Reconnect()
 {
     if (!IsOpen() || m_bInTransaction)
@@ -189,6 +229,7 @@ void CDatabase::Reconnect()
     m_queries.clear();
     m_hdbc = handle;
     m_strConnect = completed;
+    m_lastUse = std::chrono::steady_clock::now();
     Disconnect(old);
     try
     {
@@ -313,30 +354,7 @@ BOOL CDatabase::BeginTrans()
     // A server that restarted since the last step is only found out by
     // talking to it: asked once here, before the transaction, so that the
     // connection can still be opened again for it.
-    try
-    {
-        CStatement probe(m_hdbc);
-        probe.Execute("SELECT 1", {});
-    }
-    catch (const CDBException& error)
-    {
-        // A server that did not answer in time is not waited for a second
-        // time in the same step: the next step connects again.
-        if (!error.m_bConnectionLost || error.m_bTimedOut)
-            throw;
-        try
-        {
-            Reconnect();
-        }
-        catch (const CDBException& again)
-        {
-            // Said as what went wrong first, with why it could not be
-            // mended.
-            CDBException both = error;
-            both.m_strError += "\n" + again.m_strError;
-            throw both;
-        }
-    }
+    ProbeServer();
     CConnectionWatch::Guard guard(m_hdbc);
     const SQLRETURN rc = SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
                                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);

@@ -117,6 +117,10 @@ private:
     // Transactions as statements (the embedded SQLite database).
     bool m_bStatementTransactions = false;
     std::string m_strLockFile;
+    // Asks a server connection whether its server is still there, and opens
+    // it again when its link broke (not when it timed out).
+    void ProbeServer();
+    std::chrono::steady_clock::time_point m_lastUse;
     // When opening the connection again last took the whole time-out.
     std::chrono::steady_clock::time_point m_lastSlowConnect;
     // Fails a step at once while another program holds the lock a step just

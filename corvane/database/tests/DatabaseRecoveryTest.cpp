@@ -380,6 +380,18 @@ TEST_F(DB_SUITE(ServerOutage), AServerThatStopsAndComesBackIsConnectedAgainAndFi
     ExpectEveryRowHasItsFile("after the outage");
 }
 
+TEST_F(DB_SUITE(ServerOutage), AServerThatRestartedWhileIdleIsConnectedAgainBeforeALookUp)
+{
+    CCorvaneDoc doc;
+    ASSERT_TRUE(doc.LoadShopInfo());
+    // The server restarts while the program stands idle.
+    m_proxy->DropAll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5200));
+    m_boxes.Clear();
+    EXPECT_TRUE(doc.LoadShopInfo());
+    EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
+}
+
 TEST_F(DB_SUITE(ServerOutage), AFrozenServerIsGivenUpOnAfterTheTimeOutAndConnectedAgainLater)
 {
     CCorvaneDoc doc;
