@@ -342,46 +342,70 @@ private:
     bool m_bOpen = false;
 };
 
+std::function<void(LPCTSTR pathName)> CCorvaneDoc::s_afterFileInPlace;
+
+void CCorvaneDoc::AfterFileInPlace(LPCTSTR pathName)
+{
+    if (s_afterFileInPlace)
+        s_afterFileInPlace(pathName);
+}
+
 BOOL CCorvaneDoc::OnSaveDocument(LPCTSTR pathName)
 {
-    // The database rows come first: when they cannot be written, neither
-    // the file nor its backup is touched. They are committed only once the
-    // new file is complete on the disk, and the file replaces the old one
-    // only once they are: a save changes both or neither.
+    // The database rows are written first, in a transaction: when they are
+    // refused, neither the file nor its backup is touched. They are
+    // committed only once the new file is in place.
+    IDocumentDatabase& database = GetDocumentHost().GetDatabase();
     std::optional<SaveTransaction> transaction;
+    bool fileOnly = false;
     try
     {
         transaction.emplace(*this);
+        if (!WriteRecordsOrThrow(pathName, 0, 0, 0, TRUE, 0, FALSE))
+            return FALSE;
     }
     catch (const std::exception& e)
     {
-        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
-        return FALSE;
+        transaction.reset();
+        if (!database.IsConnectionLost())
+        {
+            ShowDatabaseError(kDatabaseSaveFailedMessage, e);
+            return FALSE;
+        }
+        // A database that cannot be reached never keeps an inspection from
+        // its file.
+        CString question = kSaveFileWithoutDatabaseQuestion;
+        CString detail;
+        if (const auto* known = dynamic_cast<const CException*>(&e))
+            known->GetErrorMessage(detail);
+        if (!detail.IsEmpty())
+            question += "\n\n" + detail;
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+            return FALSE;
+        fileOnly = true;
     }
-    if (!WriteDatabaseRecords(pathName, 0, 0, 0, TRUE, 0, FALSE))
-        return FALSE;
     BackUpExistingFile(pathName);
-    m_pSaveTransaction = &*transaction;
-    const BOOL saved = CDocument::OnSaveDocument(pathName);
-    m_pSaveTransaction = nullptr;
-    return saved;
-}
-
-void CCorvaneDoc::OnFileWritten(LPCTSTR)
-{
-    if (m_pSaveTransaction == nullptr)
-        return;
+    if (!CDocument::OnSaveDocument(pathName))
+        return FALSE;
+    AfterFileInPlace(pathName);
+    if (fileOnly)
+    {
+        // Still to be saved with its rows.
+        SetModifiedFlag(TRUE);
+        return TRUE;
+    }
     try
     {
-        m_pSaveTransaction->Commit();
+        transaction->Commit();
     }
     catch (const std::exception& e)
     {
-        // Said here in the database's words; the save then stops as after
-        // any failure that has shown its own message.
-        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
-        AfxThrowArchiveException(CArchiveException::genericException);
+        // The file is in place and holds the inspection; only its rows are
+        // missing, and a later save writes them.
+        ShowDatabaseError(kFileSavedRecordNotWrittenMessage, e);
+        SetModifiedFlag(TRUE);
     }
+    return TRUE;
 }
 
 // "<path>.bak" gets the old file's bytes. A backup that cannot be made does
@@ -738,28 +762,38 @@ void CCorvaneDoc::LoadPreferences()
     CQDMeasurement::SetPreferredUnitMetric(preferences.m_nQDUnits != 0);
 }
 
+bool CCorvaneDoc::WriteRecordsOrThrow(LPCTSTR fileName, int dataFileID, int dataEntryInspectorID,
+                                      int visualInspectorID, BOOL checkFromForm,
+                                      int hydroSupervisorID, BOOL testRecord)
+{
+    // An inspection opened from a file or the database has its rows already.
+    if (m_bLoaded)
+        return true;
+    if (!CheckMandatoryFields(checkFromForm))
+        return false;
+    IDocumentDatabase& database = GetDocumentHost().GetDatabase();
+    if (!database.IsOpen())
+        return true;
+    if (!database.WriteDatabaseRecords(*this, fileName, dataFileID, dataEntryInspectorID,
+                                       visualInspectorID, hydroSupervisorID, testRecord != FALSE))
+    {
+        AfxMessageBox(kRecordNotWrittenMessage, MB_ICONEXCLAMATION);
+        return false;
+    }
+    m_nDataEntryByID = dataEntryInspectorID;
+    return true;
+}
+
 BOOL CCorvaneDoc::WriteDatabaseRecords(LPCTSTR fileName, int dataFileID, int dataEntryInspectorID,
                                        int visualInspectorID, BOOL checkFromForm,
                                        int hydroSupervisorID, BOOL testRecord)
 {
-    // An inspection opened from a file or the database has its rows already.
-    if (m_bLoaded)
-        return TRUE;
-    if (!CheckMandatoryFields(checkFromForm))
-        return FALSE;
-    IDocumentDatabase& database = GetDocumentHost().GetDatabase();
-    if (!database.IsOpen())
-        return TRUE;
     try
     {
-        if (database.WriteDatabaseRecords(*this, fileName, dataFileID, dataEntryInspectorID,
-                                          visualInspectorID, hydroSupervisorID,
-                                          testRecord != FALSE))
-        {
-            m_nDataEntryByID = dataEntryInspectorID;
-            return TRUE;
-        }
-        AfxMessageBox(kRecordNotWrittenMessage, MB_ICONEXCLAMATION);
+        return WriteRecordsOrThrow(fileName, dataFileID, dataEntryInspectorID, visualInspectorID,
+                                   checkFromForm, hydroSupervisorID, testRecord)
+                   ? TRUE
+                   : FALSE;
     }
     catch (const CException& e)
     {
@@ -824,14 +858,16 @@ BOOL CCorvaneDoc::SaveToDatabase(BOOL headerTaken, int dataEntryInspectorID, int
         if (dataFileID == 0)
             return FALSE;
         m_nDataFileID = dataFileID;
-        if (!WriteDatabaseRecords(nullptr, m_nDataFileID, dataEntryInspectorID, visualInspectorID,
-                                  FALSE, hydroSupervisorID, testRecord))
+        if (!WriteRecordsOrThrow(nullptr, m_nDataFileID, dataEntryInspectorID, visualInspectorID,
+                                 FALSE, hydroSupervisorID, testRecord))
             return FALSE;
         transaction.Commit();
     }
     catch (const std::exception& e)
     {
-        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
+        ShowDatabaseError(database.IsConnectionLost() ? kDatabaseUnreachableMessage
+                                                      : kDatabaseSaveFailedMessage,
+                          e);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

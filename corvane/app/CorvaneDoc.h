@@ -109,10 +109,19 @@ public:
     BOOL OnOpenDocument(LPCTSTR pathName) override;
     // Writes the database rows, copies the old file to "<path>.bak" and
     // writes the new one through a temporary file. The rows are committed
-    // once the new file is complete and before it replaces the old one; any
-    // failure (reported) leaves the old file, the database and the
-    // document's keys as they were.
+    // only once the new file is in place: a crash between the two leaves at
+    // most a file without its row, which opens and saves again, never a row
+    // naming a file that is not there. A failure before the file is in place
+    // (reported) leaves the old file, the database and the document's keys
+    // as they were. When the database cannot be reached the user may save
+    // the file alone; the inspection then stays modified, so that a later
+    // save writes its rows.
     BOOL OnSaveDocument(LPCTSTR pathName) override;
+    // Called by a save between putting the new file in place and
+    // committing its rows (nothing in between may be lost); a fault hook
+    // for tests, or for a debugger to stop the program at.
+    static std::function<void(LPCTSTR pathName)> s_afterFileInPlace;
+    void AfterFileInPlace(LPCTSTR pathName);
     void OnCloseDocument() override;
     void ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
                                  LPCTSTR defaultPrompt) override;
@@ -198,6 +207,22 @@ public:
         "The inspection was not saved because its record could not be written to the database. "
         "The inspection is still open and unsaved.";
     static constexpr const char* kDatabaseReadFailedMessage = "The database could not be read.";
+    // The database could not be reached while a file was saved: the user
+    // may save the file alone.
+    static constexpr const char* kSaveFileWithoutDatabaseQuestion =
+        "The inspection could not be written to the database because the connection to the "
+        "database was lost or the database did not answer in time.\n\nSave the inspection to "
+        "its file now? Its database record is written when you save it again once the database "
+        "answers.";
+    // The file was put in place but its rows could not be committed.
+    static constexpr const char* kFileSavedRecordNotWrittenMessage =
+        "The inspection was saved to its file, but its record could not be written to the "
+        "database. Save the inspection again once the database answers to write its record.";
+    // Save To Database while the database cannot be reached.
+    static constexpr const char* kDatabaseUnreachableMessage =
+        "The inspection was not saved because the connection to the database was lost or the "
+        "database did not answer in time. The inspection is still open and unsaved; save it to "
+        "a file with Save As to keep it.";
     static constexpr const char* kDamagedStoredFileMessage =
         "The inspection stored in the database for this record is damaged and could not be "
         "opened.";
@@ -351,8 +376,6 @@ public:
 protected:
     std::unique_ptr<CDocument> CreateLoadTarget() override;
     void AdoptContents(CDocument& loaded) override;
-    // Commits the rows of the save in progress.
-    void OnFileWritten(LPCTSTR pathName) override;
 
 private:
     // A document that only receives a file being opened: no unit link of
@@ -385,9 +408,11 @@ private:
     bool IsPartlyReadTrace(const CAngularTrace& trace) const;
     static void ReadObsoleteTraceNodes(CArchive& ar);
 
-    // The transaction of the file save in progress, committed by
-    // OnFileWritten.
-    SaveTransaction* m_pSaveTransaction = nullptr;
+    // The database side of a save: false after a message (mandatory
+    // fields, a row not written); throws the database's errors.
+    bool WriteRecordsOrThrow(LPCTSTR fileName, int dataFileID, int dataEntryInspectorID,
+                             int visualInspectorID, BOOL checkFromForm, int hydroSupervisorID,
+                             BOOL testRecord);
     bool m_bLoadTarget = false;
     // The maximum speed read from a file into a load target, for the link of
     // the document that adopts it.

@@ -70,6 +70,10 @@ public:
     virtual void BeginTransaction() {}
     virtual void CommitTransaction() {}
     virtual void RollbackTransaction() {}
+    // Whether the last failure was a lost link to the database (or a server
+    // that did not answer in time): the next step opens it again, and a file
+    // save may go on without the rows.
+    virtual bool IsConnectionLost() const { return false; }
 
     // The operations below answer "nothing stored" unless a database
     // implements them.

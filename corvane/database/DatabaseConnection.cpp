@@ -16,6 +16,23 @@ CDatabaseConnection::~CDatabaseConnection()
     Close();
 }
 
+void CDatabaseConnection::SetStepTimeout(int seconds)
+{
+    if (seconds < kMinTimeoutSeconds || seconds > kMaxTimeoutSeconds)
+        seconds = kDefaultTimeoutSeconds;
+    SetTimeout(seconds);
+    m_nBusyTimeoutMs = seconds * 1000;
+}
+
+void CDatabaseConnection::OnConnected()
+{
+    // Again after a lost connection is opened anew: the session settings
+    // went with the old one.
+    DetectDBMS();
+    if (IsPostgreSQL())
+        ExecuteSQL("SET client_encoding TO 'UTF8'");
+}
+
 bool CDatabaseConnection::DetectDBMS()
 {
     if (!IsOpen())

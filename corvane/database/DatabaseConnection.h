@@ -102,7 +102,18 @@ public:
     CString m_strBlankDatabaseFolder;
     // How long a statement on the embedded file waits for another program's
     // lock before it fails (milliseconds).
-    int m_nBusyTimeoutMs = 5000;
+    int m_nBusyTimeoutMs = kDefaultTimeoutSeconds * 1000;
+
+    // The time-out of one database step the user sets in Database Settings
+    // ("Database", "Timeout", seconds): how long a server may take to answer,
+    // and how long the embedded database waits for another program's lock.
+    static constexpr int kDefaultTimeoutSeconds = 10;
+    static constexpr int kMinTimeoutSeconds = 2;
+    static constexpr int kMaxTimeoutSeconds = 300;
+    void SetStepTimeout(int seconds);
+
+protected:
+    void OnConnected() override;
 
 private:
     BOOL OpenAndUpgrade(const CString& connect);

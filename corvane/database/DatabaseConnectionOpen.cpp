@@ -125,11 +125,10 @@ BOOL CDatabaseConnection::CreateTablesInEmptyServerDatabase()
 
 BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
 {
+    // The dialect is detected and the session set up once connected
+    // (OnConnected).
     if (!OpenEx(connect, CDatabase::noOdbcDialog))
         return FALSE;
-    DetectDBMS();
-    if (IsPostgreSQL())
-        ExecuteSQL("SET client_encoding TO 'UTF8'");
     if (!CreateTablesInEmptyServerDatabase() || !UpgradeSchema())
     {
         Close();
@@ -185,6 +184,7 @@ BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
     CString connect;
     connect.Format("ODBC;DRIVER={%s};Database=%s;Timeout=%d;FKSupport=0;StepAPI=1", kEmbeddedDriver,
                    static_cast<LPCTSTR>(CString::FromUtf8(systemPath)), m_nBusyTimeoutMs);
+    SetLockFile(systemPath);
     try
     {
         if (!OpenAndUpgrade(connect))

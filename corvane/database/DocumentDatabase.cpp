@@ -191,3 +191,8 @@ void CDocumentDatabase::RollbackTransaction()
 {
     m_connection.Rollback();
 }
+
+bool CDocumentDatabase::IsConnectionLost() const
+{
+    return m_connection.IsConnectionLost();
+}

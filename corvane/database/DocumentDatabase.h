@@ -30,6 +30,7 @@ public:
     void BeginTransaction() override;
     void CommitTransaction() override;
     void RollbackTransaction() override;
+    bool IsConnectionLost() const override;
 
     // The calibration record an inspection without its own refers to: the
     // application's current one (the blank calibration record when unset).

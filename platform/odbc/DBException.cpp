@@ -21,15 +21,16 @@ void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle)
 {
     CString text;
     CString state;
+    CString sqlState;
     if (handle != SQL_NULL_HANDLE)
     {
         for (SQLSMALLINT record = 1; record <= 8; ++record)
         {
-            SQLCHAR sqlState[6] = {};
+            SQLCHAR recordState[6] = {};
             SQLINTEGER native = 0;
             SQLCHAR buffer[1024] = {};
             SQLSMALLINT length = 0;
-            const SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, sqlState, &native,
+            const SQLRETURN rc = SQLGetDiagRec(handleType, handle, record, recordState, &native,
                                                buffer, sizeof(buffer), &length);
             if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
                 break;
@@ -39,13 +40,18 @@ void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle)
                 text += "\n";
             text += line;
             if (record == 1)
-                state.Format("State:%s,Native:%d,Origin:ODBC", reinterpret_cast<char*>(sqlState),
+            {
+                sqlState = reinterpret_cast<char*>(recordState);
+                state.Format("State:%s,Native:%d,Origin:ODBC", reinterpret_cast<char*>(recordState),
                              static_cast<int>(native));
+            }
         }
     }
     if (text.IsEmpty())
         text.Format("The database driver reported error %d.", static_cast<int>(retCode));
-    throw CDBException(retCode, text, state);
+    CDBException error(retCode, text, state);
+    error.m_strSqlState = sqlState;
+    throw error;
 }
 
 void AfxThrowDBException(const CString& text)

@@ -20,6 +20,15 @@ public:
     CString m_strError;
     // "State:<sqlstate>,Native:<code>,Origin:<component>" of the first record.
     CString m_strStateNativeOrigin;
+    // The SQLSTATE of the first record, empty for an error of our own.
+    CString m_strSqlState;
+    // The link to the database server broke (or the server did not answer
+    // in time): the connection is opened again on the next database step.
+    bool m_bConnectionLost = false;
+    bool m_bTimedOut = false;
+    // The embedded database is locked by another program (its busy
+    // time-out ran out).
+    bool m_bBusy = false;
 };
 
 // Throws a CDBException carrying the diagnostics of `handle` (of `handleType`)

@@ -1,7 +1,11 @@
 #include "odbc/Database.h"
 
+#include "odbc/ConnectionWatch.h"
 #include "odbc/DBException.h"
 #include "odbc/Statement.h"
+
+#include <algorithm>
+#include <chrono>
 
 SQLHENV AfxGetOdbcEnvironment()
 {
@@ -23,22 +27,26 @@ CDatabase::~CDatabase()
     Close();
 }
 
-BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
+SQLHDBC CDatabase::Connect(const CString& connect, CString& completed)
 {
-    Close();
     const SQLHENV environment = AfxGetOdbcEnvironment();
     if (environment == SQL_NULL_HENV)
         AfxThrowDBException("The ODBC driver manager could not be initialised.");
-    CString text = connect ? connect : "";
+    CString text = connect;
     if (text.Left(5).CompareNoCase("ODBC;") == 0)
         text = text.Mid(5);
 
     SQLHDBC handle = SQL_NULL_HDBC;
     ThrowIfFailed(SQLAllocHandle(SQL_HANDLE_DBC, environment, &handle), SQL_HANDLE_ENV,
                   environment);
+    // A server that does not answer the log-in is given up on as a step is.
+    if (m_nTimeoutSeconds > 0)
+        SQLSetConnectAttr(handle, SQL_ATTR_LOGIN_TIMEOUT,
+                          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_nTimeoutSeconds)), 0);
     std::string in = text.ToUtf8();
     SQLCHAR out[2048] = {};
     SQLSMALLINT outLength = 0;
+    const std::vector<int> socketsBefore = CConnectionWatch::OpenSockets();
     const SQLRETURN rc = SQLDriverConnect(handle, nullptr, reinterpret_cast<SQLCHAR*>(in.data()),
                                           static_cast<SQLSMALLINT>(in.size()), out, sizeof(out),
                                           &outLength, SQL_DRIVER_NOPROMPT);
@@ -48,16 +56,197 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
         {
             ThrowDBException(rc, SQL_HANDLE_DBC, handle);
         }
-        catch (...)
+        catch (CDBException& error)
         {
             SQLFreeHandle(SQL_HANDLE_DBC, handle);
+            error.m_bConnectionLost = CConnectionWatch::IsLinkError(error);
             throw;
         }
     }
-    m_hdbc = handle;
-    m_strConnect = CString::FromUtf8(reinterpret_cast<const char*>(out));
+    // The sockets the open added are this connection's.
+    std::vector<int> sockets;
+    for (const int socket : CConnectionWatch::OpenSockets())
+        if (std::find(socketsBefore.begin(), socketsBefore.end(), socket) == socketsBefore.end())
+            sockets.push_back(socket);
+    CConnectionWatch::Watch(handle, sockets, m_nTimeoutSeconds);
+    completed = CString::FromUtf8(reinterpret_cast<const char*>(out));
+    return handle;
+}
+
+void CDatabase::Disconnect(SQLHDBC handle)
+{
+    SQLDisconnect(handle);
+    CConnectionWatch::Forget(handle);
+    SQLFreeHandle(SQL_HANDLE_DBC, handle);
+}
+
+BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
+{
+    Close();
+    const CString text = connect ? connect : "";
+    CString completed;
+    m_hdbc = Connect(text, completed);
+    m_strConnect = completed;
+    m_strConnectIn = text;
+    m_lastUse = std::chrono::steady_clock::now();
     (void)options;
+    try
+    {
+        CString name = GetDBMSName();
+        name.MakeUpper();
+        m_bStatementTransactions = name.Trim() == "SQLITE";
+        if (m_bStatementTransactions)
+        {
+            // The driver waits for another program's lock itself, as long as
+            // its connect string's Timeout says; SQLite's own wait would come
+            // on top of it.
+            CStatement statement(m_hdbc);
+            statement.Execute("PRAGMA busy_timeout = 0", {});
+        }
+        OnConnected();
+    }
+    catch (...)
+    {
+        Close();
+        throw;
+    }
     return TRUE;
+}
+
+bool CDatabase::IsConnectionLost() const
+{
+    return IsOpen() && CConnectionWatch::IsLost(m_hdbc);
+}
+
+void CDatabase::FailWhileLocked()
+{
+    if (!m_bStatementTransactions || m_strLockFile.empty() || m_bInTransaction)
+        return;
+    // A step close on one that waited for another program's lock in vain
+    // belongs to the same action: while that program still holds the lock,
+    // it fails at once instead of waiting again.
+    constexpr auto kSameAction = std::chrono::seconds(2);
+    if (std::chrono::steady_clock::now() - CConnectionWatch::LastBusy(m_hdbc) >= kSameAction ||
+        !CConnectionWatch::IsLockedByAnotherProcess(m_strLockFile))
+        return;
+    const CString driverText = CConnectionWatch::MarkBusy(m_hdbc);
+    CString text = "The database is locked by another program.";
+    if (!driverText.IsEmpty())
+        text += "\n" + driverText;
+    CDBException error(SQL_ERROR, text);
+    error.m_bBusy = true;
+    throw error;
+}
+
+void CDatabase::EnsureConnected()
+{
+    FailWhileLocked();
+    if (!IsConnectionLost())
+    {
+        // A server connection unused for a while may have lost its server
+        // meanwhile (a restart): it is asked first, so that a look-up is
+        // not the step that finds out by failing.
+        constexpr auto kIdle = std::chrono::seconds(5);
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_bStatementTransactions && !m_bInTransaction && now - m_lastUse > kIdle)
+            ProbeServer();
+        m_lastUse = now;
+        return;
+    }
+    if (m_bInTransaction)
+    {
+        CDBException error(SQL_ERROR, "The connection to the database was lost during the "
+                                      "transaction; nothing of it was kept.");
+        error.m_bConnectionLost = true;
+        throw error;
+    }
+    // A server that just kept a step waiting for the whole time-out is not
+    // waited for again by the steps of the same action: they fail at once,
+    // and the next action tries again.
+    constexpr auto kSameAction = std::chrono::seconds(2);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - CConnectionWatch::LastTimeout(m_hdbc) < kSameAction ||
+        now - m_lastSlowConnect < kSameAction)
+    {
+        CString text;
+        text.Format("The database server did not answer within %d seconds.", m_nTimeoutSeconds);
+        CDBException error(SQL_ERROR, text);
+        error.m_bConnectionLost = true;
+        error.m_bTimedOut = true;
+        throw error;
+    }
+    Reconnect();
+}
+
+void CDatabase::ProbeServer()
+{
+    try
+    {
+        CStatement probe(m_hdbc);
+        probe.Execute("SELECT 1", {});
+    }
+    catch (const CDBException& error)
+    {
+        // A server that did not answer in time is not waited for a second
+        // time in the same step: the next step connects again.
+        if (!error.m_bConnectionLost || error.m_bTimedOut)
+            throw;
+        try
+        {
+            Reconnect();
+        }
+        catch (const CDBException& again)
+        {
+            // Said as what went wrong first, with why it could not be
+            // mended.
+            CDBException both = error;
+            both.m_strError += "\n" + again.m_strError;
+            throw both;
+        }
+    }
+    m_lastUse = std::chrono::steady_clock::now();
+}
+
+void CDatabase::Reconnect()
+{
+    if (!IsOpen() || m_bInTransaction)
+        AfxThrowDBException("The database connection cannot be opened again now.");
+    CString completed;
+    const auto started = std::chrono::steady_clock::now();
+    SQLHDBC handle = SQL_NULL_HDBC;
+    try
+    {
+        handle = Connect(m_strConnectIn, completed);
+    }
+    catch (const CDBException&)
+    {
+        if (m_nTimeoutSeconds > 0 &&
+            std::chrono::steady_clock::now() - started >= std::chrono::seconds(m_nTimeoutSeconds))
+            m_lastSlowConnect = std::chrono::steady_clock::now();
+        throw;
+    }
+    const SQLHDBC old = m_hdbc;
+    m_queries.clear();
+    m_hdbc = handle;
+    m_strConnect = completed;
+    m_lastUse = std::chrono::steady_clock::now();
+    Disconnect(old);
+    try
+    {
+        OnConnected();
+    }
+    catch (CDBException& error)
+    {
+        CConnectionWatch::Classify(m_hdbc, error);
+        throw;
+    }
+}
+
+void CDatabase::SetTimeout(int seconds)
+{
+    m_nTimeoutSeconds = seconds < 0 ? 0 : seconds;
+    if (IsOpen())
+        CConnectionWatch::SetTimeout(m_hdbc, m_nTimeoutSeconds);
 }
 
 BOOL CDatabase::Open(LPCTSTR dsn, BOOL exclusive, BOOL readOnly, LPCTSTR connect,
@@ -84,11 +273,22 @@ void CDatabase::Close()
         return;
     m_queries.clear();
     if (m_bInTransaction)
-        EndTransaction(SQL_ROLLBACK);
-    SQLDisconnect(m_hdbc);
-    SQLFreeHandle(SQL_HANDLE_DBC, m_hdbc);
+    {
+        try
+        {
+            Rollback();
+        }
+        catch (const CDBException&)
+        {
+            // Disconnecting ends the transaction as well.
+        }
+    }
+    const SQLHDBC handle = m_hdbc;
     m_hdbc = SQL_NULL_HDBC;
+    Disconnect(handle);
     m_strConnect.Empty();
+    m_strConnectIn.Empty();
+    m_bStatementTransactions = false;
 }
 
 void CDatabase::ExecuteSQL(LPCTSTR sql)
@@ -100,6 +300,7 @@ long CDatabase::ExecuteSQL(LPCTSTR sql, const std::vector<CDBValue>& params)
 {
     if (!IsOpen())
         AfxThrowDBException("The database is not open.");
+    EnsureConnected();
     CStatement statement(m_hdbc);
     statement.Execute(sql, params);
     try
@@ -116,6 +317,7 @@ BOOL CDatabase::QuerySingleLong(LPCTSTR sql, long& value)
 {
     if (!IsOpen())
         AfxThrowDBException("The database is not open.");
+    EnsureConnected();
     // One prepared statement for the query, kept with the connection. Its
     // rows are read to the end, so the next run need not prepare it again
     // (see CStatement::ExecutePrepared).
@@ -140,9 +342,34 @@ BOOL CDatabase::BeginTrans()
 {
     if (!IsOpen() || m_bInTransaction)
         return FALSE;
+    EnsureConnected();
+    if (m_bStatementTransactions)
+    {
+        // The write lock is taken at once: a database another program holds
+        // is waited for once, here, and not again at each statement.
+        ExecuteTransactionStatement("BEGIN IMMEDIATE");
+        m_bInTransaction = true;
+        return TRUE;
+    }
+    // A server that restarted since the last step is only found out by
+    // talking to it: asked once here, before the transaction, so that the
+    // connection can still be opened again for it.
+    ProbeServer();
+    CConnectionWatch::Guard guard(m_hdbc);
     const SQLRETURN rc = SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
                                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
-    ThrowIfFailed(rc, SQL_HANDLE_DBC, m_hdbc);
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+    {
+        try
+        {
+            ThrowDBException(rc, SQL_HANDLE_DBC, m_hdbc);
+        }
+        catch (CDBException& error)
+        {
+            CConnectionWatch::Classify(m_hdbc, error);
+            throw;
+        }
+    }
     m_bInTransaction = true;
     return TRUE;
 }
@@ -163,23 +390,83 @@ BOOL CDatabase::Rollback()
     return TRUE;
 }
 
+void CDatabase::ExecuteTransactionStatement(LPCTSTR sql)
+{
+    CStatement statement(m_hdbc);
+    statement.Execute(sql, {});
+}
+
 void CDatabase::EndTransaction(SQLSMALLINT completion)
 {
     m_bInTransaction = false;
+    if (m_bStatementTransactions)
+    {
+        if (completion == SQL_COMMIT)
+        {
+            try
+            {
+                ExecuteTransactionStatement("COMMIT");
+                return;
+            }
+            catch (const CDBException&)
+            {
+                // A commit that failed (a full disk, a lock held past the
+                // busy time-out) may have left the transaction open, or
+                // SQLite may have rolled it back already: it is rolled back
+                // either way, and the error is the commit's.
+                try
+                {
+                    ExecuteTransactionStatement("ROLLBACK");
+                }
+                catch (const CDBException&)
+                {
+                }
+                throw;
+            }
+        }
+        try
+        {
+            ExecuteTransactionStatement("ROLLBACK");
+        }
+        catch (const CDBException& error)
+        {
+            // SQLite may have rolled the transaction back on its own after
+            // an error; there is then nothing left to roll back.
+            if (error.m_bConnectionLost)
+                throw;
+        }
+        return;
+    }
+    if (IsConnectionLost())
+    {
+        // The server ended the transaction with the link; the handle is
+        // replaced at the next step.
+        SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+                          reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        if (completion == SQL_COMMIT)
+        {
+            CDBException error(SQL_ERROR, "The connection to the database was lost before the "
+                                          "transaction was committed; nothing of it was kept.");
+            error.m_bConnectionLost = true;
+            throw error;
+        }
+        return;
+    }
+    CConnectionWatch::Guard guard(m_hdbc);
     const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
     {
-        // A commit that failed (a lock held past the busy time-out, a full
-        // disk) leaves the transaction open: it is rolled back, never left
-        // holding its locks or committed later by the switch back to
-        // auto-commit. The error is the commit's.
+        // A commit that failed leaves the transaction open: it is rolled
+        // back, never left holding its locks or committed later by the
+        // switch back to auto-commit. The error is the commit's.
         try
         {
             ThrowDBException(rc, SQL_HANDLE_DBC, m_hdbc);
         }
-        catch (...)
+        catch (CDBException& error)
         {
-            if (completion != SQL_ROLLBACK)
+            CConnectionWatch::Classify(m_hdbc, error);
+            if (completion != SQL_ROLLBACK && !error.m_bConnectionLost)
                 SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
             SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
                               reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);

@@ -5,12 +5,23 @@
 // the "?" markers, and group statements in transactions. Every failure of the
 // driver is thrown as CDBException.
 //
-// The connection counts as open while m_hdbc is set.
+// The connection counts as open while m_hdbc is set. A connection whose link
+// to its server broke, or whose server did not answer within the time-out
+// (see CConnectionWatch), stays open in that sense and is opened again with
+// the same connect string at the start of its next step; a step that finds it
+// lost inside a transaction fails, since the transaction went with the link.
+//
+// Transactions end the same way whatever the driver did: a failed commit is
+// rolled back, and the embedded SQLite database, which may roll a failed
+// transaction back on its own, gets its transactions as statements of its
+// own (BEGIN IMMEDIATE, COMMIT, ROLLBACK) while its driver stays in
+// auto-commit, so no driver can keep a stale idea of whether one is open.
 
 #include "odbc/DBValue.h"
 
 #include "odbc/OdbcApi.h"
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,6 +52,27 @@ public:
                       LPCTSTR connect = "ODBC;", BOOL useCursorLib = TRUE);
     virtual void Close();
     BOOL IsOpen() const { return m_hdbc != SQL_NULL_HDBC; }
+    // Whether the link to the server is known to be broken (it is opened
+    // again at the next step).
+    bool IsConnectionLost() const;
+    // Opens a lost connection again; throws the open's error (the
+    // connection then stays lost). Does nothing for a connection that is
+    // not lost, and fails inside a transaction.
+    void EnsureConnected();
+    // Opens the connection again with the connect string it was opened
+    // with, lost or not. Throws the open's error; the old link is then kept.
+    void Reconnect();
+
+    // How long one step on a server connection may take before the program
+    // stops waiting for it, in seconds (0: for ever). Also the time-out of
+    // logging in.
+    void SetTimeout(int seconds);
+    int GetTimeout() const { return m_nTimeoutSeconds; }
+    // The embedded database's file. Once a step has waited for another
+    // program's lock in vain, the steps that follow close on it fail at once
+    // while that program still holds the lock, so that one user action
+    // waits for it once.
+    void SetLockFile(const std::string& path) { m_strLockFile = path; }
     // The connect string the driver completed.
     const CString& GetConnect() const { return m_strConnect; }
 
@@ -66,10 +98,34 @@ public:
 
     SQLHDBC m_hdbc = SQL_NULL_HDBC;
 
+protected:
+    // Runs once a connection is made (on open and after a reconnect): the
+    // session settings a connection needs.
+    virtual void OnConnected() {}
+
 private:
+    SQLHDBC Connect(const CString& connect, CString& completed);
+    void Disconnect(SQLHDBC handle);
     void EndTransaction(SQLSMALLINT completion);
+    // Runs a transaction statement of the embedded database.
+    void ExecuteTransactionStatement(LPCTSTR sql);
 
     CString m_strConnect;
+    // The connect string given to OpenEx, for opening again.
+    CString m_strConnectIn;
+    int m_nTimeoutSeconds = 30;
+    // Transactions as statements (the embedded SQLite database).
+    bool m_bStatementTransactions = false;
+    std::string m_strLockFile;
+    // Asks a server connection whether its server is still there, and opens
+    // it again when its link broke (not when it timed out).
+    void ProbeServer();
+    std::chrono::steady_clock::time_point m_lastUse;
+    // When opening the connection again last took the whole time-out.
+    std::chrono::steady_clock::time_point m_lastSlowConnect;
+    // Fails a step at once while another program holds the lock a step just
+    // before waited for in vain (see SetLockFile).
+    void FailWhileLocked();
     bool m_bInTransaction = false;
     std::map<std::string, std::unique_ptr<CStatement>> m_queries;
 };

@@ -56,6 +56,7 @@ BOOL CRecordset::Open(UINT openType, LPCTSTR sql, DWORD options)
     Close();
     if (!m_pDatabase || !m_pDatabase->IsOpen())
         AfxThrowDBException("The database is not open.");
+    m_pDatabase->EnsureConnected();
     m_nOpenType = openType == AFX_DB_USE_DEFAULT_TYPE ? m_nDefaultType : openType;
     m_dwOptions = options;
     m_strRequestedSQL = (sql && *sql) ? CString(sql) : GetDefaultSQL();

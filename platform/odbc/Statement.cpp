@@ -1,5 +1,6 @@
 #include "odbc/Statement.h"
 
+#include "odbc/ConnectionWatch.h"
 #include "odbc/DBException.h"
 
 #include <algorithm>
@@ -120,7 +121,7 @@ bool IsQuery(const std::string& sql)
 }
 } // namespace
 
-CStatement::CStatement(SQLHDBC connection)
+CStatement::CStatement(SQLHDBC connection) : m_hdbc(connection)
 {
     const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_hstmt);
     ThrowIfFailed(rc, SQL_HANDLE_DBC, connection);
@@ -142,12 +143,27 @@ void CStatement::BindParameters(const std::vector<CDBValue>& params)
         BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], m_bound[i]);
 }
 
+void CStatement::Check(SQLRETURN rc)
+{
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+        return;
+    try
+    {
+        ThrowDBException(rc, SQL_HANDLE_STMT, m_hstmt);
+    }
+    catch (CDBException& error)
+    {
+        CConnectionWatch::Classify(m_hdbc, error);
+        throw;
+    }
+}
+
 void CStatement::CheckExecuted(SQLRETURN rc)
 {
     // An UPDATE or DELETE that touched no row answers SQL_NO_DATA.
     if (rc == SQL_NO_DATA)
         return;
-    ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
+    Check(rc);
 }
 
 void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params)
@@ -157,6 +173,7 @@ void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params
     m_rowsPending = false;
     BindParameters(params);
     std::string text = sql.ToUtf8();
+    CConnectionWatch::Guard guard(m_hdbc);
     CheckExecuted(SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
                                 static_cast<SQLINTEGER>(text.size())));
 }
@@ -165,9 +182,9 @@ void CStatement::Prepare(const CString& sql)
 {
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
     std::string text = sql.ToUtf8();
-    ThrowIfFailed(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
-                             static_cast<SQLINTEGER>(text.size())),
-                  SQL_HANDLE_STMT, m_hstmt);
+    CConnectionWatch::Guard guard(m_hdbc);
+    Check(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
+                     static_cast<SQLINTEGER>(text.size())));
     m_preparedText = std::move(text);
     m_preparedGivesRows = IsQuery(m_preparedText);
     m_rowsPending = false;
@@ -175,12 +192,12 @@ void CStatement::Prepare(const CString& sql)
 
 void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
 {
+    CConnectionWatch::Guard guard(m_hdbc);
     if (m_rowsPending)
     {
         SQLFreeStmt(m_hstmt, SQL_CLOSE);
-        ThrowIfFailed(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(m_preparedText.data()),
-                                 static_cast<SQLINTEGER>(m_preparedText.size())),
-                      SQL_HANDLE_STMT, m_hstmt);
+        Check(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(m_preparedText.data()),
+                         static_cast<SQLINTEGER>(m_preparedText.size())));
         m_rowsPending = false;
     }
     BindParameters(params);
@@ -200,13 +217,14 @@ unsigned char* CStatement::Chunk(std::size_t size)
 
 bool CStatement::Fetch()
 {
+    CConnectionWatch::Guard guard(m_hdbc);
     const SQLRETURN rc = SQLFetch(m_hstmt);
     if (rc == SQL_NO_DATA)
     {
         m_rowsPending = false;
         return false;
     }
-    ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
+    Check(rc);
     return true;
 }
 

@@ -42,10 +42,14 @@ public:
 
 private:
     void BindParameters(const std::vector<CDBValue>& params);
+    // Throws the statement's error for a failed call, told apart as a lost
+    // or timed-out connection where it is one.
+    void Check(SQLRETURN rc);
     // Throws for a failure; an UPDATE or DELETE that touched no row is none.
     void CheckExecuted(SQLRETURN rc);
     unsigned char* Chunk(std::size_t size);
 
+    SQLHDBC m_hdbc = SQL_NULL_HDBC;
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     std::vector<BoundParameter> m_bound;
     // The buffer column pieces are read into, reused from row to row. The

@@ -737,30 +737,48 @@ TEST_F(SavedFileTest, AFailedSaveLeavesTheOldFile)
 }
 
 // The rows and the file of a save: both or neither.
-TEST_F(SavedFileTest, TheRowsAreCommittedOnlyOnceTheFileIsCompleteAndRolledBackOtherwise)
+TEST_F(SavedFileTest, TheRowsAreCommittedOnlyOnceTheFileIsInPlaceAndRolledBackOtherwise)
 {
+    // How a save ends: nothing kept, or the file in place without its
+    // rows, or both.
+    enum class Outcome
+    {
+        kNothing,
+        kFileOnly,
+        kBoth
+    };
     struct Case
     {
         const char* what;
         std::function<void(CCorvaneDoc&, FakeDatabase&)> arrange;
         std::vector<std::string> log;
+        Outcome outcome;
         // What the one message starts with; none for a save that succeeds.
         const char* message;
     };
     const Case cases[] = {
-        {"saved", [](CCorvaneDoc&, FakeDatabase&) {}, {"begin", "write", "commit"}, nullptr},
+        {"saved",
+         [](CCorvaneDoc&, FakeDatabase&) {},
+         {"begin", "write", "commit"},
+         Outcome::kBoth,
+         nullptr},
         {"the file fails after the rows were written",
          [](CCorvaneDoc& doc, FakeDatabase&) { doc.m_PSIFormData.m_stickerDate = CTime(-10); },
          {"begin", "write", "rollback"},
+         Outcome::kNothing,
          "Failed to save document."},
         {"the database refuses the rows",
          [](CCorvaneDoc&, FakeDatabase& database) { database.m_bWriteThrows = true; },
          {"begin", "write", "rollback"},
+         Outcome::kNothing,
          CCorvaneDoc::kDatabaseSaveFailedMessage},
+        // A crash at the commit could leave no more than this either: the
+        // file in place, which opens and saves again, and no row.
         {"the database refuses the commit",
          [](CCorvaneDoc&, FakeDatabase& database) { database.m_bCommitThrows = true; },
          {"begin", "write", "commit", "rollback"},
-         CCorvaneDoc::kDatabaseSaveFailedMessage},
+         Outcome::kFileOnly,
+         CCorvaneDoc::kFileSavedRecordNotWrittenMessage},
     };
     const std::string path = m_env.Path("both.crv");
     for (const Case& c : cases)
@@ -782,23 +800,31 @@ TEST_F(SavedFileTest, TheRowsAreCommittedOnlyOnceTheFileIsCompleteAndRolledBackO
         EXPECT_EQ(database.m_log, c.log) << c.what;
         if (atCommit)
         {
-            // The new file replaces the old one only after the commit.
-            EXPECT_EQ(*atCommit, (Bytes{'o', 'l', 'd'})) << c.what;
+            // The new file is in place before the rows are committed.
+            EXPECT_NE(*atCommit, (Bytes{'o', 'l', 'd'})) << c.what;
+            EXPECT_EQ(*atCommit, ReadBytes(path)) << c.what;
         }
         if (c.message == nullptr)
-        {
-            EXPECT_TRUE(saved) << c.what;
             EXPECT_EQ(m_env.m_boxes.Count(), 0u) << c.what;
+        else
+        {
+            ASSERT_EQ(m_env.m_boxes.Count(), 1u) << c.what;
+            EXPECT_EQ(m_env.m_boxes.Last().Find(c.message), 0) << m_env.m_boxes.Last().GetString();
+        }
+        EXPECT_EQ(saved, c.outcome != Outcome::kNothing) << c.what;
+        if (c.outcome == Outcome::kNothing)
+            EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'})) << c.what;
+        else
+            EXPECT_NE(ReadBytes(path), (Bytes{'o', 'l', 'd'})) << c.what;
+        if (c.outcome == Outcome::kBoth)
+        {
             EXPECT_EQ(ReadBytes(path), StoreDocument(doc)) << c.what;
             EXPECT_EQ(doc.m_nInspectionRecordID, 77) << c.what;
             EXPECT_FALSE(doc.IsModified()) << c.what;
             continue;
         }
-        EXPECT_FALSE(saved) << c.what;
-        ASSERT_EQ(m_env.m_boxes.Count(), 1u) << c.what;
-        EXPECT_EQ(m_env.m_boxes.Last().Find(c.message), 0) << m_env.m_boxes.Last().GetString();
-        EXPECT_EQ(ReadBytes(path), (Bytes{'o', 'l', 'd'})) << c.what;
-        // The rows went back, and so did the keys they gave the document.
+        // The rows went back, and so did the keys they gave the document;
+        // it stays modified, so that a later save writes them.
         EXPECT_EQ(doc.m_nInspectionRecordID, 0) << c.what;
         EXPECT_EQ(doc.m_nSavedToDatabase, 0) << c.what;
         EXPECT_TRUE(doc.IsModified()) << c.what;

@@ -14,6 +14,7 @@
 #include "registry/HiveDamageNotice.h"
 #include "registry/Registry.h"
 #include "ui/CorvaneAutomationServer.h"
+#include "ui/DatabaseSettings.h"
 #include "ui/FileNameRule.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgramDatabase.h"
@@ -271,6 +272,11 @@ void CCorvaneApp::ReadDatabaseSettings()
         m_nEnableBackupReminders = 0;
     m_nBackupReminderFrequency =
         static_cast<int>(GetProfileInt(kDatabaseSection, "Backup Reminder Frequency", 30));
+    m_nDatabaseTimeout = static_cast<int>(
+        GetProfileInt(kDatabaseSection, "Timeout", CDatabaseSettings::kDefaultTimeoutSeconds));
+    if (!CDatabaseSettings::IsValidTimeout(m_nDatabaseTimeout))
+        m_nDatabaseTimeout = CDatabaseSettings::kDefaultTimeoutSeconds;
+    m_pDatabase->SetTimeout(m_nDatabaseTimeout);
 }
 
 void CCorvaneApp::ReadBackupReminder()

@@ -275,6 +275,8 @@ public:
     int m_nShowPreviousInspections = 1;
     int m_nEnableBackupReminders = 1;
     int m_nBackupReminderFrequency = 30;
+    // Seconds a database step may take ("Database", "Timeout").
+    int m_nDatabaseTimeout = 10;
     COleDateTime m_NextBackupReminder;
     int m_nShopID = 0;
     // The filter of the inspection list and the hydro test report, kept

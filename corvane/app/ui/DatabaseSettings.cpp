@@ -22,6 +22,15 @@ namespace
 constexpr int kSettingsGap = 6;
 constexpr const char* kFrequencies[] = {"1", "7", "30", "90", "180", "356"};
 
+// The number of leading decimal digits of the text.
+int ParseFrequencyDigits(const CString& text)
+{
+    int count = 0;
+    while (count < text.GetLength() && std::isdigit(static_cast<unsigned char>(text[count])))
+        ++count;
+    return count;
+}
+
 bool ChooseFromList(wxWindow* parent, const std::vector<CString>& names, CString& chosen)
 {
     wxArrayString items;
@@ -79,6 +88,13 @@ CDatabaseSettings::CDatabaseSettings(wxWindow* parent, const CString& applicatio
                      0, wxRIGHT, kSettingsGap);
     reminderRow->Add(new wxStaticText(box, wxID_ANY, "days."), 0, wxALIGN_CENTER_VERTICAL);
     options->Add(reminderRow, 0, wxALL, kSettingsGap);
+    auto* timeoutRow = new wxBoxSizer(wxHORIZONTAL);
+    timeoutRow->Add(new wxStaticText(box, wxID_ANY, "Stop waiting for the database after"), 0,
+                    wxALIGN_CENTER_VERTICAL | wxRIGHT, kSettingsGap);
+    timeoutRow->Add(new wxTextCtrl(box, IDC_TIMEOUT, wxString(), wxDefaultPosition, wxSize(60, -1)),
+                    0, wxRIGHT, kSettingsGap);
+    timeoutRow->Add(new wxStaticText(box, wxID_ANY, "seconds."), 0, wxALIGN_CENTER_VERTICAL);
+    options->Add(timeoutRow, 0, wxALL, kSettingsGap);
     top->Add(options, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
 
     top->Add(CreateOkCancelRow(10), 0, wxALIGN_RIGHT | wxALL, 10);
@@ -109,6 +125,17 @@ void CDatabaseSettings::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_SHOW_PREVIOUS, m_nShowPreviousInspections);
     DDX_Check(pDX, IDC_BACKUP_REMINDERS, m_nEnableBackupReminders);
     DDX_CBString(pDX, IDC_REMINDER_FREQUENCY, m_strReminderFrequency);
+    CString timeout;
+    timeout.Format("%d", m_nTimeoutSeconds);
+    DDX_Text(pDX, IDC_TIMEOUT, timeout);
+    if (pDX->m_bSaveAndValidate)
+    {
+        timeout.Trim();
+        const int seconds = ParseFrequency(timeout);
+        m_nTimeoutSeconds =
+            !timeout.IsEmpty() && ParseFrequencyDigits(timeout) == timeout.GetLength() ? seconds
+                                                                                       : -1;
+    }
 }
 
 void CDatabaseSettings::UpdateEnabling()
@@ -196,6 +223,12 @@ void CDatabaseSettings::OnOK()
     {
         AfxMessageBox(kBadDataSourceNameMessage, MB_ICONEXCLAMATION);
         FindWindow(IDC_DSN)->SetFocus();
+        return;
+    }
+    if (!IsValidTimeout(m_nTimeoutSeconds))
+    {
+        AfxMessageBox(kBadTimeoutMessage, MB_ICONEXCLAMATION);
+        FindWindow(IDC_TIMEOUT)->SetFocus();
         return;
     }
     m_nBackupReminderFrequency = ParseFrequency(m_strReminderFrequency);

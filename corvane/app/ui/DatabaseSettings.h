@@ -24,6 +24,14 @@ public:
     static constexpr int IDC_BACKUP_REMINDERS = 1258;
     static constexpr int IDC_REMINDER_FREQUENCY = 1282;
     static constexpr int IDC_TEST_CONNECTION = 1283;
+    static constexpr int IDC_TIMEOUT = 1284;
+    // How long one database step may take before the program stops waiting
+    // (a server that does not answer, another program's lock), in seconds.
+    static constexpr int kDefaultTimeoutSeconds = 10;
+    static constexpr int kMinTimeoutSeconds = 2;
+    static constexpr int kMaxTimeoutSeconds = 300;
+    static constexpr const char* kBadTimeoutMessage =
+        "Please enter a database time-out between 2 and 300 seconds.";
     static constexpr const char* kDatabaseFileName = "corvane4.mdb";
     static constexpr const char* kConnectionWorksMessage =
         "The connection to the data source works.";
@@ -44,6 +52,7 @@ public:
     int m_nEnableBackupReminders = 1;
     CString m_strReminderFrequency = "30";
     int m_nBackupReminderFrequency = 0;
+    int m_nTimeoutSeconds = kDefaultTimeoutSeconds;
 
     // The data source list Browse offers; its choice, or an empty name for
     // Cancel (tests replace it).
@@ -54,6 +63,10 @@ public:
     void OnBrowse();
     void OnTestConnection();
     static bool IsValidDataSourceName(const CString& dsn);
+    static bool IsValidTimeout(int seconds)
+    {
+        return seconds >= kMinTimeoutSeconds && seconds <= kMaxTimeoutSeconds;
+    }
     // The leading decimal digits of the text; 0 when there are none.
     static int ParseFrequency(const CString& text);
 

@@ -1,5 +1,6 @@
 #include "ui/InspectionInfoDatabase.h"
 
+#include "base/MessageBox.h"
 #include "database/CustomersRecordset.h"
 #include "database/DatabaseConnection.h"
 #include "database/Inspectors.h"
@@ -12,16 +13,20 @@
 
 namespace
 {
+constexpr const char* kLookUpFailedMessage =
+    "The inspection details could not be looked up in the database.";
 
 // After a database error the pane's look-ups rest for a while: taking the
-// header runs several of them, and a database another program holds locked
-// would keep each one waiting for its busy time-out and report the same
-// error again and again. The command that needed the header reports its
-// own failure.
+// header runs several of them, and each would report the same error again.
 constexpr auto kQuietAfterError = std::chrono::seconds(5);
 std::chrono::steady_clock::time_point g_quietUntil;
 
-// Runs a look-up; a database error is shown and gives `fallback`.
+// Runs a look-up; a database error gives `fallback`. A database another
+// program holds locked, or one that cannot be reached, is not reported here:
+// the command that needed the header meets the same state at once (the
+// connection waits for a lock once an action) and says so in its own
+// words. Other errors are shown in the program's words with the driver's
+// text below.
 template <typename Result, typename Work> Result Guarded(Result fallback, Work work)
 {
     if (std::chrono::steady_clock::now() < g_quietUntil)
@@ -32,8 +37,13 @@ template <typename Result, typename Work> Result Guarded(Result fallback, Work w
     }
     catch (const CDBException& error)
     {
-        error.ReportError(MB_ICONEXCLAMATION);
         g_quietUntil = std::chrono::steady_clock::now() + kQuietAfterError;
+        if (!error.m_bBusy && !error.m_bConnectionLost)
+        {
+            CString detail;
+            error.GetErrorMessage(detail);
+            AfxMessageBox(CString(kLookUpFailedMessage) + "\n\n" + detail, MB_ICONEXCLAMATION);
+        }
         return fallback;
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/ProgramDatabase.h"
 
 #include "base/File.h"
+#include "base/MessageBox.h"
 #include "database/DatabaseConnection.h"
 #include "database/DocumentDatabase.h"
 #include "database/InspectionRecords.h"
@@ -40,6 +41,37 @@ void CProgramDatabase::Close()
 bool CProgramDatabase::IsOpen() const
 {
     return m_pConnection->IsOpen() != FALSE;
+}
+
+void CProgramDatabase::SetTimeout(int seconds)
+{
+    m_pConnection->SetStepTimeout(seconds);
+}
+
+int CProgramDatabase::GetTimeout() const
+{
+    return m_pConnection->GetTimeout();
+}
+
+bool CProgramDatabase::IsConnectionLost() const
+{
+    return m_pConnection->IsConnectionLost();
+}
+
+bool CProgramDatabase::Reconnect()
+{
+    try
+    {
+        m_pConnection->Reconnect();
+        return true;
+    }
+    catch (const CDBException& e)
+    {
+        CString error;
+        e.GetErrorMessage(error);
+        AfxMessageBox("The database could not be connected again.\n\n" + error, MB_ICONEXCLAMATION);
+        return false;
+    }
 }
 
 IDocumentDatabase& CProgramDatabase::GetDocumentDatabase()

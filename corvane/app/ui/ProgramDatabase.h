@@ -40,6 +40,14 @@ public:
               int& shopID);
     void Close();
     bool IsOpen() const;
+    // The time-out of one database step, in seconds (Database Settings).
+    void SetTimeout(int seconds);
+    int GetTimeout() const;
+    // Whether the link to the database is known to be broken.
+    bool IsConnectionLost() const;
+    // Opens the connection again with what it was opened with; false after
+    // a message when it cannot (the connection then stays as it was).
+    bool Reconnect();
     IDocumentDatabase& GetDocumentDatabase();
     // The inspection-info pane's look-ups on this connection.
     IInspectionInfoDatabase& GetInspectionInfoDatabase();

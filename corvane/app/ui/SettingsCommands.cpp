@@ -309,6 +309,7 @@ void CMainFrame::OnDatabaseSettings()
     values.Link(dialog.m_nShowPreviousInspections, m_app.m_nShowPreviousInspections);
     values.Link(dialog.m_nEnableBackupReminders, m_app.m_nEnableBackupReminders);
     values.Link(dialog.m_nBackupReminderFrequency, m_app.m_nBackupReminderFrequency);
+    values.Link(dialog.m_nTimeoutSeconds, m_app.m_nDatabaseTimeout);
     values.Show();
     if (dialog.DoModal() != IDOK)
         return;
@@ -324,8 +325,20 @@ void CMainFrame::OnDatabaseSettings()
     // The database is opened anew on the choice, its schema brought up to
     // date as at start-up; a choice that does not open keeps the database
     // the program had, and the settings stay as they were.
+    m_app.GetProgramDatabase().SetTimeout(dialog.m_nTimeoutSeconds);
     if (connectionChanged && !m_app.ReopenDatabase(dialog.m_nConnectionType, dialog.m_strDSN))
         return;
+    // OK on the same choice connects again a database that dropped out (or
+    // that could not be opened at start), so that the user need not wait
+    // for the next database step or restart the program.
+    if (!connectionChanged)
+    {
+        CProgramDatabase& database = m_app.GetProgramDatabase();
+        if (!database.IsOpen())
+            m_app.ReopenDatabase(dialog.m_nConnectionType, dialog.m_strDSN);
+        else if (database.IsConnectionLost())
+            database.Reconnect();
+    }
 
     values.Take();
     SettingsWriter write(m_app);
@@ -345,6 +358,7 @@ void CMainFrame::OnDatabaseSettings()
         {"Show Previous Inspections", m_app.m_nShowPreviousInspections},
         {"Enable Backup Reminders", m_app.m_nEnableBackupReminders},
         {"Backup Reminder Frequency", m_app.m_nBackupReminderFrequency},
+        {"Timeout", m_app.m_nDatabaseTimeout},
     };
     for (const auto& [entry, value] : databaseValues)
         write.Int(CCorvaneApp::kDatabaseSection, entry, value);

@@ -199,3 +199,35 @@ std::string TestDatabase::FileBytes() const
         return std::string();
     return ReadWholeFileText(m_folder / CDatabaseConnection::kDatabaseFileName);
 }
+
+namespace
+{
+std::string Attribute(const std::string& attributes, const std::string& name)
+{
+    std::istringstream parts(attributes);
+    std::string part;
+    while (std::getline(parts, part, ';'))
+        if (part.rfind(name + "=", 0) == 0)
+            return part.substr(name.size() + 1);
+    return std::string();
+}
+} // namespace
+
+std::string TestDatabase::ServerHost() const
+{
+    return Attribute(m_serverAttributes, "Servername");
+}
+
+int TestDatabase::ServerPort() const
+{
+    const std::string port = Attribute(m_serverAttributes, "Port");
+    return port.empty() ? 5432 : std::stoi(port);
+}
+
+std::string TestDatabase::ServerConnect(const std::string& host, int port) const
+{
+    return "DRIVER={PostgreSQL ANSI};Servername=" + host + ";Port=" + std::to_string(port) +
+           ";Username=" + Attribute(m_serverAttributes, "Username") +
+           ";Password=" + Attribute(m_serverAttributes, "Password") +
+           ";Database=" + m_databaseName + ";ByteaAsLongVarBinary=1";
+}

@@ -31,6 +31,12 @@ public:
     long CountRows(const char* sqlCount);
     // The bytes of the embedded database file (empty for PostgreSQL).
     std::string FileBytes() const;
+    // PostgreSQL: the server's host and port, and a connect string for this
+    // test's database on the server at `host`:`port` (a proxy in front of
+    // it).
+    std::string ServerHost() const;
+    int ServerPort() const;
+    std::string ServerConnect(const std::string& host, int port) const;
 
     // Registry values of "Shop Information" the upgrade reads.
     std::map<std::string, CString> m_shopSettings;

@@ -32,11 +32,13 @@ TEST_F(SaveFaultsWindowTest, CtrlSOnALockedDatabaseSaysSoAndKeepsTheInspection)
         DatabaseLock lock(DatabasePath());
         Boxes().Clear();
         EXPECT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
-        // The header's look-ups in the pane say it once, the save once.
-        ASSERT_LE(Boxes().Count(), 2u);
-        ASSERT_GE(Boxes().Count(), 1u);
+        // One message, in the program's words, with the driver's text
+        // below them: the header's look-ups in the pane leave the telling
+        // to the save.
+        ASSERT_EQ(Boxes().Count(), 1u) << Boxes().Texts().front().GetString();
         EXPECT_EQ(Boxes().Last().Find(CCorvaneDoc::kDatabaseSaveFailedMessage), 0)
             << Boxes().Last().GetString();
+        EXPECT_GE(Boxes().Last().Find("locked"), 0) << Boxes().Last().GetString();
         Screenshot("save-on-locked-database");
     }
     EXPECT_TRUE(Doc().IsModified());

@@ -4,6 +4,7 @@
 #include "base/OleDateTimeSpan.h"
 #include "resources/CommandIds.h"
 #include "ui/DatabaseSettings.h"
+#include "ui/ProgramDatabase.h"
 #include "ui/SelectShopDlg.h"
 #include "ui/ShopInfoDlg.h"
 #include "ui/WxTestSupport.h"
@@ -128,6 +129,38 @@ TEST(DatabaseSettingsRulesTest, TheReminderFrequencyIsItsLeadingDigits)
     EXPECT_TRUE(CDatabaseSettings::IsValidDataSourceName("corvane_shop"));
     for (const char* bad : {"a;Driver=x", "a=b", "{x}", "a\\b"})
         EXPECT_FALSE(CDatabaseSettings::IsValidDataSourceName(bad)) << bad;
+}
+
+TEST_F(SettingsDialogsTest, TheDatabaseTimeOutIsShownCheckedAndKept)
+{
+    Start();
+    CallAfterModal(
+        [&]
+        {
+            auto* dialog = ModalScript::Find<CDatabaseSettings>();
+            ASSERT_NE(dialog, nullptr);
+            auto* timeout =
+                static_cast<wxTextCtrl*>(dialog->FindWindow(CDatabaseSettings::IDC_TIMEOUT));
+            ASSERT_NE(timeout, nullptr);
+            EXPECT_EQ(timeout->GetValue(),
+                      wxString::Format("%d", CDatabaseSettings::kDefaultTimeoutSeconds));
+            for (const char* bad : {"0", "1", "301", "ten", "5s", ""})
+            {
+                Boxes().Clear();
+                timeout->SetValue(bad);
+                dialog->OnOK();
+                ASSERT_EQ(Boxes().Count(), 1u) << bad;
+                EXPECT_EQ(Boxes().Last(), CDatabaseSettings::kBadTimeoutMessage) << bad;
+            }
+            Boxes().Clear();
+            timeout->SetValue("20");
+            dialog->OnOK();
+        });
+    ASSERT_TRUE(Frame().RunCommand(ID_DATABASE_SETTINGS));
+    EXPECT_EQ(App().m_nDatabaseTimeout, 20);
+    EXPECT_EQ(App().GetProfileInt("Database", "Timeout", 0), 20u);
+    EXPECT_EQ(App().GetProgramDatabase().GetTimeout(), 20);
+    EXPECT_TRUE(App().IsDatabaseOpen());
 }
 
 TEST_F(SettingsDialogsTest, SettingsAskARestartOnlyForStoredFilesAndSetTheNextReminder)
