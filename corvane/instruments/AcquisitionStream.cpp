@@ -27,6 +27,8 @@ void CAcquisitionStream::Start(std::int64_t nowMs)
     m_holding = false;
     m_damagedInWindow = 0;
     m_noisySeconds = 0;
+    m_lineDamaged = false;
+    m_haveVelocity = false;
     m_silenceDeadline = nowMs + kSilenceMs;
     m_silences = 0;
     m_rateDeadline = nowMs + kRateIntervalMs;
@@ -82,6 +84,7 @@ void CAcquisitionStream::OnDamagedPacket()
     // byte: its last bytes are then the noise's.
     m_holding = false;
     m_cleanRun = 0;
+    m_lineDamaged = true;
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::OnFramedPacket(const CorvaneStreamFrame& frame,
@@ -92,7 +95,10 @@ CAcquisitionStream::Loss CAcquisitionStream::OnFramedPacket(const CorvaneStreamF
     // packets in a row have framed right.
     const bool trusted = m_cleanRun >= kCleanRunToUse;
     if (!trusted)
+    {
         ++m_cleanRun;
+        m_lineDamaged = true;
+    }
     else
     {
         m_held = frame;
@@ -125,7 +131,7 @@ CAcquisitionStream::Loss CAcquisitionStream::OnFrame(const CorvaneStreamFrame& f
     if (calibration)
         m_link.UpdateSignalRange(frame.signal);
     else if (m_link.m_recording.load())
-        Record(frame.signal, position);
+        Record(frame.signal, position, nowMs);
     m_link.m_osc = frame.signal;
     m_link.m_lastPosition = position;
     ++m_link.m_rcvGood;
@@ -213,7 +219,7 @@ void CAcquisitionStream::RaisePeak(double arcDegrees, std::int64_t elapsedMs)
         m_link.m_peakSpeed = speed;
 }
 
-void CAcquisitionStream::Record(WORD value, int position)
+void CAcquisitionStream::Record(WORD value, int position, std::int64_t nowMs)
 {
     if (m_document.m_nAutoZoom.load() == 0)
     {
@@ -226,7 +232,44 @@ void CAcquisitionStream::Record(WORD value, int position)
         m_link.m_recordingMinimum = value;
     CAngularTrace& trace = m_link.m_calibrationTarget.load() != 0 ? m_document.m_CalibrationTrace
                                                                   : m_document.m_InspectionTrace;
-    trace.AddSample(value, position);
+    if (trace.GetLastAngle() == CAngularTrace::kNoAngle)
+    {
+        // A trace begun afresh: nothing before it to reckon from.
+        m_haveRecord = false;
+        m_haveVelocity = false;
+    }
+    const double expectedSteps =
+        m_velocity * static_cast<double>(std::max<std::int64_t>(nowMs - m_lastRecordMs, 0));
+    if (m_haveRecord && m_lineDamaged && m_haveVelocity && std::abs(expectedSteps) >= kReckonSteps)
+        trace.AddSampleAfterGap(value, position, static_cast<int>(std::lround(expectedSteps)));
+    else
+        trace.AddSample(value, position);
+    TrackVelocity(trace, nowMs);
+}
+
+void CAcquisitionStream::TrackVelocity(const CAngularTrace& trace, std::int64_t nowMs)
+{
+    const long long index = trace.GetCount() / 2 +
+                            static_cast<long long>(trace.GetTurn()) * kStepsPerTurn +
+                            trace.GetLastAngle();
+    // The speed is measured over clean stretches only; across a gap the one
+    // from before it stands until the next is measured.
+    if (!m_haveRecord || m_lineDamaged)
+    {
+        m_anchorMs = nowMs;
+        m_anchorIndex = index;
+    }
+    else if (nowMs - m_anchorMs >= kVelocityWindowMs)
+    {
+        m_velocity =
+            static_cast<double>(index - m_anchorIndex) / static_cast<double>(nowMs - m_anchorMs);
+        m_haveVelocity = true;
+        m_anchorMs = nowMs;
+        m_anchorIndex = index;
+    }
+    m_haveRecord = true;
+    m_lastRecordMs = nowMs;
+    m_lineDamaged = false;
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::MeasureRate(std::int64_t nowMs)

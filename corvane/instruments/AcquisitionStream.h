@@ -35,6 +35,16 @@
 // damaged packets (a one-second window with kNoisyPacketsPerSecond or more,
 // several windows in a row) is stopped: a healthy line brings none, or one
 // where a stream is joined in the middle of a packet.
+//
+// Lost stretches: the packets dropped for damage leave the trace a gap that
+// it fills from the readings at its ends, and a gap of a second or so is a
+// turn or more of the probe, which the trace's half-turn rule would fold
+// away (the threads after it then counted one short, or a stretch already
+// recorded overwritten backwards). After a gap with damage on the line, the
+// reading is placed as far on as the probe turned in the time at the speed
+// it had (measured over kVelocityWindowMs of clean recording), once that is
+// kReckonSteps or more; the trace keeps every stretch it filled, for the
+// operator to be told.
 
 #include "instruments/CorvaneStreamDecoder.h"
 
@@ -42,6 +52,7 @@
 #include <deque>
 #include <utility>
 
+class CAngularTrace;
 class CCorvaneDoc;
 class CCorvaneLink;
 
@@ -74,6 +85,11 @@ public:
     static constexpr std::int64_t kQuietReleaseMs = 20;
     static constexpr int kNoisyPacketsPerSecond = 20;
     static constexpr int kNoisySecondsToStop = 3;
+    // A gap the probe may have turned this far in (a quarter turn) is
+    // placed by the time and speed; a shorter one by the angles alone, as
+    // the probe turned it.
+    static constexpr int kReckonSteps = 360;
+    static constexpr std::int64_t kVelocityWindowMs = 200;
 
     CAcquisitionStream(CCorvaneLink& link, CCorvaneDoc& document);
 
@@ -96,7 +112,8 @@ private:
     bool IsJump(int position, std::int64_t nowMs) const;
     void MeasureSpeed(int position, bool calibration, std::int64_t nowMs);
     void RaisePeak(double arcDegrees, std::int64_t elapsedMs);
-    void Record(WORD value, int position);
+    void Record(WORD value, int position, std::int64_t nowMs);
+    void TrackVelocity(const CAngularTrace& trace, std::int64_t nowMs);
     Loss MeasureRate(std::int64_t nowMs);
 
     CCorvaneLink& m_link;
@@ -123,6 +140,16 @@ private:
     // The position of the packet used last, and when it came.
     int m_lastFramePosition = 0;
     std::int64_t m_lastFrameMs = 0;
+    // Packets were dropped since the last recorded one.
+    bool m_lineDamaged = false;
+    // The last recorded reading, and the probe's signed speed in trace
+    // steps a millisecond over the clean recording before it.
+    bool m_haveRecord = false;
+    std::int64_t m_lastRecordMs = 0;
+    bool m_haveVelocity = false;
+    double m_velocity = 0.0;
+    std::int64_t m_anchorMs = 0;
+    long long m_anchorIndex = 0;
     std::int64_t m_silenceDeadline = 0;
     int m_silences = 0;
     std::int64_t m_rateDeadline = 0;
