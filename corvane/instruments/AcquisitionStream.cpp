@@ -28,6 +28,7 @@ void CAcquisitionStream::Start(std::int64_t nowMs)
     m_damagedInWindow = 0;
     m_noisySeconds = 0;
     m_lineDamaged = false;
+    m_frameGap = true;
     m_haveVelocity = false;
     m_silenceDeadline = nowMs + kSilenceMs;
     m_silences = 0;
@@ -85,6 +86,7 @@ void CAcquisitionStream::OnDamagedPacket()
     m_holding = false;
     m_cleanRun = 0;
     m_lineDamaged = true;
+    m_frameGap = true;
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::OnFramedPacket(const CorvaneStreamFrame& frame,
@@ -98,6 +100,7 @@ CAcquisitionStream::Loss CAcquisitionStream::OnFramedPacket(const CorvaneStreamF
     {
         ++m_cleanRun;
         m_lineDamaged = true;
+        m_frameGap = true;
     }
     else
     {
@@ -156,7 +159,9 @@ int CAcquisitionStream::ProbePosition(const CorvaneStreamFrame& frame, bool cali
 
 void CAcquisitionStream::TrackSpeed(int position, bool calibration, std::int64_t nowMs)
 {
-    if (!m_speedReference || IsJump(position, nowMs))
+    const bool restart = !m_speedReference || IsJump(position, nowMs);
+    TrackVelocity(position, restart, nowMs);
+    if (restart)
     {
         m_speedReference = true;
         m_previousPosition = position;
@@ -232,44 +237,47 @@ void CAcquisitionStream::Record(WORD value, int position, std::int64_t nowMs)
         m_link.m_recordingMinimum = value;
     CAngularTrace& trace = m_link.m_calibrationTarget.load() != 0 ? m_document.m_CalibrationTrace
                                                                   : m_document.m_InspectionTrace;
+    // A trace begun afresh has nothing before it to reckon from.
     if (trace.GetLastAngle() == CAngularTrace::kNoAngle)
-    {
-        // A trace begun afresh: nothing before it to reckon from.
         m_haveRecord = false;
-        m_haveVelocity = false;
-    }
     const double expectedSteps =
         m_velocity * static_cast<double>(std::max<std::int64_t>(nowMs - m_lastRecordMs, 0));
     if (m_haveRecord && m_lineDamaged && m_haveVelocity && std::abs(expectedSteps) >= kReckonSteps)
         trace.AddSampleAfterGap(value, position, static_cast<int>(std::lround(expectedSteps)));
     else
         trace.AddSample(value, position);
-    TrackVelocity(trace, nowMs);
-}
-
-void CAcquisitionStream::TrackVelocity(const CAngularTrace& trace, std::int64_t nowMs)
-{
-    const long long index = trace.GetCount() / 2 +
-                            static_cast<long long>(trace.GetTurn()) * kStepsPerTurn +
-                            trace.GetLastAngle();
-    // The speed is measured over clean stretches only; across a gap the one
-    // from before it stands until the next is measured.
-    if (!m_haveRecord || m_lineDamaged)
-    {
-        m_anchorMs = nowMs;
-        m_anchorIndex = index;
-    }
-    else if (nowMs - m_anchorMs >= kVelocityWindowMs)
-    {
-        m_velocity =
-            static_cast<double>(index - m_anchorIndex) / static_cast<double>(nowMs - m_anchorMs);
-        m_haveVelocity = true;
-        m_anchorMs = nowMs;
-        m_anchorIndex = index;
-    }
     m_haveRecord = true;
     m_lastRecordMs = nowMs;
     m_lineDamaged = false;
+}
+
+void CAcquisitionStream::TrackVelocity(int position, bool restart, std::int64_t nowMs)
+{
+    // The speed is measured over clean stretches only; across a gap or a
+    // jump the one from before stands until the next is measured.
+    if (restart || m_frameGap)
+    {
+        m_anchorMs = nowMs;
+        m_anchorSteps = m_steps;
+    }
+    else
+    {
+        int move = position - m_lastFramePosition;
+        if (move > kStepsPerTurn / 2)
+            move -= kStepsPerTurn;
+        else if (move < -kStepsPerTurn / 2)
+            move += kStepsPerTurn;
+        m_steps += move;
+        if (nowMs - m_anchorMs >= kVelocityWindowMs)
+        {
+            m_velocity = static_cast<double>(m_steps - m_anchorSteps) /
+                         static_cast<double>(nowMs - m_anchorMs);
+            m_haveVelocity = true;
+            m_anchorMs = nowMs;
+            m_anchorSteps = m_steps;
+        }
+    }
+    m_frameGap = false;
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::MeasureRate(std::int64_t nowMs)

@@ -42,7 +42,7 @@
 // away (the threads after it then counted one short, or a stretch already
 // recorded overwritten backwards). After a gap with damage on the line, the
 // reading is placed as far on as the probe turned in the time at the speed
-// it had (measured over kVelocityWindowMs of clean recording), once that is
+// it had (measured over kVelocityWindowMs of clean stream), once that is
 // kReckonSteps or more; the trace keeps every stretch it filled, for the
 // operator to be told.
 
@@ -52,7 +52,6 @@
 #include <deque>
 #include <utility>
 
-class CAngularTrace;
 class CCorvaneDoc;
 class CCorvaneLink;
 
@@ -113,7 +112,7 @@ private:
     void MeasureSpeed(int position, bool calibration, std::int64_t nowMs);
     void RaisePeak(double arcDegrees, std::int64_t elapsedMs);
     void Record(WORD value, int position, std::int64_t nowMs);
-    void TrackVelocity(const CAngularTrace& trace, std::int64_t nowMs);
+    void TrackVelocity(int position, bool restart, std::int64_t nowMs);
     Loss MeasureRate(std::int64_t nowMs);
 
     CCorvaneLink& m_link;
@@ -142,14 +141,19 @@ private:
     std::int64_t m_lastFrameMs = 0;
     // Packets were dropped since the last recorded one.
     bool m_lineDamaged = false;
-    // The last recorded reading, and the probe's signed speed in trace
-    // steps a millisecond over the clean recording before it.
+    // Packets were dropped since the last one used.
+    bool m_frameGap = true;
+    // When the last reading was recorded.
     bool m_haveRecord = false;
     std::int64_t m_lastRecordMs = 0;
+    // The probe's signed speed in steps a millisecond, measured over clean
+    // stretches of the stream (recording or not), from the steps it turned
+    // in all (m_steps) since the window began (m_anchorSteps).
     bool m_haveVelocity = false;
     double m_velocity = 0.0;
+    long long m_steps = 0;
     std::int64_t m_anchorMs = 0;
-    long long m_anchorIndex = 0;
+    long long m_anchorSteps = 0;
     std::int64_t m_silenceDeadline = 0;
     int m_silences = 0;
     std::int64_t m_rateDeadline = 0;

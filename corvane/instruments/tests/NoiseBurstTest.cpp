@@ -167,6 +167,25 @@ TEST_F(NoisyLineTest, ABurstOverACrackLeavesItsThreadsMarked)
     EXPECT_NEAR(m_doc.GetFilledDegrees(), 360, 36);
 }
 
+// The probe's speed is known from the stream before the recording starts:
+// a burst at the very start of a recording is reckoned like any other.
+TEST_F(NoisyLineTest, ABurstAsTheRecordingStartsIsReckonedFromTheSpeedBefore)
+{
+    m_link->SetAcquisitionMode(ICorvaneUnitLink::kModeFollowing);
+    m_unit.SetProbeSpeed(60);
+    ASSERT_EQ(Play(500), CAcquisitionStream::Loss::None);
+    m_link->SetAcquisitionMode(ICorvaneUnitLink::kModeRecording);
+    ASSERT_EQ(Play(100), CAcquisitionStream::Loss::None);
+    m_unit.SetNoiseBurst(1.0, 3000);
+    ASSERT_EQ(Play(kThreads * 1000), CAcquisitionStream::Loss::None);
+    // The trace's first index stays at its middle for a recording that
+    // begins at a later angle: the span still reaches the last thread.
+    EXPECT_NEAR(Span(), kThreads * kSteps, kSteps / 8);
+    const std::vector<FilledStretch> filled = m_doc.m_InspectionTrace.GetFilledStretches();
+    ASSERT_EQ(filled.size(), 1u);
+    EXPECT_NEAR(filled[0].Steps(), kSteps, kSteps / 10);
+}
+
 // Where the threshold stands: a healthy line fills a step or two between
 // readings up to twice the fastest speed the probe is allowed, and a probe
 // held still loses nothing under noise; a line with 50 or 500 random bytes
