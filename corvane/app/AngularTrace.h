@@ -53,9 +53,10 @@ public:
     static constexpr int kEmptySample = -1;
     // Two readings further apart than this many steps (4 degrees) leave a
     // filled stretch that is kept and reported: a crack is some 10 degrees
-    // wide, and a healthy line never comes near it (a reading every step or
-    // two at the speeds the probe is turned; see ReportedFillLimits in the
-    // stream's tests for what clean and noisy lines fill).
+    // wide, and a healthy line never comes near it (readings at most 8
+    // steps apart at 300 turns a minute, twice the fastest the probe may be
+    // turned; ReportedFillLimits in the stream's tests measures clean and
+    // noisy lines).
     static constexpr int kFilledStepsToReport = 16;
 
     CAngularTrace();

@@ -30,6 +30,7 @@ void CAcquisitionStream::Start(std::int64_t nowMs)
     m_lineDamaged = false;
     m_frameGap = true;
     m_haveVelocity = false;
+    m_unreckonedGap.reset();
     m_silenceDeadline = nowMs + kSilenceMs;
     m_silences = 0;
     m_rateDeadline = nowMs + kRateIntervalMs;
@@ -239,13 +240,33 @@ void CAcquisitionStream::Record(WORD value, int position, std::int64_t nowMs)
                                                                   : m_document.m_InspectionTrace;
     // A trace begun afresh has nothing before it to reckon from.
     if (trace.GetLastAngle() == CAngularTrace::kNoAngle)
+    {
         m_haveRecord = false;
-    const double expectedSteps =
-        m_velocity * static_cast<double>(std::max<std::int64_t>(nowMs - m_lastRecordMs, 0));
-    if (m_haveRecord && m_lineDamaged && m_haveVelocity && std::abs(expectedSteps) >= kReckonSteps)
+        m_unreckonedGap.reset();
+    }
+    const std::int64_t gapMs = std::max<std::int64_t>(nowMs - m_lastRecordMs, 0);
+    const double expectedSteps = m_velocity * static_cast<double>(gapMs);
+    const bool lost = m_haveRecord && m_lineDamaged;
+    if (lost && m_haveVelocity && std::abs(expectedSteps) >= kReckonSteps)
         trace.AddSampleAfterGap(value, position, static_cast<int>(std::lround(expectedSteps)));
     else
+    {
+        const long long before = LastIndex(trace);
         trace.AddSample(value, position);
+        // Placed by the angles alone for want of a speed: once the speed
+        // after the gap is known, it tells whether the probe turned on.
+        if (lost && gapMs >= kSuspectGapMs)
+        {
+            // Sparse readings through one burst leave gap after gap: one
+            // stretch from the first on.
+            const long long from = std::min(before, LastIndex(trace));
+            if (m_unreckonedGap && m_unreckonedGap->trace == &trace)
+                m_unreckonedGap->fromIndex = std::min(m_unreckonedGap->fromIndex, from);
+            else
+                m_unreckonedGap = UnreckonedGap{&trace, from, m_lastRecordMs, nowMs};
+            m_unreckonedGap->endMs = nowMs;
+        }
+    }
     m_haveRecord = true;
     m_lastRecordMs = nowMs;
     m_lineDamaged = false;
@@ -273,11 +294,36 @@ void CAcquisitionStream::TrackVelocity(int position, bool restart, std::int64_t 
             m_velocity = static_cast<double>(m_steps - m_anchorSteps) /
                          static_cast<double>(nowMs - m_anchorMs);
             m_haveVelocity = true;
+            MarkUnreckonedGap();
             m_anchorMs = nowMs;
             m_anchorSteps = m_steps;
         }
     }
     m_frameGap = false;
+}
+
+long long CAcquisitionStream::LastIndex(const CAngularTrace& trace)
+{
+    return trace.GetCount() / 2 + static_cast<long long>(trace.GetTurn()) * kStepsPerTurn +
+           trace.GetLastAngle();
+}
+
+void CAcquisitionStream::MarkUnreckonedGap()
+{
+    if (!m_unreckonedGap)
+        return;
+    const UnreckonedGap gap = *m_unreckonedGap;
+    m_unreckonedGap.reset();
+    // The probe turned this far in the gap at the speed it has after it:
+    // the threads from there on may be counted short, and what the gap held
+    // is missing either way. Marked from the gap on, as far as it turned.
+    const double turned = std::abs(m_velocity) * static_cast<double>(gap.endMs - gap.startMs);
+    if (turned < kReckonSteps)
+        return;
+    const long long last = std::min<long long>(gap.fromIndex + std::llround(turned),
+                                               static_cast<long long>(gap.trace->GetCount()) - 1);
+    if (gap.fromIndex >= 0 && gap.fromIndex < last)
+        gap.trace->AddFilledStretch({static_cast<int>(gap.fromIndex), static_cast<int>(last)});
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::MeasureRate(std::int64_t nowMs)

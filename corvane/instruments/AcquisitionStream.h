@@ -44,14 +44,19 @@
 // reading is placed as far on as the probe turned in the time at the speed
 // it had (measured over kVelocityWindowMs of clean stream), once that is
 // kReckonSteps or more; the trace keeps every stretch it filled, for the
-// operator to be told.
+// operator to be told. A gap that comes before the probe's speed is known
+// (noise as the probe starts to turn) is placed by the angles alone; once
+// the speed after it is measured, the stretch the probe turned through in
+// the gap is marked as filled, so the recording still says it.
 
 #include "instruments/CorvaneStreamDecoder.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <utility>
 
+class CAngularTrace;
 class CCorvaneDoc;
 class CCorvaneLink;
 
@@ -89,6 +94,9 @@ public:
     // the probe turned it.
     static constexpr int kReckonSteps = 360;
     static constexpr std::int64_t kVelocityWindowMs = 200;
+    // A gap with damage this long that was not reckoned is checked against
+    // the speed measured after it.
+    static constexpr std::int64_t kSuspectGapMs = 100;
 
     CAcquisitionStream(CCorvaneLink& link, CCorvaneDoc& document);
 
@@ -113,6 +121,8 @@ private:
     void RaisePeak(double arcDegrees, std::int64_t elapsedMs);
     void Record(WORD value, int position, std::int64_t nowMs);
     void TrackVelocity(int position, bool restart, std::int64_t nowMs);
+    void MarkUnreckonedGap();
+    static long long LastIndex(const CAngularTrace& trace);
     Loss MeasureRate(std::int64_t nowMs);
 
     CCorvaneLink& m_link;
@@ -154,6 +164,15 @@ private:
     long long m_steps = 0;
     std::int64_t m_anchorMs = 0;
     long long m_anchorSteps = 0;
+    // The last gap placed by the angles alone, until a speed judges it.
+    struct UnreckonedGap
+    {
+        CAngularTrace* trace = nullptr;
+        long long fromIndex = 0;
+        std::int64_t startMs = 0;
+        std::int64_t endMs = 0;
+    };
+    std::optional<UnreckonedGap> m_unreckonedGap;
     std::int64_t m_silenceDeadline = 0;
     int m_silences = 0;
     std::int64_t m_rateDeadline = 0;

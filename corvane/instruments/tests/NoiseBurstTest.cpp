@@ -186,6 +186,20 @@ TEST_F(NoisyLineTest, ABurstAsTheRecordingStartsIsReckonedFromTheSpeedBefore)
     EXPECT_NEAR(filled[0].Steps(), kSteps, kSteps / 10);
 }
 
+// Noise just as the probe starts to turn: no speed to reckon the gap by,
+// so it is placed by the angles alone, and once the speed after it is
+// measured the stretch the probe turned through is marked all the same.
+TEST_F(NoisyLineTest, ABurstAsTheProbeStartsToTurnIsStillMarked)
+{
+    m_unit.SetProbeSpeed(0);
+    ASSERT_EQ(Play(500), CAcquisitionStream::Loss::None);
+    m_unit.SetProbeSpeed(60);
+    m_unit.SetNoiseBurst(1.0, 3000);
+    ASSERT_EQ(Play(3000), CAcquisitionStream::Loss::None);
+    EXPECT_TRUE(m_doc.HasFilledSignal());
+    EXPECT_NEAR(m_doc.GetFilledDegrees(), 360, 40);
+}
+
 // Where the threshold stands: a healthy line fills a step or two between
 // readings up to twice the fastest speed the probe is allowed, and a probe
 // held still loses nothing under noise; a line with 50 or 500 random bytes
