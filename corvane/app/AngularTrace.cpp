@@ -411,6 +411,7 @@ CAngularTrace::~CAngularTrace() = default;
 BOOL CAngularTrace::Allocate(int count)
 {
     std::lock_guard lock(m_lock);
+    m_filledStretches.clear();
     if (count == GetCount() && m_rawSamples && m_smoothedSamples && m_filteredSamples)
     {
         FillEmpty();
@@ -540,6 +541,7 @@ void CAngularTrace::Clear()
     m_lastAngle.store(kNoAngle, std::memory_order_relaxed);
     m_indications.RemoveAllIndications();
     m_cracks.RemoveAllCracks();
+    m_filledStretches.clear();
 }
 
 void CAngularTrace::Copy(const CAngularTrace& source)
@@ -560,6 +562,7 @@ void CAngularTrace::Copy(const CAngularTrace& source)
     m_lastIndex.store(source.GetLastIndex(), std::memory_order_relaxed);
     m_indications.Copy(source.m_indications);
     m_cracks.Copy(source.m_cracks);
+    m_filledStretches = source.m_filledStretches;
 }
 
 void CAngularTrace::MoveFrom(CAngularTrace& source)
@@ -590,6 +593,65 @@ void CAngularTrace::MoveFrom(CAngularTrace& source)
     m_pendingCount.store(source.m_pendingCount.load(std::memory_order_relaxed));
     m_indications.Copy(source.m_indications);
     m_cracks.Copy(source.m_cracks);
+    m_filledStretches = source.m_filledStretches;
+}
+
+std::vector<FilledStretch> CAngularTrace::GetFilledStretches() const
+{
+    std::lock_guard lock(m_lock);
+    return m_filledStretches;
+}
+
+int CAngularTrace::GetFilledSteps() const
+{
+    std::lock_guard lock(m_lock);
+    std::vector<FilledStretch> sorted = m_filledStretches;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const FilledStretch& a, const FilledStretch& b)
+              { return a.firstIndex < b.firstIndex; });
+    long long steps = 0;
+    long long coveredTo = std::numeric_limits<long long>::min();
+    for (const FilledStretch& stretch : sorted)
+    {
+        const long long from = std::max<long long>(stretch.firstIndex, coveredTo);
+        if (stretch.lastIndex > from)
+            steps += stretch.lastIndex - from;
+        coveredTo = std::max<long long>(coveredTo, stretch.lastIndex);
+    }
+    return static_cast<int>(std::min<long long>(steps, std::numeric_limits<int>::max()));
+}
+
+bool CAngularTrace::HasFilledStretches() const
+{
+    std::lock_guard lock(m_lock);
+    return !m_filledStretches.empty();
+}
+
+void CAngularTrace::AddFilledStretch(FilledStretch stretch)
+{
+    if (stretch.lastIndex < stretch.firstIndex)
+        std::swap(stretch.firstIndex, stretch.lastIndex);
+    std::lock_guard lock(m_lock);
+    // Sparse readings through a burst of noise leave gap after gap with a
+    // lone reading between: that is one stretch of lost signal.
+    if (!m_filledStretches.empty())
+    {
+        FilledStretch& last = m_filledStretches.back();
+        if (stretch.firstIndex <= last.lastIndex + kFilledStepsToReport &&
+            stretch.lastIndex >= last.firstIndex - kFilledStepsToReport)
+        {
+            last.firstIndex = std::min(last.firstIndex, stretch.firstIndex);
+            last.lastIndex = std::max(last.lastIndex, stretch.lastIndex);
+            return;
+        }
+    }
+    m_filledStretches.push_back(stretch);
+}
+
+void CAngularTrace::SetFilledStretches(std::vector<FilledStretch> stretches)
+{
+    std::lock_guard lock(m_lock);
+    m_filledStretches = std::move(stretches);
 }
 
 void CAngularTrace::AddSample(WORD value, int angle)
@@ -598,6 +660,32 @@ void CAngularTrace::AddSample(WORD value, int angle)
     m_pendingAngle.store(angle, std::memory_order_relaxed);
     m_pendingCount.store(1, std::memory_order_relaxed);
     PlaceSample(value, angle);
+    m_pendingCount.store(0, std::memory_order_relaxed);
+}
+
+void CAngularTrace::AddSampleAfterGap(WORD value, int angle, int expectedSteps)
+{
+    if (angle < 0 || angle >= kStepsPerTurn)
+        return;
+    const int previousAngle = GetLastAngle();
+    if (previousAngle == kNoAngle)
+    {
+        AddSample(value, angle);
+        return;
+    }
+    // Of the moves that end at this angle (whole turns apart), the one
+    // nearest the expected move.
+    const int forward = ((angle - previousAngle) % kStepsPerTurn + kStepsPerTurn) % kStepsPerTurn;
+    const long long turns =
+        std::llround(static_cast<double>(expectedSteps - forward) / kStepsPerTurn);
+    const long long move = forward + turns * kStepsPerTurn;
+    const long long turn =
+        GetTurn() + FloorDiv(static_cast<long long>(previousAngle) + move, kStepsPerTurn);
+    const long long limit = GetCount() / kStepsPerTurn + 1;
+    m_pendingValue.store(value, std::memory_order_relaxed);
+    m_pendingAngle.store(angle, std::memory_order_relaxed);
+    m_pendingCount.store(1, std::memory_order_relaxed);
+    PlaceAt(value, angle, static_cast<int>(std::clamp(turn, -limit, limit)));
     m_pendingCount.store(0, std::memory_order_relaxed);
 }
 
@@ -617,6 +705,13 @@ void CAngularTrace::PlaceSample(int value, int angle)
     // never a fast turn.
     if (std::abs(previousAngle - angle) > kHalfTurn)
         turn = angle < previousAngle ? previousTurn + 1 : previousTurn - 1;
+    PlaceAt(value, angle, turn);
+}
+
+void CAngularTrace::PlaceAt(int value, int angle, int turn)
+{
+    const int previousAngle = GetLastAngle();
+    const int previousTurn = GetTurn();
     m_turn.store(turn, std::memory_order_relaxed);
 
     const long long middle = GetCount() / 2;
@@ -645,6 +740,8 @@ void CAngularTrace::PlaceSample(int value, int angle)
         for (long long index = low; index <= high; ++index)
             SetSampleAt(index, value);
     }
+    if (high - low > kFilledStepsToReport && InArray(low) && InArray(high))
+        AddFilledStretch({static_cast<int>(low), static_cast<int>(high)});
     m_lastAngle.store(angle, std::memory_order_relaxed);
 }
 

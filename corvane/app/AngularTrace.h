@@ -22,6 +22,7 @@
 // the adding thread.
 
 #include "app/DetectedCrackArray.h"
+#include "app/FilledStretch.h"
 #include "app/IndicationArray.h"
 #include "base/Object.h"
 
@@ -29,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class CCalibrationResult;
 class FilteredStatistics;
@@ -49,6 +51,13 @@ public:
     // is ignored.
     static constexpr int kNoAngle = 1000000;
     static constexpr int kEmptySample = -1;
+    // Two readings further apart than this many steps (4 degrees) leave a
+    // filled stretch that is kept and reported: a crack is some 10 degrees
+    // wide, and a healthy line never comes near it (readings at most 8
+    // steps apart at 300 turns a minute, twice the fastest the probe may be
+    // turned; ReportedFillLimits in the stream's tests measures clean and
+    // noisy lines).
+    static constexpr int kFilledStepsToReport = 16;
 
     CAngularTrace();
     ~CAngularTrace() override;
@@ -72,7 +81,27 @@ public:
     // loaded into a temporary document and is adopted whole.
     void MoveFrom(CAngularTrace& source);
 
+    // The stretches filled between readings more than kFilledStepsToReport
+    // apart, in the order they were filled; neighbours closer than that are
+    // one stretch.
+    std::vector<FilledStretch> GetFilledStretches() const;
+    // All the steps filled in, counted once.
+    int GetFilledSteps() const;
+    bool HasFilledStretches() const;
+    // Records a stretch (a loaded file, or a stretch the stream knows was
+    // lost although its ends lie close); merges it with the last one when
+    // they meet.
+    void AddFilledStretch(FilledStretch stretch);
+    void SetFilledStretches(std::vector<FilledStretch> stretches);
+
     void AddSample(WORD value, int angle);
+    // A reading after a stretch of the stream was lost while the probe
+    // turned on: its position is taken as many whole turns on as make the
+    // move nearest `expectedSteps` (what the probe turned in the meantime
+    // at its speed before), instead of the half-turn rule of PlaceSample,
+    // which would fold a lost turn or more away and count the threads after
+    // it wrong. What lies between is filled as always.
+    void AddSampleAfterGap(WORD value, int angle, int expectedSteps);
     void PlaceSample(int value, int angle);
     void SetSample(int index, int value);
     // -1 outside the array; else the raw sample, or the filtered one when raw
@@ -142,6 +171,8 @@ private:
             .store(value, std::memory_order_relaxed);
     }
     bool InArray(long long index) const { return index >= 0 && index < GetCount(); }
+    // Places a reading on the given turn; fills from the previous one.
+    void PlaceAt(int value, int angle, int turn);
     void FillEmpty();
     void FillEmptyAll();
     void RawExtent(long long& low, long long& high) const;
@@ -204,6 +235,8 @@ private:
     std::atomic<int> m_pendingAngle{0};
     std::atomic<int> m_pendingCount{0};
     int m_loadedVersion = 0;
+    // Under the lock.
+    std::vector<FilledStretch> m_filledStretches;
     // Where the arrays may hold anything but -1 since they were last filled
     // (every write holds the lock, and so do these): the raw and filtered
     // samples only inside the recorded range, unless a record of the oldest

@@ -53,6 +53,10 @@ class CCorvaneDoc : public CDocument
 public:
     // The data file version this program writes.
     static constexpr int kFileVersion = 32;
+    // The version written instead when a trace holds stretches filled in
+    // for lost signal: it appends their list (after row 60). Readers of
+    // version 32 read such a file as version 32 and leave the list.
+    static constexpr int kFilledSignalFileVersion = 33;
 
     static constexpr int kResultNotDetermined = 0;
     static constexpr int kResultPassed = 1;
@@ -244,6 +248,24 @@ public:
     // may be asked for and filled in).
     int ComputeAlloyCode();
 
+    // ---- Signal filled in for stretches the line lost (CorvaneDocAnalysis.cpp)
+
+    // The inspection trace holds stretches filled in for lost signal.
+    bool HasFilledSignal() const;
+    // Degrees filled in all, counted once.
+    int GetFilledDegrees() const;
+    // One line a stretch (the first few): where it runs and how long it is.
+    std::vector<CString> DescribeFilledStretches() const;
+    // The status line of a recording with filled signal; empty without.
+    CString GetFilledSignalStatus() const;
+    // Appends to the comments what was filled in and where (a recording
+    // that ends with filled signal); nothing without.
+    void NoteFilledSignal();
+    // Before a pass on filled signal: asks the operator, and notes the
+    // decision in the comments when the pass goes ahead. TRUE without
+    // filled signal.
+    BOOL ConfirmPassOnFilledSignal();
+
     // The six lines of the file information dialog.
     std::vector<CString> GetFileInformationLines() const;
     // Four decimal digits with points between them: 1234 gives "1.2.3.4".
@@ -405,6 +427,8 @@ private:
     bool LoadTraceAndDisplayRows(CArchive& ar, int version);
     void LoadRecordRows(CArchive& ar, int version);
     void LoadLaterRows(CArchive& ar, int version);
+    static void StoreFilledStretches(CArchive& ar, const CAngularTrace& trace);
+    static void LoadFilledStretches(CArchive& ar, CAngularTrace& trace);
     bool IsPartlyReadTrace(const CAngularTrace& trace) const;
     static void ReadObsoleteTraceNodes(CArchive& ar);
 

@@ -10,6 +10,10 @@
 
 namespace
 {
+// Stretches named one by one in the comments; the rest are counted.
+constexpr std::size_t kStretchesListed = 8;
+constexpr int kStepsPerDegree = CAngularTrace::kStepsPerTurn / 360;
+
 constexpr const char* kClosingAdvice =
     "Please verify analysis accuracy by viewing results and performing visual inspection.\r\n";
 
@@ -37,7 +41,100 @@ CString ResultLine(int alloyCode, int crackCount, int threads)
     return line;
 }
 
+CString StretchCount(std::size_t count)
+{
+    CString text;
+    text.Format(count == 1 ? "%d stretch" : "%d stretches", static_cast<int>(count));
+    return text;
+}
+
 } // namespace
+
+bool CCorvaneDoc::HasFilledSignal() const
+{
+    return m_InspectionTrace.HasFilledStretches();
+}
+
+int CCorvaneDoc::GetFilledDegrees() const
+{
+    return m_InspectionTrace.GetFilledSteps() / kStepsPerDegree;
+}
+
+std::vector<CString> CCorvaneDoc::DescribeFilledStretches() const
+{
+    const std::vector<FilledStretch> stretches = m_InspectionTrace.GetFilledStretches();
+    std::vector<CString> lines;
+    for (std::size_t i = 0; i < stretches.size() && i < kStretchesListed; ++i)
+    {
+        int firstThread = 0;
+        int firstStep = 0;
+        int lastThread = 0;
+        int lastStep = 0;
+        m_InspectionTrace.SplitIndex(stretches[i].firstIndex, firstThread, firstStep);
+        m_InspectionTrace.SplitIndex(stretches[i].lastIndex, lastThread, lastStep);
+        CString line;
+        line.Format("Filled in: thread %d at %d\xB0 to thread %d at %d\xB0 (%d\xB0).\r\n",
+                    firstThread, firstStep / kStepsPerDegree, lastThread,
+                    lastStep / kStepsPerDegree, stretches[i].Steps() / kStepsPerDegree);
+        lines.push_back(line);
+    }
+    if (stretches.size() > kStretchesListed)
+    {
+        CString line;
+        line.Format("Filled in: %s more.\r\n",
+                    StretchCount(stretches.size() - kStretchesListed).GetString());
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+CString CCorvaneDoc::GetFilledSignalStatus() const
+{
+    if (!HasFilledSignal())
+        return CString();
+    CString status;
+    status.Format("Signal lost to line noise: %d\xB0 of the recording in %s was filled in; see "
+                  "the comments.",
+                  GetFilledDegrees(),
+                  StretchCount(m_InspectionTrace.GetFilledStretches().size()).GetString());
+    return status;
+}
+
+void CCorvaneDoc::NoteFilledSignal()
+{
+    if (!HasFilledSignal())
+        return;
+    CString text;
+    text.Format("Signal lost: %d\xB0 of this recording in %s did not arrive from the Corvane unit "
+                "(line noise) and was filled in from the readings on either side; a crack there "
+                "cannot be seen.\r\n",
+                GetFilledDegrees(),
+                StretchCount(m_InspectionTrace.GetFilledStretches().size()).GetString());
+    for (const CString& line : DescribeFilledStretches())
+        text += line;
+    text += "Please check the connections to the Corvane unit and record the cylinder again, or "
+            "decide the result yourself.\r\n";
+    AppendComment(text);
+}
+
+BOOL CCorvaneDoc::ConfirmPassOnFilledSignal()
+{
+    if (!HasFilledSignal())
+        return TRUE;
+    CString question;
+    question.Format(
+        "%d\xB0 of this recording did not arrive from the Corvane unit (line noise) and "
+        "was filled in; a crack there cannot be seen. Do you want to pass the cylinder "
+        "on this recording anyway?",
+        GetFilledDegrees());
+    if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return FALSE;
+    CString note;
+    note.Format("Passed by the operator on a recording with %d\xB0 of filled signal.\r\n",
+                GetFilledDegrees());
+    AppendComment(note);
+    return TRUE;
+}
 
 int CCorvaneDoc::ComputeAlloyCode()
 {
@@ -72,9 +169,21 @@ int CCorvaneDoc::ValidateCalibrationStandard(int& crackCount)
         if (const CDetectedCrack* crack = cracks.GetAt(i))
             AppendComment(crack->GetDescription(m_CalibrationResult.m_nHeight));
     }
+    // What was filled in holds no crack the analysis could find: the result
+    // is the operator's to give.
+    const bool filled = HasFilledSignal();
+    if (filled)
+    {
+        CString line;
+        line.Format("Analysis Results: %d\xB0 of the recorded signal was lost to line noise and "
+                    "filled in; a crack there cannot be found. The result is left to the "
+                    "operator.\r\n",
+                    GetFilledDegrees());
+        AppendComment(line);
+    }
     AppendComment(kClosingAdvice);
 
-    if (crackCount > 0 && !Is6061(m_nAlloyCode))
+    if (crackCount > 0 && !Is6061(m_nAlloyCode) && !filled)
     {
         m_nInspectionResult = kResultFailed;
         SetFormOutcomeFailed();

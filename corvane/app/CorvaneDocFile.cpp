@@ -45,6 +45,12 @@
 //   57  shop RIN                                      30
 //   58  hydro samples                                 31
 //   59, 60 measurement lists                          32
+//   61, 62 filled stretches of the inspection and of the calibration trace
+//          (int32 count, then first and last index of each)   33
+// Version 33 is written only when a trace holds filled stretches, so every
+// other inspection is written as version 32, byte for byte as before; a
+// reader of version 32 reads it as 32 and leaves the lists. Only 33 is read
+// with them: any other newer version is read as 32.
 // Records are written by the objects themselves, without a class tag.
 
 #include "app/CorvaneDoc.h"
@@ -93,6 +99,7 @@ constexpr int kInspectionDateVersion = 29;
 constexpr int kRINVersion = 30;
 constexpr int kHydroVersion = 31;
 constexpr int kMeasurementsVersion = 32;
+constexpr int kFilledSignalVersion = CCorvaneDoc::kFilledSignalFileVersion;
 
 // Trace records of these versions stop part way: what follows them in the
 // stream is not understood.
@@ -151,7 +158,9 @@ void CCorvaneDoc::SerializeData(CArchive& ar, BOOL copyHeader)
 
 void CCorvaneDoc::StoreData(CArchive& ar)
 {
-    m_nFileVersion = kFileVersion;
+    const bool filled =
+        m_InspectionTrace.HasFilledStretches() || m_CalibrationTrace.HasFilledStretches();
+    m_nFileVersion = filled ? kFilledSignalVersion : kFileVersion;
     m_strSerialNumber.MakeUpper();
     ar << m_nFileVersion << m_strCustomerName << m_strInspectorName << m_strSerialNumber
        << m_strComments << m_strDataPort << m_nInspectionResult << kLegacyPlaceholder
@@ -177,14 +186,49 @@ void CCorvaneDoc::StoreData(CArchive& ar)
     m_HydroData.Serialize(ar);
     m_QDMeasurementList1.Serialize(ar);
     m_QDMeasurementList2.Serialize(ar);
+    if (!filled)
+        return;
+    StoreFilledStretches(ar, m_InspectionTrace);
+    StoreFilledStretches(ar, m_CalibrationTrace);
+}
+
+void CCorvaneDoc::StoreFilledStretches(CArchive& ar, const CAngularTrace& trace)
+{
+    const std::vector<FilledStretch> stretches = trace.GetFilledStretches();
+    ar << static_cast<int>(stretches.size());
+    for (const FilledStretch& stretch : stretches)
+        ar << stretch.firstIndex << stretch.lastIndex;
+}
+
+void CCorvaneDoc::LoadFilledStretches(CArchive& ar, CAngularTrace& trace)
+{
+    const int count = ReadInt(ar);
+    // No trace has more stretches than samples; a longer list, or
+    // one outside the trace, only comes from a damaged file.
+    if (count < 0 || count > trace.GetCount())
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    std::vector<FilledStretch> stretches;
+    stretches.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        FilledStretch stretch;
+        ar >> stretch.firstIndex >> stretch.lastIndex;
+        if (stretch.firstIndex < 0 || stretch.lastIndex < stretch.firstIndex ||
+            stretch.lastIndex >= trace.GetCount())
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        stretches.push_back(stretch);
+    }
+    trace.SetFilledStretches(std::move(stretches));
 }
 
 void CCorvaneDoc::LoadData(CArchive& ar)
 {
     const int storedVersion = ReadInt(ar);
     // A newer file is read as far as this program knows it; saving it again
-    // writes this program's version.
-    m_nFileVersion = std::min(storedVersion, kFileVersion);
+    // writes this program's version. Version 33 is this program's own, with
+    // the filled stretches; any other newer one is read as version 32.
+    m_nFileVersion = storedVersion == kFilledSignalVersion ? storedVersion
+                                                           : std::min(storedVersion, kFileVersion);
     const int version = m_nFileVersion;
     m_loadedLinkMaxSpeed.reset();
 
@@ -368,6 +412,10 @@ void CCorvaneDoc::LoadLaterRows(CArchive& ar, int version)
         return;
     m_QDMeasurementList1.Serialize(ar);
     m_QDMeasurementList2.Serialize(ar);
+    if (version < kFilledSignalVersion)
+        return;
+    LoadFilledStretches(ar, m_InspectionTrace);
+    LoadFilledStretches(ar, m_CalibrationTrace);
 }
 
 void CCorvaneDoc::SetLinkMaxSpeed(int speed)

@@ -27,6 +27,10 @@ void CAcquisitionStream::Start(std::int64_t nowMs)
     m_holding = false;
     m_damagedInWindow = 0;
     m_noisySeconds = 0;
+    m_lineDamaged = false;
+    m_frameGap = true;
+    m_haveVelocity = false;
+    m_unreckonedGap.reset();
     m_silenceDeadline = nowMs + kSilenceMs;
     m_silences = 0;
     m_rateDeadline = nowMs + kRateIntervalMs;
@@ -82,6 +86,8 @@ void CAcquisitionStream::OnDamagedPacket()
     // byte: its last bytes are then the noise's.
     m_holding = false;
     m_cleanRun = 0;
+    m_lineDamaged = true;
+    m_frameGap = true;
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::OnFramedPacket(const CorvaneStreamFrame& frame,
@@ -92,7 +98,11 @@ CAcquisitionStream::Loss CAcquisitionStream::OnFramedPacket(const CorvaneStreamF
     // packets in a row have framed right.
     const bool trusted = m_cleanRun >= kCleanRunToUse;
     if (!trusted)
+    {
         ++m_cleanRun;
+        m_lineDamaged = true;
+        m_frameGap = true;
+    }
     else
     {
         m_held = frame;
@@ -125,7 +135,7 @@ CAcquisitionStream::Loss CAcquisitionStream::OnFrame(const CorvaneStreamFrame& f
     if (calibration)
         m_link.UpdateSignalRange(frame.signal);
     else if (m_link.m_recording.load())
-        Record(frame.signal, position);
+        Record(frame.signal, position, nowMs);
     m_link.m_osc = frame.signal;
     m_link.m_lastPosition = position;
     ++m_link.m_rcvGood;
@@ -150,7 +160,9 @@ int CAcquisitionStream::ProbePosition(const CorvaneStreamFrame& frame, bool cali
 
 void CAcquisitionStream::TrackSpeed(int position, bool calibration, std::int64_t nowMs)
 {
-    if (!m_speedReference || IsJump(position, nowMs))
+    const bool restart = !m_speedReference || IsJump(position, nowMs);
+    TrackVelocity(position, restart, nowMs);
+    if (restart)
     {
         m_speedReference = true;
         m_previousPosition = position;
@@ -213,7 +225,7 @@ void CAcquisitionStream::RaisePeak(double arcDegrees, std::int64_t elapsedMs)
         m_link.m_peakSpeed = speed;
 }
 
-void CAcquisitionStream::Record(WORD value, int position)
+void CAcquisitionStream::Record(WORD value, int position, std::int64_t nowMs)
 {
     if (m_document.m_nAutoZoom.load() == 0)
     {
@@ -226,7 +238,92 @@ void CAcquisitionStream::Record(WORD value, int position)
         m_link.m_recordingMinimum = value;
     CAngularTrace& trace = m_link.m_calibrationTarget.load() != 0 ? m_document.m_CalibrationTrace
                                                                   : m_document.m_InspectionTrace;
-    trace.AddSample(value, position);
+    // A trace begun afresh has nothing before it to reckon from.
+    if (trace.GetLastAngle() == CAngularTrace::kNoAngle)
+    {
+        m_haveRecord = false;
+        m_unreckonedGap.reset();
+    }
+    const std::int64_t gapMs = std::max<std::int64_t>(nowMs - m_lastRecordMs, 0);
+    const double expectedSteps = m_velocity * static_cast<double>(gapMs);
+    const bool lost = m_haveRecord && m_lineDamaged;
+    if (lost && m_haveVelocity && std::abs(expectedSteps) >= kReckonSteps)
+        trace.AddSampleAfterGap(value, position, static_cast<int>(std::lround(expectedSteps)));
+    else
+    {
+        const long long before = LastIndex(trace);
+        trace.AddSample(value, position);
+        // Placed by the angles alone for want of a speed: once the speed
+        // after the gap is known, it tells whether the probe turned on.
+        if (lost && gapMs >= kSuspectGapMs)
+        {
+            // Sparse readings through one burst leave gap after gap: one
+            // stretch from the first on.
+            const long long from = std::min(before, LastIndex(trace));
+            if (m_unreckonedGap && m_unreckonedGap->trace == &trace)
+                m_unreckonedGap->fromIndex = std::min(m_unreckonedGap->fromIndex, from);
+            else
+                m_unreckonedGap = UnreckonedGap{&trace, from, m_lastRecordMs, nowMs};
+            m_unreckonedGap->endMs = nowMs;
+        }
+    }
+    m_haveRecord = true;
+    m_lastRecordMs = nowMs;
+    m_lineDamaged = false;
+}
+
+void CAcquisitionStream::TrackVelocity(int position, bool restart, std::int64_t nowMs)
+{
+    // The speed is measured over clean stretches only; across a gap or a
+    // jump the one from before stands until the next is measured.
+    if (restart || m_frameGap)
+    {
+        m_anchorMs = nowMs;
+        m_anchorSteps = m_steps;
+    }
+    else
+    {
+        int move = position - m_lastFramePosition;
+        if (move > kStepsPerTurn / 2)
+            move -= kStepsPerTurn;
+        else if (move < -kStepsPerTurn / 2)
+            move += kStepsPerTurn;
+        m_steps += move;
+        if (nowMs - m_anchorMs >= kVelocityWindowMs)
+        {
+            m_velocity = static_cast<double>(m_steps - m_anchorSteps) /
+                         static_cast<double>(nowMs - m_anchorMs);
+            m_haveVelocity = true;
+            MarkUnreckonedGap();
+            m_anchorMs = nowMs;
+            m_anchorSteps = m_steps;
+        }
+    }
+    m_frameGap = false;
+}
+
+long long CAcquisitionStream::LastIndex(const CAngularTrace& trace)
+{
+    return trace.GetCount() / 2 + static_cast<long long>(trace.GetTurn()) * kStepsPerTurn +
+           trace.GetLastAngle();
+}
+
+void CAcquisitionStream::MarkUnreckonedGap()
+{
+    if (!m_unreckonedGap)
+        return;
+    const UnreckonedGap gap = *m_unreckonedGap;
+    m_unreckonedGap.reset();
+    // The probe turned this far in the gap at the speed it has after it:
+    // the threads from there on may be counted short, and what the gap held
+    // is missing either way. Marked from the gap on, as far as it turned.
+    const double turned = std::abs(m_velocity) * static_cast<double>(gap.endMs - gap.startMs);
+    if (turned < kReckonSteps)
+        return;
+    const long long last = std::min<long long>(gap.fromIndex + std::llround(turned),
+                                               static_cast<long long>(gap.trace->GetCount()) - 1);
+    if (gap.fromIndex >= 0 && gap.fromIndex < last)
+        gap.trace->AddFilledStretch({static_cast<int>(gap.fromIndex), static_cast<int>(last)});
 }
 
 CAcquisitionStream::Loss CAcquisitionStream::MeasureRate(std::int64_t nowMs)

@@ -35,13 +35,28 @@
 // damaged packets (a one-second window with kNoisyPacketsPerSecond or more,
 // several windows in a row) is stopped: a healthy line brings none, or one
 // where a stream is joined in the middle of a packet.
+//
+// Lost stretches: the packets dropped for damage leave the trace a gap that
+// it fills from the readings at its ends, and a gap of a second or so is a
+// turn or more of the probe, which the trace's half-turn rule would fold
+// away (the threads after it then counted one short, or a stretch already
+// recorded overwritten backwards). After a gap with damage on the line, the
+// reading is placed as far on as the probe turned in the time at the speed
+// it had (measured over kVelocityWindowMs of clean stream), once that is
+// kReckonSteps or more; the trace keeps every stretch it filled, for the
+// operator to be told. A gap that comes before the probe's speed is known
+// (noise as the probe starts to turn) is placed by the angles alone; once
+// the speed after it is measured, the stretch the probe turned through in
+// the gap is marked as filled, so the recording still says it.
 
 #include "instruments/CorvaneStreamDecoder.h"
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <utility>
 
+class CAngularTrace;
 class CCorvaneDoc;
 class CCorvaneLink;
 
@@ -74,6 +89,14 @@ public:
     static constexpr std::int64_t kQuietReleaseMs = 20;
     static constexpr int kNoisyPacketsPerSecond = 20;
     static constexpr int kNoisySecondsToStop = 3;
+    // A gap the probe may have turned this far in (a quarter turn) is
+    // placed by the time and speed; a shorter one by the angles alone, as
+    // the probe turned it.
+    static constexpr int kReckonSteps = 360;
+    static constexpr std::int64_t kVelocityWindowMs = 200;
+    // A gap with damage this long that was not reckoned is checked against
+    // the speed measured after it.
+    static constexpr std::int64_t kSuspectGapMs = 100;
 
     CAcquisitionStream(CCorvaneLink& link, CCorvaneDoc& document);
 
@@ -96,7 +119,10 @@ private:
     bool IsJump(int position, std::int64_t nowMs) const;
     void MeasureSpeed(int position, bool calibration, std::int64_t nowMs);
     void RaisePeak(double arcDegrees, std::int64_t elapsedMs);
-    void Record(WORD value, int position);
+    void Record(WORD value, int position, std::int64_t nowMs);
+    void TrackVelocity(int position, bool restart, std::int64_t nowMs);
+    void MarkUnreckonedGap();
+    static long long LastIndex(const CAngularTrace& trace);
     Loss MeasureRate(std::int64_t nowMs);
 
     CCorvaneLink& m_link;
@@ -123,6 +149,30 @@ private:
     // The position of the packet used last, and when it came.
     int m_lastFramePosition = 0;
     std::int64_t m_lastFrameMs = 0;
+    // Packets were dropped since the last recorded one.
+    bool m_lineDamaged = false;
+    // Packets were dropped since the last one used.
+    bool m_frameGap = true;
+    // When the last reading was recorded.
+    bool m_haveRecord = false;
+    std::int64_t m_lastRecordMs = 0;
+    // The probe's signed speed in steps a millisecond, measured over clean
+    // stretches of the stream (recording or not), from the steps it turned
+    // in all (m_steps) since the window began (m_anchorSteps).
+    bool m_haveVelocity = false;
+    double m_velocity = 0.0;
+    long long m_steps = 0;
+    std::int64_t m_anchorMs = 0;
+    long long m_anchorSteps = 0;
+    // The last gap placed by the angles alone, until a speed judges it.
+    struct UnreckonedGap
+    {
+        CAngularTrace* trace = nullptr;
+        long long fromIndex = 0;
+        std::int64_t startMs = 0;
+        std::int64_t endMs = 0;
+    };
+    std::optional<UnreckonedGap> m_unreckonedGap;
     std::int64_t m_silenceDeadline = 0;
     int m_silences = 0;
     std::int64_t m_rateDeadline = 0;

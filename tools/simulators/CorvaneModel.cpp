@@ -111,6 +111,26 @@ void CorvaneModel::SetNoiseRate(int bytesPerSecond)
     m_noiseOwed = 0.0;
 }
 
+void CorvaneModel::SetNoiseBurst(double seconds, int bytesPerSecond, int count, double pauseSeconds)
+{
+    m_burst = NoiseBurst{};
+    m_burst.lengthMs = std::llround(std::max(seconds, 0.0) * 1000.0);
+    m_burst.pauseMs = std::llround(std::max(pauseSeconds, 0.0) * 1000.0);
+    m_burst.rate = std::clamp(bytesPerSecond, 0, 1000000);
+    m_burst.count = std::max(count, 0);
+}
+
+int CorvaneModel::NoiseRateAt(std::int64_t nowMs) const
+{
+    if (m_burst.count == 0 || m_burst.startMs < 0 || nowMs < m_burst.startMs)
+        return m_noiseRate;
+    const std::int64_t cycleMs = m_burst.lengthMs + m_burst.pauseMs;
+    const std::int64_t sinceMs = nowMs - m_burst.startMs;
+    if (cycleMs <= 0 || sinceMs / cycleMs >= m_burst.count)
+        return m_noiseRate;
+    return sinceMs % cycleMs < m_burst.lengthMs ? m_burst.rate : m_noiseRate;
+}
+
 double CorvaneModel::ProbeTurns(std::int64_t nowMs) const
 {
     if (m_motionStartMs < 0)
@@ -332,8 +352,10 @@ void CorvaneModel::StreamPackets(std::int64_t nowMs, std::string& output)
         m_motionStartMs = nowMs;
     const std::int64_t due = (nowMs - m_streamStartMs) * m_packetRate / 1000;
     std::int64_t count = std::min(due - m_streamPackets, kMaxPacketsPerTick);
-    if (m_noiseRate > 0 && m_lastTickMs >= 0)
-        m_noiseOwed += static_cast<double>(nowMs - m_lastTickMs) * m_noiseRate / 1000.0;
+    if (m_burst.count > 0 && m_burst.startMs < 0)
+        m_burst.startMs = m_lastTickMs >= 0 ? m_lastTickMs : nowMs;
+    if (const int noiseRate = NoiseRateAt(nowMs); noiseRate > 0 && m_lastTickMs >= 0)
+        m_noiseOwed += static_cast<double>(nowMs - m_lastTickMs) * noiseRate / 1000.0;
     if (count <= 0)
         return;
     const std::size_t streamFrom = output.size();

@@ -84,6 +84,14 @@ public:
     double StartAngle() const { return m_startAngle; }
     // Random bytes a second mixed into the stream (0: a clean line).
     void SetNoiseRate(int bytesPerSecond);
+    // `count` bursts of `bytesPerSecond` random bytes a second, each lasting
+    // `seconds`, with `pauseSeconds` of the plain line between them; the
+    // first begins with the stream's next packets (or its first, when none
+    // streams yet). A new burst replaces those still to come.
+    void SetNoiseBurst(double seconds, int bytesPerSecond, int count = 1,
+                       double pauseSeconds = 0.0);
+    // Random bytes a second on the line at `nowMs` (a burst or the noise rate).
+    int NoiseRateAt(std::int64_t nowMs) const;
     std::int64_t NoiseBytesSent() const { return m_noiseSent; }
     // The probe's absolute angle in degrees (0 to below 360) at the first
     // packet of the latest stream: a recording on that stream counts its
@@ -169,6 +177,15 @@ private:
     double m_turnsAtMotionStart = 0.0;
     std::int64_t m_lastTickMs = -1;
     int m_noiseRate = 0;
+    struct NoiseBurst
+    {
+        std::int64_t lengthMs = 0;
+        std::int64_t pauseMs = 0;
+        int rate = 0;
+        int count = 0;
+        std::int64_t startMs = -1; // -1: with the next packets
+    };
+    NoiseBurst m_burst;
     double m_noiseOwed = 0.0;
     std::int64_t m_noiseSent = 0;
     std::mt19937 m_random{2304};

@@ -26,6 +26,33 @@ bool ParseCrack(const std::string& text, SyntheticCylinder::Crack& crack)
            c3 == ',' && c4 == ',' && crack.widthDegrees > 0 && crack.firstThread >= 0 &&
            crack.lastThread >= crack.firstThread;
 }
+// "SECONDS,RATE[,COUNT,PAUSE]": COUNT bursts (1 unless given) of RATE random
+// bytes a second, each SECONDS long, PAUSE seconds apart.
+struct Burst
+{
+    double seconds = 0.0;
+    long rate = 0;
+    long count = 1;
+    double pauseSeconds = 0.0;
+};
+bool ParseBurst(const std::string& text, Burst& burst)
+{
+    std::istringstream in(text);
+    char comma = 0;
+    in >> burst.seconds >> comma >> burst.rate;
+    if (in.fail() || comma != ',')
+        return false;
+    if (in.peek() == ',')
+    {
+        char second = 0;
+        in >> comma >> burst.count >> second >> burst.pauseSeconds;
+        if (in.fail() || second != ',')
+            return false;
+    }
+    return in.peek() == std::char_traits<char>::eof() && burst.seconds > 0 &&
+           burst.seconds <= 3600 && burst.rate >= 0 && burst.rate <= 1000000 && burst.count >= 1 &&
+           burst.count <= 1000 && burst.pauseSeconds >= 0 && burst.pauseSeconds <= 3600;
+}
 // Says where the probe stands as a stream starts: the program counts a
 // recording's angles (and its threads) from there, not from the start of
 // the cylinder, so this is where the cracks will show.
@@ -58,7 +85,8 @@ int main(int argc, char** argv)
                        "[--firmware a.b.c.d] [--serial HEX] [--threads N] [--baseline COUNTS] "
                        "[--ripple COUNTS] [--crack ANGLE,WIDTH,DEPTH,FIRST,LAST] [--speed RPM] "
                        "[--start-angle DEGREES] [--rate PACKETS] [--noise BYTES] "
-                       "[--resonance HZ] [--probe 0|1]");
+                       "[--burst SECONDS,RATE[,COUNT,PAUSE]] [--resonance HZ] [--probe 0|1] "
+                       "[--silent 0|1]");
     simulator.Configure([](CorvaneModel& unit) { unit.SetStreamStartObserver(ReportStreamStart); });
     return main.Run(
         argc, argv, simulator,
@@ -67,6 +95,7 @@ int main(int argc, char** argv)
             double number = 0.0;
             long whole = 0;
             SyntheticCylinder::Crack crack;
+            Burst burst;
             if (name == "firmware" && !value.empty())
                 simulator.Configure([&](CorvaneModel& unit) { unit.SetFirmware(value); });
             else if (name == "serial" && SimulatorMain::ParseInt(value, 16, whole) && whole >= 0 &&
@@ -101,6 +130,15 @@ int main(int argc, char** argv)
                      whole <= 1000000)
                 simulator.Configure([&](CorvaneModel& unit)
                                     { unit.SetNoiseRate(static_cast<int>(whole)); });
+            else if (name == "burst" && ParseBurst(value, burst))
+                simulator.Configure(
+                    [&](CorvaneModel& unit)
+                    {
+                        unit.SetNoiseBurst(burst.seconds, static_cast<int>(burst.rate),
+                                           static_cast<int>(burst.count), burst.pauseSeconds);
+                    });
+            else if (name == "silent" && (value == "0" || value == "1"))
+                simulator.SetSilent(value == "1");
             else if (name == "resonance" && SimulatorMain::ParseDouble(value, number) && number > 0)
                 simulator.Configure([&](CorvaneModel& unit) { unit.SetResonance(number, 4000.0); });
             else if (name == "probe" && (value == "0" || value == "1"))

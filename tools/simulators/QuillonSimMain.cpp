@@ -7,7 +7,8 @@ int main(int argc, char** argv)
 {
     QuillonSimulator simulator;
     SimulatorMain main("quillon-sim",
-                       "[--firmware a.b.c.d] [--serial HEX] [--depth INCHES] [--capture INCHES]");
+                       "[--firmware a.b.c.d] [--serial HEX] [--depth INCHES] [--capture INCHES] "
+                       "[--silent 0|1]");
     return main.Run(
         argc, argv, simulator,
         [&](const std::string& name, const std::string& value)
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
                 simulator.Configure([&](QuillonModel& unit) { unit.Capture(inches); });
             else if (name == "release")
                 simulator.Configure([](QuillonModel& unit) { unit.ReleaseCapture(); });
+            else if (name == "silent" && (value == "0" || value == "1"))
+                simulator.SetSilent(value == "1");
             else if (name == "powercycle")
                 simulator.PowerCycle();
             else

@@ -13,4 +13,7 @@ inline constexpr int kLevelScale = 1024;
 inline constexpr int kCellsPerRow = 4;
 inline constexpr COLORREF kBlack = RGB(0, 0, 0);
 inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+// Behind signal filled in for what the line lost.
+inline constexpr COLORREF kFilledBandScreen = RGB(70, 50, 0);
+inline constexpr COLORREF kFilledBandPaper = RGB(225, 225, 225);
 } // namespace graphdraw

@@ -215,6 +215,9 @@ private:
     void DrawLinearIndications(CDC* dc, const CRect& rect, int firstTurn, int rowHeight,
                                int cellWidth, int scrollOffset, int textHeight);
     void DrawLinearThread(CDC* dc, const CRect& cell, int turn, int startStep, int endStep);
+    // Shades the part of a thread's cell that was filled in for signal the
+    // line lost, so the flat line there is not taken for clean thread.
+    void DrawFilledBands(CDC* dc, const CRect& cell, int turn, bool paper);
     int LinearY(const CRect& cell, int height) const;
     // trunc(signal), held within what the drawing arithmetic can take.
     static int Height(double signal);

@@ -20,6 +20,8 @@ namespace
 
 using graphdraw::kBlack;
 using graphdraw::kCellsPerRow;
+using graphdraw::kFilledBandPaper;
+using graphdraw::kFilledBandScreen;
 using graphdraw::kFullScale;
 using graphdraw::kLevelScale;
 using graphdraw::kWhite;
@@ -117,6 +119,30 @@ void CGraphPainter::DrawLinearThread(CDC* dc, const CRect& cell, int turn, int s
         dc->Polyline(points.data(), static_cast<int>(points.size()));
 }
 
+void CGraphPainter::DrawFilledBands(CDC* dc, const CRect& cell, int turn, bool paper)
+{
+    const int width = cell.Width();
+    if (width <= 0)
+        return;
+    const CTraceSnapshot& trace = Trace();
+    const long long turnStart = static_cast<long long>(turn) * kSteps + trace.GetCount() / 2;
+    // Filling sets the background colour, which the thread's label uses.
+    const COLORREF background = dc->GetBkColor();
+    for (const FilledStretch& stretch : trace.GetFilledStretches())
+    {
+        const long long from = std::max<long long>(stretch.firstIndex, turnStart) - turnStart;
+        const long long to =
+            std::min<long long>(stretch.lastIndex, turnStart + kSteps - 1) - turnStart;
+        if (from > to)
+            continue;
+        const int left = cell.left + static_cast<int>(width * from / kSteps);
+        const int right = cell.left + static_cast<int>(width * to / kSteps);
+        dc->FillSolidRect(left, cell.top, std::max(1, right - left), cell.Height(),
+                          paper ? kFilledBandPaper : kFilledBandScreen);
+    }
+    dc->SetBkColor(background);
+}
+
 void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, int bottom)
 {
     TakeSnapshot();
@@ -170,6 +196,7 @@ void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, in
         dc->SetBkMode(OPAQUE);
         CPen pen(PS_SOLID, lineWidth, ThreadColour(k));
         dc->SelectObject(&pen);
+        DrawFilledBands(dc, cell, turn, paper);
         if (trace.HasSamples())
             DrawLinearThread(dc, cell, turn, turn == firstTurn ? firstStep : 0,
                              turn == lastTurn ? lastStep : kSteps - 1);
@@ -280,6 +307,7 @@ void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, i
         dc->SetBkMode(OPAQUE);
         CPen pen(PS_SOLID, lineWidth, ThreadColour(k));
         dc->SelectObject(&pen);
+        DrawFilledBands(dc, cell, turn, paper);
         if (trace.HasSamples())
             DrawLinearThread(dc, cell, turn, turn == firstTurn ? firstStep : 0,
                              turn == lastTurn ? lastStep : kSteps - 1);

@@ -22,6 +22,7 @@ void CTraceSnapshot::Take(const CAngularTrace& trace)
         if (m_firstIndex == m_lastIndex && m_values.front() == CAngularTrace::kEmptySample)
             m_values.clear();
     }
+    m_filled = trace.GetFilledStretches();
     m_indications.clear();
     const CIndicationArray& indications = trace.GetIndications();
     m_indications.reserve(static_cast<std::size_t>(indications.GetSize()));
@@ -43,6 +44,7 @@ void CTraceSnapshot::Clear()
     m_lastAngle = kNoAngle;
     m_values.clear();
     m_indications.clear();
+    m_filled.clear();
 }
 
 int CTraceSnapshot::GetValue(int index) const

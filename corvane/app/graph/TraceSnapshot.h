@@ -6,6 +6,7 @@
 // from the copy keeps the picture of one moment and never reads a sample
 // array while it is written.
 
+#include "app/FilledStretch.h"
 #include "app/Indication.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ public:
     int GetValue(int turn, int step) const;
     void SplitIndex(int index, int& turn, int& step) const;
     const std::vector<CIndication>& GetIndications() const { return m_indications; }
+    // The stretches filled in for signal the line lost.
+    const std::vector<FilledStretch>& GetFilledStretches() const { return m_filled; }
 
 private:
     int m_count = 0;
@@ -46,4 +49,5 @@ private:
     int m_lastAngle = kNoAngle;
     std::vector<std::int32_t> m_values; // m_firstIndex .. m_lastIndex
     std::vector<CIndication> m_indications;
+    std::vector<FilledStretch> m_filled;
 };

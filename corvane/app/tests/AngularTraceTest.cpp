@@ -180,6 +180,100 @@ TEST(AngularTraceTest, JumpOfExactlyHalfATurnIsNoSeamCrossing)
     }
 }
 
+// Readings more than kFilledStepsToReport apart leave a filled stretch (the
+// readings at its ends are real); neighbouring gaps with a lone reading
+// between are one stretch; Clear forgets them and Copy takes them.
+TEST(AngularTraceTest, StretchesFilledBetweenDistantReadingsAreKept)
+{
+    const int limit = CAngularTrace::kFilledStepsToReport;
+    const struct
+    {
+        const char* name;
+        std::vector<int> angles;
+        std::vector<FilledStretch> filled;
+    } cases[] = {
+        {"a reading every step", {0, 1, 2, 3, 4}, {}},
+        {"a gap of the limit", {0, limit}, {}},
+        {"a gap one step over it", {0, limit + 1}, {{Index(0, 0), Index(0, limit + 1)}}},
+        {"backwards past the limit",
+         {100, 100 - limit - 1},
+         {{Index(0, 99 - limit), Index(0, 100)}}},
+        {"across the seam", {1430, 30}, {{Index(0, 1430), Index(1, 30)}}},
+        {"sparse readings make one stretch", {0, 30, 60, 61, 90}, {{Index(0, 0), Index(0, 90)}}},
+        {"two stretches apart",
+         {0, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 80},
+         {{Index(0, 0), Index(0, 30)}, {Index(0, 49), Index(0, 80)}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CAngularTrace trace;
+        for (int angle : c.angles)
+            trace.AddSample(300, angle);
+        EXPECT_EQ(trace.GetFilledStretches(), c.filled);
+        EXPECT_EQ(trace.HasFilledStretches(), !c.filled.empty());
+        CAngularTrace copy;
+        copy.Copy(trace);
+        EXPECT_EQ(copy.GetFilledStretches(), c.filled);
+        trace.Clear();
+        EXPECT_FALSE(trace.HasFilledStretches());
+    }
+}
+
+TEST(AngularTraceTest, FilledStepsCountOverlapsOnce)
+{
+    CAngularTrace trace;
+    trace.SetFilledStretches(
+        {{Index(0, 0), Index(0, 100)}, {Index(0, 50), Index(0, 150)}, {Index(2, 0), Index(2, 40)}});
+    EXPECT_EQ(trace.GetFilledSteps(), 190);
+}
+
+// After a lost stretch the reading goes as many whole turns on as make the
+// move nearest the expected one, where the half-turn rule would fold a lost
+// turn away or run backwards over what was recorded.
+TEST(AngularTraceTest, AReadingAfterAGapGoesWhereTheProbeTurnedTo)
+{
+    const struct
+    {
+        const char* name;
+        int from;
+        int to;
+        int expected;
+        int turn;
+    } cases[] = {
+        {"a whole turn lost", 100, 110, 1440, 1},
+        {"a turn and a half", 100, 820, 2100, 1},
+        {"two turns", 100, 90, 2870, 2},
+        {"backwards a turn", 100, 90, -1450, -1},
+        {"over half a turn on, not back", 1000, 200, 700, 1},
+        {"a short gap as the half-turn rule", 100, 200, 120, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CAngularTrace trace;
+        trace.AddSample(300, c.from);
+        trace.AddSampleAfterGap(300, c.to, c.expected);
+        EXPECT_EQ(trace.GetTurn(), c.turn);
+        EXPECT_EQ(trace.GetLastAngle(), c.to);
+        const int low = std::min(Index(0, c.from), Index(c.turn, c.to));
+        const int high = std::max(Index(0, c.from), Index(c.turn, c.to));
+        EXPECT_EQ(trace.GetFilledStretches(), (std::vector<FilledStretch>{{low, high}}));
+        for (int index : {low, (low + high) / 2, high})
+            EXPECT_EQ(trace.GetRawSample(index), 300) << index - kMiddle;
+        // The next reading follows on from there.
+        trace.AddSample(300, (c.to + 1) % kTurn);
+        EXPECT_EQ(trace.GetLastIndex(), std::max(high, Index(c.turn, c.to + 1)));
+    }
+    // The first reading of a trace has nothing to go on from.
+    CAngularTrace empty;
+    empty.AddSampleAfterGap(300, 50, 5000);
+    EXPECT_EQ(empty.GetTurn(), 0);
+    EXPECT_EQ(empty.GetRawSample(Index(0, 50)), 300);
+    EXPECT_EQ(empty.GetLastIndex(), Index(0, 50));
+    EXPECT_FALSE(empty.HasFilledStretches());
+}
+
 TEST(AngularTraceTest, AnglesOutsideATurnAreIgnored)
 {
     CAngularTrace trace;

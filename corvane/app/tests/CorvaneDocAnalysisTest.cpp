@@ -204,3 +204,105 @@ TEST_F(AnalysisTest, FindIndicationsWorksOnTheTraceTheDisplaysShow)
 }
 
 } // namespace
+
+// ---- Signal filled in for what the line lost
+
+namespace
+{
+constexpr const char* kNoisyLines =
+    "Signal lost: 400\xB0 of this recording in 2 stretches did not arrive from the Corvane unit "
+    "(line noise) and was filled in from the readings on either side; a crack there cannot be "
+    "seen.\r\n"
+    "Filled in: thread 2 at 90\xB0 to thread 3 at 90\xB0 (360\xB0).\r\n"
+    "Filled in: thread 6 at 350\xB0 to thread 7 at 30\xB0 (40\xB0).\r\n"
+    "Please check the connections to the Corvane unit and record the cylinder again, or decide "
+    "the result yourself.\r\n";
+
+int At(const CCorvaneDoc& doc, int thread, int degrees)
+{
+    return doc.m_InspectionTrace.GetCount() / 2 + thread * 1440 + degrees * 4;
+}
+} // namespace
+
+class FilledSignalTest : public AnalysisTest
+{
+protected:
+    FilledSignalTest()
+    {
+        m_doc.m_InspectionTrace.SetFilledStretches(
+            {{At(m_doc, 2, 90), At(m_doc, 3, 90)}, {At(m_doc, 6, 350), At(m_doc, 7, 30)}});
+    }
+};
+
+TEST_F(FilledSignalTest, TheCommentsSayWhereAndHowMuchWasFilledIn)
+{
+    EXPECT_TRUE(m_doc.HasFilledSignal());
+    EXPECT_EQ(m_doc.GetFilledDegrees(), 400);
+    m_doc.NoteFilledSignal();
+    EXPECT_EQ(m_doc.m_strComments, CString("Before.\r\n") + kNoisyLines);
+    EXPECT_EQ(m_doc.GetFilledSignalStatus(),
+              "Signal lost to line noise: 400\xB0 of the recording in 2 stretches was filled in; "
+              "see the comments.");
+
+    // A clean recording says nothing.
+    m_doc.m_InspectionTrace.SetFilledStretches({});
+    m_doc.NoteFilledSignal();
+    EXPECT_EQ(m_doc.m_strComments, CString("Before.\r\n") + kNoisyLines);
+    EXPECT_EQ(m_doc.GetFilledSignalStatus(), "");
+}
+
+TEST_F(FilledSignalTest, ManyStretchesAreCountedAfterTheFirstEight)
+{
+    std::vector<FilledStretch> stretches;
+    for (int thread = 0; thread < 11; ++thread)
+        stretches.push_back({At(m_doc, thread, 0), At(m_doc, thread, 10)});
+    m_doc.m_InspectionTrace.SetFilledStretches(stretches);
+    const std::vector<CString> lines = m_doc.DescribeFilledStretches();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[7], "Filled in: thread 7 at 0\xB0 to thread 7 at 10\xB0 (10\xB0).\r\n");
+    EXPECT_EQ(lines[8], "Filled in: 3 stretches more.\r\n");
+}
+
+// The analysis says what it could not see and gives no result of its own:
+// a crack found on a recording with filled signal leaves the result to the
+// operator.
+TEST_F(FilledSignalTest, TheAnalysisSaysItAndLeavesTheResultToTheOperator)
+{
+    SetCylinder(kNotDetermined);
+    AddOneCrack();
+    EXPECT_EQ(Analyse(), 1);
+    EXPECT_EQ(m_doc.m_strComments,
+              CString("Before.\r\nAnalysis Results: Found 1 crack in recorded data that is longer "
+                      "than 1 thread.\r\n") +
+                  kCrackDescription +
+                  "Analysis Results: 400\xB0 of the recorded signal was lost to line noise and "
+                  "filled in; a crack there cannot be found. The result is left to the "
+                  "operator.\r\n" +
+                  kAdvice);
+    EXPECT_EQ(m_doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+    EXPECT_EQ(m_doc.m_PSIFormData.m_nCondition, CPSIFormData::kConditionNotDetermined);
+}
+
+TEST_F(FilledSignalTest, APassOnFilledSignalIsTheOperatorsDecision)
+{
+    const CString question =
+        "400\xB0 of this recording did not arrive from the Corvane unit (line noise) and was "
+        "filled in; a crack there cannot be seen. Do you want to pass the cylinder on this "
+        "recording anyway?";
+    m_env.m_boxes.Script({IDNO});
+    EXPECT_FALSE(m_doc.ConfirmPassOnFilledSignal());
+    EXPECT_EQ(m_env.m_boxes.Texts(), std::vector<CString>{question});
+    EXPECT_EQ(m_doc.m_strComments, "Before.\r\n");
+
+    m_env.m_boxes.Script({IDYES});
+    EXPECT_TRUE(m_doc.ConfirmPassOnFilledSignal());
+    EXPECT_EQ(
+        m_doc.m_strComments,
+        "Before.\r\nPassed by the operator on a recording with 400\xB0 of filled signal.\r\n");
+
+    // Without filled signal nothing is asked.
+    m_env.m_boxes.Clear();
+    m_doc.m_InspectionTrace.Clear();
+    EXPECT_TRUE(m_doc.ConfirmPassOnFilledSignal());
+    EXPECT_EQ(m_env.m_boxes.Count(), 0u);
+}

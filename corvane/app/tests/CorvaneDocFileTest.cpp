@@ -531,6 +531,7 @@ void ExpectSameTraces(const CAngularTrace& a, const CAngularTrace& b)
               Samples(b, b.GetFirstIndex(), b.GetLastIndex()));
     EXPECT_EQ(a.GetIndications().GetSize(), b.GetIndications().GetSize());
     EXPECT_EQ(a.GetCracks().GetSize(), b.GetCracks().GetSize());
+    EXPECT_EQ(a.GetFilledStretches(), b.GetFilledStretches());
 }
 
 // Every row of the file, field by field (records by their own fields).
@@ -873,6 +874,104 @@ TEST_F(SavedFileTest, TheHeaderIsTakenFromThePanesWhenWritten)
     EXPECT_EQ(written, StoreDocument(m_doc));
     m_doc.RemoveView(&pane);
     m_doc.RemoveView(&comments);
+}
+
+namespace
+{
+void PutInt(Bytes& bytes, std::size_t at, int value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] =
+            static_cast<BYTE>(static_cast<unsigned>(value) >> (8 * i));
+}
+Bytes Ints(std::initializer_list<int> values)
+{
+    Bytes bytes(values.size() * 4);
+    std::size_t at = 0;
+    for (int value : values)
+    {
+        PutInt(bytes, at, value);
+        at += 4;
+    }
+    return bytes;
+}
+} // namespace
+
+// The stretches filled in for lost signal go with the file: version 33 is
+// version 32 with their two lists appended (what a reader of version 32
+// reads as version 32, leaving the lists), and only an inspection that has
+// some is written so.
+TEST_F(SavedFileTest, FilledStretchesAreAppendedAsVersionThirtyThreeAndReadBack)
+{
+    const Bytes plain = StoreDocument(m_doc);
+    const int middle = m_doc.m_InspectionTrace.GetCount() / 2;
+    m_doc.m_InspectionTrace.SetFilledStretches(
+        {{middle + 720, middle + 2160}, {middle + 5000, middle + 5100}});
+    m_doc.m_CalibrationTrace.SetFilledStretches({{middle, middle + 40}});
+
+    const std::string path = m_env.Path("filled.crv");
+    ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
+    const Bytes written = ReadBytes(path);
+    Bytes expected = plain;
+    PutInt(expected, 0, 33);
+    const Bytes lists = Ints(
+        {2, middle + 720, middle + 2160, middle + 5000, middle + 5100, 1, middle, middle + 40});
+    expected.insert(expected.end(), lists.begin(), lists.end());
+    EXPECT_EQ(written, expected);
+
+    CCorvaneDoc loaded;
+    ASSERT_TRUE(loaded.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(m_env.m_boxes.Count(), 0u);
+    ExpectSameContents(m_doc, loaded);
+    EXPECT_EQ(loaded.m_nFileVersion, 33);
+    EXPECT_TRUE(loaded.HasFilledSignal());
+    EXPECT_EQ(StoreDocument(loaded), written);
+
+    // A new recording without lost signal is written as version 32 again.
+    loaded.m_InspectionTrace.Clear();
+    loaded.m_CalibrationTrace.Clear();
+    EXPECT_EQ(StoreDocument(loaded)[0], 32);
+}
+
+TEST_F(SavedFileTest, ADamagedListOfFilledStretchesFailsTheOpen)
+{
+    const int middle = m_doc.m_InspectionTrace.GetCount() / 2;
+    m_doc.m_InspectionTrace.SetFilledStretches({{middle, middle + 100}});
+    const Bytes good = StoreDocument(m_doc);
+    // The tail: 1, first, last (inspection trace), 0 (calibration trace).
+    const std::size_t tail = good.size() - 16;
+    const struct
+    {
+        const char* what;
+        std::size_t at;
+        int value;
+    } cases[] = {
+        {"a negative count", tail, -1},
+        {"more stretches than samples", tail, 144001},
+        {"a stretch before the trace", tail + 4, -5},
+        {"a stretch past the trace", tail + 8, 144000},
+        {"a stretch backwards", tail + 8, middle - 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = good;
+        PutInt(damaged, c.at, c.value);
+        m_env.m_boxes.Clear();
+        CCorvaneDoc loaded;
+        const std::string path = m_env.Path("damaged.crv");
+        WriteBytes(path, damaged);
+        EXPECT_FALSE(loaded.OnOpenDocument(path.c_str()));
+        ASSERT_EQ(m_env.m_boxes.Count(), 1u);
+        EXPECT_EQ(m_env.m_boxes.Last().Left(24), "Unexpected file format.\n");
+    }
+    // Cut short inside the lists.
+    Bytes cut(good.begin(), good.end() - 6);
+    WriteBytes(m_env.Path("cut.crv"), cut);
+    CCorvaneDoc loaded;
+    m_env.m_boxes.Clear();
+    EXPECT_FALSE(loaded.OnOpenDocument(m_env.Path("cut.crv").c_str()));
+    EXPECT_EQ(m_env.m_boxes.Count(), 1u);
 }
 
 TEST_F(DataFileTest, ALoadedHandBuiltFileWritesAsVersionThirtyTwoAndReadsBackTheSame)

@@ -241,16 +241,21 @@ void CMainFrame::OnStopRecording()
 
     doc.m_dZoom = ZoomForBaseline(doc.m_CalibrationResult.m_nBaseline);
 
-    if (doc.m_nDataSource == 0 && doc.m_nPerformAutoAnalysis != 0)
+    // What the line lost is said first, before any finding of the analysis.
+    const bool analyse = doc.m_nDataSource == 0 && doc.m_nPerformAutoAnalysis != 0;
+    if (doc.HasFilledSignal() || analyse)
     {
         WithCommentsInDocument(
-            [&doc]
+            [&doc, analyse]
             {
+                doc.NoteFilledSignal();
                 int cracks = 0;
-                doc.ValidateCalibrationStandard(cracks);
+                if (analyse)
+                    doc.ValidateCalibrationStandard(cracks);
             });
         doc.UpdateAllViews(nullptr);
     }
+    ShowFilledSignalStatus();
     doc.m_nSoftwareVersion = m_app.GetVersionNumber();
     doc.m_nFirmwareVersion = UnitLinkQueries::FirmwareVersion(link);
     doc.m_nMaxProbeSpeed = link.GetMaxSpeed();
@@ -294,6 +299,12 @@ void CMainFrame::SetResult(int result)
 
 void CMainFrame::OnPass()
 {
+    // A pass on signal that was filled in is the operator's decision, made
+    // knowing it.
+    bool confirmed = true;
+    WithCommentsInDocument([&] { confirmed = m_document.ConfirmPassOnFilledSignal() != FALSE; });
+    if (!confirmed)
+        return;
     SetResult(CCorvaneDoc::kResultPassed);
 }
 

@@ -434,6 +434,18 @@ void CMainFrame::UpdateClock()
     statusBar->SetStatusText(scrollText, 3);
     statusBar->SetStatusText(wxString::FromUTF8(date), kStatusDatePane);
     statusBar->SetStatusText(wxString::FromUTF8(time), kStatusTimePane);
+    ShowFilledSignalStatus();
+}
+
+void CMainFrame::ShowFilledSignalStatus()
+{
+    wxStatusBar* statusBar = GetStatusBar();
+    const CString status = m_document.GetFilledSignalStatus();
+    if (statusBar == nullptr || status == m_strFilledSignalStatus)
+        return;
+    m_strFilledSignalStatus = status;
+    statusBar->SetStatusText(status.IsEmpty() ? wxString("Ready") : ToWx(status),
+                             kStatusMessagePane);
 }
 
 void CMainFrame::OnClockTimer(wxTimerEvent&)

@@ -165,6 +165,9 @@ public:
     // Sets the date and time panes to the current time (the clock does it
     // every second).
     void UpdateClock();
+    // The status line says while a recording holds signal filled in for
+    // what the line lost (and after, until the next inspection).
+    void ShowFilledSignalStatus();
 
 private:
     using Handler = void (CMainFrame::*)();
@@ -348,6 +351,7 @@ private:
 
     CCorvaneApp& m_app;
     CCorvaneDoc& m_document;
+    CString m_strFilledSignalStatus;
     std::map<int, Handler> m_handlers;
 
     wxSplitterWindow* m_pMainSplitter = nullptr;

@@ -260,6 +260,17 @@ CString CSummaryPage::BuildResultStatement(const CCorvaneDoc& doc)
     }
     text += "; " + calibration;
     text += "\n\n" + doc.m_strComments;
+    // Said first, where no ellipsis can cut it off: the statement above
+    // rests on a recording with signal that never arrived.
+    if (doc.HasFilledSignal())
+    {
+        CString warning;
+        warning.Format("FILLED SIGNAL: %d\xB0 of this recording did not arrive from the Corvane "
+                       "unit (line noise) and was filled in; a crack there cannot be seen. See the "
+                       "comments below.\n\n",
+                       doc.GetFilledDegrees());
+        text = warning + text;
+    }
     return text;
 }
 

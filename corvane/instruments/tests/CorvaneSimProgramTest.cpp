@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 TEST(CorvaneSimProgramTest, ServesItsComPortAndTakesSettings)
 {
@@ -68,4 +71,46 @@ TEST(CorvaneSimProgramTest, SaysWhereTheStreamStartsAndPutsNoiseOnTheLine)
     EXPECT_TRUE(document.StopAcquisition());
     EXPECT_EQ(process.Stop(), 0);
     EXPECT_EQ(boxes.Count(), 0u);
+}
+
+// "burst" puts a burst of noise on the line and the line is clean again
+// after it; "silent 1" makes the unit stop answering, which the program
+// reports as a lost unit.
+TEST(CorvaneSimProgramTest, SendsBurstsOfNoiseAndFallsSilent)
+{
+    TemporaryUserSettings settings;
+    ScriptedMessageBoxes boxes;
+    SimulatorProcess process(CORVANE_SIM, {"--com", "14", "--speed", "60"});
+    ASSERT_TRUE(process.Started());
+    ASSERT_EQ(process.FirstLine().rfind("/dev/pts/", 0), 0u);
+
+    CCorvaneDoc document;
+    auto owned = std::make_unique<CCorvaneLink>();
+    CCorvaneLink& link = *owned;
+    document.SetUnitLink(std::move(owned));
+    link.SetPortName("COM14");
+    document.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    ASSERT_TRUE(WaitFor([&] { return link.GetRcvGood() > 500; }, 10000));
+    EXPECT_EQ(link.GetRcvBad(), 0);
+    process.Tell("burst 0.3,3000");
+    EXPECT_TRUE(WaitFor([&] { return link.GetRcvBad() >= 100; }, 10000)) << link.GetRcvBad();
+    // A quiet half second after the burst.
+    int bad = -1;
+    EXPECT_TRUE(WaitFor(
+        [&]
+        {
+            const int now = link.GetRcvBad();
+            const bool quiet = now == bad;
+            bad = now;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            return quiet;
+        },
+        10000));
+
+    process.Tell("silent 1");
+    ASSERT_TRUE(WaitFor([&] { return !document.IsAcquisitionThreadRunning(); }, 10000));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Lost communications with Corvane. Please check "
+                                                  "all connections and re-run calibration before "
+                                                  "attempting measurement again."});
+    EXPECT_EQ(process.Stop(), 0);
 }

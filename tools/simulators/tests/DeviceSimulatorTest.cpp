@@ -1,5 +1,6 @@
 #include "base/SteadyClock.h"
 #include "serial/WinSerial.h"
+#include "simulators/CorvaneModel.h"
 #include "simulators/HydroScaleSimulator.h"
 #include "simulators/QuillonModel.h"
 #include "simulators/TemporaryUserSettings.h"
@@ -108,4 +109,33 @@ TEST(DeviceSimulatorTest, QuillonCommandsMayArriveInPieces)
     unit.Receive('@', reply);
     unit.Receive('Z', reply);
     EXPECT_EQ(reply, "b\r\n");
+}
+
+// Bursts of noise: COUNT bursts of their rate, PAUSE apart, from the
+// stream's next packets on; between and after them the line's own noise.
+TEST(CorvaneModelTest, NoiseBurstsFollowTheirSchedule)
+{
+    CorvaneModel unit;
+    std::string out;
+    unit.Receive('M', out);
+    unit.SetNoiseRate(10);
+    unit.Tick(1000, out);
+    unit.SetNoiseBurst(1.0, 3000, 2, 0.5);
+    EXPECT_EQ(unit.NoiseRateAt(1500), 10); // not begun before the stream sends again
+    // The first burst takes in the time since the last tick.
+    unit.Tick(1010, out);
+    const struct
+    {
+        std::int64_t atMs;
+        int rate;
+    } cases[] = {{999, 10},    {1000, 3000}, {1999, 3000}, {2000, 10}, {2499, 10},
+                 {2500, 3000}, {3499, 3000}, {3500, 10},   {9000, 10}};
+    for (const auto& c : cases)
+        EXPECT_EQ(unit.NoiseRateAt(c.atMs), c.rate) << c.atMs;
+
+    // What the line carries: about a second's worth of each burst.
+    const std::int64_t before = unit.NoiseBytesSent();
+    for (std::int64_t ms = 1015; ms <= 4000; ms += 5)
+        unit.Tick(ms, out);
+    EXPECT_NEAR(static_cast<double>(unit.NoiseBytesSent() - before), 6000 + 10 * 1, 60);
 }

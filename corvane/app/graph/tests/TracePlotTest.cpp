@@ -1,5 +1,6 @@
 #include "GraphTestSupport.h"
 
+#include "app/graph/GraphConstants.h"
 #include "app/graph/GraphPainter.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
@@ -534,4 +535,31 @@ TEST_F(TracePlots, RepaintsWithKeptLabelsMatchTheFirstRepaintOfAThread)
         for (int x = 0; x < client.Width(); ++x)
             differing += kept.GetDevicePixel(x, y) != fresh.GetDevicePixel(x, y) ? 1 : 0;
     EXPECT_EQ(differing, 0);
+}
+
+// Signal filled in for what the line lost is shaded behind its thread in
+// the linear graphs, the rest of the thread not.
+TEST_F(TracePlots, FilledSignalIsShadedBehindItsThread)
+{
+    m_fixture.FillConstant(2, 300);
+    m_fixture.Doc().m_InspectionTrace.SetFilledStretches(
+        {{GraphFixture::IndexOf(0, 360), GraphFixture::IndexOf(0, 720)}});
+    const COLORREF band = graphdraw::kFilledBandScreen;
+    for (int type : {CGraphPainter::kMultiRowLinear, CGraphPainter::kSingleRowLinear})
+    {
+        SCOPED_TRACE(type);
+        m_fixture.Doc().m_nDisplayType = type;
+        CImageDC dc(800, 400, kBlack);
+        m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 800, 400), false);
+        // Four threads to a row after the scale: thread 0 in the first
+        // quarter, steps 360 to 720 in its second eighth.
+        EXPECT_TRUE(AnyPixel(dc, CRect(90, 40, 105, 120), band, 10));
+        EXPECT_FALSE(AnyPixel(dc, CRect(140, 40, 190, 120), band, 10));
+        EXPECT_FALSE(AnyPixel(dc, CRect(230, 40, 390, 120), band, 10));
+    }
+    m_fixture.Doc().m_InspectionTrace.SetFilledStretches({});
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    CImageDC clean(800, 400, kBlack);
+    m_painter.DrawCaptureDisplay(clean, CRect(0, 0, 800, 400), false);
+    EXPECT_FALSE(AnyPixel(clean, CRect(0, 0, 800, 400), band, 10));
 }

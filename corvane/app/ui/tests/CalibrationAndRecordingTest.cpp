@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,7 @@ protected:
 
     // Start Recording on a fresh probe run through the cylinder being
     // inspected, and Stop Recording once the probe went all the way in.
-    void RecordCylinder()
+    void RecordCylinder(const std::function<void()>& whileRecording = {})
     {
         m_unit.Configure(
             [](CorvaneModel& unit)
@@ -174,6 +175,8 @@ protected:
         ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
         ASSERT_TRUE(Doc().IsAcquiring());
         EXPECT_FALSE(Frame().IsCommandEnabled(ID_FILE_SEND_MAIL)) << "no mail while recording";
+        if (whileRecording)
+            whileRecording();
         const CAngularTrace& trace = Doc().m_InspectionTrace;
         const auto recordedTurns = [&trace]
         { return (trace.GetLastIndex() - trace.GetFirstIndex()) / kSamplesPerTurn; };
@@ -353,6 +356,55 @@ TEST_F(CalibrationAndRecordingTest, RecordsAnalysesFailsSavesAndReopensAnInspect
     EXPECT_TRUE(reopened.m_samples == recorded.m_samples);
     // A file's inspection is never recorded over.
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_FAIL));
+}
+
+// Two bursts of noise on the line while the cylinder is recorded: Stop
+// Recording tells where and how much signal was filled in, in the comments
+// and the status line, and the saved file keeps the stretches.
+TEST_F(CalibrationAndRecordingTest, BurstsOfNoiseAreReportedAndKeptWithTheFile)
+{
+    CalibrateWithF4();
+    ASSERT_TRUE(Link().IsAcquisitionEnabled());
+    Boxes().Clear();
+    RecordCylinder(
+        [this]
+        {
+            // The bursts begin once the recording is under way.
+            const CAngularTrace& trace = Doc().m_InspectionTrace;
+            EXPECT_TRUE(PumpUntil(
+                [&] { return trace.GetLastIndex() - trace.GetFirstIndex() > kSamplesPerTurn / 2; },
+                10000));
+            m_unit.Configure([](CorvaneModel& unit) { unit.SetNoiseBurst(1.0, 3000, 2, 2.0); });
+        });
+    CCorvaneDoc& doc = Doc();
+    EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().ToUtf8();
+    const std::vector<FilledStretch> filled = doc.m_InspectionTrace.GetFilledStretches();
+    ASSERT_EQ(filled.size(), 2u);
+    // A second at 90 turns a minute.
+    for (const FilledStretch& stretch : filled)
+        EXPECT_NEAR(stretch.Steps(), 1.5 * kSamplesPerTurn, kSamplesPerTurn / 4);
+    const CString comments = doc.FindCommentPane()->GetCommentText();
+    EXPECT_EQ(comments.Find("Signal lost: "), 0) << comments.ToUtf8();
+    EXPECT_NE(comments.Find("in 2 stretches did not arrive from the Corvane unit"), -1);
+    EXPECT_NE(comments.Find("The result is left to the operator."), -1);
+    EXPECT_EQ(Frame()
+                  .GetStatusBar()
+                  ->GetStatusText(CMainFrame::kStatusMessagePane)
+                  .Find("Signal lost to line noise: "),
+              0);
+    Frame().RunCommand(ID_VIEW_LINEAR_GRAPH);
+    FlushWxEvents();
+    Screenshot("filled-linear");
+
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    const CString path = m_savePathsOffered[0];
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_FALSE(doc.HasFilledSignal());
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    EXPECT_EQ(doc.m_InspectionTrace.GetFilledStretches(), filled);
+    EXPECT_EQ(doc.m_nFileVersion, CCorvaneDoc::kFilledSignalFileVersion);
 }
 
 TEST_F(CalibrationAndRecordingTest, TheGaugeShowsNoSpeedOnceTheUnitFallsSilent)

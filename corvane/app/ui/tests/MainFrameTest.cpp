@@ -794,6 +794,47 @@ TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
     }
 }
 
+// A recording with signal filled in for what the line lost (Stop Recording
+// on a live unit: CalibrationAndRecordingTest): the status line says it,
+// the analysis leaves the result to the operator, and a pass asks first.
+TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
+{
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doctest::RecordCalibrationStandard(doc.m_CalibrationTrace);
+    doc.m_CalibrationResult.m_nHeight = 600;
+    doc.m_CalibrationResult.m_nWidth = 10;
+    doc.m_CalibrationResult.m_nBaseline = 500;
+    doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+    doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+    const int middle = doc.m_InspectionTrace.GetCount() / 2;
+    doc.m_InspectionTrace.SetFilledStretches({{middle + 5 * 1440, middle + 6 * 1440}});
+    Frame().ShowFilledSignalStatus();
+    Frame().RunCommand(ID_ANALYZE_RESULTS);
+    FlushWxEvents();
+
+    const CString comments = doc.FindCommentPane()->GetCommentText();
+    EXPECT_NE(comments.Find("Analysis Results: Found 1 crack"), -1) << comments.ToUtf8();
+    EXPECT_NE(comments.Find("The result is left to the operator."), -1);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+    EXPECT_EQ(Text(Frame().GetStatusBar()->GetStatusText(CMainFrame::kStatusMessagePane)),
+              "Signal lost to line noise: 360\u00b0 of the recording in 1 stretch was filled in; "
+              "see the comments.");
+
+    Boxes().Script({IDNO});
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+    Boxes().Script({IDYES});
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+    EXPECT_NE(doc.FindCommentPane()->GetCommentText().Find("Passed by the operator"), -1);
+
+    // A recording with nothing filled in shows the plain status again.
+    doc.m_InspectionTrace.Clear();
+    Frame().ShowFilledSignalStatus();
+    EXPECT_EQ(Text(Frame().GetStatusBar()->GetStatusText(CMainFrame::kStatusMessagePane)), "Ready");
+}
+
 // Keys pressed on the X server as a user presses them: the window with the
 // keyboard has each key first, then the menus' keys act.
 class KeyboardTest : public MainFrameTest

@@ -225,6 +225,25 @@ TEST_F(PrintedForms, ShopLinesLeaveOutEmptyNumbers)
     EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[2], "Portsmouth, 03801");
 }
 
+// A recording with signal filled in for what the line lost says so at the
+// head of the statement, before the result, where no ellipsis cuts it.
+TEST_F(PrintedForms, ResultStatementOpensWithFilledSignal)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_nInspectionResult = 1;
+    const int middle = doc.m_InspectionTrace.GetCount() / 2;
+    doc.m_InspectionTrace.SetFilledStretches({{middle + 100, middle + 1540}});
+    const std::string text = CSummaryPage::BuildResultStatement(doc).GetString();
+    EXPECT_EQ(text.rfind("FILLED SIGNAL: 360\xB0 of this recording did not arrive from the Corvane "
+                         "unit (line noise) and was filled in; a crack there cannot be seen. See "
+                         "the comments below.\n\nPASSES INSPECTION",
+                         0),
+              0u)
+        << text;
+    doc.m_InspectionTrace.Clear();
+    EXPECT_EQ(CSummaryPage::BuildResultStatement(doc).Find("FILLED SIGNAL"), -1);
+}
+
 TEST_F(PrintedForms, ResultStatementByResultAndProbe)
 {
     CCorvaneDoc& doc = Doc();
