@@ -262,6 +262,9 @@ CString CUnitLink::ReadLine(DWORD timeoutMs)
                 reply.TrimRight();
                 return reply;
             }
+            // Bytes that never stop must not hold the caller past its deadline.
+            if (GetTickCount64() >= deadline)
+                return CString();
         }
         Sleep(kLinePollMs);
     }
