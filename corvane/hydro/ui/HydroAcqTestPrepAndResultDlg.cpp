@@ -115,6 +115,16 @@ BOOL CHydroAcqTestPrepAndResultDlg::OnInitDialog()
     m_extended->SetValue(m_nExtendedMode != 0);
     m_grid.m_bREEDisabled = m_bREEDisabled;
     AttachGrid(m_grid, this, IDC_GRID);
+    // The grid's window takes the placeholder's place in the layout too:
+    // otherwise the next layout (the window manager's size, the user's)
+    // moves the check box and the buttons up beneath it.
+    if (wxWindow* grid = FindWindow(IDC_GRID))
+    {
+        GetSizer()->Insert(0, grid, 1, wxEXPAND | wxALL, FromDIP(kMargin));
+        grid->SetMinSize(grid->GetSize());
+        Fit();
+        CentreOnParent();
+    }
     LayoutGrid();
     m_save->Disable();
     if (wxWindow* grid = FindWindow(IDC_GRID))
