@@ -343,6 +343,13 @@ void CCorvaneApp::CreateHydroScales()
         m_hydroScales.push_back(std::make_unique<CHydroScale>());
 }
 
+void CCorvaneApp::SetHydroScaleCount(int count)
+{
+    count = std::clamp(count, 1, kMaxHydroScales);
+    WriteProfileInt(kSettingsSection, kHydroScaleCountEntry, count);
+    CreateHydroScales();
+}
+
 void CCorvaneApp::InstallRecentFileHandler()
 {
     CDocument::SetRecentFileHandler(

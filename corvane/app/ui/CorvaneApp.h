@@ -229,6 +229,10 @@ public:
     int GetVersionNumber() override;
     bool IsAutomationStarted() const override { return m_bAutomationStarted; }
     int GetHydroScaleCount() const override { return static_cast<int>(m_hydroScales.size()); }
+    // Keeps the station's number of jackets ("Settings" / "HydroScaleCount",
+    // 1 to 4) and makes its scales afresh, without ports: the caller gives
+    // each its port.
+    void SetHydroScaleCount(int count);
     void SetQuillonPort(const CString& portName) override;
     void SetHydroGaugePort(const CString& portName) override;
     void SetHydroScalePort(int scale, const CString& portName) override;
