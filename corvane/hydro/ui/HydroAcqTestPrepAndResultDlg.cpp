@@ -353,6 +353,13 @@ bool CHydroAcqTestPrepAndResultDlg::OnSaveResults()
     test.m_dTargetPressure = m_dTarget;
     test.m_dRejectLimit = m_dRejectLimit;
     test.m_Now = COleDateTime::GetCurrentTime();
+    // Without a database there is nothing to save into (and no connection
+    // to hand the saver).
+    if (m_pConnection == nullptr)
+    {
+        AfxMessageBox(CHydroJacketSaver::kNoDatabaseMessage);
+        return false;
+    }
     CHydroJacketSaver saver(m_document, *m_pConnection);
     bool all = true;
     for (int j = 0; j < static_cast<int>(m_jackets.size()); ++j)
@@ -383,7 +390,7 @@ bool CHydroAcqTestPrepAndResultDlg::OnSaveResults()
                 sample.GetTime(), sample.GetPressure(), sample.GetExpansion(j),
                 sample.GetStability(j)));
         // Every jacket is tried, even after one failed.
-        if (!m_pConnection || !saver.Save(test, jacket, samples))
+        if (!saver.Save(test, jacket, samples))
         {
             all = false;
             continue;

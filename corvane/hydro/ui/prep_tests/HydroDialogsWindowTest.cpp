@@ -1,6 +1,7 @@
 #include "HydroWindowData.h"
 
 #include "base/ScriptedMessageBoxes.h"
+#include "hydro/HydroJacketSaver.h"
 #include "hydro/ui/HydroAcqCalibrationDataEntryDlg.h"
 #include "hydro/ui/HydroAcqTestPrepAndResultDlg.h"
 #include "hydro/ui/HydroSpecDataDlg.h"
@@ -173,6 +174,22 @@ PrepDlg::TestOutcome Completed(double maxPressure)
         outcome.m_samples.push_back(sample);
     }
     return outcome;
+}
+
+TEST_F(HydroDialogsWindow, SavingWithoutADatabaseSaysSoAndSavesNothing)
+{
+    PrepDlg dialog(nullptr, m_data.Document(), nullptr, 2);
+    bool saved = false;
+    dialog.m_showSaved = [&] { saved = true; };
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_FALSE(dialog.OnSaveResults());
+            EXPECT_EQ(m_boxes.Last(), CHydroJacketSaver::kNoDatabaseMessage);
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_FALSE(saved);
 }
 
 TEST_F(HydroDialogsWindow, PreparedJacketsAreTestedJudgedAndSaved)
