@@ -2,13 +2,17 @@
 
 #include "simulators/QuillonSimulator.h"
 #include "simulators/SimulatorMain.h"
+#include "video/VideoDevice.h"
 
 int main(int argc, char** argv)
 {
     QuillonSimulator simulator;
-    SimulatorMain main("quillon-sim",
-                       "[--firmware a.b.c.d] [--serial HEX] [--depth INCHES] [--capture INCHES]");
-    return main.Run(
+    SimulatorMain main("quillon-sim", "[--firmware a.b.c.d] [--serial HEX] [--depth INCHES] "
+                                      "[--capture INCHES] [--video \"VC600 Device\"]");
+    // The probe camera: a test device of that name is listed (its picture
+    // the test pattern) for as long as the simulator runs.
+    CString video;
+    const int result = main.Run(
         argc, argv, simulator,
         [&](const std::string& name, const std::string& value)
         {
@@ -28,8 +32,16 @@ int main(int argc, char** argv)
                 simulator.Configure([](QuillonModel& unit) { unit.ReleaseCapture(); });
             else if (name == "powercycle")
                 simulator.PowerCycle();
+            else if (name == "video" && !value.empty() && video.IsEmpty())
+            {
+                video = CString(value.c_str());
+                CVideoDevice::RegisterTestDevice(video);
+            }
             else
                 return false;
             return true;
         });
+    if (!video.IsEmpty())
+        CVideoDevice::UnregisterTestDevice(video);
+    return result;
 }

@@ -13,6 +13,7 @@
 #include "ui/WxTestSupport.h"
 #include "ui/WxText.h"
 #include "video/FrameGrabber.h"
+#include "video/VideoDevice.h"
 
 #include <wx/choice.h>
 #include <wx/statbmp.h>
@@ -308,6 +309,22 @@ TEST_F(LiveVideoTest, WithoutTheCameraTheDialogSaysSoAndStaysUsable)
     // The recorded measurement can still be looked at.
     m_dialog->ShowSelectedMeasurement();
     EXPECT_EQ(m_dialog->GetDepthText(), "Recorded Depth: 0.200in");
+}
+
+TEST_F(LiveVideoTest, ACameraListedAfterTheProgramStartedIsFoundWhenTheDialogOpens)
+{
+    // As quillon-sim --video lists its test camera while it runs.
+    unsetenv("CORVANE_TEST_VIDEO_DEVICE");
+    ASSERT_TRUE(CVideoDevice::RegisterTestDevice("VC600 Device"));
+    Open(&m_list);
+    EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateLive) << m_boxes.Last().GetString();
+    m_dialog->OnCancel();
+    m_dialog->Destroy();
+    m_dialog = nullptr;
+    ASSERT_TRUE(CVideoDevice::UnregisterTestDevice("VC600 Device"));
+    Open(&m_list);
+    setenv("CORVANE_TEST_VIDEO_DEVICE", "VC600 Device", 1);
+    EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateStopped);
 }
 
 TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndTheMeasurementsStay)
