@@ -107,8 +107,8 @@ public:
     static constexpr const char* kDefaultHydroReportName = "DefaultHR.crr";
     static constexpr const char* kHydroNeedsStoredFilesMessage =
         "The hydro station is set up for several test jackets. This mode needs the database "
-        "option to store files in the database: please turn on \"Store Files To Database\" "
-        "in the database settings.";
+        "option to store files in the database: please turn on \"Store inspection results in "
+        "database\" in Database > Settings.";
 
     // The hydro test pressure, in `wantedUnit`, of a cylinder with the
     // service pressure `servicePressure` in `givenUnit`: by the ratio the
