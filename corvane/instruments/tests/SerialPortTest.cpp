@@ -236,3 +236,15 @@ TEST_F(ChatteringLineTest, TheUnitsReplyReaderEndsAtTheDeadline)
     EXPECT_LE(clock.NowMs() - start, kTimeoutMs + 50);
     EXPECT_GT(Queued(unit.Handle()), 0u);
 }
+
+TEST_F(SerialPortTest, ADevicePluggedInAgainIsFoundByTheNextCommand)
+{
+    ASSERT_TRUE(m_port.Write("T"));
+    m_device.Stop();
+    EXPECT_FALSE(m_port.Write("T"));
+    // Plugged in again: the same COM number, a new line.
+    HydroGaugeSimulator again;
+    ASSERT_TRUE(again.Start());
+    ASSERT_TRUE(again.MapToComPort(5));
+    EXPECT_TRUE(m_port.Write("T"));
+}
