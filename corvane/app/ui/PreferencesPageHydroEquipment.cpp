@@ -43,10 +43,15 @@ void CPreferencesPageHydroEquipment::OnCreatePage()
         grid->Add(enabled, 0, wxALIGN_CENTER_VERTICAL);
         enabled->Bind(wxEVT_CHECKBOX, [this, jacket](wxCommandEvent&) { OnJacketEnabled(jacket); });
     }
+    // The station's number of jackets, in the grid's columns below the
+    // jackets it counts.
+    grid->Add(Label(box, "Water jackets (1 to 4)"), 0, wxALIGN_CENTER_VERTICAL);
+    auto* count =
+        new wxTextCtrl(box, IDC_JACKET_COUNT, wxString(), wxDefaultPosition, wxSize(70, -1));
+    grid->Add(count);
+    grid->AddSpacer(0);
+    count->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnJacketCountChanged(); });
     ports->Add(grid, 0, wxALL, kJacketGap);
-    AddNumberRow(box, ports, IDC_JACKET_COUNT, "Number of water jackets at this station (1 to 4)");
-    FindWindow(IDC_JACKET_COUNT)
-        ->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnJacketCountChanged(); });
     top->Add(ports, 0, wxALL, 8);
 
     auto* rows = new wxBoxSizer(wxVERTICAL);
