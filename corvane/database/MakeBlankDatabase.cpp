@@ -1,13 +1,15 @@
 // Build-time tool: makes the shipped blank database from the schema-1 file
 // by running the program's own schema upgrade on a copy, so that a user's
 // first start opens a database at the current schema and sees none of the
-// upgrade's notices about rows they never had. The upgrade's notices are
+// upgrade's notices about rows they never had; it then adds the selection
+// values a new shop needs (CBlankDatabaseSeeds). The upgrade's notices are
 // answered silently; any other message, or an upgrade that does not reach
 // the current schema, fails the build.
 //
 //     corvane-make-blankdb <schema-1 file> <output file>
 
 #include "base/MessageBox.h"
+#include "database/BlankDatabaseSeeds.h"
 #include "database/DatabaseConnection.h"
 #include "odbc/DBException.h"
 
@@ -40,6 +42,8 @@ bool Upgrade(const fs::path& folder, std::vector<std::string>& unexpected)
         if (!database.OpenAccessFile(CString::FromUtf8(folder.string() + "/")))
             return false;
         const bool current = database.ReadSchemaVersion() == CDatabaseConnection::kSchemaVersion;
+        if (current)
+            CBlankDatabaseSeeds::Insert(database);
         database.Close();
         return current;
     }

@@ -5,6 +5,7 @@
 #include "database/DatabaseConnection.h"
 #include "database/InspectionRecords.h"
 #include "hydro/HydroRecords.h"
+#include "hydro/HydroRecordsREEandREESource.h"
 
 #include <cmath>
 
@@ -125,13 +126,15 @@ CHydroCylinderLoader::Result CHydroCylinderLoader::Load(CString serialNumber, do
             return refuse(kNeverTestMessage, Outcome::RefusedCleared);
         rows[9] = "Pass";
 
-        CHydroRecords hydro(m_pConnection);
-        const bool hydroFound = hydro.OpenByID(last.m_HydroRecordID) && !hydro.IsEOF();
-        if (hydroFound)
+        CHydroRecordsREEandREESource ree(m_pConnection);
+        if (ree.OpenByID(last.m_HydroRecordID) && !ree.IsEOF())
         {
             result.m_bREEFound = true;
-            rows[1].Format("%g", hydro.m_dREE);
+            rows[1].Format("%g", ree.m_dREE);
         }
+
+        CHydroRecords hydro(m_pConnection);
+        const bool hydroFound = hydro.OpenByID(last.m_HydroRecordID) && !hydro.IsEOF();
 
         CCustomersRecordset customer(m_pConnection);
         if (!customer.FindByID(last.m_CustomerID) || customer.IsEOF())

@@ -58,8 +58,9 @@ int CHydroRecords::UpdateFromDocument(const CPSIFormData& form, int id)
     }
     else
     {
-        if (!IsOpen())
-            Open();
+        // A set that cannot be opened takes no new row.
+        if (!IsOpen() && !Open())
+            return 0;
         AddNew();
     }
     m_TestDate = form.m_hydroTestDate;
@@ -71,7 +72,8 @@ int CHydroRecords::UpdateFromDocument(const CPSIFormData& form, int id)
     m_dREE = form.m_dREE;
     m_dRejectPercPermExp = form.m_dRejectPercentPermanent;
     m_strREESource = form.m_strREESource;
-    m_strCodePlusStar = CString(form.m_nPlusMark ? "+" : "") + (form.m_nStarMark ? "*" : "");
+    // CodePlusStar is not among the document's values: the row keeps what
+    // it holds, as the plus and star marks have their own columns.
     m_dTotalExpCC = form.m_dTotalExpansion;
     m_dPermanentExpCC = form.m_dPermanentExpansion;
     m_dElasticExpCC = form.m_dElasticExpansion;

@@ -16,7 +16,8 @@ public:
 
     BOOL OpenByID(int id, UINT openType = AFX_DB_USE_DEFAULT_TYPE);
     // Writes the form record's hydro test into the row `id` (a new row for
-    // 0). Returns the row's key, 0 when the row `id` is not there.
+    // 0). Returns the row's key, 0 when the row `id` is not there or the
+    // table cannot be opened.
     int UpdateFromDocument(const CPSIFormData& form, int id);
 
     int m_ID = 0;

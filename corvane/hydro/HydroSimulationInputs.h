@@ -29,6 +29,26 @@ public:
             ++m_nRow;
     }
 
+    CString DescribeReadFailure(int jacket) const override
+    {
+        CString text;
+        if (m_nRow >= m_simulation.GetRowCount())
+            text.Format(kEndMessage, m_simulation.GetRowCount());
+        else if (jacket < 0)
+            text.Format(kPressureCellMessage, m_nRow + 1);
+        else
+            text.Format(kJacketCellMessage, jacket + 1, m_nRow + 1);
+        return text;
+    }
+
+    static constexpr const char* kEndMessage =
+        "The hydro simulation file ends after its %d data rows.";
+    static constexpr const char* kPressureCellMessage =
+        "The hydro simulation file has no pressure in data row %d. Please check the file.";
+    static constexpr const char* kJacketCellMessage =
+        "The hydro simulation file has no expansion or stability of jacket %d in data row %d. "
+        "Please check the file.";
+
     int GetRow() const { return m_nRow; }
 
 private:

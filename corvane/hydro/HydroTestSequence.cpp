@@ -163,7 +163,9 @@ void CHydroTestSequence::OnTick(DWORD nowMs, IHydroTestInputs& inputs)
     double pressure = 0.0;
     if (!inputs.ReadPressure(pressure))
     {
-        StopWithMessage(kGaugeErrorReason, kGaugeErrorMessage);
+        const CString described = inputs.DescribeReadFailure(-1);
+        StopWithMessage(kGaugeErrorReason,
+                        described.IsEmpty() ? CString(kGaugeErrorMessage) : described);
         return;
     }
 
@@ -217,8 +219,9 @@ bool CHydroTestSequence::ReadJackets(IHydroTestInputs& inputs, CHydroJacketSampl
         int stable = 1;
         if (IsEnabled(jacket) && !inputs.ReadJacket(jacket, cc, stable))
         {
+            const CString described = inputs.DescribeReadFailure(jacket);
             StopWithMessage(Formatted(kScaleReason, jacket + 1),
-                            Formatted(kScaleMessage, jacket + 1));
+                            described.IsEmpty() ? Formatted(kScaleMessage, jacket + 1) : described);
             return false;
         }
         sample.SetExpansion(jacket, cc);

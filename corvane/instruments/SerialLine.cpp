@@ -57,6 +57,10 @@ bool ReadUntilLineFeed(HANDLE port, DWORD timeoutMs, int maxLength, CString& lin
             if (line.GetLength() < maxLength)
                 line += byte;
             Sleep(kByteGapMs);
+            // A device that never stops sending would otherwise hold the
+            // reader (and the window thread behind it) for ever.
+            if (GetTickCount64() >= deadline)
+                break;
         }
         Sleep(kPassPauseMs);
         if (complete || GetTickCount64() >= deadline)

@@ -79,7 +79,10 @@ bool CSerialPort::Write(const CString& text, char lead, char trail)
         Sleep(kRestAfterWriteMs);
         return true;
     }
+    // A port that takes no bytes has most likely lost its device (unplugged):
+    // the next command opens it afresh and finds the device plugged in again.
     Purge();
+    Close();
     return false;
 }
 

@@ -262,6 +262,9 @@ CString CUnitLink::ReadLine(DWORD timeoutMs)
                 reply.TrimRight();
                 return reply;
             }
+            // Bytes that never stop must not hold the caller past its deadline.
+            if (GetTickCount64() >= deadline)
+                return CString();
         }
         Sleep(kLinePollMs);
     }
@@ -328,9 +331,31 @@ bool CUnitLink::ReportCommandError(int kind, const CString& command)
         message.Format(kInvalidErrorType, kind, command.GetString());
         break;
     }
-    AfxMessageBox(message, MB_OK | MB_ICONERROR);
+    if (m_quiet)
+    {
+        std::lock_guard<std::mutex> guard(m_errorLock);
+        m_lastCommandError = kind;
+        m_lastCommandErrorText = message;
+    }
+    else
+    {
+        AfxMessageBox(message, MB_OK | MB_ICONERROR);
+    }
     Purge();
     return false;
+}
+
+void CUnitLink::ClearCommandError()
+{
+    std::lock_guard<std::mutex> guard(m_errorLock);
+    m_lastCommandError = errorNone;
+    m_lastCommandErrorText.Empty();
+}
+
+CString CUnitLink::GetLastCommandErrorText() const
+{
+    std::lock_guard<std::mutex> guard(m_errorLock);
+    return m_lastCommandErrorText;
 }
 
 bool CUnitLink::SendCommand(const CString& text)

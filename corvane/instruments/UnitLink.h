@@ -14,6 +14,7 @@
 #include "serial/WinSerial.h"
 
 #include <atomic>
+#include <mutex>
 
 class CUnitLink : public CObject
 {
@@ -68,6 +69,21 @@ public:
     bool WriteBytes(const char* bytes, DWORD length);
     // 0 no response, 1 wrong reply, 2 not sent; purges and returns false.
     bool ReportCommandError(int kind, const CString& command);
+    enum CommandError
+    {
+        errorNone = -1,
+        errorNoResponse = 0,
+        errorWrongReply = 1,
+        errorNotSent = 2,
+    };
+    // While quiet, a failed command's message is kept for the caller
+    // instead of shown: a thread that polls the unit four times a second
+    // leaves it to its window to tell the user once, not at every poll.
+    void SetQuiet(bool quiet) { m_quiet = quiet; }
+    void ClearCommandError();
+    // The kind and message of the last command that failed while quiet.
+    int GetLastCommandError() const { return m_lastCommandError; }
+    CString GetLastCommandErrorText() const;
 
     // ---- Commands both units know
 
@@ -124,4 +140,8 @@ private:
 
     CString m_unitName;
     CString m_identifyPrefix;
+    std::atomic<bool> m_quiet{false};
+    std::atomic<int> m_lastCommandError{errorNone};
+    mutable std::mutex m_errorLock;
+    CString m_lastCommandErrorText;
 };

@@ -176,6 +176,13 @@ bool LineSettings::ToTermios(const DCB& dcb, termios& settings)
     return true;
 }
 
+void LineSettings::KeepPseudoTerminalFrame(termios& settings)
+{
+    settings.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);
+    settings.c_cflag |= CS8;
+    settings.c_iflag &= ~INPCK;
+}
+
 void LineSettings::MakeRaw(termios& settings)
 {
     settings.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |

@@ -20,6 +20,9 @@ public:
     // Takes every translation and line discipline out of `settings`, keeping
     // its rate and frame.
     static void MakeRaw(termios& settings);
+    // Eight data bits, no parity, one stop bit: the only frame a
+    // pseudo-terminal keeps, whatever else was asked of it.
+    static void KeepPseudoTerminalFrame(termios& settings);
     // True when the DCB's values are ones SetCommState accepts.
     static bool IsValid(const DCB& dcb);
 

@@ -12,6 +12,8 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace
@@ -54,6 +56,18 @@ bool IsNoData(int error)
     return error == EAGAIN || error == EINTR;
 }
 
+// The slave sides of the system's pseudo-terminals (majors 136 to 143).
+bool IsPseudoTerminal(int fd)
+{
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode))
+        return false;
+    const unsigned int major = major(status.st_rdev);
+    return major >= 136 && major <= 143;
+}
+
 } // namespace
 
 std::shared_ptr<SerialDevice> SerialDevice::Open(const std::string& path)
@@ -94,7 +108,7 @@ std::shared_ptr<SerialDevice> SerialDevice::Open(const std::string& path)
 
 SerialDevice::SerialDevice(std::string path, int fd, int wakeFd, const termios& settings)
     : m_path(std::move(path)), m_fd(fd), m_wakeFd(wakeFd),
-      m_dcb(LineSettings::FromTermios(settings))
+      m_dcb(LineSettings::FromTermios(settings)), m_pseudoTerminal(IsPseudoTerminal(fd))
 {
     ReadErrorCounts(m_errorBase);
 }
@@ -328,6 +342,12 @@ BOOL SerialDevice::SetState(const DCB& dcb)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // A pseudo-terminal drops any other frame, and the C library then calls
+    // the whole request invalid (once the line held such a frame before, as
+    // when a simulator outlives the program that set it): ask it for the
+    // frame it keeps.
+    if (m_pseudoTerminal)
+        LineSettings::KeepPseudoTerminalFrame(settings);
     if (::tcsetattr(m_fd, TCSANOW, &settings) != 0)
     {
         SetLastErrorFromErrno();

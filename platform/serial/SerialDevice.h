@@ -86,6 +86,8 @@ private:
     std::mutex m_writeLock;
     std::mutex m_stateLock;
     DCB m_dcb;
+    // A pseudo-terminal's line has no frame: the kernel keeps it 8N1.
+    bool m_pseudoTerminal = false;
     COMMTIMEOUTS m_timeouts{};
     ErrorCounts m_errorBase;
 };

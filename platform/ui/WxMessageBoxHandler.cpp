@@ -5,6 +5,8 @@
 #include "ui/UiThread.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/toplevel.h>
 
 #include <mutex>
 
@@ -15,10 +17,30 @@ std::mutex g_lock;
 bool g_installed = false;
 MessageBoxHandler g_previous;
 
+// The box belongs over the window the user works in: the newest modal
+// dialog when one runs (a box under the main window's dialog would stay
+// behind it), else the main window, else any window on the screen. A box
+// without a parent may open behind a window mapped after it.
 wxWindow* BoxParent()
 {
+    wxWindow* modal = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsShown() && dialog->IsModal())
+            modal = dialog;
+    }
+    if (modal != nullptr)
+        return modal;
     wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    return (top != nullptr && top->IsShown()) ? top : nullptr;
+    if (top != nullptr && top->IsShown())
+        return top;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (window->IsShown())
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace

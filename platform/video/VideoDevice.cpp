@@ -1,11 +1,36 @@
 #include "video/VideoDevice.h"
 
+#include "registry/Registry.h"
+
 #include <cstdlib>
 
 namespace
 {
 constexpr const char* kTestDeviceVariable = "CORVANE_TEST_VIDEO_DEVICE";
+// A name longer than this is no device name.
+constexpr DWORD kMaxTestDeviceName = 255;
+
+std::vector<CString> RegisteredTestDevices()
+{
+    std::vector<CString> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, CVideoDevice::kTestDevicesKey, 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return names;
+    for (DWORD index = 0;; ++index)
+    {
+        char name[kMaxTestDeviceName + 1] = {};
+        DWORD size = sizeof(name);
+        if (RegEnumValue(key, index, name, &size, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        if (size > 0)
+            names.emplace_back(name);
+    }
+    RegCloseKey(key);
+    return names;
 }
+} // namespace
 
 CVideoDevice::~CVideoDevice()
 {
@@ -56,12 +81,41 @@ std::vector<CVideoDevice> CVideoDevice::Enumerate()
     gst_object_unref(monitor);
 
     if (const char* testName = std::getenv(kTestDeviceVariable); testName && *testName)
-    {
-        CVideoDevice device;
-        device.m_friendlyName = CString::FromUtf8(testName);
-        devices.push_back(device);
-    }
+        devices.push_back(TestDevice(CString::FromUtf8(testName)));
+    for (const CString& name : RegisteredTestDevices())
+        devices.push_back(TestDevice(name));
     return devices;
+}
+
+bool CVideoDevice::RegisterTestDevice(const CString& name)
+{
+    HKEY key = nullptr;
+    if (name.IsEmpty() ||
+        RegCreateKeyEx(HKEY_CURRENT_USER, kTestDevicesKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                       KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return false;
+    const char* empty = "";
+    const LONG result =
+        RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(empty), 1);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}
+
+bool CVideoDevice::UnregisterTestDevice(const CString& name)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, kTestDevicesKey, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+        return true;
+    const LONG result = RegDeleteValue(key, name);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+}
+
+CVideoDevice CVideoDevice::TestDevice(const CString& name)
+{
+    CVideoDevice device;
+    device.m_friendlyName = name;
+    return device;
 }
 
 GstElement* CVideoDevice::CreateSource() const

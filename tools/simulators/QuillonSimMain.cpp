@@ -2,14 +2,18 @@
 
 #include "simulators/QuillonSimulator.h"
 #include "simulators/SimulatorMain.h"
+#include "video/VideoDevice.h"
 
 int main(int argc, char** argv)
 {
     QuillonSimulator simulator;
     SimulatorMain main("quillon-sim",
                        "[--firmware a.b.c.d] [--serial HEX] [--depth INCHES] [--capture INCHES] "
-                       "[--silent 0|1]");
-    return main.Run(
+                       "[--silent 0|1] [--video \"VC600 Device\"]");
+    // The probe camera: a test device of that name is listed (its picture
+    // the test pattern) for as long as the simulator runs.
+    CString video;
+    const int result = main.Run(
         argc, argv, simulator,
         [&](const std::string& name, const std::string& value)
         {
@@ -31,8 +35,16 @@ int main(int argc, char** argv)
                 simulator.SetSilent(value == "1");
             else if (name == "powercycle")
                 simulator.PowerCycle();
+            else if (name == "video" && !value.empty() && video.IsEmpty())
+            {
+                video = CString(value.c_str());
+                CVideoDevice::RegisterTestDevice(video);
+            }
             else
                 return false;
             return true;
         });
+    if (!video.IsEmpty())
+        CVideoDevice::UnregisterTestDevice(video);
+    return result;
 }

@@ -205,11 +205,19 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     m_pMainFrame->InsertMenuFromResource();
     m_pMainFrame->ShowAdvancedMenu(true);
     m_pMainFrame->ShowServiceMenu(true);
-    WarnIfHydroNeedsStoredFiles();
-    // Settings read above from a damaged file were set aside and reset;
-    // the user hears of it here, over the window, not only on stderr.
-    if (const std::string notice = TakeUserHiveDamageNotice(); !notice.empty())
-        AfxMessageBox(CString::FromUtf8(notice), MB_ICONEXCLAMATION);
+    // The start-up's notices wait until the main window is on the screen:
+    // shown before the window manager has mapped it, they would open
+    // behind it.
+    m_pMainFrame->CallAfter(
+        [this]
+        {
+            WarnIfHydroNeedsStoredFiles();
+            // Settings read above from a damaged file were set aside and
+            // reset; the user hears of it here, over the window, not only
+            // on stderr.
+            if (const std::string notice = TakeUserHiveDamageNotice(); !notice.empty())
+                AfxMessageBox(CString::FromUtf8(notice), MB_ICONEXCLAMATION);
+        });
 
     // A file that would not open leaves a new inspection (its message has
     // been shown), as does a start without a file.
@@ -353,6 +361,13 @@ void CCorvaneApp::CreateHydroScales()
     m_hydroScales.clear();
     for (int i = 0; i < count; ++i)
         m_hydroScales.push_back(std::make_unique<CHydroScale>());
+}
+
+void CCorvaneApp::SetHydroScaleCount(int count)
+{
+    count = std::clamp(count, 1, kMaxHydroScales);
+    WriteProfileInt(kSettingsSection, kHydroScaleCountEntry, count);
+    CreateHydroScales();
 }
 
 void CCorvaneApp::InstallRecentFileHandler()

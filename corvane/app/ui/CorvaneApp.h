@@ -113,8 +113,8 @@ public:
     static constexpr const char* kDefaultHydroReportName = "DefaultHR.crr";
     static constexpr const char* kHydroNeedsStoredFilesMessage =
         "The hydro station is set up for several test jackets. This mode needs the database "
-        "option to store files in the database: please turn on \"Store Files To Database\" "
-        "in the database settings.";
+        "option to store files in the database: please turn on \"Store inspection results in "
+        "database\" in Database > Settings.";
 
     // The hydro test pressure, in `wantedUnit`, of a cylinder with the
     // service pressure `servicePressure` in `givenUnit`: by the ratio the
@@ -237,6 +237,10 @@ public:
     int GetVersionNumber() override;
     bool IsAutomationStarted() const override { return m_bAutomationStarted; }
     int GetHydroScaleCount() const override { return static_cast<int>(m_hydroScales.size()); }
+    // Keeps the station's number of jackets ("Settings" / "HydroScaleCount",
+    // 1 to 4) and makes its scales afresh, without ports: the caller gives
+    // each its port.
+    void SetHydroScaleCount(int count);
     void SetQuillonPort(const CString& portName) override;
     void SetHydroGaugePort(const CString& portName) override;
     void SetHydroScalePort(int scale, const CString& portName) override;

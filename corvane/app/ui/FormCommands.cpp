@@ -19,6 +19,7 @@ void CMainFrame::OnFillOutInspectionForm()
     if (!RunInspectionForm(this, doc, host, vipForm))
         return;
     host.StoreCustomer(vipForm);
+    host.StoreInspectorPSINumber();
     // The pane shows the header fields the form may have changed.
     doc.UpdateAllViews(nullptr);
     UpdateTitle();

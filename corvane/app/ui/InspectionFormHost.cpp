@@ -1,5 +1,7 @@
 #include "ui/InspectionFormHost.h"
 
+#include "ui/IInspectionInfoDatabase.h"
+
 #include "app/ApplicationPaths.h"
 #include "app/CorvaneDoc.h"
 #include "instruments/InstrumentDialogs.h"
@@ -84,6 +86,23 @@ bool CInspectionFormHost::RunPitDepthDialog(wxWindow* parent, CQDMeasurementList
     CQuillonInternalDlg dialog(parent, &m_app.m_QuillonLink, &list,
                                m_app.GetPreferences().m_nQDUnits != 0);
     return dialog.DoModal() == IDOK;
+}
+
+void CInspectionFormHost::StoreInspectorPSINumber()
+{
+    // The header takes the inspector's PSI number from the inspector's
+    // record each time it is read; a number given on the form is kept there,
+    // or it would be gone at the next save or printout.
+    IInspectionInfoDatabase* database = m_app.GetInspectionInfoDatabase();
+    CString name = m_doc.m_strInspectorName;
+    name.Trim();
+    if (!m_app.IsDatabaseOpen() || database == nullptr || name.IsEmpty())
+        return;
+    IInspectionInfoDatabase::Inspector inspector;
+    if (!database->FindInspectorByName(name, inspector))
+        m_doc.m_nInspectorID = database->AddInspector(name, m_doc.m_strPSIInspectorNumber);
+    else if (inspector.m_strPSINumber != m_doc.m_strPSIInspectorNumber)
+        database->UpdateInspectorPSINumber(inspector.m_nID, m_doc.m_strPSIInspectorNumber);
 }
 
 void CInspectionFormHost::StoreCustomer(bool vipForm)

@@ -28,6 +28,9 @@ public:
     // updated when known), and the customer's data folder when files are
     // kept per customer. `vipForm` stores e-mail and certification too.
     void StoreCustomer(bool vipForm);
+    // Keeps the PSI number of the document's inspector in the inspector's
+    // record (adding the inspector when new).
+    void StoreInspectorPSINumber();
 
 private:
     CCorvaneApp& m_app;

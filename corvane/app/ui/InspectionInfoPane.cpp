@@ -402,7 +402,9 @@ void CInspectionInfoPane::SaveDates(CDataExchange* pDX)
 
 void CInspectionInfoPane::CheckSpecialCharacters(CDataExchange* pDX, const CString& text)
 {
-    if (text.FindOneOf(kSpecialCharacters) < 0)
+    // "N/A" is what the hydro station writes for a calibration cylinder's
+    // manufacturer and specification: the program's own value passes.
+    if (text.FindOneOf(kSpecialCharacters) < 0 || text == kNotApplicable)
         return;
     AfxMessageBox(CString("Please don't use any special characters '") + kSpecialCharacters +
                       "' in customer, serial number, and manufacturer fields.",

@@ -48,6 +48,7 @@ public:
     // Characters refused in the names: they would break file names, reports
     // and the label server's texts.
     static constexpr const char* kSpecialCharacters = "~`!@\"#'$%^&*()\\/?+=|";
+    static constexpr const char* kNotApplicable = "N/A";
 
     // `database` may be null (no database); it must outlive the pane.
     CInspectionInfoPane(wxWindow* parent, int id, IInspectionInfoDatabase* database);

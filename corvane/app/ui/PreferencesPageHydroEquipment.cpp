@@ -43,6 +43,14 @@ void CPreferencesPageHydroEquipment::OnCreatePage()
         grid->Add(enabled, 0, wxALIGN_CENTER_VERTICAL);
         enabled->Bind(wxEVT_CHECKBOX, [this, jacket](wxCommandEvent&) { OnJacketEnabled(jacket); });
     }
+    // The station's number of jackets, in the grid's columns below the
+    // jackets it counts.
+    grid->Add(Label(box, "Water jackets (1 to 4)"), 0, wxALIGN_CENTER_VERTICAL);
+    auto* count =
+        new wxTextCtrl(box, IDC_JACKET_COUNT, wxString(), wxDefaultPosition, wxSize(70, -1));
+    grid->Add(count);
+    grid->AddSpacer(0);
+    count->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnJacketCountChanged(); });
     ports->Add(grid, 0, wxALL, kJacketGap);
     top->Add(ports, 0, wxALL, 8);
 
@@ -85,10 +93,10 @@ BOOL CPreferencesPageHydroEquipment::OnInitDialog()
         auto* check = static_cast<wxCheckBox*>(FindWindow(IDC_JACKET_ENABLED[jacket]));
         check->SetValue(enabled);
         FindWindow(IDC_SCALE_PORT[jacket])->Enable(enabled);
-        // Jacket 1 is always there; the others only when the station has them.
-        if (jacket > 0 && m_nJacketCount <= jacket)
-            check->Disable();
     }
+    static_cast<wxTextCtrl*>(FindWindow(IDC_JACKET_COUNT))
+        ->ChangeValue(wxString::Format("%d", m_nJacketCount));
+    EnableJacketChecks(m_nJacketCount);
     FillValueList(static_cast<wxComboBox*>(FindWindow(IDC_COUNTRY)), {{"USA", 0}, {"Canada", 1}},
                   m_nHydroRegulationsCountry);
     auto* units = static_cast<wxComboBox*>(FindWindow(IDC_UNITS));
@@ -114,8 +122,24 @@ void CPreferencesPageHydroEquipment::OnJacketEnabled(int jacket)
     FindWindow(IDC_SCALE_PORT[jacket])->Enable(enabled);
 }
 
+void CPreferencesPageHydroEquipment::EnableJacketChecks(int count)
+{
+    // Jacket 1 is always there; the others only when the station has them.
+    for (int jacket = 1; jacket < kJackets; ++jacket)
+        FindWindow(IDC_JACKET_ENABLED[jacket])->Enable(jacket < count);
+}
+
+void CPreferencesPageHydroEquipment::OnJacketCountChanged()
+{
+    long count = 0;
+    if (static_cast<wxTextCtrl*>(FindWindow(IDC_JACKET_COUNT))->GetValue().ToLong(&count))
+        EnableJacketChecks(static_cast<int>(count));
+}
+
 void CPreferencesPageHydroEquipment::DoDataExchange(CDataExchange* pDX)
 {
+    DDX_Text(pDX, IDC_JACKET_COUNT, m_nJacketCount);
+    DDV_MinMaxInt(pDX, m_nJacketCount, 1, kJackets);
     DDX_Port(pDX, IDC_GAUGE_PORT, m_strDataPortHydroPressureGauge);
     for (int jacket = 0; jacket < kJackets; ++jacket)
         DDX_Port(pDX, IDC_SCALE_PORT[jacket], m_strDataPortHydroScale[static_cast<size_t>(jacket)]);

@@ -24,6 +24,7 @@ public:
     static constexpr int IDC_TEST_DURATION = 1172;
     static constexpr int IDC_REJECT_PERCENT = 1173;
     static constexpr int IDC_BARCODE_LABELS = 1174;
+    static constexpr int IDC_JACKET_COUNT = 1128;
 
     CPreferencesPageHydroEquipment();
 
@@ -39,7 +40,9 @@ public:
     CString m_strDefaultHydroRejectPercentPermanent;
     int m_nHydroBarcodeLabelsToPrint = 1;
 
-    // The station's jackets (1 to 4) and the machine's COM ports.
+    // The station's jackets (1 to 4, "Settings" / "HydroScaleCount") and
+    // the machine's COM ports. The count is set on this page: the jackets
+    // beyond it cannot be ticked.
     int m_nJacketCount = 1;
     std::vector<CString> m_comPorts;
 
@@ -47,8 +50,12 @@ public:
     BOOL OnKillActive() override;
     // A click on jacket `jacket`'s (0 to 3) "Enabled" check.
     void OnJacketEnabled(int jacket);
+    // The number of jackets as typed: the checks of the jackets beyond it
+    // are disabled.
+    void OnJacketCountChanged();
 
 protected:
+    void EnableJacketChecks(int count);
     void OnCreatePage() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };

@@ -216,12 +216,21 @@ void CMainFrame::OnPreferences()
         doc.m_strDataPortHydroPressureGauge = hydro->m_strDataPortHydroPressureGauge;
         m_app.SetHydroGaugePort(doc.m_strDataPortHydroPressureGauge);
     }
-    for (int jacket = 0; jacket < jackets && jacket < CPreferencesPageHydroEquipment::kJackets;
+    // A new number of jackets makes the scales afresh, each on its port.
+    const bool newScales = hydro->m_nJacketCount != jackets;
+    if (newScales)
+    {
+        m_app.SetHydroScaleCount(hydro->m_nJacketCount);
+        doc.m_strDataPortHydroScale.resize(static_cast<size_t>(m_app.GetHydroScaleCount()),
+                                           CString("COM1"));
+    }
+    for (int jacket = 0;
+         jacket < m_app.GetHydroScaleCount() && jacket < CPreferencesPageHydroEquipment::kJackets;
          ++jacket)
     {
         CString& held = doc.m_strDataPortHydroScale[static_cast<size_t>(jacket)];
         const CString& chosen = hydro->m_strDataPortHydroScale[static_cast<size_t>(jacket)];
-        if (chosen != held)
+        if (chosen != held || newScales)
         {
             held = chosen;
             m_app.SetHydroScalePort(jacket, held);

@@ -1,10 +1,12 @@
 #include "DatabaseTestSupport.h"
 
+#include "database/BlankDatabaseSeeds.h"
 #include "database/SettingsRecordset.h"
 #include "odbc/Recordset.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -97,9 +99,10 @@ TEST(BlankDatabase, FirstStartOpensTheShippedDatabaseWithoutAnyMessage)
     EXPECT_NE(db.m_nBlankHydroRecordID, 0);
 }
 
-// The shipped database is what the upgrade makes of the schema-1 one: the
-// same tables, columns and types, and the same rows (settings, selection
-// values, the shop, the blank records), after a first start of each.
+// The shipped database is what the upgrade makes of the schema-1 one, with
+// the first day's selection values added: the same tables, columns and
+// types, and the same rows (settings, selection values, the shop, the blank
+// records), after a first start of each.
 TEST(BlankDatabase, EqualsAnUpgradedSchema1Database)
 {
     ScriptedMessageBoxes boxes;
@@ -115,6 +118,7 @@ TEST(BlankDatabase, EqualsAnUpgradedSchema1Database)
         EXPECT_EQ(first.m_nShopID, old.m_nShopID);
         EXPECT_EQ(first.m_nBlankHydroRecordID, old.m_nBlankHydroRecordID);
         EXPECT_EQ(first.m_nBlankCalibrationRecordID, old.m_nBlankCalibrationRecordID);
+        CBlankDatabaseSeeds::Insert(old);
     }
 
     CDatabase shippedFile;
@@ -129,6 +133,30 @@ TEST(BlankDatabase, EqualsAnUpgradedSchema1Database)
         EXPECT_EQ(Rows(shippedFile, table), Rows(upgradedFile, table)) << table.GetString();
     // The settings rows are there to compare: the two blank records' keys.
     EXPECT_GE(Rows(shippedFile, "Settings").size(), 3u);
+}
+
+// A new shop enters its first hydro cylinder on the shipped database: each
+// list the intake requires has values to choose from.
+TEST(BlankDatabase, HoldsTheListsTheHydroIntakeRequires)
+{
+    ScriptedMessageBoxes boxes;
+    TestDatabase fresh;
+    {
+        CDatabaseConnection first;
+        OpenAsTheProgram(first, fresh.m_folder);
+    }
+    CDatabase file;
+    OpenFile(file, fresh.m_folder);
+    for (int type : {CBlankDatabaseSeeds::kRegulatoryAgency, CBlankDatabaseSeeds::kPressure,
+                     CBlankDatabaseSeeds::kServiceSize, CBlankDatabaseSeeds::kREESource, 1, 8, 9})
+    {
+        CString sql;
+        sql.Format("SELECT Val AS Line FROM SelectionValues WHERE ValueType = %d", type);
+        EXPECT_FALSE(Lines(file, sql).empty()) << "value type " << type;
+    }
+    const std::vector<CString> pressures =
+        Lines(file, "SELECT Val AS Line FROM SelectionValues WHERE ValueType = 5 ORDER BY ID");
+    EXPECT_NE(std::find(pressures.begin(), pressures.end(), CString("3000")), pressures.end());
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "pitdepth/QDMeasurementListWnd.h"
 
 #include "forms/QDMeasurement.h"
+#include "gdi/ImageDC.h"
+#include "grid/GridCell.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -9,6 +14,13 @@ constexpr int kColumnCount = 4;
 constexpr int kHeadingAlignment = 0x21;
 const char* const kHeadings[kColumnCount] = {"Depth", "Location", "Condition", "Description"};
 constexpr int kWidths[kColumnCount] = {50, 80, 80, 160};
+// Room either side of a cell's text.
+constexpr int kTextPadding = 12;
+
+int TextWidth(CImageDC& dc, const CString& text)
+{
+    return static_cast<int>(dc.GetTextExtent(text).cx) + kTextPadding;
+}
 } // namespace
 
 void CQDMeasurementListWnd::OnGridSetup()
@@ -22,11 +34,39 @@ void CQDMeasurementListWnd::OnGridSetup()
     EnableDefaultBorders(1);
     EnableTextOverlap(0);
     SetUniformRowHeight(1);
+    // Each column at least as wide as its longest text in the fonts of this
+    // screen (the heading in bold): a depth such as "0.062in" or a
+    // condition's name is never cut.
+    std::vector<CString> texts[kColumnCount] = {{"0.000in", "00.00mm"}, {}, {}, {}};
+    for (int location = 0; location < CQDMeasurement::kLocationCount; ++location)
+        texts[1].push_back(CQDMeasurement::LocationText(location));
+    for (int condition = 0; condition < CQDMeasurement::kConditionCount; ++condition)
+        texts[2].push_back(CQDMeasurement::ConditionText(condition));
+    CGridCell heading;
+    GetHeadingDefault(&heading);
+    CImageDC measure(1, 1);
     for (int column = 0; column < kColumnCount; ++column)
     {
         QuickSetText(column, -1, kHeadings[column]);
         QuickSetAlignment(column, -1, kHeadingAlignment);
-        SetColWidth(column, kWidths[column]);
+        int width = kWidths[column];
+        CFont* previous = nullptr;
+        if (heading.GetFont() != nullptr)
+        {
+            previous = measure.SelectObject(heading.GetFont());
+            width = std::max(width, TextWidth(measure, kHeadings[column]));
+        }
+        if (GetDefFont() != nullptr)
+        {
+            CFont* before = measure.SelectObject(GetDefFont());
+            for (const CString& text : texts[column])
+                width = std::max(width, TextWidth(measure, text));
+            if (previous == nullptr)
+                previous = before;
+        }
+        if (previous != nullptr)
+            measure.SelectObject(previous);
+        SetColWidth(column, width);
     }
 }
 

@@ -20,7 +20,14 @@ void CQuillonPoller::Start()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = false;
     }
-    m_thread = std::thread([this] { Run(); });
+    m_link.SetQuiet(true);
+    m_bEnded = false;
+    m_thread = std::thread(
+        [this]
+        {
+            Run();
+            m_bEnded = true;
+        });
 }
 
 void CQuillonPoller::Stop()
@@ -32,7 +39,10 @@ void CQuillonPoller::Stop()
     }
     m_wake.notify_all();
     if (m_thread.joinable())
+    {
         m_thread.join();
+        m_link.SetQuiet(false);
+    }
 }
 
 void CQuillonPoller::Post(Command command)
@@ -48,10 +58,23 @@ CQuillonPoller::Reading CQuillonPoller::Poll(CQuillonLink& link)
 {
     Reading reading;
     if (!link.IsOpen())
+    {
+        reading.m_bLineLost = true;
         return reading;
+    }
+    link.ClearCommandError();
     bool trigger = false;
     if (!link.DecodeDepthData(reading.m_dDepth, trigger))
+    {
+        // A unit that did not answer may answer the next poll; one whose
+        // command could not even be written has gone from the line.
+        if (link.GetLastCommandError() == CUnitLink::errorNotSent || !link.IsOpen())
+        {
+            reading.m_bLineLost = true;
+            reading.m_strError = link.GetLastCommandErrorText();
+        }
         return reading;
+    }
     reading.m_bOk = true;
     if (trigger && link.ReadG(reading.m_dCapturedDepth))
         reading.m_bTriggered = true;
@@ -78,6 +101,8 @@ void CQuillonPoller::Run()
         const Reading reading = Poll(m_link);
         if (m_report)
             m_report(reading);
+        if (reading.m_bLineLost)
+            return;
         next = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs);
     }
 }

@@ -4,10 +4,14 @@
 // poll reads the current depth ("C"); when the unit reports its trigger it
 // reads the captured depth ("G"). Commands for the unit (zero, LED level)
 // are queued and sent by the same thread before the next poll, so only one
-// thread ever talks to the link while the poller runs.
+// thread ever talks to the link while the poller runs. The link is quiet
+// meanwhile: its failures come back in the readings, and a line that is
+// gone ends the polling after one last report, so an unplugged unit is
+// reported once, not four times a second.
 
 #include "instruments/QuillonLink.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +27,10 @@ public:
         double m_dDepth = 0.0;
         bool m_bTriggered = false; // the trigger was set and "G" answered
         double m_dCapturedDepth = 0.0;
+        // The unit's line is gone (the port is closed, or a command could
+        // not be written): this is the last report, the polling has ended.
+        bool m_bLineLost = false;
+        CString m_strError; // the link's message for the failed command
     };
     using Report = std::function<void(const Reading&)>;
     using Command = std::function<void(CQuillonLink&)>;
@@ -37,9 +45,10 @@ public:
 
     void Start();
     // Waits for the poll under way, then ends the thread; commands not sent
-    // yet are dropped.
+    // yet are dropped. The link reports its failures itself again.
     void Stop();
-    bool IsRunning() const { return m_thread.joinable(); }
+    // True from Start until the thread ends (by Stop, or after a lost line).
+    bool IsRunning() const { return m_thread.joinable() && !m_bEnded; }
     void Post(Command command);
 
     // One poll as the thread does it (for tests without the thread).
@@ -55,5 +64,6 @@ private:
     std::condition_variable m_wake;
     std::deque<Command> m_commands;
     bool m_bStop = false;
+    std::atomic<bool> m_bEnded{false};
     std::thread m_thread;
 };

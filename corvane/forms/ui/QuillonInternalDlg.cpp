@@ -398,9 +398,27 @@ void CQuillonInternalDlg::ShowDepthText()
 void CQuillonInternalDlg::OnReading(const CQuillonPoller::Reading& reading)
 {
     m_lastReading = reading;
+    if (reading.m_bLineLost)
+    {
+        OnUnitLost(reading);
+        return;
+    }
     if (reading.m_bOk && reading.m_bTriggered && m_nState == stateLive)
         MeasureStep(reading.m_dCapturedDepth);
     ShowDepthText();
+}
+
+void CQuillonInternalDlg::OnUnitLost(const CQuillonPoller::Reading& reading)
+{
+    // The poller has ended; the port goes too, so that the next time the
+    // dialog opens it connects afresh to a unit plugged in again. What was
+    // measured stays in the list.
+    m_pPoller.reset();
+    if (m_pLink != nullptr)
+        m_pLink->Close();
+    ShowDepthText();
+    AfxMessageBox(reading.m_strError.IsEmpty() ? CString(kLostConnection) : reading.m_strError,
+                  MB_OK | MB_ICONERROR);
 }
 
 void CQuillonInternalDlg::OnMeasure()

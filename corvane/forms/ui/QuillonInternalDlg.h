@@ -106,6 +106,7 @@ private:
     bool TakePicture();
     void RemoveRow(long row);
     void ShowDepthText();
+    void OnUnitLost(const CQuillonPoller::Reading& reading);
     void OnVideoPaint();
     void OnListMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -10,6 +10,7 @@
 #include "hydro/HydroCylinderLoader.h"
 #include "hydro/HydroJacketSaver.h"
 #include "hydro/HydroRecords.h"
+#include "hydro/HydroRecordsREEandREESource.h"
 #include "hydro/HydroSpecData.h"
 #include "hydro/ValveTrackingLookup.h"
 
@@ -434,3 +435,64 @@ TEST_F(DB_SUITE(HydroStation), CalibrationEntriesAreEachANewInspection)
     EXPECT_NE(log.Find("Total: 50.0, Permanent: 5.0, Pressure: 5000, Test Code: E"), -1);
 }
 } // namespace
+
+namespace
+{
+// A hydro set whose table cannot be opened.
+class UnopenableHydroRecords : public CHydroRecords
+{
+public:
+    using CHydroRecords::CHydroRecords;
+    BOOL Open(UINT, LPCTSTR, DWORD) override { return FALSE; }
+};
+} // namespace
+
+TEST_F(DB_SUITE(HydroStation), HydroRowsKeepTheirCodePlusStarAndRefuseAClosedTable)
+{
+    CPSIFormData form;
+    form.m_nPlusMark = 1;
+    form.m_nStarMark = 1;
+    form.m_strTestResultCode = "A";
+    CHydroRecords added(&m_db);
+    const int id = added.UpdateFromDocument(form, 0);
+    ASSERT_NE(id, 0);
+    CString sql;
+    sql.Format("SELECT COUNT(*) AS N FROM HydroRecords WHERE ID = %d AND CodePlus = 1 AND "
+               "CodeStar = 1 AND (CodePlusStar IS NULL OR CodePlusStar = '')",
+               id);
+    EXPECT_EQ(Count(sql), 1) << "a new row computes no CodePlusStar";
+
+    m_db.ExecuteSQL("UPDATE HydroRecords SET CodePlusStar = ? WHERE ID = ?",
+                    {CDBValue::Text("K+"), CDBValue::Long(id)});
+    form.m_nPlusMark = 0;
+    CHydroRecords edited(&m_db);
+    EXPECT_EQ(edited.UpdateFromDocument(form, id), id);
+    sql.Format("SELECT COUNT(*) AS N FROM HydroRecords WHERE ID = %d AND CodePlus = 0 AND "
+               "CodePlusStar = 'K+'",
+               id);
+    EXPECT_EQ(Count(sql), 1) << "an updated row keeps its CodePlusStar";
+
+    const int rows = Count("SELECT COUNT(*) AS N FROM HydroRecords");
+    UnopenableHydroRecords closed(&m_db);
+    EXPECT_EQ(closed.UpdateFromDocument(form, 0), 0);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM HydroRecords"), rows);
+}
+
+TEST_F(DB_SUITE(HydroStation), ThePreviousREEIsReadWithItsSource)
+{
+    CPSIFormData form;
+    form.m_dREE = 151.5;
+    form.m_strREESource = "Cylinder Marking";
+    CHydroRecords hydro(&m_db);
+    const int id = hydro.UpdateFromDocument(form, 0);
+    ASSERT_NE(id, 0);
+    CHydroRecordsREEandREESource ree(&m_db);
+    ASSERT_TRUE(ree.OpenByID(id));
+    ASSERT_FALSE(ree.IsEOF());
+    EXPECT_EQ(ree.m_ID, id);
+    EXPECT_DOUBLE_EQ(ree.m_dREE, 151.5);
+    EXPECT_EQ(ree.m_strREESource, "Cylinder Marking");
+    CHydroRecordsREEandREESource missing(&m_db);
+    ASSERT_TRUE(missing.OpenByID(id + 1000));
+    EXPECT_TRUE(missing.IsEOF());
+}

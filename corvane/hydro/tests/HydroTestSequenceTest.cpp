@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -405,5 +407,43 @@ TEST(HydroTestSequenceTest, DumpedTestReplaysAsSimulation)
         EXPECT_EQ(sample.GetStability(0), stable[i]) << i;
     }
     EXPECT_EQ(sequence.GetStopReason(), "Gauge read error.");
-    EXPECT_EQ(sequence.TakeMessage(), "Error reading data from the pressure gauge.");
+    EXPECT_EQ(sequence.TakeMessage(), "The hydro simulation file ends after its 5 data rows.");
+}
+
+// A cell of the file that is not a number is the file's fault, not the
+// gauge's or a scale's, and the message says where it is.
+TEST(HydroTestSequenceTest, AGarbageCellOfASimulationFileIsNamed)
+{
+    struct Case
+    {
+        const char* rows;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0,100,1,0\n1,abc,2,0\n",
+         "The hydro simulation file has no pressure in data row 2. Please check the file."},
+        {"0,100,1,0\n1,3000,x,0\n",
+         "The hydro simulation file has no expansion or stability of jacket 1 in data row 2. "
+         "Please check the file."},
+    };
+    for (const Case& c : cases)
+    {
+        TempFolder folder;
+        const std::string path = folder.Path("garbage.hydrosim");
+        {
+            std::ofstream file(path);
+            file << "Time,Pressure,Expansion,Stability\n" << c.rows;
+        }
+        ScriptedMessageBoxes boxes;
+        CHydroSimulation simulation;
+        ASSERT_TRUE(simulation.LoadFile(path.c_str())) << boxes.Last().GetString();
+        CHydroSimulationInputs inputs(simulation);
+        CHydroTestSequence sequence(1, 1);
+        sequence.SetTargetPressure(3000);
+        sequence.SetTotalExpansionDuration(600);
+        ASSERT_TRUE(sequence.Prepare(inputs));
+        for (int tick = 0; tick < 5 && sequence.IsTimerActive(); ++tick)
+            sequence.OnTick(0, inputs);
+        EXPECT_EQ(sequence.TakeMessage(), c.message) << c.rows;
+    }
 }

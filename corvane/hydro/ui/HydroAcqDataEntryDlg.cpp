@@ -67,6 +67,20 @@ void PutFields(CHydroAcqDataEntryDlg& d, const Fields& f)
     d.m_dREE = f.m_dREE;
 }
 
+// A read-only list shows nothing chosen; a list that keeps no selection
+// (as GTK's own does when told none) is filled again without one.
+void ClearList(wxComboBox* list)
+{
+    if (list == nullptr)
+        return;
+    list->SetSelection(wxNOT_FOUND);
+    if (list->GetValue().empty())
+        return;
+    wxArrayString items = list->GetStrings();
+    list->Clear();
+    list->Append(items);
+}
+
 void* ItemData(int id)
 {
     return reinterpret_cast<void*>(static_cast<intptr_t>(id));
@@ -327,7 +341,7 @@ void CHydroAcqDataEntryDlg::ShowLog()
 
 void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
 {
-    HydroDataExchange::TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false);
+    HydroDataExchange::TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false, "Serial #");
     if (pDX->m_bSaveAndValidate)
     {
         int month = 0;
@@ -348,18 +362,24 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
         m_month->ChangeValue(wxString::Format("%d", m_MfgDate.GetMonth()));
         m_year->ChangeValue(wxString::Format("%d", m_MfgDate.GetYear()));
     }
-    HydroDataExchange::TextNotBlank(pDX, IDC_MANUFACTURER, m_strManufacturer, true);
-    HydroDataExchange::TextNotBlank(pDX, IDC_OWNER, m_strOwner, true);
-    HydroDataExchange::TextNotBlank(pDX, IDC_AGENCY, m_strRegulatoryAgency, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_MANUFACTURER, m_strManufacturer, true, "Mfg.");
+    HydroDataExchange::TextNotBlank(pDX, IDC_OWNER, m_strOwner, true, "Customer/Owner");
+    HydroDataExchange::TextNotBlank(pDX, IDC_AGENCY, m_strRegulatoryAgency, true,
+                                    "Regulatory Agency");
     DDX_CBString(pDX, IDC_REE_SOURCE, m_strREESource);
     if (pDX->m_bSaveAndValidate)
         m_strREESource.Trim();
-    HydroDataExchange::TextNotBlank(pDX, IDC_SPECIFICATION, m_strSpecification, true);
-    HydroDataExchange::TextNotBlank(pDX, IDC_PRESSURE, m_strPressure, true);
-    HydroDataExchange::TextNotBlank(pDX, IDC_SERVICE_SIZE, m_strServiceSize, true);
-    HydroDataExchange::TextNotBlank(pDX, IDC_GAS_SERVICE, m_strGasService, true);
-    // The market is as mandatory as the lists before it.
-    HydroDataExchange::TextNotBlank(pDX, IDC_MARKET, m_strMarket, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_SPECIFICATION, m_strSpecification, true,
+                                    "Specification");
+    HydroDataExchange::TextNotBlank(pDX, IDC_PRESSURE, m_strPressure, true, "Pressure (psi)");
+    HydroDataExchange::TextNotBlank(pDX, IDC_SERVICE_SIZE, m_strServiceSize, true,
+                                    "Service Size (DIA. X LGTH.)");
+    HydroDataExchange::TextNotBlank(pDX, IDC_GAS_SERVICE, m_strGasService, true, "Gas Service");
+    // The market may stay empty: it only decides whether the alloy rules
+    // apply, and a shop outside those markets has nothing to pick.
+    DDX_CBString(pDX, IDC_MARKET, m_strMarket);
+    if (pDX->m_bSaveAndValidate)
+        m_strMarket.Trim();
     if (pDX->m_bSaveAndValidate)
     {
         m_nVisualResult = -1;
@@ -408,6 +428,10 @@ void CHydroAcqDataEntryDlg::Lookup()
     SelectOwnerByID(customerID);
     EnableIds({IDC_COMMENTS}, true);
     EnableResultButtons(true);
+    // The serial number's edit had the focus and is now disabled: without
+    // a focus inside the dialog its keys (F2 and the results) would not
+    // reach it.
+    m_comments->SetFocus();
 }
 
 void CHydroAcqDataEntryDlg::OnVisualResult(int result)
@@ -504,10 +528,8 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     m_dREE = 0.0;
     m_nVisualResult = CHydroDataEntry::kPass;
     UpdateData(FALSE);
-    m_reeSource->SetSelection(wxNOT_FOUND);
-    auto* manufacturer = dynamic_cast<wxComboBox*>(FindWindow(IDC_MANUFACTURER));
-    if (manufacturer != nullptr)
-        manufacturer->SetSelection(wxNOT_FOUND);
+    ClearList(m_reeSource);
+    ClearList(dynamic_cast<wxComboBox*>(FindWindow(IDC_MANUFACTURER)));
     m_comments->Enable(true);
     ClearMfgDate();
     if (m_nMode == CHydroDataEntry::kVisualOnly)

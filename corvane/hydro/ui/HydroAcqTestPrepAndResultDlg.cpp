@@ -115,6 +115,16 @@ BOOL CHydroAcqTestPrepAndResultDlg::OnInitDialog()
     m_extended->SetValue(m_nExtendedMode != 0);
     m_grid.m_bREEDisabled = m_bREEDisabled;
     AttachGrid(m_grid, this, IDC_GRID);
+    // The grid's window takes the placeholder's place in the layout too:
+    // otherwise the next layout (the window manager's size, the user's)
+    // moves the check box and the buttons up beneath it.
+    if (wxWindow* grid = FindWindow(IDC_GRID))
+    {
+        GetSizer()->Insert(0, grid, 1, wxEXPAND | wxALL, FromDIP(kMargin));
+        grid->SetMinSize(grid->GetSize());
+        Fit();
+        CentreOnParent();
+    }
     LayoutGrid();
     m_save->Disable();
     if (wxWindow* grid = FindWindow(IDC_GRID))
@@ -343,6 +353,13 @@ bool CHydroAcqTestPrepAndResultDlg::OnSaveResults()
     test.m_dTargetPressure = m_dTarget;
     test.m_dRejectLimit = m_dRejectLimit;
     test.m_Now = COleDateTime::GetCurrentTime();
+    // Without a database there is nothing to save into (and no connection
+    // to hand the saver).
+    if (m_pConnection == nullptr)
+    {
+        AfxMessageBox(CHydroJacketSaver::kNoDatabaseMessage);
+        return false;
+    }
     CHydroJacketSaver saver(m_document, *m_pConnection);
     bool all = true;
     for (int j = 0; j < static_cast<int>(m_jackets.size()); ++j)
@@ -373,7 +390,7 @@ bool CHydroAcqTestPrepAndResultDlg::OnSaveResults()
                 sample.GetTime(), sample.GetPressure(), sample.GetExpansion(j),
                 sample.GetStability(j)));
         // Every jacket is tried, even after one failed.
-        if (!m_pConnection || !saver.Save(test, jacket, samples))
+        if (!saver.Save(test, jacket, samples))
         {
             all = false;
             continue;

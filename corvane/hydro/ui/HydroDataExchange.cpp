@@ -5,7 +5,12 @@
 
 namespace HydroDataExchange
 {
-void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo)
+CString BlankFieldMessage(const char* label)
+{
+    return CString(label) + ": " + kBlankFieldMessage;
+}
+
+void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo, const char* label)
 {
     if (combo)
         DDX_CBString(pDX, id, value);
@@ -16,7 +21,7 @@ void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo)
     value.Trim();
     if (value.IsEmpty())
     {
-        AfxMessageBox(kBlankFieldMessage, MB_ICONEXCLAMATION);
+        AfxMessageBox(BlankFieldMessage(label), MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }

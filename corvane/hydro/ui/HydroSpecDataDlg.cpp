@@ -24,10 +24,12 @@ std::vector<CHydroSpecDataEntry::Choice> Choices(CDatabaseConnection* connection
 } // namespace
 
 CHydroSpecDataDlg::CHydroSpecDataDlg(wxWindow* parent, CDatabaseConnection* connection)
-    : CDialog(parent, "Specification/Special Permit Data"), m_pConnection(connection)
+    : CDialog(parent, "Specification/Special Permit Data",
+              wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_pConnection(connection)
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    top->Add(new wxPanel(this, IDC_GRID, wxDefaultPosition, FromDIP(wxSize(440, 300))), 1,
+    top->Add(new wxPanel(this, IDC_GRID, wxDefaultPosition, FromDIP(wxSize(520, 300))), 1,
              wxEXPAND | wxALL, FromDIP(8));
     auto* buttons = new wxBoxSizer(wxVERTICAL);
     const struct
@@ -64,7 +66,17 @@ BOOL CHydroSpecDataDlg::OnInitDialog()
     CDialog::OnInitDialog();
     // Showing the dialog again runs this again; the grid is attached once.
     if (dynamic_cast<CGridWindow*>(FindWindow(IDC_GRID)) == nullptr)
+    {
         AttachGrid(m_grid, this, IDC_GRID);
+        // The grid's window takes the placeholder's place in the layout
+        // too, or the next layout puts the buttons beneath it.
+        if (wxWindow* grid = FindWindow(IDC_GRID))
+        {
+            GetSizer()->Insert(0, grid, 1, wxEXPAND | wxALL, FromDIP(8));
+            grid->SetMinSize(grid->GetSize());
+            Layout();
+        }
+    }
     Refill();
     return TRUE;
 }

@@ -1,9 +1,18 @@
 #include "instruments/SerialPort.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "base/SteadyClock.h"
+#include "instruments/SerialLine.h"
+#include "instruments/UnitLink.h"
+#include "serial/SerialPortTable.h"
 #include "simulators/HydroGaugeSimulator.h"
+#include "simulators/PseudoTerminal.h"
 #include "simulators/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -130,4 +139,112 @@ TEST_F(SerialPortTest, CloseOnAClosedPortSucceedsAndDoesNothing)
     EXPECT_TRUE(m_port.Close());
     EXPECT_FALSE(m_port.IsOpen());
     EXPECT_TRUE(m_port.Close());
+}
+
+namespace
+{
+
+// A device on COM9 that chatters without ever ending a line: 3000 bytes
+// wait in the port's queue. The readers must not be held past their
+// deadline by bytes that keep coming: their byte loops look at the clock.
+class ChatteringLineTest : public ::testing::Test
+{
+protected:
+    static constexpr DWORD kQueued = 3000;
+    static constexpr DWORD kTimeoutMs = 2000;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_device.Open());
+        ASSERT_TRUE(SerialPortTable::MapPort(9, m_device.DevicePath()));
+    }
+    void Chatter(HANDLE port)
+    {
+        const std::string chatter(kQueued, 'x');
+        ASSERT_EQ(::write(m_device.MasterFd(), chatter.data(), chatter.size()),
+                  static_cast<ssize_t>(chatter.size()));
+        for (int wait = 0; wait < 400 && Queued(port) < kQueued; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(Queued(port), kQueued);
+    }
+    static DWORD Queued(HANDLE port)
+    {
+        COMSTAT status{};
+        DWORD errors = 0;
+        ClearCommError(port, &errors, &status);
+        return status.cbInQue;
+    }
+
+    TemporaryUserSettings m_settings;
+    ScriptedMessageBoxes m_boxes;
+    PseudoTerminal m_device;
+};
+
+// A clock that moves a millisecond each time it is read, so a loop that
+// reads without resting still sees its deadline come.
+class TickingClock : public FakeClock
+{
+public:
+    TickingClock() { SetClock(this); }
+    ~TickingClock() override { SetClock(nullptr); }
+    std::int64_t NowMs() override
+    {
+        Advance(1);
+        return FakeClock::NowMs();
+    }
+};
+
+class ChatteringUnit : public CUnitLink
+{
+public:
+    ChatteringUnit() : CUnitLink("Quillon", "QD", 0) { SetPortName("COM9"); }
+    bool RunFirmwareUpdate() override { return false; }
+    HANDLE Handle() const { return m_port.load(); }
+};
+
+} // namespace
+
+TEST_F(ChatteringLineTest, TheHydroLineReaderEndsAtTheDeadline)
+{
+    const HANDLE port =
+        CreateFileA("COM9", GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(port, INVALID_HANDLE_VALUE);
+    COMMTIMEOUTS timeouts{MAXDWORD, 0, 0, 0, 0};
+    ASSERT_TRUE(SetCommTimeouts(port, &timeouts));
+    Chatter(port);
+
+    ScopedFakeClock clock;
+    const std::int64_t start = clock.NowMs();
+    CString line;
+    EXPECT_FALSE(SerialLine::ReadUntilLineFeed(port, kTimeoutMs, 64, line));
+    // One byte and one rest past the deadline at most, then the pass pause.
+    EXPECT_LE(clock.NowMs() - start, kTimeoutMs + 50);
+    EXPECT_GT(Queued(port), 0u);
+    CloseHandle(port);
+}
+
+TEST_F(ChatteringLineTest, TheUnitsReplyReaderEndsAtTheDeadline)
+{
+    ChatteringUnit unit;
+    DWORD error = 0;
+    ASSERT_TRUE(unit.OpenPort(CUnitLink::kBaudRate, error, true, true));
+    Chatter(unit.Handle());
+
+    TickingClock clock;
+    const std::int64_t start = clock.NowMs();
+    EXPECT_EQ(unit.ReadLine(kTimeoutMs), "");
+    EXPECT_LE(clock.NowMs() - start, kTimeoutMs + 50);
+    EXPECT_GT(Queued(unit.Handle()), 0u);
+}
+
+TEST_F(SerialPortTest, ADevicePluggedInAgainIsFoundByTheNextCommand)
+{
+    ASSERT_TRUE(m_port.Write("T"));
+    m_device.Stop();
+    EXPECT_FALSE(m_port.Write("T"));
+    // Plugged in again: the same COM number, a new line.
+    HydroGaugeSimulator again;
+    ASSERT_TRUE(again.Start());
+    ASSERT_TRUE(again.MapToComPort(5));
+    EXPECT_TRUE(m_port.Write("T"));
 }

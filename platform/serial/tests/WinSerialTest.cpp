@@ -354,6 +354,33 @@ TEST_F(WinSerialTest, LineSettingsRoundTripThroughTheDcb)
     EXPECT_EQ(unchanged.ByteSize, 7);
 }
 
+TEST_F(WinSerialTest, APseudoTerminalTakesSevenBitFramesOnEveryOpen)
+{
+    // A terminal keeps its settings between opens while its device holds it
+    // (a simulator that outlives the program): the second and later opens
+    // must take the same 7O1 line again, not fail as an invalid parameter.
+    for (int open = 0; open < 3; ++open)
+    {
+        OpenPort();
+        DCB dcb{};
+        ASSERT_TRUE(GetCommState(m_port, &dcb));
+        dcb.BaudRate = CBR_19200;
+        dcb.ByteSize = 7;
+        dcb.Parity = ODDPARITY;
+        dcb.StopBits = ONESTOPBIT;
+        ASSERT_TRUE(SetCommState(m_port, &dcb))
+            << "open " << open << ": " << GetSystemErrorText(GetLastError()).str();
+        DCB back{};
+        ASSERT_TRUE(GetCommState(m_port, &back));
+        EXPECT_EQ(back.ByteSize, 7);
+        EXPECT_EQ(back.Parity, ODDPARITY);
+        Write("I");
+        EXPECT_EQ(m_pty.Receive(1), "I");
+        ASSERT_TRUE(CloseHandle(m_port));
+        m_port = INVALID_HANDLE_VALUE;
+    }
+}
+
 TEST(LineSettingsTest, DcbFieldsBecomeTermiosFlags)
 {
     termios settings{};

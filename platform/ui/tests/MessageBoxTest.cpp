@@ -6,6 +6,8 @@
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -166,3 +168,27 @@ TEST_F(MessageBoxTest, Screenshot)
 }
 
 } // namespace
+
+TEST_F(MessageBoxTest, ABoxOpensOverTheModalDialogItWasRaisedFrom)
+{
+    // A box owned by the main window would open behind a dialog that runs
+    // over it, out of the user's reach.
+    wxFrame main(nullptr, wxID_ANY, "Main");
+    main.Show();
+    wxDialog dialog(&main, wxID_ANY, "Store");
+    wxWindow* owner = nullptr;
+    BoxAnswerer answerer(
+        [&](CMessageBoxDialog& box)
+        {
+            owner = box.GetParent();
+            return IDOK;
+        });
+    CallAfterModal(
+        [&]
+        {
+            AfxMessageBox("Error storing hydro test results in the database.");
+            dialog.EndModal(wxID_CANCEL);
+        });
+    dialog.ShowModal();
+    EXPECT_EQ(owner, &dialog);
+}

@@ -1,6 +1,7 @@
 #include "instruments/CorrosionGaugeTestDlg.h"
 
 #include "instruments/QuillonLink.h"
+#include "base/MessageBox.h"
 #include "ui/WxText.h"
 
 #include <wx/accel.h>
@@ -14,15 +15,15 @@
 namespace
 {
 constexpr int kDepthFontPoints = 18;
+constexpr const char* kLostConnection = "Lost Connection to Quillon";
+constexpr const char* kNoAnswer =
+    "Quillon does not answer. Please check that it is switched on and connected.";
 } // namespace
 
 CCorrosionGaugeTestDlg::CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& link, int qdUnits)
-    : wxDialog(parent, wxID_ANY, "Quillon External Probe"), m_link(link), m_qdUnits(qdUnits),
-      m_timer(this, kTimerId)
+    : wxDialog(parent, wxID_ANY, "Quillon External Probe"), m_link(link), m_qdUnits(qdUnits)
 {
     BuildControls();
-    Bind(
-        wxEVT_TIMER, [this](wxTimerEvent&) { OnTimerTick(); }, kTimerId);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnSetZero(); }, kIdSetZero);
     Bind(
@@ -42,7 +43,7 @@ CCorrosionGaugeTestDlg::CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& l
 
 CCorrosionGaugeTestDlg::~CCorrosionGaugeTestDlg()
 {
-    m_timer.Stop();
+    StopPolling();
 }
 
 void CCorrosionGaugeTestDlg::BuildControls()
@@ -79,8 +80,19 @@ void CCorrosionGaugeTestDlg::BuildControls()
 void CCorrosionGaugeTestDlg::StartPolling()
 {
     // Without a unit in data mode the dialog stays idle: nothing to poll.
-    if (m_link.Reconnect() && m_link.SetDataMode(true))
-        m_timer.Start(kTimerMs);
+    if (!m_link.Reconnect() || !m_link.SetDataMode(true))
+        return;
+    m_pPoller = std::make_unique<CQuillonPoller>(
+        m_link,
+        [this](const CQuillonPoller::Reading& reading)
+        { CallAfter([this, reading] { OnReading(reading); }); },
+        kTimerMs);
+    m_pPoller->Start();
+}
+
+void CCorrosionGaugeTestDlg::StopPolling()
+{
+    m_pPoller.reset();
 }
 
 CString CCorrosionGaugeTestDlg::FormatDepth(double inches, int qdUnits)
@@ -121,37 +133,55 @@ void CCorrosionGaugeTestDlg::AppendMeasurement(double inches)
     m_recorded->ShowPosition(m_recorded->GetLastPosition());
 }
 
-void CCorrosionGaugeTestDlg::OnTimerTick()
+void CCorrosionGaugeTestDlg::OnReading(const CQuillonPoller::Reading& reading)
 {
-    if (!m_link.IsOpen())
-        return;
-    double depth = 0.0;
-    bool captured = false;
-    if (!m_link.DecodeDepthData(depth, captured))
-        return;
-    if (captured)
+    if (reading.m_bLineLost)
     {
-        double capturedDepth = 0.0;
-        if (m_link.ReadG(capturedDepth))
-        {
-            AppendMeasurement(capturedDepth);
-            depth = capturedDepth;
-        }
+        OnUnitLost(reading.m_strError.IsEmpty() ? CString(kLostConnection) : reading.m_strError);
+        return;
     }
+    if (!reading.m_bOk)
+    {
+        m_lastDepth.reset();
+        m_depthLabel->SetLabel(kLostConnection);
+        // Told once for each time the unit falls silent.
+        if (++m_nSilentPolls == kSilentPollsReported)
+            AfxMessageBox(kNoAnswer, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_nSilentPolls = 0;
+    double depth = reading.m_dDepth;
+    if (reading.m_bTriggered)
+    {
+        AppendMeasurement(reading.m_dCapturedDepth);
+        depth = reading.m_dCapturedDepth;
+    }
+    m_lastDepth = depth;
     m_depthLabel->SetLabel(ToWx("Depth: " + FormatDepth(depth, m_qdUnits)));
+}
+
+void CCorrosionGaugeTestDlg::OnUnitLost(const CString& message)
+{
+    // The poller has ended; the port goes too, so that the unit is
+    // connected afresh the next time the dialog opens.
+    StopPolling();
+    m_link.Close();
+    m_lastDepth.reset();
+    m_depthLabel->SetLabel(kLostConnection);
+    AfxMessageBox(message, MB_OK | MB_ICONERROR);
 }
 
 void CCorrosionGaugeTestDlg::OnMeasure()
 {
-    double depth = 0.0;
-    bool captured = false;
-    if (m_link.DecodeDepthData(depth, captured))
-        AppendMeasurement(depth);
+    // The depth of the latest poll, at most one period old.
+    if (m_lastDepth)
+        AppendMeasurement(*m_lastDepth);
 }
 
 void CCorrosionGaugeTestDlg::OnSetZero()
 {
-    m_link.SendA();
+    if (m_pPoller)
+        m_pPoller->Post([](CQuillonLink& link) { link.SendA(); });
 }
 
 void CCorrosionGaugeTestDlg::OnClear()

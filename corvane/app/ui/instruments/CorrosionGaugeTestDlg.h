@@ -3,11 +3,19 @@
 // probe measures, polled every 250 ms, and collects the measurements the
 // inspector takes (with the unit's capture button or "Measure [F6]") into
 // one line of text for the visual-inspection form.
+//
+// The unit is polled off the window thread, so a unit that stops answering
+// never freezes the dialog: a unit that keeps silent is reported once after
+// a few polls, and one whose line is gone once, after which the polling
+// ends.
 
 #include "base/String.h"
+#include "pitdepth/QuillonPoller.h"
 
 #include <wx/dialog.h>
-#include <wx/timer.h>
+
+#include <memory>
+#include <optional>
 
 class CQuillonLink;
 class wxStaticText;
@@ -17,8 +25,9 @@ class CCorrosionGaugeTestDlg : public wxDialog
 {
 public:
     static constexpr int kDialogId = 222;
-    static constexpr int kTimerId = 1000;
-    static constexpr int kTimerMs = 250;
+    static constexpr int kTimerMs = CQuillonPoller::kPeriodMs;
+    // Polls without an answer before the inspector is told.
+    static constexpr int kSilentPollsReported = 3;
     static constexpr int kIdSetZero = 1001;
     static constexpr int kIdMeasure = 1002;
     static constexpr int kIdClear = 1003;
@@ -32,10 +41,10 @@ public:
     CString GetRecordedMeasurements() const;
     void SetRecordedMeasurements(const CString& text);
     CString GetDepthText() const;
-    bool IsPolling() const { return m_timer.IsRunning(); }
+    bool IsPolling() const { return m_pPoller && m_pPoller->IsRunning(); }
 
-    // One poll of the unit (what the timer does).
-    void OnTimerTick();
+    // One report of the unit, as the poller delivers it on this thread.
+    void OnReading(const CQuillonPoller::Reading& reading);
     void OnMeasure();
     void OnSetZero();
     void OnClear();
@@ -47,10 +56,14 @@ private:
     void BuildControls();
     void AppendMeasurement(double inches);
     void StartPolling();
+    void StopPolling();
+    void OnUnitLost(const CString& message);
 
     CQuillonLink& m_link;
     int m_qdUnits;
-    wxTimer m_timer;
+    std::unique_ptr<CQuillonPoller> m_pPoller;
+    std::optional<double> m_lastDepth;
+    int m_nSilentPolls = 0;
     wxStaticText* m_depthLabel = nullptr;
     wxTextCtrl* m_recorded = nullptr;
 };

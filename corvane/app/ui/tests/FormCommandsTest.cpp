@@ -7,6 +7,7 @@
 #include "resources/CommandIds.h"
 #include "ui/FormDatabase.h"
 #include "ui/IInspectionInfoDatabase.h"
+#include "ui/PSIFormCondition.h"
 #include "ui/PSIFormGeneralPage.h"
 #include "ui/PSIFormPropSheet.h"
 #include "ui/ProgramDatabase.h"
@@ -107,4 +108,32 @@ TEST_F(FormCommandsTest, PassWithAPSINumberOpensTheForm)
     EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed);
     EXPECT_EQ(Doc().m_PSIFormData.m_nFormFilled, 1);
     EXPECT_EQ(Doc().m_strPSIInspectorNumber, "P-77");
+}
+
+TEST_F(FormCommandsTest, APSINumberTypedOnTheConditionPageIsKept)
+{
+    Start();
+    App().GetInspectionInfoDatabase()->AddInspector("Lee Nonumber", "");
+    FillHeader();
+    Doc().m_strInspectorName = "Lee Nonumber";
+    ShowInPane();
+    EXPECT_TRUE(RunForm<CPSIFormPropSheet>(ID_FILL_OUT_INSPECTION_FORM,
+                                           [](CPSIFormPropSheet& sheet)
+                                           {
+                                               ASSERT_TRUE(sheet.SetActivePage(5));
+                                               ASSERT_EQ(sheet.GetPage(5), sheet.m_pCondition);
+                                               static_cast<wxTextCtrl*>(
+                                                   sheet.m_pCondition->FindWindow(
+                                                       CPSIFormCondition::IDC_PSI_NUMBER))
+                                                   ->ChangeValue("PSI-4410");
+                                               sheet.PressOK();
+                                           }));
+    EXPECT_EQ(Doc().m_strPSIInspectorNumber, "PSI-4410");
+    // Taking the header again (as saving and printing do) keeps it, and the
+    // inspector has it from now on.
+    ASSERT_TRUE(Doc().GetDataFromForm());
+    EXPECT_EQ(Doc().m_strPSIInspectorNumber, "PSI-4410");
+    IInspectionInfoDatabase::Inspector inspector;
+    ASSERT_TRUE(App().GetInspectionInfoDatabase()->FindInspectorByName("Lee Nonumber", inspector));
+    EXPECT_EQ(inspector.m_strPSINumber, "PSI-4410");
 }

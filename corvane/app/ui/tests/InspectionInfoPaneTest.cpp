@@ -170,6 +170,14 @@ TEST_F(InspectionInfoPaneTest, RefusedValuesShowTheirMessageAndStop)
     m_env.m_boxes.Clear();
     EXPECT_TRUE(m_document->GetDataFromForm());
     EXPECT_EQ(m_env.m_boxes.Count(), 0u);
+    // A calibration cylinder's own "N/A" manufacturer and specification are
+    // the program's values, not the user's: they pass.
+    TypeValidHeader();
+    Type(Pane::IDC_MANUFACTURER, "N/A");
+    Type(Pane::IDC_SPECIFICATION, "N/A");
+    m_env.m_boxes.Clear();
+    EXPECT_TRUE(m_document->GetDataFromForm()) << m_env.m_boxes.Last().GetString();
+    EXPECT_EQ(m_document->m_strManufacturer, "N/A");
 }
 
 TEST_F(InspectionInfoPaneTest, UpdateShowsTheDocument)

@@ -1120,6 +1120,19 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
 
     // Kept for the eddy-current inspection: any of the three commands shows
     // it again, reopened, without asking for the operator or changing mode.
+    // Data Entry Only too: the held dialog's own rules win over the menu's
+    // (which would make a new one), so the inspected cylinder is not lost.
+    CallAfterModal(
+        [&]
+        {
+            auto* again = ModalScript::Find<Dlg>();
+            EXPECT_EQ(again, first);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->m_bReopened, 1);
+            EXPECT_EQ(again->m_nMode, 1);
+            again->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
     CallAfterModal(
         [&]
         {

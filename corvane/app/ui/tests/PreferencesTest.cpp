@@ -128,6 +128,7 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
 
             // A station of two jackets: jackets 3 and 4 cannot be ticked;
             // jacket 2 (bit 1 clear) has its port list disabled until ticked.
+            ASSERT_TRUE(sheet.SetActivePage(4));
             auto* hydro = static_cast<CPreferencesPageHydroEquipment*>(sheet.GetPage(4));
             using H = CPreferencesPageHydroEquipment;
             auto check = [&](int jacket)
@@ -140,6 +141,18 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
             check(1)->SetValue(true);
             hydro->OnJacketEnabled(1);
             EXPECT_TRUE(hydro->FindWindow(H::IDC_SCALE_PORT[1])->IsEnabled());
+            // The station gets a third jacket here, and a fifth is refused.
+            EXPECT_EQ(static_cast<wxTextCtrl*>(hydro->FindWindow(H::IDC_JACKET_COUNT))->GetValue(),
+                      "2");
+            auto* count = static_cast<wxTextCtrl*>(hydro->FindWindow(H::IDC_JACKET_COUNT));
+            count->SetValue("3");
+            EXPECT_TRUE(check(2)->IsEnabled());
+            EXPECT_FALSE(check(3)->IsEnabled());
+            count->SetValue("5");
+            EXPECT_FALSE(hydro->UpdateData(TRUE));
+            EXPECT_EQ(Boxes().Last(), "Please enter an integer between 1 and 4.");
+            count->SetValue("3");
+            static_cast<wxComboBox*>(hydro->FindWindow(H::IDC_SCALE_PORT[2]))->SetValue("COM6");
 
             ASSERT_TRUE(sheet.SetActivePage(1));
             SetText(sheet.GetPage(1), CPreferencesPageDataManagement::IDC_DATA_DIRECTORY,
@@ -147,7 +160,11 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
             sheet.PressOK();
         });
 
-    EXPECT_EQ(Boxes().Count(), boxes);
+    EXPECT_EQ(Boxes().Count(), boxes + 1) << "the refused fifth jacket";
+    EXPECT_EQ(App().GetHydroScaleCount(), 3);
+    EXPECT_EQ(App().GetProfileInt("Settings", "HydroScaleCount", 0), 3u);
+    EXPECT_EQ(App().GetProfileString("Settings", "DataPortHydroScale3"), "COM6");
+    EXPECT_EQ(App().GetHydroScales()[2]->GetPortNumber(), 6);
     // The data folder is kept with its separator.
     EXPECT_EQ(App().GetProfileString("Preferences", "Data Directory"), inspections + "/");
     EXPECT_EQ(Doc().m_strDataDirectory, inspections + "/");
@@ -162,7 +179,7 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
                              "DataPortHydroScale1", "DataPortHydroScale2", "HydroJacketEnableMask"})
         EXPECT_TRUE(settings.count(name)) << name;
     // Only the scales the station has.
-    EXPECT_FALSE(settings.count("DataPortHydroScale3"));
+    EXPECT_TRUE(settings.count("DataPortHydroScale3"));
     EXPECT_FALSE(settings.count("DataPortHydroScale4"));
     const std::set<std::string> preferences = ValueNames("Preferences");
     for (const char* name : {"Data Directory",

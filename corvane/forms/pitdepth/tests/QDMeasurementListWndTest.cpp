@@ -3,6 +3,8 @@
 #include "pitdepth/QDMeasurementListWnd.h"
 
 #include "forms/QDMeasurement.h"
+#include "gdi/Font.h"
+#include "gdi/ImageDC.h"
 
 #include <gtest/gtest.h>
 
@@ -140,3 +142,22 @@ TEST_F(QDMeasurementListWndTest, TellsTheDialogOfLostFocusAndFinishedEdits)
     EXPECT_EQ(m_posted[1].lParam, 2);
 }
 } // namespace
+
+TEST(QDMeasurementListWndFontTest, ColumnsAreWideEnoughForTheirTextsInTheDialogsFont)
+{
+    // A dialog font larger than the one the widths were chosen for.
+    CFont font;
+    ASSERT_TRUE(font.CreateFont(-17, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "DejaVu Sans"));
+    CQDMeasurementListWnd list;
+    list.OnAttached(&font);
+    CImageDC measure(1, 1);
+    measure.SelectObject(list.GetDefFont());
+    for (const auto& [column, text] :
+         std::vector<std::pair<int, CString>>{{0, "0.062in"},
+                                              {0, "12.70mm"},
+                                              {2, CQDMeasurement::ConditionText(0)},
+                                              {1, CQDMeasurement::LocationText(1)}})
+    {
+        EXPECT_GT(list.GetColWidth(column), measure.GetTextExtent(text).cx) << text.GetString();
+    }
+}

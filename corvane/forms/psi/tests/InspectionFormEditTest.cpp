@@ -93,6 +93,32 @@ TEST_F(InspectionFormEditTest, ConditionCodesFollowTheFormThatWasEdited)
     }
 }
 
+TEST_F(InspectionFormEditTest, DispositionAndVIPActionFollowTheFormThatWasEdited)
+{
+    // PSI disposition (0 Tumble, 1 Hydro, 2 Discard, 3 none) to the VIP
+    // action (0 Condemn and Dispose, 1 Condemn and Return, 2 Tumble, 3 Hydro).
+    const std::pair<int, int> psiToVip[] = {{0, 2}, {1, 3}, {2, 0}, {3, 4}};
+    for (auto [psi, vip] : psiToVip)
+    {
+        CInspectionFormEdit edit;
+        edit.LoadFromDocument(m_doc);
+        edit.m_form.m_nVIPAction = 4;
+        edit.m_form.m_nDispositionChoice = psi;
+        edit.ApplyToDocument(m_doc, false);
+        EXPECT_EQ(m_doc.m_PSIFormData.m_nVIPAction, vip) << psi;
+    }
+    const std::pair<int, int> vipToPsi[] = {{2, 0}, {3, 1}, {0, 2}, {1, 3}, {4, 3}};
+    for (auto [vip, psi] : vipToPsi)
+    {
+        CInspectionFormEdit edit;
+        edit.LoadFromDocument(m_doc);
+        edit.m_form.m_nDispositionChoice = 3;
+        edit.m_form.m_nVIPAction = vip;
+        edit.ApplyToDocument(m_doc, true);
+        EXPECT_EQ(m_doc.m_PSIFormData.m_nDispositionChoice, psi) << vip;
+    }
+}
+
 TEST_F(InspectionFormEditTest, WithoutAMeasurementTheHydroSamplesStay)
 {
     m_doc.m_HydroData.Add(std::make_unique<CHydroAcqSingleDataNode>(0, 5, 5, 1));

@@ -13,6 +13,7 @@
 #include "ui/WxTestSupport.h"
 #include "ui/WxText.h"
 #include "video/FrameGrabber.h"
+#include "video/VideoDevice.h"
 
 #include <wx/choice.h>
 #include <wx/statbmp.h>
@@ -310,12 +311,53 @@ TEST_F(LiveVideoTest, WithoutTheCameraTheDialogSaysSoAndStaysUsable)
     EXPECT_EQ(m_dialog->GetDepthText(), "Recorded Depth: 0.200in");
 }
 
-TEST_F(LiveVideoTest, ALostUnitShowsLostConnectionWithoutFreezing)
+TEST_F(LiveVideoTest, ACameraListedAfterTheProgramStartedIsFoundWhenTheDialogOpens)
+{
+    // As quillon-sim --video lists its test camera while it runs.
+    unsetenv("CORVANE_TEST_VIDEO_DEVICE");
+    ASSERT_TRUE(CVideoDevice::RegisterTestDevice("VC600 Device"));
+    Open(&m_list);
+    EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateLive) << m_boxes.Last().GetString();
+    m_dialog->OnCancel();
+    m_dialog->Destroy();
+    m_dialog = nullptr;
+    ASSERT_TRUE(CVideoDevice::UnregisterTestDevice("VC600 Device"));
+    Open(&m_list);
+    setenv("CORVANE_TEST_VIDEO_DEVICE", "VC600 Device", 1);
+    EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateStopped);
+}
+
+TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndTheMeasurementsStay)
 {
     Open(&m_list);
+    ASSERT_TRUE(WaitForFrame());
     ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }));
+    m_dialog->OnMeasure();
+    m_dialog->OnMeasure();
+    ASSERT_EQ(m_dialog->GetWorkingList().GetCount(), 2);
+    ASSERT_TRUE(m_boxes.Texts().empty());
+
     m_unit.Stop();
     ASSERT_TRUE(
         WaitUntil([&] { return m_dialog->GetDepthText() == "Lost Connection to Quillon"; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return !m_dialog->IsPolling(); }, 15000));
+    FlushWxEvents();
+    // One message, then no more polls that could repeat it.
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Last(), "Unable to send 'C' command to Quillon unit.");
+    EXPECT_FALSE(m_link.IsOpen());
+    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
+    m_dialog->OnOK();
+    EXPECT_EQ(m_list.GetCount(), 2);
+    m_dialog->Destroy();
+    m_dialog = nullptr;
+
+    // Plugged in again, the unit is found when the dialog opens next.
+    ASSERT_TRUE(m_unit.Start());
+    ASSERT_TRUE(m_unit.MapToComPort(kQuillonPort));
+    Open(&m_list);
+    EXPECT_TRUE(m_dialog->IsPolling());
+    EXPECT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }));
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
 }
 } // namespace

@@ -137,12 +137,23 @@ TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
             EXPECT_TRUE(Edit(&dialog, Dlg::IDC_MFG_MONTH)->GetValue().empty());
             FillHeader(dialog, "de-100");
 
-            // The market is checked like the other mandatory lists.
-            wxComboBox* market = Combo(&dialog, Dlg::IDC_MARKET);
-            market->Clear();
-            Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), Dlg::kBlankFieldMessage);
-            FillSelection(market, Dlg::kMarketType, "SCUBA");
+            // A mandatory list left empty is named in the message.
+            const std::pair<int, const char*> mandatory[] = {
+                {Dlg::IDC_AGENCY, "Regulatory Agency"},
+                {Dlg::IDC_PRESSURE, "Pressure (psi)"},
+                {Dlg::IDC_SERVICE_SIZE, "Service Size (DIA. X LGTH.)"},
+            };
+            for (const auto& [id, label] : mandatory)
+            {
+                wxComboBox* list = Combo(&dialog, id);
+                const wxString chosen = list->GetValue();
+                const wxArrayString items = list->GetStrings();
+                list->Clear();
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_EQ(m_boxes.Last(), CString(label) + ": " + Dlg::kBlankFieldMessage);
+                list->Append(items);
+                list->SetStringSelection(chosen);
+            }
             Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("13");
             Key(&dialog, Dlg::ID_STORE_RECORD);
             EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 12.");
@@ -162,6 +173,8 @@ TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
             EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), "Dive Shop")
                 << "the owner stays for the next cylinder";
             EXPECT_EQ(Combo(&dialog, Dlg::IDC_MARKET)->GetValue(), "SCUBA");
+            EXPECT_TRUE(Combo(&dialog, Dlg::IDC_MANUFACTURER)->GetValue().empty())
+                << "the manufacturer is chosen afresh for each cylinder";
             const std::string log = Edit(&dialog, Dlg::IDC_LOG)->GetValue().ToStdString();
             EXPECT_NE(log.find(", #1, Ser#: DE-100, Mfg.: Luxfer, Mfg. Date: 04/2011, Valve No: "
                                "VT-1, Visual: Reject"),
@@ -198,7 +211,12 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
                 EXPECT_FALSE(intake.FindWindow(Dlg::IDC_PASS)->IsEnabled());
                 EXPECT_FALSE(intake.FindWindow(Dlg::ID_INSPECT_WITH_CORVANE)->IsEnabled());
                 FillHeader(intake, "VO-1");
+                // The market is optional.
+                Combo(&intake, Dlg::IDC_MARKET)->Clear();
                 Key(&intake, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&intake, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << m_boxes.Last().GetString();
+                EXPECT_TRUE(Combo(&intake, Dlg::IDC_MANUFACTURER)->GetValue().empty());
                 intake.EndDialog(IDCANCEL);
             });
         intake.DoModal();
@@ -225,6 +243,9 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             EXPECT_EQ(Edit(&dialog, Dlg::IDC_MFG_YEAR)->GetValue(), "2011");
             EXPECT_EQ(Edit(&dialog, Dlg::IDC_VALVE_TRACKING)->GetValue(), "VT-1");
             EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_CONDEMN)->IsEnabled());
+            // The keys still reach the dialog: the focus left the disabled
+            // serial number for the comments.
+            EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(Dlg::IDC_COMMENTS));
 
             // A field that does not read stops the store, although the
             // operator cannot correct it here.

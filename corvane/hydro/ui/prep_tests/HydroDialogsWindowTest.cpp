@@ -1,6 +1,7 @@
 #include "HydroWindowData.h"
 
 #include "base/ScriptedMessageBoxes.h"
+#include "hydro/HydroJacketSaver.h"
 #include "hydro/ui/HydroAcqCalibrationDataEntryDlg.h"
 #include "hydro/ui/HydroAcqTestPrepAndResultDlg.h"
 #include "hydro/ui/HydroSpecDataDlg.h"
@@ -15,6 +16,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,31 @@ void SetText(wxWindow* dialog, int id, const char* text)
     auto* edit = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
     ASSERT_NE(edit, nullptr) << id;
     edit->SetValue(text);
+}
+
+// The dialog fits a screen of 1024 x 700, and at its own size and larger
+// every listed control shows inside it, clear of the grid.
+void ExpectReachable(wxWindow* dialog, int gridId, std::initializer_list<int> ids)
+{
+    EXPECT_LE(dialog->GetSize().GetWidth(), 1024);
+    EXPECT_LE(dialog->GetSize().GetHeight(), 660);
+    const wxSize initial = dialog->GetSize();
+    for (const wxSize& size : {initial, initial + wxSize(200, 120)})
+    {
+        dialog->SetSize(size);
+        dialog->Layout();
+        const wxRect client(dialog->GetClientSize());
+        const wxRect grid = dialog->FindWindow(gridId)->GetRect();
+        EXPECT_TRUE(client.Contains(grid)) << size.x << "x" << size.y;
+        for (int id : ids)
+        {
+            wxWindow* control = dialog->FindWindow(id);
+            ASSERT_NE(control, nullptr) << id;
+            EXPECT_TRUE(control->IsShown()) << id;
+            EXPECT_TRUE(client.Contains(control->GetRect())) << id << " at " << size.x;
+            EXPECT_FALSE(grid.Intersects(control->GetRect())) << id << " at " << size.x;
+        }
+    }
 }
 
 void Press(wxWindow* dialog, int id)
@@ -67,7 +94,7 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
             // A blank serial number is refused before anything is stored.
             owner->SetValue("Known Owner");
             Press(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), Dlg::kBlankFieldMessage);
+            EXPECT_EQ(m_boxes.Last(), CString("Serial #: ") + Dlg::kBlankFieldMessage);
 
             SetText(&dialog, Dlg::IDC_SERIAL_NUMBER, "cal-9");
             SetText(&dialog, Dlg::IDC_TOTAL, "120.5");
@@ -149,6 +176,22 @@ PrepDlg::TestOutcome Completed(double maxPressure)
     return outcome;
 }
 
+TEST_F(HydroDialogsWindow, SavingWithoutADatabaseSaysSoAndSavesNothing)
+{
+    PrepDlg dialog(nullptr, m_data.Document(), nullptr, 2);
+    bool saved = false;
+    dialog.m_showSaved = [&] { saved = true; };
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_FALSE(dialog.OnSaveResults());
+            EXPECT_EQ(m_boxes.Last(), CHydroJacketSaver::kNoDatabaseMessage);
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_FALSE(saved);
+}
+
 TEST_F(HydroDialogsWindow, PreparedJacketsAreTestedJudgedAndSaved)
 {
     ASSERT_NE(m_data.EnterCylinder("HS-1", "V1"), 0);
@@ -183,6 +226,9 @@ TEST_F(HydroDialogsWindow, PreparedJacketsAreTestedJudgedAndSaved)
         [&]
         {
             EXPECT_EQ(dialog.GetTitle(), "Hydro Test, Operator: Olive, Supervisor: Sam");
+            ExpectReachable(&dialog, PrepDlg::IDC_GRID,
+                            {PrepDlg::IDC_START_TEST, PrepDlg::IDC_CLEAR_DATA,
+                             PrepDlg::IDC_SAVE_RESULTS, PrepDlg::IDC_EXTENDED_MODE, wxID_CANCEL});
             EXPECT_FALSE(dialog.GetSaveButton()->IsEnabled());
             // Nothing loaded: the test does not start.
             dialog.OnStartTest();
@@ -252,6 +298,12 @@ TEST_F(HydroDialogsWindow, SpecificationListAddsEditsAndDeletes)
     CallAfterModal(
         [&]
         {
+            ExpectReachable(&dialog, CHydroSpecDataDlg::IDC_GRID,
+                            {CHydroSpecDataDlg::IDC_ADD, CHydroSpecDataDlg::IDC_EDIT,
+                             CHydroSpecDataDlg::IDC_DELETE, wxID_CANCEL});
+            // Both lines of the two-line headings show.
+            CGridCtrl& grid = dialog.GetGrid();
+            EXPECT_GE(grid.GetTopHeadingHeight(), 2 * 15);
             const long rows = dialog.GetGrid().GetNumberRows();
             dialog.OnAdd();
             ASSERT_EQ(dialog.GetGrid().GetNumberRows(), rows + 1);

@@ -33,6 +33,10 @@ protected:
         FlushWxEvents();
     }
     void Open(int qdUnits) { m_dialog = new CCorrosionGaugeTestDlg(nullptr, m_link, qdUnits); }
+    bool DepthShows(const char* text)
+    {
+        return PumpUntil([this, text] { return m_dialog->GetDepthText() == text; }, 5000);
+    }
 
     TemporaryUserSettings m_settings;
     ScriptedMessageBoxes m_boxes;
@@ -58,21 +62,30 @@ TEST_F(CorrosionGaugeDialogTest, CapturedDepthsAreCollectedInMillimetres)
     EXPECT_TRUE(m_unit.Inspect([](const QuillonModel& unit) { return unit.DataMode(); }));
 
     m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.5); });
-    m_dialog->OnTimerTick();
-    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 12.70mm");
+    ASSERT_TRUE(DepthShows("Depth: 12.70mm"));
     EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "");
 
+    // The unit's capture button: one entry, however many polls follow
+    // before the inspector lets go of it (the unit clears its capture once
+    // it has been read).
     m_unit.Configure([](QuillonModel& unit) { unit.Capture(0.1); });
-    m_dialog->OnTimerTick();
-    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "2.54mm");
-    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 2.54mm");
+    ASSERT_TRUE(PumpUntil([this] { return m_dialog->GetRecordedMeasurements() == "2.54mm"; }, 5000));
 
     // The inspector's own edits stay; the next entry follows a comma.
     m_dialog->SetRecordedMeasurements("2.54mm (thread root)");
-    m_dialog->OnTimerTick();
-    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "2.54mm (thread root), 2.54mm");
+    m_unit.Configure([](QuillonModel& unit) { unit.Capture(0.1); });
+    ASSERT_TRUE(PumpUntil(
+        [this]
+        { return m_dialog->GetRecordedMeasurements() == "2.54mm (thread root), 2.54mm"; },
+        5000));
 
-    m_unit.Configure([](QuillonModel& unit) { unit.ReleaseCapture(); });
+    m_unit.Configure(
+        [](QuillonModel& unit)
+        {
+            unit.ReleaseCapture();
+            unit.SetDepthInches(0.5);
+        });
+    ASSERT_TRUE(DepthShows("Depth: 12.70mm"));
     m_dialog->OnMeasure();
     EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "2.54mm (thread root), 2.54mm, 12.70mm");
 
@@ -91,16 +104,15 @@ TEST_F(CorrosionGaugeDialogTest, CapturedDepthsAreCollectedInMillimetres)
 TEST_F(CorrosionGaugeDialogTest, CaptureWithoutAGReadingLogsNothing)
 {
     Open(0);
+    m_unit.Configure([](QuillonModel& unit) { unit.SetReplyOverride("G", ""); });
     m_unit.Configure(
         [](QuillonModel& unit)
         {
             unit.Capture(0.2);
             unit.SetDepthInches(0.3);
         });
-    m_unit.Configure([](QuillonModel& unit) { unit.SetReplyOverride("G", ""); });
-    m_dialog->OnTimerTick();
+    ASSERT_TRUE(DepthShows("Depth: 0.300in"));
     EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "");
-    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 0.300in");
 }
 
 TEST_F(CorrosionGaugeDialogTest, StaysIdleWithoutAUnit)
@@ -109,6 +121,39 @@ TEST_F(CorrosionGaugeDialogTest, StaysIdleWithoutAUnit)
     Open(0);
     EXPECT_FALSE(m_dialog->IsPolling());
     EXPECT_EQ(m_dialog->GetDepthText(), "Depth: ---");
+}
+
+TEST_F(CorrosionGaugeDialogTest, AUnitThatFallsSilentIsToldOnceWithoutFreezing)
+{
+    Open(0);
+    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
+    m_unit.SetSilent(true);
+    // The window thread keeps running while the polls wait for the unit.
+    ASSERT_TRUE(PumpUntil([this] { return m_boxes.Texts().size() == 1; }, 15000));
+    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
+    EXPECT_NE(m_boxes.Last().Find("does not answer"), -1);
+    EXPECT_TRUE(m_dialog->IsPolling());
+
+    // It answers again, and falls silent again: told again.
+    m_unit.SetSilent(false);
+    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
+    m_unit.SetSilent(true);
+    ASSERT_TRUE(PumpUntil([this] { return m_boxes.Texts().size() == 2; }, 15000));
+}
+
+TEST_F(CorrosionGaugeDialogTest, AnUnpluggedUnitIsToldOnceAndThePollingEnds)
+{
+    Open(0);
+    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
+    m_dialog->SetRecordedMeasurements("0.125in");
+    m_unit.Stop();
+    ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsPolling(); }, 15000));
+    FlushWxEvents();
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Last(), "Unable to send 'C' command to Quillon unit.");
+    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.125in");
+    EXPECT_FALSE(m_link.IsOpen());
 }
 
 namespace
