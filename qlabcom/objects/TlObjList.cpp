@@ -58,6 +58,17 @@ void CTlObjList::SetOwner(CTlObj* owner)
         object->m_pOwner = owner;
 }
 
+void WriteLabelObjects(CArchive& ar, const std::vector<CTlObj*>& objects)
+{
+    std::vector<CTlObj*> written;
+    for (CTlObj* object : objects)
+        if (object->QueryState(36) != 0)
+            written.push_back(object);
+    ar.WriteCount(written.size());
+    for (CTlObj* object : written)
+        ar.WriteObject(object);
+}
+
 CTlObj* ReadLabelObject(CArchive& ar)
 {
     EnsureLabelObjectClasses();
@@ -85,13 +96,7 @@ void CTlObjList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        std::vector<CTlObj*> written;
-        for (CTlObj* object : m_objects)
-            if (object->QueryState(36) != 0)
-                written.push_back(object);
-        ar.WriteCount(written.size());
-        for (CTlObj* object : written)
-            ar.WriteObject(object);
+        WriteLabelObjects(ar, m_objects);
         return;
     }
 

@@ -46,6 +46,9 @@ private:
     std::vector<CTlObj*> m_objects;
 };
 
+// Writes `objects` as a list's record (count, then each object with its
+// class tag), leaving out those that ask not to be stored.
+void WriteLabelObjects(CArchive& ar, const std::vector<CTlObj*>& objects);
 // Reads one object with its class tag; it must be a label object. Null for
 // the null tag. Throws CArchiveException (badClass) for an unknown class or
 // one that is not a label object.

@@ -17,6 +17,9 @@ constexpr std::uint32_t kCapMediaList = 257;
 constexpr std::uint32_t kCapFeatureWord = 269;
 constexpr std::uint32_t kCapExtraList = 270;
 constexpr std::uint32_t kCapCopiesValue = 271;
+constexpr std::uint32_t kCapAdjustment = 274;
+constexpr std::uint32_t kCapMarginShift = 275;
+constexpr std::uint32_t kCapRepetitionCount = 276;
 constexpr std::uint32_t kCapModelCode = 278;
 constexpr std::uint32_t kCapPrintableAreas = 279;
 constexpr int kAreaRecordSize = 20;
@@ -81,8 +84,12 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
         if (PrinterDiscovery::FindBestPrinter(modelCode, best, requested))
             name = best;
     }
+    m_bSpecialTape = (modelCode & PrinterDiscovery::kSpecialTapeBit) != 0;
     if (const int suffix = name.Find(kSpecialTapeSuffix); suffix >= 0)
+    {
         name = name.Left(suffix);
+        m_bSpecialTape = true;
+    }
     if (name.IsEmpty())
         return FALSE;
 
@@ -111,6 +118,9 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_dwPrintOptions = 0;
     m_extraList.clear();
     m_lastExtra = TlExtraRecord();
+    m_adjust[0] = m_adjust[1] = POINT{0, 0};
+    m_nCopiesValue = 1;
+    m_nRepetitionCount = 1;
     m_nMaxCopies = kMaxCopies;
     m_nDriverClass = 0;
 
@@ -190,10 +200,29 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
             dll->Ask(m_strDriverName, kCapExtraList, records.data(), &m_devMode);
         SetExtraList(records.data(), std::clamp(written, 0, extras));
     }
+    m_nCopiesValue = 1;
     if ((m_dwCapabilityFlags & 1) != 0)
-        dll->Ask(m_strDriverName, kCapCopiesValue, nullptr, &m_devMode);
+        if (const std::int32_t copies =
+                dll->Ask(m_strDriverName, kCapCopiesValue, nullptr, &m_devMode);
+            copies != -1)
+            m_nCopiesValue = static_cast<WORD>(copies & 0xFFFF);
+    // Two (x, y) pairs in dots, x in the low word: where the set-up's
+    // adjustment rectangle lies, and how far the unprintable margins move.
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::int32_t pair = dll->Ask(
+            m_strDriverName, i == 0 ? kCapAdjustment : kCapMarginShift, nullptr, &m_devMode);
+        m_adjust[i] = pair == -1 ? POINT{0, 0}
+                                 : POINT{static_cast<short>(pair & 0xFFFF),
+                                         static_cast<short>((static_cast<DWORD>(pair) >> 16))};
+    }
+    const std::int32_t rolls = dll->Ask(m_strDriverName, kCapRepetitionCount, nullptr, &m_devMode);
+    m_nRepetitionCount = rolls == -1 ? 1 : rolls;
     const std::int32_t model = dll->Ask(m_strDriverName, kCapModelCode, nullptr, &m_devMode);
     m_dwModelCode = model == -1 ? 0 : static_cast<DWORD>(model) & 0xFFFF;
+    // The special tape is what the driver's private switch (4) says.
+    if (m_bSpecialTape && GetWordOr(m_devMode.m_driverExtra, 8, 0) == 4)
+        m_dwModelCode |= PrinterDiscovery::kSpecialTapeBit;
 
     // The papers' own resolution: physical dots over their size.
     m_nResolutionX = m_nResolutionY = kOrdinaryResolution;

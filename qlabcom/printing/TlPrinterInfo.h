@@ -70,6 +70,13 @@ public:
     const std::vector<TlPaper>& GetPapers() const { return m_papers; }
     const TlPaper* FindPaper(int id) const;
     int GetMaxCopies() const { return m_nMaxCopies; }
+    // The library's several-copies value (271) and roll repetition count
+    // (276), 1 when it gives none.
+    int GetCopiesValue() const { return m_nCopiesValue; }
+    int GetRepetitionCount() const { return m_nRepetitionCount; }
+    // The two adjustment pairs in dots (274 and 275).
+    POINT GetAdjustment(int which) const { return m_adjust[which == 0 ? 0 : 1]; }
+    bool IsSpecialTapeRequested() const { return m_bSpecialTape; }
 
     // The print options the print call stores, masked by what the printer
     // supports.
@@ -179,7 +186,13 @@ protected:
     int m_nResolutionX = 0;
     int m_nResolutionY = 0;
     int m_nMaxCopies = 1;
-    DWORD m_dwCapabilityFlags = 0x100; // several copies
+    // The device mode fields the driver takes: orientation and copies.
+    DWORD m_dwCapabilityFlags = 0x101;
+    // What the library says of copies and roll repetitions (271, 276).
+    WORD m_nCopiesValue = 1;
+    int m_nRepetitionCount = 1;
+    // The printer was asked for with its special tape.
+    bool m_bSpecialTape = false;
     DWORD m_dwFeatures = 0;
     DWORD m_dwLayoutCaps = 81;
     DWORD m_dwLayoutFlags = 9;

@@ -10,18 +10,22 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
+#include "objects/ArrangeObj.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
 #include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
+#include "objects/LabelGeometry.h"
 #include "objects/RecordIo.h"
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
+#include "objects/TlOleObj.h"
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 #include "server/ProfileHelpers.h"
+#include "server/TlItem.h"
 
 #include <cstring>
 #include <filesystem>
@@ -136,6 +140,12 @@ BOOL CTlDoc::OnNewDocument()
 void CTlDoc::DeleteContents()
 {
     m_cachedRect.SetRectEmpty();
+    // The index answers for the label it was built from; an open that
+    // fails leaves none to answer from.
+    m_textIndex.clear();
+    m_itemOrder.clear();
+    m_looseItems.clear();
+    m_embeddings.clear();
     m_merge.Clear();
     m_mergeFieldNames.clear();
     m_pages.Reset();
@@ -171,7 +181,7 @@ void CTlDoc::Serialize(CArchive& ar)
         ar << WORD{0};
         ar << m_pages.GetCurrent().GetName();
         m_pages.Serialize(ar, (m_dwFlags & kFlagExportBitmap) != 0);
-        ar << DWORD{0}; // no embedded items
+        WriteItems(ar);
         return;
     }
     const WORD magic = LoadWord(ar);
@@ -211,10 +221,85 @@ void CTlDoc::Serialize(CArchive& ar)
         m_pages.Serialize(ar);
         m_pages.SelectPage(current);
     }
-    // Embedded OLE items are not kept by this server: a label holding any
-    // is refused rather than opened without them.
-    if (LoadDword(ar) != 0)
-        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName.GetString());
+    ReadItems(ar);
+}
+
+std::vector<CTlItem*> CTlDoc::LiveItems()
+{
+    std::vector<CTlItem*> items;
+    for (int p = 0; p < m_pages.GetCount(); ++p)
+    {
+        std::vector<CTlObj*> all;
+        Collect(m_pages.GetAt(p).m_objects, true, all);
+        for (CTlObj* object : all)
+            if (auto* ole = dynamic_cast<CTlOleObj*>(object))
+                if (auto* item = dynamic_cast<CTlItem*>(ole->m_pItem.get()))
+                {
+                    item->SetOwner(ole);
+                    items.push_back(item);
+                }
+    }
+    for (const auto& loose : m_looseItems)
+        items.push_back(loose.get());
+    return items;
+}
+
+void CTlDoc::ReadItems(CArchive& ar)
+{
+    using namespace labelrecord;
+    m_itemOrder.clear();
+    m_looseItems.clear();
+    // The objects of the pages hold their items already; the list names
+    // them again (references), and may hold items no object shows.
+    const std::vector<CTlItem*> onLabel = LiveItems();
+    const DWORD count = LoadDword(ar);
+    if (count > static_cast<DWORD>(onLabel.size()) + 1024)
+        ThrowBadIndex(ar);
+    for (DWORD i = 0; i < count; ++i)
+    {
+        CObject* object = ar.ReadObject(nullptr);
+        auto* item = dynamic_cast<CTlItem*>(object);
+        if (item == nullptr)
+        {
+            if (object != nullptr && !ar.LastReadWasReference())
+                delete object;
+            AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName.GetString());
+        }
+        if (!ar.LastReadWasReference())
+            m_looseItems.emplace_back(item);
+        m_itemOrder.push_back(item);
+    }
+}
+
+void CTlDoc::WriteItems(CArchive& ar)
+{
+    // The order read first, then items added since; an item whose object
+    // went is not written.
+    const std::vector<CTlItem*> live = LiveItems();
+    std::vector<CTlItem*> written;
+    for (CTlItem* item : m_itemOrder)
+        if (std::find(live.begin(), live.end(), item) != live.end())
+            written.push_back(item);
+    for (CTlItem* item : live)
+        if (std::find(written.begin(), written.end(), item) == written.end())
+            written.push_back(item);
+    ar << static_cast<DWORD>(written.size());
+    for (CTlItem* item : written)
+        ar.WriteObject(item);
+}
+
+std::vector<StorageNode> CTlDoc::LiveEmbeddings()
+{
+    std::vector<StorageNode> kept;
+    const std::vector<CTlItem*> live = LiveItems();
+    for (const StorageNode& node : m_embeddings)
+        for (CTlItem* item : live)
+            if (node.name == item->GetStorageName())
+            {
+                kept.push_back(node);
+                break;
+            }
+    return kept;
 }
 
 std::vector<BYTE> CTlDoc::WriteContents()
@@ -312,14 +397,30 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         Fail("The label file \"" + path + "\" is too large to read.");
         return FALSE;
     }
+    m_embeddings = std::move(streams.embeddings);
     m_pSummary = std::make_unique<CSummaryInfo>();
     if (streams.hasSummary)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
     AttachPrinters();
+    ScanArrangeFields();
     AdoptObjects();
+    ReopenDatabase();
     m_nObjectCount = m_pages.GetCurrent().m_objects.GetCount();
     return TRUE;
+}
+
+void CTlDoc::ScanArrangeFields()
+{
+    // The invisible ellipses of the current page are the arrangement
+    // fields; the summary's comments say how text is set along each.
+    CTlObjList& list = m_pages.GetCurrent().m_objects;
+    const std::vector<CTlObj*> before(list.begin(), list.end());
+    const CString& descriptors = m_pSummary->m_strComments;
+    int field = 0;
+    for (CTlObj* object : before)
+        if (CArrangeObj::IsArrangeFieldObject(object))
+            CArrangeObj::ScanArrangeTags(list, ++field, descriptors, object);
 }
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)
@@ -335,6 +436,7 @@ BOOL CTlDoc::OnSaveDocument(const CString& path)
     LabelStreams streams;
     streams.contents = WriteContents();
     streams.summary = m_pSummary->Write();
+    streams.embeddings = LiveEmbeddings();
     CString error;
     const bool saved = CompoundFile::Write(path, streams, error);
     if (saved || cleared)
@@ -473,7 +575,7 @@ BOOL CTlDoc::Export(long type, const CString& argument, long value)
                 CArchive ar(&file, CArchive::store, 4096);
                 ar.SetStringRule(CArchive::StringRule::older);
                 ar << WORD{64} << CString();
-                objects.Serialize(ar);
+                WriteLabelObjects(ar, kept);
                 ar.Close();
             }
             std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
@@ -691,14 +793,15 @@ COleVariant CTlDoc::GetSheetSize(short code)
     case 10013:
         return COleVariant(static_cast<LONG>(sheet.m_margins.bottom));
     case 10014:
-        return COleVariant(static_cast<LONG>(page.m_cuts.m_userCuts.GetSize()));
+        return COleVariant(static_cast<LONG>(CurrentCuts().GetCutCount(false)));
     case 10015:
     {
         CString text;
-        for (INT_PTR i = 0; i < page.m_cuts.m_userCuts.GetSize(); ++i)
+        const CCutline& cuts = CurrentCuts();
+        for (int i = 0; i < cuts.GetCutCount(false); ++i)
         {
             CString one;
-            one.Format("%d,", static_cast<int>(page.m_cuts.m_userCuts[i]));
+            one.Format("%d,", static_cast<int>(cuts.GetCutPosition(i)));
             text += one;
         }
         return COleVariant(text);
@@ -742,7 +845,7 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     }
     CPoint origin;
     GetLabelRect(record.labelRect, origin, TRUE);
-    record.pieces = GetPieceRects(record.labelRect);
+    record.pieces = GetPieceRects();
     m_printJob.SetPage(printer, sheet.IsRotated(), record.labelRect);
     // Tape (continuous) sheets take the tape printers' position correction.
     m_printJob.SetPositionCorrection(sheet.IsContinuous());
@@ -769,44 +872,50 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     return failed == 0 && m_strLastError.IsEmpty();
 }
 
-std::vector<CRect> CTlDoc::GetPieceRects(const CRect& label)
+bool CTlDoc::GetCutlineSheet(CutlineSheet& cut)
 {
-    // The cuts the user placed that fall inside the label, in feed order;
-    // each piece runs from one cut to the next along the feed.
-    const CLayoutPage& page = m_pages.GetCurrent();
-    const bool vertical = page.m_sheet.IsRotated();
-    const LONG nearEdge = vertical ? label.top : label.left;
-    const LONG farEdge = vertical ? label.bottom : label.right;
-    std::vector<LONG> cuts;
-    for (INT_PTR i = 0; i < page.m_cuts.m_userCuts.GetSize(); ++i)
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    CPoint origin;
+    GetLabelRect(cut.labelRect, origin, TRUE);
+    cut.valid = true;
+    cut.flags = sheet.m_nState;
+    cut.vertical = sheet.IsRotated();
+    cut.printsPieces = sheet.IsContinuous();
+    cut.leadingMargin = cut.vertical ? sheet.m_margins.top : sheet.m_margins.left;
+    cut.trailingMargin = cut.vertical ? sheet.m_margins.bottom : sheet.m_margins.right;
+    cut.pageLength =
+        (cut.vertical ? cut.labelRect.bottom : cut.labelRect.right) + cut.trailingMargin;
+    cut.minimumLength = sheet.m_nForcedLength;
+    if (CTlPrinterInfo* printer = sheet.GetPrinter())
     {
-        const LONG cut = static_cast<LONG>(page.m_cuts.m_userCuts[i]);
-        if (cut > nearEdge && cut < farEdge)
-            cuts.push_back(cut);
+        TlPageSetup setup;
+        printer->GetPageSetup(setup);
+        const int dpi = std::max(1, printer->GetResolutionY());
+        cut.feedResolution = dpi;
+        cut.minimumFeedDots = setup.minLength;
+        cut.startOffset =
+            static_cast<int>(static_cast<long long>(setup.unprintableMargins.top) * 720 / dpi);
+        cut.endOffset =
+            static_cast<int>(static_cast<long long>(setup.unprintableMargins.bottom) * 720 / dpi);
     }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    return true;
+}
+
+CCutline& CTlDoc::CurrentCuts()
+{
+    CCutline& cuts = m_pages.GetCurrent().m_cuts;
+    cuts.SetDocument(this);
+    cuts.UpdateCuts();
+    return cuts;
+}
+
+std::vector<CRect> CTlDoc::GetPieceRects()
+{
+    CCutline& cuts = CurrentCuts();
     std::vector<CRect> pieces;
-    if (cuts.empty())
-        return pieces;
-    LONG start = nearEdge;
-    cuts.push_back(farEdge);
-    for (const LONG cut : cuts)
-    {
-        CRect piece = label;
-        if (vertical)
-        {
-            piece.top = start;
-            piece.bottom = cut;
-        }
-        else
-        {
-            piece.left = start;
-            piece.right = cut;
-        }
-        pieces.push_back(piece);
-        start = cut;
-    }
+    const int count = cuts.GetCutCount(true);
+    for (int i = 0; count > 0 && i <= count; ++i)
+        pieces.push_back(cuts.GetPieceRect(i, true));
     return pieces;
 }
 
@@ -933,14 +1042,10 @@ int CTlDoc::GetObjectsBounds(CRect& bounds, const CRect* area)
     int count = 0;
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
     {
-        const CRect rect = object->GetNormalRect();
         if (area != nullptr && !object->Intersects(*area))
             continue;
-        bounds =
-            count == 0
-                ? rect
-                : CRect(std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
-                        std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom));
+        bounds = count == 0 ? object->GetNormalRect()
+                            : LabelGeometry::UnionRectNormalized(bounds, object->GetNormalRect());
         ++count;
     }
     return bounds.IsRectEmpty() ? 0 : count;
@@ -1099,13 +1204,9 @@ BOOL CTlDoc::RenderToBitmap(CBitmapObj& bitmap, const std::vector<CTlObj*>* obje
     else
     {
         for (CTlObj* object : *objects)
-        {
-            const CRect r = object->GetNormalRect();
             area = area.IsRectEmpty()
-                       ? r
-                       : CRect(std::min(area.left, r.left), std::min(area.top, r.top),
-                               std::max(area.right, r.right), std::max(area.bottom, r.bottom));
-        }
+                       ? object->GetNormalRect()
+                       : LabelGeometry::UnionRectNormalized(area, object->GetNormalRect());
     }
     const std::unique_ptr<CDib> dib =
         RenderArea(area, objects != nullptr && !objects->empty() ? objects : nullptr,

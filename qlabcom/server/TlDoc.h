@@ -9,9 +9,11 @@
 #include "base/Rect.h"
 #include "base/String.h"
 #include "com/Variant.h"
+#include "objects/Cutline.h"
 #include "objects/TextFieldCursor.h"
 #include "objects/TlObj.h"
 #include "printing/TlPrintJob.h"
+#include "server/CompoundFile.h"
 #include "server/DBMerge.h"
 #include "server/DocBarcodeHost.h"
 #include "server/LayoutPageList.h"
@@ -27,10 +29,11 @@ class CBitmapObj;
 class CDC;
 class CDib;
 class CTextObj;
+class CTlItem;
 
 class CFontObj;
 
-class CTlDoc : public ILabelDocument
+class CTlDoc : public ILabelDocument, public ICutlineDocument
 {
 public:
     static constexpr WORD kMagic = 0x544C;
@@ -99,8 +102,11 @@ public:
     static CTlObj* FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
                                       bool* atTopLevel = nullptr);
     int GetObjectsBounds(CRect& bounds, const CRect* area = nullptr);
-    // The cut pieces of the label `label` (none when it prints whole).
-    std::vector<CRect> GetPieceRects(const CRect& label);
+    // The cut pieces of the current page's label (none when it prints
+    // whole), from its cut line.
+    std::vector<CRect> GetPieceRects();
+    // The current page's sheet and printer as its cut line sees them.
+    bool GetCutlineSheet(CutlineSheet& sheet) override;
     void MoveAllObjects(int dx, int dy);
     void RecordUndo(CTlObj* object, int kind, int stepKind);
     void EndUndoStep() { m_nUndoLatch = -1; }
@@ -150,6 +156,18 @@ private:
     // The text lines of the current page, numbered over its text objects.
     CTextFieldCursor TextFields();
     void RebuildTextIndex();
+    // Adds the arranged texts the summary's "<Arrange>=" descriptors set
+    // along the page's arrangement fields.
+    void ScanArrangeFields();
+    // The embedded items: those the objects of every page hold (each told
+    // its object), then those only the file's item list named.
+    std::vector<CTlItem*> LiveItems();
+    void ReadItems(CArchive& ar);
+    void WriteItems(CArchive& ar);
+    // The storages of the items still on the label, as they were read.
+    std::vector<StorageNode> LiveEmbeddings();
+    // The current page's cut line, brought up to date.
+    CCutline& CurrentCuts();
     void AttachPrinters();
     // Tells every object of every page that it belongs to this document.
     void AdoptObjects();
@@ -179,6 +197,11 @@ private:
     // Tells the barcodes about this label's printer and sheet.
     CDocBarcodeHost m_barcodeHost{m_pages};
     CTlPrintJob m_printJob;
+    // The embedded items in the order the file listed them, the items no
+    // object holds, and the items' storages as read.
+    std::vector<CTlItem*> m_itemOrder;
+    std::vector<std::unique_ptr<CTlItem>> m_looseItems;
+    std::vector<StorageNode> m_embeddings;
     CString m_strLastError;
     std::function<void(const CString&)> m_messageSink;
 };
