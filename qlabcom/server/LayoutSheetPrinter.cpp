@@ -20,7 +20,9 @@ constexpr DWORD kNoMargins = 0x20000000;
 constexpr DWORD kContinuousOnly = 0x40000000;
 constexpr DWORD kTakeNothing = 0x80000000;
 constexpr DWORD kKeepMarginsCode = 542;
-constexpr DWORD kFeatureContinuous = 0x4;
+// Bit number 4 of the feature word: the tape models have it, the label-roll
+// models do not.
+constexpr DWORD kFeatureContinuous = 0x10;
 constexpr DWORD kStateNoContinuous = 0x08 | 0x10;
 constexpr DWORD kStateForcedLength = 0x20;
 

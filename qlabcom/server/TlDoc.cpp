@@ -5,11 +5,14 @@
 #include "base/FileException.h"
 #include "base/MemFile.h"
 #include "gdi/BmpFile.h"
+#include "gdi/Brush.h"
 #include "gdi/DC.h"
 #include "gdi/Dib.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
+#include "gdi/Pen.h"
+#include "gdi/Rgn.h"
 #include "objects/ArrangeObj.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
@@ -39,6 +42,8 @@ constexpr int kStateTextLines = 4;
 constexpr int kStateMergeBound = 15;
 constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
 constexpr int kEffectBase = 14610;
+// The sheet asks its printer for its paper again, keeping its margins.
+constexpr DWORD kRefreshKeepMargins = 542;
 
 // Finds the list under `list` (itself or, depth first, a member list)
 // that holds `object`; `after` gets the objects that follow it there.
@@ -403,11 +408,21 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
     AttachPrinters();
+    RefreshSheet(m_pages.GetCurrent().m_sheet);
     ScanArrangeFields();
     AdoptObjects();
     ReopenDatabase();
     m_nObjectCount = m_pages.GetCurrent().m_objects.GetCount();
     return TRUE;
+}
+
+void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
+{
+    // A label printer gives the sheet its media; an ordinary printer (and
+    // the file printer standing in for one) prints the label at its own
+    // size, which its paper would replace.
+    if (sheet.GetModelCode() != 0)
+        sheet.Refresh(kRefreshKeepMargins);
 }
 
 void CTlDoc::ScanArrangeFields()
@@ -520,7 +535,10 @@ BOOL CTlDoc::Open(const CString& argument)
     CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
     if (!printer.IsEmpty() && printer != sheet.GetPrinterName())
         if (CTlPrinterInfo* info = GetPrinterList().FindPrinter(printer, 0))
+        {
             sheet.SetPrinter(info);
+            RefreshSheet(sheet);
+        }
     if (sheet.GetPrinterName() != oldPrinter || sheet.m_nMediaId != oldMedia ||
         sheet.m_nColumns != oldColumns)
         m_printJob.EndDoc();
@@ -1025,13 +1043,33 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
     // Continuous tape: the label grows along the feed to hold its objects.
     CRect bounds;
     const int count = GetObjectsBounds(bounds);
+    const bool vertical = sheet.IsRotated();
+    LONG& farEdge = vertical ? rect.bottom : rect.right;
+    if (sheet.GetModelCode() == 0)
+    {
+        // An ordinary printer has no tape: the objects alone set the length.
+        if (count > 0)
+            farEdge = std::max(farEdge, vertical ? bounds.bottom : bounds.right);
+        m_cachedRect = rect;
+        return count > 0 ? TRUE : FALSE;
+    }
+    // A label printer's tape is at least its page long, and the objects
+    // make it longer, up to the longest page the printer takes.
+    CRect page, printable;
+    sheet.GetPrinterPageRects(page, printable);
+    sheet.AdjustRectToMargins(page);
+    long long objectsFar = 0;
     if (count > 0)
     {
-        if (sheet.IsRotated())
-            rect.bottom = std::max(rect.bottom, bounds.bottom);
-        else
-            rect.right = std::max(rect.right, bounds.right);
+        objectsFar = vertical ? bounds.bottom : bounds.right;
+        const long long lead = vertical ? bounds.top - origin.y : bounds.left - origin.x;
+        if (sheet.IsPlainNonAGKind() && lead > 0)
+            objectsFar += lead;
     }
+    long long far = std::max<long long>(objectsFar, vertical ? page.bottom : page.right);
+    if (const int longest = sheet.GetMaximumLength(); longest > 0)
+        far = std::min<long long>(far, longest);
+    farEdge = static_cast<LONG>(far + (vertical ? sheet.m_margins.bottom : sheet.m_margins.right));
     m_cachedRect = rect;
     return count > 0 ? TRUE : FALSE;
 }
@@ -1062,8 +1100,12 @@ void CTlDoc::DrawObjects(CDC* dc, const CRect* clip, int flags)
     const bool mono = sheet.IsMonochrome();
     dc->SetTextColor(mono ? sheet.m_crInk : 0);
     dc->SetBkColor(mono ? sheet.m_crPaper : 0xFFFFFF);
-    CRect paper = sheet.GetPaperRect();
-    dc->FillSolidRect(&paper, mono ? sheet.m_crPaper : 0xFFFFFF);
+    int mode = kOutlinePlain;
+    if (sheet.GetFeatureFlags() & 0x1000)
+        mode = kOutlinePrinterMedia;
+    else if (m_bHasFrame)
+        mode = kOutlineScreen;
+    DrawLabelOutline(dc, mode | kOutlineClip);
     if (clip != nullptr)
         dc->IntersectClipRect(clip);
     page.m_background.Draw(dc, static_cast<UINT>(flags));
@@ -1074,6 +1116,53 @@ void CTlDoc::DrawObjects(CDC* dc, const CRect* clip, int flags)
             objectFlags &= ~UINT{2};
         object->Draw(dc, objectFlags);
     }
+}
+
+void CTlDoc::DrawLabelOutline(CDC* dc, int mode)
+{
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    const CRect paper = sheet.GetPaperRect();
+    // The printer's own media colour shows through; elsewhere the paper is
+    // painted in its display colour.
+    const COLORREF colour =
+        (mode & kOutlinePrinterMedia) == kOutlinePrinterMedia || !sheet.IsMonochrome()
+            ? 0xFFFFFF
+            : sheet.m_crPaper;
+    const CLayoutSheet::Shape shape = sheet.GetShape();
+    // Die-cut labels have corners rounded by an eighth of the shorter side.
+    const int corner = std::min(paper.Width(), paper.Height()) / 4;
+    CBrush brush(colour);
+    CPen pen((mode & kOutlineScreen) == kOutlineScreen ? PS_SOLID : PS_NULL, 1, RGB(128, 128, 128));
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    CPen* oldPen = dc->SelectObject(&pen);
+    switch (shape)
+    {
+    case CLayoutSheet::kRound:
+        dc->Ellipse(&paper);
+        break;
+    case CLayoutSheet::kDieCut:
+        dc->RoundRect(&paper, CPoint(corner, corner));
+        break;
+    default:
+        dc->Rectangle(&paper);
+        break;
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+    if ((mode & kOutlineClip) == 0 || shape == CLayoutSheet::kRectangle)
+        return;
+    // Nothing is drawn outside a shaped label; the region is in device units.
+    CRect device = paper;
+    dc->LPtoDP(&device);
+    CSize round(corner, corner);
+    dc->LPtoDP(&round);
+    CRgn region;
+    if (shape == CLayoutSheet::kRound)
+        region.CreateEllipticRgnIndirect(&device);
+    else
+        region.CreateRoundRectRgn(device.left, device.top, device.right, device.bottom, round.cx,
+                                  round.cy);
+    dc->SelectClipRgn(&region, RGN_AND);
 }
 
 void CTlDoc::DrawFieldNumbers(CDC* dc)

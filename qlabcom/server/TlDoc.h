@@ -76,6 +76,16 @@ public:
     BOOL GetLabelRect(CRect& rect, CPoint& origin, BOOL fit);
     // Draws the current page: background, then every object in list order.
     void DrawObjects(CDC* dc, const CRect* clip, int flags);
+    // The label's paper in its shape (rectangle, round or die-cut) with
+    // the paper colour, and the clip to that shape. Modes: 2 the printer's
+    // own media, 9 on screen with its outline, 5 plain; 0x80 clips.
+    static constexpr int kOutlinePrinterMedia = 2;
+    static constexpr int kOutlineScreen = 9;
+    static constexpr int kOutlinePlain = 5;
+    static constexpr int kOutlineClip = 0x80;
+    void DrawLabelOutline(CDC* dc, int mode);
+    // A window shows the document: its label is drawn with an outline.
+    void SetHasFrame(bool frame) { m_bHasFrame = frame; }
     // On screen: the badge with the field's number beside every text-bearing
     // object of the current page that a merge field fills.
     void DrawFieldNumbers(CDC* dc);
@@ -159,6 +169,9 @@ private:
     // Adds the arranged texts the summary's "<Arrange>=" descriptors set
     // along the page's arrangement fields.
     void ScanArrangeFields();
+    // The sheet takes its label printer's paper (code 542: keeping its
+    // margins).
+    static void RefreshSheet(CLayoutSheet& sheet);
     // The embedded items: those the objects of every page hold (each told
     // its object), then those only the file's item list named.
     std::vector<CTlItem*> LiveItems();
@@ -191,6 +204,7 @@ private:
     CDBMerge m_merge;
     CRect m_cachedRect;
     int m_nUndoLatch = -1;
+    bool m_bHasFrame = false;
     int m_nUndoMax = 10;
     int m_nObjectCount = 0;
     CLayoutPageList m_pages;
