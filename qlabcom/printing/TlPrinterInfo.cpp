@@ -26,7 +26,6 @@ constexpr int kAreaRecordSize = 20;
 // A list answer larger than this is not believed.
 constexpr std::int32_t kMaxListCount = 4096;
 constexpr const char* kMobilePrefix = "Tapeline M-";
-constexpr const char* kSpecialTapeSuffix = "(Special Tape)";
 constexpr int kOrdinaryResolution = 300;
 
 LONG Long(const std::uint8_t* p)
@@ -85,7 +84,7 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
             name = best;
     }
     m_bSpecialTape = (modelCode & PrinterDiscovery::kSpecialTapeBit) != 0;
-    if (const int suffix = name.Find(kSpecialTapeSuffix); suffix >= 0)
+    if (const int suffix = name.Find(PrinterDiscovery::kSpecialTapeSuffix); suffix >= 0)
     {
         name = name.Left(suffix);
         m_bSpecialTape = true;
