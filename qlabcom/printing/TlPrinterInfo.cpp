@@ -3,6 +3,7 @@
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "print/FilePrinter.h"
+#include "printing/PaperNameTable.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
 
@@ -248,6 +249,12 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
     paper.printableWidth = paper.physicalWidth;
     paper.printableLength = paper.physicalLength;
     paper.mediaFlags = TlPaper::kSheet;
+    // A mobile-series driver's papers are known by the family's names.
+    if (m_nDriverClass == 3)
+    {
+        m_dwModelCode = '2';
+        PaperNameTable::ApplyClass(PaperNameTable::Classify(m_dwModelCode, paper), paper);
+    }
     m_papers.push_back(paper);
 }
 
@@ -1043,12 +1050,82 @@ int CTlPrinterInfo::GetDriverMinLength(int paperId)
     return DotsFromTenthMmX(request.dmPaperLength);
 }
 
-void CTlPrinterInfo::SetPageLength(int lengthDots, int position)
+bool CTlPrinterInfo::SetPageLength(int lengthDots, int position)
 {
     m_nPiecePosition = position;
+    m_nPageLength = lengthDots;
+    const bool cutting = (m_setup.mediaFlags & kRollPaper) && position >= 1 && position <= 3 &&
+                         (m_dwFeatures & kFeatureCustomTapes) && IsPrivatePartValid();
+    // The driver cuts after the first piece, around a middle one, before
+    // the last.
+    static constexpr DWORD kCutBits[] = {0x20000, 0x60000, 0x40000};
+    auto writeCuts = [&]
+    {
+        if (!cutting)
+            return;
+        std::vector<BYTE>& bytes = m_devMode.m_driverExtra;
+        DWORD value = 0;
+        if (!GetDword(bytes, 22, value))
+            return;
+        PutDword(bytes, 22, (value & ~DWORD{0x60000}) | kCutBits[position - 1]);
+        bytes[2] |= 8;
+    };
+    writeCuts();
+    bool reset = false;
     if (lengthDots == m_setup.length)
-        return;
-    TlPageSetup request = m_setup;
-    request.length = std::max(1, lengthDots);
-    ApplyPageSetup(TlPageSetup::kLength | TlPageSetup::kMargins, request);
+    {
+        // The same length: only a middle or last piece makes the driver
+        // take the page again.
+        reset = position == 2 || position == 3;
+    }
+    else
+    {
+        TlPageSetup request = m_setup;
+        request.length = std::max(1, lengthDots);
+        ApplyPageSetup(TlPageSetup::kLength | TlPageSetup::kMargins, request);
+        if (m_dwFeatures & kFeatureCustomTapes)
+        {
+            // This system runs as Windows NT did: the private part is
+            // brought up to date whatever the driver's age.
+            RefreshPrivatePart();
+        }
+        writeCuts();
+        reset = true;
+    }
+    if (reset)
+        ++m_nResets;
+    return reset;
+}
+
+void CTlPrinterInfo::RefreshPrivatePart()
+{
+    std::vector<BYTE>& bytes = m_devMode.m_driverExtra;
+    // A private part shorter than its fixed fields is not the driver's.
+    if (m_nDriverClass == 0 && bytes.size() >= 22)
+    {
+        const TlPaper* paper = FindPaper(m_setup.mediaId);
+        if ((m_dwLayoutCaps & 4) == 0)
+        {
+            PutWord(bytes, 2, 1);
+            PutWord(bytes, 6, paper != nullptr ? paper->id : 0);
+        }
+        else
+        {
+            PutWord(bytes, 6, paper != nullptr ? paper->idCopy : 0);
+            PutWord(bytes, 12, paper != nullptr ? paper->repetition : 0);
+            PutDword(bytes, 18, static_cast<DWORD>(m_setup.length));
+            const LONG margin = std::min(m_setup.margins.top, m_setup.margins.bottom);
+            if ((m_dwFeatures & kFeatureNewDriver) && (m_dwFeatures & 0x100000))
+            {
+                PutWord(bytes, 10, static_cast<WORD>(margin));
+                PutWord(bytes, 2, 99);
+            }
+            else
+            {
+                PutWord(bytes, 10, ExtraRecordForMargin(static_cast<int>(margin)).code);
+                PutWord(bytes, 2, 51);
+            }
+        }
+    }
+    WriteOptionsToDevMode();
 }

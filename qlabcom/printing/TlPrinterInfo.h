@@ -146,8 +146,16 @@ public:
     void SetDriverName(const CString& name) { m_strDriverName = name; }
 
     // Sets the page length of the next page; `position` is 0 for a whole
-    // label, 1, 2 and 3 for the first, a middle and the last cut piece.
-    void SetPageLength(int lengthDots, int position);
+    // label, 1, 2 and 3 for the first, a middle and the last cut piece,
+    // which a driver with custom tapes learns as cut bits on a roll. True
+    // when the printer takes the page again (a new length, or the same
+    // length for a middle or last piece).
+    bool SetPageLength(int lengthDots, int position);
+    int GetResetCount() const { return m_nResets; }
+    int GetPageLength() const { return m_nPageLength; }
+    // Writes the current set-up into the driver's private part for a
+    // driver that reads it there (class 0), then the options.
+    void RefreshPrivatePart();
     int GetPiecePosition() const { return m_nPiecePosition; }
 
     int DotsFromTenthMmX(int value) const;
@@ -215,4 +223,6 @@ protected:
     bool m_bCustomTape = false;
     bool m_bSetupComplete = false;
     int m_nPiecePosition = 0;
+    int m_nPageLength = 0;
+    int m_nResets = 0;
 };

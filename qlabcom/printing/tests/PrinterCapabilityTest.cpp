@@ -1,3 +1,4 @@
+#include "printing/PaperNameTable.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
 #include "printing/TlPrinterInfo.h"
@@ -156,4 +157,108 @@ TEST_F(ScriptedLibrary, SpecialTapePrintersAreListedTwiceAndTakenAtOnce)
     ASSERT_TRUE(printer.Open(name));
     EXPECT_STREQ(printer.GetPrinterName().GetString(), "Tapes");
     EXPECT_TRUE(printer.IsSpecialTapeRequested());
+}
+
+namespace
+{
+// A driver of class 0 with custom tapes, its private part of 30 bytes, on a
+// roll whose page is 500 dots long.
+class RollDriver : public CTlPrinterInfo
+{
+public:
+    RollDriver()
+    {
+        m_bLoaded = true;
+        m_nResolutionX = m_nResolutionY = 300;
+        m_dwFeatures = kFeatureCustomTapes;
+        m_devMode.m_driverExtra.assign(30, 0);
+        m_devMode.m_driverExtra[0] = 30;
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = 258;
+        paper.physicalWidth = 340;
+        paper.mediaFlags = 0x20;
+        m_papers.push_back(paper);
+        m_devMode.dmPaperSize = 258;
+        m_setup.mediaId = 258;
+        m_setup.mediaFlags = 0x20;
+        m_setup.length = 500;
+    }
+    DWORD CutBits() const
+    {
+        const auto& b = m_devMode.m_driverExtra;
+        return (b[22] | b[23] << 8 | b[24] << 16 | static_cast<DWORD>(b[25]) << 24) & 0x60000;
+    }
+    WORD Word(size_t at) const
+    {
+        return static_cast<WORD>(m_devMode.m_driverExtra[at] | m_devMode.m_driverExtra[at + 1]
+                                                                   << 8);
+    }
+};
+} // namespace
+
+TEST(PageLength, CutPiecesSetTheDriversCutBitsAndResetThePage)
+{
+    RollDriver printer;
+    // The same length: the first piece is cut after, and the page stands.
+    EXPECT_FALSE(printer.SetPageLength(500, 1));
+    EXPECT_EQ(printer.CutBits(), 0x20000u);
+    EXPECT_EQ(printer.GetResetCount(), 0);
+    EXPECT_NE(printer.Word(2) & 8, 0);
+    // A middle and the last piece make the driver take the page again.
+    EXPECT_TRUE(printer.SetPageLength(500, 2));
+    EXPECT_EQ(printer.CutBits(), 0x60000u);
+    EXPECT_TRUE(printer.SetPageLength(500, 3));
+    EXPECT_EQ(printer.CutBits(), 0x40000u);
+    EXPECT_EQ(printer.GetResetCount(), 2);
+    // A new length is set up and written into the private part for the
+    // driver: request 1 on the paper of the set-up's media id.
+    EXPECT_TRUE(printer.SetPageLength(800, 2));
+    EXPECT_EQ(printer.GetPageLength(), 800);
+    EXPECT_EQ(printer.Word(2) & 0xFF07, 1);
+    EXPECT_EQ(printer.Word(6), 258);
+    EXPECT_EQ(printer.CutBits(), 0x60000u);
+    // A whole label sets no cut bits.
+    RollDriver whole;
+    whole.SetPageLength(500, 0);
+    EXPECT_EQ(whole.CutBits(), 0u);
+}
+
+TEST(PaperNames, SpoolerPapersAreKnownByTheFamilysNames)
+{
+    struct Case
+    {
+        char first, second;
+        const char* name;
+        const char* inch;
+        int classCode;
+        WORD id;
+        DWORD flags;
+        const char* otherName; // the name the table gives back
+    };
+    const Case cases[] = {
+        {'0', 'J', "24mm", "", 1, 261, 0, "1\""},              // a tape, by its metric name
+        {'0', 'O', "", "1\" Dia", 12, 363, 0x210, "24mm Dia"}, // a round label, by its inch name
+        {'0', 'Q', "58mm Dia", "", 13, 273, 0x1610, "2-1/3\" Dia"},
+        {'0', 'O', "62mm", "", 1, 259, 0, "2-3/7\""}, // a roll of the label-roll models
+        {'0', 'J', "62mm", "", 0, 7, 256, ""},        // no tape of that name
+        {'2', '1', "Letter", "", 0, 7, 256, ""},      // the mobile table names nothing
+        {'A', 'B', "Letter", "", 10, 7, 0x10, ""},    // another kind of model
+    };
+    for (const Case& c : cases)
+    {
+        TlPaper paper;
+        paper.id = 7;
+        paper.name = c.name;
+        paper.displayName = c.inch;
+        const DWORD code = static_cast<BYTE>(c.first) | (static_cast<DWORD>(c.second) << 8);
+        const int found = PaperNameTable::Classify(code, paper);
+        EXPECT_EQ(found, c.classCode) << c.name << c.inch;
+        EXPECT_EQ(paper.id, c.id) << c.name << c.inch;
+        PaperNameTable::ApplyClass(found, paper);
+        EXPECT_EQ(paper.mediaFlags, c.flags) << c.name << c.inch;
+        if (c.otherName[0] != 0)
+        {
+            EXPECT_TRUE(paper.name == c.otherName || paper.displayName == c.otherName);
+        }
+    }
 }
