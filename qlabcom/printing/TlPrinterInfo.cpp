@@ -517,6 +517,25 @@ BOOL CTlPrinterInfo::GetPaperName(CString& name, int which, int widthDots, int l
     return TRUE;
 }
 
+void CTlPrinterInfo::GetLabelMargins(TlPageSetup& record, int mode) const
+{
+    record = m_setup;
+    const TlPaper* paper = GetCurrentPaper();
+    if (paper == nullptr)
+        return;
+    record.mediaFlags = static_cast<WORD>(paper->mediaFlags);
+    // A die-cut label is printed from its paper's offsets on every side;
+    // mode 1, and mode 2 on a printer that sets no length, ask for that on
+    // any paper.
+    const bool offsets = paper->mediaFlags == TlPaper::kDieCut || mode == 1 ||
+                         (mode == 2 && (m_dwLayoutFlags & 4) == 0);
+    if (!offsets)
+        return;
+    const RECT around{paper->offsetAcross, paper->offsetAlong, paper->offsetAcross,
+                      paper->offsetAlong};
+    record.margins = record.shiftedMargins = record.unprintableMargins = around;
+}
+
 void CTlPrinterInfo::ApplyPageSize(int widthDots, int lengthDots, bool rotated)
 {
     m_devMode.dmPaperSize = 0;

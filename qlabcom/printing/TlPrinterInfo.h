@@ -93,6 +93,10 @@ public:
 
     // --- Page set-up ---
     void GetPageSetup(TlPageSetup& setup) const { setup = m_setup; }
+    // The current set-up with the margins a label is printed within: a
+    // die-cut label's (and with mode 1, or mode 2 on a printer that sets
+    // no length, any paper's) offsets on every side.
+    void GetLabelMargins(TlPageSetup& record, int mode) const;
     // Applies the fields of `setup` named by `changes` (TlPageSetup's
     // flags); answers the set-up now in force (null when the request was
     // refused) and copies it into `setup` either way.

@@ -44,6 +44,8 @@ constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
 constexpr int kEffectBase = 14610;
 // The sheet asks its printer for its paper again, keeping its margins.
 constexpr DWORD kRefreshKeepMargins = 542;
+constexpr DWORD kRefreshForJob = 0x8000021E;
+constexpr DWORD kRefreshForCutJob = 0xA000021E;
 
 // Finds the list under `list` (itself or, depth first, a member list)
 // that holds `object`; `after` gets the objects that follow it there.
@@ -872,6 +874,11 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     const DWORD printOptions = static_cast<DWORD>(options) & ~static_cast<DWORD>(kKeepJobOpen);
     if (!m_printJob.IsOpen())
     {
+        // A label printer is set up for the sheet's page before the job
+        // starts; the sheet keeps its own values (and, when the label is
+        // cut, its margins out of the request).
+        if (sheet.GetModelCode() != 0)
+            sheet.Refresh(record.pieces.empty() ? kRefreshForJob : kRefreshForCutJob);
         if (printOptions != 0)
             printer->SetPrintOptions(printOptions);
         if (!m_printJob.StartDoc(record))

@@ -262,3 +262,51 @@ TEST(PaperNames, SpoolerPapersAreKnownByTheFamilysNames)
         }
     }
 }
+
+namespace
+{
+class DieCutDriver : public CTlPrinterInfo
+{
+public:
+    explicit DieCutDriver(DWORD flags)
+    {
+        m_bLoaded = true;
+        m_nResolutionX = m_nResolutionY = 300;
+        m_nDriverClass = 1;
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = 270;
+        paper.offsetAcross = 12;
+        paper.offsetAlong = 18;
+        paper.mediaFlags = flags;
+        m_papers.push_back(paper);
+        m_devMode.dmPaperSize = 270;
+        m_setup.margins = {1, 2, 3, 4};
+    }
+    void SetLayoutFlags(DWORD flags) { m_dwLayoutFlags = flags; }
+};
+} // namespace
+
+TEST(LabelMargins, DieCutLabelsPrintFromTheirOffsets)
+{
+    const RECT offsets{12, 18, 12, 18};
+    auto same = [](const RECT& a, const RECT& b)
+    { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
+    TlPageSetup record;
+    DieCutDriver label(TlPaper::kDieCut);
+    label.GetLabelMargins(record, 0);
+    EXPECT_TRUE(same(record.margins, offsets));
+    EXPECT_TRUE(same(record.shiftedMargins, offsets));
+    EXPECT_EQ(record.mediaFlags, TlPaper::kDieCut);
+
+    DieCutDriver roll(0x20);
+    roll.GetLabelMargins(record, 0);
+    EXPECT_TRUE(same(record.margins, RECT{1, 2, 3, 4}));
+    roll.GetLabelMargins(record, 1);
+    EXPECT_TRUE(same(record.margins, offsets));
+    roll.SetLayoutFlags(0xF);
+    roll.GetLabelMargins(record, 2);
+    EXPECT_TRUE(same(record.margins, RECT{1, 2, 3, 4}));
+    roll.SetLayoutFlags(0xB);
+    roll.GetLabelMargins(record, 2);
+    EXPECT_TRUE(same(record.margins, offsets));
+}
