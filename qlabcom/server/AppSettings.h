@@ -71,9 +71,11 @@ struct QlabIni
     CString templatePath;
     CString caption;
 
-    // Reads "Qlab.ini" from the program's configuration folder, else the
-    // shipped one in the share folder (never the process's current
-    // folder, which under automation is whatever the client's was).
-    // Returns the file read; empty when there was none.
+    // Reads the first "Qlab.ini" of: the process's current folder (where a
+    // shop puts one beside its labels), the program's configuration folder,
+    // the shipped one in the share folder. Returns the file read; empty
+    // when there was none.
     CString Load(const CString& configFolder, const CString& shareFolder);
+    CString Load(const CString& currentFolder, const CString& configFolder,
+                 const CString& shareFolder);
 };

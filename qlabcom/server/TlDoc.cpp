@@ -13,6 +13,7 @@
 #include "gdi/ImageFile.h"
 #include "gdi/Pen.h"
 #include "gdi/Rgn.h"
+#include "image/FileHelpers.h"
 #include "objects/ArrangeObj.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
@@ -103,11 +104,13 @@ bool ReadHead(const CString& path, std::vector<BYTE>& bytes, size_t count)
 
 bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, long long limit)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path.GetString(), ec);
-    if (ec || static_cast<long long>(size) > limit)
+    if (filehelpers::GetFileLength(path) > limit)
         return false;
-    return ReadHead(path, bytes, static_cast<size_t>(size)) && bytes.size() == size;
+    std::optional<std::vector<BYTE>> whole = filehelpers::ReadWholeFile(path);
+    if (!whole)
+        return false;
+    bytes = std::move(*whole);
+    return true;
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <unistd.h>
 
-TEST(QlabSettings, QlabIniComesFromTheConfigurationFolderNeverTheCurrentOne)
+TEST(QlabSettings, QlabIniComesFromTheCurrentThenTheConfigurationThenTheShareFolder)
 {
     TempConfigHome config;
     const std::string current = config.Root() + "/client";
@@ -17,7 +17,6 @@ TEST(QlabSettings, QlabIniComesFromTheConfigurationFolderNeverTheCurrentOne)
     const std::string share = config.Root() + "/share";
     for (const std::string& folder : {current, own, share})
         std::filesystem::create_directories(folder);
-    std::ofstream(current + "/Qlab.ini") << "[Settings]\nPrinter=FromTheClientsFolder\n";
     std::ofstream(share + "/Qlab.ini") << "[Settings]\nPrinter=Shipped\nBaseColor=255\n";
     const std::string previous = std::filesystem::current_path().string();
     ASSERT_EQ(::chdir(current.c_str()), 0);
@@ -34,10 +33,17 @@ TEST(QlabSettings, QlabIniComesFromTheConfigurationFolderNeverTheCurrentOne)
     EXPECT_EQ(mine.caption, CString("Labels"));
     EXPECT_EQ(mine.baseColor, 0x00D8B8A8u); // missing keys keep their defaults
 
-    QlabIni none;
-    EXPECT_TRUE(none.Load((config.Root() + "/nothing").c_str(), "").IsEmpty());
-    EXPECT_TRUE(none.printer.IsEmpty());
+    // The process's current folder comes first.
+    std::ofstream(current + "/Qlab.ini") << "[Settings]\nPrinter=Here\n";
+    QlabIni here;
+    EXPECT_NE(std::string(here.Load(own.c_str(), share.c_str()).GetString()).find("/client/"),
+              std::string::npos);
+    EXPECT_EQ(here.printer, CString("Here"));
     ASSERT_EQ(::chdir(previous.c_str()), 0);
+
+    QlabIni none;
+    EXPECT_TRUE(none.Load("", (config.Root() + "/nothing").c_str(), "").IsEmpty());
+    EXPECT_TRUE(none.printer.IsEmpty());
 }
 
 TEST(QlabSettings, RegistryValuesAreClampedAndColoursParsed)
