@@ -44,10 +44,13 @@ bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path)
         document.SetUndoMax(app.m_settings.m_nUndoMax);
         if (document.OnOpenDocument(path))
         {
+            SetActiveQlabDoc(&document);
+            document.SetHasFrame(true);
             auto* frame = new CMainFrame(document, app.m_ini, app.m_settings.m_nViewZoom);
             frame->Show();
             wxTheApp->SetTopWindow(frame);
             wxTheApp->OnRun();
+            SetActiveQlabDoc(nullptr);
             shown = true;
         }
         else
