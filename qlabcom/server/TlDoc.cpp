@@ -45,6 +45,9 @@ constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
 constexpr int kEffectBase = 14610;
 // The sheet asks its printer for its paper again, keeping its margins.
 constexpr DWORD kRefreshKeepMargins = 542;
+// The kinds of undo step the document begins.
+constexpr int kStepPictureGrade = 1204;
+constexpr int kStepMoveAll = 1;
 constexpr DWORD kRefreshForJob = 0x8000021E;
 constexpr DWORD kRefreshForCutJob = 0xA000021E;
 
@@ -1435,20 +1438,51 @@ CTlObj* CTlDoc::FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bo
 
 void CTlDoc::MoveAllObjects(int dx, int dy)
 {
+    // One step: undoing it puts every object back.
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        RecordUndo(object, CUndoAction::kMoved, kStepMoveAll);
         object->MoveBy(dx, dy);
+    }
+    EndUndoStep();
+    m_bModified = true;
+}
+
+BOOL CTlDoc::DoObjectCommand(CTlObj* object, UINT id)
+{
+    auto* image = dynamic_cast<CImageObj*>(object);
+    if (image == nullptr || m_pages.GetCurrent().m_objects.Find(object) < 0)
+        return FALSE;
+    // The object is copied into the step just before it changes; a command
+    // that changes nothing leaves no step.
+    const int step = id <= CImageObj::kContrastDown ? kStepPictureGrade : static_cast<int>(id);
+    const BOOL done =
+        image->DoCommand(id, [&] { RecordUndo(object, CUndoAction::kChanged, step); });
+    EndUndoStep();
+    if (done)
+    {
+        m_bModified = true;
+        UpdateObjectViews(object);
+    }
+    return done;
 }
 
 void CTlDoc::OnEditUndo()
 {
-    if (CanUndo())
-        m_pages.GetCurrent().m_undo.Undo(1);
+    if (!CanUndo())
+        return;
+    m_pages.GetCurrent().m_undo.Undo(1);
+    m_bModified = true;
+    UpdateObjectViews(nullptr, kHintLayout);
 }
 
 void CTlDoc::OnEditRedo()
 {
-    if (CanRedo())
-        m_pages.GetCurrent().m_undo.Redo(1);
+    if (!CanRedo())
+        return;
+    m_pages.GetCurrent().m_undo.Redo(1);
+    m_bModified = true;
+    UpdateObjectViews(nullptr, kHintLayout);
 }
 
 void CTlDoc::RecordUndo(CTlObj* object, int kind, int stepKind)

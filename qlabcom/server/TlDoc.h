@@ -117,7 +117,12 @@ public:
     std::vector<CRect> GetPieceRects();
     // The current page's sheet and printer as its cut line sees them.
     bool GetCutlineSheet(CutlineSheet& sheet) override;
+    // Moves every object of the current page, as one undo step.
     void MoveAllObjects(int dx, int dy);
+    // Runs a picture command (brightness, contrast, colour effect) on an
+    // object of the current page, the object's state kept as an undo step
+    // first; FALSE when the command changes nothing.
+    BOOL DoObjectCommand(CTlObj* object, UINT id);
     void RecordUndo(CTlObj* object, int kind, int stepKind);
     void EndUndoStep() { m_nUndoLatch = -1; }
     // The Edit menu's undo and redo: one step of the current page's

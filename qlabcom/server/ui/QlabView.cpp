@@ -1,5 +1,9 @@
 #include "server/ui/QlabView.h"
 
+#include "objects/ImageObj.h"
+
+#include <wx/menu.h>
+
 #include "base/WinTypes.h"
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
@@ -33,6 +37,12 @@ CQlabView::CQlabView(wxWindow* parent, CTlDoc& document, int zoom, COLORREF back
     Bind(wxEVT_PAINT, &CQlabView::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CQlabView::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CQlabView::OnMotion, this);
+    Bind(wxEVT_KEY_DOWN, &CQlabView::OnKeyDown, this);
+    Bind(wxEVT_CONTEXT_MENU, &CQlabView::OnContextMenu, this);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kUndoCommand);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kRedoCommand);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, CImageObj::kBrightnessUp,
+         CImageObj::kEffectPhoto);
     // The document may outlive the view (and the view the document): the
     // hook only reaches a view that is still there, and the view never
     // touches the document on its way out.
@@ -128,6 +138,64 @@ void CQlabView::Select(CTlObj* object)
     if (object != nullptr)
         m_selection.push_back(object);
     Refresh(false);
+}
+
+void CQlabView::OnKeyDown(wxKeyEvent& event)
+{
+    // Ctrl+Z undoes, Ctrl+Y (and Ctrl+Shift+Z) redoes one step of the page.
+    const bool control = event.ControlDown();
+    if (control && event.GetKeyCode() == 'Z' && !event.ShiftDown())
+        Edit(kUndoCommand);
+    else if (control && (event.GetKeyCode() == 'Y' || event.GetKeyCode() == 'Z'))
+        Edit(kRedoCommand);
+    else
+        event.Skip();
+}
+
+void CQlabView::Edit(int id)
+{
+    if (id == kUndoCommand)
+        m_document.OnEditUndo();
+    else if (id == kRedoCommand)
+        m_document.OnEditRedo();
+    else if (!m_selection.empty())
+        m_document.DoObjectCommand(m_selection.front(), static_cast<UINT>(id));
+    // An undone step may have taken the selected object away.
+    m_selection.clear();
+    Refresh(false);
+}
+
+void CQlabView::OnEditCommand(wxCommandEvent& event)
+{
+    Edit(event.GetId());
+}
+
+void CQlabView::OnContextMenu(wxContextMenuEvent&)
+{
+    wxMenu menu;
+    menu.Append(kUndoCommand, "&Undo\tCtrl+Z");
+    menu.Append(kRedoCommand, "&Redo\tCtrl+Y");
+    menu.Enable(kUndoCommand, m_document.CanUndo());
+    menu.Enable(kRedoCommand, m_document.CanRedo());
+    if (auto* image = m_selection.empty() ? nullptr : dynamic_cast<CImageObj*>(m_selection.front()))
+    {
+        static const std::pair<UINT, const char*> kCommands[] = {
+            {CImageObj::kBrightnessUp, "&Brighter"},
+            {CImageObj::kBrightnessDown, "&Darker"},
+            {CImageObj::kContrastUp, "More &contrast"},
+            {CImageObj::kContrastDown, "Less c&ontrast"},
+            {CImageObj::kEffectNormal, "&Normal colours"},
+            {CImageObj::kEffectGrey, "&Grey"},
+            {CImageObj::kEffectNegative, "N&egative"},
+        };
+        menu.AppendSeparator();
+        for (const auto& [id, text] : kCommands)
+        {
+            menu.Append(static_cast<int>(id), text);
+            menu.Enable(static_cast<int>(id), image->IsCommandEnabled(id) != FALSE);
+        }
+    }
+    PopupMenu(&menu);
 }
 
 void CQlabView::OnLeftDown(wxMouseEvent& event)

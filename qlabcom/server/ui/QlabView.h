@@ -4,7 +4,8 @@
 // real size on a 96 dpi screen) on the dialog background colour, with the
 // selected objects' handles. A click selects the topmost object under the
 // pointer. Commands 41001 to 41003 go on to the child control when there
-// is one.
+// is one. Ctrl+Z and Ctrl+Y undo and redo a step of the page; the context
+// menu holds them and the selected picture's commands.
 
 #include "base/Point.h"
 #include "base/Rect.h"
@@ -24,6 +25,9 @@ class CQlabView : public wxScrolledWindow
 public:
     static constexpr int kFirstForwardedCommand = 41001;
     static constexpr int kLastForwardedCommand = 41003;
+    // The Edit menu's undo and redo.
+    static constexpr int kUndoCommand = 57643;
+    static constexpr int kRedoCommand = 57644;
     // Pixels of background around the label.
     static constexpr int kMargin = 16;
     // Handles are 8 device pixels square about their point.
@@ -63,6 +67,16 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnForwardedCommand(wxCommandEvent& event);
     void OnMotion(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnEditCommand(wxCommandEvent& event);
+
+public:
+    // Undo, redo, or a picture command on the selected object; the view is
+    // drawn again.
+    void Edit(int id);
+
+private:
     // The handle of a selected object under a view point; 0 for none.
     int HandleAt(const CTlObj& object, POINT view) const;
     CRect LabelRect() const;
