@@ -58,6 +58,16 @@ void CTlObjList::SetOwner(CTlObj* owner)
         object->m_pOwner = owner;
 }
 
+CTlObj* GetListObjectAt(const CTlObjList& list, int index)
+{
+    return index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+}
+
+int FindListObjectIndex(const CTlObjList& list, const CTlObj* object)
+{
+    return list.Find(object);
+}
+
 void WriteLabelObjects(CArchive& ar, const std::vector<CTlObj*>& objects)
 {
     std::vector<CTlObj*> written;

@@ -46,6 +46,10 @@ private:
     std::vector<CTlObj*> m_objects;
 };
 
+// The object at `index` of a page's, group's or table's list (null past
+// its end), and the index of `object` in it (-1 when it is not there).
+CTlObj* GetListObjectAt(const CTlObjList& list, int index);
+int FindListObjectIndex(const CTlObjList& list, const CTlObj* object);
 // Writes `objects` as a list's record (count, then each object with its
 // class tag), leaving out those that ask not to be stored.
 void WriteLabelObjects(CArchive& ar, const std::vector<CTlObj*>& objects);

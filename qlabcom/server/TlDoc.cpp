@@ -1345,7 +1345,39 @@ BOOL CTlDoc::ReopenDatabase(const CString* path)
         ResetMergeBindings(false);
         return FALSE;
     }
+    // The database is there again: the bound objects show their fields.
+    RefreshMergeTexts(true, true);
+    FillMergeFields(true, true);
     return TRUE;
+}
+
+void CTlDoc::RefreshMergeTexts(bool names, bool keep)
+{
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        if (!object->IsBound())
+            continue;
+        const int field = object->m_nMergeField - 1;
+        if (m_merge.HasBindings() && names)
+        {
+            // The object names its field by its caption, or keeps the one it
+            // has; the merge data learns a binding it lacks.
+            const CString text = object->GetText();
+            for (int i = 0; i < GetMergeFieldCount(); ++i)
+                if (text == m_merge.GetFieldNameCaption({i}))
+                    object->m_nMergeField = i + 1;
+            if (!keep && !m_merge.HasBinding(object->m_nMergeField - 1))
+                m_merge.AddBinding(object->m_nMergeField - 1);
+        }
+        else if (keep)
+        {
+            object->m_nMergeField = 0;
+        }
+        else
+        {
+            m_merge.RemoveBinding(field);
+        }
+    }
 }
 
 void CTlDoc::ResetMergeBindings(bool remove)

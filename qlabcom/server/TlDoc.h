@@ -106,6 +106,11 @@ public:
     BOOL ReopenDatabase(const CString* path = nullptr);
     void ResetMergeBindings(bool remove);
     void FillMergeFields(bool names, bool keep);
+    // With bindings and `names`: each bound object's field is found again
+    // by its caption (and, unless `keep`, entered in the merge data);
+    // otherwise the object drops its binding (`keep`) or the merge data
+    // drops it.
+    void RefreshMergeTexts(bool names, bool keep);
     // The next object after `after` (first when none) in document order
     // answering QueryState(code); with `descend` the members of groups and
     // tables take the place of their group.

@@ -72,3 +72,34 @@ TEST_F(UndoWiring, MovingEveryObjectIsOneStep)
     EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetAt(0)->GetNormalRect(), first);
     EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetAt(4)->GetNormalRect(), last);
 }
+
+TEST_F(UndoWiring, MergeTextsFindTheirFieldsAgainOrDropThem)
+{
+    std::vector<CString>& names = m_doc.GetMergeFieldNames();
+    names = {"Serial", "Owner"};
+    CTlObj* first = m_doc.GetCurrentPage().m_objects.GetAt(0);
+    CTlObj* second = m_doc.GetCurrentPage().m_objects.GetAt(1);
+    // The first shows the caption of field 2 (index 1); the second is bound
+    // to field 1 and shows its own text.
+    first->m_nMergeField = 1;
+    ASSERT_TRUE(m_doc.SetText(0, m_doc.GetMerge().GetFieldNameCaption({1})));
+    second->m_nMergeField = 1;
+    m_doc.GetMerge().AddBinding(0);
+    m_doc.RefreshMergeTexts(true, false);
+    EXPECT_EQ(first->m_nMergeField, 2);
+    EXPECT_TRUE(m_doc.GetMerge().HasBinding(1));
+    EXPECT_EQ(second->m_nMergeField, 1);
+    // Without names: kept objects drop their binding, else the merge data.
+    m_doc.RefreshMergeTexts(false, false);
+    EXPECT_FALSE(m_doc.GetMerge().HasBinding(1));
+    EXPECT_FALSE(m_doc.GetMerge().HasBinding(0));
+    m_doc.RefreshMergeTexts(false, true);
+    EXPECT_FALSE(first->IsBound());
+    EXPECT_FALSE(second->IsBound());
+    // The list helpers name objects by their place.
+    CTlObjList& list = m_doc.GetCurrentPage().m_objects;
+    EXPECT_EQ(GetListObjectAt(list, 1), second);
+    EXPECT_EQ(GetListObjectAt(list, 99), nullptr);
+    EXPECT_EQ(FindListObjectIndex(list, second), 1);
+    EXPECT_EQ(FindListObjectIndex(list, nullptr), -1);
+}
