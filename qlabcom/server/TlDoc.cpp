@@ -424,6 +424,18 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
     return TRUE;
 }
 
+BOOL CTlDoc::ChangePrinter(const CString& name)
+{
+    CTlPrinterInfo* info = GetPrinterList().FindPrinter(name, 0);
+    if (info == nullptr)
+        return FALSE;
+    CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    sheet.SetPrinter(info);
+    RefreshSheet(sheet);
+    UpdateObjectViews(nullptr, kHintLayout);
+    return TRUE;
+}
+
 void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
 {
     // A label printer gives the sheet its media; an ordinary printer (and
@@ -542,11 +554,7 @@ BOOL CTlDoc::Open(const CString& argument)
 
     CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
     if (!printer.IsEmpty() && printer != sheet.GetPrinterName())
-        if (CTlPrinterInfo* info = GetPrinterList().FindPrinter(printer, 0))
-        {
-            sheet.SetPrinter(info);
-            RefreshSheet(sheet);
-        }
+        ChangePrinter(printer);
     if (sheet.GetPrinterName() != oldPrinter || sheet.m_nMediaId != oldMedia ||
         sheet.m_nColumns != oldColumns)
         m_printJob.EndDoc();

@@ -64,6 +64,9 @@ public:
 
     // --- The document ---
     BOOL OnNewDocument();
+    // Attaches the printer of that name to the current sheet, which takes
+    // its media; FALSE when the printer list has no such printer.
+    BOOL ChangePrinter(const CString& name);
     BOOL OnOpenDocument(const CString& path);
     BOOL OnSaveDocument(const CString& path);
     void DeleteContents();

@@ -1,6 +1,7 @@
 #include "server/ui/QlabView.h"
 
 #include "objects/ImageObj.h"
+#include "server/ui/PrinterChoiceDlg.h"
 
 #include <wx/menu.h>
 
@@ -41,6 +42,8 @@ CQlabView::CQlabView(wxWindow* parent, CTlDoc& document, int zoom, COLORREF back
     Bind(wxEVT_CONTEXT_MENU, &CQlabView::OnContextMenu, this);
     Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kUndoCommand);
     Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kRedoCommand);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ChoosePrinter(); }, kPrinterCommand);
     Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, CImageObj::kBrightnessUp,
          CImageObj::kEffectPhoto);
     // The document may outlive the view (and the view the document): the
@@ -165,6 +168,16 @@ void CQlabView::Edit(int id)
     Refresh(false);
 }
 
+void CQlabView::ChoosePrinter()
+{
+    CPrinterChoiceDlg dialog(this, m_document.GetCurrentPage().m_sheet.GetPrinterName());
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_document.ChangePrinter(dialog.GetChoice());
+    OnInitialUpdate();
+    Refresh(false);
+}
+
 void CQlabView::OnEditCommand(wxCommandEvent& event)
 {
     Edit(event.GetId());
@@ -177,6 +190,8 @@ void CQlabView::OnContextMenu(wxContextMenuEvent&)
     menu.Append(kRedoCommand, "&Redo\tCtrl+Y");
     menu.Enable(kUndoCommand, m_document.CanUndo());
     menu.Enable(kRedoCommand, m_document.CanRedo());
+    menu.AppendSeparator();
+    menu.Append(kPrinterCommand, "&Printer...");
     if (auto* image = m_selection.empty() ? nullptr : dynamic_cast<CImageObj*>(m_selection.front()))
     {
         static const std::pair<UINT, const char*> kCommands[] = {

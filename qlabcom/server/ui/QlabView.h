@@ -28,6 +28,7 @@ public:
     // The Edit menu's undo and redo.
     static constexpr int kUndoCommand = 57643;
     static constexpr int kRedoCommand = 57644;
+    static constexpr int kPrinterCommand = 41010;
     // Pixels of background around the label.
     static constexpr int kMargin = 16;
     // Handles are 8 device pixels square about their point.
@@ -75,6 +76,8 @@ public:
     // Undo, redo, or a picture command on the selected object; the view is
     // drawn again.
     void Edit(int id);
+    // Lets the user choose the label's printer; the label takes its media.
+    void ChoosePrinter();
 
 private:
     // The handle of a selected object under a view point; 0 for none.
