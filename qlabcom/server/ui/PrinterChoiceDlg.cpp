@@ -1,10 +1,13 @@
 #include "server/ui/PrinterChoiceDlg.h"
 
+#include "print/FilePrinter.h"
 #include "printing/PrinterDiscovery.h"
 #include "server/ui/ListWindow.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
 
 CPrinterChoiceDlg::CPrinterChoiceDlg(wxWindow* parent, const CString& current)
     : CDialogHelp(parent, "Printer", {{IDC_PRINTERS, 0x20000 + IDC_PRINTERS}, {0, 0}}),
@@ -31,6 +34,9 @@ BOOL CPrinterChoiceDlg::OnInitDialog()
     std::vector<CString> names;
     for (const auto& entry : entries)
         names.push_back(entry.name);
+    // The file printer stands in for a printer wherever there is none.
+    if (std::find(names.begin(), names.end(), CString(CFilePrinter::kName)) == names.end())
+        names.push_back(CFilePrinter::kName);
     m_pList->SetEntries(names);
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == m_strCurrent)

@@ -40,12 +40,12 @@ CQlabView::CQlabView(wxWindow* parent, CTlDoc& document, int zoom, COLORREF back
     Bind(wxEVT_MOTION, &CQlabView::OnMotion, this);
     Bind(wxEVT_KEY_DOWN, &CQlabView::OnKeyDown, this);
     Bind(wxEVT_CONTEXT_MENU, &CQlabView::OnContextMenu, this);
-    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kUndoCommand);
-    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kRedoCommand);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kUndoMenu);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kRedoMenu);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { ChoosePrinter(); }, kPrinterCommand);
-    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, CImageObj::kBrightnessUp,
-         CImageObj::kEffectPhoto);
+        wxEVT_MENU, [this](wxCommandEvent&) { ChoosePrinter(); }, kPrinterMenu);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kPictureMenuBase,
+         kPictureMenuBase + (CImageObj::kEffectPhoto - CImageObj::kBrightnessUp));
     // The document may outlive the view (and the view the document): the
     // hook only reaches a view that is still there, and the view never
     // touches the document on its way out.
@@ -180,18 +180,24 @@ void CQlabView::ChoosePrinter()
 
 void CQlabView::OnEditCommand(wxCommandEvent& event)
 {
-    Edit(event.GetId());
+    const int item = event.GetId();
+    if (item == kUndoMenu)
+        Edit(kUndoCommand);
+    else if (item == kRedoMenu)
+        Edit(kRedoCommand);
+    else
+        Edit(static_cast<int>(CImageObj::kBrightnessUp) + item - kPictureMenuBase);
 }
 
-void CQlabView::OnContextMenu(wxContextMenuEvent&)
+std::unique_ptr<wxMenu> CQlabView::BuildContextMenu()
 {
-    wxMenu menu;
-    menu.Append(kUndoCommand, "&Undo\tCtrl+Z");
-    menu.Append(kRedoCommand, "&Redo\tCtrl+Y");
-    menu.Enable(kUndoCommand, m_document.CanUndo());
-    menu.Enable(kRedoCommand, m_document.CanRedo());
-    menu.AppendSeparator();
-    menu.Append(kPrinterCommand, "&Printer...");
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(kUndoMenu, "&Undo\tCtrl+Z");
+    menu->Append(kRedoMenu, "&Redo\tCtrl+Y");
+    menu->Enable(kUndoMenu, m_document.CanUndo());
+    menu->Enable(kRedoMenu, m_document.CanRedo());
+    menu->AppendSeparator();
+    menu->Append(kPrinterMenu, "&Printer...");
     if (auto* image = m_selection.empty() ? nullptr : dynamic_cast<CImageObj*>(m_selection.front()))
     {
         static const std::pair<UINT, const char*> kCommands[] = {
@@ -203,14 +209,21 @@ void CQlabView::OnContextMenu(wxContextMenuEvent&)
             {CImageObj::kEffectGrey, "&Grey"},
             {CImageObj::kEffectNegative, "N&egative"},
         };
-        menu.AppendSeparator();
+        menu->AppendSeparator();
         for (const auto& [id, text] : kCommands)
         {
-            menu.Append(static_cast<int>(id), text);
-            menu.Enable(static_cast<int>(id), image->IsCommandEnabled(id) != FALSE);
+            const int item = kPictureMenuBase + static_cast<int>(id - CImageObj::kBrightnessUp);
+            menu->Append(item, text);
+            menu->Enable(item, image->IsCommandEnabled(id) != FALSE);
         }
     }
-    PopupMenu(&menu);
+    return menu;
+}
+
+void CQlabView::OnContextMenu(wxContextMenuEvent&)
+{
+    const std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    PopupMenu(menu.get());
 }
 
 void CQlabView::OnLeftDown(wxMouseEvent& event)

@@ -19,6 +19,7 @@
 class CDC;
 class CTlDoc;
 class CTlObj;
+class wxMenu;
 
 class CQlabView : public wxScrolledWindow
 {
@@ -28,7 +29,12 @@ public:
     // The Edit menu's undo and redo.
     static constexpr int kUndoCommand = 57643;
     static constexpr int kRedoCommand = 57644;
-    static constexpr int kPrinterCommand = 41010;
+    // The context menu's own ids (a menu takes ids below 0x7FFF): undo,
+    // redo, the printer choice, and the picture commands from this base.
+    static constexpr int kUndoMenu = 5107;
+    static constexpr int kRedoMenu = 5108;
+    static constexpr int kPrinterMenu = 20100;
+    static constexpr int kPictureMenuBase = 20000;
     // Pixels of background around the label.
     static constexpr int kMargin = 16;
     // Handles are 8 device pixels square about their point.
@@ -76,6 +82,9 @@ public:
     // Undo, redo, or a picture command on the selected object; the view is
     // drawn again.
     void Edit(int id);
+    // The context menu: undo, redo, the printer choice and the selected
+    // picture's commands.
+    std::unique_ptr<wxMenu> BuildContextMenu();
     // Lets the user choose the label's printer; the label takes its media.
     void ChoosePrinter();
 

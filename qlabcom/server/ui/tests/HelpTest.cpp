@@ -166,7 +166,7 @@ TEST_F(Help, ThePrinterChoiceListsThePrintersInAListWindow)
     dialog.InitDialog();
     ShowAndSettle(&dialog);
     const std::vector<CString>& names = dialog.GetList()->GetEntries();
-    EXPECT_EQ(names, (std::vector<CString>{"ShopLabels", "Office"}));
+    EXPECT_EQ(names, (std::vector<CString>{"ShopLabels", "Office", "Save as PDF"}));
     EXPECT_EQ(dialog.GetList()->GetSelection(), 1);
     EXPECT_TRUE(SaveWindowScreenshot(&dialog, "qlabcom-printer-choice.png"));
     dialog.GetList()->HandleKey(WXK_UP);
