@@ -43,8 +43,9 @@ void CAppSettings::TakeCompatibleDefaults()
     m_nImageSize = 1;
 }
 
-void CAppSettings::Load()
+void CAppSettings::Load(COLORREF workspace)
 {
+    m_crBackground = DefaultBackground(workspace);
     if (!ProfileHelpers::GetProfileStringFallback("Settings", "CompatibleV3").IsEmpty())
         TakeCompatibleDefaults();
     const char* layout = "Layout Settings";

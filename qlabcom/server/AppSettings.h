@@ -28,7 +28,16 @@ public:
     CAppSettings();
     virtual ~CAppSettings() = default;
 
-    void Load();
+    // `workspace`: the desktop's colour of an application's workspace,
+    // from which the background colour's default comes.
+    void Load(COLORREF workspace = kGreyWorkspace);
+    // The background colour when none is stored: the workspace colour, but
+    // a lighter grey for the plain grey workspace.
+    static COLORREF DefaultBackground(COLORREF workspace)
+    {
+        return workspace == kGreyWorkspace ? 0x00999999 : workspace;
+    }
+    static constexpr COLORREF kGreyWorkspace = 0x00808080;
 
     int m_nStartAction = 0;
     int m_nNewSize = 2;

@@ -226,6 +226,21 @@ bool Write(const CString& path, const LabelStreams& streams, CString& error)
     GsfOutfile* outfile = gsf_outfile_msole_new(output);
     bool ok = WriteChild(outfile, LabelStreams::kContents, streams.contents) &&
               WriteChild(outfile, LabelStreams::kSummary, streams.summary);
+    if (!streams.layouts.empty())
+    {
+        // The page collection's storage form: one stream a page.
+        StorageNode layouts;
+        layouts.name = LabelStreams::kLayouts;
+        layouts.isStorage = true;
+        for (const auto& [name, bytes] : streams.layouts)
+        {
+            StorageNode page;
+            page.name = name;
+            page.bytes = bytes;
+            layouts.children.push_back(std::move(page));
+        }
+        ok = ok && WriteNode(outfile, layouts);
+    }
     for (const StorageNode& node : streams.embeddings)
         ok = ok && WriteNode(outfile, node);
     ok = gsf_output_close(GSF_OUTPUT(outfile)) && ok;

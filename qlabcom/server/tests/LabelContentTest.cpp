@@ -134,3 +134,27 @@ TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)
     EXPECT_STREQ(texts[1].GetString(), "Around, here");
     EXPECT_STREQ(texts[2].GetString(), "Second");
 }
+
+TEST_F(LabelContent, PagesSavedInTheirStorageFormReadBack)
+{
+    CTlDoc doc;
+    Build(doc, "label 720 2880\ntext 60 30 1400 170 110 TextLine1\n");
+    doc.GetCurrentPage().m_cuts.m_dwInterval = 720;
+    LabelStreams streams;
+    streams.contents = doc.WriteContents();
+    streams.summary = doc.GetSummary().Write();
+    streams.layouts = doc.GetPages().SaveToStorage();
+    ASSERT_EQ(streams.layouts.size(), 1u);
+    EXPECT_STREQ(streams.layouts[0].first.GetString(), "1");
+    CString error;
+    ASSERT_TRUE(CompoundFile::Write(Path("layouts.lbl").c_str(), streams, error))
+        << error.GetString();
+    const LabelStreams read = ReadStreams(Path("layouts.lbl"));
+    ASSERT_TRUE(read.hasLayouts);
+    ASSERT_EQ(read.layouts.size(), 1u);
+    EXPECT_EQ(read.layouts[0].second, streams.layouts[0].second);
+    CTlDoc opened;
+    ASSERT_TRUE(opened.Open(Path("layouts.lbl").c_str())) << opened.GetLastError().GetString();
+    EXPECT_EQ(opened.GetTextIndex("TextLine1"), 0);
+    EXPECT_EQ(opened.GetCurrentPage().m_cuts.m_dwInterval, 720u);
+}

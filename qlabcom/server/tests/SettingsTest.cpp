@@ -74,3 +74,20 @@ TEST(QlabSettings, RegistryValuesAreClampedAndColoursParsed)
     EXPECT_EQ(ProfileHelpers::ExtractField("a,b,c", 2), CString("b"));
     EXPECT_EQ(ProfileHelpers::ExtractField("a,b,c", 4), CString(""));
 }
+
+TEST(QlabSettings, TheBackgroundColourDefaultsToTheWorkspaceColour)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    CAppSettings grey;
+    grey.Load(0x00808080);
+    EXPECT_EQ(grey.m_crBackground, 0x00999999u);
+    CAppSettings other;
+    other.Load(0x00123456);
+    EXPECT_EQ(other.m_crBackground, 0x00123456u);
+    app.WriteProfileString("Settings", "BkgrColor", "1,2,3");
+    CAppSettings stored;
+    stored.Load(0x00123456);
+    EXPECT_EQ(stored.m_crBackground, RGB(1, 2, 3));
+}
