@@ -251,3 +251,35 @@ TEST_F(Sheet, OpeningForATapePrinterTakesItsTape)
     ASSERT_TRUE(doc.Open((Path("tape.lbl") + " /DShopLabels").c_str()));
     EXPECT_FALSE(doc.GetCurrentPage().m_sheet.IsContinuous());
 }
+
+TEST_F(Sheet, PropertiesSetTheSheetAndAskThePrinter)
+{
+    ModelPrinter printer('0', 'J', 0x10);
+    printer.AddPaper(259, 0);    // a tape
+    printer.AddPaper(270, 0x10); // a die-cut label
+    CLayoutSheet sheet;
+    sheet.SetPrinter(&printer);
+    EXPECT_EQ(sheet.SetProperty(1, 3000, false), 1);
+    EXPECT_EQ(sheet.m_nLength, 3000u);
+    const RECT along{0, 0, 1500, 720};
+    sheet.SetProperty(8, 0, false, &along);
+    EXPECT_EQ(sheet.m_nLength, 1500u);
+    sheet.SetProperty(0x10, 270, false);
+    EXPECT_EQ(sheet.m_nMediaId, 270u);
+    EXPECT_FALSE(sheet.IsContinuous()); // a die-cut label has its own length
+    sheet.SetProperty(0x80, 259, false);
+    EXPECT_TRUE(sheet.IsContinuous());
+    EXPECT_EQ(sheet.SetProperty(99, 0, false), 0);
+
+    // With a refresh the printer answers: the tape printer's 24 mm tape.
+    CTlDoc doc;
+    Build(doc, "label 684 2880\ntext 60 30 2820 170 110 TextLine1\n");
+    ASSERT_TRUE(doc.OnSaveDocument(Path("property.lbl").c_str()));
+    ASSERT_TRUE(doc.Open((Path("property.lbl") + " /DTapeWriter").c_str()));
+    CLayoutSheet& tape = doc.GetCurrentPage().m_sheet;
+    EXPECT_EQ(tape.SetProperty(2, 340, true), 1); // half an inch: the 12 mm tape
+    EXPECT_STREQ(doc.GetSheetSize(0).GetString().GetString(), "12mm");
+    // The margins are the printer's answer, never below its minimum.
+    EXPECT_GE(tape.m_margins.top, tape.m_minMargins.top);
+    EXPECT_GE(tape.m_margins.left, tape.m_minMargins.left);
+}
