@@ -449,13 +449,19 @@ void CTlDoc::ScanArrangeFields()
 {
     // The invisible ellipses of the current page are the arrangement
     // fields; the summary's comments say how text is set along each.
+    // The descriptors are taken once: the arranged texts they make are
+    // saved as objects of the page, and the summary no longer carries them,
+    // so a label saved here and opened again gains no second set.
+    const CString descriptors = m_pSummary->m_strComments;
+    if (descriptors.Find("<Arrange>=") < 0)
+        return;
     CTlObjList& list = m_pages.GetCurrent().m_objects;
     const std::vector<CTlObj*> before(list.begin(), list.end());
-    const CString& descriptors = m_pSummary->m_strComments;
     int field = 0;
     for (CTlObj* object : before)
         if (CArrangeObj::IsArrangeFieldObject(object))
             CArrangeObj::ScanArrangeTags(list, ++field, descriptors, object);
+    m_pSummary->m_strComments.Empty();
 }
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)

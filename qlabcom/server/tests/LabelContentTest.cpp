@@ -133,6 +133,26 @@ TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)
     }
     EXPECT_STREQ(texts[1].GetString(), "Around, here");
     EXPECT_STREQ(texts[2].GetString(), "Second");
+
+    // Saved and opened again, the label keeps its three arranged texts and
+    // gains no second set.
+    ASSERT_TRUE(opened.Export(0, Path("again.lbl").c_str(), 0));
+    CTlDoc again;
+    ASSERT_TRUE(again.Open(Path("again.lbl").c_str())) << again.GetLastError().GetString();
+    EXPECT_EQ(again.GetCurrentPage().m_objects.GetCount(), 3 + 3);
+    // A label without descriptors gets no arranged texts.
+    CTlDoc plain;
+    Build(plain, "label 720 2880\n");
+    auto ellipse = std::make_unique<CRectObj>();
+    ellipse->m_nShape = 2;
+    ellipse->m_logpen.lopnStyle = 5;
+    ellipse->m_logbrush.lbStyle = 1;
+    ellipse->m_rect = CRect(100, 100, 700, 600);
+    plain.GetCurrentPage().m_objects.AddTail(ellipse.release());
+    ASSERT_TRUE(plain.OnSaveDocument(Path("plain.lbl").c_str()));
+    CTlDoc plainOpened;
+    ASSERT_TRUE(plainOpened.Open(Path("plain.lbl").c_str()));
+    EXPECT_EQ(plainOpened.GetCurrentPage().m_objects.GetCount(), 1);
 }
 
 TEST_F(LabelContent, PagesSavedInTheirStorageFormReadBack)
