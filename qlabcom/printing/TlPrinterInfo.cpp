@@ -258,6 +258,25 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
     m_papers.push_back(paper);
 }
 
+CDevMode CTlPrinterInfo::GetDriverDevMode() const
+{
+    // Two tape models whose drivers feed 4.2 mm short, and two 4.0 mm.
+    static constexpr const char* kLonger42[] = {"Tapeline T-200", "Tapeline T-210"};
+    static constexpr const char* kLonger40[] = {"Tapeline T-240", "Tapeline T-250"};
+    CDevMode devMode = m_devMode;
+    if (m_nDriverClass == 0 || m_nDriverClass == 3)
+        return devMode;
+    if (devMode.dmPaperWidth == 59)
+        devMode.dmPaperWidth = 60;
+    for (const char* model : kLonger42)
+        if (m_strDriverName == model)
+            devMode.dmPaperLength = static_cast<short>(devMode.dmPaperLength + 42);
+    for (const char* model : kLonger40)
+        if (m_strDriverName == model)
+            devMode.dmPaperLength = static_cast<short>(devMode.dmPaperLength + 40);
+    return devMode;
+}
+
 BOOL CTlPrinterInfo::GetName(CString& name) const
 {
     if (!m_bLoaded)

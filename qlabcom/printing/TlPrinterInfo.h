@@ -53,6 +53,10 @@ public:
     BOOL Open(const CString& name, DWORD modelCode = 0);
 
     const CDevMode* GetDevMode() const { return m_bLoaded ? &m_devMode : nullptr; }
+    // The device mode as the printer's driver is handed it: a family
+    // driver gets its models' size fixes (a width of 5.9 mm is 6 mm; four
+    // tape models take a page 4.2 or 4.0 mm longer than asked).
+    CDevMode GetDriverDevMode() const;
     CDevMode& DevMode() { return m_devMode; }
     // The model code when the information is loaded, else null.
     const DWORD* GetModelCode() const { return m_bLoaded ? &m_dwModelCode : nullptr; }

@@ -310,3 +310,40 @@ TEST(LabelMargins, DieCutLabelsPrintFromTheirOffsets)
     roll.GetLabelMargins(record, 2);
     EXPECT_TRUE(same(record.margins, offsets));
 }
+
+namespace
+{
+class ModelDriver : public CTlPrinterInfo
+{
+public:
+    ModelDriver(const char* driver, int driverClass)
+    {
+        m_strDriverName = driver;
+        m_nDriverClass = driverClass;
+        m_devMode.dmPaperWidth = 59;
+        m_devMode.dmPaperLength = 1000;
+    }
+};
+} // namespace
+
+TEST(DriverDevMode, FamilyDriversGetTheirModelsSizeFixes)
+{
+    struct Case
+    {
+        const char* driver;
+        int driverClass;
+        short width, length;
+    };
+    const Case cases[] = {
+        {"Tapeline T-200", 1, 60, 1042},
+        {"Tapeline T-250", 1, 60, 1040},
+        {"Tapeline T-360", 1, 60, 1000},
+        {"Tapeline T-200", 0, 59, 1000}, // not a family driver
+    };
+    for (const Case& c : cases)
+    {
+        const CDevMode sent = ModelDriver(c.driver, c.driverClass).GetDriverDevMode();
+        EXPECT_EQ(sent.dmPaperWidth, c.width) << c.driver << " " << c.driverClass;
+        EXPECT_EQ(sent.dmPaperLength, c.length) << c.driver << " " << c.driverClass;
+    }
+}
