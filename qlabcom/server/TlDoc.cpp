@@ -415,8 +415,11 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
     if (streams.hasSummary)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
+    // The label keeps the geometry its file gives: the main program's
+    // labels are laid out for their own size, and a label printer's media
+    // would replace it. The sheet takes the printer's media when a printer
+    // is chosen for it.
     AttachPrinters();
-    RefreshSheet(m_pages.GetCurrent().m_sheet);
     ScanArrangeFields();
     AdoptObjects();
     ReopenDatabase();
