@@ -277,6 +277,12 @@ CDevMode CTlPrinterInfo::GetDriverDevMode() const
     return devMode;
 }
 
+CString CTlPrinterInfo::GetDisplayName() const
+{
+    return m_bSpecialTape ? m_strPrinterName + PrinterDiscovery::kSpecialTapeSuffix
+                          : m_strPrinterName;
+}
+
 BOOL CTlPrinterInfo::GetName(CString& name) const
 {
     if (!m_bLoaded)

@@ -81,6 +81,9 @@ public:
     // The two adjustment pairs in dots (274 and 275).
     POINT GetAdjustment(int which) const { return m_adjust[which == 0 ? 0 : 1]; }
     bool IsSpecialTapeRequested() const { return m_bSpecialTape; }
+    // The printer's name as lists show it: with the special-tape suffix
+    // when the special tape was asked for.
+    CString GetDisplayName() const;
 
     // The print options the print call stores, masked by what the printer
     // supports.

@@ -156,6 +156,7 @@ TEST_F(ScriptedLibrary, SpecialTapePrintersAreListedTwiceAndTakenAtOnce)
     CTlPrinterInfo printer;
     ASSERT_TRUE(printer.Open(name));
     EXPECT_STREQ(printer.GetPrinterName().GetString(), "Tapes");
+    EXPECT_STREQ(printer.GetDisplayName().GetString(), "Tapes(Special Tape)");
     EXPECT_TRUE(printer.IsSpecialTapeRequested());
 }
 

@@ -168,6 +168,7 @@ TEST_F(Help, ThePrinterChoiceListsThePrintersInAListWindow)
     const std::vector<CString>& names = dialog.GetList()->GetEntries();
     EXPECT_EQ(names, (std::vector<CString>{"ShopLabels", "Office", "Save as PDF"}));
     EXPECT_EQ(dialog.GetList()->GetSelection(), 1);
+    EXPECT_TRUE(RefreshAndWaitForPaint(&dialog));
     EXPECT_TRUE(SaveWindowScreenshot(&dialog, "qlabcom-printer-choice.png"));
     dialog.GetList()->HandleKey(WXK_UP);
     dialog.OnOK();
