@@ -12,10 +12,10 @@ int main(int argc, char** argv)
     {
         const CString file = FindFileArgument(argc, argv);
         if (!file.IsEmpty())
-            return ShowLabelWindow(argc, argv, app, file) ? 0 : 1;
+            return app.ExitInstance(ShowLabelWindow(argc, argv, app, file) ? 0 : 1);
         ShowAboutBox(argc, argv, app.GetFileFolder());
     }
     if (code >= 0)
-        return code;
-    return app.Serve(argc, argv);
+        return app.ExitInstance(code);
+    return app.ExitInstance(app.Serve(argc, argv));
 }

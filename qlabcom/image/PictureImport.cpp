@@ -2,6 +2,7 @@
 
 #include "image/Bytes.h"
 #include "image/IconImport.h"
+#include "image/MetaFileLoader.h"
 #include "image/TiffImport.h"
 
 #include "gdi/Dib.h"
@@ -158,6 +159,20 @@ ImageBuffer ImportFile(const CString& path, CString* error)
     const int code = FormatFromExtension(path);
     if (code == kUnknown)
         return {};
+    if (code == kEmf)
+    {
+        // An enhanced metafile is read whole by the metafile loader.
+        CMetaFileLoader loader;
+        if (!loader.Load(path))
+        {
+            if (loader.GetMessage() == CMetaFileLoader::kMessageUnreadable)
+                Refuse(error, "The picture file cannot be read.");
+            else if (loader.GetMessage() == CMetaFileLoader::kMessageNoMemory)
+                Refuse(error, "There is not enough memory for the picture.");
+            return {};
+        }
+        return ImportBytes(loader.GetPicture(), code, error);
+    }
     ImageBuffer bytes;
     if (!ReadWholeFile(path, bytes, error))
         return {};

@@ -58,6 +58,27 @@ void CTlObjList::SetOwner(CTlObj* owner)
         object->m_pOwner = owner;
 }
 
+CTlObj* GetListObjectAt(const CTlObjList& list, int index)
+{
+    return index >= 0 && index < list.GetCount() ? list.GetAt(index) : nullptr;
+}
+
+int FindListObjectIndex(const CTlObjList& list, const CTlObj* object)
+{
+    return list.Find(object);
+}
+
+void WriteLabelObjects(CArchive& ar, const std::vector<CTlObj*>& objects)
+{
+    std::vector<CTlObj*> written;
+    for (CTlObj* object : objects)
+        if (object->QueryState(36) != 0)
+            written.push_back(object);
+    ar.WriteCount(written.size());
+    for (CTlObj* object : written)
+        ar.WriteObject(object);
+}
+
 CTlObj* ReadLabelObject(CArchive& ar)
 {
     EnsureLabelObjectClasses();
@@ -85,13 +106,7 @@ void CTlObjList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring())
     {
-        std::vector<CTlObj*> written;
-        for (CTlObj* object : m_objects)
-            if (object->QueryState(36) != 0)
-                written.push_back(object);
-        ar.WriteCount(written.size());
-        for (CTlObj* object : written)
-            ar.WriteObject(object);
+        WriteLabelObjects(ar, m_objects);
         return;
     }
 

@@ -46,6 +46,13 @@ private:
     std::vector<CTlObj*> m_objects;
 };
 
+// The object at `index` of a page's, group's or table's list (null past
+// its end), and the index of `object` in it (-1 when it is not there).
+CTlObj* GetListObjectAt(const CTlObjList& list, int index);
+int FindListObjectIndex(const CTlObjList& list, const CTlObj* object);
+// Writes `objects` as a list's record (count, then each object with its
+// class tag), leaving out those that ask not to be stored.
+void WriteLabelObjects(CArchive& ar, const std::vector<CTlObj*>& objects);
 // Reads one object with its class tag; it must be a label object. Null for
 // the null tag. Throws CArchiveException (badClass) for an unknown class or
 // one that is not a label object.

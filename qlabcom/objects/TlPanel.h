@@ -56,7 +56,13 @@ public:
     }
     // The shared base panel of objects that have none of their own.
     static CTlPanel* GetBasePanel() { return GetShared<CTlPanel>(); }
-    // Drops every panel (tests start from the built-in defaults again).
+    // Enters a panel made by the application (its defaults already read).
+    static CTlPanel* AddApplicationPanel(std::unique_ptr<CTlPanel> panel)
+    {
+        return AddPanel(std::move(panel));
+    }
+    // Drops every panel (at exit, and tests start from the built-in
+    // defaults again).
     static void ResetPanels();
 
     // The pen adjustment level of the shapes' drawing.

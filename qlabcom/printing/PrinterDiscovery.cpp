@@ -8,6 +8,7 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace PrinterDiscovery
@@ -145,27 +146,108 @@ DWORD QueryModelCode(const CString& driverName)
     return code == -1 ? 0 : static_cast<DWORD>(code) & 0xFFFF;
 }
 
+int EnumLabelPrinters(int mode, std::vector<PrinterEntry>* entries)
+{
+    // Label printers of any maker are kept out of the other printers.
+    static constexpr const char* kLabelPrinterPrefixes[] = {"Tapeline", "TapeWriter", "Halden",
+                                                            "TL-",      "TLP",        "LabelRoll"};
+    int count = 0;
+    auto add = [&](const CString& name, const CString& port, const CString& library)
+    {
+        ++count;
+        if (entries != nullptr)
+            entries->push_back({name, port, library});
+    };
+    const std::vector<CPrinterInfo> printers = GetSpooler().GetPrinters();
+    if (mode & kEnumDefault)
+    {
+        for (const CPrinterInfo& printer : printers)
+            if (printer.m_bDefault)
+            {
+                CString library;
+                FindInfoDll(printer.m_strMakeAndModel, library);
+                add(printer.m_strName, printer.m_strLocation, library);
+                break;
+            }
+        return count;
+    }
+    for (const CPrinterInfo& printer : printers)
+    {
+        CString library;
+        const int found = IsForeignPrinter(printer.m_strName)
+                              ? 0
+                              : FindInfoDll(printer.m_strMakeAndModel, library);
+        if (found != 0)
+        {
+            if (mode & kEnumFamily)
+            {
+                add(printer.m_strName, printer.m_strLocation, library);
+                if (found == 2)
+                    add(printer.m_strName + kSpecialTapeSuffix, printer.m_strLocation, library);
+            }
+            continue;
+        }
+        if ((mode & kEnumOthers) == 0)
+            continue;
+        bool label = false;
+        for (const char* prefix : kLabelPrinterPrefixes)
+            if (printer.m_strName.Left(static_cast<int>(std::strlen(prefix))) == prefix)
+                label = true;
+        if (!label)
+            add(printer.m_strName, printer.m_strLocation, CString());
+    }
+    return count;
+}
+
 bool FindBestPrinter(DWORD modelCode, CString& printerName, const CString& preferred)
 {
-    const DWORD wanted = NormaliseModelCode(modelCode & 0xFFFF);
+    const DWORD wanted = NormaliseModelCode(modelCode);
     const bool special = (modelCode & kSpecialTapeBit) != 0;
-    bool found = false;
-    for (const CPrinterInfo& printer : GetSpooler().GetPrinters())
+    std::vector<PrinterEntry> entries;
+    EnumLabelPrinters(kEnumFamily, &entries);
+    int best = 0;
+    for (const PrinterEntry& entry : entries)
     {
-        const CString& driver = printer.m_strMakeAndModel;
-        if (IsForeignPrinter(printer.m_strName))
+        if (entry.name.Find(kSpecialTapeSuffix) >= 0)
+            continue; // the plain entry stands for its printer
+        auto dll = CInfoDll::Load(entry.library);
+        if (!dll)
             continue;
-        if (NormaliseModelCode(QueryModelCode(driver)) != wanted)
+        CString driver;
+        for (const CPrinterInfo& printer : GetSpooler().GetPrinters())
+            if (printer.m_strName == entry.name)
+                driver = printer.m_strMakeAndModel;
+        const std::int32_t answer = dll->Ask(driver, kModelCode);
+        if (answer == -1)
             continue;
-        CString library;
-        if (special && FindInfoDll(driver, library) != 2)
-            continue;
-        if (!found || printer.m_strName == preferred)
-            printerName = printer.m_strName;
-        found = true;
-        if (printer.m_strName == preferred)
+        const DWORD code = NormaliseModelCode(static_cast<DWORD>(answer) & 0xFFFF);
+        int rank = 0;
+        if ((code & 0xFF) == (wanted & 0xFF))
+            rank = 1;
+        if (rank == 1 && (code & 0xFFFF) == (wanted & 0xFFFF))
+            rank = 2;
+        if (rank == 2 && code == wanted)
+            rank = 3;
+        if (rank == 3 && entry.name == preferred)
+            rank = 4;
+        // A printer asked for with its special tape is taken at once.
+        if (special && rank == 2)
+        {
+            const std::int32_t features = dll->Ask(driver, kFeatureWord);
+            if (features != -1 && (static_cast<DWORD>(features) & kSpecialTapeFeature))
+            {
+                printerName = entry.name + kSpecialTapeSuffix;
+                return true;
+            }
+        }
+        if (rank > best)
+        {
+            best = rank;
+            printerName = entry.name;
+        }
+        if (best == 4)
             break;
     }
-    return found;
+    return best > 0;
 }
 } // namespace PrinterDiscovery

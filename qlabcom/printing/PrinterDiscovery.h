@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using MyDeviceCapabilitiesProc = std::int32_t (*)(const char*, const char*, std::uint32_t, void*,
                                                   const void*);
@@ -63,8 +64,28 @@ private:
 // The model code a family driver's library reports (0 for another driver).
 DWORD QueryModelCode(const CString& driverName);
 
-// The name of the best installed printer for `modelCode` (normalised on
-// both sides; the special-tape bit asks for a driver that has the
-// feature): `preferred` when it matches, else the first match.
+// One printer of the enumeration: its name, port and the capabilities
+// library its driver names (empty for other printers).
+struct PrinterEntry
+{
+    CString name;
+    CString port;
+    CString library;
+};
+constexpr int kEnumOthers = 1;
+constexpr int kEnumFamily = 2;
+constexpr int kEnumDefault = 4;
+constexpr const char* kSpecialTapeSuffix = "(Special Tape)";
+// The printers of the kinds `mode` asks for (family printers, each with a
+// second entry carrying the special-tape suffix when its library has the
+// feature; other printers but label printers of any maker; with 4 only the
+// default printer); the number of entries.
+int EnumLabelPrinters(int mode, std::vector<PrinterEntry>* entries);
+
+// The installed printer best for `modelCode` (both normalised): ranked by
+// the same first character, the same two, the same code, and that with the
+// name `preferred`; the highest rank wins, the first of a rank. With the
+// special-tape bit, a printer of the same two characters whose library has
+// the feature is taken at once, its name with the special-tape suffix.
 bool FindBestPrinter(DWORD modelCode, CString& printerName, const CString& preferred = CString());
 } // namespace PrinterDiscovery

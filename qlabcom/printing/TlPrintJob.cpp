@@ -366,7 +366,7 @@ int CTlPrintJob::EndDoc()
                 m_strLastOutput = target;
         }
         else if (!GetSpooler().Submit(m_pPrinter->GetPrinterName(), m_strTempPath, m_strTitle,
-                                      *m_pPrinter->GetDevMode(), error))
+                                      m_pPrinter->GetDriverDevMode(), error))
         {
             Report("dcPrint.EndDoc", EIO, error);
         }

@@ -3,6 +3,7 @@
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "print/FilePrinter.h"
+#include "printing/PaperNameTable.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
 
@@ -17,13 +18,15 @@ constexpr std::uint32_t kCapMediaList = 257;
 constexpr std::uint32_t kCapFeatureWord = 269;
 constexpr std::uint32_t kCapExtraList = 270;
 constexpr std::uint32_t kCapCopiesValue = 271;
+constexpr std::uint32_t kCapAdjustment = 274;
+constexpr std::uint32_t kCapMarginShift = 275;
+constexpr std::uint32_t kCapRepetitionCount = 276;
 constexpr std::uint32_t kCapModelCode = 278;
 constexpr std::uint32_t kCapPrintableAreas = 279;
 constexpr int kAreaRecordSize = 20;
 // A list answer larger than this is not believed.
 constexpr std::int32_t kMaxListCount = 4096;
 constexpr const char* kMobilePrefix = "Tapeline M-";
-constexpr const char* kSpecialTapeSuffix = "(Special Tape)";
 constexpr int kOrdinaryResolution = 300;
 
 LONG Long(const std::uint8_t* p)
@@ -81,8 +84,12 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
         if (PrinterDiscovery::FindBestPrinter(modelCode, best, requested))
             name = best;
     }
-    if (const int suffix = name.Find(kSpecialTapeSuffix); suffix >= 0)
+    m_bSpecialTape = (modelCode & PrinterDiscovery::kSpecialTapeBit) != 0;
+    if (const int suffix = name.Find(PrinterDiscovery::kSpecialTapeSuffix); suffix >= 0)
+    {
         name = name.Left(suffix);
+        m_bSpecialTape = true;
+    }
     if (name.IsEmpty())
         return FALSE;
 
@@ -111,6 +118,9 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_dwPrintOptions = 0;
     m_extraList.clear();
     m_lastExtra = TlExtraRecord();
+    m_adjust[0] = m_adjust[1] = POINT{0, 0};
+    m_nCopiesValue = 1;
+    m_nRepetitionCount = 1;
     m_nMaxCopies = kMaxCopies;
     m_nDriverClass = 0;
 
@@ -190,10 +200,29 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
             dll->Ask(m_strDriverName, kCapExtraList, records.data(), &m_devMode);
         SetExtraList(records.data(), std::clamp(written, 0, extras));
     }
+    m_nCopiesValue = 1;
     if ((m_dwCapabilityFlags & 1) != 0)
-        dll->Ask(m_strDriverName, kCapCopiesValue, nullptr, &m_devMode);
+        if (const std::int32_t copies =
+                dll->Ask(m_strDriverName, kCapCopiesValue, nullptr, &m_devMode);
+            copies != -1)
+            m_nCopiesValue = static_cast<WORD>(copies & 0xFFFF);
+    // Two (x, y) pairs in dots, x in the low word: where the set-up's
+    // adjustment rectangle lies, and how far the unprintable margins move.
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::int32_t pair = dll->Ask(
+            m_strDriverName, i == 0 ? kCapAdjustment : kCapMarginShift, nullptr, &m_devMode);
+        m_adjust[i] = pair == -1 ? POINT{0, 0}
+                                 : POINT{static_cast<short>(pair & 0xFFFF),
+                                         static_cast<short>((static_cast<DWORD>(pair) >> 16))};
+    }
+    const std::int32_t rolls = dll->Ask(m_strDriverName, kCapRepetitionCount, nullptr, &m_devMode);
+    m_nRepetitionCount = rolls == -1 ? 1 : rolls;
     const std::int32_t model = dll->Ask(m_strDriverName, kCapModelCode, nullptr, &m_devMode);
     m_dwModelCode = model == -1 ? 0 : static_cast<DWORD>(model) & 0xFFFF;
+    // The special tape is what the driver's private switch (4) says.
+    if (m_bSpecialTape && GetWordOr(m_devMode.m_driverExtra, 8, 0) == 4)
+        m_dwModelCode |= PrinterDiscovery::kSpecialTapeBit;
 
     // The papers' own resolution: physical dots over their size.
     m_nResolutionX = m_nResolutionY = kOrdinaryResolution;
@@ -220,7 +249,38 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
     paper.printableWidth = paper.physicalWidth;
     paper.printableLength = paper.physicalLength;
     paper.mediaFlags = TlPaper::kSheet;
+    // A mobile-series driver's papers are known by the family's names.
+    if (m_nDriverClass == 3)
+    {
+        m_dwModelCode = '2';
+        PaperNameTable::ApplyClass(PaperNameTable::Classify(m_dwModelCode, paper), paper);
+    }
     m_papers.push_back(paper);
+}
+
+CDevMode CTlPrinterInfo::GetDriverDevMode() const
+{
+    // Two tape models whose drivers feed 4.2 mm short, and two 4.0 mm.
+    static constexpr const char* kLonger42[] = {"Tapeline T-200", "Tapeline T-210"};
+    static constexpr const char* kLonger40[] = {"Tapeline T-240", "Tapeline T-250"};
+    CDevMode devMode = m_devMode;
+    if (m_nDriverClass == 0 || m_nDriverClass == 3)
+        return devMode;
+    if (devMode.dmPaperWidth == 59)
+        devMode.dmPaperWidth = 60;
+    for (const char* model : kLonger42)
+        if (m_strDriverName == model)
+            devMode.dmPaperLength = static_cast<short>(devMode.dmPaperLength + 42);
+    for (const char* model : kLonger40)
+        if (m_strDriverName == model)
+            devMode.dmPaperLength = static_cast<short>(devMode.dmPaperLength + 40);
+    return devMode;
+}
+
+CString CTlPrinterInfo::GetDisplayName() const
+{
+    return m_bSpecialTape ? m_strPrinterName + PrinterDiscovery::kSpecialTapeSuffix
+                          : m_strPrinterName;
 }
 
 BOOL CTlPrinterInfo::GetName(CString& name) const
@@ -480,6 +540,25 @@ BOOL CTlPrinterInfo::GetPaperName(CString& name, int which, int widthDots, int l
         return FALSE;
     name = which == 0 ? best->name : best->displayName;
     return TRUE;
+}
+
+void CTlPrinterInfo::GetLabelMargins(TlPageSetup& record, int mode) const
+{
+    record = m_setup;
+    const TlPaper* paper = GetCurrentPaper();
+    if (paper == nullptr)
+        return;
+    record.mediaFlags = static_cast<WORD>(paper->mediaFlags);
+    // A die-cut label is printed from its paper's offsets on every side;
+    // mode 1, and mode 2 on a printer that sets no length, ask for that on
+    // any paper.
+    const bool offsets = paper->mediaFlags == TlPaper::kDieCut || mode == 1 ||
+                         (mode == 2 && (m_dwLayoutFlags & 4) == 0);
+    if (!offsets)
+        return;
+    const RECT around{paper->offsetAcross, paper->offsetAlong, paper->offsetAcross,
+                      paper->offsetAlong};
+    record.margins = record.shiftedMargins = record.unprintableMargins = around;
 }
 
 void CTlPrinterInfo::ApplyPageSize(int widthDots, int lengthDots, bool rotated)
@@ -1015,12 +1094,82 @@ int CTlPrinterInfo::GetDriverMinLength(int paperId)
     return DotsFromTenthMmX(request.dmPaperLength);
 }
 
-void CTlPrinterInfo::SetPageLength(int lengthDots, int position)
+bool CTlPrinterInfo::SetPageLength(int lengthDots, int position)
 {
     m_nPiecePosition = position;
+    m_nPageLength = lengthDots;
+    const bool cutting = (m_setup.mediaFlags & kRollPaper) && position >= 1 && position <= 3 &&
+                         (m_dwFeatures & kFeatureCustomTapes) && IsPrivatePartValid();
+    // The driver cuts after the first piece, around a middle one, before
+    // the last.
+    static constexpr DWORD kCutBits[] = {0x20000, 0x60000, 0x40000};
+    auto writeCuts = [&]
+    {
+        if (!cutting)
+            return;
+        std::vector<BYTE>& bytes = m_devMode.m_driverExtra;
+        DWORD value = 0;
+        if (!GetDword(bytes, 22, value))
+            return;
+        PutDword(bytes, 22, (value & ~DWORD{0x60000}) | kCutBits[position - 1]);
+        bytes[2] |= 8;
+    };
+    writeCuts();
+    bool reset = false;
     if (lengthDots == m_setup.length)
-        return;
-    TlPageSetup request = m_setup;
-    request.length = std::max(1, lengthDots);
-    ApplyPageSetup(TlPageSetup::kLength | TlPageSetup::kMargins, request);
+    {
+        // The same length: only a middle or last piece makes the driver
+        // take the page again.
+        reset = position == 2 || position == 3;
+    }
+    else
+    {
+        TlPageSetup request = m_setup;
+        request.length = std::max(1, lengthDots);
+        ApplyPageSetup(TlPageSetup::kLength | TlPageSetup::kMargins, request);
+        if (m_dwFeatures & kFeatureCustomTapes)
+        {
+            // This system runs as Windows NT did: the private part is
+            // brought up to date whatever the driver's age.
+            RefreshPrivatePart();
+        }
+        writeCuts();
+        reset = true;
+    }
+    if (reset)
+        ++m_nResets;
+    return reset;
+}
+
+void CTlPrinterInfo::RefreshPrivatePart()
+{
+    std::vector<BYTE>& bytes = m_devMode.m_driverExtra;
+    // A private part shorter than its fixed fields is not the driver's.
+    if (m_nDriverClass == 0 && bytes.size() >= 22)
+    {
+        const TlPaper* paper = FindPaper(m_setup.mediaId);
+        if ((m_dwLayoutCaps & 4) == 0)
+        {
+            PutWord(bytes, 2, 1);
+            PutWord(bytes, 6, paper != nullptr ? paper->id : 0);
+        }
+        else
+        {
+            PutWord(bytes, 6, paper != nullptr ? paper->idCopy : 0);
+            PutWord(bytes, 12, paper != nullptr ? paper->repetition : 0);
+            PutDword(bytes, 18, static_cast<DWORD>(m_setup.length));
+            const LONG margin = std::min(m_setup.margins.top, m_setup.margins.bottom);
+            if ((m_dwFeatures & kFeatureNewDriver) && (m_dwFeatures & 0x100000))
+            {
+                PutWord(bytes, 10, static_cast<WORD>(margin));
+                PutWord(bytes, 2, 99);
+            }
+            else
+            {
+                PutWord(bytes, 10, ExtraRecordForMargin(static_cast<int>(margin)).code);
+                PutWord(bytes, 2, 51);
+            }
+        }
+    }
+    WriteOptionsToDevMode();
 }

@@ -53,6 +53,10 @@ public:
     BOOL Open(const CString& name, DWORD modelCode = 0);
 
     const CDevMode* GetDevMode() const { return m_bLoaded ? &m_devMode : nullptr; }
+    // The device mode as the printer's driver is handed it: a family
+    // driver gets its models' size fixes (a width of 5.9 mm is 6 mm; four
+    // tape models take a page 4.2 or 4.0 mm longer than asked).
+    CDevMode GetDriverDevMode() const;
     CDevMode& DevMode() { return m_devMode; }
     // The model code when the information is loaded, else null.
     const DWORD* GetModelCode() const { return m_bLoaded ? &m_dwModelCode : nullptr; }
@@ -70,6 +74,16 @@ public:
     const std::vector<TlPaper>& GetPapers() const { return m_papers; }
     const TlPaper* FindPaper(int id) const;
     int GetMaxCopies() const { return m_nMaxCopies; }
+    // The library's several-copies value (271) and roll repetition count
+    // (276), 1 when it gives none.
+    int GetCopiesValue() const { return m_nCopiesValue; }
+    int GetRepetitionCount() const { return m_nRepetitionCount; }
+    // The two adjustment pairs in dots (274 and 275).
+    POINT GetAdjustment(int which) const { return m_adjust[which == 0 ? 0 : 1]; }
+    bool IsSpecialTapeRequested() const { return m_bSpecialTape; }
+    // The printer's name as lists show it: with the special-tape suffix
+    // when the special tape was asked for.
+    CString GetDisplayName() const;
 
     // The print options the print call stores, masked by what the printer
     // supports.
@@ -86,6 +100,10 @@ public:
 
     // --- Page set-up ---
     void GetPageSetup(TlPageSetup& setup) const { setup = m_setup; }
+    // The current set-up with the margins a label is printed within: a
+    // die-cut label's (and with mode 1, or mode 2 on a printer that sets
+    // no length, any paper's) offsets on every side.
+    void GetLabelMargins(TlPageSetup& record, int mode) const;
     // Applies the fields of `setup` named by `changes` (TlPageSetup's
     // flags); answers the set-up now in force (null when the request was
     // refused) and copies it into `setup` either way.
@@ -139,8 +157,16 @@ public:
     void SetDriverName(const CString& name) { m_strDriverName = name; }
 
     // Sets the page length of the next page; `position` is 0 for a whole
-    // label, 1, 2 and 3 for the first, a middle and the last cut piece.
-    void SetPageLength(int lengthDots, int position);
+    // label, 1, 2 and 3 for the first, a middle and the last cut piece,
+    // which a driver with custom tapes learns as cut bits on a roll. True
+    // when the printer takes the page again (a new length, or the same
+    // length for a middle or last piece).
+    bool SetPageLength(int lengthDots, int position);
+    int GetResetCount() const { return m_nResets; }
+    int GetPageLength() const { return m_nPageLength; }
+    // Writes the current set-up into the driver's private part for a
+    // driver that reads it there (class 0), then the options.
+    void RefreshPrivatePart();
     int GetPiecePosition() const { return m_nPiecePosition; }
 
     int DotsFromTenthMmX(int value) const;
@@ -179,7 +205,13 @@ protected:
     int m_nResolutionX = 0;
     int m_nResolutionY = 0;
     int m_nMaxCopies = 1;
-    DWORD m_dwCapabilityFlags = 0x100; // several copies
+    // The device mode fields the driver takes: orientation and copies.
+    DWORD m_dwCapabilityFlags = 0x101;
+    // What the library says of copies and roll repetitions (271, 276).
+    WORD m_nCopiesValue = 1;
+    int m_nRepetitionCount = 1;
+    // The printer was asked for with its special tape.
+    bool m_bSpecialTape = false;
     DWORD m_dwFeatures = 0;
     DWORD m_dwLayoutCaps = 81;
     DWORD m_dwLayoutFlags = 9;
@@ -202,4 +234,6 @@ protected:
     bool m_bCustomTape = false;
     bool m_bSetupComplete = false;
     int m_nPiecePosition = 0;
+    int m_nPageLength = 0;
+    int m_nResets = 0;
 };

@@ -43,8 +43,9 @@ void CAppSettings::TakeCompatibleDefaults()
     m_nImageSize = 1;
 }
 
-void CAppSettings::Load()
+void CAppSettings::Load(COLORREF workspace)
 {
+    m_crBackground = DefaultBackground(workspace);
     if (!ProfileHelpers::GetProfileStringFallback("Settings", "CompatibleV3").IsEmpty())
         TakeCompatibleDefaults();
     const char* layout = "Layout Settings";
@@ -106,8 +107,16 @@ void LoadLayoutSettings(const char* section)
 
 CString QlabIni::Load(const CString& configFolder, const CString& shareFolder)
 {
+    std::error_code ec;
+    const CString current = std::filesystem::current_path(ec).string().c_str();
+    return Load(ec ? CString() : current, configFolder, shareFolder);
+}
+
+CString QlabIni::Load(const CString& currentFolder, const CString& configFolder,
+                      const CString& shareFolder)
+{
     CString file;
-    for (const CString& folder : {configFolder, shareFolder})
+    for (const CString& folder : {currentFolder, configFolder, shareFolder})
     {
         std::error_code ec;
         const CString candidate = folder + "/Qlab.ini";

@@ -28,7 +28,16 @@ public:
     CAppSettings();
     virtual ~CAppSettings() = default;
 
-    void Load();
+    // `workspace`: the desktop's colour of an application's workspace,
+    // from which the background colour's default comes.
+    void Load(COLORREF workspace = kGreyWorkspace);
+    // The background colour when none is stored: the workspace colour, but
+    // a lighter grey for the plain grey workspace.
+    static COLORREF DefaultBackground(COLORREF workspace)
+    {
+        return workspace == kGreyWorkspace ? 0x00999999 : workspace;
+    }
+    static constexpr COLORREF kGreyWorkspace = 0x00808080;
 
     int m_nStartAction = 0;
     int m_nNewSize = 2;
@@ -71,9 +80,11 @@ struct QlabIni
     CString templatePath;
     CString caption;
 
-    // Reads "Qlab.ini" from the program's configuration folder, else the
-    // shipped one in the share folder (never the process's current
-    // folder, which under automation is whatever the client's was).
-    // Returns the file read; empty when there was none.
+    // Reads the first "Qlab.ini" of: the process's current folder (where a
+    // shop puts one beside its labels), the program's configuration folder,
+    // the shipped one in the share folder. Returns the file read; empty
+    // when there was none.
     CString Load(const CString& configFolder, const CString& shareFolder);
+    CString Load(const CString& currentFolder, const CString& configFolder,
+                 const CString& shareFolder);
 };

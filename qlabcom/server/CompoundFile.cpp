@@ -3,6 +3,7 @@
 #include <gsf/gsf.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -31,6 +32,84 @@ bool ReadStream(GsfInput* input, std::vector<BYTE>& bytes, CString& error)
         return false;
     }
     return true;
+}
+
+constexpr int kMaxStorageDepth = 16;
+constexpr const char* kEmbeddingPrefix = "Embedding ";
+
+bool ReadNode(GsfInput* input, StorageNode& node, int depth, CString& error)
+{
+    node.name = gsf_input_name(input);
+    node.isStorage = GSF_IS_INFILE_MSOLE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0;
+    if (!node.isStorage)
+        return ReadStream(input, node.bytes, error);
+    if (depth > kMaxStorageDepth)
+    {
+        error = "An embedded item of the label file is nested too deeply (the file is damaged).";
+        return false;
+    }
+    gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(input), node.classId.data());
+    GsfInfile* storage = GSF_INFILE(input);
+    const int count = gsf_infile_num_children(storage);
+    for (int i = 0; i < count; ++i)
+    {
+        GsfInput* child = gsf_infile_child_by_index(storage, i);
+        if (child == nullptr)
+        {
+            error = "An embedded item of the label file cannot be read (the file is damaged).";
+            return false;
+        }
+        StorageNode inner;
+        const bool ok = ReadNode(child, inner, depth + 1, error);
+        g_object_unref(child);
+        if (!ok)
+            return false;
+        node.children.push_back(std::move(inner));
+    }
+    return true;
+}
+
+bool ReadEmbeddings(GsfInfile* infile, LabelStreams& streams, CString& error)
+{
+    const int count = gsf_infile_num_children(infile);
+    for (int i = 0; i < count; ++i)
+    {
+        const char* name = gsf_infile_name_by_index(infile, i);
+        if (name == nullptr || std::strncmp(name, kEmbeddingPrefix, std::strlen(kEmbeddingPrefix)))
+            continue;
+        GsfInput* child = gsf_infile_child_by_index(infile, i);
+        if (child == nullptr)
+            continue;
+        StorageNode node;
+        const bool ok = ReadNode(child, node, 0, error);
+        g_object_unref(child);
+        if (!ok)
+            return false;
+        if (node.isStorage)
+            streams.embeddings.push_back(std::move(node));
+    }
+    return true;
+}
+
+bool WriteNode(GsfOutfile* parent, const StorageNode& node)
+{
+    GsfOutput* child = gsf_outfile_new_child(parent, node.name.GetString(), node.isStorage);
+    if (child == nullptr)
+        return false;
+    bool ok = true;
+    if (node.isStorage)
+    {
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(child), node.classId.data());
+        for (const StorageNode& inner : node.children)
+            ok = ok && WriteNode(GSF_OUTFILE(child), inner);
+    }
+    else
+    {
+        ok = gsf_output_write(child, node.bytes.size(), node.bytes.data());
+    }
+    ok = gsf_output_close(child) && ok;
+    g_object_unref(child);
+    return ok;
 }
 
 bool ReadInfile(GsfInfile* infile, LabelStreams& streams, CString& error)
@@ -75,7 +154,7 @@ bool ReadInfile(GsfInfile* infile, LabelStreams& streams, CString& error)
         }
         g_object_unref(layouts);
     }
-    return ok;
+    return ok && ReadEmbeddings(infile, streams, error);
 }
 
 bool ReadInput(GsfInput* input, LabelStreams& streams, CString& error)
@@ -147,6 +226,23 @@ bool Write(const CString& path, const LabelStreams& streams, CString& error)
     GsfOutfile* outfile = gsf_outfile_msole_new(output);
     bool ok = WriteChild(outfile, LabelStreams::kContents, streams.contents) &&
               WriteChild(outfile, LabelStreams::kSummary, streams.summary);
+    if (!streams.layouts.empty())
+    {
+        // The page collection's storage form: one stream a page.
+        StorageNode layouts;
+        layouts.name = LabelStreams::kLayouts;
+        layouts.isStorage = true;
+        for (const auto& [name, bytes] : streams.layouts)
+        {
+            StorageNode page;
+            page.name = name;
+            page.bytes = bytes;
+            layouts.children.push_back(std::move(page));
+        }
+        ok = ok && WriteNode(outfile, layouts);
+    }
+    for (const StorageNode& node : streams.embeddings)
+        ok = ok && WriteNode(outfile, node);
     ok = gsf_output_close(GSF_OUTPUT(outfile)) && ok;
     g_object_unref(outfile);
     if (!gsf_output_is_closed(output))

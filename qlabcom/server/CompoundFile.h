@@ -1,14 +1,27 @@
 #pragma once
 // The streams of a label's compound file, read and written with libgsf:
 // "Contents", the summary information, and on reading the optional
-// "Layouts" storage with one stream a page. Every stream's size is checked
+// "Layouts" storage with one stream a page, and the embedded items'
+// storages, kept byte for byte. Every stream's size is checked
 // before it is read.
 
 #include "base/String.h"
 #include "base/WinTypes.h"
 
+#include <array>
 #include <utility>
 #include <vector>
+
+// A storage of the compound file kept as it was read (an embedded item's
+// own data): its class id and every stream and storage inside it.
+struct StorageNode
+{
+    CString name;
+    bool isStorage = false;
+    std::array<BYTE, 16> classId{};
+    std::vector<BYTE> bytes;
+    std::vector<StorageNode> children;
+};
 
 struct LabelStreams
 {
@@ -23,6 +36,8 @@ struct LabelStreams
     bool hasSummary = false;
     bool hasLayouts = false;
     std::vector<std::pair<CString, std::vector<BYTE>>> layouts;
+    // The "Embedding <n>" storages of the embedded items.
+    std::vector<StorageNode> embeddings;
 };
 
 namespace CompoundFile

@@ -24,3 +24,17 @@ CString CDBMerge::GetFieldDataCaption(const CDBMergeField& field) const
                    m_nRecordCount, field.m_nField);
     return caption;
 }
+
+bool CDBMerge::HasBinding(int field) const
+{
+    for (const CDBMergeField& binding : m_fields)
+        if (binding.m_nField == field)
+            return true;
+    return false;
+}
+
+void CDBMerge::RemoveBinding(int field)
+{
+    std::erase_if(m_fields,
+                  [field](const CDBMergeField& binding) { return binding.m_nField == field; });
+}

@@ -22,6 +22,8 @@ public:
     void Clear() { m_fields.clear(); }
     bool HasBindings() const { return !m_fields.empty(); }
     void AddBinding(int field) { m_fields.push_back({field}); }
+    bool HasBinding(int field) const;
+    void RemoveBinding(int field);
     static int IsTrue(int value) { return value != 0 ? 1 : 0; }
 
     CString GetFieldNameCaption(const CDBMergeField& field) const;

@@ -106,6 +106,26 @@ void CLayoutPageList::LoadFromStreams(
         Reset();
 }
 
+std::vector<std::pair<CString, std::vector<BYTE>>> CLayoutPageList::SaveToStorage()
+{
+    std::vector<std::pair<CString, std::vector<BYTE>>> streams;
+    for (const auto& page : m_pages)
+    {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.SetStringRule(CArchive::StringRule::older);
+            page->Serialize(ar);
+            ar.Close();
+        }
+        CString name;
+        name.Format("%d", page->GetNumber());
+        streams.emplace_back(name,
+                             std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength()));
+    }
+    return streams;
+}
+
 int CLayoutPageList::CountAnswering(int code) const
 {
     int count = 0;

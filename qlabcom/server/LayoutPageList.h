@@ -23,6 +23,9 @@ public:
     void Serialize(CArchive& ar, bool currentOnly = false);
     // The storage form: one stream a page, named by its number.
     void LoadFromStreams(const std::vector<std::pair<CString, std::vector<BYTE>>>& streams);
+    // The storage form written: each page's whole record in a stream
+    // named by its number ("%d").
+    std::vector<std::pair<CString, std::vector<BYTE>>> SaveToStorage();
 
     CLayoutPage& GetCurrent() { return *m_pages[m_nCurrent]; }
     const CLayoutPage& GetCurrent() const { return *m_pages[m_nCurrent]; }

@@ -86,17 +86,34 @@ void CLayoutSheet::AdjustRectToMargins(CRect& rect) const
     rect.bottom -= m_margins.bottom;
 }
 
+BOOL CLayoutSheet::AdjustRectToMarginRect(CRect& rect, int which) const
+{
+    const CRect& m = m_marginRects[std::clamp(which, 0, 2)];
+    if (m.left == 0 && m.top == 0 && m.right == 0 && m.bottom == 0)
+        return FALSE;
+    rect.left += m.left;
+    rect.top += m.top;
+    rect.right -= m.right;
+    rect.bottom -= m.bottom;
+    return TRUE;
+}
+
 BOOL CLayoutSheet::SetMargins(const RECT& requested)
 {
     const int columns = std::max<int>(1, m_nColumns);
     const int w = static_cast<int>(m_nWidth) / columns;
     const int h = std::min<int>(static_cast<int>(m_nLength), 7200);
-    auto clamp = [](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+    // No margin below what the printer cannot print, none past the middle.
+    auto clamp = [](int value, int low, int high)
+    { return std::max(low, std::min(value, std::max(low, high))); };
+    const CRect& least = m_minMargins;
+    const int across = (w - std::max<int>(least.left, least.right)) / 2;
+    const int along = (h - std::max<int>(least.top, least.bottom)) / 2;
     CRect margins;
-    margins.left = clamp(requested.left, 0, std::max(0, w / 2));
-    margins.right = clamp(requested.right, 0, std::max(0, w / 2));
-    margins.top = clamp(requested.top, 0, std::max(0, h / 2));
-    margins.bottom = clamp(requested.bottom, 0, std::max(0, h / 2));
+    margins.left = clamp(requested.left, least.left, across);
+    margins.right = clamp(requested.right, least.right, across);
+    margins.top = clamp(requested.top, least.top, along);
+    margins.bottom = clamp(requested.bottom, least.bottom, along);
     const bool changed = margins != m_margins;
     m_margins = margins;
     return changed ? TRUE : FALSE;
@@ -133,7 +150,7 @@ CString CLayoutSheet::GetName(bool inches) const
     m_pPrinter->GetPaperName(
         name, inches ? 1 : 0,
         static_cast<int>(static_cast<long long>(m_nWidth) * resolution.cx / 720),
-        static_cast<int>(static_cast<long long>(m_nLength) * resolution.cy / 720), 0,
-        static_cast<int>(m_nMediaId));
+        static_cast<int>(static_cast<long long>(m_nLength) * resolution.cy / 720),
+        static_cast<int>(m_nColumns), static_cast<int>(m_nMediaId));
     return name;
 }

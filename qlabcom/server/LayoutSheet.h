@@ -10,6 +10,7 @@
 
 class CArchive;
 class CTlPrinterInfo;
+struct TlPageSetup;
 
 class CLayoutSheet
 {
@@ -33,7 +34,53 @@ public:
 
     CRect GetPaperRect() const;
     void AdjustRectToMargins(CRect& rect) const;
+    // The same with one of the three margin rectangles the printer gives
+    // (0 to 2); FALSE, and the rectangle unchanged, when it is all zeros.
+    BOOL AdjustRectToMarginRect(CRect& rect, int which) const;
+    // Clamps each margin between the printer's minimum and half of what
+    // the other side's minimum leaves; TRUE when the margins changed.
     BOOL SetMargins(const RECT& requested);
+    // The margins the printer's model wants (top and bottom with
+    // `vertical`, left and right with `horizontal`).
+    void SetDefaultMargins(bool vertical, bool horizontal);
+
+    // --- The attached printer's side (LayoutSheetPrinter.cpp) ---
+    // Asks the printer for the paper and printable area the sheet's values
+    // request (code: the changes, bit 0x10000000 keeps the length, bit
+    // 0x20000000 leaves the margins out, bit 0x80000000 takes nothing back,
+    // 542 keeps the sheet's margins) and takes back what it answers;
+    // 0 without a printer or when it refuses.
+    int Refresh(DWORD code);
+    // 1 the length, 2 the width (with `refresh` also the default margins),
+    // 8 the length from `rect`, 0x10 and 0x80 the media id; then refreshes.
+    int SetProperty(int what, DWORD value, bool refresh, const RECT* rect = nullptr);
+    // The printer's page (at least the margins and 1 unit, and the forced
+    // length when one is set) and its printable part, in the sheet's
+    // orientation.
+    void GetPrinterPageRects(CRect& paper, CRect& printable) const;
+    // The printer's longest page along the feed (1/720 inch; 0: no limit).
+    int GetMaximumLength() const;
+    // The flags of the printer's paper `mediaId`; 0 without it.
+    DWORD GetMediaFlags(DWORD mediaId) const;
+    void UpdateMonochrome();
+    void CopyFrom(const CLayoutSheet& other) { *this = other; }
+    bool IsMarginKind() const { return m_nKind == kMarginKind; }
+    // A plain sheet whose printer's model is not of the 'A' or 'G' kind.
+    bool IsPlainNonAGKind() const;
+    // The models that keep 1.5 mm margins on plain sheets.
+    bool HasNarrowMarginModel() const;
+    // The shape the label has on its paper: rectangle, round, die-cut.
+    enum Shape
+    {
+        kRectangle,
+        kRound,
+        kDieCut,
+    };
+    Shape GetShape() const;
+    // The continuous-length default new sheets take.
+    static bool s_bContinuousDefault;
+    // Takes back what the printer answered a refresh.
+    void TakeBack(const TlPageSetup& setup, DWORD code);
     // The attached printer's resolution, 720 x 720 without one.
     CSize GetResolution() const;
     DWORD GetModelCode() const;
@@ -57,6 +104,14 @@ public:
     COLORREF m_crInk = 0;
     WORD m_nColumns = 1;
     DWORD m_nTheme = 0;
+    // The printable area's minimum margins and three margin rectangles
+    // from the printer (the last one from its media table).
+    CRect m_minMargins{0, 0, 0, 0};
+    CRect m_marginRects[3]{};
+    // The printer refresh's state bits (0x08 and 0x10: no cut marks and no
+    // continuous length; 0x20: a forced length) and that length.
+    DWORD m_nState = 0;
+    int m_nForcedLength = 0;
     // As the file stores them; the attached printer's win when there is one.
     DWORD m_dwStoredModelCode = 0;
     CString m_strStoredPrinterName;

@@ -1,6 +1,9 @@
 #include "server/QlabApp.h"
 
 #include "base/MessageBox.h"
+#include "objects/TlPanel.h"
+#include "server/FaceFonts.h"
+
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
 #include "objects/PictureResolution.h"
@@ -109,6 +112,38 @@ void CQlabApp::LoadIniSettings()
         Log("settings from " + file);
 }
 
+namespace
+{
+CTlDoc* g_activeDocument = nullptr;
+} // namespace
+
+CTlDoc* GetActiveQlabDoc()
+{
+    return g_activeDocument;
+}
+
+void SetActiveQlabDoc(CTlDoc* document)
+{
+    g_activeDocument = document;
+}
+
+CTlPanel* CQlabApp::AddObject(std::unique_ptr<CTlPanel> panel)
+{
+    return CTlPanel::AddApplicationPanel(std::move(panel));
+}
+
+CTlPanel* CQlabApp::FindPanel(const CRuntimeClass* runtimeClass)
+{
+    return CTlPanel::FindPanel(runtimeClass);
+}
+
+int CQlabApp::ExitInstance(int code)
+{
+    CTlPanel::ResetPanels();
+    SetActiveQlabDoc(nullptr);
+    return code;
+}
+
 HRESULT CQlabApp::RegisterServer()
 {
     CComClassInfo info;
@@ -143,6 +178,11 @@ int CQlabApp::Start(int argc, char** argv)
     CTlPrinterList::SetFileFolder(fileFolder);
     m_strFileFolder = fileFolder;
     m_bPrinterReady = GetPrinterList().GetDefaultPrinter(m_ini.printer) != FALSE;
+    // The symbol fonts beside the program are this process's own; no font
+    // resource file is made for them, and no other program is affected.
+    if (const int fonts = FaceFonts::RegisterFaceFonts({GetProgramFolder(), GetShareFolder()});
+        fonts > 0)
+        Log(CString("symbol fonts installed: ") + std::to_string(fonts).c_str());
     std::setlocale(LC_TIME, "");
     if (m_bEmbedded)
     {
@@ -172,6 +212,7 @@ int CQlabApp::Serve(int argc, char** argv)
 {
     m_pDocument = std::make_unique<CTlDoc>();
     m_pDocument->SetUndoMax(m_settings.m_nUndoMax);
+    SetActiveQlabDoc(m_pDocument.get());
     // A hidden server shows no message: reasons go to the log, and the
     // method's result says it failed.
     m_pDocument->SetMessageSink(Log);
@@ -199,5 +240,6 @@ int CQlabApp::Serve(int argc, char** argv)
     g_main_loop_run(loop);
     g_main_loop_unref(loop);
     m_pDocument->GetPrintJob().EndDoc();
+    SetActiveQlabDoc(nullptr);
     return 0;
 }

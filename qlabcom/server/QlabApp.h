@@ -12,6 +12,13 @@
 #include <memory>
 
 class CTlDoc;
+class CTlPanel;
+struct CRuntimeClass;
+
+// The document the server's window (or its client) works on; null when
+// there is none.
+CTlDoc* GetActiveQlabDoc();
+void SetActiveQlabDoc(CTlDoc* document);
 
 class CQlabApp : public CWinApp
 {
@@ -34,6 +41,12 @@ public:
     int Serve(int argc, char** argv);
 
     HRESULT RegisterServer();
+    // Deletes the property panels the objects registered; the process ends
+    // with the code returned.
+    int ExitInstance(int code);
+    // The property panels, one per object kind, owned by the application.
+    static CTlPanel* AddObject(std::unique_ptr<CTlPanel> panel);
+    static CTlPanel* FindPanel(const CRuntimeClass* runtimeClass);
     void LoadIniSettings();
 
     static CString GetProgramFolder();

@@ -5,23 +5,31 @@
 #include "base/FileException.h"
 #include "base/MemFile.h"
 #include "gdi/BmpFile.h"
+#include "gdi/Brush.h"
 #include "gdi/DC.h"
 #include "gdi/Dib.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
+#include "gdi/Pen.h"
+#include "gdi/Rgn.h"
+#include "image/FileHelpers.h"
+#include "objects/ArrangeObj.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
 #include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
+#include "objects/LabelGeometry.h"
 #include "objects/RecordIo.h"
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
+#include "objects/TlOleObj.h"
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 #include "server/ProfileHelpers.h"
+#include "server/TlItem.h"
 
 #include <cstring>
 #include <filesystem>
@@ -35,6 +43,13 @@ constexpr int kStateTextLines = 4;
 constexpr int kStateMergeBound = 15;
 constexpr long long kMaxPictureFile = 64LL * 1024 * 1024;
 constexpr int kEffectBase = 14610;
+// The sheet asks its printer for its paper again, keeping its margins.
+constexpr DWORD kRefreshKeepMargins = 542;
+// The kinds of undo step the document begins.
+constexpr int kStepPictureGrade = 1204;
+constexpr int kStepMoveAll = 1;
+constexpr DWORD kRefreshForJob = 0x8000021E;
+constexpr DWORD kRefreshForCutJob = 0xA000021E;
 
 // Finds the list under `list` (itself or, depth first, a member list)
 // that holds `object`; `after` gets the objects that follow it there.
@@ -92,11 +107,13 @@ bool ReadHead(const CString& path, std::vector<BYTE>& bytes, size_t count)
 
 bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, long long limit)
 {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path.GetString(), ec);
-    if (ec || static_cast<long long>(size) > limit)
+    if (filehelpers::GetFileLength(path) > limit)
         return false;
-    return ReadHead(path, bytes, static_cast<size_t>(size)) && bytes.size() == size;
+    std::optional<std::vector<BYTE>> whole = filehelpers::ReadWholeFile(path);
+    if (!whole)
+        return false;
+    bytes = std::move(*whole);
+    return true;
 }
 
 } // namespace
@@ -136,6 +153,12 @@ BOOL CTlDoc::OnNewDocument()
 void CTlDoc::DeleteContents()
 {
     m_cachedRect.SetRectEmpty();
+    // The index answers for the label it was built from; an open that
+    // fails leaves none to answer from.
+    m_textIndex.clear();
+    m_itemOrder.clear();
+    m_looseItems.clear();
+    m_embeddings.clear();
     m_merge.Clear();
     m_mergeFieldNames.clear();
     m_pages.Reset();
@@ -171,7 +194,7 @@ void CTlDoc::Serialize(CArchive& ar)
         ar << WORD{0};
         ar << m_pages.GetCurrent().GetName();
         m_pages.Serialize(ar, (m_dwFlags & kFlagExportBitmap) != 0);
-        ar << DWORD{0}; // no embedded items
+        WriteItems(ar);
         return;
     }
     const WORD magic = LoadWord(ar);
@@ -211,10 +234,85 @@ void CTlDoc::Serialize(CArchive& ar)
         m_pages.Serialize(ar);
         m_pages.SelectPage(current);
     }
-    // Embedded OLE items are not kept by this server: a label holding any
-    // is refused rather than opened without them.
-    if (LoadDword(ar) != 0)
-        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName.GetString());
+    ReadItems(ar);
+}
+
+std::vector<CTlItem*> CTlDoc::LiveItems()
+{
+    std::vector<CTlItem*> items;
+    for (int p = 0; p < m_pages.GetCount(); ++p)
+    {
+        std::vector<CTlObj*> all;
+        Collect(m_pages.GetAt(p).m_objects, true, all);
+        for (CTlObj* object : all)
+            if (auto* ole = dynamic_cast<CTlOleObj*>(object))
+                if (auto* item = dynamic_cast<CTlItem*>(ole->m_pItem.get()))
+                {
+                    item->SetOwner(ole);
+                    items.push_back(item);
+                }
+    }
+    for (const auto& loose : m_looseItems)
+        items.push_back(loose.get());
+    return items;
+}
+
+void CTlDoc::ReadItems(CArchive& ar)
+{
+    using namespace labelrecord;
+    m_itemOrder.clear();
+    m_looseItems.clear();
+    // The objects of the pages hold their items already; the list names
+    // them again (references), and may hold items no object shows.
+    const std::vector<CTlItem*> onLabel = LiveItems();
+    const DWORD count = LoadDword(ar);
+    if (count > static_cast<DWORD>(onLabel.size()) + 1024)
+        ThrowBadIndex(ar);
+    for (DWORD i = 0; i < count; ++i)
+    {
+        CObject* object = ar.ReadObject(nullptr);
+        auto* item = dynamic_cast<CTlItem*>(object);
+        if (item == nullptr)
+        {
+            if (object != nullptr && !ar.LastReadWasReference())
+                delete object;
+            AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName.GetString());
+        }
+        if (!ar.LastReadWasReference())
+            m_looseItems.emplace_back(item);
+        m_itemOrder.push_back(item);
+    }
+}
+
+void CTlDoc::WriteItems(CArchive& ar)
+{
+    // The order read first, then items added since; an item whose object
+    // went is not written.
+    const std::vector<CTlItem*> live = LiveItems();
+    std::vector<CTlItem*> written;
+    for (CTlItem* item : m_itemOrder)
+        if (std::find(live.begin(), live.end(), item) != live.end())
+            written.push_back(item);
+    for (CTlItem* item : live)
+        if (std::find(written.begin(), written.end(), item) == written.end())
+            written.push_back(item);
+    ar << static_cast<DWORD>(written.size());
+    for (CTlItem* item : written)
+        ar.WriteObject(item);
+}
+
+std::vector<StorageNode> CTlDoc::LiveEmbeddings()
+{
+    std::vector<StorageNode> kept;
+    const std::vector<CTlItem*> live = LiveItems();
+    for (const StorageNode& node : m_embeddings)
+        for (CTlItem* item : live)
+            if (node.name == item->GetStorageName())
+            {
+                kept.push_back(node);
+                break;
+            }
+    return kept;
 }
 
 std::vector<BYTE> CTlDoc::WriteContents()
@@ -312,14 +410,61 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         Fail("The label file \"" + path + "\" is too large to read.");
         return FALSE;
     }
+    m_embeddings = std::move(streams.embeddings);
     m_pSummary = std::make_unique<CSummaryInfo>();
     if (streams.hasSummary)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
+    // The label keeps the geometry its file gives: the main program's
+    // labels are laid out for their own size, and a label printer's media
+    // would replace it. The sheet takes the printer's media when a printer
+    // is chosen for it.
     AttachPrinters();
+    ScanArrangeFields();
     AdoptObjects();
+    ReopenDatabase();
     m_nObjectCount = m_pages.GetCurrent().m_objects.GetCount();
     return TRUE;
+}
+
+BOOL CTlDoc::ChangePrinter(const CString& name)
+{
+    CTlPrinterInfo* info = GetPrinterList().FindPrinter(name, 0);
+    if (info == nullptr)
+        return FALSE;
+    CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    sheet.SetPrinter(info);
+    RefreshSheet(sheet);
+    UpdateObjectViews(nullptr, kHintLayout);
+    return TRUE;
+}
+
+void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
+{
+    // A label printer gives the sheet its media; an ordinary printer (and
+    // the file printer standing in for one) prints the label at its own
+    // size, which its paper would replace.
+    if (sheet.GetModelCode() != 0)
+        sheet.Refresh(kRefreshKeepMargins);
+}
+
+void CTlDoc::ScanArrangeFields()
+{
+    // The invisible ellipses of the current page are the arrangement
+    // fields; the summary's comments say how text is set along each.
+    // The descriptors are taken once: the arranged texts they make are
+    // saved as objects of the page, and the summary no longer carries them,
+    // so a label saved here and opened again gains no second set.
+    const CString descriptors = m_pSummary->m_strComments;
+    if (descriptors.Find("<Arrange>=") < 0)
+        return;
+    CTlObjList& list = m_pages.GetCurrent().m_objects;
+    const std::vector<CTlObj*> before(list.begin(), list.end());
+    int field = 0;
+    for (CTlObj* object : before)
+        if (CArrangeObj::IsArrangeFieldObject(object))
+            CArrangeObj::ScanArrangeTags(list, ++field, descriptors, object);
+    m_pSummary->m_strComments.Empty();
 }
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)
@@ -335,6 +480,7 @@ BOOL CTlDoc::OnSaveDocument(const CString& path)
     LabelStreams streams;
     streams.contents = WriteContents();
     streams.summary = m_pSummary->Write();
+    streams.embeddings = LiveEmbeddings();
     CString error;
     const bool saved = CompoundFile::Write(path, streams, error);
     if (saved || cleared)
@@ -417,8 +563,7 @@ BOOL CTlDoc::Open(const CString& argument)
 
     CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
     if (!printer.IsEmpty() && printer != sheet.GetPrinterName())
-        if (CTlPrinterInfo* info = GetPrinterList().FindPrinter(printer, 0))
-            sheet.SetPrinter(info);
+        ChangePrinter(printer);
     if (sheet.GetPrinterName() != oldPrinter || sheet.m_nMediaId != oldMedia ||
         sheet.m_nColumns != oldColumns)
         m_printJob.EndDoc();
@@ -473,7 +618,7 @@ BOOL CTlDoc::Export(long type, const CString& argument, long value)
                 CArchive ar(&file, CArchive::store, 4096);
                 ar.SetStringRule(CArchive::StringRule::older);
                 ar << WORD{64} << CString();
-                objects.Serialize(ar);
+                WriteLabelObjects(ar, kept);
                 ar.Close();
             }
             std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
@@ -691,14 +836,15 @@ COleVariant CTlDoc::GetSheetSize(short code)
     case 10013:
         return COleVariant(static_cast<LONG>(sheet.m_margins.bottom));
     case 10014:
-        return COleVariant(static_cast<LONG>(page.m_cuts.m_userCuts.GetSize()));
+        return COleVariant(static_cast<LONG>(CurrentCuts().GetCutCount(false)));
     case 10015:
     {
         CString text;
-        for (INT_PTR i = 0; i < page.m_cuts.m_userCuts.GetSize(); ++i)
+        const CCutline& cuts = CurrentCuts();
+        for (int i = 0; i < cuts.GetCutCount(false); ++i)
         {
             CString one;
-            one.Format("%d,", static_cast<int>(page.m_cuts.m_userCuts[i]));
+            one.Format("%d,", static_cast<int>(cuts.GetCutPosition(i)));
             text += one;
         }
         return COleVariant(text);
@@ -743,7 +889,7 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     record.fileSuffix = GetSerialText();
     CPoint origin;
     GetLabelRect(record.labelRect, origin, TRUE);
-    record.pieces = GetPieceRects(record.labelRect);
+    record.pieces = GetPieceRects();
     m_printJob.SetPage(printer, sheet.IsRotated(), record.labelRect);
     // Tape (continuous) sheets take the tape printers' position correction.
     m_printJob.SetPositionCorrection(sheet.IsContinuous());
@@ -752,6 +898,11 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     const DWORD printOptions = static_cast<DWORD>(options) & ~static_cast<DWORD>(kKeepJobOpen);
     if (!m_printJob.IsOpen())
     {
+        // A label printer is set up for the sheet's page before the job
+        // starts; the sheet keeps its own values (and, when the label is
+        // cut, its margins out of the request).
+        if (sheet.GetModelCode() != 0)
+            sheet.Refresh(record.pieces.empty() ? kRefreshForJob : kRefreshForCutJob);
         if (printOptions != 0)
             printer->SetPrintOptions(printOptions);
         if (!m_printJob.StartDoc(record))
@@ -770,44 +921,50 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     return failed == 0 && m_strLastError.IsEmpty();
 }
 
-std::vector<CRect> CTlDoc::GetPieceRects(const CRect& label)
+bool CTlDoc::GetCutlineSheet(CutlineSheet& cut)
 {
-    // The cuts the user placed that fall inside the label, in feed order;
-    // each piece runs from one cut to the next along the feed.
-    const CLayoutPage& page = m_pages.GetCurrent();
-    const bool vertical = page.m_sheet.IsRotated();
-    const LONG nearEdge = vertical ? label.top : label.left;
-    const LONG farEdge = vertical ? label.bottom : label.right;
-    std::vector<LONG> cuts;
-    for (INT_PTR i = 0; i < page.m_cuts.m_userCuts.GetSize(); ++i)
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    CPoint origin;
+    GetLabelRect(cut.labelRect, origin, TRUE);
+    cut.valid = true;
+    cut.flags = sheet.m_nState;
+    cut.vertical = sheet.IsRotated();
+    cut.printsPieces = sheet.IsContinuous();
+    cut.leadingMargin = cut.vertical ? sheet.m_margins.top : sheet.m_margins.left;
+    cut.trailingMargin = cut.vertical ? sheet.m_margins.bottom : sheet.m_margins.right;
+    cut.pageLength =
+        (cut.vertical ? cut.labelRect.bottom : cut.labelRect.right) + cut.trailingMargin;
+    cut.minimumLength = sheet.m_nForcedLength;
+    if (CTlPrinterInfo* printer = sheet.GetPrinter())
     {
-        const LONG cut = static_cast<LONG>(page.m_cuts.m_userCuts[i]);
-        if (cut > nearEdge && cut < farEdge)
-            cuts.push_back(cut);
+        TlPageSetup setup;
+        printer->GetPageSetup(setup);
+        const int dpi = std::max(1, printer->GetResolutionY());
+        cut.feedResolution = dpi;
+        cut.minimumFeedDots = setup.minLength;
+        cut.startOffset =
+            static_cast<int>(static_cast<long long>(setup.unprintableMargins.top) * 720 / dpi);
+        cut.endOffset =
+            static_cast<int>(static_cast<long long>(setup.unprintableMargins.bottom) * 720 / dpi);
     }
-    std::sort(cuts.begin(), cuts.end());
-    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    return true;
+}
+
+CCutline& CTlDoc::CurrentCuts()
+{
+    CCutline& cuts = m_pages.GetCurrent().m_cuts;
+    cuts.SetDocument(this);
+    cuts.UpdateCuts();
+    return cuts;
+}
+
+std::vector<CRect> CTlDoc::GetPieceRects()
+{
+    CCutline& cuts = CurrentCuts();
     std::vector<CRect> pieces;
-    if (cuts.empty())
-        return pieces;
-    LONG start = nearEdge;
-    cuts.push_back(farEdge);
-    for (const LONG cut : cuts)
-    {
-        CRect piece = label;
-        if (vertical)
-        {
-            piece.top = start;
-            piece.bottom = cut;
-        }
-        else
-        {
-            piece.left = start;
-            piece.right = cut;
-        }
-        pieces.push_back(piece);
-        start = cut;
-    }
+    const int count = cuts.GetCutCount(true);
+    for (int i = 0; count > 0 && i <= count; ++i)
+        pieces.push_back(cuts.GetPieceRect(i, true));
     return pieces;
 }
 
@@ -917,13 +1074,33 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
     // Continuous tape: the label grows along the feed to hold its objects.
     CRect bounds;
     const int count = GetObjectsBounds(bounds);
+    const bool vertical = sheet.IsRotated();
+    LONG& farEdge = vertical ? rect.bottom : rect.right;
+    if (sheet.GetModelCode() == 0)
+    {
+        // An ordinary printer has no tape: the objects alone set the length.
+        if (count > 0)
+            farEdge = std::max(farEdge, vertical ? bounds.bottom : bounds.right);
+        m_cachedRect = rect;
+        return count > 0 ? TRUE : FALSE;
+    }
+    // A label printer's tape is at least its page long, and the objects
+    // make it longer, up to the longest page the printer takes.
+    CRect page, printable;
+    sheet.GetPrinterPageRects(page, printable);
+    sheet.AdjustRectToMargins(page);
+    long long objectsFar = 0;
     if (count > 0)
     {
-        if (sheet.IsRotated())
-            rect.bottom = std::max(rect.bottom, bounds.bottom);
-        else
-            rect.right = std::max(rect.right, bounds.right);
+        objectsFar = vertical ? bounds.bottom : bounds.right;
+        const long long lead = vertical ? bounds.top - origin.y : bounds.left - origin.x;
+        if (sheet.IsPlainNonAGKind() && lead > 0)
+            objectsFar += lead;
     }
+    long long far = std::max<long long>(objectsFar, vertical ? page.bottom : page.right);
+    if (const int longest = sheet.GetMaximumLength(); longest > 0)
+        far = std::min<long long>(far, longest);
+    farEdge = static_cast<LONG>(far + (vertical ? sheet.m_margins.bottom : sheet.m_margins.right));
     m_cachedRect = rect;
     return count > 0 ? TRUE : FALSE;
 }
@@ -934,14 +1111,10 @@ int CTlDoc::GetObjectsBounds(CRect& bounds, const CRect* area)
     int count = 0;
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
     {
-        const CRect rect = object->GetNormalRect();
         if (area != nullptr && !object->Intersects(*area))
             continue;
-        bounds =
-            count == 0
-                ? rect
-                : CRect(std::min(bounds.left, rect.left), std::min(bounds.top, rect.top),
-                        std::max(bounds.right, rect.right), std::max(bounds.bottom, rect.bottom));
+        bounds = count == 0 ? object->GetNormalRect()
+                            : LabelGeometry::UnionRectNormalized(bounds, object->GetNormalRect());
         ++count;
     }
     return bounds.IsRectEmpty() ? 0 : count;
@@ -958,8 +1131,12 @@ void CTlDoc::DrawObjects(CDC* dc, const CRect* clip, int flags)
     const bool mono = sheet.IsMonochrome();
     dc->SetTextColor(mono ? sheet.m_crInk : 0);
     dc->SetBkColor(mono ? sheet.m_crPaper : 0xFFFFFF);
-    CRect paper = sheet.GetPaperRect();
-    dc->FillSolidRect(&paper, mono ? sheet.m_crPaper : 0xFFFFFF);
+    int mode = kOutlinePlain;
+    if (sheet.GetFeatureFlags() & 0x1000)
+        mode = kOutlinePrinterMedia;
+    else if (m_bHasFrame)
+        mode = kOutlineScreen;
+    DrawLabelOutline(dc, mode | kOutlineClip);
     if (clip != nullptr)
         dc->IntersectClipRect(clip);
     page.m_background.Draw(dc, static_cast<UINT>(flags));
@@ -970,6 +1147,53 @@ void CTlDoc::DrawObjects(CDC* dc, const CRect* clip, int flags)
             objectFlags &= ~UINT{2};
         object->Draw(dc, objectFlags);
     }
+}
+
+void CTlDoc::DrawLabelOutline(CDC* dc, int mode)
+{
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    const CRect paper = sheet.GetPaperRect();
+    // The printer's own media colour shows through; elsewhere the paper is
+    // painted in its display colour.
+    const COLORREF colour =
+        (mode & kOutlinePrinterMedia) == kOutlinePrinterMedia || !sheet.IsMonochrome()
+            ? 0xFFFFFF
+            : sheet.m_crPaper;
+    const CLayoutSheet::Shape shape = sheet.GetShape();
+    // Die-cut labels have corners rounded by an eighth of the shorter side.
+    const int corner = std::min(paper.Width(), paper.Height()) / 4;
+    CBrush brush(colour);
+    CPen pen((mode & kOutlineScreen) == kOutlineScreen ? PS_SOLID : PS_NULL, 1, RGB(128, 128, 128));
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    CPen* oldPen = dc->SelectObject(&pen);
+    switch (shape)
+    {
+    case CLayoutSheet::kRound:
+        dc->Ellipse(&paper);
+        break;
+    case CLayoutSheet::kDieCut:
+        dc->RoundRect(&paper, CPoint(corner, corner));
+        break;
+    default:
+        dc->Rectangle(&paper);
+        break;
+    }
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+    if ((mode & kOutlineClip) == 0 || shape == CLayoutSheet::kRectangle)
+        return;
+    // Nothing is drawn outside a shaped label; the region is in device units.
+    CRect device = paper;
+    dc->LPtoDP(&device);
+    CSize round(corner, corner);
+    dc->LPtoDP(&round);
+    CRgn region;
+    if (shape == CLayoutSheet::kRound)
+        region.CreateEllipticRgnIndirect(&device);
+    else
+        region.CreateRoundRectRgn(device.left, device.top, device.right, device.bottom, round.cx,
+                                  round.cy);
+    dc->SelectClipRgn(&region, RGN_AND);
 }
 
 void CTlDoc::DrawFieldNumbers(CDC* dc)
@@ -1100,13 +1324,9 @@ BOOL CTlDoc::RenderToBitmap(CBitmapObj& bitmap, const std::vector<CTlObj*>* obje
     else
     {
         for (CTlObj* object : *objects)
-        {
-            const CRect r = object->GetNormalRect();
             area = area.IsRectEmpty()
-                       ? r
-                       : CRect(std::min(area.left, r.left), std::min(area.top, r.top),
-                               std::max(area.right, r.right), std::max(area.bottom, r.bottom));
-        }
+                       ? object->GetNormalRect()
+                       : LabelGeometry::UnionRectNormalized(area, object->GetNormalRect());
     }
     const std::unique_ptr<CDib> dib =
         RenderArea(area, objects != nullptr && !objects->empty() ? objects : nullptr,
@@ -1143,7 +1363,39 @@ BOOL CTlDoc::ReopenDatabase(const CString* path)
         ResetMergeBindings(false);
         return FALSE;
     }
+    // The database is there again: the bound objects show their fields.
+    RefreshMergeTexts(true, true);
+    FillMergeFields(true, true);
     return TRUE;
+}
+
+void CTlDoc::RefreshMergeTexts(bool names, bool keep)
+{
+    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        if (!object->IsBound())
+            continue;
+        const int field = object->m_nMergeField - 1;
+        if (m_merge.HasBindings() && names)
+        {
+            // The object names its field by its caption, or keeps the one it
+            // has; the merge data learns a binding it lacks.
+            const CString text = object->GetText();
+            for (int i = 0; i < GetMergeFieldCount(); ++i)
+                if (text == m_merge.GetFieldNameCaption({i}))
+                    object->m_nMergeField = i + 1;
+            if (!keep && !m_merge.HasBinding(object->m_nMergeField - 1))
+                m_merge.AddBinding(object->m_nMergeField - 1);
+        }
+        else if (keep)
+        {
+            object->m_nMergeField = 0;
+        }
+        else
+        {
+            m_merge.RemoveBinding(field);
+        }
+    }
 }
 
 void CTlDoc::ResetMergeBindings(bool remove)
@@ -1236,20 +1488,51 @@ CTlObj* CTlDoc::FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bo
 
 void CTlDoc::MoveAllObjects(int dx, int dy)
 {
+    // One step: undoing it puts every object back.
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    {
+        RecordUndo(object, CUndoAction::kMoved, kStepMoveAll);
         object->MoveBy(dx, dy);
+    }
+    EndUndoStep();
+    m_bModified = true;
+}
+
+BOOL CTlDoc::DoObjectCommand(CTlObj* object, UINT id)
+{
+    auto* image = dynamic_cast<CImageObj*>(object);
+    if (image == nullptr || m_pages.GetCurrent().m_objects.Find(object) < 0)
+        return FALSE;
+    // The object is copied into the step just before it changes; a command
+    // that changes nothing leaves no step.
+    const int step = id <= CImageObj::kContrastDown ? kStepPictureGrade : static_cast<int>(id);
+    const BOOL done =
+        image->DoCommand(id, [&] { RecordUndo(object, CUndoAction::kChanged, step); });
+    EndUndoStep();
+    if (done)
+    {
+        m_bModified = true;
+        UpdateObjectViews(object);
+    }
+    return done;
 }
 
 void CTlDoc::OnEditUndo()
 {
-    if (CanUndo())
-        m_pages.GetCurrent().m_undo.Undo(1);
+    if (!CanUndo())
+        return;
+    m_pages.GetCurrent().m_undo.Undo(1);
+    m_bModified = true;
+    UpdateObjectViews(nullptr, kHintLayout);
 }
 
 void CTlDoc::OnEditRedo()
 {
-    if (CanRedo())
-        m_pages.GetCurrent().m_undo.Redo(1);
+    if (!CanRedo())
+        return;
+    m_pages.GetCurrent().m_undo.Redo(1);
+    m_bModified = true;
+    UpdateObjectViews(nullptr, kHintLayout);
 }
 
 void CTlDoc::RecordUndo(CTlObj* object, int kind, int stepKind)

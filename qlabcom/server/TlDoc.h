@@ -9,9 +9,11 @@
 #include "base/Rect.h"
 #include "base/String.h"
 #include "com/Variant.h"
+#include "objects/Cutline.h"
 #include "objects/TextFieldCursor.h"
 #include "objects/TlObj.h"
 #include "printing/TlPrintJob.h"
+#include "server/CompoundFile.h"
 #include "server/DBMerge.h"
 #include "server/DocBarcodeHost.h"
 #include "server/LayoutPageList.h"
@@ -27,10 +29,11 @@ class CBitmapObj;
 class CDC;
 class CDib;
 class CTextObj;
+class CTlItem;
 
 class CFontObj;
 
-class CTlDoc : public ILabelDocument
+class CTlDoc : public ILabelDocument, public ICutlineDocument
 {
 public:
     static constexpr WORD kMagic = 0x544C;
@@ -61,6 +64,9 @@ public:
 
     // --- The document ---
     BOOL OnNewDocument();
+    // Attaches the printer of that name to the current sheet, which takes
+    // its media; FALSE when the printer list has no such printer.
+    BOOL ChangePrinter(const CString& name);
     BOOL OnOpenDocument(const CString& path);
     BOOL OnSaveDocument(const CString& path);
     void DeleteContents();
@@ -73,6 +79,16 @@ public:
     BOOL GetLabelRect(CRect& rect, CPoint& origin, BOOL fit);
     // Draws the current page: background, then every object in list order.
     void DrawObjects(CDC* dc, const CRect* clip, int flags);
+    // The label's paper in its shape (rectangle, round or die-cut) with
+    // the paper colour, and the clip to that shape. Modes: 2 the printer's
+    // own media, 9 on screen with its outline, 5 plain; 0x80 clips.
+    static constexpr int kOutlinePrinterMedia = 2;
+    static constexpr int kOutlineScreen = 9;
+    static constexpr int kOutlinePlain = 5;
+    static constexpr int kOutlineClip = 0x80;
+    void DrawLabelOutline(CDC* dc, int mode);
+    // A window shows the document: its label is drawn with an outline.
+    void SetHasFrame(bool frame) { m_bHasFrame = frame; }
     // On screen: the badge with the field's number beside every text-bearing
     // object of the current page that a merge field fills.
     void DrawFieldNumbers(CDC* dc);
@@ -93,18 +109,31 @@ public:
     BOOL ReopenDatabase(const CString* path = nullptr);
     void ResetMergeBindings(bool remove);
     void FillMergeFields(bool names, bool keep);
+    // With bindings and `names`: each bound object's field is found again
+    // by its caption (and, unless `keep`, entered in the merge data);
+    // otherwise the object drops its binding (`keep`) or the merge data
+    // drops it.
+    void RefreshMergeTexts(bool names, bool keep);
     // The next object after `after` (first when none) in document order
     // answering QueryState(code); with `descend` the members of groups and
     // tables take the place of their group.
     static CTlObj* FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
                                       bool* atTopLevel = nullptr);
     int GetObjectsBounds(CRect& bounds, const CRect* area = nullptr);
-    // The cut pieces of the label `label` (none when it prints whole).
-    std::vector<CRect> GetPieceRects(const CRect& label);
+    // The cut pieces of the current page's label (none when it prints
+    // whole), from its cut line.
+    std::vector<CRect> GetPieceRects();
+    // The current page's sheet and printer as its cut line sees them.
+    bool GetCutlineSheet(CutlineSheet& sheet) override;
     // The label's serial number as its first barcode holds it (the
     // barcode SetBarcodeData index 0 fills); empty without one.
     CString GetSerialText();
+    // Moves every object of the current page, as one undo step.
     void MoveAllObjects(int dx, int dy);
+    // Runs a picture command (brightness, contrast, colour effect) on an
+    // object of the current page, the object's state kept as an undo step
+    // first; FALSE when the command changes nothing.
+    BOOL DoObjectCommand(CTlObj* object, UINT id);
     void RecordUndo(CTlObj* object, int kind, int stepKind);
     void EndUndoStep() { m_nUndoLatch = -1; }
     // The Edit menu's undo and redo: one step of the current page's
@@ -153,6 +182,21 @@ private:
     // The text lines of the current page, numbered over its text objects.
     CTextFieldCursor TextFields();
     void RebuildTextIndex();
+    // Adds the arranged texts the summary's "<Arrange>=" descriptors set
+    // along the page's arrangement fields.
+    void ScanArrangeFields();
+    // The sheet takes its label printer's paper (code 542: keeping its
+    // margins).
+    static void RefreshSheet(CLayoutSheet& sheet);
+    // The embedded items: those the objects of every page hold (each told
+    // its object), then those only the file's item list named.
+    std::vector<CTlItem*> LiveItems();
+    void ReadItems(CArchive& ar);
+    void WriteItems(CArchive& ar);
+    // The storages of the items still on the label, as they were read.
+    std::vector<StorageNode> LiveEmbeddings();
+    // The current page's cut line, brought up to date.
+    CCutline& CurrentCuts();
     void AttachPrinters();
     // Tells every object of every page that it belongs to this document.
     void AdoptObjects();
@@ -176,12 +220,18 @@ private:
     CDBMerge m_merge;
     CRect m_cachedRect;
     int m_nUndoLatch = -1;
+    bool m_bHasFrame = false;
     int m_nUndoMax = 10;
     int m_nObjectCount = 0;
     CLayoutPageList m_pages;
     // Tells the barcodes about this label's printer and sheet.
     CDocBarcodeHost m_barcodeHost{m_pages};
     CTlPrintJob m_printJob;
+    // The embedded items in the order the file listed them, the items no
+    // object holds, and the items' storages as read.
+    std::vector<CTlItem*> m_itemOrder;
+    std::vector<std::unique_ptr<CTlItem>> m_looseItems;
+    std::vector<StorageNode> m_embeddings;
     CString m_strLastError;
     std::function<void(const CString&)> m_messageSink;
 };

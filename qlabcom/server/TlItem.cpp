@@ -1,5 +1,6 @@
 #include "server/TlItem.h"
 
+#include "base/Archive.h"
 #include "objects/TlOleObj.h"
 
 #include <algorithm>
@@ -26,7 +27,26 @@ void WriteLe32(BYTE* bytes, LONG value)
 }
 } // namespace
 
+IMPLEMENT_SERIAL(CTlItem, CObject, 0)
+
 CTlItem::CTlItem(CTlOleObj* owner) : m_pOwner(owner) {}
+
+void CTlItem::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+    {
+        ar << m_dwItemNumber << m_wDrawAspect << m_wItemType;
+        return;
+    }
+    ar >> m_dwItemNumber >> m_wDrawAspect >> m_wItemType;
+}
+
+CString CTlItem::GetStorageName() const
+{
+    CString name;
+    name.Format("Embedding %lu", static_cast<unsigned long>(m_dwItemNumber));
+    return name;
+}
 
 // The label object keeps the item's last extent in its two stored words.
 CSize CTlItem::GetStoredExtent(const CTlOleObj& object)

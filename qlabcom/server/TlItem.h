@@ -1,9 +1,10 @@
 #pragma once
 // The document's item for an object embedded on the label by an OLE label
-// object. There is no embedding service here, so labels holding embedded
-// items are refused when read; what the item does with its server's
-// notifications (taking the extent, invalidating, placing in place) is
-// kept so that the label object follows its item's size as it should.
+// object. There is no embedding service here: the item's record and its
+// "Embedding <number>" storage are kept as read and written back unchanged,
+// and the label object draws a placeholder for it. What the item does with
+// its server's notifications (taking the extent, invalidating, placing in
+// place) is kept so that the label object follows its item's size.
 
 #include "base/Object.h"
 #include "base/Rect.h"
@@ -15,6 +16,8 @@ class CTlOleObj;
 
 class CTlItem : public CObject
 {
+    DECLARE_SERIAL(CTlItem)
+
 public:
     enum Notification : int
     {
@@ -32,6 +35,14 @@ public:
     };
 
     explicit CTlItem(CTlOleObj* owner = nullptr);
+
+    // The item's record: its number (which names its storage), its drawing
+    // aspect and its kind, as read.
+    void Serialize(CArchive& ar) override;
+    DWORD GetItemNumber() const { return m_dwItemNumber; }
+    void SetItemNumber(DWORD number) { m_dwItemNumber = number; }
+    // "Embedding <number>", the storage that holds the item's own data.
+    CString GetStorageName() const;
 
     void SetOwner(CTlOleObj* owner) { m_pOwner = owner; }
     CTlOleObj* GetOwner() const { return m_pOwner; }
@@ -57,6 +68,9 @@ public:
     static void SetStoredExtent(CTlOleObj& object, const CSize& extent);
 
 private:
+    DWORD m_dwItemNumber = 1;
+    WORD m_wDrawAspect = 1;
+    WORD m_wItemType = 1;
     CTlOleObj* m_pOwner;
     int m_nItemState = kLoaded;
     CSize m_serverExtent{0, 0};

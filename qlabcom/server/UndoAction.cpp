@@ -56,10 +56,7 @@ BOOL CUndoAction::Init(CTlObjList* list, CTlObj* object, int kind)
 {
     if (list == nullptr || object == nullptr)
         return FALSE;
-    int position = -1;
-    for (int i = 0; i < list->GetCount(); ++i)
-        if (list->GetAt(i) == object)
-            position = i;
+    const int position = FindListObjectIndex(*list, object);
     if (position < 0)
         return FALSE;
     switch (kind)
@@ -91,7 +88,7 @@ BOOL CUndoAction::Init(CTlObjList* list, CTlObj* object, int kind)
 
 void CUndoAction::Apply(const std::function<void(CTlObj*, CTlObj*)>& swap)
 {
-    CTlObj* current = m_nPosition < m_pList->GetCount() ? m_pList->GetAt(m_nPosition) : nullptr;
+    CTlObj* current = GetListObjectAt(*m_pList, m_nPosition);
     switch (m_nKind)
     {
     case kAdded:

@@ -306,6 +306,20 @@ std::vector<InstalledFace> CFontLibrary::ListFaces()
     return faces;
 }
 
+bool CFontLibrary::AddApplicationFont(const std::string& path)
+{
+    std::lock_guard lock(m_mutex);
+    const FcChar8* file = reinterpret_cast<const FcChar8*>(path.c_str());
+    if (!FcConfigAppFontAddFile(m_impl->config, file))
+        return false;
+    // The default configuration draws the plain texts.
+    FcConfigAppFontAddFile(nullptr, file);
+    m_impl->matches.clear();
+    m_impl->enumerated = false;
+    m_impl->faces.clear();
+    return true;
+}
+
 const std::vector<InstalledFace>& CFontLibrary::EnumerateFaces()
 {
     std::lock_guard lock(m_mutex);

@@ -76,6 +76,10 @@ public:
     // fontconfig picks for it. Empty when nothing at all matches.
     std::string FaceNameFor(const LOGFONT& font);
 
+    // Makes the font file at `path` available to this process (the label
+    // text and the drawing layer's); false when fontconfig cannot read it.
+    bool AddApplicationFont(const std::string& path);
+
     // FreeType faces are not thread-safe: hold this while using one.
     std::mutex& Lock() { return m_mutex; }
 

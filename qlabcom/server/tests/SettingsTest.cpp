@@ -12,7 +12,7 @@
 #include <fstream>
 #include <unistd.h>
 
-TEST(QlabSettings, QlabIniComesFromTheConfigurationFolderNeverTheCurrentOne)
+TEST(QlabSettings, QlabIniComesFromTheCurrentThenTheConfigurationThenTheShareFolder)
 {
     TempConfigHome config;
     const std::string current = config.Root() + "/client";
@@ -20,7 +20,6 @@ TEST(QlabSettings, QlabIniComesFromTheConfigurationFolderNeverTheCurrentOne)
     const std::string share = config.Root() + "/share";
     for (const std::string& folder : {current, own, share})
         std::filesystem::create_directories(folder);
-    std::ofstream(current + "/Qlab.ini") << "[Settings]\nPrinter=FromTheClientsFolder\n";
     std::ofstream(share + "/Qlab.ini") << "[Settings]\nPrinter=Shipped\nBaseColor=255\n";
     const std::string previous = std::filesystem::current_path().string();
     ASSERT_EQ(::chdir(current.c_str()), 0);
@@ -37,10 +36,17 @@ TEST(QlabSettings, QlabIniComesFromTheConfigurationFolderNeverTheCurrentOne)
     EXPECT_EQ(mine.caption, CString("Labels"));
     EXPECT_EQ(mine.baseColor, 0x00D8B8A8u); // missing keys keep their defaults
 
-    QlabIni none;
-    EXPECT_TRUE(none.Load((config.Root() + "/nothing").c_str(), "").IsEmpty());
-    EXPECT_TRUE(none.printer.IsEmpty());
+    // The process's current folder comes first.
+    std::ofstream(current + "/Qlab.ini") << "[Settings]\nPrinter=Here\n";
+    QlabIni here;
+    EXPECT_NE(std::string(here.Load(own.c_str(), share.c_str()).GetString()).find("/client/"),
+              std::string::npos);
+    EXPECT_EQ(here.printer, CString("Here"));
     ASSERT_EQ(::chdir(previous.c_str()), 0);
+
+    QlabIni none;
+    EXPECT_TRUE(none.Load("", (config.Root() + "/nothing").c_str(), "").IsEmpty());
+    EXPECT_TRUE(none.printer.IsEmpty());
 }
 
 TEST(QlabSettings, RegistryValuesAreClampedAndColoursParsed)
@@ -87,4 +93,21 @@ TEST(QlabSettings, BoxesCarryTheServersOwnTitleWhileTheSettingsKeepTheirKey)
         RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Halden\\Tagkit\\Settings", 0, KEY_READ, &key),
         ERROR_SUCCESS);
     RegCloseKey(key);
+}
+
+TEST(QlabSettings, TheBackgroundColourDefaultsToTheWorkspaceColour)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    CAppSettings grey;
+    grey.Load(0x00808080);
+    EXPECT_EQ(grey.m_crBackground, 0x00999999u);
+    CAppSettings other;
+    other.Load(0x00123456);
+    EXPECT_EQ(other.m_crBackground, 0x00123456u);
+    app.WriteProfileString("Settings", "BkgrColor", "1,2,3");
+    CAppSettings stored;
+    stored.Load(0x00123456);
+    EXPECT_EQ(stored.m_crBackground, RGB(1, 2, 3));
 }

@@ -19,6 +19,8 @@
 namespace
 {
 constexpr const char* kCompanyName = "Halden";
+// The help ids of the box's controls: the control id above this base.
+constexpr DWORD kHelpBase = 0x20000;
 bool g_linkVisited = false;
 
 void DesktopOpen(const CString& target)
@@ -47,7 +49,13 @@ bool CAboutDlg::IsLinkVisited()
 }
 
 CAboutDlg::CAboutDlg(wxWindow* parent, const CString& link)
-    : CDialog(parent, ToWx(AfxGetAppName())), m_strLink(link)
+    : CDialogHelp(parent, ToWx(AfxGetAppName()),
+                  {{IDC_COMPANY, kHelpBase + IDC_COMPANY},
+                   {IDC_USER, kHelpBase + IDC_USER},
+                   {IDC_VERSION, kHelpBase + IDC_VERSION},
+                   {IDC_LINK, kHelpBase + IDC_LINK},
+                   {0, 0}}),
+      m_strLink(link)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto addLine = [&](int id)
@@ -79,6 +87,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const CString& link)
 BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    ApplyToolTips({{IDC_LINK, "The folder the file printer writes labels into\nOpen the folder"},
+                   {IDC_VERSION, "The label server's version\nVersion"}});
     CString user;
     if (CWinApp* app = AfxGetApp())
         user = app->GetProfileString("Settings", "UserName", "");

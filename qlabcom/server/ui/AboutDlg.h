@@ -5,11 +5,11 @@
 // the desktop. A click anywhere else drags the box as its caption would.
 
 #include "base/String.h"
-#include "ui/Dialog.h"
+#include "server/ui/DialogHelp.h"
 
 class wxStaticText;
 
-class CAboutDlg : public CDialog
+class CAboutDlg : public CDialogHelp
 {
 public:
     enum : int

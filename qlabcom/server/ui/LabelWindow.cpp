@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/settings.h>
 
 #include <filesystem>
 
@@ -40,14 +41,20 @@ bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path)
     if (wxTheApp != nullptr && wxTheApp->CallOnInit())
     {
         InstallWxMessageBoxHandler();
+        // The desktop's workspace colour is known once the toolkit runs.
+        const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+        app.m_settings.Load(RGB(workspace.Red(), workspace.Green(), workspace.Blue()));
         CTlDoc document;
         document.SetUndoMax(app.m_settings.m_nUndoMax);
         if (document.OnOpenDocument(path))
         {
+            SetActiveQlabDoc(&document);
+            document.SetHasFrame(true);
             auto* frame = new CMainFrame(document, app.m_ini, app.m_settings.m_nViewZoom);
             frame->Show();
             wxTheApp->SetTopWindow(frame);
             wxTheApp->OnRun();
+            SetActiveQlabDoc(nullptr);
             shown = true;
         }
         else

@@ -1,5 +1,10 @@
 #include "server/ui/QlabView.h"
 
+#include "objects/ImageObj.h"
+#include "server/ui/PrinterChoiceDlg.h"
+
+#include <wx/menu.h>
+
 #include "base/WinTypes.h"
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
@@ -33,6 +38,14 @@ CQlabView::CQlabView(wxWindow* parent, CTlDoc& document, int zoom, COLORREF back
     Bind(wxEVT_PAINT, &CQlabView::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CQlabView::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CQlabView::OnMotion, this);
+    Bind(wxEVT_KEY_DOWN, &CQlabView::OnKeyDown, this);
+    Bind(wxEVT_CONTEXT_MENU, &CQlabView::OnContextMenu, this);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kUndoMenu);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kRedoMenu);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { ChoosePrinter(); }, kPrinterMenu);
+    Bind(wxEVT_MENU, &CQlabView::OnEditCommand, this, kPictureMenuBase,
+         kPictureMenuBase + (CImageObj::kEffectPhoto - CImageObj::kBrightnessUp));
     // The document may outlive the view (and the view the document): the
     // hook only reaches a view that is still there, and the view never
     // touches the document on its way out.
@@ -128,6 +141,89 @@ void CQlabView::Select(CTlObj* object)
     if (object != nullptr)
         m_selection.push_back(object);
     Refresh(false);
+}
+
+void CQlabView::OnKeyDown(wxKeyEvent& event)
+{
+    // Ctrl+Z undoes, Ctrl+Y (and Ctrl+Shift+Z) redoes one step of the page.
+    const bool control = event.ControlDown();
+    if (control && event.GetKeyCode() == 'Z' && !event.ShiftDown())
+        Edit(kUndoCommand);
+    else if (control && (event.GetKeyCode() == 'Y' || event.GetKeyCode() == 'Z'))
+        Edit(kRedoCommand);
+    else
+        event.Skip();
+}
+
+void CQlabView::Edit(int id)
+{
+    if (id == kUndoCommand)
+        m_document.OnEditUndo();
+    else if (id == kRedoCommand)
+        m_document.OnEditRedo();
+    else if (!m_selection.empty())
+        m_document.DoObjectCommand(m_selection.front(), static_cast<UINT>(id));
+    // An undone step may have taken the selected object away.
+    m_selection.clear();
+    Refresh(false);
+}
+
+void CQlabView::ChoosePrinter()
+{
+    CPrinterChoiceDlg dialog(this, m_document.GetCurrentPage().m_sheet.GetPrinterName());
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_document.ChangePrinter(dialog.GetChoice());
+    OnInitialUpdate();
+    Refresh(false);
+}
+
+void CQlabView::OnEditCommand(wxCommandEvent& event)
+{
+    const int item = event.GetId();
+    if (item == kUndoMenu)
+        Edit(kUndoCommand);
+    else if (item == kRedoMenu)
+        Edit(kRedoCommand);
+    else
+        Edit(static_cast<int>(CImageObj::kBrightnessUp) + item - kPictureMenuBase);
+}
+
+std::unique_ptr<wxMenu> CQlabView::BuildContextMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(kUndoMenu, "&Undo\tCtrl+Z");
+    menu->Append(kRedoMenu, "&Redo\tCtrl+Y");
+    menu->Enable(kUndoMenu, m_document.CanUndo());
+    menu->Enable(kRedoMenu, m_document.CanRedo());
+    menu->AppendSeparator();
+    menu->Append(kPrinterMenu, "&Printer...");
+    if (auto* image = m_selection.empty() ? nullptr : dynamic_cast<CImageObj*>(m_selection.front()))
+    {
+        static const std::pair<UINT, const char*> kCommands[] = {
+            {CImageObj::kBrightnessUp, "&Brighter"},
+            {CImageObj::kBrightnessDown, "&Darker"},
+            {CImageObj::kContrastUp, "More &contrast"},
+            {CImageObj::kContrastDown, "Less c&ontrast"},
+            {CImageObj::kEffectNormal, "&Normal colours"},
+            {CImageObj::kEffectGrey, "&Grey"},
+            {CImageObj::kEffectNegative, "N&egative"},
+        };
+        menu->AppendSeparator();
+        for (const auto& [id, text] : kCommands)
+        {
+            const int item = kPictureMenuBase + static_cast<int>(id - CImageObj::kBrightnessUp);
+            menu->Append(item, text);
+            menu->Enable(item, image->IsCommandEnabled(id) != FALSE);
+        }
+    }
+    return menu;
+}
+
+void CQlabView::OnContextMenu(wxContextMenuEvent&)
+{
+    const std::unique_ptr<wxMenu> menu = BuildContextMenu();
+    PopupMenu(menu.get());
 }
 
 void CQlabView::OnLeftDown(wxMouseEvent& event)

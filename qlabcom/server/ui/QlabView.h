@@ -4,7 +4,8 @@
 // real size on a 96 dpi screen) on the dialog background colour, with the
 // selected objects' handles. A click selects the topmost object under the
 // pointer. Commands 41001 to 41003 go on to the child control when there
-// is one.
+// is one. Ctrl+Z and Ctrl+Y undo and redo a step of the page; the context
+// menu holds them and the selected picture's commands.
 
 #include "base/Point.h"
 #include "base/Rect.h"
@@ -18,12 +19,22 @@
 class CDC;
 class CTlDoc;
 class CTlObj;
+class wxMenu;
 
 class CQlabView : public wxScrolledWindow
 {
 public:
     static constexpr int kFirstForwardedCommand = 41001;
     static constexpr int kLastForwardedCommand = 41003;
+    // The Edit menu's undo and redo.
+    static constexpr int kUndoCommand = 57643;
+    static constexpr int kRedoCommand = 57644;
+    // The context menu's own ids (a menu takes ids below 0x7FFF): undo,
+    // redo, the printer choice, and the picture commands from this base.
+    static constexpr int kUndoMenu = 5107;
+    static constexpr int kRedoMenu = 5108;
+    static constexpr int kPrinterMenu = 20100;
+    static constexpr int kPictureMenuBase = 20000;
     // Pixels of background around the label.
     static constexpr int kMargin = 16;
     // Handles are 8 device pixels square about their point.
@@ -63,6 +74,21 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnForwardedCommand(wxCommandEvent& event);
     void OnMotion(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnEditCommand(wxCommandEvent& event);
+
+public:
+    // Undo, redo, or a picture command on the selected object; the view is
+    // drawn again.
+    void Edit(int id);
+    // The context menu: undo, redo, the printer choice and the selected
+    // picture's commands.
+    std::unique_ptr<wxMenu> BuildContextMenu();
+    // Lets the user choose the label's printer; the label takes its media.
+    void ChoosePrinter();
+
+private:
     // The handle of a selected object under a view point; 0 for none.
     int HandleAt(const CTlObj& object, POINT view) const;
     CRect LabelRect() const;

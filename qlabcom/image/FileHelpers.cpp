@@ -1,0 +1,127 @@
+#include "image/FileHelpers.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace filehelpers
+{
+std::optional<std::vector<BYTE>> ReadWholeFile(const CString& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path.GetString(), ec);
+    if (ec || static_cast<long long>(size) > kMaxWholeFile)
+        return std::nullopt;
+    std::ifstream in(path.GetString(), std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<BYTE> bytes(static_cast<size_t>(size), 0);
+    if (size > 0 &&
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return std::nullopt;
+    return bytes;
+}
+
+long long GetFileLength(const CString& path)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path.GetString(), ec);
+    return ec ? 0 : static_cast<long long>(size);
+}
+
+BOOL WriteBufferToFile(const CString& path, const BYTE* bytes, size_t length)
+{
+    const std::string target = path.GetString();
+    const std::string temp = target + ".writing-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (length > 0)
+            out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+        if (!out.good())
+        {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return FALSE;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (ec)
+    {
+        std::filesystem::remove(temp, ec);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL RemoveFileNoThrow(const CString& path)
+{
+    std::error_code ec;
+    return std::filesystem::remove(path.GetString(), ec) && !ec ? TRUE : FALSE;
+}
+
+CString GetTempFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    CString text = folder != nullptr && folder[0] != 0 ? folder : "/tmp";
+    while (text.GetLength() > 1 && text.Right(1) == "/")
+        text = text.Left(text.GetLength() - 1);
+    return text;
+}
+
+CString MakeTempFilePath(const CString& name)
+{
+    return JoinPath(GetTempFolder(), name, "");
+}
+
+CString JoinPath(const CString& folder, const CString& name, const CString& extension)
+{
+    CString path = folder;
+    if (!path.IsEmpty() && path.Right(1) != "/" && path.Right(1) != "\\")
+        path += "/";
+    CString base = name;
+    if (!extension.IsEmpty())
+    {
+        const CString own = ExtensionPart(base);
+        if (!own.IsEmpty())
+            base = base.Left(base.GetLength() - own.GetLength() - 1);
+    }
+    const CString tail = extension.IsEmpty() ? CString() : "." + extension;
+    const int room = kMaxPath - 1 - path.GetLength() - tail.GetLength();
+    if (room < 0)
+        return path.Left(kMaxPath - 1);
+    return path + base.Left(room) + tail;
+}
+
+CString FileNamePart(const CString& path)
+{
+    const int at = std::max({path.ReverseFind('\\'), path.ReverseFind('/'), path.ReverseFind(':')});
+    return path.Mid(at + 1);
+}
+
+CString ExtensionPart(const CString& path)
+{
+    const CString name = FileNamePart(path);
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? CString() : name.Mid(dot + 1);
+}
+
+CString TitlePart(const CString& path)
+{
+    const CString name = FileNamePart(path);
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+CString AfterColon(const CString& path)
+{
+    return path.Mid(path.ReverseFind(':') + 1);
+}
+
+bool FileExists(const CString& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(path.GetString(), ec);
+}
+} // namespace filehelpers

@@ -1,0 +1,350 @@
+#include "printing/PaperNameTable.h"
+#include "printing/PrinterDiscovery.h"
+#include "printing/Spooler.h"
+#include "printing/TlPrinterInfo.h"
+#include "printing/TlPrinterList.h"
+#include "registry/tests/TempConfigHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <utility>
+
+namespace
+{
+class OneRollPrinter : public ISpooler
+{
+public:
+    std::vector<CPrinterInfo> GetPrinters() override
+    {
+        std::vector<CPrinterInfo> printers;
+        for (auto [name, driver] :
+             {std::pair{"Office", "Generic PostScript Printer"},
+              std::pair{"Rolls", "Tapeline R-300"}, std::pair{"Tapes", "Tapeline T-360"},
+              std::pair{"Tapeline Old", "Unknown Driver"}})
+        {
+            CPrinterInfo info;
+            info.m_strName = name;
+            info.m_strMakeAndModel = driver;
+            info.m_bDefault = info.m_strName == "Office";
+            printers.push_back(info);
+        }
+        return printers;
+    }
+    bool Submit(const CString&, const CString&, const CString&, const CDevMode&, CString&) override
+    {
+        return true;
+    }
+};
+
+// The printers' library answers some codes as each test scripts them.
+class ScriptedLibrary : public ::testing::Test
+{
+protected:
+    ScriptedLibrary()
+    {
+        setenv("TLDEVCAP_REAL", TLDEVCAP_REAL, 1);
+        SetSpooler(&m_spooler);
+        PrinterDiscovery::SetLibraryFolder(TLDEVCAP_SCRIPTED_FOLDER);
+        GetPrinterList().RemoveAll();
+    }
+    ~ScriptedLibrary() override
+    {
+        unsetenv("TLDEVCAP_SCRIPT");
+        GetPrinterList().RemoveAll();
+        SetSpooler(nullptr);
+    }
+    static void Script(const char* script) { setenv("TLDEVCAP_SCRIPT", script, 1); }
+
+    TempConfigHome m_config;
+    OneRollPrinter m_spooler;
+};
+} // namespace
+
+TEST_F(ScriptedLibrary, CopiesRepetitionsAndAdjustmentsAreKept)
+{
+    // 271: three copies in the low word; 274: x 5, y 2; 275: x -3, y 7.
+    Script("271=0x70003,274=0x00020005,275=0x0007FFFD,276=2");
+    CTlPrinterInfo printer;
+    ASSERT_TRUE(printer.Open("Rolls"));
+    EXPECT_EQ(printer.GetCopiesValue(), 3);
+    EXPECT_EQ(printer.GetRepetitionCount(), 2);
+    EXPECT_EQ(printer.GetAdjustment(0).x, 5);
+    EXPECT_EQ(printer.GetAdjustment(0).y, 2);
+    EXPECT_EQ(printer.GetAdjustment(1).x, -3);
+    EXPECT_EQ(printer.GetAdjustment(1).y, 7);
+    // The first set-up places its adjustment rectangle at the first pair
+    // and moves the unprintable margins by the second.
+    TlPageSetup setup;
+    printer.GetPageSetup(setup);
+    EXPECT_EQ(setup.adjustment.left, 5);
+    EXPECT_EQ(setup.adjustment.top, 2);
+    EXPECT_EQ(setup.shiftedMargins.left, setup.unprintableMargins.left - 3);
+    EXPECT_EQ(setup.shiftedMargins.top, setup.unprintableMargins.top + 7);
+}
+
+TEST_F(ScriptedLibrary, UnansweredCodesLeaveTheDefaults)
+{
+    Script("271=-1,274=-1,275=-1,276=-1");
+    CTlPrinterInfo printer;
+    ASSERT_TRUE(printer.Open("Rolls"));
+    EXPECT_EQ(printer.GetCopiesValue(), 1);
+    EXPECT_EQ(printer.GetRepetitionCount(), 1);
+    EXPECT_EQ(printer.GetAdjustment(0).x, 0);
+    EXPECT_EQ(printer.GetAdjustment(1).y, 0);
+}
+
+namespace
+{
+constexpr DWORD TwoCharacters(char first, char second)
+{
+    return static_cast<BYTE>(first) | (static_cast<DWORD>(static_cast<BYTE>(second)) << 8);
+}
+
+std::vector<CString> Names(int mode)
+{
+    std::vector<PrinterDiscovery::PrinterEntry> entries;
+    const int count = PrinterDiscovery::EnumLabelPrinters(mode, &entries);
+    EXPECT_EQ(count, static_cast<int>(entries.size()));
+    std::vector<CString> names;
+    for (const auto& entry : entries)
+        names.push_back(entry.name);
+    return names;
+}
+} // namespace
+
+TEST_F(ScriptedLibrary, PrintersAreListedByKindAndRankedByModelCode)
+{
+    EXPECT_EQ(Names(PrinterDiscovery::kEnumFamily), (std::vector<CString>{"Rolls", "Tapes"}));
+    // Other printers leave out label printers of any maker.
+    EXPECT_EQ(Names(PrinterDiscovery::kEnumOthers), (std::vector<CString>{"Office"}));
+    EXPECT_EQ(Names(PrinterDiscovery::kEnumDefault), (std::vector<CString>{"Office"}));
+
+    // Rolls answers "0O" (normalised "4O"), Tapes "0J".
+    struct Case
+    {
+        DWORD wanted;
+        const char* preferred;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {TwoCharacters('0', 'J'), "", "Tapes"},      // the same code
+        {TwoCharacters('0', 'X'), "", "Tapes"},      // the same first character
+        {TwoCharacters('0', 'Q'), "", "Rolls"},      // "0Q" is "4Q": the same first character
+        {TwoCharacters('4', 'O'), "Rolls", "Rolls"}, // the same code and name
+    };
+    for (const Case& c : cases)
+    {
+        CString name;
+        ASSERT_TRUE(PrinterDiscovery::FindBestPrinter(c.wanted, name, c.preferred)) << c.expected;
+        EXPECT_STREQ(name.GetString(), c.expected);
+    }
+    CString none;
+    EXPECT_FALSE(PrinterDiscovery::FindBestPrinter(TwoCharacters('9', 'Z'), none));
+}
+
+TEST_F(ScriptedLibrary, SpecialTapePrintersAreListedTwiceAndTakenAtOnce)
+{
+    // Every model reports the special-tape feature (0x40000).
+    Script("269=0x30950073");
+    EXPECT_EQ(
+        Names(PrinterDiscovery::kEnumFamily),
+        (std::vector<CString>{"Rolls", "Rolls(Special Tape)", "Tapes", "Tapes(Special Tape)"}));
+    CString name;
+    ASSERT_TRUE(PrinterDiscovery::FindBestPrinter(TwoCharacters('0', 'J') | 0x10000, name));
+    EXPECT_STREQ(name.GetString(), "Tapes(Special Tape)");
+    CTlPrinterInfo printer;
+    ASSERT_TRUE(printer.Open(name));
+    EXPECT_STREQ(printer.GetPrinterName().GetString(), "Tapes");
+    EXPECT_STREQ(printer.GetDisplayName().GetString(), "Tapes(Special Tape)");
+    EXPECT_TRUE(printer.IsSpecialTapeRequested());
+}
+
+namespace
+{
+// A driver of class 0 with custom tapes, its private part of 30 bytes, on a
+// roll whose page is 500 dots long.
+class RollDriver : public CTlPrinterInfo
+{
+public:
+    RollDriver()
+    {
+        m_bLoaded = true;
+        m_nResolutionX = m_nResolutionY = 300;
+        m_dwFeatures = kFeatureCustomTapes;
+        m_devMode.m_driverExtra.assign(30, 0);
+        m_devMode.m_driverExtra[0] = 30;
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = 258;
+        paper.physicalWidth = 340;
+        paper.mediaFlags = 0x20;
+        m_papers.push_back(paper);
+        m_devMode.dmPaperSize = 258;
+        m_setup.mediaId = 258;
+        m_setup.mediaFlags = 0x20;
+        m_setup.length = 500;
+    }
+    DWORD CutBits() const
+    {
+        const auto& b = m_devMode.m_driverExtra;
+        return (b[22] | b[23] << 8 | b[24] << 16 | static_cast<DWORD>(b[25]) << 24) & 0x60000;
+    }
+    WORD Word(size_t at) const
+    {
+        return static_cast<WORD>(m_devMode.m_driverExtra[at] | m_devMode.m_driverExtra[at + 1]
+                                                                   << 8);
+    }
+};
+} // namespace
+
+TEST(PageLength, CutPiecesSetTheDriversCutBitsAndResetThePage)
+{
+    RollDriver printer;
+    // The same length: the first piece is cut after, and the page stands.
+    EXPECT_FALSE(printer.SetPageLength(500, 1));
+    EXPECT_EQ(printer.CutBits(), 0x20000u);
+    EXPECT_EQ(printer.GetResetCount(), 0);
+    EXPECT_NE(printer.Word(2) & 8, 0);
+    // A middle and the last piece make the driver take the page again.
+    EXPECT_TRUE(printer.SetPageLength(500, 2));
+    EXPECT_EQ(printer.CutBits(), 0x60000u);
+    EXPECT_TRUE(printer.SetPageLength(500, 3));
+    EXPECT_EQ(printer.CutBits(), 0x40000u);
+    EXPECT_EQ(printer.GetResetCount(), 2);
+    // A new length is set up and written into the private part for the
+    // driver: request 1 on the paper of the set-up's media id.
+    EXPECT_TRUE(printer.SetPageLength(800, 2));
+    EXPECT_EQ(printer.GetPageLength(), 800);
+    EXPECT_EQ(printer.Word(2) & 0xFF07, 1);
+    EXPECT_EQ(printer.Word(6), 258);
+    EXPECT_EQ(printer.CutBits(), 0x60000u);
+    // A whole label sets no cut bits.
+    RollDriver whole;
+    whole.SetPageLength(500, 0);
+    EXPECT_EQ(whole.CutBits(), 0u);
+}
+
+TEST(PaperNames, SpoolerPapersAreKnownByTheFamilysNames)
+{
+    struct Case
+    {
+        char first, second;
+        const char* name;
+        const char* inch;
+        int classCode;
+        WORD id;
+        DWORD flags;
+        const char* otherName; // the name the table gives back
+    };
+    const Case cases[] = {
+        {'0', 'J', "24mm", "", 1, 261, 0, "1\""},              // a tape, by its metric name
+        {'0', 'O', "", "1\" Dia", 12, 363, 0x210, "24mm Dia"}, // a round label, by its inch name
+        {'0', 'Q', "58mm Dia", "", 13, 273, 0x1610, "2-1/3\" Dia"},
+        {'0', 'O', "62mm", "", 1, 259, 0, "2-3/7\""}, // a roll of the label-roll models
+        {'0', 'J', "62mm", "", 0, 7, 256, ""},        // no tape of that name
+        {'2', '1', "Letter", "", 0, 7, 256, ""},      // the mobile table names nothing
+        {'A', 'B', "Letter", "", 10, 7, 0x10, ""},    // another kind of model
+    };
+    for (const Case& c : cases)
+    {
+        TlPaper paper;
+        paper.id = 7;
+        paper.name = c.name;
+        paper.displayName = c.inch;
+        const DWORD code = static_cast<BYTE>(c.first) | (static_cast<DWORD>(c.second) << 8);
+        const int found = PaperNameTable::Classify(code, paper);
+        EXPECT_EQ(found, c.classCode) << c.name << c.inch;
+        EXPECT_EQ(paper.id, c.id) << c.name << c.inch;
+        PaperNameTable::ApplyClass(found, paper);
+        EXPECT_EQ(paper.mediaFlags, c.flags) << c.name << c.inch;
+        if (c.otherName[0] != 0)
+        {
+            EXPECT_TRUE(paper.name == c.otherName || paper.displayName == c.otherName);
+        }
+    }
+}
+
+namespace
+{
+class DieCutDriver : public CTlPrinterInfo
+{
+public:
+    explicit DieCutDriver(DWORD flags)
+    {
+        m_bLoaded = true;
+        m_nResolutionX = m_nResolutionY = 300;
+        m_nDriverClass = 1;
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = 270;
+        paper.offsetAcross = 12;
+        paper.offsetAlong = 18;
+        paper.mediaFlags = flags;
+        m_papers.push_back(paper);
+        m_devMode.dmPaperSize = 270;
+        m_setup.margins = {1, 2, 3, 4};
+    }
+    void SetLayoutFlags(DWORD flags) { m_dwLayoutFlags = flags; }
+};
+} // namespace
+
+TEST(LabelMargins, DieCutLabelsPrintFromTheirOffsets)
+{
+    const RECT offsets{12, 18, 12, 18};
+    auto same = [](const RECT& a, const RECT& b)
+    { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; };
+    TlPageSetup record;
+    DieCutDriver label(TlPaper::kDieCut);
+    label.GetLabelMargins(record, 0);
+    EXPECT_TRUE(same(record.margins, offsets));
+    EXPECT_TRUE(same(record.shiftedMargins, offsets));
+    EXPECT_EQ(record.mediaFlags, TlPaper::kDieCut);
+
+    DieCutDriver roll(0x20);
+    roll.GetLabelMargins(record, 0);
+    EXPECT_TRUE(same(record.margins, RECT{1, 2, 3, 4}));
+    roll.GetLabelMargins(record, 1);
+    EXPECT_TRUE(same(record.margins, offsets));
+    roll.SetLayoutFlags(0xF);
+    roll.GetLabelMargins(record, 2);
+    EXPECT_TRUE(same(record.margins, RECT{1, 2, 3, 4}));
+    roll.SetLayoutFlags(0xB);
+    roll.GetLabelMargins(record, 2);
+    EXPECT_TRUE(same(record.margins, offsets));
+}
+
+namespace
+{
+class ModelDriver : public CTlPrinterInfo
+{
+public:
+    ModelDriver(const char* driver, int driverClass)
+    {
+        m_strDriverName = driver;
+        m_nDriverClass = driverClass;
+        m_devMode.dmPaperWidth = 59;
+        m_devMode.dmPaperLength = 1000;
+    }
+};
+} // namespace
+
+TEST(DriverDevMode, FamilyDriversGetTheirModelsSizeFixes)
+{
+    struct Case
+    {
+        const char* driver;
+        int driverClass;
+        short width, length;
+    };
+    const Case cases[] = {
+        {"Tapeline T-200", 1, 60, 1042},
+        {"Tapeline T-250", 1, 60, 1040},
+        {"Tapeline T-360", 1, 60, 1000},
+        {"Tapeline T-200", 0, 59, 1000}, // not a family driver
+    };
+    for (const Case& c : cases)
+    {
+        const CDevMode sent = ModelDriver(c.driver, c.driverClass).GetDriverDevMode();
+        EXPECT_EQ(sent.dmPaperWidth, c.width) << c.driver << " " << c.driverClass;
+        EXPECT_EQ(sent.dmPaperLength, c.length) << c.driver << " " << c.driverClass;
+    }
+}

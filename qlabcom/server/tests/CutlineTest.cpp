@@ -1,0 +1,165 @@
+#include "ServerTestSupport.h"
+
+#include "objects/Cutline.h"
+#include "printing/TlPrinterInfo.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace servertest;
+
+namespace
+{
+// A sheet 2880 units along the feed whose shortest piece is 300 units.
+class FixedSheet : public ICutlineDocument
+{
+public:
+    bool GetCutlineSheet(CutlineSheet& out) override
+    {
+        out = sheet;
+        return true;
+    }
+    CutlineSheet sheet = []
+    {
+        CutlineSheet s;
+        s.valid = true;
+        s.pageLength = 2880;
+        s.labelRect = CRect(0, 0, 2880, 720);
+        s.minimumFeedDots = 300;
+        s.feedResolution = 720;
+        return s;
+    }();
+};
+
+std::vector<DWORD> Cuts(const CCutline& line)
+{
+    return line.GetCuts();
+}
+} // namespace
+
+TEST(Cutline, WithoutCutsTheLabelIsOnePiece)
+{
+    FixedSheet sheet;
+    CCutline line;
+    line.SetDocument(&sheet);
+    line.UpdateCuts();
+    EXPECT_EQ(line.GetCutCount(false), 0);
+    EXPECT_EQ(line.GetPieceRect(0, true), sheet.sheet.labelRect);
+    // No document, or a sheet that turns cut marks off: no cuts at all.
+    line.m_userCuts.Add(1000);
+    sheet.sheet.flags = 0x10;
+    line.UpdateCuts();
+    EXPECT_EQ(line.GetCutCount(false), 0);
+    line.SetDocument(nullptr);
+    line.UpdateCuts();
+    EXPECT_EQ(line.GetCutCount(false), 0);
+}
+
+TEST(Cutline, PeriodicCutsKeepTheirDistanceFromUserCuts)
+{
+    // The minimum piece is 300 units; the interval 720 cuts at 720, 1440
+    // and 2160 (2880 is the label's end).
+    struct Case
+    {
+        std::vector<DWORD> user;
+        std::vector<DWORD> expected;
+    };
+    const Case cases[] = {
+        {{}, {720, 1440, 2160}},
+        // Exactly the minimum away is allowed.
+        {{1020}, {720, 1020, 1440, 2160}},
+        // Closer than the minimum: the periodic cut goes.
+        {{1000}, {1000, 1440, 2160}},
+        // Outside the printable range [300, 2580]: ignored.
+        {{10, 2600}, {720, 1440, 2160}},
+        // Placed in any order, cut in feed order.
+        {{2400, 400}, {400, 720, 1440, 2400}},
+    };
+    FixedSheet sheet;
+    for (const Case& c : cases)
+    {
+        CCutline line;
+        line.SetDocument(&sheet);
+        line.m_dwInterval = 720;
+        for (DWORD cut : c.user)
+            line.m_userCuts.Add(cut);
+        line.UpdateCuts();
+        EXPECT_EQ(Cuts(line), c.expected)
+            << "first user cut " << (c.user.empty() ? 0 : c.user.front());
+    }
+}
+
+TEST(Cutline, ShortIntervalIsRaisedAndLastPieceLimited)
+{
+    FixedSheet sheet;
+    CCutline line;
+    line.SetDocument(&sheet);
+    line.m_dwInterval = 100;
+    line.UpdateCuts();
+    EXPECT_EQ(line.m_dwInterval, 300u);
+    EXPECT_EQ(Cuts(line), (std::vector<DWORD>{300, 600, 900, 1200, 1500, 1800, 2100, 2400}));
+
+    // A label that ends at 2700: a cut at 2500 would leave 200 units.
+    sheet.sheet.labelRect.right = 2700;
+    CCutline one;
+    one.SetDocument(&sheet);
+    one.m_userCuts.Add(1200);
+    one.m_userCuts.Add(2500);
+    one.UpdateCuts();
+    EXPECT_EQ(one.GetCutCount(false), 2);
+    EXPECT_EQ(one.GetCutCount(true), 1);
+    EXPECT_EQ(one.GetPieceRect(0, true), CRect(0, 0, 1200, 720));
+    EXPECT_EQ(one.GetPieceRect(1, true), CRect(1200, 0, 2700, 720));
+    // Vertical sheets cut along y.
+    sheet.sheet.vertical = true;
+    sheet.sheet.labelRect = CRect(0, 0, 720, 2880);
+    EXPECT_EQ(one.GetPieceRect(1, true), CRect(0, 1200, 720, 2500));
+}
+
+namespace
+{
+class TapeLabel : public ServerTest
+{
+protected:
+    static std::string PdfInfo(const std::string& path)
+    {
+        std::string out;
+        if (FILE* pipe = popen(("pdfinfo -f 1 -l 9 '" + path + "' 2>&1").c_str(), "r"))
+        {
+            char buffer[512];
+            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+                out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+    static int Pages(const std::string& info)
+    {
+        const size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    }
+};
+} // namespace
+
+TEST_F(TapeLabel, PeriodicCutsPrintOnePagePerPieceAndNoSliver)
+{
+    CTlDoc doc;
+    Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
+    CTlPrinterInfo* printer = GetPrinterList().FindPrinter("Save as PDF", 0);
+    ASSERT_NE(printer, nullptr);
+    CLayoutPage& page = doc.GetCurrentPage();
+    page.m_sheet.SetPrinter(printer);
+    page.m_sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+    page.m_cuts.m_dwInterval = 720;
+    // Five units from the label's end: no piece of five units.
+    page.m_cuts.m_userCuts.Add(2875);
+    ASSERT_TRUE(doc.DoPrint(0, "Tape,1")) << doc.GetLastError().GetString();
+    const std::string info = PdfInfo(Path("Tape.pdf"));
+    EXPECT_EQ(Pages(info), 4) << info;
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_NE(info.find("Page    " + std::to_string(n) + " size:  72 x 72 pts"),
+                  std::string::npos)
+            << info;
+    EXPECT_EQ(doc.GetSheetSize(10014).GetLong(), 3);
+    EXPECT_STREQ(doc.GetSheetSize(10015).GetString().GetString(), "720,1440,2160,");
+}

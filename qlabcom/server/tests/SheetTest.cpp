@@ -1,0 +1,285 @@
+#include "ServerTestSupport.h"
+
+#include "gdi/Dib.h"
+#include "gdi/ImageFile.h"
+#include "objects/LabelGeometry.h"
+#include "objects/RectObj.h"
+#include "printing/TlPrinterInfo.h"
+
+using namespace servertest;
+
+namespace
+{
+// A loaded label printer whose model, features, papers and set-up a test
+// gives directly.
+class ModelPrinter : public CTlPrinterInfo
+{
+public:
+    ModelPrinter(char first, char second, DWORD features)
+    {
+        m_bLoaded = true;
+        m_nResolutionX = m_nResolutionY = 360;
+        m_nDriverClass = 1;
+        m_dwModelCode = static_cast<BYTE>(first) | (static_cast<DWORD>(second) << 8);
+        m_dwFeatures = features;
+    }
+    void AddPaper(WORD id, DWORD flags)
+    {
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = id;
+        paper.physicalWidth = 360;
+        paper.physicalLength = 360;
+        paper.mediaFlags = flags;
+        m_papers.push_back(paper);
+    }
+    void Page(WORD width, int length, int longest)
+    {
+        m_setup.width = width;
+        m_setup.length = length;
+        m_maxSize = {width, longest};
+    }
+};
+
+class Sheet : public ServerTest
+{
+};
+} // namespace
+
+TEST_F(Sheet, DefaultMarginsFollowThePrintersModel)
+{
+    struct Case
+    {
+        WORD kind;
+        char first, second;
+        DWORD features;
+        DWORD state;
+        int vertical, horizontal;
+    };
+    const Case cases[] = {
+        {0, '0', 'Q', 0, 0, 43, 43},     // label-roll model, plain sheet: 1.5 mm
+        {4, '4', 'X', 0, 0, 43, 43},     // a '4' model
+        {2, '0', 'Q', 0x10, 0, 57, 14},  // not a plain sheet: 2.0 and 0.5 mm
+        {0, '0', 'J', 0, 0, 0, 0},       // no continuous length
+        {2, '0', 'J', 0x10, 0x08, 0, 0}, // the printer says no continuous length
+    };
+    for (const Case& c : cases)
+    {
+        ModelPrinter printer(c.first, c.second, c.features);
+        CLayoutSheet sheet;
+        sheet.SetPrinter(&printer);
+        sheet.m_nKind = c.kind;
+        sheet.m_nState = c.state;
+        sheet.m_margins = CRect(1, 1, 1, 1);
+        sheet.SetDefaultMargins(true, false);
+        EXPECT_EQ(sheet.m_margins.top, c.vertical) << c.first << c.second;
+        EXPECT_EQ(sheet.m_margins.left, 1);
+        sheet.SetDefaultMargins(false, true);
+        EXPECT_EQ(sheet.m_margins.right, c.horizontal) << c.first << c.second;
+    }
+}
+
+TEST_F(Sheet, MarginsStayBetweenThePrintersMinimumAndTheMiddle)
+{
+    CLayoutSheet sheet;
+    EXPECT_EQ(sheet.m_nWidth, 680u);
+    EXPECT_EQ(sheet.m_nLength, 1984u);
+    sheet.m_nColumns = 2;
+    sheet.m_minMargins = CRect(20, 10, 30, 15);
+    EXPECT_TRUE(sheet.SetMargins(CRect(500, 5, 0, 9000)));
+    // (340 - 30) / 2 across a column; (1984 - 15) / 2 along the sheet.
+    EXPECT_EQ(sheet.m_margins, CRect(155, 10, 30, 984));
+    EXPECT_FALSE(sheet.SetMargins(CRect(155, 10, 30, 984)));
+    // Without a printer: 720 dpi, no model, no name, no media flags.
+    EXPECT_EQ(sheet.GetResolution(), CSize(720, 720));
+    EXPECT_EQ(sheet.GetModelCode(), 0u);
+    EXPECT_TRUE(sheet.GetPrinterName().IsEmpty());
+    EXPECT_EQ(sheet.GetMediaFlags(0), 0u);
+}
+
+TEST_F(Sheet, PrinterPageAndMediaFlags)
+{
+    ModelPrinter printer('0', 'J', 0x10);
+    printer.AddPaper(259, 0x10);
+    printer.AddPaper(263, 0x1600);
+    printer.Page(360, 720, 3600); // 1 x 2 inches, at most 10 inches
+    CLayoutSheet sheet;
+    sheet.SetPrinter(&printer);
+    sheet.m_margins = CRect(30, 20, 40, 10);
+    CRect paper, printable;
+    sheet.GetPrinterPageRects(paper, printable);
+    EXPECT_EQ(paper, CRect(0, 0, 1440, 720)); // the length along x
+    sheet.m_nState = 0x20;
+    sheet.m_nForcedLength = 2000;
+    sheet.GetPrinterPageRects(paper, printable);
+    EXPECT_EQ(paper, CRect(0, 0, 2000, 720));
+    EXPECT_EQ(sheet.GetMaximumLength(), 7200);
+    EXPECT_EQ(sheet.GetMediaFlags(259), 0x10u);
+    EXPECT_EQ(sheet.GetMediaFlags(999), 0u);
+    sheet.m_nMediaId = 263;
+    EXPECT_EQ(sheet.GetShape(), CLayoutSheet::kRound);
+    sheet.m_nMediaId = 259;
+    EXPECT_EQ(sheet.GetShape(), CLayoutSheet::kDieCut);
+    // Neither colour capability: monochrome.
+    sheet.m_wFlags &= ~CLayoutSheet::kFlagMonochrome;
+    sheet.UpdateMonochrome();
+    EXPECT_TRUE(sheet.IsMonochrome());
+    CLayoutSheet copy;
+    copy.CopyFrom(sheet);
+    EXPECT_EQ(copy.m_margins, sheet.m_margins);
+    EXPECT_EQ(copy.GetPrinter(), &printer);
+}
+
+TEST_F(Sheet, ATapeLabelIsAtLeastThePrintersPageAndAtMostItsLongest)
+{
+    ModelPrinter printer('0', 'J', 0x10);
+    printer.AddPaper(259, 0);
+    printer.Page(360, 720, 1800); // page 2 inches, longest 5 inches
+    CTlDoc doc;
+    Build(doc, "label 720 1440\ntext 60 30 700 170 110 Short\n");
+    CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+    sheet.SetPrinter(&printer);
+    sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+    sheet.m_margins = CRect(20, 0, 30, 0);
+    CRect area;
+    CPoint origin;
+    ASSERT_TRUE(doc.GetLabelRect(area, origin, TRUE));
+    // The objects end at 700; the page (less its margins) at 1410; the far
+    // margin of 30 follows.
+    EXPECT_EQ(area, CRect(20, 0, 1440, 720));
+    // Objects past the printer's longest page: cut at 3600, then the margin.
+    Build(doc, "label 720 1440\ntext 60 30 5000 170 110 Long\n");
+    sheet.SetPrinter(&printer);
+    sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+    sheet.m_margins = CRect(20, 0, 30, 0);
+    ASSERT_TRUE(doc.GetLabelRect(area, origin, TRUE));
+    EXPECT_EQ(area.right, 3600 + 30);
+    // Not continuous: the paper less the margins, whatever the objects.
+    sheet.m_wFlags &= ~CLayoutSheet::kFlagContinuous;
+    doc.GetLabelRect(area, origin, TRUE);
+    EXPECT_EQ(area, CRect(20, 0, 1410, 720));
+}
+
+TEST_F(Sheet, RoundLabelsClipWhatLiesOutsideThem)
+{
+    ModelPrinter printer('0', 'Q', 0);
+    printer.AddPaper(263, 0x1600);
+    CTlDoc doc;
+    Build(doc, "label 720 720\n");
+    auto block = std::make_unique<CRectObj>();
+    block->m_rect = CRect(0, 0, 720, 720);
+    block->m_logbrush.lbStyle = 0;
+    block->m_logbrush.lbColor = 0;
+    doc.GetCurrentPage().m_objects.AddTail(block.release());
+    CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+    sheet.SetPrinter(&printer);
+    sheet.m_nMediaId = 263;
+    ASSERT_TRUE(doc.Export(2, Path("round.bmp").c_str(), 72)) << doc.GetLastError().GetString();
+    CString error;
+    const std::unique_ptr<CDib> dib = CImageFile::Load(Path("round.bmp").c_str(), error);
+    ASSERT_TRUE(dib) << error.GetString();
+    EXPECT_EQ(dib->GetPixel(36, 36) & 0xFFFFFF, 0u);      // the centre is inked
+    EXPECT_EQ(dib->GetPixel(2, 2) & 0xFFFFFF, 0xFFFFFFu); // the corner is not
+    EXPECT_EQ(dib->GetPixel(69, 69) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST(LabelGeometry, FramesScalingFittingAndTurns)
+{
+    using namespace LabelGeometry;
+    CRect r(10, 10, 20, 30);
+    MapRectBetweenFrames(CRect(0, 0, 200, 400), CRect(0, 0, 100, 100), r);
+    EXPECT_EQ(r, CRect(20, 40, 40, 120));
+    r = CRect(5, 5, 7, 9);
+    MapRectBetweenFrames(CRect(0, 0, 100, 50), CRect(5, 0, 5, 10), r); // no width
+    EXPECT_EQ(r, CRect(50, 25, 50, 45));
+    r = CRect(1, 2, 3, 4);
+    MapRectBetweenFrames(CRect(7, 8, 9, 10), CRect(3, 3, 3, 3), r);
+    EXPECT_EQ(r, CRect(7, 8, 9, 10));
+
+    EXPECT_EQ(ScaleRect(CPoint(10, 10), CSize(5, 5), CSize(3, 2), CSize(2, 1)),
+              CRect(15, 20, 23, 30));
+
+    // 4:3 proportions into a 100 x 100 square: fit 100 x 75, cover 133 x 100,
+    // anchored at the first corner and running the way its edges run.
+    EXPECT_EQ(FitAspectRect(CRect(0, 0, 100, 100), CSize(4, 3), false), CRect(0, 0, 100, 75));
+    EXPECT_EQ(FitAspectRect(CRect(0, 0, 100, 100), CSize(4, 3), true), CRect(0, 0, 133, 100));
+    EXPECT_EQ(FitAspectRect(CRect(100, 100, 0, 0), CSize(4, 3), false), CRect(100, 100, 0, 25));
+
+    r = CRect(0, 0, 10, 10);
+    CenterRectOn(CRect(100, 100, 200, 150), r);
+    EXPECT_EQ(r, CRect(145, 120, 155, 130));
+    r = CRect(0, 0, 100, 40);
+    MakeSquareRect(r);
+    EXPECT_EQ(r, CRect(30, 0, 70, 40));
+
+    // A quarter turn about (50, 50) with y downwards: right goes up.
+    POINT points[] = {{100, 50}, {50, 100}};
+    RotatePoints(CRect(0, 0, 100, 100), points, 2, 90);
+    EXPECT_EQ(points[0].x, 50);
+    EXPECT_EQ(points[0].y, 0);
+    EXPECT_EQ(points[1].x, 100);
+    EXPECT_EQ(points[1].y, 50);
+    RotatePoints(CRect(0, 0, 100, 100), points, 2, -90);
+    EXPECT_EQ(points[0].x, 100);
+    EXPECT_EQ(points[0].y, 50);
+    RotatePoints(CRect(0, 0, 100, 100), points, 2, 45); // unchanged
+    EXPECT_EQ(points[0].x, 100);
+
+    EXPECT_EQ(UnionRectNormalized(CRect(0, 0, 0, 0), CRect(30, 30, 10, 10)), CRect(10, 10, 30, 30));
+    EXPECT_EQ(UnionRectNormalized(CRect(5, 50, 1, 40), CRect(30, 30, 10, 10)),
+              CRect(1, 10, 30, 50));
+}
+
+TEST_F(Sheet, OpeningForATapePrinterTakesItsTape)
+{
+    CTlDoc doc;
+    // 0.95 inch across (24.1 mm): the 24 mm tape is the nearest.
+    Build(doc, "label 684 2880\ntext 60 30 2820 170 110 TextLine1\n");
+    ASSERT_TRUE(doc.OnSaveDocument(Path("tape.lbl").c_str()));
+    ASSERT_TRUE(doc.Open((Path("tape.lbl") + " /DTapeWriter").c_str()));
+    const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+    ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
+    CString name = doc.GetSheetSize(0).GetString();
+    EXPECT_STREQ(name.GetString(), "24mm");
+    const TlPaper* paper = sheet.GetPrinter()->FindPaper(static_cast<int>(sheet.m_nMediaId));
+    ASSERT_NE(paper, nullptr);
+    // A tape printer keeps the label continuous; its length is the tape's
+    // as its media table gives it, within the printer's longest page.
+    EXPECT_TRUE(sheet.IsContinuous());
+    EXPECT_GT(sheet.m_nLength, 0u);
+    EXPECT_LE(static_cast<int>(sheet.m_nLength), sheet.GetMaximumLength());
+    // The label-roll printer has no continuous length.
+    ASSERT_TRUE(doc.Open((Path("tape.lbl") + " /DShopLabels").c_str()));
+    EXPECT_FALSE(doc.GetCurrentPage().m_sheet.IsContinuous());
+}
+
+TEST_F(Sheet, PropertiesSetTheSheetAndAskThePrinter)
+{
+    ModelPrinter printer('0', 'J', 0x10);
+    printer.AddPaper(259, 0);    // a tape
+    printer.AddPaper(270, 0x10); // a die-cut label
+    CLayoutSheet sheet;
+    sheet.SetPrinter(&printer);
+    EXPECT_EQ(sheet.SetProperty(1, 3000, false), 1);
+    EXPECT_EQ(sheet.m_nLength, 3000u);
+    const RECT along{0, 0, 1500, 720};
+    sheet.SetProperty(8, 0, false, &along);
+    EXPECT_EQ(sheet.m_nLength, 1500u);
+    sheet.SetProperty(0x10, 270, false);
+    EXPECT_EQ(sheet.m_nMediaId, 270u);
+    EXPECT_FALSE(sheet.IsContinuous()); // a die-cut label has its own length
+    sheet.SetProperty(0x80, 259, false);
+    EXPECT_TRUE(sheet.IsContinuous());
+    EXPECT_EQ(sheet.SetProperty(99, 0, false), 0);
+
+    // With a refresh the printer answers: the tape printer's 24 mm tape.
+    CTlDoc doc;
+    Build(doc, "label 684 2880\ntext 60 30 2820 170 110 TextLine1\n");
+    ASSERT_TRUE(doc.OnSaveDocument(Path("property.lbl").c_str()));
+    ASSERT_TRUE(doc.Open((Path("property.lbl") + " /DTapeWriter").c_str()));
+    CLayoutSheet& tape = doc.GetCurrentPage().m_sheet;
+    EXPECT_EQ(tape.SetProperty(2, 340, true), 1); // half an inch: the 12 mm tape
+    EXPECT_STREQ(doc.GetSheetSize(0).GetString().GetString(), "12mm");
+    // The margins are the printer's answer, never below its minimum.
+    EXPECT_GE(tape.m_margins.top, tape.m_minMargins.top);
+    EXPECT_GE(tape.m_margins.left, tape.m_minMargins.left);
+}

@@ -1,0 +1,69 @@
+// The label window's context menu: undo and redo of a picture command, and
+// the printer choice entry.
+
+#include "gdi/BmpFile.h"
+#include "gdi/Dib.h"
+#include "gdi/ImageDC.h"
+#include "objects/BitmapObj.h"
+#include "registry/WinApp.h"
+#include "registry/tests/TempConfigHome.h"
+#include "server/AppSettings.h"
+#include "server/TlDoc.h"
+#include "server/ui/MainFrame.h"
+#include "server/ui/QlabView.h"
+#include "ui/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+TEST(ViewEdit, ThePicturesCommandsAreUndoneFromTheContextMenu)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    CTlDoc document;
+    auto picture = std::make_unique<CBitmapObj>();
+    picture->m_rect = picture->m_pictureRect = picture->m_savedRect = CRect(100, 100, 700, 500);
+    CImageDC colour(8, 8, RGB(10, 100, 200));
+    std::vector<BYTE> file;
+    CString error;
+    ASSERT_TRUE(CBmpFile::Write(*colour.ToDib(), file, error)) << error.GetString();
+    picture->SetPicture(file);
+    CBitmapObj* bitmap = picture.get();
+    document.GetCurrentPage().m_objects.AddTail(picture.release());
+    QlabIni ini;
+    auto* frame = new CMainFrame(document, ini, 1000);
+    CQlabView* view = frame->GetView();
+    view->Select(bitmap);
+    std::unique_ptr<wxMenu> menu = view->BuildContextMenu();
+    ASSERT_NE(menu->FindItem(CQlabView::kUndoMenu), nullptr);
+    EXPECT_FALSE(menu->IsEnabled(CQlabView::kUndoMenu));
+    EXPECT_NE(menu->FindItem(CQlabView::kPrinterMenu), nullptr);
+    ASSERT_NE(menu->FindItem(CQlabView::kPictureMenuBase), nullptr); // brighter
+    EXPECT_TRUE(menu->IsEnabled(CQlabView::kPictureMenuBase));
+
+    const int before = bitmap->m_nBrightness;
+    auto send = [&](int id)
+    {
+        wxCommandEvent command(wxEVT_MENU, id);
+        view->GetEventHandler()->ProcessEvent(command);
+    };
+    send(CQlabView::kPictureMenuBase);
+    auto* now = dynamic_cast<CBitmapObj*>(document.GetCurrentPage().m_objects.GetAt(0));
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->m_nBrightness, before + 5);
+    EXPECT_TRUE(view->BuildContextMenu()->IsEnabled(CQlabView::kUndoMenu));
+    send(CQlabView::kUndoMenu);
+    now = dynamic_cast<CBitmapObj*>(document.GetCurrentPage().m_objects.GetAt(0));
+    EXPECT_EQ(now->m_nBrightness, before);
+    // Ctrl+Y redoes.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = 'Y';
+    key.SetControlDown(true);
+    view->GetEventHandler()->ProcessEvent(key);
+    now = dynamic_cast<CBitmapObj*>(document.GetCurrentPage().m_objects.GetAt(0));
+    EXPECT_EQ(now->m_nBrightness, before + 5);
+    frame->Destroy();
+    FlushWxEvents();
+}
