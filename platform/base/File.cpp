@@ -102,7 +102,11 @@ bool CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
         return fail(ENOENT);
 
     const std::string systemPath = ToSystemPath(fileName);
-    const int fd = ::open(systemPath.c_str(), OpenFlagsFor(openFlags), 0666);
+    const bool regularOnly = (openFlags & osRegularFileOnly) != 0;
+    // Opening a pipe waits for a writer; without blocking the open returns
+    // and the check below refuses it.
+    const int blocking = regularOnly ? O_NONBLOCK | O_NOCTTY : 0;
+    const int fd = ::open(systemPath.c_str(), OpenFlagsFor(openFlags) | blocking, 0666);
     if (fd < 0)
         return fail(errno);
 
@@ -111,6 +115,15 @@ bool CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     {
         ::close(fd);
         return fail(EISDIR);
+    }
+    if (regularOnly)
+    {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (!S_ISREG(info.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        {
+            ::close(fd);
+            return fail(ENODEV);
+        }
     }
     if (const int lock = LockFor(openFlags); lock != 0)
     {

@@ -30,7 +30,10 @@ public:
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
-        typeBinary = 0x8000
+        typeBinary = 0x8000,
+        // Ours: the open fails at once, without blocking, unless the name
+        // is a regular file (not a pipe, a device or a socket).
+        osRegularFileOnly = 0x100000
     };
     enum SeekPosition : UINT
     {
