@@ -12,38 +12,36 @@ std::size_t RegKeyNode::Depth() const
 
 const RegKeyNode::Value* RegKeyNode::FindValue(std::string_view name) const
 {
-    for (const Value& value : m_values)
-        if (SameName(value.name.view(), name))
-            return &value;
-    return nullptr;
+    const auto it = m_valueIndex.find(Fold(name));
+    return it == m_valueIndex.end() ? nullptr : &m_values[it->second];
 }
 
 void RegKeyNode::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
 {
-    for (Value& value : m_values)
+    const auto [it, added] = m_valueIndex.try_emplace(Fold(name), m_values.size());
+    if (!added)
     {
-        if (SameName(value.name.view(), name))
-        {
-            // An overwritten value keeps its place and its name's spelling.
-            value.type = type;
-            value.data = std::move(data);
-            return;
-        }
+        // An overwritten value keeps its place and its name's spelling.
+        Value& value = m_values[it->second];
+        value.type = type;
+        value.data = std::move(data);
+        return;
     }
     m_values.push_back({CString(name), type, std::move(data)});
 }
 
 bool RegKeyNode::DeleteValue(std::string_view name)
 {
-    for (auto it = m_values.begin(); it != m_values.end(); ++it)
-    {
-        if (SameName(it->name.view(), name))
-        {
-            m_values.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto it = m_valueIndex.find(Fold(name));
+    if (it == m_valueIndex.end())
+        return false;
+    const std::size_t at = it->second;
+    m_valueIndex.erase(it);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& [fold, index] : m_valueIndex)
+        if (index > at)
+            --index;
+    return true;
 }
 
 std::shared_ptr<RegKeyNode> RegKeyNode::FindChild(std::string_view name) const
@@ -77,6 +75,7 @@ bool RegKeyNode::RemoveChild(std::string_view name)
 void RegKeyNode::Clear()
 {
     m_values.clear();
+    m_valueIndex.clear();
     for (auto& [fold, child] : m_children)
         child->MarkDeleted();
     m_children.clear();
@@ -85,7 +84,9 @@ void RegKeyNode::Clear()
 void RegKeyNode::Reconcile(RegKeyNode& loaded)
 {
     m_values = std::move(loaded.m_values);
+    m_valueIndex = std::move(loaded.m_valueIndex);
     loaded.m_values.clear();
+    loaded.m_valueIndex.clear();
     for (auto it = m_children.begin(); it != m_children.end();)
     {
         const auto match = loaded.m_children.find(it->first);
@@ -113,6 +114,7 @@ void RegKeyNode::MarkDeleted()
     m_deleted = true;
     m_parent = nullptr;
     m_values.clear();
+    m_valueIndex.clear();
     for (auto& [fold, child] : m_children)
         child->MarkDeleted();
     m_children.clear();

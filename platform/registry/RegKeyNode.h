@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // A key or value name passed as a C string; null names the default value.
 inline std::string_view NameOrEmpty(const char* name)
@@ -82,5 +83,8 @@ private:
     RegKeyNode* m_parent = nullptr;
     bool m_deleted = false;
     std::vector<Value> m_values;
+    // Where each value sits in m_values, by its folded name: a key of many
+    // values is read and written without a search through all of them.
+    std::unordered_map<std::u32string, std::size_t> m_valueIndex;
     ChildMap m_children;
 };
