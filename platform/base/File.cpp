@@ -84,6 +84,28 @@ std::string CFile::ToSystemPath(LPCTSTR fileName)
     return path;
 }
 
+unsigned CFile::NewFileMode()
+{
+    // The umask can be read without changing it only from /proc; setting and
+    // restoring it would race with other threads making files.
+    unsigned mask = 0;
+    bool known = false;
+    if (FILE* status = std::fopen("/proc/self/status", "re"))
+    {
+        char line[256];
+        while (!known && std::fgets(line, sizeof line, status))
+            known = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+    }
+    if (!known)
+    {
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        mask = old;
+    }
+    return 0666u & ~mask;
+}
+
 bool CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 {
     if (IsOpen())

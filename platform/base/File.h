@@ -80,6 +80,10 @@ public:
 
     // The path as the file system takes it: UTF-8, backslashes made slashes.
     static std::string ToSystemPath(LPCTSTR fileName);
+    // The permission bits a file made now gets: read and write for all, less
+    // the process's umask. For files made under a temporary name or copied,
+    // which would otherwise keep a private or the source's mode.
+    static unsigned NewFileMode();
 
     int m_hFile = hFileNull;
 
