@@ -164,7 +164,9 @@ public:
     bool StartAutomationServer(const CString& socketPath);
     void StopAutomationServer();
     // Event 1 after a save that happened, event 2 when the program closes.
-    void FireInspectionSaved();
+    // The saved path in the event is the document's file, or empty when the
+    // inspection went to the database.
+    void FireInspectionSaved(bool savedToFile = true);
     void FireClosing();
     // The calibration label of `document` through the label server; false
     // (with the reason in `error`) when it was not printed.

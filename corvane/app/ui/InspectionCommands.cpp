@@ -353,7 +353,7 @@ void CMainFrame::SaveInspection(bool asFile)
         FilePrint(false);
     doc.UpdateAllViews(nullptr);
     // Only a save that happened tells the automation client.
-    m_app.FireInspectionSaved();
+    m_app.FireInspectionSaved(asFile);
 }
 
 bool CMainFrame::SaveToFile()
