@@ -125,9 +125,26 @@ void CMainFrame::WithCommentsInDocument(const std::function<void()>& work)
     }
     doc.m_strComments = doc.FindCommentPane()->GetCommentText();
     doc.RemoveView(pane);
+    // The pane comes back however the work ends: a pane left out of the
+    // document would show and save no comments from then on.
+    struct PutBack
+    {
+        CCorvaneDoc& doc;
+        CView* pane;
+        ~PutBack()
+        {
+            doc.AddView(pane);
+            try
+            {
+                pane->OnUpdate(nullptr, 0, nullptr);
+            }
+            catch (...)
+            {
+                // The pane shows the comments at the next update.
+            }
+        }
+    } putBack{doc, pane};
     work();
-    doc.AddView(pane);
-    pane->OnUpdate(nullptr, 0, nullptr);
 }
 
 // ---- Calibration and recording
