@@ -366,6 +366,14 @@ TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
     EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 180000.0);
+    // The unit makes nothing below 0 Hz or above its 12.288 MHz clock.
+    for (const char* refused : {"-5", "12288001"})
+    {
+        Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, refused);
+        EXPECT_FALSE(oscillator->UpdateData(TRUE)) << refused;
+        EXPECT_NE(m_boxes.Last().Find("between 0"), -1) << m_boxes.Last().GetString();
+    }
+    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     TakeScreenshot(oscillator, "oscillator-frequency");
     oscillator->Destroy();
 
