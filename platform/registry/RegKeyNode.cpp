@@ -2,6 +2,8 @@
 
 #include "base/Win1252.h"
 
+#include <atomic>
+
 std::size_t RegKeyNode::Depth() const
 {
     std::size_t depth = 0;
@@ -50,6 +52,12 @@ std::shared_ptr<RegKeyNode> RegKeyNode::FindChild(std::string_view name) const
     return it == m_children.end() ? nullptr : it->second;
 }
 
+std::uint64_t RegKeyNode::NextVersion()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 std::shared_ptr<RegKeyNode> RegKeyNode::AddChild(std::string_view name)
 {
     auto& slot = m_children[Fold(name)];
@@ -57,6 +65,7 @@ std::shared_ptr<RegKeyNode> RegKeyNode::AddChild(std::string_view name)
     {
         slot = std::make_shared<RegKeyNode>(CString(name));
         slot->m_parent = this;
+        m_childrenVersion = NextVersion();
     }
     return slot;
 }
@@ -68,6 +77,7 @@ bool RegKeyNode::RemoveChild(std::string_view name)
         return false;
     std::shared_ptr<RegKeyNode> child = std::move(it->second);
     m_children.erase(it);
+    m_childrenVersion = NextVersion();
     child->MarkDeleted();
     return true;
 }
@@ -79,10 +89,13 @@ void RegKeyNode::Clear()
     for (auto& [fold, child] : m_children)
         child->MarkDeleted();
     m_children.clear();
+    m_childrenVersion = NextVersion();
 }
 
 void RegKeyNode::Reconcile(RegKeyNode& loaded)
 {
+    m_childrenVersion = NextVersion();
+    loaded.m_childrenVersion = NextVersion();
     m_values = std::move(loaded.m_values);
     m_valueIndex = std::move(loaded.m_valueIndex);
     loaded.m_values.clear();
@@ -113,6 +126,7 @@ void RegKeyNode::MarkDeleted()
 {
     m_deleted = true;
     m_parent = nullptr;
+    m_childrenVersion = NextVersion();
     m_values.clear();
     m_valueIndex.clear();
     for (auto& [fold, child] : m_children)

@@ -488,10 +488,26 @@ LONG RegistryStore::EnumKey(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize)
         return r;
     if (!(view.key.access & KEY_ENUMERATE_SUB_KEYS))
         return ERROR_ACCESS_DENIED;
-    const auto keys = SubkeysOf(view);
-    if (index >= keys.size())
+    if (view.key.root == Root::Classes || !view.key.node)
+    {
+        const auto keys = SubkeysOf(view);
+        if (index >= keys.size())
+            return ERROR_NO_MORE_ITEMS;
+        return CopyName(keys[index]->Name(), name, nameSize);
+    }
+    // One key's own subkeys, in their map's order: listing them index by
+    // index costs one step each, not a walk from the first every time.
+    const RegKeyNode* node = view.key.node.get();
+    const auto& children = node->Children();
+    if (index >= children.size())
         return ERROR_NO_MORE_ITEMS;
-    return CopyName(keys[index]->Name(), name, nameSize);
+    SubkeyWalk& walk = m_subkeyWalk;
+    const bool goOn =
+        walk.node == node && walk.version == node->ChildrenVersion() && walk.index <= index;
+    auto at = goOn ? walk.at : children.begin();
+    std::advance(at, index - (goOn ? walk.index : 0));
+    walk = {node, node->ChildrenVersion(), index, at};
+    return CopyName(at->second->Name(), name, nameSize);
 }
 
 LONG RegistryStore::DeleteKey(HKEY key, LPCSTR subKey, bool withSubkeys)

@@ -149,6 +149,43 @@ TEST_F(RegistryKeyTest, ValuesKeepTheirDataWhenOthersAreDeleted)
     }
 }
 
+// Listing subkeys index by index goes on from the last one asked for; a key
+// added or removed meanwhile, another key listed in between, or an index
+// asked for again must still give the subkey at that index.
+TEST_F(RegistryKeyTest, SubkeysListedByIndexFollowChangesInBetween)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Walk");
+    HKEY other = CreateKey(HKEY_CURRENT_USER, "Software\\Other");
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const char* name : {"a", "b", "c", "d"})
+        RegCloseKey(CreateKey(key, name));
+    RegCloseKey(CreateKey(other, "x"));
+    auto at = [](HKEY parent, DWORD index)
+    {
+        char name[64];
+        DWORD size = sizeof name;
+        return RegEnumKeyEx(parent, index, name, &size, nullptr, nullptr, nullptr, nullptr) ==
+                       ERROR_SUCCESS
+                   ? std::string(name, size)
+                   : std::string("(none)");
+    };
+    EXPECT_EQ(at(key, 0), "a");
+    EXPECT_EQ(at(key, 1), "b");
+    RegCloseKey(CreateKey(key, "bb"));
+    EXPECT_EQ(at(key, 2), "bb");
+    EXPECT_EQ(at(other, 0), "x");
+    EXPECT_EQ(at(key, 3), "c");
+    ASSERT_EQ(RegDeleteKey(key, "a"), ERROR_SUCCESS);
+    EXPECT_EQ(at(key, 3), "d");
+    EXPECT_EQ(at(key, 1), "bb");
+    EXPECT_EQ(at(key, 1), "bb");
+    EXPECT_EQ(at(key, 4), "(none)");
+    EXPECT_EQ(at(key, 0), "b");
+    RegCloseKey(other);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryKeyTest, QueryValueSizesAndShortBuffers)
 {
     HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Q");
