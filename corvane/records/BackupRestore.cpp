@@ -178,11 +178,11 @@ public:
             m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             return;
         }
-        std::random_device random;
+        std::random_device device;
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt)
         {
             char suffix[16];
-            std::snprintf(suffix, sizeof suffix, ".part-%06x", random() & 0xFFFFFFu);
+            std::snprintf(suffix, sizeof suffix, ".part-%06x", device() & 0xFFFFFFu);
             m_temporary = m_target + suffix;
             // Mode 0666 less the umask, as the archive made in place would get.
             m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
