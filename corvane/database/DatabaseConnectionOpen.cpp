@@ -162,8 +162,11 @@ BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
                           MB_OK);
             return FALSE;
         }
-        std::filesystem::permissions(systemPath, std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::add, error);
+        // The copy takes the shipped file's mode; the user's umask decides,
+        // and the program must be able to write its database.
+        std::filesystem::permissions(
+            systemPath, static_cast<std::filesystem::perms>(CFile::NewFileMode() | 0200),
+            std::filesystem::perm_options::replace, error);
     }
     else
     {

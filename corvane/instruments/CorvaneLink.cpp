@@ -11,6 +11,8 @@ namespace
 {
 
 constexpr const char* kUnknownFrequencyType = "Unknown frequency type in SetFrequency() function.";
+constexpr const char* kFrequencyOutOfRange =
+    "The Corvane unit cannot be set to %.0f Hz: its frequency must be from 0 to %.0f Hz.";
 constexpr const char* kStatistics =
     "Osc: %d, RcvGood: %d, RcvBad: %d, RcvTimeout: %d, RcvGoodPerSec: %d";
 
@@ -253,12 +255,26 @@ DWORD CCorvaneLink::TuningWord(double hz)
     return static_cast<DWORD>(word);
 }
 
+bool CCorvaneLink::CanMakeFrequency(double hz)
+{
+    return hz >= 0.0 && hz <= kOscillatorHz;
+}
+
 bool CCorvaneLink::SetFrequency(int kind, double hz)
 {
     static const char* const commands[] = {"C1", "C2", "C3"};
     if (kind < 1 || kind > 3)
     {
         AfxMessageBox(kUnknownFrequencyType, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // Such a frequency would go out as tuning word 0, which the unit echoes,
+    // and be reported as set.
+    if (!CanMakeFrequency(hz))
+    {
+        CString message;
+        message.Format(kFrequencyOutOfRange, hz, kOscillatorHz);
+        AfxMessageBox(message, MB_OK | MB_ICONERROR);
         return false;
     }
     const CString command = commands[kind - 1];

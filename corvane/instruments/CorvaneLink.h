@@ -142,6 +142,9 @@ public:
     bool SetHighSpeed(bool on);
     // The tuning word the unit is sent for a frequency.
     static DWORD TuningWord(double hz);
+    // Whether the unit's synthesiser can make `hz`: 0 to the oscillator
+    // clock. Other frequencies have no tuning word and are never sent.
+    static bool CanMakeFrequency(double hz);
 
     // ---- Acquisition
 

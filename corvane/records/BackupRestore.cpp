@@ -13,8 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace corvane::records
 {
@@ -158,6 +161,91 @@ private:
     std::string m_path;
 };
 
+// The archive being written: under a name of its own beside the target, put
+// in place only once it is complete, so that a backup that fails or is
+// cancelled leaves an earlier backup of the same name as it was. A target
+// that is no regular file (a device) is written directly.
+class PendingArchive
+{
+public:
+    explicit PendingArchive(std::string target) : m_target(std::move(target))
+    {
+        struct stat st
+        {
+        };
+        if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        {
+            m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return;
+        }
+        std::random_device device;
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt)
+        {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, ".part-%06x", device() & 0xFFFFFFu);
+            m_temporary = m_target + suffix;
+            // Mode 0666 less the umask, as the archive made in place would get.
+            m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0)
+            m_temporary.clear();
+    }
+    PendingArchive(const PendingArchive&) = delete;
+    PendingArchive& operator=(const PendingArchive&) = delete;
+    ~PendingArchive()
+    {
+        if (!m_temporary.empty())
+            ::unlink(m_temporary.c_str());
+    }
+    // The descriptor, for the zip writer to own.
+    int Take() { return std::exchange(m_fd, -1); }
+    const std::string& WrittenPath() const { return m_temporary.empty() ? m_target : m_temporary; }
+    bool Commit()
+    {
+        if (m_temporary.empty())
+            return true;
+        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+            return false;
+        m_temporary.clear();
+        return true;
+    }
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    int m_fd = -1;
+};
+
+// The file an entry name lands on: "a//b" and "a/./b" are "a/b".
+std::string PathKey(const std::string& name)
+{
+    std::string key;
+    std::size_t at = 0;
+    while (at <= name.size())
+    {
+        auto slash = name.find('/', at);
+        if (slash == std::string::npos)
+            slash = name.size();
+        const std::string part = name.substr(at, slash - at);
+        if (!part.empty() && part != ".")
+            key += (key.empty() ? "" : "/") + part;
+        at = slash + 1;
+    }
+    return key;
+}
+
+// An entry's name as a message can show it: control characters (a NUL
+// among them) become '?'.
+std::string Printable(std::string name)
+{
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return name;
+}
+
 struct ArchiveCloser
 {
     ZipHandle* handle;
@@ -269,7 +357,8 @@ int BackupRestore::Backup()
         return Fail("Error occured during data file backup.");
     // The archive may be written inside the data folder: it is never added to
     // itself. It does not exist yet, so the name is left out too.
-    ZipHandle* zip = ZipCreate(m_job.archivePath);
+    PendingArchive archive(m_job.archivePath);
+    ZipHandle* zip = ZipCreateOnDescriptor(archive.Take());
     if (!zip)
         return Fail("Unable to create the backup file, please check that the destination drive and "
                     "file are not write "
@@ -277,7 +366,7 @@ int BackupRestore::Backup()
     struct stat archiveStat
     {
     };
-    ::stat(m_job.archivePath.c_str(), &archiveStat);
+    ::stat(archive.WrittenPath().c_str(), &archiveStat);
     std::erase_if(files,
                   [&](const std::string& file)
                   {
@@ -355,7 +444,7 @@ int BackupRestore::Backup()
         ZipClose(zip);
         return Cancel(2);
     }
-    if (ZipClose(zip) != ZIP_OK)
+    if (ZipClose(zip) != ZIP_OK || !archive.Commit())
         return Fail("Error occured while closing the backup file; the backup is not complete.");
     m_done = m_total.load();
     Post(3, "Corvane data backup completed successfully. Backup file name: " + m_job.archivePath,
@@ -380,8 +469,14 @@ int BackupRestore::Restore()
     const std::int64_t count = item.index;
     std::int64_t registryIndex = -1;
     std::int64_t databaseIndex = -1;
-    std::map<std::string, std::int64_t> dataEntries; // target name -> index; the last one wins
+    std::map<std::string, std::int64_t> dataEntries; // target name -> index
+    std::set<std::string> names;
     std::uint64_t total = 0;
+    auto unsafe = [this](const std::string& storedName)
+    {
+        return Fail("The backup file holds the entry '" + Printable(storedName) +
+                    "', which cannot be restored safely. Nothing was restored.");
+    };
     for (std::int64_t i = 0; i < count; ++i)
     {
         if (ZipArchiveGetItem(zip, i, item) != ZIP_OK)
@@ -390,6 +485,10 @@ int BackupRestore::Restore()
         // A backup made on Windows by hand may use backslashes.
         std::string name = item.storedName;
         std::replace(name.begin(), name.end(), '\\', '/');
+        // Two entries of one name would leave it to their order which one is
+        // restored; a name with a NUL would be written under a shorter one.
+        if (name.find('\0') != std::string::npos || !names.insert(PathKey(name)).second)
+            return unsafe(item.storedName);
         total += item.uncompressedSize;
         if (name == kRegistryEntry)
         {
@@ -402,8 +501,7 @@ int BackupRestore::Restore()
             continue;
         }
         if (!IsSafeEntryName(item.storedName) || item.special || item.encrypted)
-            return Fail("The backup file holds the entry '" + item.storedName +
-                        "', which cannot be restored safely. Nothing was restored.");
+            return unsafe(item.storedName);
         if (name.back() == '/' || (item.attributes & 0x10))
             continue; // folders are made for the files in them
         dataEntries[name] = i;

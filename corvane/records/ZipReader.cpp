@@ -252,12 +252,14 @@ std::uint32_t ZipReader::ReadItem(std::int64_t index, ZipItem& item)
 
     ZipItem record;
     record.index = index;
-    record.storedName.assign(name, ::strnlen(name, sizeof name));
+    // Every stored byte, a NUL too: a name with a NUL in it is not the name
+    // it would be cut to, and callers must see that to refuse it.
+    record.storedName.assign(name, std::min<std::size_t>(info.size_filename, kMaxName));
     // A name longer than the buffer is cut short; such a stored name is never
     // what the archive really holds, so it cannot pass as a safe name.
     if (info.size_filename > kMaxName)
         record.storedName += "/../";
-    record.name = CleanName(record.storedName);
+    record.name = CleanName(record.storedName.substr(0, record.storedName.find('\0')));
     record.compressedSize = info.compressed_size;
     record.uncompressedSize = info.uncompressed_size;
     record.encrypted = (info.flag & 1) != 0;

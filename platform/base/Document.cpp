@@ -67,6 +67,9 @@ CString ArchiveText(const CArchiveException& e, BOOL saving, LPCTSTR defaultProm
 
 CString FileText(const CFileException& e, LPCTSTR pathName, BOOL saving, LPCTSTR defaultPrompt)
 {
+    // A pipe, a device or a socket under a data file's name.
+    if (!saving && e.m_lOsError == ENODEV)
+        return WithPath("%s\nThis is not a regular file, so it cannot be opened.", pathName);
     switch (e.m_cause)
     {
     case CFileException::fileNotFound:
@@ -98,7 +101,8 @@ std::vector<BYTE> ReadWholeFile(LPCTSTR pathName, ULONGLONG maxSize, bool& fits)
 {
     CFile file;
     CFileException error;
-    if (!file.Open(pathName, CFile::modeRead | CFile::shareDenyWrite, &error))
+    if (!file.Open(pathName, CFile::modeRead | CFile::shareDenyWrite | CFile::osRegularFileOnly,
+                   &error))
         throw error;
     fits = true;
     std::vector<BYTE> bytes;

@@ -84,6 +84,28 @@ std::string CFile::ToSystemPath(LPCTSTR fileName)
     return path;
 }
 
+unsigned CFile::NewFileMode()
+{
+    // The umask can be read without changing it only from /proc; setting and
+    // restoring it would race with other threads making files.
+    unsigned mask = 0;
+    bool known = false;
+    if (FILE* status = std::fopen("/proc/self/status", "re"))
+    {
+        char line[256];
+        while (!known && std::fgets(line, sizeof line, status))
+            known = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+    }
+    if (!known)
+    {
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        mask = old;
+    }
+    return 0666u & ~mask;
+}
+
 bool CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
 {
     if (IsOpen())
@@ -102,7 +124,11 @@ bool CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
         return fail(ENOENT);
 
     const std::string systemPath = ToSystemPath(fileName);
-    const int fd = ::open(systemPath.c_str(), OpenFlagsFor(openFlags), 0666);
+    const bool regularOnly = (openFlags & osRegularFileOnly) != 0;
+    // Opening a pipe waits for a writer; without blocking the open returns
+    // and the check below refuses it.
+    const int blocking = regularOnly ? O_NONBLOCK | O_NOCTTY : 0;
+    const int fd = ::open(systemPath.c_str(), OpenFlagsFor(openFlags) | blocking, 0666);
     if (fd < 0)
         return fail(errno);
 
@@ -111,6 +137,15 @@ bool CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     {
         ::close(fd);
         return fail(EISDIR);
+    }
+    if (regularOnly)
+    {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (!S_ISREG(info.st_mode) || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        {
+            ::close(fd);
+            return fail(ENODEV);
+        }
     }
     if (const int lock = LockFor(openFlags); lock != 0)
     {

@@ -30,7 +30,10 @@ public:
         modeCreate = 0x1000,
         modeNoTruncate = 0x2000,
         typeText = 0x4000,
-        typeBinary = 0x8000
+        typeBinary = 0x8000,
+        // Ours: the open fails at once, without blocking, unless the name
+        // is a regular file (not a pipe, a device or a socket).
+        osRegularFileOnly = 0x100000
     };
     enum SeekPosition : UINT
     {
@@ -77,6 +80,10 @@ public:
 
     // The path as the file system takes it: UTF-8, backslashes made slashes.
     static std::string ToSystemPath(LPCTSTR fileName);
+    // The permission bits a file made now gets: read and write for all, less
+    // the process's umask. For files made under a temporary name or copied,
+    // which would otherwise keep a private or the source's mode.
+    static unsigned NewFileMode();
 
     int m_hFile = hFileNull;
 

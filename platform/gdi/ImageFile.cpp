@@ -6,6 +6,8 @@
 #include "gdi/JpegFile.h"
 #include "gdi/PngFile.h"
 
+#include "base/File.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -200,9 +202,10 @@ bool CImageFile::SaveBytes(const CString& path, const std::vector<BYTE>& bytes, 
         if (ok)
             done += static_cast<std::size_t>(n);
     }
-    // mkstemp makes the file private; a picture is for others to read too.
-    constexpr mode_t kPictureMode = 0644;
-    ok = ok && ::fchmod(fd.Get(), kPictureMode) == 0 && ::fsync(fd.Get()) == 0;
+    // mkstemp makes the file private; a picture gets the mode any new file
+    // of the user's gets.
+    ok = ok && ::fchmod(fd.Get(), static_cast<mode_t>(CFile::NewFileMode())) == 0 &&
+         ::fsync(fd.Get()) == 0;
     const int raw = fd.Release();
     ok = (::close(raw) == 0) && ok;
     if (!ok || ::rename(temporary.c_str(), name.c_str()) != 0)

@@ -212,7 +212,11 @@ FileSignature SignatureOfPath(const std::string& path)
     {
     };
     if (::stat(path.c_str(), &st) != 0)
-        return {};
+    {
+        FileSignature unreadable;
+        unreadable.error = errno == ENOENT ? 0 : errno;
+        return unreadable;
+    }
     return FromStat(st);
 }
 

@@ -75,6 +75,9 @@ struct FileSignature
     std::int64_t size = 0;
     std::int64_t modifiedNs = 0;
     std::int64_t changedNs = 0;
+    // Why a name that is there cannot be looked at (a loop of symbolic
+    // links, a folder without access); 0 when it exists or is missing.
+    int error = 0;
 
     friend bool operator==(const FileSignature&, const FileSignature&) = default;
 };

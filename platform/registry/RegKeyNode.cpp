@@ -2,6 +2,8 @@
 
 #include "base/Win1252.h"
 
+#include <atomic>
+
 std::size_t RegKeyNode::Depth() const
 {
     std::size_t depth = 0;
@@ -12,44 +14,48 @@ std::size_t RegKeyNode::Depth() const
 
 const RegKeyNode::Value* RegKeyNode::FindValue(std::string_view name) const
 {
-    for (const Value& value : m_values)
-        if (SameName(value.name.view(), name))
-            return &value;
-    return nullptr;
+    const auto it = m_valueIndex.find(Fold(name));
+    return it == m_valueIndex.end() ? nullptr : &m_values[it->second];
 }
 
 void RegKeyNode::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
 {
-    for (Value& value : m_values)
+    const auto [it, added] = m_valueIndex.try_emplace(Fold(name), m_values.size());
+    if (!added)
     {
-        if (SameName(value.name.view(), name))
-        {
-            // An overwritten value keeps its place and its name's spelling.
-            value.type = type;
-            value.data = std::move(data);
-            return;
-        }
+        // An overwritten value keeps its place and its name's spelling.
+        Value& value = m_values[it->second];
+        value.type = type;
+        value.data = std::move(data);
+        return;
     }
     m_values.push_back({CString(name), type, std::move(data)});
 }
 
 bool RegKeyNode::DeleteValue(std::string_view name)
 {
-    for (auto it = m_values.begin(); it != m_values.end(); ++it)
-    {
-        if (SameName(it->name.view(), name))
-        {
-            m_values.erase(it);
-            return true;
-        }
-    }
-    return false;
+    const auto it = m_valueIndex.find(Fold(name));
+    if (it == m_valueIndex.end())
+        return false;
+    const std::size_t at = it->second;
+    m_valueIndex.erase(it);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(at));
+    for (auto& [fold, index] : m_valueIndex)
+        if (index > at)
+            --index;
+    return true;
 }
 
 std::shared_ptr<RegKeyNode> RegKeyNode::FindChild(std::string_view name) const
 {
     const auto it = m_children.find(Fold(name));
     return it == m_children.end() ? nullptr : it->second;
+}
+
+std::uint64_t RegKeyNode::NextVersion()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 std::shared_ptr<RegKeyNode> RegKeyNode::AddChild(std::string_view name)
@@ -59,6 +65,7 @@ std::shared_ptr<RegKeyNode> RegKeyNode::AddChild(std::string_view name)
     {
         slot = std::make_shared<RegKeyNode>(CString(name));
         slot->m_parent = this;
+        m_childrenVersion = NextVersion();
     }
     return slot;
 }
@@ -70,6 +77,7 @@ bool RegKeyNode::RemoveChild(std::string_view name)
         return false;
     std::shared_ptr<RegKeyNode> child = std::move(it->second);
     m_children.erase(it);
+    m_childrenVersion = NextVersion();
     child->MarkDeleted();
     return true;
 }
@@ -77,15 +85,21 @@ bool RegKeyNode::RemoveChild(std::string_view name)
 void RegKeyNode::Clear()
 {
     m_values.clear();
+    m_valueIndex.clear();
     for (auto& [fold, child] : m_children)
         child->MarkDeleted();
     m_children.clear();
+    m_childrenVersion = NextVersion();
 }
 
 void RegKeyNode::Reconcile(RegKeyNode& loaded)
 {
+    m_childrenVersion = NextVersion();
+    loaded.m_childrenVersion = NextVersion();
     m_values = std::move(loaded.m_values);
+    m_valueIndex = std::move(loaded.m_valueIndex);
     loaded.m_values.clear();
+    loaded.m_valueIndex.clear();
     for (auto it = m_children.begin(); it != m_children.end();)
     {
         const auto match = loaded.m_children.find(it->first);
@@ -112,7 +126,9 @@ void RegKeyNode::MarkDeleted()
 {
     m_deleted = true;
     m_parent = nullptr;
+    m_childrenVersion = NextVersion();
     m_values.clear();
+    m_valueIndex.clear();
     for (auto& [fold, child] : m_children)
         child->MarkDeleted();
     m_children.clear();

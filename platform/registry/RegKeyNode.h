@@ -6,10 +6,12 @@
 
 #include "base/String.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 // A key or value name passed as a C string; null names the default value.
 inline std::string_view NameOrEmpty(const char* name)
@@ -51,6 +53,9 @@ public:
     bool DeleteValue(std::string_view name);
 
     const ChildMap& Children() const { return m_children; }
+    // Changes whenever a subkey is added or removed; unique over all keys,
+    // so a walk through the subkeys can tell it may go on where it was.
+    std::uint64_t ChildrenVersion() const { return m_childrenVersion; }
     std::shared_ptr<RegKeyNode> FindChild(std::string_view name) const;
     // Finds the subkey or adds it.
     std::shared_ptr<RegKeyNode> AddChild(std::string_view name);
@@ -82,5 +87,11 @@ private:
     RegKeyNode* m_parent = nullptr;
     bool m_deleted = false;
     std::vector<Value> m_values;
+    // Where each value sits in m_values, by its folded name: a key of many
+    // values is read and written without a search through all of them.
+    std::unordered_map<std::u32string, std::size_t> m_valueIndex;
     ChildMap m_children;
+    std::uint64_t m_childrenVersion = NextVersion();
+
+    static std::uint64_t NextVersion();
 };

@@ -2,8 +2,10 @@
 
 #include "registry/RegFileCodec.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -33,6 +35,13 @@ bool SameFile(const FileSignature& a, const FileSignature& b)
 {
     return a.exists && b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
            a.modifiedNs == b.modifiedNs;
+}
+
+// The same damage as the one the user was told of: the same file, or a name
+// that still cannot be looked at for the same reason.
+bool SameDamage(const FileSignature& a, const FileSignature& b)
+{
+    return a.exists ? SameFile(a, b) : a.error != 0 && a == b;
 }
 } // namespace
 
@@ -77,13 +86,14 @@ void RegistryHive::Load()
     FileSignature signature;
     FileReadResult result = FileReadResult::Missing;
     const int fd = m_path.empty() ? -1 : OpenForReading(m_path);
+    const int openError = errno;
     if (fd >= 0)
     {
         signature = SignatureOfFd(fd);
         result = ReadWholeFile(fd, kMaxFileSize, bytes);
         HoldFd(fd);
     }
-    else if (errno != ENOENT)
+    else if (openError != ENOENT)
     {
         result = FileReadResult::Failed;
         // Known by its path, so that it is reported (and read) only once.
@@ -98,6 +108,12 @@ void RegistryHive::Load()
         problems.emplace_back(kTooLarge);
     else if (result == FileReadResult::NotRegular)
         problems.emplace_back(kNotRegular);
+    else if (result == FileReadResult::Failed && fd < 0)
+    {
+        std::string reason = std::strerror(openError);
+        reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        problems.push_back(std::string(kUnreadable) + ": " + reason);
+    }
     else if (result == FileReadResult::Failed)
         problems.emplace_back(kUnreadable);
     m_root->Reconcile(loaded);
@@ -112,7 +128,7 @@ void RegistryHive::Load()
             std::fprintf(stderr, "  %s\n", problems[i].c_str());
         // The user hears of it once per damaged file, with where its copy
         // is; the copy is made now, from the very file that was read.
-        if (!SameFile(m_signature, m_reportedSignature))
+        if (!SameDamage(m_signature, m_reportedSignature))
         {
             m_reportedSignature = m_signature;
             m_damageNotice.damagedPath = m_path;
@@ -194,6 +210,11 @@ bool RegistryHive::BeginWrite()
     }
     if (m_path.empty() || !MakeFolders(FolderOf(m_path)))
         return false;
+    // A loop of symbolic links can be neither locked nor written through;
+    // once it has been kept aside (and the user told) it makes way for a
+    // new file, as any other damaged file does at the first write.
+    if (m_damaged && m_signature.error == ELOOP && m_keptSignature == m_signature)
+        ::unlink(m_path.c_str());
     m_lock = std::make_unique<LockedFile>(m_path, true);
     if (!m_lock->IsLocked())
     {

@@ -374,16 +374,17 @@ LONG RegistryStore::QueryValue(HKEY key, LPCSTR name, LPDWORD type, LPBYTE data,
         return ERROR_ACCESS_DENIED;
     if (data && !dataSize)
         return ERROR_INVALID_PARAMETER;
-    for (const RegKeyNode::Value* value : ValuesOf(view))
-    {
-        if (RegKeyNode::SameName(value->name.view(), NameOrEmpty(name)))
-        {
-            if (type)
-                *type = value->type;
-            return CopyData(value->data, data, dataSize);
-        }
-    }
-    return ERROR_FILE_NOT_FOUND;
+    // The user's side first, as the merged view of the classes root has it.
+    const RegKeyNode* first =
+        view.key.root == Root::Classes ? view.user.get() : view.key.node.get();
+    const RegKeyNode::Value* value = first ? first->FindValue(NameOrEmpty(name)) : nullptr;
+    if (!value && view.key.root == Root::Classes && view.machine)
+        value = view.machine->FindValue(NameOrEmpty(name));
+    if (!value)
+        return ERROR_FILE_NOT_FOUND;
+    if (type)
+        *type = value->type;
+    return CopyData(value->data, data, dataSize);
 }
 
 LONG RegistryStore::SetValue(HKEY key, LPCSTR name, DWORD type, const BYTE* data, DWORD dataSize)
@@ -459,10 +460,20 @@ LONG RegistryStore::EnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSiz
         return ERROR_ACCESS_DENIED;
     if (!name || !nameSize || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    const auto values = ValuesOf(view);
-    if (index >= values.size())
+    const RegKeyNode::Value* found = nullptr;
+    if (view.key.root != Root::Classes)
+    {
+        // One key's own values: no merged list to build for every index.
+        if (view.key.node && index < view.key.node->Values().size())
+            found = &view.key.node->Values()[index];
+    }
+    else if (const auto values = ValuesOf(view); index < values.size())
+    {
+        found = values[index];
+    }
+    if (!found)
         return ERROR_NO_MORE_ITEMS;
-    const RegKeyNode::Value& value = *values[index];
+    const RegKeyNode::Value& value = *found;
     if (const LONG r = CopyName(value.name, name, nameSize); r != ERROR_SUCCESS)
         return r;
     if (type)
@@ -477,10 +488,26 @@ LONG RegistryStore::EnumKey(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize)
         return r;
     if (!(view.key.access & KEY_ENUMERATE_SUB_KEYS))
         return ERROR_ACCESS_DENIED;
-    const auto keys = SubkeysOf(view);
-    if (index >= keys.size())
+    if (view.key.root == Root::Classes || !view.key.node)
+    {
+        const auto keys = SubkeysOf(view);
+        if (index >= keys.size())
+            return ERROR_NO_MORE_ITEMS;
+        return CopyName(keys[index]->Name(), name, nameSize);
+    }
+    // One key's own subkeys, in their map's order: listing them index by
+    // index costs one step each, not a walk from the first every time.
+    const RegKeyNode* node = view.key.node.get();
+    const auto& children = node->Children();
+    if (index >= children.size())
         return ERROR_NO_MORE_ITEMS;
-    return CopyName(keys[index]->Name(), name, nameSize);
+    SubkeyWalk& walk = m_subkeyWalk;
+    const bool goOn =
+        walk.node == node && walk.version == node->ChildrenVersion() && walk.index <= index;
+    auto at = goOn ? walk.at : children.begin();
+    std::advance(at, index - (goOn ? walk.index : 0));
+    walk = {node, node->ChildrenVersion(), index, at};
+    return CopyName(at->second->Name(), name, nameSize);
 }
 
 LONG RegistryStore::DeleteKey(HKEY key, LPCSTR subKey, bool withSubkeys)

@@ -94,4 +94,14 @@ private:
     std::uintptr_t m_nextHandle;
     std::vector<Provider> m_providers;
     int m_nextProviderId = 1;
+    // Where the last listing of one key's subkeys stood: a caller that asks
+    // for index after index goes on from there instead of from the first.
+    struct SubkeyWalk
+    {
+        const RegKeyNode* node = nullptr;
+        std::uint64_t version = 0;
+        DWORD index = 0;
+        RegKeyNode::ChildMap::const_iterator at;
+    };
+    SubkeyWalk m_subkeyWalk;
 };

@@ -106,6 +106,16 @@ CMessageBoxDialog::CMessageBoxDialog(wxWindow* parent, const CString& text, cons
     Bind(wxEVT_BUTTON, &CMessageBoxDialog::OnButton, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMessageBoxDialog::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CMessageBoxDialog::OnCharHook, this);
+    // A box shown while the main window is still being mapped and maximised
+    // (a message at start-up) could end up under it, leaving a disabled
+    // window and no visible question: it comes to the top once shown.
+    Bind(wxEVT_SHOW,
+         [this](wxShowEvent& event)
+         {
+             event.Skip();
+             if (event.IsShown())
+                 CallAfter([this] { Raise(); });
+         });
 }
 
 void CMessageBoxDialog::AddButtons(wxSizer* row, UINT type)

@@ -99,6 +99,9 @@ CCalibrationLabel::PrintResult CCalibrationLabel::PrintLabel(const CCorvaneDoc& 
     // The pictures' files live until the label server is done with them.
     CCalibrationLabel pictures;
     LabelFiller filler(label);
+    // The label is printed once DoPrint has run, whatever a field or the
+    // closing answered: those only leave the template's own text there.
+    bool printed = false;
     try
     {
         BOOL opened = FALSE;
@@ -135,6 +138,7 @@ CCalibrationLabel::PrintResult CCalibrationLabel::PrintLabel(const CCorvaneDoc& 
         }
         label.InvokeHelper(idDoPrint, DISPATCH_METHOD, VT_EMPTY, nullptr,
                            {static_cast<LONG>(kPrintOptions), CString(kPrintJob)});
+        printed = true;
     }
     catch (const COleDispatchException& e)
     {
@@ -153,9 +157,6 @@ CCalibrationLabel::PrintResult CCalibrationLabel::PrintLabel(const CCorvaneDoc& 
     }
     label.ReleaseDispatch();
     if (!filler.GetFailure().IsEmpty())
-    {
         Report(error, filler.GetFailure());
-        return PrintResult::NotPrinted;
-    }
-    return PrintResult::Printed;
+    return printed ? PrintResult::Printed : PrintResult::NotPrinted;
 }

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include <csignal>
@@ -278,6 +279,32 @@ TEST_F(DocumentFileTest, AFileTooLargeIsRefusedBeforeReading)
     EXPECT_FALSE(doc.OnOpenDocument(path.c_str()));
     EXPECT_EQ(doc.m_text, "mine");
     EXPECT_EQ(m_boxes.Last(), (path + "\nThe file is too large to open.").c_str());
+}
+
+// A pipe named like a data file would wait for a writer for ever, and a
+// device would be read without end: only regular files are opened.
+TEST_F(DocumentFileTest, OnlyRegularFilesAreOpenedAndNothingWaits)
+{
+    const std::string fifo = m_dir.Path("fifo.crv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero")})
+    {
+        SCOPED_TRACE(path);
+        FreshLoadNoteDocument doc;
+        doc.m_text = "mine";
+        auto opened =
+            std::async(std::launch::async, [&] { return doc.OnOpenDocument(path.c_str()); });
+        if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        {
+            // Free the waiting open, so the test fails instead of hanging.
+            ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+            ADD_FAILURE() << "the open waited";
+        }
+        EXPECT_FALSE(opened.get());
+        EXPECT_EQ(doc.m_text, "mine");
+        EXPECT_EQ(m_boxes.Last(),
+                  (path + "\nThis is not a regular file, so it cannot be opened.").c_str());
+    }
 }
 
 TEST_F(DocumentFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)

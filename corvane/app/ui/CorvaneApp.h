@@ -170,7 +170,9 @@ public:
     bool StartAutomationServer(const CString& socketPath);
     void StopAutomationServer();
     // Event 1 after a save that happened, event 2 when the program closes.
-    void FireInspectionSaved();
+    // The saved path in the event is the document's file, or empty when the
+    // inspection went to the database.
+    void FireInspectionSaved(bool savedToFile = true);
     void FireClosing();
     // The calibration label of `document` through the label server; a label
     // that was not printed is told (message and log) and, for want of a

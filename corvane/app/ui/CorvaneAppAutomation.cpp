@@ -81,14 +81,16 @@ void CCorvaneApp::StopAutomationServer()
     m_pAutomationServer.reset();
 }
 
-void CCorvaneApp::FireInspectionSaved()
+void CCorvaneApp::FireInspectionSaved(bool savedToFile)
 {
     const CCorvaneDoc* doc = GetDocument();
     if (m_pAutomationObject == nullptr || doc == nullptr)
         return;
-    m_pAutomationObject->FireInspectionSaved(static_cast<BYTE>(doc->m_nWorkflowFlags),
-                                             doc->m_nInspectionRecordID, doc->GetPathName(),
-                                             doc->m_nDataFileID);
+    // After a save to the database the document still names the file it was
+    // opened from, which this save did not write.
+    m_pAutomationObject->FireInspectionSaved(
+        static_cast<BYTE>(doc->m_nWorkflowFlags), doc->m_nInspectionRecordID,
+        savedToFile ? doc->GetPathName() : CString(), doc->m_nDataFileID);
 }
 
 void CCorvaneApp::FireClosing()

@@ -54,6 +54,9 @@ bool CopyWithoutOverwriting(const std::string& source, const std::string& target
     fs::remove(temporary, error);
     if (!fs::copy_file(source, temporary, fs::copy_options::none, error))
         return false;
+    // The copy takes the shipped file's mode; the user's umask decides.
+    fs::permissions(temporary, static_cast<fs::perms>(CFile::NewFileMode()),
+                    fs::perm_options::replace, error);
     bool made = ::link(temporary.c_str(), target.c_str()) == 0 || errno == EEXIST;
     if (!made)
         made = fs::exists(target, error);

@@ -244,12 +244,16 @@ HRESULT CCorvaneInterface::InvokeWindowMethod(DISPID id, const Args& args, Resul
         CCorvaneAutomationServer::SetWindowShown(false);
         return S_OK;
     case idClose:
-        // Nobody can answer the save question of a window nobody sees: a
-        // hidden program closes without it.
-        if (!frame->IsShown())
-            doc->SetModifiedFlag(FALSE);
         frame->EnableSystemClose(1);
-        frame->CallAfter([frame] { frame->Close(); });
+        // An unsaved inspection is never dropped unasked: even while the
+        // window is hidden the save question goes to the person at the
+        // machine, who may also keep the program open.
+        frame->CallAfter(
+            [frame]
+            {
+                CCorvaneAutomationServer::InteractiveScope interactive;
+                frame->Close();
+            });
         return S_OK;
     case idRunCalibrationWizard:
         return RunCalibrationWizard(args, results, app, *frame, *doc);

@@ -127,9 +127,26 @@ void CMainFrame::WithCommentsInDocument(const std::function<void()>& work)
     }
     doc.m_strComments = doc.FindCommentPane()->GetCommentText();
     doc.RemoveView(pane);
+    // The pane comes back however the work ends: a pane left out of the
+    // document would show and save no comments from then on.
+    struct PutBack
+    {
+        CCorvaneDoc& doc;
+        CView* pane;
+        ~PutBack()
+        {
+            doc.AddView(pane);
+            try
+            {
+                pane->OnUpdate(nullptr, 0, nullptr);
+            }
+            catch (...)
+            {
+                // The pane shows the comments at the next update.
+            }
+        }
+    } putBack{doc, pane};
     work();
-    doc.AddView(pane);
-    pane->OnUpdate(nullptr, 0, nullptr);
 }
 
 // ---- Calibration and recording
@@ -385,7 +402,7 @@ void CMainFrame::SaveInspection(bool asFile, bool saveAsCommand)
         return;
     }
     // Only a save that happened tells the automation client.
-    m_app.FireInspectionSaved();
+    m_app.FireInspectionSaved(asFile);
 }
 
 bool CMainFrame::SaveToFile()

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -97,6 +99,24 @@ TEST(BlankDatabase, FirstStartOpensTheShippedDatabaseWithoutAnyMessage)
     EXPECT_NE(db.m_nShopID, 0);
     EXPECT_NE(db.m_nBlankCalibrationRecordID, 0);
     EXPECT_NE(db.m_nBlankHydroRecordID, 0);
+}
+
+// The copy of the shipped database is the user's file: its mode follows the
+// user's umask, not the shipped file's, and the program can always write it.
+TEST(BlankDatabase, TheFirstCopyFollowsTheUmask)
+{
+    ScriptedMessageBoxes boxes;
+    for (const auto& [mask, mode] : {std::pair{0077u, 0600u}, std::pair{0002u, 0664u}})
+    {
+        SCOPED_TRACE(mask);
+        TestDatabase fresh;
+        CDatabaseConnection db;
+        const mode_t old = ::umask(mask);
+        OpenAsTheProgram(db, fresh.m_folder);
+        ::umask(old);
+        const auto file = fresh.m_folder / CDatabaseConnection::kDatabaseFileName;
+        EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(file).permissions()), mode);
+    }
 }
 
 // The shipped database is what the upgrade makes of the schema-1 one, with

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -203,6 +204,30 @@ TEST_F(CorvaneLinkTest, WrongRepliesAndSilenceAreReported)
 
     EXPECT_FALSE(m_link.SetFrequency(4, 1000.0));
     EXPECT_EQ(m_boxes.Last(), "Unknown frequency type in SetFrequency() function.");
+}
+
+// A frequency the synthesiser cannot make has no tuning word: nothing is
+// sent, the unit's frequency and the link's stay as they were, and the user
+// is told. The clock itself is the highest frequency there is.
+TEST_F(CorvaneLinkTest, FrequenciesTheUnitCannotMakeAreRefused)
+{
+    ConnectAndForget();
+    ASSERT_TRUE(m_link.SetFrequency(1, 125000.0));
+    m_unit.ClearReceived();
+    for (const double hz : {-1.0, -125000.0, 12288000.5, 20000000.0, std::nan("")})
+    {
+        SCOPED_TRACE(hz);
+        m_boxes.Clear();
+        EXPECT_FALSE(m_link.SetFrequency(1, hz));
+        EXPECT_EQ(m_link.GetLastValue(), 125000.0);
+        EXPECT_EQ(m_boxes.Count(), 1u);
+        EXPECT_NE(m_boxes.Last().Find("from 0 to 12288000 Hz"), -1) << m_boxes.Last().GetString();
+    }
+    EXPECT_EQ(Sent(1), "");
+    EXPECT_NEAR(m_unit.Inspect([](const CorvaneModel& unit) { return unit.Frequency(1); }),
+                125000.0, 0.01);
+    EXPECT_TRUE(m_link.SetFrequency(1, 12288000.0));
+    EXPECT_EQ(Sent(6), "C1" + ByteString({0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(CorvaneLinkTest, TheInstrumentNumberIsTheOneTheUnitGave)

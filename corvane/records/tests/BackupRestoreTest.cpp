@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace corvane::records;
@@ -204,6 +205,49 @@ TEST(BackupRestore, HostileArchivesChangeNothing)
     }
 }
 
+// Names that do not say which file they restore: one path twice (the last
+// copy would win), the same path spelt two ways, and a name with a NUL
+// (which would be written under the name before it).
+TEST(BackupRestore, AmbiguousNamesAreRefusedAsUnsafe)
+{
+    const std::string db =
+        "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12 evil')\n";
+    struct Case
+    {
+        const char* label;
+        std::string body;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"twice", db + "z.writestr('Smith/a.crv', 'one')\nz.writestr('Smith/a.crv', 'two')",
+         "Smith/a.crv"},
+        {"two spellings",
+         db + "z.writestr('Smith/a.crv', 'one')\nz.writestr('Smith//a.crv', 'two')",
+         "Smith//a.crv"},
+        {"settings twice", db + "z.writestr('RegAndDBBackup/CRRegistryBackup.reg', 'x')",
+         "RegAndDBBackup/CRRegistryBackup.reg"},
+        {"nul",
+         db + "z.writestr('Smith/a.crv\\x01.txt', 'evil')\nz.close()\n"
+              "d = open(sys.argv[1], 'rb').read().replace(b'a.crv\\x01', b'a.crv\\x00')\n"
+              "open(sys.argv[1], 'wb').write(d)",
+         "Smith/a.crv?.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Installation shop;
+        const auto before = shop.Snapshot();
+        const fs::path archive = shop.root / "ambiguous.zip";
+        MakeArchive(archive, c.body);
+        BackupRestore restore(shop.Job(archive));
+        EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+        EXPECT_EQ(restore.LastStatus(), "The backup file holds the entry '" + c.shown +
+                                            "', which cannot be restored safely. Nothing was "
+                                            "restored.");
+        EXPECT_EQ(shop.Snapshot(), before);
+    }
+}
+
 // The reader could decrypt an entry given its password, but a restore opens
 // the archive without one: an encrypted data file is refused whole.
 TEST(BackupRestore, EncryptedEntryIsRefused)
@@ -256,14 +300,27 @@ TEST(BackupRestore, DamagedArchivesChangeNothing)
     }
 }
 
-// Cancel during the data files ends after the file being written: the
-// archive closes readable but incomplete, and the ticks stay at the files.
-TEST(BackupRestore, CancelledBackupLeavesAReadableIncompleteArchive)
+// Names of the files beside `archive` that start with its name.
+std::vector<std::string> ArchiveFiles(const fs::path& archive)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(archive.parent_path()))
+        if (entry.path().filename().string().rfind(archive.filename().string(), 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Cancel during the data files ends after the file being written, and the
+// ticks stay at the files. The incomplete archive is not put in place: an
+// earlier backup of the same name stays as it was.
+TEST(BackupRestore, CancelledBackupKeepsTheEarlierArchive)
 {
     Installation shop;
     for (int i = 0; i < 30; ++i)
         WriteFile(shop.root / ("Data/Many/f" + std::to_string(i) + ".crv"), std::string(4000, 'm'));
     const fs::path archive = shop.root / "cancelled.crbak";
+    WriteFile(archive, "an earlier backup");
     BackupJob job = shop.Job(archive);
     job.threads = 4;
     BackupRestore* running = nullptr;
@@ -281,10 +338,32 @@ TEST(BackupRestore, CancelledBackupLeavesAReadableIncompleteArchive)
     EXPECT_EQ(backup.Backup(), BackupRestore::Cancelled);
     EXPECT_EQ(backup.LastStatus(), "Operation aborted.");
     EXPECT_EQ(lastStage, 2);
+    EXPECT_EQ(ReadFile(archive), "an earlier backup");
+    EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"cancelled.crbak"});
+}
+
+// A backup that fails once it has begun writing leaves an earlier backup of
+// the same name whole, and no partial file beside it; one that succeeds
+// replaces it.
+TEST(BackupRestore, FailedBackupKeepsTheEarlierArchive)
+{
+    Installation shop;
+    const fs::path archive = shop.root / "nightly.crbak";
+    ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
+    const std::string earlier = ReadFile(archive);
+
+    shop.failReopen = true;
+    WriteFile(shop.root / "Data/Smith/new.crv", "made after the backup");
+    BackupRestore failing(shop.Job(archive));
+    EXPECT_EQ(failing.Backup(), BackupRestore::Failed);
+    EXPECT_EQ(ReadFile(archive), earlier);
+    EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"nightly.crbak"});
+
+    shop.failReopen = false;
+    ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
     const auto names = EntryNames(archive);
-    ASSERT_EQ(names.size(), 5u);
-    EXPECT_EQ(names[0], "RegAndDBBackup/CRRegistryBackup.reg");
-    EXPECT_EQ(names[1], "RegAndDBBackup/corvane4.mdb");
+    EXPECT_NE(std::find(names.begin(), names.end(), "Smith/new.crv"), names.end());
+    EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"nightly.crbak"});
 }
 
 TEST(BackupRestore, CancelAndFailedSwapChangeNothing)

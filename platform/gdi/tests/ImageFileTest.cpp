@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <unistd.h>
 
@@ -499,6 +501,29 @@ TEST(ImageFiles, SaveAndLoadFilesByName)
     EXPECT_FALSE(CImageFile::Save(CString((dir / "no/such.png").string().c_str()), *dib,
                                   ImageFormat::Png, error));
     EXPECT_EQ(CImageFile::FormatFromMimeType("image/gif"), ImageFormat::Gif);
+    std::filesystem::remove_all(dir);
+}
+
+// A saved picture (a graph capture) is made under a private temporary name;
+// the file in place gets the mode the user's umask gives, not a fixed one.
+TEST(ImageFiles, SavedPicturesFollowTheUmask)
+{
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("gdi-umask-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto dib = Picture(4, 4, 8);
+    for (const auto& [mask, mode] : {std::pair{0077u, 0600u}, std::pair{0002u, 0664u}})
+    {
+        SCOPED_TRACE(mask);
+        const auto file = dir / ("p" + std::to_string(mask) + ".png");
+        CString error;
+        const mode_t old = ::umask(mask);
+        const bool saved =
+            CImageFile::Save(CString(file.string().c_str()), *dib, ImageFormat::Png, error);
+        ::umask(old);
+        ASSERT_TRUE(saved) << error.GetString();
+        EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(file).permissions()), mode);
+    }
     std::filesystem::remove_all(dir);
 }
 

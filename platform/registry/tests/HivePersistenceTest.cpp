@@ -219,6 +219,29 @@ TEST_F(HivePersistenceTest, HiveThatIsNotARegularFileIsRefusedWithoutWaiting)
     EXPECT_THAT(HiveText(), HasSubstr("\"write\"=dword:00000001"));
 }
 
+// A settings file that is a loop of symbolic links cannot even be looked
+// at; it is reported like a damaged file, not taken for a missing one, and
+// the first write puts a real file in its place.
+TEST_F(HivePersistenceTest, HiveThatIsALoopOfLinksIsReportedAndReplaced)
+{
+    TakeUserHiveDamageNotice();
+    std::filesystem::create_directories(m_home->Folder());
+    std::filesystem::create_symlink("HKCU.reg", m_home->HivePath());
+    EXPECT_EQ(Open("Software"), nullptr);
+    const std::string notice = TakeUserHiveDamageNotice();
+    EXPECT_THAT(notice, HasSubstr("'" + m_home->HivePath() + "' was damaged"));
+    EXPECT_THAT(notice, HasSubstr("symbolic links"));
+    EXPECT_EQ(TakeUserHiveDamageNotice(), "");
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\After");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(SetDword(key, "write", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_home->HivePath()));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_home->HivePath() + ".damaged"));
+    EXPECT_THAT(HiveText(), HasSubstr("\"write\"=dword:00000001"));
+    EXPECT_EQ(TakeUserHiveDamageNotice(), "");
+}
+
 // Writers never leave temporaries behind; one left by a writer that was
 // killed is removed by the next write, which holds the file's lock, while
 // files that merely look alike stay.

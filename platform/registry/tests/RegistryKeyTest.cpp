@@ -109,6 +109,83 @@ TEST_F(RegistryKeyTest, EnumerationOrderSurvivesSaveAndLoad)
     }
 }
 
+// Values are found through an index of their names: removing some from the
+// middle of a key must leave every other name on its own data.
+TEST_F(RegistryKeyTest, ValuesKeepTheirDataWhenOthersAreDeleted)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Many");
+    ASSERT_NE(key, nullptr);
+    for (DWORD i = 0; i < 8; ++i)
+        ASSERT_EQ(SetDword(key, ("v" + std::to_string(i)).c_str(), 100 + i), ERROR_SUCCESS);
+    for (const char* gone : {"v3", "V0", "v7"})
+        ASSERT_EQ(RegDeleteValue(key, gone), ERROR_SUCCESS) << gone;
+    ASSERT_EQ(SetDword(key, "V5", 555), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "v3", 333), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    const std::vector<std::pair<const char*, DWORD>> expected = {
+        {"v1", 101}, {"v2", 102}, {"v4", 104}, {"v5", 555}, {"v6", 106}, {"v3", 333}};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "read back from the file");
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Many", 0, KEY_READ, &key),
+                  ERROR_SUCCESS);
+        EXPECT_THAT(ValueNames(key), ElementsAre("v1", "v2", "v4", "v5", "v6", "v3"));
+        for (const auto& [name, value] : expected)
+        {
+            DWORD data = 0;
+            DWORD size = sizeof data;
+            ASSERT_EQ(
+                RegQueryValueEx(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&data), &size),
+                ERROR_SUCCESS)
+                << name;
+            EXPECT_EQ(data, value) << name;
+        }
+        for (const char* gone : {"v0", "v7"})
+            EXPECT_EQ(RegQueryValueEx(key, gone, nullptr, nullptr, nullptr, nullptr),
+                      ERROR_FILE_NOT_FOUND);
+        RegCloseKey(key);
+        ReloadFromFile();
+    }
+}
+
+// Listing subkeys index by index goes on from the last one asked for; a key
+// added or removed meanwhile, another key listed in between, or an index
+// asked for again must still give the subkey at that index.
+TEST_F(RegistryKeyTest, SubkeysListedByIndexFollowChangesInBetween)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Walk");
+    HKEY other = CreateKey(HKEY_CURRENT_USER, "Software\\Other");
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(other, nullptr);
+    for (const char* name : {"a", "b", "c", "d"})
+        RegCloseKey(CreateKey(key, name));
+    RegCloseKey(CreateKey(other, "x"));
+    auto at = [](HKEY parent, DWORD index)
+    {
+        char name[64];
+        DWORD size = sizeof name;
+        return RegEnumKeyEx(parent, index, name, &size, nullptr, nullptr, nullptr, nullptr) ==
+                       ERROR_SUCCESS
+                   ? std::string(name, size)
+                   : std::string("(none)");
+    };
+    EXPECT_EQ(at(key, 0), "a");
+    EXPECT_EQ(at(key, 1), "b");
+    RegCloseKey(CreateKey(key, "bb"));
+    EXPECT_EQ(at(key, 2), "bb");
+    EXPECT_EQ(at(other, 0), "x");
+    EXPECT_EQ(at(key, 3), "c");
+    ASSERT_EQ(RegDeleteKey(key, "a"), ERROR_SUCCESS);
+    EXPECT_EQ(at(key, 3), "d");
+    EXPECT_EQ(at(key, 1), "bb");
+    EXPECT_EQ(at(key, 1), "bb");
+    EXPECT_EQ(at(key, 4), "(none)");
+    EXPECT_EQ(at(key, 0), "b");
+    RegCloseKey(other);
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryKeyTest, QueryValueSizesAndShortBuffers)
 {
     HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Q");

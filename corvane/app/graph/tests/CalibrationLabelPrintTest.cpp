@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -121,25 +122,34 @@ TEST_F(CalibrationLabelPrintTest, CallsTheLabelServerInOrderWithTheLabelsValues)
     EXPECT_EQ(calls[expected.size() + 4], "2 Close");
 }
 
-TEST_F(CalibrationLabelPrintTest, FailedStepsReportTheLabelAsNotPrintedAndStillClose)
+// Every failed step is told and the label is still closed; only a failed
+// DoPrint leaves the label unprinted: a field or the closing that failed
+// after the label went to print does not make it "not printed".
+TEST_F(CalibrationLabelPrintTest, FailedStepsAreToldAndOnlyAFailedPrintIsNotPrinted)
 {
     struct Case
     {
         const char* failing;
-        const char* lastCall;
+        CCalibrationLabel::PrintResult result;
     };
-    for (const Case& c :
-         {Case{"DoPrint", "2 Close"}, Case{"SetText", "2 Close"}, Case{"Close", "2 Close"}})
+    for (const Case& c : {Case{"DoPrint", CCalibrationLabel::PrintResult::NotPrinted},
+                          Case{"SetText", CCalibrationLabel::PrintResult::Printed},
+                          Case{"Close", CCalibrationLabel::PrintResult::Printed}})
     {
         SCOPED_TRACE(c.failing);
         std::filesystem::remove(m_server.Root() + "/label-calls.log");
         ::setenv("FAKE_LABEL_FAIL", c.failing, 1);
         CString error;
-        EXPECT_EQ(Print(&error), CCalibrationLabel::PrintResult::NotPrinted);
+        EXPECT_EQ(Print(&error), c.result);
         EXPECT_FALSE(error.IsEmpty());
         const auto calls = m_server.Calls();
         ASSERT_FALSE(calls.empty());
-        EXPECT_EQ(calls.back(), c.lastCall);
+        EXPECT_EQ(calls.back(), "2 Close");
+        const bool printCalled = std::find_if(calls.begin(), calls.end(),
+                                              [](const std::string& call) {
+                                                  return call.rfind("10 DoPrint", 0) == 0;
+                                              }) != calls.end();
+        EXPECT_TRUE(printCalled);
     }
 }
 

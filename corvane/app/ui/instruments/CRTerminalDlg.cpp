@@ -63,20 +63,36 @@ void CCRTerminalDlg::OnOK()
         [this, command = m_strCommand]
         {
             m_link.SendCommand(command);
-            const CString reply = m_link.ReadLine(kReplyTimeoutMs);
+            // Once the window is closing nobody waits for the reply.
+            const CString reply = m_closing.load() ? CString() : m_link.ReadLine(kReplyTimeoutMs);
             m_target.Post(
                 [this, reply]
                 {
+                    m_busy = false;
+                    if (m_closing.load())
+                    {
+                        Join();
+                        CDialog::OnCancel();
+                        return;
+                    }
                     m_strResponse = reply;
                     UpdateData(FALSE);
                     FindWindow(wxID_OK)->Enable(true);
-                    m_busy = false;
                 });
         });
 }
 
 void CCRTerminalDlg::OnCancel()
 {
+    if (m_busy.load())
+    {
+        // Joining here would wait for a worker that may be waiting for this
+        // thread; the worker's end closes the window instead.
+        m_closing = true;
+        FindWindow(wxID_OK)->Enable(false);
+        FindWindow(wxID_CANCEL)->Enable(false);
+        return;
+    }
     Join();
     CDialog::OnCancel();
 }

@@ -25,6 +25,9 @@ public:
 
     // "Send": the dialog stays open.
     void OnOK() override;
+    // "Close" while a command is out closes once the exchange has ended: the
+    // exchange may be waiting on this thread (a question while the port
+    // connects), so the window keeps answering meanwhile.
     void OnCancel() override;
     bool IsBusy() const { return m_busy.load(); }
 
@@ -41,4 +44,5 @@ private:
     CUiEventTarget m_target;
     std::thread m_worker;
     std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_closing{false};
 };

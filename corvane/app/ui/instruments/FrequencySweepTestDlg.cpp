@@ -1,6 +1,7 @@
 #include "instruments/FrequencySweepTestDlg.h"
 
 #include "app/CorvaneDoc.h"
+#include "app/FrequencySweepData.h"
 #include "base/MessageBox.h"
 #include "instruments/CorvaneLink.h"
 #include "ui/DataExchange.h"
@@ -134,10 +135,18 @@ void CFrequencySweepTestDlg::OnOK()
     m_running = true;
     m_stop = false;
     FindWindow(wxID_OK)->Enable(false);
-    m_worker = std::thread([this, repetitions = m_nRepetitions] { RunTests(repetitions); });
+    auto sweep = std::make_shared<CFrequencySweepData>();
+    sweep->Copy(m_document.m_FrequencySweepData);
+    m_worker =
+        std::thread([this, repetitions = m_nRepetitions, sweep] { RunTests(repetitions, sweep); });
 }
 
-void CFrequencySweepTestDlg::RunTests(int repetitions)
+void CFrequencySweepTestDlg::TakeSweep(const CFrequencySweepData& sweep)
+{
+    m_document.m_FrequencySweepData.Copy(sweep);
+}
+
+void CFrequencySweepTestDlg::RunTests(int repetitions, std::shared_ptr<CFrequencySweepData> sweep)
 {
     std::vector<double> frequencies;
     std::vector<double> baselines;
@@ -153,12 +162,15 @@ void CFrequencySweepTestDlg::RunTests(int repetitions)
             completed = false;
             break;
         }
-        if (!m_link.CalibrateProbe(m_document.m_FrequencySweepData))
+        if (!m_link.CalibrateProbe(*sweep))
         {
             AfxMessageBox("Unable to run calibration sweep.");
             completed = false;
             break;
         }
+        auto done = std::make_shared<CFrequencySweepData>();
+        done->Copy(*sweep);
+        m_target.Post([this, done] { TakeSweep(*done); });
         const double frequency = m_link.GetLastValue();
         double sum = 0.0;
         bool read = true;
@@ -188,6 +200,12 @@ void CFrequencySweepTestDlg::RunTests(int repetitions)
         [this, completed, frequencies, baselines, result, exported]
         {
             m_running = false;
+            if (m_closing.load())
+            {
+                Join();
+                CDialog::OnCancel();
+                return;
+            }
             FindWindow(wxID_OK)->Enable(true);
             // A run that failed leaves the shown values as they were.
             if (completed)
@@ -248,6 +266,16 @@ void CFrequencySweepTestDlg::OnSaveResults()
 void CFrequencySweepTestDlg::OnCancel()
 {
     m_stop = true;
+    if (m_running.load())
+    {
+        // The run in progress may be waiting for this thread (a question
+        // while the port connects): joining here would wait for ever. The
+        // run's end closes the window.
+        m_closing = true;
+        FindWindow(wxID_OK)->Enable(false);
+        FindWindow(wxID_CANCEL)->Enable(false);
+        return;
+    }
     Join();
     CDialog::OnCancel();
 }

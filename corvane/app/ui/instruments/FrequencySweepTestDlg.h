@@ -6,7 +6,9 @@
 //
 // Repetitions outside 1 to 10000 are refused, not run. The runs go on
 // beside the window (each takes seconds), so it keeps answering; closing it
-// stops them after the run in progress.
+// stops them after the run in progress, and the window closes when that run
+// has ended. The runs sweep into a copy of their own: the document's sweep,
+// which the views draw, changes only on the window's thread.
 
 #include "base/String.h"
 #include "ui/Dialog.h"
@@ -14,11 +16,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
 class CCorvaneDoc;
 class CCorvaneLink;
+class CFrequencySweepData;
 
 class CFrequencySweepTestDlg : public CDialog
 {
@@ -69,7 +73,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    void RunTests(int repetitions);
+    void RunTests(int repetitions, std::shared_ptr<CFrequencySweepData> sweep);
+    void TakeSweep(const CFrequencySweepData& sweep);
     void Finish(const std::vector<double>& frequencies, const std::vector<double>& baselines,
                 const CString& result, const CString& exported);
     void OnSaveResults();
@@ -81,4 +86,5 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_closing{false};
 };

@@ -1,5 +1,6 @@
 #include "instruments/OscillatorFrequencyDlg.h"
 
+#include "instruments/CorvaneLink.h"
 #include "ui/DataExchange.h"
 
 #include <wx/button.h>
@@ -24,4 +25,6 @@ COscillatorFrequencyDlg::COscillatorFrequencyDlg(wxWindow* parent)
 void COscillatorFrequencyDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, kIdFrequency, m_dFrequency);
+    // The unit makes nothing outside 0 Hz to its oscillator clock.
+    DDV_MinMaxDouble(pDX, m_dFrequency, 0.0, CCorvaneLink::kOscillatorHz);
 }

@@ -9,6 +9,8 @@
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 
@@ -314,6 +316,24 @@ TEST_F(HydroReportFileTest, TheShippedLayoutIsCopiedFromTheShareFolder)
     EXPECT_TRUE(App().EnsureHydroReportFile());
     EXPECT_EQ(ReadAll(m_report), ReadAll(shipped));
     EXPECT_EQ(Boxes().Count(), 0u);
+}
+
+// The copy is the user's file: it takes the user's umask, not the shipped
+// layout's mode.
+TEST_F(HydroReportFileTest, TheCopyFollowsTheUmask)
+{
+    WriteAll(m_default, "layout");
+    fs::permissions(m_default, fs::perms(0644));
+    for (const auto& [mask, mode] : {std::pair{0077u, 0600u}, std::pair{0002u, 0664u}})
+    {
+        SCOPED_TRACE(mask);
+        fs::remove(m_report);
+        const mode_t old = ::umask(mask);
+        const bool made = App().EnsureHydroReportFile();
+        ::umask(old);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(static_cast<unsigned>(fs::status(m_report).permissions()), mode);
+    }
 }
 
 TEST_F(HydroReportFileTest, FailuresAreReported)

@@ -101,6 +101,9 @@ TEST_F(AutomationEventsTest, SavedEventFollowsOnlyASaveThatHappened)
 {
     FillHeader();
     Doc().m_nInspectionResult = CCorvaneDoc::kResultPassed;
+    // Opened from a file once: the save to the database writes no file, so
+    // the event names none.
+    Doc().SetPathName(DataDirectory() + "opened.crv", FALSE);
     ASSERT_TRUE(Frame().RunCommand(CommandIds::ID_FILE_SAVE_TO_DATABASE));
     ASSERT_EQ(m_events.size(), 1u);
     const FiredEvent& saved = m_events[0];
@@ -110,7 +113,7 @@ TEST_F(AutomationEventsTest, SavedEventFollowsOnlyASaveThatHappened)
     EXPECT_EQ(saved.args[0].GetByte(), 3);
     EXPECT_GT(Doc().m_nInspectionRecordID, 0);
     EXPECT_EQ(saved.args[1].GetLong(), Doc().m_nInspectionRecordID);
-    EXPECT_EQ(saved.args[2].GetString(), Doc().GetPathName());
+    EXPECT_EQ(saved.args[2].GetString(), "");
     EXPECT_EQ(saved.args[3].GetLong(), Doc().m_nDataFileID);
 
     // The status question cancelled: nothing was saved, nothing is fired.
@@ -125,6 +128,22 @@ TEST_F(AutomationEventsTest, SavedEventFollowsOnlyASaveThatHappened)
     ASSERT_EQ(m_events.size(), 2u);
     EXPECT_EQ(m_events[1].args[0].GetByte(), 4);
     EXPECT_EQ(m_events[1].args[2].GetString(), DataDirectory() + "failed.crv");
+}
+
+// Close with an unsaved inspection while the window is hidden: the save
+// question is still asked, and Cancel keeps the program and the inspection.
+TEST_F(AutomationEventsTest, CloseOfAHiddenWindowAsksBeforeDroppingAnUnsavedInspection)
+{
+    FillHeader();
+    Doc().SetModifiedFlag(TRUE);
+    ASSERT_EQ(Call(C::idHide), S_OK);
+    Boxes().Script({IDCANCEL});
+    ASSERT_EQ(Call(C::idClose), S_OK);
+    PumpEvents(300);
+    ASSERT_NE(GetCorvaneApp()->GetMainFrame(), nullptr);
+    EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().GetString();
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Find(C::idClosing), nullptr);
 }
 
 TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)

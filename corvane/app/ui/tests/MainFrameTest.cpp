@@ -2,8 +2,10 @@
 
 #include "ModalScript.h"
 
+#include "app/ICommentPane.h"
 #include "app/graph/GraphPainter.h"
 #include "app/tests/DocumentTestSupport.h"
+#include "base/MessageBox.h"
 #include "editors/ui/SelectInspectorDlg.h"
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "resources/CommandIds.h"
@@ -32,6 +34,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 using namespace CommandIds;
 
@@ -747,6 +750,25 @@ TEST(StopRecordingZoom, IsTheWholeQuotientOf511ByTheBaseline)
         {600, 1.0}};
     for (const auto& [baseline, zoom] : cases)
         EXPECT_DOUBLE_EQ(CMainFrame::ZoomForBaseline(baseline), zoom) << baseline;
+}
+
+// The analysis works with the comment pane taken out of the document; one
+// that ends in an exception still puts it back, so the pane goes on showing
+// and saving the comments.
+TEST_F(MainFrameTest, AnAnalysisThatThrowsLeavesTheCommentPaneInTheDocument)
+{
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+    doc.FindCommentPane()->SetCommentText("typed before");
+    // Finding indications tells its result in a message box; this one fails.
+    const MessageBoxHandler previous = SetMessageBoxHandler(
+        [](const CString&, const CString&, UINT) -> int { throw std::runtime_error("no box"); });
+    EXPECT_THROW(Frame().RunCommand(ID_FIND_INDICATIONS), std::runtime_error);
+    SetMessageBoxHandler(previous);
+    ICommentPane* pane = doc.FindCommentPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetCommentText().Find("typed before"), 0);
 }
 
 TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)

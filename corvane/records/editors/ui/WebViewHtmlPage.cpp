@@ -3,6 +3,7 @@
 #include "editors/ui/EditorButtonPictures.h"
 #include "ui/WxText.h"
 
+#include <glib.h>
 #include <wx/webview.h>
 
 #include <cstdio>
@@ -68,11 +69,32 @@ const PictureFolder& Pictures()
     return folder;
 }
 
+// The browser keeps its own files (site storage, HSTS list, media keys,
+// caches) in a folder named after the program below the user's data and
+// cache folders, and the program's data folder has that very name. The
+// browser takes the name once, when the first view is made; for that moment
+// the name is the full path of a folder in the cache folder, which the
+// browser then uses for all its files instead.
+wxWebView* NewWebView(wxWindow* parent)
+{
+    static bool browserFilesPlaced = false;
+    if (browserFilesPlaced)
+        return wxWebView::New(parent, wxID_ANY);
+    browserFilesPlaced = true;
+    const char* name = g_get_prgname();
+    const std::string programName = name != nullptr ? name : "corvane";
+    const std::string browserFolder = std::string(g_get_user_cache_dir()) + "/corvane/webview";
+    g_set_prgname(browserFolder.c_str());
+    wxWebView* view = wxWebView::New(parent, wxID_ANY);
+    g_set_prgname(programName.c_str());
+    return view;
+}
+
 } // namespace
 
 WebViewHtmlPage::WebViewHtmlPage(wxWindow* parent, const CString& shell)
 {
-    m_webView = wxWebView::New(parent, wxID_ANY);
+    m_webView = NewWebView(parent);
     m_webView->EnableContextMenu(false);
     m_webView->AddScriptMessageHandler(kMessageHandler);
     m_webView->AddUserScript(kClickScript);

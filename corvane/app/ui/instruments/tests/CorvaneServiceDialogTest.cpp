@@ -9,18 +9,26 @@
 
 #include "DialogTestSupport.h"
 #include "app/CorvaneDoc.h"
+#include "base/MessageBox.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "gdi/ImageDC.h"
 #include "instruments/CorvaneLink.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/TemporaryUserSettings.h"
 #include "ui/InstrumentInfoPane.h"
+#include "ui/UiThread.h"
 #include "ui/WxTestSupport.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <sstream>
+#include <thread>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -65,6 +73,71 @@ protected:
     wxWindow* m_dialog = nullptr;
 };
 
+// Message boxes as the program shows them: a worker's question waits until
+// the window thread has answered it. A question the window thread does not
+// answer within a generous time counts as a hang (and is answered "No", so
+// the test ends instead of hanging).
+class WindowThreadQuestions
+{
+public:
+    WindowThreadQuestions()
+        : m_state(std::make_shared<State>()),
+          m_previous(SetMessageBoxHandler(
+              [state = m_state](const CString& text, const CString&, UINT)
+              {
+                  ++state->pending;
+                  auto answered = std::make_shared<std::atomic<bool>>(false);
+                  PostToUiThread(
+                      [state, answered, text]
+                      {
+                          std::lock_guard<std::mutex> lock(state->lock);
+                          state->asked.push_back(text);
+                          *answered = true;
+                          state->changed.notify_all();
+                      });
+                  std::unique_lock<std::mutex> lock(state->lock);
+                  if (!state->changed.wait_for(lock, std::chrono::seconds(20),
+                                               [&] { return answered->load(); }))
+                      state->hung = true;
+                  --state->pending;
+                  return IDNO;
+              }))
+    {
+    }
+    ~WindowThreadQuestions() { SetMessageBoxHandler(std::move(m_previous)); }
+    bool Hung() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        return m_state->hung;
+    }
+    // Waits, without running the window thread, until a worker waits for
+    // an answer.
+    bool WaitForAQuestion() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (m_state->pending.load() == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return m_state->pending.load() > 0;
+    }
+    std::size_t Asked() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->lock);
+        return m_state->asked.size();
+    }
+
+private:
+    struct State
+    {
+        mutable std::mutex lock;
+        std::condition_variable changed;
+        std::vector<CString> asked;
+        bool hung = false;
+        std::atomic<int> pending{0};
+    };
+    std::shared_ptr<State> m_state;
+    MessageBoxHandler m_previous;
+};
+
 } // namespace
 
 TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
@@ -90,6 +163,25 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
     TakeScreenshot(dialog, "terminal");
+}
+
+// Close while the exchange still connects to a unit that does not answer:
+// the connection's question needs the window thread, so Close must not wait
+// for the exchange there; the window closes once the exchange has ended.
+TEST_F(CorvaneServiceDialogTest, TerminalClosesWhileConnectingToASilentUnit)
+{
+    auto* dialog = Keep(new CCRTerminalDlg(nullptr, *m_link));
+    m_unit.SetSilent(true);
+    WindowThreadQuestions questions;
+    Type(dialog, CCRTerminalDlg::kIdCommand, "V");
+    dialog->OnOK();
+    ASSERT_TRUE(dialog->IsBusy());
+    ASSERT_TRUE(questions.WaitForAQuestion());
+    dialog->OnCancel();
+    EXPECT_TRUE(PumpUntil([dialog] { return dialog->GetReturnCode() == IDCANCEL; }, 30000));
+    EXPECT_FALSE(questions.Hung());
+    EXPECT_EQ(questions.Asked(), 1u);
+    EXPECT_FALSE(dialog->IsBusy());
 }
 
 TEST(FrequencySweepStatisticsTest, DeviationAndVariation)
@@ -146,6 +238,50 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestRefusesRepetitionsOutOfRangeA
     EXPECT_FALSE(dialog->SaveResults((m_settings.Root() + "/missing/sweep.csv").c_str()));
     EXPECT_EQ(m_boxes.Last().Find("Error opening file '"), 0);
     TakeScreenshot(dialog, "frequency-sweep-test");
+}
+
+// The runs sweep into their own copy; the document's sweep, which the views
+// paint from, changes only when the window thread takes a finished sweep.
+TEST_F(CorvaneServiceDialogTest, FrequencySweepTestChangesTheDocumentOnlyOnTheWindowThread)
+{
+    auto* dialog = Keep(new CFrequencySweepTestDlg(nullptr, m_document, *m_link));
+    ASSERT_TRUE((m_document.m_FrequencySweepData.m_amplitudes.GetSize() == 0));
+    Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, "1");
+    dialog->OnOK();
+    ASSERT_TRUE(dialog->IsRunning());
+    // Without letting the window thread run: every sweep of the calibration
+    // is answered, and the document has not been touched.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto sweeps = [this]
+    {
+        const std::string received = m_unit.Received();
+        return std::count(received.begin(), received.end(), 'Z');
+    };
+    while (sweeps() < 6 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE((m_document.m_FrequencySweepData.m_amplitudes.GetSize() == 0));
+    ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsRunning(); }, 60000));
+    EXPECT_GT(m_document.m_FrequencySweepData.m_amplitudes.GetSize(), 0);
+}
+
+// Close while a run waits for the answer to its message about a unit that
+// stopped answering: Close must not wait for the run on the window thread;
+// the window closes once the run has ended.
+TEST_F(CorvaneServiceDialogTest, FrequencySweepTestClosesWhileTheUnitIsSilent)
+{
+    auto* dialog = Keep(new CFrequencySweepTestDlg(nullptr, m_document, *m_link));
+    Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, "2");
+    dialog->OnOK();
+    ASSERT_TRUE(dialog->IsRunning());
+    m_unit.SetSilent(true);
+    WindowThreadQuestions questions;
+    ASSERT_TRUE(questions.WaitForAQuestion());
+    dialog->OnCancel();
+    EXPECT_TRUE(PumpUntil([dialog] { return dialog->GetReturnCode() == IDCANCEL; }, 30000));
+    EXPECT_FALSE(questions.Hung());
+    EXPECT_GE(questions.Asked(), 1u);
+    EXPECT_FALSE(dialog->IsRunning());
 }
 
 TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndNeverDividesByZero)
@@ -230,6 +366,14 @@ TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
     EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 180000.0);
+    // The unit makes nothing below 0 Hz or above its 12.288 MHz clock.
+    for (const char* refused : {"-5", "12288001"})
+    {
+        Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, refused);
+        EXPECT_FALSE(oscillator->UpdateData(TRUE)) << refused;
+        EXPECT_NE(m_boxes.Last().Find("between 0"), -1) << m_boxes.Last().GetString();
+    }
+    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     TakeScreenshot(oscillator, "oscillator-frequency");
     oscillator->Destroy();
 

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <filesystem>
+
 #include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -127,6 +131,28 @@ TEST_F(EditorsWindow, TheInspectorEditorShowsTheRowsAndSavesAnEdit)
 
     ASSERT_TRUE(PageShows(page, "inspectorList", "Bo"));
     dialog.Hide();
+}
+
+// The browser names its own folders after the program, and the program's
+// data folder has that name: the browser's files (site storage, HSTS list,
+// media keys) go to the cache folder instead.
+TEST_F(EditorsWindow, TheBrowsersOwnFilesStayOutOfTheDataFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path dataFolder = fs::path(g_get_user_data_dir()) / g_get_prgname();
+    std::error_code ignored;
+    // Only this test program's own folder, left there by an older build.
+    fs::remove_all(dataFolder, ignored);
+    m_data.AddCustomer("Acme", "Rome");
+    CCustomerEditorDlg dialog(nullptr, m_data.Connection());
+    dialog.Show();
+    ASSERT_TRUE(PageShows(dialog.GetPage(), "customerList", "Rome"));
+    dialog.Hide();
+    const fs::path browserFolder = fs::path(g_get_user_cache_dir()) / "corvane" / "webview";
+    EXPECT_TRUE(fs::exists(browserFolder / "storage"));
+    EXPECT_FALSE(fs::exists(dataFolder / "storage"));
+    EXPECT_FALSE(fs::exists(dataFolder / "hsts-storage.sqlite"));
+    EXPECT_FALSE(fs::exists(dataFolder / "mediakeys"));
 }
 
 TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
