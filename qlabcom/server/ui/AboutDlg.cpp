@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "registry/WinApp.h"
+#include "ui/DesktopLauncher.h"
 #include "ui/WxText.h"
 
 #include <wx/dcclient.h>
@@ -25,9 +26,7 @@ bool g_linkVisited = false;
 
 void DesktopOpen(const CString& target)
 {
-    const std::string text = target.ToUtf8();
-    const char* const argv[] = {"xdg-open", text.c_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+    CDesktopLauncher::Run({CDesktopLauncher::kOpenProgram, target.ToUtf8()});
 }
 
 void (*g_opener)(const CString&) = DesktopOpen;

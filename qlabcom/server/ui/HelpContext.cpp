@@ -3,8 +3,8 @@
 #include "base/MessageBox.h"
 #include "image/FileHelpers.h"
 #include "server/QlabApp.h"
+#include "ui/DesktopLauncher.h"
 
-#include <wx/utils.h>
 
 #include <string>
 
@@ -14,10 +14,8 @@ constexpr const char* kHelpFileName = "qlabcom.html";
 
 void OpenHelpTopic(const CString& target)
 {
-    // An argument vector: the path never passes through a shell.
-    const std::string text = target.ToUtf8();
-    const char* const argv[] = {"xdg-open", text.c_str(), nullptr};
-    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
+    // A file URL with its topic: it goes to the viewer as it is.
+    CDesktopLauncher::Run({CDesktopLauncher::kOpenProgram, target.ToUtf8()});
 }
 
 void TellUser(const CString& message)
