@@ -22,6 +22,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace CommandIds;
@@ -465,7 +466,7 @@ void CMainFrame::CreateClientWindows()
     for (wxSplitterWindow* splitter : {m_pMainSplitter, m_pLeftSplitter, m_pBottomSplitter})
     {
         splitter->SetSashGravity(1.0);
-        splitter->SetMinimumPaneSize(50);
+        splitter->SetMinimumPaneSize(kInfoPaneMinWidth);
     }
     m_pMainSplitter->SplitVertically(m_pLeftSplitter, m_pInfoPane, -kInfoPaneWidth);
     m_pLeftSplitter->SplitHorizontally(m_pMainView, m_pBottomSplitter, -(height - upperHeight));
@@ -479,10 +480,28 @@ void CMainFrame::CreateClientWindows()
 
 void CMainFrame::SetInitialPaneSizes()
 {
+    // The frame has its new size at once, but its splitter follows only
+    // when the window manager answers; a sash placed in the old, small
+    // splitter would be pushed left until the info pane kept its minimum.
+    Layout();
     const wxSize size = GetClientSize();
-    m_pMainSplitter->SetSashPosition(std::max(100, size.x - kInfoPaneWidth));
+    m_pMainSplitter->SetSize(size);
+    const int infoWidth = std::clamp(
+        static_cast<int>(m_app.GetProfileInt(kLayoutSection, kInfoPaneWidthEntry, kInfoPaneWidth)),
+        kInfoPaneMinWidth, std::max(kInfoPaneMinWidth, size.x - 100));
+    m_pMainSplitter->SetSashPosition(std::max(100, size.x - infoWidth));
     m_pLeftSplitter->SetSashPosition(static_cast<int>(size.y * kUpperRowShare));
-    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - 450));
+    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - infoWidth - 200));
+}
+
+// The width the user dragged the info pane to comes back at the next start.
+void CMainFrame::StoreInfoPaneWidth()
+{
+    if (!IsShown() || m_pMainSplitter == nullptr || !m_pMainSplitter->IsSplit())
+        return;
+    const int width = m_pInfoPane->GetSize().x;
+    if (width >= kInfoPaneMinWidth)
+        m_app.WriteProfileInt(kLayoutSection, kInfoPaneWidthEntry, width);
 }
 
 void CMainFrame::UpdateTitle()
@@ -872,6 +891,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     OfferBackupOnClose();
+    StoreInfoPaneWidth();
     m_clockTimer.Stop();
     Destroy();
 }

@@ -38,6 +38,10 @@ class CMainFrame : public wxFrame
 {
 public:
     static constexpr int kInfoPaneWidth = 250;
+    static constexpr int kInfoPaneMinWidth = 50;
+    // Where the width the user gave the info pane is kept between starts.
+    static constexpr const char* kLayoutSection = "Settings";
+    static constexpr const char* kInfoPaneWidthEntry = "InspectionInfoPaneWidth";
     static constexpr double kUpperRowShare = 0.85;
     static constexpr int kClockTimerMs = 1000;
     static constexpr double kZoomStep = 0.2;
@@ -74,6 +78,7 @@ public:
         "The password is not correct. Please try again. The password is case sensitive.";
     // The column sizes for the window's size once it is shown.
     void SetInitialPaneSizes();
+    void StoreInfoPaneWidth();
     // The display tabs follow the document's display type and the display
     // is redrawn.
     void RefreshDisplay();
@@ -120,9 +125,12 @@ public:
     // inspection list in its serial mode by default).
     std::function<void(const CString& serialNumber)> m_showPreviousInspections;
     std::function<void()> m_showSavedConfirmation;
-    // The file the sweep data are exported to (empty for Cancel); tests
-    // replace it.
-    std::function<CString()> m_askExportPath;
+    // The file the sweep data are exported to (empty for Cancel), offered
+    // as `defaultPath` in the data folder; tests replace it.
+    std::function<CString(const CString& defaultPath)> m_askExportPath;
+    static constexpr const char* kSweepExportName = "Calibration Sweep.csv";
+    static constexpr const char* kSweepExportedMessage =
+        "The calibration sweep has been exported to ";
     // Tests replace the file dialogs of the hydro simulation (open) and the
     // hydro data dump (save); an empty text is Cancel.
     std::function<CString(bool save)> m_askHydroDataPath;

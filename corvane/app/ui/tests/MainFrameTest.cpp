@@ -883,3 +883,23 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
     Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
     EXPECT_TRUE(asked);
 }
+
+TEST_F(StartUpTest, TheInfoPaneStartsReadableAndKeepsTheWidthItWasGiven)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    // As at a start under a window manager: the frame is maximised, its
+    // splitter still has the small size it was made with.
+    frame.GetMainSplitter()->SetSize(400, 300);
+    frame.SetInitialPaneSizes();
+    FlushWxEvents();
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, CMainFrame::kInfoPaneWidth, 10);
+
+    // The user drags it wider; the next start shows it so.
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    main->SetSashPosition(main->GetSize().x - 380);
+    FlushWxEvents();
+    Stop();
+    Start();
+    EXPECT_NEAR(Frame().GetInspectionInfoPane()->GetSize().x, 380, 10);
+}
