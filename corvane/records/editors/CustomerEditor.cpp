@@ -115,6 +115,14 @@ CString CustomerEditor::BuildAddForm()
     return markup.GetText();
 }
 
+bool CustomerEditor::IsNameAccepted(const CString& name)
+{
+    if (name.FindOneOf(kSpecialCharacters) < 0)
+        return true;
+    AfxMessageBox(kSpecialCharactersMessage, MB_ICONEXCLAMATION);
+    return false;
+}
+
 void CustomerEditor::OnAddNewForm()
 {
     CString values[kFieldCount];
@@ -128,6 +136,8 @@ void CustomerEditor::OnAddNewForm()
         AfxMessageBox(kBlankNameMessage);
         return;
     }
+    if (!IsNameAccepted(name))
+        return;
     if (!CheckConnection())
         return;
     CCustomersRecordset customers(m_pConnection);
@@ -149,6 +159,8 @@ void CustomerEditor::OnUpdate(const CString& idText)
     for (int i = 0; i < kFieldCount; ++i)
         if (!ReadValue(CString(kFields[i].listInputPrefix) + idText, values[i]))
             return;
+    if (!IsNameAccepted(values[0]))
+        return;
     if (!CheckConnection())
         return;
     int id = 0;
