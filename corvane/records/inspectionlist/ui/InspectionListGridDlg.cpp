@@ -207,20 +207,34 @@ BOOL CInspectionListGridDlg::OnInitDialog()
     return TRUE;
 }
 
+CString CInspectionListGridDlg::GetFileFolder() const
+{
+    return m_strFileFolder.IsEmpty() ? m_list.Context().applicationPath : m_strFileFolder;
+}
+
 CString CInspectionListGridDlg::AskPath(bool save, const char* extension, const char* filter,
                                         const char* defaultName)
 {
+    CString path;
     if (m_askPath)
-        return m_askPath(save, extension, filter, defaultName);
-    wxFileDialog dialog(
-        this, save ? "Save As" : "Open", "", defaultName ? defaultName : "", WxFilter(filter),
-        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return CString();
-    CString path = CString::FromUtf8(dialog.GetPath().utf8_string());
-    // The default extension, as the file dialogs of the design add it.
-    if (save && path.ReverseFind('.') <= path.ReverseFind('/'))
-        path += CString(".") + extension;
+    {
+        path = m_askPath(save, extension, filter, defaultName);
+    }
+    else
+    {
+        wxFileDialog dialog(this, save ? "Save As" : "Open", ToWx(GetFileFolder()),
+                            defaultName ? defaultName : "", WxFilter(filter),
+                            save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT
+                                 : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return CString();
+        path = CString::FromUtf8(dialog.GetPath().utf8_string());
+        // The default extension, as the file dialogs of the design add it.
+        if (save && path.ReverseFind('.') <= path.ReverseFind('/'))
+            path += CString(".") + extension;
+    }
+    if (const int slash = path.ReverseFind('/'); slash >= 0)
+        m_strFileFolder = path.Left(slash + 1);
     return path;
 }
 
@@ -354,7 +368,7 @@ void CInspectionListGridDlg::OnPrintReport()
 void CInspectionListGridDlg::OnExport(bool excel)
 {
     const CString path =
-        excel ? AskPath(true, "xlsx", InspectionListExport::kExcelFilter, "*.xlsx")
+        excel ? AskPath(true, "xlsx", InspectionListExport::kExcelFilter, kExcelDefaultName)
               : AskPath(true, "csv", InspectionListExport::kCsvFilter, kCsvDefaultName);
     if (path.IsEmpty())
         return;
@@ -366,6 +380,7 @@ void CInspectionListGridDlg::OnExport(bool excel)
         AfxMessageBox(error);
         return;
     }
+    AfxMessageBox(kExportedMessage + path + ".", MB_ICONINFORMATION);
     // The workbook opens in the desktop's spreadsheet program.
     if (excel && m_openFile)
         m_openFile(path);

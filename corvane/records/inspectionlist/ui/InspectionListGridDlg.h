@@ -37,7 +37,11 @@ public:
     static constexpr int ID_EXPORT_CSV = 32970;
     static constexpr int ID_HELP = 32986;
     static constexpr int ID_DELETE_RECORD = 33013;
-    static constexpr const char* kCsvDefaultName = "*.csv";
+    // The names the export offers; the folder is the one last chosen, at
+    // first the program's data folder.
+    static constexpr const char* kCsvDefaultName = "Inspection List.csv";
+    static constexpr const char* kExcelDefaultName = "Inspection List.xlsx";
+    static constexpr const char* kExportedMessage = "The inspection list has been exported to ";
 
     CInspectionListGridDlg(wxWindow* parent, const InspectionListContext& context,
                            bool hydroMode = false);
@@ -52,6 +56,8 @@ public:
     wxToolBar* GetToolBar() const { return m_pToolBar; }
     wxStaticText* GetFilterLine() const { return m_pFilter; }
     wxWindow* GetGridWindow() const;
+    // Where the next file window opens.
+    CString GetFileFolder() const;
 
     // Replaceable: the query window (false for Cancel), the column window,
     // a path to save to or open (empty for Cancel), the print dialog and
@@ -83,6 +89,8 @@ private:
     CInspectionList m_list;
     wxToolBar* m_pToolBar = nullptr;
     wxStaticText* m_pFilter = nullptr;
+    // The folder of the last file chosen here; empty for the data folder.
+    CString m_strFileFolder;
 };
 
 // Opens a file with the desktop's default program (xdg-open), without

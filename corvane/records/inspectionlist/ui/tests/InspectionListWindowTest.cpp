@@ -59,8 +59,12 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
     std::vector<CString> opened;
     dialog.m_openFile = [&opened](const CString& path) { opened.push_back(path); };
     CString nextPath;
-    dialog.m_askPath = [&nextPath](bool, const char*, const char*, const char*)
-    { return nextPath; };
+    std::vector<std::string> offeredNames;
+    dialog.m_askPath = [&](bool, const char*, const char*, const char* name)
+    {
+        offeredNames.push_back(name != nullptr ? name : "");
+        return nextPath;
+    };
     std::string printed;
     dialog.m_print = [&](CPrintJob& job, CPrintInfo& info)
     {
@@ -127,14 +131,22 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         EXPECT_NE(printed.find("Inspection Report, "), std::string::npos);
         EXPECT_NE(printed.find("BULK0000"), std::string::npos);
         EXPECT_NE(printed.find("Not Determined"), std::string::npos);
+        // The first file window opens in the data folder; each export
+        // offers a real name and says where it wrote.
+        EXPECT_EQ(dialog.GetFileFolder(), data.Context().applicationPath);
         nextPath = CString::FromUtf8((folder / "list.csv").string());
         dialog.OnCommand(CInspectionListGridDlg::ID_EXPORT_CSV);
+        EXPECT_EQ(offeredNames.back(), "Inspection List.csv");
+        EXPECT_EQ(boxes.Texts().back(),
+                  CString(CInspectionListGridDlg::kExportedMessage) + nextPath + ".");
+        EXPECT_EQ(dialog.GetFileFolder(), CString::FromUtf8(folder.string()) + "/");
         std::ifstream csv(folder / "list.csv", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(csv)), {});
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 303);
         EXPECT_TRUE(opened.empty());
         nextPath = CString::FromUtf8((folder / "list.xlsx").string());
         dialog.OnCommand(CInspectionListGridDlg::ID_EXPORT_EXCEL);
+        EXPECT_EQ(offeredNames.back(), "Inspection List.xlsx");
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], nextPath);
         EXPECT_TRUE(fs::exists(folder / "list.xlsx"));
@@ -146,8 +158,8 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
     CallAfterModal(steps, 50);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(list.m_nRecordID, data.FirstID());
-    // The only boxes were the two questions.
-    EXPECT_EQ(boxes.Count(), 2u);
+    // The only boxes were the two questions and the two exports' notes.
+    EXPECT_EQ(boxes.Count(), 4u);
 }
 
 TEST(InspectionListWindow, SerialModeOnlyShows)
