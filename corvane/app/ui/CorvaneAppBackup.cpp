@@ -62,7 +62,7 @@ wxString WithBackupExtension(const wxString& path, int filterIndex)
 CString AskArchive(const CString& folder, bool save)
 {
     const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(),
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), save ? "Backup All Data" : "Restore All Data",
                         wxString::FromUTF8(CFile::ToSystemPath(folder)), wxString(),
                         CCorvaneApp::kBackupFilter, style);
     if (dialog.ShowModal() != wxID_OK)
