@@ -468,7 +468,12 @@ void CMainFrame::CreateClientWindows()
         splitter->SetSashGravity(1.0);
         splitter->SetMinimumPaneSize(kInfoPaneMinWidth);
     }
-    m_pMainSplitter->SplitVertically(m_pLeftSplitter, m_pInfoPane, -kInfoPaneWidth);
+    m_nInfoPaneWidth = std::max(
+        kInfoPaneMinWidth,
+        static_cast<int>(m_app.GetProfileInt(kLayoutSection, kInfoPaneWidthEntry, kInfoPaneWidth)));
+    m_pMainSplitter->SplitVertically(m_pLeftSplitter, m_pInfoPane, -m_nInfoPaneWidth);
+    m_pMainSplitter->Bind(wxEVT_SIZE, &CMainFrame::OnMainSplitterSize, this);
+    m_pMainSplitter->Bind(wxEVT_LEFT_UP, &CMainFrame::OnMainSplitterMouseUp, this);
     m_pLeftSplitter->SplitHorizontally(m_pMainView, m_pBottomSplitter, -(height - upperHeight));
     m_pBottomSplitter->SplitVertically(m_pCommentPane, m_pInstrumentPane,
                                        -((width - kInfoPaneWidth) / 4));
@@ -478,30 +483,63 @@ void CMainFrame::CreateClientWindows()
     info->OnInitialUpdate();
 }
 
+bool CMainFrame::Show(bool show)
+{
+#ifdef __WXGTK__
+    m_deferShow = false;
+#endif
+    return wxFrame::Show(show);
+}
+
 void CMainFrame::SetInitialPaneSizes()
 {
     // The frame has its new size at once, but its splitter follows only
-    // when the window manager answers; a sash placed in the old, small
-    // splitter would be pushed left until the info pane kept its minimum.
+    // when the window manager answers.
     Layout();
     const wxSize size = GetClientSize();
     m_pMainSplitter->SetSize(size);
-    const int infoWidth = std::clamp(
-        static_cast<int>(m_app.GetProfileInt(kLayoutSection, kInfoPaneWidthEntry, kInfoPaneWidth)),
-        kInfoPaneMinWidth, std::max(kInfoPaneMinWidth, size.x - 100));
-    m_pMainSplitter->SetSashPosition(std::max(100, size.x - infoWidth));
+    ApplyInfoPaneWidth();
     m_pLeftSplitter->SetSashPosition(static_cast<int>(size.y * kUpperRowShare));
-    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - infoWidth - 200));
+    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - m_nInfoPaneWidth - 200));
+}
+
+void CMainFrame::ApplyInfoPaneWidth()
+{
+    const int width = m_pMainSplitter->GetSize().x;
+    if (width <= 0 || !m_pMainSplitter->IsSplit())
+        return;
+    const int position = std::max(100, width - m_nInfoPaneWidth - m_pMainSplitter->GetSashSize());
+    if (position != m_pMainSplitter->GetSashPosition())
+        m_pMainSplitter->SetSashPosition(position);
+}
+
+void CMainFrame::OnMainSplitterSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // After the splitter's own handler has shared out the change.
+    CallAfter([this] { ApplyInfoPaneWidth(); });
+}
+
+// The splitter reports its own moves of the divider as well (when it is
+// made smaller): only the end of a drag with the mouse is the user's choice.
+void CMainFrame::OnMainSplitterMouseUp(wxMouseEvent& event)
+{
+    event.Skip();
+    CallAfter(
+        [this]
+        {
+            const int width = m_pMainSplitter->GetSize().x - m_pMainSplitter->GetSashPosition() -
+                              m_pMainSplitter->GetSashSize();
+            if (width >= kInfoPaneMinWidth)
+                m_nInfoPaneWidth = width;
+        });
 }
 
 // The width the user dragged the info pane to comes back at the next start.
 void CMainFrame::StoreInfoPaneWidth()
 {
-    if (!IsShown() || m_pMainSplitter == nullptr || !m_pMainSplitter->IsSplit())
-        return;
-    const int width = m_pInfoPane->GetSize().x;
-    if (width >= kInfoPaneMinWidth)
-        m_app.WriteProfileInt(kLayoutSection, kInfoPaneWidthEntry, width);
+    if (m_pMainSplitter != nullptr && m_nInfoPaneWidth >= kInfoPaneMinWidth)
+        m_app.WriteProfileInt(kLayoutSection, kInfoPaneWidthEntry, m_nInfoPaneWidth);
 }
 
 void CMainFrame::UpdateTitle()

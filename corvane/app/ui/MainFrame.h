@@ -31,6 +31,8 @@ class CInspectionPrintJob;
 class CPrintInfo;
 class CPrinterSettings;
 class wxMenu;
+class wxSizeEvent;
+class wxMouseEvent;
 class wxSplitterWindow;
 class wxUpdateUIEvent;
 
@@ -55,6 +57,11 @@ public:
 
     CMainFrame(CCorvaneApp& app, CCorvaneDoc& document);
     ~CMainFrame() override;
+    // Shown at once: waiting for the window manager's frame sizes first
+    // (the toolkit's default) lays out the menu bar and toolbar in a window
+    // of a few pixels and fills the log with toolkit warnings at every
+    // start; the frame is maximised, so the frame sizes change nothing.
+    bool Show(bool show = true) override;
 
     // ---- Operations the application and the automation object call
     void EnableSystemClose(int enable);
@@ -79,6 +86,7 @@ public:
     // The column sizes for the window's size once it is shown.
     void SetInitialPaneSizes();
     void StoreInfoPaneWidth();
+    int GetWantedInfoPaneWidth() const { return m_nInfoPaneWidth; }
     // The display tabs follow the document's display type and the display
     // is redrawn.
     void RefreshDisplay();
@@ -175,6 +183,9 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
+    void ApplyInfoPaneWidth();
+    void OnMainSplitterSize(wxSizeEvent& event);
+    void OnMainSplitterMouseUp(wxMouseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnClockTimer(wxTimerEvent& event);
     // Home and End outside a text field also run the Service commands of
@@ -330,6 +341,10 @@ private:
     wxSplitterWindow* m_pMainSplitter = nullptr;
     wxSplitterWindow* m_pLeftSplitter = nullptr;
     wxSplitterWindow* m_pBottomSplitter = nullptr;
+    // The width the info pane keeps whatever size the window goes through
+    // (the window manager may show the window small before it maximises
+    // it); only the user's drag of the divider changes it.
+    int m_nInfoPaneWidth = kInfoPaneWidth;
     CCorvaneView* m_pMainView = nullptr;
     wxWindow* m_pInfoPane = nullptr;
     wxWindow* m_pCommentPane = nullptr;

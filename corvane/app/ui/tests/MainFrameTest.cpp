@@ -888,17 +888,23 @@ TEST_F(StartUpTest, TheInfoPaneStartsReadableAndKeepsTheWidthItWasGiven)
 {
     Start();
     CMainFrame& frame = Frame();
-    // As at a start under a window manager: the frame is maximised, its
-    // splitter still has the small size it was made with.
-    frame.GetMainSplitter()->SetSize(400, 300);
-    frame.SetInitialPaneSizes();
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    const wxSize full = main->GetSize();
+    // As at a start under a window manager: the window is shown small
+    // before it is maximised.
+    main->SetSize(300, 200);
+    FlushWxEvents();
+    main->SetSize(full);
     FlushWxEvents();
     EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, CMainFrame::kInfoPaneWidth, 10);
 
     // The user drags it wider; the next start shows it so.
-    wxSplitterWindow* main = frame.GetMainSplitter();
-    main->SetSashPosition(main->GetSize().x - 380);
+    main->SetSashPosition(full.x - 380 - main->GetSashSize());
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    release.SetEventObject(main);
+    main->ProcessWindowEvent(release);
     FlushWxEvents();
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, 380, 10);
     Stop();
     Start();
     EXPECT_NEAR(Frame().GetInspectionInfoPane()->GetSize().x, 380, 10);
