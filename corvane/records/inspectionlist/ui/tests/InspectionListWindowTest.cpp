@@ -14,6 +14,7 @@
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>
+#include <wx/datectrl.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -203,6 +204,24 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
             customers->SetSelection(1);
             dialog.GetResult()->SetSelection(2); // Failed
             EXPECT_EQ(dialog.GetManufacturer()->GetValue(), "Any");
+            // Every list shows its longest entry, every date a whole date,
+            // beside its drop-down button.
+            const auto fits = [](wxWindow* control, const wxString& text)
+            {
+                const int room = control->GetSize().x - control->GetTextExtent(text).x;
+                EXPECT_GE(room, 30) << text << " in " << control->GetSize().x;
+            };
+            fits(dialog.FindWindow(CInspectionRecordQueryDlg::IDC_EDDY_CURRENT), "Does not matter");
+            fits(dialog.GetResult(), "Not Determined");
+            for (int id :
+                 {CInspectionRecordQueryDlg::IDC_MFG_FROM, CInspectionRecordQueryDlg::IDC_MFG_TO,
+                  CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO})
+            {
+                wxDatePickerCtrl* date = dialog.GetDatePicker(id);
+                date->SetValue(wxDateTime(28, wxDateTime::Dec, 2026));
+                fits(date, wxDateTime(28, wxDateTime::Dec, 2026).FormatDate());
+                date->SetValue(wxDefaultDateTime);
+            }
             dialog.OnOK();
         };
         CallAfterModal(steps, 50);
