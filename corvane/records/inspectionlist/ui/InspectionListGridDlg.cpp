@@ -17,6 +17,7 @@
 #include "ui/WxText.h"
 
 #include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
@@ -93,6 +94,9 @@ CInspectionListGridDlg::CInspectionListGridDlg(wxWindow* parent,
     CreateToolBar();
     m_pFilter = new wxStaticText(this, IDC_FILTER, "Total Records:", wxDefaultPosition,
                                  wxDefaultSize, wxST_NO_AUTORESIZE);
+    // Leaving the list is not only for those who know Escape.
+    m_pClose = new wxButton(this, wxID_CANCEL, "Close");
+    m_pClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); });
     // The grid takes this control's place when the window opens.
     new wxWindow(this, IDC_GRID);
     SetSize(FromDIP(wxSize(1360, 700)));
@@ -120,6 +124,8 @@ CInspectionListGridDlg::CInspectionListGridDlg(wxWindow* parent,
          {
              if (event.GetKeyCode() == WXK_F1)
                  OnCommand(ID_HELP);
+             else if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+                 OnCancel();
              else
                  event.Skip();
          });
@@ -169,9 +175,15 @@ void CInspectionListGridDlg::LayoutChildren()
     const wxSize client = GetClientSize();
     const int toolHeight = m_pToolBar->GetBestSize().GetHeight();
     m_pToolBar->SetSize(0, 0, client.GetWidth(), toolHeight);
-    const int lineHeight = m_pFilter->GetCharHeight() + kMargin;
+    const wxSize close = m_pClose ? m_pClose->GetBestSize() : wxSize();
+    const int lineHeight = std::max(m_pFilter->GetCharHeight() + kMargin, close.GetHeight());
     const int top = toolHeight + kMargin;
-    m_pFilter->SetSize(kMargin, top, std::max(1, client.GetWidth() - 2 * kMargin), lineHeight);
+    if (m_pClose)
+        m_pClose->SetSize(client.GetWidth() - kMargin - close.GetWidth(), top, close.GetWidth(),
+                          close.GetHeight());
+    m_pFilter->SetSize(kMargin, top + (lineHeight - m_pFilter->GetCharHeight()) / 2,
+                       std::max(1, client.GetWidth() - 3 * kMargin - close.GetWidth()),
+                       m_pFilter->GetCharHeight() + kMargin);
     m_pFilter->Refresh();
     if (wxWindow* grid = GetGridWindow())
     {

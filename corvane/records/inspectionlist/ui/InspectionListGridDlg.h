@@ -19,6 +19,7 @@ class CInspectionRecordQuery;
 class CPrintInfo;
 class CPrintJob;
 class CPrinterSettings;
+class wxButton;
 class wxStaticText;
 class wxToolBar;
 
@@ -55,6 +56,7 @@ public:
     CInspectionList& List() { return m_list; }
     wxToolBar* GetToolBar() const { return m_pToolBar; }
     wxStaticText* GetFilterLine() const { return m_pFilter; }
+    wxButton* GetCloseButton() const { return m_pClose; }
     wxWindow* GetGridWindow() const;
     // Where the next file window opens.
     CString GetFileFolder() const;
@@ -89,6 +91,7 @@ private:
     CInspectionList m_list;
     wxToolBar* m_pToolBar = nullptr;
     wxStaticText* m_pFilter = nullptr;
+    wxButton* m_pClose = nullptr;
     // The folder of the last file chosen here; empty for the data folder.
     CString m_strFileFolder;
 };

@@ -14,6 +14,7 @@
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/datectrl.h>
 
 #include <wx/checkbox.h>
@@ -182,6 +183,40 @@ TEST(InspectionListWindow, SerialModeOnlyShows)
     };
     CallAfterModal(steps, 50);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST(InspectionListWindow, CloseAndEscapeLeaveTheList)
+{
+    ListTestData data;
+    data.Fill(0);
+    for (const bool escape : {false, true})
+    {
+        CInspectionListGridDlg dialog(nullptr, data.Context());
+        std::function<void()> steps = [&]
+        {
+            ShowAndSettle(&dialog);
+            wxButton* close = dialog.GetCloseButton();
+            ASSERT_NE(close, nullptr);
+            EXPECT_TRUE(close->IsShownOnScreen());
+            EXPECT_LE(close->GetRect().GetRight(), dialog.GetClientSize().x);
+            if (escape)
+            {
+                // Wherever the keyboard is, here the toolbar's.
+                dialog.GetToolBar()->SetFocus();
+                wxKeyEvent key(wxEVT_CHAR_HOOK);
+                key.m_keyCode = WXK_ESCAPE;
+                dialog.GetToolBar()->ProcessWindowEvent(key);
+            }
+            else
+            {
+                wxCommandEvent click(wxEVT_BUTTON, close->GetId());
+                click.SetEventObject(close);
+                close->ProcessWindowEvent(click);
+            }
+        };
+        CallAfterModal(steps, 50);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << escape;
+    }
 }
 
 TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
