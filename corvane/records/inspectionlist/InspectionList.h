@@ -52,6 +52,9 @@ public:
     static constexpr int kMaxFittedWidth = 300;
     // Rows read before the columns are fitted to their texts.
     static constexpr int kFittedRows = 30;
+    // The column heading's height for two lines, before it is fitted to
+    // the captions.
+    static constexpr int kHeadingHeight = 40;
 
     // The date filter commands.
     static constexpr int ID_SHOW_TODAY = 32957;
