@@ -80,6 +80,10 @@ wxPreviewFrame* CPrintPreview::Show(wxWindow* parent, CPrintout* printout, const
     auto* frame = new wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700));
     frame->Centre(wxBOTH);
     frame->Initialize();
+    // wx fills the page box when it prepares the printout itself; ours was
+    // prepared before, so the box is told the range here.
+    if (wxPreviewControlBar* bar = frame->GetControlBar())
+        bar->SetPageInfo(preview->GetMinPage(), preview->GetMaxPage());
     frame->Show(true);
     return frame;
 }
