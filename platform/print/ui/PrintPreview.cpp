@@ -15,6 +15,22 @@ class CPrintButtonPrintout : public wxPrintout
 public:
     bool OnPrintPage(int) override { return false; }
 };
+
+// Shown at once: a frame that waits for the window manager's frame sizes
+// first lays out its buttons in a window of a few pixels, which fills the
+// log with toolkit warnings.
+class CPreviewFrame : public wxPreviewFrame
+{
+public:
+    using wxPreviewFrame::wxPreviewFrame;
+    bool Show(bool show = true) override
+    {
+#ifdef __WXGTK__
+        m_deferShow = false;
+#endif
+        return wxPreviewFrame::Show(show);
+    }
+};
 } // namespace
 
 CPrintPreview::CPrintPreview(CPrintout* printout, std::function<void()> print)
@@ -77,7 +93,7 @@ wxPreviewFrame* CPrintPreview::Show(wxWindow* parent, CPrintout* printout, const
         delete preview;
         return nullptr;
     }
-    auto* frame = new wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700));
+    auto* frame = new CPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700));
     frame->Centre(wxBOTH);
     frame->Initialize();
     // wx fills the page box when it prepares the printout itself; ours was
