@@ -159,8 +159,6 @@ void CustomerEditor::OnUpdate(const CString& idText)
     for (int i = 0; i < kFieldCount; ++i)
         if (!ReadValue(CString(kFields[i].listInputPrefix) + idText, values[i]))
             return;
-    if (!IsNameAccepted(values[0]))
-        return;
     if (!CheckConnection())
         return;
     int id = 0;
@@ -168,6 +166,10 @@ void CustomerEditor::OnUpdate(const CString& idText)
         return;
     CCustomersRecordset customer(m_pConnection);
     if (!customer.FindByID(id, CRecordset::dynaset) || IsRecordsetEmpty(customer))
+        return;
+    // A name stored before the rule (by an older version) stays editable in
+    // its other fields; only a new name must be one the header takes.
+    if (values[0] != customer.m_strName && !IsNameAccepted(values[0]))
         return;
     customer.Edit();
     for (int i = 0; i < kFieldCount; ++i)

@@ -270,6 +270,14 @@ TEST_F(DB_SUITE(CustomerEditorPage), ANameTheInspectionHeaderRefusesIsNotStored)
     }
     EXPECT_EQ(Last("Customers"), id) << "nothing added";
     EXPECT_EQ(Field(id, "Name"), "Acme \"Dive\" & Co");
+
+    // The stored name kept as it is, the row's other fields still save.
+    Reload();
+    m_boxes->Clear();
+    ASSERT_TRUE(m_page.Type("CityEditControlID_" + suffix, "Ottawa"));
+    m_editor.OnClick(Click("ButtonUpdate", suffix, true));
+    EXPECT_TRUE(m_boxes->Texts().empty());
+    EXPECT_EQ(Field(id, "City"), "Ottawa");
 }
 
 TEST_F(DB_SUITE(CustomerEditorPage), UpdateStoresEveryFieldAsTyped)
