@@ -716,7 +716,10 @@ int CGridCtrl::FitTopHeadingHeight(int minimum)
             // The caption wraps inside the text margins on both sides.
             CSize size(std::max(1, width - 2 * s.m_textMargin), s.m_topHeadingHeight);
             GetCellType(cell.GetCellType())->GetBestSize(&dc, &size, &cell);
-            best = std::max(best, static_cast<int>(size.cy) + 2);
+            // A printed heading draws the caption in the font scaled to the
+            // paper, whose lines come out up to a fifth taller than the
+            // screen's: the room is kept for them too.
+            best = std::max(best, static_cast<int>(std::ceil(size.cy * 1.2)) + 2);
         }
         if (oldFont)
             dc.SelectObject(oldFont);
