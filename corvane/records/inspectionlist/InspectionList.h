@@ -39,6 +39,9 @@ struct InspectionListContext
     int shopID = 0;
     // The application's writable folder (ends in '/').
     CString applicationPath;
+    // Where the user's files go (the preferences' data folder, ends in
+    // '/'): exports start there; empty for the application's folder.
+    CString dataFolder;
 };
 
 class CInspectionList

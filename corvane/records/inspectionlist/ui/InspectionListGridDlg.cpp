@@ -221,7 +221,10 @@ BOOL CInspectionListGridDlg::OnInitDialog()
 
 CString CInspectionListGridDlg::GetFileFolder() const
 {
-    return m_strFileFolder.IsEmpty() ? m_list.Context().applicationPath : m_strFileFolder;
+    if (!m_strFileFolder.IsEmpty())
+        return m_strFileFolder;
+    const InspectionListContext& context = m_list.Context();
+    return context.dataFolder.IsEmpty() ? context.applicationPath : context.dataFolder;
 }
 
 CString CInspectionListGridDlg::AskPath(bool save, const char* extension, const char* filter,

@@ -185,6 +185,16 @@ TEST(InspectionListWindow, SerialModeOnlyShows)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+TEST(InspectionListWindow, FileWindowsStartInTheDataFolder)
+{
+    ListTestData data;
+    data.Fill(0);
+    InspectionListContext context = data.Context();
+    context.dataFolder = context.applicationPath + "Data/";
+    CInspectionListGridDlg dialog(nullptr, context);
+    EXPECT_EQ(dialog.GetFileFolder(), context.dataFolder);
+}
+
 TEST(InspectionListWindow, CloseAndEscapeLeaveTheList)
 {
     ListTestData data;
