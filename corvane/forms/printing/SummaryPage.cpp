@@ -10,6 +10,8 @@
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -37,7 +39,8 @@ void DrawPaneText(CDC& dc, const CString& text, CRect& rect)
     CFont font;
     CreateCourier(dc, font, kReportFontInches, FW_NORMAL);
     CFont* oldFont = dc.SelectObject(&font);
-    dc.DrawText(text, &rect, DT_WORDBREAK | DT_END_ELLIPSIS);
+    // No prefix: an '&' in a comment is printed, not taken for a mnemonic.
+    dc.DrawText(text, &rect, DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
     dc.SelectObject(oldFont);
 }
 
@@ -227,7 +230,38 @@ void CSummaryPage::DrawTextReport(CDC& dc, CRect rect)
     if (m_pDocument == nullptr)
         return;
     Shrink(dc, rect);
-    DrawPaneText(dc, BuildTextReport(*m_pDocument, m_pDocument->GetTitle()), rect);
+    CFont font;
+    CreateCourier(dc, font, kReportFontInches, FW_NORMAL);
+    CFont* oldFont = dc.SelectObject(&font);
+    // Each label in its column and each value in the next: a value too long
+    // for the pane (a long file name) wraps inside the value column instead
+    // of under the labels.
+    const int indent = dc.GetTextExtent(CString(' ', kReportLabelWidth)).cx;
+    const CString text = BuildTextReport(*m_pDocument, m_pDocument->GetTitle());
+    int y = rect.top;
+    for (int start = 0; start < text.GetLength() && y < rect.bottom;)
+    {
+        int end = text.Find('\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        const CString line = text.Mid(start, end - start);
+        start = end + 1;
+        if (dc.GetTextExtent(line).cx <= rect.Width())
+        {
+            // A line that fits is one run of text.
+            CRect box(rect.left, y, rect.right, rect.bottom);
+            y += dc.DrawText(line, &box, DT_SINGLELINE | DT_NOPREFIX);
+            continue;
+        }
+        CRect labelBox(rect.left, y, std::min(rect.right, rect.left + indent), rect.bottom);
+        const int lineHeight =
+            dc.DrawText(line.Left(kReportLabelWidth), &labelBox, DT_SINGLELINE | DT_NOPREFIX);
+        CRect valueBox(rect.left + indent, y, rect.right, rect.bottom);
+        const int height = dc.DrawText(line.Mid(kReportLabelWidth), &valueBox,
+                                       DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
+        y += std::max(height, lineHeight);
+    }
+    dc.SelectObject(oldFont);
 }
 
 CString CSummaryPage::BuildResultStatement(const CCorvaneDoc& doc)

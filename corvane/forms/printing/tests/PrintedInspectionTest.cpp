@@ -357,3 +357,18 @@ TEST_F(PrintedInspection, EveryDisplayPrintsItsAxisValuesReadably)
         EXPECT_GT(words, 4) << "display " << display;
     }
 }
+
+TEST_F(PrintedInspection, ALongFileNameWrapsInTheValueColumn)
+{
+    FillInspection();
+    Doc().SetTitle("ACME Diving & Rescue-AB12345-12-14-2026-Failed.crv");
+    const std::string pdf = PrintPdf("long-file-name", 300);
+    const std::vector<Word> words = PageWords(pdf, 1);
+    const Word customer = FindWord(words, "ACME");
+    // The name's words after the first line start where the values do,
+    // not under the labels; the ampersand is printed.
+    const Word rest = FindWord(words, "Rescue-AB12345-12-14-2026-Failed.crv");
+    EXPECT_NEAR(rest.xMin, customer.xMin, 1.0);
+    EXPECT_GT(rest.yMin, FindWord(words, "File:").yMin);
+    EXPECT_TRUE(Contains(PageText(pdf, 1), "&"));
+}
