@@ -696,6 +696,39 @@ int CGridCtrl::BestFitColumns(int first, int last, long rows, int flags)
     return 0;
 }
 
+int CGridCtrl::FitTopHeadingHeight(int minimum)
+{
+    CGridSheet& s = *m_sheet;
+    int best = minimum;
+    if (GetTopHeadingRows() == 1)
+    {
+        CImageDC dc(1, 1);
+        CFont* font = s.m_defaultFont;
+        CFont* oldFont = font ? dc.SelectObject(font) : nullptr;
+        CGridCell cell;
+        for (int c = 0; c < s.m_numberCols; ++c)
+        {
+            GetCellIndirect(c, -1, &cell);
+            if (cell.IsPropertySet(GCP_JOIN))
+                continue;
+            int width = 75;
+            GetColWidth(c, &width);
+            // The caption wraps inside the text margins on both sides.
+            CSize size(std::max(1, width - 2 * s.m_textMargin), s.m_topHeadingHeight);
+            GetCellType(cell.GetCellType())->GetBestSize(&dc, &size, &cell);
+            // A printed heading draws the caption in the font scaled to the
+            // paper, whose lines come out up to a fifth taller than the
+            // screen's: the room is kept for them too.
+            best = std::max(best, static_cast<int>(std::ceil(size.cy * 1.2)) + 2);
+        }
+        if (oldFont)
+            dc.SelectObject(oldFont);
+    }
+    if (best != s.m_topHeadingHeight)
+        SetTopHeadingHeight(best);
+    return best;
+}
+
 int CGridCtrl::MoveColumn(int from, int to, int insertBefore)
 {
     CGridSheet& s = *m_sheet;

@@ -110,6 +110,10 @@ public:
     long GetLockRows() const { return m_sheet->m_lockRows; }
     virtual int FitColumnsToWidth(int first, int last);
     virtual int BestFitColumns(int first, int last, long rows, int flags);
+    // Makes a single top heading row as high as the tallest caption wrapped
+    // in its column's width as it is drawn, and at least `minimum`; returns
+    // the height set.
+    int FitTopHeadingHeight(int minimum);
     int MoveColumn(int from, int to, int insertBefore);
     int SetSheetCount(int count);
     int GetSheetCount() const { return static_cast<int>(m_sheets.size()); }

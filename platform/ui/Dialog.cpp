@@ -93,3 +93,14 @@ void CDialog::OnCharHook(wxKeyEvent& event)
     else
         event.Skip();
 }
+
+// Shown at once rather than after the window manager has told the frame's
+// sizes: a window that waits is later shrunk by its title bar's height, and
+// its last row of controls is cut.
+bool CDialog::Show(bool show)
+{
+#ifdef __WXGTK__
+    m_deferShow = false;
+#endif
+    return wxDialog::Show(show);
+}

@@ -20,6 +20,8 @@ public:
     // Shows the dialog modally: IDOK, IDCANCEL or what EndDialog was given.
     virtual INT_PTR DoModal();
     void EndDialog(int result);
+    // Shown at once, at the size its content asks for.
+    bool Show(bool show = true) override;
 
     // Into the controls (false) or from them with validation (true).
     BOOL UpdateData(BOOL saveAndValidate = TRUE);

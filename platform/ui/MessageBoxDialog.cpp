@@ -92,7 +92,8 @@ CMessageBoxDialog::CMessageBoxDialog(wxWindow* parent, const CString& text, cons
         const wxBitmap bitmap = wxArtProvider::GetBitmap(icon, wxART_MESSAGE_BOX);
         body->Add(new wxStaticBitmap(this, wxID_ANY, bitmap), 0, wxALIGN_TOP | wxRIGHT, kMargin);
     }
-    auto* message = new wxStaticText(this, wxID_ANY, ToWx(text));
+    // A label takes '&' for a mnemonic and would drop it from the message.
+    auto* message = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(ToWx(text)));
     message->Wrap(kTextWrapWidth);
     body->Add(message, 1, wxALIGN_CENTER_VERTICAL);
     top->Add(body, 1, wxEXPAND | wxALL, kMargin);

@@ -120,7 +120,11 @@ void CPropertySheet::FitToPages()
 {
     const wxSize wanted = GetSizer()->ComputeFittingWindowSize(this);
     if (wanted.x > GetSize().x || wanted.y > GetSize().y)
+    {
         SetSize(wxSize(std::max(wanted.x, GetSize().x), std::max(wanted.y, GetSize().y)));
+        // Grown from its top-left corner: over its parent's middle again.
+        CentreOnParent();
+    }
 }
 
 wxSize CPropertySheet::LargestPageSize() const
@@ -294,4 +298,15 @@ void CPropertySheet::OnCharHook(wxKeyEvent& event)
         PressCancel();
     else
         event.Skip();
+}
+
+// Shown at once rather than after the window manager has told the frame's
+// sizes: a window that waits is later shrunk by its title bar's height, and
+// its last row of controls is cut.
+bool CPropertySheet::Show(bool show)
+{
+#ifdef __WXGTK__
+    m_deferShow = false;
+#endif
+    return wxDialog::Show(show);
 }

@@ -46,6 +46,8 @@ public:
     }
 
     INT_PTR DoModal();
+    // Shown at once, at the size its pages ask for.
+    bool Show(bool show = true) override;
 
     int GetPageCount() const { return static_cast<int>(m_pages.size()); }
     CPropertyPage* GetPage(int index) const { return m_pages.at(index); }

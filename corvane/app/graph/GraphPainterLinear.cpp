@@ -61,9 +61,17 @@ int CGraphPainter::LinearY(const CRect& cell, int height) const
 void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeight, int textHeight)
 {
     const bool paper = IsPaper(dc);
+    // The sizes are the screen's pixels; a printer's are far smaller, so
+    // on paper they grow with its resolution and the values take the
+    // printed graph's font.
+    const double scale = dc->IsPrinting() ? dc->GetDeviceCaps(LOGPIXELSY) / 96.0 : 1.0;
+    const auto onPage = [scale](int pixels) { return static_cast<int>(pixels * scale); };
     CFont font;
-    font.CreateFont(kScaleFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
-                    0, 0, "Arial");
+    if (dc->IsPrinting())
+        CreatePlotFont(dc, font);
+    else
+        font.CreateFont(kScaleFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS,
+                        0, 0, 0, "Arial");
     CFont* oldFont = dc->SelectObject(&font);
     CGdiObject* oldPen = dc->SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
     const COLORREF oldColour = dc->SetTextColor(paper ? kBlack : kWhite);
@@ -81,20 +89,22 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
             const double scaled = static_cast<double>(d) / rowHeight * (kLevelScale / zoom);
             const int value = Height(std::isnan(scaled) ? baseline : scaled + baseline);
             const int y = rowBottom - d - textHeight;
-            dc->MoveTo(rect->left + 2, y);
-            dc->LineTo(rect->left + 10, y);
+            dc->MoveTo(rect->left + onPage(2), y);
+            dc->LineTo(rect->left + onPage(10), y);
             CString text;
             text.Format("%d", value);
-            dc->TextOut(rect->left + 2, k == 3 ? y + textHeight - 2 : y - (textHeight + 2), text);
+            const int labelHeight = dc->GetTextExtent(text).cy;
+            dc->TextOut(rect->left + onPage(2),
+                        k == 3 ? y + textHeight - onPage(2) : y - (labelHeight + onPage(2)), text);
             m_nScaleLabelsRight =
-                std::max(m_nScaleLabelsRight, rect->left + 2 + dc->GetTextExtent(text).cx);
+                std::max(m_nScaleLabelsRight, rect->left + onPage(2) + dc->GetTextExtent(text).cx);
         }
     }
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColour);
     dc->SelectObject(oldPen);
     dc->SelectObject(oldFont);
-    rect->left += kScaleLabelShift;
+    rect->left += onPage(kScaleLabelShift);
 }
 
 void CGraphPainter::DrawLinearThread(CDC* dc, const CRect& cell, int turn, int startStep,

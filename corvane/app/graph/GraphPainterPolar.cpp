@@ -10,6 +10,7 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -114,9 +115,10 @@ public:
         y = m_centreY;
         if (step < 0 || step >= CTraceSnapshot::kStepsPerTurn)
             return;
-        const double r = height * m_zoom * kHeightScale;
-        // A height far out of range (a damaged file) leaves the picture, but
-        // the point stays a number a line can be drawn to.
+        // The ring is full scale: a crack higher than that (or zoomed past
+        // it) stops at the ring, as the linear graphs stop at their cell's
+        // top, instead of running over the degree labels and off the plot.
+        const double r = std::min(height * m_zoom * kHeightScale, 1.0);
         constexpr double kLimit = 1e6;
         x += static_cast<int>(std::clamp(
             r * m_radius * m_angles.cosines[static_cast<std::size_t>(step)], -kLimit, kLimit));

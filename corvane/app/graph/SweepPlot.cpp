@@ -77,7 +77,17 @@ void CSweepPlot::DrawFrequencySweep(CDC& dc, const CRect& rect, const CFrequency
     const int plotWidth = plot.Width();
     const int plotHeight = plot.Height();
     const INT_PTR count = sweep.m_amplitudes.GetSize();
-    const double unit = static_cast<double>(plotHeight) / kFullScale;
+    DWORD minimum = 0;
+    DWORD maximum = 0;
+    int minimumFrequency = 0;
+    int maximumFrequency = 0;
+    sweep.GetMinMax(minimum, minimumFrequency, maximum, maximumFrequency);
+    // A unit's amplitudes can pass the trace's full scale: the plot then
+    // rises to the highest of them instead of losing the curve's top.
+    double highest = kFullScale;
+    for (INT_PTR i = 0; i < count; ++i)
+        highest = std::max(highest, static_cast<double>(sweep.m_amplitudes[i]));
+    const double unit = static_cast<double>(plotHeight) / highest;
     const double columnWidth = count > 0 ? static_cast<double>(plotWidth) / count : 0.0;
     const int operating = sweep.m_nOperatingFrequency;
     auto yOf = [&](double amplitude) { return plot.bottom - Truncate(unit * amplitude); };
@@ -116,11 +126,6 @@ void CSweepPlot::DrawFrequencySweep(CDC& dc, const CRect& rect, const CFrequency
             dc.LineTo(x, plot.top + 1);
         }
     }
-    DWORD minimum = 0;
-    DWORD maximum = 0;
-    int minimumFrequency = 0;
-    int maximumFrequency = 0;
-    sweep.GetMinMax(minimum, minimumFrequency, maximum, maximumFrequency);
     if (minimumFrequency != 0)
     {
         const double column = FrequencyColumn(sweep, minimumFrequency);

@@ -109,7 +109,7 @@ CCorvaneApp::CCorvaneApp() : CWinApp(kAppName)
         });
     m_askOpenPath = [](const CString& folder)
     {
-        wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(),
+        wxFileDialog dialog(wxTheApp->GetTopWindow(), "Open",
                             wxString::FromUTF8(CFile::ToSystemPath(folder)), wxString(),
                             kOpenFilter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK)

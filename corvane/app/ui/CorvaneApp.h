@@ -190,6 +190,10 @@ public:
     static constexpr const char* kBackupFilter =
         "Corvane Backup (*.crbak)|*.crbak|All Files (*.*)|*.*";
     static constexpr const char* kBackupExtension = "crbak";
+    // The name the backup's file window offers: "Corvane Backup
+    // YYYY-MM-DD.crbak" for the day, so that a first backup needs no name
+    // invented and backups sort by their date.
+    static CString DefaultBackupName(const COleDateTime& day);
     static constexpr const char* kDataSourceBackupMessage =
         "The database backup feature only works for a local database stored in Corvane folder. "
         "Corvane software is currently configured to connect to a database through ODBC data "

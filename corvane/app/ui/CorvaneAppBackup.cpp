@@ -62,8 +62,12 @@ wxString WithBackupExtension(const wxString& path, int filterIndex)
 CString AskArchive(const CString& folder, bool save)
 {
     const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(wxTheApp->GetTopWindow(), wxString(),
-                        wxString::FromUTF8(CFile::ToSystemPath(folder)), wxString(),
+    const wxString name =
+        save ? wxString::FromUTF8(
+                   CCorvaneApp::DefaultBackupName(COleDateTime::GetCurrentTime()).ToUtf8())
+             : wxString();
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), save ? "Backup All Data" : "Restore All Data",
+                        wxString::FromUTF8(CFile::ToSystemPath(folder)), name,
                         CCorvaneApp::kBackupFilter, style);
     if (dialog.ShowModal() != wxID_OK)
         return CString();
@@ -72,6 +76,14 @@ CString AskArchive(const CString& folder, bool save)
     return CString::FromUtf8(path.utf8_string());
 }
 } // namespace
+
+CString CCorvaneApp::DefaultBackupName(const COleDateTime& day)
+{
+    CString name;
+    name.Format("Corvane Backup %04d-%02d-%02d.%s", day.GetYear(), day.GetMonth(), day.GetDay(),
+                kBackupExtension);
+    return name;
+}
 
 corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePath)
 {

@@ -220,5 +220,7 @@ InspectionListContext CCorvaneApp::GetInspectionListContext()
     context.provincePostal = m_preferences.m_nPrintProvincePostalInsteadOfStateZip != 0;
     context.shopID = m_nShopID;
     context.applicationPath = GetApplicationPath();
+    if (m_pDocument)
+        context.dataFolder = m_pDocument->m_strDataDirectory;
     return context;
 }

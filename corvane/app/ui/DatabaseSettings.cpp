@@ -55,8 +55,8 @@ CDatabaseSettings::CDatabaseSettings(wxWindow* parent, const CString& applicatio
     auto* connection = new wxStaticBoxSizer(wxVERTICAL, this, "Database Connection");
     wxWindow* box = connection->GetStaticBox();
     connection->Add(new wxRadioButton(box, IDC_ACCESS_FILE,
-                                      "Default embedded database in program folder",
-                                      wxDefaultPosition, wxDefaultSize, wxRB_GROUP),
+                                      "Default embedded database in data folder", wxDefaultPosition,
+                                      wxDefaultSize, wxRB_GROUP),
                     0, wxALL, kSettingsGap);
     connection->Add(new wxStaticText(box, IDC_DATABASE_PATH, wxString()), 0,
                     wxLEFT | wxRIGHT | wxBOTTOM, 4 * kSettingsGap);

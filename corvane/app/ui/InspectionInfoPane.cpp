@@ -117,6 +117,20 @@ void* AsItemData(int id)
     return reinterpret_cast<void*>(static_cast<intptr_t>(id));
 }
 
+// Marks the lists as being filled for as long as it lives.
+class FillingLists
+{
+public:
+    explicit FillingLists(bool& flag) : m_flag(flag), m_old(flag) { m_flag = true; }
+    ~FillingLists() { m_flag = m_old; }
+    FillingLists(const FillingLists&) = delete;
+    FillingLists& operator=(const FillingLists&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
+
 } // namespace
 
 CInspectionInfoPane::CInspectionInfoPane(wxWindow* parent, int id,
@@ -530,6 +544,7 @@ void CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
 
 void CInspectionInfoPane::FillCustomerCombo()
 {
+    const FillingLists filling(m_bFillingLists);
     wxComboBox* combo = GetCombo(IDC_CUSTOMER);
     const wxString text = combo->GetValue();
     combo->Clear();
@@ -541,6 +556,7 @@ void CInspectionInfoPane::FillCustomerCombo()
 
 void CInspectionInfoPane::FillInspectorCombo()
 {
+    const FillingLists filling(m_bFillingLists);
     wxComboBox* combo = GetCombo(IDC_INSPECTOR);
     const wxString text = combo->GetValue();
     combo->Clear();
@@ -555,6 +571,7 @@ void CInspectionInfoPane::FillInspectorCombo()
 
 void CInspectionInfoPane::FillManufacturerCombo()
 {
+    const FillingLists filling(m_bFillingLists);
     CCorvaneDoc* document = GetDocument();
     FillSelectionCombo(GetCombo(IDC_MANUFACTURER), IInspectionInfoDatabase::kManufacturerValues,
                        document ? document->m_strManufacturer : CString());
@@ -562,6 +579,7 @@ void CInspectionInfoPane::FillManufacturerCombo()
 
 void CInspectionInfoPane::FillSpecificationCombo()
 {
+    const FillingLists filling(m_bFillingLists);
     CCorvaneDoc* document = GetDocument();
     FillSelectionCombo(GetCombo(IDC_SPECIFICATION), IInspectionInfoDatabase::kSpecificationValues,
                        document ? document->m_strSpecification : CString());
@@ -570,7 +588,9 @@ void CInspectionInfoPane::FillSpecificationCombo()
 void CInspectionInfoPane::FillSelectionCombo(wxComboBox* combo, int valueType,
                                              const CString& current)
 {
-    SelectionCombo::FillSelectionCombo(*combo, m_pDatabase, valueType, current, false);
+    // The lists are filled again after the selection values were edited:
+    // emptied first, or every value would be there once more.
+    SelectionCombo::FillSelectionCombo(*combo, m_pDatabase, valueType, current, true);
 }
 
 void CInspectionInfoPane::AddCustomerToCombo(const CString& name, int id)
@@ -588,6 +608,8 @@ void CInspectionInfoPane::AddInspectorToCombo(int id, const CString& name)
 void CInspectionInfoPane::OnFieldChanged(wxCommandEvent& event)
 {
     event.Skip();
+    if (m_bFillingLists)
+        return;
     if (CCorvaneDoc* document = GetDocument())
         document->SetModifiedFlag(TRUE);
 }

@@ -104,6 +104,9 @@ private:
 
     IInspectionInfoDatabase* m_pDatabase;
     bool m_bListsFilled = false;
+    // Set while the lists are filled again: emptying a list changes its
+    // text, which is not the user's change of the inspection.
+    bool m_bFillingLists = false;
 
     CString m_strCustomerName;
     CString m_strSerialNumber;

@@ -24,6 +24,7 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace CommandIds;
@@ -494,9 +495,14 @@ void CMainFrame::CreateClientWindows()
     for (wxSplitterWindow* splitter : {m_pMainSplitter, m_pLeftSplitter, m_pBottomSplitter})
     {
         splitter->SetSashGravity(1.0);
-        splitter->SetMinimumPaneSize(50);
+        splitter->SetMinimumPaneSize(kInfoPaneMinWidth);
     }
-    m_pMainSplitter->SplitVertically(m_pLeftSplitter, m_pInfoPane, -kInfoPaneWidth);
+    m_nInfoPaneWidth = std::max(
+        kInfoPaneMinWidth,
+        static_cast<int>(m_app.GetProfileInt(kLayoutSection, kInfoPaneWidthEntry, kInfoPaneWidth)));
+    m_pMainSplitter->SplitVertically(m_pLeftSplitter, m_pInfoPane, -m_nInfoPaneWidth);
+    m_pMainSplitter->Bind(wxEVT_SIZE, &CMainFrame::OnMainSplitterSize, this);
+    m_pMainSplitter->Bind(wxEVT_LEFT_UP, &CMainFrame::OnMainSplitterMouseUp, this);
     m_pLeftSplitter->SplitHorizontally(m_pMainView, m_pBottomSplitter, -(height - upperHeight));
     m_pBottomSplitter->SplitVertically(m_pCommentPane, m_pInstrumentPane,
                                        -((width - kInfoPaneWidth) / 4));
@@ -506,12 +512,63 @@ void CMainFrame::CreateClientWindows()
     info->OnInitialUpdate();
 }
 
+bool CMainFrame::Show(bool show)
+{
+#ifdef __WXGTK__
+    m_deferShow = false;
+#endif
+    return wxFrame::Show(show);
+}
+
 void CMainFrame::SetInitialPaneSizes()
 {
+    // The frame has its new size at once, but its splitter follows only
+    // when the window manager answers.
+    Layout();
     const wxSize size = GetClientSize();
-    m_pMainSplitter->SetSashPosition(std::max(100, size.x - kInfoPaneWidth));
+    m_pMainSplitter->SetSize(size);
+    ApplyInfoPaneWidth();
     m_pLeftSplitter->SetSashPosition(static_cast<int>(size.y * kUpperRowShare));
-    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - 450));
+    m_pBottomSplitter->SetSashPosition(std::max(100, size.x - m_nInfoPaneWidth - 200));
+}
+
+void CMainFrame::ApplyInfoPaneWidth()
+{
+    const int width = m_pMainSplitter->GetSize().x;
+    if (width <= 0 || !m_pMainSplitter->IsSplit())
+        return;
+    const int position = std::max(100, width - m_nInfoPaneWidth - m_pMainSplitter->GetSashSize());
+    if (position != m_pMainSplitter->GetSashPosition())
+        m_pMainSplitter->SetSashPosition(position);
+}
+
+void CMainFrame::OnMainSplitterSize(wxSizeEvent& event)
+{
+    event.Skip();
+    // After the splitter's own handler has shared out the change.
+    CallAfter([this] { ApplyInfoPaneWidth(); });
+}
+
+// The splitter reports its own moves of the divider as well (when it is
+// made smaller): only the end of a drag with the mouse is the user's choice.
+void CMainFrame::OnMainSplitterMouseUp(wxMouseEvent& event)
+{
+    event.Skip();
+    CallAfter(
+        [this]
+        {
+            const int width = m_pMainSplitter->GetSize().x - m_pMainSplitter->GetSashPosition() -
+                              m_pMainSplitter->GetSashSize();
+            if (width >= kInfoPaneMinWidth)
+                m_nInfoPaneWidth = width;
+        });
+}
+
+// The width the user dragged the info pane to comes back at the next start.
+void CMainFrame::StoreInfoPaneWidth()
+{
+    if (m_pMainSplitter != nullptr && m_nInfoPaneWidth >= kInfoPaneMinWidth)
+        m_app.WriteProfileInt(kLayoutSection, kInfoPaneWidthEntry, m_nInfoPaneWidth);
 }
 
 void CMainFrame::UpdateTitle()
@@ -889,6 +946,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     OfferBackupOnClose();
+    StoreInfoPaneWidth();
     m_clockTimer.Stop();
     Destroy();
 }

@@ -32,6 +32,8 @@ class CInspectionPrintJob;
 class CPrintInfo;
 class CPrinterSettings;
 class wxMenu;
+class wxSizeEvent;
+class wxMouseEvent;
 class wxSplitterWindow;
 class wxUpdateUIEvent;
 
@@ -39,6 +41,10 @@ class CMainFrame : public wxFrame
 {
 public:
     static constexpr int kInfoPaneWidth = 250;
+    static constexpr int kInfoPaneMinWidth = 50;
+    // Where the width the user gave the info pane is kept between starts.
+    static constexpr const char* kLayoutSection = "Settings";
+    static constexpr const char* kInfoPaneWidthEntry = "InspectionInfoPaneWidth";
     static constexpr double kUpperRowShare = 0.85;
     static constexpr int kClockTimerMs = 1000;
     static constexpr double kZoomStep = 0.2;
@@ -52,6 +58,11 @@ public:
 
     CMainFrame(CCorvaneApp& app, CCorvaneDoc& document);
     ~CMainFrame() override;
+    // Shown at once: waiting for the window manager's frame sizes first
+    // (the toolkit's default) lays out the menu bar and toolbar in a window
+    // of a few pixels and fills the log with toolkit warnings at every
+    // start; the frame is maximised, so the frame sizes change nothing.
+    bool Show(bool show = true) override;
 
     // ---- Operations the application and the automation object call
     void EnableSystemClose(int enable);
@@ -75,6 +86,8 @@ public:
         "The password is not correct. Please try again. The password is case sensitive.";
     // The column sizes for the window's size once it is shown.
     void SetInitialPaneSizes();
+    void StoreInfoPaneWidth();
+    int GetWantedInfoPaneWidth() const { return m_nInfoPaneWidth; }
     // The display tabs follow the document's display type and the display
     // is redrawn.
     void RefreshDisplay();
@@ -124,9 +137,12 @@ public:
     // inspection list in its serial mode by default).
     std::function<void(const CString& serialNumber)> m_showPreviousInspections;
     std::function<void()> m_showSavedConfirmation;
-    // The file the sweep data are exported to (empty for Cancel); tests
-    // replace it.
-    std::function<CString()> m_askExportPath;
+    // The file the sweep data are exported to (empty for Cancel), offered
+    // as `defaultPath` in the data folder; tests replace it.
+    std::function<CString(const CString& defaultPath)> m_askExportPath;
+    static constexpr const char* kSweepExportName = "Calibration Sweep.csv";
+    static constexpr const char* kSweepExportedMessage =
+        "The calibration sweep has been exported to ";
     // Tests replace the file dialogs of the hydro simulation (open) and the
     // hydro data dump (save); an empty text is Cancel.
     std::function<CString(bool save)> m_askHydroDataPath;
@@ -182,6 +198,9 @@ private:
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
+    void ApplyInfoPaneWidth();
+    void OnMainSplitterSize(wxSizeEvent& event);
+    void OnMainSplitterMouseUp(wxMouseEvent& event);
     void OnDropFiles(wxDropFilesEvent& event);
     void OnClockTimer(wxTimerEvent& event);
     // Home and End outside a text field also run the Service commands of
@@ -357,6 +376,10 @@ private:
     wxSplitterWindow* m_pMainSplitter = nullptr;
     wxSplitterWindow* m_pLeftSplitter = nullptr;
     wxSplitterWindow* m_pBottomSplitter = nullptr;
+    // The width the info pane keeps whatever size the window goes through
+    // (the window manager may show the window small before it maximises
+    // it); only the user's drag of the divider changes it.
+    int m_nInfoPaneWidth = kInfoPaneWidth;
     CCorvaneView* m_pMainView = nullptr;
     wxWindow* m_pInfoPane = nullptr;
     wxWindow* m_pCommentPane = nullptr;

@@ -104,6 +104,27 @@ int CSelectShopDlg::AddEntry(const CString& name, int id)
     return m_list->Append(ToWx(name), AsItemData(id));
 }
 
+CString CSelectShopDlg::FormatShopText(const ShopFields& f)
+{
+    const auto given = [](const CString& text)
+    {
+        CString trimmed = text;
+        trimmed.Trim();
+        return !trimmed.IsEmpty();
+    };
+    CString place;
+    for (const CString* part : {&f.m_strCity, &f.m_strState, &f.m_strZipCode})
+        if (given(*part))
+            place += (place.IsEmpty() ? "" : ", ") + *part;
+    CString text;
+    for (const CString* line :
+         {&f.m_strName, &f.m_strAddress, &f.m_strAddress2, static_cast<const CString*>(&place),
+          &f.m_strPhone, &f.m_strEmail, &f.m_strShopCode, &f.m_strRIN})
+        if (given(*line))
+            text += (text.IsEmpty() ? "" : "\n") + *line;
+    return text;
+}
+
 void CSelectShopDlg::RefreshShopText()
 {
     m_strShopText.Empty();
@@ -114,21 +135,9 @@ void CSelectShopDlg::RefreshShopText()
             bool deleted = false;
             if (!m_database.FindShop(m_nShopID, f, deleted) || deleted)
                 return;
-            if (f.m_strAddress2.IsEmpty())
-                m_strShopText.Format("%s\n%s\n%s, %s, %s\n%s\n%s\n%s\n%s", f.m_strName.GetString(),
-                                     f.m_strAddress.GetString(), f.m_strCity.GetString(),
-                                     f.m_strState.GetString(), f.m_strZipCode.GetString(),
-                                     f.m_strPhone.GetString(), f.m_strEmail.GetString(),
-                                     f.m_strShopCode.GetString(), f.m_strRIN.GetString());
-            else
-                m_strShopText.Format("%s\n%s\n%s\n%s, %s, %s\n%s\n%s\n%s\n%s",
-                                     f.m_strName.GetString(), f.m_strAddress.GetString(),
-                                     f.m_strAddress2.GetString(), f.m_strCity.GetString(),
-                                     f.m_strState.GetString(), f.m_strZipCode.GetString(),
-                                     f.m_strPhone.GetString(), f.m_strEmail.GetString(),
-                                     f.m_strShopCode.GetString(), f.m_strRIN.GetString());
+            m_strShopText = FormatShopText(f);
         });
-    FindWindow(IDC_SHOP_TEXT)->SetLabel(ToWx(m_strShopText));
+    FindWindow(IDC_SHOP_TEXT)->SetLabel(wxControl::EscapeMnemonics(ToWx(m_strShopText)));
 }
 
 void CSelectShopDlg::OnSelectionChange()

@@ -7,6 +7,7 @@
 #include "ui/Dialog.h"
 
 class IShopDatabase;
+struct ShopFields;
 class wxChoice;
 
 class CSelectShopDlg : public CDialog
@@ -33,6 +34,11 @@ public:
     void OnAddNew();
     void OnEdit();
     void OnDelete();
+
+    // The shop's lines: name, address lines, "city, state, zip", phone,
+    // e-mail, shop code and RIN; a field left blank leaves no empty line
+    // and no stray comma.
+    static CString FormatShopText(const ShopFields& fields);
 
 private:
     void RefreshShopText();

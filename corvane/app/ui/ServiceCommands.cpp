@@ -19,8 +19,10 @@
 #include "ui/MenuAccessCodes.h"
 #include "ui/PasswordDlg.h"
 #include "ui/ScanFrequencyDlg.h"
+#include "ui/WxText.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/textentry.h>
 #include <wx/utils.h>
@@ -284,26 +286,27 @@ void CMainFrame::OnCorrosionGaugeTest()
 
 void CMainFrame::OnExportCalibrationSweep()
 {
+    const CString defaultPath = m_document.m_strDataDirectory + kSweepExportName;
     CString path;
     if (m_askExportPath)
     {
-        path = m_askExportPath();
+        path = m_askExportPath(defaultPath);
     }
     else
     {
-        wxFileDialog dialog(this, "Save As", wxString(), wxString(),
+        wxFileDialog dialog(this, "Save As", ToWx(m_document.m_strDataDirectory), kSweepExportName,
                             "CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK)
         {
             wxString chosen = dialog.GetPath();
-            if (!chosen.Contains('.'))
+            if (!wxFileName(chosen).HasExt())
                 chosen += ".csv";
             path = CString::FromUtf8(chosen.utf8_string());
         }
     }
-    if (!path.IsEmpty())
-        m_document.m_FrequencySweepData.ExportCSV(path);
+    if (!path.IsEmpty() && m_document.m_FrequencySweepData.ExportCSV(path))
+        AfxMessageBox(kSweepExportedMessage + path + ".", MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnTerminal()

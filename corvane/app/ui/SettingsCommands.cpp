@@ -89,8 +89,17 @@ public:
         Copy(m_numbers, true);
         Copy(m_texts, true);
     }
+    // Whether the dialog hands back anything other than it was shown.
+    bool Changed() const { return Differs(m_numbers) || Differs(m_texts); }
 
 private:
+    template <class T> static bool Differs(const std::vector<std::pair<T*, T*>>& links)
+    {
+        for (const auto& [shown, held] : links)
+            if (*shown != *held)
+                return true;
+        return false;
+    }
     template <class T> static void Copy(const std::vector<std::pair<T*, T*>>& links, bool back)
     {
         for (const auto& [shown, held] : links)
@@ -202,6 +211,16 @@ void CMainFrame::OnPreferences()
 
     if (sheet.DoModal() != IDOK)
         return;
+    // Only a change of the preferences touches the inspection: OK on the
+    // sheet as it was shown asks no "Save changes?" later.
+    bool changed = values.Changed() || general->m_strDataPort != doc.m_strDataPort ||
+                   hydro->m_strDataPortHydroPressureGauge != doc.m_strDataPortHydroPressureGauge ||
+                   (hydro->m_nDisableHydroREE != 0) != (doc.m_nDisableHydroREE != 0) ||
+                   qd->m_strDataPortQuillon != doc.m_strDataPortQuillon;
+    for (int jacket = 0; jacket < jackets && jacket < CPreferencesPageHydroEquipment::kJackets;
+         ++jacket)
+        changed = changed || hydro->m_strDataPortHydroScale[static_cast<size_t>(jacket)] !=
+                                 doc.m_strDataPortHydroScale[static_cast<size_t>(jacket)];
 
     // The unit's port: a case change counts, as the port name is kept as
     // the user typed it.
@@ -248,7 +267,8 @@ void CMainFrame::OnPreferences()
         doc.m_strDataPortQuillon = qd->m_strDataPortQuillon;
         m_app.SetQuillonPort(doc.m_strDataPortQuillon);
     }
-    doc.SetModifiedFlag(TRUE);
+    if (changed)
+        doc.SetModifiedFlag(TRUE);
     WritePreferences();
     Refresh();
 }

@@ -10,6 +10,8 @@
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -37,7 +39,8 @@ void DrawPaneText(CDC& dc, const CString& text, CRect& rect)
     CFont font;
     CreateCourier(dc, font, kReportFontInches, FW_NORMAL);
     CFont* oldFont = dc.SelectObject(&font);
-    dc.DrawText(text, &rect, DT_WORDBREAK | DT_END_ELLIPSIS);
+    // No prefix: an '&' in a comment is printed, not taken for a mnemonic.
+    dc.DrawText(text, &rect, DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
     dc.SelectObject(oldFont);
 }
 
@@ -121,15 +124,24 @@ std::vector<CString> CSummaryPage::BuildShopLines(CCorvaneDoc& doc)
 {
     std::vector<CString> lines;
     lines.push_back(doc.m_strShopName);
-    lines.push_back(doc.m_strShopAddress);
-    CString city = doc.m_strShopCity + ", ";
-    if (!doc.m_strShopState.IsEmpty())
-        city += doc.m_strShopState + " ";
-    if (!doc.m_strShopZip.IsEmpty())
-        city += doc.m_strShopZip;
-    lines.push_back(city);
-    lines.push_back(doc.m_strShopPhone);
-    lines.push_back(doc.m_strShopEmail);
+    // A field the shop left blank leaves no empty line and no stray comma
+    // (the blank database's shop has none filled in).
+    CString stateZip = doc.m_strShopState;
+    if (!doc.m_strShopState.IsEmpty() && !doc.m_strShopZip.IsEmpty())
+        stateZip += " ";
+    stateZip += doc.m_strShopZip;
+    CString place = doc.m_strShopCity;
+    if (!place.IsEmpty() && !stateZip.IsEmpty())
+        place += ", ";
+    place += stateZip;
+    for (const CString& line :
+         {doc.m_strShopAddress, place, doc.m_strShopPhone, doc.m_strShopEmail})
+    {
+        CString trimmed = line;
+        trimmed.Trim();
+        if (!trimmed.IsEmpty())
+            lines.push_back(line);
+    }
     doc.m_strShopCode.Trim();
     doc.m_strShopRIN.Trim();
     doc.m_strPSIInspectorNumber.Trim();
@@ -181,41 +193,35 @@ CString CSummaryPage::BuildTextReport(const CCorvaneDoc& doc, const CString& tit
 {
     const CPSIFormData& form = doc.m_PSIFormData;
     CString text;
-    CString line;
-    line.Format("Customer:           %s\n", doc.m_strCustomerName.GetString());
-    text += line;
-    line.Format("Serial Number:      %s\n", doc.m_strSerialNumber.GetString());
-    text += line;
+    // Every value starts in one column, after the longest label: the page
+    // prints in a fixed-pitch face.
+    const auto add = [&text](const char* label, const CString& value)
+    {
+        CString line = label;
+        while (line.GetLength() < kReportLabelWidth)
+            line += ' ';
+        text += line + value + "\n";
+    };
+    add("Customer:", doc.m_strCustomerName);
+    add("Serial Number:", doc.m_strSerialNumber);
     if (form.m_strRegulatoryAgency.IsEmpty())
-        line.Format("Specification: %s\n", doc.m_strSpecification.GetString());
+        add("Specification:", doc.m_strSpecification);
     else
-        line.Format("Regulatory Agency: %s, Specification: %s\n",
-                    form.m_strRegulatoryAgency.GetString(), doc.m_strSpecification.GetString());
-    text += line;
-    line.Format("Date:               %s\n", doc.m_InspectionDate.Format("%d/%b/%Y").GetString());
-    text += line;
-    line.Format("Inspected By:       %s\n", doc.m_strInspectorName.GetString());
-    text += line;
+        add("Regulatory Agency:",
+            form.m_strRegulatoryAgency + ", Specification: " + doc.m_strSpecification);
+    add("Date:", doc.m_InspectionDate.Format("%d/%b/%Y"));
+    add("Inspected By:", doc.m_strInspectorName);
     const CString alloy = CylinderRules::GetAlloyName(doc.m_nAlloyCode);
     if (form.m_strCylinderModel.IsEmpty())
-        line.Format("Manufacturer/Alloy:  %s/%s\n", doc.m_strManufacturer.GetString(),
-                    alloy.GetString());
+        add("Manufacturer/Alloy:", doc.m_strManufacturer + "/" + alloy);
     else
-        line.Format("Manufacturer/Alloy/Model:  %s/%s/%s\n", doc.m_strManufacturer.GetString(),
-                    alloy.GetString(), form.m_strCylinderModel.GetString());
-    text += line;
-    line.Format("Original Manufacturing Date:       %s\n",
-                doc.m_MfgDate.Format("%b/%Y").GetString());
-    text += line;
-    line.Format("Last Hydro:       %s\n", doc.m_LastHydroDate.Format("%b/%Y").GetString());
-    text += line;
+        add("Manufacturer/Alloy/Model:",
+            doc.m_strManufacturer + "/" + alloy + "/" + form.m_strCylinderModel);
+    add("Original Manufacturing Date:", doc.m_MfgDate.Format("%b/%Y"));
+    add("Last Hydro:", doc.m_LastHydroDate.Format("%b/%Y"));
     if (PrintsLastCorvane(doc.m_LastCRDate))
-    {
-        line.Format("Last Corvane:     %s\n", doc.m_LastCRDate.Format("%b/%Y").GetString());
-        text += line;
-    }
-    line.Format("File:             %s\n", title.GetString());
-    text += line;
+        add("Last Corvane:", doc.m_LastCRDate.Format("%b/%Y"));
+    add("File:", title);
     return text;
 }
 
@@ -224,7 +230,38 @@ void CSummaryPage::DrawTextReport(CDC& dc, CRect rect)
     if (m_pDocument == nullptr)
         return;
     Shrink(dc, rect);
-    DrawPaneText(dc, BuildTextReport(*m_pDocument, m_pDocument->GetTitle()), rect);
+    CFont font;
+    CreateCourier(dc, font, kReportFontInches, FW_NORMAL);
+    CFont* oldFont = dc.SelectObject(&font);
+    // Each label in its column and each value in the next: a value too long
+    // for the pane (a long file name) wraps inside the value column instead
+    // of under the labels.
+    const int indent = dc.GetTextExtent(CString(' ', kReportLabelWidth)).cx;
+    const CString text = BuildTextReport(*m_pDocument, m_pDocument->GetTitle());
+    int y = rect.top;
+    for (int start = 0; start < text.GetLength() && y < rect.bottom;)
+    {
+        int end = text.Find('\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        const CString line = text.Mid(start, end - start);
+        start = end + 1;
+        if (dc.GetTextExtent(line).cx <= rect.Width())
+        {
+            // A line that fits is one run of text.
+            CRect box(rect.left, y, rect.right, rect.bottom);
+            y += dc.DrawText(line, &box, DT_SINGLELINE | DT_NOPREFIX);
+            continue;
+        }
+        CRect labelBox(rect.left, y, std::min(rect.right, rect.left + indent), rect.bottom);
+        const int lineHeight =
+            dc.DrawText(line.Left(kReportLabelWidth), &labelBox, DT_SINGLELINE | DT_NOPREFIX);
+        CRect valueBox(rect.left + indent, y, rect.right, rect.bottom);
+        const int height = dc.DrawText(line.Mid(kReportLabelWidth), &valueBox,
+                                       DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
+        y += std::max(height, lineHeight);
+    }
+    dc.SelectObject(oldFont);
 }
 
 CString CSummaryPage::BuildResultStatement(const CCorvaneDoc& doc)

@@ -115,6 +115,14 @@ CString CustomerEditor::BuildAddForm()
     return markup.GetText();
 }
 
+bool CustomerEditor::IsNameAccepted(const CString& name)
+{
+    if (name.FindOneOf(kSpecialCharacters) < 0)
+        return true;
+    AfxMessageBox(kSpecialCharactersMessage, MB_ICONEXCLAMATION);
+    return false;
+}
+
 void CustomerEditor::OnAddNewForm()
 {
     CString values[kFieldCount];
@@ -128,6 +136,8 @@ void CustomerEditor::OnAddNewForm()
         AfxMessageBox(kBlankNameMessage);
         return;
     }
+    if (!IsNameAccepted(name))
+        return;
     if (!CheckConnection())
         return;
     CCustomersRecordset customers(m_pConnection);
@@ -156,6 +166,10 @@ void CustomerEditor::OnUpdate(const CString& idText)
         return;
     CCustomersRecordset customer(m_pConnection);
     if (!customer.FindByID(id, CRecordset::dynaset) || IsRecordsetEmpty(customer))
+        return;
+    // A name stored before the rule (by an older version) stays editable in
+    // its other fields; only a new name must be one the header takes.
+    if (values[0] != customer.m_strName && !IsNameAccepted(values[0]))
         return;
     customer.Edit();
     for (int i = 0; i < kFieldCount; ++i)

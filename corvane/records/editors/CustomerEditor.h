@@ -10,6 +10,12 @@ class CustomerEditor : public HtmlEditorPage
 public:
     static constexpr const char* kListArea = "customerList";
     static constexpr const char* kOpenFailedMessage = "Could not open customer records table.";
+    // A customer's name names its folder of inspection files, so the
+    // inspection header refuses these characters in it: the editor refuses
+    // them too rather than store a name no inspection can take.
+    static constexpr const char* kSpecialCharacters = "~`!@\"#'$%^&*()\\/?+=|";
+    static constexpr const char* kSpecialCharactersMessage =
+        "Please don't use any special characters '~`!@\"#'$%^&*()\\/?+=|' in customer names.";
 
     CustomerEditor(HtmlPage& page, CDatabaseConnection* connection);
 
@@ -22,4 +28,8 @@ protected:
     void OnAddNewForm() override;
     void OnUpdate(const CString& idText) override;
     void OnDelete(const CString& idText) override;
+
+private:
+    // False, after saying so, for a name with a special character.
+    static bool IsNameAccepted(const CString& name);
 };

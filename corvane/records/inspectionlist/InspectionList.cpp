@@ -197,7 +197,7 @@ void CInspectionList::RunQuery()
         if (m_source->Open(m_context.database, statement) == 0)
         {
             grid.EnableUpdate(0);
-            grid.SetTopHeadingHeight(40);
+            grid.SetTopHeadingHeight(kHeadingHeight);
             grid.SetSideHeadingWidth(30);
             grid.SetDefaultDataSource(m_nSourceIndex);
             grid.SizeToDataSource(m_nSourceIndex);
@@ -212,6 +212,8 @@ void CInspectionList::RunQuery()
             for (int i = 0; i < grid.GetNumberCols(); ++i)
                 if (grid.GetColWidth(i) > kMaxFittedWidth)
                     grid.SetColWidth(i, kMaxFittedWidth);
+            // Captions wrapped in their columns keep every line.
+            grid.FitTopHeadingHeight(kHeadingHeight);
             grid.SetSideHeadingWidth(31);
             grid.GotoRow(0);
             grid.EnableUpdate(1);
@@ -238,6 +240,7 @@ void CInspectionList::ApplyColumnWidths()
     const int n = std::min(count, static_cast<int>(m_widths.GetSize()));
     for (int i = 0; i < n; ++i)
         m_grid->SetColWidth(i, static_cast<int>(m_widths[i]));
+    m_grid->FitTopHeadingHeight(kHeadingHeight);
 }
 
 void CInspectionList::Requery()

@@ -39,6 +39,9 @@ struct InspectionListContext
     int shopID = 0;
     // The application's writable folder (ends in '/').
     CString applicationPath;
+    // Where the user's files go (the preferences' data folder, ends in
+    // '/'): exports start there; empty for the application's folder.
+    CString dataFolder;
 };
 
 class CInspectionList
@@ -52,6 +55,9 @@ public:
     static constexpr int kMaxFittedWidth = 300;
     // Rows read before the columns are fitted to their texts.
     static constexpr int kFittedRows = 30;
+    // The column heading's height for two lines, before it is fitted to
+    // the captions.
+    static constexpr int kHeadingHeight = 40;
 
     // The date filter commands.
     static constexpr int ID_SHOW_TODAY = 32957;

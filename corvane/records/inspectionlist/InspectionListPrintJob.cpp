@@ -19,6 +19,9 @@ constexpr long kRightMargin = 5;
 constexpr long kBottomMargin = 6;
 constexpr int kTopMarginMm = 15;
 constexpr int kBottomMarginMm = 15;
+// A printer cannot print to the paper's edge, and a page read in a binder
+// needs room at its sides.
+constexpr int kSideMarginMm = 10;
 
 CString AddressLine(const ShopHeaderFields& shop)
 {
@@ -57,12 +60,13 @@ CInspectionListPrintJob::PageTexts(const ShopHeaderFields& shop, bool hydro)
     constexpr int kHeader = 0, kFooter = 1, kLeft = 0, kCentre = 1, kRight = 2;
     if (!hydro)
     {
-        CString title;
+        // A shop without a name (the blank database's) leaves no dangling
+        // comma.
+        CString title = "Inspection Report";
+        if (!shop.name.IsEmpty())
+            title += ", " + shop.name;
         if (!shop.rin.IsEmpty())
-            title.Format("Inspection Report, %s, RIN# %s", shop.name.GetString(),
-                         shop.rin.GetString());
-        else
-            title.Format("Inspection Report, %s", shop.name.GetString());
+            title += ", RIN# " + shop.rin;
         CString address = AddressLine(shop);
         CString contact;
         if (!shop.phone.IsEmpty())
@@ -127,6 +131,7 @@ void CInspectionListPrintJob::DrawPageText(CDC& dc, const PageText& item, int pa
     const int pixelsPerMm = height / heightMm;
     const int top = topMarginMm * pixelsPerMm;
     const int bottom = bottomMarginMm * pixelsPerMm;
+    const int side = kSideMarginMm * pixelsPerMm;
     dc.SetMapMode(MM_TEXT);
     CFont font;
     font.CreateFont(-MulDiv(item.large ? 14 : 8, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, 300, 0,
@@ -137,9 +142,9 @@ void CInspectionListPrintJob::DrawPageText(CDC& dc, const PageText& item, int pa
     if (item.percent)
         x = width * item.percentValue / 100;
     else if (item.alignment == 0)
-        x = 0;
+        x = side;
     else if (item.alignment == 2)
-        x = width - size.cx - 20;
+        x = width - size.cx - side;
     else
         x = width / 2 - size.cx / 2;
     int y = 0;
@@ -188,8 +193,8 @@ bool CInspectionListPrintJob::OnPreparePrinting(CPrintInfo& info)
     info.m_devMode.dmOrientation = DMORIENT_LANDSCAPE;
     grid.PrintSetOption(kPrintRowHeadings, 1);
     grid.PrintSetOption(kPrintColumnHeadings, 1);
-    grid.PrintSetOption(kLeftMargin, 0);
-    grid.PrintSetOption(kRightMargin, 0);
+    grid.PrintSetOption(kLeftMargin, kSideMarginMm);
+    grid.PrintSetOption(kRightMargin, kSideMarginMm);
     grid.PrintSetOption(kTopMargin, kTopMarginMm);
     grid.PrintSetOption(kBottomMargin, kBottomMarginMm);
     m_texts = PageTexts(ReadShop(), m_list.IsHydroMode());

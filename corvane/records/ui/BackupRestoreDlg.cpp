@@ -48,10 +48,6 @@ CBackupRestoreDlg::CBackupRestoreDlg(wxWindow* parent, corvane::records::BackupJ
     m_status->SetFont(font);
     group->Add(m_status, 1, wxEXPAND | wxALL, 4);
     top->Add(group, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    top->Add(new wxStaticText(
-                 this, wxID_ANY,
-                 "A database on a server is not in the backup: its server keeps its own backups."),
-             0, wxLEFT | wxRIGHT | wxTOP, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     m_close = new wxButton(this, wxID_OK, "Close");
     m_cancel = new wxButton(this, wxID_CANCEL, "Cancel");

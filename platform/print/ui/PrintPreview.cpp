@@ -15,6 +15,22 @@ class CPrintButtonPrintout : public wxPrintout
 public:
     bool OnPrintPage(int) override { return false; }
 };
+
+// Shown at once: a frame that waits for the window manager's frame sizes
+// first lays out its buttons in a window of a few pixels, which fills the
+// log with toolkit warnings.
+class CPreviewFrame : public wxPreviewFrame
+{
+public:
+    using wxPreviewFrame::wxPreviewFrame;
+    bool Show(bool show = true) override
+    {
+#ifdef __WXGTK__
+        m_deferShow = false;
+#endif
+        return wxPreviewFrame::Show(show);
+    }
+};
 } // namespace
 
 CPrintPreview::CPrintPreview(CPrintout* printout, std::function<void()> print)
@@ -77,9 +93,13 @@ wxPreviewFrame* CPrintPreview::Show(wxWindow* parent, CPrintout* printout, const
         delete preview;
         return nullptr;
     }
-    auto* frame = new wxPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700));
+    auto* frame = new CPreviewFrame(preview, parent, title, wxDefaultPosition, wxSize(900, 700));
     frame->Centre(wxBOTH);
     frame->Initialize();
+    // wx fills the page box when it prepares the printout itself; ours was
+    // prepared before, so the box is told the range here.
+    if (wxPreviewControlBar* bar = frame->GetControlBar())
+        bar->SetPageInfo(preview->GetMinPage(), preview->GetMaxPage());
     frame->Show(true);
     return frame;
 }

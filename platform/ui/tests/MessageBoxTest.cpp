@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -81,6 +82,19 @@ TEST_F(MessageBoxTest, ButtonSetsDefaultsAndEscapeFollowTheStyle)
         EXPECT_EQ(box.GetDefaultButtonId(), c.defaultId) << c.type;
         EXPECT_EQ(box.GetEscapeAnswer(), c.escape) << c.type;
     }
+}
+
+TEST_F(MessageBoxTest, TheMessageShowsEveryCharacterItHolds)
+{
+    // Short enough to stay on one line.
+    const CString text = "Not '~`!@\"#$%^&*()\\/?+=|'.";
+    CMessageBoxDialog box(nullptr, text, "Caption", MB_OK);
+    const wxStaticText* shown = nullptr;
+    for (const wxWindow* child : box.GetChildren())
+        if (const auto* label = dynamic_cast<const wxStaticText*>(child))
+            shown = label;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetLabelText(), ToWx(text));
 }
 
 TEST_F(MessageBoxTest, AnswerFromTheUiThreadIsTheButtonPressed)

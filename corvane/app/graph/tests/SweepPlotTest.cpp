@@ -239,6 +239,27 @@ TEST(SweepPlot, CompactLayoutHasNarrowMarginsAndTwoDivisions)
     EXPECT_NE(dc.GetDevicePixel(quarter, l.plot.bottom - 2), kBlack);
 }
 
+TEST(SweepPlot, AmplitudesPastFullScaleKeepTheCurveInsideThePlot)
+{
+    // A unit answers up to 3000: the dip and both shoulders are drawn whole.
+    CFrequencySweepData sweep;
+    for (int i = 0; i <= 100; ++i)
+        sweep.m_amplitudes.Add(static_cast<DWORD>(1000 + 20 * std::abs(i - 40)));
+    sweep.m_nStartFrequency = 100000;
+    sweep.m_nEndFrequency = 200000;
+    const CRect rect(0, 0, 1000, 700);
+    CImageDC dc(1000, 700, kBlack);
+    const Layout l = LayoutOf(dc, rect, false, 101);
+    CSweepPlot::DrawFrequencySweep(dc, rect, sweep, false, false);
+    EXPECT_EQ(Count(dc, kGreen, CRect(0, 0, 1000, l.plot.top - 1)), 0);
+    // The highest amplitude (2200, at the right end) touches the plot's top.
+    EXPECT_TRUE(Near(dc, l.plot.left + static_cast<int>(100 * l.dx), l.plot.top, kGreen, 2));
+    // The minimum (1000) keeps its place in that scale.
+    const int yMinimum = l.plot.bottom - static_cast<int>(l.plot.Height() * 1000.0 / 2200.0);
+    EXPECT_TRUE(Near(dc, l.plot.left + static_cast<int>(40 * l.dx), yMinimum, kGreen, 2) ||
+                Near(dc, l.plot.left + static_cast<int>(40 * l.dx), yMinimum, kMarkerRed, 2));
+}
+
 TEST(SweepPlot, AbsurdAmplitudesFromADamagedFileStayDrawable)
 {
     CFrequencySweepData sweep;

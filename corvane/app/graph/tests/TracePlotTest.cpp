@@ -50,9 +50,18 @@ TEST(PolarToScreen, PointsFollowTheAngleCounterClockwiseFromTheTop)
     // Full scale reaches the radius (truncated towards the centre); step 0
     // is straight up and a quarter turn (360 steps) lies to the left.
     const Case cases[] = {
-        {0, 1023, 1.0, 100, 1},      {360, 1023, 1.0, 1, 100},  {720, 1023, 1.0, 100, 199},
-        {1080, 1023, 1.0, 199, 100}, {0, 511, 2.0, 100, 1},     {0, 0, 1.0, 100, 100},
-        {1440, 1023, 1.0, 100, 100}, {-1, 1023, 1.0, 100, 100}, {0, 2046, 1.0, 100, -99},
+        {0, 1023, 1.0, 100, 1},
+        {360, 1023, 1.0, 1, 100},
+        {720, 1023, 1.0, 100, 199},
+        {1080, 1023, 1.0, 199, 100},
+        {0, 511, 2.0, 100, 1},
+        {0, 0, 1.0, 100, 100},
+        {1440, 1023, 1.0, 100, 100},
+        {-1, 1023, 1.0, 100, 100},
+        // Past full scale (or zoomed past it) the point stops at the ring.
+        {0, 2046, 1.0, 100, 1},
+        {360, 800, 2.0, 1, 100},
+        {0, 2000000000, 1.0, 100, 1},
     };
     for (const Case& c : cases)
     {

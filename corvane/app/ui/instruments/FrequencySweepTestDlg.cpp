@@ -250,7 +250,8 @@ void CFrequencySweepTestDlg::OnSaveResults()
     }
     else
     {
-        wxFileDialog dialog(this, "Save Results", wxEmptyString, wxEmptyString,
+        wxFileDialog dialog(this, "Save Results", ToWx(m_document.m_strDataDirectory),
+                            kResultsFileName,
                             "CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
@@ -259,8 +260,8 @@ void CFrequencySweepTestDlg::OnSaveResults()
         if (path.Find('.', path.ReverseFind('/') + 1) < 0)
             path += ".csv";
     }
-    if (!path.IsEmpty())
-        SaveResults(path);
+    if (!path.IsEmpty() && SaveResults(path))
+        AfxMessageBox(kResultsSavedMessage + path + ".", MB_ICONINFORMATION);
 }
 
 void CFrequencySweepTestDlg::OnCancel()

@@ -313,6 +313,30 @@ TEST_F(InspectionInfoPaneTest, NewNamesAreAddedOnceAndTrimmed)
     EXPECT_EQ(m_database.m_inspectors.back().m_strPSINumber, "P-7");
 }
 
+TEST_F(InspectionInfoPaneTest, RefilledSelectionListsHoldEachValueOnce)
+{
+    MakePane(&m_database);
+    m_document->m_strManufacturer = "CATALINA";
+    m_document->m_strSpecification = "Own Spec";
+    m_database.m_selectionValues[IInspectionInfoDatabase::kManufacturerValues].push_back("FABER");
+    Type(Pane::IDC_CUSTOMER, "ACME Diving");
+    m_document->SetModifiedFlag(FALSE);
+    for (int visit = 0; visit < 2; ++visit)
+    {
+        m_pane->FillManufacturerCombo();
+        m_pane->FillSpecificationCombo();
+        m_pane->FillCustomerCombo();
+        m_pane->FillInspectorCombo();
+    }
+    FlushWxEvents();
+    EXPECT_FALSE(m_document->IsModified()) << "the editors changed no inspection";
+    EXPECT_EQ(Combo(Pane::IDC_CUSTOMER)->GetValue(), "ACME Diving");
+    EXPECT_EQ(Combo(Pane::IDC_MANUFACTURER)->GetCount(), 3u) << "the value added in the editor too";
+    EXPECT_EQ(Combo(Pane::IDC_MANUFACTURER)->GetValue(), "CATALINA");
+    EXPECT_EQ(Combo(Pane::IDC_SPECIFICATION)->GetCount(), 3u) << "the document's own value, once";
+    EXPECT_EQ(Combo(Pane::IDC_SPECIFICATION)->GetValue(), "Own Spec");
+}
+
 std::vector<std::string> Listing(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;

@@ -1181,3 +1181,29 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
     Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
     EXPECT_TRUE(asked);
 }
+
+TEST_F(StartUpTest, TheInfoPaneStartsReadableAndKeepsTheWidthItWasGiven)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    const wxSize full = main->GetSize();
+    // As at a start under a window manager: the window is shown small
+    // before it is maximised.
+    main->SetSize(300, 200);
+    FlushWxEvents();
+    main->SetSize(full);
+    FlushWxEvents();
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, CMainFrame::kInfoPaneWidth, 10);
+
+    // The user drags it wider; the next start shows it so.
+    main->SetSashPosition(full.x - 380 - main->GetSashSize());
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    release.SetEventObject(main);
+    main->ProcessWindowEvent(release);
+    FlushWxEvents();
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, 380, 10);
+    Stop();
+    Start();
+    EXPECT_NEAR(Frame().GetInspectionInfoPane()->GetSize().x, 380, 10);
+}

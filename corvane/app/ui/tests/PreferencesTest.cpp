@@ -215,6 +215,31 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
     EXPECT_TRUE(ValueNames("Defaults").count("PSIWorkingPressureUnits"));
 }
 
+TEST_F(PreferencesTest, OkWithNothingChangedLeavesTheInspectionUnmodified)
+{
+    Start();
+    ASSERT_FALSE(Doc().IsModified());
+    // Every page shown once, as a user looking through them does.
+    RunPreferences(Frame(),
+                   [](CPropertySheet& sheet)
+                   {
+                       for (int page = 0; page < 6; ++page)
+                           sheet.SetActivePage(page);
+                       sheet.PressOK();
+                   });
+    EXPECT_FALSE(Doc().IsModified());
+
+    // A change still counts.
+    RunPreferences(Frame(),
+                   [](CPropertySheet& sheet)
+                   {
+                       ASSERT_TRUE(sheet.SetActivePage(2));
+                       SetText(sheet.GetPage(2), CPreferencesPagePrinting::IDC_LIST_SCALE, "120");
+                       sheet.PressOK();
+                   });
+    EXPECT_TRUE(Doc().IsModified());
+}
+
 TEST_F(PreferencesTest, NumbersOutOfRangeAreRefusedWithTheStandardMessages)
 {
     Start();

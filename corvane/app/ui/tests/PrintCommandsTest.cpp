@@ -16,6 +16,7 @@
 #include <wx/prntbase.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -265,6 +266,13 @@ TEST_F(PrintCommandsTest, PreviewOpensAndPagesThrough)
     EXPECT_EQ(pages->GetMaxPage(), 2);
     EXPECT_EQ(pages->GetCurrentPage(), 1);
     FlushWxEvents();
+    // The page box shows the page at once.
+    wxTextCtrl* pageBox = nullptr;
+    for (wxWindow* child : bar->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+            pageBox = text;
+    ASSERT_NE(pageBox, nullptr);
+    EXPECT_EQ(pageBox->GetValue(), "1");
     ASSERT_TRUE(pages->SetCurrentPage(2));
     EXPECT_EQ(pages->GetCurrentPage(), 2);
     preview->SetSize(1100, 850);

@@ -235,9 +235,17 @@ TEST_F(UnitCommandsTest, QueriesAndProgrammingShowTheirResults)
         EXPECT_GT(black, 128 * 96 / 2);
     }
 
+    // The export offers a name in the data folder and says where it wrote.
     const CString csv = DataDirectory() + "sweep.csv";
-    Frame().m_askExportPath = [&] { return csv; };
-    Run(ID_EXPORT_CALIBRATION_SWEEP);
+    CString offered;
+    Frame().m_askExportPath = [&](const CString& defaultPath)
+    {
+        offered = defaultPath;
+        return csv;
+    };
+    EXPECT_EQ(Run(ID_EXPORT_CALIBRATION_SWEEP),
+              "The calibration sweep has been exported to " + csv + ".");
+    EXPECT_EQ(offered, Doc().m_strDataDirectory + "Calibration Sweep.csv");
     EXPECT_TRUE(fs::exists(csv.ToUtf8()));
 
     // A unit that does not answer: the failure, not a number.

@@ -4,6 +4,7 @@
 #include "base/OleDateTimeSpan.h"
 #include "resources/CommandIds.h"
 #include "ui/DatabaseSettings.h"
+#include "ui/IShopDatabase.h"
 #include "ui/ProgramDatabase.h"
 #include "ui/SelectShopDlg.h"
 #include "ui/ShopInfoDlg.h"
@@ -184,6 +185,9 @@ TEST_F(SettingsDialogsTest, SettingsAskARestartOnlyForStoredFilesAndSetTheNextRe
             // The embedded file: the path shows, the data source is greyed.
             EXPECT_EQ(FromWx(dialog.FindWindow(CDatabaseSettings::IDC_DATABASE_PATH)->GetLabel()),
                       App().GetApplicationPath() + "corvane4.mdb");
+            // The file is in the data folder, not beside the program.
+            EXPECT_EQ(dialog.FindWindow(CDatabaseSettings::IDC_ACCESS_FILE)->GetLabel(),
+                      "Default embedded database in data folder");
             EXPECT_FALSE(dialog.FindWindow(CDatabaseSettings::IDC_DSN)->IsEnabled());
             EXPECT_FALSE(dialog.FindWindow(CDatabaseSettings::IDC_BROWSE)->IsEnabled());
             ShowAndSettle(&dialog);
@@ -213,4 +217,33 @@ TEST_F(SettingsDialogsTest, SettingsAskARestartOnlyForStoredFilesAndSetTheNextRe
     EXPECT_TRUE(App().IsDatabaseOpen());
     EXPECT_EQ(Boxes().Count(), boxes);
     EXPECT_NE(Boxes().Last(), CMainFrame::kRestartForDatabaseMessage);
+}
+
+TEST(SelectShopTextTest, BlankFieldsLeaveNoEmptyLinesOrStrayCommas)
+{
+    ShopFields full;
+    full.m_strName = "Reef & Wreck";
+    full.m_strAddress = "1 Quay";
+    full.m_strAddress2 = "Unit 4";
+    full.m_strCity = "Portland";
+    full.m_strState = "ME";
+    full.m_strZipCode = "04101";
+    full.m_strPhone = "555-0100";
+    full.m_strEmail = "shop@example.com";
+    full.m_strShopCode = "RW";
+    full.m_strRIN = "R123";
+    ShopFields noState = full;
+    noState.m_strState = " ";
+    noState.m_strAddress2.Empty();
+    ShopFields nameOnly;
+    nameOnly.m_strName = "Shop";
+    const std::pair<ShopFields, const char*> cases[] = {
+        {full, "Reef & Wreck\n1 Quay\nUnit 4\nPortland, ME, 04101\n555-0100\nshop@example.com\nRW\n"
+               "R123"},
+        {noState, "Reef & Wreck\n1 Quay\nPortland, 04101\n555-0100\nshop@example.com\nRW\nR123"},
+        {nameOnly, "Shop"},
+        {ShopFields(), ""},
+    };
+    for (const auto& [fields, text] : cases)
+        EXPECT_EQ(CSelectShopDlg::FormatShopText(fields), text) << text;
 }

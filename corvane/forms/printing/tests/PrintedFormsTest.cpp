@@ -198,9 +198,17 @@ TEST_F(PrintedForms, TextReportLeavesOutAnUnknownLastInspection)
 {
     CCorvaneDoc& doc = Doc();
     std::string text = CSummaryPage::BuildTextReport(doc, "file.crv").GetString();
-    EXPECT_TRUE(Contains(text, "Regulatory Agency: DOT, Specification: 3AL\n"));
-    EXPECT_TRUE(Contains(text, "Last Corvane:     Apr/2023\n"));
-    EXPECT_TRUE(Contains(text, "File:             file.crv\n"));
+    // Every value in one column.
+    EXPECT_EQ(text, "Customer:                    ACME Diving\n"
+                    "Serial Number:               SN-12345\n"
+                    "Regulatory Agency:           DOT, Specification: 3AL\n"
+                    "Date:                        05/Mar/2024\n"
+                    "Inspected By:                Pat Inspector\n"
+                    "Manufacturer/Alloy:          Luxor/6061\n"
+                    "Original Manufacturing Date: Jun/2001\n"
+                    "Last Hydro:                  Feb/2022\n"
+                    "Last Corvane:                Apr/2023\n"
+                    "File:                        file.crv\n");
     doc.m_LastCRDate = COleDateTime(1970, 1, 1, 0, 0, 0);
     EXPECT_FALSE(Contains(CSummaryPage::BuildTextReport(doc, "f").GetString(), "Last Corvane"));
     doc.m_LastCRDate.SetStatus(COleDateTime::invalid);
@@ -208,8 +216,8 @@ TEST_F(PrintedForms, TextReportLeavesOutAnUnknownLastInspection)
     doc.m_PSIFormData.m_strRegulatoryAgency.Empty();
     doc.m_PSIFormData.m_strCylinderModel = "S80";
     text = CSummaryPage::BuildTextReport(doc, "f").GetString();
-    EXPECT_TRUE(Contains(text, "\nSpecification: 3AL\n"));
-    EXPECT_TRUE(Contains(text, "Manufacturer/Alloy/Model:  Luxor/6061/S80\n"));
+    EXPECT_TRUE(Contains(text, "\nSpecification:               3AL\n"));
+    EXPECT_TRUE(Contains(text, "\nManufacturer/Alloy/Model:    Luxor/6061/S80\n"));
 }
 
 TEST_F(PrintedForms, ShopLinesLeaveOutEmptyNumbers)
@@ -223,6 +231,16 @@ TEST_F(PrintedForms, ShopLinesLeaveOutEmptyNumbers)
     EXPECT_EQ(lines[5], "PSI Inspector Number: PSI-77");
     doc.m_strShopState.Empty();
     EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[2], "Portsmouth, 03801");
+
+    // The blank database's shop: nothing but its (empty) name line, no
+    // stray comma under the logo.
+    for (CString* field : {&doc.m_strShopName, &doc.m_strShopAddress, &doc.m_strShopCity,
+                           &doc.m_strShopState, &doc.m_strShopZip, &doc.m_strShopPhone,
+                           &doc.m_strShopEmail, &doc.m_strPSIInspectorNumber})
+        field->Empty();
+    EXPECT_EQ(CSummaryPage::BuildShopLines(doc), std::vector<CString>{CString()});
+    doc.m_strShopCity = "Portsmouth";
+    EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[1], "Portsmouth");
 }
 
 // A recording with signal filled in for what the line lost says so at the

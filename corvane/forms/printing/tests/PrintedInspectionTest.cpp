@@ -347,3 +347,45 @@ TEST_F(PrintedInspection, TheFilePrinterWritesTheJob)
     ASSERT_EQ(settings.GetWrittenFiles().size(), 1u);
     EXPECT_EQ(PdfPageCount(settings.GetWrittenFiles()[0].GetString()), 3);
 }
+
+TEST_F(PrintedInspection, EveryDisplayPrintsItsAxisValuesReadably)
+{
+    FillInspection();
+    for (int display : {CGraphPainter::kThreadOverlay, CGraphPainter::kIndividualThreads,
+                        CGraphPainter::kMultiRowLinear, CGraphPainter::kSingleRowLinear})
+    {
+        Doc().m_nDisplayType = display;
+        const std::string name = "graph-display-" + std::to_string(display);
+        const std::string pdf = PrintPdf(name, 600);
+        // Kept as a picture to look at.
+        std::system(
+            ("pdftoppm -png -r 100 -f 1 -l 1 -singlefile '" + pdf + "' '" + name + "'").c_str());
+        // Every word drawn below the summary block (the top 40 % of the
+        // page) is the graph's: at least 4 points high (the preference asks
+        // for 6).
+        int words = 0;
+        for (const Word& word : PageWords(pdf, 1))
+        {
+            if (word.yMin < 612 * 0.4)
+                continue;
+            ++words;
+            EXPECT_GE(word.yMax - word.yMin, 4.0) << "display " << display << ": " << word.text;
+        }
+        EXPECT_GT(words, 4) << "display " << display;
+    }
+}
+
+TEST_F(PrintedInspection, ALongFileNameWrapsInTheValueColumn)
+{
+    FillInspection();
+    Doc().SetTitle("ACME Diving & Rescue-AB12345-12-14-2026-Failed.crv");
+    const std::string pdf = PrintPdf("long-file-name", 300);
+    const std::vector<Word> words = PageWords(pdf, 1);
+    const Word customer = FindWord(words, "ACME");
+    // The name's words after the first line start where the values do,
+    // not under the labels; the ampersand is printed.
+    const Word rest = FindWord(words, "Rescue-AB12345-12-14-2026-Failed.crv");
+    EXPECT_NEAR(rest.xMin, customer.xMin, 1.0);
+    EXPECT_GT(rest.yMin, FindWord(words, "File:").yMin);
+    EXPECT_TRUE(Contains(PageText(pdf, 1), "&"));
+}

@@ -220,7 +220,7 @@ TEST_F(DB_SUITE(CustomerEditorPage), AddsWithOnlyTheNameTrimmed)
     const std::string form = m_page.Area("customerList");
     EXPECT_NE(form.find("Zip Code"), std::string::npos);
     const std::pair<const char*, const char*> typed[] = {
-        {"Name", "  Acme \"Dive\" & Co  "},   {"AddressEditControlID", " 1 Main St "},
+        {"Name", "  Acme <Dive> Co  "},       {"AddressEditControlID", " 1 Main St "},
         {"CityEditControlID", "Springfield"}, {"StateEditControlID", "IL"},
         {"ZipEditControlID", "62701"},        {"PhoneEditControlID", "555"},
         {"EmailEditControlID", "a@b.c"},      {"CertificationEditControlID", "C-1"}};
@@ -228,19 +228,56 @@ TEST_F(DB_SUITE(CustomerEditorPage), AddsWithOnlyTheNameTrimmed)
         ASSERT_TRUE(m_page.Type(id, value)) << id;
     m_editor.OnClick(Click("ButtonAddNewForm", "", true));
     const int id = Last("Customers");
-    EXPECT_EQ(Field(id, "Name"), "Acme \"Dive\" & Co");
+    EXPECT_EQ(Field(id, "Name"), "Acme <Dive> Co");
     EXPECT_EQ(Field(id, "Address"), " 1 Main St ");
     EXPECT_EQ(Field(id, "ZipCode"), "62701");
     EXPECT_EQ(Field(id, "Certification"), "C-1");
     EXPECT_EQ(Field(id, "Email"), "a@b.c");
     // The list after the reload shows every field, the name whole in its
-    // input despite its quotes; its header says "Zip".
+    // input despite its markup; its header says "Zip".
     const std::string list = m_page.Area("customerList");
     EXPECT_NE(list.find("<STRONG>Zip</STRONG>"), std::string::npos);
     CString name;
     ASSERT_TRUE(m_page.GetValue(("NameEditControlID_" + std::to_string(id)).c_str(), name));
-    EXPECT_EQ(name, "Acme \"Dive\" & Co");
+    EXPECT_EQ(name, "Acme <Dive> Co");
     EXPECT_TRUE(m_boxes->Texts().empty());
+}
+
+TEST_F(DB_SUITE(CustomerEditorPage), ANameTheInspectionHeaderRefusesIsNotStored)
+{
+    // A name stored before shows whole despite its quotes.
+    const int id = AddCustomer("Acme \"Dive\" & Co");
+    Reload();
+    const std::string suffix = std::to_string(id);
+    CString shown;
+    ASSERT_TRUE(m_page.GetValue(("NameEditControlID_" + suffix).c_str(), shown));
+    EXPECT_EQ(shown, "Acme \"Dive\" & Co");
+
+    for (const char* name : {"Reef & Wreck", "Blue/Water", "Dive \"Pro\""})
+    {
+        m_boxes->Clear();
+        ASSERT_TRUE(m_page.Type("NameEditControlID_" + suffix, name));
+        m_editor.OnClick(Click("ButtonUpdate", suffix, true));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<CString>{CustomerEditor::kSpecialCharactersMessage})
+            << name;
+
+        m_boxes->Clear();
+        m_editor.OnClick(Click("ButtonAddNew"));
+        ASSERT_TRUE(m_page.Type("Name", name));
+        m_editor.OnClick(Click("ButtonAddNewForm", "", true));
+        EXPECT_EQ(m_boxes->Texts(), std::vector<CString>{CustomerEditor::kSpecialCharactersMessage})
+            << name;
+    }
+    EXPECT_EQ(Last("Customers"), id) << "nothing added";
+    EXPECT_EQ(Field(id, "Name"), "Acme \"Dive\" & Co");
+
+    // The stored name kept as it is, the row's other fields still save.
+    Reload();
+    m_boxes->Clear();
+    ASSERT_TRUE(m_page.Type("CityEditControlID_" + suffix, "Ottawa"));
+    m_editor.OnClick(Click("ButtonUpdate", suffix, true));
+    EXPECT_TRUE(m_boxes->Texts().empty());
+    EXPECT_EQ(Field(id, "City"), "Ottawa");
 }
 
 TEST_F(DB_SUITE(CustomerEditorPage), UpdateStoresEveryFieldAsTyped)

@@ -41,6 +41,13 @@ CString CHtmlEditorDlg::Shell(const char* listArea)
                     "TABLE.DialogDescription { border: none; width: 100% }\n"
                     "TD.DialogDescriptionActions { vertical-align: top }\n"
                     "INPUT.DialogDescriptionAction { margin-bottom: 5px }\n"
+                    // A row's inputs share the window's width, so that its
+                    // Update and Delete buttons are in view without
+                    // scrolling sideways.
+                    "TABLE.CustomerList { width: 100% }\n"
+                    "TABLE.CustomerList TD:last-child { white-space: nowrap }\n"
+                    "TABLE.CustomerList INPUT[type=text] { width: 100%; min-width: 4em; "
+                    "box-sizing: border-box }\n"
                     "BODY { background-color: #E4F3FC }\n"
                     "TD.InspectorName { padding: 3px; font-family: serif, sans-serif; "
                     "background-color: #EEEEEE; color: #222222; margin: 0px }\n"

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -465,6 +467,32 @@ TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+TEST_F(DB_SUITE(InspectionList), TheHeadingHoldsEveryLineOfItsWrappedCaptions)
+{
+    Fill(3);
+    // "Cal. Avg. Peak Width (degrees)" in a narrow column wraps into several
+    // lines; "Insp. Date" needs two.
+    m_app.WriteProfileString("Database", "ReportColumns", "15,0");
+    m_app.WriteProfileString("Database", "ReportColumnsWidth", "50,80");
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    list.Start();
+    CInspectionListGrid& grid = list.Grid();
+    ASSERT_EQ(grid.GetColWidth(0), 50);
+    CImageDC dc(1, 1);
+    CFont* old = dc.SelectObject(grid.GetDefFont());
+    const int line = dc.GetTextExtent("X").cy;
+    dc.SelectObject(old);
+    EXPECT_GE(grid.GetTopHeadingHeight(), 4 * line);
+
+    // Wide columns need no more than the two lines it starts with.
+    grid.SetColWidth(0, 300);
+    grid.SetColWidth(1, 300);
+    EXPECT_EQ(grid.FitTopHeadingHeight(CInspectionList::kHeadingHeight),
+              CInspectionList::kHeadingHeight);
+}
+
 TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColours)
 {
     Fill(60);
@@ -485,6 +513,20 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     EXPECT_NE(text.find("Inspection Report, Dive & Test; \"Shop\""), std::string::npos) << text;
     EXPECT_NE(text.find("Page: 1"), std::string::npos);
     EXPECT_NE(text.find("BULK0000"), std::string::npos);
+    // Nothing is printed in the 10 mm (28 points) at each side of the paper.
+    const std::string boxes = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
+    double left = 1e9, right = 0, pageWidth = 0;
+    for (std::size_t at = boxes.find("<page width=\""); at != std::string::npos;
+         at = boxes.find("<page width=\"", at + 1))
+        pageWidth = std::atof(boxes.c_str() + at + 13);
+    for (std::size_t at = boxes.find("xMin=\""); at != std::string::npos;
+         at = boxes.find("xMin=\"", at + 1))
+        left = std::min(left, std::atof(boxes.c_str() + at + 6));
+    for (std::size_t at = boxes.find("xMax=\""); at != std::string::npos;
+         at = boxes.find("xMax=\"", at + 1))
+        right = std::max(right, std::atof(boxes.c_str() + at + 6));
+    EXPECT_GE(left, 27.0);
+    EXPECT_LE(right, pageWidth - 27.0);
     EXPECT_NE(text.find("Failed"), std::string::npos);
     EXPECT_EQ(list.Grid().GetNumberRows(), 62);
     EXPECT_EQ(list.Grid().GetCurrentRow(), current);
@@ -495,6 +537,24 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     list.Requery();
     CPrintInfo empty;
     EXPECT_FALSE(print.Prepare(empty));
+}
+
+TEST(InspectionListPrintTexts, TheTitleNamesOnlyWhatTheShopHas)
+{
+    const auto title = [](const char* name, const char* rin)
+    {
+        ShopHeaderFields shop;
+        shop.name = name;
+        shop.rin = rin;
+        for (const auto& item : CInspectionListPrintJob::PageTexts(shop, false))
+            if (item.position == 0 && item.line == 0)
+                return item.text;
+        return CString();
+    };
+    EXPECT_EQ(title("Reef Divers", "R-1"), "Inspection Report, Reef Divers, RIN# R-1");
+    EXPECT_EQ(title("Reef Divers", ""), "Inspection Report, Reef Divers");
+    EXPECT_EQ(title("", ""), "Inspection Report");
+    EXPECT_EQ(title("", "R-1"), "Inspection Report, RIN# R-1");
 }
 
 TEST_F(DB_SUITE(InspectionList), HydroReportLoadsItsLayoutAndWarnsOfAListFile)

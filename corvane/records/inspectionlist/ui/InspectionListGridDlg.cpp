@@ -19,6 +19,7 @@
 #include "ui/WxText.h"
 
 #include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
 #include <wx/textdlg.h>
@@ -93,6 +94,9 @@ CInspectionListGridDlg::CInspectionListGridDlg(wxWindow* parent,
     CreateToolBar();
     m_pFilter = new wxStaticText(this, IDC_FILTER, "Total Records:", wxDefaultPosition,
                                  wxDefaultSize, wxST_NO_AUTORESIZE);
+    // Leaving the list is not only for those who know Escape.
+    m_pClose = new wxButton(this, wxID_CANCEL, "Close");
+    m_pClose->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); });
     // The grid takes this control's place when the window opens.
     new wxWindow(this, IDC_GRID);
     SetSize(FromDIP(wxSize(1360, 700)));
@@ -120,6 +124,8 @@ CInspectionListGridDlg::CInspectionListGridDlg(wxWindow* parent,
          {
              if (event.GetKeyCode() == WXK_F1)
                  OnCommand(ID_HELP);
+             else if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
+                 OnCancel();
              else
                  event.Skip();
          });
@@ -169,9 +175,15 @@ void CInspectionListGridDlg::LayoutChildren()
     const wxSize client = GetClientSize();
     const int toolHeight = m_pToolBar->GetBestSize().GetHeight();
     m_pToolBar->SetSize(0, 0, client.GetWidth(), toolHeight);
-    const int lineHeight = m_pFilter->GetCharHeight() + kMargin;
+    const wxSize close = m_pClose ? m_pClose->GetBestSize() : wxSize();
+    const int lineHeight = std::max(m_pFilter->GetCharHeight() + kMargin, close.GetHeight());
     const int top = toolHeight + kMargin;
-    m_pFilter->SetSize(kMargin, top, std::max(1, client.GetWidth() - 2 * kMargin), lineHeight);
+    if (m_pClose)
+        m_pClose->SetSize(client.GetWidth() - kMargin - close.GetWidth(), top, close.GetWidth(),
+                          close.GetHeight());
+    m_pFilter->SetSize(kMargin, top + (lineHeight - m_pFilter->GetCharHeight()) / 2,
+                       std::max(1, client.GetWidth() - 3 * kMargin - close.GetWidth()),
+                       m_pFilter->GetCharHeight() + kMargin);
     m_pFilter->Refresh();
     if (wxWindow* grid = GetGridWindow())
     {
@@ -205,20 +217,37 @@ BOOL CInspectionListGridDlg::OnInitDialog()
     return TRUE;
 }
 
+CString CInspectionListGridDlg::GetFileFolder() const
+{
+    if (!m_strFileFolder.IsEmpty())
+        return m_strFileFolder;
+    const InspectionListContext& context = m_list.Context();
+    return context.dataFolder.IsEmpty() ? context.applicationPath : context.dataFolder;
+}
+
 CString CInspectionListGridDlg::AskPath(bool save, const char* extension, const char* filter,
                                         const char* defaultName)
 {
+    CString path;
     if (m_askPath)
-        return m_askPath(save, extension, filter, defaultName);
-    wxFileDialog dialog(
-        this, save ? "Save As" : "Open", "", defaultName ? defaultName : "", WxFilter(filter),
-        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return CString();
-    CString path = CString::FromUtf8(dialog.GetPath().utf8_string());
-    // The default extension, as the file dialogs of the design add it.
-    if (save && path.ReverseFind('.') <= path.ReverseFind('/'))
-        path += CString(".") + extension;
+    {
+        path = m_askPath(save, extension, filter, defaultName);
+    }
+    else
+    {
+        wxFileDialog dialog(this, save ? "Save As" : "Open", ToWx(GetFileFolder()),
+                            defaultName ? defaultName : "", WxFilter(filter),
+                            save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT
+                                 : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK)
+            return CString();
+        path = CString::FromUtf8(dialog.GetPath().utf8_string());
+        // The default extension, as the file dialogs of the design add it.
+        if (save && path.ReverseFind('.') <= path.ReverseFind('/'))
+            path += CString(".") + extension;
+    }
+    if (const int slash = path.ReverseFind('/'); slash >= 0)
+        m_strFileFolder = path.Left(slash + 1);
     return path;
 }
 
@@ -367,7 +396,7 @@ void CInspectionListGridDlg::OnPrintReport()
 void CInspectionListGridDlg::OnExport(bool excel)
 {
     const CString path =
-        excel ? AskPath(true, "xlsx", InspectionListExport::kExcelFilter, "*.xlsx")
+        excel ? AskPath(true, "xlsx", InspectionListExport::kExcelFilter, kExcelDefaultName)
               : AskPath(true, "csv", InspectionListExport::kCsvFilter, kCsvDefaultName);
     if (path.IsEmpty())
         return;
@@ -379,6 +408,7 @@ void CInspectionListGridDlg::OnExport(bool excel)
         AfxMessageBox(error);
         return;
     }
+    AfxMessageBox(kExportedMessage + path + ".", MB_ICONINFORMATION);
     // The workbook opens in the desktop's spreadsheet program.
     if (excel && m_openFile)
         m_openFile(path);

@@ -19,6 +19,7 @@ class CInspectionRecordQuery;
 class CPrintInfo;
 class CPrintJob;
 class CPrinterSettings;
+class wxButton;
 class wxStaticText;
 class wxToolBar;
 
@@ -38,7 +39,11 @@ public:
     static constexpr int ID_HELP = 32986;
     static constexpr DWORD kHelpContext = 0x200C6;
     static constexpr int ID_DELETE_RECORD = 33013;
-    static constexpr const char* kCsvDefaultName = "*.csv";
+    // The names the export offers; the folder is the one last chosen, at
+    // first the program's data folder.
+    static constexpr const char* kCsvDefaultName = "Inspection List.csv";
+    static constexpr const char* kExcelDefaultName = "Inspection List.xlsx";
+    static constexpr const char* kExportedMessage = "The inspection list has been exported to ";
 
     CInspectionListGridDlg(wxWindow* parent, const InspectionListContext& context,
                            bool hydroMode = false);
@@ -52,7 +57,10 @@ public:
     CInspectionList& List() { return m_list; }
     wxToolBar* GetToolBar() const { return m_pToolBar; }
     wxStaticText* GetFilterLine() const { return m_pFilter; }
+    wxButton* GetCloseButton() const { return m_pClose; }
     wxWindow* GetGridWindow() const;
+    // Where the next file window opens.
+    CString GetFileFolder() const;
 
     // Replaceable: the query window (false for Cancel), the column window,
     // a path to save to or open (empty for Cancel), the print dialog and
@@ -84,6 +92,9 @@ private:
     CInspectionList m_list;
     wxToolBar* m_pToolBar = nullptr;
     wxStaticText* m_pFilter = nullptr;
+    wxButton* m_pClose = nullptr;
+    // The folder of the last file chosen here; empty for the data folder.
+    CString m_strFileFolder;
 };
 
 // Opens a file with the desktop's default program (xdg-open), without

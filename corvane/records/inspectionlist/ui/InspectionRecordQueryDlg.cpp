@@ -109,9 +109,13 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
 
 wxDatePickerCtrl* CInspectionRecordQueryDlg::AddDate(wxWindow* parent, int id)
 {
+    // Measured with a date of the widest digits and a two-digit month and
+    // day, then emptied: a picker sized without a date cuts every date off.
     auto* picker =
-        new wxDatePickerCtrl(parent, id, wxDefaultDateTime, wxDefaultPosition, wxDefaultSize,
-                             wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
+        new wxDatePickerCtrl(parent, id, wxDateTime(28, wxDateTime::Dec, 2088), wxDefaultPosition,
+                             wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
+    picker->SetMinSize(picker->GetBestSize() + wxSize(GetCharWidth(), 0));
+    picker->SetValue(wxDefaultDateTime);
     for (std::size_t i = 0; i < std::size(kDateIds); ++i)
         if (kDateIds[i] == id)
             m_pDates[i] = picker;
@@ -217,7 +221,14 @@ BOOL CInspectionRecordQueryDlg::OnInitDialog()
         m_pDateLabel->SetLabel("Hydro Test Date From");
         m_pResultLabel->SetLabel("Hydro Disposition");
     }
+    // The lists were sized empty: the window grows to show their longest
+    // entries whole.
+    for (wxWindow* list : std::initializer_list<wxWindow*>{
+             m_pCustomer, m_pInspector, m_pShop, m_pResult, m_pEddyCurrent, m_pManufacturer})
+        list->InvalidateBestSize();
+    GetSizer()->SetSizeHints(this);
     Layout();
+    CentreOnParent();
     return TRUE;
 }
 

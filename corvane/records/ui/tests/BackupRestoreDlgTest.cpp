@@ -104,3 +104,21 @@ TEST(BackupRestoreDlg, ShowsWhyARestoreFailed)
     EXPECT_EQ(dialog.GetExitCode(), 1);
     EXPECT_TRUE(status.StartsWith("Unable to open the backup file")) << status;
 }
+
+TEST(BackupRestoreDlg, TheEmbeddedDatabaseIsNotCalledADatabaseOnAServer)
+{
+    // The commands refuse a data source before the window opens: every
+    // backup it runs holds the database.
+    Folder folder;
+    for (const bool backup : {true, false})
+    {
+        CBackupRestoreDlg dialog(nullptr, Job(folder, "all.crbak"), backup);
+        std::vector<wxWindow*> windows(dialog.GetChildren().begin(), dialog.GetChildren().end());
+        for (size_t i = 0; i < windows.size(); ++i)
+        {
+            for (wxWindow* child : windows[i]->GetChildren())
+                windows.push_back(child);
+            EXPECT_EQ(windows[i]->GetLabel().Find("server"), wxNOT_FOUND) << windows[i]->GetLabel();
+        }
+    }
+}

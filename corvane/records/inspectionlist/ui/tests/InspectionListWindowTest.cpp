@@ -16,6 +16,8 @@
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/datectrl.h>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -61,8 +63,12 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
     std::vector<CString> opened;
     dialog.m_openFile = [&opened](const CString& path) { opened.push_back(path); };
     CString nextPath;
-    dialog.m_askPath = [&nextPath](bool, const char*, const char*, const char*)
-    { return nextPath; };
+    std::vector<std::string> offeredNames;
+    dialog.m_askPath = [&](bool, const char*, const char*, const char* name)
+    {
+        offeredNames.push_back(name != nullptr ? name : "");
+        return nextPath;
+    };
     std::string printed;
     dialog.m_print = [&](CPrintJob& job, CPrintInfo& info)
     {
@@ -129,14 +135,22 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         EXPECT_NE(printed.find("Inspection Report, "), std::string::npos);
         EXPECT_NE(printed.find("BULK0000"), std::string::npos);
         EXPECT_NE(printed.find("Not Determined"), std::string::npos);
+        // The first file window opens in the data folder; each export
+        // offers a real name and says where it wrote.
+        EXPECT_EQ(dialog.GetFileFolder(), data.Context().applicationPath);
         nextPath = CString::FromUtf8((folder / "list.csv").string());
         dialog.OnCommand(CInspectionListGridDlg::ID_EXPORT_CSV);
+        EXPECT_EQ(offeredNames.back(), "Inspection List.csv");
+        EXPECT_EQ(boxes.Texts().back(),
+                  CString(CInspectionListGridDlg::kExportedMessage) + nextPath + ".");
+        EXPECT_EQ(dialog.GetFileFolder(), CString::FromUtf8(folder.string()) + "/");
         std::ifstream csv(folder / "list.csv", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(csv)), {});
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 303);
         EXPECT_TRUE(opened.empty());
         nextPath = CString::FromUtf8((folder / "list.xlsx").string());
         dialog.OnCommand(CInspectionListGridDlg::ID_EXPORT_EXCEL);
+        EXPECT_EQ(offeredNames.back(), "Inspection List.xlsx");
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], nextPath);
         EXPECT_TRUE(fs::exists(folder / "list.xlsx"));
@@ -148,8 +162,8 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
     CallAfterModal(steps, 50);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(list.m_nRecordID, data.FirstID());
-    // The only boxes were the two questions.
-    EXPECT_EQ(boxes.Count(), 2u);
+    // The only boxes were the two questions and the two exports' notes.
+    EXPECT_EQ(boxes.Count(), 4u);
 }
 
 TEST(InspectionListWindow, SerialModeOnlyShows)
@@ -214,6 +228,50 @@ TEST(InspectionListWindow, HelpOpensTheInstalledHelpOrSaysThereIsNone)
     CProgramHelp::SetHelpFile(CString());
 }
 
+TEST(InspectionListWindow, FileWindowsStartInTheDataFolder)
+{
+    ListTestData data;
+    data.Fill(0);
+    InspectionListContext context = data.Context();
+    context.dataFolder = context.applicationPath + "Data/";
+    CInspectionListGridDlg dialog(nullptr, context);
+    EXPECT_EQ(dialog.GetFileFolder(), context.dataFolder);
+}
+
+TEST(InspectionListWindow, CloseAndEscapeLeaveTheList)
+{
+    ListTestData data;
+    data.Fill(0);
+    for (const bool escape : {false, true})
+    {
+        CInspectionListGridDlg dialog(nullptr, data.Context());
+        std::function<void()> steps = [&]
+        {
+            ShowAndSettle(&dialog);
+            wxButton* close = dialog.GetCloseButton();
+            ASSERT_NE(close, nullptr);
+            EXPECT_TRUE(close->IsShownOnScreen());
+            EXPECT_LE(close->GetRect().GetRight(), dialog.GetClientSize().x);
+            if (escape)
+            {
+                // Wherever the keyboard is, here the toolbar's.
+                dialog.GetToolBar()->SetFocus();
+                wxKeyEvent key(wxEVT_CHAR_HOOK);
+                key.m_keyCode = WXK_ESCAPE;
+                dialog.GetToolBar()->ProcessWindowEvent(key);
+            }
+            else
+            {
+                wxCommandEvent click(wxEVT_BUTTON, close->GetId());
+                click.SetEventObject(close);
+                close->ProcessWindowEvent(click);
+            }
+        };
+        CallAfterModal(steps, 50);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << escape;
+    }
+}
+
 TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
 {
     CInspectionRecordQuery query(COleDateTime(2024, 3, 15, 0, 0, 0));
@@ -234,6 +292,24 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
             customers->SetSelection(1);
             dialog.GetResult()->SetSelection(2); // Failed
             EXPECT_EQ(dialog.GetManufacturer()->GetValue(), "Any");
+            // Every list shows its longest entry, every date a whole date,
+            // beside its drop-down button.
+            const auto fits = [](wxWindow* control, const wxString& text)
+            {
+                const int room = control->GetSize().x - control->GetTextExtent(text).x;
+                EXPECT_GE(room, 30) << text << " in " << control->GetSize().x;
+            };
+            fits(dialog.FindWindow(CInspectionRecordQueryDlg::IDC_EDDY_CURRENT), "Does not matter");
+            fits(dialog.GetResult(), "Not Determined");
+            for (int id :
+                 {CInspectionRecordQueryDlg::IDC_MFG_FROM, CInspectionRecordQueryDlg::IDC_MFG_TO,
+                  CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO})
+            {
+                wxDatePickerCtrl* date = dialog.GetDatePicker(id);
+                date->SetValue(wxDateTime(28, wxDateTime::Dec, 2026));
+                fits(date, wxDateTime(28, wxDateTime::Dec, 2026).FormatDate());
+                date->SetValue(wxDefaultDateTime);
+            }
             dialog.OnOK();
         };
         CallAfterModal(steps, 50);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# start-under-window-manager-test.sh <corvane> <share folder>
+# The program started as on a desktop: on its own virtual display with a
+# window manager, as a new user. The start must leave no toolkit warnings on
+# standard error (a window laid out before it has its size gives some).
+set -euo pipefail
+program=$1
+share=$2
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wm.XXXXXX")
+wm=""
+cleanup() {
+  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+openbox --sm-disable >"$work/wm.log" 2>&1 &
+wm=$!
+# The window manager has taken the display once it names itself on the root.
+for _ in $(seq 1 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.05
+done
+
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+env HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+  XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$work/runtime" CORVANE_SHARE_DIR="$share" \
+  "$program" >"$work/out" 2>&1 &
+corvane=$!
+# Shown, and the window manager's answers (frame sizes, maximising) taken in.
+if ! timeout 60 xdotool search --sync --onlyvisible --name " - Corvane$" >/dev/null; then
+  kill "$corvane" 2>/dev/null || true
+  cat "$work/out"
+  echo "no main window" >&2
+  exit 1
+fi
+sleep 2
+kill "$corvane"
+wait "$corvane" 2>/dev/null || true
+if grep -E "Gtk-(CRITICAL|WARNING)" "$work/out"; then
+  echo "the start left toolkit warnings" >&2
+  exit 1
+fi
+echo "started under a window manager without toolkit warnings"
