@@ -299,12 +299,18 @@ TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)
     put16(0, 5);         // region 0 left
     put16(104, 2);       // part 0: number 2
     put16(106, 500);     // part 1: beyond its table
-    put16(104 + 22, 25); // part 11: 25, kept, gives effect 2
+    put16(104 + 20, 3);  // part 10: 3 becomes 21
+    put16(104 + 22, 12); // part 11: 12 becomes 8
+    put16(104 + 24, 4);  // part 12: 4 stays 4
     put16(130, 1);       // format
     put16(132, 7);       // style
     montage[136] = 9;
     const FlatObject montageObject{7,
                                    ByteBuilder().append(FlatCommon(7, 0, 0, kBox)).append(montage)};
+    Bytes bearded(montage);
+    bearded[104 + 22] = 25; // part 11: 25 gives effect 2, beyond its table
+    const FlatObject beardedObject{7,
+                                   ByteBuilder().append(FlatCommon(7, 0, 0, kBox)).append(bearded)};
     const FlatObject pict{11, ByteBuilder()
                                   .append(FlatCommon(11, 0, 0, kBox))
                                   .w(99)
@@ -313,8 +319,8 @@ TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)
                                   .w(5)
                                   .w(6)
                                   .append(Bytes(10, 0))};
-    Imported in(
-        FlatFileWith(48, {frame(6, 0, 25), frame(9, 1, 50), frame(6, 0, -3), pict, montageObject}));
+    Imported in(FlatFileWith(48, {frame(6, 0, 25), frame(9, 1, 50), frame(6, 0, -3), pict,
+                                  montageObject, beardedObject}));
     ASSERT_TRUE(in.import.GetMessage().IsEmpty()) << in.import.GetMessage().GetString();
     auto* tiles = in.At<CFrameObj>(0);
     EXPECT_EQ(tiles->m_nCategory, 1);
@@ -335,7 +341,13 @@ TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)
     EXPECT_EQ(older->m_settings.format, 1);
     EXPECT_EQ(older->m_settings.style, 0);
     EXPECT_EQ(older->m_settings.effects[0], 0);
-    EXPECT_EQ(older->m_settings.effects[2], 2);
+    EXPECT_EQ(older->m_settings.effects[2], 0); // part 11 below 18
+    EXPECT_EQ(older->m_settings.partNumbers[10], 21);
+    EXPECT_EQ(older->m_settings.partNumbers[11], 8);
+    EXPECT_EQ(older->m_settings.partNumbers[12], 4);
+    auto* beard = in.At<CMontageObj>(5);
+    EXPECT_EQ(beard->m_settings.effects[2], 2);
+    EXPECT_EQ(beard->m_settings.partNumbers[11], 0);
 }
 
 TEST(FlatShapeRecords, MontagesOfCurrentFilesKeepTheirNumbersStyleAndEffects)
