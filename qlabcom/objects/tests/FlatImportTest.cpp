@@ -1,5 +1,7 @@
 #include "FlatFileBytes.h"
+
 #include "LabelBytes.h"
+#include "barcode/BarcodeEncoder.h"
 
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
@@ -409,6 +411,15 @@ TEST(FlatShapeRecords, BarcodesTakeTheirSettingsDataAndRanges)
     EXPECT_EQ(unmarked->m_strData, "X\xD5Y\xD6");
     EXPECT_EQ(unmarked->m_nRanges, 0);
     EXPECT_EQ(in.At<CBcdObj>(2)->m_settings.Protocol, 3);
+    // A length of 0 takes the whole data, up to the protocol's longest.
+    for (const auto& [at, protocol] : {std::pair{0, 6}, std::pair{2, 3}})
+    {
+        int shortest = 0;
+        int longest = 0;
+        Bcd_GetProtocolLimit(protocol, &shortest, &longest);
+        EXPECT_NE(longest, 48) << protocol; // not the panel's length
+        EXPECT_EQ(in.At<CBcdObj>(at)->m_settings.Length, longest) << protocol;
+    }
     // A number the record's 12 bits cannot hold names no barcode, and the
     // barcode still writes a record that reads back.
     auto* garbage = in.At<CBcdObj>(3);
