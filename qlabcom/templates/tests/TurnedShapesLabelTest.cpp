@@ -1,32 +1,26 @@
 // A label with turned lines and polygons and a Japanese era date, written
 // to a label file, opened again and drawn as the label server draws its
 // pages. With CORVANE_KEEP_LABEL_PNG naming a folder the page is kept there
-// as "turned-shapes-era-date.png" to be looked at.
+// as "turned-shapes-era-date.png" to be looked at, and the label file as
+// "turned-shapes-era-date.lbl" to be opened.
 
-#include "gdi/GdiConstants.h"
+#include "TurnedShapesLabel.h"
+
 #include "gdi/ImageDC.h"
 #include "objects/DateTimeFormat.h"
-#include "objects/DateTimeObj.h"
-#include "objects/PolyObj.h"
 #include "objects/TextObj.h"
-#include "objects/TlPanel.h"
-#include "server/TlDoc.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <memory>
-#include <string>
 #include <unistd.h>
 
 namespace turnedshapes
 {
 constexpr COLORREF kWhitePaper = RGB(255, 255, 255);
 constexpr int kDpi = 150;
-const CRect kDateBox(200, 1200, 2600, 1440);
 
 std::unique_ptr<CImageDC> NewPage()
 {
@@ -35,27 +29,6 @@ std::unique_ptr<CImageDC> NewPage()
     dc->SetWindowExt(720, 720);
     dc->SetViewportExt(kDpi, kDpi);
     return dc;
-}
-
-std::unique_ptr<CPolyObj> Poly(int type, std::initializer_list<POINT> points, COLORREF fill)
-{
-    auto poly = std::make_unique<CPolyObj>();
-    poly->m_nPolyType = type;
-    poly->m_logpen = {PS_SOLID, {12, 12}, RGB(0, 0, 0)};
-    poly->m_logbrush = {BS_SOLID, fill, 0};
-    for (const POINT& p : points)
-        poly->AddPointAndRecalc(p);
-    return poly;
-}
-
-FontRecord Gothic(int size)
-{
-    FontRecord font;
-    std::strcpy(font.lf.lfFaceName, "IPAGothic");
-    font.lf.lfCharSet = 128;
-    font.lf.lfWeight = 400;
-    font.SetSize(size);
-    return font;
 }
 
 // The device box of the ink inside `area` (label units).
@@ -88,52 +61,21 @@ using namespace turnedshapes;
 
 TEST(TurnedShapesLabel, TurnedShapesAndAnEraDatePrintFromTheLabelFile)
 {
-    CTlPanel::ResetPanels();
     const std::string file = (std::filesystem::temp_directory_path() /
                               ("turned-shapes-" + std::to_string(::getpid()) + ".lbl"))
                                  .string();
-    CString eraText;
-    {
-        CTlDoc document;
-        document.OnNewDocument();
-        CLayoutPage& page = document.GetCurrentPage();
-        page.m_sheet.m_nWidth = 2160;
-        page.m_sheet.m_nLength = 2880;
-        page.m_background.m_rect = page.m_sheet.GetPaperRect();
-
-        // A right triangle, its right angle top left; a quarter turn puts
-        // it bottom left.
-        auto triangle = Poly(0, {{300, 300}, {900, 300}, {300, 700}}, RGB(220, 0, 0));
-        ASSERT_TRUE(triangle->SetRotation(90));
-        page.m_objects.AddTail(triangle.release());
-        // A line across, turned upright.
-        auto line = Poly(2, {{1200, 500}, {2000, 500}}, 0);
-        ASSERT_TRUE(line->SetRotation(90));
-        page.m_objects.AddTail(line.release());
-
-        auto date = std::make_unique<CDateTimeObj>();
-        date->m_rect = kDateBox;
-        date->m_font = Gothic(240);
-        date->m_settings.formatId = 13005;
-        date->m_settings.year = 2021;
-        date->m_settings.month = 3;
-        date->m_settings.day = 4;
-        CDateTimeFormat::SetTextDrawer([&](CDC*, const DateTimeText& t) { eraText = t.text; });
-        std::unique_ptr<CImageDC> probe = NewPage();
-        date->Draw(probe.get(), 0);
-        CDateTimeFormat::SetTextDrawer(nullptr);
-        page.m_objects.AddTail(date.release());
-        ASSERT_TRUE(document.OnSaveDocument(file.c_str())) << document.GetLastError().GetString();
-    }
-    ASSERT_FALSE(eraText.IsEmpty());
-
+    ASSERT_TRUE(WriteLabel(file));
     CTlDoc document;
     ASSERT_TRUE(document.OnOpenDocument(file.c_str())) << document.GetLastError().GetString();
+    const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG");
+    if (keep)
+        std::filesystem::copy_file(file, std::string(keep) + "/turned-shapes-era-date.lbl",
+                                   std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(file);
     std::unique_ptr<CImageDC> dc = NewPage();
     document.DrawObjects(dc.get(), nullptr, 0);
     dc->Flush();
-    if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"))
+    if (keep)
     {
         const std::string png = std::string(keep) + "/turned-shapes-era-date.png";
         EXPECT_EQ(cairo_surface_write_to_png(dc->GetSurface(), png.c_str()), CAIRO_STATUS_SUCCESS);
@@ -150,6 +92,16 @@ TEST(TurnedShapesLabel, TurnedShapesAndAnEraDatePrintFromTheLabelFile)
 
     // The era date is as wide as a text object writes the same characters
     // in the same face and size.
+    CString eraText;
+    for (CTlObj* object : document.GetCurrentPage().m_objects)
+        if (auto* date = dynamic_cast<CDateTimeObj*>(object))
+        {
+            CDateTimeFormat::SetTextDrawer([&](CDC*, const DateTimeText& t) { eraText = t.text; });
+            std::unique_ptr<CImageDC> probe = NewPage();
+            date->Draw(probe.get(), 0);
+            CDateTimeFormat::SetTextDrawer(nullptr);
+        }
+    ASSERT_FALSE(eraText.IsEmpty());
     const CRect era = InkIn(*dc, kDateBox);
     CTextObj text;
     text.m_rect = CRect(200, 1200, 2600, 1800);
