@@ -324,8 +324,20 @@ CString CBcdObj::GetDescription(int what) const
 CTlObj* CBcdObj::Clone() const
 {
     // Through the record, as every object; a printer without barcodes still
-    // gets its copy (a group never holds an empty place).
-    CTlObj* copy = CTlObj::Clone();
+    // gets its copy (a group never holds an empty place). The record refuses
+    // an extension, a copy does not: the settings follow whole below.
+    struct WithoutExtension
+    {
+        int& ext;
+        const int kept;
+        explicit WithoutExtension(int& value) : ext(value), kept(value) { ext = -1; }
+        ~WithoutExtension() { ext = kept; }
+    };
+    CTlObj* copy = nullptr;
+    {
+        const WithoutExtension plain(const_cast<CBcdObj*>(this)->m_settings.ExtBarcode);
+        copy = CTlObj::Clone();
+    }
     if (auto* barcode = dynamic_cast<CBcdObj*>(copy))
     {
         barcode->m_settings = m_settings;

@@ -460,4 +460,13 @@ TEST(OlderBarcodeRecords, AnExtendedBarcodeIsNeitherStoredNorLoaded)
     EXPECT_EQ(ObjectListLoadCause(ByteBuilder().w(1).append(
                   BarcodeRecord(2, {0x1005, 48, 12, 0, 1, 1, 0, 1, 0, 1, 1}, tail))),
               CArchiveException::badSchema);
+
+    // A copy is no record: it keeps the extension and refuses nothing.
+    CBcdObj extended;
+    extended.m_settings.ExtBarcode = 0;
+    std::unique_ptr<CTlObj> copy;
+    EXPECT_EQ(ArchiveCause([&] { copy.reset(extended.Clone()); }), -1);
+    ASSERT_NE(dynamic_cast<CBcdObj*>(copy.get()), nullptr);
+    EXPECT_EQ(static_cast<CBcdObj*>(copy.get())->m_settings.ExtBarcode, 0);
+    EXPECT_EQ(extended.m_settings.ExtBarcode, 0);
 }
