@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr BYTE kPointEditing = 2;
-
 POINT MapPoint(POINT p, const CRect& s, const CRect& d)
 {
     if (s == d)
@@ -80,6 +78,8 @@ bool BandMeets(POINT a, POINT b, int margin, const CRect& rect)
 
 bool CPolyObj::EditsPoints(int mode) const
 {
+    // Where no mode is given, the state byte 2 of a shape edited point by
+    // point stands for it.
     return m_nPolyType == 2 || mode == 2;
 }
 
