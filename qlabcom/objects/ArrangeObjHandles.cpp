@@ -23,65 +23,6 @@ int Turn(int degrees)
     return ((degrees % 360) + 360) % 360;
 }
 
-// Level handle 1 or 2 of a wave or arc: on its measuring axis, the second
-// a quarter (wave) or half (arc) along.
-POINT LevelHandle(const CSineObj& sine, int own)
-{
-    const CRect r = sine.GetNormalRect();
-    const int w = r.Width();
-    const int h = r.Height();
-    const int level = own == 1 ? sine.m_nLevel1 : sine.m_nLevel2;
-    const bool arc = sine.m_nStyle != 0;
-    const int alongX = own == 1 ? 0 : (arc ? w / 2 : w / 4);
-    const int alongY = own == 1 ? 0 : (arc ? h / 2 : h / 4);
-    switch (Turn(sine.m_nRotation))
-    {
-    case 90:
-        return {r.right - MulDiv(level, w, 100), r.top + alongY};
-    case 180:
-        return {r.right - alongX, r.bottom - MulDiv(level, h, 100)};
-    case 270:
-        return {r.left + MulDiv(level, w, 100), r.bottom - alongY};
-    default:
-        return {r.left + alongX, r.top + MulDiv(level, h, 100)};
-    }
-}
-
-BOOL MoveLevelHandle(CSineObj& sine, int own, int x, int y)
-{
-    const CRect r = sine.GetNormalRect();
-    const long long w = std::max(1, r.Width());
-    const long long h = std::max(1, r.Height());
-    long long distance = 0;
-    long long extent = h;
-    switch (Turn(sine.m_nRotation))
-    {
-    case 90:
-        distance = static_cast<long long>(r.right) - x, extent = w;
-        break;
-    case 180:
-        distance = static_cast<long long>(r.bottom) - y;
-        break;
-    case 270:
-        distance = static_cast<long long>(x) - r.left, extent = w;
-        break;
-    default:
-        distance = static_cast<long long>(y) - r.top;
-        break;
-    }
-    const int level = static_cast<int>(std::clamp(distance * 100 / extent, 0LL, 100LL));
-    const int level1 = sine.m_nLevel1;
-    const int level2 = sine.m_nLevel2;
-    if (sine.m_nStyle == 0)
-        (own == 1 ? sine.m_nLevel1 : sine.m_nLevel2) = level;
-    else if (own == 1)
-        // An arc keeps its crest at least ten per cent from its ends.
-        sine.m_nLevel1 = std::clamp(std::max(level, level2 + 10), 10, 100);
-    else
-        sine.m_nLevel2 = std::clamp(std::min(level, level1 - 10), 0, 90);
-    return (sine.m_nLevel1 != level1 || sine.m_nLevel2 != level2) ? TRUE : FALSE;
-}
-
 // Moves point `own` of a line or polyline to (x, y) on the label; the
 // points' frame and the rectangle become the points' bounds again, with
 // some extent kept in both directions.
@@ -173,7 +114,7 @@ POINT CArrangeObj::GetHandlePoint(int handle, int mode) const
         return shape->GetHandlePoint(1, 0);
     }
     if (const auto* sine = dynamic_cast<const CSineObj*>(shape))
-        return LevelHandle(*sine, std::min(own, 2));
+        return sine->GetLevelHandle(std::min(own, 2));
     return shape->GetHandlePoint(CornerOf(own), 0);
 }
 
@@ -189,7 +130,7 @@ BOOL CArrangeObj::MoveHandleTo(int handle, int x, int y)
     if (auto* poly = dynamic_cast<CPolyObj*>(shape))
         moved = MovePoint(*poly, own, x, y);
     else if (auto* sine = dynamic_cast<CSineObj*>(shape))
-        moved = MoveLevelHandle(*sine, std::min(own, 2), x, y);
+        moved = sine->MoveLevelHandle(std::min(own, 2), x, y);
     else
     {
         const CRect before = shape->GetNormalRect();

@@ -130,8 +130,23 @@ void CBcdObj::LoadSettings(CArchive& ar, WORD schema)
         s.RemoveParenthesis = 1;
     }
     if (extended >= 2)
-        labelrecord::ThrowBadSchema(ar); // an extension this program does not know
+    {
+        // An extension this program does not know: its first word, then no
+        // further.
+        LoadDword(ar);
+        labelrecord::ThrowBadSchema(ar);
+    }
     s.ExtBarcode = extended == 1 ? 0 : -1;
+}
+
+void CBcdObj::RefuseExtension(CArchive& ar)
+{
+    // A barcode extension is written and read whole, then refused: such a
+    // barcode is neither stored nor loaded, and is plain again afterwards.
+    if (m_settings.ExtBarcode < 0)
+        return;
+    m_settings.ExtBarcode = -1;
+    labelrecord::ThrowBadSchema(ar);
 }
 
 void CBcdObj::Serialize(CArchive& ar)
@@ -157,12 +172,13 @@ void CBcdObj::Serialize(CArchive& ar)
         for (int i = 0; i < m_nRanges; ++i)
             ar << m_ranges[i].first << m_ranges[i].second;
         ar << m_strData;
+        RefuseExtension(ar);
         return;
     }
     const WORD schema = LoadWord(ar);
-    // Nothing after a newer record's settings can be read in step.
+    // A newer record ends here: the barcode keeps what it was made with.
     if (schema > kRecordSchema)
-        ThrowBadSchema(ar);
+        return;
     LoadSettings(ar, schema);
     if (m_settings.Protocol == kPdf417)
         m_pdf417.Serialize(ar);
@@ -183,6 +199,7 @@ void CBcdObj::Serialize(CArchive& ar)
     }
     m_nRanges = static_cast<int>(std::min<DWORD>(ranges, kMaxRanges));
     ar >> m_strData;
+    RefuseExtension(ar);
     // A printer without barcodes keeps the protocol: saving must not lose
     // it, only the drawing falls back.
     m_symbols.clear();
@@ -307,8 +324,20 @@ CString CBcdObj::GetDescription(int what) const
 CTlObj* CBcdObj::Clone() const
 {
     // Through the record, as every object; a printer without barcodes still
-    // gets its copy (a group never holds an empty place).
-    CTlObj* copy = CTlObj::Clone();
+    // gets its copy (a group never holds an empty place). The record refuses
+    // an extension, a copy does not: the settings follow whole below.
+    struct WithoutExtension
+    {
+        int& ext;
+        const int kept;
+        explicit WithoutExtension(int& value) : ext(value), kept(value) { ext = -1; }
+        ~WithoutExtension() { ext = kept; }
+    };
+    CTlObj* copy = nullptr;
+    {
+        const WithoutExtension plain(const_cast<CBcdObj*>(this)->m_settings.ExtBarcode);
+        copy = CTlObj::Clone();
+    }
     if (auto* barcode = dynamic_cast<CBcdObj*>(copy))
     {
         barcode->m_settings = m_settings;
@@ -753,7 +782,8 @@ int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
     const int length = Le16s(block + 4);
     if (length == 0)
     {
-        // The encoder cuts the data to the protocol's longest length.
+        // The whole data up to the protocol's longest length (set below,
+        // once the protocol is known).
         m_settings.LengthAuto = 1;
     }
     else
@@ -807,6 +837,14 @@ int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
         }
     }
     m_settings.Protocol = protocol <= 0x0FFF ? protocol : 255;
+    if (length == 0)
+    {
+        int shortest = 0;
+        int longest = 0;
+        if (const auto* panel = dynamic_cast<const CBcdPanel*>(GetPanel()))
+            panel->GetProtocolLimit(m_settings.Protocol, shortest, longest);
+        m_settings.Length = longest;
+    }
     m_strData = cleaned;
     return kCommonRecordSize + static_cast<int>(sizeof protocolWord) + blockSize;
 }

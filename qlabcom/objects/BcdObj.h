@@ -168,6 +168,8 @@ private:
     void RestoreFitState(FitState state);
     void StoreSettings(CArchive& ar);
     void LoadSettings(CArchive& ar, WORD schema);
+    // Throws the bad-schema error for a barcode with an extension.
+    void RefuseExtension(CArchive& ar);
 
     std::vector<uint8_t> m_block;
     std::array<unsigned, 3> m_moduleCounts{};

@@ -55,6 +55,7 @@ void CBcdPanel::LoadDefaults()
     m_settings.MiniBarcode =
         static_cast<int>(app->GetProfileInt(kBarcodeSection, "MiniBarcode", 0));
     m_settings.reserved = 0;
+    LoadTwoDimensionalDefaults();
     ValidateProtocol();
     m_bRemoveControlCodes =
         static_cast<int>(app->GetProfileInt(kBarcodeSection, "RemoveCtlcodeUnderchar", 1));
@@ -209,6 +210,6 @@ void CBcdPanel::SaveDefaults()
     if (app == nullptr)
         return;
     for (const Key& key : kKeys)
-        if (key.field != &BarcodeSettings::Height)
-            app->WriteProfileInt(kBarcodeSection, key.name, m_settings.*key.field);
+        app->WriteProfileInt(kBarcodeSection, key.name, m_settings.*key.field);
+    SaveTwoDimensionalDefaults();
 }

@@ -37,6 +37,9 @@ public:
 
     void LoadDefaults() override;
     void SaveDefaults() override;
+    // The base's record, the settings (schema 2), then the PDF417 and QR
+    // Code records when those codes can be made.
+    void Serialize(CArchive& ar) override;
 
     // The encoder is part of the program: it is always there.
     int LoadEncoder();
@@ -65,6 +68,10 @@ public:
     int m_bEncoderLoaded = 0;
 
 private:
+    // The PDF417, QR Code and DataMatrix sections, for the codes this
+    // system can make.
+    void LoadTwoDimensionalDefaults();
+    void SaveTwoDimensionalDefaults() const;
     // A stored protocol this system cannot produce gives way to the factory
     // settings and the first protocol it can.
     void ValidateProtocol();

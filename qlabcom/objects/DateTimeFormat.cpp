@@ -222,7 +222,12 @@ COleDateTime CDateTimeFormat::TimeValue(const Settings& s)
     if (!s.clock)
         return COleDateTime(1991, 3, 20, s.hour, s.minute, 0);
     const COleDateTime now = Now();
-    return s.offsetFlag ? ApplyOffset(now, s.offsetUnit, s.offsetAmount) : now;
+    // A time moves by hours or minutes only: any unit but hours counts
+    // minutes (the record's default unit is days, which a time never
+    // offers).
+    if (!s.offsetFlag)
+        return now;
+    return ApplyOffset(now, s.offsetUnit == kHours ? kHours : kMinutes, s.offsetAmount);
 }
 
 CString CDateTimeFormat::EraYear(const COleDateTime& value)

@@ -53,6 +53,8 @@ public:
     // generic date and time formats.
     static constexpr UINT kGenericFormats = 0x100;
     BOOL WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue) override;
+    // A date, time or calendar record of an older flat label file.
+    int ImportRecord(CFile* file, int version, const BYTE* header) override;
     // The quoted "Text" value of the INI description.
     CString DescriptionText(UINT options) const;
     // Columns and rows of a calendar's months.

@@ -77,7 +77,7 @@ namespace
 {
 // Part numbers of files before version 49, mapped to today's numbering
 // (entry n - 1 for part number n). Parts 4 and 5 share one table, so do
-// parts 6 and 7; parts 11 and 12 were not renumbered.
+// parts 6 and 7.
 constexpr int kPart0[] = {1,  3,  8,  9,  2,  7,  6,  5,  21, 22, 23, 24, 10, 26,
                           33, 42, 11, 12, 18, 19, 20, 25, 41, 15, 45, 46, 30, 31,
                           50, 51, 52, 53, 43, 36, 35, 37, 38, 44, 40, 54, 27};
@@ -107,8 +107,12 @@ constexpr int kPart9[] = {62, 8,  10, 63, 66, 65, 11, 52, 68, 22, 39, 38, 60, 26
 constexpr int kPart10[] = {19, 20, 21, 22, 23, 27, 24, 25, 26, 1,  2, 3,
                            32, 15, 16, 14, 13, 4,  5,  12, 18, 28, 29};
 
-constexpr std::span<const int> kOlderPartTables[] = {kPart0, kPart1, kPart2, kPart3, kPart4, kPart4,
-                                                     kPart6, kPart6, kPart8, kPart9, kPart10};
+constexpr int kPart11[] = {7, 5, 6, 3, 4, 13, 10, 11, 14, 12, 15, 8, 9, 16, 17, 18, 20};
+constexpr int kPart12[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+constexpr std::span<const int> kOlderPartTables[] = {kPart0,  kPart1,  kPart2, kPart3, kPart4,
+                                                     kPart4,  kPart6,  kPart6, kPart8, kPart9,
+                                                     kPart10, kPart11, kPart12};
 
 // A number beyond its table shows nothing.
 int ConvertOlderPartNumber(int part, int number)

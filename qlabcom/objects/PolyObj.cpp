@@ -7,6 +7,7 @@
 #include "gdi/Rgn.h"
 #include "objects/ImportBytes.h"
 #include "objects/PatternStrip.h"
+#include "objects/PicturePattern.h"
 #include "objects/RecordIo.h"
 #include "objects/ShapePainter.h"
 #include "objects/TlDrawTools.h"
@@ -201,13 +202,23 @@ void CPolyObj::Draw(CDC* dc, UINT flags)
         CTlDrawTools tools;
         tools.Select(dc, *this, flags, true);
         const std::vector<POINT> points = MapPoints(m_rcPoints, GetNormalRect());
-        if (m_nPolyType == 0 && HasMultiPattern() && points.size() > 2)
+        const bool picture = CPicturePattern::IsPictureBrush(m_logbrush);
+        if (m_nPolyType == 0 && (HasMultiPattern() || picture) && points.size() > 2)
         {
             std::vector<POINT> device(points);
             dc->LPtoDP(device.data(), static_cast<int>(device.size()));
             CRgn region;
             region.CreatePolygonRgn(device.data(), static_cast<int>(device.size()), ALTERNATE);
-            CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
+            if (picture)
+            {
+                // The picture lies from the shape's corner and moves with it.
+                CRect corner = GetNormalRect();
+                dc->LPtoDP(&corner);
+                corner.NormalizeRect();
+                CPicturePattern::FillRegion(dc, &region, m_logbrush, corner.TopLeft());
+            }
+            else
+                CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
         }
         if (!points.empty() && !DrawMasked(dc, flags, GetNormalRect()))
         {

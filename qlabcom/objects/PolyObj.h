@@ -32,11 +32,35 @@ public:
         return m_nPolyType == 0 ? (mask & 0x3F) : (mask & 0x7A);
     }
 
+    // Appends a point given in the object's coordinates; with `merge`, a
+    // point carrying the last stretch straight on replaces its end.
+    void AddPoint(POINT point, bool merge);
+    // The frame from the points; with `resize` the points first follow a
+    // rectangle that changed, and the rectangle becomes the new frame.
+    void RecalcBounds(bool resize);
+
+    // A line, or any shape in point editing, has one handle per point.
+    int GetHandleCount(int mode) const override;
+    POINT GetHandlePoint(int handle, int mode) const override;
+    HandleCursor GetHandleCursor(int handle) const override;
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) override;
+    BOOL SetRect(const RECT& rect) override;
+    BOOL SetRotation(int degrees) override;
+    BOOL Intersects(const RECT& rect) const override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
+
     void Draw(CDC* dc, UINT flags) override;
     void DrawShape(CDC* dc, const RECT& rect) override;
     // The points mapped from one rectangle to another.
     std::vector<POINT> MapPoints(const RECT& from, const RECT& to) const;
 
+private:
+    bool EditsPoints(int mode) const;
+    // How far a hit may lie from the shape: the pen, or the arrow heads.
+    int HitMargin() const;
+
+public:
     int m_nPolyType = 0;
     // The size the array was grown to; kept for the record.
     int m_nCapacity = 0;

@@ -6,6 +6,7 @@
 #include "gdi/Rgn.h"
 #include "objects/ImportBytes.h"
 #include "objects/PatternStrip.h"
+#include "objects/PicturePattern.h"
 #include "objects/RecordIo.h"
 #include "objects/ShapePainter.h"
 #include "objects/TlDrawTools.h"
@@ -169,7 +170,11 @@ void CRectObj::FillMultiPattern(CDC* dc, const CRect& rect) const
         region.CreateRectRgnIndirect(&device);
         break;
     }
-    CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
+    // A picture lies from the shape's corner, so that it moves with it.
+    if (CPicturePattern::IsPictureBrush(m_logbrush))
+        CPicturePattern::FillRegion(dc, &region, m_logbrush, device.TopLeft());
+    else
+        CPatternStrip::FillRegion(dc, &region, static_cast<int>(m_logbrush.lbHatch));
 }
 
 void CRectObj::Draw(CDC* dc, UINT flags)
@@ -179,7 +184,7 @@ void CRectObj::Draw(CDC* dc, UINT flags)
         CTlDrawTools tools;
         tools.Select(dc, *this, flags, true);
         const CRect r = AdjustForPen(dc, rect);
-        if (HasMultiPattern())
+        if (HasMultiPattern() || CPicturePattern::IsPictureBrush(m_logbrush))
             FillMultiPattern(dc, r);
         if (!DrawMasked(dc, flags, rect))
         {

@@ -18,6 +18,20 @@ public:
     BOOL Intersects(const RECT& rect) const override;
     void DrawShape(CDC* dc, const RECT& rect) override;
 
+    // In point editing (mode 2, or state byte 2 where no mode is given) the
+    // wave has its two level handles instead of the eight.
+    int GetHandleCount(int mode) const override { return mode == 2 ? 2 : 8; }
+    POINT GetHandlePoint(int handle, int mode) const override;
+    HandleCursor GetHandleCursor(int handle) const override;
+    BOOL MoveHandleTo(int handle, int x, int y) override;
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // Level handle 1 (the base line) or 2 (the crest): on the measuring
+    // axis, the crest's a quarter (wave) or half (arc) along.
+    POINT GetLevelHandle(int which) const;
+    // The level of the handle from a point, 0-100; an arc keeps its levels
+    // at least ten apart. FALSE when nothing changed.
+    BOOL MoveLevelHandle(int which, int x, int y);
+
     static constexpr int kPointCount = 100;
     // The wave's points across a rectangle (normalised first).
     std::vector<POINT> WavePoints(const RECT& rect) const;

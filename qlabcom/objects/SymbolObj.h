@@ -15,6 +15,9 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x29; }
 
     void Draw(CDC* dc, UINT flags) override;
+    // Its data can be replaced (it then shows the placeholder), and it is
+    // fitted in proportion like a picture.
+    int QueryState(int code, int arg = 0, void* out = nullptr) override;
 
     // The stretched font and where the character starts.
     struct Layout

@@ -353,11 +353,11 @@ CRect CTableObj::GetCellRect(const CTableCell& cell) const
                              m_rowScaled[bottom]));
 }
 
-CRect CTableObj::GetContentArea(const CTableCell& cell) const
+CRect CTableObj::GetContentArea(const CTableCell& cell, bool roomy) const
 {
     CRect area = GetCellRect(cell);
     const int w = m_logpen.lopnWidth.x;
-    const int inset = w == 0 ? 1 : (w + 1) / 2 + 11;
+    const int inset = w == 0 ? 1 : (w + 1) / 2 + (roomy ? 31 : 11);
     area.DeflateRect(inset, inset);
     return area;
 }
@@ -382,6 +382,34 @@ void CTableObj::SplitEvenly()
     };
     split(m_colEdges, m_nCols, width);
     split(m_rowEdges, m_nRows, height);
+}
+
+void CTableObj::SplitSmallest()
+{
+    const int m = MinimumCellSize();
+    const auto split = [m](CDWordArray& edges, int count)
+    {
+        edges.SetSize(count + 1);
+        for (int i = 0; i <= count; ++i)
+            edges[i] = static_cast<DWORD>(i * (m - 1));
+    };
+    split(m_colEdges, m_nCols);
+    split(m_rowEdges, m_nRows);
+}
+
+void CTableObj::CopySizesFrom(int col, int row)
+{
+    const auto copy = [](CDWordArray& edges, int count, int from)
+    {
+        if (from < 1 || from > count || edges.GetSize() < count + 1)
+            return;
+        const int step =
+            static_cast<int>(edges[from]) - static_cast<int>(edges[from - 1]);
+        for (int i = from + 1; i <= count; ++i)
+            edges[i] = static_cast<DWORD>(static_cast<int>(edges[i - 1]) + step);
+    };
+    copy(m_colEdges, m_nCols, col);
+    copy(m_rowEdges, m_nRows, row);
 }
 
 void CTableObj::PlaceContent(CTableCell& cell) const
@@ -1364,7 +1392,8 @@ BOOL CTableObj::WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue,
     for (const auto& cell : m_cells)
     {
         CTlObj* content = cell->m_pContent.get();
-        if (content == nullptr)
+        // An empty content has nothing to describe.
+        if (content == nullptr || content->QueryState(16, 1) != 0)
             continue;
         CString section;
         switch (content->QueryState(30, pageValue))

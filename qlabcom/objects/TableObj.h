@@ -152,9 +152,14 @@ public:
     static std::vector<int> ScaledEdges(const CDWordArray& edges, int extent);
     // A cell's rectangle and its content's area on the label.
     CRect GetCellRect(const CTableCell& cell) const;
-    CRect GetContentArea(const CTableCell& cell) const;
+    // `roomy` insets by 31 units beside the pen instead of 11.
+    CRect GetContentArea(const CTableCell& cell, bool roomy = false) const;
     // Columns and rows of equal size over the inset rectangle.
     void SplitEvenly();
+    // Every column and row the smallest cell size.
+    void SplitSmallest();
+    // The columns after `col` and the rows after `row` take their sizes.
+    void CopySizesFrom(int col, int row);
     // Edges scaled to the rectangle (for drawing and cell rectangles).
     void ScaleEdges();
     // After a change of size: contents fitted into their cells (unless the

@@ -276,7 +276,9 @@ int CTextObj::QueryState(int code, int arg, void* out)
     case 16:
         if (m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt)
             return 1;
-        if (m_nFlags != 0 && m_children.IsEmpty())
+        // Asked with an argument (a group or table looking for content),
+        // a text of empty runs counts as empty too.
+        if (arg != 0 && m_children.IsEmpty())
             return std::all_of(m_runs.begin(), m_runs.end(),
                                [](const auto& run)
                                { return run->GetSize() == 0 && !run->GetEmbeddedObject(); })

@@ -107,9 +107,18 @@ void CTlString::Serialize(CArchive& ar)
 
 void CTlString::InsertText(int position, const CString& text)
 {
+    // A double-byte character of the run's code page is one code, lead
+    // byte high; a lead byte without its trail byte stays a byte of its own.
     position = std::clamp(position, 0, static_cast<int>(GetSize()));
-    for (int i = 0; i < text.GetLength(); ++i)
-        InsertAt(position + i, static_cast<WORD>(static_cast<BYTE>(text[i])));
+    const BYTE charSet = m_font.lf.lfCharSet;
+    const int length = text.GetLength();
+    for (int i = 0; i < length; ++i)
+    {
+        WORD code = static_cast<BYTE>(text[i]);
+        if (i + 1 < length && textcodes::IsLeadByte(charSet, static_cast<BYTE>(code)))
+            code = static_cast<WORD>(code << 8 | static_cast<BYTE>(text[++i]));
+        InsertAt(position++, code);
+    }
 }
 
 CString CTlString::GetText() const

@@ -29,7 +29,8 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-    // Inserts 8-bit text, one code per character (13 ends a paragraph).
+    // Inserts 8-bit text, one code per character (13 ends a paragraph; a
+    // double-byte character of the font's code page is one code).
     void InsertText(int position, const CString& text);
     CString GetText() const;
     // 1 when the last character is a carriage return, 2 for the paragraph

@@ -42,6 +42,21 @@ const char* CodePageOf(BYTE charSet)
     }
 }
 
+bool IsLeadByte(BYTE charSet, BYTE c)
+{
+    switch (charSet)
+    {
+    case 128:
+        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    case 129:
+    case 134:
+    case 136:
+        return c >= 0x81 && c <= 0xFE;
+    default:
+        return false;
+    }
+}
+
 namespace
 {
 

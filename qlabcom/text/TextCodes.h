@@ -17,4 +17,8 @@ const char* CodePageOf(BYTE charSet);
 // One Unicode character per code (U+FFFD for a code the page lacks), so
 // that shaping clusters map back onto code positions one to one.
 std::u32string ToUnicode(const std::vector<WORD>& codes, BYTE charSet);
+
+// Whether `c` begins a double-byte character in the code page of a
+// character set (never for the single-byte pages).
+bool IsLeadByte(BYTE charSet, BYTE c);
 } // namespace textcodes

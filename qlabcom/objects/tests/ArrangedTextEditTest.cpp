@@ -87,7 +87,9 @@ TEST(ArrangedTextEditTest, QueryStateAnswersItsOwnCodesAndAsksTheBaseShapeFor33)
         EXPECT_EQ(bare.QueryState(33), c.answer) << c.kind << "/" << c.applicationMode;
     }
     CArrangeObj::s_nApplicationMode = 1;
-    EXPECT_EQ(line->QueryState(33), 1); // the polyline base shape's answer
+    // The polyline base shape's answer: only a straight line stays
+    // editable in that mode.
+    EXPECT_EQ(line->QueryState(33), 0);
     CArrangeObj::s_nApplicationMode = 0;
 }
 

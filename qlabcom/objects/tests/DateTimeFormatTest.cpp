@@ -77,11 +77,14 @@ TEST(DateTimeOffsets, EachUnitIsAppliedAsItself)
 TEST(DateTimeOffsets, TimeAndDateValuesFollowTheClockAndOnlyClockValuesMove)
 {
     FixedClock clock(COleDateTime(2020, 1, 31, 10, 0, 0));
-    // A time with an offset in days moves by days, not minutes.
+    // A time moves by hours, or by minutes for every other unit: the days
+    // and months of a time's offset are minutes.
     EXPECT_EQ(Text(CDateTimeFormat::TimeValue(ClockDate(CDateTimeFormat::kDays, 2))),
-              "2020-02-02 10:00");
+              "2020-01-31 10:02");
     EXPECT_EQ(Text(CDateTimeFormat::TimeValue(ClockDate(CDateTimeFormat::kMonths, 1))),
-              "2020-02-29 10:00");
+              "2020-01-31 10:01");
+    EXPECT_EQ(Text(CDateTimeFormat::TimeValue(ClockDate(CDateTimeFormat::kHours, 3))),
+              "2020-01-31 13:00");
     EXPECT_EQ(Text(CDateTimeFormat::TimeValue(ClockDate(CDateTimeFormat::kMinutes, 30))),
               "2020-01-31 10:30");
     EXPECT_EQ(Text(CDateTimeFormat::DateValue(ClockDate(CDateTimeFormat::kWeeks, 1))),

@@ -1,5 +1,7 @@
 #include "FlatFileBytes.h"
+
 #include "LabelBytes.h"
+#include "barcode/BarcodeEncoder.h"
 
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
@@ -299,12 +301,18 @@ TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)
     put16(0, 5);         // region 0 left
     put16(104, 2);       // part 0: number 2
     put16(106, 500);     // part 1: beyond its table
-    put16(104 + 22, 25); // part 11: 25, kept, gives effect 2
+    put16(104 + 20, 3);  // part 10: 3 becomes 21
+    put16(104 + 22, 12); // part 11: 12 becomes 8
+    put16(104 + 24, 4);  // part 12: 4 stays 4
     put16(130, 1);       // format
     put16(132, 7);       // style
     montage[136] = 9;
     const FlatObject montageObject{7,
                                    ByteBuilder().append(FlatCommon(7, 0, 0, kBox)).append(montage)};
+    Bytes bearded(montage);
+    bearded[104 + 22] = 25; // part 11: 25 gives effect 2, beyond its table
+    const FlatObject beardedObject{7,
+                                   ByteBuilder().append(FlatCommon(7, 0, 0, kBox)).append(bearded)};
     const FlatObject pict{11, ByteBuilder()
                                   .append(FlatCommon(11, 0, 0, kBox))
                                   .w(99)
@@ -313,8 +321,8 @@ TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)
                                   .w(5)
                                   .w(6)
                                   .append(Bytes(10, 0))};
-    Imported in(
-        FlatFileWith(48, {frame(6, 0, 25), frame(9, 1, 50), frame(6, 0, -3), pict, montageObject}));
+    Imported in(FlatFileWith(48, {frame(6, 0, 25), frame(9, 1, 50), frame(6, 0, -3), pict,
+                                  montageObject, beardedObject}));
     ASSERT_TRUE(in.import.GetMessage().IsEmpty()) << in.import.GetMessage().GetString();
     auto* tiles = in.At<CFrameObj>(0);
     EXPECT_EQ(tiles->m_nCategory, 1);
@@ -335,7 +343,13 @@ TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)
     EXPECT_EQ(older->m_settings.format, 1);
     EXPECT_EQ(older->m_settings.style, 0);
     EXPECT_EQ(older->m_settings.effects[0], 0);
-    EXPECT_EQ(older->m_settings.effects[2], 2);
+    EXPECT_EQ(older->m_settings.effects[2], 0); // part 11 below 18
+    EXPECT_EQ(older->m_settings.partNumbers[10], 21);
+    EXPECT_EQ(older->m_settings.partNumbers[11], 8);
+    EXPECT_EQ(older->m_settings.partNumbers[12], 4);
+    auto* beard = in.At<CMontageObj>(5);
+    EXPECT_EQ(beard->m_settings.effects[2], 2);
+    EXPECT_EQ(beard->m_settings.partNumbers[11], 0);
 }
 
 TEST(FlatShapeRecords, MontagesOfCurrentFilesKeepTheirNumbersStyleAndEffects)
@@ -397,6 +411,15 @@ TEST(FlatShapeRecords, BarcodesTakeTheirSettingsDataAndRanges)
     EXPECT_EQ(unmarked->m_strData, "X\xD5Y\xD6");
     EXPECT_EQ(unmarked->m_nRanges, 0);
     EXPECT_EQ(in.At<CBcdObj>(2)->m_settings.Protocol, 3);
+    // A length of 0 takes the whole data, up to the protocol's longest.
+    for (const auto& [at, protocol] : {std::pair{0, 6}, std::pair{2, 3}})
+    {
+        int shortest = 0;
+        int longest = 0;
+        Bcd_GetProtocolLimit(protocol, &shortest, &longest);
+        EXPECT_NE(longest, 48) << protocol; // not the panel's length
+        EXPECT_EQ(in.At<CBcdObj>(at)->m_settings.Length, longest) << protocol;
+    }
     // A number the record's 12 bits cannot hold names no barcode, and the
     // barcode still writes a record that reads back.
     auto* garbage = in.At<CBcdObj>(3);

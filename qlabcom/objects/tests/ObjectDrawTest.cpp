@@ -314,6 +314,25 @@ TEST(SymbolDrawing, ReplacedDataDrawsThePlaceholderAndNarrowGlyphsDoNotDivideByZ
     EXPECT_EQ(symbol.Measure(&letter.dc).start.x, 120);
 }
 
+// A symbol's data can be replaced: it then reports the change and draws
+// the placeholder; it is fitted in proportion and answers its rectangle.
+TEST(SymbolDrawing, ReplacingTheDataMarksTheSymbolChanged)
+{
+    CSymbolObj symbol;
+    symbol.m_rect = CRect(120, 20, 20, 90);
+    symbol.m_dwCode = 'A';
+    EXPECT_EQ(symbol.QueryState(23), 0);
+    EXPECT_TRUE(symbol.ReplaceData(nullptr, 0, nullptr));
+    EXPECT_EQ(symbol.m_bChanged, 1);
+    EXPECT_EQ(symbol.QueryState(23), 2);
+    RECT rect{};
+    EXPECT_EQ(symbol.QueryState(5, 0, &rect), 1);
+    EXPECT_EQ(CRect(rect), CRect(20, 20, 120, 90));
+    for (const int code : {17, 26})
+        EXPECT_EQ(symbol.QueryState(code), 1) << code;
+    EXPECT_EQ(symbol.QueryState(31), 1025);
+}
+
 TEST(ObjectHitTests, RoundShapesHitInsideAndWavesWithinTheirBand)
 {
     CRectObj ellipse;

@@ -416,9 +416,13 @@ TEST(OlderBarcodeRecords, QrCodeRecordsOfEarlierSchemasKeepTheirJointSpace)
 TEST(OlderBarcodeRecords, RefusedAndBoundedCases)
 {
     const Bytes tail = ByteBuilder().d(0).b(0);
-    // A schema word above 2: nothing after it can be read in step.
-    EXPECT_EQ(ObjectListLoadCause(ByteBuilder().w(1).append(BarcodeRecord(3, {0}, {}))),
-              CArchiveException::badSchema);
+    // A schema word above 2 ends the record: the barcode keeps what it was
+    // made with.
+    const CBcdObj made;
+    const auto newer = Read<CBcdObj>(BarcodeRecord(3, {}, {}));
+    EXPECT_EQ(newer->m_settings.Protocol, made.m_settings.Protocol);
+    EXPECT_EQ(newer->m_settings.Length, made.m_settings.Length);
+    EXPECT_TRUE(newer->m_strData.IsEmpty());
     // An extension kind this program does not know.
     EXPECT_EQ(ObjectListLoadCause(ByteBuilder().w(1).append(
                   BarcodeRecord(2, {0x2000, 48, 12, 0, 1, 1, 0, 1, 0, 1, 1}, tail))),
@@ -439,14 +443,30 @@ TEST(OlderBarcodeRecords, RefusedAndBoundedCases)
               CArchiveException::endOfFile);
 }
 
-TEST(OlderBarcodeRecords, AnExtendedBarcodeSavesAndLoads)
+// A barcode with an extension is written or read whole and then refused;
+// refused once, it is a plain barcode again.
+TEST(OlderBarcodeRecords, AnExtendedBarcodeIsNeitherStoredNorLoaded)
 {
     CBcdObj barcode;
     barcode.m_settings.ExtBarcode = 0;
     barcode.m_settings.Protocol = 5;
-    const Bytes bytes = ObjectBytes(barcode);
-    const auto back = Read<CBcdObj>(bytes);
-    EXPECT_EQ(back->m_settings.ExtBarcode, 0);
+    EXPECT_EQ(ArchiveCause([&] { ObjectBytes(barcode); }), CArchiveException::badSchema);
+    EXPECT_EQ(barcode.m_settings.ExtBarcode, -1);
+    const auto back = Read<CBcdObj>(ObjectBytes(barcode));
+    EXPECT_EQ(back->m_settings.ExtBarcode, -1);
     EXPECT_EQ(back->m_settings.Protocol, 5);
-    EXPECT_EQ(ObjectBytes(*back), bytes);
+
+    const Bytes tail = ByteBuilder().d(0).b(0);
+    EXPECT_EQ(ObjectListLoadCause(ByteBuilder().w(1).append(
+                  BarcodeRecord(2, {0x1005, 48, 12, 0, 1, 1, 0, 1, 0, 1, 1}, tail))),
+              CArchiveException::badSchema);
+
+    // A copy is no record: it keeps the extension and refuses nothing.
+    CBcdObj extended;
+    extended.m_settings.ExtBarcode = 0;
+    std::unique_ptr<CTlObj> copy;
+    EXPECT_EQ(ArchiveCause([&] { copy.reset(extended.Clone()); }), -1);
+    ASSERT_NE(dynamic_cast<CBcdObj*>(copy.get()), nullptr);
+    EXPECT_EQ(static_cast<CBcdObj*>(copy.get())->m_settings.ExtBarcode, 0);
+    EXPECT_EQ(extended.m_settings.ExtBarcode, 0);
 }

@@ -396,9 +396,12 @@ public:
 class IniProbe : public CTlObj
 {
 public:
-    IniProbe(int kind, std::vector<std::string>& log, bool ok = true)
+    IniProbe(int kind, std::vector<std::string>& log, bool ok = true, bool empty = false)
         : m_kind(kind), m_log(log), m_ok(ok)
     {
+        // An object without extent counts as empty.
+        if (!empty)
+            m_rect = CRect(0, 0, 10, 10);
     }
     int QueryState(int code, int arg, void* out) override
     {
@@ -488,6 +491,35 @@ TEST(TableSizing, ColumnsAndRowsFollowWhatTheCellsHold)
                         static_cast<int>(c.rows.back()) + 1 + 2 * inset))
             << c.what;
     }
+}
+
+// The other ways to split: every column and row the smallest cell size
+// (pen 10: 2 x (5 + 30) + 2 = 72, each step adding size - 1), or the sizes
+// of one column and row copied to the ones after them. A roomy content
+// area keeps 31 units beside the pen instead of 11.
+TEST(TableLayout, SmallestAndCopiedSplitsAndTheRoomyContentArea)
+{
+    auto table = MakeTable(3, 2, 1000, 600, 10);
+    table->SplitSmallest();
+    EXPECT_EQ(EdgesOf(table->m_colEdges), (std::vector<DWORD>{0, 71, 142, 213}));
+    EXPECT_EQ(EdgesOf(table->m_rowEdges), (std::vector<DWORD>{0, 71, 142}));
+
+    table->SplitEvenly();
+    table->m_colEdges[1] = 400;
+    table->m_rowEdges[1] = 100;
+    table->CopySizesFrom(1, 1);
+    EXPECT_EQ(EdgesOf(table->m_colEdges), (std::vector<DWORD>{0, 400, 800, 1200}));
+    EXPECT_EQ(EdgesOf(table->m_rowEdges), (std::vector<DWORD>{0, 100, 200}));
+    // The last column or a column beyond the grid has none after it.
+    table->CopySizesFrom(3, 0);
+    EXPECT_EQ(table->m_colEdges[3], 1200u);
+
+    table->SplitEvenly();
+    table->Layout();
+    CRect narrow = table->GetContentArea(*table->GetCell(1, 1));
+    const CRect roomy = table->GetContentArea(*table->GetCell(1, 1), true);
+    narrow.DeflateRect(20, 20);
+    EXPECT_EQ(roomy, narrow);
 }
 
 TEST(TableSizing, ColumnsWhereNoCellEndsShareTheSpaceEvenly)
@@ -711,11 +743,13 @@ TEST(TableLayout, TurningATableTurnsItsContentsAndKeepsThemInTheirCells)
 
 TEST(TableIni, EachContentWritesItsOwnNumberedSection)
 {
-    auto table = MakeTableAt(8, 1, CRect(0, 0, 800, 100), 0);
+    auto table = MakeTableAt(9, 1, CRect(0, 0, 900, 100), 0);
     std::vector<std::string> log;
     const int kinds[] = {1, 2, 1, 7, 0, 4, 1026, 1024};
     for (int col = 1; col <= 8; ++col)
         table->GetCell(col, 1)->m_pContent = std::make_unique<IniProbe>(kinds[col - 1], log);
+    // An empty content writes nothing and counts no section.
+    table->GetCell(9, 1)->m_pContent = std::make_unique<IniProbe>(1, log, true, true);
 
     IniSectionCounters counters;
     counters.text = 4; // sections the export already wrote

@@ -4,6 +4,7 @@
 // that are not ours. With CORVANE_KEEP_LABEL_PNG naming a folder, the
 // pages are kept there as PNG files to be looked at.
 
+#include "TurnedShapesLabel.h"
 #include "barcode/tests/ZxingDecode.h"
 #include "base/CommandOutput.h"
 #include "com/ComRegistration.h"
@@ -52,7 +53,8 @@ protected:
     }
     ~TemplatePrint() override { ::unsetenv("CUPS_SERVER"); }
 
-    // Opens `name` from the share folder, fills it and prints it as `job`;
+    // Opens `name` from the share folder (or the label file a full path
+    // names), fills it and prints it as `job`;
     // the path of the PDF file written, empty when something failed.
     std::string Print(const char* name, const std::vector<Field>& fields,
                       const std::vector<const char*>& barcodes, long options, const char* job)
@@ -64,7 +66,8 @@ protected:
         COleDispatchDriver label;
         if (!label.CreateDispatch("QlabCom.Document"))
             return {};
-        const std::string path = std::string(SHARE_FOLDER) + name;
+        const std::string path =
+            name[0] == '/' ? std::string(name) : SHARE_FOLDER + std::string(name);
         if (!label.Invoke(idOpen, {COleVariant(path.c_str())})[0].GetBool())
             return {};
         for (const Field& field : fields)
@@ -157,4 +160,40 @@ TEST_F(TemplatePrint, TheHydroLabelPrintsTheLongestSerialAsABarcodeThatReads)
             if (grey[static_cast<size_t>(y) * width + x] < 128 && y > height * 2 / 3)
                 rightmost = std::max(rightmost, x);
     EXPECT_LT(rightmost + quiet, width);
+}
+
+TEST_F(TemplatePrint, TurnedShapesAndAnEraDatePrintAsDrawn)
+{
+    const std::string file = m_config.Root() + "/turned-shapes.lbl";
+    ASSERT_TRUE(turnedshapes::WriteLabel(file));
+    const std::string pdf = Print(file.c_str(), {}, {}, 0x10000000, "Turned");
+    ASSERT_FALSE(pdf.empty());
+    // The era date prints as text: Reiwa 3, March 4th, in double-byte digits.
+    const std::string text = CommandOutput("pdftotext '" + pdf + "' - 2>&1");
+    EXPECT_NE(text.find("\u4ee4\u548c\uff13\u5e74\uff10\uff13\u6708\uff10\uff14\u65e5"),
+              std::string::npos)
+        << text;
+    cairo_surface_t* page = Raster(pdf, "turned-shapes-era-date-printed.png");
+    ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
+    cairo_surface_flush(page);
+    const unsigned char* data = cairo_image_surface_get_data(page);
+    const int stride = cairo_image_surface_get_stride(page);
+    // A label point's colour at 300 dpi: red, black or paper.
+    auto at = [&](int x, int y)
+    {
+        const auto* pixel =
+            reinterpret_cast<const uint32_t*>(data + (y * 300 / 720) * stride) + x * 300 / 720;
+        const int r = (*pixel >> 16) & 0xFF;
+        const int g = (*pixel >> 8) & 0xFF;
+        return r > 150 && g < 80 ? 'r' : (r < 80 && g < 80 ? 'k' : (r > 200 ? 'w' : '?'));
+    };
+    // The triangle turned a quarter: its right angle now bottom left.
+    EXPECT_EQ(at(450, 700), 'r');
+    EXPECT_EQ(at(700, 750), 'r');
+    EXPECT_EQ(at(450, 250), 'w');
+    // The line turned upright: ink along x = 1600 from y = 100 to 900.
+    EXPECT_EQ(at(1600, 150), 'k');
+    EXPECT_EQ(at(1600, 850), 'k');
+    EXPECT_EQ(at(1300, 500), 'w');
+    cairo_surface_destroy(page);
 }
