@@ -1,4 +1,5 @@
 #include "objects/TlString.h"
+#include "text/OutlineFlattener.h"
 
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
@@ -174,9 +175,9 @@ int WithinReach(long long value)
 
 LabelFontMetrics WithinReach(LabelFontMetrics tm)
 {
-    for (int* value : {&tm.height, &tm.ascent, &tm.descent, &tm.internalLeading,
-                       &tm.aveCharWidth, &tm.maxCharWidth, &tm.strikeoutSize,
-                       &tm.strikeoutPosition, &tm.underlineSize, &tm.underlinePosition})
+    for (int* value : {&tm.height, &tm.ascent, &tm.descent, &tm.internalLeading, &tm.aveCharWidth,
+                       &tm.maxCharWidth, &tm.strikeoutSize, &tm.strikeoutPosition,
+                       &tm.underlineSize, &tm.underlinePosition})
         *value = WithinReach(*value);
     return tm;
 }
@@ -365,7 +366,8 @@ void CTlString::Measure()
         m_nLineHeight = tm.maxCharWidth;
         m_nAscent = tm.maxCharWidth / 2;
         m_nLeftOverhang = m_nRightOverhang = 0;
-        m_nAdvance = static_cast<int>(std::clamp(step * laidOut, -kFarthestExtent, kFarthestExtent));
+        m_nAdvance =
+            static_cast<int>(std::clamp(step * laidOut, -kFarthestExtent, kFarthestExtent));
     }
     else
     {
@@ -682,6 +684,12 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         text ^= 0x00FFFFFF;
     cairo_save(cr);
     TransformToLogical(dc, cr);
+    double aspectX = 1;
+    double aspectY = 1;
+    AspectScale(dc, flags, aspectX, aspectY);
+    const bool corrected = aspectX != 1 || aspectY != 1;
+    if (corrected)
+        ScaleAboutOrigin(cr, m_x, m_y, aspectX, aspectY);
     if (flags & 0x20)
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -691,6 +699,7 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     {
         cairo_new_path(cr);
         AppendGlyphs(cr, dx, dy);
+        COutlineFlattener::FlattenPath(cr, FontPixelUnit());
         SetSource(cr, color);
         cairo_fill(cr);
     };
@@ -698,6 +707,7 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     {
         cairo_new_path(cr);
         AppendGlyphs(cr);
+        COutlineFlattener::FlattenPath(cr, FontPixelUnit());
         SetSource(cr, color);
         cairo_set_line_width(cr, width);
         cairo_stroke(cr);
@@ -725,24 +735,13 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         fill(text, 0, 0);
         break;
     case 14613: // stripes parallel to the baseline
-    {
-        cairo_save(cr);
-        cairo_new_path(cr);
-        const double angle = GetLineAngle() * kPi / 1800.0;
-        cairo_translate(cr, m_x, m_y);
-        cairo_rotate(cr, -angle);
-        const double step = 3 * unit;
-        for (double v = -m_nLineHeight * 2; v < m_nLineHeight * 2; v += step)
-            cairo_rectangle(cr, m_nLeftOverhang - unit, v, m_nAdvance + 4 * unit, unit);
-        cairo_restore(cr);
-        cairo_clip(cr);
-        fill(text, 0, 0);
+        DrawStripes(dc, cr, [&] { fill(text, 0, 0); });
         break;
-    }
     default:
         // Plain faces are drawn as text, which a PDF page keeps as text;
         // made-up styles need the outlines.
-        if (m_pLabelFont && !m_pLabelFont->IsSyntheticBold() && !m_pLabelFont->IsSyntheticItalic())
+        if (m_pLabelFont && !m_pLabelFont->IsSyntheticBold() &&
+            !m_pLabelFont->IsSyntheticItalic() && !corrected && (flags & 0x200) == 0)
         {
             SetSource(cr, text);
             ShowGlyphs(cr, (flags & 0x20) == 0);
