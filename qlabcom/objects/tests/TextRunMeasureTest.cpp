@@ -47,8 +47,8 @@ TEST(TextRunMeasure, OnlySpacesReplacementsAndReturnsAreInvisible)
     {
         const char* text;
         bool visible;
-    } cases[] = {{"", false}, {"   ", false}, {" \r", false}, {"\r", false}, {" a ", true},
-                 {".", true}};
+    } cases[] = {{"", false},   {"   ", false}, {" \r", false},
+                 {"\r", false}, {" a ", true},  {".", true}};
     for (const auto& c : cases)
     {
         CTlString run;

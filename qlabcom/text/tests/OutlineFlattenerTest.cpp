@@ -30,8 +30,8 @@ TEST(OutlineFlattening, ContoursCloseOnTheirStartAndSplinesGiveTwoToTheStepsPoin
     COutlineFlattener flattener(64);
     COutlineFlattener::Contour contour;
     contour.start = {0, 0};
-    contour.segments.push_back({{640, 0}});                      // a line
-    contour.segments.push_back({{1280, 640}, {640, 1280}});      // one spline, bend 2560 -> 4 steps
+    contour.segments.push_back({{640, 0}});                 // a line
+    contour.segments.push_back({{1280, 640}, {640, 1280}}); // one spline, bend 2560 -> 4 steps
     contour.segments.push_back({{0, 1280}, {-640, 640}, {0, 0}}); // two splines (implied midpoint)
     ASSERT_TRUE(flattener.Add(contour));
     ASSERT_EQ(flattener.Counts().size(), 1u);
