@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+#include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -166,16 +169,19 @@ TEST(TextRunMeasure, StripesAreSixDeviceUnitsEveryEighteenWhateverTheMapping)
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(unitsPerPixel, unitsPerPixel);
         dc.SetViewportExt(1, 1);
-        auto owned = MeasuredRun("I", 500 * unitsPerPixel, 14613);
+        auto owned = MeasuredRun("IO", 500 * unitsPerPixel, 14613);
         CTlString& run = *owned;
         run.m_x = 100 * unitsPerPixel;
         run.m_y = 500 * unitsPerPixel;
         run.Draw(&dc, 0x20);
         dc.Flush();
+        if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"); keep && unitsPerPixel == 2)
+            cairo_surface_write_to_png(dc.GetSurface(),
+                                       (std::string(keep) + "/striped-run.png").c_str());
         const CRect ink = InkBox(dc);
         ASSERT_GT(ink.Height(), 200) << unitsPerPixel;
         const std::vector<int> runs =
-            InkedRuns(dc, (ink.left + ink.right) / 2, ink.top, ink.bottom);
+            InkedRuns(dc, ink.left + 15, ink.top, ink.bottom); // down the I
         ASSERT_GT(runs.size(), 10u) << unitsPerPixel;
         for (size_t k = 1; k + 1 < runs.size(); ++k)
             EXPECT_EQ(runs[k], 6) << unitsPerPixel << " stripe " << k;
