@@ -1,5 +1,4 @@
 #include "objects/TlString.h"
-#include "text/OutlineFlattener.h"
 
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
@@ -698,16 +697,14 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     auto fill = [&](COLORREF color, double dx, double dy)
     {
         cairo_new_path(cr);
-        AppendGlyphs(cr, dx, dy);
-        COutlineFlattener::FlattenPath(cr, FontPixelUnit());
+        AppendFlattenedGlyphs(cr, dx, dy);
         SetSource(cr, color);
         cairo_fill(cr);
     };
     auto stroke = [&](COLORREF color, double width)
     {
         cairo_new_path(cr);
-        AppendGlyphs(cr);
-        COutlineFlattener::FlattenPath(cr, FontPixelUnit());
+        AppendFlattenedGlyphs(cr);
         SetSource(cr, color);
         cairo_set_line_width(cr, width);
         cairo_stroke(cr);

@@ -155,6 +155,9 @@ private:
     // The glyph origin of character i, in label units.
     void CharOrigin(size_t i, double pen, double& x, double& y) const;
     void AppendGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
+    // AppendGlyphs with each character's outline flattened on its own, so
+    // that a long run is never cut short by the polygon buffer.
+    void AppendFlattenedGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
     // Draws the glyphs (`paint`) through stripes 6 device units thick every
     // 18, across the baseline's axis.
     void DrawStripes(CDC* dc, cairo_t* cr, const std::function<void()>& paint) const;

@@ -1,10 +1,12 @@
 #include "objects/TlString.h"
 
 #include "gdi/DC.h"
+#include "text/OutlineFlattener.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -77,4 +79,35 @@ void CTlString::DrawStripes(CDC* dc, cairo_t* cr, const std::function<void()>& p
     cairo_clip(cr);
     paint();
     cairo_restore(cr);
+}
+
+void CTlString::AppendFlattenedGlyphs(cairo_t* cr, double dx, double dy) const
+{
+    if (!m_pLabelFont)
+        return;
+    const int pixelUnit = FontPixelUnit();
+    std::vector<cairo_path_t*> parts;
+    double pen = 0;
+    for (size_t i = 0; i < m_placed.size(); ++i)
+    {
+        const auto& glyphs = m_placed[i].glyphs;
+        if (!glyphs.empty())
+        {
+            double x = 0;
+            double y = 0;
+            CharOrigin(i, pen, x, y);
+            cairo_new_path(cr);
+            m_pLabelFont->AppendPath(cr, glyphs, x + dx, y + dy);
+            COutlineFlattener::FlattenPath(cr, pixelUnit);
+            parts.push_back(cairo_copy_path(cr));
+        }
+        if (i < m_charAdvances.size())
+            pen += m_charAdvances[i];
+    }
+    cairo_new_path(cr);
+    for (cairo_path_t* part : parts)
+    {
+        cairo_append_path(cr, part);
+        cairo_path_destroy(part);
+    }
 }

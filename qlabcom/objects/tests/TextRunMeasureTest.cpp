@@ -189,3 +189,21 @@ TEST(TextRunMeasure, StripesAreSixDeviceUnitsEveryEighteenWhateverTheMapping)
         EXPECT_NEAR(static_cast<double>(span) / runs.size(), 18, 2) << unitsPerPixel;
     }
 }
+
+TEST(TextRunMeasure, ALongRunOfLargeOutlinedLettersDrawsItsLastLetter)
+{
+    // Twenty letters of 2000 pixels take far more outline points than one
+    // polygon buffer holds; each letter is flattened on its own, so the
+    // last one, the only one on the page, is drawn.
+    auto owned = MeasuredRun("OOOOOOOOOOOOOOOOOOOO", 2000, 14614);
+    CTlString& run = *owned;
+    const int last = run.m_charAdvances.back();
+    run.m_x = 200 - (run.m_nAdvance - last);
+    run.m_y = 2200;
+    CImageDC dc(2400, 2400, RGB(255, 255, 255));
+    run.Draw(&dc, 0);
+    dc.Flush();
+    const CRect ink = InkBox(dc);
+    EXPECT_GT(ink.Width(), 1000);
+    EXPECT_GT(ink.Height(), 1000);
+}
