@@ -3,8 +3,7 @@
 // unit, beside filling the same outlines as curves. The pixel unit trades
 // the polygons' precision against the time they take.
 
-#include "objects/FontRecord.h"
-#include "objects/TlString.h"
+#include "text/LabelFont.h"
 #include "text/OutlineFlattener.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -27,51 +27,66 @@ struct Page
     }
 };
 
-// The outlines of the text, in the page's pixels.
-cairo_path_t* TextOutlines(cairo_t* cr)
+// The outlines of the text's glyphs, one path each, in the page's pixels.
+std::vector<cairo_path_t*> TextOutlines(cairo_t* cr)
 {
     LOGFONT font{};
     std::strcpy(font.lfFaceName, "Arial");
     font.lfHeight = -300;
     font.lfWeight = 700;
     const std::shared_ptr<CLabelFont> face = CLabelFont::Create(font);
-    cairo_new_path(cr);
-    if (face)
+    std::vector<cairo_path_t*> paths;
+    if (!face)
+        return paths;
+    double x = 20;
+    for (ShapedGlyph glyph : face->Shape(U"Hydro test passed @ 5000 psi"))
     {
-        const char32_t text[] = U"Hydro test passed @ 5000 psi";
-        face->AppendPath(cr, face->Shape(text), 20, 320);
+        cairo_new_path(cr);
+        const double advance = glyph.advanceX;
+        glyph.advanceX = 0;
+        face->AppendPath(cr, {glyph}, x, 320);
+        paths.push_back(cairo_copy_path(cr));
+        x += advance;
     }
-    cairo_path_t* path = cairo_copy_path(cr);
     cairo_new_path(cr);
-    return path;
+    return paths;
+}
+
+void Destroy(std::vector<cairo_path_t*>& paths)
+{
+    for (cairo_path_t* path : paths)
+        cairo_path_destroy(path);
 }
 
 void BM_FlattenOutlines(benchmark::State& state)
 {
     Page page;
-    cairo_path_t* path = TextOutlines(page.cr);
+    std::vector<cairo_path_t*> paths = TextOutlines(page.cr);
     for (auto _ : state)
-    {
-        cairo_new_path(page.cr);
-        cairo_append_path(page.cr, path);
-        COutlineFlattener::FlattenPath(page.cr, static_cast<int>(state.range(0)));
-        cairo_fill(page.cr);
-    }
-    cairo_path_destroy(path);
+        for (cairo_path_t* path : paths)
+        {
+            // Each glyph on its own, as a run draws them.
+            cairo_new_path(page.cr);
+            cairo_append_path(page.cr, path);
+            COutlineFlattener::FlattenPath(page.cr, static_cast<int>(state.range(0)));
+            cairo_fill(page.cr);
+        }
+    Destroy(paths);
 }
 BENCHMARK(BM_FlattenOutlines)->Arg(1)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 void BM_FillOutlinesAsCurves(benchmark::State& state)
 {
     Page page;
-    cairo_path_t* path = TextOutlines(page.cr);
+    std::vector<cairo_path_t*> paths = TextOutlines(page.cr);
     for (auto _ : state)
-    {
-        cairo_new_path(page.cr);
-        cairo_append_path(page.cr, path);
-        cairo_fill(page.cr);
-    }
-    cairo_path_destroy(path);
+        for (cairo_path_t* path : paths)
+        {
+            cairo_new_path(page.cr);
+            cairo_append_path(page.cr, path);
+            cairo_fill(page.cr);
+        }
+    Destroy(paths);
 }
 BENCHMARK(BM_FillOutlinesAsCurves)->Unit(benchmark::kMicrosecond);
 } // namespace
