@@ -738,7 +738,7 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         // Plain faces are drawn as text, which a PDF page keeps as text;
         // made-up styles need the outlines.
         if (m_pLabelFont && !m_pLabelFont->IsSyntheticBold() &&
-            !m_pLabelFont->IsSyntheticItalic() && !corrected && (flags & 0x200) == 0)
+            !m_pLabelFont->IsSyntheticItalic() && !NeedsOutlines(flags))
         {
             SetSource(cr, text);
             ShowGlyphs(cr, (flags & 0x20) == 0);

@@ -101,6 +101,10 @@ public:
     // square widens a set width by the viewport's aspect.
     static void AdjustWidthForAspect(const CDC* dc, UINT flags, LOGFONT& font);
     void ClearAspectCorrection() { m_nAspectCorrection = 0; }
+    // Monochrome output with an aspect correction, or direct printing
+    // (flag 0x200) of any face but the plain and inverted ones without a
+    // correction, draws the glyphs as outlines rather than as text.
+    bool NeedsOutlines(UINT flags) const;
     // The scale the aspect correction gives the glyphs along x and y on
     // this device (1 on both when it does not apply).
     void AspectScale(const CDC* dc, UINT flags, double& sx, double& sy) const;

@@ -26,6 +26,14 @@ int StripeToLogical(int device, int windowExt, int viewportExt)
 }
 } // namespace
 
+bool CTlString::NeedsOutlines(UINT flags) const
+{
+    const bool plain = m_font.Effect == 14610 || m_font.Effect == 14617;
+    if ((flags & 0x20) != 0 && m_nAspectCorrection != 0)
+        return true;
+    return (flags & 0x200) != 0 && !(plain && m_nAspectCorrection == 0);
+}
+
 void CTlString::ScaleAboutOrigin(cairo_t* cr, double x, double y, double sx, double sy)
 {
     cairo_user_to_device(cr, &x, &y);

@@ -207,3 +207,25 @@ TEST(TextRunMeasure, ALongRunOfLargeOutlinedLettersDrawsItsLastLetter)
     EXPECT_GT(ink.Width(), 1000);
     EXPECT_GT(ink.Height(), 1000);
 }
+
+TEST(TextRunMeasure, DirectPrintingKeepsPlainFacesAsTextUnlessCorrected)
+{
+    const struct
+    {
+        int effect;
+        int correction;
+        UINT flags;
+        bool outlines;
+    } cases[] = {
+        {14610, 0, 0, false},    {14610, 0, 0x200, false}, {14617, 0, 0x200, false},
+        {14615, 0, 0x200, true}, {14610, 50, 0x200, true}, {14610, 50, 0x20, true},
+        {14610, 50, 0, false},   {14610, 0, 0x20, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto run = MeasuredRun("A", 100, c.effect);
+        run->m_nAspectCorrection = c.correction;
+        EXPECT_EQ(run->NeedsOutlines(c.flags), c.outlines)
+            << c.effect << " " << c.correction << " " << c.flags;
+    }
+}
