@@ -4,7 +4,8 @@
 
 namespace
 {
-// Outlines are made in a box of this size and fitted by the caller.
+// Outlines are made in a box of this size and then scaled to the size of
+// the rectangle asked for.
 constexpr int kBox = 1100;
 
 void AddPolygon(COutlinePolygons& set, std::initializer_list<POINT> points)
@@ -74,11 +75,27 @@ void Turn(std::vector<COutlinePolygons>& sets, int rotation)
             for (int q = 0; q < quarter; ++q)
                 p = {kBox - p.y, p.x};
 }
+
+// Scales the box to the rectangle's size; a turned outline is handed above
+// its box (one box height for 90 and 270 degrees, two for 180), where the
+// drawing of a pair expects it.
+void Fit(std::vector<COutlinePolygons>& sets, const RECT& rect, int rotation)
+{
+    const long long w = rect.right - rect.left;
+    const long long h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0)
+        return;
+    const int quarter = ((rotation % 360) + 360) % 360 / 90;
+    const long long lift = quarter == 0 ? 0 : quarter == 2 ? 2 * h : h;
+    for (COutlinePolygons& set : sets)
+        for (POINT& p : set.points)
+            p = {static_cast<LONG>(p.x * w / kBox), static_cast<LONG>(p.y * h / kBox - lift)};
+}
 } // namespace
 
 namespace outlinelibrary
 {
-std::vector<COutlinePolygons> Outlines(int shape, const RECT&, int rotation)
+std::vector<COutlinePolygons> Outlines(int shape, const RECT& rect, int rotation)
 {
     std::vector<COutlinePolygons> sets;
     if (shape >= 1 && shape <= kPatternFrames)
@@ -86,6 +103,7 @@ std::vector<COutlinePolygons> Outlines(int shape, const RECT&, int rotation)
     else if (shape > kPatternFrames)
         sets = Background(shape);
     Turn(sets, rotation);
+    Fit(sets, rect, rotation);
     return sets;
 }
 

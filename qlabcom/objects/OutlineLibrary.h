@@ -21,8 +21,8 @@ struct COutlinePolygons
 
 namespace outlinelibrary
 {
-// The outlines of a shape for a target rectangle and rotation; empty when
-// the number names no shape.
+// The outlines of a shape at the size of a target rectangle and turned by
+// the rotation; empty when the number names no shape.
 std::vector<COutlinePolygons> Outlines(int shape, const RECT& rect, int rotation);
 // The flag word of a shape (bits 0-2: outline the light sets).
 int ShapeFlags(int shape);

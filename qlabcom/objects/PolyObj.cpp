@@ -222,7 +222,8 @@ void CPolyObj::Draw(CDC* dc, UINT flags)
         }
         if (!points.empty() && !DrawMasked(dc, flags, GetNormalRect()))
         {
-            CShapePainter painter(dc, m_nArrowBegin, m_nArrowEnd);
+            CShapePainter painter =
+                CShapePainter::ForDrawing(dc, flags, m_nArrowBegin, m_nArrowEnd);
             if (m_nPolyType == 0)
                 painter.Polygon(points);
             else if (m_nPolyType == 1)

@@ -188,7 +188,8 @@ void CRectObj::Draw(CDC* dc, UINT flags)
             FillMultiPattern(dc, r);
         if (!DrawMasked(dc, flags, rect))
         {
-            CShapePainter painter(dc, m_nArrowBegin, m_nArrowEnd);
+            CShapePainter painter =
+                CShapePainter::ForDrawing(dc, flags, m_nArrowBegin, m_nArrowEnd);
             switch (m_nShape)
             {
             case 1:

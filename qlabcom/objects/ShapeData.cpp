@@ -93,42 +93,6 @@ void CShapeData::DrawSet(CDC* dc, const COutlinePolygons& set)
         dc->PolyPolygon(set.points.data(), set.counts.data(), static_cast<int>(set.counts.size()));
 }
 
-void CShapeData::DrawFilled(CDC* dc, int shape, const RECT& rect, int rotation, int colourMode,
-                            COLORREF first, COLORREF second)
-{
-    if (!Load(shape, rect, rotation))
-        return;
-    FitToRect();
-    const int oldFill = dc->SetPolyFillMode(WINDING);
-    for (size_t i = 0; i < m_sets.size(); ++i)
-    {
-        const COutlinePolygons& set = m_sets[i];
-        COLORREF fill = set.colourRole == 0 ? first : second;
-        int penWidth = 0;
-        COLORREF penColour = fill;
-        if (colourMode == 1)
-        {
-            const COLORREF role = static_cast<COLORREF>(set.colourRole);
-            const bool light = GetRValue(role) + GetGValue(role) + GetBValue(role) > 383;
-            fill = light ? dc->GetBkColor() : dc->GetTextColor();
-            penColour = fill;
-            if (light && i > 0 && (outlinelibrary::ShapeFlags(shape) & 7))
-            {
-                penWidth = 1;
-                penColour = dc->GetTextColor();
-            }
-        }
-        CBrush brush(fill);
-        CPen pen(PS_SOLID, penWidth, penColour);
-        CBrush* oldBrush = dc->SelectObject(&brush);
-        CPen* oldPen = dc->SelectObject(&pen);
-        DrawSet(dc, set);
-        dc->SelectObject(oldPen);
-        dc->SelectObject(oldBrush);
-    }
-    dc->SetPolyFillMode(oldFill);
-}
-
 namespace
 {
 // Maps a coordinate of the outline box [0, extent] onto [near, far]; with

@@ -25,8 +25,20 @@ public:
     // Colour mode 1: each set's role picks the context's background (light
     // colours) or text colour; other modes: role 0 the first colour, else
     // the second.
+    // The union of the sets is centred in the rectangle, in device units.
     void DrawFilled(CDC* dc, int shape, const RECT& rect, int rotation, int colourMode,
                     COLORREF first, COLORREF second);
+    // Each set's own box centred in the rectangle, in device units, with
+    // the context's pen and brush.
+    void DrawCentered(CDC* dc, int shape, const RECT& rect, int rotation);
+    // Each non-zero shape loaded into a square of the rectangle's larger
+    // side and mapped onto the rectangle by MapRotated.
+    void DrawPair(CDC* dc, int first, int second, const RECT& rect, int rotation);
+    // Maps outline points whose box is `box` onto `target`; the library
+    // hands turned outlines above their box, so the origin depends on the
+    // rotation (90 and 270 also shift sideways by 0.12 of the width).
+    static void MapRotated(std::vector<POINT>& points, const CRect& box, const RECT& target,
+                           int rotation);
     // A pattern frame in the rectangle; with keep-corners the outer 5/11 of
     // the longer axis keep the outline's proportion.
     void DrawPatternFrame(CDC* dc, int pattern, const RECT& rect, int rotation, bool keepCorners);
@@ -36,6 +48,9 @@ public:
 
 private:
     CRect UnionBounds() const;
+    // Loads the shape for the rectangle in device units of `dc`; the
+    // rectangle is returned in `device`.
+    BOOL LoadInDevice(CDC* dc, int shape, const RECT& rect, int rotation, CRect& device);
 
     CRect m_rect;
     std::vector<COutlinePolygons> m_sets;

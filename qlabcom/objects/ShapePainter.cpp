@@ -30,6 +30,17 @@ CShapePainter::CShapePainter(CDC* dc, BYTE arrowBegin, BYTE arrowEnd, FrameKind 
         pen->GetLogPen(&m_pen);
 }
 
+int CShapePainter::s_nLineMode = 0;
+
+CShapePainter CShapePainter::ForDrawing(CDC* dc, UINT flags, BYTE arrowBegin, BYTE arrowEnd,
+                                        FrameKind frame)
+{
+    const bool exact = s_nLineMode == 1;
+    CShapePainter painter(dc, arrowBegin, arrowEnd, frame, exact);
+    painter.m_bDirect = !(dc->IsPrinting() && (flags & 0x200) != 0 && exact);
+    return painter;
+}
+
 bool CShapePainter::UsesCustomDashes() const
 {
     return m_pen.lopnWidth.x >= kCustomDashWidth && IsDashed(m_pen.lopnStyle);

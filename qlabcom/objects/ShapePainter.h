@@ -28,6 +28,19 @@ public:
 
     CShapePainter(CDC* dc, BYTE arrowBegin = 0, BYTE arrowEnd = 0, FrameKind frame = kPlain,
                   bool exactLines = false);
+    // The painter of an object's draw call: exact lines follow the
+    // application's line mode, and a printer drawn directly (flag 0x200)
+    // with exact lines is not in direct mode.
+    static CShapePainter ForDrawing(CDC* dc, UINT flags, BYTE arrowBegin, BYTE arrowEnd,
+                                    FrameKind frame = kPlain);
+
+    // The application's line mode, from the document's settings: 1 draws
+    // exact lines.
+    static int s_nLineMode;
+    bool IsDirect() const { return m_bDirect; }
+    bool HasExactLines() const { return m_bExactLines; }
+    // A frame band or double frame drawn with exact lines.
+    bool IsExactFrame() const { return m_bExactLines && m_frame != kPlain; }
 
     // Pens from this width on, in the dashed styles, dash by pattern.
     static constexpr int kCustomDashWidth = 3;
@@ -64,4 +77,5 @@ private:
     FrameKind m_frame;
     bool m_bExactLines;
     bool m_bRoundCaps;
+    bool m_bDirect = true;
 };

@@ -116,7 +116,8 @@ void CSineObj::Draw(CDC* dc, UINT flags)
         tools.Select(dc, *this, flags, false);
         if (!DrawMasked(dc, flags, GetNormalRect()))
         {
-            CShapePainter painter(dc, m_nArrowBegin, m_nArrowEnd);
+            CShapePainter painter =
+                CShapePainter::ForDrawing(dc, flags, m_nArrowBegin, m_nArrowEnd);
             painter.Polyline(WavePoints(AdjustForPen(dc, GetNormalRect())));
         }
     }

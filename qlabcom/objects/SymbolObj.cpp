@@ -7,8 +7,11 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
 #include "objects/RecordIo.h"
+#include "text/LabelFont.h"
+#include "text/TextCodes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 IMPLEMENT_SERIAL(CSymbolObj, CTlObj, 0)
@@ -72,8 +75,11 @@ CSymbolObj::Layout CSymbolObj::Measure(CDC* dc) const
     CFont* old = dc->SelectObject(&probe);
     TEXTMETRIC tm{};
     dc->GetTextMetrics(&tm);
-    // The glyph's black box is approximated by its advance.
-    const int blackBox = std::max<int>(1, dc->GetTextExtent(character).cx);
+    // The black box from the glyph's outline; a glyph without one (a
+    // space) counts by its advance.
+    const BYTE code = static_cast<BYTE>(m_dwCode & 0xFF);
+    const Ink ink = MeasureInk(lf, code);
+    const int blackBox = ink.found ? ink.width : static_cast<int>(dc->GetTextExtent(character).cx);
     dc->SelectObject(old);
     const int b = blackBox < 2 ? 1 : blackBox;
     const int tmHeight = std::max<int>(1, tm.tmHeight);
@@ -93,8 +99,24 @@ CSymbolObj::Layout CSymbolObj::Measure(CDC* dc) const
         layout.font.lfHeight =
             HeldFontSize(static_cast<double>(W) * lf.lfHeight / tmHeight * aspect);
     }
+    // The bearing measured again at the final size, stretched as the
+    // context stretches the face to the set width.
+    LOGFONT natural = layout.font;
+    natural.lfWidth = 0;
+    const Ink again = MeasureInk(natural, code);
+    CFont sized;
+    sized.CreateFontIndirect(&natural);
+    old = dc->SelectObject(&sized);
+    TEXTMETRIC naturalTm{};
+    dc->GetTextMetrics(&naturalTm);
+    dc->SelectObject(old);
+    double bearing = again.found ? static_cast<double>(again.bearing) * layout.font.lfWidth /
+                                       std::max<LONG>(1, naturalTm.tmAveCharWidth)
+                                 : 0;
+    if (!upright && vp.cx != vp.cy)
+        bearing *= aspect;
     layout.font.lfEscapement = layout.font.lfOrientation = (3600 - m_nRotation * 10) % 3600;
-    layout.bearing = 0;
+    layout.bearing = static_cast<int>(HeldFontSize(bearing));
     switch (m_nRotation)
     {
     case 90:
@@ -141,6 +163,48 @@ void CSymbolObj::Draw(CDC* dc, UINT flags)
         dc->SetBkMode(oldMode);
     }
     CTlObj::Draw(dc, flags);
+}
+
+CSymbolObj::Ink CSymbolObj::MeasureInk(const LOGFONT& font, BYTE code)
+{
+    const std::shared_ptr<CLabelFont> face = CLabelFont::Create(font);
+    if (!face)
+        return {};
+    const std::vector<ShapedGlyph> glyphs =
+        face->Shape(textcodes::ToUnicode({code}, SYMBOL_CHARSET));
+    // A code the face has no glyph for has no black box of its own.
+    if (glyphs.empty() || glyphs[0].glyph == 0)
+        return {};
+    const GlyphBox box = face->GetGlyphBox(glyphs[0].glyph);
+    if (box.IsEmpty())
+        return {};
+    Ink ink;
+    ink.found = true;
+    ink.bearing = static_cast<int>(HeldFontSize(std::floor(glyphs[0].offsetX + box.left)));
+    ink.width = static_cast<int>(HeldFontSize(std::ceil(box.right - box.left)));
+    return ink;
+}
+
+int CSymbolObj::QueryState(int code, int arg, void* out)
+{
+    switch (code)
+    {
+    case 5:
+        if (out != nullptr)
+            *static_cast<RECT*>(out) = GetNormalRect();
+        return 1;
+    case 17:
+    case 26:
+        return 1;
+    case 22:
+        return 85;
+    case 23:
+        return m_bChanged ? 2 : CTlObj::QueryState(code, arg, out);
+    case 31:
+        return 1025;
+    default:
+        return CTlObj::QueryState(code, arg, out);
+    }
 }
 
 CString CSymbolObj::GetTypeName() const

@@ -15,8 +15,9 @@ public:
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x29; }
 
     void Draw(CDC* dc, UINT flags) override;
-    // Its data can be replaced (it then shows the placeholder), and it is
-    // fitted in proportion like a picture.
+    // 5: the normalised rectangle into `out` (a RECT); 17 and 26: 1; 22:
+    // its data can be replaced (85); 23: 2 while replaced data stands;
+    // 31: 1025.
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
 
     // The stretched font and where the character starts.
@@ -30,6 +31,16 @@ public:
 
     CString m_strFace;
     DWORD m_dwCode = 0;
+
+    // The glyph's ink: left bearing and black-box width, in the units of
+    // the font's size; `found` is false when the glyph has no black box.
+    struct Ink
+    {
+        bool found = false;
+        int bearing = 0;
+        int width = 0;
+    };
+    static Ink MeasureInk(const LOGFONT& font, BYTE code);
 
 private:
     static void DrawPlaceholder(CDC* dc, const CRect& rect);

@@ -10,6 +10,7 @@
 IMPLEMENT_SERIAL(CTlPanel, CObject, 0)
 
 int CTlPanel::s_nAdjustDraw = 0;
+int CTlPanel::s_nApplicationMode = 0;
 
 namespace
 {
@@ -81,7 +82,8 @@ void CTlPanel::LoadDefaults()
     m_logbrush.lbHatch = app->GetProfileInt(kObjectsSection, "BrushHatch", 0);
     m_crBack = ParseColor(app->GetProfileString(kObjectsSection, "BkColor", ""), 0xFFFFFF);
     m_nROP = static_cast<int>(app->GetProfileInt(kObjectsSection, "ROPMode", 13));
-    s_nAdjustDraw = static_cast<int>(app->GetProfileInt(kObjectsSection, "AdjustDraw", 0));
+    s_nAdjustDraw = static_cast<int>(
+        app->GetProfileInt(kObjectsSection, "AdjustDraw", s_nApplicationMode == 2 ? 2 : 0));
     m_nArrowBegin = static_cast<BYTE>(app->GetProfileInt(kObjectsSection, "ArrowBgn", 0));
     m_nArrowEnd = static_cast<BYTE>(app->GetProfileInt(kObjectsSection, "ArrowEnd", 0));
 }

@@ -67,6 +67,9 @@ public:
 
     // The pen adjustment level of the shapes' drawing.
     static int s_nAdjustDraw;
+    // The application's mode value, set by the application at start; in
+    // mode 2 the pen adjustment defaults to level 2.
+    static int s_nApplicationMode;
 
     LOGPEN m_logpen;
     LOGBRUSH m_logbrush;

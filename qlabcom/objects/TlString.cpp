@@ -183,9 +183,9 @@ int WithinReach(long long value)
 
 LabelFontMetrics WithinReach(LabelFontMetrics tm)
 {
-    for (int* value : {&tm.height, &tm.ascent, &tm.descent, &tm.internalLeading,
-                       &tm.aveCharWidth, &tm.maxCharWidth, &tm.strikeoutSize,
-                       &tm.strikeoutPosition, &tm.underlineSize, &tm.underlinePosition})
+    for (int* value : {&tm.height, &tm.ascent, &tm.descent, &tm.internalLeading, &tm.aveCharWidth,
+                       &tm.maxCharWidth, &tm.strikeoutSize, &tm.strikeoutPosition,
+                       &tm.underlineSize, &tm.underlinePosition})
         *value = WithinReach(*value);
     return tm;
 }
@@ -374,7 +374,8 @@ void CTlString::Measure()
         m_nLineHeight = tm.maxCharWidth;
         m_nAscent = tm.maxCharWidth / 2;
         m_nLeftOverhang = m_nRightOverhang = 0;
-        m_nAdvance = static_cast<int>(std::clamp(step * laidOut, -kFarthestExtent, kFarthestExtent));
+        m_nAdvance =
+            static_cast<int>(std::clamp(step * laidOut, -kFarthestExtent, kFarthestExtent));
     }
     else
     {
@@ -691,6 +692,12 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         text ^= 0x00FFFFFF;
     cairo_save(cr);
     TransformToLogical(dc, cr);
+    double aspectX = 1;
+    double aspectY = 1;
+    AspectScale(dc, flags, aspectX, aspectY);
+    const bool corrected = aspectX != 1 || aspectY != 1;
+    if (corrected)
+        ScaleAboutOrigin(cr, m_x, m_y, aspectX, aspectY);
     if (flags & 0x20)
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -699,14 +706,14 @@ void CTlString::Draw(CDC* dc, UINT flags) const
     auto fill = [&](COLORREF color, double dx, double dy)
     {
         cairo_new_path(cr);
-        AppendGlyphs(cr, dx, dy);
+        AppendFlattenedGlyphs(cr, dx, dy);
         SetSource(cr, color);
         cairo_fill(cr);
     };
     auto stroke = [&](COLORREF color, double width)
     {
         cairo_new_path(cr);
-        AppendGlyphs(cr);
+        AppendFlattenedGlyphs(cr);
         SetSource(cr, color);
         cairo_set_line_width(cr, width);
         cairo_stroke(cr);
@@ -734,24 +741,13 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         fill(text, 0, 0);
         break;
     case 14613: // stripes parallel to the baseline
-    {
-        cairo_save(cr);
-        cairo_new_path(cr);
-        const double angle = GetLineAngle() * kPi / 1800.0;
-        cairo_translate(cr, m_x, m_y);
-        cairo_rotate(cr, -angle);
-        const double step = 3 * unit;
-        for (double v = -m_nLineHeight * 2; v < m_nLineHeight * 2; v += step)
-            cairo_rectangle(cr, m_nLeftOverhang - unit, v, m_nAdvance + 4 * unit, unit);
-        cairo_restore(cr);
-        cairo_clip(cr);
-        fill(text, 0, 0);
+        DrawStripes(dc, cr, [&] { fill(text, 0, 0); });
         break;
-    }
     default:
         // Plain faces are drawn as text, which a PDF page keeps as text;
         // made-up styles need the outlines.
-        if (m_pLabelFont && !m_pLabelFont->IsSyntheticBold() && !m_pLabelFont->IsSyntheticItalic())
+        if (m_pLabelFont && !m_pLabelFont->IsSyntheticBold() &&
+            !m_pLabelFont->IsSyntheticItalic() && !NeedsOutlines(flags))
         {
             SetSource(cr, text);
             ShowGlyphs(cr, (flags & 0x20) == 0);

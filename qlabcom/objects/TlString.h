@@ -82,6 +82,34 @@ public:
     // Draws the effect-14615 frame around the run.
     void DrawFrameEffect(CDC* dc, UINT flags) const;
 
+    // The run's ink measured afresh, relative to its start on the baseline
+    // before any rotation (x along the line, y down): each glyph's box
+    // grown by the effect margins, and 8 more on the right.
+    RECT GetExtent();
+    // One character's box on the same terms: its glyphs grown by the
+    // effect margins and by 4 on either side.
+    RECT GetCharBox(int index) const;
+    // A character other than a space, the replacement character or a
+    // carriage return.
+    bool HasVisibleText() const;
+    // The stand-in for characters the font cannot show.
+    static constexpr WORD kReplacementChar = 32;
+    // The flattening tolerance of glyph outlines in 1/64 device units,
+    // from the profile ("Font", "FontPixelUnit", 64), held to 1 ... 64.
+    static int FontPixelUnit();
+    static int ClampPixelUnit(int value);
+    // Monochrome output (flag 0x20) on a device whose viewport is not
+    // square widens a set width by the viewport's aspect.
+    static void AdjustWidthForAspect(const CDC* dc, UINT flags, LOGFONT& font);
+    void ClearAspectCorrection() { m_nAspectCorrection = 0; }
+    // Monochrome output with an aspect correction, or direct printing
+    // (flag 0x200) of any face but the plain and inverted ones without a
+    // correction, draws the glyphs as outlines rather than as text.
+    bool NeedsOutlines(UINT flags) const;
+    // The scale the aspect correction gives the glyphs along x and y on
+    // this device (1 on both when it does not apply).
+    void AspectScale(const CDC* dc, UINT flags, double& sx, double& sy) const;
+
     FontRecord m_font;
     int m_nTextAlign = 24;
     int m_nRotation = 0;
@@ -132,6 +160,15 @@ private:
     // The glyph origin of character i, in label units.
     void CharOrigin(size_t i, double pen, double& x, double& y) const;
     void AppendGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
+    // AppendGlyphs with each character's outline flattened on its own, so
+    // that a long run is never cut short by the polygon buffer.
+    void AppendFlattenedGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
+    // Draws the glyphs (`paint`) through stripes 6 device units thick every
+    // 18, across the baseline's axis.
+    void DrawStripes(CDC* dc, cairo_t* cr, const std::function<void()>& paint) const;
+    // Scales the user space by (sx, sy) along the device's axes about the
+    // point (x, y).
+    static void ScaleAboutOrigin(cairo_t* cr, double x, double y, double sx, double sy);
     // Draws the glyphs as the target's text (the text renderer).
     void ShowGlyphs(cairo_t* cr, bool antialias) const;
 

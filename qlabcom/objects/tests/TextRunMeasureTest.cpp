@@ -1,0 +1,231 @@
+#include "InkBox.h"
+#include "NamedFont.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "objects/TlString.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::unique_ptr<CTlString> MeasuredRun(const char* text, int size, int effect = 14610)
+{
+    FontRecord font = testfonts::Named("Arial");
+    font.SetSize(size);
+    font.Effect = effect;
+    font.textColor = RGB(0, 0, 0);
+    auto run = std::make_unique<CTlString>(font);
+    run->InsertText(0, text);
+    run->Measure();
+    return run;
+}
+
+// The lengths of the inked stretches down one column of the image.
+std::vector<int> InkedRuns(CImageDC& dc, int x, int fromY, int toY)
+{
+    std::vector<int> runs;
+    int length = 0;
+    for (int y = fromY; y < toY; ++y)
+    {
+        if (dc.GetDevicePixel(x, y) != RGB(255, 255, 255))
+            ++length;
+        else if (length > 0)
+            runs.push_back(length), length = 0;
+    }
+    if (length > 0)
+        runs.push_back(length);
+    return runs;
+}
+} // namespace
+
+TEST(TextRunMeasure, OnlySpacesReplacementsAndReturnsAreInvisible)
+{
+    const struct
+    {
+        const char* text;
+        bool visible;
+    } cases[] = {{"", false},   {"   ", false}, {" \r", false},
+                 {"\r", false}, {" a ", true},  {".", true}};
+    for (const auto& c : cases)
+    {
+        CTlString run;
+        run.InsertText(0, c.text);
+        EXPECT_EQ(run.HasVisibleText(), c.visible) << '"' << c.text << '"';
+    }
+}
+
+TEST(TextRunMeasure, TheExtentHoldsEveryCharacterBoxAndEightMoreOnTheRight)
+{
+    auto owned = MeasuredRun("Hx.", 400);
+    CTlString& run = *owned;
+    const RECT extent = run.GetExtent();
+    const int unit6 = std::max(6, run.m_nEffectUnit);
+    RECT all{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    for (int i = 0; i < 3; ++i)
+    {
+        const RECT box = run.GetCharBox(i);
+        EXPECT_LT(box.left, box.right) << i;
+        EXPECT_LT(box.top, 0) << i; // above the baseline
+        all = {std::min(all.left, box.left), std::min(all.top, box.top),
+               std::max(all.right, box.right), std::max(all.bottom, box.bottom)};
+    }
+    // Character boxes take 4 more on either side than the extent's glyphs.
+    EXPECT_EQ(extent.left, all.left + 4);
+    EXPECT_EQ(extent.right, all.right - 4 + 8);
+    EXPECT_EQ(extent.top, all.top);
+    // The full stop's box lies after the two letters' advances.
+    EXPECT_GT(run.GetCharBox(2).left, run.m_charAdvances[0] + run.m_charAdvances[1] - unit6 - 4);
+    // Drawn at (100, 300), the ink lies inside the extent.
+    CImageDC dc(1200, 600, RGB(255, 255, 255));
+    run.m_x = 100;
+    run.m_y = 300;
+    run.Draw(&dc, 0);
+    dc.Flush();
+    const CRect ink = InkBox(dc);
+    EXPECT_GE(ink.left, 100 + extent.left);
+    EXPECT_LE(ink.right, 100 + extent.right);
+    EXPECT_GE(ink.top, 300 + extent.top);
+    EXPECT_LE(ink.bottom, 300 + extent.bottom);
+    EXPECT_EQ(run.GetCharBox(3).right, 0); // no such character
+}
+
+TEST(TextRunMeasure, PixelUnitIsHeldBetweenOneAndSixtyFour)
+{
+    const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {64, 64}, {100, 64}, {-5, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CTlString::ClampPixelUnit(c[0]), c[1]) << c[0];
+    EXPECT_EQ(CTlString::FontPixelUnit(), 64); // nothing in the profile
+}
+
+TEST(TextRunMeasure, MonochromeOutputOnAStretchedDeviceWidensSetWidthsAndCorrectsTheLongAxis)
+{
+    CImageDC dc(100, 100, RGB(255, 255, 255));
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(100, 100);
+    dc.SetViewportExt(200, 100);
+    const struct
+    {
+        UINT flags;
+        LONG width;
+        LONG expected;
+    } cases[] = {{0x20, 50, 100}, {0, 50, 50}, {0x20, 0, 0}};
+    for (const auto& c : cases)
+    {
+        LOGFONT font{};
+        font.lfWidth = c.width;
+        CTlString::AdjustWidthForAspect(&dc, c.flags, font);
+        EXPECT_EQ(font.lfWidth, c.expected) << c.flags << " " << c.width;
+    }
+    auto owned = MeasuredRun("I", 100);
+    CTlString& run = *owned;
+    double sx = 0;
+    double sy = 0;
+    run.AspectScale(&dc, 0x20, sx, sy);
+    EXPECT_EQ(sx, 1); // no correction set
+    run.m_nAspectCorrection = 250;
+    run.AspectScale(&dc, 0x20, sx, sy);
+    EXPECT_DOUBLE_EQ(sx, 1.25);
+    EXPECT_EQ(sy, 1);
+    run.AspectScale(&dc, 0, sx, sy);
+    EXPECT_EQ(sx, 1);
+    run.ClearAspectCorrection();
+    EXPECT_EQ(run.m_nAspectCorrection, 0);
+}
+
+TEST(TextRunMeasure, AspectCorrectedRunsDrawWiderAlongTheLongAxis)
+{
+    const auto width = [](int correction)
+    {
+        CImageDC dc(800, 300, RGB(255, 255, 255));
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(100, 100);
+        dc.SetViewportExt(101, 100);
+        auto owned = MeasuredRun("HH", 200);
+        CTlString& run = *owned;
+        run.m_nAspectCorrection = correction;
+        run.m_x = 10;
+        run.m_y = 250;
+        run.Draw(&dc, 0x20);
+        dc.Flush();
+        return InkBox(dc).Width();
+    };
+    const int plain = width(0);
+    EXPECT_GT(plain, 100);
+    EXPECT_NEAR(width(500), plain * 1.5, plain * 0.05);
+}
+
+TEST(TextRunMeasure, StripesAreSixDeviceUnitsEveryEighteenWhateverTheMapping)
+{
+    // Label units of half a pixel: the stripes keep their device size.
+    for (const int unitsPerPixel : {1, 2})
+    {
+        CImageDC dc(600, 600, RGB(255, 255, 255));
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(unitsPerPixel, unitsPerPixel);
+        dc.SetViewportExt(1, 1);
+        auto owned = MeasuredRun("IO", 500 * unitsPerPixel, 14613);
+        CTlString& run = *owned;
+        run.m_x = 100 * unitsPerPixel;
+        run.m_y = 500 * unitsPerPixel;
+        run.Draw(&dc, 0x20);
+        dc.Flush();
+        if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"); keep && unitsPerPixel == 2)
+            cairo_surface_write_to_png(dc.GetSurface(),
+                                       (std::string(keep) + "/striped-run.png").c_str());
+        const CRect ink = InkBox(dc);
+        ASSERT_GT(ink.Height(), 200) << unitsPerPixel;
+        const std::vector<int> runs =
+            InkedRuns(dc, ink.left + 15, ink.top, ink.bottom); // down the I
+        ASSERT_GT(runs.size(), 10u) << unitsPerPixel;
+        for (size_t k = 1; k + 1 < runs.size(); ++k)
+            EXPECT_EQ(runs[k], 6) << unitsPerPixel << " stripe " << k;
+        const int span = ink.Height();
+        EXPECT_NEAR(static_cast<double>(span) / runs.size(), 18, 2) << unitsPerPixel;
+    }
+}
+
+TEST(TextRunMeasure, ALongRunOfLargeOutlinedLettersDrawsItsLastLetter)
+{
+    // Twenty letters of 2000 pixels take far more outline points than one
+    // polygon buffer holds; each letter is flattened on its own, so the
+    // last one, the only one on the page, is drawn.
+    auto owned = MeasuredRun("OOOOOOOOOOOOOOOOOOOO", 2000, 14614);
+    CTlString& run = *owned;
+    const int last = run.m_charAdvances.back();
+    run.m_x = 200 - (run.m_nAdvance - last);
+    run.m_y = 2200;
+    CImageDC dc(2400, 2400, RGB(255, 255, 255));
+    run.Draw(&dc, 0);
+    dc.Flush();
+    const CRect ink = InkBox(dc);
+    EXPECT_GT(ink.Width(), 1000);
+    EXPECT_GT(ink.Height(), 1000);
+}
+
+TEST(TextRunMeasure, DirectPrintingKeepsPlainFacesAsTextUnlessCorrected)
+{
+    const struct
+    {
+        int effect;
+        int correction;
+        UINT flags;
+        bool outlines;
+    } cases[] = {
+        {14610, 0, 0, false},    {14610, 0, 0x200, false}, {14617, 0, 0x200, false},
+        {14615, 0, 0x200, true}, {14610, 50, 0x200, true}, {14610, 50, 0x20, true},
+        {14610, 50, 0, false},   {14610, 0, 0x20, false},
+    };
+    for (const auto& c : cases)
+    {
+        auto run = MeasuredRun("A", 100, c.effect);
+        run->m_nAspectCorrection = c.correction;
+        EXPECT_EQ(run->NeedsOutlines(c.flags), c.outlines)
+            << c.effect << " " << c.correction << " " << c.flags;
+    }
+}
