@@ -1,0 +1,9 @@
+#pragma once
+// The picture windows of a label a person opened: imports show their
+// progress over the frame, and the view's context menu opens the label
+// preview. The hidden server gets none of them.
+
+class CMainFrame;
+class CTlDoc;
+
+void AttachPictureWindows(CMainFrame& frame, CTlDoc& document);
