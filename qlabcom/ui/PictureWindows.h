@@ -1,7 +1,8 @@
 #pragma once
 // The picture windows of a label a person opened: imports show their
-// progress over the frame, and the view's context menu opens the label
-// preview. The hidden server gets none of them.
+// progress over the frame, the view's context menu opens the label
+// preview, and an embedded object hears of the Ctrl key. The hidden server
+// gets none of them.
 
 class CMainFrame;
 class CTlDoc;
