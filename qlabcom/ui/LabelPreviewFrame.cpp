@@ -9,6 +9,8 @@
 #include "ui/LabelPreviewWnd.h"
 #include "ui/LabelThumbnailWnd.h"
 
+#include <wx/display.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -52,7 +54,7 @@ std::unique_ptr<CBitmap> PageThumbnail(ILabelPreviewSource& source, SIZE size)
 } // namespace
 
 CLabelPreviewFrame::CLabelPreviewFrame(wxWindow* parent, CTlDoc& document, CQlabView* view)
-    : wxFrame(parent, wxID_ANY, "Label preview", wxDefaultPosition, wxSize(760, 460),
+    : wxFrame(parent, wxID_ANY, "Label preview", wxDefaultPosition, wxSize(560, 400),
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_source(document), m_pView(view)
 {
@@ -67,7 +69,22 @@ CLabelPreviewFrame::CLabelPreviewFrame(wxWindow* parent, CTlDoc& document, CQlab
     sizer->Add(m_pPreview, 1, wxEXPAND);
     SetSizer(sizer);
     Bind(EVT_LABEL_PREVIEW_PICK, &CLabelPreviewFrame::OnPick, this, kPreviewId);
-    CentreOnParent();
+    PlaceBesideParent();
+}
+
+void CLabelPreviewFrame::PlaceBesideParent()
+{
+    // Beside the label's window where the screen has room, so that the
+    // object picked here shows selected there.
+    wxWindow* parent = GetParent();
+    if (parent == nullptr)
+        return;
+    const wxRect owner = parent->GetScreenRect();
+    const wxRect screen = wxGetClientDisplayRect();
+    const wxSize size = GetSize();
+    const int x = std::max(screen.x, std::min(owner.GetRight() + 8, screen.GetRight() - size.x));
+    const int y = std::max(screen.y, std::min(owner.y, screen.GetBottom() - size.y));
+    SetPosition(wxPoint(x, y));
 }
 
 void CLabelPreviewFrame::OnPick(CLabelPreviewWnd::PickEvent& event)

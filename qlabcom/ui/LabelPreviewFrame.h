@@ -32,6 +32,7 @@ public:
 
 private:
     void OnPick(CLabelPreviewWnd::PickEvent& event);
+    void PlaceBesideParent();
 
     CDocPreviewSource m_source;
     CQlabView* m_pView;
