@@ -383,8 +383,14 @@ BOOL CBitmapObj::RenderData(ClipboardPicture& out)
         return TRUE;
     case dib::kPlaceable:
     {
+        // A metafile picture carries the Windows metafile alone; its size
+        // travels as the extents, not as the placeable header.
         out.format = ClipboardPicture::kMetafilePict;
-        out.data = picture;
+        const std::size_t size = dib::StoredSize(picture);
+        if (size <= static_cast<std::size_t>(dib::kPlaceableHeaderSize))
+            return FALSE;
+        out.data.assign(picture.begin() + dib::kPlaceableHeaderSize,
+                        picture.begin() + static_cast<std::ptrdiff_t>(size));
         out.mapMode = 8;
         CRect r = GetNormalRect();
         if (m_nRotation % 180 != 0)

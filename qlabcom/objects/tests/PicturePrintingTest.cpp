@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace
@@ -169,4 +171,53 @@ TEST(BitmapPaste, DeviceBitmapBecomesThePicture)
     EXPECT_EQ(bitmap.m_pictureRect, CRect(10, 20, 110, 80));
     // The handle stays the caller's.
     EXPECT_NE(device.GetSafeHandle(), nullptr);
+}
+
+TEST(BitmapCopy, WhatIsCopiedPastesBackAsTheSamePicture)
+{
+    // A placeable metafile 2000 x 1000 units of its own, the metafile its
+    // header alone (9 words).
+    ImageBuffer placeable = dib::BuildPlaceableHeader(3000, 1500);
+    const BYTE bits[] = {1, 0, 9, 0, 0, 3, 9, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    placeable.insert(placeable.end(), std::begin(bits), std::end(bits));
+    std::vector<BYTE> enhanced(108, 0);
+    enhanced[0] = 1;
+    enhanced[4] = 108;
+    enhanced[48] = 108;
+    const ImageBuffer bitmap = dib::FromDib(Colours());
+    for (const ImageBuffer* picture :
+         std::initializer_list<const ImageBuffer*>{&placeable, &enhanced, &bitmap})
+    {
+        CBitmapObj from;
+        from.m_rect = CRect(0, 0, 2000, 1000);
+        from.SetPicture(*picture);
+        ClipboardPicture copied;
+        ASSERT_TRUE(from.RenderData(copied));
+        BYTE extents[8] = {};
+        for (int i = 0; i < 4; ++i)
+        {
+            extents[i] = static_cast<BYTE>(static_cast<DWORD>(copied.extent.cx) >> (8 * i));
+            extents[4 + i] = static_cast<BYTE>(static_cast<DWORD>(copied.extent.cy) >> (8 * i));
+        }
+        CMemFile file;
+        file.Attach(copied.data.data(), static_cast<UINT>(copied.data.size()));
+        CBitmapObj to;
+        to.m_rect = from.m_rect;
+        ASSERT_TRUE(to.ReplaceData(&file, static_cast<int>(copied.format), extents))
+            << copied.format;
+        const ImageBuffer& pasted = to.GetPicture();
+        if (picture != &placeable)
+        {
+            EXPECT_EQ(pasted, *picture) << copied.format;
+            continue;
+        }
+        // The metafile comes back whole; its size in proportion, within the
+        // unit the extents in 0.01 mm cut off.
+        ASSERT_EQ(pasted.size(), placeable.size());
+        EXPECT_TRUE(std::equal(pasted.begin() + 22, pasted.end(), placeable.begin() + 22));
+        RECT bounds;
+        ASSERT_TRUE(dib::GetPlaceableBounds(pasted, bounds));
+        EXPECT_EQ(bounds.right, 3000);
+        EXPECT_NEAR(bounds.bottom, 1500, 1);
+    }
 }
