@@ -1,6 +1,7 @@
 #include "server/QlabApp.h"
 #include "server/ui/AboutBox.h"
 #include "server/ui/LabelWindow.h"
+#include "ui/PictureWindows.h"
 
 int main(int argc, char** argv)
 {
@@ -12,7 +13,8 @@ int main(int argc, char** argv)
     {
         const CString file = FindFileArgument(argc, argv);
         if (!file.IsEmpty())
-            return app.ExitInstance(ShowLabelWindow(argc, argv, app, file) ? 0 : 1);
+            return app.ExitInstance(
+                ShowLabelWindow(argc, argv, app, file, AttachPictureWindows) ? 0 : 1);
         ShowAboutBox(argc, argv, app.GetFileFolder());
     }
     if (code >= 0)

@@ -1,6 +1,9 @@
 #include "image/DibBuffer.h"
 
 #include "image/Bytes.h"
+#include "image/DibPalette.h"
+
+#include "base/MessageBox.h"
 
 #include "gdi/Bitmap.h"
 #include "gdi/Dib.h"
@@ -405,6 +408,16 @@ ImageBuffer Normalise(ImageBuffer buffer)
     }
     if (layout.bitCount == 32)
         return {};
+    if (layout.compression != kBitFields && layout.compression != 0)
+    {
+        // Run-length and other compressed pictures are brought to 24 bits
+        // through the format change, which judges their palette first.
+        CString warning;
+        ImageBuffer wide = dibpalette::ChangeFormat(buffer, 24, 0, &warning);
+        if (!warning.IsEmpty())
+            MessageBox(nullptr, warning.GetString(), "Problem?", MB_OK);
+        return wide;
+    }
     auto picture = ToDib(buffer);
     return picture ? FromDib(*picture) : ImageBuffer();
 }

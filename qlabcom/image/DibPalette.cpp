@@ -261,6 +261,18 @@ ImageBuffer ChangeFormat(ByteView picture, int newBitCount, DWORD newCompression
         Refuse(error, "That depth or compression is not made here.");
         return {};
     }
+    // A picture of a colour table, or a compressed one, is judged by its
+    // palette first, as it came: a picture with bit fields by its own masks.
+    CString warning;
+    if (layout.bitCount <= 8 || layout.compression != 0 || newCompression != 0)
+    {
+        ImageBuffer own(picture.begin(), picture.end());
+        if (OfDib(own, &warning).empty())
+        {
+            Refuse(error, "The picture has no palette that can be made.");
+            return {};
+        }
+    }
     ImageBuffer plain(picture.begin(), picture.end());
     if (!dib::IsPlain(layout))
     {
@@ -269,19 +281,15 @@ ImageBuffer ChangeFormat(ByteView picture, int newBitCount, DWORD newCompression
         if (plain.empty() || !dib::ReadLayout(plain, layout))
             return {};
     }
+    if (!warning.IsEmpty() && error)
+        *error = warning;
     const int bits = newBitCount == 0 ? layout.bitCount : newBitCount;
     if (bits == 24)
         return dib::ConvertTo24(plain);
     if (bits == layout.bitCount)
         return plain;
-    // The palette is that of the picture as it came, so that a picture with
-    // bit fields is judged by its own masks.
     ImageBuffer own(picture.begin(), picture.end());
-    CString warning;
-    const Palette palette = OfDib(own, &warning);
-    if (!warning.IsEmpty() && error)
-        *error = warning;
-    return ReduceToPalette(plain, palette, bits);
+    return ReduceToPalette(plain, OfDib(own, &warning), bits);
 }
 
 } // namespace dibpalette

@@ -11,6 +11,7 @@
 #include "gdi/Rgn.h"
 #include "image/Bytes.h"
 #include "image/ImageFilters.h"
+#include "image/ImageLoadStatus.h"
 #include "image/MetafilePlayer.h"
 #include "image/PictureImport.h"
 #include "image/Resample.h"
@@ -279,7 +280,9 @@ constexpr int kNeutralEffect = imagefilter::kNormal;
 BOOL CBitmapObj::ReplaceImageFile(const CString& path, long mode, CString& error)
 {
     CString reason;
-    ImageBuffer picture = pictureimport::ImportFile(path, &reason);
+    // Mode bit 1 asks for no progress window.
+    CImageLoadStatus status(path, true);
+    ImageBuffer picture = status.Import((mode & 2) == 0, &reason);
     if (picture.empty())
     {
         error = reason.IsEmpty() ? CString("The file holds no picture that can be used.") : reason;
@@ -380,8 +383,14 @@ BOOL CBitmapObj::RenderData(ClipboardPicture& out)
         return TRUE;
     case dib::kPlaceable:
     {
+        // A metafile picture carries the Windows metafile alone; its size
+        // travels as the extents, not as the placeable header.
         out.format = ClipboardPicture::kMetafilePict;
-        out.data = picture;
+        const std::size_t size = dib::StoredSize(picture);
+        if (size <= static_cast<std::size_t>(dib::kPlaceableHeaderSize))
+            return FALSE;
+        out.data.assign(picture.begin() + dib::kPlaceableHeaderSize,
+                        picture.begin() + static_cast<std::ptrdiff_t>(size));
         out.mapMode = 8;
         CRect r = GetNormalRect();
         if (m_nRotation % 180 != 0)

@@ -43,7 +43,10 @@ public:
     // Besides the common ones: 5 puts the natural-size rectangle in `out`
     // (a RECT*) and answers 1, or 0 when there is no picture or no
     // resolution; 27 (`arg` a clipboard format) answers PasteMatch(arg,
-    // *out == 1) for an int* `out`, and writes that answer there too.
+    // *out == 1) for an int* `out`, and writes that answer there too; 2
+    // answers PasteFormat(arg, out) for the formats on offer (a const
+    // std::vector<UINT>* `out`); 33 answers 0 when the application's
+    // printer mode is 1 and the clipping shape is an outline shape.
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // The rectangle the object takes at the picture's natural size, at its
     // top-left corner: a metafile's extent; a bitmap's pixels at the
@@ -55,6 +58,10 @@ public:
     // its picture answers. 1 when `any` or when it names no file; 2 when
     // `path` has the file part of the file it names (any case); else 0.
     int PasteMatch(int format, bool any, const CString* path = nullptr);
+    // The clipboard format a paste would take from those `offered`: the
+    // one `wanted` names, or with 0 the first of enhanced metafile,
+    // metafile picture, DIB and device bitmap; 0 when none is offered.
+    static int PasteFormat(int wanted, const std::vector<UINT>* offered);
 
     // --- Editing (crop handles, picture commands, paste and merge) ---
     // The state byte that puts a bitmap into crop mode: its handles then
@@ -94,10 +101,10 @@ public:
     // (ClipboardPicture's formats): an enhanced metafile (kEnhMetafile),
     // the bits of a Windows metafile (kMetafilePict; `data` then points at
     // its x and y extents as two 32-bit values, or is null), a packed
-    // bitmap without file header (kDib), or, with kind 0, any of these or a
-    // whole bitmap file recognised by its content. No file clears the picture and its file
-    // name. FALSE, with the object unchanged, when the data holds no
-    // usable picture.
+    // bitmap without file header (kDib), a device bitmap (kBitmap; `data`
+    // then points at the CBitmap, the handle stays the caller's), or, with kind 0, any of these or
+    // a whole bitmap file recognised by its content. No file clears the picture and its file name.
+    // FALSE, with the object unchanged, when the data holds no usable picture.
     BOOL ReplaceData(CFile* file, int kind, const BYTE* data) override;
     // Names: the file name shows the field's name. Data: the record's file
     // becomes the picture (FillFromPath).
@@ -177,6 +184,8 @@ private:
     void Decode();
     CRect PictureRect() const;
     void DrawBitmap(CDC* dc, const CRect& rect, UINT flags);
+    // Whether any of `rect` lies within what the device shows.
+    static bool Shows(CDC* dc, const CRect& rect);
     // One picture (the whole one or a band) drawn from its part `from`
     // (pixels from the top left) into `rect`; false when nothing was drawn.
     // `clip` is the clipping shape of the whole drawing in device units.

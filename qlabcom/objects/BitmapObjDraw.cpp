@@ -1,4 +1,5 @@
 #include "objects/BitmapObj.h"
+#include "objects/PicturePrinting.h"
 
 #include "gdi/Bitmap.h"
 #include "gdi/DC.h"
@@ -160,11 +161,26 @@ ImageBuffer CutBand(const ImageBuffer& picture, const dib::Layout& layout, int f
 }
 } // namespace
 
+bool CBitmapObj::Shows(CDC* dc, const CRect& rect)
+{
+    // A screen redraws only what was uncovered: a picture wholly outside it
+    // is done without being made ready. A printer takes the whole picture.
+    CRect box;
+    if (dc->GetClipBox(&box) == ERROR)
+        return true;
+    box.NormalizeRect();
+    const CRect target = Normalized(rect);
+    CRect visible;
+    return visible.IntersectRect(&box, &target) != FALSE;
+}
+
 long long CBitmapObj::s_wholeDrawingPixels = CBitmapObj::kWholeDrawingPixels;
 long long CBitmapObj::s_compositePixels = CBitmapObj::kWholeDrawingPixels;
 
 void CBitmapObj::DrawBitmap(CDC* dc, const CRect& rect, UINT flags)
 {
+    if (!dc->IsPrinting() && !Shows(dc, rect))
+        return;
     const ImageBuffer& source = GetEffectPicture();
     dib::Layout layout;
     if (!dib::ReadLayout(source, layout) || !dib::IsPlain(layout))
@@ -246,7 +262,8 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
     const bool differs = std::abs(device.Width() - from.Width()) > 1 ||
                          std::abs(device.Height() - from.Height()) > 1;
     const int oldMode = dc->GetStretchBltMode();
-    if (differs && !((flags & 0x100) && monochrome) && !m_bTransparent)
+    if (differs && !((flags & 0x100) && monochrome) && !m_bTransparent &&
+        pictureprinting::PrinterMode() != 1)
         dc->SetStretchBltMode(HALFTONE);
 
     if ((flags & 0x10000) && device.Width() > 0 && device.Height() > 0)
@@ -265,7 +282,8 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
             from = CRect(0, 0, dib::PictureExtent(local).cx, dib::PictureExtent(local).cy);
         }
     }
-    else if (dc->IsPrinting() && (flags & 0x400) && !m_bTransparent)
+    else if (dc->IsPrinting() && (flags & 0x400) && !m_bTransparent &&
+             pictureprinting::PrinterPermitsResampling())
     {
         // Printers get the picture resampled to their own pixels.
         const int sx = device.Width() * 100 / std::max(from.Width(), 1);

@@ -4,10 +4,12 @@
 #include "objects/BitmapObj.h"
 
 #include "base/File.h"
+#include "gdi/Bitmap.h"
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
 #include "image/ImageFilters.h"
 #include "image/PictureImport.h"
+#include "objects/PicturePrinting.h"
 #include "objects/PictureResolution.h"
 
 #include <algorithm>
@@ -347,9 +349,11 @@ int CBitmapObj::QueryState(int code, int arg, void* out)
         return (arg & 0x400) ? 2 : 0;
     case 31:
         return IsBound() ? CImageObj::QueryState(31, arg, out) : 2;
+    case 2:
+        return PasteFormat(arg, static_cast<const std::vector<UINT>*>(out));
     case 33:
-        // No printer here draws the shape library's outlines differently.
-        return 1;
+        // A printer mode 1 takes no outline clipping shapes.
+        return pictureprinting::PrinterMode() == 1 && m_nClipShape > 1 ? 0 : 1;
     default:
         return CImageObj::QueryState(code, arg, out);
     }
@@ -386,12 +390,27 @@ bool CBitmapObj::GetNaturalRect(CRect& rect)
     return true;
 }
 
+int CBitmapObj::PasteFormat(int wanted, const std::vector<UINT>* offered)
+{
+    if (offered == nullptr)
+        return 0;
+    auto isOffered = [offered](UINT format)
+    { return std::find(offered->begin(), offered->end(), format) != offered->end(); };
+    // Metafiles first: they keep their sharpness at any size.
+    for (const UINT format : {ClipboardPicture::kEnhMetafile, ClipboardPicture::kMetafilePict,
+                              ClipboardPicture::kDib, ClipboardPicture::kBitmap})
+        if ((wanted == 0 || static_cast<UINT>(wanted) == format) && isOffered(format))
+            return static_cast<int>(format);
+    return 0;
+}
+
 int CBitmapObj::PasteMatch(int format, bool any, const CString* path)
 {
     if (QueryState(23) == 0)
         return 0;
     if (format != 0 && format != static_cast<int>(ClipboardPicture::kEnhMetafile) &&
-        format != static_cast<int>(ClipboardPicture::kMetafilePict) && format != static_cast<int>(ClipboardPicture::kDib) &&
+        format != static_cast<int>(ClipboardPicture::kMetafilePict) &&
+        format != static_cast<int>(ClipboardPicture::kDib) &&
         format != static_cast<int>(ClipboardPicture::kBitmap))
         return 0;
     if (any || m_strFileName.IsEmpty())
@@ -487,13 +506,23 @@ BOOL CBitmapObj::ReplaceData(CFile* file, int kind, const BYTE* data)
         m_strFileName.Empty();
         return TRUE;
     }
-    ImageBuffer bytes;
-    if (!ReadPasted(*file, bytes))
-        return FALSE;
     using namespace pictureimport;
     ImageBuffer picture;
+    ImageBuffer bytes;
+    if (kind == static_cast<int>(ClipboardPicture::kBitmap))
+    {
+        // A device bitmap comes as its handle, not as bytes.
+        if (data == nullptr)
+            return FALSE;
+        picture =
+            ImportBytes(dib::CreateDibFromBitmap(*reinterpret_cast<const CBitmap*>(data)), kBmp);
+    }
+    else if (!ReadPasted(*file, bytes))
+        return FALSE;
     switch (kind)
     {
+    case ClipboardPicture::kBitmap:
+        break;
     case 0:
         if (dib::IsBitmapFile(bytes))
             picture = ImportBytes(bytes, kBmp);
@@ -516,7 +545,6 @@ BOOL CBitmapObj::ReplaceData(CFile* file, int kind, const BYTE* data)
         picture = ImportBytes(BitmapFileFromPacked(bytes), kBmp);
         break;
     default:
-        // Device bitmaps and other formats do not come this way.
         return FALSE;
     }
     const dib::PictureKind pictureKind = dib::KindOf(picture);

@@ -30,3 +30,10 @@ CString CBkgrObj::GetTypeName() const
 {
     return objectstrings::Load(objectstrings::kBackground);
 }
+
+void CBkgrObj::SetTheme(const ThemeSettings& settings)
+{
+    m_bThemeEnabled = 1;
+    m_nThemeId = settings.themeId;
+    m_crColor = settings.color;
+}

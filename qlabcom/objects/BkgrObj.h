@@ -14,6 +14,16 @@ public:
 
     void Draw(CDC* dc, UINT flags) override;
 
+    // What a document's settings say of the background theme: its number
+    // and the background colour.
+    struct ThemeSettings
+    {
+        int themeId = 0;
+        COLORREF color = 0xFFFFFF;
+    };
+    // Takes the theme of the document's settings and turns it on.
+    void SetTheme(const ThemeSettings& settings);
+
     // Background designs follow the pattern frames in the outline numbers.
     static constexpr int kDesignBase = 1000;
 

@@ -127,19 +127,38 @@ void CClipartObj::Draw(CDC* dc, UINT flags)
 {
     const CRect rect = GetNormalRect();
     if (rect.Width() > 0 && rect.Height() > 0)
-        DrawSymbol(dc, rect);
+        DrawSymbol(dc, rect, flags, nullptr);
     CTlObj::Draw(dc, flags);
 }
 
-void CClipartObj::DrawSymbol(CDC* dc, const CRect& rect)
+void CClipartObj::DrawSymbol(CDC* dc, const CRect& rect, UINT flags, const COLORREF* background)
 {
+    if (m_strFileName.IsEmpty())
+    {
+        DrawPicturePlaceholder(dc, rect);
+        return;
+    }
     if (m_nSetId == -1)
         m_nSetId = LookUpSetId(GetCategory());
+    if (m_nSetId == -1)
+        return;
+    if (background != nullptr)
+        dc->FillSolidRect(&rect, *background);
+    CRect inner = rect;
+    inner.DeflateRect(1, 1);
     // The catalogue's artwork is not part of this system: a known symbol
-    // and an empty entry show the placeholder, an unknown category
-    // nothing.
-    if (m_strFileName.IsEmpty() || m_nSetId != -1)
-        DrawPicturePlaceholder(dc, rect);
+    // shows the placeholder, in black on white where the label is drawn
+    // in black and white.
+    if ((flags & 0x40) == 0)
+    {
+        DrawPicturePlaceholder(dc, inner);
+        return;
+    }
+    const int oldMode = dc->SetBkMode(OPAQUE);
+    const COLORREF oldBack = dc->SetBkColor(0xFFFFFF);
+    DrawSymbolStandIn(dc, inner, 0, 0xFFFFFF);
+    dc->SetBkColor(oldBack);
+    dc->SetBkMode(oldMode);
 }
 
 BOOL CClipartObj::RenderData(ClipboardPicture& out)
@@ -159,7 +178,8 @@ BOOL CClipartObj::RenderData(ClipboardPicture& out)
     dc.SetWindowExt(rect.Width(), rect.Height());
     dc.SetViewportOrg(0, 0);
     dc.SetViewportExt(static_cast<int>(width), static_cast<int>(height));
-    DrawSymbol(&dc, rect);
+    const COLORREF white = RGB(255, 255, 255);
+    DrawSymbol(&dc, rect, 0, &white);
     const std::unique_ptr<CDib> drawn = dc.ToDib();
     if (!drawn)
         return FALSE;

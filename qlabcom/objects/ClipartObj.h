@@ -42,5 +42,7 @@ public:
 
 private:
     // The symbol (here its stand-in) in `rect`, without the frame.
-    void DrawSymbol(CDC* dc, const CRect& rect);
+    // The symbol in `rect`, in black on white under draw flag 0x40;
+    // `background`, when given, fills the rectangle first.
+    void DrawSymbol(CDC* dc, const CRect& rect, UINT flags, const COLORREF* background);
 };

@@ -1,5 +1,6 @@
 #include "objects/MontageSettings.h"
 
+#include "objects/MontageRegions.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
@@ -10,12 +11,6 @@ constexpr int kVariants[MontageSettings::kParts] = {54, 109, 86, 65, 96, 96, 14,
                                                     14, 43,  72, 32, 20, 11};
 constexpr int kDefaultPartNumbers[MontageSettings::kParts] = {30, 79, 53, 43, 27, 76, 1,
                                                               1,  36, 15, 0,  0,  0};
-// One face layout: outline, hair, ears, nose, eyes, brows, mouth and extras.
-constexpr int kDefaultRegions[MontageSettings::kParts][4] = {
-    {40, 40, 360, 380},   {40, 0, 360, 200},    {20, 140, 380, 260}, {160, 180, 240, 270},
-    {90, 150, 180, 200},  {220, 150, 310, 200}, {90, 120, 180, 145}, {220, 120, 310, 145},
-    {130, 280, 270, 340}, {100, 300, 300, 380}, {60, 200, 340, 300}, {120, 60, 280, 140},
-    {0, 0, 400, 400}};
 } // namespace
 
 MontageSettings::MontageSettings()
@@ -24,13 +19,10 @@ MontageSettings::MontageSettings()
     std::copy(std::begin(kDefaultPartNumbers), std::end(kDefaultPartNumbers), partNumbers.begin());
 }
 
-void MontageSettings::SetDefaultRegions(int)
+void MontageSettings::SetDefaultRegions(int format)
 {
-    // Every format starts from the one layout until the formats' own
-    // layouts are drawn up.
     for (int i = 0; i < kParts; ++i)
-        regions[i] = CRect(kDefaultRegions[i][0], kDefaultRegions[i][1], kDefaultRegions[i][2],
-                           kDefaultRegions[i][3]);
+        montageregions::Default(format, i, regions[i]);
 }
 
 int MontageSettings::BoundPartNumber(int part, int number)

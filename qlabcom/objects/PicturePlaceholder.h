@@ -11,3 +11,7 @@ class CDC;
 // `cut`, when given, limits the drawing (label units): a picture in a
 // table cell shows no placeholder beyond its table.
 void DrawPicturePlaceholder(CDC* dc, const RECT& rect, const RECT* cut = nullptr);
+
+// The placeholder in two colours of its own: a frame with a cross in
+// `ink` on `paper` (CLR_INVALID: nothing beneath is covered).
+void DrawSymbolStandIn(CDC* dc, const RECT& rect, COLORREF ink, COLORREF paper);

@@ -129,6 +129,9 @@ public:
     // without one.
     virtual int GetExtraState() { return OnGetExtraState(); }
     virtual int OnGetExtraState() { return 0; }
+    // Destroys the object (one holding outside resources lets them go
+    // first).
+    virtual void Delete() { delete this; }
     // Hands members out into `list`, the list that holds this object;
     // FALSE when the object has none to give.
     virtual BOOL Ungroup(CTlObjList& list) { return FALSE; }

@@ -1,6 +1,7 @@
 #include "objects/TlOleObj.h"
 
 #include "base/Archive.h"
+#include "objects/OleClientItem.h"
 #include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
 
@@ -26,16 +27,82 @@ void CTlOleObj::Serialize(CArchive& ar)
     if (ar.Read(m_extra.data(), static_cast<UINT>(m_extra.size())) != m_extra.size())
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());
     // The item must be a class this program knows and a new object.
-    m_pItem.reset(ar.ReadObject(nullptr));
-    if (m_pItem && ar.LastReadWasReference())
+    std::unique_ptr<CObject> item(ar.ReadObject(nullptr));
+    if (item && ar.LastReadWasReference())
     {
-        m_pItem.release();
+        item.release();
         ThrowBadIndex(ar);
     }
+    SetItem(std::move(item));
 }
 
 void CTlOleObj::Draw(CDC* dc, UINT flags)
 {
     DrawPicturePlaceholder(dc, GetNormalRect());
     CTlObj::Draw(dc, flags);
+}
+
+IOleClientItem* CTlOleObj::GetItem() const
+{
+    return dynamic_cast<IOleClientItem*>(m_pItem.get());
+}
+
+void CTlOleObj::SetItem(std::unique_ptr<CObject> item)
+{
+    m_pItem = std::move(item);
+    if (IOleClientItem* ole = GetItem())
+        ole->SetOwner(this);
+}
+
+std::function<bool()>& CTlOleObj::ControlKeyState()
+{
+    static std::function<bool()> state;
+    return state;
+}
+
+BOOL CTlOleObj::SetRect(const RECT& rect)
+{
+    CRect normal(rect);
+    normal.NormalizeRect();
+    if (!CTlObj::SetRect(normal))
+        return FALSE;
+    IOleClientItem* item = GetItem();
+    if (item != nullptr && item->IsActive())
+        item->SetItemRects(normal);
+    return TRUE;
+}
+
+CTlObj* CTlOleObj::Clone() const
+{
+    auto copy = std::make_unique<CTlOleObj>();
+    copy->m_rect = m_rect;
+    if (const IOleClientItem* item = GetItem())
+        copy->SetItem(item->CreateClone());
+    copy->CopyFrom(*this);
+    copy->m_extra = m_extra;
+    return copy.release();
+}
+
+int CTlOleObj::GetExtraState()
+{
+    IOleClientItem* item = GetItem();
+    if (item == nullptr)
+        return 0;
+    const std::function<bool()>& control = ControlKeyState();
+    item->DoVerb(control && control() ? IOleClientItem::kOpenVerb : IOleClientItem::kPrimaryVerb);
+    return 1;
+}
+
+int CTlOleObj::OnGetExtraState()
+{
+    IOleClientItem* item = GetItem();
+    return item != nullptr && item->ShowProperties() ? 1 : 0;
+}
+
+void CTlOleObj::Delete()
+{
+    if (IOleClientItem* item = GetItem())
+        item->Release();
+    m_pItem.reset();
+    CTlObj::Delete();
 }

@@ -6,7 +6,10 @@
 #include "objects/TlObj.h"
 
 #include <array>
+#include <functional>
 #include <memory>
+
+class IOleClientItem;
 
 class CTlOleObj : public CTlObj
 {
@@ -19,10 +22,27 @@ public:
     void Serialize(CArchive& ar) override;
     // The item is kept as stored; it is drawn as a placeholder.
     void Draw(CDC* dc, UINT flags) override;
-    // Opening the item and its properties dialog need an embedding service
-    // this program does not have: both do nothing and answer 0.
-    int GetExtraState() override { return 0; }
-    int OnGetExtraState() override { return 0; }
+    // FALSE when unchanged; else stored, and an active item is told where
+    // it now lies.
+    BOOL SetRect(const RECT& rect) override;
+    // A new object at the same place with a clone of the item; when the
+    // clone fails nothing new is left and the error goes on to the caller.
+    CTlObj* Clone() const override;
+    // Activates the item: opened in its own window while the Ctrl key is
+    // down, else its primary verb; 1.
+    int GetExtraState() override;
+    // The item's properties; 1 when they were closed with OK.
+    int OnGetExtraState() override;
+    // Releases and deletes the item, then the object.
+    void Delete() override;
+
+    // The item as the label object uses it; null when there is none or it
+    // is not an OLE client item.
+    IOleClientItem* GetItem() const;
+    // Sets the item and its back pointer to this object.
+    void SetItem(std::unique_ptr<CObject> item);
+    // Whether the Ctrl key is down, asked of the window layer (none: up).
+    static std::function<bool()>& ControlKeyState();
 
     std::unique_ptr<CObject> m_pItem;
     std::array<BYTE, 8> m_extra{};

@@ -9,12 +9,13 @@
 #include "base/Object.h"
 #include "base/Rect.h"
 #include "base/Size.h"
+#include "objects/OleClientItem.h"
 
 #include <functional>
 
 class CTlOleObj;
 
-class CTlItem : public CObject
+class CTlItem : public CObject, public IOleClientItem
 {
     DECLARE_SERIAL(CTlItem)
 
@@ -44,7 +45,7 @@ public:
     // "Embedding <number>", the storage that holds the item's own data.
     CString GetStorageName() const;
 
-    void SetOwner(CTlOleObj* owner) { m_pOwner = owner; }
+    void SetOwner(CTlOleObj* owner) override { m_pOwner = owner; }
     CTlOleObj* GetOwner() const { return m_pOwner; }
     void SetItemState(int state) { m_nItemState = state; }
     int GetItemState() const { return m_nItemState; }
@@ -62,6 +63,16 @@ public:
     bool UpdateExtent();
     // The item moved or was sized in place; `labelRect` in label units.
     bool OnChangeItemPosition(const CRect& labelRect);
+
+    // What the label object asks of its item. Without an embedding
+    // service no verb runs and there are no properties to show; a clone
+    // is a new item in the same state and extent.
+    bool IsActive() const override { return m_nItemState >= kOpen; }
+    void SetItemRects(const CRect& rect) override;
+    bool DoVerb(int verb) override;
+    bool ShowProperties() override { return false; }
+    std::unique_ptr<CObject> CreateClone() const override;
+    void Release() override;
 
     // The extent stored in the label object (0.01 mm; 0 x 0 when none).
     static CSize GetStoredExtent(const CTlOleObj& object);

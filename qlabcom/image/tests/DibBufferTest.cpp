@@ -147,6 +147,29 @@ TEST(DibBuffer, NormaliseKeepsPlainDepthsAndRefuses32Bits)
     EXPECT_EQ(Pixel24(wide, 0, 0) & 0xFF, 0xFFu);
 }
 
+// A run-length picture is brought to 24 bits through the format change,
+// each pixel its colour-table entry.
+TEST(DibBuffer, NormaliseTurnsRunLengthPicturesInto24Bits)
+{
+    ImageBuffer rle = Make(2, 2, 8, {{0, 0, 255, 0}, {255, 0, 0, 0}}, 2);
+    rle.resize(54 + 8);
+    // Bottom row: two of entry 1; top row: entry 0 then entry 1; end.
+    const BYTE runs[] = {2, 1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1};
+    rle.insert(rle.end(), std::begin(runs), std::end(runs));
+    Put32(&rle[2], static_cast<unsigned long>(rle.size()));
+    Put32(&rle[30], 1); // run-length, 8 bits
+    Put32(&rle[34], sizeof(runs));
+    const ImageBuffer wide = dib::Normalise(rle);
+    dib::Layout l;
+    ASSERT_TRUE(dib::ReadLayout(wide, l));
+    EXPECT_TRUE(dib::IsPlain(l));
+    EXPECT_EQ(l.bitCount, 24);
+    EXPECT_EQ(Pixel24(wide, 0, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel24(wide, 1, 0), 0x0000FFu);
+    EXPECT_EQ(Pixel24(wide, 0, 1), 0x0000FFu);
+    EXPECT_EQ(Pixel24(wide, 1, 1), 0x0000FFu);
+}
+
 TEST(DibBuffer, PlaceableHeaderAndExtents)
 {
     const ImageBuffer header = dib::BuildPlaceableHeader(3000, 1500);

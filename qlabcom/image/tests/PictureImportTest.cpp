@@ -130,6 +130,25 @@ TEST_F(PictureImport, MetafilesAndFailures)
         pictureimport::ImportFile(CString((m_dir / "missing.png").string().c_str())).empty());
 }
 
+// Data recognised by its first bytes is read by the reader of the code it
+// is given, and a file written under that code's extension reads the same:
+// a stored metafile must come back as the picture it was.
+TEST_F(PictureImport, MetafilesRecognisedByContentReadBack)
+{
+    ImageBuffer placeable = dib::BuildPlaceableHeader(100, 50);
+    placeable.resize(22 + 18 + 6, 0);
+    Put32(&placeable[28], 9);
+    const ImageBuffer enhanced = RedEmf();
+    for (const ImageBuffer* data : {static_cast<const ImageBuffer*>(&placeable), &enhanced})
+    {
+        const int code = pictureimport::FormatFromContent(*data);
+        ASSERT_TRUE(code == pictureimport::kWmf || code == pictureimport::kEmf);
+        EXPECT_FALSE(pictureimport::ImportBytes(*data, code).empty()) << code;
+        const CString name = code == pictureimport::kWmf ? "stored.wmf" : "stored.emf";
+        EXPECT_FALSE(pictureimport::ImportFile(Write(name, *data)).empty()) << name;
+    }
+}
+
 TEST(PictureImportBytes, JpegDecodesInMemory)
 {
     std::vector<BYTE> jpeg;

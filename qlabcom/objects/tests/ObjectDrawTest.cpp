@@ -286,6 +286,15 @@ TEST(ShapeOutlines, EmptyRectanglesDisableTheShapeAndBackgroundsOfSizeZeroDrawNo
     background.Draw(&canvas.dc, 0);
     EXPECT_EQ(canvas.At(2, 100), kRed);    // the border
     EXPECT_EQ(canvas.At(100, 100), kBlue); // the star in the middle
+
+    // The document's theme turns a switched-off theme on with its number
+    // and colour; the design drawn stays the page's own.
+    background.m_bThemeEnabled = 0;
+    background.SetTheme({3, kBlue});
+    EXPECT_EQ(background.m_bThemeEnabled, 1);
+    EXPECT_EQ(background.m_nThemeId, 3);
+    EXPECT_EQ(background.m_crColor, kBlue);
+    EXPECT_EQ(background.m_nSize, 2);
 }
 
 TEST(SymbolDrawing, ReplacedDataDrawsThePlaceholderAndNarrowGlyphsDoNotDivideByZero)

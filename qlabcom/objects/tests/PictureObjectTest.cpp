@@ -407,3 +407,22 @@ TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
     unknown.Draw(&canvas.dc, 0);
     EXPECT_EQ(canvas.At(20, 10), kPictureWhite);
 }
+
+TEST(PictureObjects, ClipArtInBlackAndWhite)
+{
+    // Drawn for a black-and-white label, a symbol is black on white, over
+    // whatever lay beneath it.
+    CClipartObj animal;
+    animal.m_rect = CRect(0, 0, 40, 40);
+    animal.m_strFileName = "Clip,ANIMAL,3";
+    CImageDC dc(40, 40, RGB(255, 0, 0));
+    dc.SetBkColor(RGB(1, 2, 3));
+    animal.Draw(&dc, 0x40);
+    dc.Flush();
+    EXPECT_EQ(dc.GetDevicePixel(20, 10), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetDevicePixel(10, 10), RGB(0, 0, 0));
+    // Inside the one unit the symbol leaves free, the ground stays.
+    EXPECT_EQ(dc.GetDevicePixel(0, 20), RGB(255, 0, 0));
+    // The device's background colour is its own again.
+    EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+}

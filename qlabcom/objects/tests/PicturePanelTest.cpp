@@ -4,6 +4,8 @@
 #include "objects/BitmapPanel.h"
 #include "objects/ClipartPanel.h"
 #include "objects/ImagePanel.h"
+#include "objects/MontagePanel.h"
+#include "objects/MontageRegions.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,65 @@ TEST_F(PanelProfile, BitmapPanelReadsItsKeysAfterTheBaseKeysAndWritesOnlyItsOwn)
         EXPECT_NE(ini.find(key), std::string::npos) << key;
     EXPECT_EQ(ini.find("PenWidth"), std::string::npos);
     EXPECT_LT(ini.find("ClipingShape"), ini.find("TransparentColor"));
+}
+
+TEST_F(PanelProfile, MontagePanelKeepsItsFaceInItsOwnSection)
+{
+    // Nothing stored: the default parts 0 to 9 show, with format 0's regions.
+    CMontagePanel fresh;
+    fresh.LoadDefaults();
+    for (int part = 0; part < MontageSettings::kParts; ++part)
+        EXPECT_EQ(fresh.m_settings.partNumbers[part] > 0, part <= 9) << part;
+    EXPECT_EQ(fresh.m_settings.regions[3], MontageSettings().regions[3]);
+
+    // Formats beyond the range are held to it; each format has its own
+    // regions, and a stored region of one part replaces its default.
+    const struct
+    {
+        int stored;
+        int taken;
+    } formats[] = {{7, 5}, {-3, 0}, {2, 2}};
+    for (const auto& f : formats)
+    {
+        m_app->WriteProfileInt("Objects\\Montage", "Format", f.stored);
+        CMontagePanel panel;
+        panel.LoadDefaults();
+        EXPECT_EQ(panel.m_settings.format, f.taken) << f.stored;
+    }
+    CRect narrow;
+    CRect small;
+    ASSERT_TRUE(montageregions::Default(1, 0, narrow));
+    ASSERT_TRUE(montageregions::Default(5, 0, small));
+    EXPECT_LT(narrow.Width(), MontageSettings().regions[0].Width());
+    EXPECT_NE(small, narrow);
+    m_app->WriteProfileInt("Objects\\Montage", "Format", 5);
+    m_app->WriteProfileString("Objects\\Montage", "PartNo", "1,,0,7");
+    m_app->WriteProfileString("Objects\\Montage", "PartRgn4", "10,20,30,40");
+    m_app->WriteProfileString("Objects\\Montage", "Effect", "1,2,3,4");
+    CMontagePanel panel;
+    panel.LoadDefaults();
+    const MontageSettings& s = panel.m_settings;
+    EXPECT_EQ(s.regions[0], small);
+    EXPECT_EQ(s.regions[4], CRect(10, 20, 30, 40));
+    // An empty field keeps the default number; the rest keep theirs too.
+    EXPECT_EQ(s.partNumbers[0], 1);
+    EXPECT_EQ(s.partNumbers[1], 79);
+    EXPECT_EQ(s.partNumbers[2], 0);
+    EXPECT_EQ(s.partNumbers[3], 7);
+    EXPECT_EQ(s.partNumbers[8], 36);
+    EXPECT_EQ(s.effects[3], 4);
+
+    // Saved: the montage's own keys alone, not the base panel's.
+    std::filesystem::remove(m_base.string() + ".ini");
+    panel.m_logpen.lopnWidth.x = 9;
+    panel.SaveDefaults();
+    const std::string ini = Ini();
+    EXPECT_NE(ini.find("PartNo=1,79,0,7,27,76,1,1,36,15,0,0,0,"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PartRgn4=10,20,30,40"), std::string::npos);
+    EXPECT_NE(ini.find("PartRgn12="), std::string::npos);
+    EXPECT_NE(ini.find("Effect=1,2,3,4,"), std::string::npos);
+    EXPECT_NE(ini.find("Format=5"), std::string::npos);
+    EXPECT_EQ(ini.find("PenWidth"), std::string::npos);
 }
 
 TEST_F(PanelProfile, ImageAndClipArtPanelsKeepOnlyTheBaseSettings)

@@ -26,7 +26,8 @@ CString FindFileArgument(int argc, char** argv)
     return CString();
 }
 
-bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path)
+bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path,
+                     const LabelWindowExtras& extras)
 {
     // wx takes no part in our own arguments: it gets the program name only.
     (void)argc;
@@ -51,6 +52,8 @@ bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path)
             SetActiveQlabDoc(&document);
             document.SetHasFrame(true);
             auto* frame = new CMainFrame(document, app.m_ini, app.m_settings.m_nViewZoom);
+            if (extras)
+                extras(*frame, document);
             frame->Show();
             wxTheApp->SetTopWindow(frame);
             wxTheApp->OnRun();

@@ -5,9 +5,18 @@
 
 #include "base/String.h"
 
-class CQlabApp;
+#include <functional>
 
-bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path);
+class CMainFrame;
+class CQlabApp;
+class CTlDoc;
+
+// What else a person's frame is given once it stands (windows that live in
+// libraries beside this one).
+using LabelWindowExtras = std::function<void(CMainFrame& frame, CTlDoc& document)>;
+
+bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path,
+                     const LabelWindowExtras& extras = {});
 
 // The first argument naming an existing file (none: empty).
 CString FindFileArgument(int argc, char** argv);

@@ -1,0 +1,16 @@
+#pragma once
+// What the application and its printer allow a picture when it is drawn:
+// the application's printer mode (1 leaves pictures unsmoothed and takes no
+// outline clipping shapes) and whether the document's printer lets a
+// picture be resampled to its own pixels before it is sent.
+
+#include <functional>
+
+namespace pictureprinting
+{
+// The application's printer mode; 0 until the application sets its own.
+int& PrinterMode();
+// Asked of the open document's printer; none set: resampling is allowed.
+std::function<bool()>& ResamplingPermission();
+bool PrinterPermitsResampling();
+} // namespace pictureprinting
