@@ -135,7 +135,7 @@ long CInspectionList::CountRecords(const InspectionListStatement& statement)
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail(kNotCountedMessage, e);
         return 0;
     }
 }
@@ -155,7 +155,7 @@ long CInspectionList::CountInspectionsOfSerial(CDatabaseConnection* database, co
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail(kNotCountedMessage, e);
         return 0;
     }
 }
@@ -339,7 +339,7 @@ void CInspectionList::DeleteRecord()
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail(kDeleteFailedMessage, e);
         return;
     }
     Requery();

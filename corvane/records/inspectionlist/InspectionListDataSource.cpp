@@ -1,5 +1,6 @@
 #include "inspectionlist/InspectionListDataSource.h"
 
+#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"
 #include "grid/GridCell.h"
@@ -65,7 +66,7 @@ int CInspectionListDataSource::Open(CDatabase* database, const InspectionListSta
     if (!m_recordset->Open(statement.select, statement.params, error))
     {
         m_recordset.reset();
-        AfxMessageBox(error);
+        AfxMessageBox(ErrorWithDetail(kListNotReadMessage, error), MB_ICONEXCLAMATION);
         return 1;
     }
     m_sql = statement.select;

@@ -16,6 +16,9 @@ class CDatabase;
 class CInspectionListDataSource : public CGridODBCDataSource
 {
 public:
+    // Said, with the driver's text below, when the query cannot run.
+    static constexpr const char* kListNotReadMessage =
+        "The inspection list could not be read from the database.";
     CInspectionListDataSource();
     ~CInspectionListDataSource() override;
 
