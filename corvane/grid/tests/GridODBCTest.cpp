@@ -339,7 +339,8 @@ TEST_F(PostgreSQLGridODBC, AFrozenServerKeepsTheListWaitingNoLongerThanTheTimeOu
         {
             for (int i = 0; i < 600 && !finished; ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            proxy.SetFrozen(false);
+            if (!finished)
+                proxy.SetFrozen(false);
         });
     proxy.SetFrozen(true);
     m_boxes.Clear();
@@ -354,6 +355,29 @@ TEST_F(PostgreSQLGridODBC, AFrozenServerKeepsTheListWaitingNoLongerThanTheTimeOu
     EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0)
         << m_boxes.Last().GetString();
     EXPECT_GE(m_boxes.Last().Find("did not answer within 2 seconds"), 0)
+        << m_boxes.Last().GetString();
+
+    // A later action while the server is still frozen tries to connect
+    // again, and gives up on the log-in after the time-out as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    m_boxes.Clear();
+    finished = false;
+    std::thread again(
+        [&]
+        {
+            for (int i = 0; i < 600 && !finished; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!finished)
+                proxy.SetFrozen(false);
+        });
+    const int reopened = source.OpenOn(&viaProxy, sql);
+    const bool thawedAgain = !finished && m_boxes.Count() == 0;
+    finished = true;
+    again.join();
+    ASSERT_FALSE(thawedAgain) << "connecting again waited for the frozen server";
+    EXPECT_NE(reopened, 0);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0)
         << m_boxes.Last().GetString();
 
     // The server thaws: the next action connects again and reads the rows.
