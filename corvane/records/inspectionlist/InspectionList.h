@@ -155,6 +155,8 @@ public:
     std::function<void()> m_filterChanged;
 
 private:
+    // The number of rows the statement gives; -1 after a database error,
+    // which has been shown.
     long CountRecords(const InspectionListStatement& statement);
 
     InspectionListContext m_context;

@@ -542,6 +542,39 @@ TEST_F(DB_SUITE(InspectionList), AClosedDatabaseRunsNoQueryAndShowsAnEmptyList)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+TEST_F(DB_SUITE(InspectionList), AQueryTheDatabaseFailsIsSaidOnceAndLeavesNoStaleRows)
+{
+    Fill(30);
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    list.Start();
+    Paint(list);
+    const long rows = list.Grid().GetNumberRows();
+    ASSERT_GT(rows, 0);
+
+    // The table cannot be read: the count fails, and the rows are not asked
+    // for after it (a server that stopped answering would be waited for
+    // twice for one click).
+    m_connection.ExecuteSQL("ALTER TABLE InspectionRecords RENAME TO InspectionRecordsGone");
+    m_boxes->Clear();
+    list.Requery();
+    Paint(list);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Last().Find(CInspectionList::kNotCountedMessage), 0)
+        << m_boxes->Last().GetString();
+    EXPECT_EQ(list.Grid().GetNumberRows(), 0);
+    EXPECT_EQ(list.m_strFilterText.Left(17), "Total Records: 0,");
+
+    // Readable again, the list comes back with the next query.
+    m_connection.ExecuteSQL("ALTER TABLE InspectionRecordsGone RENAME TO InspectionRecords");
+    m_boxes->Clear();
+    list.Requery();
+    Paint(list);
+    EXPECT_EQ(m_boxes->Count(), 0u) << m_boxes->Last().GetString();
+    EXPECT_EQ(list.Grid().GetNumberRows(), rows);
+}
+
 TEST_F(DB_SUITE(InspectionList), TheLastRowShowsBeforeItIsCached)
 {
     Fill(0);
