@@ -234,10 +234,7 @@ void CConnectionWatch::Classify(SQLHDBC connection, CDBException& error)
     }
     if (fired)
     {
-        CString text;
-        text.Format("The database server did not answer within %d seconds, so the program stopped "
-                    "waiting for it.",
-                    timeout);
+        CString text = TimeoutText(timeout);
         if (!error.m_strError.IsEmpty())
             text += "\n" + error.m_strError;
         error.m_strError = text;
@@ -260,6 +257,15 @@ void CConnectionWatch::Classify(SQLHDBC connection, CDBException& error)
         error.m_bConnectionLost = true;
         MarkLost(connection);
     }
+}
+
+CString CConnectionWatch::TimeoutText(int timeoutSeconds)
+{
+    CString text;
+    text.Format("The database server did not answer within %d seconds, so the program stopped "
+                "waiting for it.",
+                timeoutSeconds);
+    return text;
 }
 
 bool CConnectionWatch::IsLost(SQLHDBC connection)

@@ -58,6 +58,9 @@ public:
     // becomes a time-out in the program's words, and a broken link marks the
     // connection lost. Either sets the exception's m_bConnectionLost.
     static void Classify(SQLHDBC connection, CDBException& error);
+    // The program's words for a server that kept a step, or a log-in,
+    // waiting for the whole time-out.
+    static CString TimeoutText(int timeoutSeconds);
     static bool IsLost(SQLHDBC connection);
     static void MarkLost(SQLHDBC connection);
     // Whether a driver's error says that its link to the server is broken.

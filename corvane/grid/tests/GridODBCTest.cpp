@@ -379,6 +379,8 @@ TEST_F(PostgreSQLGridODBC, AFrozenServerKeepsTheListWaitingNoLongerThanTheTimeOu
     ASSERT_EQ(m_boxes.Count(), 1u);
     EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0)
         << m_boxes.Last().GetString();
+    EXPECT_GE(m_boxes.Last().Find("did not answer within 2 seconds"), 0)
+        << m_boxes.Last().GetString();
 
     // The server thaws: the next action connects again and reads the rows.
     proxy.SetFrozen(false);
