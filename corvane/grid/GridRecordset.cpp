@@ -144,9 +144,17 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
         return false;
     }
     FindTable(sql);
-    CString ignored;
-    if (FetchNext(ignored))
+    // A first row the database fails to give is the query's failure, not an
+    // empty result.
+    CString fetchError;
+    if (FetchNext(fetchError))
         m_rowsSeen = 1;
+    else if (!fetchError.IsEmpty())
+    {
+        error = fetchError;
+        Close();
+        return false;
+    }
     return true;
 }
 

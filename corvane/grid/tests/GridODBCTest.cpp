@@ -274,6 +274,21 @@ TEST_F(ODBC_SUITE(GridODBC), AQueryTheDatabaseRefusesIsSaidInTheProgramsWords)
     EXPECT_GE(text.Find("nosuchtable"), 0) << text.GetString();
 }
 
+#ifndef CORVANE_POSTGRES_TESTS
+TEST_F(GridODBC, AFirstRowTheDatabaseFailsToGiveIsAFailureNotAnEmptyList)
+{
+    // Read as the program's connection reads, a row at a time: the error
+    // comes with the first row, after the query ran.
+    CDatabase stepping;
+    ASSERT_TRUE(stepping.OpenEx(m_connect + ";StepAPI=1"));
+    CGridRecordset recordset(&stepping);
+    CString error;
+    EXPECT_FALSE(recordset.Open("SELECT abs(-9223372036854775807 - 1) AS Overflow", error));
+    error.MakeLower();
+    EXPECT_GE(error.Find("overflow"), 0) << error.GetString();
+}
+#endif
+
 #ifdef CORVANE_POSTGRES_TESTS
 namespace
 {
