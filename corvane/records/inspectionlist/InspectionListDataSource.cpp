@@ -207,9 +207,13 @@ int CInspectionListDataSource::FetchRows(long wanted, long* found)
         CString error;
         if (!m_recordset->MoveTo(m_recordset->GetPosition() + 1, error))
         {
-            // A database error stops paging; the rows read so far stay.
+            // A database error stops paging; the rows read so far stay, and
+            // the user is told that the list is not whole.
             if (!error.IsEmpty())
+            {
+                AfxMessageBox(ErrorWithDetail(kListNotWholeMessage, error), MB_ICONEXCLAMATION);
                 return 1;
+            }
             if (*found > 0)
                 --*found;
             break;
