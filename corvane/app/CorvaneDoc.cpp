@@ -9,6 +9,7 @@
 #include "app/NoUnitLink.h"
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
+#include "base/ErrorMessage.h"
 #include "base/File.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
@@ -61,19 +62,6 @@ CString ReadText(CWinApp* app, const char* section, const char* entry, const cha
 {
     return app != nullptr ? app->GetProfileString(section, entry, defaultValue)
                           : CString(defaultValue);
-}
-
-// Shows a database error with what it stopped; the details are the
-// driver's.
-void ShowDatabaseError(const char* what, const std::exception& error)
-{
-    CString detail;
-    if (const auto* known = dynamic_cast<const CException*>(&error))
-        known->GetErrorMessage(detail);
-    else
-        detail = error.what();
-    AfxMessageBox(detail.IsEmpty() ? CString(what) : CString(what) + "\n\n" + detail,
-                  MB_ICONEXCLAMATION);
 }
 
 // Trims the text in place and tells whether anything is left.
@@ -247,7 +235,7 @@ BOOL CCorvaneDoc::OnNewDocument()
         }
         catch (const CException& e)
         {
-            ShowDatabaseError(kDatabaseReadFailedMessage, e);
+            ShowErrorWithDetail(kDatabaseReadFailedMessage, e);
         }
     }
 
@@ -369,7 +357,7 @@ BOOL CCorvaneDoc::OnSaveDocument(LPCTSTR pathName)
         transaction.reset();
         if (!database.IsConnectionLost())
         {
-            ShowDatabaseError(kDatabaseSaveFailedMessage, e);
+            ShowErrorWithDetail(kDatabaseSaveFailedMessage, e);
             return FALSE;
         }
         // A database that cannot be reached never keeps an inspection from
@@ -402,7 +390,7 @@ BOOL CCorvaneDoc::OnSaveDocument(LPCTSTR pathName)
     {
         // The file is in place and holds the inspection; only its rows are
         // missing, and a later save writes them.
-        ShowDatabaseError(kFileSavedRecordNotWrittenMessage, e);
+        ShowErrorWithDetail(kFileSavedRecordNotWrittenMessage, e);
         SetModifiedFlag(TRUE);
     }
     return TRUE;
@@ -797,7 +785,7 @@ BOOL CCorvaneDoc::WriteDatabaseRecords(LPCTSTR fileName, int dataFileID, int dat
     }
     catch (const CException& e)
     {
-        ShowDatabaseError(kDatabaseSaveFailedMessage, e);
+        ShowErrorWithDetail(kDatabaseSaveFailedMessage, e);
     }
     return FALSE;
 }
@@ -813,7 +801,7 @@ BOOL CCorvaneDoc::LoadShopInfo()
     }
     catch (const CException& e)
     {
-        ShowDatabaseError(kDatabaseReadFailedMessage, e);
+        ShowErrorWithDetail(kDatabaseReadFailedMessage, e);
         return FALSE;
     }
 }
@@ -865,9 +853,9 @@ BOOL CCorvaneDoc::SaveToDatabase(BOOL headerTaken, int dataEntryInspectorID, int
     }
     catch (const std::exception& e)
     {
-        ShowDatabaseError(database.IsConnectionLost() ? kDatabaseUnreachableMessage
-                                                      : kDatabaseSaveFailedMessage,
-                          e);
+        ShowErrorWithDetail(database.IsConnectionLost() ? kDatabaseUnreachableMessage
+                                                        : kDatabaseSaveFailedMessage,
+                            e);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -888,7 +876,7 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
     }
     catch (const CException& e)
     {
-        ShowDatabaseError(kDatabaseReadFailedMessage, e);
+        ShowErrorWithDetail(kDatabaseReadFailedMessage, e);
         return FALSE;
     }
     // The inspection is loaded by then: a RIN that cannot be read is
@@ -903,7 +891,7 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
             }
             catch (const CException& e)
             {
-                ShowDatabaseError(kDatabaseReadFailedMessage, e);
+                ShowErrorWithDetail(kDatabaseReadFailedMessage, e);
             }
         }
     };
@@ -920,7 +908,7 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
         }
         catch (const CException& e)
         {
-            ShowDatabaseError(kDatabaseReadFailedMessage, e);
+            ShowErrorWithDetail(kDatabaseReadFailedMessage, e);
             return FALSE;
         }
         // Read into a fresh document first: a damaged stream leaves this one

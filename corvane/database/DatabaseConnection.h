@@ -46,6 +46,12 @@ public:
     static constexpr const char* kReadOnlyMessage =
         "The database '%s' is read-only. Inspections can be looked up and opened, but nothing "
         "can be saved to the database until it can be written again.";
+    // Said, with the driver's text below, when a step bringing the database
+    // up to date fails (the step is rolled back where the engine allows).
+    static constexpr const char* kUpgradeFailedMessage =
+        "The database could not be brought up to date.";
+    static constexpr const char* kPasswordNotStoredMessage =
+        "The delete password could not be stored in the database.";
 
     CDatabaseConnection();
     ~CDatabaseConnection() override;

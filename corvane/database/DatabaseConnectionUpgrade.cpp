@@ -1,6 +1,7 @@
 // The schema upgrade of CDatabaseConnection: from the stored schema number to
 // 23 one step at a time, then the identifiers the program needs.
 
+#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "database/CalibrationRecordsForFix.h"
 #include "database/DatabaseConnection.h"
@@ -125,7 +126,7 @@ BOOL CDatabaseConnection::RunUpgradeStep(int step)
         }
         m_nShopID = shopIDBefore;
         m_nBlankHydroRecordID = blankHydroBefore;
-        e.ReportError(MB_OK);
+        ShowErrorWithDetail(kUpgradeFailedMessage, e);
         return FALSE;
     }
     if (step == 10)
@@ -358,6 +359,6 @@ void CDatabaseConnection::HashClearDeletePassword()
     }
     catch (const CDBException& e)
     {
-        e.ReportError(MB_OK);
+        ShowErrorWithDetail(kPasswordNotStoredMessage, e);
     }
 }

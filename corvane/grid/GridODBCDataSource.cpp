@@ -1,5 +1,6 @@
 #include "grid/GridODBCDataSource.h"
 
+#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"
 #include "grid/GridCell.h"
@@ -97,7 +98,7 @@ int CGridODBCDataSource::OpenOn(CDatabase* database, const char* sql)
     CString error;
     if (!m_recordset->Open(sql ? sql : "", error))
     {
-        AfxMessageBox(error);
+        AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
         m_recordset.reset();
         return 1;
     }
@@ -186,9 +187,7 @@ int CGridODBCDataSource::MoveToRow(long row)
     {
         if (!error.IsEmpty())
         {
-            CString text;
-            text.Format("Error %d", -1);
-            AfxMessageBox(text + "\n" + error);
+            AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
             return -1;
         }
         return 100; // past the last record
@@ -403,7 +402,7 @@ int CGridODBCDataSource::WriteCell(int column, long row, CGridCell* cell)
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail(kChangeNotStoredMessage, e);
         return e.m_nRetCode ? e.m_nRetCode : -1;
     }
     // The changed row is read again from the database.
@@ -492,7 +491,7 @@ int CGridODBCDataSource::AddRow()
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail(kRowNotAddedMessage, e);
         return e.m_nRetCode ? e.m_nRetCode : -1;
     }
     Reopen(m_sql);
@@ -583,7 +582,7 @@ int CGridODBCDataSource::RowsPastEnd(long knownRows, long wanted, long* found)
     CString error;
     bool reached = m_recordset->MoveTo(target, error);
     if (!error.IsEmpty())
-        AfxMessageBox(error);
+        AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
     m_rowsSeen = std::max(m_rowsSeen, m_recordset->GetRecordCount());
     if (reached)
         m_currentRow = target;

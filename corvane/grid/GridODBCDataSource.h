@@ -12,6 +12,14 @@
 class CGridODBCDataSource : public CGridDataSource
 {
 public:
+    // Said, with the driver's text below, when the rows cannot be read.
+    static constexpr const char* kRowsNotReadMessage =
+        "The rows could not be read from the database.";
+    static constexpr const char* kChangeNotStoredMessage =
+        "The change could not be stored in the database.";
+    static constexpr const char* kRowNotAddedMessage =
+        "The row could not be added to the database.";
+
     CGridODBCDataSource() = default;
     ~CGridODBCDataSource() override;
 

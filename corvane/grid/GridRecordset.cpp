@@ -1,6 +1,7 @@
 #include "grid/GridRecordset.h"
 
 #include "odbc/DBException.h"
+#include "odbc/Statement.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,21 +9,17 @@
 
 namespace
 {
-CString Diagnostics(SQLSMALLINT type, SQLHANDLE handle)
+// How a failed step is told: a server that did not answer or a lost link in
+// the connection's own words, any other failure with the driver's
+// diagnostics and the function that met it.
+CString Describe(const CDBException& error, const char* function)
 {
-    SQLCHAR state[6] = {0};
-    SQLCHAR message[512] = {0};
-    SQLINTEGER native = 0;
-    SQLSMALLINT length = 0;
-    if (SQL_SUCCEEDED(
-            SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length)))
-    {
-        CString text;
-        text.Format("SqlState: %s\nError: %s", reinterpret_cast<char*>(state),
-                    reinterpret_cast<char*>(message));
-        return text;
-    }
-    return "An unknown error occurred";
+    if (error.m_bConnectionLost || error.m_bTimedOut || error.m_strSqlState.IsEmpty())
+        return error.m_strError;
+    CString text;
+    text.Format("SQL_ERROR retcode in function:%s  SqlState: %s\nError: %s", function,
+                error.m_strSqlState.GetString(), error.m_strError.GetString());
+    return text;
 }
 
 bool Known(short type)
@@ -59,11 +56,7 @@ short CGridRecordset::NormalisedType(short sqlType)
 
 void CGridRecordset::Close()
 {
-    if (m_statement != SQL_NULL_HSTMT)
-    {
-        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
-        m_statement = SQL_NULL_HSTMT;
-    }
+    m_statement.reset();
     m_rows.clear();
     m_firstCached = 0;
     m_fetched = 0;
@@ -102,55 +95,23 @@ void CGridRecordset::FindTable(const CString& sql)
 
 bool CGridRecordset::Execute(CString& error)
 {
-    if (m_statement != SQL_NULL_HSTMT)
-        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
-    m_statement = SQL_NULL_HSTMT;
+    m_statement.reset();
     if (!m_database || !m_database->IsOpen())
     {
         error = "The database is not open.";
         return false;
     }
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_database->m_hdbc, &m_statement)))
+    try
     {
-        m_statement = SQL_NULL_HSTMT;
-        error = Diagnostics(SQL_HANDLE_DBC, m_database->m_hdbc);
-        return false;
+        // A lost connection is opened again first, as for any other step.
+        m_database->EnsureConnected();
+        auto statement = std::make_unique<CStatement>(m_database->m_hdbc);
+        statement->Execute(m_sql, m_params);
+        m_statement = std::move(statement);
     }
-    std::string utf8 = m_sql.ToUtf8();
-    SQLRETURN rc = SQL_SUCCESS;
-    const char* function = "SQLExecDirect";
-    if (m_params.empty())
+    catch (const CDBException& e)
     {
-        rc = SQLExecDirect(m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(utf8.c_str())),
-                           SQL_NTS);
-    }
-    else
-    {
-        function = "SQLExecute";
-        rc = SQLPrepare(m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(utf8.c_str())),
-                        SQL_NTS);
-        if (SQL_SUCCEEDED(rc))
-        {
-            try
-            {
-                m_bound.Bind(m_statement, m_params);
-            }
-            catch (const CDBException& e)
-            {
-                error = e.m_strError;
-                SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
-                m_statement = SQL_NULL_HSTMT;
-                return false;
-            }
-            rc = SQLExecute(m_statement);
-        }
-    }
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
-    {
-        error.Format("SQL_ERROR retcode in function:%s  %s", function,
-                     Diagnostics(SQL_HANDLE_STMT, m_statement).GetString());
-        SQLFreeHandle(SQL_HANDLE_STMT, m_statement);
-        m_statement = SQL_NULL_HSTMT;
+        error = Describe(e, m_params.empty() ? "SQLExecDirect" : "SQLExecute");
         return false;
     }
     m_rows.clear();
@@ -177,14 +138,39 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
     m_rowsSeen = 0;
     if (!Execute(error))
         return false;
-    SQLSMALLINT count = 0;
-    if (!SQL_SUCCEEDED(SQLNumResultCols(m_statement, &count)))
+    if (!DescribeColumns(error))
     {
-        error.Format("SQL_ERROR retcode in function:%s  %s", "BindFields",
-                     Diagnostics(SQL_HANDLE_STMT, m_statement).GetString());
         Close();
         return false;
     }
+    FindTable(sql);
+    // A first row the database fails to give is the query's failure, not an
+    // empty result.
+    CString fetchError;
+    if (FetchNext(fetchError))
+        m_rowsSeen = 1;
+    else if (!fetchError.IsEmpty())
+    {
+        error = fetchError;
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool CGridRecordset::DescribeColumns(CString& error)
+{
+    int count = 0;
+    try
+    {
+        count = m_statement->GetColumnCount();
+    }
+    catch (const CDBException& e)
+    {
+        error = Describe(e, "BindFields");
+        return false;
+    }
+    const SQLHSTMT statement = m_statement->GetHandle();
     for (SQLUSMALLINT i = 1; i <= count; ++i)
     {
         CGridColumnValue column;
@@ -194,7 +180,7 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
         SQLULEN size = 0;
         SQLSMALLINT digits = 0;
         SQLSMALLINT nullable = 0;
-        SQLDescribeCol(m_statement, i, name, sizeof name, &nameLength, &type, &size, &digits,
+        SQLDescribeCol(statement, i, name, sizeof name, &nameLength, &type, &size, &digits,
                        &nullable);
         column.name = CString::FromUtf8(reinterpret_cast<char*>(name));
         column.sqlType = NormalisedType(type);
@@ -203,16 +189,16 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
         column.nullable = nullable;
         SQLCHAR label[256] = {0};
         SQLSMALLINT labelLength = 0;
-        if (SQL_SUCCEEDED(SQLColAttribute(m_statement, i, SQL_DESC_LABEL, label, sizeof label,
+        if (SQL_SUCCEEDED(SQLColAttribute(statement, i, SQL_DESC_LABEL, label, sizeof label,
                                           &labelLength, nullptr)))
             column.label = CString::FromUtf8(reinterpret_cast<char*>(label));
         SQLLEN value = 0;
-        if (SQL_SUCCEEDED(SQLColAttribute(m_statement, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0,
+        if (SQL_SUCCEEDED(SQLColAttribute(statement, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0,
                                           nullptr, &value)))
             column.autoIncrement = static_cast<long>(value);
         value = SQL_ATTR_WRITE;
         if (SQL_SUCCEEDED(
-                SQLColAttribute(m_statement, i, SQL_DESC_UPDATABLE, nullptr, 0, nullptr, &value)))
+                SQLColAttribute(statement, i, SQL_DESC_UPDATABLE, nullptr, 0, nullptr, &value)))
             column.updatable = value == SQL_ATTR_READONLY ? 0 : 1;
         if (!Known(column.sqlType))
             m_unknownTypes.push_back(column.sqlType);
@@ -224,29 +210,34 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
         }
         m_columns.push_back(column);
     }
-    FindTable(sql);
-    CString ignored;
-    if (FetchNext(ignored))
-        m_rowsSeen = 1;
     return true;
 }
 
 bool CGridRecordset::FetchNext(CString& error)
 {
-    if (m_eof || m_statement == SQL_NULL_HSTMT)
+    if (m_eof || !m_statement)
         return false;
-    SQLRETURN rc = SQLFetch(m_statement);
-    if (rc == SQL_NO_DATA)
+    try
     {
+        if (!m_statement->Fetch())
+        {
+            m_eof = true;
+            return false;
+        }
+    }
+    catch (const CDBException& e)
+    {
+        error = Describe(e, "SQLFetch");
         m_eof = true;
         return false;
     }
-    if (!SQL_SUCCEEDED(rc))
-    {
-        error = Diagnostics(SQL_HANDLE_STMT, m_statement);
-        m_eof = true;
-        return false;
-    }
+    ReadRow();
+    return true;
+}
+
+void CGridRecordset::ReadRow()
+{
+    const SQLHSTMT statement = m_statement->GetHandle();
     Row row;
     row.values.resize(m_columns.size());
     row.nulls.resize(m_columns.size(), false);
@@ -259,7 +250,7 @@ bool CGridRecordset::FetchNext(CString& error)
             // Blobs are never shown, only whether there is one.
             SQLLEN indicator = 0;
             char probe[1];
-            SQLRETURN got = SQLGetData(m_statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_BINARY,
+            SQLRETURN got = SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_BINARY,
                                        probe, 0, &indicator);
             row.nulls[i] = SQL_SUCCEEDED(got) && indicator == SQL_NULL_DATA;
             continue;
@@ -269,7 +260,7 @@ bool CGridRecordset::FetchNext(CString& error)
         {
             SQLLEN indicator = 0;
             SQLRETURN got =
-                SQLGetData(m_statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, buffer.data(),
+                SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, buffer.data(),
                            static_cast<SQLLEN>(buffer.size()), &indicator);
             if (got == SQL_NO_DATA)
                 break;
@@ -297,45 +288,63 @@ bool CGridRecordset::FetchNext(CString& error)
     }
     if (m_fetched > m_rowsSeen)
         m_rowsSeen = m_fetched;
-    return true;
+}
+
+void CGridRecordset::ExecuteAgainFor(long index)
+{
+    CString error;
+    if (!Execute(error))
+    {
+        CDBException failure(SQL_ERROR, error);
+        throw failure;
+    }
+    while (m_fetched < index + 1 - static_cast<long>(m_window / 2) && !m_eof)
+    {
+        // Skip without keeping what lies far behind the target.
+        if (!m_statement->Fetch())
+        {
+            m_eof = true;
+            break;
+        }
+        ++m_fetched;
+    }
+    m_firstCached = m_fetched;
 }
 
 bool CGridRecordset::MoveTo(long index, CString& error)
 {
-    if (m_statement == SQL_NULL_HSTMT || index < 0)
+    if (!m_statement || index < 0)
         return false;
-    if (index < m_firstCached)
+    try
     {
-        if (!Execute(error))
-            return false;
-        while (m_fetched < index + 1 - static_cast<long>(m_window / 2) && !m_eof)
+        // A row behind the window is read by running the query again; so is
+        // a row still to fetch once the connection was opened again (its
+        // server dropped out), since the cursor went with the old one.
+        if (index < m_firstCached || (index >= m_fetched && m_statement->IsOrphaned()))
+            ExecuteAgainFor(index);
+        // Rows that would leave the window before the target is reached are
+        // stepped over without reading their values.
+        if (index - m_fetched > static_cast<long>(m_window) && !m_eof)
         {
-            // Skip without keeping what lies far behind the target.
-            if (!SQL_SUCCEEDED(SQLFetch(m_statement)))
+            m_rows.clear();
+            while (m_fetched < index - static_cast<long>(m_window / 2) && !m_eof)
             {
-                m_eof = true;
-                break;
+                if (!m_statement->Fetch())
+                {
+                    m_eof = true;
+                    break;
+                }
+                ++m_fetched;
             }
-            ++m_fetched;
+            m_firstCached = m_fetched;
+            m_rowsSeen = std::max(m_rowsSeen, m_fetched);
         }
-        m_firstCached = m_fetched;
     }
-    // Rows that would leave the window before the target is reached are
-    // stepped over without reading their values.
-    if (index - m_fetched > static_cast<long>(m_window) && !m_eof)
+    catch (const CDBException& e)
     {
-        m_rows.clear();
-        while (m_fetched < index - static_cast<long>(m_window / 2) && !m_eof)
-        {
-            if (!SQL_SUCCEEDED(SQLFetch(m_statement)))
-            {
-                m_eof = true;
-                break;
-            }
-            ++m_fetched;
-        }
-        m_firstCached = m_fetched;
-        m_rowsSeen = std::max(m_rowsSeen, m_fetched);
+        error = Describe(e, "SQLFetch");
+        m_eof = true;
+        return false;
     }
     while (index >= m_fetched)
         if (!FetchNext(error))

@@ -14,6 +14,7 @@
 #include "odbc/Statement.h"
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 struct CGridColumnValue
@@ -44,7 +45,7 @@ public:
     bool Open(const CString& sql, const std::vector<CDBValue>& params, CString& error);
     const std::vector<CDBValue>& GetParameters() const { return m_params; }
     void Close();
-    bool IsOpen() const { return m_statement != SQL_NULL_HSTMT; }
+    bool IsOpen() const { return m_statement != nullptr; }
     bool IsEOF() const { return m_eof; }
     // Moves to the record at `index` (0-based); false past the end.
     bool MoveTo(long index, CString& error);
@@ -84,13 +85,19 @@ private:
     };
     bool Execute(CString& error);
     bool FetchNext(CString& error);
+    void ReadRow();
+    // Runs the query again and steps over the rows before `index`.
+    void ExecuteAgainFor(long index);
+    bool DescribeColumns(CString& error);
     void FindTable(const CString& sql);
 
     CDatabase* m_database;
-    SQLHSTMT m_statement = SQL_NULL_HSTMT;
+    // The query's cursor. Its steps run under the connection's watch, so a
+    // server that stops answering keeps the list waiting no longer than
+    // the connection's time-out.
+    std::unique_ptr<CStatement> m_statement;
     CString m_sql;
     std::vector<CDBValue> m_params;
-    CBoundParameters m_bound;
     std::vector<CGridColumnValue> m_columns;
     std::vector<int> m_unknownTypes;
     std::deque<Row> m_rows;

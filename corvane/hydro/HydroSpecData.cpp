@@ -1,5 +1,6 @@
 #include "hydro/HydroSpecData.h"
 
+#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "database/DatabaseConnection.h"
 #include "database/SelectionValues.h"
@@ -7,13 +8,6 @@
 
 namespace
 {
-void ShowDatabaseError(const CException& e)
-{
-    CString message;
-    e.GetErrorMessage(message);
-    AfxMessageBox(message, MB_ICONEXCLAMATION);
-}
-
 bool IsOpen(CDatabaseConnection* connection)
 {
     return connection != nullptr && connection->IsOpen();
@@ -47,7 +41,7 @@ CHydroSpecData::LoadSpecifications(CDatabaseConnection* connection)
     }
     catch (const CException& e)
     {
-        ShowDatabaseError(e);
+        ShowErrorWithDetail("The specifications could not be read from the database.", e);
     }
     return list;
 }
@@ -91,7 +85,7 @@ CHydroSpecData::AddResult CHydroSpecData::Add(CDatabaseConnection* connection, i
     {
         if (connection->InTransaction())
             connection->Rollback();
-        ShowDatabaseError(e);
+        ShowErrorWithDetail("The test pressure ratio could not be added to the database.", e);
         return AddResult::Failed;
     }
 }
@@ -114,7 +108,7 @@ bool CHydroSpecData::Update(CDatabaseConnection* connection, int id, int numerat
     }
     catch (const CException& e)
     {
-        ShowDatabaseError(e);
+        ShowErrorWithDetail("The test pressure ratio could not be changed in the database.", e);
         return false;
     }
 }
@@ -133,7 +127,7 @@ bool CHydroSpecData::Delete(CDatabaseConnection* connection, int id)
     }
     catch (const CException& e)
     {
-        ShowDatabaseError(e);
+        ShowErrorWithDetail("The test pressure ratio could not be deleted from the database.", e);
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "hydro/ValveTrackingLookup.h"
 
+#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "database/InspectionRecordsLookupValveTrackingNo.h"
 
@@ -41,9 +42,7 @@ CString CValveTrackingLookup::Lookup(CString serialNumber)
     }
     catch (const CException& e)
     {
-        CString message;
-        e.GetErrorMessage(message);
-        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        ShowErrorWithDetail("The valve tracking number could not be looked up in the database.", e);
         m_pRecordset.reset();
         return kNoResults;
     }

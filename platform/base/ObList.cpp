@@ -7,7 +7,8 @@ IMPLEMENT_SERIAL(CObList, CObject, 0)
 
 namespace
 {
-constexpr UINT kMinTaggedObjectSize = 2;
+// Every stored element is at least a two-byte tag.
+constexpr UINT kMinListElementSize = 2;
 } // namespace
 
 CObList::~CObList()
@@ -251,7 +252,7 @@ void CObList::Serialize(CArchive& ar)
             ar << node->data;
         return;
     }
-    const DWORD_PTR count = ar.ReadCheckedCount(kMinTaggedObjectSize);
+    const DWORD_PTR count = ar.ReadCheckedCount(kMinListElementSize);
     for (DWORD_PTR i = 0; i < count; ++i)
     {
         CObject* object = nullptr;

@@ -34,6 +34,7 @@ struct Watched
     Clock::time_point m_lastBusy;
     CString m_strBusyText;
     Clock::time_point m_lastTimeout;
+    unsigned long m_nSerial = 0;
 };
 
 // The one watch of the process. Never destroyed: its thread may be waiting
@@ -43,6 +44,7 @@ struct Watch
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<SQLHDBC, Watched> m_connections;
+    unsigned long m_nLastSerial = 0;
     bool m_bThreadStarted = false;
 
     void EnsureThread()
@@ -159,6 +161,7 @@ void CConnectionWatch::Watch(SQLHDBC connection, const std::vector<int>& sockets
     watched = Watched{};
     watched.m_sockets = sockets;
     watched.m_nTimeoutSeconds = timeoutSeconds;
+    watched.m_nSerial = ++watch.m_nLastSerial;
 }
 
 void CConnectionWatch::Forget(SQLHDBC connection)
@@ -166,6 +169,14 @@ void CConnectionWatch::Forget(SQLHDBC connection)
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
     watch.m_connections.erase(connection);
+}
+
+unsigned long CConnectionWatch::Serial(SQLHDBC connection)
+{
+    ::Watch& watch = TheWatch();
+    std::lock_guard lock(watch.m_mutex);
+    const auto found = watch.m_connections.find(connection);
+    return found == watch.m_connections.end() ? 0 : found->second.m_nSerial;
 }
 
 void CConnectionWatch::SetTimeout(SQLHDBC connection, int timeoutSeconds)
@@ -223,10 +234,7 @@ void CConnectionWatch::Classify(SQLHDBC connection, CDBException& error)
     }
     if (fired)
     {
-        CString text;
-        text.Format("The database server did not answer within %d seconds, so the program stopped "
-                    "waiting for it.",
-                    timeout);
+        CString text = TimeoutText(timeout);
         if (!error.m_strError.IsEmpty())
             text += "\n" + error.m_strError;
         error.m_strError = text;
@@ -249,6 +257,15 @@ void CConnectionWatch::Classify(SQLHDBC connection, CDBException& error)
         error.m_bConnectionLost = true;
         MarkLost(connection);
     }
+}
+
+CString CConnectionWatch::TimeoutText(int timeoutSeconds)
+{
+    CString text;
+    text.Format("The database server did not answer within %d seconds, so the program stopped "
+                "waiting for it.",
+                timeoutSeconds);
+    return text;
 }
 
 bool CConnectionWatch::IsLost(SQLHDBC connection)

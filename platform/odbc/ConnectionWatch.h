@@ -33,6 +33,11 @@ public:
     // its TCP sockets so that a server machine that vanishes is noticed.
     static void Watch(SQLHDBC connection, const std::vector<int>& sockets, int timeoutSeconds);
     static void Forget(SQLHDBC connection);
+    // A number of its own for each connection the watch was told of (0 for
+    // a handle it does not watch): a statement made on a connection that
+    // was closed or opened again meanwhile went with it, even where the
+    // handle's address came back for a new connection.
+    static unsigned long Serial(SQLHDBC connection);
     static void SetTimeout(SQLHDBC connection, int timeoutSeconds);
 
     // Arms the watch for one blocking call on `connection`; nested guards
@@ -53,6 +58,9 @@ public:
     // becomes a time-out in the program's words, and a broken link marks the
     // connection lost. Either sets the exception's m_bConnectionLost.
     static void Classify(SQLHDBC connection, CDBException& error);
+    // The program's words for a server that kept a step, or a log-in,
+    // waiting for the whole time-out.
+    static CString TimeoutText(int timeoutSeconds);
     static bool IsLost(SQLHDBC connection);
     static void MarkLost(SQLHDBC connection);
     // Whether a driver's error says that its link to the server is broken.

@@ -3,6 +3,7 @@
 // driver's message text and the SQLSTATE with the native error code. Thrown
 // by value by every CDatabase and CRecordset operation that fails.
 
+#include "base/ErrorMessage.h"
 #include "base/Exception.h"
 
 #include "odbc/OdbcApi.h"
@@ -38,9 +39,11 @@ void ThrowIfFailed(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
 // An error of our own layer (no driver diagnostics).
 [[noreturn]] void AfxThrowDBException(const CString& text);
 
-// Runs a database step for the user; a database error is shown (the driver's
-// text in a message box) and the step answers `fallback`.
-template <typename Result, typename Work> Result ReportingDBErrors(Result fallback, Work work)
+// Runs a database step for the user; a database error is shown as `what`,
+// in the program's words, with the driver's text below it, and the step
+// answers `fallback`.
+template <typename Result, typename Work>
+Result ReportingDBErrors(const char* what, Result fallback, Work work)
 {
     try
     {
@@ -48,7 +51,7 @@ template <typename Result, typename Work> Result ReportingDBErrors(Result fallba
     }
     catch (const CDBException& error)
     {
-        error.ReportError(MB_ICONEXCLAMATION);
+        ShowErrorWithDetail(what, error);
         return fallback;
     }
 }

@@ -218,11 +218,19 @@ void CDatabase::Reconnect()
     {
         handle = Connect(m_strConnectIn, completed);
     }
-    catch (const CDBException&)
+    catch (CDBException& error)
     {
         if (m_nTimeoutSeconds > 0 &&
             std::chrono::steady_clock::now() - started >= std::chrono::seconds(m_nTimeoutSeconds))
+        {
             m_lastSlowConnect = std::chrono::steady_clock::now();
+            // Told as a step that waited in vain is, with the driver's text
+            // below.
+            error.m_strError =
+                CConnectionWatch::TimeoutText(m_nTimeoutSeconds) + "\n" + error.m_strError;
+            error.m_bTimedOut = true;
+            error.m_bConnectionLost = true;
+        }
         throw;
     }
     const SQLHDBC old = m_hdbc;

@@ -121,7 +121,8 @@ bool IsQuery(const std::string& sql)
 }
 } // namespace
 
-CStatement::CStatement(SQLHDBC connection) : m_hdbc(connection)
+CStatement::CStatement(SQLHDBC connection)
+    : m_hdbc(connection), m_nConnectionSerial(CConnectionWatch::Serial(connection))
 {
     const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_hstmt);
     ThrowIfFailed(rc, SQL_HANDLE_DBC, connection);
@@ -129,12 +130,30 @@ CStatement::CStatement(SQLHDBC connection) : m_hdbc(connection)
 
 CStatement::~CStatement()
 {
-    if (m_hstmt != SQL_NULL_HSTMT)
+    // Closing the connection freed its statements: freeing this one again
+    // could free another statement that took its handle's place.
+    if (m_hstmt != SQL_NULL_HSTMT && !IsOrphaned())
         SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+}
+
+bool CStatement::IsOrphaned() const
+{
+    return CConnectionWatch::Serial(m_hdbc) != m_nConnectionSerial;
+}
+
+void CStatement::CheckConnection() const
+{
+    if (!IsOrphaned())
+        return;
+    CDBException error(SQL_ERROR, "The connection to the database was opened again since this "
+                                  "query ran; it has to run again.");
+    error.m_bConnectionLost = true;
+    throw error;
 }
 
 void CStatement::BindParameters(const std::vector<CDBValue>& params)
 {
+    CheckConnection();
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
     SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
     // The bound buffers must stay where they are until the statement ran.
@@ -180,6 +199,7 @@ void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params
 
 void CStatement::Prepare(const CString& sql)
 {
+    CheckConnection();
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
     std::string text = sql.ToUtf8();
     CConnectionWatch::Guard guard(m_hdbc);
@@ -192,6 +212,7 @@ void CStatement::Prepare(const CString& sql)
 
 void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
 {
+    CheckConnection();
     CConnectionWatch::Guard guard(m_hdbc);
     if (m_rowsPending)
     {
@@ -217,6 +238,7 @@ unsigned char* CStatement::Chunk(std::size_t size)
 
 bool CStatement::Fetch()
 {
+    CheckConnection();
     CConnectionWatch::Guard guard(m_hdbc);
     const SQLRETURN rc = SQLFetch(m_hstmt);
     if (rc == SQL_NO_DATA)
@@ -230,6 +252,7 @@ bool CStatement::Fetch()
 
 int CStatement::GetColumnCount()
 {
+    CheckConnection();
     SQLSMALLINT count = 0;
     ThrowIfFailed(SQLNumResultCols(m_hstmt, &count), SQL_HANDLE_STMT, m_hstmt);
     return count;
@@ -237,6 +260,7 @@ int CStatement::GetColumnCount()
 
 long CStatement::GetRowCount()
 {
+    CheckConnection();
     SQLLEN count = 0;
     ThrowIfFailed(SQLRowCount(m_hstmt, &count), SQL_HANDLE_STMT, m_hstmt);
     return static_cast<long>(count);
@@ -244,11 +268,14 @@ long CStatement::GetRowCount()
 
 void CStatement::CloseCursor()
 {
+    if (IsOrphaned())
+        return;
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
 }
 
 CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLength)
 {
+    CheckConnection();
     const auto number = static_cast<SQLUSMALLINT>(column);
     SQLLEN indicator = 0;
     switch (kind)
@@ -347,16 +374,4 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     if (static_cast<std::size_t>(value.GetLength()) > maxLength)
         value = value.Left(static_cast<int>(maxLength));
     return CDBValue::Text(value);
-}
-
-CBoundParameters::CBoundParameters() : m_bound(std::make_unique<std::vector<BoundParameter>>()) {}
-
-CBoundParameters::~CBoundParameters() = default;
-
-void CBoundParameters::Bind(SQLHSTMT statement, const std::vector<CDBValue>& params)
-{
-    SQLFreeStmt(statement, SQL_RESET_PARAMS);
-    m_bound->assign(params.size(), BoundParameter{});
-    for (std::size_t i = 0; i < params.size(); ++i)
-        BindParameter(statement, static_cast<SQLUSMALLINT>(i + 1), params[i], (*m_bound)[i]);
 }

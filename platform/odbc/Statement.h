@@ -36,12 +36,21 @@ public:
     // Rows the last UPDATE, INSERT or DELETE changed.
     long GetRowCount();
     void CloseCursor();
+    // Whether the connection the statement was made on was closed or opened
+    // again since (its server dropped out): the statement went with it, and
+    // every step on it fails as a lost connection.
+    bool IsOrphaned() const;
+    // The driver's handle, for reading what this class does not (a
+    // result's column descriptions, values as the driver's text).
+    SQLHSTMT GetHandle() const { return m_hstmt; }
 
     // A parameter's value as the driver reads it.
     struct BoundParameter;
 
 private:
     void BindParameters(const std::vector<CDBValue>& params);
+    // Throws a lost connection for a step on an orphaned statement.
+    void CheckConnection() const;
     // Throws the statement's error for a failed call, told apart as a lost
     // or timed-out connection where it is one.
     void Check(SQLRETURN rc);
@@ -50,6 +59,7 @@ private:
     unsigned char* Chunk(std::size_t size);
 
     SQLHDBC m_hdbc = SQL_NULL_HDBC;
+    unsigned long m_nConnectionSerial = 0;
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     std::vector<BoundParameter> m_bound;
     // The buffer column pieces are read into, reused from row to row. The
@@ -64,23 +74,4 @@ private:
     std::string m_preparedText;
     bool m_preparedGivesRows = false;
     bool m_rowsPending = false;
-};
-
-// Parameters bound to a statement handle that someone else keeps (a cursor
-// of its own, as the grid's): the buffers the driver reads stay alive as
-// long as this object, until the next Bind.
-class CBoundParameters
-{
-public:
-    CBoundParameters();
-    ~CBoundParameters();
-    CBoundParameters(const CBoundParameters&) = delete;
-    CBoundParameters& operator=(const CBoundParameters&) = delete;
-
-    // Binds `params` in order to the "?" markers of `statement`; throws
-    // CDBException.
-    void Bind(SQLHSTMT statement, const std::vector<CDBValue>& params);
-
-private:
-    std::unique_ptr<std::vector<CStatement::BoundParameter>> m_bound;
 };

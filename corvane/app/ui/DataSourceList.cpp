@@ -39,11 +39,12 @@ std::vector<DataSource> EnumerateDataSources()
     return sources;
 }
 
-bool TestDataSource(const CString& dsn, CString& error)
+bool TestDataSource(const CString& dsn, int timeoutSeconds, CString& error)
 {
     try
     {
         CDatabase database;
+        database.SetTimeout(timeoutSeconds);
         database.OpenEx("DSN=" + dsn + ";");
         database.Close();
         return true;

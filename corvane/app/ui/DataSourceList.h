@@ -17,7 +17,8 @@ struct DataSource
 
 // The user's data sources, then the system's ones not named the same.
 std::vector<DataSource> EnumerateDataSources();
-// Connects to the data source and disconnects; false with the driver's
-// message in `error`.
-bool TestDataSource(const CString& dsn, CString& error);
+// Connects to the data source and disconnects, giving up on a server that
+// does not answer after `timeoutSeconds`; false with the driver's message in
+// `error`.
+bool TestDataSource(const CString& dsn, int timeoutSeconds, CString& error);
 } // namespace DataSourceList

@@ -1,5 +1,6 @@
 #include "ui/DatabaseSettings.h"
 
+#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "ui/DataExchange.h"
 #include "ui/DataSourceList.h"
@@ -189,11 +190,13 @@ void CDatabaseSettings::OnTestConnection()
         AfxMessageBox(kBadDataSourceNameMessage, MB_ICONEXCLAMATION);
         return;
     }
+    // The trial waits for the server as long as the time-out in the dialog
+    // says, as the connection it tries out will.
     CString error;
-    if (DataSourceList::TestDataSource(dsn, error))
+    if (DataSourceList::TestDataSource(dsn, m_nTimeoutSeconds, error))
         AfxMessageBox(kConnectionWorksMessage, MB_ICONINFORMATION);
     else
-        AfxMessageBox("Data source: '" + dsn + "'. " + error, MB_ICONEXCLAMATION);
+        AfxMessageBox(ConnectionFailedMessage(dsn, error), MB_ICONEXCLAMATION);
 }
 
 int CDatabaseSettings::ParseFrequency(const CString& text)
@@ -206,6 +209,12 @@ int CDatabaseSettings::ParseFrequency(const CString& text)
             break;
     }
     return static_cast<int>(value);
+}
+
+CString CDatabaseSettings::ConnectionFailedMessage(const CString& dsn, const CString& driverText)
+{
+    return ErrorWithDetail("The program could not connect to the data source '" + dsn + "'.",
+                           driverText);
 }
 
 bool CDatabaseSettings::IsValidDataSourceName(const CString& dsn)

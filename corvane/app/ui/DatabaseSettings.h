@@ -63,6 +63,9 @@ public:
     void OnBrowse();
     void OnTestConnection();
     static bool IsValidDataSourceName(const CString& dsn);
+    // Test Connection's message for a data source it could not connect to,
+    // with the driver's text below.
+    static CString ConnectionFailedMessage(const CString& dsn, const CString& driverText);
     static bool IsValidTimeout(int seconds)
     {
         return seconds >= kMinTimeoutSeconds && seconds <= kMaxTimeoutSeconds;

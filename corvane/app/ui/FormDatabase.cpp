@@ -22,71 +22,62 @@ FormCustomer FromRecord(const CCustomersRecordset& record)
     return customer;
 }
 
-template <typename Result, typename Work> Result Guarded(Result fallback, Work work)
-{
-    try
-    {
-        return work();
-    }
-    catch (const CDBException& error)
-    {
-        error.ReportError(MB_ICONEXCLAMATION);
-        return fallback;
-    }
-}
 } // namespace
 
 namespace FormDatabase
 {
 std::vector<FormCustomer> ListCustomers(CDatabaseConnection* connection)
 {
-    return Guarded(std::vector<FormCustomer>(),
-                   [&]
-                   {
-                       std::vector<FormCustomer> customers;
-                       CCustomersRecordset records(connection);
-                       if (!records.Open())
-                           return customers;
-                       for (; !records.IsEOF(); records.MoveNext())
-                           customers.push_back(FromRecord(records));
-                       return customers;
-                   });
+    return ReportingDBErrors("The customers could not be read from the database.",
+                             std::vector<FormCustomer>(),
+                             [&]
+                             {
+                                 std::vector<FormCustomer> customers;
+                                 CCustomersRecordset records(connection);
+                                 if (!records.Open())
+                                     return customers;
+                                 for (; !records.IsEOF(); records.MoveNext())
+                                     customers.push_back(FromRecord(records));
+                                 return customers;
+                             });
 }
 
 std::optional<FormCustomer> FindCustomerByName(CDatabaseConnection* connection, const CString& name)
 {
     if (name.IsEmpty())
         return std::nullopt;
-    return Guarded(std::optional<FormCustomer>(),
-                   [&]() -> std::optional<FormCustomer>
-                   {
-                       CCustomersRecordset records(connection);
-                       if (!records.FindByName(name) || records.IsEOF())
-                           return std::nullopt;
-                       return FromRecord(records);
-                   });
+    return ReportingDBErrors("The customer could not be looked up in the database.",
+                             std::optional<FormCustomer>(),
+                             [&]() -> std::optional<FormCustomer>
+                             {
+                                 CCustomersRecordset records(connection);
+                                 if (!records.FindByName(name) || records.IsEOF())
+                                     return std::nullopt;
+                                 return FromRecord(records);
+                             });
 }
 
 std::vector<FormInspector> ListInspectors(CDatabaseConnection* connection)
 {
-    return Guarded(std::vector<FormInspector>(),
-                   [&]
-                   {
-                       std::vector<FormInspector> inspectors;
-                       CInspectors records(connection);
-                       if (!records.Open())
-                           return inspectors;
-                       for (; !records.IsEOF(); records.MoveNext())
-                           inspectors.push_back(
-                               {records.m_ID, records.m_strName, records.m_strPSIInspectorNumber});
-                       return inspectors;
-                   });
+    return ReportingDBErrors("The inspectors could not be read from the database.",
+                             std::vector<FormInspector>(),
+                             [&]
+                             {
+                                 std::vector<FormInspector> inspectors;
+                                 CInspectors records(connection);
+                                 if (!records.Open())
+                                     return inspectors;
+                                 for (; !records.IsEOF(); records.MoveNext())
+                                     inspectors.push_back({records.m_ID, records.m_strName,
+                                                           records.m_strPSIInspectorNumber});
+                                 return inspectors;
+                             });
 }
 
 int StoreCustomer(CDatabaseConnection* connection, const FormCustomer& customer, bool withContact)
 {
-    return Guarded(
-        customer.m_nID,
+    return ReportingDBErrors(
+        "The customer could not be stored in the database.", customer.m_nID,
         [&]
         {
             CCustomersRecordset records(connection);

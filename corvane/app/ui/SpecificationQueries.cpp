@@ -1,5 +1,6 @@
 #include "ui/SpecificationQueries.h"
 
+#include "base/ErrorMessage.h"
 #include "database/DatabaseConnection.h"
 #include "database/IsRecordsetEmpty.h"
 #include "database/SpecificationData.h"
@@ -27,7 +28,7 @@ std::optional<PressureUnits::TargetRatio> FindHydroTargetRatio(CDatabaseConnecti
     {
         // The pressure then follows the country rule; the user has been told
         // why the specification's own ratio was not used.
-        error.ReportError(MB_ICONEXCLAMATION);
+        ShowErrorWithDetail(kTargetRatioNotReadMessage, error);
         return std::nullopt;
     }
 }

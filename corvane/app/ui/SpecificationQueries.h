@@ -13,6 +13,11 @@ class CDatabaseConnection;
 
 namespace SpecificationQueries
 {
+// Said when the database fails the look-up, with the driver's text below.
+constexpr const char* kTargetRatioNotReadMessage =
+    "The specification's target pressure could not be read from the database, so the test "
+    "pressure follows the country's rule.";
+
 // The ratio of the specification named `specification` (trimmed and
 // upper-cased before it is compared); none when the connection is null or
 // closed, there is no such row, or the database failed (its error has then

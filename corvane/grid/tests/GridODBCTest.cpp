@@ -1,12 +1,20 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridODBCDataSource.h"
+#include "grid/GridRecordset.h"
 #include "odbc/DBException.h"
+
+#ifdef CORVANE_POSTGRES_TESTS
+#include "database/tests/TcpProxy.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 #ifdef CORVANE_POSTGRES_TESTS
@@ -228,3 +236,173 @@ TEST_F(ODBC_SUITE(GridODBC), BoundParametersStayDataAndSurviveAMoveBack)
     ASSERT_TRUE(recordset.MoveTo(0, error));
     EXPECT_EQ(recordset.GetText(1), "Row 0010");
 }
+
+TEST_F(ODBC_SUITE(GridODBC), AListReadsOnAfterItsConnectionWasOpenedAgain)
+{
+    // A save that met a server which had dropped out opens the program's
+    // connection again while the list still stands on its old cursor.
+    Fill(40);
+    CGridRecordset recordset(&m_db);
+    recordset.SetWindow(2);
+    CString error;
+    ASSERT_TRUE(recordset.Open(Sql("SELECT ID, Name FROM GridRows ORDER BY ID"), error))
+        << error.GetString();
+    ASSERT_TRUE(recordset.MoveTo(3, error));
+    m_db.Reconnect();
+    // Rows still to read come from the query run again on the new
+    // connection; so do rows behind the window.
+    ASSERT_TRUE(recordset.MoveTo(30, error)) << error.GetString();
+    EXPECT_EQ(recordset.GetText(1), "Row 0030");
+    ASSERT_TRUE(recordset.MoveTo(31, error)) << error.GetString();
+    EXPECT_EQ(recordset.GetText(1), "Row 0031");
+    ASSERT_TRUE(recordset.MoveTo(1, error)) << error.GetString();
+    EXPECT_EQ(recordset.GetText(1), "Row 0001");
+    EXPECT_FALSE(recordset.MoveTo(40, error));
+    EXPECT_TRUE(error.IsEmpty()) << error.GetString();
+}
+
+TEST_F(ODBC_SUITE(GridODBC), AQueryTheDatabaseRefusesIsSaidInTheProgramsWords)
+{
+    CGridODBCDataSource source;
+    EXPECT_NE(source.OpenOn(&m_db, Sql("SELECT Missing FROM NoSuchTable")), 0);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    CString text = m_boxes.Last();
+    EXPECT_EQ(text.Find(CGridODBCDataSource::kRowsNotReadMessage), 0) << text.GetString();
+    // The driver's own text follows as the detail.
+    text.MakeLower();
+    EXPECT_GT(text.Find("\n\n"), 0);
+    EXPECT_GE(text.Find("nosuchtable"), 0) << text.GetString();
+}
+
+#ifndef CORVANE_POSTGRES_TESTS
+TEST_F(GridODBC, AFirstRowTheDatabaseFailsToGiveIsAFailureNotAnEmptyList)
+{
+    // Read as the program's connection reads, a row at a time: the error
+    // comes with the first row, after the query ran.
+    CDatabase stepping;
+    ASSERT_TRUE(stepping.OpenEx(m_connect + ";StepAPI=1"));
+    CGridRecordset recordset(&stepping);
+    CString error;
+    EXPECT_FALSE(recordset.Open("SELECT abs(-9223372036854775807 - 1) AS Overflow", error));
+    error.MakeLower();
+    EXPECT_GE(error.Find("overflow"), 0) << error.GetString();
+}
+#endif
+
+#ifdef CORVANE_POSTGRES_TESTS
+namespace
+{
+// The connect string with the server's address replaced.
+CString Through(const CString& connect, const char* host, int port)
+{
+    CString result;
+    int start = 0;
+    while (start < connect.GetLength())
+    {
+        int end = connect.Find(';', start);
+        if (end < 0)
+            end = connect.GetLength();
+        const CString part = connect.Mid(start, end - start);
+        const CString key = part.Left(part.Find('=') + 1);
+        if (key.CompareNoCase("Servername=") == 0)
+            result += CString("Servername=") + host + ";";
+        else if (key.CompareNoCase("Port=") == 0)
+            result += CString("Port=") + std::to_string(port).c_str() + ";";
+        else if (!part.IsEmpty())
+            result += part + ";";
+        start = end + 1;
+    }
+    return result;
+}
+
+CString Attribute(const CString& connect, const char* name)
+{
+    const CString key = CString(name) + "=";
+    CString lower = connect;
+    lower.MakeLower();
+    CString lowerKey = key;
+    lowerKey.MakeLower();
+    const int at = lower.Find(lowerKey);
+    if (at < 0)
+        return CString();
+    const int from = at + key.GetLength();
+    const int end = connect.Find(';', from);
+    return connect.Mid(from, (end < 0 ? connect.GetLength() : end) - from);
+}
+} // namespace
+
+TEST_F(PostgreSQLGridODBC, AFrozenServerKeepsTheListWaitingNoLongerThanTheTimeOut)
+{
+    Fill(40);
+    const CString port = Attribute(m_connect, "Port");
+    TcpProxy proxy(Attribute(m_connect, "Servername").ToUtf8(),
+                   port.IsEmpty() ? 5432 : std::atoi(port));
+    CDatabase viaProxy;
+    viaProxy.SetTimeout(2);
+    ASSERT_TRUE(viaProxy.OpenEx(Through(m_connect, "127.0.0.1", proxy.Port())));
+    const CString sql = Sql("SELECT ID, Name FROM GridRows ORDER BY ID");
+    {
+        CGridODBCDataSource source;
+        ASSERT_EQ(source.OpenOn(&viaProxy, sql), 0) << m_boxes.Last().GetString();
+    }
+
+    // Should the wait never end, the server thaws after a minute and the
+    // test fails instead of hanging.
+    std::atomic<bool> finished{false};
+    std::thread safety(
+        [&]
+        {
+            for (int i = 0; i < 600 && !finished; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!finished)
+                proxy.SetFrozen(false);
+        });
+    proxy.SetFrozen(true);
+    m_boxes.Clear();
+    CGridODBCDataSource source;
+    const int opened = source.OpenOn(&viaProxy, sql);
+    const bool thawedBySafety = !finished && m_boxes.Count() == 0;
+    finished = true;
+    safety.join();
+    ASSERT_FALSE(thawedBySafety) << "the list waited for the frozen server";
+    EXPECT_NE(opened, 0);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0)
+        << m_boxes.Last().GetString();
+    EXPECT_GE(m_boxes.Last().Find("did not answer within 2 seconds"), 0)
+        << m_boxes.Last().GetString();
+
+    // A later action while the server is still frozen tries to connect
+    // again, and gives up on the log-in after the time-out as well.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    m_boxes.Clear();
+    finished = false;
+    std::thread again(
+        [&]
+        {
+            for (int i = 0; i < 600 && !finished; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!finished)
+                proxy.SetFrozen(false);
+        });
+    const int reopened = source.OpenOn(&viaProxy, sql);
+    const bool thawedAgain = !finished && m_boxes.Count() == 0;
+    finished = true;
+    again.join();
+    ASSERT_FALSE(thawedAgain) << "connecting again waited for the frozen server";
+    EXPECT_NE(reopened, 0);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0)
+        << m_boxes.Last().GetString();
+    EXPECT_GE(m_boxes.Last().Find("did not answer within 2 seconds"), 0)
+        << m_boxes.Last().GetString();
+
+    // The server thaws: the next action connects again and reads the rows.
+    proxy.SetFrozen(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    m_boxes.Clear();
+    ASSERT_EQ(source.OpenOn(&viaProxy, sql), 0) << m_boxes.Last().GetString();
+    EXPECT_EQ(source.MoveToRow(25), 0);
+    EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
+}
+#endif

@@ -17,13 +17,14 @@ HtmlEditorPage::HtmlEditorPage(HtmlPage& page, CDatabaseConnection* connection,
 
 void HtmlEditorPage::OnDocumentComplete()
 {
-    const CString list = ReportingDBErrors(CString(), [this] { return BuildList(); });
+    const CString list = ReportingDBErrors("The list could not be read from the database.",
+                                           CString(), [this] { return BuildList(); });
     WriteAreas(list, BuildTitle(false));
 }
 
 void HtmlEditorPage::OnClick(const HtmlClick& click)
 {
-    ReportingDBErrors(0,
+    ReportingDBErrors("The change could not be made in the database.", 0,
                       [&]
                       {
                           Dispatch(click);

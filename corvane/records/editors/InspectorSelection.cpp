@@ -15,13 +15,15 @@ bool InspectorSelection::IsConnectionOpen() const
 
 std::vector<InspectorSelection::Inspector> InspectorSelection::ActiveInspectors()
 {
-    return ReportingDBErrors(std::vector<Inspector>(), [this] { return ReadActiveInspectors(); });
+    return ReportingDBErrors("The inspectors could not be read from the database.",
+                             std::vector<Inspector>(), [this] { return ReadActiveInspectors(); });
 }
 
 bool InspectorSelection::FindOrAddInspector(const CString& name, int& id)
 {
     id = 0;
-    return ReportingDBErrors(false,
+    return ReportingDBErrors("The inspector could not be looked up or added in the database.",
+                             false,
                              [&]
                              {
                                  id = FindOrAdd(name);

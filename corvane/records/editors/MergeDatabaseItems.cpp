@@ -23,7 +23,8 @@ const char* MergeDatabaseItems::WindowTitle() const
 
 std::vector<MergeDatabaseItems::Item> MergeDatabaseItems::ActiveItems()
 {
-    return ReportingDBErrors(std::vector<Item>(), [this] { return ReadActiveItems(); });
+    return ReportingDBErrors("The entries could not be read from the database.",
+                             std::vector<Item>(), [this] { return ReadActiveItems(); });
 }
 
 std::vector<MergeDatabaseItems::Item> MergeDatabaseItems::ReadActiveItems()
@@ -61,7 +62,7 @@ CString MergeDatabaseItems::CheckSelection(const int* targetID, const std::vecto
 
 bool MergeDatabaseItems::Merge(int targetID, const std::vector<int>& sourceIDs)
 {
-    return ReportingDBErrors(false,
+    return ReportingDBErrors("The entries could not be merged in the database.", false,
                              [&]
                              {
                                  MergeAll(targetID, sourceIDs);

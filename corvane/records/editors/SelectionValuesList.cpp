@@ -52,7 +52,7 @@ void SelectionValuesList::Load()
     m_entries.clear();
     if (!IsConnectionOpen())
         return;
-    ReportingDBErrors(0,
+    ReportingDBErrors("The selection values could not be read from the database.", 0,
                       [this]
                       {
                           CSelectionValues values(m_pConnection);
@@ -119,7 +119,8 @@ bool SelectionValuesList::EndLabelEdit(int index, const CString* newText)
         return false;
     }
     const bool stored =
-        ReportingDBErrors(false, [&] { return IsConnectionOpen() && Store(index, *newText); });
+        ReportingDBErrors("The selection value could not be stored in the database.", false,
+                          [&] { return IsConnectionOpen() && Store(index, *newText); });
     m_bAdding = false;
     return stored;
 }
@@ -154,7 +155,7 @@ void SelectionValuesList::DeleteSelected(const std::vector<int>& selected)
 {
     std::vector<int> removed;
     bool refused = false;
-    ReportingDBErrors(0,
+    ReportingDBErrors("The selection values could not be deleted from the database.", 0,
                       [&]
                       {
                           for (int index : selected)

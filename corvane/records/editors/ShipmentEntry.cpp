@@ -33,7 +33,7 @@ bool ShipmentEntry::AddSerialNumber(const CString& serial, int kind)
         AfxMessageBox(kClosedForAddMessage);
         return false;
     }
-    return ReportingDBErrors(false,
+    return ReportingDBErrors("The shipment could not be added to the database.", false,
                              [&]
                              {
                                  CShipmentRecordRecordset records(m_pConnection);
@@ -65,7 +65,8 @@ bool ShipmentEntry::SetShipmentInfo(const COleDateTime& shipDate, const CString&
         AfxMessageBox(kClosedForUpdateMessage);
         return false;
     }
-    if (!ReportingDBErrors(false, [&] { return WriteShipmentInfo(shipDate, comment); }))
+    if (!ReportingDBErrors("The shipment could not be stored in the database.", false,
+                           [&] { return WriteShipmentInfo(shipDate, comment); }))
         return false;
     CString done;
     done.Format("Successfully updated %ld records.", m_grid.GetNumberRows());

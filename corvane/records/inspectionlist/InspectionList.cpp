@@ -135,8 +135,8 @@ long CInspectionList::CountRecords(const InspectionListStatement& statement)
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
-        return 0;
+        ShowErrorWithDetail(kNotCountedMessage, e);
+        return -1;
     }
 }
 
@@ -155,7 +155,7 @@ long CInspectionList::CountInspectionsOfSerial(CDatabaseConnection* database, co
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail(kNotCountedMessage, e);
         return 0;
     }
 }
@@ -181,6 +181,12 @@ void CInspectionList::RunQuery()
     m_strSQL = statement.select;
 
     m_nRecordCount = CountRecords(statement);
+    // A database that just failed the count is not asked for the rows as
+    // well: a server that stopped answering would keep the window waiting
+    // a second time for the same click, and say so twice.
+    const bool counted = m_nRecordCount >= 0;
+    if (!counted)
+        m_nRecordCount = 0;
     m_strFilterText.Format("Total Records: %ld, %s", m_nRecordCount,
                            statement.filterDescription.GetString());
     CInspectionListGrid& grid = *m_grid;
@@ -194,7 +200,13 @@ void CInspectionList::RunQuery()
         m_source->m_nRememberedID = m_nRecordID;
         m_source->m_pRememberedRow = &grid.m_nHighlightRow;
         grid.m_nHighlightRow = -2;
-        if (m_source->Open(m_context.database, statement) == 0)
+        if (!counted || m_source->Open(m_context.database, statement) != 0)
+        {
+            // No rows of an earlier query stay on show as if they were this
+            // one's.
+            grid.SetNumberRows(0, 1);
+        }
+        else
         {
             grid.EnableUpdate(0);
             grid.SetTopHeadingHeight(kHeadingHeight);
@@ -342,7 +354,7 @@ void CInspectionList::DeleteRecord()
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail(kDeleteFailedMessage, e);
         return;
     }
     Requery();

@@ -71,6 +71,10 @@ public:
         "Are you sure you would like to delete this record? This action can be undone by "
         "selecting Show Deleted Records on the query screen and clicking this button again when "
         "a deleted record is selected.";
+    static constexpr const char* kNotCountedMessage =
+        "The inspections could not be counted in the database.";
+    static constexpr const char* kDeleteFailedMessage =
+        "The record could not be deleted or restored in the database.";
     static constexpr const char* kUndeleteQuestion =
         "Are you sure you would like to un-delete this record?";
     static constexpr const char* kWrongPassword =
@@ -157,6 +161,8 @@ public:
     std::function<void()> m_filterChanged;
 
 private:
+    // The number of rows the statement gives; -1 after a database error,
+    // which has been shown.
     long CountRecords(const InspectionListStatement& statement);
 
     InspectionListContext m_context;

@@ -1,5 +1,6 @@
 #include "inspectionlist/InspectionListDataSource.h"
 
+#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"
 #include "grid/GridCell.h"
@@ -65,7 +66,7 @@ int CInspectionListDataSource::Open(CDatabase* database, const InspectionListSta
     if (!m_recordset->Open(statement.select, statement.params, error))
     {
         m_recordset.reset();
-        AfxMessageBox(error);
+        AfxMessageBox(ErrorWithDetail(kListNotReadMessage, error), MB_ICONEXCLAMATION);
         return 1;
     }
     m_sql = statement.select;
@@ -206,9 +207,13 @@ int CInspectionListDataSource::FetchRows(long wanted, long* found)
         CString error;
         if (!m_recordset->MoveTo(m_recordset->GetPosition() + 1, error))
         {
-            // A database error stops paging; the rows read so far stay.
+            // A database error stops paging; the rows read so far stay, and
+            // the user is told that the list is not whole.
             if (!error.IsEmpty())
+            {
+                AfxMessageBox(ErrorWithDetail(kListNotWholeMessage, error), MB_ICONEXCLAMATION);
                 return 1;
+            }
             if (*found > 0)
                 --*found;
             break;

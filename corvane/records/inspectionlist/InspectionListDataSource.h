@@ -16,6 +16,12 @@ class CDatabase;
 class CInspectionListDataSource : public CGridODBCDataSource
 {
 public:
+    // Said, with the driver's text below, when the query cannot run.
+    static constexpr const char* kListNotReadMessage =
+        "The inspection list could not be read from the database.";
+    static constexpr const char* kListNotWholeMessage =
+        "The inspection list could not be read to its end from the database; it shows the rows "
+        "read so far.";
     CInspectionListDataSource();
     ~CInspectionListDataSource() override;
 

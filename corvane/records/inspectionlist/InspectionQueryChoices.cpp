@@ -43,7 +43,9 @@ InspectionQueryChoices InspectionQueryChoices::Load(CDatabaseConnection* databas
     }
     catch (const CDBException& e)
     {
-        AfxMessageBox(e.m_strError);
+        ShowErrorWithDetail("The customers, inspectors, shops and manufacturers to choose from "
+                            "could not be read from the database.",
+                            e);
     }
     return choices;
 }

@@ -204,6 +204,34 @@ TEST_F(OdbcTest, ForwardOnlyRecordsetReadsEveryRowOnce)
 }
 } // namespace
 
+// A connection opened again (its server had dropped out) took its
+// statements with it: a recordset still open on the old one fails as a lost
+// connection instead of reading through, or later freeing, a handle that is
+// no longer its own, and opens again on the new connection.
+TEST_F(OdbcTest, ARecordsetOfAConnectionOpenedAgainFailsAsLostAndOpensAgain)
+{
+    for (int i = 0; i < 5; ++i)
+        Insert("n", i);
+    Sample rs(&m_db);
+    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly));
+    m_db.Reconnect();
+    bool lost = false;
+    try
+    {
+        rs.MoveNext();
+    }
+    catch (const CDBException& error)
+    {
+        lost = error.m_bConnectionLost;
+    }
+    EXPECT_TRUE(lost);
+    ASSERT_TRUE(rs.Open(CRecordset::forwardOnly));
+    int rows = 0;
+    for (; !rs.IsEOF(); rs.MoveNext())
+        ++rows;
+    EXPECT_EQ(rows, 5);
+}
+
 namespace
 {
 class Memo : public CRecordset

@@ -24,7 +24,7 @@ bool CCalibrationWizardDatabase::HasDeleteButtonPassword() const
 {
     if (!IsDatabaseOpen())
         return false;
-    return ReportingDBErrors(false,
+    return ReportingDBErrors("The delete password could not be read from the database.", false,
                              [&]
                              {
                                  CSettingsRecordset settings(m_pConnection);
@@ -40,7 +40,7 @@ std::vector<CInspectorEntry> CCalibrationWizardDatabase::GetInspectors() const
     if (!IsDatabaseOpen())
         return inspectors;
     return ReportingDBErrors(
-        std::vector<CInspectorEntry>(),
+        "The inspectors could not be read from the database.", std::vector<CInspectorEntry>(),
         [&]
         {
             CInspectors rows(m_pConnection);
@@ -57,7 +57,7 @@ bool CCalibrationWizardDatabase::FindInspectorByName(const CString& name,
 {
     if (!IsDatabaseOpen())
         return false;
-    return ReportingDBErrors(false,
+    return ReportingDBErrors("The inspector could not be looked up in the database.", false,
                              [&]
                              {
                                  CInspectors rows(m_pConnection);
@@ -72,7 +72,7 @@ int CCalibrationWizardDatabase::AddInspector(const CString& name)
 {
     if (!IsDatabaseOpen())
         return 0;
-    return ReportingDBErrors(0,
+    return ReportingDBErrors("The inspector could not be added to the database.", 0,
                              [&]
                              {
                                  CInspectors rows(m_pConnection);
@@ -87,7 +87,7 @@ int CCalibrationWizardDatabase::AddCalibrationRecord(const CCalibrationRecordVal
     if (!IsDatabaseOpen())
         return 0;
     return ReportingDBErrors(
-        0,
+        "The calibration could not be stored in the database.", 0,
         [&]
         {
             CCalibrationRecords records(m_pConnection);

@@ -3,6 +3,7 @@
 #include "ModalScript.h"
 #include "base/OleDateTimeSpan.h"
 #include "resources/CommandIds.h"
+#include "ui/DataSourceList.h"
 #include "ui/DatabaseSettings.h"
 #include "ui/IShopDatabase.h"
 #include "ui/ProgramDatabase.h"
@@ -130,6 +131,20 @@ TEST(DatabaseSettingsRulesTest, TheReminderFrequencyIsItsLeadingDigits)
     EXPECT_TRUE(CDatabaseSettings::IsValidDataSourceName("corvane_shop"));
     for (const char* bad : {"a;Driver=x", "a=b", "{x}", "a\\b"})
         EXPECT_FALSE(CDatabaseSettings::IsValidDataSourceName(bad)) << bad;
+}
+
+TEST(DatabaseSettingsRulesTest, AFailedTrialConnectionIsSaidInTheProgramsWords)
+{
+    CString driverText;
+    EXPECT_FALSE(DataSourceList::TestDataSource("NoSuchCorvaneSource", 2, driverText));
+    EXPECT_FALSE(driverText.IsEmpty());
+    const CString text =
+        CDatabaseSettings::ConnectionFailedMessage("NoSuchCorvaneSource", driverText);
+    EXPECT_EQ(text.Find("The program could not connect to the data source 'NoSuchCorvaneSource'."
+                        "\n\n"),
+              0)
+        << text.GetString();
+    EXPECT_GT(text.Find(driverText.Trim()), 0) << text.GetString();
 }
 
 TEST_F(SettingsDialogsTest, TheDatabaseTimeOutIsShownCheckedAndKept)

@@ -99,6 +99,12 @@ TEST_F(SpecificationQueriesTest, NoDatabaseOrAFailingOneGivesNoRatio)
     // A broken database is reported, not thrown at the form that asked.
     m_test.Execute("DROP TABLE SpecificationData");
     EXPECT_FALSE(FindHydroTargetRatio(&m_connection, "DOT-3AL").has_value());
-    EXPECT_EQ(m_boxes.Count(), 1u);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    // Said in the program's words, with the driver's text below them.
+    CString text = m_boxes.Last();
+    EXPECT_EQ(text.Find(SpecificationQueries::kTargetRatioNotReadMessage), 0) << text.GetString();
+    text.MakeLower();
+    EXPECT_GT(text.Find("\n\n"), 0);
+    EXPECT_GE(text.Find("specificationdata"), 0) << text.GetString();
 }
 } // namespace

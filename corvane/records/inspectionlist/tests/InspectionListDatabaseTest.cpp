@@ -602,6 +602,64 @@ TEST_F(DB_SUITE(InspectionList), AClosedDatabaseRunsNoQueryAndShowsAnEmptyList)
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
+TEST_F(DB_SUITE(InspectionList), AQueryTheDatabaseFailsIsSaidOnceAndLeavesNoStaleRows)
+{
+    Fill(30);
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    list.Start();
+    Paint(list);
+    const long rows = list.Grid().GetNumberRows();
+    ASSERT_GT(rows, 0);
+
+    // The table cannot be read: the count fails, and the rows are not asked
+    // for after it (a server that stopped answering would be waited for
+    // twice for one click).
+    m_connection.ExecuteSQL("ALTER TABLE InspectionRecords RENAME TO InspectionRecordsGone");
+    m_boxes->Clear();
+    list.Requery();
+    Paint(list);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Last().Find(CInspectionList::kNotCountedMessage), 0)
+        << m_boxes->Last().GetString();
+    EXPECT_EQ(list.Grid().GetNumberRows(), 0);
+    EXPECT_EQ(list.m_strFilterText.Left(17), "Total Records: 0,");
+
+    // Readable again, the list comes back with the next query.
+    m_connection.ExecuteSQL("ALTER TABLE InspectionRecordsGone RENAME TO InspectionRecords");
+    m_boxes->Clear();
+    list.Requery();
+    Paint(list);
+    EXPECT_EQ(m_boxes->Count(), 0u) << m_boxes->Last().GetString();
+    EXPECT_EQ(list.Grid().GetNumberRows(), rows);
+}
+
+#ifndef CORVANE_POSTGRES_TESTS
+TEST_F(InspectionList, ARowTheDatabaseFailsToGiveWhilePagingIsSaidOnce)
+{
+    // The embedded database gives its rows one at a time: the fifth fails.
+    InspectionListStatement statement;
+    statement.select =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 9) "
+        "SELECT i, CASE WHEN i = 5 THEN abs(-9223372036854775807 - 1) ELSE i END "
+        "FROM n";
+    statement.hiddenCount = 0;
+    CInspectionListDataSource source;
+    ASSERT_EQ(source.Open(&m_connection, statement), 0) << m_boxes->Last().GetString();
+    ASSERT_EQ(source.RowCount(), 1);
+    long found = 0;
+    EXPECT_NE(source.FetchRows(20, &found), 0);
+    EXPECT_EQ(found, 4);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    EXPECT_EQ(m_boxes->Last().Find(CInspectionListDataSource::kListNotWholeMessage), 0)
+        << m_boxes->Last().GetString();
+    // Asked again (the next paint), it does not say it again.
+    EXPECT_EQ(source.FetchRows(20, &found), 0);
+    EXPECT_EQ(m_boxes->Count(), 1u);
+}
+#endif
+
 TEST_F(DB_SUITE(InspectionList), TheLastRowShowsBeforeItIsCached)
 {
     Fill(0);
