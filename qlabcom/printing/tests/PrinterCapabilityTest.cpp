@@ -162,6 +162,90 @@ TEST_F(ScriptedLibrary, SpecialTapePrintersAreListedTwiceAndTakenAtOnce)
 
 namespace
 {
+// A spooler whose printers each case chooses: name, driver, default.
+class ChosenPrinters : public ISpooler
+{
+public:
+    struct Printer
+    {
+        const char* name;
+        const char* driver;
+        bool isDefault;
+    };
+    explicit ChosenPrinters(std::vector<Printer> printers) : m_printers(std::move(printers)) {}
+    std::vector<CPrinterInfo> GetPrinters() override
+    {
+        std::vector<CPrinterInfo> printers;
+        for (const Printer& p : m_printers)
+        {
+            CPrinterInfo info;
+            info.m_strName = p.name;
+            info.m_strMakeAndModel = p.driver;
+            info.m_bDefault = p.isDefault;
+            printers.push_back(info);
+        }
+        return printers;
+    }
+    bool Submit(const CString&, const CString&, const CString&, const CDevMode&, CString&) override
+    {
+        return true;
+    }
+
+private:
+    std::vector<Printer> m_printers;
+};
+} // namespace
+
+TEST_F(ScriptedLibrary, AMissingPrinterGivesWayToFamilyThenDefaultThenOtherPrinters)
+{
+    const ChosenPrinters::Printer office{"Office", "Generic PostScript Printer", false};
+    const ChosenPrinters::Printer shop{"Shop", "Generic PostScript Printer", true};
+    const ChosenPrinters::Printer rolls{"Rolls", "Tapeline R-300", false};
+    const ChosenPrinters::Printer tapes{"Tapes", "Tapeline T-360", false};
+    const ChosenPrinters::Printer oldLabel{"Tapeline Old", "Unknown Driver", false};
+    struct Case
+    {
+        std::vector<ChosenPrinters::Printer> installed;
+        DWORD modelCode;
+        const char* expected; // null: none
+    };
+    const Case cases[] = {
+        {{office, shop, rolls, tapes}, 0, "Rolls"},                       // family printers first
+        {{office, shop, rolls, tapes}, TwoCharacters('9', 'Z'), "Rolls"}, // no model matches
+        {{office, shop, oldLabel}, 0, "Shop"}, // then the default printer
+        {{oldLabel, office}, 0, "Office"},     // then any other printer
+        {{oldLabel}, 0, nullptr},              // label printers of other makers never
+        {{}, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ChosenPrinters spooler(c.installed);
+        SetSpooler(&spooler);
+        GetPrinterList().RemoveAll();
+        CTlPrinterInfo* found = GetPrinterList().FindPrinter("Gone", c.modelCode);
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ(found, nullptr) << c.installed.size();
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.expected;
+        EXPECT_STREQ(found->GetPrinterName().GetString(), c.expected);
+        // The printer taken is listed once, and found again by its own name.
+        EXPECT_EQ(GetPrinterList().FindPrinter(c.expected, 0), found);
+    }
+    SetSpooler(&m_spooler);
+}
+
+TEST_F(ScriptedLibrary, AMissingOrdinaryPrinterTakesAListedOneWithoutModelCode)
+{
+    CTlPrinterList& list = GetPrinterList();
+    CTlPrinterInfo* office = list.FindPrinter("Office", 0);
+    ASSERT_NE(office, nullptr);
+    EXPECT_EQ(list.FindPrinter("Gone", 0), office);
+}
+
+namespace
+{
 // A driver of class 0 with custom tapes, its private part of 30 bytes, on a
 // roll whose page is 500 dots long.
 class RollDriver : public CTlPrinterInfo
