@@ -8,6 +8,7 @@
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "objects/ImportBytes.h"
+#include "objects/LabelView.h"
 #include "objects/ObjectStrings.h"
 #include "objects/RecordIo.h"
 #include "registry/Profile.h"
@@ -655,10 +656,22 @@ int CTlObj::QueryState(int code, int, void* out)
     }
 }
 
-void CTlObj::Invalidate()
+void CTlObj::Invalidate(ILabelView* view)
 {
-    if (m_pDoc != nullptr)
+    if (view != nullptr)
+        InvalidateInView(*view, GetNormalRect());
+    else if (m_pDoc != nullptr)
         m_pDoc->UpdateObjectViews(this);
+}
+
+void CTlObj::InvalidateInView(ILabelView& view, const CRect& label)
+{
+    CRect device = view.LabelToDevice(label);
+    device.NormalizeRect();
+    // Drawings that can reach past their rectangle get a wider border.
+    const int border = view.IsEnlargedInvalidation() || QueryState(23) != 0 ? 5 : 1;
+    device.InflateRect(border, border);
+    view.InvalidateDevice(device);
 }
 
 BOOL CTlObj::ReplaceData(CFile* file, int, const BYTE*)
