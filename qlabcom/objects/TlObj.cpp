@@ -759,7 +759,10 @@ int CTlObj::ReadImportRecord(CFile* file, int, const BYTE* header, BYTE* record)
         static_cast<int>(Le16s(record + 12) * scale), static_cast<int>(Le16s(record + 14) * scale));
     const WORD flags = Le16(record + 2);
     m_nRotation = (flags & 0x10) ? 270 : 0;
-    // Bit 5 marked a merge binding; the importer drops every binding.
+    // Bit 5 marked a merge binding without naming the field: the object is
+    // bound to the first field until the document checks its fields.
+    if (flags & 0x20)
+        m_nMergeField = 1;
     const WORD colorIndex = std::min<WORD>(Le16(record + 4), 4);
     const COLORREF color = Le32(header + 82 + 4 * colorIndex);
     m_logpen.lopnColor = color;
