@@ -35,6 +35,9 @@ public:
     {
         return true;
     }
+    // The drivers set the option value a test chooses.
+    void FillDevMode(const CString&, CDevMode& devMode) override { devMode.dmOptions = options; }
+    short options = 0;
 };
 
 // The printers' library answers some codes as each test scripts them.
@@ -81,6 +84,50 @@ TEST_F(ScriptedLibrary, CopiesRepetitionsAndAdjustmentsAreKept)
     EXPECT_EQ(setup.adjustment.top, 2);
     EXPECT_EQ(setup.shiftedMargins.left, setup.unprintableMargins.left - 3);
     EXPECT_EQ(setup.shiftedMargins.top, setup.unprintableMargins.top + 7);
+}
+
+TEST_F(ScriptedLibrary, TheDriversOptionTwoTakesTheSecondMediaList)
+{
+    CTlPrinterInfo usual;
+    ASSERT_TRUE(usual.Open("Rolls"));
+    const size_t rolls = usual.GetPapers().size();
+    ASSERT_GT(rolls, 1u);
+
+    struct Case
+    {
+        const char* what;
+        short options;
+        const char* script;
+        bool libraryPapers; // else the spooler's one sheet
+    };
+    const Case cases[] = {
+        {"option 2 asks 277", 2, "277=@257,257=-1", true},
+        {"other options ask 257", 1, "277=@257,257=-1", false},
+        // The library has no second list: the spooler's papers stand in.
+        {"277 unanswered", 2, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        m_spooler.options = c.options;
+        Script(c.script);
+        CTlPrinterInfo printer;
+        ASSERT_TRUE(printer.Open("Rolls")) << c.what;
+        EXPECT_EQ(printer.GetDriverClass(), 1) << c.what;
+        EXPECT_EQ(*printer.GetModelCode(), 0x4F30u) << c.what; // "0O"
+        if (c.libraryPapers)
+        {
+            ASSERT_EQ(printer.GetPapers().size(), rolls) << c.what;
+            EXPECT_EQ(printer.GetPapers().front().name, usual.GetPapers().front().name) << c.what;
+        }
+        else
+        {
+            ASSERT_EQ(printer.GetPapers().size(), 1u) << c.what;
+            EXPECT_EQ(printer.GetPapers().front().mediaFlags, TlPaper::kSheet) << c.what;
+        }
+        TlPageSetup setup;
+        printer.GetPageSetup(setup);
+        EXPECT_GT(setup.width, 0) << c.what;
+    }
 }
 
 TEST_F(ScriptedLibrary, UnansweredCodesLeaveTheDefaults)
