@@ -31,6 +31,9 @@ public:
     short dmPaperLength = 2794;
     // Device pixels per inch the pages are laid out at.
     short dmYResolution = kDefaultResolution;
+    // The driver's option value, 0 when it sets none; a label printer's
+    // driver sets 2 to offer its printer's second list of media.
+    short dmOptions = 0;
     std::vector<BYTE> m_driverExtra;
 
     // The paper size and its portrait dimensions by a known paper code;

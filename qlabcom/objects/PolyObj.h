@@ -33,8 +33,11 @@ public:
     }
 
     // Appends a point given in the object's coordinates; with `merge`, a
-    // point carrying the last stretch straight on replaces its end.
-    void AddPoint(POINT point, bool merge);
+    // point carrying the last stretch straight on replaces its end. The
+    // shape is redrawn in `view` (in the document's views without one).
+    void AddPoint(POINT point, ILabelView* view, bool merge);
+    // With a view, the arrow heads' reach is redrawn too.
+    void Invalidate(ILabelView* view = nullptr) override;
     // The frame from the points; with `resize` the points first follow a
     // rectangle that changed, and the rectangle becomes the new frame.
     void RecalcBounds(bool resize);

@@ -119,7 +119,7 @@ void CPolyObj::RecalcBounds(bool resize)
     }
 }
 
-void CPolyObj::AddPoint(POINT point, bool merge)
+void CPolyObj::AddPoint(POINT point, ILabelView* view, bool merge)
 {
     if (m_nCapacity <= static_cast<int>(m_points.size()))
         m_nCapacity = static_cast<int>(m_points.size()) + 10;
@@ -143,7 +143,22 @@ void CPolyObj::AddPoint(POINT point, bool merge)
     m_points.push_back(p);
     RecalcBounds(true);
     if (m_pDoc != nullptr)
-        Invalidate();
+        Invalidate(view);
+}
+
+void CPolyObj::Invalidate(ILabelView* view)
+{
+    if (view == nullptr)
+    {
+        CTlObj::Invalidate(nullptr);
+        return;
+    }
+    // The heads and a wide pen reach past the rectangle, as far as a hit
+    // may lie from the shape.
+    const int margin = HitMargin();
+    CRect label = GetNormalRect();
+    label.InflateRect(margin, margin);
+    InvalidateInView(*view, label);
 }
 
 int CPolyObj::GetHandleCount(int mode) const

@@ -403,8 +403,7 @@ void CTableObj::CopySizesFrom(int col, int row)
     {
         if (from < 1 || from > count || edges.GetSize() < count + 1)
             return;
-        const int step =
-            static_cast<int>(edges[from]) - static_cast<int>(edges[from - 1]);
+        const int step = static_cast<int>(edges[from]) - static_cast<int>(edges[from - 1]);
         for (int i = from + 1; i <= count; ++i)
             edges[i] = static_cast<DWORD>(static_cast<int>(edges[i - 1]) + step);
     };
@@ -703,10 +702,10 @@ void CTableObj::SetDocument(ILabelDocument* doc)
             content->SetDocument(doc);
 }
 
-void CTableObj::Invalidate()
+void CTableObj::Invalidate(ILabelView* view)
 {
-    CTlObj::Invalidate();
-    if (m_pDoc != nullptr)
+    CTlObj::Invalidate(view);
+    if (view == nullptr && m_pDoc != nullptr)
         m_pDoc->UpdateObjectViews(this, ILabelDocument::kHintLayout);
 }
 

@@ -94,7 +94,7 @@ public:
     void ClearValue() override;
     // As every object, and the views are also told that the layout
     // changed (hint 7): the table may have moved with it.
-    void Invalidate() override;
+    void Invalidate(ILabelView* view = nullptr) override;
     // Mode 1 as every object, mode 2 by the edges (FitGridToRect), other
     // modes SetRect.
     BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;

@@ -8,6 +8,7 @@
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "objects/ImportBytes.h"
+#include "objects/LabelView.h"
 #include "objects/ObjectStrings.h"
 #include "objects/RecordIo.h"
 #include "registry/Profile.h"
@@ -655,10 +656,22 @@ int CTlObj::QueryState(int code, int, void* out)
     }
 }
 
-void CTlObj::Invalidate()
+void CTlObj::Invalidate(ILabelView* view)
 {
-    if (m_pDoc != nullptr)
+    if (view != nullptr)
+        InvalidateInView(*view, GetNormalRect());
+    else if (m_pDoc != nullptr)
         m_pDoc->UpdateObjectViews(this);
+}
+
+void CTlObj::InvalidateInView(ILabelView& view, const CRect& label)
+{
+    CRect device = view.LabelToDevice(label);
+    device.NormalizeRect();
+    // Drawings that can reach past their rectangle get a wider border.
+    const int border = view.IsEnlargedInvalidation() || QueryState(23) != 0 ? 5 : 1;
+    device.InflateRect(border, border);
+    view.InvalidateDevice(device);
 }
 
 BOOL CTlObj::ReplaceData(CFile* file, int, const BYTE*)
@@ -746,7 +759,10 @@ int CTlObj::ReadImportRecord(CFile* file, int, const BYTE* header, BYTE* record)
         static_cast<int>(Le16s(record + 12) * scale), static_cast<int>(Le16s(record + 14) * scale));
     const WORD flags = Le16(record + 2);
     m_nRotation = (flags & 0x10) ? 270 : 0;
-    // Bit 5 marked a merge binding; the importer drops every binding.
+    // Bit 5 marked a merge binding without naming the field: the object is
+    // bound to the first field until the document checks its fields.
+    if (flags & 0x20)
+        m_nMergeField = 1;
     const WORD colorIndex = std::min<WORD>(Le16(record + 4), 4);
     const COLORREF color = Le32(header + 82 + 4 * colorIndex);
     m_logpen.lopnColor = color;

@@ -64,6 +64,8 @@ enum class HandleCursor
     Move,          // the program's cursor for gripping a whole text frame
 };
 
+class ILabelView;
+
 class CTlObj : public CObject
 {
     DECLARE_SERIAL(CTlObj)
@@ -135,8 +137,9 @@ public:
     // Hands members out into `list`, the list that holds this object;
     // FALSE when the object has none to give.
     virtual BOOL Ungroup(CTlObjList& list) { return FALSE; }
-    // Asks the owning document's views to redraw the object.
-    virtual void Invalidate();
+    // Redraws the object: in `view`, what its rectangle covers and a pixel
+    // or five around it; without a view, in all the owning document's views.
+    virtual void Invalidate(ILabelView* view = nullptr);
     virtual int QueryState(int code, int arg = 0, void* out = nullptr);
     virtual CString GetText() const { return CString(); }
     virtual void SetText(const CString& text, int index = 0) { m_bChanged = 1; }
@@ -227,6 +230,9 @@ public:
     COleVariant m_varValue;
 
 protected:
+    // Invalidates `label` (label units) in `view` as the view form of
+    // Invalidate does the object's rectangle.
+    void InvalidateInView(ILabelView& view, const CRect& label);
     // Draws handles 1..count of `mode` as squares, those above `plain` in
     // yellow.
     void DrawHandleSquares(CDC* dc, int mode, int plain) const;

@@ -29,6 +29,13 @@ public:
         (void)devMode;
         return 0;
     }
+    // Lets the printer's driver fill a new device mode with its own
+    // settings (a CUPS queue has none beyond the defaults).
+    virtual void FillDevMode(const CString& printer, CDevMode& devMode)
+    {
+        (void)printer;
+        (void)devMode;
+    }
 };
 
 // The spooler every printer object uses (CUPS unless replaced).

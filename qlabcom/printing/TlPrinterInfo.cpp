@@ -21,6 +21,7 @@ constexpr std::uint32_t kCapCopiesValue = 271;
 constexpr std::uint32_t kCapAdjustment = 274;
 constexpr std::uint32_t kCapMarginShift = 275;
 constexpr std::uint32_t kCapRepetitionCount = 276;
+constexpr std::uint32_t kCapSecondMediaList = 277;
 constexpr std::uint32_t kCapModelCode = 278;
 constexpr std::uint32_t kCapPrintableAreas = 279;
 constexpr int kAreaRecordSize = 20;
@@ -112,6 +113,8 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
 
     m_devMode = CDevMode();
     m_devMode.m_strDeviceName = name;
+    if (!m_bFilePrinter)
+        GetSpooler().FillDevMode(name, m_devMode);
     m_papers.clear();
     m_dwFeatures = 0;
     m_dwModelCode = 0;
@@ -131,6 +134,9 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     if (family && LoadFromLibrary(library))
     {
         m_nDriverClass = 1;
+        // A library without media for this driver leaves the spooler's.
+        if (m_papers.empty())
+            LoadOrdinaryPapers();
         BuildOptionWords();
         ReadOptionsFromDevMode();
     }
@@ -169,12 +175,13 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
     const std::int32_t features = dll->Ask(m_strDriverName, kCapFeatureWord, nullptr, &m_devMode);
     m_dwFeatures = features == -1 ? 0 : static_cast<DWORD>(features);
 
-    const std::int32_t count = dll->Ask(m_strDriverName, kCapMediaList, nullptr, &m_devMode);
+    // The driver's option 2 selects the printer's second media list.
+    const std::uint32_t media = m_devMode.dmOptions == 2 ? kCapSecondMediaList : kCapMediaList;
+    const std::int32_t count = dll->Ask(m_strDriverName, media, nullptr, &m_devMode);
     if (count > 0 && count <= kMaxListCount)
     {
         std::vector<std::uint8_t> records(static_cast<size_t>(count) * TlPaper::kMediaRecordSize);
-        const std::int32_t written =
-            dll->Ask(m_strDriverName, kCapMediaList, records.data(), &m_devMode);
+        const std::int32_t written = dll->Ask(m_strDriverName, media, records.data(), &m_devMode);
         for (std::int32_t i = 0; i < std::min(count, written); ++i)
             m_papers.push_back(TlPaper::FromMediaRecord(
                 records.data() + static_cast<size_t>(i) * TlPaper::kMediaRecordSize));

@@ -72,7 +72,7 @@ BOOL CTlPrinterList::GetDefaultPrinter(const CString& name)
     return FALSE;
 }
 
-CTlPrinterInfo* CTlPrinterList::FindPrinter(const CString& name, DWORD modelCode)
+CTlPrinterInfo* CTlPrinterList::FindListed(const CString& name, DWORD modelCode) const
 {
     for (const auto& printer : m_printers)
     {
@@ -81,22 +81,51 @@ CTlPrinterInfo* CTlPrinterList::FindPrinter(const CString& name, DWORD modelCode
                            : printer->GetPrinterName() == name)
             return printer.get();
     }
+    return nullptr;
+}
+
+CTlPrinterInfo* CTlPrinterList::FindPrinter(const CString& name, DWORD modelCode)
+{
+    if (CTlPrinterInfo* listed = FindListed(name, modelCode))
+        return listed;
     auto opened = std::make_unique<CTlPrinterInfo>();
-    if (!opened->Open(name, (modelCode & PrinterDiscovery::kSpecialTapeBit) ? modelCode : 0))
+    bool open = opened->Open(name, (modelCode & PrinterDiscovery::kSpecialTapeBit) ? modelCode : 0);
+    if (!open)
+    {
+        // A listed printer of the same model code (none for an ordinary
+        // printer) stands in for one that cannot be opened.
+        for (const auto& printer : m_printers)
+            if (*printer->GetModelCode() == (modelCode & 0xFFFF))
+                return printer.get();
+    }
+    if (!open && modelCode != 0)
     {
         CString best;
-        if (modelCode == 0 || !PrinterDiscovery::FindBestPrinter(modelCode, best, name))
-            return nullptr;
-        for (const auto& printer : m_printers)
-            if (printer->GetPrinterName() == best)
-                return printer.get();
-        if (!opened->Open(best, 0))
-            return nullptr;
+        if (PrinterDiscovery::FindBestPrinter(modelCode, best, name))
+        {
+            if (CTlPrinterInfo* listed = FindListed(best, 0))
+                return listed;
+            open = opened->Open(best, 0);
+        }
     }
+    // A printer that is gone gives way to any that can print: the family's
+    // printers first, then the default printer, then any other.
+    for (int mode : {PrinterDiscovery::kEnumFamily, PrinterDiscovery::kEnumDefault,
+                     PrinterDiscovery::kEnumOthers})
+    {
+        if (open)
+            break;
+        std::vector<PrinterDiscovery::PrinterEntry> entries;
+        PrinterDiscovery::EnumLabelPrinters(mode, &entries);
+        for (const auto& entry : entries)
+            if ((open = opened->Open(entry.name, 0)))
+                break;
+    }
+    if (!open)
+        return nullptr;
     // A printer opened under another name may be listed already.
-    for (const auto& printer : m_printers)
-        if (printer->GetPrinterName() == opened->GetPrinterName())
-            return printer.get();
+    if (CTlPrinterInfo* listed = FindListed(opened->GetPrinterName(), 0))
+        return listed;
     AddPrinter(std::move(opened));
     return m_printers.back().get();
 }

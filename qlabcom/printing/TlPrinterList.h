@@ -17,7 +17,9 @@ public:
     // the current printer. FALSE when none can be opened.
     BOOL GetDefaultPrinter(const CString& name);
     // A listed printer (by model code when one is given, else by name), or
-    // a newly opened one; null when none can be used.
+    // a newly opened one: the named printer, the best of the model code,
+    // else the first that opens of the family printers, the default
+    // printer and the other printers; null when none can be used.
     CTlPrinterInfo* FindPrinter(const CString& name, DWORD modelCode);
     void AddPrinter(std::unique_ptr<CTlPrinterInfo> printer);
     CTlPrinterInfo* GetCurrentPrinter();
@@ -32,6 +34,8 @@ public:
     static CString GetFileFolder();
 
 private:
+    CTlPrinterInfo* FindListed(const CString& name, DWORD modelCode) const;
+
     std::vector<std::unique_ptr<CTlPrinterInfo>> m_printers;
     CString m_strCurrentName;
     DWORD m_dwCurrentModelCode = 0;

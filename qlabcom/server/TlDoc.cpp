@@ -94,6 +94,20 @@ void Collect(CTlObjList& list, bool descend, std::vector<CTlObj*>& out)
     }
 }
 
+// Unbinds the object and every member of it: a group or table answers for
+// its members, so they must not keep the binding it drops.
+void DropBindings(CTlObj& object)
+{
+    object.m_nMergeField = 0;
+    if (auto* group = dynamic_cast<CGrpObj*>(&object))
+        for (CTlObj* member : group->m_members)
+            DropBindings(*member);
+    if (auto* table = dynamic_cast<CTableObj*>(&object))
+        for (const auto& cell : table->GetCells())
+            if (cell->m_pContent)
+                DropBindings(*cell->m_pContent);
+}
+
 bool ReadHead(const CString& path, std::vector<BYTE>& bytes, size_t count)
 {
     std::ifstream in(path.GetString(), std::ios::binary);
@@ -367,6 +381,9 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         }
         AttachPrinters();
         AdoptObjects();
+        // The older files marked a binding without its field, and the new
+        // document has no fields: no imported object stays bound.
+        ResetMergeBindings(false);
         // A damaged record ends the import; what came before it is kept and
         // the user is told.
         if (!damage.IsEmpty())
@@ -1417,7 +1434,7 @@ void CTlDoc::ResetMergeBindings(bool remove)
                     std::unique_ptr<CTlObj> placeholder(object);
                     continue;
                 }
-                object->m_nMergeField = 0;
+                DropBindings(*object);
             }
             kept.push_back(object);
         }

@@ -211,6 +211,19 @@ TEST(FlatLabelImport, GroupsTakeTheirMembersAndKindNineFollowsTheVersion)
     EXPECT_FALSE(nested.import.GetMessage().IsEmpty());
 }
 
+TEST(FlatShapeRecords, TheMergeBindingMarkIsKept)
+{
+    // Bit 5 of the shape flags marked a binding; the field itself was not
+    // stored, so the object is bound to the first until its document looks.
+    FlatObject bound = Rect();
+    bound.body = ByteBuilder().append(FlatCommon(3, 0x20 | 0x10, 1, kBox)).append(Bytes(14, 0));
+    Imported in(FlatFileWith(49, {bound, Rect()}));
+    ASSERT_EQ(in.Objects().GetCount(), 2);
+    EXPECT_EQ(in.Objects().GetAt(0)->QueryState(15), 1);
+    EXPECT_EQ(in.Objects().GetAt(0)->m_nRotation, 270);
+    EXPECT_EQ(in.Objects().GetAt(1)->QueryState(15), 0);
+}
+
 TEST(FlatShapeRecords, RectanglesLinesAndPointListsReadAsStored)
 {
     Imported in(FlatFileWith(

@@ -83,7 +83,7 @@ TEST(PolyShape, AddingPointsMergesStraightStretches)
         poly.m_nPolyType = 1;
         poly.m_logpen = {PS_SOLID, {0, 0}, 0};
         for (const POINT& p : c.points)
-            poly.AddPoint(p, true);
+            poly.AddPoint(p, nullptr, true);
         EXPECT_EQ(poly.m_points.size(), c.kept) << c.points.size();
         EXPECT_EQ(poly.m_points.back().x, c.points.back().x);
         EXPECT_EQ(poly.GetNormalRect(), poly.m_rcPoints);
@@ -92,7 +92,7 @@ TEST(PolyShape, AddingPointsMergesStraightStretches)
     CPolyObj plain;
     plain.m_nPolyType = 1;
     for (const POINT p : {POINT{0, 0}, POINT{10, 10}, POINT{20, 20}})
-        plain.AddPoint(p, false);
+        plain.AddPoint(p, nullptr, false);
     EXPECT_EQ(plain.m_points.size(), 3u);
 }
 

@@ -35,6 +35,9 @@ public:
     {
         return true;
     }
+    // The drivers set the option value a test chooses.
+    void FillDevMode(const CString&, CDevMode& devMode) override { devMode.dmOptions = options; }
+    short options = 0;
 };
 
 // The printers' library answers some codes as each test scripts them.
@@ -81,6 +84,50 @@ TEST_F(ScriptedLibrary, CopiesRepetitionsAndAdjustmentsAreKept)
     EXPECT_EQ(setup.adjustment.top, 2);
     EXPECT_EQ(setup.shiftedMargins.left, setup.unprintableMargins.left - 3);
     EXPECT_EQ(setup.shiftedMargins.top, setup.unprintableMargins.top + 7);
+}
+
+TEST_F(ScriptedLibrary, TheDriversOptionTwoTakesTheSecondMediaList)
+{
+    CTlPrinterInfo usual;
+    ASSERT_TRUE(usual.Open("Rolls"));
+    const size_t rolls = usual.GetPapers().size();
+    ASSERT_GT(rolls, 1u);
+
+    struct Case
+    {
+        const char* what;
+        short options;
+        const char* script;
+        bool libraryPapers; // else the spooler's one sheet
+    };
+    const Case cases[] = {
+        {"option 2 asks 277", 2, "277=@257,257=-1", true},
+        {"other options ask 257", 1, "277=@257,257=-1", false},
+        // The library has no second list: the spooler's papers stand in.
+        {"277 unanswered", 2, "", false},
+    };
+    for (const Case& c : cases)
+    {
+        m_spooler.options = c.options;
+        Script(c.script);
+        CTlPrinterInfo printer;
+        ASSERT_TRUE(printer.Open("Rolls")) << c.what;
+        EXPECT_EQ(printer.GetDriverClass(), 1) << c.what;
+        EXPECT_EQ(*printer.GetModelCode(), 0x4F30u) << c.what; // "0O"
+        if (c.libraryPapers)
+        {
+            ASSERT_EQ(printer.GetPapers().size(), rolls) << c.what;
+            EXPECT_EQ(printer.GetPapers().front().name, usual.GetPapers().front().name) << c.what;
+        }
+        else
+        {
+            ASSERT_EQ(printer.GetPapers().size(), 1u) << c.what;
+            EXPECT_EQ(printer.GetPapers().front().mediaFlags, TlPaper::kSheet) << c.what;
+        }
+        TlPageSetup setup;
+        printer.GetPageSetup(setup);
+        EXPECT_GT(setup.width, 0) << c.what;
+    }
 }
 
 TEST_F(ScriptedLibrary, UnansweredCodesLeaveTheDefaults)
@@ -158,6 +205,90 @@ TEST_F(ScriptedLibrary, SpecialTapePrintersAreListedTwiceAndTakenAtOnce)
     EXPECT_STREQ(printer.GetPrinterName().GetString(), "Tapes");
     EXPECT_STREQ(printer.GetDisplayName().GetString(), "Tapes(Special Tape)");
     EXPECT_TRUE(printer.IsSpecialTapeRequested());
+}
+
+namespace
+{
+// A spooler whose printers each case chooses: name, driver, default.
+class ChosenPrinters : public ISpooler
+{
+public:
+    struct Printer
+    {
+        const char* name;
+        const char* driver;
+        bool isDefault;
+    };
+    explicit ChosenPrinters(std::vector<Printer> printers) : m_printers(std::move(printers)) {}
+    std::vector<CPrinterInfo> GetPrinters() override
+    {
+        std::vector<CPrinterInfo> printers;
+        for (const Printer& p : m_printers)
+        {
+            CPrinterInfo info;
+            info.m_strName = p.name;
+            info.m_strMakeAndModel = p.driver;
+            info.m_bDefault = p.isDefault;
+            printers.push_back(info);
+        }
+        return printers;
+    }
+    bool Submit(const CString&, const CString&, const CString&, const CDevMode&, CString&) override
+    {
+        return true;
+    }
+
+private:
+    std::vector<Printer> m_printers;
+};
+} // namespace
+
+TEST_F(ScriptedLibrary, AMissingPrinterGivesWayToFamilyThenDefaultThenOtherPrinters)
+{
+    const ChosenPrinters::Printer office{"Office", "Generic PostScript Printer", false};
+    const ChosenPrinters::Printer shop{"Shop", "Generic PostScript Printer", true};
+    const ChosenPrinters::Printer rolls{"Rolls", "Tapeline R-300", false};
+    const ChosenPrinters::Printer tapes{"Tapes", "Tapeline T-360", false};
+    const ChosenPrinters::Printer oldLabel{"Tapeline Old", "Unknown Driver", false};
+    struct Case
+    {
+        std::vector<ChosenPrinters::Printer> installed;
+        DWORD modelCode;
+        const char* expected; // null: none
+    };
+    const Case cases[] = {
+        {{office, shop, rolls, tapes}, 0, "Rolls"},                       // family printers first
+        {{office, shop, rolls, tapes}, TwoCharacters('9', 'Z'), "Rolls"}, // no model matches
+        {{office, shop, oldLabel}, 0, "Shop"}, // then the default printer
+        {{oldLabel, office}, 0, "Office"},     // then any other printer
+        {{oldLabel}, 0, nullptr},              // label printers of other makers never
+        {{}, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        ChosenPrinters spooler(c.installed);
+        SetSpooler(&spooler);
+        GetPrinterList().RemoveAll();
+        CTlPrinterInfo* found = GetPrinterList().FindPrinter("Gone", c.modelCode);
+        if (c.expected == nullptr)
+        {
+            EXPECT_EQ(found, nullptr) << c.installed.size();
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.expected;
+        EXPECT_STREQ(found->GetPrinterName().GetString(), c.expected);
+        // The printer taken is listed once, and found again by its own name.
+        EXPECT_EQ(GetPrinterList().FindPrinter(c.expected, 0), found);
+    }
+    SetSpooler(&m_spooler);
+}
+
+TEST_F(ScriptedLibrary, AMissingOrdinaryPrinterTakesAListedOneWithoutModelCode)
+{
+    CTlPrinterList& list = GetPrinterList();
+    CTlPrinterInfo* office = list.FindPrinter("Office", 0);
+    ASSERT_NE(office, nullptr);
+    EXPECT_EQ(list.FindPrinter("Gone", 0), office);
 }
 
 namespace

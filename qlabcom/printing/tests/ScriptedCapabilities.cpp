@@ -1,6 +1,7 @@
 // A capabilities library for the printer tests: it answers as the real one
 // (loaded from TLDEVCAP_REAL) except for the codes TLDEVCAP_SCRIPT names,
-// "code=value" pairs separated by commas, which it answers with the value.
+// "code=value" pairs separated by commas, which it answers with the value;
+// "code=@other" answers the code as the real library answers `other`.
 
 #include <dlfcn.h>
 
@@ -13,7 +14,9 @@ using Proc = std::int32_t (*)(const char*, const char*, std::uint32_t, void*, co
 
 namespace
 {
-bool Scripted(std::uint32_t capability, std::int32_t& value)
+// The value scripted for `capability`; with "@", `forward` names the code
+// whose real answer stands in for it.
+bool Scripted(std::uint32_t capability, std::int32_t& value, std::uint32_t& forward)
 {
     const char* script = std::getenv("TLDEVCAP_SCRIPT");
     if (script == nullptr)
@@ -27,7 +30,13 @@ bool Scripted(std::uint32_t capability, std::int32_t& value)
         const size_t equals = pair.find('=');
         if (equals != std::string::npos && std::strtoul(pair.c_str(), nullptr, 0) == capability)
         {
-            value = static_cast<std::int32_t>(std::strtoll(pair.c_str() + equals + 1, nullptr, 0));
+            const char* text = pair.c_str() + equals + 1;
+            if (*text == '@')
+            {
+                forward = static_cast<std::uint32_t>(std::strtoul(text + 1, nullptr, 0));
+                return false;
+            }
+            value = static_cast<std::int32_t>(std::strtoll(text, nullptr, 0));
             return true;
         }
         if (comma == std::string::npos)
@@ -43,7 +52,7 @@ MyDeviceCapabilities(const char* device, const char* port, std::uint32_t capabil
                      const void* devMode) noexcept
 {
     std::int32_t value = 0;
-    if (Scripted(capability, value))
+    if (Scripted(capability, value, capability))
         return value;
     static void* real = dlopen(std::getenv("TLDEVCAP_REAL"), RTLD_NOW | RTLD_LOCAL);
     if (real == nullptr)

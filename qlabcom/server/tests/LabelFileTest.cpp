@@ -4,7 +4,9 @@
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "objects/BcdObj.h"
+#include "objects/GrpObj.h"
 #include "objects/TextObj.h"
+#include "objects/tests/FlatFileBytes.h"
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 
@@ -352,5 +354,33 @@ TEST_F(LabelFile, OlderFlatFilesAreImportedWithTheirRecordSizes)
         const bool refused = std::string(name) == "record cut short";
         EXPECT_EQ(imported.OnOpenDocument(Path("hostile.lbl").c_str()), !refused) << name;
         EXPECT_GE(imported.GetPages().GetCount(), 1) << name;
+    }
+}
+
+TEST_F(LabelFile, NoObjectOfAnOlderFileStaysBoundToAFieldItDoesNotHave)
+{
+    // A bound rectangle at the top and a bound one inside a group (bit 5 of
+    // the shape flags marked the binding), and an unbound one.
+    auto rect = [](WORD flags, RECT r) {
+        return FlatObject{3, ByteBuilder().append(FlatCommon(3, flags, 1, r)).append(Bytes(14, 0))};
+    };
+    const FlatObject group{12,
+                           FlatCommon(12, 0, 0, {0, 0, 1, 1}),
+                           {rect(0x20, {10, 10, 20, 20}), rect(0, {30, 5, 40, 50})}};
+    WriteFile(Path("bound.lbl"),
+              FlatFileWith(49, {rect(0x20, {10, 20, 110, 70}), group, rect(0, {0, 0, 5, 5})}));
+    CTlDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(Path("bound.lbl").c_str()));
+    CTlObjList& objects = document.GetCurrentPage().m_objects;
+    ASSERT_EQ(objects.GetCount(), 3);
+    auto* grp = dynamic_cast<CGrpObj*>(objects.GetAt(1));
+    ASSERT_NE(grp, nullptr);
+    ASSERT_EQ(grp->m_members.GetCount(), 2);
+    EXPECT_EQ(document.GetMergeFieldCount(), 0);
+    for (CTlObj* object : {objects.GetAt(0), objects.GetAt(1), objects.GetAt(2),
+                           grp->m_members.GetAt(0), grp->m_members.GetAt(1)})
+    {
+        EXPECT_FALSE(object->IsBound());
+        EXPECT_EQ(object->QueryState(15), 0);
     }
 }

@@ -248,6 +248,20 @@ void CQlabView::RefreshObject(const CTlObj* object)
                 false);
 }
 
+CRect CQlabView::LabelToDevice(const CRect& label) const
+{
+    const CPoint topLeft = LabelToView(label.TopLeft());
+    const CPoint bottomRight = LabelToView(label.BottomRight());
+    const wxPoint from = CalcScrolledPosition(wxPoint(topLeft.x, topLeft.y));
+    const wxPoint to = CalcScrolledPosition(wxPoint(bottomRight.x, bottomRight.y));
+    return CRect(from.x, from.y, to.x, to.y);
+}
+
+void CQlabView::InvalidateDevice(const CRect& device)
+{
+    RefreshRect(wxRect(device.left, device.top, device.Width(), device.Height()), false);
+}
+
 void CQlabView::OnObjectChanged(const CTlObj* object, int hint)
 {
     if (hint == ILabelDocument::kHintObject)

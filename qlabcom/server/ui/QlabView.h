@@ -10,6 +10,7 @@
 #include "base/Point.h"
 #include "base/Rect.h"
 #include "gdi/GdiTypes.h"
+#include "objects/LabelView.h"
 
 #include <wx/scrolwin.h>
 
@@ -21,7 +22,7 @@ class CTlDoc;
 class CTlObj;
 class wxMenu;
 
-class CQlabView : public wxScrolledWindow
+class CQlabView : public wxScrolledWindow, public ILabelView
 {
 public:
     static constexpr int kFirstForwardedCommand = 41001;
@@ -63,6 +64,13 @@ public:
     wxWindow* GetChildControl() const { return m_pChild; }
 
     int GetZoom() const { return m_nZoom; }
+    // What an object invalidates in this view: its label rectangle in the
+    // window's (scrolled) pixels, and the window's pixels marked without
+    // erasing.
+    CRect LabelToDevice(const CRect& label) const override;
+    bool IsEnlargedInvalidation() const override { return m_bEnlargedInvalidation; }
+    void SetEnlargedInvalidation(bool enlarged) { m_bEnlargedInvalidation = enlarged; }
+    void InvalidateDevice(const CRect& device) override;
     // Redraws what an object covers, its handles included.
     void RefreshObject(const CTlObj* object);
     // An object reported a change: hint 1 redraws what it covers; a new
@@ -98,5 +106,6 @@ private:
     COLORREF m_crBackground;
     std::vector<CTlObj*> m_selection;
     wxWindow* m_pChild = nullptr;
+    bool m_bEnlargedInvalidation = false;
     std::shared_ptr<CQlabView*> m_pAlive = std::make_shared<CQlabView*>(this);
 };

@@ -67,3 +67,30 @@ TEST(ViewEdit, ThePicturesCommandsAreUndoneFromTheContextMenu)
     frame->Destroy();
     FlushWxEvents();
 }
+
+TEST(ViewEdit, AnObjectInvalidatesItsRectangleInTheWindowsPixels)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    CTlDoc document;
+    QlabIni ini;
+    auto* frame = new CMainFrame(document, ini, 2000);
+    CQlabView* view = frame->GetView();
+    CRect label;
+    CPoint origin;
+    document.GetLabelRect(label, origin, TRUE);
+    label.NormalizeRect();
+    // The whole label lies a margin in from the window's corner, at the zoom.
+    const CSize pixels = view->GetLabelPixels();
+    EXPECT_EQ(view->LabelToDevice(label),
+              CRect(CQlabView::kMargin, CQlabView::kMargin, CQlabView::kMargin + pixels.cx,
+                    CQlabView::kMargin + pixels.cy));
+    // A quarter inch in from the label's corner is 48 pixels at double size.
+    const CRect inner(label.left + 180, label.top + 180, label.left + 360, label.top + 360);
+    const CRect device = view->LabelToDevice(inner);
+    EXPECT_EQ(device.TopLeft(), CPoint(CQlabView::kMargin + 48, CQlabView::kMargin + 48));
+    EXPECT_EQ(device.Size(), CSize(48, 48));
+    frame->Destroy();
+    FlushWxEvents();
+}
