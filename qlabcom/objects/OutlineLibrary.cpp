@@ -51,7 +51,9 @@ std::vector<COutlinePolygons> Background(int number)
 {
     COutlinePolygons border;
     AddSquare(border, 0, 0, kBox, kBox);
-    AddSquare(border, 30, 30, kBox - 30, kBox - 30);
+    // The inner edge runs the other way round, so the border stays a ring
+    // under the winding rule as well.
+    AddPolygon(border, {{30, 30}, {30, kBox - 30}, {kBox - 30, kBox - 30}, {kBox - 30, 30}});
     COutlinePolygons star;
     star.colourRole = 1;
     const int tips = 3 + number % 6;

@@ -5,6 +5,14 @@
 #include "objects/ImportBytes.h"
 #include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
+#include "objects/ShapeData.h"
+
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+
+#include <algorithm>
 
 IMPLEMENT_SERIAL(CPictObj, CTlObj, 0)
 
@@ -154,8 +162,45 @@ int CPictObj::ImportRecord(CFile* file, int version, const BYTE* header)
 
 void CPictObj::Draw(CDC* dc, UINT flags)
 {
-    DrawPicturePlaceholder(dc, GetNormalRect());
+    if (m_bChanged)
+    {
+        DrawPicturePlaceholder(dc, GetNormalRect());
+        CTlObj::Draw(dc, flags);
+        return;
+    }
+    const COLORREF colour = (flags & 0x40) ? dc->GetTextColor() : m_logbrush.lbColor;
+    CPen pen(PS_NULL, 1, colour);
+    CBrush brush(colour);
+    CPen* oldPen = dc->SelectObject(&pen);
+    CBrush* oldBrush = dc->SelectObject(&brush);
+    const int oldFill = dc->SetPolyFillMode(WINDING);
+
+    CShapeData shapes;
+    const CRect rect = SymbolRect(flags);
+    if (GetElementCount() == 1)
+        shapes.DrawCentered(dc, GetSymbolId(0), rect, m_nRotation);
+    else
+        shapes.DrawPair(dc, GetSymbolId(0), GetSymbolId(1), rect, m_nRotation);
+
+    dc->SetPolyFillMode(oldFill);
+    dc->SelectObject(oldBrush);
+    dc->SelectObject(oldPen);
     CTlObj::Draw(dc, flags);
+}
+
+CRect CPictObj::SymbolRect(UINT flags) const
+{
+    CRect rect = GetNormalRect();
+    rect.DeflateRect(1, 1);
+    if (flags & 0x8000)
+    {
+        // Square about its centre, for the pictures of the panel's list.
+        const int side = std::min(rect.Width(), rect.Height());
+        const CPoint centre = rect.CenterPoint();
+        rect = CRect(centre.x - side / 2, centre.y - side / 2, centre.x - side / 2 + side,
+                     centre.y - side / 2 + side);
+    }
+    return rect;
 }
 
 CString CPictObj::GetTypeName() const

@@ -17,7 +17,8 @@ public:
     CPictObj();
 
     void Serialize(CArchive& ar) override;
-    // The shape library's symbols are not part of this system: a placeholder.
+    // The symbols filled with the object's colour: one symbol fitted into
+    // the rectangle and turned by the rotation, or two combined into it.
     void Draw(CDC* dc, UINT flags) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     CTlPanel* GetPanel() const override { return CTlPanel::GetShared<CPictPanel>(); }
@@ -33,6 +34,10 @@ public:
     // value beyond the element's variants.
     int GetSymbolId(int index) const;
     int GetElementCount() const;
+
+    // The object's rectangle less 1 all round; square about its centre for
+    // draw flag 0x8000.
+    CRect SymbolRect(UINT flags) const;
 
     int m_nCategory = 0;
     std::array<int, 4> m_values{1, 1, 1, 1};

@@ -1,5 +1,7 @@
 #include "objects/PicturePrinting.h"
 
+#include <utility>
+
 namespace pictureprinting
 {
 int& PrinterMode()
@@ -18,5 +20,15 @@ bool PrinterPermitsResampling()
 {
     const std::function<bool()>& permission = ResamplingPermission();
     return !permission || permission();
+}
+
+PrinterPermission::PrinterPermission(bool permits) : m_previous(ResamplingPermission())
+{
+    ResamplingPermission() = [permits] { return permits; };
+}
+
+PrinterPermission::~PrinterPermission()
+{
+    ResamplingPermission() = std::move(m_previous);
 }
 } // namespace pictureprinting

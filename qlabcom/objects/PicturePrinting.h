@@ -13,4 +13,18 @@ int& PrinterMode();
 // Asked of the open document's printer; none set: resampling is allowed.
 std::function<bool()>& ResamplingPermission();
 bool PrinterPermitsResampling();
+
+// Gives the pictures drawn while it lives the permission of the printer a
+// job prints on, and the one before back afterwards.
+class PrinterPermission
+{
+public:
+    explicit PrinterPermission(bool permits);
+    ~PrinterPermission();
+    PrinterPermission(const PrinterPermission&) = delete;
+    PrinterPermission& operator=(const PrinterPermission&) = delete;
+
+private:
+    std::function<bool()> m_previous;
+};
 } // namespace pictureprinting

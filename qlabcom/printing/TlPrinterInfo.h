@@ -69,6 +69,10 @@ public:
     DWORD GetLayoutCaps() const { return m_dwLayoutCaps; }
     DWORD GetSupportedOptions() const { return m_dwSupportedOptions; }
     DWORD GetColorValue() const { return m_dwColorValue; }
+    // Whether a picture may be resampled to the printer's own pixels before
+    // it is sent: on full-colour printers only. A label printer's driver
+    // screens a picture at its own resolution and takes it as it is.
+    bool PermitsPictureResampling() const { return m_dwColorValue == 0xFFFFFF; }
     int GetResolutionX() const { return m_nResolutionX; }
     int GetResolutionY() const { return m_nResolutionY; }
     const std::vector<TlPaper>& GetPapers() const { return m_papers; }

@@ -6,6 +6,7 @@
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
+#include "image/BecBitmap.h"
 #include "objects/PictureResolution.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/TlPrinterList.h"
@@ -170,6 +171,8 @@ int CQlabApp::Start(int argc, char** argv)
     LoadIniSettings();
     PrinterDiscovery::RegisterDriverKeys();
     PrinterDiscovery::SetLibraryFolder(GetLibraryFolder());
+    // The shape library's bitmaps, where an installation brings them.
+    becbitmap::LibraryFolder() = GetShareFolder() + "/BECdata";
     CString fileFolder = GetProfileString("Settings\\Print", "FileFolder", "");
     if (fileFolder.IsEmpty())
         fileFolder = GetDefaultFileFolder();

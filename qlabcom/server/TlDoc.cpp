@@ -20,6 +20,7 @@
 #include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
 #include "objects/LabelGeometry.h"
+#include "objects/PicturePrinting.h"
 #include "objects/RecordIo.h"
 #include "objects/TableObj.h"
 #include "objects/TextObj.h"
@@ -932,6 +933,8 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
         if (!m_printJob.ResetPage(record))
             return FALSE;
     }
+    // Pictures are resampled for this printer only where it permits it.
+    const pictureprinting::PrinterPermission permission(printer->PermitsPictureResampling());
     const int failed = m_printJob.PrintPages(record);
     if (!(failed == 0 && (options & kKeepJobOpen) != 0))
         m_printJob.EndDoc();

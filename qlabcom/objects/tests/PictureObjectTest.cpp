@@ -19,8 +19,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -391,6 +393,7 @@ TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
     montage.m_rect = foreign.m_rect;
     CPictObj picture;
     picture.m_rect = foreign.m_rect;
+    picture.m_bChanged = 1; // a picture being changed shows no symbols
     for (CTlObj* object : std::initializer_list<CTlObj*>{&foreign, &animal, &montage, &picture})
     {
         PictureCanvas canvas;
@@ -425,4 +428,102 @@ TEST(PictureObjects, ClipArtInBlackAndWhite)
     EXPECT_EQ(dc.GetDevicePixel(0, 20), RGB(255, 0, 0));
     // The device's background colour is its own again.
     EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
+}
+
+namespace
+{
+constexpr COLORREF kSymbolRed = RGB(200, 0, 0);
+
+// Two label units to a pixel, the label's origin 20 pixels in: symbols
+// drawn in label units instead of pixels land in the wrong place.
+struct SymbolCanvas
+{
+    CImageDC dc{300, 200, kPictureWhite};
+    SymbolCanvas()
+    {
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(2, 2);
+        dc.SetViewportExt(1, 1);
+        dc.SetViewportOrg(20, 20);
+    }
+    COLORREF At(int x, int y)
+    {
+        dc.Flush();
+        return dc.GetDevicePixel(x, y);
+    }
+    // The pixels drawn in the symbols' colour.
+    std::vector<bool> Ink()
+    {
+        dc.Flush();
+        std::vector<bool> ink;
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x)
+                ink.push_back(dc.GetDevicePixel(x, y) == kSymbolRed);
+        return ink;
+    }
+};
+
+void MakeUpPicture(CPictObj& picture, int category, int first, int second, const CRect& rect)
+{
+    picture.m_rect = rect;
+    picture.m_nCategory = category;
+    picture.m_values = {first, second, 1, 1};
+    picture.m_logbrush.lbColor = kSymbolRed;
+}
+} // namespace
+
+TEST(PictureObjects, OneSymbolIsCentredInTheRectangleInTheObjectsColour)
+{
+    // Category 5 has one element: a border with a star in its middle.
+    CPictObj picture;
+    MakeUpPicture(picture, 5, 1, 1, CRect(20, 40, 420, 300));
+    SymbolCanvas canvas;
+    canvas.dc.SetTextColor(RGB(0, 0, 255));
+    const int fillMode = canvas.dc.GetPolyFillMode();
+    picture.Draw(&canvas.dc, 0);
+    // Label (20, 40)-(420, 300) is pixels (30, 40)-(230, 170).
+    EXPECT_EQ(canvas.At(130, 105), kSymbolRed); // the star
+    EXPECT_EQ(canvas.At(31, 105), kSymbolRed);  // the border
+    EXPECT_EQ(canvas.At(45, 105), kPictureWhite);
+    EXPECT_EQ(canvas.At(130, 180), kPictureWhite); // below the object
+    EXPECT_EQ(canvas.dc.GetPolyFillMode(), fillMode);
+
+    // On a black-and-white label the symbol takes the context's text colour.
+    SymbolCanvas single;
+    single.dc.SetTextColor(RGB(0, 0, 255));
+    picture.Draw(&single.dc, 0x40);
+    EXPECT_EQ(single.At(130, 105), RGB(0, 0, 255));
+}
+
+TEST(PictureObjects, TwoSymbolsAreCombinedInTheRectangle)
+{
+    // Category 0 has two elements; a value of 0 leaves its symbol out.
+    const CRect rect(20, 40, 420, 240);
+    const auto draw = [&](int first, int second)
+    {
+        CPictObj picture;
+        MakeUpPicture(picture, 0, first, second, rect);
+        SymbolCanvas canvas;
+        picture.Draw(&canvas.dc, 0);
+        return canvas.Ink();
+    };
+    const std::vector<bool> both = draw(1, 2);
+    const std::vector<bool> first = draw(1, 0);
+    const std::vector<bool> second = draw(0, 2);
+    const std::vector<bool> none = draw(0, 0);
+    EXPECT_EQ(std::count(none.begin(), none.end(), true), 0);
+    ASSERT_GT(std::count(first.begin(), first.end(), true), 0);
+    ASSERT_GT(std::count(second.begin(), second.end(), true), 0);
+    EXPECT_NE(first, second);
+    for (std::size_t i = 0; i < both.size(); ++i)
+    {
+        if (first[i] || second[i])
+        {
+            ASSERT_TRUE(both[i]) << "pixel " << i % 300 << ", " << i / 300;
+        }
+    }
+    // Squeezed from a square into the whole rectangle: pixels (30, 40)-(230, 140).
+    EXPECT_TRUE(both[90 * 300 + 31]);
+    EXPECT_TRUE(both[90 * 300 + 228]);
+    EXPECT_FALSE(both[150 * 300 + 130]);
 }

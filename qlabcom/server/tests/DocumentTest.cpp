@@ -7,6 +7,7 @@
 #include "objects/BitmapObj.h"
 #include "objects/Cutline.h"
 #include "objects/GrpObj.h"
+#include "objects/PicturePrinting.h"
 #include "objects/RectObj.h"
 #include "objects/TextObj.h"
 #include "printing/TlPrinterInfo.h"
@@ -173,6 +174,54 @@ TEST_F(Document, SheetSizeCodes)
     EXPECT_EQ(m_doc.GetSheetSize(10009).GetLong(), 1);
     EXPECT_EQ(m_doc.GetSheetSize(10013).GetLong(), 40);
     EXPECT_EQ(m_doc.GetSheetSize(10014).GetLong(), 0);
+}
+
+namespace
+{
+// Notes, each time the label is drawn, whether a picture drawn there now
+// could be resampled for the printer.
+class ResamplingSpy : public CRectObj
+{
+public:
+    explicit ResamplingSpy(std::vector<bool>& seen) : m_seen(seen) {}
+    void Draw(CDC* dc, UINT flags) override
+    {
+        m_seen.push_back(pictureprinting::PrinterPermitsResampling());
+        CRectObj::Draw(dc, flags);
+    }
+
+private:
+    std::vector<bool>& m_seen;
+};
+} // namespace
+
+TEST_F(Document, PicturesAreResampledOnlyForAPrinterThatPermitsIt)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    std::vector<bool> seen;
+    auto spy = std::make_unique<ResamplingSpy>(seen);
+    spy->m_rect = CRect(10, 10, 200, 200);
+    m_doc.GetCurrentPage().m_objects.AddTail(spy.release());
+    const struct
+    {
+        const char* printer;
+        bool permits;
+    } cases[] = {{"ShopLabels", false}, {"Save as PDF", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.printer);
+        CTlPrinterInfo* printer = GetPrinterList().FindPrinter(c.printer, 0);
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->PermitsPictureResampling(), c.permits);
+        m_doc.GetCurrentPage().m_sheet.SetPrinter(printer);
+        seen.clear();
+        ASSERT_TRUE(m_doc.DoPrint(0, "Pictures,1")) << m_doc.GetLastError().GetString();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(),
+                                [&](bool permits) { return permits == c.permits; }));
+        // Outside the print the hook is as it was.
+        EXPECT_FALSE(pictureprinting::ResamplingPermission());
+    }
 }
 
 TEST_F(Document, PrintsCopiesUnderTheJobNameIntoTheFilePrinter)
