@@ -563,21 +563,8 @@ BOOL CTlDoc::Open(const CString& argument)
     const DWORD oldMedia = before.m_nMediaId;
     const WORD oldColumns = before.m_nColumns;
 
-    if (file.CompareNoCase(m_strPathName) != 0)
-    {
-        m_bModified = false;
-        DeleteContents();
-        if (!OnOpenDocument(file))
-        {
-            OnNewDocument();
-            return FALSE;
-        }
-        if (m_dwFlags & kFlagImported)
-            m_dwFlags &= ~kFlagImported; // an imported file keeps no path
-        else
-            m_strPathName = file;
-        RebuildTextIndex();
-    }
+    if (file.CompareNoCase(m_strPathName) != 0 && !OpenFile(file))
+        return FALSE;
 
     CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
     if (!printer.IsEmpty() && printer != sheet.GetPrinterName())
@@ -585,6 +572,23 @@ BOOL CTlDoc::Open(const CString& argument)
     if (sheet.GetPrinterName() != oldPrinter || sheet.m_nMediaId != oldMedia ||
         sheet.m_nColumns != oldColumns)
         m_printJob.EndDoc();
+    return TRUE;
+}
+
+BOOL CTlDoc::OpenFile(const CString& file)
+{
+    m_bModified = false;
+    DeleteContents();
+    if (!OnOpenDocument(file))
+    {
+        OnNewDocument();
+        return FALSE;
+    }
+    if (m_dwFlags & kFlagImported)
+        m_dwFlags &= ~kFlagImported; // an imported file keeps no path
+    else
+        m_strPathName = file;
+    RebuildTextIndex();
     return TRUE;
 }
 

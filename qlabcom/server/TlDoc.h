@@ -47,6 +47,10 @@ public:
 
     // --- The automation interface (dispatch ids 1 to 14) ---
     BOOL Open(const CString& argument);
+    // Loads the label file `file` (no options) as Open does: the label keeps
+    // its path, so a window shows its name and a save goes back to it, and
+    // the text index is built; FALSE with the reason as the last error.
+    BOOL OpenFile(const CString& file);
     BOOL Close();
     BOOL Export(long type, const CString& path, long value);
     long GetTextCount();

@@ -3,6 +3,7 @@
 #include "objects/BkgrObj.h"
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace servertest;
 
@@ -33,6 +34,25 @@ TEST_F(DocumentRepair, AFailedOpenLeavesNoTextIndexBehind)
     EXPECT_FALSE(m_doc.Open(Path("missing.lbl").c_str()));
     EXPECT_EQ(m_doc.GetTextCount(), 0);
     EXPECT_EQ(m_doc.GetTextIndex("TextLine1"), -1);
+}
+
+// A label opened for a person's window keeps its path, as one opened by
+// automation does: the window is titled with the file's name (not
+// "Untitled") and its fields are found by name.
+TEST_F(DocumentRepair, ALabelOpenedForTheWindowKeepsItsPathAndItsTextIndex)
+{
+    // A folder whose name ends in a space: the file's name then reads as
+    // the automation's "/D" option, but here it is only a path.
+    std::filesystem::create_directories(Path("labels "));
+    const std::string path = Path("labels /Dcopy.lbl");
+    std::filesystem::copy_file(Path("label.lbl"), path);
+    CTlDoc window;
+    ASSERT_TRUE(window.OpenFile(path.c_str()));
+    EXPECT_EQ(window.GetPathName(), CString(path.c_str()));
+    EXPECT_EQ(window.GetTextIndex("TextLine1"), 0);
+    EXPECT_FALSE(window.OpenFile(Path("missing.lbl").c_str()));
+    EXPECT_FALSE(window.GetLastError().IsEmpty());
+    EXPECT_EQ(window.GetTextCount(), 0);
 }
 
 TEST_F(DocumentRepair, TheObjectListExportLeavesBackgroundsOut)

@@ -47,7 +47,7 @@ bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path,
         app.m_settings.Load(RGB(workspace.Red(), workspace.Green(), workspace.Blue()));
         CTlDoc document;
         document.SetUndoMax(app.m_settings.m_nUndoMax);
-        if (document.OnOpenDocument(path))
+        if (document.OpenFile(path))
         {
             SetActiveQlabDoc(&document);
             document.SetHasFrame(true);
