@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -117,6 +121,46 @@ TEST(WaveLevels, MovingAHandleSetsItsLevel)
     CArrangeObj::s_nApplicationMode = 1;
     EXPECT_EQ(plain.QueryState(33), 0);
     CArrangeObj::s_nApplicationMode = 0;
+}
+
+// Ink within `reach` pixels of `point`.
+bool InkNear(CImageDC& dc, CPoint point, int reach)
+{
+    for (int y = point.y - reach; y <= point.y + reach; ++y)
+        for (int x = point.x - reach; x <= point.x + reach; ++x)
+            if (x >= 0 && y >= 0 && dc.GetDevicePixel(x, y) != kWhite)
+                return true;
+    return false;
+}
+
+void DrawWave(CSineObj& wave, CImageDC& dc, const char* name)
+{
+    wave.Draw(&dc, 0);
+    dc.Flush();
+    if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"))
+        cairo_surface_write_to_png(dc.GetSurface(), (std::string(keep) + "/" + name).c_str());
+}
+
+// The drawn wave follows a level handle that was moved: its crest is drawn
+// where the handle now stands, and no longer where it stood.
+TEST(WaveLevels, TheDrawnWaveFollowsAMovedLevel)
+{
+    CSineObj wave;
+    Shape(wave, 0, 0, 50, 10);
+    wave.m_bState = 2;
+    const CPoint before = wave.GetHandlePoint(2, 2);
+    {
+        CImageDC dc(420, 220, kWhite);
+        DrawWave(wave, dc, "wave-levels-before.png");
+        EXPECT_TRUE(InkNear(dc, before, 3));
+    }
+    ASSERT_TRUE(wave.MoveHandleTo(2, before.x, 160));
+    const CPoint after = wave.GetHandlePoint(2, 2);
+    ASSERT_NE(after, before);
+    CImageDC dc(420, 220, kWhite);
+    DrawWave(wave, dc, "wave-levels-after.png");
+    EXPECT_TRUE(InkNear(dc, after, 3));
+    EXPECT_FALSE(InkNear(dc, before, 3));
 }
 
 // A picture brush tiles its picture over the shape from the shape's
