@@ -405,6 +405,35 @@ TEST_F(TracePlots, ScaleLabelsTickFourTimesARowAndShiftTheLeftEdge)
         EXPECT_TRUE(Near(dc.GetDevicePixel(6, 200 - d - 14), kWhite, 10)) << d;
 }
 
+// Low rows have no room for four numbers each: those that would overlap
+// are left out, the rest keep one number a row at least; a tall row keeps
+// all four.
+TEST_F(TracePlots, ScaleLabelsThatWouldOverlapAreLeftOut)
+{
+    CCorvaneDoc& doc = m_fixture.Doc();
+    doc.m_dBaseline = 300;
+    doc.m_dZoom = 1.0;
+    struct Case
+    {
+        int rows;
+        int rowHeight;
+        size_t fewest;
+    };
+    for (const Case& c : {Case{1, 200, 4}, Case{12, 33, 12}, Case{24, 16, 12}})
+    {
+        SCOPED_TRACE(c.rows);
+        CImageDC dc(100, c.rows * c.rowHeight, kBlack);
+        CRect rect(0, 0, 100, c.rows * c.rowHeight);
+        m_painter.DrawScaleLabels(&dc, &rect, c.rows, c.rowHeight, 14);
+        const std::vector<CRect>& boxes = m_painter.ScaleLabelBoxes();
+        EXPECT_GE(boxes.size(), c.fewest);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_TRUE(boxes[i].bottom <= boxes[j].top || boxes[j].bottom <= boxes[i].top)
+                    << i << " and " << j << " overlap";
+    }
+}
+
 TEST_F(TracePlots, HeaderLineNamesScaleProbeAndCalibration)
 {
     CCorvaneDoc& doc = m_fixture.Doc();
