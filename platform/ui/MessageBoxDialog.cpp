@@ -16,6 +16,7 @@ namespace
 {
 
 constexpr int kTextWrapWidth = 420;
+constexpr int kMargin = 12;
 // How long after it is shown the box counts a move as the window
 // manager's placing.
 constexpr long kPlacingTimeMs = 1000;
@@ -25,7 +26,6 @@ unsigned GetDisplayIndex(const wxWindow* window)
     const int index = wxDisplay::GetFromWindow(window);
     return index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index);
 }
-constexpr int kMargin = 12;
 
 CMessageBoxDialog* g_active = nullptr;
 
@@ -168,12 +168,12 @@ void CMessageBoxDialog::OnPlaced(wxEvent& event)
 void CMessageBoxDialog::CentreOverOwner()
 {
     const wxWindow* owner = GetParent();
-    wxRect around = wxDisplay(GetDisplayIndex(owner ? owner : this)).GetClientArea();
+    const wxRect display = wxDisplay(GetDisplayIndex(owner ? owner : this)).GetClientArea();
+    wxRect around = display;
     if (owner != nullptr && owner->IsShown() && !owner->GetScreenRect().IsEmpty() &&
-        owner->GetScreenRect().Intersects(around))
+        owner->GetScreenRect().Intersects(display))
         around = owner->GetScreenRect();
     const wxSize size = GetSize();
-    const wxRect display = wxDisplay(GetDisplayIndex(this)).GetClientArea();
     // Wholly on the display, even over a window that is not.
     const wxPoint place(std::clamp(around.x + (around.width - size.x) / 2, display.x,
                                    std::max(display.x, display.GetRight() + 1 - size.x)),
