@@ -432,6 +432,21 @@ TEST_F(TracePlots, ScaleLabelsThatWouldOverlapAreLeftOut)
                 EXPECT_TRUE(boxes[i].bottom <= boxes[j].top || boxes[j].bottom <= boxes[i].top)
                     << i << " and " << j << " overlap";
     }
+
+    // A long recording's graph, on the screen's black and the paper's white.
+    m_fixture.FillConstant(60, 600);
+    doc.m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    for (const bool white : {false, true})
+    {
+        CImageDC dc(815, 400, white ? kWhite : kBlack);
+        m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 400), white);
+        SavePicture(dc, white ? "scale-labels-many-rows-paper" : "scale-labels-many-rows");
+        const std::vector<CRect>& boxes = m_painter.ScaleLabelBoxes();
+        // One number a row at least: 13 rows.
+        EXPECT_GE(boxes.size(), 13u) << white;
+        for (size_t i = 1; i < boxes.size(); ++i)
+            EXPECT_LE(boxes[i - 1].bottom, boxes[i].top) << white << ": " << i;
+    }
 }
 
 TEST_F(TracePlots, HeaderLineNamesScaleProbeAndCalibration)
