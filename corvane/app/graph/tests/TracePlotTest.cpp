@@ -225,6 +225,39 @@ TEST_F(TracePlots, LevelMeterShowsTheLevelAndBaselineAndNarrowsThePlot)
     EXPECT_TRUE(AnyPixel(dc, CRect(170, 200, 190, 212), kWhite, 100));
 }
 
+// The largest level's number shows whole under the bar, not cut to the
+// bar's width.
+TEST_F(TracePlots, LevelMeterShowsAFourDigitLevelWhole)
+{
+    m_painter.SetLiveValueSource([] { return GraphLiveValues{1023, 0, {}}; });
+    CImageDC meter(200, 220, kBlack);
+    CRect rect(0, 0, 200, 220);
+    m_painter.DrawLevelMeter(&meter, &rect);
+
+    CImageDC whole(200, 220, kBlack);
+    CFont font;
+    font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "Arial");
+    CFont* old = whole.SelectObject(&font);
+    whole.SetTextColor(kWhite);
+    whole.SetBkMode(TRANSPARENT);
+    CRect box(150, 200, 210, 210);
+    whole.DrawText("1023", &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    whole.SelectObject(old);
+
+    // Text pixels, light on the black: the number's ink right of the bar's
+    // middle is all there.
+    const auto ink = [](CImageDC& dc)
+    {
+        int count = 0;
+        for (int y = 202; y < 220; ++y)
+            for (int x = 181; x < 200; ++x)
+                count += Near(dc.GetDevicePixel(x, y), kWhite, 128) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(ink(whole), 0);
+    EXPECT_GE(ink(meter), ink(whole));
+}
+
 TEST_F(TracePlots, CaptureShowsNeitherLevelMeterNorCursor)
 {
     m_fixture.FillConstant(1, 700);
