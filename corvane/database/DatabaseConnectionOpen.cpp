@@ -5,9 +5,8 @@
 #include "app/ApplicationPaths.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
-#include "database/DatabaseConnection.h"
-
 #include "database/BlankDatabaseSeeds.h"
+#include "database/DatabaseConnection.h"
 #include "odbc/DBException.h"
 #include "odbc/Recordset.h"
 
