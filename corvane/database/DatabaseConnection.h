@@ -123,9 +123,13 @@ protected:
 
 private:
     BOOL OpenAndUpgrade(const CString& connect);
-    // Runs the blank server script in an empty PostgreSQL database; FALSE
-    // (shown) when the script cannot be read. Throws the database's errors.
-    BOOL CreateTablesInEmptyServerDatabase();
+    // Runs the blank server script in an empty PostgreSQL database (setting
+    // `created`); FALSE (shown) when the script cannot be read. Throws the
+    // database's errors.
+    BOOL CreateTablesInEmptyServerDatabase(bool& created);
+    // The selection values the shipped blank database holds beyond the
+    // schema's own, all or none.
+    void AddFirstDaySelectionValues();
     BOOL RunUpgradeStep(int step);
     void RunStepAction(int kind, const char* sql);
     void AddShopFromRegistry();

@@ -5,6 +5,7 @@
 #include "app/ApplicationPaths.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
+#include "database/BlankDatabaseSeeds.h"
 #include "database/DatabaseConnection.h"
 #include "odbc/DBException.h"
 #include "odbc/Recordset.h"
@@ -86,8 +87,9 @@ std::vector<std::string> ScriptStatements(std::istream& script)
 }
 } // namespace
 
-BOOL CDatabaseConnection::CreateTablesInEmptyServerDatabase()
+BOOL CDatabaseConnection::CreateTablesInEmptyServerDatabase(bool& created)
 {
+    created = false;
     if (!IsPostgreSQL())
         return TRUE;
     {
@@ -120,7 +122,23 @@ BOOL CDatabaseConnection::CreateTablesInEmptyServerDatabase()
         Rollback();
         throw;
     }
+    created = true;
     return TRUE;
+}
+
+void CDatabaseConnection::AddFirstDaySelectionValues()
+{
+    BeginTrans();
+    try
+    {
+        CBlankDatabaseSeeds::Insert(*this);
+        CommitTrans();
+    }
+    catch (const CDBException&)
+    {
+        Rollback();
+        throw;
+    }
 }
 
 BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
@@ -129,11 +147,17 @@ BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
     // (OnConnected).
     if (!OpenEx(connect, CDatabase::noOdbcDialog))
         return FALSE;
-    if (!CreateTablesInEmptyServerDatabase() || !UpgradeSchema())
+    bool created = false;
+    if (!CreateTablesInEmptyServerDatabase(created) || !UpgradeSchema())
     {
         Close();
         return FALSE;
     }
+    // A new server database starts as the shipped blank file does, with the
+    // lists a shop needs to enter its first hydro cylinder; an existing one
+    // keeps the lists the shop made.
+    if (created)
+        AddFirstDaySelectionValues();
     return TRUE;
 }
 

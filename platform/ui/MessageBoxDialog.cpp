@@ -4,15 +4,28 @@
 
 #include <wx/artprov.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/time.h>
+
+#include <algorithm>
 
 namespace
 {
 
 constexpr int kTextWrapWidth = 420;
 constexpr int kMargin = 12;
+// How long after it is shown the box counts a move as the window
+// manager's placing.
+constexpr long kPlacingTimeMs = 1000;
+
+unsigned GetDisplayIndex(const wxWindow* window)
+{
+    const int index = wxDisplay::GetFromWindow(window);
+    return index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index);
+}
 
 CMessageBoxDialog* g_active = nullptr;
 
@@ -102,21 +115,73 @@ CMessageBoxDialog::CMessageBoxDialog(wxWindow* parent, const CString& text, cons
     AddButtons(row, type);
     top->Add(row, 0, wxALIGN_CENTER | wxLEFT | wxRIGHT | wxBOTTOM, kMargin);
     SetSizerAndFit(top);
-    CentreOnParent();
+    CentreOverOwner();
 
     Bind(wxEVT_BUTTON, &CMessageBoxDialog::OnButton, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMessageBoxDialog::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CMessageBoxDialog::OnCharHook, this);
     // A box shown while the main window is still being mapped and maximised
     // (a message at start-up) could end up under it, leaving a disabled
-    // window and no visible question: it comes to the top once shown.
+    // window and no visible question: it comes to the top once shown. The
+    // window manager also places such a box by a window it has not placed
+    // yet, in the screen's corner: in its first moments on the screen the
+    // box goes back to the middle wherever the manager moves it.
     Bind(wxEVT_SHOW,
          [this](wxShowEvent& event)
          {
              event.Skip();
-             if (event.IsShown())
-                 CallAfter([this] { Raise(); });
+             if (!event.IsShown())
+                 return;
+             m_shownAt = wxGetLocalTimeMillis();
+             CallAfter(
+                 [this]
+                 {
+                     CentreOverOwner();
+                     Raise();
+                 });
          });
+    // So too when the manager moves or sizes the box's window then.
+    Bind(wxEVT_MOVE, &CMessageBoxDialog::OnPlaced, this);
+    if (parent != nullptr)
+    {
+        parent->Bind(wxEVT_MOVE, &CMessageBoxDialog::OnPlaced, this);
+        parent->Bind(wxEVT_SIZE, &CMessageBoxDialog::OnPlaced, this);
+    }
+}
+
+CMessageBoxDialog::~CMessageBoxDialog()
+{
+    if (wxWindow* parent = GetParent())
+    {
+        parent->Unbind(wxEVT_MOVE, &CMessageBoxDialog::OnPlaced, this);
+        parent->Unbind(wxEVT_SIZE, &CMessageBoxDialog::OnPlaced, this);
+    }
+}
+
+void CMessageBoxDialog::OnPlaced(wxEvent& event)
+{
+    event.Skip();
+    if (m_shownAt != 0 && wxGetLocalTimeMillis() - m_shownAt < kPlacingTimeMs)
+        CallAfter([this] { CentreOverOwner(); });
+}
+
+void CMessageBoxDialog::CentreOverOwner()
+{
+    const wxWindow* owner = GetParent();
+    const wxRect display = wxDisplay(GetDisplayIndex(owner ? owner : this)).GetClientArea();
+    wxRect around = display;
+    if (owner != nullptr && owner->IsShown() && !owner->GetScreenRect().IsEmpty() &&
+        owner->GetScreenRect().Intersects(display))
+        around = owner->GetScreenRect();
+    const wxSize size = GetSize();
+    // Wholly on the display, even over a window that is not.
+    const wxPoint place(std::clamp(around.x + (around.width - size.x) / 2, display.x,
+                                   std::max(display.x, display.GetRight() + 1 - size.x)),
+                        std::clamp(around.y + (around.height - size.y) / 2, display.y,
+                                   std::max(display.y, display.GetBottom() + 1 - size.y)));
+    // Moving to where it stands would bring another move, and another.
+    if (GetPosition() != place)
+        Move(place);
 }
 
 void CMessageBoxDialog::AddButtons(wxSizer* row, UINT type)

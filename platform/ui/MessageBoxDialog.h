@@ -15,6 +15,7 @@ class CMessageBoxDialog : public wxDialog
 {
 public:
     CMessageBoxDialog(wxWindow* parent, const CString& text, const CString& caption, UINT type);
+    ~CMessageBoxDialog() override;
 
     // Shows the box modally and returns the Windows id of the answer.
     int DoModal();
@@ -36,6 +37,10 @@ public:
 
 private:
     void AddButtons(wxSizer* row, UINT type);
+    // Over the window it belongs to, or the screen's middle when there is
+    // none on the screen.
+    void CentreOverOwner();
+    void OnPlaced(wxEvent& event);
     void OnButton(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
@@ -44,4 +49,6 @@ private:
     int m_defaultId = 0;
     int m_escapeAnswer = 0;
     CMessageBoxDialog* m_previousActive = nullptr;
+    // When the box was shown (0 before): the window manager's placing.
+    wxLongLong m_shownAt = 0;
 };

@@ -122,8 +122,12 @@ public:
                        bool skip180);
     // Moves the rectangle's right edge left past the meter.
     void DrawLevelMeter(CDC* dc, CRect* rect);
-    // Moves the rectangle's left edge right past the labels.
+    // Moves the rectangle's left edge right past the labels. A number that
+    // would overlap one already drawn is left out (its tick stays): with
+    // many rows the rows are too low for four numbers each.
     void DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeight, int textHeight);
+    // The boxes of the scale numbers the last call drew.
+    const std::vector<CRect>& ScaleLabelBoxes() const { return m_scaleLabelBoxes; }
     // One indication mark (kind 0..7) at sample `index` of a linear graph
     // whose cells start at turn `firstTurn`.
     void DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn, int rowHeight,
@@ -233,6 +237,7 @@ private:
     // Right edge of the widest scale number of the linear plot being drawn:
     // crack labels at the plot's left edge start clear of it.
     int m_nScaleLabelsRight = 0;
+    std::vector<CRect> m_scaleLabelBoxes;
     SpiralDrawer m_spiralDrawer;
     int m_nScrollPos = 0;
 };

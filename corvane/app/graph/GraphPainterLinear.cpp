@@ -44,6 +44,16 @@ enum MarkKind
     kMarkAngleText = 7
 };
 
+// Whether the box comes within `gap` of any of the others.
+bool OverlapsAny(const CRect& box, const std::vector<CRect>& others, int gap)
+{
+    return std::any_of(others.begin(), others.end(),
+                       [&](const CRect& other)
+                       {
+                           return box.left < other.right + gap && other.left < box.right + gap &&
+                                  box.top < other.bottom + gap && other.top < box.bottom + gap;
+                       });
+}
 } // namespace
 
 int CGraphPainter::LinearY(const CRect& cell, int height) const
@@ -79,6 +89,7 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
     const double zoom = Zoom();
     const double baseline = Baseline();
     m_nScaleLabelsRight = rect->left;
+    m_scaleLabelBoxes.clear();
     for (int row = 1; row <= rows && rowHeight > 0; ++row)
     {
         const int rowBottom = rect->top + row * rowHeight;
@@ -93,11 +104,15 @@ void CGraphPainter::DrawScaleLabels(CDC* dc, CRect* rect, int rows, int rowHeigh
             dc->LineTo(rect->left + onPage(10), y);
             CString text;
             text.Format("%d", value);
-            const int labelHeight = dc->GetTextExtent(text).cy;
-            dc->TextOut(rect->left + onPage(2),
-                        k == 3 ? y + textHeight - onPage(2) : y - (labelHeight + onPage(2)), text);
-            m_nScaleLabelsRight =
-                std::max(m_nScaleLabelsRight, rect->left + onPage(2) + dc->GetTextExtent(text).cx);
+            const CSize extent = dc->GetTextExtent(text);
+            const int x = rect->left + onPage(2);
+            const int top = k == 3 ? y + textHeight - onPage(2) : y - (extent.cy + onPage(2));
+            const CRect box(x, top, x + extent.cx, top + extent.cy);
+            if (OverlapsAny(box, m_scaleLabelBoxes, onPage(1)))
+                continue;
+            dc->TextOut(x, top, text);
+            m_scaleLabelBoxes.push_back(box);
+            m_nScaleLabelsRight = std::max(m_nScaleLabelsRight, static_cast<int>(box.right));
         }
     }
     dc->SetBkMode(oldMode);

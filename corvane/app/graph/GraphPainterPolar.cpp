@@ -220,7 +220,9 @@ void CGraphPainter::DrawLevelMeter(CDC* dc, CRect* rect)
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     CString text;
     text.Format("%d", live.m_nLastValue);
-    CRect box(rect->right - 30, bottom, rect->right - 10, bottom + 10);
+    // The meter's whole strip, centred under the bar as before: the bar's
+    // own width cut "1023" to "102".
+    CRect box(rect->right - 40, bottom, rect->right, bottom + 10);
     dc->DrawText(text, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColour);

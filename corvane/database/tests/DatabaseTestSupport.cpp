@@ -64,7 +64,7 @@ CString Folder(const std::filesystem::path& path)
     return CString::FromUtf8(path.string() + "/");
 }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(bool emptyServer)
 {
     const char* engine = std::getenv("CORVANE_TEST_ENGINE");
     m_postgres = engine && std::string(engine) == "postgres";
@@ -110,6 +110,8 @@ TestDatabase::TestDatabase()
     ini << "Database=" << m_databaseName << "\n";
     ini.close();
     setenv("ODBCINI", (m_folder / "odbc.ini").c_str(), 1);
+    if (emptyServer)
+        return;
 
     CDatabase raw;
     OpenRaw(raw);

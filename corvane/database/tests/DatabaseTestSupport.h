@@ -18,7 +18,9 @@
 class TestDatabase
 {
 public:
-    TestDatabase();
+    // `emptyServer`: on PostgreSQL the database starts without any table,
+    // as a shop's new server database does.
+    explicit TestDatabase(bool emptyServer = false);
     ~TestDatabase();
 
     bool IsPostgreSQL() const { return m_postgres; }

@@ -1,5 +1,6 @@
 #include "DatabaseTestSupport.h"
 
+#include "database/BlankDatabaseSeeds.h"
 #include "database/CalibrationRecords.h"
 #include "database/DeleteButtonPassword.h"
 #include "database/Inspectors.h"
@@ -75,6 +76,35 @@ TEST(DB_SUITE(SchemaUpgrade), BlankDatabaseReachesTheCurrentSchemaWithItsRows)
     EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM HydroRecords"), 1);
     EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM Inspectors"), 1);
 }
+
+#ifdef CORVANE_POSTGRES_TESTS
+// A shop's new, empty server database gets the tables and the lists the
+// hydro intake requires, as the shipped blank file has them; opening it
+// again adds nothing, and an existing database (the test above) gets none.
+TEST(DB_SUITE(SchemaUpgrade), EmptyServerDatabaseGetsTheTablesAndTheHydroLists)
+{
+    ScriptedMessageBoxes boxes;
+    TestDatabase test(true);
+    const long seeds = static_cast<long>(CBlankDatabaseSeeds::Seeds().size());
+    for (int open = 0; open < 2; ++open)
+    {
+        SCOPED_TRACE(open);
+        CDatabaseConnection db;
+        const char* share = std::getenv("CORVANE_SHARE_DIR");
+        db.m_strBlankDatabaseFolder = share ? share : "";
+        ASSERT_TRUE(test.Open(db)) << boxes.Last().GetString();
+        EXPECT_EQ(db.ReadSchemaVersion(), CDatabaseConnection::kSchemaVersion);
+        EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM SelectionValues"), 63 + seeds);
+        for (int type : {CBlankDatabaseSeeds::kRegulatoryAgency, CBlankDatabaseSeeds::kPressure,
+                         CBlankDatabaseSeeds::kServiceSize, CBlankDatabaseSeeds::kREESource})
+        {
+            CString sql;
+            sql.Format("SELECT COUNT(*) AS N FROM SelectionValues WHERE ValueType = %d", type);
+            EXPECT_GT(test.CountRows(sql), 0) << "value type " << type;
+        }
+    }
+}
+#endif
 
 TEST(DB_SUITE(SchemaUpgrade), CurrentSchemaRunsNoStepAndNewerSchemaIsRefusedUntouched)
 {

@@ -225,6 +225,39 @@ TEST_F(TracePlots, LevelMeterShowsTheLevelAndBaselineAndNarrowsThePlot)
     EXPECT_TRUE(AnyPixel(dc, CRect(170, 200, 190, 212), kWhite, 100));
 }
 
+// The largest level's number shows whole under the bar, not cut to the
+// bar's width.
+TEST_F(TracePlots, LevelMeterShowsAFourDigitLevelWhole)
+{
+    m_painter.SetLiveValueSource([] { return GraphLiveValues{1023, 0, {}}; });
+    CImageDC meter(200, 220, kBlack);
+    CRect rect(0, 0, 200, 220);
+    m_painter.DrawLevelMeter(&meter, &rect);
+
+    CImageDC whole(200, 220, kBlack);
+    CFont font;
+    font.CreateFont(12, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "Arial");
+    CFont* old = whole.SelectObject(&font);
+    whole.SetTextColor(kWhite);
+    whole.SetBkMode(TRANSPARENT);
+    CRect box(150, 200, 210, 210);
+    whole.DrawText("1023", &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
+    whole.SelectObject(old);
+
+    // Text pixels, light on the black: the number's ink right of the bar's
+    // middle is all there.
+    const auto ink = [](CImageDC& dc)
+    {
+        int count = 0;
+        for (int y = 202; y < 220; ++y)
+            for (int x = 181; x < 200; ++x)
+                count += Near(dc.GetDevicePixel(x, y), kWhite, 128) ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(ink(whole), 0);
+    EXPECT_GE(ink(meter), ink(whole));
+}
+
 TEST_F(TracePlots, CaptureShowsNeitherLevelMeterNorCursor)
 {
     m_fixture.FillConstant(1, 700);
@@ -403,6 +436,50 @@ TEST_F(TracePlots, ScaleLabelsTickFourTimesARowAndShiftTheLeftEdge)
     // Ticks at y = 200 - d - 14 for d = 0, 62, 124, 186, from x 2 to 10.
     for (int d : {0, 62, 124, 186})
         EXPECT_TRUE(Near(dc.GetDevicePixel(6, 200 - d - 14), kWhite, 10)) << d;
+}
+
+// Low rows have no room for four numbers each: those that would overlap
+// are left out, the rest keep one number a row at least; a tall row keeps
+// all four.
+TEST_F(TracePlots, ScaleLabelsThatWouldOverlapAreLeftOut)
+{
+    CCorvaneDoc& doc = m_fixture.Doc();
+    doc.m_dBaseline = 300;
+    doc.m_dZoom = 1.0;
+    struct Case
+    {
+        int rows;
+        int rowHeight;
+        size_t fewest;
+    };
+    for (const Case& c : {Case{1, 200, 4}, Case{12, 33, 12}, Case{24, 16, 12}})
+    {
+        SCOPED_TRACE(c.rows);
+        CImageDC dc(100, c.rows * c.rowHeight, kBlack);
+        CRect rect(0, 0, 100, c.rows * c.rowHeight);
+        m_painter.DrawScaleLabels(&dc, &rect, c.rows, c.rowHeight, 14);
+        const std::vector<CRect>& boxes = m_painter.ScaleLabelBoxes();
+        EXPECT_GE(boxes.size(), c.fewest);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_TRUE(boxes[i].bottom <= boxes[j].top || boxes[j].bottom <= boxes[i].top)
+                    << i << " and " << j << " overlap";
+    }
+
+    // A long recording's graph, on the screen's black and the paper's white.
+    m_fixture.FillConstant(60, 600);
+    doc.m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    for (const bool white : {false, true})
+    {
+        CImageDC dc(815, 400, white ? kWhite : kBlack);
+        m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 815, 400), white);
+        SavePicture(dc, white ? "scale-labels-many-rows-paper" : "scale-labels-many-rows");
+        const std::vector<CRect>& boxes = m_painter.ScaleLabelBoxes();
+        // One number a row at least: 13 rows.
+        EXPECT_GE(boxes.size(), 13u) << white;
+        for (size_t i = 1; i < boxes.size(); ++i)
+            EXPECT_LE(boxes[i - 1].bottom, boxes[i].top) << white << ": " << i;
+    }
 }
 
 TEST_F(TracePlots, HeaderLineNamesScaleProbeAndCalibration)

@@ -33,6 +33,10 @@ constexpr int kMargin = 6;
 // this offset, as the main frame's do.
 constexpr int kWxIdOffset = 30000;
 
+// Marks where the second bar starts: the record commands on one, the
+// views and exports on the other.
+constexpr int kNextBar = -1;
+
 struct Tool
 {
     int id;
@@ -51,7 +55,7 @@ const Tool kTools[] = {
     {CInspectionListGridDlg::ID_SELECT_COLUMNS, "Columns", "Select Columns", wxART_LIST_VIEW},
     {0, nullptr, nullptr, wxART_MISSING_IMAGE},
     {CInspectionListGridDlg::ID_PRINT_REPORT, "Print", "Print Report", wxART_PRINT},
-    {0, nullptr, nullptr, wxART_MISSING_IMAGE},
+    {kNextBar, nullptr, nullptr, wxART_MISSING_IMAGE},
     {CInspectionList::ID_SHOW_TODAY, "Today", "Show inspections from today", wxART_GO_DOWN},
     {CInspectionList::ID_SHOW_YESTERDAY, "Yesterday", "Show inspections from yesterday",
      wxART_GO_BACK},
@@ -141,26 +145,66 @@ CInspectionListGridDlg::~CInspectionListGridDlg()
     m_list.m_filterChanged = nullptr;
 }
 
+wxToolBar* CInspectionListGridDlg::NewToolBar()
+{
+    auto* bar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
+    bar->SetToolBitmapSize(FromDIP(wxSize(24, 24)));
+    return bar;
+}
+
+// Two bars, side by side where the window is wide enough and one under the
+// other where not: a single bar hid its last commands behind the overflow
+// arrow on a 1280 pixel screen.
 void CInspectionListGridDlg::CreateToolBar()
 {
-    m_pToolBar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                               wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TEXT | wxTB_NOICONS);
-    const wxSize size = FromDIP(wxSize(24, 24));
-    m_pToolBar->SetToolBitmapSize(size);
+    m_pToolBar = NewToolBar();
+    wxToolBar* bar = m_pToolBar;
+    const wxSize size = bar->GetToolBitmapSize();
     for (const Tool& tool : kTools)
     {
+        if (tool.id == kNextBar)
+        {
+            bar->Realize();
+            bar = m_pViewBar = NewToolBar();
+            continue;
+        }
         if (tool.id == 0)
         {
-            m_pToolBar->AddSeparator();
+            bar->AddSeparator();
             continue;
         }
         const int wxId = tool.id - kWxIdOffset;
-        m_pToolBar->AddTool(wxId, tool.label,
-                            wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR, size), tool.tip);
+        bar->AddTool(wxId, tool.label, wxArtProvider::GetBitmap(tool.art, wxART_TOOLBAR, size),
+                     tool.tip);
         Bind(
             wxEVT_TOOL, [this, id = tool.id](wxCommandEvent&) { OnCommand(id); }, wxId);
     }
-    m_pToolBar->Realize();
+    bar->Realize();
+}
+
+wxToolBar* CInspectionListGridDlg::GetToolBarOf(int id) const
+{
+    for (wxToolBar* bar : {m_pToolBar, m_pViewBar})
+        if (bar && bar->FindById(id - kWxIdOffset))
+            return bar;
+    return nullptr;
+}
+
+int CInspectionListGridDlg::LayoutToolBars(int width)
+{
+    const wxSize first = m_pToolBar->GetBestSize();
+    const wxSize second = m_pViewBar->GetBestSize();
+    if (first.GetWidth() + second.GetWidth() <= width)
+    {
+        const int height = std::max(first.GetHeight(), second.GetHeight());
+        m_pToolBar->SetSize(0, 0, first.GetWidth(), height);
+        m_pViewBar->SetSize(first.GetWidth(), 0, width - first.GetWidth(), height);
+        return height;
+    }
+    m_pToolBar->SetSize(0, 0, width, first.GetHeight());
+    m_pViewBar->SetSize(0, first.GetHeight(), width, second.GetHeight());
+    return first.GetHeight() + second.GetHeight();
 }
 
 wxWindow* CInspectionListGridDlg::GetGridWindow() const
@@ -170,11 +214,10 @@ wxWindow* CInspectionListGridDlg::GetGridWindow() const
 
 void CInspectionListGridDlg::LayoutChildren()
 {
-    if (!m_pToolBar || !m_pFilter)
+    if (!m_pToolBar || !m_pViewBar || !m_pFilter)
         return;
     const wxSize client = GetClientSize();
-    const int toolHeight = m_pToolBar->GetBestSize().GetHeight();
-    m_pToolBar->SetSize(0, 0, client.GetWidth(), toolHeight);
+    const int toolHeight = LayoutToolBars(client.GetWidth());
     const wxSize close = m_pClose ? m_pClose->GetBestSize() : wxSize();
     const int lineHeight = std::max(m_pFilter->GetCharHeight() + kMargin, close.GetHeight());
     const int top = toolHeight + kMargin;

@@ -55,7 +55,10 @@ public:
     void OnCommand(int id);
 
     CInspectionList& List() { return m_list; }
+    // The bar of the record commands; GetToolBarOf finds the bar that holds
+    // a command (null for none).
     wxToolBar* GetToolBar() const { return m_pToolBar; }
+    wxToolBar* GetToolBarOf(int id) const;
     wxStaticText* GetFilterLine() const { return m_pFilter; }
     wxButton* GetCloseButton() const { return m_pClose; }
     wxWindow* GetGridWindow() const;
@@ -78,7 +81,10 @@ public:
     CPrinterSettings* m_pPrinterSettings = nullptr;
 
 private:
+    wxToolBar* NewToolBar();
     void CreateToolBar();
+    // Places the bars in the client width; returns the height they take.
+    int LayoutToolBars(int width);
     void LayoutChildren();
     void RefreshFilterLine();
     void OnQuery();
@@ -91,6 +97,7 @@ private:
 
     CInspectionList m_list;
     wxToolBar* m_pToolBar = nullptr;
+    wxToolBar* m_pViewBar = nullptr;
     wxStaticText* m_pFilter = nullptr;
     wxButton* m_pClose = nullptr;
     // The folder of the last file chosen here; empty for the data folder.

@@ -206,7 +206,8 @@ TEST(InspectionListWindow, HelpOpensTheInstalledHelpOrSaysThereIsNone)
     CInspectionListGridDlg dialog(nullptr, data.Context());
     std::function<void()> steps = [&]
     {
-        EXPECT_TRUE(dialog.GetToolBar()->GetToolEnabled(CInspectionListGridDlg::ID_HELP - 30000));
+        EXPECT_TRUE(dialog.GetToolBarOf(CInspectionListGridDlg::ID_HELP)
+                        ->GetToolEnabled(CInspectionListGridDlg::ID_HELP - 30000));
         wxKeyEvent f1(wxEVT_CHAR_HOOK);
         f1.m_keyCode = WXK_F1;
         f1.SetEventObject(&dialog);
@@ -226,6 +227,55 @@ TEST(InspectionListWindow, HelpOpensTheInstalledHelpOrSaysThereIsNone)
     dialog.DoModal();
     CDesktopLauncher::SetRunner(nullptr);
     CProgramHelp::SetHelpFile(CString());
+}
+
+// Every command of the list shows on its bar, without the bar's overflow
+// arrow, from a 1024 pixel screen up.
+TEST(InspectionListWindow, EveryCommandFitsOnItsBar)
+{
+    ListTestData data;
+    data.Fill(0);
+    const int commands[] = {CInspectionListGridDlg::ID_OPEN_RECORD,
+                            CInspectionListGridDlg::ID_DELETE_RECORD,
+                            CInspectionListGridDlg::ID_OPEN_REPORT,
+                            CInspectionListGridDlg::ID_SAVE_REPORT,
+                            CInspectionListGridDlg::ID_QUERY,
+                            CInspectionListGridDlg::ID_SELECT_COLUMNS,
+                            CInspectionListGridDlg::ID_PRINT_REPORT,
+                            CInspectionList::ID_SHOW_TODAY,
+                            CInspectionList::ID_SHOW_YESTERDAY,
+                            CInspectionList::ID_SHOW_LAST_WEEK,
+                            CInspectionList::ID_SHOW_LAST_MONTH,
+                            CInspectionList::ID_SHOW_LAST_YEAR,
+                            CInspectionList::ID_SHOW_ALL,
+                            CInspectionListGridDlg::ID_EXPORT_EXCEL,
+                            CInspectionListGridDlg::ID_EXPORT_CSV,
+                            CInspectionListGridDlg::ID_HELP};
+    for (const int width : {1024, 1280, 1600})
+    {
+        SCOPED_TRACE(width);
+        CInspectionListGridDlg dialog(nullptr, data.Context());
+        std::function<void()> steps = [&]
+        {
+            dialog.SetSize(width, 700);
+            ShowAndSettle(&dialog);
+            const wxRect filter = dialog.GetFilterLine()->GetRect();
+            for (const int id : commands)
+            {
+                wxToolBar* bar = dialog.GetToolBarOf(id);
+                ASSERT_NE(bar, nullptr) << id;
+                EXPECT_TRUE(bar->IsShownOnScreen()) << id;
+                const wxRect place = bar->GetRect();
+                EXPECT_LE(bar->GetBestSize().GetWidth(), place.GetWidth()) << id;
+                EXPECT_GE(place.GetLeft(), 0) << id;
+                EXPECT_LE(place.GetRight(), dialog.GetClientSize().GetWidth()) << id;
+                EXPECT_LT(place.GetBottom(), filter.GetTop()) << id;
+            }
+            dialog.EndDialog(IDCANCEL);
+        };
+        CallAfterModal(steps, 50);
+        dialog.DoModal();
+    }
 }
 
 TEST(InspectionListWindow, FileWindowsStartInTheDataFolder)
