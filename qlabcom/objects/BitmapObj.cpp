@@ -131,10 +131,8 @@ CRect PictureRectFor(const CRect& shown, const CRect& crop, int width, int heigh
 int CBitmapObj::ImportRecord(CFile* file, int version, const BYTE* header)
 {
     using namespace flatimport;
-    if (!SkipBytes(file, kChunkHeaderSize))
-        return 0;
     BYTE common[kCommonRecordSize];
-    if (!ReadImportRecord(file, version, header, common))
+    if (!ReadImportStart(file, version, header, common))
         return 0;
     BYTE chunk[kChunkHeaderSize];
     std::vector<BYTE> record;

@@ -48,10 +48,8 @@ bool ModificationTime(CFile* file, std::tm& local)
 int CDateTimeObj::ImportRecord(CFile* file, int version, const BYTE* header)
 {
     using namespace flatimport;
-    if (!SkipBytes(file, kChunkHeaderSize))
-        return 0;
     BYTE common[kCommonRecordSize];
-    if (!ReadImportRecord(file, version, header, common))
+    if (!ReadImportStart(file, version, header, common))
         return 0;
     const bool first = version < 2;
     std::vector<BYTE> block;

@@ -647,10 +647,8 @@ void TakeChunk(DWORD tag, const std::vector<BYTE>& data, ImportedText& out)
 int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
 {
     using namespace flatimport;
-    if (!SkipBytes(file, kChunkHeaderSize))
-        return 0;
     BYTE common[kCommonRecordSize];
-    if (!ReadImportRecord(file, version, header, common))
+    if (!ReadImportStart(file, version, header, common))
         return 0;
     const WORD flags = Le16(common + 2);
     const int mode = (flags & 0x04) ? 0 : ((flags & 0x01) ? 1 : 2);

@@ -745,6 +745,12 @@ BOOL CTlObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
     return ok;
 }
 
+bool CTlObj::ReadImportStart(CFile* file, int version, const BYTE* header, BYTE* record)
+{
+    return flatimport::SkipBytes(file, flatimport::kChunkHeaderSize) &&
+           ReadImportRecord(file, version, header, record) != 0;
+}
+
 int CTlObj::ReadImportRecord(CFile* file, int, const BYTE* header, BYTE* record)
 {
     using namespace flatimport;

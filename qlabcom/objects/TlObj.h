@@ -194,6 +194,9 @@ public:
     // and takes the rectangle, rotation and colours from it; 24, or 0 when
     // the record cannot be read.
     int ReadImportRecord(CFile* file, int version, const BYTE* header, BYTE* record);
+    // The start every record with a body of its own has: past its chunk
+    // header, then the common part as ReadImportRecord reads it.
+    bool ReadImportStart(CFile* file, int version, const BYTE* header, BYTE* record);
 
     // Turns `rect` about `centre` by `degrees` (multiples of 90 exactly).
     static RECT TurnRect(const RECT& rect, POINT centre, int degrees);

@@ -7,21 +7,8 @@ set -euo pipefail
 program=$1
 share=$2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/corvane-wm.XXXXXX")
-wm=""
-cleanup() {
-  [[ -n "$wm" ]] && kill "$wm" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm=$!
-# The window manager has taken the display once it names itself on the root.
-for _ in $(seq 1 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
-  sleep 0.05
-done
+# shellcheck source=/dev/null
+source "$(dirname "$0")/../../../../platform/ui/tests/window-manager.sh"
 
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
