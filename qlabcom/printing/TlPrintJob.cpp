@@ -181,10 +181,12 @@ void CTlPrintJob::SetMapping(const CRect& piece)
     dc.SetMapMode(MM_ANISOTROPIC);
     dc.SetWindowExt(720, 720);
     dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
-    CPoint offsets = m_pPrinter->GetPrintingOffsets();
-    if (m_bRotated)
-        std::swap(offsets.x, offsets.y);
-    CPoint viewport(-offsets.x, -offsets.y);
+    // The page the spooler gets is the label itself, from its corner: no
+    // driver page starting at the paper's printing offsets lies under it.
+    // Taking those offsets off again would push the label's top and left
+    // past the page's edge (a die-cut paper's offsets cut off the first
+    // line of a tape label), so the label's corner stays at the page's.
+    CPoint viewport(0, 0);
     // Some tape printers start the tape a few pixels late: the page moves
     // back along the feed by as much.
     if (m_bPositionCorrection)

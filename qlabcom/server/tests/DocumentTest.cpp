@@ -10,6 +10,7 @@
 #include "objects/PicturePrinting.h"
 #include "objects/RectObj.h"
 #include "objects/TextObj.h"
+#include "printing/TlPaper.h"
 #include "printing/TlPrinterInfo.h"
 #include "registry/WinApp.h"
 #include "server/HiddenMessageBoxes.h"
@@ -306,6 +307,59 @@ TEST_F(Document, ALabelPrinterJobGoesToItsQueue)
     ASSERT_EQ(m_spooler.submitted.size(), 1u);
     EXPECT_EQ(m_spooler.submitted[0], CString("ShopLabels"));
     EXPECT_EQ(Pages(Path("Corvane.pdf")), 1);
+}
+
+TEST_F(Document, ALabelPrinterPageHoldsEveryLineWhole)
+{
+    // Two lines well inside the label's margins, printed on the family
+    // printer whose current paper is a die-cut label with printing offsets
+    // of its own: the page handed to the queue starts at the label area's
+    // corner, so neither line loses its top or its start to the offsets.
+    CTlDoc label;
+    Build(label, "label 720 2880\n"
+                 "text 200 100 2600 240 110 TextLine1\n"
+                 "text 200 260 2600 400 110 TextLine2\n");
+    ASSERT_TRUE(label.OnSaveDocument(Path("inside.lbl").c_str()));
+    ASSERT_TRUE(label.Close());
+    ASSERT_TRUE(m_doc.Open((Path("inside.lbl") + " /DShopLabels").c_str()));
+    const CTlPrinterInfo* printer = m_doc.GetCurrentPage().m_sheet.GetPrinter();
+    ASSERT_NE(printer, nullptr);
+    ASSERT_NE(printer->GetCurrentPaper(), nullptr);
+    ASSERT_TRUE(printer->GetCurrentPaper()->mediaFlags & TlPaper::kDieCut);
+    ASSERT_NE(printer->GetPrintingOffsets(), CPoint(0, 0));
+    ASSERT_TRUE(m_doc.DoPrint(0, "Tape,1")) << m_doc.GetLastError().GetString();
+
+    FILE* pipe = popen(("pdftotext -bbox '" + Path("Tape.pdf") + "' - 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string xml;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+        xml += buffer;
+    pclose(pipe);
+    std::istringstream lines(xml);
+    std::string line;
+    double width = 0, height = 0;
+    int words = 0;
+    while (std::getline(lines, line))
+    {
+        double a = 0, b = 0, c = 0, d = 0;
+        char text[256] = {};
+        if (std::sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\"", &a, &b) == 2)
+        {
+            width = a;
+            height = b;
+        }
+        else if (std::sscanf(line.c_str(),
+                             " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\">%255[^<]",
+                             &a, &b, &c, &d, text) == 5)
+        {
+            ++words;
+            EXPECT_TRUE(a >= 0 && b >= 0 && c <= width && d <= height)
+                << text << " (" << a << " " << b << " " << c << " " << d << ") off the page of "
+                << width << " x " << height;
+        }
+    }
+    EXPECT_EQ(words, 2) << xml;
 }
 
 TEST_F(Document, AHiddenServerAnswersItsBoxesAndTheCallFails)

@@ -12,8 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -33,6 +36,86 @@ std::string PdfText(const std::string& path)
         text += blank ? ' ' : c;
     }
     return text;
+}
+
+// The PDF job in `folder` whose text holds `line`, waited for while the
+// spooler passes it on; empty when none arrives.
+std::string WaitForJob(const std::string& folder, const std::string& line)
+{
+    namespace fs = std::filesystem;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (entry.path().extension() == ".pdf" &&
+                PdfText(entry.path().string()).find(line) != std::string::npos)
+                return entry.path().string();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+// Every word of the PDF's first page that pokes out of the page, as
+// "word (xMin yMin xMax yMax) on W x H"; `words` counts the words read.
+std::vector<std::string> WordsOffThePage(const std::string& path, int& words)
+{
+    const std::string boxes = CommandOutput("pdftotext -f 1 -l 1 -bbox '" + path + "' - 2>&1");
+    std::smatch page;
+    words = 0;
+    if (!std::regex_search(boxes, page,
+                           std::regex(R"re(<page width="([0-9.]+)" height="([0-9.]+)")re")))
+        return {"no page in: " + boxes};
+    const double width = std::stod(page[1]);
+    const double height = std::stod(page[2]);
+    const std::regex word(
+        R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+    std::vector<std::string> off;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+         it != std::sregex_iterator(); ++it)
+    {
+        const std::smatch& m = *it;
+        ++words;
+        if (std::stod(m[1]) < 0 || std::stod(m[2]) < 0 || std::stod(m[3]) > width ||
+            std::stod(m[4]) > height)
+            off.push_back(m[5].str() + " (" + m[1].str() + " " + m[2].str() + " " + m[3].str() +
+                          " " + m[4].str() + ") on " + page[1].str() + " x " + page[2].str());
+    }
+    return off;
+}
+
+// Dark pixels of the PDF's first page at 100 dots per inch: all of them,
+// and those on the page's outermost rows and columns, where ink means that
+// a line or the barcode runs past the page's edge.
+struct Ink
+{
+    int total = 0;
+    int onTheEdge = 0;
+};
+
+Ink PageInk(const std::string& path)
+{
+    const std::string stem = path + "-grey";
+    CommandOutput("pdftoppm -f 1 -l 1 -singlefile -gray -r 100 '" + path + "' '" + stem + "' 2>&1");
+    std::ifstream in(stem + ".pgm", std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    Ink ink;
+    if (magic != "P5" || !in)
+        return ink;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (pixels[static_cast<size_t>(y) * static_cast<size_t>(width) +
+                       static_cast<size_t>(x)] < 128)
+            {
+                ++ink.total;
+                ink.onTheEdge += x == 0 || y == 0 || x == width - 1 || y == height - 1;
+            }
+    return ink;
 }
 
 class HydroLabelServerTest : public RealLabelServerFixture
@@ -116,26 +199,24 @@ TEST_F(HydroLabelServerTest, ThroughACupsQueueOfAFamilyLabelPrinter)
     values.m_strOwner = owner;
     ASSERT_EQ(CHydroLabel::Print(values, Template().c_str()), CHydroLabel::PrintResult::Printed);
 
-    namespace fs = std::filesystem;
-    std::string folder = output;
-    folder += "-tapeline";
+    const std::string folder = std::string(output) + "-tapeline";
     const std::string line1 = CHydroLabel::Line1(values).GetString();
-    std::string found;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (found.empty() && std::chrono::steady_clock::now() < deadline)
-    {
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.path().extension() == ".pdf" &&
-                PdfText(entry.path().string()).find(line1) != std::string::npos)
-                found = entry.path().string();
-        if (found.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    const std::string found = WaitForJob(folder, line1);
     ASSERT_FALSE(found.empty()) << "no job with \"" << line1 << "\" arrived in " << folder;
     const std::string text = PdfText(found);
     for (const CString& line : {CHydroLabel::Line2(values), CHydroLabel::Line3(values)})
         EXPECT_NE(text.find(line.GetString()), std::string::npos) << text;
     // Nothing went to the file printer.
     EXPECT_FALSE(std::filesystem::exists(Printed()));
+
+    // The tape's page holds the whole label: no line is cut at the top or
+    // the left (the printer's paper offsets once pushed the owner line past
+    // the page's top), and no ink, the barcode's included, runs off an edge.
+    int words = 0;
+    const std::vector<std::string> off = WordsOffThePage(found, words);
+    EXPECT_GE(words, 3);
+    EXPECT_TRUE(off.empty()) << off.front();
+    const Ink ink = PageInk(found);
+    EXPECT_GT(ink.total, 500) << found;
+    EXPECT_EQ(ink.onTheEdge, 0) << found;
 }
