@@ -48,6 +48,15 @@ CString CDevMode::GetMediaName() const
     for (const Paper& paper : kPapers)
         if (paper.code == dmPaperSize)
             return paper.media;
+    // A paper of the printer's own (a label printer's tape or die-cut
+    // label) goes by its size: named as Letter, a driver would place the
+    // label on a letter sheet.
+    if (dmPaperWidth > 0 && dmPaperLength > 0)
+    {
+        CString custom;
+        custom.Format("Custom.%gx%gmm", dmPaperWidth / 10.0, dmPaperLength / 10.0);
+        return custom;
+    }
     return kPapers[0].media;
 }
 

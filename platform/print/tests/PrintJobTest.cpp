@@ -70,6 +70,16 @@ TEST(DevMode, PaperAndOrientationGiveThePageSize)
     EXPECT_DOUBLE_EQ(a4.GetPageHeightMm(), 297.0);
     EXPECT_FALSE(a4.SetPaper(999));
     EXPECT_EQ(a4.dmPaperSize, DMPAPER_A4);
+
+    // A label printer's own paper is sent by its size, never as Letter; a
+    // paper of no known size still falls back to Letter.
+    CDevMode tape;
+    tape.dmPaperSize = 271;
+    tape.dmPaperWidth = 254;
+    tape.dmPaperLength = 1016;
+    EXPECT_EQ(tape.GetMediaName(), "Custom.25.4x101.6mm");
+    tape.dmPaperWidth = 0;
+    EXPECT_EQ(tape.GetMediaName(), "na_letter_8.5x11in");
 }
 
 TEST(PrintJob, RendersThePreparedRangeIntoOnePdfAtTheJobsResolution)
