@@ -3,12 +3,10 @@
 
 #include "ui/LabelThumbnailWnd.h"
 #include "HydroLabelDocument.h"
-#include "gdi/DC.h"
-#include "gdi/GdiConstants.h"
-#include "gdi/ImageDC.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
 #include "ui/DocPreviewSource.h"
+#include "ui/PageThumbnail.h"
 #include "ui/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -40,31 +38,6 @@ public:
     long m_extra = -1;
 };
 
-// The page drawn whole into a picture of `size`, on a grey ground.
-std::unique_ptr<CBitmap> PageThumbnail(ILabelPreviewSource& source, SIZE size)
-{
-    const CRect page = source.GetPageRect();
-    CImageDC drawn(size.cx, size.cy, RGB(171, 171, 171));
-    const double scale =
-        std::min(double(size.cx - 8) / page.Width(), double(size.cy - 8) / page.Height());
-    drawn.SetMapMode(MM_ANISOTROPIC);
-    drawn.SetWindowOrg(page.left, page.top);
-    drawn.SetWindowExt(page.Width(), page.Height());
-    drawn.SetViewportOrg(4, 4);
-    drawn.SetViewportExt(int(page.Width() * scale), int(page.Height() * scale));
-    source.DrawPage(&drawn);
-    drawn.SetMapMode(MM_TEXT);
-    drawn.SetViewportOrg(0, 0);
-    drawn.SetWindowOrg(0, 0);
-    auto bitmap = std::make_unique<CBitmap>();
-    bitmap->CreateBitmap(size.cx, size.cy, 1, 32, nullptr);
-    CDC memory;
-    memory.CreateCompatibleDC(nullptr);
-    CBitmap* previous = memory.SelectObject(bitmap.get());
-    memory.BitBlt(0, 0, size.cx, size.cy, &drawn, 0, 0, SRCCOPY);
-    memory.SelectObject(previous);
-    return bitmap;
-}
 } // namespace
 
 TEST(LabelThumbnailWnd, ShowsEachItemsPictureAndTellsTheDialogWhenTheSelectedHasNone)
