@@ -1,9 +1,12 @@
 #include "objects/BcdObj.h"
 
+#include "objects/BarcodeSettingsRecord.h"
+
 #include "barcode/BarcodeBlock.h"
 #include "barcode/BarcodeEncoder.h"
 #include "barcode/PostalBarcode.h"
 #include "base/Archive.h"
+#include "objects/BarcodeSettingsRecord.h"
 #include "objects/BcdResolution.h"
 #include "objects/BcdStrings.h"
 #include "objects/ImportBytes.h"
@@ -16,7 +19,6 @@ IMPLEMENT_SERIAL(CBcdObj, CTlObj, 0)
 
 namespace
 {
-constexpr int kWidthCodes[4] = {6, 8, 12, 16};
 constexpr int kPdf417 = CBcdObj::kPdf417;
 constexpr int kQrCode = CBcdObj::kQrCode;
 constexpr int kDataMatrix = CBcdObj::kDataMatrix;
@@ -91,12 +93,7 @@ BOOL CBcdObj::ApplyPanel(UINT mask, int value, CTlPanel* panel)
 
 void CBcdObj::StoreSettings(CArchive& ar)
 {
-    const BarcodeSettings& s = m_settings;
-    const DWORD extended = s.ExtBarcode >= 0 ? 1 : 0;
-    ar << ((static_cast<DWORD>(s.Protocol) & 0x0FFF) | (extended << 12));
-    ar << s.Length << kWidthCodes[std::clamp(s.Width, 0, 3)] << s.Ratio << s.Align << s.Char
-       << s.CheckDigit << s.LengthAuto << (static_cast<DWORD>(s.StartStop) << 16) << s.Margin
-       << s.RemoveParenthesis;
+    barcoderecord::Store(ar, m_settings);
 }
 
 void CBcdObj::LoadSettings(CArchive& ar, WORD schema)
@@ -104,39 +101,29 @@ void CBcdObj::LoadSettings(CArchive& ar, WORD schema)
     using labelrecord::LoadDword;
     using labelrecord::LoadInt;
     BarcodeSettings& s = m_settings;
-    const DWORD first = LoadDword(ar);
-    s.Protocol = static_cast<int>(first & 0x0FFF);
-    const DWORD extended = (first >> 12) & 0x0F;
-    s.Length = LoadInt(ar);
-    const int widthCode = LoadInt(ar);
-    s.Ratio = LoadInt(ar);
-    s.Align = LoadInt(ar);
-    s.Char = LoadInt(ar);
-    s.CheckDigit = LoadInt(ar);
-    s.LengthAuto = LoadInt(ar);
-    const DWORD startStop = LoadDword(ar);
-    s.StartStop = static_cast<int>(startStop >> 16);
+    const barcoderecord::Codes codes = barcoderecord::LoadCommon(ar, s);
     if (schema >= 1)
     {
-        s.Width = widthCode == 6 ? 0 : widthCode == 8 ? 1 : widthCode == 16 ? 3 : 2;
+        s.Width = barcoderecord::WidthFromCode(codes.widthCode);
         s.Margin = LoadInt(ar);
         s.RemoveParenthesis = LoadInt(ar);
     }
     else
     {
-        s.Width =
-            (widthCode == 1 && (startStop & 0xFFFF) == 2) ? 0 : std::clamp(widthCode + 1, 0, 3);
+        s.Width = (codes.widthCode == 1 && (codes.startStop & 0xFFFF) == 2)
+                      ? 0
+                      : std::clamp(codes.widthCode + 1, 0, 3);
         s.Margin = 1;
         s.RemoveParenthesis = 1;
     }
-    if (extended >= 2)
+    if (codes.extended >= 2)
     {
         // An extension this program does not know: its first word, then no
         // further.
         LoadDword(ar);
         labelrecord::ThrowBadSchema(ar);
     }
-    s.ExtBarcode = extended == 1 ? 0 : -1;
+    s.ExtBarcode = codes.extended == 1 ? 0 : -1;
 }
 
 void CBcdObj::RefuseExtension(CArchive& ar)

@@ -3,6 +3,7 @@
 #include "objects/BcdPanel.h"
 
 #include "base/Archive.h"
+#include "objects/BarcodeSettingsRecord.h"
 #include "objects/RecordIo.h"
 #include "registry/WinApp.h"
 
@@ -12,7 +13,6 @@ constexpr const char* kPdf417Section = "Objects\\Barcode\\PDF417";
 constexpr const char* kQrCodeSection = "Objects\\Barcode\\QRCODE";
 constexpr const char* kDataMatrixSection = "Objects\\Barcode\\DataMatrix";
 constexpr WORD kPanelSchema = 2;
-constexpr int kWidthCodes[4] = {6, 8, 12, 16};
 
 template <typename Params> struct IntKey
 {
@@ -126,11 +126,8 @@ void CBcdPanel::Serialize(CArchive& ar)
     if (ar.IsStoring())
     {
         // The settings as a barcode's record holds them.
-        const DWORD extended = s.ExtBarcode >= 0 ? 1 : 0;
-        ar << kPanelSchema << ((static_cast<DWORD>(s.Protocol) & 0x0FFF) | (extended << 12));
-        ar << s.Length << kWidthCodes[std::clamp(s.Width, 0, 3)] << s.Ratio << s.Align << s.Char
-           << s.CheckDigit << s.LengthAuto << (static_cast<DWORD>(s.StartStop) << 16) << s.Margin
-           << s.RemoveParenthesis;
+        ar << kPanelSchema;
+        barcoderecord::Store(ar, s);
         if (m_bPdf417Enabled)
             m_pdf417.Serialize(ar);
         if (m_bQrEnabled)
@@ -140,26 +137,17 @@ void CBcdPanel::Serialize(CArchive& ar)
     const WORD schema = LoadWord(ar);
     if (schema > kPanelSchema)
         ThrowBadSchema(ar);
-    const DWORD first = LoadDword(ar);
-    s.Protocol = static_cast<int>(first & 0x0FFF);
-    s.ExtBarcode = ((first >> 12) & 0x0F) == 1 ? 0 : -1;
-    s.Length = LoadInt(ar);
-    const int widthCode = LoadInt(ar);
-    s.Ratio = LoadInt(ar);
-    s.Align = LoadInt(ar);
-    s.Char = LoadInt(ar);
-    s.CheckDigit = LoadInt(ar);
-    s.LengthAuto = LoadInt(ar);
-    s.StartStop = static_cast<int>(LoadDword(ar) >> 16);
+    const barcoderecord::Codes codes = barcoderecord::LoadCommon(ar, s);
+    s.ExtBarcode = codes.extended == 1 ? 0 : -1;
     if (schema >= 1)
     {
-        s.Width = widthCode == 6 ? 0 : widthCode == 8 ? 1 : widthCode == 16 ? 3 : 2;
+        s.Width = barcoderecord::WidthFromCode(codes.widthCode);
         s.Margin = LoadInt(ar);
         s.RemoveParenthesis = LoadInt(ar);
     }
     else
     {
-        s.Width = std::clamp(widthCode + 1, 0, 3);
+        s.Width = std::clamp(codes.widthCode + 1, 0, 3);
         s.Margin = 1;
         s.RemoveParenthesis = 1;
     }
