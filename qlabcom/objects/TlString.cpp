@@ -611,7 +611,9 @@ void CTlString::CharOrigin(size_t i, double pen, double& x, double& y) const
     }
 }
 
-void CTlString::AppendGlyphs(cairo_t* cr, double dx, double dy) const
+void CTlString::ForEachCharGlyphs(
+    double dx, double dy,
+    const std::function<void(const std::vector<ShapedGlyph>&, double, double)>& append) const
 {
     if (!m_pLabelFont)
         return;
@@ -624,11 +626,18 @@ void CTlString::AppendGlyphs(cairo_t* cr, double dx, double dy) const
             double x = 0;
             double y = 0;
             CharOrigin(i, pen, x, y);
-            m_pLabelFont->AppendPath(cr, glyphs, x + dx, y + dy);
+            append(glyphs, x + dx, y + dy);
         }
         if (i < m_charAdvances.size())
             pen += m_charAdvances[i];
     }
+}
+
+void CTlString::AppendGlyphs(cairo_t* cr, double dx, double dy) const
+{
+    ForEachCharGlyphs(dx, dy,
+                      [&](const std::vector<ShapedGlyph>& glyphs, double x, double y)
+                      { m_pLabelFont->AppendPath(cr, glyphs, x, y); });
 }
 
 namespace

@@ -159,6 +159,11 @@ private:
     };
     // The glyph origin of character i, in label units.
     void CharOrigin(size_t i, double pen, double& x, double& y) const;
+    // Calls `append` with each character's glyphs and its origin moved by
+    // (dx, dy); nothing without a font.
+    void ForEachCharGlyphs(
+        double dx, double dy,
+        const std::function<void(const std::vector<ShapedGlyph>&, double, double)>& append) const;
     void AppendGlyphs(cairo_t* cr, double dx = 0, double dy = 0) const;
     // AppendGlyphs with each character's outline flattened on its own, so
     // that a long run is never cut short by the polygon buffer.

@@ -95,23 +95,14 @@ void CTlString::AppendFlattenedGlyphs(cairo_t* cr, double dx, double dy) const
         return;
     const int pixelUnit = FontPixelUnit();
     std::vector<cairo_path_t*> parts;
-    double pen = 0;
-    for (size_t i = 0; i < m_placed.size(); ++i)
-    {
-        const auto& glyphs = m_placed[i].glyphs;
-        if (!glyphs.empty())
-        {
-            double x = 0;
-            double y = 0;
-            CharOrigin(i, pen, x, y);
-            cairo_new_path(cr);
-            m_pLabelFont->AppendPath(cr, glyphs, x + dx, y + dy);
-            COutlineFlattener::FlattenPath(cr, pixelUnit);
-            parts.push_back(cairo_copy_path(cr));
-        }
-        if (i < m_charAdvances.size())
-            pen += m_charAdvances[i];
-    }
+    ForEachCharGlyphs(dx, dy,
+                      [&](const std::vector<ShapedGlyph>& glyphs, double x, double y)
+                      {
+                          cairo_new_path(cr);
+                          m_pLabelFont->AppendPath(cr, glyphs, x, y);
+                          COutlineFlattener::FlattenPath(cr, pixelUnit);
+                          parts.push_back(cairo_copy_path(cr));
+                      });
     cairo_new_path(cr);
     for (cairo_path_t* part : parts)
     {
