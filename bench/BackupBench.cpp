@@ -5,7 +5,7 @@
 // traces, some with pit-depth pictures), copied under varied serial numbers
 // into customer folders until the folder holds 200 MB.
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "records/BackupRestore.h"
 

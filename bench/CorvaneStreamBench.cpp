@@ -5,12 +5,12 @@
 // packet); and the rate a live acquisition takes in from the simulated unit
 // on a pseudo-terminal, which must keep up with the 2304 it sends.
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/AcquisitionStream.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/CorvaneStreamDecoder.h"
 #include "simulators/CorvaneSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 // the ".bak" copy and the write through a temporary file that is flushed to
 // the disk and renamed over the old one.
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
 

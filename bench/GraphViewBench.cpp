@@ -3,8 +3,8 @@
 // the drawing into the off-screen buffer and its copy to the target. While
 // recording the view repaints every 25 ms, so each must fit well inside.
 
-#include "app/CorvaneDoc.h"
-#include "app/graph/GraphPainter.h"
+#include "document/CorvaneDoc.h"
+#include "graph/GraphPainter.h"
 #include "gdi/ImageDC.h"
 
 #include <benchmark/benchmark.h>

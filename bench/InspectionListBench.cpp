@@ -9,8 +9,8 @@
 #include "database/DatabaseConnection.h"
 #include "gdi/ImageDC.h"
 #include "grid/GridSheet.h"
-#include "inspectionlist/InspectionList.h"
-#include "inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/InspectionList.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
 #include "registry/WinApp.h"
 
 #include <benchmark/benchmark.h>

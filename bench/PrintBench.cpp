@@ -3,8 +3,8 @@
 // measurement page with four pit-depth pictures of 640 x 480, at 300 and
 // 600 dots per inch, into a PDF file in the temporary folder.
 
-#include "app/CorvaneDoc.h"
-#include "app/graph/GraphPainter.h"
+#include "document/CorvaneDoc.h"
+#include "graph/GraphPainter.h"
 #include "forms/QDMeasurement.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "gdi/Dib.h"

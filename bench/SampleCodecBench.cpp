@@ -5,7 +5,7 @@
 // byte buffers, beside them. Counters: MB/s of sample bytes, and the ratio sample bytes / coded
 // bytes.
 
-#include "app/SampleCodec.h"
+#include "signal/SampleCodec.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -5,13 +5,13 @@
 // and the whole picture placed into a CDC. Beside it the two calibration
 // displays, which repaint every 25 ms while the calibration records.
 
-#include "app/Accelerometer.h"
-#include "app/AngularTrace.h"
-#include "app/FrequencySweepData.h"
-#include "app/graph/CalibrationPlot.h"
-#include "app/graph/SpiralOffscreen.h"
-#include "app/graph/SpiralScene.h"
-#include "app/graph/SweepPlot.h"
+#include "signal/Accelerometer.h"
+#include "signal/AngularTrace.h"
+#include "signal/FrequencySweepData.h"
+#include "graph/CalibrationPlot.h"
+#include "graph/SpiralOffscreen.h"
+#include "graph/SpiralScene.h"
+#include "graph/SweepPlot.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 

@@ -8,8 +8,8 @@
 // repetitions interleaved: --benchmark_repetitions=5
 // --benchmark_enable_random_interleaving=true.
 
-#include "app/AngularTrace.h"
-#include "app/CalibrationResult.h"
+#include "signal/AngularTrace.h"
+#include "signal/CalibrationResult.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,27 @@
 
 set(CORVANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
 
+# Every library has one include root, the folder of its component, so that an
+# include line names its header from there and names exactly one file:
+# "base/String.h" is platform/base/String.h, "document/CorvaneDoc.h" is
+# corvane/document/CorvaneDoc.h, "server/TlDoc.h" is qlabcom/server/TlDoc.h,
+# "simulators/PseudoTerminal.h" is tools/simulators/PseudoTerminal.h. The two
+# one-folder components, the video filter and the printer capabilities
+# library, are named with their folder ("crqdfilter/FilterIds.h"), so their
+# root is the tree's. scripts/check-layers keeps it so.
+function(corvane_include_root out)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" component "${rel}")
+  if(component STREQUAL "crqdfilter" OR component STREQUAL "tldevcap")
+    set(${out} ${PROJECT_SOURCE_DIR} PARENT_SCOPE)
+  else()
+    set(${out} ${PROJECT_SOURCE_DIR}/${component} PARENT_SCOPE)
+  endif()
+endfunction()
+
 # corvane_library(<name> [STATIC|SHARED|MODULE] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(corvane_library name)
-  cmake_parse_arguments(ARG "STATIC;SHARED;MODULE" "" "SOURCES;DEPS;PUBLIC_DEPS;INCLUDES" ${ARGN})
+  cmake_parse_arguments(ARG "STATIC;SHARED;MODULE" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   set(kind STATIC)
   if(ARG_SHARED)
     set(kind SHARED)
@@ -14,10 +32,8 @@ function(corvane_library name)
   endif()
   add_library(${name} ${kind} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
-  # Code includes a module's headers through its folder ("base/String.h",
-  # "app/AngularTrace.h"), so the parent folder is the include root.
-  get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
-  target_include_directories(${name} PUBLIC ${parent} ${ARG_INCLUDES})
+  corvane_include_root(root)
+  target_include_directories(${name} PUBLIC ${root})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
   if(NOT kind STREQUAL "MODULE" AND NOT kind STREQUAL "SHARED")
     target_precompile_headers(${name} REUSE_FROM corvane_pch_std)
@@ -56,6 +72,8 @@ function(corvane_test name)
   cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
+  corvane_include_root(root)
+  target_include_directories(${name} PRIVATE ${root})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_pch_test)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

@@ -2,7 +2,7 @@
 // each followed by the schema upgrade. A connection that cannot be brought to
 // the current schema is closed again.
 
-#include "app/ApplicationPaths.h"
+#include "document/ApplicationPaths.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "database/BlankDatabaseSeeds.h"

@@ -15,8 +15,8 @@
 #include "database/SettingsRecordset.h"
 #include "database/ShopInfoRecordset.h"
 #include "database/ShopInfoRecordsetV9.h"
-#include "hydro/HydroRecords.h"
-#include "hydro/HydroRecordsUpdateElasticAndPercPerm.h"
+#include "database/HydroRecords.h"
+#include "database/HydroRecordsUpdateElasticAndPercPerm.h"
 #include "odbc/DBException.h"
 
 #include <cstdlib>

@@ -1,12 +1,12 @@
 #include "database/DocumentDatabase.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "database/DataFiles.h"
 #include "database/InspectionRecords.h"
 #include "database/InspectionRecordsFileInfo.h"
 #include "database/Inspectors.h"
 #include "database/ShopInfoRecordset.h"
-#include "hydro/HydroRecords.h"
+#include "database/HydroRecords.h"
 
 #include <cmath>
 

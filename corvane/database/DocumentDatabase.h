@@ -7,7 +7,7 @@
 //
 // Database errors are thrown as CDBException to the document's caller.
 
-#include "app/IDocumentDatabase.h"
+#include "document/IDocumentDatabase.h"
 #include "database/DatabaseConnection.h"
 
 #include <functional>

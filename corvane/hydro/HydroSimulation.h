@@ -12,7 +12,7 @@
 // current rows only when it is good; a file that cannot be used is reported
 // in a message box and leaves the simulation as it was.
 
-#include "app/CSVParser.h"
+#include "signal/CSVParser.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "instruments/AcquisitionStream.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
 
 #include <algorithm>

@@ -23,7 +23,7 @@
 // the main thread, so the acquisition thread and the firmware update's worker
 // may report.
 
-#include "app/ICorvaneUnitLink.h"
+#include "document/ICorvaneUnitLink.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
 #include "instruments/UnitLink.h"

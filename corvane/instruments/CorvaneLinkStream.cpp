@@ -1,7 +1,7 @@
 // The acquisition thread's reading of the unit's stream, and the pause a
 // write command asks of it.
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "base/SteadyClock.h"
 #include "instruments/AcquisitionStream.h"

@@ -1,7 +1,7 @@
 // Frequency sweeps, the probe's frequency calibration and the check of the
 // accelerometer's range after the probe was turned through full circles.
 
-#include "app/FrequencySweepData.h"
+#include "signal/FrequencySweepData.h"
 #include "base/MessageBox.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/CorvaneReply.h"

@@ -1,6 +1,6 @@
 #include "instruments/FirmwareUpdateWorker.h"
 
-#include "app/ApplicationPaths.h"
+#include "document/ApplicationPaths.h"
 #include "base/MessageBox.h"
 #include "instruments/CorvaneBootLoader.h"
 #include "instruments/CorvaneLink.h"

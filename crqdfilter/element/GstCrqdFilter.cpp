@@ -1,4 +1,4 @@
-#include "element/GstCrqdFilter.h"
+#include "crqdfilter/element/GstCrqdFilter.h"
 
 #include "crqdfilter/EZrgb24.h"
 #include "crqdfilter/FilterIds.h"

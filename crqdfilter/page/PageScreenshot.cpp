@@ -4,7 +4,7 @@
 
 #include "crqdfilter/EZrgb24.h"
 #include "crqdfilter/FilterIds.h"
-#include "page/EZrgb24Properties.h"
+#include "crqdfilter/page/EZrgb24Properties.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>

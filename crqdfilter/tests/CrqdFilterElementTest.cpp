@@ -1,9 +1,9 @@
 // The "crqdfilter" element as GStreamer loads it: from the plugin file in the
 // build's plugin folder (GST_PLUGIN_PATH), frames pushed through a harness.
 
-#include "EffectCases.h"
+#include "crqdfilter/tests/EffectCases.h"
 
-#include "crqdfilter/IIPQDFilterSettings.h"
+#include "video/IIPQDFilterSettings.h"
 
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>

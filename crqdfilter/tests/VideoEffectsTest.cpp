@@ -1,4 +1,4 @@
-#include "EffectCases.h"
+#include "crqdfilter/tests/EffectCases.h"
 
 #include "crqdfilter/VideoEffects.h"
 

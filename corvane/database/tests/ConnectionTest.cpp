@@ -1,4 +1,4 @@
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // document host saving and loading documents through it; its settings and
 // data files stay in the test's folder.
 
-#include "DatabaseDocumentHost.h"
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseDocumentHost.h"
+#include "database/tests/DatabaseTestSupport.h"
 
-#include "app/IDocumentHost.h"
+#include "document/IDocumentHost.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "database/DocumentDatabase.h"
 

@@ -2,7 +2,7 @@
 // A document host whose database is the one a test opened, for saving and
 // loading documents through it.
 
-#include "app/StandaloneDocumentHost.h"
+#include "document/StandaloneDocumentHost.h"
 
 class IDocumentDatabase;
 

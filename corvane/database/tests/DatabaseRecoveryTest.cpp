@@ -4,10 +4,10 @@
 // that goes away, comes back or stops answering is opened again or given up
 // on within the time-out, while the inspection can always go to its file.
 
-#include "DatabaseDocumentFixture.h"
-#include "TcpProxy.h"
+#include "database/tests/DatabaseDocumentFixture.h"
+#include "database/tests/TcpProxy.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "database/DocumentDatabase.h"
 #include "odbc/ConnectionWatch.h"
 #include "odbc/DBException.h"

@@ -1,4 +1,4 @@
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
 
 #include "odbc/DBException.h"
 #include "odbc/Recordset.h"

@@ -1,12 +1,12 @@
-#include "DatabaseDocumentFixture.h"
+#include "database/tests/DatabaseDocumentFixture.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "database/DataFiles.h"
 #include "database/DocumentDatabase.h"
 #include "database/InspectionRecords.h"
-#include "hydro/HydroRecords.h"
+#include "database/HydroRecords.h"
 
 #include <gtest/gtest.h>
 

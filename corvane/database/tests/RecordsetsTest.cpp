@@ -1,4 +1,4 @@
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
 
 #include "base/InvalidArgException.h"
 #include "database/CustomersRecordset.h"

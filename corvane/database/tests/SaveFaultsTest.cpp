@@ -4,9 +4,9 @@
 // disk. Whatever fails, the program says so, the inspection stays open and
 // unsaved, and the database and the data file agree.
 
-#include "DatabaseDocumentFixture.h"
+#include "database/tests/DatabaseDocumentFixture.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "database/DocumentDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
 
 #include "database/BlankDatabaseSeeds.h"
 #include "database/CalibrationRecords.h"
@@ -6,7 +6,7 @@
 #include "database/Inspectors.h"
 #include "database/SettingsRecordset.h"
 #include "database/ShopInfoRecordset.h"
-#include "hydro/HydroRecords.h"
+#include "database/HydroRecords.h"
 #include "odbc/DBException.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "TcpProxy.h"
+#include "database/tests/TcpProxy.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "forms/QDMeasurementList.h"
 
-#include "app/fuzz/RecordFuzz.h"
+#include "signal/fuzz/RecordFuzz.h"
 
 namespace
 {

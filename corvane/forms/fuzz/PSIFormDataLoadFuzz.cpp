@@ -5,7 +5,7 @@
 
 #include "forms/PSIFormData.h"
 
-#include "app/fuzz/RecordFuzz.h"
+#include "signal/fuzz/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

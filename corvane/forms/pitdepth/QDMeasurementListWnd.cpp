@@ -1,4 +1,4 @@
-#include "pitdepth/QDMeasurementListWnd.h"
+#include "forms/pitdepth/QDMeasurementListWnd.h"
 
 #include "forms/QDMeasurement.h"
 #include "gdi/ImageDC.h"

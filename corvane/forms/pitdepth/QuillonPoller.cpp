@@ -1,4 +1,4 @@
-#include "pitdepth/QuillonPoller.h"
+#include "forms/pitdepth/QuillonPoller.h"
 
 #include <chrono>
 

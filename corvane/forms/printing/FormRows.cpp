@@ -1,6 +1,6 @@
 #include "forms/printing/FormRows.h"
 
-#include "app/graph/GraphPainter.h"
+#include "graph/GraphPainter.h"
 #include "gdi/DC.h"
 
 #include <algorithm>

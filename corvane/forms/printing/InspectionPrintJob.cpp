@@ -1,7 +1,7 @@
 #include "forms/printing/InspectionPrintJob.h"
 
-#include "app/CorvaneDoc.h"
-#include "app/graph/GraphPainter.h"
+#include "document/CorvaneDoc.h"
+#include "graph/GraphPainter.h"
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 

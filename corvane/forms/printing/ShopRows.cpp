@@ -1,6 +1,6 @@
 #include "forms/printing/ShopRows.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "forms/printing/FormRows.h"
 
 void ShopNameRow(CFormRows& rows, const CCorvaneDoc& doc)

@@ -1,7 +1,7 @@
 #include "forms/printing/SummaryPage.h"
 
-#include "app/CorvaneDoc.h"
-#include "app/CylinderRules.h"
+#include "document/CorvaneDoc.h"
+#include "signal/CylinderRules.h"
 #include "base/StringTable.h"
 #include "forms/printing/ShopLogo.h"
 #include "gdi/DC.h"

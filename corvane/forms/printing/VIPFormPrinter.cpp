@@ -1,9 +1,9 @@
 #include "forms/printing/VIPFormPrinter.h"
 
-#include "app/ApplicationPreferences.h"
-#include "app/CorvaneDoc.h"
-#include "app/IDocumentHost.h"
-#include "app/graph/GraphPainter.h"
+#include "document/ApplicationPreferences.h"
+#include "document/CorvaneDoc.h"
+#include "document/IDocumentHost.h"
+#include "graph/GraphPainter.h"
 #include "forms/printing/FormRows.h"
 #include "forms/printing/ShopRows.h"
 #include "gdi/DC.h"

@@ -1,4 +1,4 @@
-#include "psi/FormEnableRules.h"
+#include "forms/psi/FormEnableRules.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "psi/HydroMeasureFlow.h"
+#include "forms/psi/HydroMeasureFlow.h"
 
 HydroMeasureOutcome RunHydroMeasurement(HydroMeasureValues& values, IHydroTestDialog& test)
 {

@@ -8,7 +8,7 @@
 // document when the sheet ends with OK, so a cancelled form leaves the
 // document's samples as they were.
 
-#include "psi/IHydroTestDialog.h"
+#include "forms/psi/IHydroTestDialog.h"
 
 #include "base/String.h"
 

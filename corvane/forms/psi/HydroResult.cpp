@@ -1,4 +1,4 @@
-#include "psi/HydroResult.h"
+#include "forms/psi/HydroResult.h"
 
 HydroResult ComputeHydroResult(const HydroResultInputs& in)
 {

@@ -1,6 +1,6 @@
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 
 namespace
 {

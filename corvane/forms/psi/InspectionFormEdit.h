@@ -6,7 +6,7 @@
 // the document when the sheet ends with OK, so Cancel leaves the document
 // exactly as it was.
 
-#include "psi/IHydroTestDialog.h"
+#include "forms/psi/IHydroTestDialog.h"
 
 #include "forms/PSIFormData.h"
 #include "forms/QDMeasurementList.h"

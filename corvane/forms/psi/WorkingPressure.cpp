@@ -1,4 +1,4 @@
-#include "psi/WorkingPressure.h"
+#include "forms/psi/WorkingPressure.h"
 
 #include "forms/PSIFormData.h"
 

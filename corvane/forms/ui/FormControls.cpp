@@ -1,4 +1,4 @@
-#include "ui/FormControls.h"
+#include "forms/ui/FormControls.h"
 
 #include "ui/DataExchange.h"
 #include "ui/WxText.h"

@@ -1,7 +1,7 @@
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
-#include "psi/InspectionFormEdit.h"
-#include "ui/FormControls.h"
+#include "forms/psi/InspectionFormEdit.h"
+#include "forms/ui/FormControls.h"
 
 CFormPage::CFormPage(const wxString& caption, CInspectionFormEdit& edit, IInspectionFormHost& host)
     : CPropertyPage(caption), m_edit(edit), m_host(host)

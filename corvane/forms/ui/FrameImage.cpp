@@ -1,4 +1,4 @@
-#include "ui/FrameImage.h"
+#include "forms/ui/FrameImage.h"
 
 #include "video/FrameBitmap.h"
 #include "video/JpegCodec.h"

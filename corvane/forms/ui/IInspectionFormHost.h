@@ -6,8 +6,8 @@
 // application's services; tests answer with fakes. Without a database the
 // lists are empty and the look-ups find nothing.
 
-#include "psi/FormCustomer.h"
-#include "psi/IHydroTestDialog.h"
+#include "forms/psi/FormCustomer.h"
+#include "forms/psi/IHydroTestDialog.h"
 
 #include "base/OleDateTime.h"
 #include "base/String.h"

@@ -1,9 +1,9 @@
-#include "ui/InspectionFormRun.h"
+#include "forms/ui/InspectionFormRun.h"
 
-#include "app/CorvaneDoc.h"
-#include "psi/InspectionFormEdit.h"
-#include "ui/PSIFormPropSheet.h"
-#include "ui/VIPFormPropSheet.h"
+#include "document/CorvaneDoc.h"
+#include "forms/psi/InspectionFormEdit.h"
+#include "forms/ui/PSIFormPropSheet.h"
+#include "forms/ui/VIPFormPropSheet.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "ui/InspectorNameList.h"
+#include "forms/ui/InspectorNameList.h"
 
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 #include "ui/DataExchange.h"
-#include "ui/IInspectionFormHost.h"
+#include "forms/ui/IInspectionFormHost.h"
 #include "ui/PropertyPage.h"
 #include "ui/WxText.h"
 

@@ -1,9 +1,9 @@
-#include "ui/PSIFormCondition.h"
+#include "forms/ui/PSIFormCondition.h"
 
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 #include "ui/DataExchange.h"
-#include "ui/FormControls.h"
-#include "ui/IInspectionFormHost.h"
+#include "forms/ui/FormControls.h"
+#include "forms/ui/IInspectionFormHost.h"
 #include "ui/WxText.h"
 
 #include <wx/combobox.h>

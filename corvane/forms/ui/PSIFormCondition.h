@@ -2,8 +2,8 @@
 // The PSI form's Condition page: the overall condition, the sticker, the
 // action and disposition, and the inspector with the PSI number.
 
-#include "ui/FormPage.h"
-#include "ui/InspectorNameList.h"
+#include "forms/ui/FormPage.h"
+#include "forms/ui/InspectorNameList.h"
 
 #include "base/String.h"
 

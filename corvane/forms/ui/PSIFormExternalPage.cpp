@@ -1,9 +1,9 @@
-#include "ui/PSIFormExternalPage.h"
+#include "forms/ui/PSIFormExternalPage.h"
 
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 #include "ui/DataExchange.h"
-#include "ui/FormControls.h"
-#include "ui/IInspectionFormHost.h"
+#include "forms/ui/FormControls.h"
+#include "forms/ui/IInspectionFormHost.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>

@@ -2,7 +2,7 @@
 // The PSI form's External page: the exterior findings, their comparison to
 // the standards, and the corrosion gauge's readings added to the gouges.
 
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
 class CPSIFormExternalPage : public CFormPage
 {

@@ -1,10 +1,10 @@
-#include "ui/PSIFormGeneralPage.h"
+#include "forms/ui/PSIFormGeneralPage.h"
 
-#include "psi/InspectionFormEdit.h"
-#include "psi/WorkingPressure.h"
+#include "forms/psi/InspectionFormEdit.h"
+#include "forms/psi/WorkingPressure.h"
 #include "ui/DataExchange.h"
-#include "ui/FormControls.h"
-#include "ui/IInspectionFormHost.h"
+#include "forms/ui/FormControls.h"
+#include "forms/ui/IInspectionFormHost.h"
 #include "ui/WxText.h"
 
 #include "base/MessageBox.h"

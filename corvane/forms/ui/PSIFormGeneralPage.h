@@ -3,7 +3,7 @@
 // customers or typed as a new one) and the cylinder's description, with the
 // working pressure shown as a number and a unit.
 
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
 #include "base/String.h"
 

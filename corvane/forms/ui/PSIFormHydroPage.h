@@ -2,9 +2,9 @@
 // The PSI form's Hydro page: the hydrostatic retest typed in or measured on
 // the hydro station, judged at once into the result code.
 
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
-#include "psi/HydroResult.h"
+#include "forms/psi/HydroResult.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // The PSI form's Internal page: contents and internal findings, and the
 // pit-depth measurements taken with the live video, summarised in one line.
 
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
 class CPSIFormInternalPage : public CFormPage
 {

@@ -1,15 +1,15 @@
-#include "ui/PSIFormPropSheet.h"
+#include "forms/ui/PSIFormPropSheet.h"
 
-#include "psi/InspectionFormEdit.h"
-#include "psi/WorkingPressure.h"
-#include "ui/IInspectionFormHost.h"
-#include "ui/PSIFormCondition.h"
-#include "ui/PSIFormExternalPage.h"
-#include "ui/PSIFormGeneralPage.h"
-#include "ui/PSIFormHydroPage.h"
-#include "ui/PSIFormInternalPage.h"
-#include "ui/PSIFormThreadingPage.h"
-#include "ui/PSIFormValvePage.h"
+#include "forms/psi/InspectionFormEdit.h"
+#include "forms/psi/WorkingPressure.h"
+#include "forms/ui/IInspectionFormHost.h"
+#include "forms/ui/PSIFormCondition.h"
+#include "forms/ui/PSIFormExternalPage.h"
+#include "forms/ui/PSIFormGeneralPage.h"
+#include "forms/ui/PSIFormHydroPage.h"
+#include "forms/ui/PSIFormInternalPage.h"
+#include "forms/ui/PSIFormThreadingPage.h"
+#include "forms/ui/PSIFormValvePage.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
-#include "ui/PSIFormThreadingPage.h"
+#include "forms/ui/PSIFormThreadingPage.h"
 
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 #include "ui/DataExchange.h"
-#include "ui/FormControls.h"
+#include "forms/ui/FormControls.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>

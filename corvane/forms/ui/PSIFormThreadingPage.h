@@ -1,7 +1,7 @@
 #pragma once
 // The PSI form's Threading page.
 
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
 class CPSIFormThreadingPage : public CFormPage
 {

@@ -1,8 +1,8 @@
-#include "ui/QDMeasurementDlg.h"
+#include "forms/ui/QDMeasurementDlg.h"
 
 #include "forms/QDMeasurement.h"
 #include "ui/DataExchange.h"
-#include "ui/FrameImage.h"
+#include "forms/ui/FrameImage.h"
 #include "ui/WxText.h"
 
 #include <wx/bitmap.h>

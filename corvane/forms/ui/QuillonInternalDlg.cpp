@@ -1,8 +1,8 @@
-#include "ui/QuillonInternalDlg.h"
+#include "forms/ui/QuillonInternalDlg.h"
 
 #include "instruments/QuillonLink.h"
-#include "ui/FrameImage.h"
-#include "ui/QDMeasurementDlg.h"
+#include "forms/ui/FrameImage.h"
+#include "forms/ui/QDMeasurementDlg.h"
 #include "ui/WxText.h"
 
 #include "base/MessageBox.h"

@@ -14,11 +14,11 @@
 #include "ui/Dialog.h"
 
 #include "forms/QDMeasurementList.h"
-#include "pitdepth/QDMeasurementListWnd.h"
-#include "pitdepth/QuillonPoller.h"
+#include "forms/pitdepth/QDMeasurementListWnd.h"
+#include "forms/pitdepth/QuillonPoller.h"
 
 #include "base/String.h"
-#include "crqdfilter/IIPQDFilterSettings.h"
+#include "video/IIPQDFilterSettings.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 // The VIP form's Condition page: the assessment, the condition with the
 // action to take, the sticker rows, and the inspector.
 
-#include "ui/FormPage.h"
-#include "ui/InspectorNameList.h"
+#include "forms/ui/FormPage.h"
+#include "forms/ui/InspectorNameList.h"
 
 #include "base/String.h"
 

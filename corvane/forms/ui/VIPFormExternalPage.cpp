@@ -1,4 +1,4 @@
-#include "ui/VIPFormExternalPage.h"
+#include "forms/ui/VIPFormExternalPage.h"
 
 CVIPFormExternalPage::CVIPFormExternalPage(CInspectionFormEdit& edit, IInspectionFormHost& host)
     : CVIPQuestionPage(

@@ -1,7 +1,7 @@
 #pragma once
 // The VIP form's External page: body damage, bulges, external rust and the hammer-tone test.
 
-#include "ui/VIPQuestionPage.h"
+#include "forms/ui/VIPQuestionPage.h"
 
 class CVIPFormExternalPage : public CVIPQuestionPage
 {

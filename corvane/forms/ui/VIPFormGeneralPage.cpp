@@ -1,10 +1,10 @@
-#include "ui/VIPFormGeneralPage.h"
+#include "forms/ui/VIPFormGeneralPage.h"
 
-#include "psi/FormEnableRules.h"
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/FormEnableRules.h"
+#include "forms/psi/InspectionFormEdit.h"
 #include "ui/DataExchange.h"
-#include "ui/FormControls.h"
-#include "ui/IInspectionFormHost.h"
+#include "forms/ui/FormControls.h"
+#include "forms/ui/IInspectionFormHost.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>

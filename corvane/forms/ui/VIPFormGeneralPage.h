@@ -3,7 +3,7 @@
 // customers or typed as a new one) and the cylinder's background, with the
 // "for Other enter" texts of the market and the valve.
 
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
 class CVIPFormGeneralPage : public CFormPage
 {

@@ -1,4 +1,4 @@
-#include "ui/VIPFormInternalPage.h"
+#include "forms/ui/VIPFormInternalPage.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // The VIP form's Internal page: one answer to the questions on contents, liner, substances and
 // pitting, with the advice on measuring pits.
 
-#include "ui/VIPQuestionPage.h"
+#include "forms/ui/VIPQuestionPage.h"
 
 class CVIPFormInternalPage : public CVIPQuestionPage
 {

@@ -1,11 +1,11 @@
-#include "ui/VIPFormPropSheet.h"
+#include "forms/ui/VIPFormPropSheet.h"
 
-#include "ui/VIPFormConditionPage.h"
-#include "ui/VIPFormExternalPage.h"
-#include "ui/VIPFormGeneralPage.h"
-#include "ui/VIPFormInternalPage.h"
-#include "ui/VIPFormThreadingPage.h"
-#include "ui/VIPFormValvePage.h"
+#include "forms/ui/VIPFormConditionPage.h"
+#include "forms/ui/VIPFormExternalPage.h"
+#include "forms/ui/VIPFormGeneralPage.h"
+#include "forms/ui/VIPFormInternalPage.h"
+#include "forms/ui/VIPFormThreadingPage.h"
+#include "forms/ui/VIPFormValvePage.h"
 
 CVIPFormPropSheet::CVIPFormPropSheet(wxWindow* parent, CInspectionFormEdit& edit,
                                      IInspectionFormHost& host)

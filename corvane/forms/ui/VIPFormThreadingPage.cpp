@@ -1,4 +1,4 @@
-#include "ui/VIPFormThreadingPage.h"
+#include "forms/ui/VIPFormThreadingPage.h"
 
 CVIPFormThreadingPage::CVIPFormThreadingPage(CInspectionFormEdit& edit, IInspectionFormHost& host)
     : CVIPQuestionPage(

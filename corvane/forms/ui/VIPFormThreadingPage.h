@@ -2,7 +2,7 @@
 // The VIP form's Threading page: neck cracks, thread count, corrosion and folds in the threads, and
 // the O-ring gland.
 
-#include "ui/VIPQuestionPage.h"
+#include "forms/ui/VIPQuestionPage.h"
 
 class CVIPFormThreadingPage : public CVIPQuestionPage
 {

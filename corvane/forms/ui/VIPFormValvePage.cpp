@@ -1,8 +1,8 @@
-#include "ui/VIPFormValvePage.h"
+#include "forms/ui/VIPFormValvePage.h"
 
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 #include "ui/DataExchange.h"
-#include "ui/FormControls.h"
+#include "forms/ui/FormControls.h"
 
 #include <wx/sizer.h>
 #include <wx/statbox.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The VIP form's Valve page: the valve questions and the parts replaced.
 
-#include "ui/VIPQuestionPage.h"
+#include "forms/ui/VIPQuestionPage.h"
 
 class CVIPFormValvePage : public CVIPQuestionPage
 {

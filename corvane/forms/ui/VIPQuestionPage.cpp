@@ -1,8 +1,8 @@
-#include "ui/VIPQuestionPage.h"
+#include "forms/ui/VIPQuestionPage.h"
 
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 #include "ui/DataExchange.h"
-#include "ui/FormControls.h"
+#include "forms/ui/FormControls.h"
 
 #include <wx/radiobut.h>
 #include <wx/sizer.h>

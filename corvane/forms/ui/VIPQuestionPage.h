@@ -5,7 +5,7 @@
 // its button's position: 0 "No", 1 "Yes", 2 "N/A", whichever column the
 // button stands in.
 
-#include "ui/FormPage.h"
+#include "forms/ui/FormPage.h"
 
 #include "forms/PSIFormData.h"
 

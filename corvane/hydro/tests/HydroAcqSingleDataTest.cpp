@@ -2,7 +2,7 @@
 #include "hydro/tests/CommaLocale.h"
 #include "hydro/tests/HydroSampleBytes.h"
 
-#include "app/tests/TempFolder.h"
+#include "signal/tests/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

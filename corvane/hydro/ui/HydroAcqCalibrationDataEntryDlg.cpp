@@ -1,7 +1,7 @@
 #include "hydro/ui/HydroAcqCalibrationDataEntryDlg.h"
 
 #include "base/MessageBox.h"
-#include "hydro/HydroCalibrationEntry.h"
+#include "hydro/station/HydroCalibrationEntry.h"
 #include "hydro/ui/HydroDataExchange.h"
 #include "ui/DataExchange.h"
 #include "ui/UserException.h"

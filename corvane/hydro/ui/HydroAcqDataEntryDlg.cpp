@@ -1,9 +1,9 @@
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
-#include "hydro/HydroCalibrationEntry.h"
-#include "hydro/HydroDataEntry.h"
+#include "hydro/station/HydroCalibrationEntry.h"
+#include "hydro/station/HydroDataEntry.h"
 #include "hydro/ui/HydroDataExchange.h"
 #include "ui/DataExchange.h"
 #include "ui/WxText.h"

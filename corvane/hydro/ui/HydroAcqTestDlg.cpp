@@ -1,6 +1,6 @@
-#include "ui/HydroAcqTestDlg.h"
+#include "hydro/ui/HydroAcqTestDlg.h"
 
-#include "ui/HydroChartWindow.h"
+#include "hydro/ui/HydroChartWindow.h"
 #include "ui/WxText.h"
 
 #include "base/MessageBox.h"

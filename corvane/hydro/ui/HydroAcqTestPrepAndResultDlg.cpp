@@ -4,8 +4,8 @@
 #include "grid/ui/GridWindow.h"
 #include "hydro/HydroAcqSingleData.h"
 #include "hydro/HydroAcqSingleDataNode.h"
-#include "hydro/HydroCylinderLoader.h"
-#include "hydro/HydroJacketSaver.h"
+#include "hydro/station/HydroCylinderLoader.h"
+#include "hydro/station/HydroJacketSaver.h"
 #include "ui/WxText.h"
 
 #include <wx/accel.h>

@@ -7,10 +7,10 @@
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
-#include "hydro/HydroJacketGrid.h"
-#include "hydro/HydroJacketJudge.h"
-#include "hydro/HydroJacketLoad.h"
-#include "hydro/HydroJacketSample.h"
+#include "hydro/station/HydroJacketGrid.h"
+#include "hydro/station/HydroJacketJudge.h"
+#include "hydro/station/HydroJacketLoad.h"
+#include "hydro/station/HydroJacketSample.h"
 #include "ui/Dialog.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/HydroChartWindow.h"
+#include "hydro/ui/HydroChartWindow.h"
 
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"

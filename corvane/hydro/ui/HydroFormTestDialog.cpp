@@ -1,6 +1,6 @@
-#include "ui/HydroFormTestDialog.h"
+#include "hydro/ui/HydroFormTestDialog.h"
 
-#include "ui/HydroAcqTestDlg.h"
+#include "hydro/ui/HydroAcqTestDlg.h"
 
 CHydroFormTestDialog::CHydroFormTestDialog(wxWindow* parent,
                                            std::unique_ptr<IHydroTestInputs> inputs,

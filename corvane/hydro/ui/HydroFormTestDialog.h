@@ -5,8 +5,8 @@
 // a jacket's result and its samples. The window is kept after it closes so
 // that those can be read.
 
-#include "hydro/IHydroTestInputs.h"
-#include "psi/IHydroTestDialog.h"
+#include "hydro/station/IHydroTestInputs.h"
+#include "forms/psi/IHydroTestDialog.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "grid/ui/GridWindow.h"
-#include "hydro/HydroSpecData.h"
+#include "hydro/station/HydroSpecData.h"
 #include "hydro/ui/HydroSpecDataEntry.h"
 
 #include <wx/button.h>

@@ -2,7 +2,7 @@
 // "Specification/Special Permit Data": the target-pressure ratios of the
 // specifications in a grid, with buttons to add, edit and delete one.
 
-#include "hydro/HydroSpecDataGrid.h"
+#include "hydro/station/HydroSpecDataGrid.h"
 #include "ui/Dialog.h"
 
 #include <functional>

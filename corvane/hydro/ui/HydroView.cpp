@@ -1,4 +1,4 @@
-#include "ui/HydroView.h"
+#include "hydro/ui/HydroView.h"
 
 #include "hydro/HydroAcqSingleData.h"
 

@@ -5,7 +5,7 @@
 // creates it the first time the hydro display is chosen and keeps it; every
 // update of the document's views rebuilds the chart from the samples.
 
-#include "ui/HydroChartWindow.h"
+#include "hydro/ui/HydroChartWindow.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "hydro/ui/LookupValveDlg.h"
 
-#include "hydro/ValveTrackingLookup.h"
+#include "hydro/station/ValveTrackingLookup.h"
 #include "ui/DataExchange.h"
 #include "ui/WxText.h"
 

@@ -4,7 +4,7 @@
 // happen too. What comes out must be within the packet's fields: a signal
 // of 10 bits, readings of 12, a position within the turn.
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/AcquisitionStream.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/CorvaneStreamDecoder.h"

@@ -3,14 +3,14 @@
 // unit on a pseudo-terminal mapped to COM5, the document's link on it, the
 // accelerometer and the calibration standard recorded as the wizard would.
 
-#include "WaitFor.h"
+#include "instruments/tests/WaitFor.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
 #include "simulators/CorvaneModel.h"
 #include "simulators/CorvaneSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // Quillon link shares with it is tested for both in UnitLinkTest.cpp.
 
 #include "instruments/CorvaneLink.h"
-#include "UnitLinkFixture.h"
+#include "instruments/tests/UnitLinkFixture.h"
 #include "instruments/CorvaneReply.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // its command line, it serves its COM number and takes settings on its
 // standard input.
 
-#include "SimulatorProcess.h"
-#include "WaitFor.h"
-#include "app/CorvaneDoc.h"
+#include "instruments/tests/SimulatorProcess.h"
+#include "instruments/tests/WaitFor.h"
+#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

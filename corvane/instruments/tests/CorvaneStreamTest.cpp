@@ -4,9 +4,9 @@
 // the analysis then judges, the speed, both ways of losing the unit, and a
 // write command in the middle of a recording.
 
-#include "AcquisitionFixture.h"
+#include "instruments/tests/AcquisitionFixture.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
 #include "instruments/AcquisitionStream.h"
@@ -14,7 +14,7 @@
 #include "instruments/CorvaneStreamDecoder.h"
 #include "simulators/CorvaneModel.h"
 #include "simulators/CorvaneSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Frequency sweeps, the probe's frequency calibration and the accelerometer
 // range check, against the simulated unit's resonance curve.
 
-#include "app/FrequencySweepData.h"
+#include "signal/FrequencySweepData.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
 #include "simulators/CorvaneSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

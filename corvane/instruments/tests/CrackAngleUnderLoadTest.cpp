@@ -3,7 +3,7 @@
 // the acquisition thread reads the stream changes no angle and no thread.
 // It loads the machine, so it runs alone.
 
-#include "AcquisitionFixture.h"
+#include "instruments/tests/AcquisitionFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "BootLoaderFixtures.h"
-#include "SimulatedUnits.h"
-#include "WaitFor.h"
+#include "instruments/tests/BootLoaderFixtures.h"
+#include "instruments/tests/SimulatedUnits.h"
+#include "instruments/tests/WaitFor.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
@@ -9,7 +9,7 @@
 #include "instruments/QuillonLink.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/QuillonSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

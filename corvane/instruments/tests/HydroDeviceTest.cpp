@@ -4,7 +4,7 @@
 #include "instruments/HydroScale.h"
 #include "simulators/HydroGaugeSimulator.h"
 #include "simulators/HydroScaleSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // same place on every run. What the line lost is filled in, kept as filled
 // stretches and never folds turns away.
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/AcquisitionStream.h"
 #include "instruments/CorvaneLink.h"
 #include "simulators/CorvaneModel.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

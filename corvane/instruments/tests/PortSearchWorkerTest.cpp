@@ -5,7 +5,7 @@
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/QuillonSimulator.h"
 #include "simulators/SimulatedPortSet.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // tested for both in UnitLinkTest.cpp.
 
 #include "instruments/QuillonLink.h"
-#include "UnitLinkFixture.h"
+#include "instruments/tests/UnitLinkFixture.h"
 #include "base/SteadyClock.h"
 #include "instruments/QuillonReply.h"
 

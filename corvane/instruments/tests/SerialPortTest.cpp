@@ -6,7 +6,7 @@
 #include "serial/SerialPortTable.h"
 #include "simulators/HydroGaugeSimulator.h"
 #include "simulators/PseudoTerminal.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // print their device path, map their COM number, take settings on standard
 // input and remove their COM number when stopped.
 
-#include "SimulatorProcess.h"
+#include "instruments/tests/SimulatorProcess.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/QuillonLink.h"
 #include "serial/SerialPortTable.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

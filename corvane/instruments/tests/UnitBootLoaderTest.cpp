@@ -2,10 +2,10 @@
 // run against each simulated unit by one set of tests; what differs between
 // the two units has tests of its own at the end.
 
-#include "BootLoaderFixtures.h"
-#include "ProgrammedPages.h"
-#include "SimulatedUnits.h"
-#include "WaitFor.h"
+#include "instruments/tests/BootLoaderFixtures.h"
+#include "instruments/tests/ProgrammedPages.h"
+#include "instruments/tests/SimulatedUnits.h"
+#include "instruments/tests/WaitFor.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
@@ -15,7 +15,7 @@
 #include "instruments/QuillonLink.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/QuillonSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

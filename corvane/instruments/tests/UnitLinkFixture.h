@@ -4,10 +4,10 @@
 // that port, message boxes recorded, and a firmware-update runner that only
 // counts.
 
-#include "SimulatedUnits.h"
+#include "instruments/tests/SimulatedUnits.h"
 
 #include "base/ScriptedMessageBoxes.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // replies), run against each simulated unit by one set of tests. What only
 // one unit does is tested in CorvaneLinkTest.cpp and QuillonLinkTest.cpp.
 
-#include "UnitLinkFixture.h"
+#include "instruments/tests/UnitLinkFixture.h"
 
 #include "base/SteadyClock.h"
 

@@ -1,9 +1,9 @@
-#include "editors/CustomerEditor.h"
+#include "records/editors/CustomerEditor.h"
 
 #include "base/MessageBox.h"
 #include "database/CustomersRecordset.h"
 #include "database/IsRecordsetEmpty.h"
-#include "editors/HtmlMarkup.h"
+#include "records/editors/HtmlMarkup.h"
 
 namespace
 {

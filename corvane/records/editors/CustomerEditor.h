@@ -3,7 +3,7 @@
 // editable in place, adds one, saves a changed row, deletes (hides) one
 // after asking, and merges duplicates.
 
-#include "editors/HtmlEditorPage.h"
+#include "records/editors/HtmlEditorPage.h"
 
 class CustomerEditor : public HtmlEditorPage
 {

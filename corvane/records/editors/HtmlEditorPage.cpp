@@ -1,8 +1,8 @@
-#include "editors/HtmlEditorPage.h"
+#include "records/editors/HtmlEditorPage.h"
 
 #include "base/MessageBox.h"
 #include "database/DatabaseConnection.h"
-#include "editors/HtmlMarkup.h"
+#include "records/editors/HtmlMarkup.h"
 #include "odbc/DBException.h"
 
 #include <cerrno>

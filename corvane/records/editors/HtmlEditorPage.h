@@ -8,7 +8,7 @@
 // Database errors in a handler are shown to the user and end that handler;
 // the page stays usable.
 
-#include "editors/HtmlPage.h"
+#include "records/editors/HtmlPage.h"
 
 #include <functional>
 

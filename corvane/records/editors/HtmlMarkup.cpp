@@ -1,4 +1,4 @@
-#include "editors/HtmlMarkup.h"
+#include "records/editors/HtmlMarkup.h"
 
 void HtmlMarkup::AppendTag(const char* tag, const char* cssClass)
 {

@@ -1,9 +1,9 @@
-#include "editors/InspectorEditor.h"
+#include "records/editors/InspectorEditor.h"
 
 #include "base/MessageBox.h"
 #include "database/Inspectors.h"
 #include "database/IsRecordsetEmpty.h"
-#include "editors/HtmlMarkup.h"
+#include "records/editors/HtmlMarkup.h"
 
 InspectorEditor::InspectorEditor(HtmlPage& page, CDatabaseConnection* connection)
     : HtmlEditorPage(page, connection, kListArea)

@@ -3,7 +3,7 @@
 // numbers, adds one, saves a changed PSI number (the name is not edited
 // here), deletes (hides) one after asking, and merges duplicates.
 
-#include "editors/HtmlEditorPage.h"
+#include "records/editors/HtmlEditorPage.h"
 
 class InspectorEditor : public HtmlEditorPage
 {

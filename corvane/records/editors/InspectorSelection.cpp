@@ -1,4 +1,4 @@
-#include "editors/InspectorSelection.h"
+#include "records/editors/InspectorSelection.h"
 
 #include "database/Inspectors.h"
 #include "database/IsRecordsetEmpty.h"

@@ -1,9 +1,9 @@
-#include "editors/MergeDatabaseItems.h"
+#include "records/editors/MergeDatabaseItems.h"
 
 #include "database/CustomersRecordset.h"
 #include "database/Inspectors.h"
 #include "database/IsRecordsetEmpty.h"
-#include "editors/ScopedTransaction.h"
+#include "records/editors/ScopedTransaction.h"
 #include "odbc/DBException.h"
 
 MergeDatabaseItems::MergeDatabaseItems(CDatabaseConnection* connection, int kind)

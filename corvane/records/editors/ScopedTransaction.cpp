@@ -1,4 +1,4 @@
-#include "editors/ScopedTransaction.h"
+#include "records/editors/ScopedTransaction.h"
 
 #include "odbc/DBException.h"
 #include "odbc/Database.h"

@@ -1,4 +1,4 @@
-#include "editors/SelectionValuesList.h"
+#include "records/editors/SelectionValuesList.h"
 
 #include "base/MessageBox.h"
 #include "database/GetIdentityValue.h"

@@ -1,12 +1,12 @@
-#include "editors/ShipmentEntry.h"
+#include "records/editors/ShipmentEntry.h"
 
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"
 #include "database/IsRecordsetEmpty.h"
 #include "database/ShipmentRecordRecordset.h"
 #include "database/ShipmentRecordRecordsetUpdate.h"
-#include "editors/ScopedTransaction.h"
-#include "editors/ShipmentGrid.h"
+#include "records/editors/ScopedTransaction.h"
+#include "records/editors/ShipmentGrid.h"
 #include "odbc/DBException.h"
 
 ShipmentEntry::ShipmentEntry(CDatabaseConnection* connection, CShipmentGrid& grid)

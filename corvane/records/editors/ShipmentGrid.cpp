@@ -1,4 +1,4 @@
-#include "editors/ShipmentGrid.h"
+#include "records/editors/ShipmentGrid.h"
 
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"

@@ -1,13 +1,13 @@
-#include "inspectionlist/InspectionList.h"
+#include "records/inspectionlist/InspectionList.h"
 
 #include "base/MessageBox.h"
 #include "database/DatabaseConnection.h"
 #include "database/DeleteButtonPassword.h"
 #include "database/GetSingleLongValueFromDatabase.h"
-#include "inspectionlist/InspectionListDataSource.h"
-#include "inspectionlist/InspectionListExport.h"
-#include "inspectionlist/InspectionRecordQuery.h"
-#include "inspectionlist/ReportFile.h"
+#include "records/inspectionlist/InspectionListDataSource.h"
+#include "records/inspectionlist/InspectionListExport.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/ReportFile.h"
 #include "odbc/DBException.h"
 #include "registry/WinApp.h"
 

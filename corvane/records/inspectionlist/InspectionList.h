@@ -12,7 +12,7 @@
 #include "base/DWordArray.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
-#include "inspectionlist/InspectionListGrid.h"
+#include "records/inspectionlist/InspectionListGrid.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "inspectionlist/InspectionListDataSource.h"
+#include "records/inspectionlist/InspectionListDataSource.h"
 
 #include "base/ErrorMessage.h"
 #include "base/MessageBox.h"

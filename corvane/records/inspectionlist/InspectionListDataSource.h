@@ -7,7 +7,7 @@
 
 #include "base/DWordArray.h"
 #include "grid/GridODBCDataSource.h"
-#include "inspectionlist/InspectionListStatement.h"
+#include "records/inspectionlist/InspectionListStatement.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "inspectionlist/InspectionListExport.h"
+#include "records/inspectionlist/InspectionListExport.h"
 
 #include "base/File.h"
 

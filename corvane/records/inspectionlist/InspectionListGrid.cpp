@@ -1,10 +1,10 @@
-#include "inspectionlist/InspectionListGrid.h"
+#include "records/inspectionlist/InspectionListGrid.h"
 
-#include "app/InspectionOutcome.h"
+#include "signal/InspectionOutcome.h"
 #include "gdi/DC.h"
 #include "grid/GridCell.h"
-#include "inspectionlist/InspectionListDataSource.h"
-#include "inspectionlist/ReportCatalogue.h"
+#include "records/inspectionlist/InspectionListDataSource.h"
+#include "records/inspectionlist/ReportCatalogue.h"
 
 #include <cstdlib>
 #include <cstring>

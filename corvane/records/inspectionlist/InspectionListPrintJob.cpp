@@ -1,11 +1,11 @@
-#include "inspectionlist/InspectionListPrintJob.h"
+#include "records/inspectionlist/InspectionListPrintJob.h"
 
 #include "database/DatabaseConnection.h"
 #include "database/ShopInfoRecordset.h"
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/PdfDC.h"
-#include "inspectionlist/InspectionList.h"
+#include "records/inspectionlist/InspectionList.h"
 #include "odbc/DBException.h"
 #include "print/PrintInfo.h"
 

@@ -1,7 +1,7 @@
-#include "inspectionlist/InspectionListStatement.h"
+#include "records/inspectionlist/InspectionListStatement.h"
 
 #include "database/SqlDialect.h"
-#include "inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
 
 namespace InspectionListSql
 {

@@ -10,7 +10,7 @@
 // names empty. Every value of the filter is a bound parameter.
 
 #include "base/String.h"
-#include "inspectionlist/ReportCatalogue.h"
+#include "records/inspectionlist/ReportCatalogue.h"
 #include "odbc/DBValue.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "inspectionlist/InspectionQueryChoices.h"
+#include "records/inspectionlist/InspectionQueryChoices.h"
 
 #include "base/MessageBox.h"
 #include "database/CustomersRecordset.h"

@@ -1,6 +1,6 @@
-#include "inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
 
-#include "app/InspectionOutcome.h"
+#include "signal/InspectionOutcome.h"
 
 #include "base/Archive.h"
 #include "base/ArchiveException.h"

@@ -4,8 +4,8 @@
 // no filter beyond hydro-tested records, and no saved widths.
 
 #include "base/DWordArray.h"
-#include "inspectionlist/InspectionRecordQuery.h"
-#include "inspectionlist/ReportFile.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/ReportFile.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "inspectionlist/ReportCatalogue.h"
+#include "records/inspectionlist/ReportCatalogue.h"
 
 namespace ReportCatalogue
 {

@@ -1,11 +1,11 @@
-#include "inspectionlist/ReportFile.h"
+#include "records/inspectionlist/ReportFile.h"
 
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "base/File.h"
 #include "base/FileException.h"
-#include "inspectionlist/InspectionRecordQuery.h"
-#include "inspectionlist/ReportCatalogue.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/ReportCatalogue.h"
 
 namespace
 {

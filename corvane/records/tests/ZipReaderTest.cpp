@@ -1,7 +1,7 @@
 #include "records/ZipReader.h"
 #include "records/ZipWriter.h"
 
-#include "ZipTestTools.h"
+#include "records/tests/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ZipTestTools.h"
+#include "records/tests/ZipTestTools.h"
 
 #include <array>
 #include <cstdio>

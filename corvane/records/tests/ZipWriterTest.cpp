@@ -1,6 +1,6 @@
 #include "records/ZipWriter.h"
 
-#include "ZipTestTools.h"
+#include "records/tests/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

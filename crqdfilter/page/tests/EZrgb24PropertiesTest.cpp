@@ -1,4 +1,4 @@
-#include "page/EZrgb24Properties.h"
+#include "crqdfilter/page/EZrgb24Properties.h"
 
 #include "crqdfilter/EZrgb24.h"
 #include "crqdfilter/FilterIds.h"

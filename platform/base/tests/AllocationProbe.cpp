@@ -1,4 +1,4 @@
-#include "AllocationProbe.h"
+#include "base/tests/AllocationProbe.h"
 
 #include <atomic>
 #include <cstdlib>

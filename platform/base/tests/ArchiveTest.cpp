@@ -1,5 +1,5 @@
-#include "AllocationProbe.h"
-#include "ArchiveTestClasses.h"
+#include "base/tests/AllocationProbe.h"
+#include "base/tests/ArchiveTestClasses.h"
 #include "base/testing/ArchiveBytes.h"
 
 #include "base/Archive.h"

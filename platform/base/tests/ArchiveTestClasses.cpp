@@ -1,4 +1,4 @@
-#include "ArchiveTestClasses.h"
+#include "base/tests/ArchiveTestClasses.h"
 
 IMPLEMENT_SERIAL(CTestPoint, CObject, 1)
 IMPLEMENT_SERIAL(CTestPoint3, CTestPoint, 1)

@@ -8,7 +8,7 @@
 #include "base/ObArray.h"
 #include "base/StdioFile.h"
 
-#include "ArchiveTestClasses.h"
+#include "base/tests/ArchiveTestClasses.h"
 
 #include <gtest/gtest.h>
 

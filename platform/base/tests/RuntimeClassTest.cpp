@@ -1,4 +1,4 @@
-#include "ArchiveTestClasses.h"
+#include "base/tests/ArchiveTestClasses.h"
 #include "base/testing/ArchiveBytes.h"
 
 #include "base/DWordArray.h"

@@ -1,6 +1,6 @@
-#include "ChildProcess.h"
-#include "EchoObject.h"
-#include "TempConfigHome.h"
+#include "com/tests/ChildProcess.h"
+#include "com/tests/EchoObject.h"
+#include "registry/tests/TempConfigHome.h"
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"

@@ -4,7 +4,7 @@
 // prints) and ends when that client goes. With COM_TEST_REFUSE set it ends
 // at once with exit code 3, leaving that text as its reason.
 
-#include "EchoObject.h"
+#include "com/tests/EchoObject.h"
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"

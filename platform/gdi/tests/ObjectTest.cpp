@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "gdi/tests/TestImages.h"
 
 #include "gdi/Bitmap.h"
 #include "gdi/Brush.h"

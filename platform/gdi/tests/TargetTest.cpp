@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "gdi/tests/TestImages.h"
 
 #include "gdi/BitmapResources.h"
 #include "gdi/BmpFile.h"

@@ -1,4 +1,4 @@
-#include "TestImages.h"
+#include "gdi/tests/TestImages.h"
 
 #include "gdi/DrawTextLayout.h"
 #include "gdi/Font.h"

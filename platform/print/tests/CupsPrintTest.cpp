@@ -1,4 +1,4 @@
-#include "PrintTestSupport.h"
+#include "print/tests/PrintTestSupport.h"
 
 #include "print/PrintJob.h"
 #include "print/PrinterSettings.h"

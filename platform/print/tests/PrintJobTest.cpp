@@ -1,4 +1,4 @@
-#include "PrintTestSupport.h"
+#include "print/tests/PrintTestSupport.h"
 
 #include "print/CupsPrinters.h"
 #include "print/DevMode.h"

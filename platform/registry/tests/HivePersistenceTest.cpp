@@ -1,8 +1,8 @@
 #include "registry/Registry.h"
 
-#include "ChildProcess.h"
-#include "RegistryTestUtil.h"
-#include "TempConfigHome.h"
+#include "registry/tests/ChildProcess.h"
+#include "registry/tests/RegistryTestUtil.h"
+#include "registry/tests/TempConfigHome.h"
 #include "registry/HiveDamageNotice.h"
 #include "registry/RegistryTransaction.h"
 

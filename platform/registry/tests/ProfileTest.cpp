@@ -1,6 +1,6 @@
 #include "registry/Profile.h"
 
-#include "TempConfigHome.h"
+#include "registry/tests/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "registry/Registry.h"
 
-#include "RegistryTestUtil.h"
-#include "TempConfigHome.h"
+#include "registry/tests/RegistryTestUtil.h"
+#include "registry/tests/TempConfigHome.h"
 #include "registry/SyntheticKey.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "PtyPair.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "serial/tests/PtyPair.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include "registry/Registry.h"
 #include "serial/SerialPortTable.h"

@@ -1,5 +1,5 @@
-#include "PtyPair.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "serial/tests/PtyPair.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include "base/SteadyClock.h"
 #include "serial/LineSettings.h"

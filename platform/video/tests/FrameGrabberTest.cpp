@@ -1,4 +1,4 @@
-#include "GstTestSupport.h"
+#include "video/tests/GstTestSupport.h"
 
 #include "crqdfilter/FilterIds.h"
 #include "crqdfilter/VideoEffects.h"

@@ -1,5 +1,5 @@
-#include "InkBox.h"
-#include "ArrangedTextFixtures.h"
+#include "objects/tests/InkBox.h"
+#include "objects/tests/ArrangedTextFixtures.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArrangeObj.h"

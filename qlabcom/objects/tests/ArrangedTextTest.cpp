@@ -1,4 +1,4 @@
-#include "ArrangedTextFixtures.h"
+#include "objects/tests/ArrangedTextFixtures.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArrangeObj.h"

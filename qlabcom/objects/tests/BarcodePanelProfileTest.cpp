@@ -1,7 +1,7 @@
 // The barcode panel's defaults survive "Save as default" whole: the bar
 // height and the two-dimensional codes' settings, in the profile and in
 // the panel's own record.
-#include "ProfileFixture.h"
+#include "objects/tests/ProfileFixture.h"
 
 #include "base/Archive.h"
 #include "base/MemFile.h"

@@ -1,6 +1,6 @@
 // Japanese dates drawn for real: the Shift-JIS text of a date object must
 // come out as the same glyphs a text object draws for it.
-#include "InkBox.h"
+#include "objects/tests/InkBox.h"
 
 #include "gdi/ImageDC.h"
 #include "objects/DateTimeFormat.h"

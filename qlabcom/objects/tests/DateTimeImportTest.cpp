@@ -1,5 +1,5 @@
 // Dates, times and calendars of older flat label files.
-#include "FlatFileBytes.h"
+#include "objects/tests/FlatFileBytes.h"
 
 #include "base/MemFile.h"
 #include "objects/DateTimeObj.h"

@@ -1,7 +1,7 @@
 // Golden bytes of every class's default object, built from the documented
 // layouts.
 
-#include "RecordTestBytes.h"
+#include "objects/tests/RecordTestBytes.h"
 
 #include "objects/ArrangeObj.h"
 #include "objects/ArtObj.h"

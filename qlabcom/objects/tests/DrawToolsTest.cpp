@@ -1,4 +1,4 @@
-#include "LabelBytes.h"
+#include "objects/tests/LabelBytes.h"
 
 #include "gdi/ImageDC.h"
 #include "objects/MontageObj.h"

@@ -1,6 +1,6 @@
-#include "FlatFileBytes.h"
+#include "objects/tests/FlatFileBytes.h"
 
-#include "LabelBytes.h"
+#include "objects/tests/LabelBytes.h"
 #include "barcode/BarcodeEncoder.h"
 
 #include "objects/BcdObj.h"

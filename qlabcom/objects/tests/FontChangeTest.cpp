@@ -3,7 +3,7 @@
 #include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
 
-#include "RecordingDocument.h"
+#include "objects/tests/RecordingDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LabelBytes.h"
-#include "NamedFont.h"
+#include "objects/tests/LabelBytes.h"
+#include "objects/tests/NamedFont.h"
 
 #include "gdi/Bitmap.h"
 #include "gdi/ImageDC.h"

@@ -1,5 +1,5 @@
-#include "LabelBytes.h"
-#include "ProfileFixture.h"
+#include "objects/tests/LabelBytes.h"
+#include "objects/tests/ProfileFixture.h"
 
 #include "objects/FontObj.h"
 #include "objects/FontPanel.h"

@@ -2,7 +2,7 @@
 #include "objects/RectObj.h"
 #include "objects/TlObjList.h"
 
-#include "RecordingDocument.h"
+#include "objects/tests/RecordingDocument.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "InkBox.h"
+#include "objects/tests/InkBox.h"
 #include "gdi/Brush.h"
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"

@@ -1,4 +1,4 @@
-#include "LabelBytes.h"
+#include "objects/tests/LabelBytes.h"
 
 #include "base/Document.h"
 #include "objects/RectObj.h"

@@ -2,7 +2,7 @@
 // server's rule, class tags and references, and refusal of what a label
 // cannot hold.
 
-#include "RecordTestBytes.h"
+#include "objects/tests/RecordTestBytes.h"
 
 #include "objects/Cutline.h"
 #include "objects/FontObj.h"

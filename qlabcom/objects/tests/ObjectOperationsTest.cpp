@@ -5,8 +5,8 @@
 #include "objects/TlObj.h"
 #include "objects/TlOleObj.h"
 
-#include "LabelBytes.h"
-#include "RecordingDocument.h"
+#include "objects/tests/LabelBytes.h"
+#include "objects/tests/RecordingDocument.h"
 
 #include <gtest/gtest.h>
 

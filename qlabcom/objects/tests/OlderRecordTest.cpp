@@ -1,7 +1,7 @@
 // Records of older versions and schemas, built by hand from the documented
 // layouts (not by our writer), and the records that must be refused.
 
-#include "RecordTestBytes.h"
+#include "objects/tests/RecordTestBytes.h"
 
 #include "objects/ArtObj.h"
 #include "objects/BcdObj.h"

@@ -1,4 +1,4 @@
-#include "ProfileFixture.h"
+#include "objects/tests/ProfileFixture.h"
 
 #include "objects/TablePanel.h"
 

@@ -1,7 +1,7 @@
 // The picture objects: stored pictures unpacked, replaced from files,
 // offered to the clipboard and drawn.
 
-#include "LabelBytes.h"
+#include "objects/tests/LabelBytes.h"
 
 #include "gdi/Bitmap.h"
 #include "gdi/Dib.h"

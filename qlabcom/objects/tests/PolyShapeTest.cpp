@@ -1,5 +1,5 @@
 // Polygons, polylines and lines edited point by point, turned and hit.
-#include "InkBox.h"
+#include "objects/tests/InkBox.h"
 
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"

@@ -2,7 +2,7 @@
 // Expected bytes of the records' shared parts, built by hand from the
 // documented layouts.
 
-#include "LabelBytes.h"
+#include "objects/tests/LabelBytes.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // Every class in a small label: written, read and written again byte for
 // byte, with its fields away from their defaults.
 
-#include "LabelBytes.h"
+#include "objects/tests/LabelBytes.h"
 
 #include "objects/ArrangeObj.h"
 #include "objects/ArtObj.h"

@@ -1,7 +1,7 @@
 // Wrapped text flowing around the pictures and groups that its document
 // draws over it.
 
-#include "RecordingDocument.h"
+#include "objects/tests/RecordingDocument.h"
 
 #include "objects/BitmapObj.h"
 #include "objects/GrpObj.h"

@@ -1,4 +1,4 @@
-#include "LabelBytes.h"
+#include "objects/tests/LabelBytes.h"
 
 #include "objects/TextObj.h"
 

@@ -1,5 +1,5 @@
-#include "InkBox.h"
-#include "NamedFont.h"
+#include "objects/tests/InkBox.h"
+#include "objects/tests/NamedFont.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/TlString.h"

@@ -1,4 +1,4 @@
-#include "InkBox.h"
+#include "objects/tests/InkBox.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/TextFieldCursor.h"

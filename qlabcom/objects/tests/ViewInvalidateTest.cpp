@@ -1,7 +1,7 @@
 // What an object marks for drawing again in a view: its rectangle in the
 // view's pixels with a border of one pixel, or five for drawings that reach
 // past it; a polyline's arrow heads widen it first.
-#include "RecordingDocument.h"
+#include "objects/tests/RecordingDocument.h"
 
 #include "gdi/GdiConstants.h"
 #include "objects/LabelView.h"

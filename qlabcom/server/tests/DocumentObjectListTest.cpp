@@ -1,6 +1,6 @@
 // Which objects stand after an object in the document's lists.
 
-#include "ServerTestSupport.h"
+#include "server/tests/ServerTestSupport.h"
 
 #include "objects/GrpObj.h"
 #include "objects/RectObj.h"

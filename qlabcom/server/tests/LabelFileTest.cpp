@@ -1,5 +1,5 @@
-#include "CfbBuilder.h"
-#include "ServerTestSupport.h"
+#include "server/tests/CfbBuilder.h"
+#include "server/tests/ServerTestSupport.h"
 
 #include "base/Archive.h"
 #include "base/MemFile.h"

@@ -1,4 +1,4 @@
-#include "ServerTestSupport.h"
+#include "server/tests/ServerTestSupport.h"
 
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"

@@ -4,7 +4,7 @@
 // that are not ours. With CORVANE_KEEP_LABEL_PNG naming a folder, the
 // pages are kept there as PNG files to be looked at.
 
-#include "TurnedShapesLabel.h"
+#include "templates/tests/TurnedShapesLabel.h"
 #include "barcode/tests/ZxingDecode.h"
 #include "base/CommandOutput.h"
 #include "com/ComRegistration.h"

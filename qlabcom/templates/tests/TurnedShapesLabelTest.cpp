@@ -4,7 +4,7 @@
 // as "turned-shapes-era-date.png" to be looked at, and the label file as
 // "turned-shapes-era-date.lbl" to be opened.
 
-#include "TurnedShapesLabel.h"
+#include "templates/tests/TurnedShapesLabel.h"
 
 #include "gdi/ImageDC.h"
 #include "objects/DateTimeFormat.h"

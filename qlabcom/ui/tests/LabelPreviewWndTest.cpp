@@ -2,7 +2,7 @@
 // screenshot stays in the build folder.
 
 #include "ui/LabelPreviewWnd.h"
-#include "HydroLabelDocument.h"
+#include "ui/tests/HydroLabelDocument.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
 #include "ui/DocPreviewSource.h"

@@ -2,7 +2,7 @@
 // item without a picture; a screenshot stays in the build folder.
 
 #include "ui/LabelThumbnailWnd.h"
-#include "HydroLabelDocument.h"
+#include "ui/tests/HydroLabelDocument.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
 #include "ui/DocPreviewSource.h"

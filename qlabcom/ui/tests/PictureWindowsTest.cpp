@@ -3,7 +3,7 @@
 // whose pick selects the object in the view.
 
 #include "ui/PictureWindows.h"
-#include "HydroLabelDocument.h"
+#include "ui/tests/HydroLabelDocument.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
 #include "image/ImageLoadStatus.h"

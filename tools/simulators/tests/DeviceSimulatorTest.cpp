@@ -3,7 +3,7 @@
 #include "simulators/CorvaneModel.h"
 #include "simulators/HydroScaleSimulator.h"
 #include "simulators/QuillonModel.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

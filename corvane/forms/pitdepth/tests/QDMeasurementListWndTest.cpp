@@ -1,6 +1,6 @@
 // The measurement list beside the live video, driven without windows.
 
-#include "pitdepth/QDMeasurementListWnd.h"
+#include "forms/pitdepth/QDMeasurementListWnd.h"
 
 #include "forms/QDMeasurement.h"
 #include "gdi/Font.h"

@@ -1,7 +1,7 @@
-#include "PrintingTestSupport.h"
+#include "forms/printing/tests/PrintingTestSupport.h"
 
-#include "app/ApplicationPreferences.h"
-#include "app/CorvaneDoc.h"
+#include "document/ApplicationPreferences.h"
+#include "document/CorvaneDoc.h"
 #include "forms/printing/PSIFormPrinter.h"
 #include "forms/printing/SummaryPage.h"
 #include "forms/printing/VIPFormPrinter.h"

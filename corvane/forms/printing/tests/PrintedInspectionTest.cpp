@@ -1,8 +1,8 @@
-#include "PrintingTestSupport.h"
+#include "forms/printing/tests/PrintingTestSupport.h"
 
-#include "app/CorvaneDoc.h"
-#include "app/graph/SpiralOffscreen.h"
-#include "app/graph/SpiralScene.h"
+#include "document/CorvaneDoc.h"
+#include "graph/SpiralOffscreen.h"
+#include "graph/SpiralScene.h"
 #include "forms/printing/FormRows.h"
 #include "forms/printing/PSIFormPrinter.h"
 #include "gdi/Font.h"

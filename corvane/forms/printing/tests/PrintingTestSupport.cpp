@@ -1,6 +1,6 @@
-#include "PrintingTestSupport.h"
+#include "forms/printing/tests/PrintingTestSupport.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "forms/QDMeasurement.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // pages print filled in, its print job, rendering it to PDF or PNG at a
 // resolution, and reading back a page's text and word boxes.
 
-#include "GraphTestSupport.h"
+#include "graph/tests/GraphTestSupport.h"
 
-#include "app/graph/GraphPainter.h"
+#include "graph/GraphPainter.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "print/PrintJob.h"
 #include "print/tests/PrintTestSupport.h"

@@ -1,7 +1,7 @@
 // The working pressure's number and unit and the pages' enable rules.
 
-#include "psi/FormEnableRules.h"
-#include "psi/WorkingPressure.h"
+#include "forms/psi/FormEnableRules.h"
+#include "forms/psi/WorkingPressure.h"
 
 #include <gtest/gtest.h>
 

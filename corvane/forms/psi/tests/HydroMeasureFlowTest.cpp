@@ -1,6 +1,6 @@
 // "Measure with Corvane Hydro" against a scripted test window.
 
-#include "psi/HydroMeasureFlow.h"
+#include "forms/psi/HydroMeasureFlow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The Hydro page's judgement of the typed or measured expansions.
 
-#include "psi/HydroResult.h"
+#include "forms/psi/HydroResult.h"
 
 #include <gtest/gtest.h>
 

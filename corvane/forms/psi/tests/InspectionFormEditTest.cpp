@@ -1,8 +1,8 @@
 // The values a form sheet edits, copied out of the document and back.
 
-#include "DocumentTestSupport.h"
+#include "document/tests/DocumentTestSupport.h"
 
-#include "psi/InspectionFormEdit.h"
+#include "forms/psi/InspectionFormEdit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FakeFormHost.h"
+#include "forms/ui/tests/FakeFormHost.h"
 
 #include "ui/WxText.h"
 

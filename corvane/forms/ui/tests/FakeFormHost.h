@@ -2,7 +2,7 @@
 // A form host for the window tests: customers, inspectors and selection
 // values from tables, a scripted hydro test, and dialogs that record calls.
 
-#include "ui/IInspectionFormHost.h"
+#include "forms/ui/IInspectionFormHost.h"
 
 #include <functional>
 #include <map>

@@ -2,13 +2,13 @@
 // GStreamer's test pattern in place of the camera and the simulated Quillon
 // unit on a pseudo-terminal.
 
-#include "ui/QDMeasurementDlg.h"
-#include "ui/QuillonInternalDlg.h"
+#include "forms/ui/QDMeasurementDlg.h"
+#include "forms/ui/QuillonInternalDlg.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/QuillonLink.h"
 #include "simulators/QuillonSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "ui/DataExchange.h"
 #include "ui/WxTestSupport.h"
 #include "ui/WxText.h"

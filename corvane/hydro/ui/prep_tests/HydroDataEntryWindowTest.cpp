@@ -1,9 +1,9 @@
-#include "FakeLabelServerFixture.h"
-#include "HydroWindowData.h"
+#include "graph/tests/FakeLabelServerFixture.h"
+#include "hydro/ui/prep_tests/HydroWindowData.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
-#include "hydro/HydroDataEntry.h"
+#include "hydro/station/HydroDataEntry.h"
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "ui/WxTestSupport.h"
 #include "ui/WxText.h"

@@ -1,7 +1,7 @@
-#include "HydroWindowData.h"
+#include "hydro/ui/prep_tests/HydroWindowData.h"
 
 #include "base/ScriptedMessageBoxes.h"
-#include "hydro/HydroJacketSaver.h"
+#include "hydro/station/HydroJacketSaver.h"
 #include "hydro/ui/HydroAcqCalibrationDataEntryDlg.h"
 #include "hydro/ui/HydroAcqTestPrepAndResultDlg.h"
 #include "hydro/ui/HydroSpecDataDlg.h"

@@ -1,9 +1,9 @@
-#include "HydroWindowData.h"
+#include "hydro/ui/prep_tests/HydroWindowData.h"
 
-#include "DatabaseDocumentHost.h"
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseDocumentHost.h"
+#include "database/tests/DatabaseTestSupport.h"
 
-#include "app/CorvaneDoc.h"
+#include "document/CorvaneDoc.h"
 #include "database/CustomersRecordset.h"
 #include "database/DocumentDatabase.h"
 

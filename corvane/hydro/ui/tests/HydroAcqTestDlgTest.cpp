@@ -1,19 +1,19 @@
-#include "ui/HydroAcqTestDlg.h"
+#include "hydro/ui/HydroAcqTestDlg.h"
 
-#include "DialogTestSupport.h"
-#include "ModalScript.h"
+#include "instruments/ui/tests/DialogTestSupport.h"
+#include "instruments/ui/tests/ModalScript.h"
 
 #include "hydro/HydroAcqSingleData.h"
-#include "hydro/HydroInstrumentInputs.h"
+#include "hydro/station/HydroInstrumentInputs.h"
 #include "hydro/HydroSimulation.h"
-#include "hydro/HydroSimulationInputs.h"
+#include "hydro/station/HydroSimulationInputs.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "simulators/HydroGaugeSimulator.h"
 #include "simulators/HydroScaleSimulator.h"
-#include "simulators/TemporaryUserSettings.h"
+#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 

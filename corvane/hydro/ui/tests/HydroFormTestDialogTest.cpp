@@ -1,11 +1,11 @@
-#include "ui/HydroFormTestDialog.h"
+#include "hydro/ui/HydroFormTestDialog.h"
 
-#include "ModalScript.h"
+#include "instruments/ui/tests/ModalScript.h"
 
 #include "hydro/HydroSimulation.h"
-#include "hydro/HydroSimulationInputs.h"
-#include "psi/HydroMeasureFlow.h"
-#include "ui/HydroAcqTestDlg.h"
+#include "hydro/station/HydroSimulationInputs.h"
+#include "forms/psi/HydroMeasureFlow.h"
+#include "hydro/ui/HydroAcqTestDlg.h"
 
 #include "base/ScriptedMessageBoxes.h"
 

@@ -1,6 +1,6 @@
-#include "ui/HydroView.h"
+#include "hydro/ui/HydroView.h"
 
-#include "DialogTestSupport.h"
+#include "instruments/ui/tests/DialogTestSupport.h"
 
 #include "hydro/HydroAcqSingleData.h"
 #include "ui/WxTestSupport.h"

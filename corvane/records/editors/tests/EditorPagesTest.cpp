@@ -1,12 +1,12 @@
-#include "EditorsTestDatabase.h"
-#include "FakeHtmlPage.h"
+#include "records/editors/tests/EditorsTestDatabase.h"
+#include "records/editors/tests/FakeHtmlPage.h"
 
 #include "base/WinTypes.h"
 #include "database/Inspectors.h"
 #include "database/IsRecordsetEmpty.h"
-#include "editors/CustomerEditor.h"
-#include "editors/HtmlMarkup.h"
-#include "editors/InspectorEditor.h"
+#include "records/editors/CustomerEditor.h"
+#include "records/editors/HtmlMarkup.h"
+#include "records/editors/InspectorEditor.h"
 
 #include <gtest/gtest.h>
 

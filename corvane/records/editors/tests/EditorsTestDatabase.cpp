@@ -1,4 +1,4 @@
-#include "EditorsTestDatabase.h"
+#include "records/editors/tests/EditorsTestDatabase.h"
 
 #include "database/GetSingleLongValueFromDatabase.h"
 #include "odbc/Recordset.h"

@@ -2,7 +2,7 @@
 // A fresh upgraded database for each test of the editors, with helpers that
 // add the rows the editors work on, and the message boxes scripted.
 
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
 
 #include "base/OleDateTime.h"
 

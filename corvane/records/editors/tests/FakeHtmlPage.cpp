@@ -1,4 +1,4 @@
-#include "FakeHtmlPage.h"
+#include "records/editors/tests/FakeHtmlPage.h"
 
 #include <regex>
 

@@ -4,7 +4,7 @@
 // of the VALUE attributes the way a browser would (character references
 // undone). A test types into an input and clicks as a user would.
 
-#include "editors/HtmlPage.h"
+#include "records/editors/HtmlPage.h"
 
 #include <map>
 #include <string>

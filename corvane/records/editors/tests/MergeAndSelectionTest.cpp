@@ -1,8 +1,8 @@
-#include "EditorsTestDatabase.h"
+#include "records/editors/tests/EditorsTestDatabase.h"
 
-#include "editors/InspectorSelection.h"
-#include "editors/MergeDatabaseItems.h"
-#include "editors/SelectionValuesList.h"
+#include "records/editors/InspectorSelection.h"
+#include "records/editors/MergeDatabaseItems.h"
+#include "records/editors/SelectionValuesList.h"
 #include "odbc/DBException.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "EditorsTestDatabase.h"
+#include "records/editors/tests/EditorsTestDatabase.h"
 
-#include "editors/ShipmentEntry.h"
-#include "editors/ShipmentGrid.h"
+#include "records/editors/ShipmentEntry.h"
+#include "records/editors/ShipmentGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "editors/ui/CustomerEditorDlg.h"
+#include "records/editors/ui/CustomerEditorDlg.h"
 
-#include "editors/CustomerEditor.h"
+#include "records/editors/CustomerEditor.h"
 
 CCustomerEditorDlg::CCustomerEditorDlg(wxWindow* parent, CDatabaseConnection* connection)
     : CHtmlEditorDlg(parent, "Customer Editor", CustomerEditor::kListArea, connection,

@@ -1,7 +1,7 @@
 #pragma once
 // "Customer Editor": the customers' editor page in its window.
 
-#include "editors/ui/HtmlEditorDlg.h"
+#include "records/editors/ui/HtmlEditorDlg.h"
 
 class CCustomerEditorDlg : public CHtmlEditorDlg
 {

@@ -1,4 +1,4 @@
-#include "editors/ui/EditorButtonPictures.h"
+#include "records/editors/ui/EditorButtonPictures.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

@@ -1,8 +1,8 @@
-#include "editors/ui/HtmlEditorDlg.h"
+#include "records/editors/ui/HtmlEditorDlg.h"
 
-#include "editors/HtmlEditorPage.h"
-#include "editors/ui/MergeDatabaseItemsDlg.h"
-#include "editors/ui/WebViewHtmlPage.h"
+#include "records/editors/HtmlEditorPage.h"
+#include "records/editors/ui/MergeDatabaseItemsDlg.h"
+#include "records/editors/ui/WebViewHtmlPage.h"
 
 #include <wx/sizer.h>
 #include <wx/webview.h>

@@ -1,6 +1,6 @@
-#include "editors/ui/InspectorListDlg.h"
+#include "records/editors/ui/InspectorListDlg.h"
 
-#include "editors/InspectorEditor.h"
+#include "records/editors/InspectorEditor.h"
 
 CInspectorListDlg::CInspectorListDlg(wxWindow* parent, CDatabaseConnection* connection)
     : CHtmlEditorDlg(parent, "Inspector Editor", InspectorEditor::kListArea, connection,

@@ -1,7 +1,7 @@
 #pragma once
 // "Inspector Editor": the inspectors' editor page in its window.
 
-#include "editors/ui/HtmlEditorDlg.h"
+#include "records/editors/ui/HtmlEditorDlg.h"
 
 class CInspectorListDlg : public CHtmlEditorDlg
 {

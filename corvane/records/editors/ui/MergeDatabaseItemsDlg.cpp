@@ -1,4 +1,4 @@
-#include "editors/ui/MergeDatabaseItemsDlg.h"
+#include "records/editors/ui/MergeDatabaseItemsDlg.h"
 
 #include "base/MessageBox.h"
 #include "ui/WxText.h"

@@ -4,7 +4,7 @@
 // transaction and hides the others; a database error is shown and the
 // dialog stays open with nothing changed.
 
-#include "editors/MergeDatabaseItems.h"
+#include "records/editors/MergeDatabaseItems.h"
 #include "ui/Dialog.h"
 
 class wxListBox;

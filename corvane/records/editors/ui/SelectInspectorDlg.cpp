@@ -1,7 +1,7 @@
-#include "editors/ui/SelectInspectorDlg.h"
+#include "records/editors/ui/SelectInspectorDlg.h"
 
 #include "base/MessageBox.h"
-#include "editors/InspectorSelection.h"
+#include "records/editors/InspectorSelection.h"
 #include "ui/WxText.h"
 
 #include <wx/button.h>

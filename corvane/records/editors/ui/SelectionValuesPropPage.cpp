@@ -1,4 +1,4 @@
-#include "editors/ui/SelectionValuesPropPage.h"
+#include "records/editors/ui/SelectionValuesPropPage.h"
 
 #include "ui/WxText.h"
 

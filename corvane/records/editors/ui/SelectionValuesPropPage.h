@@ -4,7 +4,7 @@
 // buttons. Every change is stored at once; the list always shows what the
 // database holds.
 
-#include "editors/SelectionValuesList.h"
+#include "records/editors/SelectionValuesList.h"
 #include "ui/PropertyPage.h"
 
 class wxListCtrl;

@@ -1,6 +1,6 @@
-#include "editors/ui/SelectionValuesPropSheet.h"
+#include "records/editors/ui/SelectionValuesPropSheet.h"
 
-#include "editors/ui/SelectionValuesPropPage.h"
+#include "records/editors/ui/SelectionValuesPropPage.h"
 
 #include <wx/button.h>
 

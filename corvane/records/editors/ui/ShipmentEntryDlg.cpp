@@ -1,4 +1,4 @@
-#include "editors/ui/ShipmentEntryDlg.h"
+#include "records/editors/ui/ShipmentEntryDlg.h"
 
 #include "base/OleDateTime.h"
 #include "grid/ui/GridWindow.h"

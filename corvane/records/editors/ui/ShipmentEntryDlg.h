@@ -3,8 +3,8 @@
 // serial number, its last test listed in the grid, and "Set Shipment Info"
 // marks every listed test with the ship date and the shipment comment.
 
-#include "editors/ShipmentEntry.h"
-#include "editors/ShipmentGrid.h"
+#include "records/editors/ShipmentEntry.h"
+#include "records/editors/ShipmentGrid.h"
 #include "ui/Dialog.h"
 
 class wxComboBox;

@@ -1,6 +1,6 @@
-#include "editors/ui/WebViewHtmlPage.h"
+#include "records/editors/ui/WebViewHtmlPage.h"
 
-#include "editors/ui/EditorButtonPictures.h"
+#include "records/editors/ui/EditorButtonPictures.h"
 #include "ui/WxText.h"
 
 #include <glib.h>

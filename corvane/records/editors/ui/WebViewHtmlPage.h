@@ -6,7 +6,7 @@
 // click is over), each load of the page as the document-complete call.
 // Markup and values cross into the page as JavaScript string literals.
 
-#include "editors/HtmlPage.h"
+#include "records/editors/HtmlPage.h"
 
 #include <functional>
 #include <string>

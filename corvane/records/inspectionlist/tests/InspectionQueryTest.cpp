@@ -2,9 +2,9 @@
 #include "base/ArchiveException.h"
 #include "base/MemFile.h"
 #include "database/SqlDialect.h"
-#include "inspectionlist/InspectionListStatement.h"
-#include "inspectionlist/InspectionRecordQuery.h"
-#include "inspectionlist/ReportCatalogue.h"
+#include "records/inspectionlist/InspectionListStatement.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/ReportCatalogue.h"
 
 #include <gtest/gtest.h>
 

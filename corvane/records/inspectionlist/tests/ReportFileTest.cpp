@@ -1,8 +1,8 @@
-#include "inspectionlist/ReportFile.h"
+#include "records/inspectionlist/ReportFile.h"
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "base/MemFile.h"
-#include "inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // of exported files go through replaceable calls, so tests drive the window
 // without a person or a desktop.
 
-#include "inspectionlist/InspectionList.h"
+#include "records/inspectionlist/InspectionList.h"
 #include "ui/Dialog.h"
 
 #include <functional>

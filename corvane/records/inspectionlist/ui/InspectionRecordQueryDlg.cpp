@@ -1,6 +1,6 @@
-#include "inspectionlist/ui/InspectionRecordQueryDlg.h"
+#include "records/inspectionlist/ui/InspectionRecordQueryDlg.h"
 
-#include "inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>

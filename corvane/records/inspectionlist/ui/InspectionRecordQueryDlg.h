@@ -5,7 +5,7 @@
 // result (or hydro disposition), eddy-current test and Show Deleted
 // Records. It edits the application's query; Cancel changes nothing.
 
-#include "inspectionlist/InspectionQueryChoices.h"
+#include "records/inspectionlist/InspectionQueryChoices.h"
 #include "ui/Dialog.h"
 
 class CInspectionRecordQuery;

@@ -1,6 +1,6 @@
-#include "inspectionlist/ui/SelectReportColumns.h"
+#include "records/inspectionlist/ui/SelectReportColumns.h"
 
-#include "inspectionlist/ReportCatalogue.h"
+#include "records/inspectionlist/ReportCatalogue.h"
 #include "ui/WxText.h"
 
 #include <wx/button.h>

@@ -1,6 +1,6 @@
-#include "EditorsWindowData.h"
+#include "records/editors/ui/tests/EditorsWindowData.h"
 
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
 #include "base/OleDateTime.h"
 #include "odbc/Recordset.h"
 

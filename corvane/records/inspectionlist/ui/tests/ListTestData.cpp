@@ -1,8 +1,8 @@
-#include "ListTestData.h"
+#include "records/inspectionlist/ui/tests/ListTestData.h"
 
-#include "DatabaseTestSupport.h"
+#include "database/tests/DatabaseTestSupport.h"
 #include "database/DeleteButtonPassword.h"
-#include "inspectionlist/InspectionRecordQuery.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
 #include "registry/WinApp.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // tests, with the settings store and the query the list works on. Kept
 // apart from the window code: the database headers and wx's do not mix.
 
-#include "inspectionlist/InspectionList.h"
+#include "records/inspectionlist/InspectionList.h"
 
 #include <memory>
 #include <string>

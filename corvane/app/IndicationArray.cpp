@@ -1,8 +1,0 @@
-#include "app/IndicationArray.h"
-
-IMPLEMENT_SERIAL(CIndicationArray, CObArray, 2)
-
-void CIndicationArray::Serialize(CArchive& ar)
-{
-    SerializeOwned(ar, 2);
-}

@@ -1,9 +1,0 @@
-#include "app/NoUnitLink.h"
-
-#include "base/MessageBox.h"
-
-bool CNoUnitLink::Connect()
-{
-    AfxMessageBox(kNoUnitMessage, MB_ICONEXCLAMATION);
-    return false;
-}

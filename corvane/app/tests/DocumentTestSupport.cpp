@@ -1,7 +1,0 @@
-#include "DocumentTestSupport.h"
-
-namespace doctest
-{
-IMPLEMENT_DYNAMIC(FakeInfoPane, CView)
-IMPLEMENT_DYNAMIC(FakeCommentPane, CView)
-} // namespace doctest

@@ -1,0 +1,427 @@
+// The inspection data file (".crv"): one archive stream, led by its version
+// number, with the fields each version appended. The writer always writes
+// version 32 with every field; the reader takes any version and reads a
+// field only from the version that added it, reading and dropping what
+// older versions held and this one no longer keeps. The very same bytes are
+// the database copy of an inspection.
+//
+// Row by row (the gate is the first version holding the row):
+//    1  file version (int32)                          1
+//    2  customer name, 3 inspector name               1
+//    -  two obsolete texts                            below 9
+//    4  serial number (upper case), 5 comments        1
+//    6  the unit's port name (written, read, dropped) 1
+//    -  two obsolete int32                            below 7
+//    7  result, 8 legacy inspection time,             1
+//    9  manufacturer, 10 reserved text
+//    -  obsolete trace-node list (CTraceNode objects) below 7
+//   11-16 shop name, address, address 2, city, phone, e-mail; 17 unit serial  2
+//    -  obsolete text                                 3 to 8
+//   18  inspection trace                              4
+//   19  display type, 20 zoom, 21 cal. half-height    5
+//   22  baseline                                      6
+//   23  data source, 24 calibration trace             7
+//   25-27 legacy manufacture, hydro, last-inspection dates   9
+//   28  form record                                   10
+//   29  legacy on-time, 30 sweep                      11
+//   31  saved-to-database flag                        12
+//   32  calibration result                            13
+//   33  software version, 34 firmware version         14
+//   35  maximum probe speed                           15
+//   36  probe ID, 37 graph scroll position            16
+//   38  calibrated by                                 17
+//   39  accelerometer                                 18
+//   40  alloy code                                    19
+//   41  shop state, 42 shop zip                       20
+//   43  shop code                                     21
+//   44  specification                                 22
+//   45  probe serial number                           23
+//   46  probe accelerometer type                      24
+//   47-49 probe calibration values                    25
+//   50  calibration standard serial number            26
+//   51  factory calibration date                      27
+//   52-55 manufacture, hydro, last-inspection dates, on-time   28
+//   56  inspection date                               29
+//   57  shop RIN                                      30
+//   58  hydro samples                                 31
+//   59, 60 measurement lists                          32
+//   61, 62 filled stretches of the inspection and of the calibration trace
+//          (int32 count, then first and last index of each)   33
+// Version 33 is written only when a trace holds filled stretches, so every
+// other inspection is written as version 32, byte for byte as before; a
+// reader of version 32 reads it as 32 and leaves the lists. Only 33 is read
+// with them: any other newer version is read as 32.
+// Records are written by the objects themselves, without a class tag.
+
+#include "document/CorvaneDoc.h"
+
+#include "signal/TraceNode.h"
+#include "base/Archive.h"
+#include "base/MessageBox.h"
+#include "base/Time.h"
+#include "base/TimeSpan.h"
+
+#include <set>
+
+namespace
+{
+// The first version holding each group of rows.
+constexpr int kShopVersion = 2;
+constexpr int kObsoleteTextFirstVersion = 3;
+constexpr int kObsoleteTextLastVersion = 8;
+constexpr int kInspectionTraceVersion = 4;
+constexpr int kDisplayVersion = 5;
+constexpr int kBaselineVersion = 6;
+constexpr int kCalibrationTraceVersion = 7;
+constexpr int kFirstVersionWithoutObsoleteNumbers = 7;
+constexpr int kFirstVersionWithoutObsoleteHeaderTexts = 9;
+constexpr int kLegacyDatesVersion = 9;
+constexpr int kFormVersion = 10;
+constexpr int kSweepVersion = 11;
+constexpr int kSavedToDatabaseVersion = 12;
+constexpr int kCalibrationResultVersion = 13;
+constexpr int kVersionsVersion = 14;
+constexpr int kMaxSpeedVersion = 15;
+constexpr int kProbeVersion = 16;
+constexpr int kCalibratedByVersion = 17;
+constexpr int kAccelerometerVersion = 18;
+constexpr int kAlloyVersion = 19;
+constexpr int kShopStateVersion = 20;
+constexpr int kShopCodeVersion = 21;
+constexpr int kSpecificationVersion = 22;
+constexpr int kProbeSerialVersion = 23;
+constexpr int kAccelTypeVersion = 24;
+constexpr int kProbeCalibrationVersion = 25;
+constexpr int kCalStdSerialVersion = 26;
+constexpr int kFactoryDateVersion = 27;
+constexpr int kDatesVersion = 28;
+constexpr int kInspectionDateVersion = 29;
+constexpr int kRINVersion = 30;
+constexpr int kHydroVersion = 31;
+constexpr int kMeasurementsVersion = 32;
+constexpr int kFilledSignalVersion = CCorvaneDoc::kFilledSignalFileVersion;
+
+// Trace records of these versions stop part way: what follows them in the
+// stream is not understood.
+constexpr int kFirstPartlyReadTraceVersion = 4;
+constexpr int kLastPartlyReadTraceVersion = 5;
+
+// Every stored trace node is at least its two-byte tag.
+constexpr UINT kMinTaggedObjectSize = 2;
+
+// Legacy times are written as 0; the fields that replaced them follow later.
+constexpr int kLegacyPlaceholder = 0;
+
+CString ReadText(CArchive& ar)
+{
+    CString text;
+    ar >> text;
+    return text;
+}
+
+int ReadInt(CArchive& ar)
+{
+    int value = 0;
+    ar >> value;
+    return value;
+}
+
+CTime ReadLegacyTime(CArchive& ar)
+{
+    CTime time;
+    ar >> time;
+    return time;
+}
+} // namespace
+
+void CCorvaneDoc::Serialize(CArchive& ar)
+{
+    SerializeData(ar, TRUE);
+}
+
+void CCorvaneDoc::SerializeData(CArchive& ar, BOOL copyHeader)
+{
+    if (ar.IsLoading())
+    {
+        LoadData(ar);
+        return;
+    }
+    // The header is taken before anything is written: when the pane rejects
+    // it nothing may replace a good file.
+    if (copyHeader && !GetDataFromForm())
+    {
+        AfxMessageBox(kHeaderNotTakenMessage, MB_ICONEXCLAMATION);
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    }
+    StoreData(ar);
+}
+
+void CCorvaneDoc::StoreData(CArchive& ar)
+{
+    const bool filled =
+        m_InspectionTrace.HasFilledStretches() || m_CalibrationTrace.HasFilledStretches();
+    m_nFileVersion = filled ? kFilledSignalVersion : kFileVersion;
+    m_strSerialNumber.MakeUpper();
+    ar << m_nFileVersion << m_strCustomerName << m_strInspectorName << m_strSerialNumber
+       << m_strComments << m_strDataPort << m_nInspectionResult << kLegacyPlaceholder
+       << m_strManufacturer << m_strReserved;
+    ar << m_strShopName << m_strShopAddress << m_strShopAddress2 << m_strShopCity << m_strShopPhone
+       << m_strShopEmail << m_strUnitSerialNumber;
+    m_InspectionTrace.Serialize(ar);
+    ar << m_nDisplayType << m_dZoom.load() << m_nCalHalfHeight << m_dBaseline << m_nDataSource;
+    m_CalibrationTrace.Serialize(ar);
+    ar << kLegacyPlaceholder << kLegacyPlaceholder << kLegacyPlaceholder;
+    m_PSIFormData.Serialize(ar);
+    ar << kLegacyPlaceholder;
+    m_FrequencySweepData.Serialize(ar);
+    ar << m_nSavedToDatabase;
+    m_CalibrationResult.Serialize(ar);
+    ar << m_nSoftwareVersion << m_nFirmwareVersion << m_nMaxProbeSpeed << m_nProbeID
+       << m_nGraphScrollPos << m_strCalibratedBy;
+    m_Accelerometer.Serialize(ar);
+    ar << m_nAlloyCode << m_strShopState << m_strShopZip << m_strShopCode << m_strSpecification
+       << m_strProbeSerialNumber << m_nProbeAccelType << m_nProbeCalValue1 << m_nProbeCalValue2
+       << m_nProbeCalValue3 << m_strCalStdSerialNumber << m_FactoryCalibrationDate << m_MfgDate
+       << m_LastHydroDate << m_LastCRDate << m_UnitOnTime << m_InspectionDate << m_strShopRIN;
+    m_HydroData.Serialize(ar);
+    m_QDMeasurementList1.Serialize(ar);
+    m_QDMeasurementList2.Serialize(ar);
+    if (!filled)
+        return;
+    StoreFilledStretches(ar, m_InspectionTrace);
+    StoreFilledStretches(ar, m_CalibrationTrace);
+}
+
+void CCorvaneDoc::StoreFilledStretches(CArchive& ar, const CAngularTrace& trace)
+{
+    const std::vector<FilledStretch> stretches = trace.GetFilledStretches();
+    ar << static_cast<int>(stretches.size());
+    for (const FilledStretch& stretch : stretches)
+        ar << stretch.firstIndex << stretch.lastIndex;
+}
+
+void CCorvaneDoc::LoadFilledStretches(CArchive& ar, CAngularTrace& trace)
+{
+    const int count = ReadInt(ar);
+    // No trace has more stretches than samples; a longer list, or
+    // one outside the trace, only comes from a damaged file.
+    if (count < 0 || count > trace.GetCount())
+        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    std::vector<FilledStretch> stretches;
+    stretches.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        FilledStretch stretch;
+        ar >> stretch.firstIndex >> stretch.lastIndex;
+        if (stretch.firstIndex < 0 || stretch.lastIndex < stretch.firstIndex ||
+            stretch.lastIndex >= trace.GetCount())
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        stretches.push_back(stretch);
+    }
+    trace.SetFilledStretches(std::move(stretches));
+}
+
+void CCorvaneDoc::LoadData(CArchive& ar)
+{
+    const int storedVersion = ReadInt(ar);
+    // A newer file is read as far as this program knows it; saving it again
+    // writes this program's version. Version 33 is this program's own, with
+    // the filled stretches; any other newer one is read as version 32.
+    m_nFileVersion = storedVersion == kFilledSignalVersion ? storedVersion
+                                                           : std::min(storedVersion, kFileVersion);
+    const int version = m_nFileVersion;
+    m_loadedLinkMaxSpeed.reset();
+
+    LoadHeaderRows(ar, version);
+    if (version < kShopVersion)
+        return;
+    if (!LoadTraceAndDisplayRows(ar, version))
+    {
+        AfxMessageBox(kPartlyLoadedMessage, MB_ICONEXCLAMATION);
+        return;
+    }
+    LoadRecordRows(ar, version);
+    LoadLaterRows(ar, version);
+}
+
+// Rows 2 to 10, read from every file, with what the first versions held
+// among them.
+void CCorvaneDoc::LoadHeaderRows(CArchive& ar, int version)
+{
+    ar >> m_strCustomerName >> m_strInspectorName;
+    // Files before version 14 know no program or firmware version.
+    m_nSoftwareVersion = 0;
+    m_nFirmwareVersion = 0;
+    if (version < kFirstVersionWithoutObsoleteHeaderTexts)
+    {
+        ReadText(ar);
+        ReadText(ar);
+    }
+    ar >> m_strSerialNumber;
+    m_strSerialNumber.MakeUpper();
+    ar >> m_strComments;
+    ReadText(ar); // the port name: the document keeps its own setting
+    if (version < kFirstVersionWithoutObsoleteNumbers)
+    {
+        ReadInt(ar);
+        ReadInt(ar);
+    }
+    ar >> m_nInspectionResult;
+    m_InspectionDate = COleDateTime::FromLegacyTime(ReadLegacyTime(ar));
+    ar >> m_strManufacturer >> m_strReserved;
+    if (version < kFirstVersionWithoutObsoleteNumbers)
+        ReadObsoleteTraceNodes(ar);
+}
+
+// The list of trace nodes the first versions held: read and dropped. A node
+// may appear twice (a reference back to one read before); each is deleted
+// once.
+void CCorvaneDoc::ReadObsoleteTraceNodes(CArchive& ar)
+{
+    AfxEnsureClassRegistered(RUNTIME_CLASS(CTraceNode));
+    const DWORD_PTR count = ar.ReadCheckedCount(kMinTaggedObjectSize);
+    std::set<CObject*> seen;
+    std::vector<std::unique_ptr<CObject>> nodes;
+    for (DWORD_PTR i = 0; i < count; ++i)
+    {
+        CObject* node = ar.ReadObject(RUNTIME_CLASS(CTraceNode));
+        if (node != nullptr && seen.insert(node).second)
+            nodes.emplace_back(node);
+    }
+}
+
+// Rows 11 to 24: the shop, the inspection trace, the display settings and
+// the calibration trace. False when a trace record of a version that cannot
+// be read to its end stopped the reading.
+bool CCorvaneDoc::LoadTraceAndDisplayRows(CArchive& ar, int version)
+{
+    ar >> m_strShopName >> m_strShopAddress >> m_strShopAddress2 >> m_strShopCity >>
+        m_strShopPhone >> m_strShopEmail >> m_strUnitSerialNumber;
+    if (version >= kObsoleteTextFirstVersion && version <= kObsoleteTextLastVersion)
+        ReadText(ar);
+    if (version < kInspectionTraceVersion)
+        return true;
+    m_InspectionTrace.Serialize(ar);
+    if (IsPartlyReadTrace(m_InspectionTrace))
+        return false;
+    if (version < kDisplayVersion)
+        return true;
+    double zoom = 1.0;
+    ar >> m_nDisplayType >> zoom >> m_nCalHalfHeight;
+    m_dZoom.store(zoom);
+    if (version < kBaselineVersion)
+        return true;
+    ar >> m_dBaseline;
+    if (version < kCalibrationTraceVersion)
+        return true;
+    ar >> m_nDataSource;
+    m_CalibrationTrace.Serialize(ar);
+    return !IsPartlyReadTrace(m_CalibrationTrace);
+}
+
+bool CCorvaneDoc::IsPartlyReadTrace(const CAngularTrace& trace) const
+{
+    const int loaded = trace.GetLoadedVersion();
+    return loaded >= kFirstPartlyReadTraceVersion && loaded <= kLastPartlyReadTraceVersion;
+}
+
+// Rows 25 to 40.
+void CCorvaneDoc::LoadRecordRows(CArchive& ar, int version)
+{
+    if (version < kLegacyDatesVersion)
+        return;
+    m_MfgDate = COleDateTime::FromLegacyDate(ReadLegacyTime(ar));
+    m_LastHydroDate = COleDateTime::FromLegacyDate(ReadLegacyTime(ar));
+    m_LastCRDate = COleDateTime::FromLegacyDate(ReadLegacyTime(ar));
+    if (version < kFormVersion)
+        return;
+    m_PSIFormData.Serialize(ar);
+    if (version < kSweepVersion)
+        return;
+    CTimeSpan onTime;
+    ar >> onTime;
+    m_UnitOnTime = COleDateTimeSpan::FromTimeSpan(onTime);
+    m_FrequencySweepData.Serialize(ar);
+    if (version < kSavedToDatabaseVersion)
+        return;
+    ar >> m_nSavedToDatabase;
+    if (version < kCalibrationResultVersion)
+        return;
+    m_CalibrationResult.Serialize(ar);
+    if (version < kVersionsVersion)
+        return;
+    ar >> m_nSoftwareVersion >> m_nFirmwareVersion;
+    if (version < kMaxSpeedVersion)
+        return;
+    ar >> m_nMaxProbeSpeed;
+    SetLinkMaxSpeed(m_nMaxProbeSpeed);
+    if (version < kProbeVersion)
+        return;
+    ar >> m_nProbeID >> m_nGraphScrollPos;
+    if (version < kCalibratedByVersion)
+        return;
+    ar >> m_strCalibratedBy;
+    if (version < kAccelerometerVersion)
+        return;
+    m_Accelerometer.Serialize(ar);
+    if (version < kAlloyVersion)
+        return;
+    ar >> m_nAlloyCode;
+}
+
+// Rows 41 to 60.
+void CCorvaneDoc::LoadLaterRows(CArchive& ar, int version)
+{
+    if (version < kShopStateVersion)
+        return;
+    ar >> m_strShopState >> m_strShopZip;
+    if (version < kShopCodeVersion)
+        return;
+    ar >> m_strShopCode;
+    if (version < kSpecificationVersion)
+        return;
+    ar >> m_strSpecification;
+    if (version < kProbeSerialVersion)
+        return;
+    ar >> m_strProbeSerialNumber;
+    if (version < kAccelTypeVersion)
+        return;
+    ar >> m_nProbeAccelType;
+    if (version < kProbeCalibrationVersion)
+        return;
+    ar >> m_nProbeCalValue1 >> m_nProbeCalValue2 >> m_nProbeCalValue3;
+    if (version < kCalStdSerialVersion)
+        return;
+    ar >> m_strCalStdSerialNumber;
+    if (version < kFactoryDateVersion)
+        return;
+    ar >> m_FactoryCalibrationDate;
+    if (version < kDatesVersion)
+        return;
+    ar >> m_MfgDate >> m_LastHydroDate >> m_LastCRDate >> m_UnitOnTime;
+    if (version < kInspectionDateVersion)
+        return;
+    ar >> m_InspectionDate;
+    if (version < kRINVersion)
+        return;
+    ar >> m_strShopRIN;
+    if (version < kHydroVersion)
+        return;
+    m_HydroData.Serialize(ar);
+    if (version < kMeasurementsVersion)
+        return;
+    m_QDMeasurementList1.Serialize(ar);
+    m_QDMeasurementList2.Serialize(ar);
+    if (version < kFilledSignalVersion)
+        return;
+    LoadFilledStretches(ar, m_InspectionTrace);
+    LoadFilledStretches(ar, m_CalibrationTrace);
+}
+
+void CCorvaneDoc::SetLinkMaxSpeed(int speed)
+{
+    if (m_bLoadTarget)
+        m_loadedLinkMaxSpeed = speed;
+    else
+        m_pUnitLink->SetMaxSpeed(speed);
+}

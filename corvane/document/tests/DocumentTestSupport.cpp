@@ -1,0 +1,7 @@
+#include "document/tests/DocumentTestSupport.h"
+
+namespace doctest
+{
+IMPLEMENT_DYNAMIC(FakeInfoPane, CView)
+IMPLEMENT_DYNAMIC(FakeCommentPane, CView)
+} // namespace doctest

@@ -1,0 +1,412 @@
+#include "graph/GraphPainter.h"
+
+#include "document/ApplicationPreferences.h"
+#include "document/CorvaneDoc.h"
+#include "document/IDocumentHost.h"
+#include "graph/CalibrationPlot.h"
+#include "graph/MemoryDC.h"
+#include "graph/SweepPlot.h"
+#include "base/StringTable.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/Font.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+
+#include <cmath>
+
+namespace
+{
+
+constexpr double kPrintMarginFraction = 0.03;
+constexpr double kPrintGraphFraction = 0.6;
+constexpr int kScreenFontHeight = 12;
+constexpr int kHeaderFontHeight = 14;
+constexpr double kPrintedCaptionFontInches = 0.14;
+constexpr int kAccelTypePD = 2;
+constexpr int kAccelTypeMAG = 3;
+
+// Clears the capture flag however the capture's drawing ends.
+class CaptureScope
+{
+public:
+    CaptureScope(CGraphPainter& painter, bool white) : m_painter(painter)
+    {
+        m_painter.m_bCapture = true;
+        m_painter.m_bWhiteBackground = white;
+    }
+    ~CaptureScope() { m_painter.m_bCapture = false; }
+    CaptureScope(const CaptureScope&) = delete;
+    CaptureScope& operator=(const CaptureScope&) = delete;
+
+private:
+    CGraphPainter& m_painter;
+};
+
+} // namespace
+
+COLORREF CGraphPainter::ThreadColour(int thread)
+{
+    const int entry = ((thread % kThreadColourCycle) + kThreadColourCycle) % kThreadColourCycle;
+    return kThreadColours[static_cast<std::size_t>(entry)];
+}
+
+void CGraphPainter::SetLiveValueSource(std::function<GraphLiveValues()> source)
+{
+    m_liveValues = std::move(source);
+}
+
+void CGraphPainter::SetSpiralDrawer(SpiralDrawer drawer)
+{
+    m_spiralDrawer = std::move(drawer);
+}
+
+void CGraphPainter::SetSummaryPageDrawer(std::function<void(CDC&, const CRect&)> drawer)
+{
+    m_summaryPage = std::move(drawer);
+}
+
+int CGraphPainter::IndividualThreadRows(int turnSpan)
+{
+    return std::max(3, std::abs(turnSpan) / 4 + 1);
+}
+
+int CGraphPainter::MultiRowLinearRows(int turnSpan)
+{
+    return turnSpan / 4 > 1 ? turnSpan / 4 + 1 : 2;
+}
+
+// ---- Whole displays
+
+void CGraphPainter::DrawDisplay(CDC& dc, const CRect& client, int displayType)
+{
+    CMemoryDC memory(&dc);
+    if (memory.GetSafeHdc() == nullptr)
+        return;
+    if (memory.IsPrinting())
+        DrawPrintedPage(memory, displayType);
+    else
+        DrawScreen(memory, client, displayType);
+}
+
+void CGraphPainter::DrawScreen(CDC& dc, const CRect& client, int displayType)
+{
+    dc.FillSolidRect(&client, RGB(0, 0, 0));
+    m_strCutHeaderLine.Empty();
+    DrawType(dc, client, displayType, false);
+}
+
+void CGraphPainter::DrawPrintedPage(CDC& dc, int displayType)
+{
+    const int width = dc.GetDeviceCaps(HORZRES);
+    const int height = dc.GetDeviceCaps(VERTRES);
+    const int margin = static_cast<int>(width * kPrintMarginFraction);
+    const int graphTop = height - static_cast<int>(height * kPrintGraphFraction);
+    const CRect graph(margin, graphTop, width - margin, height);
+
+    CBrush white(RGB(255, 255, 255));
+    CBrush* oldBrush = dc.SelectObject(&white);
+    CGdiObject* oldPen = dc.SelectStockObject(BLACK_PEN);
+    dc.Rectangle(&graph);
+    if (displayType != kImages)
+    {
+        const CRect summary(margin, 0, width - margin, graphTop);
+        dc.Rectangle(&summary);
+        if (m_summaryPage)
+            m_summaryPage(dc, summary);
+    }
+    dc.SelectObject(oldPen);
+    dc.SelectObject(oldBrush);
+    DrawType(dc, graph, displayType, true);
+}
+
+void CGraphPainter::DrawType(CDC& dc, const CRect& rect, int displayType, bool printing)
+{
+    CRect plot = rect;
+    if (!printing)
+        plot.bottom -= kHeaderHeight;
+    const CRect strip(rect.left, rect.bottom - kHeaderHeight, rect.right, rect.bottom);
+    switch (displayType)
+    {
+    case kImages:
+        DrawImageGrid(&dc, plot.left, plot.top, plot.right, plot.bottom);
+        if (printing)
+            DrawPrintedCaption(&dc, rect);
+        return;
+    case kSpiral:
+    case kFrequencySweep:
+        DrawByDrawer(displayType, dc, rect);
+        return;
+    case kAccelerometerCalibration:
+        DrawByDrawer(displayType, dc, rect);
+        DrawLinkStatistics(dc);
+        return;
+    case kThreadOverlay:
+        DrawThreadOverlay(&dc, plot.left, plot.top, plot.right, plot.bottom);
+        break;
+    case kMultiRowLinear:
+        DrawMultiRowLinear(&dc, plot.left, plot.top, plot.right, plot.bottom);
+        break;
+    case kSingleRowLinear:
+        DrawSingleRowLinear(&dc, plot.left, plot.top, plot.right, plot.bottom);
+        break;
+    default:
+        DrawIndividualThreads(&dc, plot.left, plot.top, plot.right, plot.bottom);
+        break;
+    }
+    if (printing)
+        DrawPrintedCaption(&dc, rect);
+    else
+        DrawHeaderLine(&dc, strip);
+}
+
+void CGraphPainter::DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBackground)
+{
+    CaptureScope scope(*this, whiteBackground);
+    const int displayType = m_pDocument ? m_pDocument->m_nDisplayType : kIndividualThreads;
+    if (displayType != kSpiral)
+        dc.FillSolidRect(&rect, whiteBackground ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    switch (displayType)
+    {
+    case kThreadOverlay:
+        DrawThreadOverlay(&dc, rect.left, rect.top, rect.right, rect.bottom);
+        break;
+    case kMultiRowLinear:
+        DrawMultiRowLinear(&dc, rect.left, rect.top, rect.right, rect.bottom);
+        break;
+    case kSingleRowLinear:
+        DrawSingleRowLinear(&dc, rect.left, rect.top, rect.right, rect.bottom);
+        break;
+    case kSpiral:
+    case kFrequencySweep:
+    case kAccelerometerCalibration:
+        DrawByDrawer(displayType, dc, rect);
+        break;
+    default:
+        // The images have no capture of their own: they capture as threads.
+        DrawIndividualThreads(&dc, rect.left, rect.top, rect.right, rect.bottom);
+        break;
+    }
+}
+
+void CGraphPainter::DrawByDrawer(int displayType, CDC& dc, const CRect& rect)
+{
+    if (m_pDocument == nullptr)
+        return;
+    const bool paper = IsPaper(&dc);
+    switch (displayType)
+    {
+    case kSpiral:
+        // The window shows the spiral through its own GL child; this is the
+        // off-screen rendering of paper and captures.
+        if (m_spiralDrawer)
+            m_spiralDrawer(dc, rect, paper);
+        break;
+    case kFrequencySweep:
+        CSweepPlot::DrawFrequencySweep(dc, rect, m_pDocument->m_FrequencySweepData, false, paper);
+        break;
+    case kAccelerometerCalibration:
+        CCalibrationPlot::DrawAccelerometerCalibration(dc, rect, m_pDocument->m_Accelerometer,
+                                                       LiveValues().m_nSpeed, paper);
+        break;
+    default:
+        break;
+    }
+}
+
+// The unit link's packet counts in the top left corner, so that a bad
+// link shows while the probe's accelerometer is calibrated. Not in a
+// capture: the counts are of the moment.
+void CGraphPainter::DrawLinkStatistics(CDC& dc)
+{
+    const CString statistics = LiveValues().m_strLinkStatistics;
+    if (statistics.IsEmpty())
+        return;
+    dc.SetTextColor(IsPaper(&dc) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(kStatisticsLeft, kStatisticsTop, statistics);
+}
+
+// ---- Header line and caption
+
+CString CGraphPainter::FormatHeaderLine() const
+{
+    CString line;
+    if (m_pDocument == nullptr)
+        return line;
+    const CCorvaneDoc& doc = *m_pDocument;
+    const double baseline = Baseline();
+    const double zoom = Zoom();
+    if (!doc.m_CalibrationResult.IsValid())
+    {
+        line.Format("Baseline: %.0f, Zoom: %.1fX", baseline, zoom);
+        return line;
+    }
+    CString probe;
+    AfxLoadString(static_cast<UINT>(doc.m_nProbeID), probe);
+    const char* prefix = doc.m_nProbeAccelType == kAccelTypePD    ? "PD "
+                         : doc.m_nProbeAccelType == kAccelTypeMAG ? "MAG "
+                                                                  : "";
+    const CString description = doc.m_CalibrationResult.GetDescription(false);
+    if (doc.m_strProbeSerialNumber.IsEmpty())
+        line.Format("Baseline: %.0f, Zoom: %.1fX, %sProbe: %s; %s; Calibrated By: %s", baseline,
+                    zoom, prefix, probe.GetString(), description.GetString(),
+                    doc.m_strCalibratedBy.GetString());
+    else if (doc.m_strCalStdSerialNumber.IsEmpty())
+        line.Format("Baseline: %.0f, Zoom: %.1fX, %sProbe: %s (Serial# %s); %s; Calibrated By: %s",
+                    baseline, zoom, prefix, probe.GetString(),
+                    doc.m_strProbeSerialNumber.GetString(), description.GetString(),
+                    doc.m_strCalibratedBy.GetString());
+    else
+        line.Format("Baseline: %.0f, Zoom: %.1fX, %sProbe: %s (Serial# %s, Cal.Std. Serial# %s); "
+                    "%s; Calibrated By: %s",
+                    baseline, zoom, prefix, probe.GetString(),
+                    doc.m_strProbeSerialNumber.GetString(), doc.m_strCalStdSerialNumber.GetString(),
+                    description.GetString(), doc.m_strCalibratedBy.GetString());
+    return line;
+}
+
+// The header line's box in the strip: 10 pixels in from either side, the
+// text's top where the small font's digits would stand centred.
+CRect CGraphPainter::HeaderLineBox(CDC* dc, const CRect& strip)
+{
+    CFont small;
+    small.CreateFont(kScreenFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
+                     0, 0, "Arial");
+    CFont* oldFont = dc->SelectObject(&small);
+    const int digitHeight = dc->GetTextExtent("8").cy;
+    dc->SelectObject(oldFont);
+    return CRect(strip.left + kHeaderLineInset, strip.top + (strip.Height() - digitHeight) / 2,
+                 strip.right - kHeaderLineInset, strip.bottom);
+}
+
+CFont* CGraphPainter::SelectHeaderFont(CDC* dc, CFont& font)
+{
+    font.CreateFont(kHeaderFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
+                    0, 0, "Arial");
+    return dc->SelectObject(&font);
+}
+
+void CGraphPainter::DrawHeaderLine(CDC* dc, const CRect& strip)
+{
+    if (m_pDocument == nullptr)
+        return;
+    CRect box = HeaderLineBox(dc, strip);
+    CFont font;
+    CFont* oldFont = SelectHeaderFont(dc, font);
+    dc->SetTextColor(RGB(255, 255, 255));
+    dc->SetBkMode(TRANSPARENT);
+    // A line longer than the window is wide ends in "..." rather than
+    // running off the edge; the view shows it whole as its tool-tip.
+    const CString line = FormatHeaderLine();
+    if (dc->GetTextExtent(line).cx > box.Width())
+        m_strCutHeaderLine = line;
+    dc->DrawText(line, &box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    if (!dc->IsPrinting())
+        dc->TextOut(30, 6, m_pDocument->m_nDataSource == 1 ? "Calibration" : "Inspection");
+    dc->SelectObject(oldFont);
+}
+
+void CGraphPainter::DrawPrintedCaption(CDC* dc, const CRect& rect)
+{
+    if (m_pDocument == nullptr || m_pDocument->m_nDataSource != 1)
+        return;
+    CFont font;
+    font.CreateFont(static_cast<int>(dc->GetDeviceCaps(LOGPIXELSX) * kPrintedCaptionFontInches), 0,
+                    0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0, "Arial");
+    CFont* oldFont = dc->SelectObject(&font);
+    dc->SetTextColor(RGB(0, 0, 0));
+    dc->SetBkMode(TRANSPARENT);
+    dc->TextOut(rect.left + 30, rect.top + 6, "Calibration");
+    dc->SelectObject(oldFont);
+}
+
+// ---- What the drawing reads
+
+bool CGraphPainter::IsPaper(const CDC* dc) const
+{
+    return dc->IsPrinting() || (m_bCapture && m_bWhiteBackground);
+}
+
+bool CGraphPainter::ShowsLive(const CDC* dc) const
+{
+    return !dc->IsPrinting() && !m_bCapture;
+}
+
+bool CGraphPainter::IsAcquiring() const
+{
+    return m_pDocument != nullptr && m_pDocument->IsAcquiring();
+}
+
+GraphLiveValues CGraphPainter::LiveValues() const
+{
+    return m_liveValues ? m_liveValues() : GraphLiveValues{};
+}
+
+// The display scale comes from the data file as well: a value that is no
+// number or far out of range draws as if it were in range.
+double CGraphPainter::Zoom() const
+{
+    const double zoom = m_pDocument ? m_pDocument->m_dZoom.load() : 1.0;
+    return std::isfinite(zoom) ? std::clamp(zoom, -kScaleLimit, kScaleLimit) : 1.0;
+}
+
+double CGraphPainter::Baseline() const
+{
+    const double baseline = m_pDocument ? m_pDocument->m_dBaseline : 0.0;
+    return std::isfinite(baseline) ? std::clamp(baseline, -kScaleLimit, kScaleLimit) : 0.0;
+}
+
+int CGraphPainter::Height(double signal)
+{
+    return std::isnan(signal) ? 0 : static_cast<int>(std::clamp(signal, -1e9, 1e9));
+}
+
+int CGraphPainter::CalibrationCrackHeight() const
+{
+    return m_pDocument ? m_pDocument->m_CalibrationResult.m_nHeight : 0;
+}
+
+int CGraphPainter::TraceLineWidth(const CDC* dc) const
+{
+    if (!dc->IsPrinting())
+        return 1;
+    return std::max(1, GetDocumentHost().GetPreferences().m_nPrintedGraphLineThickness);
+}
+
+void CGraphPainter::CreatePlotFont(CDC* dc, CFont& font) const
+{
+    int height = kScreenFontHeight;
+    if (dc->IsPrinting())
+        height = -MulDiv(GetDocumentHost().GetPreferences().m_nPrintedGraphFontSize,
+                         dc->GetDeviceCaps(LOGPIXELSY), 72);
+    font.CreateFont(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0, 0, 0,
+                    "Arial");
+}
+
+int CGraphPainter::TextHeight(const CDC* dc) const
+{
+    return dc->GetTextExtent("8").cy;
+}
+
+void CGraphPainter::TakeSnapshot()
+{
+    if (m_pDocument == nullptr)
+    {
+        m_snapshot.Clear();
+        return;
+    }
+    const CAngularTrace& trace = m_pDocument->m_nDataSource == 1 ? m_pDocument->m_CalibrationTrace
+                                                                 : m_pDocument->m_InspectionTrace;
+    m_snapshot.Take(trace);
+}
+
+int CGraphPainter::GetGraphScrollPos() const
+{
+    return m_pDocument ? m_pDocument->m_nGraphScrollPos : m_nScrollPos;
+}
+
+void CGraphPainter::SetGraphScrollPos(int position)
+{
+    m_nScrollPos = position;
+}

@@ -1,0 +1,49 @@
+#include "hydro/station/HydroSpecDataSource.h"
+
+#include "grid/GridCell.h"
+#include "grid/GridCellType.h"
+
+#include <cstdlib>
+
+int CHydroSpecDataSource::ColumnName(int column, CString& name)
+{
+    if (!GetRecordset())
+        return -1;
+    name = column >= 0 && column < 3 ? CString(kHeadings[column]) : CString();
+    return 0;
+}
+
+int CHydroSpecDataSource::ReadCell(int column, long row, CGridCell* cell)
+{
+    const int result = CGridODBCDataSource::ReadCell(column, row, cell);
+    if (result == 0 && row == -1)
+    {
+        // The two-line headings wrap, centred.
+        cell->SetCellTypeEx(GCT_WORDWRAP);
+        cell->SetAlignment(GALIGN_CENTER | GALIGN_VCENTER);
+        return 0;
+    }
+    CGridRecordset* rs = GetRecordset();
+    if (result != 0 || rs == nullptr || row < 0 || column < 0 || column >= rs->GetColumnCount())
+        return result;
+    if (rs->IsNull(column))
+        return 0;
+    switch (rs->GetColumnValue(column).sqlType)
+    {
+    case SQL_DOUBLE:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_BIGINT:
+    {
+        CString text;
+        text.Format("%.0f", std::strtod(rs->GetText(column), nullptr));
+        cell->SetText(text);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}

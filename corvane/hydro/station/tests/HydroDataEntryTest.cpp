@@ -1,0 +1,313 @@
+#include "database/tests/DatabaseDocumentFixture.h"
+
+#include "document/CorvaneDoc.h"
+#include "signal/CylinderRules.h"
+#include "database/InspectionRecords.h"
+#include "hydro/station/HydroDataEntry.h"
+#include "database/HydroRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+using Fields = CHydroDataEntry::Fields;
+
+class DB_SUITE(HydroDataEntry) : public DatabaseDocumentFixture
+{
+protected:
+    CHydroDataEntry MakeEntry(int mode)
+    {
+        CHydroDataEntry entry(m_doc, &m_db);
+        entry.m_nMode = mode;
+        entry.m_strOperatorName = "Ida Intake";
+        entry.m_nOperatorID = 51;
+        entry.m_nLabelsToPrint = 2;
+        entry.m_printLabels = [this](const CHydroLabel::Values& v, int copies)
+        {
+            for (int i = 0; i < copies; ++i)
+                m_labels.push_back(v.m_strSerialNumber);
+            return copies;
+        };
+        entry.m_alloyCode = [this](const Fields&) { return m_nAlloy; };
+        return entry;
+    }
+
+    static Fields Cylinder(const char* serial)
+    {
+        Fields f;
+        f.m_strSerialNumber = serial;
+        f.m_MfgDate = COleDateTime(2011, 4, 1, 0, 0, 0);
+        f.m_strManufacturer = "Luxfer";
+        f.m_strOwner = "Dive Shop";
+        f.m_strRegulatoryAgency = "DOT";
+        f.m_strREESource = "Stamp";
+        f.m_strSpecification = "3AL";
+        f.m_strPressure = "3000";
+        f.m_strServiceSize = "7.25 X 26";
+        f.m_strGasService = "AIR";
+        f.m_strMarket = "SCUBA";
+        f.m_strCustomerTrackingNumber = "C-77";
+        f.m_strValveTrackingNumber = "V-9";
+        f.m_dREE = 45.5;
+        return f;
+    }
+
+    // Enters a cylinder in mode 1 with that visual result; its inspection key.
+    int Entered(const char* serial, int visual)
+    {
+        CHydroDataEntry entry = MakeEntry(CHydroDataEntry::kDataEntryAndVisual);
+        Fields f = Cylinder(serial);
+        f.m_nVisualResult = visual;
+        int newCustomer = 0;
+        EXPECT_TRUE(entry.Store(f, newCustomer)) << m_boxes.Last().GetString();
+        return m_doc.m_nInspectionRecordID;
+    }
+
+    long Count(const CString& sql) { return m_test.CountRows(sql); }
+
+    CCorvaneDoc m_doc;
+    std::vector<CString> m_labels;
+    int m_nAlloy = CylinderRules::kAlloy6061;
+};
+
+TEST_F(DB_SUITE(HydroDataEntry), EnteredCylindersAreStoredLabelledAndLogged)
+{
+    CHydroDataEntry entry = MakeEntry(CHydroDataEntry::kDataEntryOnly);
+    int newCustomer = 0;
+    for (const char* serial : {" de-1 ", "DE-2", "DE-3"})
+    {
+        Fields f = Cylinder(serial);
+        f.m_strOwner = " New Owner ";
+        ASSERT_TRUE(entry.Store(f, newCustomer)) << m_boxes.Last().GetString();
+    }
+    EXPECT_EQ(newCustomer, 0) << "the owner added by the first store is found";
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'New Owner'"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'DE-1' AND "
+                    "WorkflowFlags = 1 AND ValveTrackingNo = 'V-9' AND DataEntryByID = 51 AND "
+                    "VisualInspectionByID = 0 AND VisualInspectionResult = 3"),
+              1);
+    CHydroRecords hydro(&m_db);
+    ASSERT_TRUE(hydro.OpenByID(m_doc.m_nHydroRecordID));
+    EXPECT_DOUBLE_EQ(hydro.m_dREE, 45.5);
+    EXPECT_EQ(hydro.m_strREESource, "Stamp");
+    EXPECT_EQ(hydro.m_strDispositionCode, "") << "an entered cylinder is not yet tested";
+    EXPECT_EQ(m_labels, (std::vector<CString>{"DE-1", "DE-1", "DE-2", "DE-2", "DE-3", "DE-3"}));
+
+    const CString log = entry.GetLog();
+    EXPECT_EQ(entry.GetStoredCount(), 3);
+    EXPECT_LT(log.Find("#3, Ser#: DE-3"), log.Find("#2, Ser#: DE-2"));
+    EXPECT_LT(log.Find("#2, Ser#: DE-2"), log.Find("#1, Ser#: DE-1"));
+    EXPECT_NE(log.Find("#1, Ser#: DE-1, Mfg.: Luxfer, Mfg. Date: 04/2011, Valve No: V-9\r\n"), -1);
+    EXPECT_EQ(log.Find("Visual"), -1);
+
+    // A store refused before the database is neither counted nor labelled.
+    Fields blank = Cylinder("DE-4");
+    blank.m_strOwner = "  ";
+    EXPECT_FALSE(entry.Store(blank, newCustomer));
+    EXPECT_EQ(m_boxes.Last(), CHydroDataEntry::kOwnerBlankMessage);
+    EXPECT_EQ(entry.GetStoredCount(), 3);
+    EXPECT_EQ(m_labels.size(), 6u);
+}
+
+TEST_F(DB_SUITE(HydroDataEntry), VisualOnlyLookupAndStoreOfAnEnteredCylinder)
+{
+    {
+        CHydroDataEntry intake = MakeEntry(CHydroDataEntry::kDataEntryOnly);
+        Fields f = Cylinder("O'NEIL-1");
+        int newCustomer = 0;
+        ASSERT_TRUE(intake.Store(f, newCustomer)) << m_boxes.Last().GetString();
+    }
+    const int inspectionID = m_doc.m_nInspectionRecordID;
+    const int hydroID = m_doc.m_nHydroRecordID;
+    m_labels.clear();
+
+    CCorvaneDoc doc;
+    CHydroDataEntry entry(doc, &m_db);
+    entry.m_nMode = CHydroDataEntry::kVisualOnly;
+    entry.m_strOperatorName = "Vic Visual";
+    entry.m_nOperatorID = 61;
+    entry.m_alloyCode = [](const Fields&) { return CylinderRules::kAlloy6061; };
+    Fields f;
+    f.m_strSerialNumber = "o'neil-1";
+    int customerID = 0;
+    // Only entered, the cylinder has no visual result yet: not "passed".
+    ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+    EXPECT_EQ(entry.m_nInspectionRecordID, inspectionID);
+    EXPECT_EQ(entry.m_nHydroRecordID, hydroID);
+    EXPECT_NE(entry.m_nDataFileID, 0);
+    EXPECT_NE(customerID, 0);
+    EXPECT_EQ(f.m_strManufacturer, "Luxfer");
+    EXPECT_EQ(f.m_strValveTrackingNumber, "V-9");
+    EXPECT_EQ(f.m_strCustomerTrackingNumber, "C-77");
+    EXPECT_EQ(f.m_MfgDate, COleDateTime(2011, 4, 1, 0, 0, 0));
+    EXPECT_DOUBLE_EQ(f.m_dREE, 45.5);
+    EXPECT_EQ(f.m_strREESource, "Stamp");
+    EXPECT_TRUE(entry.UsesVisualOnlyStore());
+
+    f.m_nVisualResult = CHydroDataEntry::kReject;
+    f.m_strComments = " dented ";
+    ASSERT_TRUE(entry.StoreVisualOnly(f)) << m_boxes.Last().GetString();
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE WorkflowFlags = 3 AND "
+                    "InspectionResult = 1 AND VisualInspectionResult = 1 AND "
+                    "VisualInspectionByID = 61"),
+              1);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 1) << "no new row";
+    CHydroRecords hydro(&m_db);
+    ASSERT_TRUE(hydro.OpenByID(hydroID));
+    EXPECT_EQ(hydro.m_strDispositionCode, "D");
+    EXPECT_EQ(hydro.m_strRemarks, "dented");
+    EXPECT_EQ(hydro.m_TestedByID, 61);
+    EXPECT_EQ(entry.m_nInspectionRecordID, 0) << "the store forgets the record";
+    EXPECT_NE(entry.GetLog().Find("#1, Ser#: O'NEIL-1, Mfg.: Luxfer, Mfg. Date: 04/2011, "
+                                  "Visual: Reject\r\n"),
+              -1);
+    EXPECT_TRUE(m_labels.empty());
+
+    // The data file holds the visual result too.
+    CCorvaneDoc reloaded;
+    ASSERT_TRUE(reloaded.OpenFromDatabaseRecord(inspectionID));
+    EXPECT_EQ(reloaded.m_nInspectionResult, CHydroDataEntry::kReject);
+    EXPECT_EQ(reloaded.m_nWorkflowFlags, 3);
+    EXPECT_EQ(reloaded.m_PSIFormData.m_strRemarks, "dented");
+}
+
+TEST_F(DB_SUITE(HydroDataEntry), LookupAnswersByThePreviousResult)
+{
+    Entered("LK-PASS", CHydroDataEntry::kPass);
+    Entered("LK-REJ", CHydroDataEntry::kReject);
+    Entered("LK-CON", CHydroDataEntry::kCondemn);
+    struct Case
+    {
+        const char* serial;
+        std::initializer_list<int> answers;
+        bool found;
+        BYTE reinspection;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"LK-NONE", {}, false, 0, "Could not locate record for cylinder serial number 'LK-NONE'"},
+        {"LK-PASS", {}, false, 0, "Cylinder serial number 'LK-PASS' has been previously passed."},
+        {"LK-CON", {}, false, 0, "Cylinder serial number 'LK-CON' has been previously condemned."},
+        {"LK-REJ", {IDNO}, false, 0, CHydroDataEntry::kRejectedQuestion},
+        {"LK-REJ", {IDYES}, true, 1, CHydroDataEntry::kRejectedQuestion},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.serial);
+        CCorvaneDoc doc;
+        CHydroDataEntry entry(doc, &m_db);
+        entry.m_nMode = CHydroDataEntry::kVisualOnly;
+        entry.m_alloyCode = [](const Fields&) { return CylinderRules::kAlloy6061; };
+        m_boxes.Script(c.answers);
+        Fields f;
+        f.m_strSerialNumber = c.serial;
+        int customerID = 0;
+        EXPECT_EQ(entry.Lookup(f, customerID), c.found);
+        EXPECT_EQ(entry.m_bReinspection, c.reinspection);
+        EXPECT_EQ(f.m_strSerialNumber.IsEmpty(), !c.found);
+        EXPECT_EQ(m_boxes.Last().Find(c.message), 0) << m_boxes.Last().GetString();
+    }
+}
+
+TEST_F(DB_SUITE(HydroDataEntry), ReinspectedCylinderIsANewInspectionWithoutLabel)
+{
+    const int first = Entered("RI-1", CHydroDataEntry::kReject);
+    m_labels.clear();
+    CHydroDataEntry entry = MakeEntry(CHydroDataEntry::kVisualOnly);
+    m_boxes.Script({IDYES});
+    Fields f;
+    f.m_strSerialNumber = "RI-1";
+    int customerID = 0;
+    ASSERT_TRUE(entry.Lookup(f, customerID));
+    ASSERT_FALSE(entry.UsesVisualOnlyStore());
+    f.m_strOwner = "Dive Shop";
+    f.m_nVisualResult = CHydroDataEntry::kPass;
+    int newCustomer = 0;
+    ASSERT_TRUE(entry.Store(f, newCustomer)) << m_boxes.Last().GetString();
+    EXPECT_NE(m_doc.m_nInspectionRecordID, first);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'RI-1' AND "
+                    "WorkflowFlags = 3"),
+              2);
+    EXPECT_TRUE(m_labels.empty());
+}
+
+TEST_F(DB_SUITE(HydroDataEntry), AlloyGateSendsPassedAluminiumScubaToTheEddyCurrentSystem)
+{
+    struct Case
+    {
+        int mode;
+        int visual;
+        int alloy;
+        const char* market;
+        bool stored;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, 0, CylinderRules::kAlloy6351, "scuba ", false, CHydroDataEntry::kMustUseEddyMessage},
+        {1, 0, CylinderRules::kAlloyNotDetermined, "OXYGEN", false,
+         CHydroDataEntry::kAlloyUnknownMessage},
+        {0, 0, CylinderRules::kAlloy6351, "SCUBA", true, nullptr},
+        {1, 1, CylinderRules::kAlloy6351, "SCUBA", true, nullptr},
+        {1, 0, CylinderRules::kAlloy6351, "INDUSTRIAL", true, nullptr},
+        {1, 0, CylinderRules::kAlloy6061, "SCBA", true, nullptr},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(n);
+        CString serial;
+        serial.Format("AG-%d", ++n);
+        CHydroDataEntry entry = MakeEntry(c.mode);
+        m_nAlloy = c.alloy;
+        Fields f = Cylinder(serial);
+        f.m_strSpecification = " 3al";
+        f.m_strMarket = c.market;
+        f.m_nVisualResult = c.visual;
+        const size_t boxes = m_boxes.Texts().size();
+        int newCustomer = 0;
+        EXPECT_EQ(entry.Store(f, newCustomer), c.stored);
+        CString sql;
+        sql.Format("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = '%s'",
+                   static_cast<const char*>(serial));
+        EXPECT_EQ(Count(sql), c.stored ? 1 : 0);
+        if (c.message)
+            EXPECT_EQ(m_boxes.Last(), c.message);
+        else
+            EXPECT_EQ(m_boxes.Texts().size(), boxes);
+    }
+}
+
+TEST_F(DB_SUITE(HydroDataEntry), FailedVisualStoreLeavesTheRowsAsTheyWere)
+{
+    {
+        CHydroDataEntry intake = MakeEntry(CHydroDataEntry::kDataEntryOnly);
+        Fields entered = Cylinder("VF-1");
+        int newCustomer = 0;
+        ASSERT_TRUE(intake.Store(entered, newCustomer)) << m_boxes.Last().GetString();
+    }
+    CCorvaneDoc doc;
+    CHydroDataEntry entry(doc, &m_db);
+    entry.m_nMode = CHydroDataEntry::kVisualOnly;
+    entry.m_alloyCode = [](const Fields&) { return CylinderRules::kAlloy6061; };
+    Fields f;
+    EXPECT_FALSE(entry.StoreVisualOnly(f));
+    EXPECT_EQ(m_boxes.Last(), CHydroDataEntry::kIDsNotSetMessage);
+
+    f.m_strSerialNumber = "VF-1";
+    int customerID = 0;
+    ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+    // The hydro row is gone: the inspection row written before it is
+    // rolled back.
+    m_db.ExecuteSQL("DELETE FROM HydroRecords WHERE ID = ?",
+                    {CDBValue::Long(entry.m_nHydroRecordID)});
+    f.m_nVisualResult = CHydroDataEntry::kCondemn;
+    EXPECT_FALSE(entry.StoreVisualOnly(f));
+    EXPECT_EQ(m_boxes.Last(), CHydroDataEntry::kHydroRowMessage);
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'VF-1' AND "
+                    "WorkflowFlags = 1"),
+              1);
+    EXPECT_EQ(entry.GetStoredCount(), 0);
+}
+} // namespace

@@ -1,0 +1,119 @@
+#include "instruments/ui/CalibrationWizardDatabase.h"
+
+#include "database/tests/DatabaseTestSupport.h"
+#include "document/CorvaneDoc.h"
+#include "database/CalibrationRecords.h"
+#include "database/DeleteButtonPassword.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace
+{
+
+// The embedded engine's driver settings and the blank database, for the
+// database tests' fresh copies.
+void UseTestDatabaseSettings()
+{
+    ::setenv("ODBCSYSINI", CORVANE_TEST_ODBCSYSINI, 1);
+    ::setenv("CORVANE_SHARE_DIR", CORVANE_TEST_SHARE_DIR, 1);
+    ::setenv("CORVANE_TEST_ENGINE", "sqlite", 1);
+}
+
+class WizardDatabase : public CCalibrationWizardDatabase
+{
+public:
+    using CCalibrationWizardDatabase::CCalibrationWizardDatabase;
+    int GetVersionNumber() const override { return 4000; }
+    void StoreCalibrationSet(const CCorvaneDoc&) override {}
+};
+
+class CalibrationWizardDatabaseTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_test->Open(m_connection)); }
+
+    std::unique_ptr<TestDatabase> m_test =
+        (UseTestDatabaseSettings(), std::make_unique<TestDatabase>());
+    CDatabaseConnection m_connection;
+};
+
+} // namespace
+
+TEST_F(CalibrationWizardDatabaseTest, InspectorsAreListedFoundAndAdded)
+{
+    WizardDatabase database(&m_connection);
+    ASSERT_TRUE(database.IsDatabaseOpen());
+    const int zoe = database.AddInspector("Zoe O'Neil");
+    const int adam = database.AddInspector("Adam");
+    EXPECT_GT(zoe, 0);
+    EXPECT_NE(zoe, adam);
+    const std::vector<CInspectorEntry> inspectors = database.GetInspectors();
+    std::vector<CString> names;
+    for (const CInspectorEntry& inspector : inspectors)
+        names.push_back(inspector.m_strName);
+    EXPECT_NE(std::find(names.begin(), names.end(), CString("Adam")), names.end());
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(),
+                               [](const CString& a, const CString& b)
+                               { return a.CompareNoCase(b) < 0; }));
+    CInspectorEntry found;
+    ASSERT_TRUE(database.FindInspectorByName("Zoe O'Neil", found));
+    EXPECT_EQ(found.m_nID, zoe);
+    EXPECT_FALSE(database.FindInspectorByName("Nobody", found));
+
+    EXPECT_FALSE(database.HasDeleteButtonPassword());
+    SetDeleteButtonPassword(m_connection, "secret");
+    EXPECT_TRUE(database.HasDeleteButtonPassword());
+}
+
+TEST_F(CalibrationWizardDatabaseTest, AFinishedCalibrationBecomesARow)
+{
+    WizardDatabase database(&m_connection);
+    CCalibrationRecordValues row;
+    row.m_nInspectedByID = 3;
+    row.m_nCalibratedFrequencyHz = 152637;
+    row.m_nCalibratedBaseline = 300;
+    row.m_nCalibrationPeaksFound = 6;
+    row.m_nAveragePeakHeight = 340;
+    row.m_nAveragePeakWidthDegrees = 12;
+    row.m_CalibrationDate = COleDateTime(2026, 12, 12, 23, 30, 0);
+    row.m_nUnitOnTimeSec = 3600;
+    row.m_strUnitSerialNumber = "A001111";
+    row.m_nAccelXMin = 648;
+    row.m_nAccelXMax = 3448;
+    row.m_nAccelYMin = 650;
+    row.m_nAccelYMax = 3446;
+    row.m_nSoftwareVersion = 4000;
+    row.m_nFirmwareVersion = 201;
+    row.m_nProbeID = 10002;
+    row.m_nShopID = 1;
+    row.m_strProbeSerialNo = "P-1234";
+    row.m_strCalStdSerialNo = "CS-99";
+    row.m_nProbeAccelType = 1;
+    const int id = database.AddCalibrationRecord(row);
+    ASSERT_GT(id, 0);
+
+    CCalibrationRecords stored(&m_connection);
+    stored.m_strFilter.Format("ID = %d", id);
+    ASSERT_TRUE(stored.Open());
+    ASSERT_FALSE(stored.IsEOF());
+    EXPECT_EQ(stored.m_CalibratedFrequencyHz, 152637);
+    EXPECT_EQ(stored.m_AveragePeakHeight, 340);
+    EXPECT_EQ(stored.m_UnitOnTimeSec, 3600);
+    EXPECT_EQ(stored.m_strUnitSerialNumber, "A001111");
+    EXPECT_EQ(stored.m_AccelXMax, 3448);
+    EXPECT_EQ(stored.m_ProbeID, 10002);
+    EXPECT_EQ(stored.m_strProbeSerialNo, "P-1234");
+    EXPECT_EQ(stored.m_strCalStdSerialNo, "CS-99");
+    EXPECT_EQ(stored.m_IsDeleted, 0);
+}
+
+TEST(CalibrationWizardNoDatabaseTest, WithoutAConnectionNothingIsDone)
+{
+    WizardDatabase database(nullptr);
+    EXPECT_FALSE(database.IsDatabaseOpen());
+    EXPECT_TRUE(database.GetInspectors().empty());
+    EXPECT_EQ(database.AddInspector("Jane"), 0);
+    EXPECT_EQ(database.AddCalibrationRecord({}), 0);
+}

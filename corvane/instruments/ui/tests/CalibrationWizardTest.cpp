@@ -1,0 +1,397 @@
+#include "instruments/ui/CalWizCalFreqOffsetPage.h"
+#include "instruments/ui/CalWizCalPrep.h"
+#include "instruments/ui/CalWizCalRecordCalStandard.h"
+#include "instruments/ui/CalWizCalThreadProbeIn.h"
+#include "instruments/ui/CalWizPropertySheet.h"
+#include "instruments/ui/CalWizardAccelerometerCalErrorDlg.h"
+#include "instruments/ui/CalibrationWizardHost.h"
+#include "instruments/ui/InstrumentDialogs.h"
+
+#include "instruments/ui/tests/DialogTestSupport.h"
+#include "instruments/ui/tests/ModalScript.h"
+#include "instruments/ui/tests/WizardTestSupport.h"
+#include "document/CorvaneDoc.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "instruments/CorvaneLink.h"
+#include "registry/WinApp.h"
+#include "simulators/CorvaneSimulator.h"
+#include "base/testing/TemporaryUserSettings.h"
+#include "ui/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+using namespace wizardtest;
+
+namespace
+{
+
+constexpr int kUnitPort = 5;
+constexpr int kVersion = 4000;
+
+class FakeHost : public ICalibrationWizardHost
+{
+public:
+    int GetVersionNumber() const override { return kVersion; }
+    int GetShopID() const override { return 7; }
+    bool IsDatabaseOpen() const override { return m_database; }
+    std::vector<CInspectorEntry> GetInspectors() const override { return m_inspectors; }
+    bool FindInspectorByName(const CString& name, CInspectorEntry& found) const override
+    {
+        for (const CInspectorEntry& inspector : m_inspectors)
+            if (inspector.m_strName == name)
+            {
+                found = inspector;
+                return true;
+            }
+        return false;
+    }
+    int AddInspector(const CString& name) override
+    {
+        m_inspectors.push_back({name, 100 + static_cast<int>(m_inspectors.size()), ""});
+        return m_inspectors.back().m_nID;
+    }
+    int AddCalibrationRecord(const CCalibrationRecordValues& row) override
+    {
+        m_rows.push_back(row);
+        return 500 + static_cast<int>(m_rows.size());
+    }
+    void StoreCalibrationSet(const CCorvaneDoc& document) override
+    {
+        ++m_calibrationSets;
+        m_setResult.Copy(document.m_CalibrationResult);
+    }
+    void ShowTimedConfirmation(const CString& text, int seconds) override
+    {
+        m_confirmations.push_back(text);
+    }
+
+    bool m_database = true;
+    std::vector<CInspectorEntry> m_inspectors{{"Ann Smith", 3, "PSI-77"}};
+    std::vector<CCalibrationRecordValues> m_rows;
+    int m_calibrationSets = 0;
+    CCalibrationResult m_setResult;
+    std::vector<CString> m_confirmations;
+};
+
+class CalibrationWizardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_app.SetRegistryKey("ZEM");
+        m_app.WriteProfileString("Settings", "DataPort", "COM5");
+        ASSERT_TRUE(m_unit.Start());
+        ASSERT_TRUE(m_unit.MapToComPort(kUnitPort));
+        auto link = std::make_unique<CCorvaneLink>();
+        m_link = link.get();
+        m_document.SetUnitLink(std::move(link));
+        m_link->SetPortName("COM5");
+        InstallInstrumentDialogs(nullptr);
+        m_unit.Configure([](CorvaneModel& unit) { SetUpCalibrationStandard(unit, 90); });
+    }
+    void TearDown() override
+    {
+        m_document.StopAcquisition();
+        UninstallInstrumentDialogs();
+        FlushWxEvents();
+    }
+
+    void FillPreparation() { wizardtest::FillPreparation("  Jane Doe "); }
+    // The probe all the way in: the full signal, and Next.
+    void ThreadIn(bool full)
+    {
+        m_unit.Configure([full](CorvaneModel& unit)
+                         { unit.Cylinder().SetBaseline(full ? 1010 : 300); });
+    }
+    // The standard is recorded again from its first thread.
+    void RestartProbe()
+    {
+        m_unit.Configure(
+            [](CorvaneModel& unit)
+            {
+                unit.Cylinder().SetBaseline(300);
+                unit.ResetProbe();
+            });
+    }
+    int RunWizard() { return RunCalibrationWizard(nullptr, m_document, m_host); }
+
+    TemporaryUserSettings m_settings;
+    CWinApp m_app{"Corvane"};
+    ScriptedMessageBoxes m_boxes;
+    CorvaneSimulator m_unit;
+    CCorvaneDoc m_document;
+    CCorvaneLink* m_link = nullptr;
+    FakeHost m_host;
+};
+
+} // namespace
+
+TEST_F(CalibrationWizardTest, AGoodRunStoresTheCalibration)
+{
+    ModalScript script;
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0) && ButtonsAre(PSWIZB_NEXT); },
+            [this]
+            {
+                FillPreparation();
+                TakeScreenshot(Sheet(), "wizard-1-preparation");
+                Sheet()->PressNext();
+            })
+        .Step(
+            "frequency page follows the probe",
+            [this] { return FrequencyPageTurned(m_document, 2000); },
+            [this]
+            {
+                auto* page = ActivePage<CCalWizCalFreqOffsetPage>();
+                CString frequency;
+                frequency.Format("%.3fKHz", m_link->GetLastValue() / 1000.0);
+                EXPECT_EQ(page->GetFrequencyText(), frequency.GetString());
+                EXPECT_EQ(page->GetProbeTypeText(), "Standard Probe, Speed: LS");
+                EXPECT_TRUE(ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT));
+                EXPECT_TRUE(
+                    m_unit.Inspect([](const CorvaneModel& u) { return u.IsCalibrationMode(); }));
+                TakeScreenshot(Sheet(), "wizard-2-frequency");
+                Sheet()->PressNext();
+            })
+        .Step(
+            "thread-in page waits for the full signal",
+            [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK); },
+            [this]
+            {
+                TakeScreenshot(Sheet(), "wizard-3-thread-in");
+                ThreadIn(true);
+            })
+        .Step(
+            "full signal opens Next",
+            [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                RestartProbe();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "recording page: Finish disabled",
+            [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_DISABLEDFINISH); }, [] {})
+        .Step(
+            "standard recorded, Finish enabled",
+            [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
+            [this]
+            {
+                TakeScreenshot(Sheet(), "wizard-4-record");
+                Sheet()->PressFinish();
+            });
+    script.Start();
+    EXPECT_EQ(RunWizard(), ID_WIZFINISH);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(script.FailedStep().empty());
+    for (const CString& text : m_boxes.Texts())
+        ADD_FAILURE() << "message: " << text.GetString();
+
+    // The document.
+    EXPECT_EQ(m_document.m_strInspectorName, "Jane Doe");
+    EXPECT_EQ(m_document.m_strCalibratedBy, "Jane Doe");
+    EXPECT_EQ(m_document.m_nInspectorID, 101);
+    EXPECT_EQ(m_document.m_nProbeID, 10002);
+    EXPECT_EQ(m_document.m_strProbeSerialNumber, "P-1234");
+    EXPECT_EQ(m_document.m_strCalStdSerialNumber, "CS-99");
+    EXPECT_EQ(m_document.m_strUnitSerialNumber, "A001111");
+    EXPECT_EQ(m_document.m_nSoftwareVersion, kVersion);
+    EXPECT_EQ(m_document.m_nFirmwareVersion, 201);
+    EXPECT_EQ(m_document.m_nProbeCalValue2, 0x120);
+    EXPECT_EQ(m_document.m_nProbeCalValue3, 0x340);
+    const CCalibrationResult& result = m_document.m_CalibrationResult;
+    EXPECT_TRUE(result.IsValid());
+    EXPECT_NEAR(result.m_nFrequency, 150000, 5000);
+    EXPECT_EQ(m_document.m_nCalHalfHeight, result.m_nHeight / 2);
+    EXPECT_DOUBLE_EQ(m_document.m_dZoom.load(), 511.0 / result.m_nHeight);
+    EXPECT_GT(result.m_nAccelMaxX - result.m_nAccelMinX, 2000);
+    EXPECT_EQ(m_document.m_nCalibrationRecordID, 501);
+    // The registry remembers the serial numbers of the type.
+    EXPECT_EQ(m_app.GetProfileString("Probe Serial Numbers", "ProbeType10002"), "P-1234");
+    EXPECT_EQ(m_app.GetProfileString("Cal.Std. Serial Numbers", "ProbeType10002"), "CS-99");
+
+    // The calibration row and the application's calibration set.
+    ASSERT_EQ(m_host.m_rows.size(), 1u);
+    const CCalibrationRecordValues& row = m_host.m_rows[0];
+    EXPECT_EQ(row.m_nInspectedByID, 101);
+    EXPECT_EQ(row.m_nCalibratedFrequencyHz, result.m_nFrequency);
+    EXPECT_EQ(row.m_nAveragePeakHeight, result.m_nHeight);
+    EXPECT_GT(row.m_nCalibrationPeaksFound, 0);
+    EXPECT_EQ(row.m_nUnitOnTimeSec, 3600);
+    EXPECT_EQ(row.m_strUnitSerialNumber, "A001111");
+    EXPECT_EQ(row.m_nProbeID, 10002);
+    EXPECT_EQ(row.m_nShopID, 7);
+    EXPECT_EQ(row.m_strProbeSerialNo, "P-1234");
+    EXPECT_EQ(row.m_nProbeAccelType, 1);
+    EXPECT_EQ(m_host.m_calibrationSets, 1);
+    EXPECT_EQ(m_host.m_setResult.m_nHeight, result.m_nHeight);
+    ASSERT_EQ(m_host.m_confirmations.size(), 1u);
+    EXPECT_EQ(m_host.m_confirmations[0], "Calibration completed successfully.");
+
+    // The unit counts as calibrated: a recording now records.
+    EXPECT_TRUE(m_link->IsAcquisitionEnabled());
+    EXPECT_TRUE(m_document.IsAcquisitionThreadRunning());
+    m_document.m_nDataSource = 0;
+    m_link->SetCalibrationTarget(0);
+    m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+    m_document.StartAcquisition(ICorvaneUnitLink::kModeRecording);
+    EXPECT_TRUE(PumpUntil([this] { return m_document.m_InspectionTrace.GetCount() > 1000; }, 5000));
+}
+
+TEST_F(CalibrationWizardTest, AFailingAccelerometerRangeShowsTheErrorDialogAndCancels)
+{
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetAccelerometerAmplitude(300); });
+    CString message;
+    CString ranges;
+    CCalWizardAccelerometerCalErrorDlg::Picture picture{};
+    ModalScript script;
+    PassPreparation(script, "  Jane Doe ")
+        .Step(
+            "the probe turned a full circle",
+            [this] { return FrequencyPageTurned(m_document, 500); }, [] { Sheet()->PressNext(); })
+        .Step(
+            "error dialog",
+            [] { return ModalScript::Find<CCalWizardAccelerometerCalErrorDlg>() != nullptr; },
+            [&]
+            {
+                auto* dialog = ModalScript::Find<CCalWizardAccelerometerCalErrorDlg>();
+                message = dialog->m_strMessage;
+                ranges = dialog->GetRangeLines();
+                picture = dialog->GetPicture();
+                TakeScreenshot(dialog, "wizard-accelerometer-error");
+                dialog->EndDialog(IDCANCEL);
+            });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(message.Find("Accelerometer range for X axis is "), 0) << message.GetString();
+    EXPECT_GE(message.Find("it should be at least 840."), 0) << message.GetString();
+    EXPECT_EQ(ranges.Find("X Axis Min/Max: "), 0);
+    EXPECT_EQ(picture, CCalWizardAccelerometerCalErrorDlg::Picture::Level);
+    // Cancelled: the unit is not calibrated and the stream is stopped.
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
+    EXPECT_TRUE(m_host.m_rows.empty());
+    EXPECT_EQ(m_host.m_calibrationSets, 0);
+}
+
+TEST_F(CalibrationWizardTest, AStandardWithTwoCracksLeavesTheUnitNotCalibrated)
+{
+    m_unit.Configure(
+        [](CorvaneModel& unit) {
+            unit.Cylinder().AddCrack({250.0, 12.0, 350, 1, 6});
+        });
+    ModalScript script(40000);
+    PassPreparation(script, "  Jane Doe ")
+        .Step(
+            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
+            [] { Sheet()->PressNext(); })
+        .Step(
+            "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
+        .Step(
+            "next", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                RestartProbe();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "two cracks recorded",
+            [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
+            [] { Sheet()->PressFinish(); });
+    script.Start();
+    // The wizard finishes with the check's message and stores nothing.
+    EXPECT_EQ(RunWizard(), ID_WIZFINISH);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last(),
+              "Detected 2 cracks in the calibration standard, there should only be a single crack. "
+              "Please check the calibration standard and probe to make sure that there is no "
+              "contamination.");
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_TRUE(m_host.m_rows.empty());
+    EXPECT_EQ(m_host.m_calibrationSets, 0);
+}
+
+TEST_F(CalibrationWizardTest, PreparationRefusesMissingAndForbiddenEntries)
+{
+    m_host.m_database = false;
+    std::vector<std::vector<CString>> shown;
+    const auto attempt = [this, &shown](const char* name, int probeType, const char* serial)
+    {
+        auto* page = ActivePage<CCalWizCalPrep>();
+        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))->SetValue(name);
+        page->SelectProbeType(probeType);
+        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
+            ->ChangeValue(serial);
+        m_boxes.Clear();
+        Sheet()->PressNext();
+        shown.push_back(m_boxes.Texts());
+    };
+    const CString forbidden =
+        "Please don't use any special characters '~`!@\"#'$%^&*()\\/?+=|' in inspected by field.";
+    ModalScript script;
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [&]
+            {
+                attempt("   ", 10001, "P1");
+                attempt("O'Brien", 10001, "P1");
+                attempt("Jane", 0, "P1");
+                attempt("Jane", 10001, "P/1");
+                EXPECT_TRUE(OnPage(0));
+                attempt("Jane ", 10007, "P1");
+            })
+        .Step(
+            "moved on", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], std::vector<CString>{"Please enter the inspected by name, this field is "
+                                             "mandatory for calibration."});
+    EXPECT_EQ(shown[1], std::vector<CString>{forbidden});
+    EXPECT_EQ(shown[2], std::vector<CString>{"Please enter the probe type currently connected to "
+                                             "Corvane, this field is mandatory for calibration."});
+    EXPECT_EQ(shown[3], std::vector<CString>{forbidden});
+    EXPECT_TRUE(shown[4].empty());
+    EXPECT_EQ(m_document.m_strCalibratedBy, "Jane");
+    EXPECT_EQ(m_document.m_nProbeID, 10007);
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+}
+
+TEST_F(CalibrationWizardTest, ATaperProbePassesTheThreadInPageWithoutAFullSignal)
+{
+    ModalScript script;
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [this]
+            {
+                FillPreparation();
+                ActivePage<CCalWizCalPrep>()->SelectProbeType(10007);
+                Sheet()->PressNext();
+            })
+        .Step(
+            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
+            [] { Sheet()->PressNext(); })
+        .Step(
+            "Next without a full signal",
+            [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                EXPECT_LT(m_link->GetLastSignalValue(), 998);
+                Sheet()->PressCancel();
+            });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(m_document.m_nProbeID, 10007);
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
+}

@@ -1,0 +1,146 @@
+#include "instruments/ui/FindComPortDlg.h"
+#include "instruments/ui/UpdateFirmwareDialog.h"
+
+#include "instruments/tests/BootLoaderFixtures.h"
+#include "instruments/ui/tests/DialogTestSupport.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "instruments/CorvaneLink.h"
+#include "instruments/IntelHexFile.h"
+#include "instruments/QuillonLink.h"
+#include "simulators/CorvaneSimulator.h"
+#include "simulators/QuillonSimulator.h"
+#include "simulators/SimulatedPortSet.h"
+#include "base/testing/TemporaryUserSettings.h"
+#include "ui/WxTestSupport.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace
+{
+
+template <typename Dialog> void Dispose(Dialog*& dialog)
+{
+    if (dialog != nullptr)
+        dialog->Destroy();
+    dialog = nullptr;
+    FlushWxEvents();
+}
+
+} // namespace
+
+TEST(UpdateFirmwareDialogTest, ProgramsAndVerifiesTheImageWithProgress)
+{
+    // 224 replies of the simulated unit, each within the unit's 200 ms,
+    // are more than a busy machine keeps to.
+    WidenedReplyWaits waits;
+    TemporaryUserSettings settings;
+    ScriptedMessageBoxes boxes;
+    CorvaneSimulator unit;
+    ASSERT_TRUE(unit.Start());
+    ASSERT_TRUE(unit.MapToComPort(7));
+    CCorvaneLink link;
+    link.SetPortName("COM7");
+    const std::vector<BYTE> image = TestImage(CIntelHexFile::kProgrammedBytes - 64 * 3);
+    const std::string path = settings.Root() + "/corvane.bin";
+    std::ofstream(path, std::ios::binary) << HexText(image);
+
+    auto* dialog = new CUpdateFirmwareDialog(nullptr, link, path.c_str());
+    EXPECT_EQ(dialog->GetShownReport().text, "Starting firmware update thread.");
+    EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
+    dialog->Start();
+    ASSERT_TRUE(PumpUntil([dialog] { return dialog->IsFinished(); }, 60000));
+    EXPECT_TRUE(dialog->IsCompleted());
+    EXPECT_EQ(dialog->GetShownReport().text, "Corvane update completed successfully.");
+    EXPECT_EQ(dialog->GetTickedSteps(), 5);
+    EXPECT_EQ(dialog->GetShownPercent(), 100);
+    EXPECT_GE(dialog->GetHighestPercent(), 99);
+    EXPECT_TRUE(dialog->FindWindow(wxID_OK)->IsEnabled());
+    EXPECT_FALSE(dialog->FindWindow(wxID_CANCEL)->IsEnabled());
+    const auto flash =
+        unit.Inspect([](const CorvaneModel& model) { return model.BootLoader().Flash(); });
+    EXPECT_TRUE(std::equal(image.begin(), image.end(), flash.begin()));
+    EXPECT_EQ(boxes.Count(), 0u);
+    TakeScreenshot(dialog, "update-firmware");
+    Dispose(dialog);
+}
+
+TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
+{
+    WidenedReplyWaits waits;
+    TemporaryUserSettings settings;
+    ScriptedMessageBoxes boxes;
+    CorvaneSimulator unit;
+    ASSERT_TRUE(unit.Start());
+    ASSERT_TRUE(unit.MapToComPort(7));
+    unit.SetSilent(true);
+    CCorvaneLink link;
+    link.SetPortName("COM7");
+    const std::string path = settings.Root() + "/corvane.bin";
+    std::ofstream(path, std::ios::binary) << HexText(TestImage(256));
+
+    auto* dialog = new CUpdateFirmwareDialog(nullptr, link, path.c_str());
+    dialog->Start();
+    ASSERT_TRUE(PumpUntil(
+        [dialog]
+        { return dialog->GetShownReport().text == "Please turn Corvane off and then back on."; },
+        10000));
+    dialog->OnCancel();
+    ASSERT_TRUE(PumpUntil([dialog] { return dialog->IsFinished(); }, 10000));
+    EXPECT_FALSE(dialog->IsCompleted());
+    EXPECT_EQ(dialog->GetShownReport().text, "Operation aborted.");
+    EXPECT_EQ(dialog->GetTickedSteps(), 0);
+    Dispose(dialog);
+}
+
+namespace
+{
+
+class FindComPortDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_units.Start()); }
+    template <typename Link> CString Search(Link& link, const char* screenshot)
+    {
+        auto* dialog = new CFindComPortDlg(nullptr, link, nullptr, {"COM7", "COM8", "COM9"});
+        EXPECT_EQ(dialog->GetShownLog(), "Looking for com port.");
+        EXPECT_EQ(dialog->GetRange(), 3);
+        dialog->Start();
+        EXPECT_TRUE(PumpUntil([dialog] { return dialog->IsFinished(); }, 30000));
+        EXPECT_TRUE(dialog->IsFound());
+        EXPECT_TRUE(dialog->FindWindow(wxID_OK)->IsEnabled());
+        EXPECT_EQ(dialog->GetShownPosition(), 3);
+        m_log = dialog->GetShownLog();
+        const CString port = dialog->GetFoundPort();
+        TakeScreenshot(dialog, screenshot);
+        Dispose(dialog);
+        return port;
+    }
+
+    TemporaryUserSettings m_settings;
+    ScriptedMessageBoxes m_boxes;
+    SimulatedPortSet m_units;
+    CorvaneSimulator& m_silent = m_units.m_silent;
+    CorvaneSimulator& m_corvane = m_units.m_corvane;
+    QuillonSimulator& m_quillon = m_units.m_quillon;
+    CString m_log;
+};
+
+} // namespace
+
+TEST_F(FindComPortDialogTest, FindsBothSimulatedUnits)
+{
+    CCorvaneLink corvane;
+    EXPECT_EQ(Search(corvane, "find-com-port"), "COM8");
+    EXPECT_EQ(m_log, "Testing com port COM7\r\nTesting com port COM8\r\n"
+                     "Found Corvane on com port COM8.\r\n");
+    ASSERT_EQ(m_boxes.Count(), 2u);
+    EXPECT_EQ(m_boxes.Texts()[0].Find("Please make sure that Corvane is connected"), 0);
+    EXPECT_EQ(m_boxes.Last(), "Found Corvane on com port COM8.\r\n");
+    EXPECT_TRUE(corvane.IsOpen());
+
+    m_boxes.Clear();
+    CQuillonLink quillon;
+    EXPECT_EQ(Search(quillon, "find-com-port-quillon"), "COM9");
+    EXPECT_EQ(m_boxes.Last(), "Found Quillon on com port COM9.\r\n");
+}

@@ -1,0 +1,261 @@
+#include "instruments/ui/CorrosionGaugeTestDlg.h"
+#include "instruments/ui/ScaleTestDlg.h"
+
+#include "instruments/ui/tests/DialogTestSupport.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "instruments/HydroScale.h"
+#include "instruments/QuillonLink.h"
+#include "simulators/HydroScaleSimulator.h"
+#include "simulators/QuillonSimulator.h"
+#include "base/testing/TemporaryUserSettings.h"
+#include "ui/WxTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr int kQuillonPort = 2;
+
+class CorrosionGaugeDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_unit.Start());
+        ASSERT_TRUE(m_unit.MapToComPort(kQuillonPort));
+        m_link.SetPortName("COM2");
+    }
+    void TearDown() override
+    {
+        if (m_dialog != nullptr)
+            m_dialog->Destroy();
+        FlushWxEvents();
+    }
+    void Open(int qdUnits) { m_dialog = new CCorrosionGaugeTestDlg(nullptr, m_link, qdUnits); }
+    bool DepthShows(const char* text)
+    {
+        return PumpUntil([this, text] { return m_dialog->GetDepthText() == text; }, 5000);
+    }
+
+    TemporaryUserSettings m_settings;
+    ScriptedMessageBoxes m_boxes;
+    QuillonSimulator m_unit;
+    CQuillonLink m_link;
+    CCorrosionGaugeTestDlg* m_dialog = nullptr;
+};
+
+} // namespace
+
+TEST(CorrosionGaugeFormatTest, InchesOrMillimetres)
+{
+    EXPECT_EQ(CCorrosionGaugeTestDlg::FormatDepth(0.1, 0), "0.100in");
+    EXPECT_EQ(CCorrosionGaugeTestDlg::FormatDepth(0.1, 1), "2.54mm");
+    EXPECT_EQ(CCorrosionGaugeTestDlg::FormatDepth(-0.25, 2), "-6.35mm");
+    EXPECT_EQ(CCorrosionGaugeTestDlg::FormatDepth(1.0, 0), "1.000in");
+}
+
+TEST_F(CorrosionGaugeDialogTest, CapturedDepthsAreCollectedInMillimetres)
+{
+    Open(1);
+    ASSERT_TRUE(m_dialog->IsPolling());
+    EXPECT_TRUE(m_unit.Inspect([](const QuillonModel& unit) { return unit.DataMode(); }));
+
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.5); });
+    ASSERT_TRUE(DepthShows("Depth: 12.70mm"));
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "");
+
+    // The unit's capture button: one entry, however many polls follow
+    // before the inspector lets go of it (the unit clears its capture once
+    // it has been read).
+    m_unit.Configure([](QuillonModel& unit) { unit.Capture(0.1); });
+    ASSERT_TRUE(PumpUntil([this] { return m_dialog->GetRecordedMeasurements() == "2.54mm"; }, 5000));
+
+    // The inspector's own edits stay; the next entry follows a comma.
+    m_dialog->SetRecordedMeasurements("2.54mm (thread root)");
+    m_unit.Configure([](QuillonModel& unit) { unit.Capture(0.1); });
+    ASSERT_TRUE(PumpUntil(
+        [this]
+        { return m_dialog->GetRecordedMeasurements() == "2.54mm (thread root), 2.54mm"; },
+        5000));
+
+    m_unit.Configure(
+        [](QuillonModel& unit)
+        {
+            unit.ReleaseCapture();
+            unit.SetDepthInches(0.5);
+        });
+    ASSERT_TRUE(DepthShows("Depth: 12.70mm"));
+    m_dialog->OnMeasure();
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "2.54mm (thread root), 2.54mm, 12.70mm");
+
+    m_dialog->OnClear();
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "");
+    m_dialog->OnSetZero();
+    EXPECT_TRUE(PumpUntil(
+        [this]
+        { return m_unit.Inspect([](const QuillonModel& unit) { return unit.ZeroCount(); }) == 1; },
+        1000));
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    m_dialog->SetRecordedMeasurements("2.54mm, 3.81mm");
+    TakeScreenshot(m_dialog, "quillon-external-probe");
+}
+
+TEST_F(CorrosionGaugeDialogTest, CaptureWithoutAGReadingLogsNothing)
+{
+    Open(0);
+    m_unit.Configure([](QuillonModel& unit) { unit.SetReplyOverride("G", ""); });
+    m_unit.Configure(
+        [](QuillonModel& unit)
+        {
+            unit.Capture(0.2);
+            unit.SetDepthInches(0.3);
+        });
+    ASSERT_TRUE(DepthShows("Depth: 0.300in"));
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "");
+}
+
+TEST_F(CorrosionGaugeDialogTest, StaysIdleWithoutAUnit)
+{
+    m_unit.SetSilent(true);
+    Open(0);
+    EXPECT_FALSE(m_dialog->IsPolling());
+    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: ---");
+}
+
+TEST_F(CorrosionGaugeDialogTest, AUnitThatFallsSilentIsToldOnceWithoutFreezing)
+{
+    Open(0);
+    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
+    m_unit.SetSilent(true);
+    // The window thread keeps running while the polls wait for the unit.
+    ASSERT_TRUE(PumpUntil([this] { return m_boxes.Texts().size() == 1; }, 15000));
+    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
+    EXPECT_NE(m_boxes.Last().Find("does not answer"), -1);
+    EXPECT_TRUE(m_dialog->IsPolling());
+
+    // It answers again, and falls silent again: told again.
+    m_unit.SetSilent(false);
+    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
+    m_unit.SetSilent(true);
+    ASSERT_TRUE(PumpUntil([this] { return m_boxes.Texts().size() == 2; }, 15000));
+}
+
+TEST_F(CorrosionGaugeDialogTest, AnUnpluggedUnitIsToldOnceAndThePollingEnds)
+{
+    Open(0);
+    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
+    m_dialog->SetRecordedMeasurements("0.125in");
+    m_unit.Stop();
+    ASSERT_TRUE(PumpUntil([this] { return !m_dialog->IsPolling(); }, 15000));
+    FlushWxEvents();
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Last(), "Unable to send 'C' command to Quillon unit.");
+    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.125in");
+    EXPECT_FALSE(m_link.IsOpen());
+}
+
+namespace
+{
+
+class ScaleDialogTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            ASSERT_TRUE(m_devices[i].Start());
+            ASSERT_TRUE(m_devices[i].MapToComPort(4 + i));
+            m_scales[i].SetPort(4 + i);
+        }
+    }
+    void TearDown() override
+    {
+        if (m_dialog != nullptr)
+            m_dialog->Destroy();
+        FlushWxEvents();
+    }
+    void Open(int mask)
+    {
+        m_dialog = new CScaleTestDlg(nullptr, {&m_scales[0], &m_scales[1], &m_scales[2]}, mask);
+    }
+    int Tares(int i)
+    {
+        return m_devices[i].Inspect([](const HydroScaleModel& scale) { return scale.Tares(); });
+    }
+
+    TemporaryUserSettings m_settings;
+    ScriptedMessageBoxes m_boxes;
+    HydroScaleSimulator m_devices[3];
+    CHydroScale m_scales[3];
+    CScaleTestDlg* m_dialog = nullptr;
+};
+
+std::size_t CountOf(const CString& text, const char* part)
+{
+    std::size_t count = 0;
+    for (int at = text.Find(part); at >= 0; at = text.Find(part, at + 1))
+        ++count;
+    return count;
+}
+
+} // namespace
+
+TEST_F(ScaleDialogTest, TaresOnceThenLogsTheWeightsOfEnabledScales)
+{
+    m_devices[0].Configure([](HydroScaleModel& scale) { scale.SetGross(500.0); });
+    m_devices[2].Configure([](HydroScaleModel& scale) { scale.SetGross(80.0); });
+    Open(0b101);
+    ASSERT_TRUE(m_dialog->IsReading());
+    EXPECT_TRUE(PumpUntil([this] { return Tares(0) == 1 && Tares(2) == 1; }, 2000));
+    EXPECT_EQ(Tares(1), 0);
+    EXPECT_EQ(CountOf(m_dialog->GetLog(), "Tare Completed."), 2u);
+
+    // The water pushed out shows as weight: readings are not tared away.
+    m_devices[0].Configure([](HydroScaleModel& scale) { scale.SetGross(750.0); });
+    m_devices[2].Configure(
+        [](HydroScaleModel& scale)
+        {
+            scale.SetGross(92.5);
+            scale.SetStable(false);
+        });
+    m_dialog->OnTimerTick();
+    m_dialog->OnTimerTick();
+    const CString log = m_dialog->GetLog();
+    EXPECT_EQ(CountOf(log, "Scale# 1, Weight: 250.0, Stability: 1\r\n"), 2u) << log.GetString();
+    EXPECT_EQ(CountOf(log, "Scale# 3, Weight: 12.5, Stability: 0\r\n"), 2u) << log.GetString();
+    EXPECT_EQ(CountOf(log, "Scale# 2"), 0u);
+    EXPECT_EQ(Tares(0), 1);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+    TakeScreenshot(m_dialog, "scale-test");
+}
+
+TEST_F(ScaleDialogTest, AReadingFailureStopsTheTimer)
+{
+    Open(0b111);
+    ASSERT_TRUE(m_dialog->IsReading());
+    m_devices[1].SetSilent(true);
+    m_dialog->OnTimerTick();
+    EXPECT_FALSE(m_dialog->IsReading());
+    EXPECT_EQ(m_boxes.Last(), "Error reading data from scale 2.");
+    EXPECT_EQ(CountOf(m_dialog->GetLog(), "Scale# 1, Weight:"), 1u);
+}
+
+TEST_F(ScaleDialogTest, NoEnabledScaleLogsNothing)
+{
+    Open(0);
+    m_dialog->OnTimerTick();
+    EXPECT_EQ(m_dialog->GetLog(), "");
+    EXPECT_EQ(Tares(0) + Tares(1) + Tares(2), 0);
+}
+
+TEST_F(ScaleDialogTest, ATareFailureNamesTheScaleAndStartsNoTimer)
+{
+    m_scales[2].SetPort(9); // nothing on COM9
+    Open(0b111);
+    EXPECT_FALSE(m_dialog->IsReading());
+    EXPECT_EQ(m_boxes.Last(), "Error setting zero on scale 3.");
+    EXPECT_EQ(CountOf(m_dialog->GetLog(), "Tare Completed."), 2u);
+}

@@ -1,0 +1,207 @@
+// "Backup All Data" and "Restore All Data": the archive asked for, the
+// progress window run, and what the program does with the outcome. The
+// worker reaches the program's settings and database only through calls run
+// on this (the window) thread, as all other database work runs.
+
+#include "program/CorvaneApp.h"
+
+#include "document/CorvaneDoc.h"
+#include "records/RegistryBackup.h"
+#include "base/File.h"
+#include "base/MessageBox.h"
+#include "records/BackupRestore.h"
+#include "records/ui/BackupRestoreDlg.h"
+#include "program/MainFrame.h"
+#include "program/ProgramDatabase.h"
+#include "ui/UiThread.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+
+#include <exception>
+#include <string>
+
+namespace
+{
+constexpr const char* kProgramKey = "Software\\ZEM\\Corvane\\";
+constexpr const char* kBackupPreferencesSection = "Preferences";
+constexpr const char* kDataDirectoryEntry = "Data Directory";
+
+// Runs `call` on the window thread for the worker. Nothing may escape into
+// the worker thread: a failure there is a plain false.
+template <typename Call> bool OnUiThread(Call call)
+{
+    bool result = false;
+    try
+    {
+        RunOnUiThreadAndWait([&] { result = call(); });
+    }
+    catch (const std::exception&)
+    {
+        result = false;
+    }
+    return result;
+}
+
+CString Trimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+// A name typed without an extension gets the archive's, as a Windows save
+// dialog's default extension does.
+wxString WithBackupExtension(const wxString& path, int filterIndex)
+{
+    wxFileName name(path);
+    if (filterIndex == 0 && !name.HasExt())
+        name.SetExt(CCorvaneApp::kBackupExtension);
+    return name.GetFullPath();
+}
+
+CString AskArchive(const CString& folder, bool save)
+{
+    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    const wxString name =
+        save ? wxString::FromUTF8(
+                   CCorvaneApp::DefaultBackupName(COleDateTime::GetCurrentTime()).ToUtf8())
+             : wxString();
+    wxFileDialog dialog(wxTheApp->GetTopWindow(), save ? "Backup All Data" : "Restore All Data",
+                        wxString::FromUTF8(CFile::ToSystemPath(folder)), name,
+                        CCorvaneApp::kBackupFilter, style);
+    if (dialog.ShowModal() != wxID_OK)
+        return CString();
+    const wxString path =
+        save ? WithBackupExtension(dialog.GetPath(), dialog.GetFilterIndex()) : dialog.GetPath();
+    return CString::FromUtf8(path.utf8_string());
+}
+} // namespace
+
+CString CCorvaneApp::DefaultBackupName(const COleDateTime& day)
+{
+    CString name;
+    name.Format("Corvane Backup %04d-%02d-%02d.%s", day.GetYear(), day.GetMonth(), day.GetDay(),
+                kBackupExtension);
+    return name;
+}
+
+corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePath)
+{
+    corvane::records::BackupJob job;
+    job.archivePath = CFile::ToSystemPath(archivePath);
+    const CString dataFolder = m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : CString();
+    job.dataFolder = CFile::ToSystemPath(dataFolder);
+    if (m_nConnectionType == kConnectionAccessFile)
+        job.databasePath = CProgramDatabase::DatabaseFilePath(m_strApplicationPath);
+
+    job.exportSettings = [this]
+    {
+        std::string text;
+        OnUiThread(
+            [&]
+            {
+                CString output;
+                CRegistryBackup::WriteRegistryBackup(kProgramKey, output);
+                text.assign(output.GetString(), static_cast<size_t>(output.GetLength()));
+                return true;
+            });
+        return text;
+    };
+    job.checkSettings = [](const std::string& path) {
+        return OnUiThread([&]
+                          { return CRegistryBackup::CheckRegistryFile(CString::FromUtf8(path)); });
+    };
+    job.importSettings = [this, dataFolder](const std::string& path)
+    {
+        return OnUiThread(
+            [&]
+            {
+                if (!CRegistryBackup::RestoreRegistryFile(CString::FromUtf8(path)))
+                    return false;
+                // The data files were restored into this folder, whatever
+                // folder the backed-up machine used (a Windows one cannot
+                // even be reached from here): the setting names where they are.
+                if (!dataFolder.IsEmpty())
+                    WriteProfileString(kBackupPreferencesSection, kDataDirectoryEntry, dataFolder);
+                // The program writes its recent-file list when it ends: the
+                // restored one, not the one it started with.
+                m_recentFiles.ReadList(*this);
+                return true;
+            });
+    };
+    job.closeDatabase = [this]
+    {
+        OnUiThread(
+            [this]
+            {
+                m_pDatabase->Close();
+                return true;
+            });
+    };
+    job.reopenDatabase = [this] { return OnUiThread([this] { return OpenDatabase(); }); };
+    job.checkDatabase = [](const std::string& path)
+    { return OnUiThread([&] { return CProgramDatabase::IsUsableDatabaseFile(path); }); };
+    if (m_adjustBackupJob)
+        m_adjustBackupJob(job);
+    return job;
+}
+
+bool CCorvaneApp::OnBackupAllData()
+{
+    if (m_nConnectionType == kConnectionDataSource)
+    {
+        AfxMessageBox(kDataSourceBackupMessage, MB_ICONINFORMATION);
+        return false;
+    }
+    const CString folder =
+        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath;
+    const CString path = m_askBackupPath ? m_askBackupPath(folder) : AskArchive(folder, true);
+    if (path.IsEmpty())
+        return false;
+    CBackupRestoreDlg dialog(m_pMainFrame, MakeBackupJob(path), true);
+    dialog.DoModal();
+    // Only a backup that holds everything puts the next reminder off.
+    if (dialog.GetExitCode() != corvane::records::BackupRestore::Finished)
+        return false;
+    StoreNextBackupReminder();
+    return true;
+}
+
+void CCorvaneApp::OnRestoreAllData()
+{
+    if (m_nConnectionType == kConnectionDataSource)
+    {
+        AfxMessageBox(kDataSourceBackupMessage, MB_ICONINFORMATION);
+        return;
+    }
+    if (AfxMessageBox(kRestoreQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The program ends after a restore: unsaved work is asked about now,
+    // not saved afterwards over a restored file.
+    if (m_pDocument && !m_pDocument->SaveModified())
+        return;
+    const CString folder =
+        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath;
+    const CString path = m_askRestorePath ? m_askRestorePath(folder) : AskArchive(folder, false);
+    if (path.IsEmpty())
+        return;
+    CBackupRestoreDlg dialog(m_pMainFrame, MakeBackupJob(path), false);
+    dialog.DoModal();
+    // A restore that failed or was cancelled changed nothing: the program
+    // goes on as it was.
+    if (dialog.GetExitCode() != corvane::records::BackupRestore::Finished)
+        return;
+    AfxMessageBox(kExitAfterRestoreMessage, MB_ICONINFORMATION);
+    m_pDatabase->Close();
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(FALSE);
+    if (m_pMainFrame != nullptr)
+        m_pMainFrame->Close(true);
+}
+
+bool CCorvaneApp::IsBackupReminderDue() const
+{
+    return m_nEnableBackupReminders != 0 &&
+           m_NextBackupReminder.GetStatus() == COleDateTime::valid &&
+           m_NextBackupReminder <= COleDateTime::GetCurrentTime();
+}

@@ -1,0 +1,79 @@
+// The main frame's commands that hand work to the desktop: "Sen&d..." mails
+// the open inspection file through the user's mail program, and the help
+// commands open the installed help in the desktop's viewer.
+
+#include "program/MainFrame.h"
+
+#include "document/CorvaneDoc.h"
+#include "base/File.h"
+#include "base/MessageBox.h"
+#include "ui/DesktopLauncher.h"
+#include "ui/ProgramHelp.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+// A folder of its own (only its user may enter it) in the temporary folder,
+// for the copy a mail program attaches; empty when it cannot be made.
+std::string MakeMailFolder()
+{
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error)
+        return std::string();
+    std::string pattern = (temporary / "corvane-mail-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (::mkdtemp(name.data()) == nullptr)
+        return std::string();
+    return std::string(name.data());
+}
+} // namespace
+
+bool CMainFrame::CanSendMail() const
+{
+    return CDesktopLauncher::IsProgramAvailable(CDesktopLauncher::kMailProgram);
+}
+
+CString CMainFrame::MailAttachment()
+{
+    // The file as it stands on the disk, when it holds what the window
+    // shows.
+    const CString path = m_document.GetPathName();
+    std::error_code error;
+    if (!path.IsEmpty() && !m_document.IsModified() &&
+        std::filesystem::is_regular_file(CFile::ToSystemPath(path), error))
+        return path;
+    // Otherwise a copy under the inspection's name, written as a save
+    // would write it; the document keeps its own file, state and database
+    // rows.
+    const std::string folder = MakeMailFolder();
+    if (folder.empty())
+    {
+        AfxMessageBox(kMailCopyFailedMessage, MB_ICONEXCLAMATION);
+        return CString();
+    }
+    const CString copy = CString::FromUtf8(folder) + "/" + m_document.GetTitle();
+    if (!m_document.WriteCopy(copy))
+        return CString();
+    return copy;
+}
+
+void CMainFrame::OnFileSendMail()
+{
+    const CString attachment = MailAttachment();
+    if (attachment.IsEmpty())
+        return;
+    if (!CDesktopLauncher::MailFile(CFile::ToSystemPath(attachment)))
+        AfxMessageBox(kMailNotStartedMessage, MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::OnHelpTopics()
+{
+    CProgramHelp::ShowHelp();
+}

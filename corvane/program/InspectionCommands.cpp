@@ -1,0 +1,485 @@
+// The main frame's inspection commands: the Calibration Wizard, Start and
+// Stop Recording with their checks, Analyze, Find Indications, Pass and
+// Fail, and saving to a file or the database under the file-naming rule.
+
+#include "program/MainFrame.h"
+
+#include "document/ApplicationPaths.h"
+#include "document/CorvaneDoc.h"
+#include "document/ICommentPane.h"
+#include "base/Exception.h"
+#include "base/File.h"
+#include "base/MessageBox.h"
+#include "base/View.h"
+#include "records/inspectionlist/ui/InspectionListGridDlg.h"
+#include "records/inspectionlist/ui/InspectionRecordQueryDlg.h"
+#include "instruments/ui/InstrumentDialogs.h"
+#include "resources/CommandIds.h"
+#include "program/CalibrationWizardApplicationHost.h"
+#include "program/CorvaneApp.h"
+#include "program/CorvaneView.h"
+#include "program/FileNameRule.h"
+#include "program/InspectionSavedConfirmationDlg.h"
+#include "program/ProgramDatabase.h"
+#include "program/SetInspectionStatusDlg.h"
+#include "program/UnitLinkQueries.h"
+
+#include <wx/filedlg.h>
+
+#include <algorithm>
+
+using namespace CommandIds;
+
+namespace
+{
+constexpr const char* kCustomerMissing = "Please enter the customer name, this field is mandatory.";
+constexpr const char* kSerialMissing = "Please enter the serial number, this field is mandatory.";
+constexpr const char* kManufacturerMissing =
+    "Please enter the manufacturer name, this field is mandatory.";
+constexpr const char* kSpecificationMissing =
+    "Please enter the Specification, this field has been set as mandatory. If you don't need "
+    "this data you can set this field as optional in File->Preferences.";
+constexpr const char* kCannotReRecord =
+    "Cannot re-record trace for an existing file. Please select File->New from the main menu to "
+    "clear all data and enter cylinder information to start inspecting a new cylinder.";
+constexpr const char* kNotCalibrated =
+    "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
+constexpr const char* kNoDatabaseConnection = CCorvaneDoc::kNoDatabaseMessage;
+constexpr const char* kSaveFilter = "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
+// The full scale of the signal: the display zoom makes the calibration
+// baseline fill it, in whole steps.
+constexpr int kSignalFullScale = 511;
+
+bool IsBlank(CString text)
+{
+    text.Trim();
+    return text.IsEmpty();
+}
+
+CString AskSavePath(wxWindow* parent, const CString& defaultPath)
+{
+    const std::string path = CFile::ToSystemPath(defaultPath);
+    const size_t slash = path.rfind('/');
+    const wxString folder =
+        wxString::FromUTF8(slash == std::string::npos ? "" : path.substr(0, slash));
+    const wxString name =
+        wxString::FromUTF8(slash == std::string::npos ? path : path.substr(slash + 1));
+    wxFileDialog dialog(parent, "Save As", folder, name, kSaveFilter,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return CString();
+    return CString::FromUtf8(dialog.GetPath().utf8_string());
+}
+
+// The inspection list (or the hydro test report) to choose an inspection
+// from, after the query window in the search way; the record's ID, or 0 for
+// Cancel. The record the document has open is marked in the list.
+int AskInspectionRecord(wxWindow* parent, CCorvaneApp& app, int openRecordID, bool search,
+                        bool hydroReport)
+{
+    InspectionListContext context = app.GetInspectionListContext();
+    if (search)
+    {
+        context.query->m_bHydro = hydroReport ? 1 : 0;
+        CInspectionRecordQueryDlg query(parent, *context.query,
+                                        InspectionQueryChoices::Load(context.database));
+        if (query.DoModal() != IDOK)
+            return 0;
+    }
+    CInspectionListGridDlg list(parent, context, hydroReport);
+    list.m_pPrinterSettings = &CMainFrame::GetPrinterSettings();
+    list.List().m_nRecordID = openRecordID;
+    if (list.DoModal() != IDOK)
+        return 0;
+    return list.List().m_nRecordID;
+}
+
+int AskInspectionStatus(wxWindow* parent)
+{
+    CSetInspectionStatusDlg dialog(parent);
+    if (dialog.DoModal() != IDOK)
+        return -1;
+    return dialog.m_nStatus;
+}
+} // namespace
+
+void CMainFrame::FocusInfoField(int controlId)
+{
+    if (m_pInfoPane == nullptr)
+        return;
+    if (wxWindow* field = wxWindow::FindWindowById(controlId, m_pInfoPane))
+        field->SetFocus();
+}
+
+// The analysis appends its findings to the comments and then updates all
+// views, and the comment pane shows the document's comments on every
+// update: the findings would vanish from the pane before anyone saw them.
+// While the document works, the comments live in the document alone; the
+// pane then shows them all.
+void CMainFrame::WithCommentsInDocument(const std::function<void()>& work)
+{
+    CCorvaneDoc& doc = m_document;
+    auto* pane = dynamic_cast<CView*>(doc.FindCommentPane());
+    if (pane == nullptr)
+    {
+        work();
+        return;
+    }
+    doc.m_strComments = doc.FindCommentPane()->GetCommentText();
+    doc.RemoveView(pane);
+    // The pane comes back however the work ends: a pane left out of the
+    // document would show and save no comments from then on.
+    struct PutBack
+    {
+        CCorvaneDoc& doc;
+        CView* pane;
+        ~PutBack()
+        {
+            doc.AddView(pane);
+            try
+            {
+                pane->OnUpdate(nullptr, 0, nullptr);
+            }
+            catch (...)
+            {
+                // The pane shows the comments at the next update.
+            }
+        }
+    } putBack{doc, pane};
+    work();
+}
+
+// ---- Calibration and recording
+
+void CMainFrame::OnCalibrationWizard()
+{
+    CCalibrationWizardApplicationHost host(m_app, *this);
+    RunCalibrationWizard(this, m_document, host);
+    // The wizard may have changed the display, the zoom and the header.
+    RefreshDisplay();
+    m_pMainView->OnUpdate(nullptr, 0, nullptr);
+}
+
+void CMainFrame::OnStartRecording()
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return;
+    struct Check
+    {
+        const CString& field;
+        const char* message;
+        int control;
+    };
+    const Check checks[] = {
+        {doc.m_strCustomerName, kCustomerMissing, IDC_CUSTOMER},
+        {doc.m_strSerialNumber, kSerialMissing, IDC_SERIAL_NUMBER},
+        {doc.m_strManufacturer, kManufacturerMissing, IDC_MANUFACTURER},
+    };
+    for (const Check& check : checks)
+    {
+        if (IsBlank(check.field))
+        {
+            AfxMessageBox(check.message);
+            FocusInfoField(check.control);
+            return;
+        }
+    }
+    if (doc.m_nDOTSpecMandatory != 0 && IsBlank(doc.m_strSpecification))
+    {
+        AfxMessageBox(kSpecificationMissing);
+        FocusInfoField(IDC_SPECIFICATION);
+        return;
+    }
+    if (doc.m_bLoaded)
+    {
+        AfxMessageBox(kCannotReRecord);
+        return;
+    }
+    // Earlier inspections of this cylinder are shown first; recording goes
+    // on whatever the inspector does there.
+    if (m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen())
+    {
+        CString serial = doc.m_strSerialNumber;
+        serial.Trim();
+        const InspectionListContext context = m_app.GetInspectionListContext();
+        if (CInspectionList::CountInspectionsOfSerial(context.database, serial) > 0)
+        {
+            if (m_showPreviousInspections)
+            {
+                m_showPreviousInspections(serial);
+            }
+            else
+            {
+                CInspectionListGridDlg list(this, context);
+                list.m_pPrinterSettings = &GetPrinterSettings();
+                list.List().m_bSerialMode = true;
+                list.List().m_strSerialNumber = serial;
+                list.DoModal();
+            }
+        }
+    }
+    ICorvaneUnitLink& link = doc.GetUnitLink();
+    if (!UnitLinkQueries::IsAcquisitionEnabled(link))
+    {
+        AfxMessageBox(kNotCalibrated);
+        return;
+    }
+
+    doc.StopAcquisition();
+    doc.m_nDataSource = 0;
+    doc.ClearRecordedData();
+    doc.m_strUnitSerialNumber = UnitLinkQueries::InstrumentNumber(link);
+    doc.m_UnitOnTime = UnitLinkQueries::OnTime(link);
+    doc.m_FactoryCalibrationDate = UnitLinkQueries::CalibrationDate(link);
+    m_app.m_CalibrationSet.CopyInto(doc);
+    doc.LoadShopInfo();
+    doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
+    Redisplay();
+}
+
+double CMainFrame::ZoomForBaseline(int baseline)
+{
+    if (baseline < 1)
+        return 1.0;
+    // A baseline above 511 would give 0 and draw every trace flat on its
+    // axis: the zoom stays 1 there.
+    return std::max(1, kSignalFullScale / baseline);
+}
+
+void CMainFrame::OnStopRecording()
+{
+    CCorvaneDoc& doc = m_document;
+    ICorvaneUnitLink& link = doc.GetUnitLink();
+    // The thread keeps following the probe; the trace takes no more samples.
+    link.SetAcquisitionMode(ICorvaneUnitLink::kModeFollowing);
+    doc.GetDataFromForm();
+    doc.UpdateAllViews(nullptr);
+
+    doc.m_dZoom = ZoomForBaseline(doc.m_CalibrationResult.m_nBaseline);
+
+    // What the line lost is said first, before any finding of the analysis.
+    const bool analyse = doc.m_nDataSource == 0 && doc.m_nPerformAutoAnalysis != 0;
+    if (doc.HasFilledSignal() || analyse)
+    {
+        WithCommentsInDocument(
+            [&doc, analyse]
+            {
+                doc.NoteFilledSignal();
+                int cracks = 0;
+                if (analyse)
+                    doc.ValidateCalibrationStandard(cracks);
+            });
+        doc.UpdateAllViews(nullptr);
+    }
+    ShowFilledSignalStatus();
+    doc.m_nSoftwareVersion = m_app.GetVersionNumber();
+    doc.m_nFirmwareVersion = UnitLinkQueries::FirmwareVersion(link);
+    doc.m_nMaxProbeSpeed = link.GetMaxSpeed();
+    Redisplay();
+}
+
+// ---- Analysis and result
+
+void CMainFrame::OnAnalyze()
+{
+    WithCommentsInDocument(
+        [this]
+        {
+            int cracks = 0;
+            m_document.ValidateCalibrationStandard(cracks);
+        });
+    Redisplay();
+}
+
+void CMainFrame::OnFindIndications()
+{
+    WithCommentsInDocument([this] { m_document.FindIndications(); });
+    Redisplay();
+}
+
+void CMainFrame::SetResult(int result)
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return;
+    doc.m_nInspectionResult = result;
+    if (result == CCorvaneDoc::kResultFailed)
+        doc.SetFormOutcomeFailed();
+    doc.SetModifiedFlag(TRUE);
+    doc.UpdateAllViews(nullptr);
+    CString psiNumber = doc.m_strPSIInspectorNumber;
+    psiNumber.Trim();
+    if (doc.m_nAutoDisplayPSIFormIfPSINumberIsEntered != 0 && !psiNumber.IsEmpty())
+        OnFillOutInspectionForm();
+}
+
+void CMainFrame::OnPass()
+{
+    // A pass on signal that was filled in is the operator's decision, made
+    // knowing it.
+    bool confirmed = true;
+    WithCommentsInDocument([&] { confirmed = m_document.ConfirmPassOnFilledSignal() != FALSE; });
+    if (!confirmed)
+        return;
+    SetResult(CCorvaneDoc::kResultPassed);
+}
+
+void CMainFrame::OnFail()
+{
+    SetResult(CCorvaneDoc::kResultFailed);
+}
+
+// ---- Saving
+
+CString CMainFrame::BuildFileName()
+{
+    const CCorvaneDoc& doc = m_document;
+    FileNameRule::Inputs inputs;
+    inputs.m_strDataDirectory = doc.m_strDataDirectory;
+    inputs.m_strCustomerName = doc.m_strCustomerName;
+    inputs.m_strSerialNumber = doc.m_strSerialNumber;
+    inputs.m_InspectionDate = doc.m_InspectionDate;
+    inputs.m_nInspectionResult = doc.m_nInspectionResult;
+    inputs.m_bFolderPerCustomer = doc.m_nStoreFilesForEachCustomerInSepDirs != 0;
+    inputs.m_bCustomerSerialName = doc.m_nChangeFileNameToCustomerSerialNo != 0;
+    inputs.m_bFailedSuffix = doc.m_nAddFailedCommentToFileName != 0;
+    return FileNameRule::BuildFileName(inputs);
+}
+
+void CMainFrame::OnFileSave()
+{
+    // An inspection without a file of its own (new, or opened from the
+    // database) is saved as a new file, never into the current folder.
+    if (m_document.GetTitle() == CCorvaneDoc::kUntitledTitle || m_document.GetPathName().IsEmpty())
+    {
+        OnFileSaveAs();
+        return;
+    }
+    m_document.DoFileSave();
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    SaveInspection(m_app.m_nStoreFilesToDatabase == 0, true);
+}
+
+void CMainFrame::OnFileSaveToDatabase()
+{
+    SaveInspection(m_app.m_nStoreFilesToDatabase != 0, false);
+}
+
+void CMainFrame::SaveInspection(bool asFile, bool saveAsCommand)
+{
+    CCorvaneDoc& doc = m_document;
+    if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined)
+    {
+        const int status =
+            m_askInspectionStatus ? m_askInspectionStatus() : AskInspectionStatus(this);
+        if (status < 0)
+            return;
+        doc.m_nInspectionResult = status;
+    }
+    // A hydro intake held for "Inspect with Corvane" stores this cylinder
+    // itself, with the result just set: Save As hands the inspection back
+    // to it instead of saving.
+    const bool backToIntake = saveAsCommand && m_pHydroDataEntryDlg != nullptr;
+    if (!backToIntake)
+    {
+        const bool saved = asFile ? SaveToFile() : SaveToDatabase();
+        if (!saved)
+            return;
+        doc.m_nWorkflowFlags = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
+                               : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
+                                                                                       : 2;
+    }
+    if (doc.m_nAutoprintFileOnFirstSave != 0 && !doc.m_bLoaded)
+        FilePrint(false);
+    doc.UpdateAllViews(nullptr);
+    if (backToIntake)
+    {
+        ShowHydroDataEntry(true);
+        return;
+    }
+    // Only a save that happened tells the automation client.
+    m_app.FireInspectionSaved(asFile);
+}
+
+bool CMainFrame::SaveToFile()
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return false;
+    CString defaultPath;
+    if (!IsBlank(doc.m_strSerialNumber))
+    {
+        defaultPath = BuildFileName();
+        if (doc.m_nStoreFilesForEachCustomerInSepDirs != 0)
+        {
+            const CString folder =
+                FileNameRule::CustomerFolder(doc.m_strDataDirectory, doc.m_strCustomerName);
+            if (!folder.IsEmpty())
+                ApplicationPaths::EnsureFolder(folder);
+        }
+    }
+    else
+    {
+        defaultPath =
+            FileNameRule::DataDirectoryOf(doc.m_strDataDirectory) + CCorvaneDoc::kUntitledTitle;
+    }
+    const CString path =
+        m_askSavePath ? m_askSavePath(defaultPath) : AskSavePath(this, defaultPath);
+    if (path.IsEmpty())
+        return false;
+    return doc.DoSave(path, TRUE) != FALSE;
+}
+
+bool CMainFrame::SaveToDatabase()
+{
+    if (!m_app.IsDatabaseOpen())
+    {
+        AfxMessageBox(kNoDatabaseConnection);
+        return false;
+    }
+    if (!m_document.SaveToDatabase(FALSE, 0, 0, 0, FALSE))
+        return false;
+    if (m_showSavedConfirmation)
+    {
+        m_showSavedConfirmation();
+    }
+    else
+    {
+        CInspectionSavedConfirmationDlg confirmation(this);
+        confirmation.DoModal();
+    }
+    return true;
+}
+
+void CMainFrame::OnOpenFromDatabase()
+{
+    OpenFromDatabase(false, false);
+}
+
+void CMainFrame::OnDatabaseSearch()
+{
+    OpenFromDatabase(true, false);
+}
+
+void CMainFrame::OnTestReport()
+{
+    OpenFromDatabase(false, true);
+}
+
+void CMainFrame::OpenFromDatabase(bool search, bool hydroReport)
+{
+    if (!m_app.IsDatabaseOpen())
+        return;
+    const int recordID = m_askInspectionRecord
+                             ? m_askInspectionRecord()
+                             : AskInspectionRecord(this, m_app, m_document.m_nInspectionRecordID,
+                                                   search, hydroReport);
+    if (recordID <= 0 || !SaveModifiedDocument())
+        return;
+    if (m_document.OpenFromDatabaseRecord(recordID))
+        RefreshDisplay();
+}

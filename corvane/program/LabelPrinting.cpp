@@ -1,0 +1,126 @@
+#include "program/LabelPrinting.h"
+
+#include "base/MessageBox.h"
+#include "print/PrinterSettings.h"
+#include "program/LabelPrinterDlg.h"
+#include "program/LabelServerSettings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace
+{
+std::vector<CString> Added(const std::vector<CString>& before, const std::vector<CString>& after)
+{
+    std::vector<CString> added;
+    for (const CString& name : after)
+        if (!std::binary_search(before.begin(), before.end(), name))
+            added.push_back(name);
+    return added;
+}
+
+bool StoreChoice(const CString& printer, const CString& folder)
+{
+    std::error_code ec;
+    if (!folder.IsEmpty())
+        std::filesystem::create_directories(folder.ToUtf8(), ec);
+    return LabelServerSettings::SetPrinter(printer) &&
+           (folder.IsEmpty() || LabelServerSettings::SetFileFolder(folder));
+}
+} // namespace
+
+CLabelPrinting::CLabelPrinting(wxWindow* parent, LogFunction log, CString what)
+    : m_pParent(parent), m_log(std::move(log)), m_strWhat(std::move(what))
+{
+}
+
+CString CLabelPrinting::NotPrintedMessage(const CString& what, const CString& reason)
+{
+    CString text = "The " + what + " was not printed.";
+    if (!reason.IsEmpty())
+        text += "\n\n" + reason;
+    return text;
+}
+
+CString CLabelPrinting::NoPrinterMessage(const CString& what)
+{
+    return "The " + what +
+           " was not printed: no label printer is chosen, or the chosen one is not "
+           "installed.\n\nPlease choose the label printer in the next window. Without a label "
+           "printer, choose \"Save as PDF\" to save each label as a PDF file. File > Label "
+           "Printer changes the choice later.";
+}
+
+CString CLabelPrinting::SavedMessage(const CString& what, const CString& folder,
+                                     const std::vector<CString>& files)
+{
+    CString text = "The " + what + " was saved as a PDF file in " + folder + ":";
+    for (const CString& file : files)
+        text += "\n" + file;
+    return text;
+}
+
+bool CLabelPrinting::ChooseLabelPrinter(wxWindow* parent)
+{
+    std::vector<CString> names;
+    for (const CPrinterInfo& printer : CPrinterSettings::GetPrinters())
+        names.push_back(printer.m_strName);
+    CLabelPrinterDlg dialog(parent, names);
+    dialog.m_strPrinter = LabelServerSettings::GetPrinter();
+    dialog.m_strFolder = LabelServerSettings::GetFileFolder();
+    if (dialog.DoModal() != IDOK || dialog.m_strPrinter.IsEmpty())
+        return false;
+    if (!StoreChoice(dialog.m_strPrinter, dialog.m_strFolder))
+    {
+        AfxMessageBox("The label printer could not be stored in the settings.", MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CLabelPrinting::Choose()
+{
+    if (!m_choose)
+        return ChooseLabelPrinter(m_pParent);
+    CString printer = LabelServerSettings::GetPrinter();
+    CString folder = LabelServerSettings::GetFileFolder();
+    if (!m_choose(printer, folder) || printer.IsEmpty())
+        return false;
+    return StoreChoice(printer, folder);
+}
+
+bool CLabelPrinting::Run(const PrintFunction& print)
+{
+    // One choice of printer per label: a second "no printer" after it is
+    // told like any other failure.
+    for (bool mayChoose = true;; mayChoose = false)
+    {
+        const CString folder = LabelServerSettings::GetFileFolder();
+        const std::vector<CString> before = LabelServerSettings::ListPdfFiles(folder);
+        const Outcome outcome = print();
+        if (outcome.m_kind == Outcome::Kind::Printed)
+        {
+            const std::vector<CString> saved =
+                Added(before, LabelServerSettings::ListPdfFiles(folder));
+            if (!saved.empty())
+            {
+                const CString message = SavedMessage(m_strWhat, folder, saved);
+                m_log(message);
+                AfxMessageBox(message, MB_ICONINFORMATION);
+            }
+            return true;
+        }
+        if (outcome.m_kind == Outcome::Kind::NoLabelPrinter && mayChoose)
+        {
+            m_log("The " + m_strWhat + " was not printed: " + outcome.m_strReason);
+            AfxMessageBox(NoPrinterMessage(m_strWhat), MB_ICONEXCLAMATION);
+            if (Choose())
+                continue;
+            return false;
+        }
+        const CString message = NotPrintedMessage(m_strWhat, outcome.m_strReason);
+        m_log(message);
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        return false;
+    }
+}

@@ -1,0 +1,215 @@
+#include "program/tests/ProgramFixture.h"
+#include "program/tests/ServerDataSource.h"
+
+#include "instruments/ui/tests/ModalScript.h"
+#include "resources/CommandIds.h"
+#include "program/DatabaseSettings.h"
+#include "ui/WxTestSupport.h"
+
+#include <wx/button.h>
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+
+using namespace CommandIds;
+
+namespace
+{
+// Presses a button of the dialog as a click does.
+void Click(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+void Choose(wxWindow* dialog, int radioId)
+{
+    auto* radio = static_cast<wxRadioButton*>(dialog->FindWindow(radioId));
+    radio->SetValue(true);
+    wxCommandEvent chosen(wxEVT_RADIOBUTTON, radioId);
+    chosen.SetEventObject(radio);
+    radio->GetEventHandler()->ProcessEvent(chosen);
+}
+
+wxListBox* ListOf(wxWindow* dialog)
+{
+    for (wxWindow* child : dialog->GetChildren())
+        if (auto* list = dynamic_cast<wxListBox*>(child))
+            return list;
+    return nullptr;
+}
+
+CDatabaseSettings* Settings()
+{
+    return ModalScript::Find<CDatabaseSettings>();
+}
+} // namespace
+
+class DataSourceSwitchTest : public ProgramTest
+{
+protected:
+    // Runs Database Settings with `steps` added after the window shows; the
+    // script fails the test and closes every window when a step waits too
+    // long, so the test never hangs on one.
+    void RunSettings(ModalScript& script)
+    {
+        script.Step(
+            "settings closed", [] { return Settings() == nullptr; }, [] {});
+        script.Start();
+        ASSERT_TRUE(Frame().RunCommand(ID_DATABASE_SETTINGS));
+        // The script sees the window gone on its next tick.
+        WaitUntil([&] { return script.Finished(); });
+        EXPECT_TRUE(script.Finished() && script.FailedStep().empty()) << script.FailedStep();
+    }
+
+    int InspectionsOnServer(ServerDataSource& server, const char* serial)
+    {
+        return static_cast<int>(server.Count(
+            std::string("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = '") +
+            serial + "'"));
+    }
+};
+
+TEST_F(DataSourceSwitchTest, TheProgramMovesToAServerSavesThereAndComesBack)
+{
+    const std::string folder =
+        std::filesystem::temp_directory_path() / ("corvane-switch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ServerDataSource server(folder);
+    ASSERT_TRUE(server.IsReady()) << server.Error();
+
+    Start();
+    ASSERT_TRUE(App().IsDatabaseOpen());
+    ASSERT_EQ(App().m_nConnectionType, 0);
+    // An inspection in the embedded database first: it must not be on the
+    // server, and must be there again after the way back.
+    FillHeader();
+    Doc().m_strSerialNumber = "EMBEDDED-1";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int embeddedRecord = Doc().m_nInspectionRecordID;
+    ASSERT_GT(embeddedRecord, 0);
+    Frame().RunCommand(ID_FILE_NEW);
+
+    // To the server: "ODBC DSN", Browse lists the user's data sources and the
+    // new one is picked, Test Connection, OK. The database is empty: the
+    // program makes its tables.
+    std::vector<CString> texts;
+    {
+        ModalScript script;
+        script
+            .Step(
+                "settings shown", [] { return Settings() != nullptr; },
+                [&]
+                {
+                    CDatabaseSettings* dialog = Settings();
+                    Choose(dialog, CDatabaseSettings::IDC_DATA_SOURCE);
+                    EXPECT_TRUE(dialog->FindWindow(CDatabaseSettings::IDC_BROWSE)->IsEnabled());
+                    Click(dialog, CDatabaseSettings::IDC_BROWSE);
+                })
+            .Step(
+                "data sources listed",
+                [] { return ModalScript::Find<wxSingleChoiceDialog>() != nullptr; },
+                [&]
+                {
+                    auto* choice = ModalScript::Find<wxSingleChoiceDialog>();
+                    wxListBox* list = ListOf(choice);
+                    ASSERT_NE(list, nullptr);
+                    const int index = list->FindString(wxString::FromUTF8(server.Name()));
+                    ASSERT_NE(index, wxNOT_FOUND) << server.Name();
+                    choice->SetSelection(index);
+                    // OK as a click gives it: the choice is taken there.
+                    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                    ok.SetEventObject(choice);
+                    choice->ProcessWindowEvent(ok);
+                })
+            .Step(
+                "source chosen",
+                [&]
+                {
+                    CDatabaseSettings* dialog = Settings();
+                    return ModalScript::Find<wxSingleChoiceDialog>() == nullptr && dialog &&
+                           static_cast<wxTextCtrl*>(dialog->FindWindow(CDatabaseSettings::IDC_DSN))
+                                   ->GetValue()
+                                   .utf8_string() == server.Name();
+                },
+                [&]
+                {
+                    CDatabaseSettings* dialog = Settings();
+                    Click(dialog, CDatabaseSettings::IDC_TEST_CONNECTION);
+                    texts = Boxes().Texts();
+                    ShowAndSettle(dialog);
+                    SaveWindowScreenshot(dialog, "screenshot-database-settings-server.png");
+                    dialog->OnOK();
+                });
+        RunSettings(script);
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.back(), CDatabaseSettings::kConnectionWorksMessage);
+    ASSERT_TRUE(App().IsDatabaseOpen()) << Boxes().Last().ToUtf8();
+    EXPECT_EQ(App().m_nConnectionType, 1);
+    EXPECT_EQ(App().m_strDSN.ToUtf8(), server.Name());
+    EXPECT_EQ(App().GetProfileInt("Database", "ConnectionType", 0), 1u);
+    EXPECT_EQ(App().GetProfileString("Database", "DSN").ToUtf8(), server.Name());
+    // The new database got the current schema and the shop the program uses.
+    EXPECT_EQ(server.Count("SELECT MAX(Version) AS N FROM Version"), 23);
+    EXPECT_GT(App().m_nShopID, 0);
+    EXPECT_EQ(InspectionsOnServer(server, "EMBEDDED-1"), 0);
+
+    // An inspection saved now goes to the server.
+    FillHeader();
+    Doc().m_strSerialNumber = "SERVER-1";
+    Doc().m_strComments = "stored on the server";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int serverRecord = Doc().m_nInspectionRecordID;
+    ASSERT_GT(serverRecord, 0);
+    EXPECT_EQ(InspectionsOnServer(server, "SERVER-1"), 1) << server.Error();
+    EXPECT_EQ(server.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE ID = " +
+                           std::to_string(serverRecord) + " AND InspectionResult = 2"),
+              1);
+    // It opens again from there.
+    Frame().RunCommand(ID_FILE_NEW);
+    Frame().m_askInspectionRecord = [serverRecord] { return serverRecord; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_EQ(Doc().m_strSerialNumber, "SERVER-1");
+    EXPECT_NE(Doc().m_strComments.Find("stored on the server"), -1);
+    Frame().RunCommand(ID_FILE_NEW);
+
+    // Back to the embedded file.
+    {
+        ModalScript script;
+        script.Step(
+            "settings shown", [] { return Settings() != nullptr; },
+            [&]
+            {
+                CDatabaseSettings* dialog = Settings();
+                EXPECT_TRUE(static_cast<wxRadioButton*>(
+                                dialog->FindWindow(CDatabaseSettings::IDC_DATA_SOURCE))
+                                ->GetValue());
+                Choose(dialog, CDatabaseSettings::IDC_ACCESS_FILE);
+                EXPECT_FALSE(dialog->FindWindow(CDatabaseSettings::IDC_DSN)->IsEnabled());
+                dialog->OnOK();
+            });
+        RunSettings(script);
+    }
+    ASSERT_TRUE(App().IsDatabaseOpen());
+    EXPECT_EQ(App().m_nConnectionType, 0);
+    EXPECT_EQ(App().GetProfileInt("Database", "ConnectionType", 1), 0u);
+    Frame().m_askInspectionRecord = [embeddedRecord] { return embeddedRecord; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_EQ(Doc().m_strSerialNumber, "EMBEDDED-1");
+    // The server's row stays on the server alone.
+    EXPECT_EQ(InspectionsOnServer(server, "SERVER-1"), 1);
+    Stop();
+    std::filesystem::remove_all(folder);
+}

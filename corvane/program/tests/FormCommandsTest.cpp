@@ -1,0 +1,139 @@
+// Fill Out Inspection Form from the frame: the sheet the preference names,
+// the header taken first, OK stored in the document and the customers
+// table, a PSI number opening the form after Pass.
+
+#include "program/tests/ProgramFixture.h"
+
+#include "resources/CommandIds.h"
+#include "program/FormDatabase.h"
+#include "program/IInspectionInfoDatabase.h"
+#include "forms/ui/PSIFormCondition.h"
+#include "forms/ui/PSIFormGeneralPage.h"
+#include "forms/ui/PSIFormPropSheet.h"
+#include "program/ProgramDatabase.h"
+#include "forms/ui/VIPFormPropSheet.h"
+#include "ui/WxTestSupport.h"
+
+#include <wx/textctrl.h>
+
+using namespace CommandIds;
+
+namespace
+{
+template <typename Sheet> Sheet* FindSheet()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        if (auto* sheet = dynamic_cast<Sheet*>(window); sheet && sheet->IsShown())
+            return sheet;
+    }
+    return nullptr;
+}
+} // namespace
+
+class FormCommandsTest : public ProgramTest
+{
+protected:
+    // Runs F3; `drive` works the sheet and must end it.
+    template <typename Sheet> bool RunForm(int command, const std::function<void(Sheet&)>& drive)
+    {
+        bool driven = false;
+        CallAfterModal(
+            [&]
+            {
+                Sheet* sheet = FindSheet<Sheet>();
+                ASSERT_NE(sheet, nullptr);
+                driven = true;
+                drive(*sheet);
+                if (sheet->IsModal())
+                    sheet->PressCancel();
+            });
+        EXPECT_TRUE(Frame().RunCommand(command));
+        return driven;
+    }
+};
+
+TEST_F(FormCommandsTest, F3OpensThePSIFormAndOkStoresItAndTheNewCustomer)
+{
+    Start();
+    FillHeader();
+    Doc().m_strCustomerName = "Form Owner";
+    ShowInPane();
+    EXPECT_TRUE(RunForm<CPSIFormPropSheet>(
+        ID_FILL_OUT_INSPECTION_FORM,
+        [](CPSIFormPropSheet& sheet)
+        {
+            static_cast<wxTextCtrl*>(sheet.m_pGeneral->FindWindow(CPSIFormGeneralPage::IDC_CITY))
+                ->ChangeValue("Harbour Town");
+            sheet.PressOK();
+        }));
+    EXPECT_EQ(Doc().m_PSIFormData.m_nFormFilled, 1);
+    EXPECT_EQ(Doc().m_PSIFormData.m_strOwnerCity, "Harbour Town");
+    EXPECT_TRUE(Doc().IsModified());
+    // The owner is a customer now.
+    ASSERT_NE(Doc().m_nCustomerID, 0);
+    const auto customer =
+        FormDatabase::FindCustomerByName(App().GetProgramDatabase().GetConnection(), "Form Owner");
+    ASSERT_TRUE(customer.has_value());
+    EXPECT_EQ(customer->m_nID, Doc().m_nCustomerID);
+    EXPECT_EQ(customer->m_strCity, "Harbour Town");
+}
+
+TEST_F(FormCommandsTest, TheVIPPreferenceOpensTheVIPFormAndCancelChangesNothing)
+{
+    Start();
+    FillHeader();
+    Doc().m_nUseVIPFormInsteadOfPSI = 1;
+    Doc().SetModifiedFlag(FALSE);
+    EXPECT_TRUE(RunForm<CVIPFormPropSheet>(ID_FILL_OUT_INSPECTION_FORM,
+                                           [](CVIPFormPropSheet& sheet)
+                                           {
+                                               EXPECT_EQ(sheet.GetPageCount(), 6);
+                                               sheet.PressCancel();
+                                           }));
+    EXPECT_EQ(Doc().m_PSIFormData.m_nFormFilled, 0);
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+TEST_F(FormCommandsTest, PassWithAPSINumberOpensTheForm)
+{
+    Start();
+    // The header's PSI number is the inspector's.
+    App().GetInspectionInfoDatabase()->AddInspector("Dana Psi", "P-77");
+    FillHeader();
+    Doc().m_strInspectorName = "Dana Psi";
+    ShowInPane();
+    EXPECT_TRUE(RunForm<CPSIFormPropSheet>(ID_INSPECTION_PASS,
+                                           [](CPSIFormPropSheet& sheet) { sheet.PressOK(); }));
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed);
+    EXPECT_EQ(Doc().m_PSIFormData.m_nFormFilled, 1);
+    EXPECT_EQ(Doc().m_strPSIInspectorNumber, "P-77");
+}
+
+TEST_F(FormCommandsTest, APSINumberTypedOnTheConditionPageIsKept)
+{
+    Start();
+    App().GetInspectionInfoDatabase()->AddInspector("Lee Nonumber", "");
+    FillHeader();
+    Doc().m_strInspectorName = "Lee Nonumber";
+    ShowInPane();
+    EXPECT_TRUE(RunForm<CPSIFormPropSheet>(ID_FILL_OUT_INSPECTION_FORM,
+                                           [](CPSIFormPropSheet& sheet)
+                                           {
+                                               ASSERT_TRUE(sheet.SetActivePage(5));
+                                               ASSERT_EQ(sheet.GetPage(5), sheet.m_pCondition);
+                                               static_cast<wxTextCtrl*>(
+                                                   sheet.m_pCondition->FindWindow(
+                                                       CPSIFormCondition::IDC_PSI_NUMBER))
+                                                   ->ChangeValue("PSI-4410");
+                                               sheet.PressOK();
+                                           }));
+    EXPECT_EQ(Doc().m_strPSIInspectorNumber, "PSI-4410");
+    // Taking the header again (as saving and printing do) keeps it, and the
+    // inspector has it from now on.
+    ASSERT_TRUE(Doc().GetDataFromForm());
+    EXPECT_EQ(Doc().m_strPSIInspectorNumber, "PSI-4410");
+    IInspectionInfoDatabase::Inspector inspector;
+    ASSERT_TRUE(App().GetInspectionInfoDatabase()->FindInspectorByName("Lee Nonumber", inspector));
+    EXPECT_EQ(inspector.m_strPSINumber, "PSI-4410");
+}

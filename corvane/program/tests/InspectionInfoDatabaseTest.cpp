@@ -1,0 +1,86 @@
+#include "program/InspectionInfoDatabase.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "database/DeleteButtonPassword.h"
+#include "database/tests/DatabaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+
+class InspectionInfoDatabaseTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_test.Open(m_connection));
+        // What opening the database said is not the look-ups' business.
+        m_boxes.Clear();
+    }
+    std::string Shown() const
+    {
+        std::string texts;
+        for (const CString& text : m_boxes.Texts())
+            texts += text.str() + "\n";
+        return texts;
+    }
+
+    ScriptedMessageBoxes m_boxes;
+    TestDatabase m_test;
+    CDatabaseConnection m_connection;
+};
+
+TEST_F(InspectionInfoDatabaseTest, CustomersAreFoundAndAdded)
+{
+    CInspectionInfoDatabase lookups(&m_connection);
+    ASSERT_TRUE(lookups.IsOpen());
+    int id = 0;
+    // A quote in a name is data, never part of the statement.
+    const CString name = "O'Brien Dive Shop";
+    EXPECT_FALSE(lookups.FindCustomerByName(name, id));
+    const int added = lookups.AddCustomer(name);
+    EXPECT_GT(added, 0);
+    ASSERT_TRUE(lookups.FindCustomerByName(name, id));
+    EXPECT_EQ(id, added);
+    const auto customers = lookups.GetCustomers();
+    EXPECT_TRUE(std::any_of(customers.begin(), customers.end(),
+                            [&](const auto& c)
+                            { return c.m_strName == name && c.m_nID == added; }));
+    EXPECT_EQ(m_boxes.Count(), 0u) << Shown();
+}
+
+TEST_F(InspectionInfoDatabaseTest, InspectorsKeepTheirPSINumber)
+{
+    CInspectionInfoDatabase lookups(&m_connection);
+    IInspectionInfoDatabase::Inspector inspector;
+    EXPECT_FALSE(lookups.FindInspectorByName("Dana Smith", inspector));
+    const int id = lookups.AddInspector("Dana Smith", "P-100");
+    ASSERT_TRUE(lookups.FindInspectorByName("Dana Smith", inspector));
+    EXPECT_EQ(inspector.m_nID, id);
+    EXPECT_EQ(inspector.m_strPSINumber, "P-100");
+    lookups.UpdateInspectorPSINumber(id, "P-7");
+    ASSERT_TRUE(lookups.FindInspectorByName("Dana Smith", inspector));
+    EXPECT_EQ(inspector.m_strPSINumber, "P-7");
+    const auto inspectors = lookups.GetInspectors();
+    EXPECT_TRUE(std::any_of(inspectors.begin(), inspectors.end(),
+                            [&](const auto& i) { return i.m_nID == id; }));
+}
+
+TEST_F(InspectionInfoDatabaseTest, PasswordRowAndSelectionValues)
+{
+    CInspectionInfoDatabase lookups(&m_connection);
+    SetDeleteButtonPassword(m_connection, "secret");
+    EXPECT_TRUE(lookups.HasDeleteButtonPassword());
+    // Both lists open on the shipped database, whatever they hold.
+    lookups.GetSelectionValues(IInspectionInfoDatabase::kManufacturerValues);
+    lookups.GetSelectionValues(IInspectionInfoDatabase::kSpecificationValues);
+    EXPECT_EQ(m_boxes.Count(), 0u) << Shown();
+
+    CInspectionInfoDatabase none(nullptr);
+    EXPECT_FALSE(none.IsOpen());
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+// How a label that went wrong reaches the user: the label server's reason
+// in a message and the log, the printer choice when it found no label
+// printer (then the label again), and the PDF files "Save as PDF" wrote.
+
+#include "program/LabelPrinting.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "print/FilePrinter.h"
+#include "registry/tests/TempConfigHome.h"
+#include "program/LabelPrinterDlg.h"
+#include "program/LabelServerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace
+{
+using Outcome = CLabelPrinting::Outcome;
+
+class LabelPrintingTest : public ::testing::Test
+{
+protected:
+    LabelPrintingTest()
+        : m_printing(
+              nullptr, [this](const CString& line) { m_log.push_back(line); }, "hydro label")
+    {
+        m_folder = m_config.Root() + "/labels";
+        std::filesystem::create_directories(m_folder);
+    }
+
+    static Outcome Result(Outcome::Kind kind, const char* reason = "")
+    {
+        Outcome outcome;
+        outcome.m_kind = kind;
+        outcome.m_strReason = reason;
+        return outcome;
+    }
+    // A label job as the file printer ends it: a new PDF in the folder.
+    void SavePdf(const std::string& name) const { std::ofstream(m_folder + "/" + name) << "%PDF"; }
+
+    TempConfigHome m_config;
+    ScriptedMessageBoxes m_boxes;
+    std::vector<CString> m_log;
+    CLabelPrinting m_printing;
+    std::string m_folder;
+};
+} // namespace
+
+TEST_F(LabelPrintingTest, WithoutALabelPrinterTheUserChoosesOneAndTheLabelPrintsOnIt)
+{
+    int calls = 0;
+    int asked = 0;
+    m_printing.m_choose = [&](CString& printer, CString& folder)
+    {
+        ++asked;
+        EXPECT_TRUE(printer.IsEmpty()); // nothing chosen yet
+        printer = CFilePrinter::kName;
+        folder = m_folder.c_str();
+        return true;
+    };
+    const bool printed = m_printing.Run(
+        [&]
+        {
+            // The first start finds no printer; after the choice the label
+            // server prints into the chosen folder.
+            if (++calls == 1)
+                return Result(Outcome::Kind::NoLabelPrinter, "No label printer is chosen.");
+            EXPECT_EQ(LabelServerSettings::GetPrinter(), CString(CFilePrinter::kName));
+            SavePdf("Corvane Hydro Label SN1.pdf");
+            return Result(Outcome::Kind::Printed);
+        });
+    EXPECT_TRUE(printed);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(LabelServerSettings::GetFileFolder(), CString(m_folder.c_str()));
+    const std::vector<CString> texts = m_boxes.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], CLabelPrinting::NoPrinterMessage("hydro label"));
+    EXPECT_NE(texts[1].Find("Corvane Hydro Label SN1.pdf"), -1) << texts[1].GetString();
+    EXPECT_NE(texts[1].Find(m_folder.c_str()), -1) << texts[1].GetString();
+    ASSERT_EQ(m_log.size(), 2u);
+    EXPECT_NE(m_log[0].Find("No label printer is chosen."), -1);
+}
+
+TEST_F(LabelPrintingTest, FailuresAreToldWithTheirReasonAndNeverLoop)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Outcome::Kind> outcomes; // what each print answers
+        bool choose;                         // the user's answer to the choice
+        int expectedCalls;
+        size_t expectedMessages;
+    };
+    const Case cases[] = {
+        // Another failure: told at once, no printer choice.
+        {"not printed", {Outcome::Kind::NotPrinted}, true, 1, 1},
+        // Cancel in the choice: told, not printed again.
+        {"choice cancelled", {Outcome::Kind::NoLabelPrinter}, false, 1, 1},
+        // Still no printer after the choice: told as a failure, once.
+        {"still no printer",
+         {Outcome::Kind::NoLabelPrinter, Outcome::Kind::NoLabelPrinter},
+         true,
+         2,
+         2},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptedMessageBoxes boxes;
+        m_log.clear();
+        int calls = 0;
+        m_printing.m_choose = [&](CString& printer, CString&)
+        {
+            printer = "Office";
+            return c.choose;
+        };
+        const bool printed = m_printing.Run(
+            [&]
+            {
+                const Outcome::Kind kind = c.outcomes[static_cast<size_t>(calls++)];
+                return Result(kind, "The reason given.");
+            });
+        EXPECT_FALSE(printed) << c.name;
+        EXPECT_EQ(calls, c.expectedCalls) << c.name;
+        const std::vector<CString> texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), c.expectedMessages) << c.name;
+        EXPECT_NE(texts.back().Find("was not printed"), -1) << c.name;
+        EXPECT_EQ(m_log.size(), c.expectedMessages) << c.name;
+        EXPECT_NE(m_log.back().Find("The reason given."), -1) << c.name;
+    }
+}
+
+TEST(LabelPrinterDlg, StartsOnTheCurrentPrinterElseOnTheFilePrinter)
+{
+    const std::vector<CString> printers = {"Office", "Tapeline", CFilePrinter::kName};
+    EXPECT_EQ(CLabelPrinterDlg::InitialChoice(printers, "Tapeline"), 1);
+    EXPECT_EQ(CLabelPrinterDlg::InitialChoice(printers, ""), 2);
+    EXPECT_EQ(CLabelPrinterDlg::InitialChoice(printers, "Removed"), 2);
+}

@@ -1,0 +1,1209 @@
+#include "program/tests/ProgramFixture.h"
+
+#include "instruments/ui/tests/ModalScript.h"
+
+#include "document/ICommentPane.h"
+#include "graph/GraphPainter.h"
+#include "document/tests/DocumentTestSupport.h"
+#include "base/MessageBox.h"
+#include "records/editors/ui/SelectInspectorDlg.h"
+#include "hydro/ui/HydroAcqDataEntryDlg.h"
+#include "resources/CommandIds.h"
+#include "resources/CommandTables.h"
+#include "program/CorvaneView.h"
+#include "ui/DesktopLauncher.h"
+#include "hydro/ui/HydroView.h"
+#include "program/InspectionInfoPane.h"
+#include "ui/ProgramHelp.h"
+#include "ui/WxTestSupport.h"
+
+#include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/textentry.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+using namespace CommandIds;
+
+namespace
+{
+std::string Text(const wxString& text)
+{
+    return text.utf8_string();
+}
+
+constexpr const char* kCustomerMissing = "Please enter the customer name, this field is mandatory.";
+constexpr const char* kSerialMissing = "Please enter the serial number, this field is mandatory.";
+constexpr const char* kManufacturerMissing =
+    "Please enter the manufacturer name, this field is mandatory.";
+constexpr const char* kSpecificationMissing =
+    "Please enter the Specification, this field has been set as mandatory. If you don't need "
+    "this data you can set this field as optional in File->Preferences.";
+constexpr const char* kNotCalibrated =
+    "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
+} // namespace
+
+class MainFrameTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        Start();
+    }
+};
+
+TEST_F(MainFrameTest, LaysOutTheToolbarStatusBarSplittersAndTabs)
+{
+    CMainFrame& frame = Frame();
+    ASSERT_TRUE(frame.IsShown());
+    const wxSize client = frame.GetClientSize();
+
+    // The inspection-info pane on the right keeps 250 pixels; the display
+    // takes 85 % of the height above the comment and instrument panes.
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    EXPECT_EQ(main->GetSplitMode(), wxSPLIT_VERTICAL);
+    EXPECT_EQ(main->GetWindow2(), frame.GetInspectionInfoPane());
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, 250, 10);
+    wxSplitterWindow* left = frame.GetLeftSplitter();
+    EXPECT_EQ(left->GetSplitMode(), wxSPLIT_HORIZONTAL);
+    EXPECT_EQ(left->GetWindow1(), frame.GetMainView());
+    EXPECT_NEAR(left->GetSashPosition(), client.y * 0.85, 10);
+    wxSplitterWindow* bottom = frame.GetBottomSplitter();
+    EXPECT_EQ(bottom->GetWindow1(), frame.GetCommentPane());
+    EXPECT_EQ(bottom->GetWindow2(), frame.GetInstrumentInfoPane());
+
+    // Fifteen pictures and six separators, as the table says.
+    wxToolBar* toolbar = frame.GetToolBar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->GetToolsCount(), 21u);
+    EXPECT_EQ(toolbar->GetToolBitmapSize(), wxSize(32, 32));
+    EXPECT_NE(toolbar->FindById(ToWxId(ID_START_RECORDING)), nullptr);
+
+    // The status bar shows today's date and the time.
+    wxStatusBar* status = frame.GetStatusBar();
+    ASSERT_EQ(status->GetFieldsCount(), 6);
+    char date[64] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%x", &local);
+    EXPECT_EQ(Text(status->GetStatusText(CMainFrame::kStatusDatePane)), date);
+    EXPECT_FALSE(status->GetStatusText(CMainFrame::kStatusTimePane).empty());
+
+    CCorvaneView& view = *frame.GetMainView();
+    const char* tabs[] = {"Thread Overlay [1]",
+                          "Individual Threads [2]",
+                          "Multi-Row Linear [3]",
+                          "Single Row Linear[4]",
+                          "3D Spiral [5]",
+                          "Images [6]",
+                          "Hydro [7]"};
+    ASSERT_EQ(view.GetTabCount(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Text(view.GetTabText(i)), tabs[i]);
+    // A new inspection shows the multi-row linear display.
+    EXPECT_EQ(view.GetSelectedTab(), 2);
+    EXPECT_TRUE(view.GetGraphView()->IsShown());
+    Screenshot("empty");
+}
+
+TEST_F(MainFrameTest, TheInspectionInfoPaneScrollsInASmallWindow)
+{
+    Frame().SetSize(0, 0, 1024, 700);
+    Frame().SetInitialPaneSizes();
+    auto* pane = dynamic_cast<wxScrolledWindow*>(Frame().GetInspectionInfoPane());
+    ASSERT_NE(pane, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Frame().GetSize() == wxSize(1024, 700); }));
+    FlushWxEvents();
+    const int visible = pane->GetClientSize().y;
+    ASSERT_GT(pane->GetVirtualSize().y, visible) << "the form fits: nothing to show";
+    // Scrolled to its end, the last field and the shortcut list come into view.
+    pane->Scroll(0, pane->GetVirtualSize().y);
+    FlushWxEvents();
+    wxWindow* last = pane->FindWindow(CInspectionInfoPane::IDC_INSPECTION_DATE);
+    const wxRect shown = last->GetRect();
+    EXPECT_GE(shown.y, 0);
+    EXPECT_LE(shown.GetBottom(), visible);
+    Screenshot("small-window-scrolled");
+}
+
+TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
+{
+    wxMenuBar* bar = Frame().GetMenuBar();
+    // The Hydro popup joins before Help at start-up.
+    const char* titles[] = {"&File",     "&Edit",  "&View", "&Inspection",
+                            "&Database", "H&ydro", "&Help"};
+    ASSERT_EQ(bar->GetMenuCount(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i)
+        EXPECT_EQ(Text(bar->GetMenuLabel(i)), titles[i]);
+
+    struct Item
+    {
+        int id;
+        const char* label;
+    };
+    const Item items[] = {
+        {ID_FILE_SAVE, "Save"},
+        {ID_FILE_SAVE_AS, "Save As..."},
+        {ID_START_RECORDING, "Start Recording"},
+        {ID_VIEW_INDIVIDUAL_THREADS, "Induvidual Threads"},
+        {ID_VIEW_BASELINE_MORE, "Subtract More"},
+        {ID_APP_ABOUT, "About Corvane"},
+    };
+    for (const Item& item : items)
+    {
+        wxMenuItem* menuItem = bar->FindItem(ToWxId(item.id));
+        ASSERT_NE(menuItem, nullptr) << item.id;
+        EXPECT_EQ(Text(menuItem->GetItemLabelText()), item.label);
+    }
+    // Keys as bound: F6 starts a recording, Home and End move the baseline.
+    for (const auto& [id, key] : {std::pair{ID_START_RECORDING, int(WXK_F6)},
+                                  std::pair{ID_VIEW_BASELINE_MORE, int(WXK_HOME)},
+                                  std::pair{ID_VIEW_BASELINE_LESS, int(WXK_END)}})
+    {
+        std::unique_ptr<wxAcceleratorEntry> accel(bar->FindItem(ToWxId(id))->GetAccel());
+        ASSERT_NE(accel, nullptr) << id;
+        EXPECT_EQ(accel->GetKeyCode(), key) << id;
+    }
+
+    for (int id : {ID_FILE_SEND_MAIL, ID_HELP_FINDER, ID_CONTEXT_HELP})
+        EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
+    for (int id : {ID_FILE_NEW,
+                   ID_FILE_OPEN,
+                   ID_FILE_SAVE,
+                   ID_FILE_SAVE_AS,
+                   ID_START_RECORDING,
+                   ID_CALIBRATION_WIZARD,
+                   ID_INSPECTION_PASS,
+                   ID_VIEW_NEXT_VIEW,
+                   ID_APP_EXIT,
+                   ID_FILE_PRINT,
+                   ID_FILE_PRINT_PREVIEW,
+                   ID_FILE_PRINT_SETUP,
+                   ID_BACKUP_ALL_DATA,
+                   ID_RESTORE_ALL_DATA,
+                   ID_FILL_OUT_INSPECTION_FORM,
+                   ID_DATABASE_INSPECTORS,
+                   ID_DATABASE_CUSTOMERS,
+                   ID_DATABASE_SELECTION_VALUES,
+                   ID_HELP_FINDER,
+                   ID_CONTEXT_HELP})
+        EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id;
+    // The embedded database is open; no recording runs.
+    EXPECT_TRUE(App().IsDatabaseOpen());
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_STOP_RECORDING));
+
+    // The idle update greys the menu items by the same rules.
+    Frame().UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        bar->GetMenu(i)->UpdateUI(&Frame());
+    EXPECT_FALSE(bar->IsEnabled(ToWxId(ID_STOP_RECORDING)));
+    EXPECT_TRUE(bar->IsEnabled(ToWxId(ID_FILE_SAVE)));
+    EXPECT_TRUE(bar->IsChecked(ToWxId(ID_VIEW_LINEAR_GRAPH)));
+    EXPECT_FALSE(bar->IsChecked(ToWxId(ID_VIEW_OVERLAY_THREADS)));
+}
+
+// The desktop's programs stand in a folder of the test's own, first on
+// the PATH; what would run is recorded instead of started.
+class DesktopCommandsTest : public MainFrameTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        m_programs = std::filesystem::path(DataDirectory().ToUtf8()) / "programs";
+        std::filesystem::create_directories(m_programs);
+        const char* path = std::getenv("PATH");
+        m_oldPath = path != nullptr ? path : "";
+        CDesktopLauncher::SetRunner(
+            [this](const std::vector<std::string>& argv)
+            {
+                m_runs.push_back(argv);
+                return true;
+            });
+    }
+    void TearDown() override
+    {
+        ::setenv("PATH", m_oldPath.c_str(), 1);
+        CDesktopLauncher::SetRunner(nullptr);
+        for (const std::string& folder : m_mailFolders)
+            std::filesystem::remove_all(folder);
+        MainFrameTest::TearDown();
+    }
+    // The folder is the whole PATH; with `mail` it holds xdg-email.
+    void SetPath(bool mail)
+    {
+        const std::filesystem::path program = m_programs / "xdg-email";
+        if (mail)
+        {
+            std::ofstream(program) << "#!/bin/sh\nexit 0\n";
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
+        else
+        {
+            std::filesystem::remove(program);
+        }
+        ::setenv("PATH", m_programs.c_str(), 1);
+    }
+    // The attachment of the last mail, its temporary folder kept for
+    // removal.
+    std::string LastAttachment()
+    {
+        if (m_runs.empty() || m_runs.back().size() != 3)
+            return std::string();
+        const std::string& file = m_runs.back()[2];
+        if (file.find("/corvane-mail-") != std::string::npos)
+            m_mailFolders.push_back(std::filesystem::path(file).parent_path().string());
+        return file;
+    }
+
+    std::filesystem::path m_programs;
+    std::string m_oldPath;
+    std::vector<std::vector<std::string>> m_runs;
+    std::vector<std::string> m_mailFolders;
+};
+
+TEST_F(DesktopCommandsTest, SendMailsTheInspectionFileThroughTheDesktopsMailProgram)
+{
+    namespace fs = std::filesystem;
+    // Without a mail program Send is greyed, as mail without a mail system.
+    SetPath(false);
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_FILE_SEND_MAIL));
+    SetPath(true);
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_FILE_SEND_MAIL));
+
+    // A new inspection goes as a copy under its name, in a folder only its
+    // user may enter; the document keeps no file and stays as it was.
+    FillHeader();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SEND_MAIL));
+    ASSERT_EQ(m_runs.size(), 1u);
+    EXPECT_EQ(m_runs[0][0], "xdg-email");
+    EXPECT_EQ(m_runs[0][1], "--attach");
+    const fs::path copy = LastAttachment();
+    EXPECT_EQ(copy.filename(), "Untitled.crv");
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_EQ(fs::status(copy.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(Doc().GetPathName().IsEmpty());
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+
+    // A saved inspection goes as its own file; changed since, as a copy of
+    // what the window shows, under the file's name.
+    const CString saved = DataDirectory() + "mailed.crv";
+    ASSERT_TRUE(SaveAs(saved));
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SEND_MAIL));
+    EXPECT_EQ(LastAttachment(), fs::absolute(saved.ToUtf8()).string());
+    Doc().m_strComments = "Changed after saving.";
+    Doc().SetModifiedFlag(TRUE);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SEND_MAIL));
+    const fs::path changed = LastAttachment();
+    EXPECT_EQ(changed.filename(), "mailed.crv");
+    EXPECT_NE(changed.parent_path(), fs::path(saved.ToUtf8()).parent_path());
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Doc().GetPathName(), saved);
+
+    // The copy is the inspection as shown.
+    Doc().SetModifiedFlag(FALSE);
+    ASSERT_TRUE(App().OpenDocumentFile(CString::FromUtf8(copy.string())));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_EQ(Doc().m_strCustomerName, "ACME");
+}
+
+TEST_F(DesktopCommandsTest, HelpOpensTheInstalledHelpOrSaysThereIsNone)
+{
+    // The program looks for its help among its shipped files.
+    EXPECT_EQ(CProgramHelp::GetHelpFile().Right(15), "help/index.html");
+    const CString help = DataDirectory() + "help/index.html";
+    CProgramHelp::SetHelpFile(help);
+    for (int id : {ID_HELP_FINDER, ID_CONTEXT_HELP})
+    {
+        ASSERT_TRUE(Frame().RunCommand(id)) << id;
+        EXPECT_EQ(Boxes().Last(), CProgramHelp::kNoHelpMessage) << id;
+    }
+    EXPECT_TRUE(m_runs.empty());
+    std::filesystem::create_directories(std::filesystem::path(help.ToUtf8()).parent_path());
+    std::ofstream(help.ToUtf8()) << "<html><body>Corvane</body></html>";
+    const size_t boxes = Boxes().Count();
+    ASSERT_TRUE(Frame().RunCommand(ID_HELP_FINDER));
+    ASSERT_EQ(m_runs.size(), 1u);
+    EXPECT_EQ(m_runs[0], (std::vector<std::string>{
+                             "xdg-open", std::filesystem::absolute(help.ToUtf8()).string()}));
+    EXPECT_EQ(Boxes().Count(), boxes);
+}
+
+TEST_F(MainFrameTest, StartRecordingAsksForTheMandatoryFieldsInOrder)
+{
+    CCorvaneDoc& doc = Doc();
+    struct Step
+    {
+        void (*fill)(CCorvaneDoc&);
+        const char* message;
+    };
+    const Step steps[] = {
+        {[](CCorvaneDoc&) {}, kCustomerMissing},
+        {[](CCorvaneDoc& d) { d.m_strCustomerName = "ACME"; }, kSerialMissing},
+        // Blanks only count as empty.
+        {[](CCorvaneDoc& d) { d.m_strSerialNumber = "   "; }, kSerialMissing},
+        {[](CCorvaneDoc& d) { d.m_strSerialNumber = "12345"; }, kManufacturerMissing},
+        {[](CCorvaneDoc& d) { d.m_strManufacturer = "Luxfer"; }, kSpecificationMissing},
+        {[](CCorvaneDoc& d) { d.m_strSpecification = "DOT-3AL"; }, kNotCalibrated},
+    };
+    for (const Step& step : steps)
+    {
+        step.fill(doc);
+        ShowInPane();
+        const size_t before = Boxes().Count();
+        EXPECT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+        ASSERT_EQ(Boxes().Count(), before + 1);
+        EXPECT_EQ(Boxes().Last(), step.message);
+    }
+    EXPECT_FALSE(doc.IsAcquiring());
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_STOP_RECORDING));
+}
+
+TEST_F(MainFrameTest, AnOptionalSpecificationDoesNotStopRecording)
+{
+    FillHeader();
+    Doc().m_strSpecification = "";
+    Doc().m_nDOTSpecMandatory = 0;
+    ShowInPane();
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(Boxes().Last(), kNotCalibrated);
+}
+
+TEST_F(MainFrameTest, SwitchNextViewCyclesTheDisplaysAndTheTabsFollow)
+{
+    CCorvaneDoc& doc = Doc();
+    CCorvaneView& view = *Frame().GetMainView();
+    // From the new inspection's multi-row linear display (3).
+    const int cycle[] = {5, 4, 6, 7, 1, 2, 3};
+    for (int expected : cycle)
+    {
+        ASSERT_TRUE(Frame().RunCommand(ID_VIEW_NEXT_VIEW));
+        EXPECT_EQ(doc.m_nDisplayType, expected);
+        EXPECT_EQ(view.GetTabDisplayType(view.GetSelectedTab()), expected);
+    }
+    // The hydro display shows the hydro window in place of the graph view.
+    Frame().RunCommand(ID_VIEW_HYDRO);
+    ASSERT_NE(view.GetHydroView(), nullptr);
+    EXPECT_TRUE(view.GetHydroView()->IsShown());
+    EXPECT_FALSE(view.GetGraphView()->IsShown());
+
+    // The calibration displays add their tabs when first used; F2 leaves
+    // them for the thread overlay.
+    Frame().RunCommand(ID_VIEW_CALIBRATION_SWEEP);
+    ASSERT_EQ(view.GetTabCount(), 8);
+    EXPECT_EQ(Text(view.GetTabText(7)), "Cal. Freq. Sweep [8]");
+    EXPECT_EQ(view.GetSelectedTab(), 7);
+    EXPECT_TRUE(view.GetGraphView()->IsShown());
+    Frame().RunCommand(ID_VIEW_ACCELEROMETER_CALIBRATION);
+    ASSERT_EQ(view.GetTabCount(), 9);
+    EXPECT_EQ(Text(view.GetTabText(8)), "Acc. Cal. [9]");
+    Frame().RunCommand(ID_VIEW_NEXT_VIEW);
+    EXPECT_EQ(doc.m_nDisplayType, 1);
+    EXPECT_EQ(view.GetSelectedTab(), 0);
+
+    // A click on a tab chooses its display: the fourth tab is type 5.
+    view.ClickTab(3);
+    FlushWxEvents();
+    EXPECT_EQ(doc.m_nDisplayType, 5);
+    view.ClickTab(4);
+    FlushWxEvents();
+    EXPECT_EQ(doc.m_nDisplayType, 4);
+}
+
+TEST_F(MainFrameTest, ZoomAndBaselineStopAtTheirLimits)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_dZoom = 1.0;
+    Frame().RunCommand(ID_VIEW_ZOOM_IN);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 1.2);
+    for (int i = 0; i < 10; ++i)
+        Frame().RunCommand(ID_VIEW_ZOOM_OUT);
+    // It stops at its last step above 0.2 and never reaches zero.
+    EXPECT_GT(doc.m_dZoom.load(), 0.0);
+    EXPECT_LE(doc.m_dZoom.load(), 0.2 + 1e-9);
+    const double smallest = doc.m_dZoom.load();
+    Frame().RunCommand(ID_VIEW_ZOOM_OUT);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), smallest);
+
+    doc.m_dBaseline = 0;
+    Frame().RunCommand(ID_VIEW_BASELINE_MORE);
+    Frame().RunCommand(ID_VIEW_BASELINE_MORE);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 20.0);
+    Frame().RunCommand(ID_VIEW_BASELINE_LESS);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 10.0);
+    Frame().RunCommand(ID_VIEW_BASELINE_LESS);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 0.0);
+    doc.m_dBaseline = 7;
+    Frame().RunCommand(ID_VIEW_BASELINE_LESS);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 0.0);
+}
+
+TEST_F(MainFrameTest, CtrlSSavesUnderTheFileNamingRule)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    const CString expected = DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv";
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(m_savePathsOffered[0], expected);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
+    EXPECT_EQ(Doc().GetPathName(), expected);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_FALSE(Doc().IsModified());
+    // It joins the recent files.
+    ASSERT_GE(App().GetRecentFileList().GetCount(), 1);
+    EXPECT_EQ(App().GetRecentFileList()[0], expected);
+
+    // Saved again, it keeps its file.
+    Doc().m_strComments = "second";
+    Doc().SetModifiedFlag(TRUE);
+    Frame().RunCommand(ID_FILE_SAVE);
+    EXPECT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected + ".bak")));
+}
+
+TEST_F(MainFrameTest, ACustomerNameCannotWriteOutsideTheDataDirectory)
+{
+    // The pane refuses separators in names; dots alone it takes.
+    FillHeader();
+    Doc().m_strCustomerName = "..";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    Frame().RunCommand(ID_FILE_SAVE);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    const CString expected = DataDirectory() + "12345.crv";
+    EXPECT_EQ(m_savePathsOffered[0], expected);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
+    EXPECT_FALSE(std::filesystem::exists(CFile::ToSystemPath(DataDirectory() + "../12345.crv")));
+}
+
+TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    EXPECT_FALSE(SaveAs(DataDirectory() + "no such folder/x.crv"));
+    EXPECT_GE(Boxes().Count(), 1u);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+
+    // A missing mandatory field stops the save too, with its message.
+    Doc().m_strInspectorName = "";
+    ShowInPane();
+    EXPECT_FALSE(SaveAs(DataDirectory() + "y.crv"));
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+}
+
+TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
+{
+    // As one opened from the database is: named "Database", no path.
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    Doc().SetTitle("Database");
+    Frame().RunCommand(ID_FILE_SAVE);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008.crv");
+    EXPECT_FALSE(std::filesystem::exists("Database"));
+}
+
+TEST_F(MainFrameTest, PassAndFailAreGreyedForALoadedFile)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "saved.crv";
+    ASSERT_TRUE(SaveAs(path));
+
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_FAIL));
+    EXPECT_FALSE(Frame().RunCommand(ID_INSPECTION_FAIL));
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed);
+    Frame().GetMenuBar()->GetMenu(3)->UpdateUI(&Frame());
+    EXPECT_FALSE(Frame().GetMenuBar()->IsEnabled(ToWxId(ID_INSPECTION_PASS)));
+
+    // Recording over it is refused.
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(Boxes().Last(),
+              "Cannot re-record trace for an existing file. Please select File->New from the main "
+              "menu to clear all data and enter cylinder information to start inspecting a new "
+              "cylinder.");
+}
+
+TEST_F(MainFrameTest, NewAfterOpenUnlocksTheHeaderAndCarriesNothingOver)
+{
+    using Pane = CInspectionInfoPane;
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doc.m_nProbeID = 10002;
+    doc.m_CalibrationResult.m_nHeight = 600;
+    doc.m_CalibrationResult.m_nWidth = 10;
+    doc.m_CalibrationResult.m_nBaseline = 500;
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "reopened.crv";
+    ASSERT_TRUE(SaveAs(path));
+    Frame().RunCommand(ID_FILE_NEW);
+
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    // The header line names the file's probe although no calibration ran.
+    CGraphPainter painter;
+    painter.SetDocument(&doc);
+    EXPECT_NE(painter.FormatHeaderLine().Find("Probe: SCBA #2 (0.75\"-16UNF)"), -1)
+        << painter.FormatHeaderLine().ToUtf8();
+
+    wxWindow* pane = Frame().GetInspectionInfoPane();
+    const int inputs[] = {Pane::IDC_CUSTOMER,     Pane::IDC_SERIAL_NUMBER,  Pane::IDC_SPECIFICATION,
+                          Pane::IDC_INSPECTOR,    Pane::IDC_MFG_MONTH,      Pane::IDC_MFG_YEAR,
+                          Pane::IDC_HYDRO_MONTH,  Pane::IDC_HYDRO_YEAR,     Pane::IDC_LAST_CR_GIVEN,
+                          Pane::IDC_MANUFACTURER, Pane::IDC_TRACKING_NUMBER};
+    for (int id : inputs)
+        EXPECT_FALSE(pane->FindWindow(id)->IsEnabled()) << "locked while loaded: " << id;
+
+    // What the old cylinder left in the document and on the gauge.
+    doc.m_nAlloyCode = 2;
+    doc.m_dZoom = 2.4;
+    doc.m_dBaseline = 30;
+    doc.m_nMaxProbeSpeed = 180;
+    doc.GetUnitLink().SetMaxSpeed(180);
+    ShowInPane();
+    Frame().RunCommand(ID_FILE_NEW);
+    FlushWxEvents();
+    for (int id : inputs)
+        EXPECT_TRUE(pane->FindWindow(id)->IsEnabled()) << "editable after New: " << id;
+    EXPECT_EQ(doc.m_nAlloyCode, 0);
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 1.0);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 0.0);
+    EXPECT_EQ(doc.m_nMaxProbeSpeed, 0);
+    EXPECT_EQ(doc.GetUnitLink().GetMaxSpeed(), 0);
+    EXPECT_EQ(dynamic_cast<wxTextEntry*>(pane->FindWindow(Pane::IDC_ALLOY))->GetValue(), "Unknown");
+    Screenshot("new-after-open");
+}
+
+TEST_F(MainFrameTest, ADamagedFileShowsAMessageAndKeepsTheInspection)
+{
+    FillHeader();
+    Doc().m_strComments = "kept";
+    const std::string damaged = CFile::ToSystemPath(DataDirectory() + "damaged.crv");
+    {
+        std::ofstream out(damaged, std::ios::binary);
+        out << "\x20\x00\x00\x00garbage that is no inspection";
+    }
+    CString openedIn;
+    App().m_askOpenPath = [&](const CString& folder)
+    {
+        openedIn = folder;
+        return CString::FromUtf8(damaged);
+    };
+    const size_t before = Boxes().Count();
+    Frame().RunCommand(ID_FILE_OPEN);
+    // The dialog starts in the data folder, not where the program started.
+    EXPECT_EQ(openedIn, DataDirectory());
+    EXPECT_EQ(Boxes().Count(), before + 1);
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_EQ(Doc().m_strComments, "kept");
+    EXPECT_FALSE(Doc().m_bLoaded);
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+}
+
+TEST_F(MainFrameTest, RecentFilesOpenAndAGoneFileLeavesTheList)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString first = DataDirectory() + "first.crv";
+    const CString second = DataDirectory() + "second.crv";
+    ASSERT_TRUE(SaveAs(first));
+    Doc().m_strComments = "changed";
+    Doc().SetModifiedFlag(TRUE);
+    Frame().RunCommand(ID_FILE_NEW); // asks to save: the script answers "No"
+    ASSERT_TRUE(App().OpenDocumentFile(first));
+    Doc().SetTitle(CCorvaneDoc::kUntitledTitle);
+    std::filesystem::copy_file(CFile::ToSystemPath(first), CFile::ToSystemPath(second));
+    ASSERT_TRUE(App().OpenDocumentFile(second));
+    ASSERT_EQ(App().GetRecentFileList().GetCount(), 2);
+    EXPECT_EQ(App().GetRecentFileList()[0], second);
+
+    wxMenuItem* item = Frame().GetMenuBar()->FindItem(ToWxId(ID_FILE_MRU_FIRST + 1));
+    ASSERT_NE(item, nullptr);
+    EXPECT_NE(Text(item->GetItemLabelText()).find("first.crv"), std::string::npos);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_MRU_FIRST + 1));
+    EXPECT_EQ(Doc().GetPathName(), first);
+
+    std::filesystem::remove(CFile::ToSystemPath(second));
+    Frame().RunCommand(ID_FILE_MRU_FIRST + 1);
+    EXPECT_EQ(App().GetRecentFileList().GetCount(), 1);
+    EXPECT_EQ(Doc().GetPathName(), first);
+}
+
+TEST_F(MainFrameTest, ScreenshotsOfEachDisplay)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "shown.crv";
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    const std::pair<int, const char*> displays[] = {
+        {ID_VIEW_OVERLAY_THREADS, "overlay"},
+        {ID_VIEW_INDIVIDUAL_THREADS, "individual"},
+        {ID_VIEW_LINEAR_GRAPH, "linear"},
+        {ID_VIEW_LINEAR_SINGLE_ROW, "single-row"},
+        {ID_VIEW_3D_SPIRAL, "spiral"},
+        {ID_VIEW_IMAGES, "images"},
+        {ID_VIEW_HYDRO, "hydro"},
+    };
+    for (const auto& [command, name] : displays)
+    {
+        ASSERT_TRUE(Frame().RunCommand(command));
+        FlushWxEvents();
+        Screenshot(name);
+    }
+}
+
+TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
+{
+    FillHeader();
+    Doc().m_strComments = "stored whole";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_EQ(m_nSavedConfirmations, 1);
+    const int record = Doc().m_nInspectionRecordID;
+    ASSERT_GT(record, 0);
+    EXPECT_GT(Doc().m_nDataFileID, 0);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+    Frame().m_askInspectionRecord = [record] { return record; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_NE(Doc().m_strComments.Find("stored whole"), -1);
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
+
+    // It has no file of its own: Ctrl+S offers the name rule's file, and
+    // writes nothing into the working folder.
+    Frame().RunCommand(ID_FILE_SAVE);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv");
+    EXPECT_FALSE(std::filesystem::exists("Database"));
+}
+
+TEST_F(MainFrameTest, StartRecordingListsTheCylindersEarlierInspections)
+{
+    FillHeader();
+    ShowInPane();
+    Frame().RunCommand(ID_START_RECORDING);
+    // Nothing stored of serial number 12345 yet.
+    EXPECT_TRUE(m_previousInspectionsShown.empty());
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+
+    Frame().RunCommand(ID_FILE_NEW);
+    FillHeader();
+    Doc().m_strSerialNumber = " 12345 ";
+    ShowInPane();
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(m_previousInspectionsShown, std::vector<CString>{"12345"});
+    // Recording goes on to its own checks whatever the list showed.
+    EXPECT_EQ(Boxes().Last(), kNotCalibrated);
+
+    // With the option off nothing is listed.
+    App().m_nShowPreviousInspections = 0;
+    Frame().RunCommand(ID_START_RECORDING);
+    EXPECT_EQ(m_previousInspectionsShown.size(), 1u);
+}
+
+TEST(StopRecordingZoom, IsTheWholeQuotientOf511ByTheBaseline)
+{
+    const std::pair<int, double> cases[] = {
+        {0, 1.0},
+        {-5, 1.0},
+        {1, 511.0},
+        {100, 5.0},
+        {200, 2.0},
+        {255, 2.0},
+        {256, 1.0},
+        {511, 1.0},
+        // Above 511 the quotient is 0, which would draw every trace flat.
+        {600, 1.0}};
+    for (const auto& [baseline, zoom] : cases)
+        EXPECT_DOUBLE_EQ(CMainFrame::ZoomForBaseline(baseline), zoom) << baseline;
+}
+
+// The analysis works with the comment pane taken out of the document; one
+// that ends in an exception still puts it back, so the pane goes on showing
+// and saving the comments.
+TEST_F(MainFrameTest, AnAnalysisThatThrowsLeavesTheCommentPaneInTheDocument)
+{
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+    doc.FindCommentPane()->SetCommentText("typed before");
+    // Finding indications tells its result in a message box; this one fails.
+    const MessageBoxHandler previous = SetMessageBoxHandler(
+        [](const CString&, const CString&, UINT) -> int { throw std::runtime_error("no box"); });
+    EXPECT_THROW(Frame().RunCommand(ID_FIND_INDICATIONS), std::runtime_error);
+    SetMessageBoxHandler(previous);
+    ICommentPane* pane = doc.FindCommentPane();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(pane->GetCommentText().Find("typed before"), 0);
+}
+
+TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
+{
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doctest::RecordCalibrationStandard(doc.m_CalibrationTrace);
+    doc.m_CalibrationResult.m_nHeight = 600;
+    doc.m_CalibrationResult.m_nWidth = 10;
+    doc.m_CalibrationResult.m_nBaseline = 500;
+    doc.m_CalibrationResult.m_nFrequency = 12500;
+    doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+    doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+    Frame().RunCommand(ID_ANALYZE_RESULTS);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed) << "alloy " << doc.m_nAlloyCode;
+    EXPECT_GE(doc.m_InspectionTrace.GetCracks().GetSize(), 1);
+    // The result goes into the comment pane.
+    const CString comments = doc.FindCommentPane()->GetCommentText();
+    EXPECT_NE(comments.Find("Analysis Results: Found 1 crack"), -1)
+        << comments.ToUtf8() << " / " << Boxes().Last().ToUtf8();
+
+    Frame().RunCommand(ID_FIND_INDICATIONS);
+    EXPECT_NE(Boxes().Last().Find(" peaks in "), -1) << Boxes().Last().ToUtf8();
+
+    const int lastIndex = doc.m_InspectionTrace.GetLastIndex();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    const CString path = m_savePathsOffered[0];
+    EXPECT_EQ(path, DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv");
+    Frame().RunCommand(ID_FILE_NEW);
+    EXPECT_NE(doc.m_InspectionTrace.GetLastIndex(), lastIndex);
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_EQ(doc.m_InspectionTrace.GetLastIndex(), lastIndex);
+    for (const auto& [command, name] :
+         {std::pair{ID_VIEW_OVERLAY_THREADS, "analysed-overlay"},
+          std::pair{ID_VIEW_INDIVIDUAL_THREADS, "analysed-individual"},
+          std::pair{ID_VIEW_LINEAR_GRAPH, "analysed-linear"},
+          std::pair{ID_VIEW_LINEAR_SINGLE_ROW, "analysed-single-row"},
+          std::pair{ID_VIEW_3D_SPIRAL, "analysed-spiral"}})
+    {
+        Frame().RunCommand(command);
+        FlushWxEvents();
+        Screenshot(name);
+    }
+}
+
+// A recording with signal filled in for what the line lost (Stop Recording
+// on a live unit: CalibrationAndRecordingTest): the status line says it,
+// the analysis leaves the result to the operator, and a pass asks first.
+TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
+{
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    doctest::RecordCalibrationStandard(doc.m_CalibrationTrace);
+    doc.m_CalibrationResult.m_nHeight = 600;
+    doc.m_CalibrationResult.m_nWidth = 10;
+    doc.m_CalibrationResult.m_nBaseline = 500;
+    doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+    doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+    const int middle = doc.m_InspectionTrace.GetCount() / 2;
+    doc.m_InspectionTrace.SetFilledStretches({{middle + 5 * 1440, middle + 6 * 1440}});
+    Frame().ShowFilledSignalStatus();
+    Frame().RunCommand(ID_ANALYZE_RESULTS);
+    FlushWxEvents();
+
+    const CString comments = doc.FindCommentPane()->GetCommentText();
+    EXPECT_NE(comments.Find("Analysis Results: Found 1 crack"), -1) << comments.ToUtf8();
+    EXPECT_NE(comments.Find("The result is left to the operator."), -1);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+    EXPECT_EQ(Text(Frame().GetStatusBar()->GetStatusText(CMainFrame::kStatusMessagePane)),
+              "Signal lost to line noise: 360\u00b0 of the recording in 1 stretch was filled in; "
+              "see the comments.");
+
+    Boxes().Script({IDNO});
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+    Boxes().Script({IDYES});
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+    EXPECT_NE(doc.FindCommentPane()->GetCommentText().Find("Passed by the operator"), -1);
+
+    // A recording with nothing filled in shows the plain status again.
+    doc.m_InspectionTrace.Clear();
+    Frame().ShowFilledSignalStatus();
+    EXPECT_EQ(Text(Frame().GetStatusBar()->GetStatusText(CMainFrame::kStatusMessagePane)), "Ready");
+}
+
+// Keys pressed on the X server as a user presses them: the window with the
+// keyboard has each key first, then the menus' keys act.
+class KeyboardTest : public MainFrameTest
+{
+protected:
+    void FocusOn(wxWindow* window)
+    {
+        Frame().Raise();
+        // Without a window manager the keyboard follows the pointer.
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(Frame().GetScreenRect().GetPosition() + wxPoint(200, 200));
+        window->SetFocus();
+        ASSERT_TRUE(WaitUntil([window] { return wxWindow::FindFocus() == window; }))
+            << "no keyboard focus";
+    }
+    void Press(int key, int modifiers = wxMOD_NONE)
+    {
+        wxUIActionSimulator keys;
+        keys.Char(key, modifiers);
+        FlushWxEvents();
+    }
+};
+
+TEST_F(KeyboardTest, HomeAndEndMoveTheBaselineAndTextFieldsKeepThemForTheCursor)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_dBaseline = 0;
+    FocusOn(Frame().GetInstrumentInfoPane());
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 20.0; })) << doc.m_dBaseline;
+    Press(WXK_END);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
+
+    // After a click on a display tab the keys still move the baseline and
+    // leave the display alone.
+    wxNotebook* tabs = Frame().GetMainView()->GetTabControl();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(tabs->GetScreenRect().GetPosition() + wxPoint(30, 12));
+    mouse.MouseClick();
+    ASSERT_TRUE(WaitUntil([&] { return doc.m_nDisplayType == 1; })) << doc.m_nDisplayType;
+    Press(WXK_END);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 0.0; })) << doc.m_dBaseline;
+    EXPECT_EQ(doc.m_nDisplayType, 1);
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
+
+    auto* serial = static_cast<wxTextCtrl*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER));
+    FocusOn(serial);
+    serial->ChangeValue("12345");
+    serial->SetInsertionPointEnd();
+    Press(WXK_HOME);
+    EXPECT_TRUE(WaitUntil([&] { return serial->GetInsertionPoint() == 0; }));
+    Press(WXK_END);
+    EXPECT_TRUE(WaitUntil([&] { return serial->GetInsertionPoint() == 5; }));
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 10.0);
+}
+
+TEST_F(KeyboardTest, TabWalksTheHeaderFieldsInTheirOrder)
+{
+    wxWindow* pane = Frame().GetInspectionInfoPane();
+    wxWindow* customer = pane->FindWindow(CInspectionInfoPane::IDC_CUSTOMER);
+    wxWindow* serial = pane->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER);
+    wxWindow* specification = pane->FindWindow(CInspectionInfoPane::IDC_SPECIFICATION);
+    FocusOn(customer);
+    Press(WXK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == serial; }));
+    Press(WXK_TAB);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == specification; }));
+    Press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == serial; }));
+    Press(WXK_TAB, wxMOD_SHIFT);
+    EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == customer; }));
+}
+
+TEST_F(KeyboardTest, NoKeyRunsAGreyedCommand)
+{
+    // A loaded file greys Pass and Fail besides the commands still to come.
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "loaded.crv";
+    ASSERT_TRUE(SaveAs(path));
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    std::vector<int> ran;
+    Frame().m_commandRun = [&ran](int id) { ran.push_back(id); };
+    FocusOn(Frame().GetInstrumentInfoPane());
+
+    int greyed = 0;
+    for (const auto& accelerator : CommandTables::MainAccelerators())
+    {
+        if (Frame().IsCommandEnabled(accelerator.id))
+            continue;
+        ++greyed;
+        int modifiers = wxMOD_NONE;
+        if (accelerator.modifiers & CommandTables::kCtrl)
+            modifiers |= wxMOD_CONTROL;
+        if (accelerator.modifiers & CommandTables::kAlt)
+            modifiers |= wxMOD_ALT;
+        if (accelerator.modifiers & CommandTables::kShift)
+            modifiers |= wxMOD_SHIFT;
+        int key = accelerator.key;
+        if (key >= CommandTables::kKeyF1 && key <= CommandTables::kKeyF11)
+            key = WXK_F1 + (key - CommandTables::kKeyF1);
+        else if (key == CommandTables::kKeyPageUp || key == CommandTables::kKeyPageDown ||
+                 key == CommandTables::kKeyHome || key == CommandTables::kKeyEnd)
+            continue; // always enabled
+        else if (key == CommandTables::kKeyInsert)
+            key = WXK_INSERT;
+        else if (key == CommandTables::kKeyDelete)
+            key = WXK_DELETE;
+        else
+            key = std::tolower(key);
+        const size_t boxes = Boxes().Count();
+        const size_t windows = wxTopLevelWindows.size();
+        Press(key, modifiers);
+        FlushWxEvents();
+        EXPECT_EQ(std::count(ran.begin(), ran.end(), accelerator.id), 0)
+            << "key of greyed command " << accelerator.id << " ran it";
+        // Nothing shows, nothing changes.
+        EXPECT_EQ(Boxes().Count(), boxes) << accelerator.id;
+        EXPECT_EQ(wxTopLevelWindows.size(), windows) << accelerator.id;
+        EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed) << accelerator.id;
+        EXPECT_FALSE(Doc().IsModified()) << accelerator.id;
+        EXPECT_EQ(Doc().GetPathName(), path) << accelerator.id;
+    }
+    // The loaded file's Pass and Fail, Stop Recording and the parts to come.
+    EXPECT_GE(greyed, 8);
+    // The keys reach the frame: an enabled one runs.
+    Press(WXK_F2);
+    EXPECT_TRUE(WaitUntil([&] { return std::count(ran.begin(), ran.end(), ID_VIEW_NEXT_VIEW); }));
+}
+
+class StartUpTest : public ProgramTest
+{
+};
+
+TEST_F(StartUpTest, OpensTheFileOfTheCommandLineAndWritesTheSettings)
+{
+    // A first file made by one run of the program...
+    Start();
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString path = DataDirectory() + "cmdline.crv";
+    ASSERT_TRUE(SaveAs(path));
+    Stop();
+
+    // ...opens from the command line of the next.
+    Start({"-Embedding_not", path});
+    EXPECT_EQ(Doc().GetPathName(), path);
+    EXPECT_TRUE(Doc().m_bLoaded);
+    EXPECT_FALSE(App().IsAutomationStarted());
+
+    // First start: the backup reminder is 30 days ahead, written as a date.
+    const CString reminder = App().GetProfileString("Database", "Next Backup Reminder", "");
+    COleDateTime parsed;
+    ASSERT_TRUE(parsed.ParseDateTime(reminder, VAR_DATEVALUEONLY)) << reminder.ToUtf8();
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const double days =
+        (parsed - COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0))
+            .GetTotalDays();
+    EXPECT_DOUBLE_EQ(days, 30.0);
+    // The database settles the shop; the setting keeps what it chose.
+    EXPECT_EQ(App().GetProfileInt("Shop Information", "ShopID", -1),
+              static_cast<UINT>(App().m_nShopID));
+}
+
+TEST_F(StartUpTest, ADamagedFileOnTheCommandLineStartsANewInspection)
+{
+    const std::string damaged = CFile::ToSystemPath(DataDirectory() + "bad.crv");
+    std::ofstream(damaged, std::ios::binary) << "not an inspection";
+    Start({CString::FromUtf8(damaged)});
+    EXPECT_GE(Boxes().Count(), 1u);
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+    EXPECT_FALSE(Doc().m_bLoaded);
+    EXPECT_TRUE(Frame().IsShown());
+}
+
+TEST_F(StartUpTest, AnUnknownConnectionTypeSaysSoAndRunsWithoutADatabase)
+{
+    WriteSetting("Database", "ConnectionType", 7);
+    WriteSetting("Database", "Enable Backup Reminders", 1);
+    Start();
+    ASSERT_GE(Boxes().Count(), 1u);
+    EXPECT_EQ(Boxes().Texts()[0], "Unknown database connection type.");
+    EXPECT_FALSE(App().IsDatabaseOpen());
+    EXPECT_EQ(App().m_nEnableBackupReminders, 0);
+}
+
+// After "Inspect with Corvane" the intake stores the cylinder itself: Save
+// As asks for the result, saves nothing, and shows the intake again,
+// reopened on the inspected cylinder.
+TEST_F(MainFrameTest, SaveAsHandsTheInspectionBackToAHeldHydroIntake)
+{
+    using Dlg = CHydroAcqDataEntryDlg;
+    Dlg* held = nullptr;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            select->GetInspectorCombo()->SetValue("Ida Intake");
+            CallAfterModal(
+                [&]
+                {
+                    held = ModalScript::Find<Dlg>();
+                    ASSERT_NE(held, nullptr);
+                    held->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+                });
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            select->GetEventHandler()->ProcessEvent(ok);
+        });
+    ASSERT_TRUE(Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->m_bReopened, 0);
+
+    FillHeader();
+    int statusAsked = 0;
+    Frame().m_askInspectionStatus = [&]
+    {
+        ++statusAsked;
+        return CCorvaneDoc::kResultFailed;
+    };
+    // Kept again ("Inspect with Corvane" once more), then closed.
+    for (const INT_PTR end : {INT_PTR(Dlg::ID_INSPECT_WITH_CORVANE), INT_PTR(IDCANCEL)})
+    {
+        int shown = 0;
+        CallAfterModal(
+            [&]
+            {
+                auto* again = ModalScript::Find<Dlg>();
+                ASSERT_EQ(again, held);
+                ++shown;
+                EXPECT_EQ(again->m_bReopened, 1);
+                // The intake sees the result the save asked for.
+                EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultFailed);
+                again->EndDialog(static_cast<int>(end));
+            });
+        ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
+        EXPECT_EQ(shown, 1);
+        Doc().m_nInspectionResult = CCorvaneDoc::kResultNotDetermined;
+    }
+    EXPECT_EQ(statusAsked, 2);
+    // Nothing was saved by the frame.
+    EXPECT_TRUE(m_savePathsOffered.empty());
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+
+    // Closed: Save As saves again.
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
+    EXPECT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+}
+
+TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
+{
+    using Dlg = CHydroAcqDataEntryDlg;
+    Dlg* first = nullptr;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            EXPECT_EQ(select->m_strInspectorPrompt,
+                      "Please select data entry/visual inspector name");
+            select->GetInspectorCombo()->SetValue("Ida Intake");
+            CallAfterModal(
+                [&]
+                {
+                    first = ModalScript::Find<Dlg>();
+                    ASSERT_NE(first, nullptr);
+                    EXPECT_EQ(first->m_nMode, 1);
+                    EXPECT_EQ(first->m_strOperatorName, "Ida Intake");
+                    EXPECT_TRUE(first->FindWindow(Dlg::IDC_PASS)->IsEnabled());
+                    first->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+                });
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            select->GetEventHandler()->ProcessEvent(ok);
+        });
+    ASSERT_TRUE(Frame().RunCommand(ID_HYDRO_DATA_ENTRY_AND_VISUAL));
+    ASSERT_NE(first, nullptr);
+
+    // Kept for the eddy-current inspection: any of the three commands shows
+    // it again, reopened, without asking for the operator or changing mode.
+    // Data Entry Only too: the held dialog's own rules win over the menu's
+    // (which would make a new one), so the inspected cylinder is not lost.
+    CallAfterModal(
+        [&]
+        {
+            auto* again = ModalScript::Find<Dlg>();
+            EXPECT_EQ(again, first);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->m_bReopened, 1);
+            EXPECT_EQ(again->m_nMode, 1);
+            again->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    CallAfterModal(
+        [&]
+        {
+            auto* again = ModalScript::Find<Dlg>();
+            EXPECT_EQ(again, first);
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(again->m_bReopened, 1);
+            EXPECT_EQ(again->m_nMode, 1);
+            again->EndDialog(IDCANCEL);
+        });
+    Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY);
+
+    // Closed: the next command asks for the operator again.
+    bool asked = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            asked = true;
+            EXPECT_EQ(select->m_strInspectorPrompt, "Please select data entry operator name");
+            select->EndModal(wxID_CANCEL);
+        });
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(StartUpTest, TheInfoPaneStartsReadableAndKeepsTheWidthItWasGiven)
+{
+    Start();
+    CMainFrame& frame = Frame();
+    wxSplitterWindow* main = frame.GetMainSplitter();
+    const wxSize full = main->GetSize();
+    // As at a start under a window manager: the window is shown small
+    // before it is maximised.
+    main->SetSize(300, 200);
+    FlushWxEvents();
+    main->SetSize(full);
+    FlushWxEvents();
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, CMainFrame::kInfoPaneWidth, 10);
+
+    // The user drags it wider; the next start shows it so.
+    main->SetSashPosition(full.x - 380 - main->GetSashSize());
+    wxMouseEvent release(wxEVT_LEFT_UP);
+    release.SetEventObject(main);
+    main->ProcessWindowEvent(release);
+    FlushWxEvents();
+    EXPECT_NEAR(frame.GetInspectionInfoPane()->GetSize().x, 380, 10);
+    Stop();
+    Start();
+    EXPECT_NEAR(Frame().GetInspectionInfoPane()->GetSize().x, 380, 10);
+}

@@ -1,0 +1,321 @@
+#include "program/tests/ProgramFixture.h"
+
+#include "document/ApplicationPreferences.h"
+#include "forms/QDMeasurement.h"
+#include "print/FilePrinter.h"
+#include "print/PrintInfo.h"
+#include "print/PrintJob.h"
+#include "print/PrinterSettings.h"
+#include "print/ui/PageSetupDialog.h"
+#include "print/ui/PrintDialog.h"
+#include "resources/CommandIds.h"
+#include "program/CorvaneView.h"
+#include "ui/WxTestSupport.h"
+
+#include <wx/choice.h>
+#include <wx/prntbase.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace CommandIds;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int PdfPages(const fs::path& pdf)
+{
+    std::string command = "pdfinfo '";
+    command.append(pdf.string()).append("'");
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
+        out += buffer;
+    if (pipe != nullptr)
+        pclose(pipe);
+    const auto at = out.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
+}
+
+wxPreviewControlBar* FindControlBar(wxWindow* window)
+{
+    if (auto* bar = dynamic_cast<wxPreviewControlBar*>(window))
+        return bar;
+    for (wxWindow* child : window->GetChildren())
+        if (wxPreviewControlBar* bar = FindControlBar(child))
+            return bar;
+    return nullptr;
+}
+
+} // namespace
+
+// No CUPS server is reachable: the file printer is the only printer, and
+// it writes into a folder of the test's own.
+class PrintCommandsTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("CUPS_SERVER", (fs::current_path() / "no-cups.sock").c_str(), 1);
+        ProgramTest::SetUp();
+        m_folder = fs::current_path() /
+                   ("printed-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        CPrinterSettings& settings = CMainFrame::GetPrinterSettings();
+        CDevMode mode;
+        mode.m_strDeviceName = CFilePrinter::kName;
+        mode.dmYResolution = 150;
+        settings.SetPrinterDeviceDefaults(mode);
+        settings.SetFileFolder(CString(m_folder.string().c_str()));
+    }
+    void TearDown() override
+    {
+        ProgramTest::TearDown();
+        unsetenv("CUPS_SERVER");
+    }
+    // A form filled and one measurement: the form and measurement pages.
+    void FillTwoPages()
+    {
+        FillHeader();
+        Doc().m_PSIFormData.m_nFormFilled = 1;
+        auto measurement = std::make_unique<CQDMeasurement>();
+        Doc().m_QDMeasurementList1.AddMeasurement(std::move(measurement));
+    }
+    std::vector<fs::path> Printed() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            files.push_back(entry.path());
+        return files;
+    }
+    fs::path m_folder;
+};
+
+TEST_F(PrintCommandsTest, PrintAsksThenWritesEveryPageAndLogsItsSteps)
+{
+    Start();
+    App().GetPreferences().m_bEnablePrintLogging = true;
+    FillTwoPages();
+    int asked = 0;
+    Frame().m_askPrint = [&](CPrintInfo& info)
+    {
+        ++asked;
+        EXPECT_EQ(info.GetMaxPage(), 2u);
+        EXPECT_EQ(info.m_devMode.dmOrientation, DMORIENT_LANDSCAPE);
+        return true;
+    };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_EQ(asked, 1);
+    const std::vector<fs::path> files = Printed();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].extension(), ".pdf");
+    EXPECT_EQ(PdfPages(files[0]), 2);
+    // The printer's settings stay portrait for the next job.
+    EXPECT_EQ(CMainFrame::GetPrinterSettings().GetPrinterDeviceDefaults().dmOrientation,
+              DMORIENT_PORTRAIT);
+
+    const std::string log =
+        ReadFile(App().GetApplicationPath().GetString() + std::string("Data/PrintLog.txt"));
+    for (const char* line : {"Calling pGraphView->FilePrint(). CMainFrame::OnFilePrint",
+                             "Calling CView::OnFilePrint(). CGraphView::FilePrint",
+                             "Calling DrawPSIForm. CGraphView::OnPrint",
+                             "Returned from pGraphView->FilePrint(). CMainFrame::OnFilePrint"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+}
+
+// The main view prints as its graph view: every step goes to the graph
+// view's job, with the view's own lines around them in the print log.
+TEST_F(PrintCommandsTest, TheMainViewPrintsItsGraphViewsPagesAndLogsItsSteps)
+{
+    Start();
+    App().GetPreferences().m_bEnablePrintLogging = true;
+    FillTwoPages();
+    CCorvaneView& view = *Frame().GetMainView();
+    const fs::path log = App().GetApplicationPath().GetString() + std::string("Data/PrintLog.txt");
+    const size_t before = ReadFile(log).size();
+    {
+        CPrintJob job(view, Doc().GetTitle());
+        CPrintInfo info;
+        info.m_devMode = CMainFrame::GetPrinterSettings().GetPrinterDeviceDefaults();
+        ASSERT_TRUE(job.Prepare(info));
+        EXPECT_EQ(info.GetMaxPage(), 2u);
+        CString error;
+        ASSERT_TRUE(job.RenderPdf(info, CString::FromUtf8((m_folder / "view.pdf").string()), error))
+            << error.ToUtf8();
+    }
+    EXPECT_EQ(PdfPages(m_folder / "view.pdf"), 2);
+    const std::string written = ReadFile(log).substr(before);
+    size_t at = 0;
+    for (const char* line :
+         {"Calling m_pGraphView->OnPreparePrinting. CCorvaneView::OnPreparePrinting",
+          "Starting printing session. CGraphView::OnPreparePrinting",
+          "Returned from m_pGraphView->OnPreparePrinting. CCorvaneView::OnPreparePrinting",
+          "Calling CView::OnBeginPrinting. CGraphView::OnBeginPrinting",
+          "Calling DrawPSIForm. CGraphView::OnPrint",
+          "Calling CView::OnEndPrinting. CGraphView::OnEndPrinting",
+          "m_pGraphView->OnEndPrinting returned. CCorvaneView::OnEndPrinting"})
+    {
+        const size_t found = written.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << "\n" << written;
+        at = found;
+    }
+
+    // Without a graph view that prints, the framework's own preparing.
+    view.SetPrinting(nullptr, [&](const CString& line) { App().LogPrint(line); });
+    const size_t again = ReadFile(log).size();
+    CPrintInfo info;
+    EXPECT_TRUE(view.OnPreparePrinting(info));
+    const std::string plain = ReadFile(log).substr(again);
+    const size_t calling = plain.find("Calling DoPreparePrinting. CCorvaneView::OnPreparePrinting");
+    const size_t returned =
+        plain.find("Returned from DoPreparePrinting. CCorvaneView::OnPreparePrinting");
+    ASSERT_NE(calling, std::string::npos) << plain;
+    ASSERT_NE(returned, std::string::npos) << plain;
+    EXPECT_LT(calling, returned);
+}
+
+TEST_F(PrintCommandsTest, EachPrintToAFileHasANameOfItsOwnAndTheUserIsToldWhere)
+{
+    Start();
+    FillHeader();
+    Frame().m_askPrint = [](CPrintInfo&) { return true; };
+    // An unsaved inspection prints under its serial number; again, the
+    // first file stays and the second takes the next number.
+    const std::string serial = Doc().m_strSerialNumber.GetString();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(fs::exists(m_folder / ("Inspection " + serial + ".pdf")));
+    EXPECT_TRUE(fs::exists(m_folder / ("Inspection " + serial + " (2).pdf")));
+    const std::vector<CString> texts = Boxes().Texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_NE(texts.back().Find((m_folder / ("Inspection " + serial + " (2).pdf")).c_str()), -1)
+        << texts.back().GetString();
+
+    // A saved inspection prints under its file's name.
+    ASSERT_TRUE(SaveAs(DataDirectory() + "named.crv"));
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(fs::exists(m_folder / "named.pdf"));
+
+    // Without a folder of its own the file printer writes into the data
+    // folder, never the folder the program started in.
+    CMainFrame::GetPrinterSettings().SetFileFolder(CString());
+    EXPECT_EQ(CMainFrame::GetPrinterSettings().GetFileFolder(), DataDirectory());
+}
+
+TEST_F(PrintCommandsTest, CancelledPrintDialogPrintsNothing)
+{
+    Start();
+    FillHeader();
+    Frame().m_askPrint = [](CPrintInfo&) { return false; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(Printed().empty());
+}
+
+TEST_F(PrintCommandsTest, FirstSavePrintsWithoutTheDialogWhenThePreferenceSaysSo)
+{
+    WriteSetting("Preferences", "Autoprint File On First Save", 1);
+    Start();
+    FillTwoPages();
+    int asked = 0;
+    Frame().m_askPrint = [&](CPrintInfo&) { return ++asked > 0; };
+    ASSERT_TRUE(SaveAs(DataDirectory() + "autoprint.crv"));
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(PdfPages(Printed()[0]), 2);
+}
+
+TEST_F(PrintCommandsTest, NoPrintAtSaveWithoutThePreference)
+{
+    Start();
+    FillTwoPages();
+    ASSERT_TRUE(SaveAs(DataDirectory() + "quiet.crv"));
+    EXPECT_TRUE(Printed().empty());
+}
+
+TEST_F(PrintCommandsTest, PreviewOpensAndPagesThrough)
+{
+    Start();
+    FillTwoPages();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT_PREVIEW));
+    wxFrame* preview = Frame().GetPrintPreviewFrame();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->IsShown());
+    wxPreviewControlBar* bar = FindControlBar(preview);
+    ASSERT_NE(bar, nullptr);
+    wxPrintPreviewBase* pages = bar->GetPrintPreview();
+    EXPECT_EQ(pages->GetMinPage(), 1);
+    EXPECT_EQ(pages->GetMaxPage(), 2);
+    EXPECT_EQ(pages->GetCurrentPage(), 1);
+    FlushWxEvents();
+    // The page box shows the page at once.
+    wxTextCtrl* pageBox = nullptr;
+    for (wxWindow* child : bar->GetChildren())
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+            pageBox = text;
+    ASSERT_NE(pageBox, nullptr);
+    EXPECT_EQ(pageBox->GetValue(), "1");
+    ASSERT_TRUE(pages->SetCurrentPage(2));
+    EXPECT_EQ(pages->GetCurrentPage(), 2);
+    preview->SetSize(1100, 850);
+    ShowAndSettle(preview);
+    EXPECT_TRUE(SaveWindowScreenshot(preview, "print-preview.png"));
+    preview->Close(true);
+    FlushWxEvents();
+    EXPECT_TRUE(Printed().empty());
+}
+
+TEST_F(PrintCommandsTest, DialogsEditTheJobAndTheDefaults)
+{
+    Start();
+    std::vector<CPrinterInfo> printers(2);
+    printers[0].m_strName = "laser";
+    printers[1].m_strName = CFilePrinter::kName;
+    printers[1].m_bFilePrinter = true;
+
+    CPrintInfo info;
+    info.SetMaxPage(3);
+    info.m_devMode.m_strDeviceName = "laser";
+    {
+        CPrintDialog dialog(&Frame(), info, printers);
+        EXPECT_EQ(dialog.GetPrinterChoice()->GetSelection(), 0);
+        dialog.GetPrinterChoice()->SetSelection(1);
+        dialog.GetCopies()->SetValue(3);
+        dialog.GetPageRange()->SetValue(true);
+        dialog.GetFromPage()->SetValue(3);
+        dialog.GetToPage()->SetValue(2);
+        ASSERT_TRUE(dialog.TransferDataFromWindow());
+    }
+    EXPECT_EQ(info.m_devMode.m_strDeviceName, CFilePrinter::kName);
+    EXPECT_EQ(info.m_devMode.dmCopies, 3);
+    EXPECT_EQ(info.GetFromPage(), 2u);
+    EXPECT_EQ(info.GetToPage(), 3u);
+
+    CDevMode mode;
+    mode.m_strDeviceName = "laser";
+    CPageSetupDialog setup(&Frame(), mode, printers);
+    setup.GetPaperChoice()->SetSelection(2);
+    setup.GetLandscape()->SetValue(true);
+    ASSERT_TRUE(setup.TransferDataFromWindow());
+    EXPECT_EQ(setup.GetDevMode().dmPaperSize, DMPAPER_A4);
+    EXPECT_TRUE(setup.GetDevMode().IsLandscape());
+    EXPECT_EQ(setup.GetDevMode().m_strDeviceName, "laser");
+}

@@ -1,0 +1,169 @@
+#include "program/tests/ProgramFixture.h"
+
+#include "registry/WinApp.h"
+#include "ui/WxTestSupport.h"
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+// Settings and data live in a folder of this test program, not the user's.
+const std::string& TestRoot()
+{
+    static const std::string root = []
+    {
+        char pattern[] = "/tmp/corvane-frame-test-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        const std::string folder = made != nullptr ? made : "/tmp/corvane-frame-test";
+        setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+        return folder;
+    }();
+    return root;
+}
+
+// Before main: the registry and the data folder read these once.
+const bool g_rootMade = !TestRoot().empty();
+
+std::string CurrentTestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name();
+}
+} // namespace
+
+void ProgramTest::SetUp()
+{
+    ASSERT_TRUE(g_rootMade);
+    m_testFolder = TestRoot() + "/" + CurrentTestName();
+    std::filesystem::remove_all(m_testFolder);
+    std::filesystem::create_directories(m_testFolder + "/Data");
+    m_strDataDirectory = CString::FromUtf8(m_testFolder + "/Data/");
+
+    // Every test starts from the same settings.
+    CWinApp settings("Corvane");
+    settings.SetRegistryKey("ZEM");
+    HKEY software = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &software) == ERROR_SUCCESS)
+    {
+        RegDeleteTree(software, "ZEM");
+        RegCloseKey(software);
+    }
+    settings.WriteProfileString("Preferences", "Data Directory", m_strDataDirectory);
+    settings.WriteProfileString("Database", "Next Backup Reminder", "NOT SET");
+    m_pBoxes = std::make_unique<ScriptedMessageBoxes>();
+}
+
+void ProgramTest::WriteSetting(const char* section, const char* entry, int value)
+{
+    CWinApp settings("Corvane");
+    settings.SetRegistryKey("ZEM");
+    settings.WriteProfileInt(section, entry, value);
+}
+
+void ProgramTest::WriteSetting(const char* section, const char* entry, const char* value)
+{
+    CWinApp settings("Corvane");
+    settings.SetRegistryKey("ZEM");
+    settings.WriteProfileString(section, entry, value);
+}
+
+void ProgramTest::Start(const std::vector<CString>& arguments)
+{
+    m_pApp = std::make_unique<CCorvaneApp>();
+    ASSERT_TRUE(m_pApp->InitInstance(arguments));
+    CMainFrame& frame = Frame();
+    // No window manager maximises on the virtual display: the frame takes
+    // the size of a common screen itself.
+    frame.SetSize(0, 0, 1280, 900);
+    frame.SetInitialPaneSizes();
+    frame.m_askSavePath = [this](const CString& defaultPath)
+    {
+        m_savePathsOffered.push_back(defaultPath);
+        return defaultPath;
+    };
+    frame.m_askInspectionStatus = [] { return CCorvaneDoc::kResultPassed; };
+    frame.m_showSavedConfirmation = [this] { ++m_nSavedConfirmations; };
+    frame.m_showPreviousInspections = [this](const CString& serial)
+    { m_previousInspectionsShown.push_back(serial); };
+    FlushWxEvents();
+}
+
+void ProgramTest::TearDown()
+{
+    Stop();
+    m_pBoxes.reset();
+}
+
+void ProgramTest::Stop()
+{
+    if (m_pApp)
+    {
+        if (CMainFrame* frame = m_pApp->GetMainFrame())
+        {
+            // Closing asks about unsaved changes: "No".
+            m_pBoxes->Script({IDNO});
+            frame->Close(true);
+        }
+        // The closed frame is deleted in idle time, before the document
+        // its views show goes.
+        for (int i = 0; i < 5 && m_pApp->GetMainFrame() != nullptr; ++i)
+        {
+            FlushWxEvents();
+            wxTheApp->ProcessIdle();
+        }
+        EXPECT_EQ(m_pApp->GetMainFrame(), nullptr);
+        m_pApp->ExitInstance();
+        m_pApp.reset();
+    }
+}
+
+void ProgramTest::FillHeader()
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_strCustomerName = "ACME";
+    doc.m_strSerialNumber = "12345";
+    doc.m_strManufacturer = "ACME";
+    // A 6351 alloy cylinder: a crack fails it.
+    doc.m_MfgDate = COleDateTime(1985, 6, 1, 0, 0, 0);
+    doc.m_strSpecification = "DOT-3AL";
+    doc.m_strInspectorName = "Pat";
+    doc.m_InspectionDate = COleDateTime(2008, 3, 5, 10, 0, 0);
+    ShowInPane();
+}
+
+void ProgramTest::ShowInPane()
+{
+    // The pane shows the document's header; the commands take it back from
+    // there, as they take what a user typed.
+    Doc().UpdateAllViews(nullptr);
+}
+
+bool ProgramTest::SaveAs(const CString& path)
+{
+    Frame().m_askSavePath = [this, path](const CString& defaultPath)
+    {
+        m_savePathsOffered.push_back(defaultPath);
+        return path;
+    };
+    Frame().RunCommand(32801);
+    return std::filesystem::exists(CFile::ToSystemPath(path));
+}
+
+void ProgramTest::Screenshot(const std::string& name)
+{
+    CMainFrame& frame = Frame();
+    frame.Raise();
+    // GTK draws on its frame clock: the grab waits until the frame has
+    // painted its current state.
+    ASSERT_TRUE(WaitUntil([&frame] { return frame.IsShownOnScreen(); }));
+    ASSERT_TRUE(RefreshAndWaitForPaint(&frame));
+    // What the X server shows now: a grab through wx's screen context can
+    // return a picture seconds old.
+    ASSERT_TRUE(SaveWindowScreenshot(&frame, ("screenshot-" + name + ".png").c_str()));
+}

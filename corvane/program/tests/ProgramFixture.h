@@ -1,0 +1,62 @@
+#pragma once
+// The real program in a window test: the application object started with a
+// command line, its main frame at a fixed size on the virtual display,
+// message boxes recorded and answered from a script, and every setting and
+// data file in a folder of the test's own.
+
+#include "document/CorvaneDoc.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "program/CorvaneApp.h"
+#include "program/MainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program with the command line.
+    void Start(const std::vector<CString>& arguments = {});
+    // Closes the program as a user would (unsaved changes are dropped);
+    // settings and files stay for the next Start.
+    void Stop();
+    // Writes a setting before the program starts.
+    void WriteSetting(const char* section, const char* entry, int value);
+    void WriteSetting(const char* section, const char* entry, const char* value);
+
+    // The folder of this test's data files, ending in '/'.
+    CString DataDirectory() const { return m_strDataDirectory; }
+    // Fills the header Start Recording and saving ask for.
+    void FillHeader();
+    // The inspection-info pane shows the document's header (after a test
+    // changed it there).
+    void ShowInPane();
+    // Saves the current inspection to `path` the way Ctrl+S does (the save
+    // dialog answered with the path) and returns whether the file exists.
+    bool SaveAs(const CString& path);
+    // A PNG of the main window in the build folder.
+    void Screenshot(const std::string& name);
+
+    CCorvaneApp& App() { return *m_pApp; }
+    CMainFrame& Frame() { return *m_pApp->GetMainFrame(); }
+    CCorvaneDoc& Doc() { return *m_pApp->GetDocument(); }
+    ScriptedMessageBoxes& Boxes() { return *m_pBoxes; }
+
+    // Save paths the frame asked for, newest last.
+    std::vector<CString> m_savePathsOffered;
+    int m_nSavedConfirmations = 0;
+    // The serial numbers whose earlier inspections Start Recording listed.
+    std::vector<CString> m_previousInspectionsShown;
+
+private:
+    std::unique_ptr<ScriptedMessageBoxes> m_pBoxes;
+    std::unique_ptr<CCorvaneApp> m_pApp;
+    CString m_strDataDirectory;
+    std::string m_testFolder;
+};

@@ -1,0 +1,80 @@
+// The program when the database fails under a save: a message, and the
+// program and its unsaved inspection go on.
+
+#include "program/tests/DatabaseLock.h"
+#include "program/tests/ProgramFixture.h"
+
+#include "resources/CommandIds.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+using namespace CommandIds;
+
+class SaveFaultsWindowTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        Start();
+    }
+    CString DatabasePath() { return App().GetApplicationPath() + "corvane4.mdb"; }
+};
+
+TEST_F(SaveFaultsWindowTest, CtrlSOnALockedDatabaseSaysSoAndKeepsTheInspection)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    const CString expected = DataDirectory() + "ACME/ACME-12345-03-05-2008.crv";
+    {
+        // Another program holds the database past its busy time-out.
+        DatabaseLock lock(DatabasePath());
+        Boxes().Clear();
+        EXPECT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+        // One message, in the program's words, with the driver's text
+        // below them: the header's look-ups in the pane leave the telling
+        // to the save.
+        ASSERT_EQ(Boxes().Count(), 1u) << Boxes().Texts().front().GetString();
+        EXPECT_EQ(Boxes().Last().Find(CCorvaneDoc::kDatabaseSaveFailedMessage), 0)
+            << Boxes().Last().GetString();
+        EXPECT_GE(Boxes().Last().Find("locked"), 0) << Boxes().Last().GetString();
+        Screenshot("save-on-locked-database");
+    }
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nInspectionRecordID, 0);
+    EXPECT_FALSE(std::filesystem::exists(CFile::ToSystemPath(expected)));
+    EXPECT_EQ(DatabaseLock::InspectionRows(DatabasePath()), 0);
+
+    // The program goes on, and the same inspection saves once the lock is
+    // gone.
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+    Boxes().Clear();
+    EXPECT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().GetString();
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().GetPathName(), expected);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
+    EXPECT_EQ(DatabaseLock::InspectionRows(DatabasePath()), 1);
+}
+
+TEST_F(SaveFaultsWindowTest, AnErrorNoCommandCaughtIsShownAndTheProgramGoesOn)
+{
+    Boxes().Clear();
+    try
+    {
+        throw std::runtime_error("database is locked");
+    }
+    catch (...)
+    {
+        // What wx's application object does with an exception that left an
+        // event handler.
+        EXPECT_TRUE(CCorvaneApp::OnExceptionInMainLoop());
+    }
+    ASSERT_EQ(Boxes().Count(), 1u);
+    EXPECT_EQ(Boxes().Last(),
+              CString(CCorvaneApp::kUnexpectedErrorMessage) + "\n\ndatabase is locked");
+    EXPECT_NE(App().GetMainFrame(), nullptr);
+}

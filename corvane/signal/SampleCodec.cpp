@@ -1,0 +1,746 @@
+#include "signal/SampleCodec.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace SampleCodec
+{
+namespace
+{
+
+// ---------------------------------------------------------------------------
+// Sample types
+
+struct SampleFormat
+{
+    unsigned bits = 0; // 0: unsupported type
+    bool isSigned = false;
+};
+
+SampleFormat FormatOf(int type)
+{
+    switch (type)
+    {
+    case SignedByte:
+        return {8, true};
+    case UnsignedByte:
+        return {8, false};
+    case SignedShort:
+        return {16, true};
+    case UnsignedShort:
+        return {16, false};
+    case SignedLong:
+        return {32, true};
+    case UnsignedLong:
+        return {32, false};
+    default:
+        return {};
+    }
+}
+
+std::uint32_t LoadSample(const BYTE* p, unsigned bits)
+{
+    switch (bits)
+    {
+    case 8:
+        return p[0];
+    case 16:
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8);
+    default:
+        return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+               (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+    }
+}
+
+// A fixed width, so that the bytes are stored as one word.
+template <unsigned Bits> void StoreSample(BYTE* p, std::uint32_t value)
+{
+    if constexpr (std::endian::native == std::endian::little && Bits == 32)
+    {
+        std::memcpy(p, &value, 4);
+    }
+    else
+    {
+        for (unsigned i = 0; i < Bits / 8; ++i)
+            p[i] = static_cast<BYTE>(value >> (8 * i));
+    }
+}
+
+// Signed samples are folded onto the unsigned numbers so that small
+// magnitudes of either sign get short codes: v >= 0 becomes 2v, v < 0
+// becomes 1 - 2v. All of it is 32-bit unsigned arithmetic, as in the stored
+// streams.
+constexpr std::uint32_t MapSample(std::uint32_t raw, SampleFormat format)
+{
+    if (!format.isSigned)
+        return raw;
+    const unsigned unused = 32 - format.bits;
+    const auto v = static_cast<std::int32_t>(raw << unused) >> unused; // sign-extend
+    const auto bits = static_cast<std::uint32_t>(v);
+    return v >= 0 ? 2u * bits : 1u - 2u * bits;
+}
+
+// The most negative value of a width is the one sample whose mapped value
+// does not fit: 1 - 2v is 2^w + 1, which the raw form (w bits) and, for 32-bit
+// samples, the 32-bit arithmetic both cut down to 1. No other sample maps to
+// 1, so 1 unmaps to that value; read as the plain formula it would give 0
+// and the sample would be lost.
+constexpr std::uint32_t UnmapSample(std::uint32_t u, SampleFormat format)
+{
+    if (!format.isSigned)
+        return u;
+    // Without branches: the signs of differences follow no pattern a branch
+    // predictor could learn. Odd u gives -(u >> 1), and 1 (which gives 0
+    // that way) the most negative value.
+    const std::uint32_t negative = 0u - (u & 1u);
+    if (format.bits == 32)
+    {
+        // The same in fewer steps for the trace's differences: odd u is
+        // 1 - 2v, so v is (1 - u) / 2 taken with the top bit set (as every
+        // negative value has it), which is -(u >> 1), and for 1 the most
+        // negative value itself.
+        return (((u ^ negative) + (negative & 2u)) >> 1) | (negative & 0x80000000u);
+    }
+    const std::uint32_t magnitude = u >> 1;
+    return ((magnitude ^ negative) - negative) |
+           (static_cast<std::uint32_t>(u == 1) << (format.bits - 1));
+}
+
+unsigned BitLength(std::uint32_t u)
+{
+    return static_cast<unsigned>(std::bit_width(u));
+}
+
+// The same without a branch for 0, which the decoder would mispredict: its
+// next parameter waits for the length.
+unsigned BitLengthWithoutBranch(std::uint32_t u)
+{
+    return 32u - static_cast<unsigned>(__builtin_clz(u | 1u)) - (u == 0 ? 1u : 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Bit writer: most significant bit first, never beyond its capacity.
+
+class BitWriter
+{
+public:
+    BitWriter(BYTE* data, std::size_t capacity) : m_data(data), m_capacity(capacity) {}
+
+    // Writes the `count` (0..32) low bits of `value`.
+    void Write(std::uint32_t value, unsigned count)
+    {
+        if (count == 0)
+            return;
+        const std::uint64_t mask = (std::uint64_t{1} << count) - 1;
+        m_pending = (m_pending << count) | (value & mask);
+        m_pendingBits += count;
+        if (m_pendingBits >= 32)
+            FlushWord();
+    }
+
+    void WriteOnes(unsigned count)
+    {
+        for (; count > 32; count -= 32)
+            Write(0xFFFFFFFFu, 32);
+        Write(0xFFFFFFFFu, count);
+    }
+
+    std::uint64_t Position() const { return m_flushedBytes * 8 + m_pendingBits; }
+
+    // Stores the bits still held back, the last byte filled up with 0 bits.
+    void Finish()
+    {
+        while (m_pendingBits > 0)
+        {
+            const unsigned take = std::min(m_pendingBits, 8u);
+            auto byte = static_cast<BYTE>(m_pending >> (m_pendingBits - take));
+            byte = static_cast<BYTE>(byte << (8 - take));
+            StoreByte(byte);
+            m_pendingBits -= take;
+        }
+        m_pending = 0;
+    }
+
+    void Restart(std::uint64_t bytePosition)
+    {
+        m_flushedBytes = bytePosition;
+        m_pending = 0;
+        m_pendingBits = 0;
+    }
+
+private:
+    void FlushWord()
+    {
+        m_pendingBits -= 32;
+        const auto word = static_cast<std::uint32_t>(m_pending >> m_pendingBits);
+        if (m_flushedBytes + 4 <= m_capacity)
+        {
+            BYTE* p = m_data + m_flushedBytes;
+            p[0] = static_cast<BYTE>(word >> 24);
+            p[1] = static_cast<BYTE>(word >> 16);
+            p[2] = static_cast<BYTE>(word >> 8);
+            p[3] = static_cast<BYTE>(word);
+            m_flushedBytes += 4;
+        }
+        else
+        {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                StoreByte(static_cast<BYTE>(word >> shift));
+        }
+    }
+
+    // Bytes past the capacity are dropped; the position still counts them,
+    // which the encoder takes as its cue to fall back to the raw form.
+    void StoreByte(BYTE byte)
+    {
+        if (m_flushedBytes < m_capacity)
+            m_data[m_flushedBytes] = byte;
+        ++m_flushedBytes;
+    }
+
+    BYTE* m_data;
+    std::size_t m_capacity;
+    std::uint64_t m_flushedBytes = 0;
+    std::uint64_t m_pending = 0; // the low m_pendingBits bits are not yet stored
+    unsigned m_pendingBits = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Bit reader: bits past the end read as 0. The position runs on past the end
+// as they are read, which is how a stream that ran short is told.
+
+class BitReader
+{
+public:
+    BitReader(const BYTE* data, std::size_t size)
+        : m_next(data), m_end(data + size), m_totalBits(std::uint64_t{size} * 8)
+    {
+    }
+
+    // Reads `count` (0..32) bits.
+    std::uint32_t Read(unsigned count)
+    {
+        if (count == 0)
+            return 0;
+        if (m_available < count)
+            Refill();
+        const auto bits = static_cast<std::uint32_t>(m_buffer >> (64 - count));
+        Consume(count);
+        return bits;
+    }
+
+    // Counts one-bits up to and including the first zero-bit (which is not
+    // counted). The zero that ends a stream of ones at the end of the input is
+    // one of the bits past the end.
+    std::uint64_t CountOnes()
+    {
+        std::uint64_t count = 0;
+        for (;;)
+        {
+            if (m_available < kRefillBits)
+                Refill();
+            const auto ones = static_cast<unsigned>(std::countl_one(m_buffer));
+            if (ones < m_available)
+            {
+                Consume(ones + 1);
+                return count + ones;
+            }
+            count += m_available;
+            Consume(m_available);
+        }
+    }
+
+    // The common code: a quotient of at most 8 in unary, then k < 32
+    // remainder bits, as the value (q << k) | remainder in 32-bit arithmetic.
+    // False, having read nothing, for any other code.
+    bool ReadShortCode(unsigned k, std::uint32_t& u)
+    {
+        if (m_end - m_next >= 8)
+            LoadWord();
+        else if (m_available < kRefillBits)
+            Refill();
+        // The low bit set keeps the bit scan free of its branch for 0; it
+        // can only shorten a count beyond what matters here.
+        const auto ones = static_cast<unsigned>(__builtin_clzll(~m_buffer | 1));
+        if (ones > kShortQuotient || k >= 32)
+            return false;
+        // At least 56 bits are there: the code takes at most 9 + 31.
+        const std::uint64_t rest = m_buffer << (ones + 1);
+        u = (std::uint32_t{ones} << k) | static_cast<std::uint32_t>((rest >> 1) >> (63 - k));
+        Consume(ones + 1 + k);
+        return true;
+    }
+
+    bool RanPastEnd() const { return m_position > m_totalBits; }
+
+private:
+    // After a refill the buffer holds at least this many bits.
+    static constexpr unsigned kRefillBits = 56;
+    static constexpr unsigned kShortQuotient = 8;
+
+    // Tops the buffer up to 56..63 bits. The bits below those counted are
+    // either 0 or the stream's next bits, so or-ing the next bytes in again
+    // is harmless.
+    void Refill()
+    {
+        if (m_end - m_next >= 8)
+        {
+            LoadWord();
+            return;
+        }
+        while (m_available < kRefillBits)
+        {
+            if (m_next < m_end)
+                m_buffer |= std::uint64_t{*m_next++} << (kRefillBits - m_available);
+            m_available += 8;
+        }
+    }
+
+    // Needs 8 bytes left in the input.
+    void LoadWord()
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, m_next, 8);
+        if constexpr (std::endian::native == std::endian::little)
+            word = __builtin_bswap64(word);
+        m_buffer |= word >> m_available;
+        m_next += (63 - m_available) / 8;
+        m_available |= kRefillBits;
+    }
+
+    void Consume(unsigned count)
+    {
+        m_buffer <<= count;
+        m_available -= count;
+        m_position += count;
+    }
+
+    const BYTE* m_next;
+    const BYTE* m_end;
+    std::uint64_t m_totalBits;
+    std::uint64_t m_position = 0;
+    std::uint64_t m_buffer = 0; // the next bit in bit 63
+    unsigned m_available = 0;   // bits of the buffer not yet read
+};
+
+// ---------------------------------------------------------------------------
+// The adaptive code
+
+constexpr unsigned kRingSize = 16;
+constexpr unsigned kMaxParameter = 32;
+constexpr unsigned kShortQuotientLimit = 8; // quotients up to this are plain unary
+constexpr unsigned kLongestPrefix = kShortQuotientLimit + 32;
+// A code of a quotient up to the limit, its end bit and this many remainder
+// bits takes at most 32 bits.
+constexpr unsigned kShortCodeRemainder = 32 - kShortQuotientLimit - 1;
+
+// The parameter of samples 16 on: the rounded mean bit length of the sixteen
+// samples before.
+unsigned RingParameter(unsigned ringSum)
+{
+    return (ringSum + kRingSize / 2) / kRingSize;
+}
+
+// The start parameter: the rounded mean bit length of the first m samples,
+// at least 1 because 0 marks the raw form. `mapped(j)` is sample j folded.
+template <class Mapped> unsigned StartParameter(std::size_t count, Mapped mapped)
+{
+    const std::size_t m = std::min<std::size_t>(count, kRingSize);
+    std::size_t sum = 0;
+    for (std::size_t j = 0; j < m; ++j)
+        sum += BitLength(mapped(j));
+    const auto k = static_cast<unsigned>((sum + m / 2) / m);
+    return std::max(k, 1u);
+}
+
+void WriteCode(BitWriter& out, std::uint32_t u, unsigned k)
+{
+    // The shift count is taken modulo 32, so with k = 32 the quotient is u
+    // itself; the decoder shifts it out again.
+    const std::uint32_t q = k == 32 ? u : u >> k;
+    if (q <= kShortQuotientLimit)
+    {
+        out.Write(((std::uint32_t{1} << q) - 1) << 1, q + 1);
+    }
+    else
+    {
+        const std::uint32_t excess = q - kShortQuotientLimit;
+        const unsigned i = BitLength(excess);
+        out.WriteOnes(kShortQuotientLimit + i);
+        out.Write(0, 1);
+        out.Write(excess, i - 1); // the leading 1 of excess is implied
+    }
+    out.Write(u, k);
+}
+
+// Reads `k` low bits after quotient `q`: every bit is shifted into the
+// value in 32-bit arithmetic, so the quotient vanishes when k is 32, and only
+// the last 32 bits remain of a longer remainder (which only damaged streams
+// hold).
+std::uint32_t ReadRemainder(BitReader& in, std::uint32_t q, unsigned k)
+{
+    if (k < 32)
+        return (q << k) | in.Read(k);
+    for (unsigned skip = k - 32; skip > 0;)
+    {
+        const unsigned n = std::min(skip, 32u);
+        in.Read(n);
+        skip -= n;
+    }
+    return in.Read(32);
+}
+
+std::uint32_t ReadCode(BitReader& in, unsigned k, bool& damaged)
+{
+    const std::uint64_t a = in.CountOnes();
+    std::uint32_t q = static_cast<std::uint32_t>(a);
+    if (a > kShortQuotientLimit)
+    {
+        if (a > kLongestPrefix)
+            damaged = true;
+        std::uint32_t r = 1;
+        for (std::uint64_t left = a - kShortQuotientLimit - 1; left > 0;)
+        {
+            const auto n = static_cast<unsigned>(std::min<std::uint64_t>(left, 32));
+            const std::uint32_t bits = in.Read(n);
+            r = n == 32 ? bits : (r << n) | bits;
+            left -= n;
+        }
+        q = r + kShortQuotientLimit;
+    }
+    return ReadRemainder(in, q, k);
+}
+
+template <class Mapped>
+void WriteRaw(BYTE* destination, std::size_t capacity, std::size_t count, unsigned bits,
+              Mapped mapped, BitWriter& out)
+{
+    // The failed attempt has left bits behind; the stream is rewritten whole.
+    std::memset(destination, 0, capacity);
+    out.Restart(1);
+    for (std::size_t j = 0; j < count; ++j)
+        out.Write(mapped(j), bits);
+}
+
+// Codes `count` samples of `bits` bits each, `sourceLength` bytes of them,
+// sample j folded being `mapped(j)`.
+template <class Mapped>
+UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bits, Mapped mapped)
+{
+    const std::size_t capacity = std::size_t{sourceLength} + 1;
+    BitWriter out(destination, capacity);
+    const unsigned k0 = StartParameter(count, mapped);
+    out.Write(k0, 8);
+
+    std::array<unsigned, kRingSize> ring{};
+    unsigned ringSum = 0;
+    bool raw = false;
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        const std::uint32_t u = mapped(j);
+        const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
+        // The common code (a short unary quotient and remainder) in one write.
+        if (k <= kShortCodeRemainder && (u >> k) <= kShortQuotientLimit)
+        {
+            const std::uint32_t q = u >> k;
+            out.Write((((std::uint32_t{1} << q) - 1) << (k + 1)) |
+                          (u & ((std::uint32_t{1} << k) - 1)),
+                      q + 1 + k);
+        }
+        else
+            WriteCode(out, u, k);
+        const unsigned length = BitLength(u);
+        unsigned& slot = ring[j % kRingSize];
+        ringSum += length - slot;
+        slot = length;
+        // Checking after each sample is the check before the next one and
+        // the final check after the last.
+        if (out.Position() / 8 > sourceLength)
+        {
+            raw = true;
+            break;
+        }
+    }
+    if (raw)
+        WriteRaw(destination, capacity, count, bits, mapped, out);
+    out.Finish();
+    return static_cast<UINT>((out.Position() + 7) / 8);
+}
+
+// Decodes `count` samples of the format, handing sample j (unfolded, in its
+// low bits) to `take(j, value)`, which returns false to stop early. False
+// when the stream is damaged or `take` stopped.
+template <unsigned Bits, bool Signed, class Take>
+bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
+{
+    constexpr SampleFormat format{Bits, Signed};
+    BitReader in(source, sourceLength);
+    const unsigned k0 = in.Read(8);
+    bool damaged = k0 > kMaxParameter;
+    if (k0 == 0)
+    {
+        for (std::size_t j = 0; j < count; ++j)
+        {
+            if (!take(j, UnmapSample(in.Read(Bits), format)))
+                return false;
+        }
+        return !in.RanPastEnd();
+    }
+
+    std::array<unsigned, kRingSize> ring{};
+    unsigned ringSum = 0;
+    const auto step = [&](std::size_t j, unsigned k)
+    {
+        std::uint32_t u = 0;
+        if (!in.ReadShortCode(k, u))
+        {
+            // The rare long code works on a copy of the reader: the reader
+            // itself never has its address taken, so the compiler keeps it
+            // in registers instead of going through memory on every sample.
+            BitReader longCode = in;
+            u = ReadCode(longCode, k, damaged);
+            in = longCode;
+        }
+        if (!take(j, UnmapSample(u, format)))
+            return false;
+        const unsigned length = BitLengthWithoutBranch(u);
+        unsigned& slot = ring[j % kRingSize];
+        ringSum += length - slot;
+        slot = length;
+        return true;
+    };
+    // The first samples take the start parameter, the rest the ring's: two
+    // loops, so that the hot one does not ask which on every sample.
+    const std::size_t startCount = std::min(count, std::size_t{kRingSize});
+    for (std::size_t j = 0; j < startCount; ++j)
+    {
+        if (!step(j, k0))
+            return false;
+    }
+    for (std::size_t j = startCount; j < count; ++j)
+    {
+        if (!step(j, RingParameter(ringSum)))
+            return false;
+    }
+    return !damaged && !in.RanPastEnd();
+}
+
+template <unsigned Bits, bool Signed>
+bool DecodeInto(const BYTE* source, BYTE* destination, UINT sourceLength, std::size_t count)
+{
+    return Decode<Bits, Signed>(source, sourceLength, count,
+                                [destination](std::size_t j, std::uint32_t value)
+                                {
+                                    StoreSample<Bits>(destination + j * (Bits / 8), value);
+                                    return true;
+                                });
+}
+
+// The folded difference of sample j and the one before (0 before the first):
+// 32-bit two's complement, as the stored blocks hold them.
+std::uint32_t FoldedDifference(const std::int32_t* samples, std::size_t j)
+{
+    const auto current = static_cast<std::uint32_t>(samples[j]);
+    const auto previous = j == 0 ? 0u : static_cast<std::uint32_t>(samples[j - 1]);
+    return MapSample(current - previous, SampleFormat{32, true});
+}
+
+// ---------------------------------------------------------------------------
+// The run-length code
+
+constexpr unsigned kLongestRun = 32768;
+constexpr unsigned kShortCountLimit = 128; // counts below fit in one byte
+constexpr unsigned kMarkerOnlyRun = 3;     // runs of the marker up to this need no value byte
+constexpr BYTE kLongCountFlag = 0x80;
+
+BYTE ChooseMarker(const BYTE* source, std::size_t length)
+{
+    std::array<std::size_t, 256> counts{};
+    for (std::size_t i = 0; i < length; ++i)
+        ++counts[source[i]];
+    unsigned marker = 0;
+    for (unsigned value = 1; value < 256; ++value)
+    {
+        if (counts[value] < counts[marker])
+            marker = value;
+    }
+    return static_cast<BYTE>(marker);
+}
+
+BYTE* WriteRun(BYTE* out, BYTE marker, BYTE value, unsigned run)
+{
+    if (run > kMarkerOnlyRun)
+    {
+        const unsigned count = run - 1;
+        *out++ = marker;
+        if (count < kShortCountLimit)
+        {
+            *out++ = static_cast<BYTE>(count);
+        }
+        else
+        {
+            *out++ = static_cast<BYTE>(kLongCountFlag | (count >> 8));
+            *out++ = static_cast<BYTE>(count & 0xFF);
+        }
+        *out++ = value;
+    }
+    else if (value == marker)
+    {
+        *out++ = marker;
+        *out++ = static_cast<BYTE>(run - 1);
+    }
+    else
+    {
+        for (unsigned i = 0; i < run; ++i)
+            *out++ = value;
+    }
+    return out;
+}
+
+} // namespace
+
+UINT EncodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, int type)
+{
+    const SampleFormat format = FormatOf(type);
+    if (format.bits == 0)
+        return 0;
+    const unsigned size = format.bits / 8;
+    const std::size_t count = sourceLength / size;
+    if (count == 0)
+        return 0;
+    return Encode(destination, count, sourceLength, format.bits,
+                  [source, size, format](std::size_t j)
+                  { return MapSample(LoadSample(source + j * size, format.bits), format); });
+}
+
+bool DecodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, UINT destinationLength,
+                   int type)
+{
+    const SampleFormat format = FormatOf(type);
+    if (format.bits == 0)
+        return false;
+    const std::size_t count = destinationLength / (format.bits / 8);
+    if (count == 0)
+        return true;
+    switch (type)
+    {
+    case SignedByte:
+        return DecodeInto<8, true>(source, destination, sourceLength, count);
+    case UnsignedByte:
+        return DecodeInto<8, false>(source, destination, sourceLength, count);
+    case SignedShort:
+        return DecodeInto<16, true>(source, destination, sourceLength, count);
+    case UnsignedShort:
+        return DecodeInto<16, false>(source, destination, sourceLength, count);
+    case SignedLong:
+        return DecodeInto<32, true>(source, destination, sourceLength, count);
+    default:
+        return DecodeInto<32, false>(source, destination, sourceLength, count);
+    }
+}
+
+UINT EncodeDifferences(const std::int32_t* samples, std::size_t count, BYTE* destination)
+{
+    if (count == 0)
+        return 0;
+    return Encode(destination, count, static_cast<UINT>(count * 4), 32,
+                  [samples](std::size_t j) { return FoldedDifference(samples, j); });
+}
+
+bool DecodeDifferences(const BYTE* source, UINT sourceLength, std::int32_t* samples,
+                       std::size_t count)
+{
+    // Summed in unsigned arithmetic: a damaged stream must not make the sum
+    // overflow a signed integer.
+    std::uint32_t sum = 0;
+    return Decode<32, true>(source, sourceLength, count,
+                            [samples, &sum](std::size_t j, std::uint32_t difference)
+                            {
+                                sum += difference;
+                                samples[j] = static_cast<std::int32_t>(sum);
+                                return true;
+                            });
+}
+
+bool MatchesDifferences(const BYTE* source, UINT sourceLength, const std::int32_t* samples,
+                        std::size_t count)
+{
+    std::uint32_t sum = 0;
+    return Decode<32, true>(source, sourceLength, count,
+                            [samples, &sum](std::size_t j, std::uint32_t difference)
+                            {
+                                sum += difference;
+                                return static_cast<std::int32_t>(sum) == samples[j];
+                            });
+}
+
+UINT EncodeRuns(const BYTE* source, BYTE* destination, UINT sourceLength)
+{
+    if (sourceLength == 0)
+        return 0;
+    const BYTE marker = ChooseMarker(source, sourceLength);
+    BYTE* out = destination;
+    *out++ = marker;
+    std::size_t i = 0;
+    while (i < sourceLength)
+    {
+        const BYTE value = source[i];
+        const std::size_t limit = std::min<std::size_t>(sourceLength, i + kLongestRun);
+        std::size_t end = i + 1;
+        while (end < limit && source[end] == value)
+            ++end;
+        out = WriteRun(out, marker, value, static_cast<unsigned>(end - i));
+        i = end;
+    }
+    return static_cast<UINT>(out - destination);
+}
+
+UINT DecodeRuns(const BYTE* source, BYTE* destination, UINT sourceLength, UINT destinationCapacity)
+{
+    if (sourceLength == 0)
+        return 0;
+    const BYTE marker = source[0];
+    std::size_t in = 1;
+    std::size_t written = 0;
+    const auto put = [&](BYTE value, std::size_t run)
+    {
+        const std::size_t n = std::min<std::size_t>(run, destinationCapacity - written);
+        if (n > 0)
+            std::memset(destination + written, value, n);
+        written += n;
+    };
+
+    while (in < sourceLength)
+    {
+        const BYTE c = source[in++];
+        if (c != marker)
+        {
+            put(c, 1);
+            continue;
+        }
+        if (in >= sourceLength)
+            break;
+        const BYTE t = source[in++];
+        if (t <= kMarkerOnlyRun - 1)
+        {
+            put(marker, std::size_t{t} + 1);
+            continue;
+        }
+        std::size_t count = t;
+        if (t & kLongCountFlag)
+        {
+            if (in >= sourceLength)
+                break;
+            count = (std::size_t{t & 0x7Fu} << 8) + source[in++];
+        }
+        if (in >= sourceLength)
+            break;
+        put(source[in++], count + 1);
+    }
+    return static_cast<UINT>(written);
+}
+
+} // namespace SampleCodec
