@@ -31,7 +31,7 @@ TEST(ApplicationPaths, ProgramFolderLeadsToTheInstalledOrTheBuildLayout)
     EXPECT_EQ(installed.libraries.rfind(root.Path("prefix/lib"), 0), 0u) << installed.libraries;
     EXPECT_TRUE(installed.libraries.ends_with("/corvane")) << installed.libraries;
 
-    const std::string buildProgram = MakeFolder(root, "build/corvane/app/ui");
+    const std::string buildProgram = MakeFolder(root, "build/corvane/program");
     MakeFolder(root, "build/share/corvane");
     const auto built = FindProgramLayout(buildProgram);
     EXPECT_EQ(built.share, root.Path("build/share/corvane"));
