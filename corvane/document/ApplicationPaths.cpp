@@ -19,9 +19,9 @@
 #define CORVANE_INSTALLED_LIBRARIES "../lib/corvane"
 #endif
 #ifndef CORVANE_BUILD_SHARE
-#define CORVANE_BUILD_SHARE "../../../share/corvane"
-#define CORVANE_BUILD_GST_PLUGINS "../../../gst-plugins"
-#define CORVANE_BUILD_LIBRARIES "../../../tldevcap"
+#define CORVANE_BUILD_SHARE "../../share/corvane"
+#define CORVANE_BUILD_GST_PLUGINS "../../gst-plugins"
+#define CORVANE_BUILD_LIBRARIES "../../tldevcap"
 #endif
 
 namespace

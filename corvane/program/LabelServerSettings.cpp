@@ -12,8 +12,12 @@
 namespace
 {
 constexpr const char* kCLSID = "{7979FAA5-3A2A-4E50-A2C9-286C6F34C1D3}";
-// The build tree puts the label server three folders up from the program.
-constexpr const char* kBuildServer = "../../../qlabcom/qlabcom";
+// Where the build tree puts the label server, relative to the program's
+// folder (set by the build).
+#ifndef CORVANE_BUILD_LABEL_SERVER
+#define CORVANE_BUILD_LABEL_SERVER "../../qlabcom/qlabcom"
+#endif
+constexpr const char* kBuildServer = CORVANE_BUILD_LABEL_SERVER;
 constexpr const char* kInstalledServer = "qlabcom";
 
 CString ReadString(const char* key, const char* name)
@@ -93,7 +97,12 @@ std::vector<CString> ListPdfFiles(const CString& folder)
 CString FindShippedServer()
 {
     const std::filesystem::path program = ComRegistration::GetExecutablePath().ToUtf8();
-    const std::filesystem::path folder = program.parent_path();
+    return FindShippedServerBeside(CString::FromUtf8(program.parent_path().string()));
+}
+
+CString FindShippedServerBeside(const CString& programFolder)
+{
+    const std::filesystem::path folder = programFolder.ToUtf8();
     for (const char* relative : {kBuildServer, kInstalledServer})
     {
         const CString candidate =

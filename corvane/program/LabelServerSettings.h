@@ -31,6 +31,8 @@ std::vector<CString> ListPdfFiles(const CString& folder);
 // The label server beside this program (the build tree's or the installed
 // one); empty when there is none.
 CString FindShippedServer();
+// The same for a program in the given folder.
+CString FindShippedServerBeside(const CString& programFolder);
 // Registers the shipped label server unless a label server that exists is
 // registered already. True when one is registered afterwards.
 bool EnsureRegistered();

@@ -8,7 +8,7 @@ program=$1
 share=$2
 
 # shellcheck source=/dev/null
-source "$(dirname "$0")/../../../../platform/ui/tests/window-manager.sh"
+source "$(dirname "$0")/../../../platform/ui/tests/window-manager.sh"
 
 mkdir -p "$work/home" "$work/runtime"
 chmod 700 "$work/runtime"
