@@ -1,10 +1,7 @@
 #pragma once
 // "Customer Editor": the customers' editor page in its window.
 
-#include "editors/ui/HtmlEditorDlg.h"
+#include "editors/CustomerEditor.h"
+#include "editors/ui/RecordEditorDlg.h"
 
-class CCustomerEditorDlg : public CHtmlEditorDlg
-{
-public:
-    CCustomerEditorDlg(wxWindow* parent, CDatabaseConnection* connection);
-};
+using CCustomerEditorDlg = CRecordEditorDlg<CustomerEditor>;

@@ -1,10 +1,7 @@
 #pragma once
 // "Inspector Editor": the inspectors' editor page in its window.
 
-#include "editors/ui/HtmlEditorDlg.h"
+#include "editors/InspectorEditor.h"
+#include "editors/ui/RecordEditorDlg.h"
 
-class CInspectorListDlg : public CHtmlEditorDlg
-{
-public:
-    CInspectorListDlg(wxWindow* parent, CDatabaseConnection* connection);
-};
+using CInspectorListDlg = CRecordEditorDlg<InspectorEditor>;
