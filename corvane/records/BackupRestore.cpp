@@ -1,5 +1,8 @@
 #include "records/BackupRestore.h"
 
+#include "records/ArchiveCloser.h"
+#include "records/PendingArchive.h"
+#include "records/StagingFolder.h"
 #include "records/ZipReader.h"
 #include "records/ZipWriter.h"
 
@@ -9,11 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -137,87 +138,6 @@ bool MakeFoldersBelow(const std::string& root, const std::string& relative,
     }
 }
 
-class StagingFolder
-{
-public:
-    explicit StagingFolder(const std::string& parent)
-    {
-        std::string pattern = WithSlash(parent) + ".corvane-restore-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern + "/";
-    }
-    ~StagingFolder()
-    {
-        if (!m_path.empty())
-        {
-            std::error_code ignored;
-            fs::remove_all(m_path, ignored);
-        }
-    }
-    bool Ok() const { return !m_path.empty(); }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-// The archive being written: under a name of its own beside the target, put
-// in place only once it is complete, so that a backup that fails or is
-// cancelled leaves an earlier backup of the same name as it was. A target
-// that is no regular file (a device) is written directly.
-class PendingArchive
-{
-public:
-    explicit PendingArchive(std::string target) : m_target(std::move(target))
-    {
-        struct stat st
-        {
-        };
-        if (::stat(m_target.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        {
-            m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-            return;
-        }
-        std::random_device device;
-        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt)
-        {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, ".part-%06x", device() & 0xFFFFFFu);
-            m_temporary = m_target + suffix;
-            // Mode 0666 less the umask, as the archive made in place would get.
-            m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (m_fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (m_fd < 0)
-            m_temporary.clear();
-    }
-    PendingArchive(const PendingArchive&) = delete;
-    PendingArchive& operator=(const PendingArchive&) = delete;
-    ~PendingArchive()
-    {
-        if (!m_temporary.empty())
-            ::unlink(m_temporary.c_str());
-    }
-    // The descriptor, for the zip writer to own.
-    int Take() { return std::exchange(m_fd, -1); }
-    const std::string& WrittenPath() const { return m_temporary.empty() ? m_target : m_temporary; }
-    bool Commit()
-    {
-        if (m_temporary.empty())
-            return true;
-        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-            return false;
-        m_temporary.clear();
-        return true;
-    }
-
-private:
-    std::string m_target;
-    std::string m_temporary;
-    int m_fd = -1;
-};
-
 // The file an entry name lands on: "a//b" and "a/./b" are "a/b".
 std::string PathKey(const std::string& name)
 {
@@ -245,16 +165,6 @@ std::string Printable(std::string name)
             c = '?';
     return name;
 }
-
-struct ArchiveCloser
-{
-    ZipHandle* handle;
-    ~ArchiveCloser()
-    {
-        if (handle)
-            ZipArchiveClose(handle);
-    }
-};
 
 } // namespace
 

@@ -1,4 +1,12 @@
 #pragma once
+// The backup and restore worker: writes the settings, the database and the
+// inspection data files into one zip archive, or restores them from one by
+// extracting into a private folder, checking what came out and only then
+// replacing the current files. It runs on a worker thread of the caller's,
+// reports its stages through a callback and stops at the next step once
+// aborted.
+
+#include "records/BackupJob.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,31 +17,6 @@
 
 namespace corvane::records
 {
-
-// What a backup or a restore works on, and the program's side of it: the
-// settings export and import and the database, which the caller closes,
-// checks and reopens on its own thread.
-struct BackupJob
-{
-    std::string archivePath;
-    // The folder of the inspection data files; empty for none.
-    std::string dataFolder;
-    // The embedded database file; empty when the database is a server data
-    // source, whose server keeps its own backups.
-    std::string databasePath;
-    std::function<std::string()> exportSettings;
-    // Checks a settings file without changing anything.
-    std::function<bool(const std::string& path)> checkSettings;
-    // Imports a settings file; leaves the settings unchanged when it fails.
-    std::function<bool(const std::string& path)> importSettings;
-    std::function<void()> closeDatabase;
-    std::function<bool()> reopenDatabase;
-    // Whether a database file opens at a schema the program knows.
-    std::function<bool(const std::string& path)> checkDatabase;
-    // The threads a backup compresses its data files on; 0: one for each
-    // processor the program may run on.
-    unsigned threads = 0;
-};
 
 // The backup and the restore workers, without any window: they report
 // through a status callback and stop at the next step once aborted.

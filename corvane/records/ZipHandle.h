@@ -1,4 +1,9 @@
 #pragma once
+// What the backup archive's writer and reader share: the result codes their
+// operations return (0 is success), the progress callback, and the handle
+// the C-shaped operations hand out, which carries its kind so that a reader
+// handle given to a writer operation (or the reverse) is refused rather than
+// misused.
 
 #include <cstdint>
 #include <functional>

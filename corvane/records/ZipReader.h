@@ -1,4 +1,9 @@
 #pragma once
+// Reading a backup archive: opens a zip file, tells each entry's name, times,
+// sizes and kind, and extracts an entry below a base folder, checking its
+// data against the stored CRC-32 and size. The names are given both as
+// stored and cleaned, so that the restore can refuse an unsafe name rather
+// than silently extract it elsewhere.
 
 #include "records/ZipHandle.h"
 

@@ -1,4 +1,9 @@
 #pragma once
+// Writing a backup archive: adds files (compressed on several threads but
+// written in order) and blocks of memory to a zip file or to a pipe, with
+// ZIP64 records where sizes need them, and the central directory at the
+// close. Any write failure is remembered, so that a partial archive is never
+// reported as complete.
 
 #include "records/ZipHandle.h"
 

@@ -60,41 +60,6 @@ LOGBRUSH LoadBrush(CArchive& ar)
     return LOGBRUSH{style, color, hatch};
 }
 
-int LoadInt(CArchive& ar)
-{
-    LONG value = 0;
-    ar >> value;
-    return value;
-}
-
-DWORD LoadDword(CArchive& ar)
-{
-    DWORD value = 0;
-    ar >> value;
-    return value;
-}
-
-WORD LoadWord(CArchive& ar)
-{
-    WORD value = 0;
-    ar >> value;
-    return value;
-}
-
-SHORT LoadShort(CArchive& ar)
-{
-    SHORT value = 0;
-    ar >> value;
-    return value;
-}
-
-BYTE LoadByte(CArchive& ar)
-{
-    BYTE value = 0;
-    ar >> value;
-    return value;
-}
-
 void Skip(CArchive& ar, ULONGLONG count)
 {
     ar.RequireAvailable(count);

@@ -24,11 +24,35 @@ LOGPEN LoadPen(CArchive& ar);
 void StoreBrush(CArchive& ar, const LOGBRUSH& brush);
 LOGBRUSH LoadBrush(CArchive& ar);
 
-int LoadInt(CArchive& ar);
-DWORD LoadDword(CArchive& ar);
-WORD LoadWord(CArchive& ar);
-SHORT LoadShort(CArchive& ar);
-BYTE LoadByte(CArchive& ar);
+// One value as the archive stores it for its type; the typed loaders below
+// name the widths the records use, so a call reads as the field it loads.
+template <class T> T Load(CArchive& ar)
+{
+    T value{};
+    ar >> value;
+    return value;
+}
+// A record's int is stored as a 32-bit LONG.
+inline int LoadInt(CArchive& ar)
+{
+    return Load<LONG>(ar);
+}
+inline DWORD LoadDword(CArchive& ar)
+{
+    return Load<DWORD>(ar);
+}
+inline WORD LoadWord(CArchive& ar)
+{
+    return Load<WORD>(ar);
+}
+inline SHORT LoadShort(CArchive& ar)
+{
+    return Load<SHORT>(ar);
+}
+inline BYTE LoadByte(CArchive& ar)
+{
+    return Load<BYTE>(ar);
+}
 
 // Skips `count` bytes after making sure the stream holds them.
 void Skip(CArchive& ar, ULONGLONG count);

@@ -40,7 +40,8 @@ enum SelectionList
 } // namespace
 
 CPSIFormGeneralPage::CPSIFormGeneralPage(CInspectionFormEdit& edit, IInspectionFormHost& host)
-    : CFormPage("General", edit, host)
+    : CFormGeneralPage("General", edit, host, kAddressAndPhone,
+                       {IDC_ADDRESS, IDC_CITY, IDC_STATE, IDC_ZIP, IDC_PHONE})
 {
 }
 
@@ -86,9 +87,7 @@ void CPSIFormGeneralPage::OnCreatePage()
     top->Add(cylinder, 1, wxALL | wxEXPAND, 4);
     SetSizer(top);
 
-    auto* ownerList = static_cast<wxComboBox*>(FindWindow(IDC_OWNER));
-    ownerList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnOwnerChosen(); });
-    ownerList->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnOwnerTyped(); });
+    BindOwnerList();
     auto* pressure = static_cast<wxComboBox*>(FindWindow(IDC_PRESSURE));
     pressure->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnPressureChosen(); });
     pressure->Bind(wxEVT_TEXT,
@@ -99,16 +98,6 @@ void CPSIFormGeneralPage::OnCreatePage()
                    });
     FindWindow(IDC_UNITS)->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnUnitChosen(); });
     FindWindow(IDC_MFG_DATE)->Bind(wxEVT_DATE_CHANGED, [this](wxDateEvent&) { m_bChanged = true; });
-}
-
-void CPSIFormGeneralPage::FillOwnerList()
-{
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_OWNER));
-    for (const FormCustomer& customer : m_host.ListCustomers())
-    {
-        const int item = list->Append(ToWx(customer.m_strName));
-        list->SetClientData(item, reinterpret_cast<void*>(static_cast<intptr_t>(customer.m_nID)));
-    }
 }
 
 BOOL CPSIFormGeneralPage::OnInitDialog()
@@ -144,23 +133,7 @@ BOOL CPSIFormGeneralPage::OnInitDialog()
     }
     FillOwnerList();
 
-    // A new form takes the owner's address from the customer record; a form
-    // filled before keeps what was stored with it.
-    const CPSIFormData& record = m_edit.m_form;
-    if (record.m_strOwnerAddress.IsEmpty() && record.m_strOwnerCity.IsEmpty() &&
-        record.m_strOwnerState.IsEmpty() && record.m_strOwnerZip.IsEmpty() &&
-        record.m_strOwnerPhone.IsEmpty() && !m_edit.m_strCustomerName.IsEmpty())
-    {
-        if (const auto customer = m_host.FindCustomerByName(m_edit.m_strCustomerName))
-        {
-            m_edit.m_nCustomerID = customer->m_nID;
-            m_edit.m_form.m_strOwnerAddress = customer->m_strAddress;
-            m_edit.m_form.m_strOwnerCity = customer->m_strCity;
-            m_edit.m_form.m_strOwnerState = customer->m_strState;
-            m_edit.m_form.m_strOwnerZip = customer->m_strZip;
-            m_edit.m_form.m_strOwnerPhone = customer->m_strPhone;
-        }
-    }
+    TakeStoredCustomerContacts();
     CFormPage::OnInitDialog();
     m_bFilling = false;
     m_bChanged = false;
@@ -208,46 +181,6 @@ void CPSIFormGeneralPage::DoDataExchange(CDataExchange* pDX)
         }
         form.m_strWorkingPressure = stored;
     }
-}
-
-void CPSIFormGeneralPage::TakeCustomer(int id, const CString& name)
-{
-    m_edit.m_nCustomerID = id;
-    m_edit.m_strCustomerName = name;
-}
-
-void CPSIFormGeneralPage::OnOwnerChosen()
-{
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_OWNER));
-    const CString name = FromWx(list->GetStringSelection());
-    UpdateData(TRUE);
-    m_edit.m_strCustomerName = name;
-    if (name.IsEmpty())
-        return;
-    if (const auto customer = m_host.FindCustomerByName(name))
-    {
-        TakeCustomer(customer->m_nID, customer->m_strName);
-        CPSIFormData& form = m_edit.m_form;
-        form.m_strOwnerAddress = customer->m_strAddress;
-        form.m_strOwnerCity = customer->m_strCity;
-        form.m_strOwnerState = customer->m_strState;
-        form.m_strOwnerZip = customer->m_strZip;
-        form.m_strOwnerPhone = customer->m_strPhone;
-    }
-    m_bFilling = true;
-    UpdateData(FALSE);
-    m_bFilling = false;
-}
-
-void CPSIFormGeneralPage::OnOwnerTyped()
-{
-    if (m_bFilling)
-        return;
-    // A typed name is a new owner.
-    m_edit.m_strCustomerName = GetControlText(FindWindow(IDC_OWNER));
-    m_edit.m_nCustomerID = 0;
-    for (int id : {IDC_ADDRESS, IDC_CITY, IDC_STATE, IDC_ZIP, IDC_PHONE})
-        SetControlText(FindWindow(id), CString());
 }
 
 void CPSIFormGeneralPage::OnPressureChosen()

@@ -3,18 +3,17 @@
 // customers or typed as a new one) and the cylinder's description, with the
 // working pressure shown as a number and a unit.
 
-#include "forms/ui/FormPage.h"
+#include "forms/ui/FormGeneralPage.h"
 
 #include "base/String.h"
 
 #include <functional>
 
-class CPSIFormGeneralPage : public CFormPage
+class CPSIFormGeneralPage : public CFormGeneralPage
 {
 public:
     enum
     {
-        IDC_OWNER = 1170,
         IDC_DATE = 1038,
         IDC_ADDRESS = 1062,
         IDC_CITY = 1063,
@@ -48,8 +47,6 @@ public:
     BOOL OnKillActive() override;
 
     // Steps of the page's controls, also called by tests.
-    void OnOwnerChosen();
-    void OnOwnerTyped();
     void OnPressureChosen();
     void OnUnitChosen();
 
@@ -66,10 +63,5 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
-    void TakeCustomer(int id, const CString& name);
-    void FillOwnerList();
-
     bool m_bChanged = false;
-    // Set while the page itself puts texts into the controls.
-    bool m_bFilling = false;
 };

@@ -33,7 +33,9 @@ const ListField kLists[] = {
 } // namespace
 
 CVIPFormGeneralPage::CVIPFormGeneralPage(CInspectionFormEdit& edit, IInspectionFormHost& host)
-    : CFormPage("General", edit, host)
+    : CFormGeneralPage("General", edit, host, kWithEmailAndCertification,
+                       {IDC_ADDRESS, IDC_CITY, IDC_STATE, IDC_ZIP, IDC_PHONE, IDC_EMAIL,
+                        IDC_CERTIFICATION, IDC_INVOICE})
 {
 }
 
@@ -86,9 +88,7 @@ void CVIPFormGeneralPage::OnCreatePage()
     top->Add(cylinder, 0, wxALL | wxEXPAND, 4);
     SetSizer(top);
 
-    auto* owner = static_cast<wxComboBox*>(FindWindow(IDC_OWNER));
-    owner->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnOwnerChosen(); });
-    owner->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnOwnerTyped(); });
+    BindOwnerList();
     for (int id : {IDC_MARKET, IDC_VALVE})
     {
         FindWindow(id)->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { UpdateOtherFields(); });
@@ -114,30 +114,9 @@ BOOL CVIPFormGeneralPage::OnInitDialog()
     for (size_t index = 0; index < std::size(kLists); ++index)
         m_host.FillSelectionCombo(static_cast<wxComboBox*>(FindWindow(kLists[index].id)),
                                   kLists[index].valueType, *currents[index]);
-    auto* owner = static_cast<wxComboBox*>(FindWindow(IDC_OWNER));
-    for (const FormCustomer& customer : m_host.ListCustomers())
-        owner->Append(ToWx(customer.m_strName));
+    FillOwnerList();
 
-    // A new form takes the owner's contact data from the customer record;
-    // a form filled before keeps what was stored with it.
-    CPSIFormData& record = m_edit.m_form;
-    if (record.m_strOwnerAddress.IsEmpty() && record.m_strOwnerCity.IsEmpty() &&
-        record.m_strOwnerState.IsEmpty() && record.m_strOwnerZip.IsEmpty() &&
-        record.m_strOwnerPhone.IsEmpty() && record.m_strEmailAddress.IsEmpty() &&
-        record.m_strCertificationAgency.IsEmpty() && !m_edit.m_strCustomerName.IsEmpty())
-    {
-        if (const auto customer = m_host.FindCustomerByName(m_edit.m_strCustomerName))
-        {
-            m_edit.m_nCustomerID = customer->m_nID;
-            record.m_strOwnerAddress = customer->m_strAddress;
-            record.m_strOwnerCity = customer->m_strCity;
-            record.m_strOwnerState = customer->m_strState;
-            record.m_strOwnerZip = customer->m_strZip;
-            record.m_strOwnerPhone = customer->m_strPhone;
-            record.m_strEmailAddress = customer->m_strEmail;
-            record.m_strCertificationAgency = customer->m_strCertification;
-        }
-    }
+    TakeStoredCustomerContacts();
     CPropertyPage::OnInitDialog();
     UpdateOtherFields();
     if (m_edit.m_bLocked)
@@ -189,41 +168,4 @@ void CVIPFormGeneralPage::UpdateOtherFields()
     EnableControl(this, IDC_CURSORY_EXPLANATION, !cursory->GetValue());
     EnableControl(this, IDC_OTHER_MARKET, IsOtherChoice(GetControlText(FindWindow(IDC_MARKET))));
     EnableControl(this, IDC_OTHER_VALVE, IsOtherChoice(GetControlText(FindWindow(IDC_VALVE))));
-}
-
-void CVIPFormGeneralPage::OnOwnerChosen()
-{
-    auto* list = static_cast<wxComboBox*>(FindWindow(IDC_OWNER));
-    const CString name = FromWx(list->GetStringSelection());
-    UpdateData(TRUE);
-    m_edit.m_strCustomerName = name;
-    if (name.IsEmpty())
-        return;
-    if (const auto customer = m_host.FindCustomerByName(name))
-    {
-        CPSIFormData& form = m_edit.m_form;
-        m_edit.m_nCustomerID = customer->m_nID;
-        m_edit.m_strCustomerName = customer->m_strName;
-        form.m_strOwnerAddress = customer->m_strAddress;
-        form.m_strOwnerCity = customer->m_strCity;
-        form.m_strOwnerState = customer->m_strState;
-        form.m_strOwnerZip = customer->m_strZip;
-        form.m_strOwnerPhone = customer->m_strPhone;
-        form.m_strEmailAddress = customer->m_strEmail;
-        form.m_strCertificationAgency = customer->m_strCertification;
-    }
-    m_bFilling = true;
-    UpdateData(FALSE);
-    m_bFilling = false;
-}
-
-void CVIPFormGeneralPage::OnOwnerTyped()
-{
-    if (m_bFilling)
-        return;
-    m_edit.m_strCustomerName = GetControlText(FindWindow(IDC_OWNER));
-    m_edit.m_nCustomerID = 0;
-    for (int id : {IDC_ADDRESS, IDC_CITY, IDC_STATE, IDC_ZIP, IDC_PHONE, IDC_EMAIL,
-                   IDC_CERTIFICATION, IDC_INVOICE})
-        SetControlText(FindWindow(id), CString());
 }

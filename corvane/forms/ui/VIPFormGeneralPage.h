@@ -3,14 +3,13 @@
 // customers or typed as a new one) and the cylinder's background, with the
 // "for Other enter" texts of the market and the valve.
 
-#include "forms/ui/FormPage.h"
+#include "forms/ui/FormGeneralPage.h"
 
-class CVIPFormGeneralPage : public CFormPage
+class CVIPFormGeneralPage : public CFormGeneralPage
 {
 public:
     enum
     {
-        IDC_OWNER = 1170,
         IDC_DATE = 1038,
         IDC_PHONE = 1042,
         IDC_CERTIFICATION = 1066,
@@ -45,8 +44,6 @@ public:
 
     BOOL OnInitDialog() override;
 
-    void OnOwnerChosen();
-    void OnOwnerTyped();
     // Enables the explanation and the two "for Other enter" texts by what
     // the controls show.
     void UpdateOtherFields();
@@ -54,7 +51,4 @@ public:
 protected:
     void OnCreatePage() override;
     void DoDataExchange(CDataExchange* pDX) override;
-
-private:
-    bool m_bFilling = false;
 };

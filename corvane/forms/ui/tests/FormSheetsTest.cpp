@@ -320,6 +320,50 @@ TEST_F(FormSheetsTest, AStoredFormKeepsItsOwnerDataAndTheHydroUnit)
     EXPECT_EQ(m_doc.m_PSIFormData.m_dSpecifiedPressure, 300);
 }
 
+// Both General pages handle the owner alike, each with the contact fields
+// it shows: the PSI page neither takes nor clears the e-mail address and
+// certification it does not show; a typed owner on the VIP page also
+// clears the invoice number.
+TEST_F(FormSheetsTest, EachGeneralPageTakesAndClearsOnlyTheOwnerFieldsItShows)
+{
+    m_doc.m_strCustomerName = "";
+    CPSIFormData& form = m_doc.m_PSIFormData;
+    form.m_strInvoiceNumber = "INV-1";
+    Run<CPSIFormPropSheet>(false,
+                           [&](CPSIFormPropSheet& sheet)
+                           {
+                               CPSIFormGeneralPage* general = sheet.m_pGeneral;
+                               EXPECT_EQ(TextOf(general, CPSIFormGeneralPage::IDC_ADDRESS), "");
+                               Choose(general, CPSIFormGeneralPage::IDC_OWNER, "ACME");
+                               EXPECT_EQ(TextOf(general, CPSIFormGeneralPage::IDC_PHONE),
+                                         "555-1000");
+                               sheet.PressOK();
+                           });
+    EXPECT_EQ(m_doc.m_strCustomerName, "ACME");
+    EXPECT_EQ(m_doc.m_nCustomerID, 7);
+    EXPECT_EQ(form.m_strOwnerCity, "Springfield");
+    EXPECT_EQ(form.m_strEmailAddress, "");
+    EXPECT_EQ(form.m_strCertificationAgency, "");
+
+    Run<CVIPFormPropSheet>(
+        true,
+        [&](CVIPFormPropSheet& sheet)
+        {
+            auto* general = static_cast<CVIPFormGeneralPage*>(sheet.GetPage(0));
+            Choose(general, CVIPFormGeneralPage::IDC_OWNER, "ACME");
+            EXPECT_EQ(TextOf(general, CVIPFormGeneralPage::IDC_EMAIL), "ops@acme.test");
+            EXPECT_EQ(TextOf(general, CVIPFormGeneralPage::IDC_CERTIFICATION), "DOT 42");
+            EXPECT_EQ(TextOf(general, CVIPFormGeneralPage::IDC_INVOICE), "INV-1");
+            Type(general, CVIPFormGeneralPage::IDC_OWNER, "New Owner");
+            general->OnOwnerTyped();
+            for (int id :
+                 {CVIPFormGeneralPage::IDC_ADDRESS, CVIPFormGeneralPage::IDC_EMAIL,
+                  CVIPFormGeneralPage::IDC_CERTIFICATION, CVIPFormGeneralPage::IDC_INVOICE})
+                EXPECT_EQ(TextOf(general, id), "") << id;
+            sheet.PressCancel();
+        });
+}
+
 TEST_F(FormSheetsTest, HydroPageRefusesTextAndNotTestedDisablesTheFields)
 {
     Run<CPSIFormPropSheet>(

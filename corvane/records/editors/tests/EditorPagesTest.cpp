@@ -193,6 +193,18 @@ TEST_F(DB_SUITE(InspectorEditorPage), CloseAndMergeReachTheDialog)
     EXPECT_EQ(kinds, (std::vector<int>{1, 1}));
 }
 
+// The two editors share their page code; the look and the merge kind stay
+// each one's own.
+TEST_F(DB_SUITE(InspectorEditorPage), KeepsItsOwnTableStyle)
+{
+    AddInspector("Kim", 0, "1");
+    Reload();
+    const std::string list = m_page.Area("inspectorList");
+    EXPECT_NE(list.find("<TABLE CLASS=\"InspectorList\">"), std::string::npos);
+    EXPECT_NE(list.find("<TD CLASS=\"InspectorName\">"), std::string::npos);
+    EXPECT_EQ(list.find("Customer"), std::string::npos);
+}
+
 class DB_SUITE(CustomerEditorPage) : public EditorsTest
 {
 protected:
@@ -330,6 +342,28 @@ TEST_F(DB_SUITE(CustomerEditorPage), ADatabaseErrorIsShownAndThePageGoesOn)
     CString city;
     ASSERT_TRUE(m_page.GetValue(("CityEditControlID_" + std::to_string(id)).c_str(), city));
     EXPECT_EQ(city, "");
+}
+
+TEST_F(DB_SUITE(CustomerEditorPage), KeepsItsOwnTableStyleAndMergesCustomers)
+{
+    AddCustomer("Acme");
+    Reload();
+    const std::string list = m_page.Area("customerList");
+    EXPECT_NE(list.find("<TABLE CLASS=\"CustomerList\">"), std::string::npos);
+    EXPECT_NE(list.find("<TD CLASS=\"CustomerName\">"), std::string::npos);
+    EXPECT_EQ(list.find("Inspector"), std::string::npos);
+    m_editor.OnClick(Click("ButtonAddNew"));
+    EXPECT_NE(m_page.Area("customerList").find("<TABLE CLASS=\"CustomerList\">"),
+              std::string::npos);
+
+    std::vector<int> kinds;
+    m_editor.m_runMerge = [&](int kind)
+    {
+        kinds.push_back(kind);
+        return false;
+    };
+    m_editor.OnClick(Click("ButtonMerge"));
+    EXPECT_EQ(kinds, std::vector<int>{0});
 }
 
 } // namespace

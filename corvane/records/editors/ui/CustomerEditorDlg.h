@@ -1,10 +1,7 @@
 #pragma once
 // "Customer Editor": the customers' editor page in its window.
 
-#include "records/editors/ui/HtmlEditorDlg.h"
+#include "records/editors/CustomerEditor.h"
+#include "records/editors/ui/RecordEditorDlg.h"
 
-class CCustomerEditorDlg : public CHtmlEditorDlg
-{
-public:
-    CCustomerEditorDlg(wxWindow* parent, CDatabaseConnection* connection);
-};
+using CCustomerEditorDlg = CRecordEditorDlg<CustomerEditor>;

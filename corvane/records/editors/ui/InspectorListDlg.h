@@ -1,10 +1,7 @@
 #pragma once
 // "Inspector Editor": the inspectors' editor page in its window.
 
-#include "records/editors/ui/HtmlEditorDlg.h"
+#include "records/editors/InspectorEditor.h"
+#include "records/editors/ui/RecordEditorDlg.h"
 
-class CInspectorListDlg : public CHtmlEditorDlg
-{
-public:
-    CInspectorListDlg(wxWindow* parent, CDatabaseConnection* connection);
-};
+using CInspectorListDlg = CRecordEditorDlg<InspectorEditor>;
