@@ -42,7 +42,8 @@ std::optional<ProcessStat> ReadProcessStat(const std::string& path)
     std::ifstream file(path);
     if (!file)
         return std::nullopt;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     return ParseProcessStat(text);
 }
 
@@ -54,6 +55,6 @@ double MillisecondsSinceProcessStart()
     timespec now{};
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-    return nowMs -
-           static_cast<double>(stat->startTicks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return nowMs - static_cast<double>(stat->startTicks) * 1000.0 /
+                       static_cast<double>(sysconf(_SC_CLK_TCK));
 }
