@@ -216,6 +216,8 @@ private:
     void DrawScreen(CDC& dc, const CRect& client, int displayType);
     void DrawType(CDC& dc, const CRect& rect, int displayType, bool printing);
     void DrawByDrawer(int displayType, CDC& dc, const CRect& rect);
+    // The set-up, cells and captions the two linear graphs share.
+    class LinearFrame;
     void DrawLinearIndications(CDC* dc, const CRect& rect, int firstTurn, int rowHeight,
                                int cellWidth, int scrollOffset, int textHeight);
     void DrawLinearThread(CDC* dc, const CRect& cell, int turn, int startStep, int endStep);
