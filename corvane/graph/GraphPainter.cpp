@@ -122,25 +122,44 @@ void CGraphPainter::DrawPrintedPage(CDC& dc, int displayType)
 
 void CGraphPainter::DrawType(CDC& dc, const CRect& rect, int displayType, bool printing)
 {
+    if (DrawByDrawer(displayType, dc, rect))
+    {
+        if (displayType == kAccelerometerCalibration)
+            DrawLinkStatistics(dc);
+        return;
+    }
     CRect plot = rect;
     if (!printing)
         plot.bottom -= kHeaderHeight;
-    const CRect strip(rect.left, rect.bottom - kHeaderHeight, rect.right, rect.bottom);
-    switch (displayType)
+    if (displayType == kImages)
     {
-    case kImages:
         DrawImageGrid(&dc, plot.left, plot.top, plot.right, plot.bottom);
         if (printing)
             DrawPrintedCaption(&dc, rect);
         return;
-    case kSpiral:
-    case kFrequencySweep:
-        DrawByDrawer(displayType, dc, rect);
-        return;
-    case kAccelerometerCalibration:
-        DrawByDrawer(displayType, dc, rect);
-        DrawLinkStatistics(dc);
-        return;
+    }
+    DrawTracePlot(dc, plot, displayType);
+    if (printing)
+        DrawPrintedCaption(&dc, rect);
+    else
+        DrawHeaderLine(&dc, CRect(rect.left, rect.bottom - kHeaderHeight, rect.right, rect.bottom));
+}
+
+void CGraphPainter::DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBackground)
+{
+    CaptureScope scope(*this, whiteBackground);
+    const int displayType = m_pDocument ? m_pDocument->m_nDisplayType : kIndividualThreads;
+    if (displayType != kSpiral)
+        dc.FillSolidRect(&rect, whiteBackground ? RGB(255, 255, 255) : RGB(0, 0, 0));
+    // The images have no capture of their own: they capture as threads.
+    if (!DrawByDrawer(displayType, dc, rect))
+        DrawTracePlot(dc, rect, displayType);
+}
+
+void CGraphPainter::DrawTracePlot(CDC& dc, const CRect& plot, int displayType)
+{
+    switch (displayType)
+    {
     case kThreadOverlay:
         DrawThreadOverlay(&dc, plot.left, plot.top, plot.right, plot.bottom);
         break;
@@ -154,63 +173,31 @@ void CGraphPainter::DrawType(CDC& dc, const CRect& rect, int displayType, bool p
         DrawIndividualThreads(&dc, plot.left, plot.top, plot.right, plot.bottom);
         break;
     }
-    if (printing)
-        DrawPrintedCaption(&dc, rect);
-    else
-        DrawHeaderLine(&dc, strip);
 }
 
-void CGraphPainter::DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBackground)
+bool CGraphPainter::DrawByDrawer(int displayType, CDC& dc, const CRect& rect)
 {
-    CaptureScope scope(*this, whiteBackground);
-    const int displayType = m_pDocument ? m_pDocument->m_nDisplayType : kIndividualThreads;
-    if (displayType != kSpiral)
-        dc.FillSolidRect(&rect, whiteBackground ? RGB(255, 255, 255) : RGB(0, 0, 0));
-    switch (displayType)
-    {
-    case kThreadOverlay:
-        DrawThreadOverlay(&dc, rect.left, rect.top, rect.right, rect.bottom);
-        break;
-    case kMultiRowLinear:
-        DrawMultiRowLinear(&dc, rect.left, rect.top, rect.right, rect.bottom);
-        break;
-    case kSingleRowLinear:
-        DrawSingleRowLinear(&dc, rect.left, rect.top, rect.right, rect.bottom);
-        break;
-    case kSpiral:
-    case kFrequencySweep:
-    case kAccelerometerCalibration:
-        DrawByDrawer(displayType, dc, rect);
-        break;
-    default:
-        // The images have no capture of their own: they capture as threads.
-        DrawIndividualThreads(&dc, rect.left, rect.top, rect.right, rect.bottom);
-        break;
-    }
-}
-
-void CGraphPainter::DrawByDrawer(int displayType, CDC& dc, const CRect& rect)
-{
-    if (m_pDocument == nullptr)
-        return;
     const bool paper = IsPaper(&dc);
     switch (displayType)
     {
     case kSpiral:
         // The window shows the spiral through its own GL child; this is the
         // off-screen rendering of paper and captures.
-        if (m_spiralDrawer)
+        if (m_pDocument != nullptr && m_spiralDrawer)
             m_spiralDrawer(dc, rect, paper);
-        break;
+        return true;
     case kFrequencySweep:
-        CSweepPlot::DrawFrequencySweep(dc, rect, m_pDocument->m_FrequencySweepData, false, paper);
-        break;
+        if (m_pDocument != nullptr)
+            CSweepPlot::DrawFrequencySweep(dc, rect, m_pDocument->m_FrequencySweepData, false,
+                                           paper);
+        return true;
     case kAccelerometerCalibration:
-        CCalibrationPlot::DrawAccelerometerCalibration(dc, rect, m_pDocument->m_Accelerometer,
-                                                       LiveValues().m_nSpeed, paper);
-        break;
+        if (m_pDocument != nullptr)
+            CCalibrationPlot::DrawAccelerometerCalibration(dc, rect, m_pDocument->m_Accelerometer,
+                                                           LiveValues().m_nSpeed, paper);
+        return true;
     default:
-        break;
+        return false;
     }
 }
 

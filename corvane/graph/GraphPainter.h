@@ -215,7 +215,14 @@ private:
     void DrawPrintedPage(CDC& dc, int displayType);
     void DrawScreen(CDC& dc, const CRect& client, int displayType);
     void DrawType(CDC& dc, const CRect& rect, int displayType, bool printing);
-    void DrawByDrawer(int displayType, CDC& dc, const CRect& rect);
+    // The trace plot of types 1, 3 and 5; any other type draws the
+    // individual threads.
+    void DrawTracePlot(CDC& dc, const CRect& plot, int displayType);
+    // The displays that drawers of their own draw (types 4, 100 and 110);
+    // false, drawing nothing, for any other type.
+    bool DrawByDrawer(int displayType, CDC& dc, const CRect& rect);
+    // The set-up, cells and captions the two linear graphs share.
+    class LinearFrame;
     void DrawLinearIndications(CDC* dc, const CRect& rect, int firstTurn, int rowHeight,
                                int cellWidth, int scrollOffset, int textHeight);
     void DrawLinearThread(CDC* dc, const CRect& cell, int turn, int startStep, int endStep);

@@ -168,68 +168,136 @@ void CGraphPainter::DrawFilledBands(CDC* dc, const CRect& cell, int turn, bool p
     dc->SetBkColor(background);
 }
 
-void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, int bottom)
+// What opens both linear graphs: the trace's snapshot, the DC saved with the
+// plot font selected and the plot clipped, the level meter and the scale
+// numbers drawn beside the plot (each narrowing `rect`), the turns the trace
+// spans and the size of a thread's cell. The DC is restored when the frame
+// goes, so nothing a graph selects outlives it.
+class CGraphPainter::LinearFrame
 {
-    TakeSnapshot();
-    const CTraceSnapshot& trace = Trace();
-    CRect rect(left, top, right, bottom);
-    const bool paper = IsPaper(dc);
-    const bool live = ShowsLive(dc) && IsAcquiring();
-    const int lineWidth = TraceLineWidth(dc);
+public:
+    // `multiRow` lays the turns out four to a row, in as many rows as they
+    // need; otherwise they stand in one row.
+    LinearFrame(CGraphPainter& painter, CDC* dc, const CRect& plot, bool multiRow);
+    ~LinearFrame();
+    LinearFrame(const LinearFrame&) = delete;
+    LinearFrame& operator=(const LinearFrame&) = delete;
 
-    const int saved = dc->SaveDC();
-    CPen grey(PS_SOLID, 1, kGrey);
-    CPen white(PS_SOLID, 1, kWhite);
-    CPen red(PS_SOLID, 1, kRed);
-    CFont font;
-    CreatePlotFont(dc, font);
-    dc->SelectObject(&font);
-    CRect clip = rect;
-    clip.DeflateRect(1, 1);
-    dc->IntersectClipRect(&clip);
-    if (ShowsLive(dc))
-    {
-        dc->SelectStockObject(WHITE_PEN);
-        DrawLevelMeter(dc, &rect);
-    }
+    // Turn `turn`'s filled bands and line in its cell, `full` less the
+    // caption row at its foot; returns that cell. Leaves the white pen.
+    CRect DrawThread(const CRect& full, int turn);
+    // "Thread #n" centred at the foot of the cell.
+    void DrawCaption(const CRect& full, int turn);
 
+    const CTraceSnapshot& trace;
+    CRect rect;
+    bool paper = false;
+    // Live marks: on the screen while recording.
+    bool live = false;
+    int lineWidth = 1;
+    CPen grey{PS_SOLID, 1, kGrey};
+    CPen white{PS_SOLID, 1, kWhite};
+    CPen red{PS_SOLID, 1, kRed};
     int firstTurn = 0;
     int lastTurn = 0;
     int firstStep = 0;
     int lastStep = kSteps - 1;
+    int rows = 1;
+    int rowHeight = 0;
+    int textHeight = 0;
+    int cellWidth = 0;
+
+private:
+    CGraphPainter& m_painter;
+    CDC* m_dc;
+    int m_saved = 0;
+    CFont m_font;
+};
+
+CGraphPainter::LinearFrame::LinearFrame(CGraphPainter& painter, CDC* dc, const CRect& plot,
+                                        bool multiRow)
+    : trace(painter.Trace()), rect(plot), m_painter(painter), m_dc(dc)
+{
+    painter.TakeSnapshot();
+    paper = painter.IsPaper(dc);
+    live = painter.ShowsLive(dc) && painter.IsAcquiring();
+    lineWidth = painter.TraceLineWidth(dc);
+    m_saved = dc->SaveDC();
+    painter.CreatePlotFont(dc, m_font);
+    dc->SelectObject(&m_font);
+    // The single row is clipped a pixel further in than the rows are.
+    const int inset = multiRow ? 1 : 2;
+    CRect clip = rect;
+    clip.DeflateRect(inset, inset);
+    dc->IntersectClipRect(&clip);
+    if (painter.ShowsLive(dc))
+    {
+        dc->SelectStockObject(WHITE_PEN);
+        painter.DrawLevelMeter(dc, &rect);
+    }
     trace.SplitIndex(trace.GetFirstIndex(), firstTurn, firstStep);
     trace.SplitIndex(trace.GetLastIndex(), lastTurn, lastStep);
-    const int rows = MultiRowLinearRows(lastTurn - firstTurn);
-    const int rowHeight = rect.Height() / rows;
-    const int textHeight = TextHeight(dc);
-    DrawScaleLabels(dc, &rect, rows, rowHeight, textHeight);
-    const int cellWidth = rect.Width() / kCellsPerRow;
+    if (multiRow)
+        rows = MultiRowLinearRows(lastTurn - firstTurn);
+    rowHeight = rect.Height() / rows;
+    textHeight = painter.TextHeight(dc);
+    painter.DrawScaleLabels(dc, &rect, rows, rowHeight, textHeight);
+    cellWidth = rect.Width() / kCellsPerRow;
+}
 
-    for (int turn = firstTurn; turn <= lastTurn; ++turn)
+CGraphPainter::LinearFrame::~LinearFrame()
+{
+    m_dc->SelectStockObject(BLACK_PEN);
+    m_dc->RestoreDC(m_saved);
+}
+
+CRect CGraphPainter::LinearFrame::DrawThread(const CRect& full, int turn)
+{
+    CRect cell = full;
+    cell.bottom -= textHeight;
+    m_dc->SelectStockObject(paper ? WHITE_BRUSH : BLACK_BRUSH);
+    m_dc->SelectObject(&red);
+    m_dc->SetBkColor(paper ? kWhite : kBlack);
+    m_dc->SetTextColor(paper ? kBlack : kWhite);
+    m_dc->SetBkMode(OPAQUE);
+    CPen pen(PS_SOLID, lineWidth, ThreadColour(turn - firstTurn));
+    m_dc->SelectObject(&pen);
+    m_painter.DrawFilledBands(m_dc, cell, turn, paper);
+    if (trace.HasSamples())
+        m_painter.DrawLinearThread(m_dc, cell, turn, turn == firstTurn ? firstStep : 0,
+                                   turn == lastTurn ? lastStep : kSteps - 1);
+    m_dc->SelectStockObject(WHITE_PEN);
+    return cell;
+}
+
+void CGraphPainter::LinearFrame::DrawCaption(const CRect& full, int turn)
+{
+    CString label;
+    label.Format("Thread #%d", turn);
+    CRect box = full;
+    m_dc->DrawText(label, &box, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+}
+
+void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, int bottom)
+{
+    LinearFrame frame(*this, dc, CRect(left, top, right, bottom), true);
+    const CTraceSnapshot& trace = frame.trace;
+    const CRect& rect = frame.rect;
+    const int cellWidth = frame.cellWidth;
+    const int rowHeight = frame.rowHeight;
+
+    for (int turn = frame.firstTurn; turn <= frame.lastTurn; ++turn)
     {
-        const int k = turn - firstTurn;
+        const int k = turn - frame.firstTurn;
         const CRect full(rect.left + cellWidth * (k % kCellsPerRow),
                          rect.top + rowHeight * (k / kCellsPerRow),
                          rect.left + cellWidth * (k % kCellsPerRow + 1),
                          rect.top + rowHeight * (k / kCellsPerRow + 1));
-        CRect cell = full;
-        cell.bottom -= textHeight;
-        dc->SelectStockObject(paper ? WHITE_BRUSH : BLACK_BRUSH);
-        dc->SelectObject(&red);
-        dc->SetBkColor(paper ? kWhite : kBlack);
-        dc->SetTextColor(paper ? kBlack : kWhite);
-        dc->SetBkMode(OPAQUE);
-        CPen pen(PS_SOLID, lineWidth, ThreadColour(k));
-        dc->SelectObject(&pen);
-        DrawFilledBands(dc, cell, turn, paper);
-        if (trace.HasSamples())
-            DrawLinearThread(dc, cell, turn, turn == firstTurn ? firstStep : 0,
-                             turn == lastTurn ? lastStep : kSteps - 1);
-        dc->SelectStockObject(WHITE_PEN);
+        const CRect cell = frame.DrawThread(full, turn);
         const int angle = trace.GetLastAngle();
-        if (live && angle >= 0 && angle < kSteps)
+        if (frame.live && angle >= 0 && angle < kSteps)
         {
-            dc->SelectObject(&white);
+            dc->SelectObject(&frame.white);
             const int x = cell.left + angle * cell.Width() / kSteps;
             const int y =
                 LinearY(cell, std::max(0, Height(trace.GetValue(turn, angle) - Baseline())));
@@ -237,69 +305,35 @@ void CGraphPainter::DrawMultiRowLinear(CDC* dc, int left, int top, int right, in
             dc->LineTo(x, y + 10);
             dc->SelectStockObject(WHITE_PEN);
         }
-        CString label;
-        label.Format("Thread #%d", turn);
-        CRect box = full;
-        dc->DrawText(label, &box, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+        frame.DrawCaption(full, turn);
     }
 
-    dc->SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
+    dc->SelectStockObject(frame.paper ? BLACK_PEN : WHITE_PEN);
     dc->SelectStockObject(NULL_BRUSH);
-    DrawLinearIndications(dc, rect, firstTurn, rowHeight, cellWidth, -1, textHeight);
+    DrawLinearIndications(dc, rect, frame.firstTurn, rowHeight, cellWidth, -1, frame.textHeight);
 
-    dc->SelectObject(&grey);
+    dc->SelectObject(&frame.grey);
     for (int j = 0; j <= kCellsPerRow; ++j)
-        for (int row = 1; row <= rows; ++row)
+        for (int row = 1; row <= frame.rows; ++row)
         {
             const int x = rect.left + j * cellWidth;
             dc->MoveTo(x, rect.top + row * rowHeight);
-            dc->LineTo(x, rect.top + row * rowHeight - textHeight);
+            dc->LineTo(x, rect.top + row * rowHeight - frame.textHeight);
         }
-    for (int row = 1; row <= rows; ++row)
+    for (int row = 1; row <= frame.rows; ++row)
     {
         dc->MoveTo(rect.left, rect.top + row * rowHeight);
         dc->LineTo(rect.left + kCellsPerRow * cellWidth, rect.top + row * rowHeight);
     }
-    dc->SelectStockObject(BLACK_PEN);
-    dc->RestoreDC(saved);
 }
 
 void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, int bottom)
 {
-    TakeSnapshot();
-    const CTraceSnapshot& trace = Trace();
-    CRect rect(left, top, right, bottom);
-    const bool paper = IsPaper(dc);
-    const bool live = ShowsLive(dc) && IsAcquiring();
-    const int lineWidth = TraceLineWidth(dc);
-
-    const int saved = dc->SaveDC();
-    CPen grey(PS_SOLID, 1, kGrey);
-    CPen white(PS_SOLID, 1, kWhite);
-    CPen red(PS_SOLID, 1, kRed);
+    LinearFrame frame(*this, dc, CRect(left, top, right, bottom), false);
+    const CTraceSnapshot& trace = frame.trace;
+    const CRect& rect = frame.rect;
+    const int cellWidth = frame.cellWidth;
     CPen yellow(PS_SOLID, 1, kYellow);
-    CFont font;
-    CreatePlotFont(dc, font);
-    dc->SelectObject(&font);
-    CRect clip = rect;
-    clip.DeflateRect(2, 2);
-    dc->IntersectClipRect(&clip);
-    if (ShowsLive(dc))
-    {
-        dc->SelectStockObject(WHITE_PEN);
-        DrawLevelMeter(dc, &rect);
-    }
-
-    int firstTurn = 0;
-    int lastTurn = 0;
-    int firstStep = 0;
-    int lastStep = kSteps - 1;
-    trace.SplitIndex(trace.GetFirstIndex(), firstTurn, firstStep);
-    trace.SplitIndex(trace.GetLastIndex(), lastTurn, lastStep);
-    const int rowHeight = rect.Height();
-    const int textHeight = TextHeight(dc);
-    DrawScaleLabels(dc, &rect, 1, rowHeight, textHeight);
-    const int cellWidth = rect.Width() / kCellsPerRow;
 
     // The scroll bar spans the trace and a turn either side.
     const long long span =
@@ -309,7 +343,7 @@ void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, i
     const int offset = static_cast<int>(cellWidth * offsetSamples / kSteps);
     const int angle = trace.GetLastAngle();
     const bool angleKnown = angle >= 0 && angle < kSteps;
-    if (live && angleKnown)
+    if (frame.live && angleKnown)
     {
         const long long newest = static_cast<long long>(trace.GetTurn()) * kSteps + angle +
                                  trace.GetCount() / 2 - trace.GetFirstIndex() - 2 * kSteps;
@@ -318,26 +352,13 @@ void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, i
             static_cast<int>(std::clamp<long long>(position, kScrollMin, kScrollMax)));
     }
 
-    for (int turn = firstTurn; turn <= lastTurn; ++turn)
+    for (int turn = frame.firstTurn; turn <= frame.lastTurn; ++turn)
     {
-        const int k = turn - firstTurn;
+        const int k = turn - frame.firstTurn;
         const CRect full(rect.left + k * cellWidth - offset, rect.top,
                          rect.left + (k + 1) * cellWidth - offset, rect.bottom);
-        CRect cell = full;
-        cell.bottom -= textHeight;
-        dc->SelectStockObject(paper ? WHITE_BRUSH : BLACK_BRUSH);
-        dc->SelectObject(&red);
-        dc->SetBkColor(paper ? kWhite : kBlack);
-        dc->SetTextColor(paper ? kBlack : kWhite);
-        dc->SetBkMode(OPAQUE);
-        CPen pen(PS_SOLID, lineWidth, ThreadColour(k));
-        dc->SelectObject(&pen);
-        DrawFilledBands(dc, cell, turn, paper);
-        if (trace.HasSamples())
-            DrawLinearThread(dc, cell, turn, turn == firstTurn ? firstStep : 0,
-                             turn == lastTurn ? lastStep : kSteps - 1);
-        dc->SelectStockObject(WHITE_PEN);
-        if (live && angleKnown)
+        const CRect cell = frame.DrawThread(full, turn);
+        if (frame.live && angleKnown)
         {
             const int x = cell.left + angle * cell.Width() / kSteps;
             const int y =
@@ -357,34 +378,30 @@ void CGraphPainter::DrawSingleRowLinear(CDC* dc, int left, int top, int right, i
             }
             else
             {
-                dc->SelectObject(&white);
+                dc->SelectObject(&frame.white);
                 dc->MoveTo(x, y - 7);
                 dc->LineTo(x, y + 7);
             }
             dc->SelectStockObject(WHITE_PEN);
         }
-        CString label;
-        label.Format("Thread #%d", turn);
-        CRect box = full;
-        dc->DrawText(label, &box, DT_CENTER | DT_BOTTOM | DT_SINGLELINE);
+        frame.DrawCaption(full, turn);
     }
 
-    dc->SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);
+    dc->SelectStockObject(frame.paper ? BLACK_PEN : WHITE_PEN);
     dc->SelectStockObject(NULL_BRUSH);
-    DrawLinearIndications(dc, rect, firstTurn, rowHeight, cellWidth, offset, textHeight);
+    DrawLinearIndications(dc, rect, frame.firstTurn, frame.rowHeight, cellWidth, offset,
+                          frame.textHeight);
 
-    dc->SelectObject(&grey);
-    const int ticks = std::max(4, lastTurn - firstTurn + 1);
+    dc->SelectObject(&frame.grey);
+    const int ticks = std::max(4, frame.lastTurn - frame.firstTurn + 1);
     for (int j = 0; j <= ticks; ++j)
     {
         const int x = rect.left - offset + j * cellWidth;
         dc->MoveTo(x, rect.bottom);
-        dc->LineTo(x, rect.bottom - textHeight);
+        dc->LineTo(x, rect.bottom - frame.textHeight);
     }
     dc->MoveTo(rect.left, rect.bottom);
     dc->LineTo(rect.left + kCellsPerRow * cellWidth, rect.bottom);
-    dc->SelectStockObject(BLACK_PEN);
-    dc->RestoreDC(saved);
 }
 
 // `scrollOffset` below 0 marks the multi-row layout (four cells a row).

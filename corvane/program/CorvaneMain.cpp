@@ -1,22 +1,18 @@
 // The program: wx's application object starts Corvane's application object
 // with the command line, runs the event loop, and shuts it down.
 
-#include "document/ApplicationPaths.h"
+#include "app/ApplicationPaths.h"
 #include "base/MessageBox.h"
-#include "program/CorvaneApp.h"
-#include "program/LuxferModelSelectionDlg.h"
+#include "base/ProcessStat.h"
+#include "ui/CorvaneApp.h"
+#include "ui/LuxferModelSelectionDlg.h"
 #include "ui/WxMessageBoxHandler.h"
 
 #include <wx/app.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -24,29 +20,6 @@ namespace
 // With this variable set the program reports how long it took from the
 // start of its process to the main window shown and idle, then closes.
 constexpr const char* kStartupProbeVariable = "CORVANE_STARTUP_PROBE";
-
-// Milliseconds since the kernel started this process (so loading the
-// libraries counts too), or -1.
-double MillisecondsSinceProcessStart()
-{
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // The fields after the command name (which may hold blanks) start at
-    // the last ')'; the start time is field 22, the 20th after it.
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    for (int i = 0; i < 20 && fields >> field; ++i)
-    {
-    }
-    const double startTicks = std::atof(field.c_str());
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const double nowMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
-    return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 class CCorvaneWxApp : public wxApp
 {

@@ -1,8 +1,9 @@
 #pragma once
-// A pane that holds the place of a window another part of the program
-// brings (the panes, the graph view, the hydro view): it shows its title
-// and a line saying what will be shown there, so a user never takes it for
-// a broken window.
+// The stand-in for the graph view when its window cannot be made: the main
+// view puts it where the graph would be, titled with the display type's name
+// and with a line on the trace the document holds ("No trace recorded.",
+// "Trace of n samples."), so the user still sees what is selected and that
+// the data is there, and never takes the empty space for a broken window.
 
 #include <wx/window.h>
 

@@ -1,6 +1,7 @@
 #include "serial/tests/PtyPair.h"
 #include "base/testing/TemporaryUserSettings.h"
 
+#include "base/ProcessStat.h"
 #include "base/SteadyClock.h"
 #include "serial/LineSettings.h"
 #include "serial/SerialPortTable.h"
@@ -12,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -66,12 +66,9 @@ public:
 private:
     bool Sleeping() const
     {
-        std::ifstream stat("/proc/self/task/" + std::to_string(m_tid.load()) + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // The state follows the command name, which is in parentheses.
-        const std::size_t close = line.rfind(')');
-        return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+        const std::optional<ProcessStat> stat =
+            ReadProcessStat("/proc/self/task/" + std::to_string(m_tid.load()) + "/stat");
+        return stat && stat->state == 'S';
     }
 
     std::atomic<pid_t> m_tid{0};
