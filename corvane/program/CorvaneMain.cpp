@@ -1,11 +1,11 @@
 // The program: wx's application object starts Corvane's application object
 // with the command line, runs the event loop, and shuts it down.
 
-#include "app/ApplicationPaths.h"
+#include "document/ApplicationPaths.h"
 #include "base/MessageBox.h"
 #include "base/ProcessStat.h"
-#include "ui/CorvaneApp.h"
-#include "ui/LuxferModelSelectionDlg.h"
+#include "program/CorvaneApp.h"
+#include "program/LuxferModelSelectionDlg.h"
 #include "ui/WxMessageBoxHandler.h"
 
 #include <wx/app.h>
