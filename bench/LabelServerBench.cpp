@@ -7,9 +7,12 @@
 //
 // A whole job of one label is mostly what a job costs once, and for
 // glabels-3-batch that is the start of its process; so the two are compared
-// by the cost of each further label in a job: a job of 201 labels less a job
-// of one, over 200 (BM_PrintEachFurtherLabel beside
-// BM_GlabelsEachFurtherLabel). The one-label jobs stay as rows of their own.
+// by the cost of each further label in a job: a job of 1 001 labels less a
+// job of one, over 1 000 (BM_PrintEachFurtherLabel beside
+// BM_GlabelsEachFurtherLabel). The start of glabels-3-batch varies by a
+// tenth of a second or more on a busy machine, as much as 200 of its labels
+// take, so the long job is long enough for that to matter little. The
+// one-label jobs stay as rows of their own.
 
 #include "printing/Spooler.h"
 #include "printing/TlPrinterList.h"
@@ -21,6 +24,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <regex>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,7 +37,7 @@ namespace
 const std::string kTemplate = std::string(CORVANE_SHARE_BUILD_DIR) + "/CalibrationLabel.lbl";
 
 // The long job of the further-label rows; the short job prints one label.
-constexpr int kLongJob = 201;
+constexpr int kLongJob = 1001;
 
 // A folder of this process's own, removed at its end; the file printer
 // writes into its "pdf" folder.
@@ -71,6 +76,24 @@ void EmptyPdfFolder()
 {
     for (const auto& entry : std::filesystem::directory_iterator(PdfFolder()))
         std::filesystem::remove(entry.path());
+}
+
+// The pages of the PDF files in the folder, by their page objects: a job
+// that quietly prints fewer labels than asked would flatter its time.
+int PdfPagesInFolder()
+{
+    static const std::regex page("/Type\\s*/Page[^s]");
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(PdfFolder()))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        pages += static_cast<int>(
+            std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
+                          std::sregex_iterator()));
+    }
+    return pages;
 }
 
 void FillLabel(CTlDoc& document)
@@ -141,8 +164,9 @@ void EachFurtherLabel(benchmark::State& state, const std::function<bool(int)>& j
         const auto start = Clock::now();
         const bool done = job(labels);
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const int pages = PdfPagesInFolder();
         EmptyPdfFolder();
-        return done;
+        return done && pages == labels;
     };
     double longJob = 0;
     double shortJob = 0;
@@ -150,7 +174,7 @@ void EachFurtherLabel(benchmark::State& state, const std::function<bool(int)>& j
     {
         if (!timed(kLongJob, longJob) || !timed(1, shortJob))
         {
-            state.SkipWithError("the print job failed");
+            state.SkipWithError("the print job failed or printed other than the labels asked");
             return;
         }
         state.SetIterationTime(std::max(0.0, longJob - shortJob) / (kLongJob - 1));
@@ -173,7 +197,7 @@ void BM_PrintEachFurtherLabel(benchmark::State& state)
 BENCHMARK(BM_PrintEachFurtherLabel)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(2);
 
 // The same content as the calibration label, in glabels' own file.
 std::string WriteGlabelsLabel()
@@ -216,9 +240,11 @@ bool HaveGlabels(benchmark::State& state)
     return false;
 }
 
+// The label's sheet holds one label, so each sheet is one label
+// (--copies applies to merged labels only and prints one sheet here).
 bool GlabelsJob(const std::string& label, int labels)
 {
-    const std::string command = "glabels-3-batch --copies=" + std::to_string(labels) + " -o '" +
+    const std::string command = "glabels-3-batch --sheets=" + std::to_string(labels) + " -o '" +
                                 PdfFolder() + "/glabels.pdf' '" + label + "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
@@ -245,7 +271,7 @@ void BM_GlabelsEachFurtherLabel(benchmark::State& state)
 BENCHMARK(BM_GlabelsEachFurtherLabel)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(2);
 } // namespace
 
 BENCHMARK_MAIN();
