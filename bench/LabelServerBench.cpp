@@ -23,11 +23,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <functional>
-#include <iterator>
-#include <regex>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -78,20 +77,27 @@ void EmptyPdfFolder()
         std::filesystem::remove(entry.path());
 }
 
-// The pages of the PDF files in the folder, by their page objects: a job
-// that quietly prints fewer labels than asked would flatter its time.
+// The pages of the PDF files in the folder, by their page objects
+// ("/Type /Page", not "/Type /Pages"): a job that quietly printed fewer
+// labels than asked would flatter its time.
 int PdfPagesInFolder()
 {
-    static const std::regex page("/Type\\s*/Page[^s]");
     int pages = 0;
     for (const auto& entry : std::filesystem::directory_iterator(PdfFolder()))
     {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
-        pages += static_cast<int>(
-            std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
-                          std::sregex_iterator()));
+        for (size_t at = bytes.find("/Page"); at != std::string::npos;
+             at = bytes.find("/Page", at + 5))
+        {
+            size_t before = at;
+            while (before > 0 && (bytes[before - 1] == ' ' || bytes[before - 1] == '\n'))
+                --before;
+            const bool typed = before >= 5 && bytes.compare(before - 5, 5, "/Type") == 0;
+            const bool tree = at + 5 < bytes.size() && bytes[at + 5] == 's';
+            pages += typed && !tree ? 1 : 0;
+        }
     }
     return pages;
 }
