@@ -1,7 +1,9 @@
 // Automation calls on one connection: a plain D-Bus ping (answered by the
 // bus layer), a small method call by dispatch id, and a full trace of
 // 144 000 samples as an array result, through the same server host and
-// client driver the program and the label server use.
+// client driver the program and the label server use. Timed by the clock:
+// the client thread mostly waits for the server's answer, so its processor
+// time would flatter the calls and the per-second counters several times.
 
 #include "com/AutomationServerHost.h"
 #include "com/OleDispatchDriver.h"
@@ -119,7 +121,7 @@ void BM_PlainDBusPing(benchmark::State& state)
         benchmark::DoNotOptimize(connection.driver.Ping());
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlainDBusPing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainDBusPing)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_MethodCallByDispatchId(benchmark::State& state)
 {
@@ -130,7 +132,7 @@ void BM_MethodCallByDispatchId(benchmark::State& state)
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_MethodCallByDispatchId)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MethodCallByDispatchId)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_GetTraceSamplesFullTrace(benchmark::State& state)
 {
@@ -144,7 +146,7 @@ void BM_GetTraceSamplesFullTrace(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFullTrace);
     state.SetBytesProcessed(state.iterations() * kFullTrace * 4);
 }
-BENCHMARK(BM_GetTraceSamplesFullTrace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetTraceSamplesFullTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 BENCHMARK_MAIN();

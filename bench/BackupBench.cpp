@@ -3,7 +3,9 @@
 // process, so CPU time would not count it) and the archive's size. The files
 // are written by the program's own writer: ten different inspections (full
 // traces, some with pit-depth pictures), copied under varied serial numbers
-// into customer folders until the folder holds 200 MB.
+// into customer folders until the folder holds 200 MB. Each iteration is a
+// whole backup; for a median give --benchmark_repetitions=5 (the folder is
+// made once for all of them).
 
 #include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
@@ -201,8 +203,7 @@ BENCHMARK(BM_BackupAllData)
     ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+    ->Iterations(1);
 
 // The same folder and database by Info-ZIP at the same level.
 void BM_Zip8SameFolder(benchmark::State& state)
@@ -222,8 +223,7 @@ void BM_Zip8SameFolder(benchmark::State& state)
 BENCHMARK(BM_Zip8SameFolder)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(3);
+    ->Iterations(1);
 
 } // namespace
 

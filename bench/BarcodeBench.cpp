@@ -1,18 +1,21 @@
 // Encoding and drawing barcodes as a label run prints them: 1 000 Code 128
 // serial numbers and 1 000 QR Codes, each encoded by a barcode object and
-// drawn onto a 300-dpi picture. Beside them, in the same run, the zint
-// command-line program encoding the same 1 000 data sets into PNG files
-// (its batch mode, start-up included), when Debian's zint is installed.
+// drawn onto a 300-dpi picture. Beside them, in the same run, libzint's own
+// in-process encode and raster buffer of the same 1 000 data sets: the
+// fastest way the library has from data to pixels, which is what a barcode
+// object does. Its symbols are sized to the pixels the objects draw (the
+// Code 128 557 x 139 pixels with its text under the bars, the QR Code
+// 220 x 220), so both fill as many pixels; its vector output would stop short
+// of pixels and flatter it.
 
 #include "gdi/ImageDC.h"
 #include "objects/BcdObj.h"
 
 #include <benchmark/benchmark.h>
+#include <zint.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 
 namespace
@@ -63,45 +66,59 @@ void BM_QrCodeEncodeAndDraw(benchmark::State& state)
     EncodeAndDraw(state, 783, QrData);
 }
 
-// zint's own program: one batch run writing one PNG per line.
-void ZintBatch(benchmark::State& state, int symbology, std::string (*data)(int))
+// libzint from data to its raster buffer, one symbol kept with its options
+// and cleared between data sets, as a caller that knows the library would.
+struct LibzintSizes
 {
-    if (std::system("command -v zint >/dev/null 2>&1") != 0)
-    {
-        state.SkipWithError("zint is not installed");
-        return;
-    }
-    const auto folder = std::filesystem::temp_directory_path() / "corvane-zint-bench";
-    std::filesystem::create_directories(folder);
-    const auto input = folder / "data.txt";
-    {
-        std::ofstream out(input);
-        for (int i = 0; i < kSymbols; ++i)
-            out << data(i) << "\n";
-    }
-    const std::string command = "zint --batch -b " + std::to_string(symbology) +
-                                " --filetype=PNG -o '" + (folder / "s~~~~.png").string() +
-                                "' -i '" + input.string() + "' >/dev/null 2>&1";
+    float scale;  // half the pixels of a module
+    float height; // of the bars, in modules; 0 for a matrix symbol's own
+};
+
+void LibzintEncodeAndBuffer(benchmark::State& state, int symbology, LibzintSizes sizes,
+                            std::string (*data)(int))
+{
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> symbol(ZBarcode_Create(),
+                                                                ZBarcode_Delete);
+    symbol->symbology = symbology;
+    symbol->scale = sizes.scale;
+    if (sizes.height > 0)
+        symbol->height = sizes.height;
     for (auto _ : state)
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("zint failed");
+    {
+        for (int i = 0; i < kSymbols; ++i)
+        {
+            const std::string text = data(i);
+            ZBarcode_Clear(symbol.get());
+            if (ZBarcode_Encode_and_Buffer(symbol.get(),
+                                           reinterpret_cast<const unsigned char*>(text.data()),
+                                           static_cast<int>(text.size()), 0) >= ZINT_ERROR)
+            {
+                state.SkipWithError(symbol->errtxt);
+                return;
+            }
+            benchmark::DoNotOptimize(symbol->bitmap);
+        }
+    }
     state.counters["symbols/s"] =
         benchmark::Counter(kSymbols, benchmark::Counter::kIsIterationInvariantRate);
-    std::filesystem::remove_all(folder);
+    state.counters["bitmap_px"] =
+        static_cast<double>(symbol->bitmap_width) * static_cast<double>(symbol->bitmap_height);
 }
 
-void BM_ZintProgramCode128(benchmark::State& state)
+void BM_LibzintCode128EncodeAndBuffer(benchmark::State& state)
 {
-    ZintBatch(state, 20, Serial);
+    // 3.34 pixels a module and bars of 112 pixels, as the object draws them.
+    LibzintEncodeAndBuffer(state, BARCODE_CODE128, {1.67f, 33.5f}, Serial);
 }
-void BM_ZintProgramQrCode(benchmark::State& state)
+void BM_LibzintQrCodeEncodeAndBuffer(benchmark::State& state)
 {
-    ZintBatch(state, 58, QrData);
+    // 7.6 pixels a module: 220 pixels for the 29 modules of these data.
+    LibzintEncodeAndBuffer(state, BARCODE_QRCODE, {3.8f, 0}, QrData);
 }
 } // namespace
 
 BENCHMARK(BM_Code128EncodeAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZintProgramCode128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibzintCode128EncodeAndBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QrCodeEncodeAndDraw)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ZintProgramQrCode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LibzintQrCodeEncodeAndBuffer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
