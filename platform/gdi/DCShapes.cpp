@@ -615,6 +615,26 @@ std::shared_ptr<CBrushHandle> BrushOf(CBrush* brush)
     return brush ? std::dynamic_pointer_cast<CBrushHandle>(brush->GetHandleObject()) : nullptr;
 }
 
+// Device rectangles that do not overlap, filled as one path: on pixels the
+// same as one fill each, at the cost of one.
+void FillDeviceRects(CDeviceContext& device, const std::vector<RECT>& rects,
+                     const std::shared_ptr<CBrushHandle>& brush)
+{
+    if (rects.empty() || !brush)
+        return;
+    DCState& state = device.State();
+    device.BeginDraw();
+    cairo_t* cr = device.Cairo();
+    cairo_new_path(cr);
+    for (const RECT& r : rects)
+        cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    const auto selected = std::exchange(state.brush, brush);
+    if (device.SetBrushSource())
+        cairo_fill(cr);
+    state.brush = selected;
+    cairo_new_path(cr);
+}
+
 } // namespace
 
 void CDC::FillRect(LPCRECT rect, CBrush* brush)
@@ -625,6 +645,38 @@ void CDC::FillRect(LPCRECT rect, CBrush* brush)
     const RECT r =
         device.State().mapping.ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
     FillDeviceRegion(device, CRegion(r), BrushOf(brush));
+}
+
+void CDC::FillRects(const RECT* rects, int count, CBrush* brush)
+{
+    if (!Has() || rects == nullptr || count <= 0)
+        return;
+    CDeviceContext& device = Device();
+    const CMapping& mapping = device.State().mapping;
+    const std::shared_ptr<CBrushHandle> handle = BrushOf(brush);
+    // A vector page keeps one fill for each rectangle, as FillRect writes
+    // it; pixels take them all in one fill.
+    if (device.PixelSurface() == nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const RECT& r = rects[i];
+            FillDeviceRegion(device,
+                             CRegion(mapping.ToDeviceRect(r.left, r.top, r.right, r.bottom)),
+                             handle);
+        }
+        return;
+    }
+    std::vector<RECT> deviceRects;
+    deviceRects.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const RECT& r = rects[i];
+        const RECT d = mapping.ToDeviceRect(r.left, r.top, r.right, r.bottom);
+        if (d.right > d.left && d.bottom > d.top)
+            deviceRects.push_back(d);
+    }
+    FillDeviceRects(device, deviceRects, handle);
 }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)

@@ -444,6 +444,54 @@ TEST(Brushes, MonochromePatternUsesTextAndBackgroundColours)
     EXPECT_EQ(shifted.GetDevicePixel(0, 0), kWhite);
 }
 
+TEST(Brushes, FillRectsPaintAsOneFillRectForEachRectangle)
+{
+    // Bars of a barcode: runs side by side, touching rows, an empty box.
+    const std::vector<RECT> boxes = {{3, 4, 9, 40},   {12, 4, 13, 40},  {15, 4, 30, 40},
+                                     {3, 40, 30, 47}, {33, 10, 33, 30}, {31, 1, 47, 2}};
+    struct Case
+    {
+        const char* name;
+        bool mapped;
+        bool hatched;
+        bool clipped;
+    } cases[] = {{"pixels", false, false, false},
+                 {"720 to 300", true, false, false},
+                 {"hatched", true, true, false},
+                 {"clipped", false, false, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CImageDC each(48, 48, kWhite, 300);
+        CImageDC all(48, 48, kWhite, 300);
+        for (CImageDC* dc : {&each, &all})
+        {
+            if (c.mapped)
+            {
+                dc->SetMapMode(MM_ANISOTROPIC);
+                dc->SetWindowExt(720, 720);
+                dc->SetViewportExt(300, 300);
+            }
+            if (c.clipped)
+                dc->IntersectClipRect(5, 0, 20, 44);
+        }
+        CBrush brush;
+        if (c.hatched)
+            brush.CreateHatchBrush(HS_FDIAGONAL, kBlue);
+        else
+            brush.CreateSolidBrush(kRed);
+        for (const RECT& box : boxes)
+            each.FillRect(&box, &brush);
+        all.FillRects(boxes.data(), static_cast<int>(boxes.size()), &brush);
+        int differing = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                differing += each.GetDevicePixel(x, y) != all.GetDevicePixel(x, y);
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(CountOther(all, kWhite), 0);
+    }
+}
+
 TEST(Brushes, FillSolidRectSetsTheBackgroundColour)
 {
     CImageDC dc(20, 20);
