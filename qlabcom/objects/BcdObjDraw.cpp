@@ -91,6 +91,14 @@ private:
     std::vector<RECT> m_boxes;
 };
 
+// Dark modules from..to-1 of a row, the same since `firstRow`.
+struct DarkRun
+{
+    int from;
+    int to;
+    int firstRow;
+};
+
 int Trunc(double v)
 {
     return static_cast<int>(v);
@@ -557,23 +565,46 @@ void CBcdObj::DrawMatrix(CDC* dc, const CRect& area, double sx, double sy)
     BarFills modules;
     for (const auto& s : m_symbols)
     {
+        // A run of dark modules repeated in the rows below it is one box
+        // as tall as the rows: the same pixels in fewer boxes.
+        std::vector<DarkRun> open;
+        std::vector<DarkRun> row;
+        const auto close = [&](const DarkRun& run, int y)
+        {
+            modules.Add(frame.Box(a0 + run.from * cellA, c0 + run.firstRow * cellC,
+                                  (run.to - run.from) * cellA, (y - run.firstRow) * cellC));
+        };
         for (int y = 0; y < s.height; ++y)
         {
+            row.clear();
+            const uint8_t* cells = s.matrix.data() + static_cast<size_t>(y) * s.width;
+            size_t kept = 0;
             int x = 0;
             while (x < s.width)
             {
-                if (!s.matrix[static_cast<size_t>(y) * s.width + x])
+                if (!cells[x])
                 {
                     ++x;
                     continue;
                 }
                 int end = x;
-                while (end < s.width && s.matrix[static_cast<size_t>(y) * s.width + end])
+                while (end < s.width && cells[end])
                     ++end;
-                modules.Add(frame.Box(a0 + x * cellA, c0 + y * cellC, (end - x) * cellA, cellC));
+                // Runs of a row come left to right, as the open ones do.
+                while (kept < open.size() && open[kept].from < x)
+                    close(open[kept++], y);
+                if (kept < open.size() && open[kept].from == x && open[kept].to == end)
+                    row.push_back(open[kept++]);
+                else
+                    row.push_back({x, end, y});
                 x = end;
             }
+            while (kept < open.size())
+                close(open[kept++], y);
+            std::swap(open, row);
         }
+        for (const DarkRun& run : open)
+            close(run, s.height);
         if (vertical)
             c0 += s.height * cellC + gap;
         else
