@@ -91,6 +91,14 @@ private:
     std::vector<RECT> m_boxes;
 };
 
+// Whether the context draws onto pixels (not a vector page).
+bool DrawsPixels(CDC* dc)
+{
+    cairo_t* cr = dc->GetCairoContext();
+    return cr != nullptr &&
+           cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+}
+
 // Dark modules from..to-1 of a row, the same since `firstRow`.
 struct DarkRun
 {
@@ -563,10 +571,12 @@ void CBcdObj::DrawMatrix(CDC* dc, const CRect& area, double sx, double sy)
     int a0 = quietA;
     int c0 = quietC;
     BarFills modules;
+    const bool merge = DrawsPixels(dc);
     for (const auto& s : m_symbols)
     {
         // A run of dark modules repeated in the rows below it is one box
-        // as tall as the rows: the same pixels in fewer boxes.
+        // as tall as the rows: the same pixels in fewer boxes. A vector
+        // page keeps a box for each row's run, as it always had.
         std::vector<DarkRun> open;
         std::vector<DarkRun> row;
         const auto close = [&](const DarkRun& run, int y)
@@ -593,7 +603,7 @@ void CBcdObj::DrawMatrix(CDC* dc, const CRect& area, double sx, double sy)
                 // Runs of a row come left to right, as the open ones do.
                 while (kept < open.size() && open[kept].from < x)
                     close(open[kept++], y);
-                if (kept < open.size() && open[kept].from == x && open[kept].to == end)
+                if (merge && kept < open.size() && open[kept].from == x && open[kept].to == end)
                     row.push_back(open[kept++]);
                 else
                     row.push_back({x, end, y});
