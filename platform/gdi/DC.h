@@ -151,6 +151,9 @@ public:
 
     // Fills without the pen.
     void FillRect(LPCRECT rect, CBrush* brush);
+    // FillRect for each of `count` rectangles that do not overlap (a
+    // barcode's bars), in one fill where the device draws pixels.
+    void FillRects(const RECT* rects, int count, CBrush* brush);
     // Sets the background colour to `color` and fills with it, as MFC does.
     void FillSolidRect(LPCRECT rect, COLORREF color);
     void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);

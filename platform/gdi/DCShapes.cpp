@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -615,6 +616,63 @@ std::shared_ptr<CBrushHandle> BrushOf(CBrush* brush)
     return brush ? std::dynamic_pointer_cast<CBrushHandle>(brush->GetHandleObject()) : nullptr;
 }
 
+// The pixels of the device when its source, just set, is an opaque colour
+// painted over them: filling a pixel-aligned box then copies that colour,
+// so boxes can be written straight, by far quicker than Cairo fills many
+// small ones. `pixel` takes the colour as Cairo converts it.
+cairo_surface_t* OpaqueColourSurface(CDeviceContext& device, std::uint32_t& pixel)
+{
+    cairo_surface_t* surface = device.PixelSurface();
+    cairo_t* cr = device.Cairo();
+    if (surface == nullptr || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
+        return nullptr;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32)
+        return nullptr;
+    double red = 0, green = 0, blue = 0, alpha = 0;
+    if (cairo_pattern_get_rgba(cairo_get_source(cr), &red, &green, &blue, &alpha) !=
+            CAIRO_STATUS_SUCCESS ||
+        alpha < 1.0)
+        return nullptr;
+    // A channel goes through 16 bits, of which the pixel keeps the top 8.
+    const auto channel = [](double value)
+    { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(value * 65535.0 + 0.5) >> 8); };
+    pixel = 0xFF000000u | channel(red) << 16 | channel(green) << 8 | channel(blue);
+    return surface;
+}
+
+// Device rectangles that do not overlap, filled at once: on pixels the
+// same as one fill each, at the cost of one.
+void FillDeviceRects(CDeviceContext& device, const std::vector<RECT>& rects,
+                     const std::shared_ptr<CBrushHandle>& brush)
+{
+    if (rects.empty() || !brush)
+        return;
+    DCState& state = device.State();
+    device.BeginDraw();
+    cairo_t* cr = device.Cairo();
+    cairo_new_path(cr);
+    const auto selected = std::exchange(state.brush, brush);
+    if (device.SetBrushSource())
+    {
+        std::uint32_t pixel = 0;
+        if (cairo_surface_t* surface = OpaqueColourSurface(device, pixel))
+        {
+            CPixelCanvas canvas(surface, state.clip ? &*state.clip : nullptr);
+            for (const RECT& r : rects)
+                canvas.Fill(r, pixel);
+        }
+        else
+        {
+            for (const RECT& r : rects)
+                cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            cairo_fill(cr);
+        }
+    }
+    state.brush = selected;
+    cairo_new_path(cr);
+}
+
 } // namespace
 
 void CDC::FillRect(LPCRECT rect, CBrush* brush)
@@ -625,6 +683,38 @@ void CDC::FillRect(LPCRECT rect, CBrush* brush)
     const RECT r =
         device.State().mapping.ToDeviceRect(rect->left, rect->top, rect->right, rect->bottom);
     FillDeviceRegion(device, CRegion(r), BrushOf(brush));
+}
+
+void CDC::FillRects(const RECT* rects, int count, CBrush* brush)
+{
+    if (!Has() || rects == nullptr || count <= 0)
+        return;
+    CDeviceContext& device = Device();
+    const CMapping& mapping = device.State().mapping;
+    const std::shared_ptr<CBrushHandle> handle = BrushOf(brush);
+    // A vector page keeps one fill for each rectangle, as FillRect writes
+    // it; pixels take them all in one fill.
+    if (device.PixelSurface() == nullptr)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const RECT& r = rects[i];
+            FillDeviceRegion(device,
+                             CRegion(mapping.ToDeviceRect(r.left, r.top, r.right, r.bottom)),
+                             handle);
+        }
+        return;
+    }
+    std::vector<RECT> deviceRects;
+    deviceRects.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+    {
+        const RECT& r = rects[i];
+        const RECT d = mapping.ToDeviceRect(r.left, r.top, r.right, r.bottom);
+        if (d.right > d.left && d.bottom > d.top)
+            deviceRects.push_back(d);
+    }
+    FillDeviceRects(device, deviceRects, handle);
 }
 
 void CDC::FillSolidRect(LPCRECT rect, COLORREF color)

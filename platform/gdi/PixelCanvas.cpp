@@ -67,6 +67,17 @@ void CPixelCanvas::Set(int x, int y, std::uint32_t pixel, int rop2)
     Touch(x, y, x + 1, y + 1);
 }
 
+void CPixelCanvas::Fill(const RECT& rect, std::uint32_t pixel)
+{
+    pixel |= 0xFF000000u;
+    for (const RECT& r : VisibleRects(rect))
+    {
+        for (int y = r.top; y < r.bottom; ++y)
+            std::fill(Row(y) + r.left, Row(y) + r.right, pixel);
+        Touch(r.left, r.top, r.right, r.bottom);
+    }
+}
+
 std::vector<RECT> CPixelCanvas::VisibleRects(const RECT& rect) const
 {
     RECT r{std::max<LONG>(rect.left, m_clipBox.left), std::max<LONG>(rect.top, m_clipBox.top),

@@ -26,6 +26,8 @@ public:
     std::uint32_t Get(int x, int y) const;
     // Sets a visible pixel, combined with the destination by a SetROP2 code.
     void Set(int x, int y, std::uint32_t pixel, int rop2);
+    // Copies an opaque pixel onto the visible parts of a rectangle.
+    void Fill(const RECT& rect, std::uint32_t pixel);
     // The visible parts of a rectangle (right and bottom edges outside).
     std::vector<RECT> VisibleRects(const RECT& rect) const;
     std::uint32_t* Row(int y)

@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 // Named, not anonymous: the library is built in unity batches.
 namespace bcddraw
@@ -68,6 +69,44 @@ void Fill(CDC* dc, const CRect& box)
         dc->FillRect(&box, dc->GetCurrentBrush());
 }
 
+// The bars of one symbol, gathered so that the device fills them at once
+// with the selected brush; empty boxes are left out as Fill leaves them.
+class BarFills
+{
+public:
+    void Add(const CRect& box)
+    {
+        if (box.Width() > 0 && box.Height() > 0)
+            m_boxes.push_back(box);
+    }
+    void Draw(CDC* dc)
+    {
+        if (!m_boxes.empty())
+            dc->FillRects(m_boxes.data(), static_cast<int>(m_boxes.size()),
+                          dc->GetCurrentBrush());
+        m_boxes.clear();
+    }
+
+private:
+    std::vector<RECT> m_boxes;
+};
+
+// Whether the context draws onto pixels (not a vector page).
+bool DrawsPixels(CDC* dc)
+{
+    cairo_t* cr = dc->GetCairoContext();
+    return cr != nullptr &&
+           cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+}
+
+// Dark modules from..to-1 of a row, the same since `firstRow`.
+struct DarkRun
+{
+    int from;
+    int to;
+    int firstRow;
+};
+
 int Trunc(double v)
 {
     return static_cast<int>(v);
@@ -107,7 +146,7 @@ constexpr UINT kDirectDrawing = 0x200;
 // The advance of "0": the pitch of the human-readable characters.
 int CharacterPitch(const CLabelFont& font, const LOGFONT& lf)
 {
-    const auto zero = font.Shape(U"0");
+    const auto& zero = font.ShapeCharacter(U'0');
     return zero.empty() ? lf.lfHeight / 2 : static_cast<int>(zero[0].advanceX);
 }
 
@@ -248,6 +287,7 @@ void CBcdObj::DrawBars(CDC* dc, UINT flags, const CRect& area, int u, double sx,
     const int addOnFrom =
         (text && (p == 11 || p == 12)) ? (modules / 8) / (p == 11 ? 14 : 17) * 12 : INT_MAX;
 
+    BarFills bars;
     const auto drawPass = [&](int across, int h)
     {
         int runStart = -1;
@@ -261,7 +301,7 @@ void CBcdObj::DrawBars(CDC* dc, UINT flags, const CRect& area, int u, double sx,
                 if (!bar && runStart >= 0)
                 {
                     const int shorten = (runStart / 8 > addOnFrom) ? Trunc(21 * sh) : 0;
-                    Fill(dc, frame.Box(q + runStart * step, across + shorten, (m - runStart) * step,
+                    bars.Add(frame.Box(q + runStart * step, across + shorten, (m - runStart) * step,
                                        h - shorten));
                     runStart = -1;
                 }
@@ -269,9 +309,10 @@ void CBcdObj::DrawBars(CDC* dc, UINT flags, const CRect& area, int u, double sx,
         if (runStart >= 0)
         {
             const int shorten = (runStart / 8 > addOnFrom) ? Trunc(21 * sh) : 0;
-            Fill(dc, frame.Box(q + runStart * step, across + shorten, (modules - runStart) * step,
+            bars.Add(frame.Box(q + runStart * step, across + shorten, (modules - runStart) * step,
                                h - shorten));
         }
+        bars.Draw(dc);
     };
     drawPass(t, height);
     if (p == 9 || group)
@@ -350,9 +391,8 @@ void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, d
                          GetBValue(colour) / 255.0);
     const auto put = [&](char c, int along, int baseline)
     {
-        const std::u32string one(1, static_cast<char32_t>(static_cast<unsigned char>(c)));
         const POINT at = frame.Point(along, baseline);
-        font->AppendPath(cr, font->Shape(one), at.x, at.y);
+        font->AppendPath(cr, font->ShapeCharacter(static_cast<unsigned char>(c)), at.x, at.y);
     };
 
     const int n = static_cast<int>(text.size());
@@ -439,6 +479,7 @@ void CBcdObj::DrawPostal(CDC* dc, const CRect& area, double sx, double sy)
     const CRect rect =
         dc->IsPrinting() && count > 0 ? PlaceByAnchor(area, (2 * count - 1) * w + 2 * start) : area;
     const Frame frame{rect, m_nRotation};
+    BarFills bars;
     for (size_t i = 0; i < m_postalBars.size(); ++i)
     {
         int from = 0;
@@ -462,9 +503,10 @@ void CBcdObj::DrawPostal(CDC* dc, const CRect& area, double sx, double sy)
             length = 9;
             break;
         }
-        Fill(dc, frame.Box(start + static_cast<int>(i) * 2 * w, Trunc(from * sh), w,
+        bars.Add(frame.Box(start + static_cast<int>(i) * 2 * w, Trunc(from * sh), w,
                            Trunc(length * sh)));
     }
+    bars.Draw(dc);
 }
 
 void CBcdObj::DrawMatrix(CDC* dc, const CRect& area, double sx, double sy)
@@ -528,28 +570,55 @@ void CBcdObj::DrawMatrix(CDC* dc, const CRect& area, double sx, double sy)
     const Frame frame{rect, m_nRotation};
     int a0 = quietA;
     int c0 = quietC;
+    BarFills modules;
+    const bool merge = DrawsPixels(dc);
     for (const auto& s : m_symbols)
     {
+        // A run of dark modules repeated in the rows below it is one box
+        // as tall as the rows: the same pixels in fewer boxes. A vector
+        // page keeps a box for each row's run, as it always had.
+        std::vector<DarkRun> open;
+        std::vector<DarkRun> row;
+        const auto close = [&](const DarkRun& run, int y)
+        {
+            modules.Add(frame.Box(a0 + run.from * cellA, c0 + run.firstRow * cellC,
+                                  (run.to - run.from) * cellA, (y - run.firstRow) * cellC));
+        };
         for (int y = 0; y < s.height; ++y)
         {
+            row.clear();
+            const uint8_t* cells = s.matrix.data() + static_cast<size_t>(y) * s.width;
+            size_t kept = 0;
             int x = 0;
             while (x < s.width)
             {
-                if (!s.matrix[static_cast<size_t>(y) * s.width + x])
+                if (!cells[x])
                 {
                     ++x;
                     continue;
                 }
                 int end = x;
-                while (end < s.width && s.matrix[static_cast<size_t>(y) * s.width + end])
+                while (end < s.width && cells[end])
                     ++end;
-                Fill(dc, frame.Box(a0 + x * cellA, c0 + y * cellC, (end - x) * cellA, cellC));
+                // Runs of a row come left to right, as the open ones do.
+                while (kept < open.size() && open[kept].from < x)
+                    close(open[kept++], y);
+                if (merge && kept < open.size() && open[kept].from == x && open[kept].to == end)
+                    row.push_back(open[kept++]);
+                else
+                    row.push_back({x, end, y});
                 x = end;
             }
+            while (kept < open.size())
+                close(open[kept++], y);
+            std::swap(open, row);
         }
+        for (const DarkRun& run : open)
+            close(run, s.height);
         if (vertical)
             c0 += s.height * cellC + gap;
         else
             a0 += s.width * cellA + gap;
     }
+    modules.Draw(dc);
 }

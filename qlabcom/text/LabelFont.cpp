@@ -97,12 +97,49 @@ std::vector<std::pair<char32_t, unsigned>> ShapingOrder(const std::u32string& te
 
 } // namespace
 
+namespace
+{
+bool SameRequest(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth &&
+           a.lfEscapement == b.lfEscapement && a.lfOrientation == b.lfOrientation &&
+           a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut &&
+           a.lfCharSet == b.lfCharSet && a.lfOutPrecision == b.lfOutPrecision &&
+           a.lfClipPrecision == b.lfClipPrecision && a.lfQuality == b.lfQuality &&
+           a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+// The fonts this thread made last. A label draws the same few fonts on
+// every page and every copy; keeping them keeps their metrics, shaped
+// characters and glyph outlines, which are most of the cost of making
+// one. Per thread, since a font's caches are filled as it draws.
+struct RecentFont
+{
+    LOGFONT request;
+    std::shared_ptr<FontFile> file;
+    std::shared_ptr<CLabelFont> font;
+};
+constexpr size_t kRecentFonts = 32;
+thread_local std::vector<RecentFont> t_recentFonts;
+} // namespace
+
 std::shared_ptr<CLabelFont> CLabelFont::Create(const LOGFONT& font)
 {
     std::shared_ptr<FontFile> file = CFontLibrary::Get().Match(font);
     if (!file)
         return nullptr;
-    return std::make_shared<CLabelFont>(std::move(file), font);
+    // The face is matched every time: a font added since then may answer
+    // the same request.
+    for (const RecentFont& recent : t_recentFonts)
+        if (recent.file == file && SameRequest(recent.request, font))
+            return recent.font;
+    auto made = std::make_shared<CLabelFont>(file, font);
+    if (t_recentFonts.size() >= kRecentFonts)
+        t_recentFonts.erase(t_recentFonts.begin());
+    t_recentFonts.push_back({font, std::move(file), made});
+    return made;
 }
 
 CLabelFont::CLabelFont(std::shared_ptr<FontFile> file, const LOGFONT& font)
@@ -215,6 +252,13 @@ std::vector<ShapedGlyph> CLabelFont::Shape(const std::u32string& text) const
     }
     hb_buffer_destroy(buffer);
     return glyphs;
+}
+
+const std::vector<ShapedGlyph>& CLabelFont::ShapeCharacter(char32_t code) const
+{
+    if (auto found = m_characters.find(code); found != m_characters.end())
+        return found->second;
+    return m_characters.emplace(code, Shape(std::u32string(1, code))).first->second;
 }
 
 cairo_path_t* CLabelFont::GlyphPath(unsigned glyph) const

@@ -56,7 +56,8 @@ struct GlyphBox
 class CLabelFont
 {
 public:
-    // Null when no face at all can be found.
+    // Null when no face at all can be found. The same request on the same
+    // thread, while its face still answers it, gets the same font again.
     static std::shared_ptr<CLabelFont> Create(const LOGFONT& font);
 
     const LabelFontMetrics& GetMetrics() const { return m_metrics; }
@@ -74,6 +75,8 @@ public:
     // Shapes Unicode text: ligatures off, kerning off (as GDI), clusters
     // numbered by character position; top to bottom for "@" faces.
     std::vector<ShapedGlyph> Shape(const std::u32string& text) const;
+    // Shape of one character alone, kept once made.
+    const std::vector<ShapedGlyph>& ShapeCharacter(char32_t code) const;
 
     // The ink box of a glyph with the synthetic styles applied, unrotated.
     GlyphBox GetGlyphBox(unsigned glyph) const;
@@ -106,6 +109,7 @@ private:
     bool m_syntheticBold = false;
     bool m_vertical = false;
     mutable std::unordered_map<unsigned, cairo_path_t*> m_paths;
+    mutable std::unordered_map<char32_t, std::vector<ShapedGlyph>> m_characters;
 
 public:
     ~CLabelFont();

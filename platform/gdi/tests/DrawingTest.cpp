@@ -444,6 +444,69 @@ TEST(Brushes, MonochromePatternUsesTextAndBackgroundColours)
     EXPECT_EQ(shifted.GetDevicePixel(0, 0), kWhite);
 }
 
+TEST(Brushes, FillRectsPaintAsOneFillRectForEachRectangle)
+{
+    // Bars of a barcode: runs side by side, touching rows, an empty box, a
+    // box past the picture's edge.
+    const std::vector<RECT> boxes = {{3, 4, 9, 40},   {12, 4, 13, 40},  {15, 4, 30, 40},
+                                     {3, 40, 30, 47}, {33, 10, 33, 30}, {31, 1, 60, 2}};
+    struct Case
+    {
+        const char* name;
+        bool mapped;
+        int hatch; // -1 for a solid brush
+        COLORREF colour;
+        int clip; // 0 none, 1 a rectangle, 2 a rectangle with a hole
+    } cases[] = {{"pixels", false, -1, kRed, 0},
+                 {"720 to 300", true, -1, RGB(12, 200, 77), 0},
+                 {"palette flag", false, -1, 0x02000000 | RGB(1, 2, 3), 0},
+                 {"hatched", true, HS_FDIAGONAL, kBlue, 0},
+                 {"clipped", false, -1, kRed, 1},
+                 {"clipped with a hole", false, -1, kGreen, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CImageDC each(48, 48, kWhite, 300);
+        CImageDC all(48, 48, kWhite, 300);
+        for (CImageDC* dc : {&each, &all})
+        {
+            if (c.mapped)
+            {
+                dc->SetMapMode(MM_ANISOTROPIC);
+                dc->SetWindowExt(720, 720);
+                dc->SetViewportExt(300, 300);
+            }
+            if (c.clip >= 1)
+                dc->IntersectClipRect(5, 0, 20, 44);
+            if (c.clip == 2)
+                dc->ExcludeClipRect(7, 10, 14, 20);
+        }
+        CBrush brush;
+        if (c.hatch >= 0)
+            brush.CreateHatchBrush(c.hatch, c.colour);
+        else
+            brush.CreateSolidBrush(c.colour);
+        for (const RECT& box : boxes)
+            each.FillRect(&box, &brush);
+        all.FillRects(boxes.data(), static_cast<int>(boxes.size()), &brush);
+        // Every byte of the pixels, the unused one too.
+        cairo_surface_t* a = each.GetSurface();
+        cairo_surface_t* b = all.GetSurface();
+        const int stride = cairo_image_surface_get_stride(a);
+        ASSERT_EQ(stride, cairo_image_surface_get_stride(b));
+        int differing = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                differing +=
+                    reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(a) +
+                                                           y * stride)[x] !=
+                    reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(b) +
+                                                           y * stride)[x];
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(CountOther(all, kWhite), 0);
+    }
+}
+
 TEST(Brushes, FillSolidRectSetsTheBackgroundColour)
 {
     CImageDC dc(20, 20);

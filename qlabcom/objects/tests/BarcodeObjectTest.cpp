@@ -236,6 +236,50 @@ TEST(BarcodeObject, JoinedSymbolsDecodeAsOne)
     }
 }
 
+TEST(BarcodeObject, EveryDarkModuleIsInkedAndNoLightOne)
+{
+    // Cells of 16 pixels on the screen, 2 cells inside the rectangle and 8
+    // between joined symbols; a module's middle pixel shows its value.
+    std::string joinedData;
+    for (int i = 0; i < 40; ++i)
+        joinedData += "SN" + std::to_string(4700 + i) + ",";
+    const struct
+    {
+        int protocol;
+        int joined;
+        std::string data;
+    } cases[] = {{783, 1, "CORVANE;SN=CR-000123-2026;HYDRO=PASS"},
+                 {784, 1, "CORVANE 4711-0815 HYDRO"},
+                 {783, 3, joinedData}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.protocol * 10 + c.joined);
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = c.protocol;
+        b->m_qrCode.jointFlag = b->m_dataMatrix.jointFlag = c.joined > 1;
+        b->m_qrCode.jointData = b->m_dataMatrix.jointData = c.joined;
+        b->SetText(c.data.c_str());
+        ASSERT_EQ(b->GetStatus(), c.protocol);
+        const CRect r = b->GetNormalRect();
+        Canvas canvas(r.right + 60, r.bottom + 60);
+        b->Draw(&canvas.dc, 0);
+        int left = r.left + 2 * 16;
+        int wrong = 0;
+        for (const auto& symbol : b->GetSymbols())
+        {
+            for (int y = 0; y < symbol.height; ++y)
+                for (int x = 0; x < symbol.width; ++x)
+                {
+                    const bool dark = symbol.matrix[static_cast<size_t>(y) * symbol.width + x];
+                    wrong += canvas.Ink(left + x * 16 + 8, r.top + 2 * 16 + y * 16 + 8) != dark;
+                }
+            left += (symbol.width + 8) * 16;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(BarcodeObject, HumanReadableTextStandsInItsBand)
 {
     // EAN-13 at Width 1: main bars end 21 dots above the bottom less the

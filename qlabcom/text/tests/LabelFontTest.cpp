@@ -251,3 +251,39 @@ TEST(LabelFontTest, FaceListHoldsTheInstalledScalableFaces)
 }
 
 } // namespace
+
+TEST(LabelFontTest, ARequestMadeAgainAnswersTheFontMadeForItAndNoOther)
+{
+    const LOGFONT base = Request("Arial", -400);
+    const auto font = CLabelFont::Create(base);
+    ASSERT_TRUE(font);
+    EXPECT_EQ(CLabelFont::Create(base), font);
+    struct Variant
+    {
+        const char* name;
+        void (*change)(LOGFONT&);
+    } variants[] = {
+        {"height", [](LOGFONT& f) { f.lfHeight = -401; }},
+        {"width", [](LOGFONT& f) { f.lfWidth = 100; }},
+        {"escapement", [](LOGFONT& f) { f.lfEscapement = 900; }},
+        {"weight", [](LOGFONT& f) { f.lfWeight = 700; }},
+        {"italic", [](LOGFONT& f) { f.lfItalic = 1; }},
+        {"face", [](LOGFONT& f) { std::strncpy(f.lfFaceName, "@Arial", LF_FACESIZE - 1); }},
+    };
+    for (const Variant& v : variants)
+    {
+        SCOPED_TRACE(v.name);
+        LOGFONT changed = base;
+        v.change(changed);
+        const auto other = CLabelFont::Create(changed);
+        ASSERT_TRUE(other);
+        EXPECT_NE(other, font);
+    }
+    // A character shaped alone, kept, is the character's own shape.
+    const std::vector<ShapedGlyph> shaped = font->Shape(U"0");
+    const std::vector<ShapedGlyph>& kept = font->ShapeCharacter(U'0');
+    ASSERT_EQ(kept.size(), shaped.size());
+    EXPECT_EQ(kept[0].glyph, shaped[0].glyph);
+    EXPECT_EQ(kept[0].advanceX, shaped[0].advanceX);
+    EXPECT_EQ(&font->ShapeCharacter(U'0'), &kept);
+}
