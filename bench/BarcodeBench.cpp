@@ -72,6 +72,7 @@ struct LibzintSizes
 {
     float scale;  // half the pixels of a module
     float height; // of the bars, in modules; 0 for a matrix symbol's own
+    int option1;  // the symbology's first option (QR: error correction level); 0 for its default
 };
 
 void LibzintEncodeAndBuffer(benchmark::State& state, int symbology, LibzintSizes sizes,
@@ -83,6 +84,8 @@ void LibzintEncodeAndBuffer(benchmark::State& state, int symbology, LibzintSizes
     symbol->scale = sizes.scale;
     if (sizes.height > 0)
         symbol->height = sizes.height;
+    if (sizes.option1 > 0)
+        symbol->option_1 = sizes.option1;
     for (auto _ : state)
     {
         for (int i = 0; i < kSymbols; ++i)
@@ -108,12 +111,14 @@ void LibzintEncodeAndBuffer(benchmark::State& state, int symbology, LibzintSizes
 void BM_LibzintCode128EncodeAndBuffer(benchmark::State& state)
 {
     // 3.34 pixels a module and bars of 112 pixels, as the object draws them.
-    LibzintEncodeAndBuffer(state, BARCODE_CODE128, {1.67f, 33.5f}, Serial);
+    LibzintEncodeAndBuffer(state, BARCODE_CODE128, {1.67f, 33.5f, 0}, Serial);
 }
 void BM_LibzintQrCodeEncodeAndBuffer(benchmark::State& state)
 {
-    // 7.6 pixels a module: 220 pixels for the 29 modules of these data.
-    LibzintEncodeAndBuffer(state, BARCODE_QRCODE, {3.8f, 0}, QrData);
+    // The same symbol the object draws: error correction level M (the
+    // object's default; libzint's own is L, a smaller symbol), which makes
+    // 33 modules of these data, at 6.67 pixels a module for 220 pixels.
+    LibzintEncodeAndBuffer(state, BARCODE_QRCODE, {3.335f, 0, 2}, QrData);
 }
 } // namespace
 
