@@ -22,20 +22,24 @@ public:
         m_view->Bind(wxEVT_WEBVIEW_LOADED, &WxWebViewBrowser::OnLoaded, this);
         m_view->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WxWebViewBrowser::OnScriptMessage,
                      this);
+        m_view->Bind(wxEVT_DESTROY, &WxWebViewBrowser::OnDestroy, this);
     }
     ~WxWebViewBrowser() override
     {
-        // The view outlives this object (its parent destroys it): it must
-        // not call back into it.
+        // A view that outlives this object (its parent destroys it) must not
+        // call back into it.
+        if (m_view == nullptr)
+            return;
         m_view->Unbind(wxEVT_WEBVIEW_LOADED, &WxWebViewBrowser::OnLoaded, this);
         m_view->Unbind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WxWebViewBrowser::OnScriptMessage,
                        this);
+        m_view->Unbind(wxEVT_DESTROY, &WxWebViewBrowser::OnDestroy, this);
     }
 
     wxWindow* GetWindow() const override { return m_view; }
     bool RunScript(const wxString& script, wxString& output) override
     {
-        return m_view->RunScript(script, &output);
+        return m_view != nullptr && m_view->RunScript(script, &output);
     }
     void Load(const wxString& page, const wxString& baseUrl) { m_view->SetPage(page, baseUrl); }
 
@@ -59,6 +63,12 @@ private:
         wxWebView* view = wxWebView::New(parent, wxID_ANY);
         g_set_prgname(programName.c_str());
         return view;
+    }
+    void OnDestroy(wxWindowDestroyEvent& event)
+    {
+        event.Skip();
+        if (event.GetEventObject() == m_view)
+            m_view = nullptr;
     }
     void OnLoaded(wxWebViewEvent& event)
     {
