@@ -157,6 +157,15 @@ bool IsQuery(const std::string& sql)
     return startsWith("SELECT") || startsWith("WITH") || startsWith("VALUES");
 }
 
+// A text column's value from its UTF-8 bytes, cut at its field's length.
+CDBValue TextValue(std::string_view utf8, std::size_t maxLength)
+{
+    CString value = CString::FromUtf8(utf8);
+    if (static_cast<std::size_t>(value.GetLength()) > maxLength)
+        value = value.Left(static_cast<int>(maxLength));
+    return CDBValue::Text(value);
+}
+
 [[noreturn]] void ThrowColumnError(int column, const char* what)
 {
     CString text;
@@ -405,12 +414,17 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
                 ThrowColumnError(column, "holds more bytes than its field may take");
             bytes.reserve(static_cast<std::size_t>(indicator));
         }
-        first = false;
         // SQL_C_CHAR pieces end in a terminator that is not part of the data.
         const std::size_t room = text ? chunkSize - 1 : chunkSize;
         std::size_t got = room;
         if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < room)
             got = static_cast<std::size_t>(indicator);
+        // Text that came whole in its first piece (most fields) is read
+        // from the piece itself.
+        if (first && text && rc == SQL_SUCCESS && got <= byteLimit)
+            return TextValue(std::string_view(reinterpret_cast<const char*>(chunk), got),
+                             maxLength);
+        first = false;
         if (bytes.size() + got > byteLimit)
         {
             if (!text)
@@ -425,9 +439,6 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     }
     if (!text)
         return CDBValue::Binary(std::move(bytes));
-    CString value = CString::FromUtf8(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (static_cast<std::size_t>(value.GetLength()) > maxLength)
-        value = value.Left(static_cast<int>(maxLength));
-    return CDBValue::Text(value);
+    return TextValue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     maxLength);
 }
