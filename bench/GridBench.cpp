@@ -112,7 +112,12 @@ public:
     void MoveChildren(const CRect*) override {}
     // Only the area is drawn here; the headings are not.
     void Invalidate(int section) override { m_whole = m_whole || section <= 1; }
-    void InvalidateAreaRect(const CRect&) override { m_whole = true; }
+    // A rectangle is drawn by itself, as the window draws it (rows found
+    // while a strip is drawn are drawn next).
+    void InvalidateAreaRect(const CRect& rect) override
+    {
+        m_screen.grid.HintAreaRect(m_pending, rect);
+    }
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override
     {
         MoveGridPixels(m_screen.dc.GetSurface(), moved, dx, dy);
@@ -132,12 +137,16 @@ public:
     {
         if (m_whole)
             m_screen.Paint();
+        else if (m_pending.RangeCount() > 0)
+            m_screen.grid.PaintArea(&m_screen.dc, m_pending);
         m_whole = false;
+        m_pending.Clear();
     }
 
 private:
     Screen& m_screen;
     bool m_whole = false;
+    CGridDrawHints m_pending;
 };
 
 void WheelSteps(benchmark::State& state, bool movePixels)

@@ -186,7 +186,10 @@ void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints)
     {
         m_probing = true;
         long wanted = (height - y) / std::max(1, s.m_defRowHeight) + 1;
-        if (ProbeRowsPastEnd(wanted) && m_windows)
+        // Rows found below a last row that ends at the area's bottom are
+        // out of view: nothing to draw (an empty rectangle would ask for
+        // the whole area, and a wheel step would repaint a page).
+        if (ProbeRowsPastEnd(wanted) && m_windows && y < height)
             m_windows->InvalidateAreaRect(CRect(0, y, width, height));
         m_probing = false;
     }

@@ -396,8 +396,10 @@ void CMainFrame::CreateToolbarAndStatusBar()
             continue;
         }
         const auto picture = static_cast<ToolbarPictures::Picture>(button.image);
-        toolbar->AddTool(ToWxId(button.id), FromText(button.tip), ToolbarPictures::Draw(picture),
-                         ToolbarPictures::DrawDisabled(picture), wxITEM_NORMAL,
+        // The greyed picture is made from the one drawn, not drawn again.
+        const wxBitmap drawn = ToolbarPictures::Draw(picture);
+        toolbar->AddTool(ToWxId(button.id), FromText(button.tip), drawn,
+                         ToolbarPictures::DrawDisabled(drawn), wxITEM_NORMAL,
                          FromText(button.tip));
     }
     toolbar->Realize();

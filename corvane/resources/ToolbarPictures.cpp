@@ -305,7 +305,12 @@ wxBitmap Draw(Picture picture)
 
 wxBitmap DrawDisabled(Picture picture)
 {
-    wxImage image = Draw(picture).ConvertToImage();
+    return DrawDisabled(Draw(picture));
+}
+
+wxBitmap DrawDisabled(const wxBitmap& drawn)
+{
+    wxImage image = drawn.ConvertToImage();
     image = image.ConvertToGreyscale();
     if (image.HasAlpha())
     {

@@ -32,4 +32,6 @@ enum Picture : int
 wxBitmap Draw(Picture picture);
 // The same picture in grey and faded, for a command that is not available.
 wxBitmap DrawDisabled(Picture picture);
+// The same from the picture already drawn by Draw.
+wxBitmap DrawDisabled(const wxBitmap& drawn);
 } // namespace ToolbarPictures

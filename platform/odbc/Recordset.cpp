@@ -173,13 +173,21 @@ bool CRecordset::FetchRow()
         m_pStatement->CloseCursor();
         return false;
     }
-    std::vector<CDBValue> row;
+    // A row is read whole before it takes the place of the last (a
+    // forward-only recordset keeps one) or joins the others; the vector
+    // read into is kept from row to row.
+    std::vector<CDBValue>& row = m_readRow;
+    row.clear();
     row.reserve(m_fields.size());
     for (std::size_t i = 0; i < m_fields.size(); ++i)
         row.push_back(m_pStatement->GetValue(static_cast<int>(i + 1), m_fields[i].m_kind,
                                              m_fields[i].m_nMaxLength));
     if (m_nOpenType == forwardOnly)
-        m_rows.assign(1, std::move(row));
+    {
+        if (m_rows.size() != 1)
+            m_rows.resize(1);
+        m_rows[0].swap(row);
+    }
     else
         m_rows.push_back(std::move(row));
     ++m_nRowsSeen;

@@ -126,6 +126,8 @@ private:
     UINT m_nOpenType = snapshot;
     DWORD m_dwOptions = none;
     std::vector<std::vector<CDBValue>> m_rows;
+    // The row being read (see FetchRow).
+    std::vector<CDBValue> m_readRow;
     std::vector<bool> m_nullFlags;
     std::size_t m_nCurrent = 0;
     bool m_bFetchedAll = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <cstring>
 #include <limits>
 
@@ -17,6 +18,24 @@ struct CStatement::BoundParameter
     double real = 0.0;
     SQL_TIMESTAMP_STRUCT timestamp{};
     SQLLEN indicator = 0;
+    // How the driver was last told of this parameter.
+    struct Binding
+    {
+        SQLSMALLINT cType = 0;
+        SQLSMALLINT sqlType = 0;
+        SQLULEN columnSize = 0;
+        SQLSMALLINT digits = 0;
+        SQLPOINTER data = nullptr;
+        SQLLEN bufferLength = 0;
+        bool operator==(const Binding& other) const
+        {
+            return cType == other.cType && sqlType == other.sqlType &&
+                   columnSize == other.columnSize && digits == other.digits &&
+                   data == other.data && bufferLength == other.bufferLength;
+        }
+    };
+    Binding binding;
+    bool bound = false;
 };
 
 namespace
@@ -29,6 +48,19 @@ constexpr std::size_t kLongChunk = 64 * 1024;
 SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& date)
 {
     SQL_TIMESTAMP_STRUCT ts{};
+    // The fields from one breaking down of the date (each GetYear, GetMonth
+    // ... breaks it down anew); an invalid date gives the error fields.
+    std::tm fields{};
+    if (date.GetAsTm(fields))
+    {
+        ts.year = static_cast<SQLSMALLINT>(fields.tm_year + 1900);
+        ts.month = static_cast<SQLUSMALLINT>(fields.tm_mon + 1);
+        ts.day = static_cast<SQLUSMALLINT>(fields.tm_mday);
+        ts.hour = static_cast<SQLUSMALLINT>(fields.tm_hour);
+        ts.minute = static_cast<SQLUSMALLINT>(fields.tm_min);
+        ts.second = static_cast<SQLUSMALLINT>(fields.tm_sec);
+        return ts;
+    }
     ts.year = static_cast<SQLSMALLINT>(date.GetYear());
     ts.month = static_cast<SQLUSMALLINT>(date.GetMonth());
     ts.day = static_cast<SQLUSMALLINT>(date.GetDay());
@@ -38,6 +70,10 @@ SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& date)
     return ts;
 }
 
+// Binds the parameter `number` to `value` through `bound`, whose buffers
+// must stay where they are until the statement ran. A parameter bound the
+// same way as for the last run (a prepared INSERT's next row) only has its
+// buffers filled: the driver reads them again when the statement runs.
 void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& value,
                    BoundParameter& bound)
 {
@@ -63,7 +99,9 @@ void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& valu
         columnSize = 15;
         break;
     case CDBValue::kText:
-        bound.text = value.m_text.ToUtf8();
+        // Copied into the buffer already there, which keeps its place when
+        // it is large enough.
+        bound.text.assign(value.m_text.ToUtf8());
         cType = SQL_C_CHAR;
         sqlType = SQL_VARCHAR;
         data = bound.text.data();
@@ -92,9 +130,15 @@ void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& valu
         bound.indicator = bufferLength;
     else
         bound.indicator = 0;
+    const BoundParameter::Binding binding{cType, sqlType, columnSize, digits, data, bufferLength};
+    if (bound.bound && bound.binding == binding)
+        return;
+    bound.bound = false;
     const SQLRETURN rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, cType, sqlType,
                                           columnSize, digits, data, bufferLength, &bound.indicator);
     ThrowIfFailed(rc, SQL_HANDLE_STMT, statement);
+    bound.binding = binding;
+    bound.bound = true;
 }
 
 // Whether a statement's text is a query that gives rows. Told from its
@@ -111,6 +155,15 @@ bool IsQuery(const std::string& sql)
         return sql.size() - start >= length && strncasecmp(sql.c_str() + start, word, length) == 0;
     };
     return startsWith("SELECT") || startsWith("WITH") || startsWith("VALUES");
+}
+
+// A text column's value from its UTF-8 bytes, cut at its field's length.
+CDBValue TextValue(std::string_view utf8, std::size_t maxLength)
+{
+    CString value = CString::FromUtf8(utf8);
+    if (static_cast<std::size_t>(value.GetLength()) > maxLength)
+        value = value.Left(static_cast<int>(maxLength));
+    return CDBValue::Text(value);
 }
 
 [[noreturn]] void ThrowColumnError(int column, const char* what)
@@ -155,9 +208,16 @@ void CStatement::BindParameters(const std::vector<CDBValue>& params)
 {
     CheckConnection();
     SQLFreeStmt(m_hstmt, SQL_CLOSE);
-    SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
     // The bound buffers must stay where they are until the statement ran.
-    m_bound.assign(params.size(), BoundParameter{});
+    // The same prepared statement run again with as many parameters keeps
+    // their buffers and bindings; anything else starts afresh.
+    if (!m_reuseBindings || m_bound.size() != params.size())
+    {
+        SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
+        m_bound.clear();
+        m_bound.resize(params.size());
+    }
+    m_reuseBindings = true;
     for (std::size_t i = 0; i < params.size(); ++i)
         BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], m_bound[i]);
 }
@@ -190,6 +250,8 @@ void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params
     m_preparedText.clear();
     m_preparedGivesRows = false;
     m_rowsPending = false;
+    // A new statement text: its parameters are bound afresh.
+    m_reuseBindings = false;
     BindParameters(params);
     std::string text = sql.ToUtf8();
     CConnectionWatch::Guard guard(m_hdbc);
@@ -208,6 +270,7 @@ void CStatement::Prepare(const CString& sql)
     m_preparedText = std::move(text);
     m_preparedGivesRows = IsQuery(m_preparedText);
     m_rowsPending = false;
+    m_reuseBindings = false;
 }
 
 void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
@@ -220,6 +283,8 @@ void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
         Check(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(m_preparedText.data()),
                          static_cast<SQLINTEGER>(m_preparedText.size())));
         m_rowsPending = false;
+        // Prepared again: nothing is assumed of the bindings before.
+        m_reuseBindings = false;
     }
     BindParameters(params);
     CheckExecuted(SQLExecute(m_hstmt));
@@ -349,12 +414,17 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
                 ThrowColumnError(column, "holds more bytes than its field may take");
             bytes.reserve(static_cast<std::size_t>(indicator));
         }
-        first = false;
         // SQL_C_CHAR pieces end in a terminator that is not part of the data.
         const std::size_t room = text ? chunkSize - 1 : chunkSize;
         std::size_t got = room;
         if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < room)
             got = static_cast<std::size_t>(indicator);
+        // Text that came whole in its first piece (most fields) is read
+        // from the piece itself.
+        if (first && text && rc == SQL_SUCCESS && got <= byteLimit)
+            return TextValue(std::string_view(reinterpret_cast<const char*>(chunk), got),
+                             maxLength);
+        first = false;
         if (bytes.size() + got > byteLimit)
         {
             if (!text)
@@ -369,9 +439,6 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     }
     if (!text)
         return CDBValue::Binary(std::move(bytes));
-    CString value = CString::FromUtf8(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (static_cast<std::size_t>(value.GetLength()) > maxLength)
-        value = value.Left(static_cast<int>(maxLength));
-    return CDBValue::Text(value);
+    return TextValue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                     maxLength);
 }

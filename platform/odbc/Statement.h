@@ -62,6 +62,9 @@ private:
     unsigned long m_nConnectionSerial = 0;
     SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     std::vector<BoundParameter> m_bound;
+    // Whether m_bound is what the driver holds for the statement prepared
+    // now, so that a parameter bound alike need not be bound again.
+    bool m_reuseBindings = false;
     // The buffer column pieces are read into, reused from row to row. The
     // drivers may pad all of it, so it is as small as the field allows.
     std::unique_ptr<unsigned char[]> m_chunk;

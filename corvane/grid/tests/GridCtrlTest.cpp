@@ -709,3 +709,66 @@ TEST_F(GridFixture, DataEntryOptionsEditOnAClickAndMoveRightAfterAnEdit)
     click(2, 4);
     EXPECT_FALSE(grid.IsEditing());
 }
+
+namespace
+{
+// Rows found as the paint reaches the end of those known, as a query read
+// row by row finds them.
+class PagingGrid : public CGridCtrl
+{
+public:
+    int OnRowsPastEnd(long rowCount, long wanted, long) override
+    {
+        SetNumberRows(rowCount + wanted, 0);
+        return 0;
+    }
+};
+
+// The area's picture kept as the window keeps it: a scroll draws its hints
+// at once; rectangles asked for are recorded.
+class PictureWindows : public RecordingWindows
+{
+public:
+    explicit PictureWindows(CGridCtrl& grid) : m_grid(grid) {}
+    void InvalidateAreaRect(const CRect& rect) override { rects.push_back(rect); }
+    bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override
+    {
+        RecordingWindows::ScrollArea(dx, dy, moved, hints);
+        m_grid.PaintArea(&picture, hints);
+        return true;
+    }
+    CImageDC picture{400, 300};
+    std::vector<CRect> rects;
+
+private:
+    CGridCtrl& m_grid;
+};
+} // namespace
+
+TEST(GridCtrlPaint, RowsFoundBelowAFullAreaAskForNoRepaint)
+{
+    PagingGrid grid;
+    grid.SetNumberCols(3);
+    grid.SetNumberRows(1);
+    grid.SetUniformRowHeight(1);
+    grid.OnAttached(nullptr);
+    grid.SetClientSize(400, 300);
+    // The area's height made a whole number of rows: the last row known
+    // ends at the bottom.
+    const CGridSheet& sheet = *grid.GetSheet();
+    grid.SetClientSize(400, 300 - sheet.m_areaHeight % sheet.m_defRowHeight);
+    ASSERT_EQ(sheet.m_areaHeight % sheet.m_defRowHeight, 0);
+    grid.SetNumberRows(sheet.m_areaHeight / sheet.m_defRowHeight);
+    PictureWindows windows(grid);
+    grid.SetWindows(&windows);
+    grid.PaintArea(&windows.picture, CRect());
+    // A scroll by a line finds a row past the end while it draws its strip.
+    const long known = grid.GetNumberRows();
+    grid.SetTopRow(1);
+    EXPECT_EQ(windows.scrolls.size(), 1u);
+    EXPECT_GT(grid.GetNumberRows(), known);
+    // An empty rectangle would ask for the whole area: each scroll a page.
+    for (const CRect& rect : windows.rects)
+        EXPECT_FALSE(rect.IsRectEmpty()) << rect.top << " to " << rect.bottom;
+    grid.SetWindows(nullptr);
+}

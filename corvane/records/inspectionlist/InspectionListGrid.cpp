@@ -62,12 +62,12 @@ int CInspectionListGrid::OnRowsPastEnd(long rowCount, long wanted, long found)
         return static_cast<int>(found);
     const int result = SetNumberRows(rowCount + found, 0);
     // Rows found while a paint runs came after it measured what it draws:
-    // the cells and row headings are drawn again with them.
+    // the new rows and the row headings are drawn again. The rows above
+    // them are as they were; drawing the whole area again here made every
+    // wheel step near the end of the rows read so far a full repaint.
+    RedrawRange(0, rowCount, GetNumberCols() - 1, rowCount + found - 1);
     if (CGridWindows* windows = GetWindows())
-    {
-        windows->Invalidate(1);
-        windows->Invalidate(3);
-    }
+        windows->Invalidate(GRID_SECTION_SIDEHEADING);
     return result;
 }
 

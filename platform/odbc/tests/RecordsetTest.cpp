@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 #include <unistd.h>
 
 namespace
@@ -323,6 +324,58 @@ TEST_F(OdbcTest, RowsAddedOneAfterAnotherKeepTheirValuesAndKeys)
     EXPECT_TRUE(m_db.QuerySingleLong("SELECT COUNT(*) FROM Sample", count));
     EXPECT_EQ(count, 4);
     EXPECT_FALSE(m_db.QuerySingleLong("SELECT ID FROM Sample WHERE ID < 0", count));
+}
+
+// The recordset's INSERT runs again for each row with the parameters bound
+// for the last where they can be: each row keeps its own values whatever
+// the lengths, empty texts, null dates and blobs of the rows before it.
+TEST_F(OdbcTest, EachRowAddedKeepsItsValuesWhateverTheRowBeforeHeld)
+{
+    struct Row
+    {
+        const char* name;
+        double amount;
+        bool dated;
+        std::vector<BYTE> data;
+    } rows[] = {{"a long one", 1.5, true, {1, 2, 3}},
+                {"", 2.5, false, {}},
+                {"mid", 3.5, true, {}},
+                {"longer one", 4.5, false, {9, 8, 7, 6, 5}},
+                {"x", 5.5, true, {4}}};
+    Sample rs(&m_db);
+    rs.m_strFilter = "ID = 0";
+    ASSERT_TRUE(rs.Open());
+    for (const Row& row : rows)
+    {
+        rs.AddNew();
+        rs.m_Name = row.name;
+        rs.m_Amount = row.amount;
+        if (row.dated)
+            rs.m_Stamp = COleDateTime(2025, 3, static_cast<int>(row.amount), 10, 20, 30);
+        for (BYTE b : row.data)
+            rs.m_Data.Add(b);
+        ASSERT_TRUE(rs.Update()) << row.name;
+    }
+    Sample check(&m_db);
+    check.m_strSort = "ID";
+    ASSERT_TRUE(check.Open(CRecordset::forwardOnly));
+    for (const Row& row : rows)
+    {
+        ASSERT_FALSE(check.IsEOF()) << row.name;
+        EXPECT_EQ(check.m_Name, CString(row.name));
+        EXPECT_DOUBLE_EQ(check.m_Amount, row.amount);
+        if (row.dated)
+            EXPECT_EQ(check.m_Stamp,
+                      COleDateTime(2025, 3, static_cast<int>(row.amount), 10, 20, 30));
+        else
+            EXPECT_EQ(check.m_Stamp.GetStatus(), COleDateTime::null) << row.name;
+        EXPECT_EQ(std::vector<BYTE>(check.m_Data.GetData(),
+                                    check.m_Data.GetData() + check.m_Data.GetSize()),
+                  row.data)
+            << row.name;
+        check.MoveNext();
+    }
+    EXPECT_TRUE(check.IsEOF());
 }
 
 // A prepared SELECT runs again and again with its rows read wholly, in part

@@ -633,13 +633,21 @@ public:
     {
         int index = AddCellType(&counting);
         SetNumberCols(12);
-        SetNumberRows(400);
+        SetNumberRows(KnownRowsAtFirst());
         SetLockCols(1);
         CGridCell cell;
         cell.SetCellType(index);
         for (int c = 0; c < 12; ++c)
             SetColDefault(c, &cell);
-        for (long r = 0; r < 400; ++r)
+        FillRows(0, GetNumberRows());
+    }
+    CountingType counting;
+
+protected:
+    virtual long KnownRowsAtFirst() const { return 400; }
+    void FillRows(long first, long end)
+    {
+        for (long r = first; r < end; ++r)
         {
             if (r % 7 == 3)
                 SetRowHeight(r, 31);
@@ -652,10 +660,35 @@ public:
             QuickSetBackColor(2, r, r % 2 ? RGB(250, 230, 200) : RGB(200, 230, 250));
         }
     }
-    CountingType counting;
 };
 
-class GridScrollTest : public ::testing::Test
+// Rows are found as the view reaches them, as the inspection list's query
+// reads them: the grid knows a few at first, and a scroll that shows the
+// end of the known rows finds more while it draws its strip. The new rows
+// (and the row headings) are drawn again, not the whole area.
+class PagingCountingGrid : public CountingGrid
+{
+public:
+    int OnRowsPastEnd(long rowCount, long wanted, long) override
+    {
+        const long found = std::min(wanted, 400 - rowCount);
+        if (found <= 0)
+            return 0;
+        SetNumberRows(rowCount + found, 0);
+        FillRows(rowCount, rowCount + found);
+        RedrawRange(0, rowCount, GetNumberCols() - 1, rowCount + found - 1);
+        if (CGridWindows* windows = GetWindows())
+            windows->Invalidate(GRID_SECTION_SIDEHEADING);
+        ++pages;
+        return 0;
+    }
+    int pages = 0;
+
+protected:
+    long KnownRowsAtFirst() const override { return 6; }
+};
+
+template <class Grid> class ScrollingGridTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -707,10 +740,12 @@ protected:
         return differing;
     }
 
-    CountingGrid grid;
+    Grid grid;
     wxFrame* frame = nullptr;
     CGridWindow* window = nullptr;
 };
+using GridScrollTest = ScrollingGridTest<CountingGrid>;
+using GridPagingScrollTest = ScrollingGridTest<PagingCountingGrid>;
 } // namespace
 
 TEST_F(GridScrollTest, ScrollingMovesPixelsAndDrawsOnlyTheUncoveredStrip)
@@ -749,4 +784,42 @@ TEST_F(GridScrollTest, AMovePastAScreenRepaintsWhole)
     int draws = DrawsOf([&] { grid.SetTopRow(200); });
     EXPECT_GE(draws, full - 12);
     EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0);
+}
+
+TEST_F(GridPagingScrollTest, ALineOrAWheelStepPastTheKnownRowsDrawsOnlyTheStripAndTheNewRows)
+{
+    int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
+    ASSERT_GT(full, 40);
+    const auto wheel = [&](int rotation)
+    {
+        wxMouseEvent event(wxEVT_MOUSEWHEEL);
+        event.SetEventObject(window->GetArea());
+        event.SetPosition(wxPoint(40, 40));
+        event.m_wheelRotation = rotation;
+        event.m_wheelDelta = 120;
+        window->GetArea()->GetEventHandler()->ProcessEvent(event);
+    };
+    struct Move
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    Move moves[] = {
+        {"one line down", [&] { grid.SetTopRow(grid.GetTopRow() + 1); }},
+        {"a wheel step down", [&] { wheel(-120); }},
+        {"another wheel step down", [&] { wheel(-120); }},
+        {"one line up", [&] { grid.SetTopRow(grid.GetTopRow() - 1); }},
+        {"a wheel step up", [&] { wheel(120); }},
+    };
+    for (const Move& move : moves)
+    {
+        const long top = grid.GetTopRow();
+        int draws = DrawsOf(move.change);
+        EXPECT_NE(grid.GetTopRow(), top) << move.what;
+        EXPECT_GT(draws, 0) << move.what;
+        EXPECT_LT(draws, full / 2) << move.what;
+        EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0) << move.what;
+    }
+    // The steps down reached past the rows known: rows were found on the way.
+    EXPECT_GE(grid.pages, 3);
 }

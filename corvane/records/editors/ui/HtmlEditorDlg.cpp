@@ -5,7 +5,7 @@
 #include "records/editors/ui/WebViewHtmlPage.h"
 
 #include <wx/sizer.h>
-#include <wx/webview.h>
+#include <wx/window.h>
 
 CHtmlEditorDlg::CHtmlEditorDlg(wxWindow* parent, const wxString& title, const char* listArea,
                                CDatabaseConnection* connection,

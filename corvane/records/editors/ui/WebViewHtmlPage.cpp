@@ -1,10 +1,12 @@
 #include "records/editors/ui/WebViewHtmlPage.h"
 
 #include "records/editors/ui/EditorButtonPictures.h"
+#include "records/editors/ui/WebViewBrowser.h"
+#include "records/editors/ui/WebViewModule.h"
 #include "ui/WxText.h"
 
-#include <glib.h>
-#include <wx/webview.h>
+#include <wx/arrstr.h>
+#include <wx/stattext.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,39 +71,28 @@ const PictureFolder& Pictures()
     return folder;
 }
 
-// The browser keeps its own files (site storage, HSTS list, media keys,
-// caches) in a folder named after the program below the user's data and
-// cache folders, and the program's data folder has that very name. The
-// browser takes the name once, when the first view is made; for that moment
-// the name is the full path of a folder in the cache folder, which the
-// browser then uses for all its files instead.
-wxWebView* NewWebView(wxWindow* parent)
-{
-    static bool browserFilesPlaced = false;
-    if (browserFilesPlaced)
-        return wxWebView::New(parent, wxID_ANY);
-    browserFilesPlaced = true;
-    const char* name = g_get_prgname();
-    const std::string programName = name != nullptr ? name : "corvane";
-    const std::string browserFolder = std::string(g_get_user_cache_dir()) + "/corvane/webview";
-    g_set_prgname(browserFolder.c_str());
-    wxWebView* view = wxWebView::New(parent, wxID_ANY);
-    g_set_prgname(programName.c_str());
-    return view;
-}
-
 } // namespace
 
 WebViewHtmlPage::WebViewHtmlPage(wxWindow* parent, const CString& shell)
 {
-    m_webView = NewWebView(parent);
-    m_webView->EnableContextMenu(false);
-    m_webView->AddScriptMessageHandler(kMessageHandler);
-    m_webView->AddUserScript(kClickScript);
-    m_webView->Bind(wxEVT_WEBVIEW_LOADED, &WebViewHtmlPage::OnLoaded, this);
-    m_webView->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &WebViewHtmlPage::OnScriptMessage, this);
-    m_webView->SetPage(ToWx(shell), Pictures().Url());
+    std::string error;
+    const NewWebViewBrowserFunction make = WebViewModule::Load(error);
+    if (make == nullptr)
+    {
+        m_webView = new wxStaticText(parent, wxID_ANY,
+                                     "This page cannot be shown: " + wxString::FromUTF8(error));
+        return;
+    }
+    WebViewBrowserSetup setup;
+    setup.messageHandler = kMessageHandler;
+    setup.userScript = kClickScript;
+    setup.loaded = [this](const wxString& url) { OnLoaded(url); };
+    setup.messageReceived = [this](const wxString& message) { OnScriptMessage(message); };
+    m_browser.reset(make(parent, setup, ToWx(shell), Pictures().Url()));
+    m_webView = m_browser->GetWindow();
 }
+
+WebViewHtmlPage::~WebViewHtmlPage() = default;
 
 std::string WebViewHtmlPage::ScriptString(const CString& text)
 {
@@ -172,19 +163,19 @@ bool WebViewHtmlPage::GetValue(const CString& id, CString& value)
     return true;
 }
 
-void WebViewHtmlPage::OnLoaded(wxWebViewEvent& event)
+void WebViewHtmlPage::OnLoaded(const wxString& url)
 {
     // The blank page a web view starts with is not the editor's.
-    if (event.GetURL() == "about:blank")
+    if (url == "about:blank")
         return;
     m_bLoaded = true;
     if (m_documentComplete)
         m_documentComplete();
 }
 
-void WebViewHtmlPage::OnScriptMessage(wxWebViewEvent& event)
+void WebViewHtmlPage::OnScriptMessage(const wxString& message)
 {
-    const wxArrayString parts = wxSplit(event.GetString(), '\n', '\0');
+    const wxArrayString parts = wxSplit(message, '\n', '\0');
     if (parts.size() != 3)
         return;
     HtmlClick click;
@@ -212,8 +203,10 @@ void WebViewHtmlPage::DispatchClick(const HtmlClick& click)
 
 bool WebViewHtmlPage::Run(const std::string& script, wxString& output)
 {
+    if (!m_browser)
+        return false;
     ++m_nScriptDepth;
-    const bool ok = m_webView->RunScript(wxString::FromUTF8(script), &output);
+    const bool ok = m_browser->RunScript(wxString::FromUTF8(script), output);
     --m_nScriptDepth;
     if (m_nScriptDepth == 0 && !m_pending.empty())
     {

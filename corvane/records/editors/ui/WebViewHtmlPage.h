@@ -5,15 +5,17 @@
 // buttons come back as HtmlClick (after the browser's own handling of the
 // click is over), each load of the page as the document-complete call.
 // Markup and values cross into the page as JavaScript string literals.
+// The view comes from the web view module; when that cannot be loaded the
+// page is a text saying why, and its calls fail.
 
 #include "records/editors/HtmlPage.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-class wxWebView;
-class wxWebViewEvent;
+class WebViewBrowser;
 class wxWindow;
 class wxString;
 
@@ -22,8 +24,10 @@ class WebViewHtmlPage : public HtmlPage
 public:
     // The shell's markup; the page loads as soon as it is made.
     WebViewHtmlPage(wxWindow* parent, const CString& shell);
+    ~WebViewHtmlPage() override;
 
-    wxWebView* GetWebView() const { return m_webView; }
+    // The web view (or the text standing in for it).
+    wxWindow* GetWebView() const { return m_webView; }
 
     bool SetInnerHtml(const CString& id, const CString& markup) override;
     bool GetValue(const CString& id, CString& value) override;
@@ -41,12 +45,13 @@ public:
     static std::string ScriptString(const CString& text);
 
 private:
-    void OnLoaded(wxWebViewEvent& event);
-    void OnScriptMessage(wxWebViewEvent& event);
+    void OnLoaded(const wxString& url);
+    void OnScriptMessage(const wxString& message);
     void DispatchClick(const HtmlClick& click);
     bool Run(const std::string& script, wxString& output);
 
-    wxWebView* m_webView = nullptr;
+    std::unique_ptr<WebViewBrowser> m_browser;
+    wxWindow* m_webView = nullptr;
     int m_nScriptDepth = 0;
     std::vector<HtmlClick> m_pending;
 };
