@@ -449,6 +449,11 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
     std::array<unsigned, kRingSize> ring{};
     unsigned ringSum = 0;
     bool raw = false;
+    // The codes are written with a writer of their own, whose address is
+    // never taken (the one above goes to calls that are not inlined), so
+    // that the compiler keeps its state in registers instead of storing and
+    // loading it again on every sample.
+    BitWriter codes = out;
     for (std::size_t j = 0; j < count; ++j)
     {
         const std::uint32_t u = mapped(j);
@@ -457,24 +462,30 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
         if (k <= kShortCodeRemainder && (u >> k) <= kShortQuotientLimit)
         {
             const std::uint32_t q = u >> k;
-            out.Write((((std::uint32_t{1} << q) - 1) << (k + 1)) |
-                          (u & ((std::uint32_t{1} << k) - 1)),
-                      q + 1 + k);
+            codes.Write((((std::uint32_t{1} << q) - 1) << (k + 1)) |
+                            (u & ((std::uint32_t{1} << k) - 1)),
+                        q + 1 + k);
         }
         else
-            WriteCode(out, u, k);
+        {
+            // The rare long code on a copy, for the same reason.
+            BitWriter longCode = codes;
+            WriteCode(longCode, u, k);
+            codes = longCode;
+        }
         const unsigned length = BitLength(u);
         unsigned& slot = ring[j % kRingSize];
         ringSum += length - slot;
         slot = length;
         // Checking after each sample is the check before the next one and
         // the final check after the last.
-        if (out.Position() / 8 > sourceLength)
+        if (codes.Position() / 8 > sourceLength)
         {
             raw = true;
             break;
         }
     }
+    out = codes;
     if (raw)
         WriteRaw(destination, capacity, count, bits, mapped, out);
     out.Finish();
