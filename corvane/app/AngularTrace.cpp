@@ -1386,47 +1386,56 @@ void CAngularTrace::Serialize(CArchive& ar)
 {
     std::lock_guard lock(m_lock);
     if (ar.IsStoring())
-        StoreRecord(ar);
+        StoreCoded(ar, CodeSamples());
     else
         LoadRecord(ar);
 }
 
-void CAngularTrace::StoreRecord(CArchive& ar)
+CAngularTrace::CodedSamples CAngularTrace::CodeSamples() const
 {
-    int first = GetFirstIndex();
-    int last = GetLastIndex();
-    if (last < first)
+    std::lock_guard lock(m_lock);
+    CodedSamples coded;
+    coded.first = GetFirstIndex();
+    coded.last = GetLastIndex();
+    if (coded.last < coded.first)
+        std::swap(coded.first, coded.last);
+    if (coded.first == coded.last)
+        return coded;
+    // The samples are coded as their differences; the coded block is
+    // decoded again and checked before anything of it is written, so a
+    // failure leaves no partial record behind. The writers of the raw
+    // samples hold the lock this holds.
+    const std::int32_t* samples = m_rawSamples.get() + coded.first;
+    const auto count = static_cast<size_t>(coded.last - coded.first + 1);
+    coded.bytes = std::vector<BYTE>(count * kSampleBytes + 1);
+    const UINT codedLength = SampleCodec::EncodeDifferences(samples, count, coded.bytes.data());
+    coded.bytes.resize(codedLength);
+    coded.failed =
+        codedLength == 0 ||
+        !SampleCodec::MatchesDifferences(coded.bytes.data(), codedLength, samples, count);
+    return coded;
+}
+
+void CAngularTrace::StoreCoded(CArchive& ar, const CodedSamples& coded)
+{
+    std::lock_guard lock(m_lock);
+    // A range kept high end first is stored, and kept, low end first.
+    if (GetFirstIndex() == coded.last && GetLastIndex() == coded.first)
     {
-        std::swap(first, last);
-        m_firstIndex.store(first, std::memory_order_relaxed);
-        m_lastIndex.store(last, std::memory_order_relaxed);
+        m_firstIndex.store(coded.first, std::memory_order_relaxed);
+        m_lastIndex.store(coded.last, std::memory_order_relaxed);
+    }
+    if (coded.failed)
+    {
+        AfxMessageBox(kEncodeFailedMessage);
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
     }
 
-    std::vector<BYTE> coded;
-    if (first != last)
+    ar << kVersion << GetCount() << coded.first << coded.last;
+    if (coded.first != coded.last)
     {
-        // The samples are coded as their differences; the coded block is
-        // decoded again and checked before anything of it is written, so a
-        // failure leaves no partial record behind. The writers of the raw
-        // samples hold the lock this runs under.
-        const std::int32_t* samples = m_rawSamples.get() + first;
-        const auto count = static_cast<size_t>(last - first + 1);
-        coded = std::vector<BYTE>(count * kSampleBytes + 1);
-        const UINT codedLength = SampleCodec::EncodeDifferences(samples, count, coded.data());
-        coded.resize(codedLength);
-        if (codedLength == 0 ||
-            !SampleCodec::MatchesDifferences(coded.data(), codedLength, samples, count))
-        {
-            AfxMessageBox(kEncodeFailedMessage);
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-        }
-    }
-
-    ar << kVersion << GetCount() << first << last;
-    if (first != last)
-    {
-        ar << static_cast<int>(coded.size());
-        ar.Write(coded.data(), static_cast<UINT>(coded.size()));
+        ar << static_cast<int>(coded.bytes.size());
+        ar.Write(coded.bytes.data(), static_cast<UINT>(coded.bytes.size()));
     }
     m_indications.Serialize(ar);
     m_cracks.Serialize(ar);
