@@ -230,8 +230,11 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long
                          _mm_unpacklo_epi16(quotients, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p + 4),
                          _mm_unpackhi_epi16(quotients, zero));
-        const __m128i next = _mm_shufflehi_epi16(_mm_add_epi16(sums, change), 0xFF);
-        carry = _mm_unpackhi_epi64(next, next);
+        // The next carry is this one plus all eight changes: their total is
+        // worked out beside the sums, so that one addition a step links
+        // each step to the one before.
+        const __m128i total = _mm_shufflehi_epi16(_mm_add_epi16(before, change), 0xFF);
+        carry = _mm_add_epi16(carry, _mm_unpackhi_epi64(total, total));
     }
     sum = static_cast<std::uint32_t>(_mm_extract_epi16(carry, 0));
     anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0x4E));
