@@ -15,8 +15,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <random>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -132,15 +138,78 @@ void BM_AnalyzeWithCalibrationCheck(benchmark::State& state)
 }
 BENCHMARK(BM_AnalyzeWithCalibrationCheck)->Unit(benchmark::kMicrosecond);
 
-// The baseline: one pass summing the same 144 000 samples from a plain
-// array, as a compiler makes of the simplest loop.
-void BM_SummingPassBaseline(benchmark::State& state)
+// The floor: the fastest plain pass over the same 144 000 samples, summed
+// exactly from a plain array. Built with the tree's own flags (-O2, x86-64
+// base ISA, no -march), as the analysis is: the compiler leaves the plain
+// loop scalar there, so the pass is written with SSE2, which every x86-64
+// has and which the analysis uses too: 16 samples a step into four
+// accumulators of 64-bit lanes, each sample widened with its sign so that
+// the sum is exact for any sample. The plain loop the compiler makes stays
+// beside it for reference.
+long long SumSamples(const std::vector<int>& samples)
+{
+    const int* data = samples.data();
+    const std::size_t count = samples.size();
+    std::size_t i = 0;
+    long long sum = 0;
+#if defined(__SSE2__)
+    __m128i sums[4] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128(),
+                       _mm_setzero_si128()};
+    for (; i + 16 <= count; i += 16)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const __m128i four =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 4 * lane));
+            const __m128i sign = _mm_srai_epi32(four, 31);
+            sums[lane] = _mm_add_epi64(sums[lane], _mm_unpacklo_epi32(four, sign));
+            sums[lane] = _mm_add_epi64(sums[lane], _mm_unpackhi_epi32(four, sign));
+        }
+    }
+    const __m128i total =
+        _mm_add_epi64(_mm_add_epi64(sums[0], sums[1]), _mm_add_epi64(sums[2], sums[3]));
+    alignas(16) long long lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), total);
+    sum = lanes[0] + lanes[1];
+#endif
+    for (; i < count; ++i)
+        sum += data[i];
+    return sum;
+}
+
+std::vector<int> PlainSamples()
 {
     CAngularTrace trace;
     Record(trace);
     std::vector<int> samples(static_cast<size_t>(trace.GetCount()));
     for (int i = 0; i < trace.GetCount(); ++i)
         samples[static_cast<size_t>(i)] = trace.GetRawSample(i);
+    return samples;
+}
+
+void BM_SummingPassBaseline(benchmark::State& state)
+{
+    const std::vector<int> samples = PlainSamples();
+    long long expected = 0;
+    for (const int sample : samples)
+        expected += sample;
+    long long sum = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(samples.data());
+        sum = SumSamples(samples);
+        benchmark::DoNotOptimize(sum);
+    }
+    if (sum != expected)
+        state.SkipWithError("the sum differs from the plain loop's");
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples.size()));
+}
+BENCHMARK(BM_SummingPassBaseline)->Unit(benchmark::kMicrosecond);
+
+// The plain loop as the compiler makes it at the tree's flags: scalar.
+void BM_SummingPassScalarLoop(benchmark::State& state)
+{
+    const std::vector<int> samples = PlainSamples();
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(samples.data());
@@ -149,9 +218,9 @@ void BM_SummingPassBaseline(benchmark::State& state)
             sum += sample;
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * trace.GetCount());
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(samples.size()));
 }
-BENCHMARK(BM_SummingPassBaseline)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummingPassScalarLoop)->Unit(benchmark::kMicrosecond);
 
 // Adding samples one step apart, as the unit's stream delivers them.
 void BM_AddSample(benchmark::State& state)

@@ -340,6 +340,17 @@ void CCorvaneDoc::AfterFileInPlace(LPCTSTR pathName)
 
 BOOL CCorvaneDoc::OnSaveDocument(LPCTSTR pathName)
 {
+    // The traces are coded and checked on two other cores from the start,
+    // while this thread writes the database rows, backs up the old file and
+    // opens the new one; the stores of the save write what they coded.
+    const CodedTraces coded = CodeTraces(false);
+    m_pCodedTraces = &coded;
+    struct Forget
+    {
+        const CodedTraces*& coded;
+        ~Forget() { coded = nullptr; }
+    } forget{m_pCodedTraces};
+
     // The database rows are written first, in a transaction: when they are
     // refused, neither the file nor its backup is touched. They are
     // committed only once the new file is in place.

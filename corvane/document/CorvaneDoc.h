@@ -37,6 +37,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -421,6 +422,19 @@ private:
     void JoinFinishedThread();
     void BackUpExistingFile(LPCTSTR pathName);
 
+    // The traces' samples, coded and checked on other threads (see
+    // CAngularTrace::CodeSamples): a save starts them first thing, and
+    // every store of the document during the save writes them, so that
+    // the file and the database copy hold the same samples.
+    struct CodedTraces
+    {
+        std::shared_future<CAngularTrace::CodedSamples> inspection;
+        std::shared_future<CAngularTrace::CodedSamples> calibration;
+    };
+    // `inspectionHere`: the inspection trace is coded on this thread when
+    // its samples are taken, which suits a caller that has nothing else to
+    // do meanwhile.
+    CodedTraces CodeTraces(bool inspectionHere) const;
     void StoreData(CArchive& ar);
     void LoadData(CArchive& ar);
     void LoadHeaderRows(CArchive& ar, int version);
@@ -438,6 +452,8 @@ private:
                              int visualInspectorID, BOOL checkFromForm, int hydroSupervisorID,
                              BOOL testRecord);
     bool m_bLoadTarget = false;
+    // While a save runs: the traces it coded, for its stores; null otherwise.
+    const CodedTraces* m_pCodedTraces = nullptr;
     // The maximum speed read from a file into a load target, for the link of
     // the document that adopts it.
     std::optional<int> m_loadedLinkMaxSpeed;

@@ -61,7 +61,9 @@
 #include "base/Time.h"
 #include "base/TimeSpan.h"
 
+#include <future>
 #include <set>
+#include <system_error>
 
 namespace
 {
@@ -132,7 +134,33 @@ CTime ReadLegacyTime(CArchive& ar)
     ar >> time;
     return time;
 }
+
+// CodeSamples of the trace on a thread of its own, or on this one when its
+// result is taken (`here`, or when no thread can be started).
+std::shared_future<CAngularTrace::CodedSamples> CodeSamples(const CAngularTrace& trace, bool here)
+{
+    const auto code = [&trace] { return trace.CodeSamples(); };
+    if (!here)
+    {
+        try
+        {
+            return std::async(std::launch::async, code).share();
+        }
+        catch (const std::system_error&)
+        {
+        }
+    }
+    return std::async(std::launch::deferred, code).share();
+}
 } // namespace
+
+CCorvaneDoc::CodedTraces CCorvaneDoc::CodeTraces(bool inspectionHere) const
+{
+    CodedTraces coded;
+    coded.calibration = CodeSamples(m_CalibrationTrace, false);
+    coded.inspection = CodeSamples(m_InspectionTrace, inspectionHere);
+    return coded;
+}
 
 void CCorvaneDoc::Serialize(CArchive& ar)
 {
@@ -161,15 +189,26 @@ void CCorvaneDoc::StoreData(CArchive& ar)
     const bool filled =
         m_InspectionTrace.HasFilledStretches() || m_CalibrationTrace.HasFilledStretches();
     m_nFileVersion = filled ? kFilledSignalVersion : kFileVersion;
+    // The traces' samples are coded and checked before anything is written,
+    // the calibration trace's on another core while this thread does the
+    // inspection trace's, unless a save has them coded already: that is
+    // most of the work of a store.
+    CodedTraces ownCoding;
+    const CodedTraces* coded = m_pCodedTraces;
+    if (coded == nullptr)
+    {
+        ownCoding = CodeTraces(true);
+        coded = &ownCoding;
+    }
     m_strSerialNumber.MakeUpper();
     ar << m_nFileVersion << m_strCustomerName << m_strInspectorName << m_strSerialNumber
        << m_strComments << m_strDataPort << m_nInspectionResult << kLegacyPlaceholder
        << m_strManufacturer << m_strReserved;
     ar << m_strShopName << m_strShopAddress << m_strShopAddress2 << m_strShopCity << m_strShopPhone
        << m_strShopEmail << m_strUnitSerialNumber;
-    m_InspectionTrace.Serialize(ar);
+    m_InspectionTrace.StoreCoded(ar, coded->inspection.get());
     ar << m_nDisplayType << m_dZoom.load() << m_nCalHalfHeight << m_dBaseline << m_nDataSource;
-    m_CalibrationTrace.Serialize(ar);
+    m_CalibrationTrace.StoreCoded(ar, coded->calibration.get());
     ar << kLegacyPlaceholder << kLegacyPlaceholder << kLegacyPlaceholder;
     m_PSIFormData.Serialize(ar);
     ar << kLegacyPlaceholder;

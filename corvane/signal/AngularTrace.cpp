@@ -230,8 +230,11 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long
                          _mm_unpacklo_epi16(quotients, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p + 4),
                          _mm_unpackhi_epi16(quotients, zero));
-        const __m128i next = _mm_shufflehi_epi16(_mm_add_epi16(sums, change), 0xFF);
-        carry = _mm_unpackhi_epi64(next, next);
+        // The next carry is this one plus all eight changes: their total is
+        // worked out beside the sums, so that one addition a step links
+        // each step to the one before.
+        const __m128i total = _mm_shufflehi_epi16(_mm_add_epi16(before, change), 0xFF);
+        carry = _mm_add_epi16(carry, _mm_unpackhi_epi64(total, total));
     }
     sum = static_cast<std::uint32_t>(_mm_extract_epi16(carry, 0));
     anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0x4E));
@@ -1386,47 +1389,56 @@ void CAngularTrace::Serialize(CArchive& ar)
 {
     std::lock_guard lock(m_lock);
     if (ar.IsStoring())
-        StoreRecord(ar);
+        StoreCoded(ar, CodeSamples());
     else
         LoadRecord(ar);
 }
 
-void CAngularTrace::StoreRecord(CArchive& ar)
+CAngularTrace::CodedSamples CAngularTrace::CodeSamples() const
 {
-    int first = GetFirstIndex();
-    int last = GetLastIndex();
-    if (last < first)
+    std::lock_guard lock(m_lock);
+    CodedSamples coded;
+    coded.first = GetFirstIndex();
+    coded.last = GetLastIndex();
+    if (coded.last < coded.first)
+        std::swap(coded.first, coded.last);
+    if (coded.first == coded.last)
+        return coded;
+    // The samples are coded as their differences; the coded block is
+    // decoded again and checked before anything of it is written, so a
+    // failure leaves no partial record behind. The writers of the raw
+    // samples hold the lock this holds.
+    const std::int32_t* samples = m_rawSamples.get() + coded.first;
+    const auto count = static_cast<size_t>(coded.last - coded.first + 1);
+    coded.bytes = std::vector<BYTE>(count * kSampleBytes + 1);
+    const UINT codedLength = SampleCodec::EncodeDifferences(samples, count, coded.bytes.data());
+    coded.bytes.resize(codedLength);
+    coded.failed =
+        codedLength == 0 ||
+        !SampleCodec::MatchesDifferences(coded.bytes.data(), codedLength, samples, count);
+    return coded;
+}
+
+void CAngularTrace::StoreCoded(CArchive& ar, const CodedSamples& coded)
+{
+    std::lock_guard lock(m_lock);
+    // A range kept high end first is stored, and kept, low end first.
+    if (GetFirstIndex() == coded.last && GetLastIndex() == coded.first)
     {
-        std::swap(first, last);
-        m_firstIndex.store(first, std::memory_order_relaxed);
-        m_lastIndex.store(last, std::memory_order_relaxed);
+        m_firstIndex.store(coded.first, std::memory_order_relaxed);
+        m_lastIndex.store(coded.last, std::memory_order_relaxed);
+    }
+    if (coded.failed)
+    {
+        AfxMessageBox(kEncodeFailedMessage);
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
     }
 
-    std::vector<BYTE> coded;
-    if (first != last)
+    ar << kVersion << GetCount() << coded.first << coded.last;
+    if (coded.first != coded.last)
     {
-        // The samples are coded as their differences; the coded block is
-        // decoded again and checked before anything of it is written, so a
-        // failure leaves no partial record behind. The writers of the raw
-        // samples hold the lock this runs under.
-        const std::int32_t* samples = m_rawSamples.get() + first;
-        const auto count = static_cast<size_t>(last - first + 1);
-        coded = std::vector<BYTE>(count * kSampleBytes + 1);
-        const UINT codedLength = SampleCodec::EncodeDifferences(samples, count, coded.data());
-        coded.resize(codedLength);
-        if (codedLength == 0 ||
-            !SampleCodec::MatchesDifferences(coded.data(), codedLength, samples, count))
-        {
-            AfxMessageBox(kEncodeFailedMessage);
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
-        }
-    }
-
-    ar << kVersion << GetCount() << first << last;
-    if (first != last)
-    {
-        ar << static_cast<int>(coded.size());
-        ar.Write(coded.data(), static_cast<UINT>(coded.size()));
+        ar << static_cast<int>(coded.bytes.size());
+        ar.Write(coded.bytes.data(), static_cast<UINT>(coded.bytes.size()));
     }
     m_indications.Serialize(ar);
     m_cracks.Serialize(ar);

@@ -70,6 +70,26 @@ public:
     // save is aborted.
     void Serialize(CArchive& ar) override;
 
+    // The samples a stored record holds: the range, low end first, and its
+    // coded block, decoded again and compared with the samples.
+    struct CodedSamples
+    {
+        int first = 0;
+        int last = 0;
+        std::vector<BYTE> bytes; // none when first == last
+        bool failed = false;     // the block did not decode to the samples
+    };
+    // Codes and checks the samples as they are now, under the trace lock,
+    // from any thread: a document codes its two traces at once, on two
+    // cores, while it gets on with the rest of a save, and then stores each
+    // with StoreCoded. The coding and its check are most of a save's work.
+    CodedSamples CodeSamples() const;
+    // Serialize for storing, with the samples CodeSamples coded: the record
+    // holds them as they were then. A failed block shows its message and
+    // throws CArchiveException before anything is written, as Serialize
+    // does.
+    void StoreCoded(CArchive& ar, const CodedSamples& coded);
+
     // Frees and reallocates the three arrays (when the count changes), fills
     // them with -1 and puts first and last index at count / 2. On failure the
     // trace has no entries and the result is FALSE.
@@ -211,7 +231,6 @@ private:
     const CIndication* IndicationAt(DWORD index) const;
     bool Measure(int startIndex, int endIndex, CIndication& indication) const;
 
-    void StoreRecord(CArchive& ar);
     void LoadRecord(CArchive& ar);
     int ReadStoredCount(CArchive& ar);
     void ReadAllRaw(CArchive& ar, int count);

@@ -256,12 +256,23 @@ public:
     // The common code: a quotient of at most 8 in unary, then k < 32
     // remainder bits, as the value (q << k) | remainder in 32-bit arithmetic.
     // False, having read nothing, for any other code.
-    bool ReadShortCode(unsigned k, std::uint32_t& u)
+    //
+    // The decoder's state must stay in registers: this is always inlined,
+    // and the byte-wise refill near the end works on a copy, since a reader
+    // whose address reaches a call that is not inlined lives in memory, and
+    // every code then waits for its state to come back from there.
+    [[gnu::always_inline]] bool ReadShortCode(unsigned k, std::uint32_t& u)
     {
         if (m_end - m_next >= 8)
+        {
             LoadWord();
+        }
         else if (m_available < kRefillBits)
-            Refill();
+        {
+            BitReader nearEnd = *this;
+            nearEnd.Refill();
+            *this = nearEnd;
+        }
         // The low bit set keeps the bit scan free of its branch for 0; it
         // can only shorten a count beyond what matters here.
         const auto ones = static_cast<unsigned>(__builtin_clzll(~m_buffer | 1));
@@ -438,6 +449,11 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
     std::array<unsigned, kRingSize> ring{};
     unsigned ringSum = 0;
     bool raw = false;
+    // The codes are written with a writer of their own, whose address is
+    // never taken (the one above goes to calls that are not inlined), so
+    // that the compiler keeps its state in registers instead of storing and
+    // loading it again on every sample.
+    BitWriter codes = out;
     for (std::size_t j = 0; j < count; ++j)
     {
         const std::uint32_t u = mapped(j);
@@ -446,24 +462,30 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
         if (k <= kShortCodeRemainder && (u >> k) <= kShortQuotientLimit)
         {
             const std::uint32_t q = u >> k;
-            out.Write((((std::uint32_t{1} << q) - 1) << (k + 1)) |
-                          (u & ((std::uint32_t{1} << k) - 1)),
-                      q + 1 + k);
+            codes.Write((((std::uint32_t{1} << q) - 1) << (k + 1)) |
+                            (u & ((std::uint32_t{1} << k) - 1)),
+                        q + 1 + k);
         }
         else
-            WriteCode(out, u, k);
+        {
+            // The rare long code on a copy, for the same reason.
+            BitWriter longCode = codes;
+            WriteCode(longCode, u, k);
+            codes = longCode;
+        }
         const unsigned length = BitLength(u);
         unsigned& slot = ring[j % kRingSize];
         ringSum += length - slot;
         slot = length;
         // Checking after each sample is the check before the next one and
         // the final check after the last.
-        if (out.Position() / 8 > sourceLength)
+        if (codes.Position() / 8 > sourceLength)
         {
             raw = true;
             break;
         }
     }
+    out = codes;
     if (raw)
         WriteRaw(destination, capacity, count, bits, mapped, out);
     out.Finish();
@@ -492,17 +514,21 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
 
     std::array<unsigned, kRingSize> ring{};
     unsigned ringSum = 0;
-    const auto step = [&](std::size_t j, unsigned k)
+    // The codes are read with a reader of their own, whose address is never
+    // taken (the reader above went to calls that were not inlined), so that
+    // the compiler keeps it in registers; the step is inlined in both loops
+    // below for the same reason.
+    BitReader codes = in;
+    const auto step = [&](std::size_t j, unsigned k) __attribute__((always_inline))
     {
         std::uint32_t u = 0;
-        if (!in.ReadShortCode(k, u))
+        if (!codes.ReadShortCode(k, u))
         {
-            // The rare long code works on a copy of the reader: the reader
-            // itself never has its address taken, so the compiler keeps it
-            // in registers instead of going through memory on every sample.
-            BitReader longCode = in;
+            // The rare long code works on a copy of the reader, for the
+            // same reason.
+            BitReader longCode = codes;
             u = ReadCode(longCode, k, damaged);
-            in = longCode;
+            codes = longCode;
         }
         if (!take(j, UnmapSample(u, format)))
             return false;
@@ -525,7 +551,7 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
         if (!step(j, RingParameter(ringSum)))
             return false;
     }
-    return !damaged && !in.RanPastEnd();
+    return !damaged && !codes.RanPastEnd();
 }
 
 template <unsigned Bits, bool Signed>

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -657,6 +661,56 @@ TEST_F(SavedFileTest, SavingOverAFileKeepsTheOldOneAsBackup)
     {
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }
+}
+
+// A save codes the traces on other threads while the acquisition may still
+// be adding samples: each file holds the samples as they were at one moment,
+// and the save neither waits for the adding to stop nor blocks it.
+TEST_F(SavedFileTest, ASaveWhileSamplesArriveHoldsTheSamplesOfOneMoment)
+{
+    CAngularTrace& trace = m_doc.m_InspectionTrace;
+    trace.Clear();
+    std::atomic<bool> stop{false};
+    std::atomic<int> added{0};
+    // Forward one step a reading, never back over a recorded step, for at
+    // most 40 turns, which stays inside the array.
+    std::thread acquisition(
+        [&]
+        {
+            for (int i = 0; i < 40 * CAngularTrace::kStepsPerTurn && !stop; ++i)
+            {
+                trace.AddSample(static_cast<WORD>(400 + (i * 7) % 300),
+                                i % CAngularTrace::kStepsPerTurn);
+                added = i + 1;
+                if (i % 64 == 0)
+                    std::this_thread::yield();
+            }
+        });
+    std::vector<std::string> paths;
+    for (int save = 0; save < 6; ++save)
+    {
+        paths.push_back(m_env.Path(("arriving" + std::to_string(save) + ".crv").c_str()));
+        ASSERT_TRUE(m_doc.OnSaveDocument(paths.back().c_str()));
+    }
+    stop = true;
+    acquisition.join();
+    ASSERT_GT(added.load(), 0);
+
+    for (const std::string& path : paths)
+    {
+        SCOPED_TRACE(path);
+        CCorvaneDoc loaded;
+        ASSERT_TRUE(loaded.OnOpenDocument(path.c_str()));
+        const CAngularTrace& saved = loaded.m_InspectionTrace;
+        // A trace of one reading or none stores no samples.
+        if (saved.GetFirstIndex() == saved.GetLastIndex())
+            continue;
+        EXPECT_GE(saved.GetFirstIndex(), trace.GetFirstIndex());
+        EXPECT_LE(saved.GetLastIndex(), trace.GetLastIndex());
+        EXPECT_EQ(Samples(saved, saved.GetFirstIndex(), saved.GetLastIndex()),
+                  Samples(trace, saved.GetFirstIndex(), saved.GetLastIndex()));
+    }
+    EXPECT_EQ(m_env.m_boxes.Count(), 0u);
 }
 
 // A file that has another name as well is copied into its backup: a program
