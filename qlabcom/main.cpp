@@ -1,7 +1,7 @@
 #include "server/QlabApp.h"
 #include "server/ui/AboutBox.h"
 #include "server/ui/LabelWindow.h"
-#include "ui/PictureWindows.h"
+#include "windows/PictureWindows.h"
 
 int main(int argc, char** argv)
 {

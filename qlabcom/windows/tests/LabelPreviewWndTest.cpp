@@ -1,11 +1,11 @@
 // The preview of the hydro label as the label server's windows show it; a
 // screenshot stays in the build folder.
 
-#include "ui/LabelPreviewWnd.h"
-#include "ui/tests/HydroLabelDocument.h"
+#include "windows/LabelPreviewWnd.h"
+#include "windows/tests/HydroLabelDocument.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
-#include "ui/DocPreviewSource.h"
+#include "windows/DocPreviewSource.h"
 #include "ui/WxTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/PageThumbnail.h"
+#include "windows/PageThumbnail.h"
 
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"

@@ -1,4 +1,4 @@
-#include "ui/BcdPanelWnd.h"
+#include "windows/BcdPanelWnd.h"
 
 #include "objects/BcdPanel.h"
 #include "objects/BcdStrings.h"

@@ -4,8 +4,8 @@
 // scroll bars. A click in the preview picks the object under it, and the
 // view selects that object.
 
-#include "ui/DocPreviewSource.h"
-#include "ui/LabelPreviewWnd.h"
+#include "windows/DocPreviewSource.h"
+#include "windows/LabelPreviewWnd.h"
 
 #include <wx/frame.h>
 

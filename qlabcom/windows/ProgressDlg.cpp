@@ -1,4 +1,4 @@
-#include "ui/ProgressDlg.h"
+#include "windows/ProgressDlg.h"
 
 #include "ui/WxText.h"
 

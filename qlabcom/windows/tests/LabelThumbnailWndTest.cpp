@@ -1,12 +1,12 @@
 // The thumbnail list as a dialog shows it: the hydro label in two items, one
 // item without a picture; a screenshot stays in the build folder.
 
-#include "ui/LabelThumbnailWnd.h"
-#include "ui/tests/HydroLabelDocument.h"
+#include "windows/LabelThumbnailWnd.h"
+#include "windows/tests/HydroLabelDocument.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
-#include "ui/DocPreviewSource.h"
-#include "ui/PageThumbnail.h"
+#include "windows/DocPreviewSource.h"
+#include "windows/PageThumbnail.h"
 #include "ui/WxTestSupport.h"
 
 #include <gtest/gtest.h>

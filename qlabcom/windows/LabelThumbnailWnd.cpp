@@ -1,4 +1,4 @@
-#include "ui/LabelThumbnailWnd.h"
+#include "windows/LabelThumbnailWnd.h"
 
 #include "gdi/ImageDC.h"
 

@@ -1,4 +1,4 @@
-#include "ui/DocPreviewSource.h"
+#include "windows/DocPreviewSource.h"
 
 #include "server/TlDoc.h"
 

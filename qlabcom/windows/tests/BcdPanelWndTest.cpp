@@ -1,7 +1,7 @@
 // The barcode settings window over the shared barcode panel; a screenshot
 // stays in the build folder.
 
-#include "ui/BcdPanelWnd.h"
+#include "windows/BcdPanelWnd.h"
 #include "objects/BcdPanel.h"
 #include "registry/WinApp.h"
 #include "registry/tests/TempConfigHome.h"

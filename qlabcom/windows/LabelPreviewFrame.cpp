@@ -1,10 +1,10 @@
-#include "ui/LabelPreviewFrame.h"
+#include "windows/LabelPreviewFrame.h"
 
 #include "server/TlDoc.h"
 #include "server/ui/QlabView.h"
-#include "ui/LabelPreviewWnd.h"
-#include "ui/LabelThumbnailWnd.h"
-#include "ui/PageThumbnail.h"
+#include "windows/LabelPreviewWnd.h"
+#include "windows/LabelThumbnailWnd.h"
+#include "windows/PageThumbnail.h"
 
 #include <wx/display.h>
 #include <wx/gdicmn.h>

@@ -2,8 +2,8 @@
 // a JPEG import, and the label preview opened from the view's context menu
 // whose pick selects the object in the view.
 
-#include "ui/PictureWindows.h"
-#include "ui/tests/HydroLabelDocument.h"
+#include "windows/PictureWindows.h"
+#include "windows/tests/HydroLabelDocument.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
 #include "image/ImageLoadStatus.h"
@@ -12,9 +12,9 @@
 #include "server/TlDoc.h"
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
-#include "ui/LabelPreviewFrame.h"
-#include "ui/LabelPreviewWnd.h"
-#include "ui/ProgressDlg.h"
+#include "windows/LabelPreviewFrame.h"
+#include "windows/LabelPreviewWnd.h"
+#include "windows/ProgressDlg.h"
 #include "ui/WxTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "ui/LabelPreviewWnd.h"
+#include "windows/LabelPreviewWnd.h"
 
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"

@@ -1,9 +1,9 @@
-#include "ui/PictureWindows.h"
+#include "windows/PictureWindows.h"
 
 #include "objects/TlOleObj.h"
 #include "server/ui/MainFrame.h"
-#include "ui/LabelPreviewFrame.h"
-#include "ui/ProgressDlg.h"
+#include "windows/LabelPreviewFrame.h"
+#include "windows/ProgressDlg.h"
 
 #include <wx/utils.h>
 
