@@ -49,6 +49,12 @@ TEST_F(CalibrationLabelServerTest, TheJobReachesThePrinter)
     const std::string info = PdfInfo(first);
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("288 x 216 pts"), std::string::npos) << info; // 4 x 3 inches
+    // A page that names what it does not hold (a font of the barcodes'
+    // characters, a picture) still rasters, with the reader's complaints,
+    // which a printer may not forgive: the reader must have none.
+    EXPECT_EQ(CommandOutput("pdftoppm -r 72 -png -singlefile '" + first + "' '" + m_folder +
+                            "/page' 2>&1"),
+              "");
     // The server is gone with the label: a second label starts another, and
     // its file takes the next number instead of the first label's place.
     const auto written = std::filesystem::last_write_time(first);

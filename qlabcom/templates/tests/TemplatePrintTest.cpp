@@ -96,7 +96,13 @@ protected:
     cairo_surface_t* Raster(const std::string& pdf, const char* keepAs)
     {
         const std::string stem = m_folder + "/page";
-        CommandOutput("pdftoppm -r 300 -png -singlefile '" + pdf + "' '" + stem + "' 2>&1");
+        // A page that names what it does not hold (a font, a picture) still
+        // rasters, with the reader's complaints, which a printer may not
+        // forgive: the reader must have none.
+        EXPECT_EQ(
+            CommandOutput("pdftoppm -r 300 -png -singlefile '" + pdf + "' '" + stem + "' 2>&1"),
+            "")
+            << pdf;
         if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"))
             std::filesystem::copy_file(stem + ".png", std::string(keep) + "/" + keepAs,
                                        std::filesystem::copy_options::overwrite_existing);
