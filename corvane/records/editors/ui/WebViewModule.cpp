@@ -1,5 +1,7 @@
 #include "records/editors/ui/WebViewModule.h"
 
+#include "document/ApplicationPaths.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -7,27 +9,25 @@
 #include <system_error>
 #include <vector>
 
-// Where the module is (set by the build): relative to the installed
-// program's folder, and in the build tree.
-#ifndef CORVANE_WEBVIEW_INSTALLED
-#define CORVANE_WEBVIEW_INSTALLED "../lib/corvane/libcorvane_webview.so"
-#endif
+// The module in the build tree (set by the build); installed, it is one of
+// the program's libraries loaded by name.
 #ifndef CORVANE_WEBVIEW_BUILT
 #define CORVANE_WEBVIEW_BUILT ""
 #endif
 
 namespace
 {
+constexpr const char* kModuleName = "libcorvane_webview.so";
+
 std::vector<std::string> Candidates()
 {
     std::vector<std::string> paths;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    // The installed layout first, as for the program's other files.
-    if (!error)
-        paths.push_back((program.parent_path() / CORVANE_WEBVIEW_INSTALLED)
-                            .lexically_normal()
-                            .string());
+    // Beside the program's other libraries loaded by name, where it is
+    // installed; then where the build made it.
+    const ApplicationPaths::ProgramLayout layout =
+        ApplicationPaths::FindProgramLayout(ApplicationPaths::ProgramFolder());
+    if (!layout.libraries.empty())
+        paths.push_back((std::filesystem::path(layout.libraries) / kModuleName).string());
     if (*CORVANE_WEBVIEW_BUILT)
         paths.push_back(CORVANE_WEBVIEW_BUILT);
     return paths;
