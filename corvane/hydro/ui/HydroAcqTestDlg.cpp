@@ -178,7 +178,8 @@ void CHydroAcqTestDlg::ShowSequence()
         m_currentValues->SetLabel(values);
         // A stopped test adds a line on the pressure left: the window grows
         // to show it rather than cut it off.
-        const int height = m_currentValues->GetBestSize().GetHeight();
+        const int height = m_currentValues->GetTextExtent("Xg").GetHeight() *
+                           static_cast<int>(values.Freq('\n') + 1);
         if (height > m_currentValues->GetSize().GetHeight())
         {
             m_currentValues->SetMinSize(wxSize(-1, height));

@@ -183,7 +183,8 @@ TEST_F(HydroAcqTestDlgTest, GaugeFailureShowsItsReason)
                 const wxString text = values->GetLabel();
                 EXPECT_TRUE(text.StartsWith("Last reading: Pressure: 100psi")) << text;
                 EXPECT_NE(text.Find(CHydroTestSequence::kPressureUnknownText), wxNOT_FOUND) << text;
-                EXPECT_GE(values->GetSize().GetHeight(), values->GetBestSize().GetHeight());
+                EXPECT_GE(values->GetSize().GetHeight(), 2 * values->GetTextExtent("Xg").GetHeight())
+                    << "both lines show";
                 EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(values->GetRect()));
                 EXPECT_TRUE(
                     wxRect(dialog.GetClientSize())
