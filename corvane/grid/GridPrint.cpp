@@ -266,7 +266,10 @@ int CGridPrint::PrintPage(CDC* dc, int number)
                 int saved = dc->SaveDC();
                 if (!m_scaledContext)
                     dc->IntersectClipRect(rect);
-                CGridCellType* type = m_grid->GetCellType(cell.GetCellType());
+                // The arrow that marks the current row in the row heading
+                // is the screen's: paper gets the heading's text.
+                const bool currentRowMark = c == -1 && r >= 0 && cell.GetCellType() == 3;
+                CGridCellType* type = m_grid->GetCellType(currentRowMark ? 0 : cell.GetCellType());
                 type->m_printScale = m_vScale;
                 type->DrawScaled(dc, &rect, c, r, &cell);
                 type->m_printScale = 1.0;

@@ -111,10 +111,15 @@ public:
     static constexpr int ID_ENABLE_PRINT_LOGGING = 32993;
     static constexpr const char* kHydroReportName = "Hydro Test Report.crr";
     static constexpr const char* kDefaultHydroReportName = "DefaultHR.crr";
+    // A station of several jackets or workstations keeps its cylinders in
+    // the database; the hydro results go there whatever the option says,
+    // but an inspection saved from the main window would go to a file.
     static constexpr const char* kHydroNeedsStoredFilesMessage =
-        "The hydro station is set up for several test jackets. This mode needs the database "
-        "option to store files in the database: please turn on \"Store inspection results in "
-        "database\" in Database > Settings.";
+        "The hydro station is set up for several test jackets. Its hydro results are stored in "
+        "the database either way, but with \"Store inspection results in database\" off, an "
+        "inspection saved in the main window (F8) goes to a file on this computer, where the "
+        "station's other workstations do not find it. Please turn the option on in Database > "
+        "Settings.";
 
     // The hydro test pressure, in `wantedUnit`, of a cylinder with the
     // service pressure `servicePressure` in `givenUnit`: by the ratio the

@@ -110,6 +110,7 @@ void CMainFrame::OnHydroTesting()
     dialog.m_dDurationSeconds = std::atof(prefs.m_strDefaultHydroTestDuration);
     dialog.m_dRejectLimit = std::atof(prefs.m_strDefaultHydroRejectPercentPermanent);
     dialog.m_bREEDisabled = m_document.m_nDisableHydroREE != 0;
+    dialog.m_nJacketEnableMask = m_document.m_nHydroJacketEnableMask;
     static const char* const kUnits[] = {"PSI", "BAR", "KPA"};
     const int units = prefs.m_nHydroDefaultUnits;
     const CString wanted = units >= 0 && units <= 2 ? kUnits[units] : "PSI";

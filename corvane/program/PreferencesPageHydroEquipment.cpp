@@ -125,8 +125,17 @@ void CPreferencesPageHydroEquipment::OnJacketEnabled(int jacket)
 void CPreferencesPageHydroEquipment::EnableJacketChecks(int count)
 {
     // Jacket 1 is always there; the others only when the station has them.
+    // A jacket the station does not have is not in use, whatever its bit
+    // says: its box shows no tick (the bit is kept for when it comes back).
     for (int jacket = 1; jacket < kJackets; ++jacket)
-        FindWindow(IDC_JACKET_ENABLED[jacket])->Enable(jacket < count);
+    {
+        const bool present = jacket < count;
+        const bool enabled = present && (m_nHydroJacketEnableMask & (1 << jacket)) != 0;
+        auto* check = static_cast<wxCheckBox*>(FindWindow(IDC_JACKET_ENABLED[jacket]));
+        check->Enable(present);
+        check->SetValue(enabled);
+        FindWindow(IDC_SCALE_PORT[jacket])->Enable(enabled);
+    }
 }
 
 void CPreferencesPageHydroEquipment::OnJacketCountChanged()

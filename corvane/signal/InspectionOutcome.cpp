@@ -19,7 +19,11 @@ Kind Classify(int result, bool enteredAtHydroStation, int workflowFlags)
     switch (result)
     {
     case kHydroPass:
-        return Kind::Passed;
+        // A visual pass is no verdict on the cylinder: its hydro test, still
+        // to come or done, decides, and that result lives in the hydro
+        // record's code, not here. 0 reads as "not determined", as it does
+        // for every inspection.
+        return Kind::NotDetermined;
     case kHydroReject:
         return Kind::Rejected;
     case kHydroCondemn:

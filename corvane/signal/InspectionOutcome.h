@@ -4,8 +4,11 @@
 // 0 not determined, 1 passed, 2 failed; cylinders entered at the hydro
 // station (a row with a data-entry operator) hold the hydro station's
 // codes, 0 pass, 1 reject, 2 condemn and 4 for a calibration record, and
-// have a result only once they were visually inspected. The inspection
-// list, its query and the information pane all read a code through here.
+// have a result only once they were visually inspected. A hydro cylinder's
+// visual pass (0) reads as not determined, as 0 does for every row: the
+// hydro test decides it, and a cylinder that failed that test must never
+// read as passed. The inspection list, its query and the information pane
+// all read a code through here.
 
 namespace InspectionOutcome
 {

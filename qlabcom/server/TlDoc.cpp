@@ -680,15 +680,33 @@ BOOL CTlDoc::ExportBitmapCopy(const CString& path)
     // The copy holds the current page alone, its objects as one picture;
     // the document's own path, summary, objects and modified flag stay.
     CTlObjList& objects = m_pages.GetCurrent().m_objects;
-    std::vector<CTlObj*> own = objects.ReleaseAll();
-    objects.AddTail(picture.release());
     const CSummaryInfo summary = *m_pSummary;
     const bool modified = m_bModified;
+    // The page gets its own objects back however the save ends, an
+    // exception of any kind included.
+    struct Restore
+    {
+        CTlDoc& doc;
+        CTlObjList& objects;
+        std::vector<CTlObj*> own;
+        const CSummaryInfo& summary;
+        bool modified;
+        ~Restore()
+        {
+            doc.m_dwFlags &= ~kFlagExportBitmap;
+            objects.DeleteAll();
+            for (CTlObj* object : own)
+                objects.AddTail(object);
+            *doc.m_pSummary = summary;
+            doc.m_bModified = modified;
+        }
+    } restore{*this, objects, objects.ReleaseAll(), summary, modified};
+    objects.AddTail(picture.release());
     m_dwFlags |= kFlagExportBitmap;
     BOOL saved = FALSE;
     try
     {
-        saved = OnSaveDocument(path);
+        saved = m_saveCopy ? m_saveCopy(path) : OnSaveDocument(path);
     }
     catch (const CException& e)
     {
@@ -696,12 +714,10 @@ BOOL CTlDoc::ExportBitmapCopy(const CString& path)
         e.GetErrorMessage(reason);
         Fail(reason);
     }
-    m_dwFlags &= ~kFlagExportBitmap;
-    objects.DeleteAll();
-    for (CTlObj* object : own)
-        objects.AddTail(object);
-    *m_pSummary = summary;
-    m_bModified = modified;
+    catch (const std::exception& e)
+    {
+        Fail(e.what());
+    }
     return saved;
 }
 

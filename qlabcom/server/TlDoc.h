@@ -53,6 +53,9 @@ public:
     BOOL OpenFile(const CString& file);
     BOOL Close();
     BOOL Export(long type, const CString& path, long value);
+    // Writes the one-picture copy of Export type 1 (the document's own save
+    // when not given); the page gets its objects back whatever it does.
+    std::function<BOOL(const CString& path)> m_saveCopy;
     long GetTextCount();
     BOOL GetText(long index, CString& text);
     BOOL SetText(long index, const CString& text);

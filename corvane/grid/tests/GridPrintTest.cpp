@@ -1,3 +1,4 @@
+#include "gdi/ImageDC.h"
 #include "gdi/PdfDC.h"
 #include "grid/GridCtrl.h"
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -98,6 +100,30 @@ TEST(GridPrint, AnyNarrowDeviceStillPrints)
     dc.EndPage();
     dc.EndDoc();
     std::filesystem::remove(path);
+}
+
+// The arrow that marks the current row on screen is not printed: a printed
+// row heading looks the same whether or not its row was the current one.
+TEST(GridPrint, TheCurrentRowMarkIsNotPrinted)
+{
+    std::vector<COLORREF> pixels[2];
+    for (int marked = 0; marked < 2; ++marked)
+    {
+        CGridCtrl grid;
+        grid.SetNumberCols(2);
+        grid.SetNumberRows(3);
+        grid.PrintSetOption(1, 1);
+        grid.PrintSetOption(2, 1);
+        if (marked != 0)
+            grid.QuickSetCellType(-1, 1, 3);
+        CImageDC dc(400, 300);
+        ASSERT_GE(grid.PrintInit(&dc, 0, 0, 1, 2), 1);
+        EXPECT_EQ(grid.PrintPage(&dc, 1), 0);
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x)
+                pixels[marked].push_back(dc.GetDevicePixel(x, y));
+    }
+    EXPECT_TRUE(pixels[0] == pixels[1]);
 }
 
 TEST(GridPrint, ThreeHundredRowsWithHeadingsToPdf)

@@ -32,7 +32,10 @@ CHydroCylinderLoader::CHydroCylinderLoader(CDatabaseConnection* connection,
 
 std::optional<int> CHydroCylinderLoader::RoundTarget(double target)
 {
-    if (!std::isfinite(target) || std::fabs(target) > kLargestTarget)
+    // A target of 0 (or below) tests nothing, and 0 is what the dialog
+    // takes for "no cylinder loaded yet": such a cylinder would share a test
+    // with any other.
+    if (!std::isfinite(target) || target <= 0.0 || target > kLargestTarget)
         return std::nullopt;
     const long whole = std::lround(target);
     if (std::fabs(target - static_cast<double>(whole)) < 1e-9 && whole % 10 == 0)

@@ -86,8 +86,8 @@ public:
     Result Load(CString serialNumber, double commonTarget);
 
     // A target that is not a multiple of 10 rounds up to the next one.
-    // None for a target that is not a number or beyond any test pressure
-    // (a damaged or mistyped working pressure).
+    // None for a target that is not a number, 0 or below, or beyond any
+    // test pressure (a damaged, missing or mistyped working pressure).
     static std::optional<int> RoundTarget(double target);
     static constexpr double kLargestTarget = 1.0e9;
 

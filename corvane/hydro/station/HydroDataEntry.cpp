@@ -12,6 +12,8 @@
 #include "database/HydroRecords.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -233,6 +235,8 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
         AfxMessageBox(kOwnerBlankMessage);
         return false;
     }
+    if (!AcceptsAnotherRecord(fields.m_strSerialNumber))
+        return false;
     int customerID = 0;
     if (!CHydroCalibrationEntry::FindOrAddCustomer(m_pConnection, fields.m_strOwner, customerID,
                                                    newCustomerID))
@@ -256,16 +260,72 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
     }
     else
         m_document.m_nWorkflowFlags = kEnteredFlag;
-    if (!m_document.SaveToDatabase(TRUE, m_nOperatorID, visual ? m_nOperatorID : 0, 0, FALSE) ||
-        !WriteEntryColumns(fields))
+    if (!m_document.SaveToDatabase(TRUE, m_nOperatorID, visual ? m_nOperatorID : 0, 0, FALSE))
     {
         AfxMessageBox(kNotStoredMessage);
         return false;
     }
+    // The record is in the database from here on: a failure of the columns
+    // the save does not write is told as what it is, and the cylinder
+    // counts as stored (storing it again would make a second record).
+    CString detail;
+    if (!WriteEntryColumns(fields, detail))
+    {
+        CString message;
+        message.Format(kPartlyStoredMessage, static_cast<const char*>(fields.m_strSerialNumber));
+        if (!detail.IsEmpty())
+            message += "\n" + detail;
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+    }
+    // The inspected cylinder is stored: the next one is an inspection of its
+    // own again, not this one's document and rows once more.
+    m_bReopened = 0;
     if (!m_bReinspection && m_printLabels)
         m_printLabels(LabelValues(fields), m_nLabelsToPrint);
     AddLogLine(fields, now, true);
     return true;
+}
+
+bool CHydroDataEntry::AcceptsAnotherRecord(const CString& serialNumber)
+{
+    // Every live record of the serial number with a hydro row that holds no
+    // result code yet waits for its test.
+    COleDateTime entered;
+    bool untested = false;
+    try
+    {
+        std::vector<std::pair<int, COleDateTime>> rows;
+        CInspectionRecords records(m_pConnection);
+        if (records.OpenBySerialNumberWithHydro(serialNumber))
+            for (; !records.IsEOF(); records.MoveNext())
+                rows.emplace_back(records.m_HydroRecordID, records.m_InspectionDate);
+        records.Close();
+        for (const auto& [hydroID, date] : rows)
+        {
+            CHydroRecords hydro(m_pConnection);
+            if (!hydro.OpenByID(hydroID) || hydro.IsEOF())
+                continue;
+            CString code = hydro.m_strDispositionCode;
+            code.Trim();
+            if (code.IsEmpty())
+            {
+                untested = true;
+                entered = date;
+                break;
+            }
+        }
+    }
+    catch (const CException&)
+    {
+        // The store itself tells a database that does not answer.
+        return true;
+    }
+    if (!untested)
+        return true;
+    CString question;
+    question.Format(kUntestedRecordQuestion, static_cast<const char*>(serialNumber),
+                    static_cast<const char*>(entered.Format(VAR_DATEVALUEONLY)));
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now)
@@ -299,7 +359,7 @@ void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now
     doc.m_InspectionDate = now;
 }
 
-bool CHydroDataEntry::WriteEntryColumns(const Fields& fields)
+bool CHydroDataEntry::WriteEntryColumns(const Fields& fields, CString& detail)
 {
     // The valve tracking number and the visual result have no place in the
     // data file; they go into the inspection row the save just wrote. A
@@ -316,8 +376,9 @@ bool CHydroDataEntry::WriteEntryColumns(const Fields& fields)
              CDBValue::Long(m_document.m_nInspectionRecordID)});
         return true;
     }
-    catch (const CException&)
+    catch (const CException& e)
     {
+        e.GetErrorMessage(detail);
         return false;
     }
 }
@@ -354,6 +415,7 @@ bool CHydroDataEntry::StoreVisualOnly(Fields& fields)
         return false;
     }
     doc.SetModifiedFlag(FALSE);
+    m_bReopened = 0;
     AddLogLine(fields, now, false);
     ForgetRecord();
     return true;

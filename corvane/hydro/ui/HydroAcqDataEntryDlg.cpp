@@ -346,15 +346,11 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
     {
         int month = 0;
         int year = 0;
-        DDX_Text(pDX, IDC_MFG_MONTH, month);
-        DDV_MinMaxInt(pDX, month, 1, 12);
-        DDX_Text(pDX, IDC_MFG_YEAR, year);
+        HydroDataExchange::Int(pDX, IDC_MFG_MONTH, month, kMfgMonthLabel, 1, 12);
+        HydroDataExchange::Int(pDX, IDC_MFG_YEAR, year, kMfgYearLabel);
         const COleDateTime date(year, month, 1, 0, 0, 0);
         if (date.GetStatus() != COleDateTime::valid)
-        {
-            AfxMessageBox(kInvalidDateMessage, MB_ICONEXCLAMATION);
-            pDX->Fail();
-        }
+            HydroDataExchange::FailLabelled(pDX, kMfgDateLabel, kInvalidDateMessage);
         m_MfgDate = date;
     }
     else if (m_MfgDate.GetStatus() == COleDateTime::valid)
@@ -390,17 +386,16 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
             (m_nVisualResult < 0 || m_nVisualResult > 2))
         {
             pDX->PrepareCtrl(IDC_PASS);
-            AfxMessageBox(kNoVisualResultMessage, MB_ICONEXCLAMATION);
-            pDX->Fail();
+            HydroDataExchange::FailLabelled(pDX, "Visual Inspection", kNoVisualResultMessage);
         }
     }
     else if (m_nVisualResult >= 0 && m_nVisualResult <= 2)
         m_results[m_nVisualResult]->SetValue(true);
     DDX_Text(pDX, IDC_COMMENTS, m_strComments);
-    DDX_Text(pDX, IDC_CUSTOMER_TRACKING, m_strCustomerTrackingNumber);
-    DDV_MaxChars(pDX, m_strCustomerTrackingNumber, 29);
+    HydroDataExchange::TextMaxChars(pDX, IDC_CUSTOMER_TRACKING, m_strCustomerTrackingNumber, 29,
+                                    "Customer Tracking Number/ID");
     DDX_Text(pDX, IDC_VALVE_TRACKING, m_strValveTrackingNumber);
-    DDX_Text(pDX, IDC_REE, m_dREE);
+    HydroDataExchange::Double(pDX, IDC_REE, m_dREE, "REE");
 }
 
 void CHydroAcqDataEntryDlg::OnOK()
@@ -483,6 +478,7 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
         PutFields(*this, fields);
         if (!stored)
             return;
+        m_bReopened = 0;
         ShowLog();
         m_strOwner.Empty();
         m_strSerialNumber.Empty();
@@ -519,6 +515,11 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     }
     if (!stored)
         return;
+    // The cylinder the eddy-current system inspected is stored; the next
+    // one starts afresh, with its own visual result to give.
+    m_bReopened = 0;
+    if (m_nMode == CHydroDataEntry::kDataEntryAndVisual)
+        EnableResultButtons(true);
     ShowLog();
     m_strSerialNumber.Empty();
     m_strManufacturer.Empty();

@@ -63,6 +63,10 @@ public:
     static constexpr const char* kNoVisualResultMessage =
         "Please set the result of visual inspection.";
     static constexpr const char* kEddyFailedComment = "Failed eddy current test.";
+    // The labels that name the manufacturing date's fields in messages.
+    static constexpr const char* kMfgDateLabel = "Mfg. Date (M/Y)";
+    static constexpr const char* kMfgMonthLabel = "Mfg. Date (M/Y), month";
+    static constexpr const char* kMfgYearLabel = "Mfg. Date (M/Y), year";
 
     // The selection value types of the eight lists.
     enum SelectionType

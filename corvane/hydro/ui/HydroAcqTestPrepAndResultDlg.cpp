@@ -33,7 +33,8 @@ CHydroAcqTestPrepAndResultDlg::CHydroAcqTestPrepAndResultDlg(wxWindow* parent,
                                                              int jacketCount)
     : CDialog(parent, "Hydro Test", wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER), m_document(document),
       m_pConnection(connection), m_grid(jacketCount),
-      m_jackets(static_cast<size_t>(m_grid.GetJacketCount()))
+      m_jackets(static_cast<size_t>(m_grid.GetJacketCount())),
+      m_refused(static_cast<size_t>(m_grid.GetJacketCount()))
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     // The grid takes this placeholder's place when the dialog opens.
@@ -132,6 +133,33 @@ BOOL CHydroAcqTestPrepAndResultDlg::OnInitDialog()
     return TRUE;
 }
 
+bool CHydroAcqTestPrepAndResultDlg::HasUnsavedResults() const
+{
+    // A save clears the grid and the tested flag; an abort below 90 % of
+    // the target judged nothing and allows no save.
+    return m_bTested && m_save != nullptr && m_save->IsEnabled();
+}
+
+void CHydroAcqTestPrepAndResultDlg::OnCancel()
+{
+    if (HasUnsavedResults())
+    {
+        switch (AfxMessageBox(kUnsavedQuestion, MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+        {
+        case IDYES:
+            // A failed save has told why; the results stay for another try.
+            if (!OnSaveResults())
+                return;
+            break;
+        case IDNO:
+            break;
+        default:
+            return;
+        }
+    }
+    CDialog::OnCancel();
+}
+
 void CHydroAcqTestPrepAndResultDlg::LayoutGrid()
 {
     // The grid reaches the right edge of the dialog.
@@ -142,6 +170,11 @@ void CHydroAcqTestPrepAndResultDlg::LayoutGrid()
     const int width = GetClientSize().GetWidth() - position.x;
     if (width > 0)
         grid->SetSize(width, grid->GetSize().GetHeight());
+}
+
+bool CHydroAcqTestPrepAndResultDlg::HasREE(int column)
+{
+    return CHydroJacketJudge::ParseNumber(m_grid.GetText(column, CHydroJacketGrid::rowREE)) > 0.0;
 }
 
 bool CHydroAcqTestPrepAndResultDlg::IsJacketLoaded(int column) const
@@ -169,24 +202,48 @@ bool CHydroAcqTestPrepAndResultDlg::LoadCylinder(int column, const CString& seri
 {
     if (column < 0 || column >= static_cast<int>(m_jackets.size()))
         return false;
+    CString serial = serialNumber;
+    serial.Trim();
+    CString& refused = m_refused[static_cast<size_t>(column)];
+    // The same refused serial number, tried again as the focus moves: it
+    // stays refused without its message once more.
+    if (!serial.IsEmpty() && serial.CompareNoCase(refused) == 0)
+        return false;
+    refused.Empty();
     // The jacket's earlier cylinder leaves first: its target no longer
     // binds the new one when it was the only one.
     ClearColumn(column);
+    if (!serial.IsEmpty() && column < 32 && (m_nJacketEnableMask & (1 << column)) == 0)
+    {
+        // Its scale is never read: the test would end "successfully" with
+        // an expansion of 0 and the code E.
+        CString message;
+        message.Format(kJacketNotInUseMessage, column + 1);
+        AfxMessageBox(message);
+        refused = serial;
+        return false;
+    }
     CHydroCylinderLoader loader(m_pConnection, m_targetPressure);
-    const CHydroCylinderLoader::Result result = loader.Load(serialNumber, m_dTarget);
+    const CHydroCylinderLoader::Result result = loader.Load(serial, m_dTarget);
     using Outcome = CHydroCylinderLoader::Outcome;
     switch (result.m_outcome)
     {
     case Outcome::Empty:
         return true;
     case Outcome::Refused:
+        refused = serial;
         return false;
     case Outcome::RefusedCleared:
         ClearColumn(column);
+        refused = serial;
         return false;
     case Outcome::Loaded:
         break;
     }
+    // Another cylinder in the test may let an earlier refused one in (a
+    // common target): it is told again when tried.
+    for (CString& earlier : m_refused)
+        earlier.Empty();
     Jacket& jacket = m_jackets[static_cast<size_t>(column)];
     jacket.m_nInspectionRecordID = result.m_nInspectionRecordID;
     jacket.m_nHydroRecordID = result.m_nHydroRecordID;
@@ -200,6 +257,15 @@ bool CHydroAcqTestPrepAndResultDlg::LoadCylinder(int column, const CString& seri
     for (int row = 0; row < CHydroCylinderLoader::kRowCount; ++row)
         if (row != CHydroJacketGrid::rowPlus && row != CHydroJacketGrid::rowStar)
             m_grid.SetText(column, row, result.m_rows[static_cast<size_t>(row)]);
+    // An R.E.E. of 0 (the intake's default) means no elastic check at all:
+    // the operator hears it while there is still time to enter one.
+    if (!m_bREEDisabled && !HasREE(column))
+    {
+        CString message;
+        message.Format(kNoREEMessage,
+                       static_cast<const char*>(result.m_rows[CHydroJacketGrid::rowSerial]));
+        AfxMessageBox(message, MB_ICONINFORMATION);
+    }
     return true;
 }
 
@@ -285,9 +351,15 @@ void CHydroAcqTestPrepAndResultDlg::JudgeJackets(const TestOutcome& outcome, boo
             verdict = CHydroJacketJudge::Stopped(j + 1, reason, earlier);
         }
         else
+        {
             verdict =
                 CHydroJacketJudge::Judge(j + 1, reading, m_dRejectLimit,
                                          m_grid.GetText(j, CHydroJacketGrid::rowREE), earlier);
+            // A pass without an R.E.E. passed no elastic check: its remarks,
+            // stored and printed with the test, say so.
+            if (verdict.m_strCode == "A" && !m_bREEDisabled && !HasREE(j))
+                verdict.m_strRemark = CHydroJacketJudge::JacketRemark(j + 1, kNoREERemark, earlier);
+        }
         repeat = repeat || verdict.m_bRepeatAllowed;
         ShowVerdict(j, verdict, reading);
     }
@@ -321,6 +393,8 @@ void CHydroAcqTestPrepAndResultDlg::OnClearData()
     m_start->SetLabel("Start Test (F6)");
     for (int j = 0; j < static_cast<int>(m_jackets.size()); ++j)
         ClearColumn(j);
+    for (CString& refused : m_refused)
+        refused.Empty();
     m_bTested = false;
     m_grid.m_bTested = false;
     m_dTarget = 0.0;

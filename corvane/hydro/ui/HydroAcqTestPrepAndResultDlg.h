@@ -40,6 +40,17 @@ public:
     static constexpr const char* kNoTestWindowMessage =
         "The hydro test cannot run: the pressure gauge and scales are not available.";
     static constexpr const char* kSavedMessage = "Inspection has been saved to the database.";
+    static constexpr const char* kJacketNotInUseMessage =
+        "Jacket #%d is not in use: its \"Enabled\" box on the Hydro page of File > Preferences "
+        "is clear, so its scale is not read. Please load the cylinder into a jacket in use.";
+    static constexpr const char* kNoREEMessage =
+        "Cylinder serial number '%s' has no R.E.E. (it is 0): its elastic expansion will not be "
+        "checked against one, and its remarks will say so. If the cylinder has a rejection "
+        "elastic expansion, enter it in the R.E.E. row before starting the test.";
+    static constexpr const char* kNoREERemark = "No REE check";
+    static constexpr const char* kUnsavedQuestion =
+        "The judged results of this hydro test have not been saved.\n\nYes saves them now, No "
+        "closes the window without saving them, Cancel goes back to the test.";
     // The test window's state when the test completed.
     static constexpr int kStateCompleted = 6;
 
@@ -77,6 +88,8 @@ public:
     double m_dDurationSeconds = 30.0;
     double m_dRejectLimit = 10.0;
     bool m_bREEDisabled = false;
+    // Bit j set: jacket j (from 0) is in use and takes a cylinder.
+    int m_nJacketEnableMask = ~0;
 
     // Runs the test window modally (the application gives the real one).
     std::function<TestOutcome(const TestRequest&)> m_runTest;
@@ -86,6 +99,11 @@ public:
     std::function<void()> m_showSaved;
 
     BOOL OnInitDialog() override;
+    // Close, Escape and the title bar's close box: judged jackets that were
+    // not saved are not thrown away without the operator's word.
+    void OnCancel() override;
+    // A test was judged and its results may be saved, but were not yet.
+    bool HasUnsavedResults() const;
     // The commands, as their buttons and keys run them.
     void OnStartTest();
     void OnClearData();
@@ -112,6 +130,8 @@ private:
     };
 
     void ClearColumn(int column);
+    // The jacket's R.E.E. row holds one above 0.
+    bool HasREE(int column);
     void JudgeJackets(const TestOutcome& outcome, bool& repeat, bool& save);
     void ShowVerdict(int column, const CHydroJacketJudge::Verdict& verdict,
                      const CHydroJacketJudge::Reading& reading);
@@ -126,6 +146,10 @@ private:
     bool m_bTested = false;
     bool m_bInitialised = false;
     TestOutcome m_lastTest;
+    // The serial number last refused in each jacket: the cell keeps it in
+    // edit mode, and every focus change tries it again; its refusal is
+    // told once.
+    std::vector<CString> m_refused;
     wxButton* m_start = nullptr;
     wxButton* m_clear = nullptr;
     wxButton* m_save = nullptr;

@@ -3,6 +3,8 @@
 
 #include "base/String.h"
 
+#include <climits>
+
 class CDataExchange;
 
 namespace HydroDataExchange
@@ -15,4 +17,15 @@ constexpr const char* kBlankFieldMessage = "The field cannot be blank.";
 // the operator need not guess which of a dozen lists it means.
 void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo, const char* label);
 CString BlankFieldMessage(const char* label);
+
+// The standard exchanges of numbers and lengths, with the standard messages
+// ("Please enter an integer.") named by the field's label in the same way.
+// An integer outside `minValue` to `maxValue` gets the range message.
+void Int(CDataExchange* pDX, int id, int& value, const char* label, int minValue = INT_MIN,
+         int maxValue = INT_MAX);
+void Double(CDataExchange* pDX, int id, double& value, const char* label);
+void TextMaxChars(CDataExchange* pDX, int id, CString& value, int maxChars, const char* label);
+// Shows `message` named by `label` and fails the exchange on the control
+// prepared last.
+[[noreturn]] void FailLabelled(CDataExchange* pDX, const char* label, const CString& message);
 } // namespace HydroDataExchange

@@ -220,7 +220,8 @@ TEST_F(InspectionInfoPaneTest, ResultIsShownInTheCodesItWasStoredIn)
 {
     // An inspection the hydro station entered (a data-entry operator) holds
     // 0 pass, 1 reject, 2 condemn and 4 calibration, once visually inspected
-    // (workflow bit 2); the main window's hold 1 passed and 2 failed.
+    // (workflow bit 2); the main window's hold 1 passed and 2 failed. A
+    // visual pass is not determined, hydro tested (bit 4) or not.
     struct Case
     {
         int result;
@@ -229,9 +230,11 @@ TEST_F(InspectionInfoPaneTest, ResultIsShownInTheCodesItWasStoredIn)
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, 0, "Not determined"}, {1, 0, 3, "Passed"},          {2, 0, 4, "Failed"},
-        {0, 31, 3, "Passed"},        {1, 31, 3, "Rejected"},       {2, 31, 7, "Condemned"},
-        {4, 31, 1, "N/A"},           {1, 31, 1, "Not determined"}, {0, 31, 1, "Not determined"},
+        {0, 0, 0, "Not determined"},  {1, 0, 3, "Passed"},
+        {2, 0, 4, "Failed"},          {0, 31, 3, "Not determined"},
+        {0, 31, 7, "Not determined"}, {1, 31, 3, "Rejected"},
+        {2, 31, 7, "Condemned"},      {4, 31, 1, "N/A"},
+        {1, 31, 1, "Not determined"}, {0, 31, 1, "Not determined"},
     };
     MakePane(&m_database);
     for (const Case& c : cases)

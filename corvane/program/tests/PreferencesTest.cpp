@@ -138,6 +138,9 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
             EXPECT_FALSE(hydro->FindWindow(H::IDC_SCALE_PORT[1])->IsEnabled());
             EXPECT_FALSE(check(2)->IsEnabled());
             EXPECT_FALSE(check(3)->IsEnabled());
+            // Their bits are set, but jackets the station lacks are not in use.
+            EXPECT_FALSE(check(2)->GetValue());
+            EXPECT_FALSE(check(3)->GetValue());
             check(1)->SetValue(true);
             hydro->OnJacketEnabled(1);
             EXPECT_TRUE(hydro->FindWindow(H::IDC_SCALE_PORT[1])->IsEnabled());
@@ -147,7 +150,9 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
             auto* count = static_cast<wxTextCtrl*>(hydro->FindWindow(H::IDC_JACKET_COUNT));
             count->SetValue("3");
             EXPECT_TRUE(check(2)->IsEnabled());
+            EXPECT_TRUE(check(2)->GetValue()) << "its bit was kept";
             EXPECT_FALSE(check(3)->IsEnabled());
+            EXPECT_FALSE(check(3)->GetValue());
             count->SetValue("5");
             EXPECT_FALSE(hydro->UpdateData(TRUE));
             EXPECT_EQ(Boxes().Last(), "Please enter an integer between 1 and 4.");

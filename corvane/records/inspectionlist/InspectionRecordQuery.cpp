@@ -24,9 +24,10 @@ void AddPart(CString& description, const CString& part)
 
 // The rows the list shows with the result `result` (1 passed, 2 failed, 0
 // not determined), whichever codes a row holds (see InspectionOutcome): the
-// hydro station's rejects and condemns are failures, and its pass or any
-// result before the visual inspection is not read as the main window's code
-// of the same number. Any other value is compared as it stands.
+// hydro station's rejects and condemns are failures, its visual pass and
+// any result before the visual inspection are not determined, and none is
+// read as the main window's code of the same number. Any other value is
+// compared as it stands.
 CString ResultCondition(int result, std::vector<CDBValue>& params)
 {
     using namespace InspectionOutcome;
@@ -43,20 +44,19 @@ CString ResultCondition(int result, std::vector<CDBValue>& params)
     switch (result)
     {
     case CInspectionRecordQuery::kPassed:
-        add({CInspectionRecordQuery::kPassed, kVisuallyInspected, kHydroPass});
-        return "((" + mainWindowRow + " AND " + code + " = ?) OR (" + hydroRow + " AND " + visual +
-               " AND " + code + " = ?))";
+        add({CInspectionRecordQuery::kPassed});
+        return "(" + mainWindowRow + " AND " + code + " = ?)";
     case CInspectionRecordQuery::kFailed:
         add({CInspectionRecordQuery::kFailed, kVisuallyInspected, kHydroReject, kHydroCondemn});
         return "((" + mainWindowRow + " AND " + code + " = ?) OR (" + hydroRow + " AND " + visual +
                " AND " + code + " IN (?, ?)))";
     case CInspectionRecordQuery::kNotDetermined:
         add({CInspectionRecordQuery::kPassed, CInspectionRecordQuery::kFailed, kHydroCalibration,
-             kVisuallyInspected, kHydroPass, kHydroReject, kHydroCondemn});
+             kVisuallyInspected, kHydroReject, kHydroCondemn});
         return "((" + mainWindowRow + " AND (" + code + " IS NULL OR " + code +
                " NOT IN (?, ?))) OR (" + hydroRow + " AND (" + code + " IS NULL OR " + code +
                " <> ?) AND (" + notVisual + " OR " + code + " IS NULL OR " + code +
-               " NOT IN (?, ?, ?))))";
+               " NOT IN (?, ?))))";
     default:
         add({result});
         return code + " = ?";

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
 
 using namespace servertest;
 
@@ -426,6 +428,24 @@ TEST_F(Document, ExportAsAPictureAndAsAOnePictureCopy)
     ASSERT_NE(picture, nullptr);
     EXPECT_FALSE(picture->m_blob.empty());
     EXPECT_EQ(copy.GetTextCount(), 0);
+
+    // A copy whose writing fails in any way leaves the page its objects and
+    // tells the client why.
+    const CTlObj* first = m_doc.GetCurrentPage().m_objects.GetAt(0);
+    for (int kind = 0; kind < 2; ++kind)
+    {
+        m_doc.m_saveCopy = [kind](const CString&) -> BOOL
+        {
+            if (kind == 0)
+                throw std::runtime_error("disk gone");
+            throw std::bad_alloc();
+        };
+        EXPECT_FALSE(m_doc.Export(1, Path("failed.lbl").c_str(), 0)) << kind;
+        EXPECT_FALSE(m_doc.GetLastError().IsEmpty()) << kind;
+        EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetCount(), objects) << kind;
+        EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetAt(0), first) << kind;
+    }
+    m_doc.m_saveCopy = nullptr;
 }
 
 TEST_F(Document, ObjectsUnderAPointInTurn)

@@ -262,9 +262,10 @@ TEST_F(DB_SUITE(HydroStation), CylindersLoadByTheirSerialNumberInAnyCase)
     EXPECT_EQ(CHydroCylinderLoader::RoundTarget(2995), 3000);
     EXPECT_EQ(CHydroCylinderLoader::RoundTarget(3000), 3000);
     EXPECT_EQ(CHydroCylinderLoader::RoundTarget(2990.4), 3000);
-    EXPECT_EQ(CHydroCylinderLoader::RoundTarget(-2995), -2990);
+    EXPECT_EQ(CHydroCylinderLoader::RoundTarget(0.4), 10);
     EXPECT_EQ(CHydroCylinderLoader::RoundTarget(1e9), 1000000000);
-    for (double beyond : {1e9 + 1, -1e9 - 1, 1e300, HUGE_VAL, std::nan("")})
+    // No test pressure at all: 0 would count as "nothing loaded yet".
+    for (double beyond : {0.0, -0.0, -2995.0, 1e9 + 1, -1e9 - 1, 1e300, HUGE_VAL, std::nan("")})
         EXPECT_FALSE(CHydroCylinderLoader::RoundTarget(beyond).has_value()) << beyond;
 }
 
@@ -278,6 +279,7 @@ TEST_F(DB_SUITE(HydroStation), RefusedCylindersAreNeverLoaded)
     const int notVisual = Enter("NOT-VIS").m_nInspectionRecordID;
     const int hugePressure = Enter("HUGE-WP").m_nInspectionRecordID;
     const int notANumber = Enter("NAN-WP").m_nInspectionRecordID;
+    const int zero = Enter("ZERO-WP").m_nInspectionRecordID;
     CDatabase raw;
     m_test.OpenRaw(raw);
     // Working pressures whose target no int holds.
@@ -285,6 +287,8 @@ TEST_F(DB_SUITE(HydroStation), RefusedCylindersAreNeverLoaded)
                    {CDBValue::Long(hugePressure)});
     raw.ExecuteSQL("UPDATE InspectionRecords SET WorkingPressure = 'nan' WHERE ID = ?",
                    {CDBValue::Long(notANumber)});
+    raw.ExecuteSQL("UPDATE InspectionRecords SET WorkingPressure = '0 PSI' WHERE ID = ?",
+                   {CDBValue::Long(zero)});
     raw.ExecuteSQL("UPDATE InspectionRecords SET CustomerID = 9999 WHERE ID = ?",
                    {CDBValue::Long(noOwner)});
     raw.ExecuteSQL("UPDATE InspectionRecords SET VisualInspectionResult = 2 WHERE ID = ?",
@@ -305,7 +309,8 @@ TEST_F(DB_SUITE(HydroStation), RefusedCylindersAreNeverLoaded)
           Case{"VIS-REJ", Outcome::RefusedCleared, CHydroCylinderLoader::kNeverTestMessage},
           Case{"NOT-VIS", Outcome::Refused, "has not undergone visual inspection"},
           Case{"HUGE-WP", Outcome::Refused, "working pressure '1e300 PSI'"},
-          Case{"NAN-WP", Outcome::Refused, "working pressure 'nan'"}})
+          Case{"NAN-WP", Outcome::Refused, "working pressure 'nan'"},
+          Case{"ZERO-WP", Outcome::Refused, "working pressure '0 PSI'"}})
     {
         SCOPED_TRACE(c.serial);
         EXPECT_EQ(loader.Load(c.serial, 0).m_outcome, c.outcome);

@@ -274,19 +274,23 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         const char* status;
         const char* message;
         int samples;
+        // What the values line tells of the pressure left (none before the
+        // first reading).
+        const char* pressureLeft;
     };
+    using S = CHydroTestSequence;
     const Case cases[] = {
         {"tare", 1, -1, 100, -1, 0, "Tare Error (#2)", "Test aborted.",
-         "Error setting zero on scale 2.", 0},
+         "Error setting zero on scale 2.", 0, ""},
         {"gauge", -1, -1, 12, -1, 0, "Gauge read error.", "Gauge read error.",
-         "Error reading data from the pressure gauge.", 12},
+         "Error reading data from the pressure gauge.", 12, S::kPressureUnknownText},
         {"scale", -1, 2, 100, -1, 0, "Scale 3 read error.", "Scale 3 read error.",
-         "Error reading data from scale 3.", 6},
+         "Error reading data from scale 3.", 6, S::kStillPressurisedText},
         {"pressure drop", -1, -1, 100, -1, 2900, "Press. Drop", "Test failed.",
          "The pressure has dropped below target pressure. Test abored. Please check "
          "equipment.",
-         11},
-        {"operator", -1, -1, 100, 8, 0, "", "Test aborted.", "", 8},
+         11, S::kStillPressurisedText},
+        {"operator", -1, -1, 100, 8, 0, "", "Test aborted.", "", 8, S::kStillPressurisedText},
     };
     for (const Case& c : cases)
     {
@@ -319,6 +323,16 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         EXPECT_EQ(sequence.TakeMessage(), c.message) << c.name;
         EXPECT_TRUE(sequence.TakeMessage().IsEmpty()) << c.name;
         EXPECT_EQ(sequence.GetSampleCount(), c.samples) << c.name;
+        const CString values = sequence.GetCurrentValuesText();
+        if (*c.pressureLeft == '\0')
+            EXPECT_TRUE(values.IsEmpty()) << c.name << ": " << values.GetString();
+        else
+        {
+            // The last reading stays, marked as such, with what to do.
+            EXPECT_EQ(values.Find(S::kLastReadingText), 0) << c.name << ": " << values.GetString();
+            EXPECT_NE(values.Find("Pressure: 3000psi"), -1) << c.name;
+            EXPECT_NE(values.Find(c.pressureLeft), -1) << c.name << ": " << values.GetString();
+        }
         // The caller gets OK and the reason, not a bare cancel.
         EXPECT_EQ(sequence.OnButton(), Action::CloseOk) << c.name;
         EXPECT_EQ(boxes.Count(), 0u) << c.name; // the window shows the message

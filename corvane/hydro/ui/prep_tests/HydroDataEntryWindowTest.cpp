@@ -156,7 +156,8 @@ TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
             }
             Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("13");
             Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 12.");
+            EXPECT_EQ(m_boxes.Last(),
+                      "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12.");
             EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
                                    "SerialNumber = 'DE-100'"),
                       0);
@@ -251,7 +252,8 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             // operator cannot correct it here.
             Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("13");
             Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 12.");
+            EXPECT_EQ(m_boxes.Last(),
+                      "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12.");
             EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
                                    "WorkflowFlags = 3"),
                       0);
@@ -318,5 +320,153 @@ TEST_F(HydroDataEntryWindow, InspectWithCorvaneKeepsTheDialogForTheEddyCurrentRe
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
                            "'EC-1' AND InspectionResult = 2 AND WorkflowFlags = 3"),
               1);
+}
+
+// A serial number that already waits for its hydro test is pointed out
+// before a second record is stored for it: the test would take the newest.
+TEST_F(HydroDataEntryWindow, ASerialWaitingForItsTestIsPointedOutBeforeASecondRecord)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
+    const CString count =
+        "SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'DUP-1'";
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "DUP-1");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            ASSERT_EQ(m_data.Count(count), 1) << m_boxes.Last().GetString();
+            for (const CString& text : m_boxes.Texts())
+                EXPECT_EQ(text.Find("already been entered"), -1) << text.GetString();
+
+            m_boxes.Clear();
+            m_boxes.Script({IDNO, IDYES});
+            FillHeader(dialog, "dup-1");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_NE(m_boxes.Last().Find("'DUP-1' has already been entered"), -1)
+                << m_boxes.Last().GetString();
+            EXPECT_EQ(m_data.Count(count), 1);
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue(), "dup-1")
+                << "not stored: the fields stay";
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_data.Count(count), 2);
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+}
+
+// The record is stored before its valve tracking number and visual result
+// are written: when only that second write fails, the operator is told the
+// record exists and what it lacks, and the cylinder counts as stored.
+TEST_F(HydroDataEntryWindow, AFailedSecondWriteSaysTheRecordWasStored)
+{
+    m_data.Execute("CREATE TRIGGER NoValve BEFORE UPDATE OF ValveTrackingNo ON InspectionRecords "
+                   "BEGIN SELECT RAISE(ABORT, 'valve column refused'); END");
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "PART-1");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_NE(m_boxes.Last().Find("'PART-1' was stored, but its valve tracking number"), -1)
+                << m_boxes.Last().GetString();
+            EXPECT_NE(m_boxes.Last().Find("valve column refused"), -1);
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty());
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'PART-1'"),
+              1);
+}
+
+// Every message of the data entry names the field it is about.
+TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    struct Case
+    {
+        int id;
+        const char* text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Dlg::IDC_MFG_MONTH, "", "Mfg. Date (M/Y), month: Please enter an integer."},
+        {Dlg::IDC_MFG_MONTH, "0",
+         "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12."},
+        {Dlg::IDC_MFG_YEAR, "20x1", "Mfg. Date (M/Y), year: Please enter an integer."},
+        {Dlg::IDC_MFG_YEAR, "99999", "Mfg. Date (M/Y): " + std::string(Dlg::kInvalidDateMessage)},
+        {Dlg::IDC_REE, "much", "REE: Please enter a number."},
+    };
+    CallAfterModal(
+        [&]
+        {
+            for (const Case& c : cases)
+            {
+                FillHeader(dialog, "MSG-1");
+                Edit(&dialog, c.id)->SetValue(c.text);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_EQ(m_boxes.Last(), CString(c.message.c_str())) << c.text;
+                EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(c.id)) << c.text;
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 0);
+}
+
+TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheirOwn)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "RT-1");
+            PressButton(&dialog, Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    ASSERT_EQ(dialog.DoModal(), Dlg::ID_INSPECT_WITH_CORVANE);
+    // The eddy-current inspection condemned it; the menu command shows the
+    // kept dialog again.
+    m_data.Document().m_nInspectionResult = CCorvaneDoc::kResultFailed;
+    dialog.m_bReopened = 1;
+    CallAfterModal(
+        [&]
+        {
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            ASSERT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                << m_boxes.Last().GetString();
+            // The next cylinder is judged by the operator again.
+            for (int id : {Dlg::IDC_PASS, Dlg::IDC_REJECT, Dlg::IDC_CONDEMN})
+                EXPECT_TRUE(dialog.FindWindow(id)->IsEnabled()) << id;
+            for (const char* serial : {"RT-2", "RT-3"})
+            {
+                FillHeader(dialog, serial);
+                Key(&dialog, Dlg::IDC_PASS);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << serial << ": " << m_boxes.Last().GetString();
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'RT-1' AND InspectionResult = 2"),
+              1)
+        << "the inspected cylinder keeps its own row";
+    for (const char* serial : {"RT-2", "RT-3"})
+        EXPECT_EQ(m_data.Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                                       "SerialNumber = '") +
+                               serial + "' AND InspectionResult = 0"),
+                  1)
+            << serial;
+    EXPECT_EQ(m_data.Count("SELECT COUNT(DISTINCT HydroRecordID) AS N FROM InspectionRecords "
+                           "WHERE SerialNumber LIKE 'RT-%'"),
+              3);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(DISTINCT DataFileID) AS N FROM InspectionRecords "
+                           "WHERE SerialNumber LIKE 'RT-%'"),
+              3);
 }
 } // namespace

@@ -284,6 +284,142 @@ TEST_F(HydroDialogsWindow, PreparedJacketsAreTestedJudgedAndSaved)
     EXPECT_NE(m_boxes.Last().Find("following test result code 'A'"), -1);
 }
 
+// A jacket not in use takes no cylinder, and a refused serial number that
+// stays in its cell (tried again at every focus change) is told once.
+TEST_F(HydroDialogsWindow, RefusedCylindersAreToldOnceAndUnusedJacketsTakeNone)
+{
+    ASSERT_NE(m_data.EnterCylinder("IN-USE", "V"), 0);
+    const int rejected = m_data.EnterCylinder("REJ-1", "V");
+    ASSERT_NE(rejected, 0);
+    m_data.Execute(CString("UPDATE InspectionRecords SET InspectionResult = 1 WHERE ID = ") +
+                   CString(std::to_string(rejected).c_str()));
+    PrepDlg dialog(nullptr, m_data.Document(), m_data.Connection(), 4);
+    dialog.m_nJacketEnableMask = 0x5; // jackets 1 and 3
+    dialog.m_bREEDisabled = true;     // no word on the cylinders' R.E.E. here
+    dialog.m_targetPressure = [](const CString&, const CString& pressure, const COleDateTime&)
+    { return std::atof(pressure) * 5.0 / 3.0; };
+    CallAfterModal(
+        [&]
+        {
+            CHydroJacketGrid& grid = dialog.GetGrid();
+            const auto finish = [&](int column, const char* text)
+            { return grid.CanFinishEdit(column, CHydroJacketGrid::rowSerial, nullptr, text, 0); };
+            EXPECT_EQ(finish(1, "IN-USE"), 0);
+            EXPECT_FALSE(dialog.IsJacketLoaded(1));
+            EXPECT_NE(m_boxes.Last().Find("Jacket #2 is not in use"), -1)
+                << m_boxes.Last().GetString();
+
+            m_boxes.Clear();
+            for (int focusMoves = 0; focusMoves < 5; ++focusMoves)
+                EXPECT_EQ(finish(0, "REJ-1"), 0);
+            EXPECT_EQ(m_boxes.Count(), 1u);
+            EXPECT_NE(m_boxes.Last().Find("was rejected during visual inspection"), -1);
+            // Another serial number is told again, and one that loads does.
+            EXPECT_EQ(finish(0, "NOBODY"), 0);
+            EXPECT_EQ(m_boxes.Count(), 2u);
+            EXPECT_EQ(finish(0, "IN-USE"), 1);
+            EXPECT_TRUE(dialog.IsJacketLoaded(0));
+            EXPECT_EQ(finish(2, "REJ-1"), 0);
+            EXPECT_EQ(m_boxes.Count(), 3u);
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+}
+
+// An R.E.E. of 0 means no elastic check: told when the cylinder is loaded,
+// and said in a passed jacket's remarks; one typed in before the test is
+// checked as usual.
+TEST_F(HydroDialogsWindow, AJacketWithoutREEIsToldAtLoadingAndInItsRemarks)
+{
+    ASSERT_NE(m_data.EnterCylinder("NOREE-1", "V"), 0);
+    ASSERT_NE(m_data.EnterCylinder("NOREE-2", "V"), 0);
+    PrepDlg dialog(nullptr, m_data.Document(), m_data.Connection(), 2);
+    dialog.m_targetPressure = [](const CString&, const CString& pressure, const COleDateTime&)
+    { return std::atof(pressure) * 5.0 / 3.0; };
+    dialog.m_runTest = [](const PrepDlg::TestRequest&)
+    {
+        PrepDlg::TestOutcome outcome = Completed(5100);
+        outcome.m_readings[1] = outcome.m_readings[0]; // both pass, 98 cc elastic
+        return outcome;
+    };
+    CallAfterModal(
+        [&]
+        {
+            CHydroJacketGrid& grid = dialog.GetGrid();
+            for (int column : {0, 1})
+            {
+                m_boxes.Clear();
+                ASSERT_TRUE(dialog.LoadCylinder(column, column == 0 ? "NOREE-1" : "NOREE-2"));
+                EXPECT_EQ(m_boxes.Count(), 1u);
+                EXPECT_NE(m_boxes.Last().Find("has no R.E.E."), -1) << m_boxes.Last().GetString();
+            }
+            grid.SetText(1, CHydroJacketGrid::rowREE, "150");
+            dialog.OnStartTest();
+            EXPECT_EQ(grid.GetText(0, CHydroJacketGrid::rowResult), "A");
+            EXPECT_NE(grid.GetText(0, CHydroJacketGrid::rowRemarks).Find(PrepDlg::kNoREERemark), -1)
+                << grid.GetText(0, CHydroJacketGrid::rowRemarks).GetString();
+            EXPECT_EQ(grid.GetText(1, CHydroJacketGrid::rowResult), "A");
+            EXPECT_EQ(grid.GetText(1, CHydroJacketGrid::rowRemarks).Find(PrepDlg::kNoREERemark),
+                      -1);
+            dialog.OnClearData();
+
+            // A station that does not process R.E.E. cylinders is not told.
+            dialog.m_bREEDisabled = true;
+            m_boxes.Clear();
+            ASSERT_TRUE(dialog.LoadCylinder(0, "NOREE-1"));
+            EXPECT_EQ(m_boxes.Count(), 0u);
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+}
+
+// Close, Escape and the close box ask before judged results that were not
+// saved are thrown away: Cancel stays, No closes without them, Yes saves.
+TEST_F(HydroDialogsWindow, ClosingAfterAJudgedTestAsksBeforeTheResultsAreLost)
+{
+    struct Case
+    {
+        const char* serial;
+        int answer;
+        long stored;
+    };
+    for (const Case& c : {Case{"UC-NO", IDNO, 0}, Case{"UC-YES", IDYES, 1}})
+    {
+        ASSERT_NE(m_data.EnterCylinder(c.serial, "V"), 0);
+        PrepDlg dialog(nullptr, m_data.Document(), m_data.Connection(), 2);
+        dialog.m_targetPressure = [](const CString&, const CString& pressure, const COleDateTime&)
+        { return std::atof(pressure) * 5.0 / 3.0; };
+        dialog.m_runTest = [](const PrepDlg::TestRequest&) { return Completed(5100); };
+        dialog.m_showSaved = [] {};
+        CallAfterModal(
+            [&]
+            {
+                // Nothing judged yet: nothing to lose, nothing to ask.
+                EXPECT_FALSE(dialog.HasUnsavedResults());
+                ASSERT_TRUE(dialog.LoadCylinder(0, c.serial));
+                dialog.OnStartTest();
+                ASSERT_TRUE(dialog.HasUnsavedResults());
+                m_boxes.Clear();
+                m_boxes.Script({IDCANCEL, c.answer});
+                wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                escape.m_keyCode = WXK_ESCAPE;
+                dialog.GetEventHandler()->ProcessEvent(escape);
+                EXPECT_EQ(m_boxes.Last(), PrepDlg::kUnsavedQuestion);
+                EXPECT_TRUE(dialog.IsModal()) << "Cancel goes back to the test";
+                EXPECT_EQ(dialog.GetGrid().GetText(0, CHydroJacketGrid::rowResult), "A");
+                Press(&dialog, wxID_CANCEL);
+                EXPECT_EQ(m_boxes.Count(), 2u);
+            });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << c.serial;
+        EXPECT_EQ(m_data.Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords "
+                                       "WHERE InspectionRecords.HydroRecordID = HydroRecords.ID "
+                                       "AND DispositionCode = 'A' AND SerialNumber = '") +
+                               c.serial + "'"),
+                  c.stored)
+            << c.serial;
+    }
+}
+
 TEST_F(HydroDialogsWindow, SpecificationListAddsEditsAndDeletes)
 {
     CHydroSpecDataDlg dialog(nullptr, m_data.Connection());

@@ -85,6 +85,11 @@ int HydroWindowData::EnterCylinder(const char* serial, const char* valve)
     return doc.m_nInspectionRecordID;
 }
 
+void HydroWindowData::Execute(const CString& sql)
+{
+    m_impl->db.ExecuteSQL(sql);
+}
+
 long HydroWindowData::Count(const CString& sql)
 {
     return m_impl->test.CountRows(sql);

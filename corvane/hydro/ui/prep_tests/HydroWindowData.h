@@ -23,6 +23,7 @@ public:
     // the inspection row's key.
     int EnterCylinder(const char* serial, const char* valve);
     long Count(const CString& sql);
+    void Execute(const CString& sql);
 
     struct Impl;
 

@@ -177,6 +177,18 @@ TEST_F(HydroAcqTestDlgTest, GaugeFailureShowsItsReason)
                 EXPECT_EQ(TextOf(&dialog, CHydroAcqTestDlg::IDC_STATUS), "Gauge read error.");
                 EXPECT_EQ(dialog.FindWindow(CHydroAcqTestDlg::IDC_STATUS)->GetForegroundColour(),
                           wxColour(255, 0, 0));
+                // The last pressure shown is no longer true: the operator
+                // is told to dump it, on a line the window shows whole.
+                wxWindow* values = dialog.FindWindow(CHydroAcqTestDlg::IDC_CURRENT_VALUES);
+                const wxString text = values->GetLabel();
+                EXPECT_TRUE(text.StartsWith("Last reading: Pressure: 100psi")) << text;
+                EXPECT_NE(text.Find(CHydroTestSequence::kPressureUnknownText), wxNOT_FOUND) << text;
+                EXPECT_GE(values->GetSize().GetHeight(), 2 * values->GetTextExtent("Xg").GetHeight())
+                    << "both lines show";
+                EXPECT_TRUE(wxRect(dialog.GetClientSize()).Contains(values->GetRect()));
+                EXPECT_TRUE(
+                    wxRect(dialog.GetClientSize())
+                        .Contains(dialog.FindWindow(CHydroAcqTestDlg::IDC_ABORT)->GetRect()));
                 Press(&dialog, CHydroAcqTestDlg::IDC_ABORT);
             });
     script.Start();

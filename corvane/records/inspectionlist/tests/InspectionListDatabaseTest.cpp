@@ -241,7 +241,11 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadAndFilteredInTheCodesItWasStore
          CInspectionListGrid::kNotDeterminedColor, 'N'},
         {"HYD-ENTERED-1", 1, m_inspector, 1, "Not Determined",
          CInspectionListGrid::kNotDeterminedColor, 'N'},
-        {"HYD-PASS", 0, m_inspector, 3, "Passed", CInspectionListGrid::kPassedColor, 'P'},
+        // A visual pass is no verdict: failed at its hydro test (B) or not.
+        {"HYD-PASS", 0, m_inspector, 3, "Not Determined", CInspectionListGrid::kNotDeterminedColor,
+         'N'},
+        {"HYD-FAILED-B", 0, m_inspector, 7, "Not Determined",
+         CInspectionListGrid::kNotDeterminedColor, 'N'},
         {"HYD-REJECT", 1, m_inspector, 3, "Rejected", CInspectionListGrid::kRejectedColor, 'F'},
         {"HYD-CONDEMN", 2, m_inspector, 7, "Condemned", CInspectionListGrid::kFailedColor, 'F'},
         {"HYD-NULL", -1, m_inspector, 3, "Not Determined", CInspectionListGrid::kNotDeterminedColor,
