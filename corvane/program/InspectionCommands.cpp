@@ -160,11 +160,10 @@ void CMainFrame::OnCalibrationWizard()
     m_pMainView->OnUpdate(nullptr, 0, nullptr);
 }
 
-void CMainFrame::OnStartRecording()
+std::optional<CMainFrame::RecordingRefusal>
+CMainFrame::CheckRecordingHeader(const CString& customer, const CString& serial,
+                                 const CString& manufacturer, const CString& specification)
 {
-    CCorvaneDoc& doc = m_document;
-    if (!doc.GetDataFromForm())
-        return;
     struct Check
     {
         const CString& field;
@@ -172,23 +171,33 @@ void CMainFrame::OnStartRecording()
         int control;
     };
     const Check checks[] = {
-        {doc.m_strCustomerName, kCustomerMissing, IDC_CUSTOMER},
-        {doc.m_strSerialNumber, kSerialMissing, IDC_SERIAL_NUMBER},
-        {doc.m_strManufacturer, kManufacturerMissing, IDC_MANUFACTURER},
+        {customer, kCustomerMissing, IDC_CUSTOMER},
+        {serial, kSerialMissing, IDC_SERIAL_NUMBER},
+        {manufacturer, kManufacturerMissing, IDC_MANUFACTURER},
     };
     for (const Check& check : checks)
-    {
         if (IsBlank(check.field))
-        {
-            AfxMessageBox(check.message);
-            FocusInfoField(check.control);
-            return;
-        }
-    }
-    if (doc.m_nDOTSpecMandatory != 0 && IsBlank(doc.m_strSpecification))
+            return RecordingRefusal{check.message, check.control};
+    if (m_document.m_nDOTSpecMandatory != 0 && IsBlank(specification))
+        return RecordingRefusal{kSpecificationMissing, IDC_SPECIFICATION};
+    if (!UnitLinkQueries::IsAcquisitionEnabled(m_document.GetUnitLink()))
+        return RecordingRefusal{kNotCalibrated, 0};
+    return std::nullopt;
+}
+
+void CMainFrame::OnStartRecording()
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return;
+    // The header's checks come first; the unit's calibration is checked
+    // after the earlier inspections were shown.
+    if (const auto refusal = CheckRecordingHeader(doc.m_strCustomerName, doc.m_strSerialNumber,
+                                                  doc.m_strManufacturer, doc.m_strSpecification);
+        refusal && refusal->message != kNotCalibrated)
     {
-        AfxMessageBox(kSpecificationMissing);
-        FocusInfoField(IDC_SPECIFICATION);
+        AfxMessageBox(refusal->message);
+        FocusInfoField(refusal->control);
         return;
     }
     if (doc.m_bLoaded)
@@ -319,7 +328,12 @@ void CMainFrame::OnPass()
     // A pass on signal that was filled in is the operator's decision, made
     // knowing it.
     bool confirmed = true;
-    WithCommentsInDocument([&] { confirmed = m_document.ConfirmPassOnFilledSignal() != FALSE; });
+    WithCommentsInDocument(
+        [&]
+        {
+            confirmed = m_document.ConfirmPassOnDoubtfulRecording() != FALSE &&
+                        m_document.ConfirmPassOnFilledSignal() != FALSE;
+        });
     if (!confirmed)
         return;
     SetResult(CCorvaneDoc::kResultPassed);
