@@ -419,6 +419,33 @@ TEST_F(CalibrationAndRecordingTest, TheGaugeShowsNoSpeedOnceTheUnitFallsSilent)
     EXPECT_EQ(CInstrumentInfoPane::ValuesOf(doc).m_nSpeed, 0);
 }
 
+// The unit lost in the middle of a recording: what was recorded is kept,
+// and F10 does not pass the cylinder on it without asking.
+TEST_F(CalibrationAndRecordingTest, ARecordingCutShortByTheLostUnitIsNotPassedUnasked)
+{
+    CalibrateWithF4();
+    m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+    FillHeader();
+    ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+    ASSERT_TRUE(Doc().IsAcquiring());
+    CCorvaneDoc& doc = Doc();
+    const CAngularTrace& trace = doc.m_InspectionTrace;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return trace.GetLastIndex() - trace.GetFirstIndex() > kSamplesPerTurn; }, 20000));
+    m_unit.SetSilent(true);
+    ASSERT_TRUE(PumpUntil([&] { return !doc.IsAcquisitionThreadRunning(); }, 15000));
+    FlushWxEvents();
+    EXPECT_TRUE(doc.m_bRecordingCutShort);
+    Boxes().Clear();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_EQ(Boxes().Count(), 1u);
+    EXPECT_NE(Boxes().Last().Find("The recording was cut short when the connection to the "
+                                  "Corvane unit was lost."),
+              -1)
+        << Boxes().Last().ToUtf8();
+    EXPECT_NE(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+}
+
 // A test station's wizard: Finish judges the probe or unit just calibrated
 // and keeps the record under its serial number, in a file or the database.
 TEST_F(CalibrationAndRecordingTest, TestingModesKeepTheRecordOfTheTestedPart)
