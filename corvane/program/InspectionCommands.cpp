@@ -205,32 +205,34 @@ void CMainFrame::OnStartRecording()
         AfxMessageBox(kCannotReRecord);
         return;
     }
-    // Earlier inspections of this cylinder are shown first; recording goes
-    // on whatever the inspector does there.
-    if (m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen())
+    // Earlier inspections of this cylinder are shown; recording goes on
+    // whatever the inspector does there. The probe is turning by then: on a
+    // calibrated unit the list comes up once recording has started, so no
+    // turn made while it is open is lost.
+    CString serial = doc.m_strSerialNumber;
+    serial.Trim();
+    const bool showHistory =
+        m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen() &&
+        CInspectionList::CountInspectionsOfSerial(m_app.GetInspectionListContext().database,
+                                                  serial) > 0;
+    const auto showPreviousInspections = [this, &serial]
     {
-        CString serial = doc.m_strSerialNumber;
-        serial.Trim();
-        const InspectionListContext context = m_app.GetInspectionListContext();
-        if (CInspectionList::CountInspectionsOfSerial(context.database, serial) > 0)
+        if (m_showPreviousInspections)
         {
-            if (m_showPreviousInspections)
-            {
-                m_showPreviousInspections(serial);
-            }
-            else
-            {
-                CInspectionListGridDlg list(this, context);
-                list.m_pPrinterSettings = &GetPrinterSettings();
-                list.List().m_bSerialMode = true;
-                list.List().m_strSerialNumber = serial;
-                list.DoModal();
-            }
+            m_showPreviousInspections(serial);
+            return;
         }
-    }
+        CInspectionListGridDlg list(this, m_app.GetInspectionListContext());
+        list.m_pPrinterSettings = &GetPrinterSettings();
+        list.List().m_bSerialMode = true;
+        list.List().m_strSerialNumber = serial;
+        list.DoModal();
+    };
     ICorvaneUnitLink& link = doc.GetUnitLink();
     if (!UnitLinkQueries::IsAcquisitionEnabled(link))
     {
+        if (showHistory)
+            showPreviousInspections();
         AfxMessageBox(kNotCalibrated);
         return;
     }
@@ -245,6 +247,8 @@ void CMainFrame::OnStartRecording()
     doc.LoadShopInfo();
     doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     Redisplay();
+    if (showHistory)
+        showPreviousInspections();
 }
 
 double CMainFrame::ZoomForBaseline(int baseline)

@@ -419,6 +419,39 @@ TEST_F(CalibrationAndRecordingTest, TheGaugeShowsNoSpeedOnceTheUnitFallsSilent)
     EXPECT_EQ(CInstrumentInfoPane::ValuesOf(doc).m_nSpeed, 0);
 }
 
+// A cylinder already in the database: the earlier inspections come up once
+// recording runs, and the turns made while they are open are recorded.
+TEST_F(CalibrationAndRecordingTest, AKnownSerialShowsItsHistoryWhileRecordingGoesOn)
+{
+    CalibrateWithF4();
+    RecordCylinder();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    Frame().RunCommand(ID_FILE_NEW);
+
+    bool recordingWhenShown = false;
+    bool recordedWhileShown = false;
+    std::vector<CString> shown;
+    Frame().m_showPreviousInspections = [&](const CString& serial)
+    {
+        shown.push_back(serial);
+        CCorvaneDoc& doc = Doc();
+        recordingWhenShown = doc.IsAcquiring();
+        const int before = doc.m_InspectionTrace.GetLastIndex();
+        // The inspector reads the list while the probe turns.
+        recordedWhileShown = PumpUntil(
+            [&] { return doc.m_InspectionTrace.GetLastIndex() > before + kSamplesPerTurn; }, 5000);
+    };
+    m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+    FillHeader();
+    ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+    EXPECT_EQ(shown, std::vector<CString>{Doc().m_strSerialNumber});
+    EXPECT_TRUE(recordingWhenShown);
+    EXPECT_TRUE(recordedWhileShown);
+    EXPECT_TRUE(Doc().IsAcquiring());
+    ASSERT_TRUE(Frame().RunCommand(ID_STOP_RECORDING));
+}
+
 // The unit lost in the middle of a recording: what was recorded is kept,
 // and F10 does not pass the cylinder on it without asking.
 TEST_F(CalibrationAndRecordingTest, ARecordingCutShortByTheLostUnitIsNotPassedUnasked)
