@@ -102,6 +102,8 @@ CCorvaneDoc::~CCorvaneDoc()
 void CCorvaneDoc::ResetContents(bool clearTraces)
 {
     m_nFileVersion = kFileVersion;
+    m_bRecordingCutShort = false;
+    m_bRecordingNotAnalysed = false;
     m_strSerialNumber.Empty();
     m_strComments.Empty();
     m_strManufacturer.Empty();
@@ -667,6 +669,9 @@ void CCorvaneDoc::ClearRecordedData()
     m_pUnitLink->SetAcquisitionMode(ICorvaneUnitLink::kModeFollowing);
     m_pUnitLink->SetCalibrationTarget(0);
     m_InspectionTrace.Clear();
+    // A new recording begins: nothing of it was lost or analysed yet.
+    m_bRecordingCutShort = false;
+    m_bRecordingNotAnalysed = true;
     m_HydroData.RemoveAll();
     SetModifiedFlag(TRUE);
 }

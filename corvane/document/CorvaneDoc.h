@@ -266,6 +266,19 @@ public:
     // decision in the comments when the pass goes ahead. TRUE without
     // filled signal.
     BOOL ConfirmPassOnFilledSignal();
+    // Before a pass on a recording that does not show the cylinder sound
+    // (nothing recorded, a recording cut short when the unit was lost, one
+    // the analysis has not run on, or cracks found): asks the operator,
+    // default No, and notes a pass in the comments. TRUE with nothing to ask.
+    BOOL ConfirmPassOnDoubtfulRecording();
+    static constexpr const char* kPassDoubtQuestion = "Do you want to pass the cylinder anyway?";
+    // The reasons for that question, one sentence each; empty for none.
+    std::vector<CString> GetPassDoubts() const;
+    // Set by the acquisition when the unit was lost while it recorded;
+    // cleared with the recorded data.
+    std::atomic<bool> m_bRecordingCutShort{false};
+    // The inspection trace was recorded afresh and not analysed since.
+    bool m_bRecordingNotAnalysed = false;
 
     // The six lines of the file information dialog.
     std::vector<CString> GetFileInformationLines() const;

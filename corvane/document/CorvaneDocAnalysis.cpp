@@ -136,6 +136,50 @@ BOOL CCorvaneDoc::ConfirmPassOnFilledSignal()
     return TRUE;
 }
 
+std::vector<CString> CCorvaneDoc::GetPassDoubts() const
+{
+    std::vector<CString> doubts;
+    if (m_InspectionTrace.GetFirstIndex() == m_InspectionTrace.GetLastIndex())
+    {
+        doubts.push_back("Nothing was recorded for this cylinder.");
+        return doubts;
+    }
+    if (m_bRecordingCutShort)
+        doubts.push_back("The recording was cut short when the connection to the Corvane unit "
+                         "was lost.");
+    if (m_bRecordingNotAnalysed)
+        doubts.push_back("The recording has not been analysed.");
+    const INT_PTR cracks = m_InspectionTrace.GetCracks().GetSize();
+    if (cracks > 0)
+    {
+        CString line;
+        if (Is6061(m_nAlloyCode))
+            line.Format(cracks == 1 ? "The analysis found %d questionable feature."
+                                    : "The analysis found %d questionable features.",
+                        static_cast<int>(cracks));
+        else
+            line.Format(cracks == 1 ? "The analysis found %d crack." : "The analysis found %d cracks.",
+                        static_cast<int>(cracks));
+        doubts.push_back(line);
+    }
+    return doubts;
+}
+
+BOOL CCorvaneDoc::ConfirmPassOnDoubtfulRecording()
+{
+    const std::vector<CString> doubts = GetPassDoubts();
+    if (doubts.empty())
+        return TRUE;
+    CString reasons;
+    for (const CString& doubt : doubts)
+        reasons += (reasons.IsEmpty() ? "" : " ") + doubt;
+    if (AfxMessageBox(reasons + "\n\n" + kPassDoubtQuestion,
+                      MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+        return FALSE;
+    AppendComment("Passed by the operator: " + reasons + "\r\n");
+    return TRUE;
+}
+
 int CCorvaneDoc::ComputeAlloyCode()
 {
     const CylinderRules::ModelTable table;
@@ -157,6 +201,7 @@ int CCorvaneDoc::ValidateCalibrationStandard(int& crackCount)
         return 0;
     }
     m_CalibrationResult.Copy(checked);
+    m_bRecordingNotAnalysed = false;
 
     m_InspectionTrace.FindIndications(FALSE, &m_CalibrationResult, m_nAlloyCode);
     const int minimumThreads = CylinderRules::GetMinimumThreadSpan(m_nAlloyCode);

@@ -112,6 +112,9 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
     {
         m_stop = true;
         m_acquisitionEnabled = false;
+        // What was recorded so far is not the whole cylinder.
+        if (m_recording.load())
+            document.m_bRecordingCutShort = true;
         AfxMessageBox(LossMessage(loss), MB_OK | MB_ICONERROR);
         ClosePort();
         ConnectionLostHandler handler;

@@ -211,6 +211,13 @@ public:
         "Do you want to continue and restore data?";
     static constexpr const char* kExitAfterRestoreMessage =
         "Corvane needs to exit for database changes to take effect.";
+    // After a restore that kept the database: only the settings changed.
+    static constexpr const char* kExitAfterSettingsRestoreMessage =
+        "Corvane needs to exit for the restored settings to take effect.";
+    // The folder the backup and restore dialogs start in: the user's
+    // documents folder, never the data folder or one below it (a backup
+    // there would be backed up with the data).
+    static CString ProposedBackupFolder(const CString& dataFolder);
     // "Backup All Data": true when the archive was written completely (the
     // next reminder has then moved on).
     bool OnBackupAllData();

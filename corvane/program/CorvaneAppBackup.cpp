@@ -17,8 +17,13 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include <exception>
+#include <filesystem>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace
@@ -77,6 +82,39 @@ CString AskArchive(const CString& folder, bool save)
 }
 } // namespace
 
+CString CCorvaneApp::ProposedBackupFolder(const CString& dataFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto normal = [&](const std::string& path)
+    {
+        fs::path result = fs::weakly_canonical(fs::path(path), error);
+        return error ? fs::path(path).lexically_normal() : result;
+    };
+    const fs::path data = normal(CFile::ToSystemPath(dataFolder)).lexically_normal();
+    const auto inData = [&](const fs::path& folder)
+    {
+        if (data.empty())
+            return false;
+        const fs::path relative = folder.lexically_relative(data);
+        return !relative.empty() && *relative.begin() != "..";
+    };
+    std::vector<fs::path> candidates;
+    const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+    if (!documents.empty())
+        candidates.push_back(normal(documents.utf8_string()));
+    candidates.push_back(normal(wxGetHomeDir().utf8_string()));
+    // Above the data folder: outside it whatever it is.
+    fs::path above = data;
+    while (!above.empty() && above.has_relative_path() && inData(above))
+        above = above.parent_path();
+    candidates.push_back(above);
+    for (const fs::path& folder : candidates)
+        if (!folder.empty() && fs::is_directory(folder, error) && !inData(folder))
+            return CString::FromUtf8(folder.string());
+    return dataFolder;
+}
+
 CString CCorvaneApp::DefaultBackupName(const COleDateTime& day)
 {
     CString name;
@@ -111,13 +149,18 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
         return OnUiThread([&]
                           { return CRegistryBackup::CheckRegistryFile(CString::FromUtf8(path)); });
     };
-    job.importSettings = [this, dataFolder](const std::string& path)
+    // The data folder of the installation the backup was made of, as its
+    // restored settings name it.
+    auto backedUpFolder = std::make_shared<CString>();
+    job.importSettings = [this, dataFolder, backedUpFolder](const std::string& path)
     {
         return OnUiThread(
             [&]
             {
                 if (!CRegistryBackup::RestoreRegistryFile(CString::FromUtf8(path)))
                     return false;
+                *backedUpFolder =
+                    GetProfileString(kBackupPreferencesSection, kDataDirectoryEntry, "");
                 // The data files were restored into this folder, whatever
                 // folder the backed-up machine used (a Windows one cannot
                 // even be reached from here): the setting names where they are.
@@ -126,6 +169,29 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
                 // The program writes its recent-file list when it ends: the
                 // restored one, not the one it started with.
                 m_recentFiles.ReadList(*this);
+                return true;
+            });
+    };
+    // Rows and recent files of the backed-up installation name its folder
+    // (another home, another machine, Windows): they are pointed at the
+    // files restored here, so the list opens these and not another
+    // installation's.
+    job.pointAtRestoredFiles = [this, dataFolder, backedUpFolder](
+                                   const std::vector<std::string>& restored, bool databaseRestored)
+    {
+        OnUiThread(
+            [&]
+            {
+                const auto where = [&](const CString& path)
+                {
+                    return CString::FromUtf8(corvane::records::BackupRestore::RestoredPath(
+                        path.ToUtf8(), backedUpFolder->ToUtf8(), CFile::ToSystemPath(dataFolder),
+                        restored));
+                };
+                m_recentFiles.Relocate(where);
+                m_recentFiles.WriteList(*this);
+                if (databaseRestored)
+                    m_pDatabase->RelocateInspectionFiles(where);
                 return true;
             });
     };
@@ -153,8 +219,8 @@ bool CCorvaneApp::OnBackupAllData()
         AfxMessageBox(kDataSourceBackupMessage, MB_ICONINFORMATION);
         return false;
     }
-    const CString folder =
-        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath;
+    const CString folder = ProposedBackupFolder(
+        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath);
     const CString path = m_askBackupPath ? m_askBackupPath(folder) : AskArchive(folder, true);
     if (path.IsEmpty())
         return false;
@@ -180,8 +246,8 @@ void CCorvaneApp::OnRestoreAllData()
     // not saved afterwards over a restored file.
     if (m_pDocument && !m_pDocument->SaveModified())
         return;
-    const CString folder =
-        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath;
+    const CString folder = ProposedBackupFolder(
+        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath);
     const CString path = m_askRestorePath ? m_askRestorePath(folder) : AskArchive(folder, false);
     if (path.IsEmpty())
         return;
@@ -191,7 +257,9 @@ void CCorvaneApp::OnRestoreAllData()
     // goes on as it was.
     if (dialog.GetExitCode() != corvane::records::BackupRestore::Finished)
         return;
-    AfxMessageBox(kExitAfterRestoreMessage, MB_ICONINFORMATION);
+    AfxMessageBox(dialog.RestoredDatabase() ? kExitAfterRestoreMessage
+                                            : kExitAfterSettingsRestoreMessage,
+                  MB_ICONINFORMATION);
     m_pDatabase->Close();
     if (m_pDocument)
         m_pDocument->SetModifiedFlag(FALSE);

@@ -9,12 +9,17 @@
 #include <wx/app.h>
 
 #include <atomic>
+#include <mutex>
+#include <utility>
 #include <cstdio>
 
 namespace
 {
 std::atomic<bool> g_windowShown{false};
 std::atomic<int> g_interactive{0};
+// Boxes may come from the acquisition thread too.
+std::mutex g_unseenLock;
+std::vector<CString> g_unseen;
 
 } // namespace
 
@@ -33,6 +38,12 @@ void CCorvaneAutomationServer::SetWindowShown(bool shown)
     g_windowShown = shown;
 }
 
+std::vector<CString> CCorvaneAutomationServer::TakeUnseenMessages()
+{
+    std::lock_guard<std::mutex> guard(g_unseenLock);
+    return std::exchange(g_unseen, {});
+}
+
 bool CCorvaneAutomationServer::IsSomeoneWatching()
 {
     return g_windowShown.load() || g_interactive.load() > 0;
@@ -48,6 +59,10 @@ CCorvaneAutomationServer::CCorvaneAutomationServer(CCorvaneApp& app) : m_app(app
             if (IsSomeoneWatching() && previous)
                 return previous(text, caption, type);
             std::fprintf(stderr, "corvane: %s\n", text.ToUtf8().c_str());
+            {
+                std::lock_guard<std::mutex> guard(g_unseenLock);
+                g_unseen.push_back(text);
+            }
             return DefaultMessageBoxAnswer(type);
         });
 }

@@ -15,6 +15,7 @@
 #include "base/String.h"
 
 #include <memory>
+#include <vector>
 
 class CAutomationServerHost;
 class CCorvaneApp;
@@ -38,6 +39,9 @@ public:
     // Message boxes are shown (the window is visible or a person works a
     // dialog the client started).
     static bool IsSomeoneWatching();
+    // The texts of the boxes nobody saw since the last call, oldest first
+    // (an automation call's failure hands them to its client).
+    static std::vector<CString> TakeUnseenMessages();
     struct InteractiveScope
     {
         InteractiveScope();

@@ -187,6 +187,10 @@ HRESULT CCorvaneInterface::Invoke(DISPID id, const std::vector<COleVariant>& arg
     CCorvaneApp* app = GetCorvaneApp();
     if (app == nullptr)
         return E_FAIL;
+    // What the program said while nobody watched is the reason a failed
+    // call gives its client, unless the method gave its own.
+    CCorvaneAutomationServer::TakeUnseenMessages();
+    HRESULT result = E_FAIL;
     switch (id)
     {
     case idShow:
@@ -197,10 +201,24 @@ HRESULT CCorvaneInterface::Invoke(DISPID id, const std::vector<COleVariant>& arg
     case idEnableClose:
     case idSaveGraphImage:
     case idSetDisplayType:
-        return InvokeWindowMethod(id, args, results, *app);
+        result = InvokeWindowMethod(id, args, results, *app);
+        break;
     default:
-        return InvokeDocumentMethod(id, args, results, *app, app->GetDocument());
+        result = InvokeDocumentMethod(id, args, results, *app, app->GetDocument());
+        break;
     }
+    const std::vector<CString> unseen = CCorvaneAutomationServer::TakeUnseenMessages();
+    if (FAILED(result))
+    {
+        CString reason = TakeErrorDescription();
+        for (const CString& text : unseen)
+            if (reason.IsEmpty())
+                reason = text;
+            else if (reason.Find(text) < 0)
+                reason += "\n" + text;
+        SetErrorDescription(reason);
+    }
+    return result;
 }
 
 HRESULT CCorvaneInterface::InvokeWindowMethod(DISPID id, const Args& args, Results& results,
@@ -408,6 +426,20 @@ HRESULT CCorvaneInterface::RunCalibrationWizard(const Args& args, Results& resul
 
 HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CCorvaneDoc& doc)
 {
+    // A call that cannot start recording changes nothing: no header, no
+    // customer or inspector added by the pane, no customer folder. The new
+    // inspection has no Specification (the method takes none).
+    if (frame == nullptr)
+    {
+        SetErrorDescription("The program has no main window to record in.");
+        return E_ABORT;
+    }
+    if (const auto refusal = frame->CheckRecordingHeader(
+            args[2].GetString(), args[0].GetString(), args[1].GetString(), CString()))
+    {
+        SetErrorDescription(refusal->message);
+        return E_ABORT;
+    }
     doc.DeleteContents();
     doc.SetTitle(CCorvaneDoc::kUntitledTitle);
     doc.m_InspectionTrace.Clear();

@@ -160,11 +160,10 @@ void CMainFrame::OnCalibrationWizard()
     m_pMainView->OnUpdate(nullptr, 0, nullptr);
 }
 
-void CMainFrame::OnStartRecording()
+std::optional<CMainFrame::RecordingRefusal>
+CMainFrame::CheckRecordingHeader(const CString& customer, const CString& serial,
+                                 const CString& manufacturer, const CString& specification)
 {
-    CCorvaneDoc& doc = m_document;
-    if (!doc.GetDataFromForm())
-        return;
     struct Check
     {
         const CString& field;
@@ -172,23 +171,33 @@ void CMainFrame::OnStartRecording()
         int control;
     };
     const Check checks[] = {
-        {doc.m_strCustomerName, kCustomerMissing, IDC_CUSTOMER},
-        {doc.m_strSerialNumber, kSerialMissing, IDC_SERIAL_NUMBER},
-        {doc.m_strManufacturer, kManufacturerMissing, IDC_MANUFACTURER},
+        {customer, kCustomerMissing, IDC_CUSTOMER},
+        {serial, kSerialMissing, IDC_SERIAL_NUMBER},
+        {manufacturer, kManufacturerMissing, IDC_MANUFACTURER},
     };
     for (const Check& check : checks)
-    {
         if (IsBlank(check.field))
-        {
-            AfxMessageBox(check.message);
-            FocusInfoField(check.control);
-            return;
-        }
-    }
-    if (doc.m_nDOTSpecMandatory != 0 && IsBlank(doc.m_strSpecification))
+            return RecordingRefusal{check.message, check.control};
+    if (m_document.m_nDOTSpecMandatory != 0 && IsBlank(specification))
+        return RecordingRefusal{kSpecificationMissing, IDC_SPECIFICATION};
+    if (!UnitLinkQueries::IsAcquisitionEnabled(m_document.GetUnitLink()))
+        return RecordingRefusal{kNotCalibrated, 0};
+    return std::nullopt;
+}
+
+void CMainFrame::OnStartRecording()
+{
+    CCorvaneDoc& doc = m_document;
+    if (!doc.GetDataFromForm())
+        return;
+    // The header's checks come first; the unit's calibration is checked
+    // after the earlier inspections were shown.
+    if (const auto refusal = CheckRecordingHeader(doc.m_strCustomerName, doc.m_strSerialNumber,
+                                                  doc.m_strManufacturer, doc.m_strSpecification);
+        refusal && refusal->message != kNotCalibrated)
     {
-        AfxMessageBox(kSpecificationMissing);
-        FocusInfoField(IDC_SPECIFICATION);
+        AfxMessageBox(refusal->message);
+        FocusInfoField(refusal->control);
         return;
     }
     if (doc.m_bLoaded)
@@ -196,32 +205,34 @@ void CMainFrame::OnStartRecording()
         AfxMessageBox(kCannotReRecord);
         return;
     }
-    // Earlier inspections of this cylinder are shown first; recording goes
-    // on whatever the inspector does there.
-    if (m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen())
+    // Earlier inspections of this cylinder are shown; recording goes on
+    // whatever the inspector does there. The probe is turning by then: on a
+    // calibrated unit the list comes up once recording has started, so no
+    // turn made while it is open is lost.
+    CString serial = doc.m_strSerialNumber;
+    serial.Trim();
+    const bool showHistory =
+        m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen() &&
+        CInspectionList::CountInspectionsOfSerial(m_app.GetInspectionListContext().database,
+                                                  serial) > 0;
+    const auto showPreviousInspections = [this, &serial]
     {
-        CString serial = doc.m_strSerialNumber;
-        serial.Trim();
-        const InspectionListContext context = m_app.GetInspectionListContext();
-        if (CInspectionList::CountInspectionsOfSerial(context.database, serial) > 0)
+        if (m_showPreviousInspections)
         {
-            if (m_showPreviousInspections)
-            {
-                m_showPreviousInspections(serial);
-            }
-            else
-            {
-                CInspectionListGridDlg list(this, context);
-                list.m_pPrinterSettings = &GetPrinterSettings();
-                list.List().m_bSerialMode = true;
-                list.List().m_strSerialNumber = serial;
-                list.DoModal();
-            }
+            m_showPreviousInspections(serial);
+            return;
         }
-    }
+        CInspectionListGridDlg list(this, m_app.GetInspectionListContext());
+        list.m_pPrinterSettings = &GetPrinterSettings();
+        list.List().m_bSerialMode = true;
+        list.List().m_strSerialNumber = serial;
+        list.DoModal();
+    };
     ICorvaneUnitLink& link = doc.GetUnitLink();
     if (!UnitLinkQueries::IsAcquisitionEnabled(link))
     {
+        if (showHistory)
+            showPreviousInspections();
         AfxMessageBox(kNotCalibrated);
         return;
     }
@@ -236,6 +247,8 @@ void CMainFrame::OnStartRecording()
     doc.LoadShopInfo();
     doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     Redisplay();
+    if (showHistory)
+        showPreviousInspections();
 }
 
 double CMainFrame::ZoomForBaseline(int baseline)
@@ -319,7 +332,12 @@ void CMainFrame::OnPass()
     // A pass on signal that was filled in is the operator's decision, made
     // knowing it.
     bool confirmed = true;
-    WithCommentsInDocument([&] { confirmed = m_document.ConfirmPassOnFilledSignal() != FALSE; });
+    WithCommentsInDocument(
+        [&]
+        {
+            confirmed = m_document.ConfirmPassOnDoubtfulRecording() != FALSE &&
+                        m_document.ConfirmPassOnFilledSignal() != FALSE;
+        });
     if (!confirmed)
         return;
     SetResult(CCorvaneDoc::kResultPassed);

@@ -95,6 +95,18 @@ public:
     // "<document title> - Corvane".
     void UpdateTitle();
     void OnStartRecording();
+    // Why Start Recording would refuse a header with these values (its
+    // first failing check: the message and the pane's field to focus, 0 for
+    // none), the unit's calibration included; nothing when it would start.
+    struct RecordingRefusal
+    {
+        const char* message;
+        int control;
+    };
+    std::optional<RecordingRefusal> CheckRecordingHeader(const CString& customer,
+                                                         const CString& serial,
+                                                         const CString& manufacturer,
+                                                         const CString& specification);
     // Calibration Wizard (F4): the wizard runs with the application as its
     // host; a finished wizard leaves the unit calibrated, so that Start
     // Recording accepts.

@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "database/DatabaseConnection.h"
 #include "database/DocumentDatabase.h"
+#include "database/InspectionRecordValues.h"
 #include "database/InspectionRecords.h"
 #include "odbc/DBException.h"
 #include "program/InspectionInfoDatabase.h"
@@ -126,6 +127,42 @@ std::vector<CProgramDatabase::InspectionRow> CProgramDatabase::ListInspections(i
     }
     records.Close();
     return rows;
+}
+
+int CProgramDatabase::RelocateInspectionFiles(
+    const std::function<CString(const CString&)>& where)
+{
+    if (!IsOpen())
+        return 0;
+    std::vector<std::pair<int, CString>> moves;
+    {
+        CInspectionRecords records(m_pConnection.get());
+        records.m_strFilter = "FilePathName <> ?";
+        records.m_params = {CDBValue::Text(kNoFilePath)};
+        if (!records.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly))
+            return 0;
+        for (; !records.IsEOF(); records.MoveNext())
+            if (const CString moved = where(records.m_strFilePathName);
+                !moved.IsEmpty() && moved != records.m_strFilePathName)
+                moves.emplace_back(records.m_ID, moved);
+        records.Close();
+    }
+    if (moves.empty())
+        return 0;
+    m_pConnection->BeginTrans();
+    try
+    {
+        for (const auto& [id, path] : moves)
+            m_pConnection->ExecuteSQL("UPDATE InspectionRecords SET FilePathName = ? WHERE ID = ?",
+                                      {CDBValue::Text(path), CDBValue::Long(id)});
+        m_pConnection->CommitTrans();
+    }
+    catch (...)
+    {
+        m_pConnection->Rollback();
+        throw;
+    }
+    return static_cast<int>(moves.size());
 }
 
 std::string CProgramDatabase::DatabaseFilePath(const CString& applicationFolder)

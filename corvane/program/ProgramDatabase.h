@@ -71,6 +71,10 @@ public:
     // The live inspections, newest first, at most `maxRows`. Throws the
     // database layer's exceptions.
     std::vector<InspectionRow> ListInspections(int maxRows);
+    // Points the inspection rows that name a data file at `where`'s answer
+    // for its path (rows it answers empty for keep theirs). Returns the
+    // rows changed; throws the database layer's exceptions.
+    int RelocateInspectionFiles(const std::function<CString(const CString&)>& where);
 
 private:
     std::unique_ptr<CDatabaseConnection> m_pConnection;

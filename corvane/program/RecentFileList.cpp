@@ -17,6 +17,13 @@ void CRecentFileList::ReadList(CWinApp& app)
     }
 }
 
+void CRecentFileList::Relocate(const std::function<CString(const CString&)>& where)
+{
+    for (CString& path : m_paths)
+        if (const CString moved = where(path); !moved.IsEmpty())
+            path = moved;
+}
+
 void CRecentFileList::WriteList(CWinApp& app) const
 {
     for (int i = 1; i <= m_nSize; ++i)

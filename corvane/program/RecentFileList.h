@@ -5,6 +5,7 @@
 
 #include "base/String.h"
 
+#include <functional>
 #include <vector>
 
 class CWinApp;
@@ -23,6 +24,8 @@ public:
     // beyond the size. Paths are compared exactly.
     void Add(const CString& path);
     void Remove(int index);
+    // Replaces each path by `where`'s answer for it, when that is not empty.
+    void Relocate(const std::function<CString(const CString&)>& where);
     int GetCount() const { return static_cast<int>(m_paths.size()); }
     const CString& operator[](int index) const { return m_paths[static_cast<size_t>(index)]; }
     int GetSize() const { return m_nSize; }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace corvane::records
 {
@@ -24,6 +25,12 @@ struct BackupJob
     std::function<bool(const std::string& path)> checkSettings;
     // Imports a settings file; leaves the settings unchanged when it fails.
     std::function<bool(const std::string& path)> importSettings;
+    // After the settings went in: points what names a data file by its full
+    // path (the database's inspection rows when the database was restored,
+    // the recent-file list) at the restored files, given with their names
+    // relative to the data folder.
+    std::function<void(const std::vector<std::string>& restoredFiles, bool databaseRestored)>
+        pointAtRestoredFiles;
     std::function<void()> closeDatabase;
     std::function<bool()> reopenDatabase;
     // Whether a database file opens at a schema the program knows.

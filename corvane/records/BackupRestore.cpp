@@ -7,6 +7,8 @@
 #include "records/ZipWriter.h"
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +80,9 @@ bool WalkFolder(const std::string& root, const std::string& relative, const stru
         }
         else if (S_ISREG(st.st_mode))
         {
-            if (skip && SameFile(st, *skip))
+            // Earlier backups kept beside the data are no data: each
+            // archive would hold all the ones before it.
+            if ((skip && SameFile(st, *skip)) || BackupRestore::IsBackupArchive(name))
                 continue;
             files.push_back(path);
             bytes += static_cast<std::uint64_t>(st.st_size);
@@ -242,6 +246,90 @@ bool BackupRestore::IsSafeEntryName(const std::string& name)
     return true;
 }
 
+bool BackupRestore::IsBackupArchive(const std::string& name)
+{
+    constexpr std::string_view extension = ".crbak";
+    if (name.size() < extension.size())
+        return false;
+    const std::string tail = name.substr(name.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+namespace
+{
+// A path as '/'-separated text; a Windows path ("C:\...", or any path with
+// a backslash) compares without letter case.
+struct ComparablePath
+{
+    std::string text;
+    bool windows = false;
+};
+
+ComparablePath Comparable(std::string path)
+{
+    ComparablePath result;
+    result.windows = path.find('\\') != std::string::npos ||
+                     (path.size() >= 2 && path[1] == ':');
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (result.windows)
+        std::transform(path.begin(), path.end(), path.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    result.text = std::move(path);
+    return result;
+}
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+} // namespace
+
+std::string BackupRestore::RestoredPath(const std::string& storedPath,
+                                        const std::string& backedUpDataFolder,
+                                        const std::string& dataFolder,
+                                        const std::vector<std::string>& restoredFiles)
+{
+    const std::string trimmed = Trim(storedPath);
+    if (trimmed.empty() || Trim(dataFolder).empty())
+        return {};
+    const ComparablePath path = Comparable(trimmed);
+    const auto find = [&](const std::string& relative) -> const std::string*
+    {
+        for (const std::string& file : restoredFiles)
+            if (path.windows ? Lowered(file) == relative : file == relative)
+                return &file;
+        return nullptr;
+    };
+    const std::string target = WithSlash(Trim(dataFolder));
+    ComparablePath folder = Comparable(Trim(backedUpDataFolder));
+    if (!folder.text.empty())
+    {
+        folder.text = WithSlash(folder.text);
+        if (path.windows && !folder.windows)
+            folder.text = Lowered(folder.text);
+        if (path.text.size() > folder.text.size() &&
+            path.text.compare(0, folder.text.size(), folder.text) == 0)
+            if (const std::string* file = find(path.text.substr(folder.text.size())))
+                return target + *file;
+    }
+    // The folder setting changed since the file was saved: the longest
+    // restored name the path ends with.
+    const std::string* best = nullptr;
+    for (const std::string& file : restoredFiles)
+    {
+        const std::string name = path.windows ? Lowered(file) : file;
+        if (path.text.size() > name.size() &&
+            path.text.compare(path.text.size() - name.size(), name.size(), name) == 0 &&
+            path.text[path.text.size() - name.size() - 1] == '/' &&
+            (best == nullptr || file.size() > best->size()))
+            best = &file;
+    }
+    return best != nullptr ? target + *best : std::string();
+}
+
 BackupRestore::DatabaseKind BackupRestore::DatabaseKindOf(const std::string& path)
 {
     char header[20] = {};
@@ -366,6 +454,7 @@ int BackupRestore::Restore()
 {
     m_total = m_done = 0;
     m_keptDatabase = false;
+    m_restoredDatabase = false;
     Post(0, "Starting data restore.", 0);
     ZipHandle* zip = ZipArchiveOpen(m_job.archivePath, "");
     if (!zip)
@@ -579,6 +668,15 @@ int BackupRestore::Restore()
                     "that the backup is "
                     "not corrupted" +
                     unchanged);
+    }
+    m_restoredDatabase = replaceDatabase;
+    if (m_job.pointAtRestoredFiles && !dataFolder.empty())
+    {
+        std::vector<std::string> restored;
+        restored.reserve(dataEntries.size());
+        for (const auto& entry : dataEntries)
+            restored.push_back(entry.first);
+        m_job.pointAtRestoredFiles(restored, replaceDatabase);
     }
     m_done = m_total.load();
     std::string text =

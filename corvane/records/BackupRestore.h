@@ -46,6 +46,9 @@ public:
     // Set by a restore that kept the current database (an archive made with
     // another database engine), for the caller to explain.
     bool KeptDatabase() const { return m_keptDatabase; }
+    // Set by a restore that put the archive's database in place of the
+    // current one.
+    bool RestoredDatabase() const { return m_restoredDatabase; }
     const std::string& LastStatus() const { return m_lastStatus; }
     int Percent() const;
 
@@ -57,6 +60,18 @@ public:
     // Whether an entry name may be extracted below a folder: relative, no
     // drive, no parent step, backslashes counting as separators.
     static bool IsSafeEntryName(const std::string& name);
+    // Whether a file is a backup archive (".crbak"): never data to back up.
+    static bool IsBackupArchive(const std::string& name);
+    // Where a file named by its full path on the backed-up installation is
+    // after a restore: below `dataFolder` when it was below
+    // `backedUpDataFolder` (a Windows folder's letter case and backslashes
+    // are matched as Windows matches them) or when its path ends with a
+    // restored file's relative name; `restoredFiles` are those names
+    // ('/'-separated). Empty when the file was not restored.
+    static std::string RestoredPath(const std::string& storedPath,
+                                    const std::string& backedUpDataFolder,
+                                    const std::string& dataFolder,
+                                    const std::vector<std::string>& restoredFiles);
     enum class DatabaseKind
     {
         SQLite,
@@ -76,7 +91,8 @@ private:
     std::atomic<bool> m_abort{false};
     std::atomic<std::uint64_t> m_total{0};
     std::atomic<std::uint64_t> m_done{0};
-    bool m_keptDatabase = false;
+    std::atomic<bool> m_keptDatabase{false};
+    std::atomic<bool> m_restoredDatabase{false};
     std::string m_lastStatus;
 };
 

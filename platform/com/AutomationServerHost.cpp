@@ -252,6 +252,7 @@ void CAutomationServerHost::Impl::HandleCall(const char* method, GVariant* param
     }
     std::vector<COleVariant> results;
     HRESULT result = E_FAIL;
+    m_object.TakeErrorDescription();
     try
     {
         result = m_object.Invoke(member->m_id, args, results);
@@ -273,7 +274,12 @@ void CAutomationServerHost::Impl::HandleCall(const char* method, GVariant* param
     }
     char code[16];
     std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(result));
-    g_dbus_method_invocation_return_dbus_error(invocation, VariantCodec::ErrorNameOf(result), code);
+    // The code first (a client reads it from there), then the reason.
+    std::string message = code;
+    if (const CString reason = m_object.TakeErrorDescription(); !reason.IsEmpty())
+        message += ": " + reason.ToUtf8();
+    g_dbus_method_invocation_return_dbus_error(invocation, VariantCodec::ErrorNameOf(result),
+                                               message.c_str());
 }
 
 CString CAutomationServerHost::FindSocketArgument(int argc, const char* const* argv)

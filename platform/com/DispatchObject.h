@@ -7,6 +7,7 @@
 #include "com/Variant.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CDispatchObject
@@ -23,6 +24,12 @@ public:
     virtual HRESULT Invoke(DISPID id, const std::vector<COleVariant>& args,
                            std::vector<COleVariant>& results) = 0;
 
+    // Why the last call failed, in the program's words, for the client (a
+    // COM server's error info): set during Invoke, taken by the host, which
+    // sends it with the failure's code.
+    void SetErrorDescription(const CString& text) { m_strErrorDescription = text; }
+    CString TakeErrorDescription() { return std::exchange(m_strErrorDescription, CString()); }
+
     void SetEventSink(EventSink sink) { m_eventSink = std::move(sink); }
     bool HasEventSink() const { return static_cast<bool>(m_eventSink); }
 
@@ -36,4 +43,5 @@ protected:
 
 private:
     EventSink m_eventSink;
+    CString m_strErrorDescription;
 };

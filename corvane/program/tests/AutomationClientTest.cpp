@@ -73,6 +73,20 @@ HRESULT ResultOf(const std::function<void()>& call)
     return S_OK;
 }
 
+// What a failed call's error says.
+CString DescriptionOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const COleDispatchException& e)
+    {
+        return e.m_strDescription;
+    }
+    return CString();
+}
+
 // An inspection data file as the program writes it.
 struct InspectionFile
 {
@@ -382,9 +396,30 @@ TEST_F(AutomationClientTest, RecordingWithoutACalibratedUnitAborts)
                                        COleVariant::FromDate(day), COleVariant::FromDate(day), 0});
                   }),
               E_ABORT);
+    // The failed call changed nothing: no header, no customer folder.
     EXPECT_EQ(Get(C::idGetStatus).GetByte(), 0);
-    // The new header is the document's even so.
-    EXPECT_EQ(Get(C::idGetSerialNumber).GetString(), CString("SN1"));
+    EXPECT_EQ(Get(C::idGetSerialNumber).GetString(), CString());
+    EXPECT_EQ(Get(C::idGetCustomer).GetString(), CString());
+    EXPECT_FALSE(std::filesystem::exists(TestRoot() + "/data/corvane/Data/Shop"));
+    // The error says why: the Specification is mandatory and the method has
+    // none.
+    const CString reason = DescriptionOf(
+        [&]
+        {
+            m_driver.Invoke(C::idNewInspection,
+                            {CString("SN1"), CString("LUXFER"), CString("Shop"), CString("Robin"),
+                             COleVariant::FromDate(day), COleVariant::FromDate(day),
+                             COleVariant::FromDate(day), 0});
+        });
+    EXPECT_NE(reason.Find("Please enter the Specification"), -1) << reason.ToUtf8();
+    // A refusal that the method did not word itself is the box nobody saw.
+    const CString format = DescriptionOf(
+        [&]
+        {
+            m_driver.Invoke(C::idSaveGraphImage, {CString((TestRoot() + "/x.tiff").c_str()), 640,
+                                                  480, CString("TIFF"), true});
+        });
+    EXPECT_NE(format.Find(C::kUnknownFormatMessage), -1) << format.ToUtf8();
 }
 
 TEST(AutomationServerLife, ServerEndsWithinTwoSecondsOfItsClientKilled)

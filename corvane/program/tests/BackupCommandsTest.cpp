@@ -54,6 +54,8 @@ struct Outcome
     std::string status;
     // The stage ticks set, in order.
     std::vector<bool> ticks;
+    // The status box showed all of its text.
+    bool statusWhole = false;
 };
 
 // Watches for the progress window from inside its modal loop: `whileRunning`
@@ -87,6 +89,7 @@ void CloseProgressWhenDone(Outcome& outcome, const std::string& screenshot = {},
         FlushWxEvents();
         outcome.exitCode = dialog->GetExitCode();
         outcome.status = dialog->GetStatusText().utf8_string();
+        outcome.statusWhole = dialog->IsStatusTextWhole();
         for (int id : {1278, 1279, 1280})
             if (auto* tick = dynamic_cast<wxCheckBox*>(dialog->FindWindow(id)))
                 outcome.ticks.push_back(tick->GetValue());
@@ -386,6 +389,11 @@ TEST_F(BackupCommandsTest, AWindowsBackupRestoresSettingsAndFilesAndKeepsTheData
     EXPECT_EQ(restore.exitCode, BackupRestore::Finished) << restore.status;
     EXPECT_NE(restore.status.find("the current database was kept"), std::string::npos)
         << restore.status;
+    // The window shows the whole explanation, does not say the database was
+    // restored, and the exit is not put down to database changes.
+    EXPECT_TRUE(restore.statusWhole);
+    EXPECT_EQ(restore.ticks, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(Boxes().Last(), CCorvaneApp::kExitAfterSettingsRestoreMessage);
     WaitForTheWindowToClose();
     Stop();
 
@@ -399,6 +407,98 @@ TEST_F(BackupCommandsTest, AWindowsBackupRestoresSettingsAndFilesAndKeepsTheData
     EXPECT_EQ(ReadFile(m_dataFolder + "Smith/WIN-777.crv"), ReadFile(inspection));
     ASSERT_TRUE(App().OpenDocumentFile(CString::FromUtf8(m_dataFolder + "Smith/WIN-777.crv")));
     EXPECT_EQ(Doc().m_strSerialNumber, "WIN-777");
+}
+
+// Backups kept where the data are (the place the program used to propose)
+// hold no earlier backup, and the place proposed now is outside the data.
+TEST_F(BackupCommandsTest, ABackupHoldsNoEarlierBackupAndIsProposedOutsideTheData)
+{
+    Start();
+    SaveInspections({"K-1"}, "K-DB");
+    CString proposed;
+    const auto entries = [](const fs::path& archive)
+    {
+        const auto listed =
+            RunCommand(std::string(PYTHON) +
+                       " -c 'import sys, zipfile; print(chr(10).join(zipfile.ZipFile(sys.argv[1]).namelist()))' '" +
+                       archive.string() + "'");
+        EXPECT_EQ(listed.status, 0) << listed.output;
+        return corvane::records::test::SplitLines(listed.output);
+    };
+    const fs::path first = fs::path(m_dataFolder) / "first.crbak";
+    const fs::path second = fs::path(m_dataFolder) / "second.CRBAK";
+    ASSERT_EQ(Backup(first).exitCode, BackupRestore::Finished);
+    App().m_askBackupPath = [&](const CString& folder)
+    {
+        proposed = folder;
+        return CString::FromUtf8(second.string());
+    };
+    Outcome outcome;
+    CloseProgressWhenDone(outcome);
+    Frame().RunCommand(ID_BACKUP_ALL_DATA);
+    ASSERT_EQ(outcome.exitCode, BackupRestore::Finished) << outcome.status;
+    for (const fs::path& archive : {first, second})
+    {
+        const auto names = entries(archive);
+        EXPECT_NE(std::find(names.begin(), names.end(), "ACME/K-1.crv"), names.end());
+        for (const std::string& name : names)
+            EXPECT_EQ(name.find(".crbak"), std::string::npos) << archive << ": " << name;
+    }
+    EXPECT_LT(fs::file_size(second), fs::file_size(first) + 1024);
+    // Proposed: a folder that exists and lies outside the data folder.
+    ASSERT_FALSE(proposed.IsEmpty());
+    EXPECT_TRUE(fs::is_directory(proposed.ToUtf8()));
+    const fs::path relative =
+        fs::path(proposed.ToUtf8()).lexically_relative(fs::path(m_dataFolder).lexically_normal());
+    EXPECT_TRUE(relative.empty() || *relative.begin() == "..") << proposed.ToUtf8();
+}
+
+// A backup restored into another home (another data folder): the list opens
+// the restored files, not paths of the old installation, and the recent
+// files name them too.
+TEST_F(BackupCommandsTest, ARestoreIntoAnotherHomeOpensTheRestoredFilesFromTheList)
+{
+    Start();
+    SaveInspections({"H-1", "H-2"}, "H-DB");
+    // The recent files as the program leaves them in the settings.
+    ASSERT_GT(App().GetRecentFileList().GetCount(), 0);
+    App().GetRecentFileList().WriteList(App());
+    const fs::path archive = m_archiveFolder / "home.crbak";
+    ASSERT_EQ(Backup(archive).exitCode, BackupRestore::Finished);
+    Stop();
+
+    WipeTheInstallation();
+    const std::string otherData = m_appFolder + "Elsewhere/";
+    WriteSetting("Preferences", "Data Directory", CString::FromUtf8(otherData));
+    Start();
+    const Outcome restore = Restore(archive);
+    ASSERT_EQ(restore.exitCode, BackupRestore::Finished) << restore.status;
+    EXPECT_EQ(restore.ticks, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(Boxes().Last(), CCorvaneApp::kExitAfterRestoreMessage);
+    WaitForTheWindowToClose();
+    Stop();
+
+    Start();
+    ASSERT_FALSE(fs::exists(m_dataFolder + "ACME/H-1.crv"));
+    int opened = 0;
+    for (const auto& row : App().GetProgramDatabase().ListInspections(100))
+    {
+        Boxes().Clear();
+        ASSERT_TRUE(Doc().OpenFromDatabaseRecord(row.m_nID))
+            << row.m_strText.ToUtf8() << ": " << Boxes().Last().ToUtf8();
+        if (Doc().m_strSerialNumber != "H-DB")
+        {
+            EXPECT_EQ(Doc().GetPathName(),
+                      CString::FromUtf8(otherData + "ACME/" + Doc().m_strSerialNumber.ToUtf8() +
+                                        ".crv"));
+            ++opened;
+        }
+    }
+    EXPECT_EQ(opened, 2);
+    const CRecentFileList& recent = App().GetRecentFileList();
+    ASSERT_GT(recent.GetCount(), 0);
+    for (int i = 0; i < recent.GetCount(); ++i)
+        EXPECT_EQ(recent[i].Find(CString::FromUtf8(otherData)), 0) << recent[i].ToUtf8();
 }
 
 TEST_F(BackupCommandsTest, ClosingWithAReminderDueOffersABackup)

@@ -419,6 +419,66 @@ TEST_F(CalibrationAndRecordingTest, TheGaugeShowsNoSpeedOnceTheUnitFallsSilent)
     EXPECT_EQ(CInstrumentInfoPane::ValuesOf(doc).m_nSpeed, 0);
 }
 
+// A cylinder already in the database: the earlier inspections come up once
+// recording runs, and the turns made while they are open are recorded.
+TEST_F(CalibrationAndRecordingTest, AKnownSerialShowsItsHistoryWhileRecordingGoesOn)
+{
+    CalibrateWithF4();
+    RecordCylinder();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    Frame().RunCommand(ID_FILE_NEW);
+
+    bool recordingWhenShown = false;
+    bool recordedWhileShown = false;
+    std::vector<CString> shown;
+    Frame().m_showPreviousInspections = [&](const CString& serial)
+    {
+        shown.push_back(serial);
+        CCorvaneDoc& doc = Doc();
+        recordingWhenShown = doc.IsAcquiring();
+        const int before = doc.m_InspectionTrace.GetLastIndex();
+        // The inspector reads the list while the probe turns.
+        recordedWhileShown = PumpUntil(
+            [&] { return doc.m_InspectionTrace.GetLastIndex() > before + kSamplesPerTurn; }, 5000);
+    };
+    m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+    FillHeader();
+    ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+    EXPECT_EQ(shown, std::vector<CString>{Doc().m_strSerialNumber});
+    EXPECT_TRUE(recordingWhenShown);
+    EXPECT_TRUE(recordedWhileShown);
+    EXPECT_TRUE(Doc().IsAcquiring());
+    ASSERT_TRUE(Frame().RunCommand(ID_STOP_RECORDING));
+}
+
+// The unit lost in the middle of a recording: what was recorded is kept,
+// and F10 does not pass the cylinder on it without asking.
+TEST_F(CalibrationAndRecordingTest, ARecordingCutShortByTheLostUnitIsNotPassedUnasked)
+{
+    CalibrateWithF4();
+    m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
+    FillHeader();
+    ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
+    ASSERT_TRUE(Doc().IsAcquiring());
+    CCorvaneDoc& doc = Doc();
+    const CAngularTrace& trace = doc.m_InspectionTrace;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return trace.GetLastIndex() - trace.GetFirstIndex() > kSamplesPerTurn; }, 20000));
+    m_unit.SetSilent(true);
+    ASSERT_TRUE(PumpUntil([&] { return !doc.IsAcquisitionThreadRunning(); }, 15000));
+    FlushWxEvents();
+    EXPECT_TRUE(doc.m_bRecordingCutShort);
+    Boxes().Clear();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_EQ(Boxes().Count(), 1u);
+    EXPECT_NE(Boxes().Last().Find("The recording was cut short when the connection to the "
+                                  "Corvane unit was lost."),
+              -1)
+        << Boxes().Last().ToUtf8();
+    EXPECT_NE(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+}
+
 // A test station's wizard: Finish judges the probe or unit just calibrated
 // and keeps the record under its serial number, in a file or the database.
 TEST_F(CalibrationAndRecordingTest, TestingModesKeepTheRecordOfTheTestedPart)

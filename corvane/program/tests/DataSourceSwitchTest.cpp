@@ -93,7 +93,7 @@ TEST_F(DataSourceSwitchTest, TheProgramMovesToAServerSavesThereAndComesBack)
     FillHeader();
     Doc().m_strSerialNumber = "EMBEDDED-1";
     ShowInPane();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
     const int embeddedRecord = Doc().m_nInspectionRecordID;
     ASSERT_GT(embeddedRecord, 0);

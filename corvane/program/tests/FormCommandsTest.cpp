@@ -103,6 +103,8 @@ TEST_F(FormCommandsTest, PassWithAPSINumberOpensTheForm)
     FillHeader();
     Doc().m_strInspectorName = "Dana Psi";
     ShowInPane();
+    // Nothing was recorded: the pass asks first.
+    Boxes().Script({IDYES});
     EXPECT_TRUE(RunForm<CPSIFormPropSheet>(ID_INSPECTION_PASS,
                                            [](CPSIFormPropSheet& sheet) { sheet.PressOK(); }));
     EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed);

@@ -486,7 +486,7 @@ TEST_F(MainFrameTest, ACustomerNameCannotWriteOutsideTheDataDirectory)
     FillHeader();
     Doc().m_strCustomerName = "..";
     ShowInPane();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     Frame().RunCommand(ID_FILE_SAVE);
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
     const CString expected = DataDirectory() + "12345.crv";
@@ -498,7 +498,7 @@ TEST_F(MainFrameTest, ACustomerNameCannotWriteOutsideTheDataDirectory)
 TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
 {
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     EXPECT_FALSE(SaveAs(DataDirectory() + "no such folder/x.crv"));
     EXPECT_GE(Boxes().Count(), 1u);
     EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
@@ -516,7 +516,7 @@ TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
 {
     // As one opened from the database is: named "Database", no path.
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     Doc().SetTitle("Database");
     Frame().RunCommand(ID_FILE_SAVE);
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
@@ -527,7 +527,7 @@ TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
 TEST_F(MainFrameTest, PassAndFailAreGreyedForALoadedFile)
 {
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     const CString path = DataDirectory() + "saved.crv";
     ASSERT_TRUE(SaveAs(path));
 
@@ -561,7 +561,7 @@ TEST_F(MainFrameTest, NewAfterOpenUnlocksTheHeaderAndCarriesNothingOver)
     doc.m_CalibrationResult.m_nHeight = 600;
     doc.m_CalibrationResult.m_nWidth = 10;
     doc.m_CalibrationResult.m_nBaseline = 500;
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     const CString path = DataDirectory() + "reopened.crv";
     ASSERT_TRUE(SaveAs(path));
     Frame().RunCommand(ID_FILE_NEW);
@@ -630,7 +630,7 @@ TEST_F(MainFrameTest, ADamagedFileShowsAMessageAndKeepsTheInspection)
 TEST_F(MainFrameTest, RecentFilesOpenAndAGoneFileLeavesTheList)
 {
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     const CString first = DataDirectory() + "first.crv";
     const CString second = DataDirectory() + "second.crv";
     ASSERT_TRUE(SaveAs(first));
@@ -659,7 +659,7 @@ TEST_F(MainFrameTest, RecentFilesOpenAndAGoneFileLeavesTheList)
 TEST_F(MainFrameTest, ScreenshotsOfEachDisplay)
 {
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     const CString path = DataDirectory() + "shown.crv";
     ASSERT_TRUE(SaveAs(path));
     ASSERT_TRUE(App().OpenDocumentFile(path));
@@ -717,7 +717,7 @@ TEST_F(MainFrameTest, StartRecordingListsTheCylindersEarlierInspections)
     Frame().RunCommand(ID_START_RECORDING);
     // Nothing stored of serial number 12345 yet.
     EXPECT_TRUE(m_previousInspectionsShown.empty());
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
 
     Frame().RunCommand(ID_FILE_NEW);
@@ -844,10 +844,10 @@ TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
               "see the comments.");
 
     Boxes().Script({IDNO});
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
     Boxes().Script({IDYES});
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
     EXPECT_NE(doc.FindCommentPane()->GetCommentText().Find("Passed by the operator"), -1);
 
@@ -855,6 +855,81 @@ TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
     doc.m_InspectionTrace.Clear();
     Frame().ShowFilledSignalStatus();
     EXPECT_EQ(Text(Frame().GetStatusBar()->GetStatusText(CMainFrame::kStatusMessagePane)), "Ready");
+}
+
+// F10 on a recording that does not show the cylinder sound asks first
+// (default No) and says why; only a recorded, analysed recording without
+// cracks passes without a word.
+TEST_F(MainFrameTest, APassOnNothingOrOnDoubtfulSignalAsksFirst)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CCorvaneDoc&)> make;
+        const char* reason; // nullptr: no question
+    };
+    const auto record = [](CCorvaneDoc& doc, bool crack)
+    {
+        doctest::RecordCalibrationStandard(doc.m_CalibrationTrace);
+        doc.m_CalibrationResult.m_nHeight = 600;
+        doc.m_CalibrationResult.m_nWidth = 10;
+        doc.m_CalibrationResult.m_nBaseline = 500;
+        // As Start Recording clears it before the turns come in.
+        doc.ClearRecordedData();
+        doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+        if (crack)
+            doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+    };
+    const Case cases[] = {
+        {"nothing recorded", [](CCorvaneDoc&) {}, "Nothing was recorded for this cylinder."},
+        {"never analysed", [&](CCorvaneDoc& doc) { record(doc, false); },
+         "The recording has not been analysed."},
+        {"cut short",
+         [&](CCorvaneDoc& doc)
+         {
+             record(doc, false);
+             doc.m_bRecordingCutShort = true;
+         },
+         "The recording was cut short when the connection to the Corvane unit was lost."},
+        {"crack found", [&](CCorvaneDoc& doc) { record(doc, true); },
+         "The analysis found 1 crack."},
+        {"sound", [&](CCorvaneDoc& doc) { record(doc, false); }, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame().RunCommand(ID_FILE_NEW);
+        FillHeader();
+        ShowInPane();
+        CCorvaneDoc& doc = Doc();
+        c.make(doc);
+        if (doc.m_InspectionTrace.GetFirstIndex() != doc.m_InspectionTrace.GetLastIndex() &&
+            std::string(c.name) != "never analysed")
+            Frame().RunCommand(ID_ANALYZE_RESULTS);
+        const int before = doc.m_nInspectionResult;
+        Boxes().Clear();
+        Frame().RunCommand(ID_INSPECTION_PASS);
+        if (c.reason == nullptr)
+        {
+            EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().ToUtf8();
+            EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+            continue;
+        }
+        // The default answer is No: nothing changes.
+        ASSERT_EQ(Boxes().Count(), 1u);
+        const auto shown = Boxes().All().back();
+        EXPECT_NE(shown.text.Find(c.reason), -1) << shown.text.ToUtf8();
+        EXPECT_NE(shown.text.Find(CCorvaneDoc::kPassDoubtQuestion), -1);
+        EXPECT_EQ(shown.type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
+        EXPECT_EQ(doc.m_nInspectionResult, before);
+        // Yes passes, and the comments say on what.
+        Boxes().Script({IDYES});
+        Frame().RunCommand(ID_INSPECTION_PASS);
+        EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+        EXPECT_NE(doc.FindCommentPane()->GetCommentText().Find(CString("Passed by the operator: ") +
+                                                               c.reason),
+                  -1);
+    }
 }
 
 // Keys pressed on the X server as a user presses them: the window with the
@@ -938,7 +1013,7 @@ TEST_F(KeyboardTest, NoKeyRunsAGreyedCommand)
 {
     // A loaded file greys Pass and Fail besides the commands still to come.
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     const CString path = DataDirectory() + "loaded.crv";
     ASSERT_TRUE(SaveAs(path));
     ASSERT_TRUE(App().OpenDocumentFile(path));
@@ -1000,7 +1075,7 @@ TEST_F(StartUpTest, OpensTheFileOfTheCommandLineAndWritesTheSettings)
     // A first file made by one run of the program...
     Start();
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     const CString path = DataDirectory() + "cmdline.crv";
     ASSERT_TRUE(SaveAs(path));
     Stop();

@@ -1,6 +1,9 @@
 #include "program/tests/ProgramFixture.h"
 
 #include "registry/WinApp.h"
+#include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
+#include "resources/CommandIds.h"
 #include "ui/WxTestSupport.h"
 
 #include <wx/app.h>
@@ -142,6 +145,20 @@ void ProgramTest::ShowInPane()
     // The pane shows the document's header; the commands take it back from
     // there, as they take what a user typed.
     Doc().UpdateAllViews(nullptr);
+}
+
+void ProgramTest::PassAnyway()
+{
+    MessageBoxHandler previous = SetMessageBoxHandler({});
+    SetMessageBoxHandler(
+        [&previous](const CString& text, const CString& caption, UINT type)
+        {
+            if (text.Find(CCorvaneDoc::kPassDoubtQuestion) >= 0)
+                return IDYES;
+            return previous(text, caption, type);
+        });
+    Frame().RunCommand(CommandIds::ID_INSPECTION_PASS);
+    SetMessageBoxHandler(previous);
 }
 
 bool ProgramTest::SaveAs(const CString& path)

@@ -25,7 +25,7 @@ protected:
 TEST_F(SaveFaultsWindowTest, CtrlSOnALockedDatabaseSaysSoAndKeepsTheInspection)
 {
     FillHeader();
-    Frame().RunCommand(ID_INSPECTION_PASS);
+    PassAnyway();
     const CString expected = DataDirectory() + "ACME/ACME-12345-03-05-2008.crv";
     {
         // Another program holds the database past its busy time-out.

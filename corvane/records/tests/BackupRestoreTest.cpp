@@ -424,3 +424,37 @@ TEST(BackupRestore, SafeEntryNames)
                           Case{"C:\\x", false}, Case{"..", false}, Case{"", false}})
         EXPECT_EQ(BackupRestore::IsSafeEntryName(c.name), c.safe) << c.name;
 }
+
+// Paths of the backed-up installation, where its files are after a restore
+// into /home/b/Data/.
+TEST(BackupRestore, RestoredPathsFollowTheFilesIntoTheNewDataFolder)
+{
+    const std::vector<std::string> restored = {"ACME/1.crv", "Smith/Q-7.crv", "top.crv"};
+    struct Case
+    {
+        const char* stored;
+        const char* backedUpFolder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/a/.local/share/corvane/Data/ACME/1.crv", "/home/a/.local/share/corvane/Data/",
+         "/home/b/Data/ACME/1.crv"},
+        {"/home/a/Data/top.crv", "/home/a/Data", "/home/b/Data/top.crv"},
+        // Windows: backslashes and any letter case.
+        {"C:\\Program Files\\ZEM\\Corvane\\Data\\smith\\q-7.CRV",
+         "C:\\Program Files\\ZEM\\Corvane\\Data\\", "/home/b/Data/Smith/Q-7.crv"},
+        // The folder setting moved after the file was saved: its name decides.
+        {"/old/place/ACME/1.crv", "/home/a/Data/", "/home/b/Data/ACME/1.crv"},
+        // Not restored, or only a name's tail alike: left as it is.
+        {"/home/a/Data/ACME/2.crv", "/home/a/Data/", ""},
+        {"/home/a/Data/XACME/1.crv", "/elsewhere/", ""},
+        {"-None-", "/home/a/Data/", ""},
+        {"", "/home/a/Data/", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BackupRestore::RestoredPath(c.stored, c.backedUpFolder, "/home/b/Data/", restored),
+                  c.expected)
+            << c.stored;
+    EXPECT_TRUE(BackupRestore::IsBackupArchive("Corvane Backup 2026-01-02.CRBAK"));
+    EXPECT_FALSE(BackupRestore::IsBackupArchive("a.crbak.crv"));
+}

@@ -4,12 +4,15 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 
 CBackupRestoreDlg::CBackupRestoreDlg(wxWindow* parent, corvane::records::BackupJob job, bool backup)
@@ -42,7 +45,7 @@ CBackupRestoreDlg::CBackupRestoreDlg(wxWindow* parent, corvane::records::BackupJ
     m_progress = new wxGauge(this, 1099, 100, wxDefaultPosition, wxSize(360, -1));
     top->Add(m_progress, 0, wxEXPAND | wxALL, 8);
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Status");
-    m_status = new wxStaticText(group->GetStaticBox(), 1101, "", wxDefaultPosition, wxSize(360, 70),
+    m_status = new wxStaticText(group->GetStaticBox(), 1101, "", wxDefaultPosition, wxSize(360, kStatusHeight),
                                 wxST_NO_AUTORESIZE | wxBORDER_SUNKEN);
     wxFont font(wxFontInfo(11).Bold().FaceName("Arial"));
     m_status->SetFont(font);
@@ -98,19 +101,110 @@ void CBackupRestoreDlg::ShowStatus(int stage, const std::string& text, int perce
     if (stage >= 0)
     {
         m_stage = stage;
-        m_status->SetLabel(wxString::FromUTF8(text));
-        m_status->Wrap(m_status->GetSize().GetWidth() - 8);
+        ShowStatusText(wxString::FromUTF8(text));
         for (int i = 0; i < 3; ++i)
             m_stageChecks[i]->SetValue(stage > i);
+        // A restore that kept the database (one of the Windows program, or
+        // a server's) did not restore it, whatever stage it reached.
+        if (!m_backup && stage == 3 && !m_engine.RestoredDatabase())
+            m_stageChecks[1]->SetValue(false);
         if (stage == 3 && wxIsBusy())
             wxEndBusyCursor();
     }
     m_progress->SetValue(std::clamp(percent, 0, 100));
 }
 
+namespace
+{
+// Lines of `text` no wider than `width`: broken at blanks, and a word wider
+// than a line (an archive's path) after its last '/' that fits, or where it
+// must.
+wxString WrapText(wxDC& dc, const wxString& text, int width)
+{
+    const auto fits = [&](const wxString& line) { return dc.GetTextExtent(line).GetWidth() <= width; };
+    wxString result;
+    wxString line;
+    const auto flush = [&]
+    {
+        result += (result.empty() ? "" : "\n") + line;
+        line.clear();
+    };
+    wxString word;
+    const wxString padded = text + " ";
+    for (wxUniChar c : padded)
+    {
+        if (c != ' ' && c != '\n')
+        {
+            word += c;
+            continue;
+        }
+        const wxString joined = line.empty() ? word : line + " " + word;
+        if (fits(joined))
+            line = joined;
+        else
+        {
+            if (!line.empty())
+                flush();
+            while (!fits(word))
+            {
+                size_t cut = word.length() - 1;
+                while (cut > 1 && !fits(word.Left(cut)))
+                    --cut;
+                const size_t slash = word.Left(cut).find_last_of('/');
+                if (slash != wxString::npos && slash > 0)
+                    cut = slash + 1;
+                line = word.Left(cut);
+                flush();
+                word = word.Mid(cut);
+            }
+            line = word;
+        }
+        word.clear();
+        if (c == '\n')
+            flush();
+    }
+    if (!line.empty())
+        flush();
+    return result;
+}
+} // namespace
+
+// The status is wrapped to the box's width, and the box (and the window)
+// grows until the whole text shows.
+void CBackupRestoreDlg::ShowStatusText(const wxString& text)
+{
+    const int width = m_status->GetSize().GetWidth();
+    m_strStatus = text;
+    wxClientDC dc(m_status);
+    dc.SetFont(m_status->GetFont());
+    const wxString lines = WrapText(dc, text, m_status->GetClientSize().GetWidth() - 8);
+    m_status->SetLabel(lines);
+    wxCoord textWidth = 0;
+    wxCoord textHeight = 0;
+    dc.GetMultiLineTextExtent(lines, &textWidth, &textHeight);
+    const int height = std::max(kStatusHeight, textHeight + 8);
+    if (height != m_status->GetMinSize().GetHeight())
+    {
+        m_status->SetMinSize(wxSize(width, height));
+        GetSizer()->SetSizeHints(this);
+        Layout();
+    }
+}
+
+bool CBackupRestoreDlg::IsStatusTextWhole() const
+{
+    wxClientDC dc(m_status);
+    dc.SetFont(m_status->GetFont());
+    wxCoord textWidth = 0;
+    wxCoord textHeight = 0;
+    dc.GetMultiLineTextExtent(m_status->GetLabel(), &textWidth, &textHeight);
+    const wxSize shown = m_status->GetClientSize();
+    return textWidth <= shown.GetWidth() && textHeight <= shown.GetHeight();
+}
+
 wxString CBackupRestoreDlg::GetStatusText() const
 {
-    return m_status->GetLabel();
+    return m_strStatus;
 }
 
 // The worker may be waiting for the window's thread (to close or open the

@@ -32,10 +32,17 @@ public:
     // Whether Cancel has been pressed (the worker stops at its next step).
     bool IsCancelPressed() const { return m_engine.Aborted(); }
     bool KeptDatabase() const { return m_engine.KeptDatabase(); }
+    bool RestoredDatabase() const { return m_engine.RestoredDatabase(); }
+    // The status as posted (not as wrapped into lines).
     wxString GetStatusText() const;
+    // The status box shows its whole text.
+    bool IsStatusTextWhole() const;
 
 private:
+    static constexpr int kStatusHeight = 70;
+
     void ShowStatus(int stage, const std::string& text, int percent);
+    void ShowStatusText(const wxString& text);
     void WaitForWorker();
     void OnWorkerFinished();
 
@@ -51,6 +58,7 @@ private:
     wxCheckBox* m_stageChecks[3] = {};
     wxGauge* m_progress = nullptr;
     wxStaticText* m_status = nullptr;
+    wxString m_strStatus;
     wxButton* m_close = nullptr;
     wxButton* m_cancel = nullptr;
 };

@@ -395,3 +395,30 @@ TEST_F(CalibrationWizardTest, ATaperProbePassesTheThreadInPageWithoutAFullSignal
     EXPECT_FALSE(m_link->IsAcquisitionEnabled());
     EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
 }
+
+// F4 pressed to look and cancelled on the preparation page: the unit was not
+// touched, so the calibration it had stays valid and recording still works.
+// Once the frequency page has begun calibrating the unit, a cancel leaves
+// it not calibrated.
+TEST_F(CalibrationWizardTest, CancellingBeforeTheUnitIsTouchedKeepsTheValidCalibration)
+{
+    ASSERT_TRUE(m_link->Connect(true, false, false));
+    m_link->SetAcquisitionEnabled(true);
+    ModalScript script;
+    script.Step(
+        "preparation page", [] { return OnPage(0); }, [] { Sheet()->PressCancel(); });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(m_link->IsAcquisitionEnabled());
+    EXPECT_TRUE(m_host.m_rows.empty());
+
+    ModalScript later;
+    PassPreparation(later, "  Jane Doe ")
+        .Step(
+            "frequency page", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
+    later.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(later.Finished());
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+}
