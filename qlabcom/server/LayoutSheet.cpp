@@ -1,5 +1,7 @@
 #include "server/LayoutSheet.h"
 
+#include "server/AppSettings.h"
+
 #include "base/Archive.h"
 #include "objects/RecordIo.h"
 #include "printing/TlPrinterInfo.h"
@@ -141,8 +143,9 @@ CString CLayoutSheet::GetPrinterName() const
     return m_pPrinter != nullptr ? m_pPrinter->GetPrinterName().Left(260) : CString();
 }
 
-CString CLayoutSheet::GetName(bool inches) const
+CString CLayoutSheet::GetName() const
 {
+    const bool inches = MeasuringUnitIsInches();
     if (m_pPrinter == nullptr)
         return CString();
     const CSize resolution = GetResolution();

@@ -86,8 +86,9 @@ public:
     DWORD GetModelCode() const;
     DWORD GetFeatureFlags() const;
     CString GetPrinterName() const;
-    // The media name the printer gives the sheet's size.
-    CString GetName(bool inches) const;
+    // The media name the printer gives the sheet's size, in the measuring
+    // unit's form (the inch name where it resolves to inches).
+    CString GetName() const;
     bool IsRotated() const { return (m_wFlags & kFlagRotated) != 0; }
     bool IsContinuous() const { return (m_wFlags & kFlagContinuous) != 0; }
     bool IsMonochrome() const { return (m_wFlags & kFlagMonochrome) != 0; }

@@ -563,7 +563,9 @@ BOOL CTlDoc::Open(const CString& argument)
     const DWORD oldMedia = before.m_nMediaId;
     const WORD oldColumns = before.m_nColumns;
 
-    if (file.CompareNoCase(m_strPathName) != 0 && !OpenFile(file))
+    // The same file is not read again; names that differ only in case are
+    // two files here.
+    if (file != m_strPathName && !OpenFile(file))
         return FALSE;
 
     CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
@@ -873,7 +875,7 @@ COleVariant CTlDoc::GetSheetSize(short code)
     }
     default:
     {
-        CString name = sheet.GetName(false);
+        CString name = sheet.GetName();
         const int end = name.FindOneOf(":()");
         return COleVariant(end >= 0 ? name.Left(end) : name);
     }

@@ -151,6 +151,20 @@ TEST_F(Printers, DefaultPrinterComesFromTheSettings)
     EXPECT_EQ(GetPrinterList().GetCurrentName(), CString("Tapes"));
     ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Office"));
     EXPECT_EQ(GetPrinterList().GetCurrentPrinter()->GetPrinterName(), CString("Office"));
+    // The printer named is found as it is: nothing is written back.
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", "unset"), CString("unset"));
+
+    // A label printer that stands in for one gone is remembered as the
+    // default; an ordinary one is not.
+    ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Gone"));
+    const CString found = GetPrinterList().GetCurrentName();
+    ASSERT_NE(*GetPrinterList().GetCurrentPrinter()->GetModelCode(), 0u);
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", ""), found);
+    app.WriteProfileString("Settings", "DefPrn", "");
+    app.WriteProfileString("Settings", "DefTlPrn", "");
+    GetPrinterList().RemoveAll();
+    ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Office"));
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", ""), CString());
 }
 
 TEST_F(Printers, OptionWordsFollowTheFeatureWord)

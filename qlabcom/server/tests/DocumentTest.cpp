@@ -13,6 +13,7 @@
 #include "printing/TlPaper.h"
 #include "printing/TlPrinterInfo.h"
 #include "registry/WinApp.h"
+#include "server/AppSettings.h"
 #include "server/HiddenMessageBoxes.h"
 #include "server/TlDocDispatch.h"
 #include "server/UndoHistory.h"
@@ -160,6 +161,51 @@ TEST_F(Document, OpenTakesAPrinterOptionAndDoesNotReloadTheSameFile)
     EXPECT_EQ(sheet.GetPrinterName(), CString("ShopLabels"));
     EXPECT_FALSE(m_doc.Open("  /Dx"));
     EXPECT_FALSE(m_doc.Open((m_folder + "//nothing.lbl").c_str()));
+}
+
+TEST_F(Document, OpenTellsApartFilesWhoseNamesDifferOnlyInCase)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    ASSERT_TRUE(m_doc.SetText(0, "upper"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(Path("A.lbl").c_str()));
+    ASSERT_TRUE(m_doc.SetText(0, "lower"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(Path("a.lbl").c_str()));
+    ASSERT_TRUE(m_doc.Close());
+
+    CString text;
+    ASSERT_TRUE(m_doc.Open(Path("A.lbl").c_str()));
+    ASSERT_TRUE(m_doc.GetText(0, text));
+    EXPECT_STREQ(text.GetString(), "upper");
+    ASSERT_TRUE(m_doc.Open(Path("a.lbl").c_str()));
+    EXPECT_EQ(m_doc.GetPathName(), CString(Path("a.lbl").c_str()));
+    ASSERT_TRUE(m_doc.GetText(0, text));
+    EXPECT_STREQ(text.GetString(), "lower");
+}
+
+TEST_F(Document, TheSheetsMediaNameFollowsTheMeasuringUnit)
+{
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
+    const int before = MeasuringUnit();
+    const char* saved = std::getenv("LC_ALL");
+    const std::string keep = saved != nullptr ? saved : "";
+    MeasuringUnit() = 0;
+    const CString metric = m_doc.GetSheetSize(10099).GetString();
+    MeasuringUnit() = 1;
+    const CString inches = m_doc.GetSheetSize(10099).GetString();
+    EXPECT_FALSE(metric.IsEmpty());
+    EXPECT_FALSE(inches.IsEmpty());
+    EXPECT_NE(metric, inches);
+    // Unit 2 is the locale's: inches in the U.S., millimetres elsewhere.
+    MeasuringUnit() = 2;
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_EQ(m_doc.GetSheetSize(10099).GetString(), inches);
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(m_doc.GetSheetSize(10099).GetString(), metric);
+    if (saved != nullptr)
+        ::setenv("LC_ALL", keep.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    MeasuringUnit() = before;
 }
 
 TEST_F(Document, SheetSizeCodes)
