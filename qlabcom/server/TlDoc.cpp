@@ -898,6 +898,8 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
         Fail("No printer is attached to the label; nothing was printed.");
         return FALSE;
     }
+    if (!CheckTapeLength())
+        return FALSE;
     TlPrintRecord record;
     record.draw = [this](CDC& dc, TlPrintRecord&) { DrawObjects(&dc, nullptr, 0); };
     if (!job.IsEmpty())
@@ -1115,20 +1117,60 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
     CRect page, printable;
     sheet.GetPrinterPageRects(page, printable);
     sheet.AdjustRectToMargins(page);
-    long long objectsFar = 0;
-    if (count > 0)
-    {
-        objectsFar = vertical ? bounds.bottom : bounds.right;
-        const long long lead = vertical ? bounds.top - origin.y : bounds.left - origin.x;
-        if (sheet.IsPlainNonAGKind() && lead > 0)
-            objectsFar += lead;
-    }
+    const long long objectsFar = TapeObjectsFar(origin);
     long long far = std::max<long long>(objectsFar, vertical ? page.bottom : page.right);
     if (const int longest = sheet.GetMaximumLength(); longest > 0)
         far = std::min<long long>(far, longest);
     farEdge = static_cast<LONG>(far + (vertical ? sheet.m_margins.bottom : sheet.m_margins.right));
     m_cachedRect = rect;
     return count > 0 ? TRUE : FALSE;
+}
+
+long long CTlDoc::TapeObjectsFar(const CPoint& origin)
+{
+    // How far along the tape the objects reach; a plain label's lead before
+    // its first object is kept after its last one as well.
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    CRect bounds;
+    if (GetObjectsBounds(bounds) == 0)
+        return 0;
+    const bool vertical = sheet.IsRotated();
+    long long far = vertical ? bounds.bottom : bounds.right;
+    const long long lead = vertical ? bounds.top - origin.y : bounds.left - origin.x;
+    if (sheet.IsPlainNonAGKind() && lead > 0)
+        far += lead;
+    return far;
+}
+
+bool CTlDoc::CheckTapeLength()
+{
+    // The tape grows with its objects up to the longest page the printer
+    // makes; a label longer than that would lose what lies past it.
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    const int longest = sheet.GetMaximumLength();
+    if (!sheet.IsContinuous() || sheet.GetModelCode() == 0 || longest <= 0)
+        return true;
+    long long needed = 0;
+    const std::vector<CRect> pieces = GetPieceRects();
+    if (pieces.empty())
+    {
+        CRect rect = sheet.GetPaperRect();
+        sheet.AdjustRectToMargins(rect);
+        needed = TapeObjectsFar(rect.TopLeft());
+    }
+    else
+    {
+        for (const CRect& piece : pieces)
+            needed = std::max<long long>(needed, sheet.IsRotated() ? piece.Height() : piece.Width());
+    }
+    if (needed <= longest)
+        return true;
+    CString reason;
+    reason.Format("The label is %.1f mm long, but the printer \"%s\" makes labels of at most "
+                  "%.1f mm. Nothing was printed; shorten the label or cut it into pieces.",
+                  needed * 25.4 / 720, sheet.GetPrinterName().GetString(), longest * 25.4 / 720);
+    Fail(reason);
+    return false;
 }
 
 int CTlDoc::GetObjectsBounds(CRect& bounds, const CRect* area)

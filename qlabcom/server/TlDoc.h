@@ -127,6 +127,12 @@ public:
     // The cut pieces of the current page's label (none when it prints
     // whole), from its cut line.
     std::vector<CRect> GetPieceRects();
+    // How far along the tape the current page's objects reach (label
+    // units), for a label whose printable area starts at `origin`.
+    long long TapeObjectsFar(const CPoint& origin);
+    // False, with the reason as the last error, when a tape label is longer
+    // than any page its printer makes.
+    bool CheckTapeLength();
     // The current page's sheet and printer as its cut line sees them.
     bool GetCutlineSheet(CutlineSheet& sheet) override;
     // The label's serial number as its first barcode holds it (the

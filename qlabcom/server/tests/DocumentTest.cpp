@@ -328,6 +328,43 @@ TEST_F(Document, AnOpenJobTakesANewPageSizeWithoutANewDocument)
     EXPECT_NE(sizes.find("Page    2 size:  288 x 36 pts"), std::string::npos) << sizes;
 }
 
+TEST_F(Document, ATapeLabelLongerThanThePrinterMakesIsRefusedNeverCut)
+{
+    // A 24 mm tape label whose last line ends 200 mm along: the tape
+    // printer's own tapes are at most 150 mm, and its queue says nothing
+    // of longer ones.
+    CTlDoc doc;
+    Build(doc, "label 684 2880\n"
+               "text 60 30 2820 170 110 TextLine1\n"
+               "text 5000 30 5669 170 110 TextLine2\n");
+    ASSERT_TRUE(doc.OnSaveDocument(Path("long.lbl").c_str()));
+    ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
+    ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsContinuous());
+    EXPECT_FALSE(doc.DoPrint(0, "Long,1"));
+    EXPECT_NE(doc.GetLastError().Find("at most 150.0 mm"), -1) << doc.GetLastError().GetString();
+    EXPECT_TRUE(m_spooler.submitted.empty());
+    ASSERT_TRUE(doc.Close());
+
+    // Its queue takes custom lengths up to 1 m: the label prints whole.
+    CCupsCapabilities queue;
+    queue.m_bKnown = true;
+    queue.m_bColor = false;
+    queue.minWidth = 35;
+    queue.minLength = 250;
+    queue.maxWidth = 360;
+    queue.maxLength = 10000;
+    m_spooler.capabilities["TapeWriter"] = queue;
+    GetPrinterList().RemoveAll();
+    ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
+    ASSERT_TRUE(doc.DoPrint(0, "Long,1")) << doc.GetLastError().GetString();
+    ASSERT_EQ(m_spooler.submitted.size(), 1u);
+    const std::string info = PdfInfo(Path("Long 0000000.pdf"));
+    const size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    // The page runs past the last line's end (5669 / 10 points).
+    EXPECT_GE(std::atof(info.c_str() + at + 10), 566.9) << info;
+}
+
 TEST_F(Document, LabelPrintersDrawThroughAPictureUnlessItIsTooLarge)
 {
     CWinApp app("Tagkit");
