@@ -85,7 +85,7 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
     }
     caps.m_bKnown = true;
     if (ipp_attribute_t* color = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "color"))
-        caps.m_bColor = ippGetBoolean(color, 0) != 0;
+        caps.m_nColor = ippGetBoolean(color, 0) != 0 ? 1 : 0;
     if (ipp_attribute_t* resolutions =
             cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"))
         for (int i = 0; i < ippGetCount(resolutions); ++i)

@@ -30,8 +30,9 @@ struct CCupsMedia
 struct CCupsCapabilities
 {
     bool m_bKnown = false; // the queue answered
-    // A queue that does not say prints what it is sent: colour.
-    bool m_bColor = true;
+    // color-supported: 1 colour, 0 not, -1 the queue does not say (it
+    // prints what it is sent).
+    int m_nColor = -1;
     std::vector<std::pair<int, int>> m_resolutions; // dots per inch, x and y
     std::vector<CCupsMedia> m_media;
     int minWidth = 0; // 0.1 mm

@@ -127,6 +127,7 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_nRepetitionCount = 1;
     m_nMaxCopies = kMaxCopies;
     m_nDriverClass = 0;
+    m_wMediaKind = 0;
     ReadSpoolerCapabilities(m_bFilePrinter ? CCupsCapabilities{}
                                            : GetSpooler().GetCapabilities(name));
 
@@ -233,9 +234,26 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
     // The special tape is what the driver's private switch (4) says.
     if (m_bSpecialTape && GetWordOr(m_devMode.m_driverExtra, 8, 0) == 4)
         m_dwModelCode |= PrinterDiscovery::kSpecialTapeBit;
+    m_wMediaKind = MediaKindFor(m_dwFeatures, m_dwModelCode);
 
     ResolutionFromPapers();
     return true;
+}
+
+WORD CTlPrinterInfo::MediaKindFor(DWORD features, DWORD modelCode)
+{
+    if ((features & kFeatureNewDriver) == 0)
+        return (features & 0x20000) != 0 ? 10 : 0;
+    switch (static_cast<char>(modelCode & 0xFF))
+    {
+    case '1':
+        return 10;
+    case '2':
+    case 'A':
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 void CTlPrinterInfo::ResolutionFromPapers()
@@ -275,8 +293,10 @@ void CTlPrinterInfo::ResolutionFromPapers()
 
 void CTlPrinterInfo::ReadSpoolerCapabilities(const CCupsCapabilities& caps)
 {
-    m_bColorDevice = caps.m_bColor;
-    if (m_bColorDevice)
+    // A queue that does not say prints colour; only one that says so
+    // tells a label printer's driver that it does.
+    m_bColorDevice = caps.m_nColor != 0;
+    if (caps.m_nColor == 1)
         m_dwCapabilityFlags |= 0x800;
     else
         m_dwCapabilityFlags &= ~DWORD{0x800};

@@ -71,6 +71,10 @@ public:
     DWORD GetLayoutCaps() const { return m_dwLayoutCaps; }
     DWORD GetSupportedOptions() const { return m_dwSupportedOptions; }
     DWORD GetColorValue() const { return m_dwColorValue; }
+    // The kind of media the printer cuts (the sheet's kind): from the
+    // model code's first character on a newer family driver ('1' 10, '2'
+    // and 'A' 2), else 10 with feature bit 0x20000; 0 for any other.
+    WORD GetMediaKind() const { return m_wMediaKind; }
     // Whether a picture may be resampled to the printer's own pixels before
     // it is sent: on full-colour printers only. A label printer's driver
     // screens a picture at its own resolution and takes it as it is.
@@ -199,6 +203,7 @@ public:
     // Builds the layout and supported-option words from the feature word
     // (used by Open; public for the printer tests).
     void BuildOptionWords();
+    static WORD MediaKindFor(DWORD features, DWORD modelCode);
     void SetFeatureWord(DWORD features) { m_dwFeatures = features; }
     void SetDriverClass(int driverClass) { m_nDriverClass = driverClass; }
     void SetMiniDriver(DWORD value) { m_dwMiniDriver = value; }
@@ -240,6 +245,7 @@ protected:
     DWORD m_dwPrintOptions = 0;
     DWORD m_dwColorValue = 2;
     DWORD m_dwModelCode = 0;
+    WORD m_wMediaKind = 0;
     std::vector<TlPaper> m_papers;
     // The spooler's resolutions, ascending by x times y, and its papers.
     std::vector<std::pair<int, int>> m_resolutions;

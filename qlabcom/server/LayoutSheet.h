@@ -29,7 +29,11 @@ public:
     // The printer the record names (by name), else the printer list's
     // current one; none when there is no usable printer.
     void AttachPrinter();
+    // Attaches the printer; the sheet takes its media kind.
     void SetPrinter(CTlPrinterInfo* printer);
+    // What a new sheet takes from its printer: the monochrome flag, the
+    // default margins (both halves) and, from a label printer, its media.
+    void TakePrinterDefaults();
     CTlPrinterInfo* GetPrinter() const { return m_pPrinter; }
 
     CRect GetPaperRect() const;

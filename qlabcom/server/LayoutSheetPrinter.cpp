@@ -125,7 +125,12 @@ void CLayoutSheet::UpdateMonochrome()
 {
     if (m_pPrinter == nullptr)
         return;
-    if ((m_pPrinter->GetSupportedOptions() & (0x08 | 0x40)) == 0)
+    // A label printer says so in its option word; an ordinary printer by
+    // what its queue says of colour.
+    const bool monochrome = m_pPrinter->GetDriverClass() != 0
+                                ? (m_pPrinter->GetSupportedOptions() & (0x08 | 0x40)) == 0
+                                : !m_pPrinter->IsColorDevice();
+    if (monochrome)
         m_wFlags |= kFlagMonochrome;
     else
         m_wFlags &= ~kFlagMonochrome;

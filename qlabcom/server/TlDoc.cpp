@@ -161,6 +161,7 @@ BOOL CTlDoc::OnNewDocument()
     m_pSummary = std::make_unique<CSummaryInfo>();
     m_pSummary->StartNew("Tagkit");
     AttachPrinters();
+    m_pages.GetCurrent().m_sheet.TakePrinterDefaults();
     m_bModified = false;
     return TRUE;
 }

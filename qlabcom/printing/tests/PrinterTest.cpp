@@ -140,7 +140,7 @@ TEST_F(Printers, ThePrintersDescriptionComesFromTheSpooler)
     // their margins, and its custom-size range as its extents.
     CCupsCapabilities office;
     office.m_bKnown = true;
-    office.m_bColor = false;
+    office.m_nColor = 0;
     office.m_resolutions = {{600, 600}, {300, 300}};
     office.m_media = {{"iso_a4_210x297mm", "A4", 2100, 2970, 42, 42, 42, 42},
                       {"na_letter_8.5x11in", "Letter", 2159, 2794, 64, 64, 64, 64},
@@ -265,6 +265,7 @@ TEST_F(Printers, DefaultPrinterComesFromTheSettings)
 
     // A label printer that stands in for one gone is remembered as the
     // default; an ordinary one is not.
+    GetPrinterList().RemoveAll();
     ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Gone"));
     const CString found = GetPrinterList().GetCurrentName();
     ASSERT_NE(*GetPrinterList().GetCurrentPrinter()->GetModelCode(), 0u);

@@ -341,14 +341,14 @@ TEST_F(Document, ATapeLabelLongerThanThePrinterMakesIsRefusedNeverCut)
     ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
     ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsContinuous());
     EXPECT_FALSE(doc.DoPrint(0, "Long,1"));
-    EXPECT_NE(doc.GetLastError().Find("at most 150.0 mm"), -1) << doc.GetLastError().GetString();
+    EXPECT_NE(doc.GetLastError().Find("200.0 mm long"), -1) << doc.GetLastError().GetString();
     EXPECT_TRUE(m_spooler.submitted.empty());
     ASSERT_TRUE(doc.Close());
 
     // Its queue takes custom lengths up to 1 m: the label prints whole.
     CCupsCapabilities queue;
     queue.m_bKnown = true;
-    queue.m_bColor = false;
+    queue.m_nColor = 0;
     queue.minWidth = 35;
     queue.minLength = 250;
     queue.maxWidth = 360;
@@ -358,7 +358,7 @@ TEST_F(Document, ATapeLabelLongerThanThePrinterMakesIsRefusedNeverCut)
     ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
     ASSERT_TRUE(doc.DoPrint(0, "Long,1")) << doc.GetLastError().GetString();
     ASSERT_EQ(m_spooler.submitted.size(), 1u);
-    const std::string info = PdfInfo(Path("Long 0000000.pdf"));
+    const std::string info = PdfInfo(Path("Long.pdf"));
     const size_t at = info.find("Page size:");
     ASSERT_NE(at, std::string::npos) << info;
     // The page runs past the last line's end (5669 / 10 points).

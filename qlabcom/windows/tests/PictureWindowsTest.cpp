@@ -176,8 +176,13 @@ TEST(PictureWindows, ARightClickOnTheLabelWindowShowsEveryEntryOfItsContextMenu)
     EXPECT_TRUE(has(CQlabView::kUndoMenu));
     EXPECT_TRUE(has(CQlabView::kRedoMenu));
     EXPECT_TRUE(has(CQlabView::kPrinterMenu));
-    for (int command = 0; command < 7; ++command)
-        EXPECT_TRUE(has(CQlabView::kPictureMenuBase + command)) << command;
+    for (UINT command : {CImageObj::kBrightnessUp, CImageObj::kBrightnessDown,
+                         CImageObj::kContrastUp, CImageObj::kContrastDown,
+                         CImageObj::kEffectNormal, CImageObj::kEffectGrey,
+                         CImageObj::kEffectNegative})
+        EXPECT_TRUE(has(CQlabView::kPictureMenuBase +
+                        static_cast<int>(command - CImageObj::kBrightnessUp)))
+            << command;
     EXPECT_TRUE(has(CLabelPreviewFrame::kOpenCommand));
     frame->Destroy();
     FlushWxEvents();
