@@ -434,11 +434,8 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
     if (streams.hasSummary)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
-    // The label keeps the geometry its file gives: the main program's
-    // labels are laid out for their own size, and a label printer's media
-    // would replace it. The sheet takes the printer's media when a printer
-    // is chosen for it.
     AttachPrinters();
+    RefreshOpenedSheet();
     ScanArrangeFields();
     AdoptObjects();
     ReopenDatabase();
@@ -465,6 +462,46 @@ void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
     // size, which its paper would replace.
     if (sheet.GetModelCode() != 0)
         sheet.Refresh(kRefreshKeepMargins);
+}
+
+void CTlDoc::RefreshOpenedSheet()
+{
+    // An opened label takes its label printer's answer for its media, as
+    // a label laid out for that printer's media gives back what it asked
+    // for. A label laid out for a size of its own (the main program's
+    // labels) would lose lines to the answer: the printer's nearest paper
+    // may be shorter, and its unprintable margins move the label's corner
+    // past text that starts inside them. Such a label keeps the size and
+    // margins its file gives, so that it prints as it was laid out.
+    CLayoutPage& page = m_pages.GetCurrent();
+    CLayoutSheet& sheet = page.m_sheet;
+    if (sheet.GetModelCode() == 0)
+        return;
+    const CLayoutSheet file = sheet;
+    RefreshSheet(sheet);
+    CRect area = sheet.GetPaperRect();
+    sheet.AdjustRectToMargins(area);
+    CRect bounds;
+    if (GetObjectsBounds(bounds) == 0)
+        return;
+    // A continuous tape grows along the feed with its objects.
+    if (sheet.IsContinuous())
+    {
+        if (sheet.IsRotated())
+            area.bottom = std::max(area.bottom, bounds.bottom);
+        else
+            area.right = std::max(area.right, bounds.right);
+    }
+    if (area.left <= bounds.left && area.top <= bounds.top && bounds.right <= area.right &&
+        bounds.bottom <= area.bottom)
+        return;
+    sheet.m_nWidth = file.m_nWidth;
+    sheet.m_nLength = file.m_nLength;
+    sheet.m_margins = file.m_margins;
+    sheet.m_nMediaId = file.m_nMediaId;
+    sheet.m_nColumns = file.m_nColumns;
+    const WORD kept = CLayoutSheet::kFlagRotated | CLayoutSheet::kFlagContinuous;
+    sheet.m_wFlags = static_cast<WORD>((sheet.m_wFlags & ~kept) | (file.m_wFlags & kept));
 }
 
 void CTlDoc::ScanArrangeFields()
