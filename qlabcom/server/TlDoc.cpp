@@ -507,20 +507,41 @@ void CTlDoc::RefreshOpenedSheet()
 void CTlDoc::ScanArrangeFields()
 {
     // The invisible ellipses of the current page are the arrangement
-    // fields; the summary's comments say how text is set along each.
-    // The descriptors are taken once: the arranged texts they make are
-    // saved as objects of the page, and the summary no longer carries them,
-    // so a label saved here and opened again gains no second set.
+    // fields; the summary's comments say how text is set along each, and a
+    // field they name nowhere (or a label without any) takes the default
+    // spec. A field is arranged once: the arranged texts are saved as
+    // objects of the page lying on their field, and a field that has one
+    // already gains no second (the label saved here and opened again);
+    // the descriptors are taken from the summary as well.
     const CString descriptors = m_pSummary->m_strComments;
-    if (descriptors.Find("<Arrange>=") < 0)
-        return;
     CTlObjList& list = m_pages.GetCurrent().m_objects;
     const std::vector<CTlObj*> before(list.begin(), list.end());
+    const auto near = [](const CRect& a, const CRect& b)
+    {
+        const int slack = 4;
+        return std::abs(a.left - b.left) <= slack && std::abs(a.top - b.top) <= slack &&
+               std::abs(a.right - b.right) <= slack && std::abs(a.bottom - b.bottom) <= slack;
+    };
+    const auto arranged = [&](const CTlObj* field)
+    {
+        const CRect rect = field->GetNormalRect();
+        for (const CTlObj* object : before)
+            if (const auto* text = dynamic_cast<const CArrangeObj*>(object))
+                if ((text->m_pBaseShape && near(text->m_pBaseShape->GetNormalRect(), rect)) ||
+                    near(text->GetNormalRect(), rect))
+                    return true;
+        return false;
+    };
     int field = 0;
     for (CTlObj* object : before)
         if (CArrangeObj::IsArrangeFieldObject(object))
-            CArrangeObj::ScanArrangeTags(list, ++field, descriptors, object);
-    m_pSummary->m_strComments.Empty();
+        {
+            ++field;
+            if (!arranged(object))
+                CArrangeObj::ScanArrangeTags(list, field, descriptors, object);
+        }
+    if (descriptors.Find("<Arrange>=") >= 0)
+        m_pSummary->m_strComments.Empty();
 }
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)
