@@ -1020,6 +1020,7 @@ void CTlPrinterInfo::RecomputePage()
     }
     else if ((f & kFeatureCustomTapes) && IsPrivatePartValid())
     {
+        // What the driver reports in its private part (the WORD at 4).
         const std::vector<BYTE>& b = m_devMode.m_driverExtra;
         const WORD flags = GetWordOr(b, 4, 0);
         if (flags & 1)
@@ -1032,14 +1033,55 @@ void CTlPrinterInfo::RecomputePage()
                 length = found->physicalLength;
             }
         }
-        else if (flags & 2)
+        RECT& margins = m_setup.margins;
+        if (paper->mediaFlags & TlPaper::kDieCut)
+        {
+            // A die-cut label without side margins has none along it either.
+            if (margins.left == 0 && margins.right == 0)
+                margins.top = margins.bottom = 0;
+        }
+        else
         {
             DWORD value = 0;
-            if (GetDword(b, 18, value))
+            if ((flags & 2) && GetDword(b, 18, value))
                 length = static_cast<int>(value);
+            const WORD margin = GetWordOr(b, 10, 0);
+            if ((f & kFeatureNewDriver) && (f & 0x100000))
+                margins.top = margins.bottom = margin;
+            else if (flags & 0x10)
+            {
+                // The record the request names: from the last backwards,
+                // the first whose code is at most it.
+                LONG least = 0;
+                for (auto it = m_extraList.rbegin(); it != m_extraList.rend(); ++it)
+                    if (it->code <= margin)
+                    {
+                        least = it->value;
+                        break;
+                    }
+                margins.top = std::max(margins.top, least);
+                margins.bottom = std::max(margins.bottom, least);
+            }
         }
     }
-    else if (m_bOwnSize && (f & kFeatureOlderPrivate) == 0)
+    else if (m_bOwnSize && (f & kFeatureOlderPrivate))
+    {
+        // An older driver's size follows the orientation: across the feed
+        // in landscape, along it otherwise.
+        const int paperWidth = DotsFromTenthMmX(m_devMode.dmPaperWidth);
+        const int paperLength = DotsFromTenthMmX(m_devMode.dmPaperLength);
+        if (m_devMode.dmOrientation == 1)
+        {
+            width = paperWidth;
+            length = paperLength;
+        }
+        else
+        {
+            length = paperWidth;
+            width = paperLength;
+        }
+    }
+    else if (m_bOwnSize)
     {
         width = DotsFromTenthMmX(m_devMode.dmPaperWidth);
         length = DotsFromTenthMmX(m_devMode.dmPaperLength);
@@ -1100,6 +1142,17 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
                                   unprintable.bottom + m_adjust[1].y};
     }
     m_setup.repetition = paper.repetition == 0 ? 1 : paper.repetition;
+    if (m_setup.repetition > 1)
+    {
+        // Several rolls side by side print within the linked paper's sides.
+        const TlPaper* linked = paper.idCopy != paper.id ? FindPaper(paper.idCopy) : nullptr;
+        if (linked == nullptr)
+            linked = &paper;
+        const LONG right = std::max<LONG>(
+            0, linked->physicalWidth - linked->printableWidth - linked->offsetAcross);
+        m_setup.shiftedMargins.left = std::max<LONG>(m_setup.shiftedMargins.left, linked->offsetAcross);
+        m_setup.shiftedMargins.right = std::max<LONG>(m_setup.shiftedMargins.right, right);
+    }
     GrowTo(m_setup.margins, m_setup.shiftedMargins);
     if (paper.mediaFlags & kRollPaper)
         m_setup.minLength = GetDriverMinLength(paper.id);
