@@ -101,7 +101,8 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
             if (x > 0 && y > 0)
                 caps.m_resolutions.emplace_back(x, y);
         }
-    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    const int count =
+        cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i)
     {
         cups_size_t size{};
@@ -111,8 +112,8 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
             continue;
         CCupsMedia media;
         media.m_strName = CString::FromUtf8(size.media);
-        const char* shown = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info,
-                                                  CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        const char* shown =
+            cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
         media.m_strDisplay = shown != nullptr ? CString::FromUtf8(shown) : media.m_strName;
         media.width = Tenths(size.width);
         media.length = Tenths(size.length);

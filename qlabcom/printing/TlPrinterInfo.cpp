@@ -303,8 +303,10 @@ void CTlPrinterInfo::ReadSpoolerCapabilities(const CCupsCapabilities& caps)
     m_resolutions = caps.m_resolutions;
     std::stable_sort(m_resolutions.begin(), m_resolutions.end(),
                      [](const auto& a, const auto& b)
-                     { return static_cast<long long>(a.first) * a.second <
-                              static_cast<long long>(b.first) * b.second; });
+                     {
+                         return static_cast<long long>(a.first) * a.second <
+                                static_cast<long long>(b.first) * b.second;
+                     });
     m_spoolerMedia = caps.m_media;
     // Extents: x across, y along; a range without a width says nothing.
     m_minExtent = SIZE{caps.minWidth, caps.minLength};
@@ -347,8 +349,8 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
         paper.offsetAlong = static_cast<WORD>(DotsFromTenthMmX(top));
         paper.printableWidth = static_cast<WORD>(
             std::max(0, paper.physicalWidth - DotsFromTenthMmX(left) - DotsFromTenthMmX(right)));
-        paper.printableLength = static_cast<WORD>(std::max(
-            0, paper.physicalLength - DotsFromTenthMmX(top) - DotsFromTenthMmX(bottom)));
+        paper.printableLength = static_cast<WORD>(
+            std::max(0, paper.physicalLength - DotsFromTenthMmX(top) - DotsFromTenthMmX(bottom)));
         paper.mediaFlags = TlPaper::kSheet;
         paper.repetition = 1;
         if (m_nDriverClass != 0)
@@ -1148,9 +1150,10 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
         const TlPaper* linked = paper.idCopy != paper.id ? FindPaper(paper.idCopy) : nullptr;
         if (linked == nullptr)
             linked = &paper;
-        const LONG right = std::max<LONG>(
-            0, linked->physicalWidth - linked->printableWidth - linked->offsetAcross);
-        m_setup.shiftedMargins.left = std::max<LONG>(m_setup.shiftedMargins.left, linked->offsetAcross);
+        const LONG right = std::max<LONG>(0, linked->physicalWidth - linked->printableWidth -
+                                                 linked->offsetAcross);
+        m_setup.shiftedMargins.left =
+            std::max<LONG>(m_setup.shiftedMargins.left, linked->offsetAcross);
         m_setup.shiftedMargins.right = std::max<LONG>(m_setup.shiftedMargins.right, right);
     }
     GrowTo(m_setup.margins, m_setup.shiftedMargins);

@@ -1220,7 +1220,8 @@ bool CTlDoc::CheckTapeLength()
     else
     {
         for (const CRect& piece : pieces)
-            needed = std::max<long long>(needed, sheet.IsRotated() ? piece.Height() : piece.Width());
+            needed =
+                std::max<long long>(needed, sheet.IsRotated() ? piece.Height() : piece.Width());
     }
     if (needed <= longest)
         return true;

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace
 {

@@ -126,10 +126,14 @@ TEST(QlabSettings, TheMeasuringUnitDefaultsToTheLocalesSystem)
         int unit;
     };
     const Case cases[] = {
-        {nullptr, nullptr, "en_US.UTF-8", 1},   {nullptr, nullptr, "en_GB.UTF-8", 0},
-        {nullptr, "en_US.UTF-8", "de_DE.UTF-8", 1}, {nullptr, "de_DE", "en_US", 0},
-        {"en_US", "de_DE", "de_DE", 1},          {nullptr, nullptr, "C", 0},
-        {nullptr, nullptr, nullptr, 0},          {nullptr, nullptr, "es_USA", 0},
+        {nullptr, nullptr, "en_US.UTF-8", 1},
+        {nullptr, nullptr, "en_GB.UTF-8", 0},
+        {nullptr, "en_US.UTF-8", "de_DE.UTF-8", 1},
+        {nullptr, "de_DE", "en_US", 0},
+        {"en_US", "de_DE", "de_DE", 1},
+        {nullptr, nullptr, "C", 0},
+        {nullptr, nullptr, nullptr, 0},
+        {nullptr, nullptr, "es_USA", 0},
     };
     const char* names[] = {"LC_ALL", "LC_MEASUREMENT", "LANG"};
     std::string saved[3];

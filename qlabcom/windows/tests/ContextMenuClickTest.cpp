@@ -3,8 +3,6 @@
 // click goes through the display's pointer, so this program runs on a
 // display of its own, where no other test's window can take the click.
 
-#include "windows/PictureWindows.h"
-#include "windows/tests/HydroLabelDocument.h"
 #include "gdi/BmpFile.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
@@ -14,8 +12,10 @@
 #include "server/TlDoc.h"
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
-#include "windows/LabelPreviewFrame.h"
 #include "ui/WxTestSupport.h"
+#include "windows/LabelPreviewFrame.h"
+#include "windows/PictureWindows.h"
+#include "windows/tests/HydroLabelDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -71,16 +71,16 @@ TEST(LabelWindowClick, ARightClickOnTheLabelWindowShowsEveryEntryOfItsContextMen
     ASSERT_TRUE(WaitUntil([&] { return menusOpened > 0; }));
     FlushWxEvents();
     EXPECT_EQ(menusOpened, 1);
-    const auto has = [&](int id) { return std::find(shown.begin(), shown.end(), id) != shown.end(); };
+    const auto has = [&](int id)
+    { return std::find(shown.begin(), shown.end(), id) != shown.end(); };
     EXPECT_TRUE(has(CQlabView::kUndoMenu));
     EXPECT_TRUE(has(CQlabView::kRedoMenu));
     EXPECT_TRUE(has(CQlabView::kPrinterMenu));
     for (UINT command : {CImageObj::kBrightnessUp, CImageObj::kBrightnessDown,
-                         CImageObj::kContrastUp, CImageObj::kContrastDown,
-                         CImageObj::kEffectNormal, CImageObj::kEffectGrey,
-                         CImageObj::kEffectNegative})
-        EXPECT_TRUE(has(CQlabView::kPictureMenuBase +
-                        static_cast<int>(command - CImageObj::kBrightnessUp)))
+                         CImageObj::kContrastUp, CImageObj::kContrastDown, CImageObj::kEffectNormal,
+                         CImageObj::kEffectGrey, CImageObj::kEffectNegative})
+        EXPECT_TRUE(
+            has(CQlabView::kPictureMenuBase + static_cast<int>(command - CImageObj::kBrightnessUp)))
             << command;
     EXPECT_TRUE(has(CLabelPreviewFrame::kOpenCommand));
     frame->Destroy();
