@@ -3,15 +3,13 @@
 // click goes through the display's pointer, so this program runs on a
 // display of its own, where no other test's window can take the click.
 
-#include "gdi/BmpFile.h"
-#include "gdi/Dib.h"
-#include "gdi/ImageDC.h"
 #include "objects/BitmapObj.h"
 #include "registry/tests/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/TlDoc.h"
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
+#include "server/ui/tests/ColourPicture.h"
 #include "ui/WxTestSupport.h"
 #include "windows/LabelPreviewFrame.h"
 #include "windows/PictureWindows.h"
@@ -33,15 +31,8 @@ TEST(LabelWindowClick, ARightClickOnTheLabelWindowShowsEveryEntryOfItsContextMen
     TempConfigHome config;
     CTlDoc document;
     ASSERT_TRUE(BuildHydroLabelDocument(document));
-    auto picture = std::make_unique<CBitmapObj>();
-    picture->m_rect = picture->m_pictureRect = picture->m_savedRect = CRect(100, 100, 400, 300);
-    CImageDC colour(8, 8, RGB(10, 100, 200));
-    std::vector<BYTE> file;
-    CString error;
-    ASSERT_TRUE(CBmpFile::Write(*colour.ToDib(), file, error)) << error.GetString();
-    picture->SetPicture(file);
-    CBitmapObj* bitmap = picture.get();
-    document.GetCurrentPage().m_objects.AddTail(picture.release());
+    CBitmapObj* bitmap = AddColourPicture(document, CRect(100, 100, 400, 300));
+    ASSERT_NE(bitmap, nullptr);
     QlabIni ini;
     auto* frame = new CMainFrame(document, ini, 1000);
     AttachPictureWindows(*frame, document);
