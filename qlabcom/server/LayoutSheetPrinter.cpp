@@ -217,6 +217,7 @@ void CLayoutSheet::TakeBack(const TlPageSetup& setup, DWORD code)
     m_nWidth = static_cast<DWORD>(ToUnits(setup.width, dpiX));
     m_nLength = static_cast<DWORD>(ToUnits(setup.length, dpiY));
     m_nMediaId = setup.mediaId;
+    m_nKind = m_pPrinter->GetMediaKind();
     m_nColumns = std::max<WORD>(1, setup.columns);
     m_nState = setup.state;
     m_nForcedLength = (setup.state & kStateForcedLength) ? ToUnits(setup.minLength, dpiY) : 0;
