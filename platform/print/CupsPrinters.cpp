@@ -114,7 +114,12 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
         media.m_strName = CString::FromUtf8(size.media);
         const char* shown =
             cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
-        media.m_strDisplay = shown != nullptr ? CString::FromUtf8(shown) : media.m_strName;
+        // Without the queue's own text, the paper's usual name ("A4").
+        const pwg_media_t* known = shown == nullptr ? pwgMediaForPWG(size.media) : nullptr;
+        media.m_strDisplay = shown != nullptr ? CString::FromUtf8(shown)
+                             : known != nullptr && known->ppd != nullptr
+                                 ? CString::FromUtf8(known->ppd)
+                                 : media.m_strName;
         media.width = Tenths(size.width);
         media.length = Tenths(size.length);
         media.left = Tenths(size.left);

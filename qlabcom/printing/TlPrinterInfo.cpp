@@ -379,8 +379,12 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
                             ? static_cast<WORD>(known.dmPaperSize)
                             : next++;
         paper.id = paper.idCopy = paper.driverPaperId = id;
-        paper.name = media.m_strName.Left(49);
-        paper.displayName = media.m_strDisplay.Left(49);
+        // The name the queue shows; a family driver's display name is its
+        // last part after "|".
+        paper.name = media.m_strDisplay.Left(49);
+        paper.displayName = paper.name;
+        if (const int bar = media.m_strDisplay.ReverseFind('|'); bar >= 0 && m_nDriverClass != 0)
+            paper.displayName = media.m_strDisplay.Mid(bar + 1).Left(49);
         paper.width = static_cast<WORD>(media.width);
         paper.length = static_cast<WORD>(media.length);
         add(paper, media.left, media.top, media.right, media.bottom);

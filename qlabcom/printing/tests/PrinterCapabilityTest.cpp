@@ -40,7 +40,10 @@ public:
     }
     // The drivers set the option value a test chooses.
     void FillDevMode(const CString&, CDevMode& devMode) override { devMode.dmOptions = options; }
+    // What every queue says of itself (nothing unless a test says).
+    CCupsCapabilities GetCapabilities(const CString&) override { return capabilities; }
     short options = 0;
+    CCupsCapabilities capabilities;
 };
 
 // The printers' library answers some codes as each test scripts them.
@@ -645,4 +648,28 @@ TEST(PageSetup, OneTapeModelsShortestTapeIs28Millimetres)
         printer.GetSizeLimits(minimum, maximum);
         EXPECT_EQ(maximum.cy, static_cast<LONG>(10000 * 180 * 0.003937007874015748)) << driver;
     }
+}
+
+TEST_F(ScriptedLibrary, AFamilyDriversQueuePapersAreKnownByTheFamilysNames)
+{
+    // The library lists no papers for the label-roll printer: its queue's
+    // are classified by the family's names, by metric or inch name.
+    Script("257=0,279=0");
+    m_spooler.capabilities.m_media = {{"om_a_62x100mm", "62mm x 100mm", 620, 1000, 0, 0, 0, 0},
+                                      {"om_b_29x180mm", "1-1/7\"", 290, 1800, 0, 0, 0, 0},
+                                      {"om_c_58mm", "58mm Dia", 580, 580, 0, 0, 0, 0},
+                                      {"iso_a4_210x297mm", "A4", 2100, 2970, 0, 0, 0, 0}};
+    CTlPrinterInfo rolls;
+    ASSERT_TRUE(rolls.Open("Rolls"));
+    ASSERT_EQ(rolls.GetDriverClass(), 1);
+    const std::vector<TlPaper>& papers = rolls.GetPapers();
+    ASSERT_EQ(papers.size(), 4u);
+    EXPECT_EQ(papers[0].id, 275); // a die-cut label
+    EXPECT_EQ(papers[0].mediaFlags, TlPaper::kDieCut);
+    EXPECT_EQ(papers[1].id, 258); // the 29 mm roll, by its inch name
+    EXPECT_EQ(papers[1].mediaFlags, 0u);
+    EXPECT_EQ(papers[1].name, CString("29mm"));
+    EXPECT_EQ(papers[2].id, 273); // the round label
+    EXPECT_EQ(papers[2].mediaFlags & 0x1600, 0x1600u);
+    EXPECT_EQ(papers[3].mediaFlags, TlPaper::kSheet); // no family name
 }
