@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace
@@ -38,7 +39,100 @@ private:
     int m_count = 0;
 };
 
+// Hundredths of a millimetre to tenths, rounded.
+int Tenths(int hundredths)
+{
+    return (hundredths + 5) / 10;
+}
+
+// The custom-size range from media-supported's "custom_min_..." and
+// "custom_max_..." names.
+void ReadCustomRange(ipp_attribute_t* media, CCupsCapabilities& caps)
+{
+    for (int i = 0; media != nullptr && i < ippGetCount(media); ++i)
+    {
+        const char* name = ippGetString(media, i, nullptr);
+        if (name == nullptr)
+            continue;
+        const bool minimum = std::strncmp(name, "custom_min_", 11) == 0;
+        const bool maximum = std::strncmp(name, "custom_max_", 11) == 0;
+        if (!minimum && !maximum)
+            continue;
+        if (const pwg_media_t* size = pwgMediaForPWG(name))
+        {
+            (minimum ? caps.minWidth : caps.maxWidth) = Tenths(size->width);
+            (minimum ? caps.minLength : caps.maxLength) = Tenths(size->length);
+        }
+    }
+}
+
 } // namespace
+
+CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
+{
+    CCupsCapabilities caps;
+    const std::string name = printer.ToUtf8();
+    const std::string::size_type slash = name.find('/');
+    const std::string queue = slash == std::string::npos ? name : name.substr(0, slash);
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
+    if (dest == nullptr)
+        return caps;
+    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
+    if (info == nullptr)
+    {
+        cupsFreeDests(1, dest);
+        return caps;
+    }
+    caps.m_bKnown = true;
+    if (ipp_attribute_t* color = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "color"))
+        caps.m_nColor = ippGetBoolean(color, 0) != 0 ? 1 : 0;
+    if (ipp_attribute_t* resolutions =
+            cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"))
+        for (int i = 0; i < ippGetCount(resolutions); ++i)
+        {
+            int y = 0;
+            ipp_res_t units = IPP_RES_PER_INCH;
+            int x = ippGetResolution(resolutions, i, &y, &units);
+            if (units == IPP_RES_PER_CM)
+            {
+                x = (x * 254 + 50) / 100;
+                y = (y * 254 + 50) / 100;
+            }
+            if (x > 0 && y > 0)
+                caps.m_resolutions.emplace_back(x, y);
+        }
+    const int count =
+        cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+    for (int i = 0; i < count; ++i)
+    {
+        cups_size_t size{};
+        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT,
+                                     &size) ||
+            size.width <= 0 || size.length <= 0)
+            continue;
+        CCupsMedia media;
+        media.m_strName = CString::FromUtf8(size.media);
+        const char* shown =
+            cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        // Without the queue's own text, the paper's usual name ("A4").
+        const pwg_media_t* known = shown == nullptr ? pwgMediaForPWG(size.media) : nullptr;
+        media.m_strDisplay = shown != nullptr ? CString::FromUtf8(shown)
+                             : known != nullptr && known->ppd != nullptr
+                                 ? CString::FromUtf8(known->ppd)
+                                 : media.m_strName;
+        media.width = Tenths(size.width);
+        media.length = Tenths(size.length);
+        media.left = Tenths(size.left);
+        media.top = Tenths(size.top);
+        media.right = Tenths(size.right);
+        media.bottom = Tenths(size.bottom);
+        caps.m_media.push_back(media);
+    }
+    ReadCustomRange(cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media"), caps);
+    cupsFreeDestInfo(info);
+    cupsFreeDests(1, dest);
+    return caps;
+}
 
 std::vector<CPrinterInfo> CCupsPrinters::GetPrinters()
 {

@@ -13,6 +13,10 @@ public:
     {
         return CCupsPrinters::SubmitPdf(printer, pdfPath, title, devMode, error) != 0;
     }
+    CCupsCapabilities GetCapabilities(const CString& printer) override
+    {
+        return CCupsPrinters::GetCapabilities(printer);
+    }
 };
 
 ISpooler* g_spooler = nullptr;

@@ -4,6 +4,7 @@
 // that family and ordinary printers can be listed without a CUPS server.
 
 #include "base/String.h"
+#include "print/CupsPrinters.h"
 #include "print/PrinterInfo.h"
 
 #include <memory>
@@ -28,6 +29,13 @@ public:
         (void)printer;
         (void)devMode;
         return 0;
+    }
+    // What the printer says it prints: colour, resolutions, papers with
+    // their margins and the custom-size range (nothing known by default).
+    virtual CCupsCapabilities GetCapabilities(const CString& printer)
+    {
+        (void)printer;
+        return {};
     }
     // Lets the printer's driver fill a new device mode with its own
     // settings (a CUPS queue has none beyond the defaults).

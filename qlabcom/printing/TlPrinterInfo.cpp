@@ -29,6 +29,7 @@ constexpr int kAreaRecordSize = 20;
 constexpr std::int32_t kMaxListCount = 4096;
 constexpr const char* kMobilePrefix = "Tapeline M-";
 constexpr int kOrdinaryResolution = 300;
+constexpr const char* kShortTapeModel = "Tapeline T-360 Tape Unit";
 
 LONG Long(const std::uint8_t* p)
 {
@@ -126,6 +127,9 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_nRepetitionCount = 1;
     m_nMaxCopies = kMaxCopies;
     m_nDriverClass = 0;
+    m_wMediaKind = 0;
+    ReadSpoolerCapabilities(m_bFilePrinter ? CCupsCapabilities{}
+                                           : GetSpooler().GetCapabilities(name));
 
     CString library;
     const bool family = !PrinterDiscovery::IsForeignPrinter(name) &&
@@ -147,7 +151,7 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
         m_dwLayoutCaps = 81;
         m_dwLayoutFlags = 9;
         m_dwSupportedOptions = 0;
-        m_dwColorValue = 0xFFFFFF;
+        m_dwColorValue = m_bColorDevice ? 0xFFFFFF : 2;
         LoadOrdinaryPapers();
     }
     if (m_nMaxCopies > 1 && (m_dwCapabilityFlags & 0x100))
@@ -230,39 +234,170 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
     // The special tape is what the driver's private switch (4) says.
     if (m_bSpecialTape && GetWordOr(m_devMode.m_driverExtra, 8, 0) == 4)
         m_dwModelCode |= PrinterDiscovery::kSpecialTapeBit;
+    m_wMediaKind = MediaKindFor(m_dwFeatures, m_dwModelCode);
 
-    // The papers' own resolution: physical dots over their size.
-    m_nResolutionX = m_nResolutionY = kOrdinaryResolution;
-    for (const TlPaper& paper : m_papers)
-        if (paper.physicalWidth > 0 && paper.width > 0)
-        {
-            m_nResolutionX = m_nResolutionY =
-                (paper.physicalWidth * 254 + paper.width / 2) / paper.width;
-            break;
-        }
+    ResolutionFromPapers();
     return true;
+}
+
+WORD CTlPrinterInfo::MediaKindFor(DWORD features, DWORD modelCode)
+{
+    if ((features & kFeatureNewDriver) == 0)
+        return (features & 0x20000) != 0 ? 10 : 0;
+    switch (static_cast<char>(modelCode & 0xFF))
+    {
+    case '1':
+        return 10;
+    case '2':
+    case 'A':
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void CTlPrinterInfo::ResolutionFromPapers()
+{
+    // The papers' own resolution: the first paper's dots over its size in
+    // inches; the spooler's resolution nearest to it (ties to the later),
+    // or, without a list, those quotients in whole tens.
+    for (const TlPaper& paper : m_papers)
+    {
+        if (paper.physicalWidth == 0 || paper.width == 0)
+            continue;
+        const double perTenthMm = 0.003937007874015748;
+        const double qx = paper.physicalWidth / (paper.width * perTenthMm);
+        const double qy = paper.physicalLength > 0 && paper.length > 0
+                              ? paper.physicalLength / (paper.length * perTenthMm)
+                              : qx;
+        if (!m_resolutions.empty())
+        {
+            double best = std::numeric_limits<double>::max();
+            for (const auto& [x, y] : m_resolutions)
+                if (const double d = (x - qx) * (x - qx) + (y - qy) * (y - qy); d <= best)
+                {
+                    best = d;
+                    m_nResolutionX = x;
+                    m_nResolutionY = y;
+                }
+        }
+        else
+        {
+            m_nResolutionX = static_cast<int>(qx / 10 + 0.5) * 10;
+            m_nResolutionY = static_cast<int>(qy / 10 + 0.5) * 10;
+        }
+        return;
+    }
+    m_nResolutionX = m_nResolutionY = kOrdinaryResolution;
+}
+
+void CTlPrinterInfo::ReadSpoolerCapabilities(const CCupsCapabilities& caps)
+{
+    // A queue that does not say prints colour; only one that says so
+    // tells a label printer's driver that it does.
+    m_bColorDevice = caps.m_nColor != 0;
+    if (caps.m_nColor == 1)
+        m_dwCapabilityFlags |= 0x800;
+    else
+        m_dwCapabilityFlags &= ~DWORD{0x800};
+    m_resolutions = caps.m_resolutions;
+    std::stable_sort(m_resolutions.begin(), m_resolutions.end(),
+                     [](const auto& a, const auto& b)
+                     {
+                         return static_cast<long long>(a.first) * a.second <
+                                static_cast<long long>(b.first) * b.second;
+                     });
+    m_spoolerMedia = caps.m_media;
+    // Extents: x across, y along; a range without a width says nothing.
+    m_minExtent = SIZE{caps.minWidth, caps.minLength};
+    m_maxExtent = SIZE{caps.maxWidth, caps.maxLength};
+    if (caps.minWidth == 0 && caps.minLength != 0)
+        m_minExtent = SIZE{0, 0};
+    if (caps.maxWidth == 0 && caps.maxLength != 0)
+        m_maxExtent = SIZE{0, 0};
 }
 
 void CTlPrinterInfo::LoadOrdinaryPapers()
 {
+    // The spooler's resolution: the only one, or the one the device mode
+    // asks for, else the first.
     m_nResolutionX = m_nResolutionY = kOrdinaryResolution;
-    TlPaper paper;
-    paper.id = paper.driverPaperId = static_cast<WORD>(m_devMode.dmPaperSize);
-    paper.name = paper.displayName = m_devMode.GetMediaName();
-    paper.width = static_cast<WORD>(m_devMode.dmPaperWidth);
-    paper.length = static_cast<WORD>(m_devMode.dmPaperLength);
-    paper.physicalWidth = static_cast<WORD>(DotsFromTenthMmX(paper.width));
-    paper.physicalLength = static_cast<WORD>(DotsFromTenthMmX(paper.length));
-    paper.printableWidth = paper.physicalWidth;
-    paper.printableLength = paper.physicalLength;
-    paper.mediaFlags = TlPaper::kSheet;
+    if (m_resolutions.size() == 1)
+    {
+        m_nResolutionX = m_resolutions.front().first;
+        m_nResolutionY = m_resolutions.front().second;
+    }
+    else if (!m_resolutions.empty())
+    {
+        m_nResolutionX = m_resolutions.front().first;
+        m_nResolutionY = m_resolutions.front().second;
+        for (const auto& [x, y] : m_resolutions)
+            if (y == m_devMode.dmYResolution)
+            {
+                m_nResolutionX = x;
+                m_nResolutionY = y;
+            }
+    }
     // A mobile-series driver's papers are known by the family's names.
     if (m_nDriverClass == 3)
-    {
         m_dwModelCode = '2';
-        PaperNameTable::ApplyClass(PaperNameTable::Classify(m_dwModelCode, paper), paper);
+    auto add = [&](TlPaper paper, int left, int top, int right, int bottom)
+    {
+        paper.physicalWidth = static_cast<WORD>(DotsFromTenthMmX(paper.width));
+        paper.physicalLength = static_cast<WORD>(DotsFromTenthMmX(paper.length));
+        paper.offsetAcross = static_cast<WORD>(DotsFromTenthMmX(left));
+        paper.offsetAlong = static_cast<WORD>(DotsFromTenthMmX(top));
+        paper.printableWidth = static_cast<WORD>(
+            std::max(0, paper.physicalWidth - DotsFromTenthMmX(left) - DotsFromTenthMmX(right)));
+        paper.printableLength = static_cast<WORD>(
+            std::max(0, paper.physicalLength - DotsFromTenthMmX(top) - DotsFromTenthMmX(bottom)));
+        paper.mediaFlags = TlPaper::kSheet;
+        paper.repetition = 1;
+        if (m_nDriverClass != 0)
+            PaperNameTable::ApplyClass(PaperNameTable::Classify(m_dwModelCode, paper), paper);
+        m_papers.push_back(paper);
+    };
+    if (m_spoolerMedia.empty())
+    {
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = static_cast<WORD>(m_devMode.dmPaperSize);
+        paper.name = paper.displayName = m_devMode.GetMediaName();
+        paper.width = static_cast<WORD>(m_devMode.dmPaperWidth);
+        paper.length = static_cast<WORD>(m_devMode.dmPaperLength);
+        add(paper, 0, 0, 0, 0);
+        return;
     }
-    m_papers.push_back(paper);
+    // Every paper the queue lists, with its margins; a paper the device
+    // mode knows keeps that id, the others take ids of their own.
+    WORD next = 300;
+    bool current = false;
+    for (const CCupsMedia& media : m_spoolerMedia)
+    {
+        TlPaper paper;
+        CDevMode known;
+        const WORD id = known.SetPaperByMediaName(media.m_strName)
+                            ? static_cast<WORD>(known.dmPaperSize)
+                            : next++;
+        paper.id = paper.idCopy = paper.driverPaperId = id;
+        // The name the queue shows; a family driver's display name is its
+        // last part after "|".
+        paper.name = media.m_strDisplay.Left(49);
+        paper.displayName = paper.name;
+        if (const int bar = media.m_strDisplay.ReverseFind('|'); bar >= 0 && m_nDriverClass != 0)
+            paper.displayName = media.m_strDisplay.Mid(bar + 1).Left(49);
+        paper.width = static_cast<WORD>(media.width);
+        paper.length = static_cast<WORD>(media.length);
+        add(paper, media.left, media.top, media.right, media.bottom);
+        current = current || id == static_cast<WORD>(m_devMode.dmPaperSize);
+    }
+    // The device mode's paper is one the queue has.
+    if (!current)
+    {
+        const TlPaper& first = m_papers.front();
+        m_devMode.dmPaperSize = static_cast<short>(first.driverPaperId);
+        m_devMode.dmPaperWidth = static_cast<short>(first.width);
+        m_devMode.dmPaperLength = static_cast<short>(first.length);
+    }
 }
 
 CDevMode CTlPrinterInfo::GetDriverDevMode() const
@@ -674,8 +809,15 @@ void CTlPrinterInfo::ComputeSizeLimits()
     }
     else
     {
-        if (m_nDriverClass != 0 && maximum.cy > 9900)
-            maximum.cy = 9900;
+        if (m_nDriverClass != 0 && m_dwMiniDriver == 0)
+        {
+            if (maximum.cy > 9900)
+                maximum.cy = 9900;
+            // One tape model's driver reports a 25 mm shortest tape that
+            // its printer cannot cut; 28 mm is what it makes.
+            if (m_strDriverName.Left(24) == kShortTapeModel && minimum.cy == 250)
+                minimum.cy = 280;
+        }
         m_maxSize = {dotsX(maximum.cx), dotsY(maximum.cy)};
         m_minSize = {dotsX(minimum.cx), dotsY(minimum.cy)};
     }
@@ -884,6 +1026,7 @@ void CTlPrinterInfo::RecomputePage()
     }
     else if ((f & kFeatureCustomTapes) && IsPrivatePartValid())
     {
+        // What the driver reports in its private part (the WORD at 4).
         const std::vector<BYTE>& b = m_devMode.m_driverExtra;
         const WORD flags = GetWordOr(b, 4, 0);
         if (flags & 1)
@@ -896,14 +1039,55 @@ void CTlPrinterInfo::RecomputePage()
                 length = found->physicalLength;
             }
         }
-        else if (flags & 2)
+        RECT& margins = m_setup.margins;
+        if (paper->mediaFlags & TlPaper::kDieCut)
+        {
+            // A die-cut label without side margins has none along it either.
+            if (margins.left == 0 && margins.right == 0)
+                margins.top = margins.bottom = 0;
+        }
+        else
         {
             DWORD value = 0;
-            if (GetDword(b, 18, value))
+            if ((flags & 2) && GetDword(b, 18, value))
                 length = static_cast<int>(value);
+            const WORD margin = GetWordOr(b, 10, 0);
+            if ((f & kFeatureNewDriver) && (f & 0x100000))
+                margins.top = margins.bottom = margin;
+            else if (flags & 0x10)
+            {
+                // The record the request names: from the last backwards,
+                // the first whose code is at most it.
+                LONG least = 0;
+                for (auto it = m_extraList.rbegin(); it != m_extraList.rend(); ++it)
+                    if (it->code <= margin)
+                    {
+                        least = it->value;
+                        break;
+                    }
+                margins.top = std::max(margins.top, least);
+                margins.bottom = std::max(margins.bottom, least);
+            }
         }
     }
-    else if (m_bOwnSize && (f & kFeatureOlderPrivate) == 0)
+    else if (m_bOwnSize && (f & kFeatureOlderPrivate))
+    {
+        // An older driver's size follows the orientation: across the feed
+        // in landscape, along it otherwise.
+        const int paperWidth = DotsFromTenthMmX(m_devMode.dmPaperWidth);
+        const int paperLength = DotsFromTenthMmX(m_devMode.dmPaperLength);
+        if (m_devMode.dmOrientation == 1)
+        {
+            width = paperWidth;
+            length = paperLength;
+        }
+        else
+        {
+            length = paperWidth;
+            width = paperLength;
+        }
+    }
+    else if (m_bOwnSize)
     {
         width = DotsFromTenthMmX(m_devMode.dmPaperWidth);
         length = DotsFromTenthMmX(m_devMode.dmPaperLength);
@@ -964,6 +1148,18 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
                                   unprintable.bottom + m_adjust[1].y};
     }
     m_setup.repetition = paper.repetition == 0 ? 1 : paper.repetition;
+    if (m_setup.repetition > 1)
+    {
+        // Several rolls side by side print within the linked paper's sides.
+        const TlPaper* linked = paper.idCopy != paper.id ? FindPaper(paper.idCopy) : nullptr;
+        if (linked == nullptr)
+            linked = &paper;
+        const LONG right = std::max<LONG>(0, linked->physicalWidth - linked->printableWidth -
+                                                 linked->offsetAcross);
+        m_setup.shiftedMargins.left =
+            std::max<LONG>(m_setup.shiftedMargins.left, linked->offsetAcross);
+        m_setup.shiftedMargins.right = std::max<LONG>(m_setup.shiftedMargins.right, right);
+    }
     GrowTo(m_setup.margins, m_setup.shiftedMargins);
     if (paper.mediaFlags & kRollPaper)
         m_setup.minLength = GetDriverMinLength(paper.id);

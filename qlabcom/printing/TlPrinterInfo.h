@@ -9,6 +9,7 @@
 
 #include "base/Rect.h"
 #include "base/String.h"
+#include "print/CupsPrinters.h"
 #include "print/DevMode.h"
 #include "printing/TlCustomTape.h"
 #include "printing/TlPageSetup.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -69,12 +71,24 @@ public:
     DWORD GetLayoutCaps() const { return m_dwLayoutCaps; }
     DWORD GetSupportedOptions() const { return m_dwSupportedOptions; }
     DWORD GetColorValue() const { return m_dwColorValue; }
+    // The kind of media the printer cuts (the sheet's kind): from the
+    // model code's first character on a newer family driver ('1' 10, '2'
+    // and 'A' 2), else 10 with feature bit 0x20000; 0 for any other.
+    WORD GetMediaKind() const { return m_wMediaKind; }
     // Whether a picture may be resampled to the printer's own pixels before
     // it is sent: on full-colour printers only. A label printer's driver
     // screens a picture at its own resolution and takes it as it is.
     bool PermitsPictureResampling() const { return m_dwColorValue == 0xFFFFFF; }
     int GetResolutionX() const { return m_nResolutionX; }
     int GetResolutionY() const { return m_nResolutionY; }
+    // The resolutions the spooler lists, ascending.
+    const std::vector<std::pair<int, int>>& GetResolutions() const { return m_resolutions; }
+    bool IsColorDevice() const { return m_bColorDevice; }
+    void GetExtents(SIZE& minimum, SIZE& maximum) const
+    {
+        minimum = m_minExtent;
+        maximum = m_maxExtent;
+    }
     const std::vector<TlPaper>& GetPapers() const { return m_papers; }
     const TlPaper* FindPaper(int id) const;
     int GetMaxCopies() const { return m_nMaxCopies; }
@@ -189,12 +203,18 @@ public:
     // Builds the layout and supported-option words from the feature word
     // (used by Open; public for the printer tests).
     void BuildOptionWords();
+    static WORD MediaKindFor(DWORD features, DWORD modelCode);
     void SetFeatureWord(DWORD features) { m_dwFeatures = features; }
     void SetDriverClass(int driverClass) { m_nDriverClass = driverClass; }
+    void SetMiniDriver(DWORD value) { m_dwMiniDriver = value; }
 
 protected:
     bool LoadFromLibrary(const CString& library);
     void LoadOrdinaryPapers();
+    // The spooler's answers (colour, resolutions, extents) for the printer.
+    void ReadSpoolerCapabilities(const CCupsCapabilities& caps);
+    // The resolution nearest to what the papers' own dots give.
+    void ResolutionFromPapers();
     const TlPaper* FindPaperByDriverId(int driverId) const;
     const TlPaper* NearestPaper(int width, int length, int repetition) const;
     const TlPaper* PaperByRepetition(int id, int repetition) const;
@@ -206,6 +226,8 @@ protected:
     CString m_strDriverName;
     CDevMode m_devMode;
     int m_nDriverClass = 0;
+    // The driver key's "MiniDriver" value (0: none).
+    DWORD m_dwMiniDriver = 0;
     int m_nResolutionX = 0;
     int m_nResolutionY = 0;
     int m_nMaxCopies = 1;
@@ -223,7 +245,12 @@ protected:
     DWORD m_dwPrintOptions = 0;
     DWORD m_dwColorValue = 2;
     DWORD m_dwModelCode = 0;
+    WORD m_wMediaKind = 0;
     std::vector<TlPaper> m_papers;
+    // The spooler's resolutions, ascending by x times y, and its papers.
+    std::vector<std::pair<int, int>> m_resolutions;
+    std::vector<CCupsMedia> m_spoolerMedia;
+    bool m_bColorDevice = true;
     std::vector<TlCustomTape> m_customTapes;
     std::vector<TlExtraRecord> m_extraList;
     TlExtraRecord m_lastExtra;

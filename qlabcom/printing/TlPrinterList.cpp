@@ -66,6 +66,11 @@ BOOL CTlPrinterList::GetDefaultPrinter(const CString& name)
         {
             m_strCurrentName = printer->GetPrinterName();
             m_dwCurrentModelCode = *printer->GetModelCode();
+            // A label printer found in place of the one asked for is the
+            // default from now on.
+            if (candidate != m_strCurrentName && m_dwCurrentModelCode != 0)
+                if (CWinApp* app = AfxGetApp())
+                    app->WriteProfileString("Settings", "DefPrn", m_strCurrentName.GetString());
             return TRUE;
         }
     }

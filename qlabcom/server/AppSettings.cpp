@@ -4,7 +4,12 @@
 #include "registry/WinApp.h"
 #include "server/ProfileHelpers.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <langinfo.h>
+#include <locale.h>
 
 namespace
 {
@@ -15,10 +20,47 @@ int ReadInt(const char* section, const char* key, int current)
 }
 } // namespace
 
+int DefaultMeasuringUnit()
+{
+    // The locale's own answer when it is installed.
+    if (locale_t locale = newlocale(LC_MEASUREMENT_MASK, "", nullptr))
+    {
+        const char* system = nl_langinfo_l(_NL_MEASUREMENT_MEASUREMENT, locale);
+        const int unit = system != nullptr && system[0] == 2 ? 1 : 0;
+        freelocale(locale);
+        return unit;
+    }
+    // Otherwise by the locale's name: the territories that measure in the
+    // U.S. system.
+    const char* name = nullptr;
+    for (const char* variable : {"LC_ALL", "LC_MEASUREMENT", "LANG"})
+        if (const char* value = std::getenv(variable); value != nullptr && *value != '\0')
+        {
+            name = value;
+            break;
+        }
+    if (name == nullptr)
+        return 0;
+    const char* territory = std::strchr(name, '_');
+    if (territory == nullptr)
+        return 0;
+    for (const char* us : {"_US", "_LR", "_MM"})
+        if (std::strncmp(territory, us, 3) == 0 &&
+            (territory[3] == '\0' || territory[3] == '.' || territory[3] == '@'))
+            return 1;
+    return 0;
+}
+
 int& MeasuringUnit()
 {
-    static int unit = 0;
+    static int unit = DefaultMeasuringUnit();
     return unit;
+}
+
+bool MeasuringUnitIsInches()
+{
+    const int unit = MeasuringUnit();
+    return unit == 1 || (unit == 2 && DefaultMeasuringUnit() == 1);
 }
 
 LayoutDefaults& GetLayoutDefaults()

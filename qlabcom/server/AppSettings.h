@@ -67,8 +67,15 @@ private:
     void TakeCompatibleDefaults();
 };
 
-// The measuring unit: 0 millimetres, 1 inches, 2 the locale's.
+// The measuring unit: 0 millimetres, 1 inches, 2 the locale's. It starts
+// as the locale's own (DefaultMeasuringUnit) until the settings are read.
 int& MeasuringUnit();
+// 1 where the user's locale (LC_MEASUREMENT, else LC_ALL, else LANG)
+// measures in the U.S. system, else 0.
+int DefaultMeasuringUnit();
+// Whether lengths and media names are given in inches: unit 1, or unit 2
+// where the locale measures in inches.
+bool MeasuringUnitIsInches();
 LayoutDefaults& GetLayoutDefaults();
 void LoadLayoutSettings(const char* section);
 

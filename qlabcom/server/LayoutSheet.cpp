@@ -1,5 +1,7 @@
 #include "server/LayoutSheet.h"
 
+#include "server/AppSettings.h"
+
 #include "base/Archive.h"
 #include "objects/RecordIo.h"
 #include "printing/TlPrinterInfo.h"
@@ -65,10 +67,24 @@ void CLayoutSheet::SetPrinter(CTlPrinterInfo* printer)
         return;
     m_strStoredPrinterName = printer->GetPrinterName();
     m_dwStoredModelCode = *printer->GetModelCode();
+    // The sheet is of the kind of media its printer cuts.
+    m_nKind = printer->GetMediaKind();
     // Neither colour capability: the sheet shows in its two colours.
     const DWORD o = printer->GetSupportedOptions();
     if (printer->GetDriverClass() != 0 && (o & (0x08 | 0x40)) == 0)
         m_wFlags |= kFlagMonochrome;
+}
+
+void CLayoutSheet::TakePrinterDefaults()
+{
+    if (m_pPrinter == nullptr)
+        return;
+    UpdateMonochrome();
+    SetDefaultMargins(true, true);
+    // A label printer gives the new sheet its current media; an ordinary
+    // printer's paper would make a label of a sheet of paper.
+    if (GetModelCode() != 0)
+        Refresh(0);
 }
 
 CRect CLayoutSheet::GetPaperRect() const
@@ -141,8 +157,9 @@ CString CLayoutSheet::GetPrinterName() const
     return m_pPrinter != nullptr ? m_pPrinter->GetPrinterName().Left(260) : CString();
 }
 
-CString CLayoutSheet::GetName(bool inches) const
+CString CLayoutSheet::GetName() const
 {
+    const bool inches = MeasuringUnitIsInches();
     if (m_pPrinter == nullptr)
         return CString();
     const CSize resolution = GetResolution();

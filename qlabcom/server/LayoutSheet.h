@@ -29,7 +29,11 @@ public:
     // The printer the record names (by name), else the printer list's
     // current one; none when there is no usable printer.
     void AttachPrinter();
+    // Attaches the printer; the sheet takes its media kind.
     void SetPrinter(CTlPrinterInfo* printer);
+    // What a new sheet takes from its printer: the monochrome flag, the
+    // default margins (both halves) and, from a label printer, its media.
+    void TakePrinterDefaults();
     CTlPrinterInfo* GetPrinter() const { return m_pPrinter; }
 
     CRect GetPaperRect() const;
@@ -86,8 +90,9 @@ public:
     DWORD GetModelCode() const;
     DWORD GetFeatureFlags() const;
     CString GetPrinterName() const;
-    // The media name the printer gives the sheet's size.
-    CString GetName(bool inches) const;
+    // The media name the printer gives the sheet's size, in the measuring
+    // unit's form (the inch name where it resolves to inches).
+    CString GetName() const;
     bool IsRotated() const { return (m_wFlags & kFlagRotated) != 0; }
     bool IsContinuous() const { return (m_wFlags & kFlagContinuous) != 0; }
     bool IsMonochrome() const { return (m_wFlags & kFlagMonochrome) != 0; }

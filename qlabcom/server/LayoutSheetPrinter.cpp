@@ -125,7 +125,12 @@ void CLayoutSheet::UpdateMonochrome()
 {
     if (m_pPrinter == nullptr)
         return;
-    if ((m_pPrinter->GetSupportedOptions() & (0x08 | 0x40)) == 0)
+    // A label printer says so in its option word; an ordinary printer by
+    // what its queue says of colour.
+    const bool monochrome = m_pPrinter->GetDriverClass() != 0
+                                ? (m_pPrinter->GetSupportedOptions() & (0x08 | 0x40)) == 0
+                                : !m_pPrinter->IsColorDevice();
+    if (monochrome)
         m_wFlags |= kFlagMonochrome;
     else
         m_wFlags &= ~kFlagMonochrome;
@@ -212,6 +217,7 @@ void CLayoutSheet::TakeBack(const TlPageSetup& setup, DWORD code)
     m_nWidth = static_cast<DWORD>(ToUnits(setup.width, dpiX));
     m_nLength = static_cast<DWORD>(ToUnits(setup.length, dpiY));
     m_nMediaId = setup.mediaId;
+    m_nKind = m_pPrinter->GetMediaKind();
     m_nColumns = std::max<WORD>(1, setup.columns);
     m_nState = setup.state;
     m_nForcedLength = (setup.state & kStateForcedLength) ? ToUnits(setup.minLength, dpiY) : 0;

@@ -161,6 +161,7 @@ BOOL CTlDoc::OnNewDocument()
     m_pSummary = std::make_unique<CSummaryInfo>();
     m_pSummary->StartNew("Tagkit");
     AttachPrinters();
+    m_pages.GetCurrent().m_sheet.TakePrinterDefaults();
     m_bModified = false;
     return TRUE;
 }
@@ -433,11 +434,8 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
     if (streams.hasSummary)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
-    // The label keeps the geometry its file gives: the main program's
-    // labels are laid out for their own size, and a label printer's media
-    // would replace it. The sheet takes the printer's media when a printer
-    // is chosen for it.
     AttachPrinters();
+    RefreshOpenedSheet();
     ScanArrangeFields();
     AdoptObjects();
     ReopenDatabase();
@@ -466,23 +464,84 @@ void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
         sheet.Refresh(kRefreshKeepMargins);
 }
 
+void CTlDoc::RefreshOpenedSheet()
+{
+    // An opened label takes its label printer's answer for its media, as
+    // a label laid out for that printer's media gives back what it asked
+    // for. A label laid out for a size of its own (the main program's
+    // labels) would lose lines to the answer: the printer's nearest paper
+    // may be shorter, and its unprintable margins move the label's corner
+    // past text that starts inside them. Such a label keeps the size and
+    // margins its file gives, so that it prints as it was laid out.
+    CLayoutPage& page = m_pages.GetCurrent();
+    CLayoutSheet& sheet = page.m_sheet;
+    if (sheet.GetModelCode() == 0)
+        return;
+    const CLayoutSheet file = sheet;
+    RefreshSheet(sheet);
+    CRect area = sheet.GetPaperRect();
+    sheet.AdjustRectToMargins(area);
+    CRect bounds;
+    if (GetObjectsBounds(bounds) == 0)
+        return;
+    // A continuous tape grows along the feed with its objects.
+    if (sheet.IsContinuous())
+    {
+        if (sheet.IsRotated())
+            area.bottom = std::max(area.bottom, bounds.bottom);
+        else
+            area.right = std::max(area.right, bounds.right);
+    }
+    if (area.left <= bounds.left && area.top <= bounds.top && bounds.right <= area.right &&
+        bounds.bottom <= area.bottom)
+        return;
+    sheet.m_nWidth = file.m_nWidth;
+    sheet.m_nLength = file.m_nLength;
+    sheet.m_margins = file.m_margins;
+    sheet.m_nMediaId = file.m_nMediaId;
+    sheet.m_nColumns = file.m_nColumns;
+    const WORD kept = CLayoutSheet::kFlagRotated | CLayoutSheet::kFlagContinuous;
+    sheet.m_wFlags = static_cast<WORD>((sheet.m_wFlags & ~kept) | (file.m_wFlags & kept));
+}
+
 void CTlDoc::ScanArrangeFields()
 {
     // The invisible ellipses of the current page are the arrangement
-    // fields; the summary's comments say how text is set along each.
-    // The descriptors are taken once: the arranged texts they make are
-    // saved as objects of the page, and the summary no longer carries them,
-    // so a label saved here and opened again gains no second set.
+    // fields; the summary's comments say how text is set along each, and a
+    // field they name nowhere (or a label without any) takes the default
+    // spec. A field is arranged once: the arranged texts are saved as
+    // objects of the page lying on their field, and a field that has one
+    // already gains no second (the label saved here and opened again);
+    // the descriptors are taken from the summary as well.
     const CString descriptors = m_pSummary->m_strComments;
-    if (descriptors.Find("<Arrange>=") < 0)
-        return;
     CTlObjList& list = m_pages.GetCurrent().m_objects;
     const std::vector<CTlObj*> before(list.begin(), list.end());
+    const auto near = [](const CRect& a, const CRect& b)
+    {
+        const int slack = 4;
+        return std::abs(a.left - b.left) <= slack && std::abs(a.top - b.top) <= slack &&
+               std::abs(a.right - b.right) <= slack && std::abs(a.bottom - b.bottom) <= slack;
+    };
+    const auto arranged = [&](const CTlObj* field)
+    {
+        const CRect rect = field->GetNormalRect();
+        for (const CTlObj* object : before)
+            if (const auto* text = dynamic_cast<const CArrangeObj*>(object))
+                if ((text->m_pBaseShape && near(text->m_pBaseShape->GetNormalRect(), rect)) ||
+                    near(text->GetNormalRect(), rect))
+                    return true;
+        return false;
+    };
     int field = 0;
     for (CTlObj* object : before)
         if (CArrangeObj::IsArrangeFieldObject(object))
-            CArrangeObj::ScanArrangeTags(list, ++field, descriptors, object);
-    m_pSummary->m_strComments.Empty();
+        {
+            ++field;
+            if (!arranged(object))
+                CArrangeObj::ScanArrangeTags(list, field, descriptors, object);
+        }
+    if (descriptors.Find("<Arrange>=") >= 0)
+        m_pSummary->m_strComments.Empty();
 }
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)
@@ -563,7 +622,9 @@ BOOL CTlDoc::Open(const CString& argument)
     const DWORD oldMedia = before.m_nMediaId;
     const WORD oldColumns = before.m_nColumns;
 
-    if (file.CompareNoCase(m_strPathName) != 0 && !OpenFile(file))
+    // The same file is not read again; names that differ only in case are
+    // two files here.
+    if (file != m_strPathName && !OpenFile(file))
         return FALSE;
 
     CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
@@ -889,7 +950,7 @@ COleVariant CTlDoc::GetSheetSize(short code)
     }
     default:
     {
-        CString name = sheet.GetName(false);
+        CString name = sheet.GetName();
         const int end = name.FindOneOf(":()");
         return COleVariant(end >= 0 ? name.Left(end) : name);
     }
@@ -912,6 +973,8 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
         Fail("No printer is attached to the label; nothing was printed.");
         return FALSE;
     }
+    if (!CheckTapeLength())
+        return FALSE;
     TlPrintRecord record;
     record.draw = [this](CDC& dc, TlPrintRecord&) { DrawObjects(&dc, nullptr, 0); };
     if (!job.IsEmpty())
@@ -1129,20 +1192,61 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
     CRect page, printable;
     sheet.GetPrinterPageRects(page, printable);
     sheet.AdjustRectToMargins(page);
-    long long objectsFar = 0;
-    if (count > 0)
-    {
-        objectsFar = vertical ? bounds.bottom : bounds.right;
-        const long long lead = vertical ? bounds.top - origin.y : bounds.left - origin.x;
-        if (sheet.IsPlainNonAGKind() && lead > 0)
-            objectsFar += lead;
-    }
+    const long long objectsFar = TapeObjectsFar(origin);
     long long far = std::max<long long>(objectsFar, vertical ? page.bottom : page.right);
     if (const int longest = sheet.GetMaximumLength(); longest > 0)
         far = std::min<long long>(far, longest);
     farEdge = static_cast<LONG>(far + (vertical ? sheet.m_margins.bottom : sheet.m_margins.right));
     m_cachedRect = rect;
     return count > 0 ? TRUE : FALSE;
+}
+
+long long CTlDoc::TapeObjectsFar(const CPoint& origin)
+{
+    // How far along the tape the objects reach; a plain label's lead before
+    // its first object is kept after its last one as well.
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    CRect bounds;
+    if (GetObjectsBounds(bounds) == 0)
+        return 0;
+    const bool vertical = sheet.IsRotated();
+    long long far = vertical ? bounds.bottom : bounds.right;
+    const long long lead = vertical ? bounds.top - origin.y : bounds.left - origin.x;
+    if (sheet.IsPlainNonAGKind() && lead > 0)
+        far += lead;
+    return far;
+}
+
+bool CTlDoc::CheckTapeLength()
+{
+    // The tape grows with its objects up to the longest page the printer
+    // makes; a label longer than that would lose what lies past it.
+    const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
+    const int longest = sheet.GetMaximumLength();
+    if (!sheet.IsContinuous() || sheet.GetModelCode() == 0 || longest <= 0)
+        return true;
+    long long needed = 0;
+    const std::vector<CRect> pieces = GetPieceRects();
+    if (pieces.empty())
+    {
+        CRect rect = sheet.GetPaperRect();
+        sheet.AdjustRectToMargins(rect);
+        needed = TapeObjectsFar(rect.TopLeft());
+    }
+    else
+    {
+        for (const CRect& piece : pieces)
+            needed =
+                std::max<long long>(needed, sheet.IsRotated() ? piece.Height() : piece.Width());
+    }
+    if (needed <= longest)
+        return true;
+    CString reason;
+    reason.Format("The label is %.1f mm long, but the printer \"%s\" makes labels of at most "
+                  "%.1f mm. Nothing was printed; shorten the label or cut it into pieces.",
+                  needed * 25.4 / 720, sheet.GetPrinterName().GetString(), longest * 25.4 / 720);
+    Fail(reason);
+    return false;
 }
 
 int CTlDoc::GetObjectsBounds(CRect& bounds, const CRect* area)

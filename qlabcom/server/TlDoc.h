@@ -130,6 +130,12 @@ public:
     // The cut pieces of the current page's label (none when it prints
     // whole), from its cut line.
     std::vector<CRect> GetPieceRects();
+    // How far along the tape the current page's objects reach (label
+    // units), for a label whose printable area starts at `origin`.
+    long long TapeObjectsFar(const CPoint& origin);
+    // False, with the reason as the last error, when a tape label is longer
+    // than any page its printer makes.
+    bool CheckTapeLength();
     // The current page's sheet and printer as its cut line sees them.
     bool GetCutlineSheet(CutlineSheet& sheet) override;
     // The label's serial number as its first barcode holds it (the
@@ -195,6 +201,9 @@ private:
     // The sheet takes its label printer's paper (code 542: keeping its
     // margins).
     static void RefreshSheet(CLayoutSheet& sheet);
+    // The opened label's sheet asks its label printer for its media; a
+    // label the answer would cut keeps its file's size and margins.
+    void RefreshOpenedSheet();
     // The embedded items: those the objects of every page hold (each told
     // its object), then those only the file's item list named.
     std::vector<CTlItem*> LiveItems();

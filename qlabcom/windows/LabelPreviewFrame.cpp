@@ -8,7 +8,6 @@
 
 #include <wx/display.h>
 #include <wx/gdicmn.h>
-#include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
@@ -68,13 +67,7 @@ void CLabelPreviewFrame::AttachTo(CQlabView* view, CTlDoc& document)
 {
     // One preview at a time; the weak reference forgets it when it closes.
     auto open = std::make_shared<wxWeakRef<CLabelPreviewFrame>>();
-    view->Bind(wxEVT_CONTEXT_MENU,
-               [view](wxContextMenuEvent&)
-               {
-                   wxMenu menu;
-                   menu.Append(kOpenCommand, "Label preview");
-                   view->PopupMenu(&menu);
-               });
+    view->AddContextMenuEntry(kOpenCommand, "Label preview");
     view->Bind(
         wxEVT_MENU,
         [view, &document, open](wxCommandEvent&)

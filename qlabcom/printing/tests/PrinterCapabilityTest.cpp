@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -37,7 +40,10 @@ public:
     }
     // The drivers set the option value a test chooses.
     void FillDevMode(const CString&, CDevMode& devMode) override { devMode.dmOptions = options; }
+    // What every queue says of itself (nothing unless a test says).
+    CCupsCapabilities GetCapabilities(const CString&) override { return capabilities; }
     short options = 0;
+    CCupsCapabilities capabilities;
 };
 
 // The printers' library answers some codes as each test scripts them.
@@ -478,4 +484,192 @@ TEST(DriverDevMode, FamilyDriversGetTheirModelsSizeFixes)
         EXPECT_EQ(sent.dmPaperWidth, c.width) << c.driver << " " << c.driverClass;
         EXPECT_EQ(sent.dmPaperLength, c.length) << c.driver << " " << c.driverClass;
     }
+}
+
+namespace
+{
+// The tape printer's private part as its driver reports a page: size 30,
+// the report flags at 4, the margin request at 10 and a length at 18.
+void ReportPage(CTlPrinterInfo& printer, WORD flags, WORD margin, DWORD length)
+{
+    std::vector<BYTE>& b = printer.DevMode().m_driverExtra;
+    b.assign(30, 0);
+    b[0] = 30;
+    b[4] = static_cast<BYTE>(flags);
+    b[10] = static_cast<BYTE>(margin & 0xFF);
+    b[11] = static_cast<BYTE>(margin >> 8);
+    for (int i = 0; i < 4; ++i)
+        b[18 + i] = static_cast<BYTE>(length >> (8 * i));
+}
+
+// Extra records: a code byte and the 16-bit value after it.
+std::vector<std::uint8_t> ExtraRecords(std::initializer_list<std::pair<BYTE, WORD>> records)
+{
+    std::vector<std::uint8_t> bytes;
+    for (const auto& [code, value] : records)
+    {
+        std::vector<std::uint8_t> one(TlExtraRecord::kSize, 0);
+        one[0] = code;
+        one[1] = static_cast<std::uint8_t>(value & 0xFF);
+        one[2] = static_cast<std::uint8_t>(value >> 8);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+class OwnSizePrinter : public CTlPrinterInfo
+{
+public:
+    void TakeOwnSize() { m_bOwnSize = true; }
+};
+} // namespace
+
+TEST_F(ScriptedLibrary, ThePageTheDriverReportsSetsLengthAndMargins)
+{
+    // The tape printer's newer driver with 0x100000: the reported margin
+    // request is the top and bottom margin; flag 2 gives the length.
+    Script("269=0x30D19073");
+    CTlPrinterInfo tapes;
+    ASSERT_TRUE(tapes.Open("Tapes"));
+    ReportPage(tapes, 2, 90, 1234);
+    tapes.RecomputePage();
+    TlPageSetup setup;
+    tapes.GetPageSetup(setup);
+    EXPECT_EQ(setup.length, 1234);
+    EXPECT_EQ(setup.margins.top, 90);
+    // (The tape's unprintable end, 651 dots, stands below any request.)
+    EXPECT_EQ(setup.margins.bottom, 651);
+
+    // Without 0x100000, report flag 0x10 makes the margins at least the
+    // extra record the request chooses (from the last backwards, the first
+    // whose code is at most the request).
+    Script("269=0x30C19073");
+    CTlPrinterInfo older;
+    ASSERT_TRUE(older.Open("Tapes"));
+    const std::vector<std::uint8_t> records = ExtraRecords({{10, 60}, {20, 65}, {30, 200}});
+    older.SetExtraList(records.data(), 3);
+    ReportPage(older, 0x10 | 2, 35, 1500);
+    older.RecomputePage();
+    older.GetPageSetup(setup);
+    EXPECT_EQ(setup.length, 1500);
+    EXPECT_EQ(setup.margins.top, 200);
+    EXPECT_GE(setup.margins.bottom, 200);
+    EXPECT_EQ(setup.unprintableMargins.top, 60); // the first record's
+    // Without the flag the request is not looked up.
+    ReportPage(older, 2, 35, 1500);
+    TlPageSetup plain = setup;
+    plain.margins = RECT{0, 0, 0, 0};
+    older.ApplyPageSetup(TlPageSetup::kMargins, plain);
+    older.RecomputePage();
+    older.GetPageSetup(setup);
+    EXPECT_LT(setup.margins.top, 200);
+}
+
+TEST_F(ScriptedLibrary, AnOlderDriversOwnSizeFollowsTheOrientation)
+{
+    // Feature 0x80000 without 0x800000: the device mode's width is across
+    // the feed in landscape (orientation 1) and along it otherwise.
+    Script("269=0x30190063");
+    OwnSizePrinter rolls;
+    ASSERT_TRUE(rolls.Open("Rolls"));
+    rolls.TakeOwnSize();
+    rolls.DevMode().dmPaperWidth = 290;
+    rolls.DevMode().dmPaperLength = 1000;
+    const int across = rolls.DotsFromTenthMmX(290);
+    const int along = rolls.DotsFromTenthMmX(1000);
+    TlPageSetup setup;
+    rolls.DevMode().dmOrientation = 1;
+    rolls.RecomputePage();
+    rolls.GetPageSetup(setup);
+    EXPECT_EQ(setup.width, across);
+    EXPECT_EQ(setup.length, along);
+    rolls.DevMode().dmOrientation = 2;
+    rolls.RecomputePage();
+    rolls.GetPageSetup(setup);
+    EXPECT_EQ(setup.width, along);
+    EXPECT_EQ(setup.length, across);
+}
+
+TEST(PageSetup, RepeatedRollsPrintWithinTheLinkedPapersSides)
+{
+    // Two rolls side by side (repetition 2) link to the single roll, whose
+    // sides are wider: the shifted margins grow to them.
+    CTlPrinterInfo printer;
+    printer.SetResolution(300, 300);
+    TlPaper single;
+    single.id = single.idCopy = single.driverPaperId = 258;
+    single.physicalWidth = 342;
+    single.printableWidth = 290;
+    single.offsetAcross = 30; // 22 on the right
+    single.physicalLength = 2125;
+    single.printableLength = 1417;
+    TlPaper twice = single;
+    twice.id = twice.driverPaperId = 300;
+    twice.idCopy = 258;
+    twice.repetition = 2;
+    twice.offsetAcross = 5;
+    twice.printableWidth = 330; // 7 on the right
+    printer.SetPapers({single, twice});
+    printer.DevMode().dmPaperSize = 300;
+    printer.RecomputePage();
+    TlPageSetup setup;
+    printer.GetPageSetup(setup);
+    EXPECT_EQ(setup.mediaId, 300);
+    EXPECT_EQ(setup.repetition, 2);
+    EXPECT_EQ(setup.shiftedMargins.left, 30);
+    EXPECT_EQ(setup.shiftedMargins.right, 22);
+    // A single roll keeps its own.
+    printer.DevMode().dmPaperSize = 258;
+    printer.RecomputePage();
+    printer.GetPageSetup(setup);
+    EXPECT_EQ(setup.shiftedMargins.left, 30);
+}
+
+TEST(PageSetup, OneTapeModelsShortestTapeIs28Millimetres)
+{
+    // Its driver reports 25 mm; any other tape model's 25 mm stands.
+    for (const char* driver : {"Tapeline T-360 Tape Unit (USB)", "Tapeline T-360"})
+    {
+        CTlPrinterInfo printer;
+        printer.SetResolution(180, 180);
+        printer.SetDriverName(driver);
+        printer.SetDriverClass(1);
+        printer.SetExtents(SIZE{60, 250}, SIZE{240, 10000});
+        printer.ComputeSizeLimits();
+        SIZE minimum, maximum;
+        printer.GetSizeLimits(minimum, maximum);
+        const int tenths = std::string(driver).size() > 20 ? 280 : 250;
+        EXPECT_EQ(minimum.cy, static_cast<LONG>(tenths * 180 * 0.003937007874015748)) << driver;
+        // The family's longest page is 990 mm.
+        EXPECT_EQ(maximum.cy, static_cast<LONG>(9900 * 180 * 0.003937007874015748)) << driver;
+        // A driver of its own ("MiniDriver") is taken at its word.
+        printer.SetMiniDriver(1);
+        printer.ComputeSizeLimits();
+        printer.GetSizeLimits(minimum, maximum);
+        EXPECT_EQ(maximum.cy, static_cast<LONG>(10000 * 180 * 0.003937007874015748)) << driver;
+    }
+}
+
+TEST_F(ScriptedLibrary, AFamilyDriversQueuePapersAreKnownByTheFamilysNames)
+{
+    // The library lists no papers for the label-roll printer: its queue's
+    // are classified by the family's names, by metric or inch name.
+    Script("257=0,279=0");
+    m_spooler.capabilities.m_media = {{"om_a_62x100mm", "62mm x 100mm", 620, 1000, 0, 0, 0, 0},
+                                      {"om_b_29x180mm", "1-1/7\"", 290, 1800, 0, 0, 0, 0},
+                                      {"om_c_58mm", "58mm Dia", 580, 580, 0, 0, 0, 0},
+                                      {"iso_a4_210x297mm", "A4", 2100, 2970, 0, 0, 0, 0}};
+    CTlPrinterInfo rolls;
+    ASSERT_TRUE(rolls.Open("Rolls"));
+    ASSERT_EQ(rolls.GetDriverClass(), 1);
+    const std::vector<TlPaper>& papers = rolls.GetPapers();
+    ASSERT_EQ(papers.size(), 4u);
+    EXPECT_EQ(papers[0].id, 275); // a die-cut label
+    EXPECT_EQ(papers[0].mediaFlags, TlPaper::kDieCut);
+    EXPECT_EQ(papers[1].id, 258); // the 29 mm roll, by its inch name
+    EXPECT_EQ(papers[1].mediaFlags, 0u);
+    EXPECT_EQ(papers[1].name, CString("29mm"));
+    EXPECT_EQ(papers[2].id, 273); // the round label
+    EXPECT_EQ(papers[2].mediaFlags & 0x1600, 0x1600u);
+    EXPECT_EQ(papers[3].mediaFlags, TlPaper::kSheet); // no family name
 }

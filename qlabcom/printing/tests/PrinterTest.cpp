@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace
@@ -22,7 +24,8 @@ public:
         for (auto [name, driver] :
              {std::pair{"Office", "Generic PostScript Printer"},
               std::pair{"Rolls", "Tapeline R-300"}, std::pair{"Rolls2", "Tapeline R-310"},
-              std::pair{"Tapes", "Tapeline T-360"}, std::pair{"EPSON Tapeline", "Tapeline T-360"}})
+              std::pair{"Tapes", "Tapeline T-360"}, std::pair{"EPSON Tapeline", "Tapeline T-360"},
+              std::pair{"Small", "Tapeline T-120"}})
         {
             CPrinterInfo info;
             info.m_strName = name;
@@ -44,6 +47,12 @@ public:
         devMode.dmPaperLength = std::max<short>(devMode.dmPaperLength, shortestTenthMm);
         return 1;
     }
+    CCupsCapabilities GetCapabilities(const CString& printer) override
+    {
+        const auto found = capabilities.find(printer.GetString());
+        return found != capabilities.end() ? found->second : CCupsCapabilities{};
+    }
+    std::map<std::string, CCupsCapabilities> capabilities;
     std::vector<std::pair<CString, short>> corrected;
     short correctingPaper = -1;
     short shortestTenthMm = 254;
@@ -110,6 +119,106 @@ TEST_F(Printers, FamilyPrintersTakeTheirPapersAndCodesFromTheLibrary)
     EXPECT_FALSE(CTlPrinterInfo().Open(""));
 }
 
+TEST_F(Printers, ThePrintersDescriptionComesFromTheSpooler)
+{
+    // A family printer's resolution is its papers' own dots over their
+    // size, in whole tens (6 mm tape: 42 dots over 5.9 mm, 180.8 dpi)...
+    CTlPrinterInfo small;
+    ASSERT_TRUE(small.Open("Small"));
+    EXPECT_EQ(small.GetResolutionX(), 180);
+    EXPECT_EQ(small.GetResolutionY(), 180);
+    // ...or the spooler's resolution nearest to that.
+    CCupsCapabilities smallQueue;
+    smallQueue.m_resolutions = {{360, 360}, {180, 180}, {203, 203}};
+    m_spooler.capabilities["Small"] = smallQueue;
+    ASSERT_TRUE(small.Open("Small"));
+    EXPECT_EQ(small.GetResolutionX(), 180);
+    ASSERT_EQ(small.GetResolutions().size(), 3u);
+    EXPECT_EQ(small.GetResolutions().front(), std::make_pair(180, 180)); // ascending
+
+    // An ordinary printer: monochrome, its resolution, its papers with
+    // their margins, and its custom-size range as its extents.
+    CCupsCapabilities office;
+    office.m_bKnown = true;
+    office.m_nColor = 0;
+    office.m_resolutions = {{600, 600}, {300, 300}};
+    office.m_media = {{"iso_a4_210x297mm", "A4", 2100, 2970, 42, 42, 42, 42},
+                      {"na_letter_8.5x11in", "Letter", 2159, 2794, 64, 64, 64, 64},
+                      {"om_card_100x150mm", "Card", 1000, 1500, 0, 0, 0, 0}};
+    office.minWidth = 508;
+    office.minLength = 508;
+    office.maxWidth = 2159;
+    office.maxLength = 3556;
+    m_spooler.capabilities["Office"] = office;
+    CTlPrinterInfo info;
+    ASSERT_TRUE(info.Open("Office"));
+    EXPECT_EQ(info.GetColorValue(), 2u);
+    EXPECT_FALSE(info.IsColorDevice());
+    EXPECT_EQ(info.GetResolutionX(), 600);
+    ASSERT_EQ(info.GetPapers().size(), 3u);
+    const TlPaper& a4 = info.GetPapers()[0];
+    EXPECT_EQ(a4.id, DMPAPER_A4);
+    EXPECT_EQ(a4.displayName, CString("A4"));
+    EXPECT_EQ(a4.mediaFlags, TlPaper::kSheet);
+    EXPECT_EQ(a4.physicalWidth, info.DotsFromTenthMmX(2100));
+    EXPECT_EQ(a4.offsetAcross, info.DotsFromTenthMmX(42));
+    EXPECT_EQ(a4.printableWidth, a4.physicalWidth - 2 * info.DotsFromTenthMmX(42));
+    EXPECT_EQ(info.GetPapers()[1].id, DMPAPER_LETTER);
+    EXPECT_GE(info.GetPapers()[2].id, 256); // a paper of the queue's own
+    SIZE minimum, maximum;
+    info.GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(maximum.cx, info.DotsFromTenthMmX(2159));
+    EXPECT_EQ(maximum.cy, static_cast<LONG>(3556 * 600 * 0.003937007874015748));
+    EXPECT_EQ(minimum.cx, static_cast<LONG>(508 * 600 * 0.003937007874015748) + 1);
+
+    // A range without a width says nothing; the papers give the limits.
+    office.minWidth = office.maxWidth = 0;
+    m_spooler.capabilities["Office"] = office;
+    ASSERT_TRUE(info.Open("Office"));
+    info.GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(maximum.cy, info.DotsFromTenthMmX(2970));
+
+    // A queue that says nothing prints colour.
+    CTlPrinterInfo plain;
+    m_spooler.capabilities.clear();
+    ASSERT_TRUE(plain.Open("Office"));
+    EXPECT_EQ(plain.GetColorValue(), 0xFFFFFFu);
+    EXPECT_EQ(plain.GetPapers().size(), 1u);
+}
+
+TEST_F(Printers, AFamilyDriverWithoutLibraryPapersTakesTheQueues)
+{
+    // The library has no papers for a mobile-series driver: the queue's
+    // are looked up in the family's names (the mobile table's are empty,
+    // so every named paper is a sheet) and keep their names.
+    CCupsCapabilities queue;
+    queue.m_media = {{"custom_62mm", "62mm", 620, 1000, 0, 0, 0, 0},
+                     {"custom_2x1in", "2\" x 1\"", 508, 254, 0, 0, 0, 0}};
+    m_spooler.capabilities["Mobile"] = queue;
+    struct MobileSpooler : FakeSpooler
+    {
+        std::vector<CPrinterInfo> GetPrinters() override
+        {
+            std::vector<CPrinterInfo> printers = FakeSpooler::GetPrinters();
+            CPrinterInfo mobile;
+            mobile.m_strName = "Mobile";
+            mobile.m_strMakeAndModel = "Tapeline M-21";
+            printers.push_back(mobile);
+            return printers;
+        }
+    } spooler;
+    spooler.capabilities = m_spooler.capabilities;
+    SetSpooler(&spooler);
+    CTlPrinterInfo mobile;
+    ASSERT_TRUE(mobile.Open("Mobile"));
+    EXPECT_NE(mobile.GetDriverClass(), 0);
+    ASSERT_EQ(mobile.GetPapers().size(), 2u);
+    EXPECT_EQ(mobile.GetPapers()[0].displayName, CString("62mm"));
+    for (const TlPaper& paper : mobile.GetPapers())
+        EXPECT_EQ(paper.mediaFlags, TlPaper::kSheet) << paper.name.GetString();
+    SetSpooler(&m_spooler);
+}
+
 TEST_F(Printers, TheFamilyLibraryIsNamedByTheDriverKeys)
 {
     CString library;
@@ -151,6 +260,21 @@ TEST_F(Printers, DefaultPrinterComesFromTheSettings)
     EXPECT_EQ(GetPrinterList().GetCurrentName(), CString("Tapes"));
     ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Office"));
     EXPECT_EQ(GetPrinterList().GetCurrentPrinter()->GetPrinterName(), CString("Office"));
+    // The printer named is found as it is: nothing is written back.
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", "unset"), CString("unset"));
+
+    // A label printer that stands in for one gone is remembered as the
+    // default; an ordinary one is not.
+    GetPrinterList().RemoveAll();
+    ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Gone"));
+    const CString found = GetPrinterList().GetCurrentName();
+    ASSERT_NE(*GetPrinterList().GetCurrentPrinter()->GetModelCode(), 0u);
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", ""), found);
+    app.WriteProfileString("Settings", "DefPrn", "");
+    app.WriteProfileString("Settings", "DefTlPrn", "");
+    GetPrinterList().RemoveAll();
+    ASSERT_TRUE(GetPrinterList().GetDefaultPrinter("Office"));
+    EXPECT_EQ(app.GetProfileString("Settings", "DefPrn", ""), CString());
 }
 
 TEST_F(Printers, OptionWordsFollowTheFeatureWord)
@@ -545,10 +669,44 @@ TEST_F(Printers, ACupsQueueWithAFamilyDriverIsALabelPrinter)
     EXPECT_EQ(*tapeline.GetModelCode(), Code('0', 'O'));
     EXPECT_EQ(tapeline.GetFeatureWord(), 0x30910063u);
     EXPECT_FALSE(tapeline.GetPapers().empty());
+    // What CUPS says of the queue: no colour, 300 dpi, tapes up to 1 m
+    // (the family's longest page, 990 mm, stands below that).
+    EXPECT_FALSE(tapeline.IsColorDevice());
+    EXPECT_EQ(tapeline.GetResolutionX(), 300);
+    SIZE minimum, maximum;
+    tapeline.GetExtents(minimum, maximum);
+    EXPECT_EQ(minimum.cx, 127);
+    EXPECT_EQ(maximum.cx, 1016);
+    EXPECT_EQ(maximum.cy, 9998);
+    tapeline.GetSizeLimits(minimum, maximum);
+    EXPECT_EQ(maximum.cy, static_cast<LONG>(9900 * 300 * 0.003937007874015748));
+
+    // An office queue: colour, its two resolutions, its papers with the
+    // margins of its description, its custom sizes.
+    CTlPrinterInfo office;
+    ASSERT_TRUE(office.Open("corvane-office"));
+    EXPECT_EQ(office.GetDriverClass(), 0);
+    EXPECT_TRUE(office.IsColorDevice());
+    EXPECT_EQ(office.GetColorValue(), 0xFFFFFFu);
+    ASSERT_EQ(office.GetResolutions().size(), 2u);
+    EXPECT_EQ(office.GetResolutionX(), 600);
+    ASSERT_EQ(office.GetPapers().size(), 2u);
+    EXPECT_EQ(office.GetPapers()[0].id, DMPAPER_A4);
+    EXPECT_EQ(office.GetPapers()[0].offsetAcross, office.DotsFromTenthMmX(42));
+    EXPECT_EQ(office.GetPapers()[1].id, DMPAPER_LETTER);
+    EXPECT_EQ(office.GetPapers()[1].offsetAlong, office.DotsFromTenthMmX(64));
+    office.GetExtents(minimum, maximum);
+    EXPECT_EQ(minimum.cx, 508);
+    EXPECT_EQ(maximum.cx, 2159);
+    EXPECT_EQ(maximum.cy, 3556);
+
+    // A raw queue says nothing: colour, one paper.
     CTlPrinterInfo plain;
     ASSERT_TRUE(plain.Open("corvane-pdf"));
     EXPECT_EQ(plain.GetDriverClass(), 0);
     EXPECT_EQ(*plain.GetModelCode(), 0u);
+    EXPECT_TRUE(plain.IsColorDevice());
+    EXPECT_EQ(plain.GetPapers().size(), 1u);
     // The best printer for the family model is the queue.
     CString best;
     EXPECT_TRUE(PrinterDiscovery::FindBestPrinter(Code('0', 'O'), best));

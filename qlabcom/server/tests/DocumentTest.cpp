@@ -13,6 +13,7 @@
 #include "printing/TlPaper.h"
 #include "printing/TlPrinterInfo.h"
 #include "registry/WinApp.h"
+#include "server/AppSettings.h"
 #include "server/HiddenMessageBoxes.h"
 #include "server/TlDocDispatch.h"
 #include "server/UndoHistory.h"
@@ -164,6 +165,51 @@ TEST_F(Document, OpenTakesAPrinterOptionAndDoesNotReloadTheSameFile)
     EXPECT_FALSE(m_doc.Open((m_folder + "//nothing.lbl").c_str()));
 }
 
+TEST_F(Document, OpenTellsApartFilesWhoseNamesDifferOnlyInCase)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    ASSERT_TRUE(m_doc.SetText(0, "upper"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(Path("A.lbl").c_str()));
+    ASSERT_TRUE(m_doc.SetText(0, "lower"));
+    ASSERT_TRUE(m_doc.OnSaveDocument(Path("a.lbl").c_str()));
+    ASSERT_TRUE(m_doc.Close());
+
+    CString text;
+    ASSERT_TRUE(m_doc.Open(Path("A.lbl").c_str()));
+    ASSERT_TRUE(m_doc.GetText(0, text));
+    EXPECT_STREQ(text.GetString(), "upper");
+    ASSERT_TRUE(m_doc.Open(Path("a.lbl").c_str()));
+    EXPECT_EQ(m_doc.GetPathName(), CString(Path("a.lbl").c_str()));
+    ASSERT_TRUE(m_doc.GetText(0, text));
+    EXPECT_STREQ(text.GetString(), "lower");
+}
+
+TEST_F(Document, TheSheetsMediaNameFollowsTheMeasuringUnit)
+{
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
+    const int before = MeasuringUnit();
+    const char* saved = std::getenv("LC_ALL");
+    const std::string keep = saved != nullptr ? saved : "";
+    MeasuringUnit() = 0;
+    const CString metric = m_doc.GetSheetSize(10099).GetString();
+    MeasuringUnit() = 1;
+    const CString inches = m_doc.GetSheetSize(10099).GetString();
+    EXPECT_FALSE(metric.IsEmpty());
+    EXPECT_FALSE(inches.IsEmpty());
+    EXPECT_NE(metric, inches);
+    // Unit 2 is the locale's: inches in the U.S., millimetres elsewhere.
+    MeasuringUnit() = 2;
+    ::setenv("LC_ALL", "en_US.UTF-8", 1);
+    EXPECT_EQ(m_doc.GetSheetSize(10099).GetString(), inches);
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(m_doc.GetSheetSize(10099).GetString(), metric);
+    if (saved != nullptr)
+        ::setenv("LC_ALL", keep.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
+    MeasuringUnit() = before;
+}
+
 TEST_F(Document, SheetSizeCodes)
 {
     ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
@@ -282,6 +328,43 @@ TEST_F(Document, AnOpenJobTakesANewPageSizeWithoutANewDocument)
     const std::string sizes = PdfInfo(Path("Sizes 0000000.pdf"), "-f 1 -l 2");
     EXPECT_NE(sizes.find("Page    1 size:  288 x 72 pts"), std::string::npos) << sizes;
     EXPECT_NE(sizes.find("Page    2 size:  288 x 36 pts"), std::string::npos) << sizes;
+}
+
+TEST_F(Document, ATapeLabelLongerThanThePrinterMakesIsRefusedNeverCut)
+{
+    // A 24 mm tape label whose last line ends 200 mm along: the tape
+    // printer's own tapes are at most 150 mm, and its queue says nothing
+    // of longer ones.
+    CTlDoc doc;
+    Build(doc, "label 684 2880\n"
+               "text 60 30 2820 170 110 TextLine1\n"
+               "text 5000 30 5669 170 110 TextLine2\n");
+    ASSERT_TRUE(doc.OnSaveDocument(Path("long.lbl").c_str()));
+    ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
+    ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsContinuous());
+    EXPECT_FALSE(doc.DoPrint(0, "Long,1"));
+    EXPECT_NE(doc.GetLastError().Find("200.0 mm long"), -1) << doc.GetLastError().GetString();
+    EXPECT_TRUE(m_spooler.submitted.empty());
+    ASSERT_TRUE(doc.Close());
+
+    // Its queue takes custom lengths up to 1 m: the label prints whole.
+    CCupsCapabilities queue;
+    queue.m_bKnown = true;
+    queue.m_nColor = 0;
+    queue.minWidth = 35;
+    queue.minLength = 250;
+    queue.maxWidth = 360;
+    queue.maxLength = 10000;
+    m_spooler.capabilities["TapeWriter"] = queue;
+    GetPrinterList().RemoveAll();
+    ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
+    ASSERT_TRUE(doc.DoPrint(0, "Long,1")) << doc.GetLastError().GetString();
+    ASSERT_EQ(m_spooler.submitted.size(), 1u);
+    const std::string info = PdfInfo(Path("Long.pdf"));
+    const size_t at = info.find("Page size:");
+    ASSERT_NE(at, std::string::npos) << info;
+    // The page runs past the last line's end (5669 / 10 points).
+    EXPECT_GE(std::atof(info.c_str() + at + 10), 566.9) << info;
 }
 
 TEST_F(Document, LabelPrintersDrawThroughAPictureUnlessItIsTooLarge)

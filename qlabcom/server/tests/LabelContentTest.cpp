@@ -140,7 +140,8 @@ TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)
     CTlDoc again;
     ASSERT_TRUE(again.Open(Path("again.lbl").c_str())) << again.GetLastError().GetString();
     EXPECT_EQ(again.GetCurrentPage().m_objects.GetCount(), 3 + 3);
-    // A label without descriptors gets no arranged texts.
+    // A label without descriptors gets one arranged text from the default
+    // spec on its field, and no second one when saved and opened again.
     CTlDoc plain;
     Build(plain, "label 720 2880\n");
     auto ellipse = std::make_unique<CRectObj>();
@@ -152,7 +153,16 @@ TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)
     ASSERT_TRUE(plain.OnSaveDocument(Path("plain.lbl").c_str()));
     CTlDoc plainOpened;
     ASSERT_TRUE(plainOpened.Open(Path("plain.lbl").c_str()));
-    EXPECT_EQ(plainOpened.GetCurrentPage().m_objects.GetCount(), 1);
+    ASSERT_EQ(plainOpened.GetCurrentPage().m_objects.GetCount(), 2);
+    EXPECT_NE(dynamic_cast<CArrangeObj*>(plainOpened.GetCurrentPage().m_objects.GetAt(1)), nullptr);
+    ASSERT_TRUE(plainOpened.OnSaveDocument(Path("plain2.lbl").c_str()));
+    for (const char* name : {"plain2.lbl", "plain.lbl"})
+    {
+        CTlDoc reopened;
+        ASSERT_TRUE(reopened.Open(Path(name).c_str()));
+        EXPECT_EQ(reopened.GetCurrentPage().m_objects.GetCount(), 2) << name;
+        ASSERT_TRUE(reopened.OnSaveDocument(Path("plain2.lbl").c_str()));
+    }
 }
 
 TEST_F(LabelContent, PagesSavedInTheirStorageFormReadBack)

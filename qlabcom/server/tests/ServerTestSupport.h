@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,7 +50,14 @@ public:
                                    std::filesystem::copy_options::overwrite_existing);
         return true;
     }
+    CCupsCapabilities GetCapabilities(const CString& printer) override
+    {
+        const auto found = capabilities.find(printer.GetString());
+        return found != capabilities.end() ? found->second : CCupsCapabilities{};
+    }
     std::vector<CString> submitted;
+    // What a queue says it prints, by its name (nothing by default).
+    std::map<std::string, CCupsCapabilities> capabilities;
     std::string keep;
     bool refuse = false;
 };

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <unistd.h>
 
 TEST(QlabSettings, QlabIniComesFromTheCurrentThenTheConfigurationThenTheShareFolder)
@@ -110,4 +112,47 @@ TEST(QlabSettings, TheBackgroundColourDefaultsToTheWorkspaceColour)
     CAppSettings stored;
     stored.Load(0x00123456);
     EXPECT_EQ(stored.m_crBackground, RGB(1, 2, 3));
+}
+
+TEST(QlabSettings, TheMeasuringUnitDefaultsToTheLocalesSystem)
+{
+    // LC_ALL before LC_MEASUREMENT before LANG; only the U.S. system's
+    // territories measure in inches.
+    struct Case
+    {
+        const char* all;
+        const char* measurement;
+        const char* lang;
+        int unit;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", 1},
+        {nullptr, nullptr, "en_GB.UTF-8", 0},
+        {nullptr, "en_US.UTF-8", "de_DE.UTF-8", 1},
+        {nullptr, "de_DE", "en_US", 0},
+        {"en_US", "de_DE", "de_DE", 1},
+        {nullptr, nullptr, "C", 0},
+        {nullptr, nullptr, nullptr, 0},
+        {nullptr, nullptr, "es_USA", 0},
+    };
+    const char* names[] = {"LC_ALL", "LC_MEASUREMENT", "LANG"};
+    std::string saved[3];
+    bool had[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const char* value = std::getenv(names[i]);
+        had[i] = value != nullptr;
+        saved[i] = had[i] ? value : "";
+    }
+    for (const Case& c : cases)
+    {
+        const char* values[] = {c.all, c.measurement, c.lang};
+        for (int i = 0; i < 3; ++i)
+            values[i] != nullptr ? ::setenv(names[i], values[i], 1) : ::unsetenv(names[i]);
+        EXPECT_EQ(DefaultMeasuringUnit(), c.unit)
+            << (c.all ? c.all : "-") << " " << (c.measurement ? c.measurement : "-") << " "
+            << (c.lang ? c.lang : "-");
+    }
+    for (int i = 0; i < 3; ++i)
+        had[i] ? ::setenv(names[i], saved[i].c_str(), 1) : ::unsetenv(names[i]);
 }

@@ -5,6 +5,10 @@
 #include "objects/LabelGeometry.h"
 #include "objects/RectObj.h"
 #include "printing/TlPrinterInfo.h"
+#include "printing/TlPrinterList.h"
+#include "registry/WinApp.h"
+
+#include <fstream>
 
 using namespace servertest;
 
@@ -282,4 +286,138 @@ TEST_F(Sheet, PropertiesSetTheSheetAndAskThePrinter)
     // The margins are the printer's answer, never below its minimum.
     EXPECT_GE(tape.m_margins.top, tape.m_minMargins.top);
     EXPECT_GE(tape.m_margins.left, tape.m_minMargins.left);
+}
+
+namespace
+{
+class ScriptedSheet : public Sheet
+{
+protected:
+    ScriptedSheet()
+    {
+        setenv("TLDEVCAP_REAL", TLDEVCAP_REAL, 1);
+        PrinterDiscovery::SetLibraryFolder(TLDEVCAP_SCRIPTED_FOLDER);
+    }
+    ~ScriptedSheet() override
+    {
+        unsetenv("TLDEVCAP_SCRIPT");
+        PrinterDiscovery::SetLibraryFolder(TLDEVCAP_FOLDER);
+    }
+};
+} // namespace
+
+TEST_F(ScriptedSheet, TheSheetsKindIsItsPrintersMediaKind)
+{
+    // The cut-mode word: on a newer driver (0x10000000) from the model
+    // code's first character, else from feature bit 0x20000.
+    const struct
+    {
+        const char* script;
+        WORD kind;
+    } cases[] = {
+        {"269=0x10000010,278=0x4B31", 10}, // '1'
+        {"269=0x10000010,278=0x4B41", 2},  // 'A'
+        {"269=0x10000010,278=0x4B32", 2},  // '2'
+        {"269=0x10000010,278=0x4A30", 0},  // '0'
+        {"269=0x00020010,278=0x4A30", 10}, {"269=0x00000010,278=0x4A30", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.script);
+        setenv("TLDEVCAP_SCRIPT", c.script, 1);
+        GetPrinterList().RemoveAll();
+        CTlPrinterInfo* printer = GetPrinterList().FindPrinter("TapeWriter", 0);
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->GetMediaKind(), c.kind);
+        CLayoutSheet sheet;
+        sheet.SetPrinter(printer);
+        EXPECT_EQ(sheet.m_nKind, c.kind);
+        EXPECT_EQ(sheet.IsMarginKind(), c.kind == 10);
+    }
+    // An ordinary printer cuts nothing.
+    CLayoutSheet sheet;
+    sheet.SetPrinter(GetPrinterList().FindPrinter("Office", 0));
+    EXPECT_EQ(sheet.m_nKind, 0);
+}
+
+TEST_F(ScriptedSheet, ANewLabelTakesItsDefaultPrintersKindMarginsAndMedia)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "DefPrn", "ShopLabels");
+    // The label-roll printer's real answers: kind 0, no colour option.
+    CTlDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+    ASSERT_STREQ(sheet.GetPrinterName().GetString(), "ShopLabels");
+    EXPECT_EQ(sheet.m_nKind, 0);
+    EXPECT_TRUE(sheet.IsMonochrome());
+    // Its media is the printer's current paper, the first label (17 x 54
+    // mm: 201 x 636 dots at 300 dpi), with the printer's margins, never
+    // below its minimum; the label area lies within them.
+    const CTlPrinterInfo* printer = sheet.GetPrinter();
+    ASSERT_NE(printer->GetCurrentPaper(), nullptr);
+    EXPECT_EQ(sheet.m_nMediaId, printer->GetCurrentPaper()->id);
+    EXPECT_EQ(sheet.m_nWidth, static_cast<DWORD>((201 * 720 + 150) / 300));
+    EXPECT_EQ(sheet.m_nLength, static_cast<DWORD>((636 * 720 + 150) / 300));
+    // A die-cut label prints within its offsets on every side: across the
+    // feed (left and right of the turned sheet) and along it.
+    const TlPaper& label = *printer->GetCurrentPaper();
+    const auto units = [](int dots) { return (dots * 720 + 150) / 300; };
+    // (The printer answers in landscape: its along-the-feed offset is the
+    // turned sheet's left and right.)
+    ASSERT_TRUE(sheet.IsRotated());
+    EXPECT_EQ(sheet.m_margins, CRect(units(label.offsetAlong), units(label.offsetAcross),
+                                     units(label.offsetAlong), units(label.offsetAcross)));
+    CRect rect;
+    CPoint origin;
+    doc.GetLabelRect(rect, origin, FALSE);
+    EXPECT_EQ(rect, CRect(sheet.m_margins.left, sheet.m_margins.top,
+                          static_cast<int>(sheet.m_nWidth) - sheet.m_margins.right,
+                          static_cast<int>(sheet.m_nLength) - sheet.m_margins.bottom));
+
+    // A colour option makes a new label colour; the margins of the plain
+    // kind on this model are 1.5 mm where the printer asks for less.
+    setenv("TLDEVCAP_SCRIPT", "269=0x31910063", 1); // 0x1000000: colour option 0x40
+    GetPrinterList().RemoveAll();
+    CTlDoc colour;
+    ASSERT_TRUE(colour.OnNewDocument());
+    EXPECT_FALSE(colour.GetCurrentPage().m_sheet.IsMonochrome());
+}
+
+TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "DefPrn", "TapeWriter");
+    // Laid out for a narrow tape, well inside it: the opened label takes
+    // the tape printer's media and margins.
+    CTlDoc fits;
+    Build(fits, "label 340 1500\ntext 300 100 1200 240 110 TextLine1\n");
+    ASSERT_TRUE(fits.OnSaveDocument(Path("fits.lbl").c_str()));
+    ASSERT_TRUE(fits.Close());
+    ASSERT_TRUE(fits.Open(Path("fits.lbl").c_str()));
+    const CLayoutSheet& sheet = fits.GetCurrentPage().m_sheet;
+    ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
+    EXPECT_NE(sheet.m_nMediaId, 0u);
+    EXPECT_GE(sheet.m_margins.left, sheet.m_minMargins.left);
+    EXPECT_GT(sheet.m_minMargins.left + sheet.m_minMargins.top, 0);
+
+    // The main program's hydro label starts its lines inside the printer's
+    // unprintable margins and is wider than the nearest tape: it keeps the
+    // size and margins its file gives, so no line moves or is cut.
+    CTlDoc hydro;
+    std::ifstream description(std::string(TEMPLATE_FOLDER) + "CorvaneHydroLabel.txt");
+    CString error;
+    ASSERT_TRUE(LabelTemplate::Build(description, hydro, error)) << error.GetString();
+    const CLayoutSheet laid = hydro.GetCurrentPage().m_sheet;
+    ASSERT_TRUE(hydro.OnSaveDocument(Path("hydro.lbl").c_str()));
+    ASSERT_TRUE(hydro.Close());
+    ASSERT_TRUE(hydro.Open(Path("hydro.lbl").c_str()));
+    const CLayoutSheet& opened = hydro.GetCurrentPage().m_sheet;
+    ASSERT_STREQ(opened.GetPrinterName().GetString(), "TapeWriter");
+    EXPECT_EQ(opened.m_nWidth, laid.m_nWidth);
+    EXPECT_EQ(opened.m_nLength, laid.m_nLength);
+    EXPECT_EQ(opened.m_margins, laid.m_margins);
+    EXPECT_EQ(opened.m_nMediaId, laid.m_nMediaId);
 }

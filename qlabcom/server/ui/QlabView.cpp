@@ -217,7 +217,21 @@ std::unique_ptr<wxMenu> CQlabView::BuildContextMenu()
             menu->Enable(item, image->IsCommandEnabled(id) != FALSE);
         }
     }
+    if (!m_extraEntries.empty())
+    {
+        menu->AppendSeparator();
+        for (const auto& [id, text] : m_extraEntries)
+            menu->Append(id, text);
+    }
     return menu;
+}
+
+void CQlabView::AddContextMenuEntry(int id, const wxString& text)
+{
+    for (const auto& entry : m_extraEntries)
+        if (entry.first == id)
+            return;
+    m_extraEntries.emplace_back(id, text);
 }
 
 void CQlabView::OnContextMenu(wxContextMenuEvent&)

@@ -13,8 +13,10 @@
 #include "objects/LabelView.h"
 
 #include <wx/scrolwin.h>
+#include <wx/string.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -90,9 +92,14 @@ public:
     // Undo, redo, or a picture command on the selected object; the view is
     // drawn again.
     void Edit(int id);
-    // The context menu: undo, redo, the printer choice and the selected
-    // picture's commands.
+    // The context menu: undo, redo, the printer choice, the selected
+    // picture's commands and the entries other windows added.
     std::unique_ptr<wxMenu> BuildContextMenu();
+    // Adds an entry of a window beside the view (the label preview) to the
+    // end of the context menu; its command comes to the view as a menu
+    // event. The view keeps the one context menu handler, so no entry
+    // hides another.
+    void AddContextMenuEntry(int id, const wxString& text);
     // Lets the user choose the label's printer; the label takes its media.
     void ChoosePrinter();
 
@@ -107,5 +114,6 @@ private:
     std::vector<CTlObj*> m_selection;
     wxWindow* m_pChild = nullptr;
     bool m_bEnlargedInvalidation = false;
+    std::vector<std::pair<int, wxString>> m_extraEntries;
     std::shared_ptr<CQlabView*> m_pAlive = std::make_shared<CQlabView*>(this);
 };

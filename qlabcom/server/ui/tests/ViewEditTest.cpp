@@ -11,6 +11,7 @@
 #include "server/TlDoc.h"
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
+#include "server/ui/tests/ColourPicture.h"
 #include "ui/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,8 @@ TEST(ViewEdit, ThePicturesCommandsAreUndoneFromTheContextMenu)
     CWinApp app("Tagkit");
     app.SetRegistryKey("Halden");
     CTlDoc document;
-    auto picture = std::make_unique<CBitmapObj>();
-    picture->m_rect = picture->m_pictureRect = picture->m_savedRect = CRect(100, 100, 700, 500);
-    CImageDC colour(8, 8, RGB(10, 100, 200));
-    std::vector<BYTE> file;
-    CString error;
-    ASSERT_TRUE(CBmpFile::Write(*colour.ToDib(), file, error)) << error.GetString();
-    picture->SetPicture(file);
-    CBitmapObj* bitmap = picture.get();
-    document.GetCurrentPage().m_objects.AddTail(picture.release());
+    CBitmapObj* bitmap = AddColourPicture(document, CRect(100, 100, 700, 500));
+    ASSERT_NE(bitmap, nullptr);
     QlabIni ini;
     auto* frame = new CMainFrame(document, ini, 1000);
     CQlabView* view = frame->GetView();
