@@ -301,8 +301,9 @@ TEST_F(PrintedInspection, The3DViewPrintsTheSpiralBelowTheSummary)
     Doc().m_QDMeasurementList1.DeleteAll();
     Doc().m_nDisplayType = CGraphPainter::kSpiral;
     CSpiralScene scene;
-    m_painter.SetSpiralDrawer([&](CDC& dc, const CRect& rect, bool white)
-                              { CSpiralOffscreen::DrawDocument(dc, rect, Doc(), scene, white); });
+    m_painter.SetSpiralDrawer(
+        [&](CDC& dc, const CRect& rect, bool white, CString* error)
+        { return CSpiralOffscreen::DrawDocument(dc, rect, Doc(), scene, white, error); });
     CPrintJob job(*m_job, "Spiral");
     CPrintInfo info;
     info.m_devMode.dmYResolution = 100;
