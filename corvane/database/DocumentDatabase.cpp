@@ -98,6 +98,8 @@ bool CDocumentDatabase::WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR file
     v.m_DataEntryByID = dataEntryInspectorID;
     v.m_HydroTestingSupervisorID = hydroSupervisorID;
     v.m_strCustomerTrackingNo = form.m_strCustomerTrackingNumber;
+    v.m_strValveTrackingNo = form.m_strValveTrackingNumber;
+    v.m_bKeepValveTrackingNo = !form.m_bValveTrackingNumberKnown;
 
     CInspectionRecords records(&m_connection);
     // Only the row being written is selected, never the whole table.

@@ -54,4 +54,7 @@ struct CInspectionRecordValues
     int m_HydroTestingSupervisorID = 0;
     CString m_strCustomerTrackingNo;
     CString m_strValveTrackingNo;
+    // Not a column: an existing row keeps its valve tracking number (the
+    // document did not read it, so it cannot tell it).
+    bool m_bKeepValveTrackingNo = false;
 };

@@ -89,6 +89,7 @@ int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
     const int storedOnTime = m_UnitOnTimeSec;
     const int storedShopID = m_ShopID;
     const int storedVisualResult = m_VisualInspectionResult;
+    const CString storedValveTrackingNo = m_strValveTrackingNo;
     static_cast<CInspectionRecordValues&>(*this) = v;
     m_strSerialNumber.MakeUpper();
     m_IsDeleted = 0;
@@ -98,6 +99,8 @@ int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
         m_ShopID = storedShopID;
         if (v.m_VisualInspectionResult == kNoVisualInspectionResult)
             m_VisualInspectionResult = storedVisualResult;
+        if (v.m_bKeepValveTrackingNo)
+            m_strValveTrackingNo = storedValveTrackingNo;
     }
     Update();
     return isNew ? CGetIdentityValue::Read(m_pConnection) : v.m_ID;

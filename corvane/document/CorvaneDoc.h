@@ -55,8 +55,8 @@ public:
     // The data file version this program writes.
     static constexpr int kFileVersion = 32;
     // The version written instead when a trace holds stretches filled in
-    // for lost signal: it appends their list (after row 60). Readers of
-    // version 32 read such a file as version 32 and leave the list.
+    // for lost signal: it appends their marked block (after row 60).
+    // Readers of version 32 read such a file as version 32 and leave it.
     static constexpr int kFilledSignalFileVersion = 33;
 
     static constexpr int kResultNotDetermined = 0;
@@ -454,8 +454,10 @@ private:
     bool LoadTraceAndDisplayRows(CArchive& ar, int version);
     void LoadRecordRows(CArchive& ar, int version);
     void LoadLaterRows(CArchive& ar, int version);
-    static void StoreFilledStretches(CArchive& ar, const CAngularTrace& trace);
-    static void LoadFilledStretches(CArchive& ar, CAngularTrace& trace);
+    static void AppendFilledStretches(std::vector<int32_t>& values, const CAngularTrace& trace);
+    // After row 60 of a newer file: the filled-stretch block when it is
+    // there (true), else nothing is taken and the rest is left unread.
+    bool LoadFilledStretches(CArchive& ar, int storedVersion);
     bool IsPartlyReadTrace(const CAngularTrace& trace) const;
     static void ReadObsoleteTraceNodes(CArchive& ar);
 

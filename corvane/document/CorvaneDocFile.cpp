@@ -45,12 +45,18 @@
 //   57  shop RIN                                      30
 //   58  hydro samples                                 31
 //   59, 60 measurement lists                          32
-//   61, 62 filled stretches of the inspection and of the calibration trace
-//          (int32 count, then first and last index of each)   33
+//   61  the filled-stretch block                      33
+//       the signature "CRVFILL1", an int32 byte count of what follows,
+//       then the filled stretches of the inspection and of the calibration
+//       trace (int32 count, then first and last index of each)
 // Version 33 is written only when a trace holds filled stretches, so every
 // other inspection is written as version 32, byte for byte as before; a
-// reader of version 32 reads it as 32 and leaves the lists. Only 33 is read
-// with them: any other newer version is read as 32.
+// reader of version 32 reads it as 32 and leaves the block. After row 60 of
+// any newer file the block is read only when it is there, marked, and whole;
+// anything else there is a newer program's and is left unread, so such a
+// file opens as version 32. Files of version 33 written before the block
+// was marked hold the two lists bare: they are taken when the rest of the
+// stream is exactly two valid lists and nothing else.
 // Records are written by the objects themselves, without a class tag.
 
 #include "document/CorvaneDoc.h"
@@ -61,7 +67,10 @@
 #include "base/Time.h"
 #include "base/TimeSpan.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <future>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -107,6 +116,11 @@ constexpr int kFilledSignalVersion = CCorvaneDoc::kFilledSignalFileVersion;
 // stream is not understood.
 constexpr int kFirstPartlyReadTraceVersion = 4;
 constexpr int kLastPartlyReadTraceVersion = 5;
+
+// The filled-stretch block's mark: its signature and the int32 byte count
+// of its lists.
+constexpr char kFilledBlockSignature[] = {'C', 'R', 'V', 'F', 'I', 'L', 'L', '1'};
+constexpr std::size_t kFilledBlockHeaderSize = sizeof(kFilledBlockSignature) + sizeof(int32_t);
 
 // Every stored trace node is at least its two-byte tag.
 constexpr UINT kMinTaggedObjectSize = 2;
@@ -227,47 +241,152 @@ void CCorvaneDoc::StoreData(CArchive& ar)
     m_QDMeasurementList2.Serialize(ar);
     if (!filled)
         return;
-    StoreFilledStretches(ar, m_InspectionTrace);
-    StoreFilledStretches(ar, m_CalibrationTrace);
+    std::vector<int32_t> lists;
+    AppendFilledStretches(lists, m_InspectionTrace);
+    AppendFilledStretches(lists, m_CalibrationTrace);
+    ar.Write(kFilledBlockSignature, sizeof(kFilledBlockSignature));
+    ar << static_cast<int>(lists.size() * sizeof(int32_t));
+    for (const int32_t value : lists)
+        ar << static_cast<int>(value);
 }
 
-void CCorvaneDoc::StoreFilledStretches(CArchive& ar, const CAngularTrace& trace)
+void CCorvaneDoc::AppendFilledStretches(std::vector<int32_t>& values, const CAngularTrace& trace)
 {
     const std::vector<FilledStretch> stretches = trace.GetFilledStretches();
-    ar << static_cast<int>(stretches.size());
+    values.push_back(static_cast<int32_t>(stretches.size()));
     for (const FilledStretch& stretch : stretches)
-        ar << stretch.firstIndex << stretch.lastIndex;
+    {
+        values.push_back(stretch.firstIndex);
+        values.push_back(stretch.lastIndex);
+    }
 }
 
-void CCorvaneDoc::LoadFilledStretches(CArchive& ar, CAngularTrace& trace)
+namespace
 {
-    const int count = ReadInt(ar);
-    // No trace has more stretches than samples; a longer list, or
-    // one outside the trace, only comes from a damaged file.
-    if (count < 0 || count > trace.GetCount())
-        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-    std::vector<FilledStretch> stretches;
-    stretches.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
+// The lists of filled stretches, read from bytes already taken from the
+// stream.
+class CFilledListReader
+{
+public:
+    CFilledListReader(const BYTE* data, std::size_t size) : m_data(data), m_size(size) {}
+
+    bool AtEnd() const { return m_at == m_size; }
+
+    static int32_t Int(const BYTE* data)
     {
-        FilledStretch stretch;
-        ar >> stretch.firstIndex >> stretch.lastIndex;
-        if (stretch.firstIndex < 0 || stretch.lastIndex < stretch.firstIndex ||
-            stretch.lastIndex >= trace.GetCount())
-            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-        stretches.push_back(stretch);
+        uint32_t bits = 0;
+        for (std::size_t i = 0; i < sizeof(int32_t); ++i)
+            bits |= static_cast<uint32_t>(data[i]) << (8 * i);
+        return static_cast<int32_t>(bits);
     }
-    trace.SetFilledStretches(std::move(stretches));
+
+    // One trace's list; false when it is not a whole, valid list for a
+    // trace of `sampleCount` samples.
+    bool Read(int sampleCount, std::vector<FilledStretch>& stretches)
+    {
+        int32_t count = 0;
+        // No trace has more stretches than samples.
+        if (!Next(count) || count < 0 || count > sampleCount)
+            return false;
+        stretches.clear();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            FilledStretch stretch;
+            if (!Next(stretch.firstIndex) || !Next(stretch.lastIndex))
+                return false;
+            if (stretch.firstIndex < 0 || stretch.lastIndex < stretch.firstIndex ||
+                stretch.lastIndex >= sampleCount)
+                return false;
+            stretches.push_back(stretch);
+        }
+        return true;
+    }
+
+private:
+    template <class T> bool Next(T& value)
+    {
+        if (m_size - m_at < sizeof(int32_t))
+            return false;
+        value = static_cast<T>(Int(m_data + m_at));
+        m_at += sizeof(int32_t);
+        return true;
+    }
+
+    const BYTE* m_data;
+    std::size_t m_size;
+    std::size_t m_at = 0;
+};
+} // namespace
+
+bool CCorvaneDoc::LoadFilledStretches(CArchive& ar, int storedVersion)
+{
+    // Two lists hold at most a count and a pair a sample each; the block
+    // is never longer, so no more of the stream is needed to judge it (a
+    // byte more tells a bare list that ends the stream from one that does
+    // not).
+    const std::size_t inspectionCount = static_cast<std::size_t>(m_InspectionTrace.GetCount());
+    const std::size_t calibrationCount = static_cast<std::size_t>(m_CalibrationTrace.GetCount());
+    const std::size_t longestLists =
+        2 * sizeof(int32_t) + 2 * sizeof(int32_t) * (inspectionCount + calibrationCount);
+    const std::size_t wanted = kFilledBlockHeaderSize + longestLists + 1;
+    std::vector<BYTE> rest(wanted);
+    std::size_t got = 0;
+    while (got < wanted)
+    {
+        const UINT part = ar.Read(rest.data() + got, static_cast<UINT>(std::min<std::size_t>(
+                                                         wanted - got, 1u << 20)));
+        if (part == 0)
+            break;
+        got += part;
+    }
+    rest.resize(got);
+
+    std::vector<FilledStretch> inspection;
+    std::vector<FilledStretch> calibration;
+    const bool marked =
+        got >= sizeof(kFilledBlockSignature) &&
+        std::equal(std::begin(kFilledBlockSignature), std::end(kFilledBlockSignature), rest.begin());
+    if (marked)
+    {
+        // The block is this program's: a damaged or cut one fails the open
+        // like any other damaged row, rather than losing the stretches.
+        if (got < kFilledBlockHeaderSize)
+            AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        const int32_t length = CFilledListReader::Int(rest.data() + sizeof(kFilledBlockSignature));
+        if (length < 0 || static_cast<std::size_t>(length) > longestLists)
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        if (got - kFilledBlockHeaderSize < static_cast<std::size_t>(length))
+            AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        CFilledListReader lists(rest.data() + kFilledBlockHeaderSize,
+                                static_cast<std::size_t>(length));
+        if (!lists.Read(m_InspectionTrace.GetCount(), inspection) ||
+            !lists.Read(m_CalibrationTrace.GetCount(), calibration))
+            AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    }
+    else
+    {
+        // The bare lists of the first version-33 files: only when the rest
+        // of the stream is exactly two valid lists. Anything else is a
+        // newer program's fields.
+        if (storedVersion != kFilledSignalVersion || got == wanted)
+            return false;
+        CFilledListReader lists(rest.data(), rest.size());
+        if (!lists.Read(m_InspectionTrace.GetCount(), inspection) ||
+            !lists.Read(m_CalibrationTrace.GetCount(), calibration) || !lists.AtEnd())
+            return false;
+    }
+    m_InspectionTrace.SetFilledStretches(std::move(inspection));
+    m_CalibrationTrace.SetFilledStretches(std::move(calibration));
+    return true;
 }
 
 void CCorvaneDoc::LoadData(CArchive& ar)
 {
     const int storedVersion = ReadInt(ar);
-    // A newer file is read as far as this program knows it; saving it again
-    // writes this program's version. Version 33 is this program's own, with
-    // the filled stretches; any other newer one is read as version 32.
-    m_nFileVersion = storedVersion == kFilledSignalVersion ? storedVersion
-                                                           : std::min(storedVersion, kFileVersion);
+    // A newer file is read as far as this program knows it (version 32 and
+    // the filled stretches when they are there); saving it again writes this
+    // program's version.
+    m_nFileVersion = std::min(storedVersion, kFileVersion);
     const int version = m_nFileVersion;
     m_loadedLinkMaxSpeed.reset();
 
@@ -281,6 +400,9 @@ void CCorvaneDoc::LoadData(CArchive& ar)
     }
     LoadRecordRows(ar, version);
     LoadLaterRows(ar, version);
+    if (storedVersion > kFileVersion && version == kFileVersion &&
+        LoadFilledStretches(ar, storedVersion))
+        m_nFileVersion = kFilledSignalVersion;
 }
 
 // Rows 2 to 10, read from every file, with what the first versions held
@@ -451,10 +573,6 @@ void CCorvaneDoc::LoadLaterRows(CArchive& ar, int version)
         return;
     m_QDMeasurementList1.Serialize(ar);
     m_QDMeasurementList2.Serialize(ar);
-    if (version < kFilledSignalVersion)
-        return;
-    LoadFilledStretches(ar, m_InspectionTrace);
-    LoadFilledStretches(ar, m_CalibrationTrace);
 }
 
 void CCorvaneDoc::SetLinkMaxSpeed(int speed)

@@ -104,6 +104,13 @@ public:
     CString m_strRegulatoryAgency;
     CString m_strSize;
     CString m_strCustomerTrackingNumber;
+    // The valve tracking number the hydro intake entered. The stored record
+    // has no place for it (it lives in the inspection row), so it is not
+    // archived; `m_bValveTrackingNumberKnown` says whether this inspection
+    // holds it at all, so that a save of an inspection that never read it
+    // leaves the row's number alone.
+    CString m_strValveTrackingNumber;
+    bool m_bValveTrackingNumberKnown = false;
     // VIP General page.
     CString m_strCertificationAgency;
     CString m_strInvoiceNumber;

@@ -96,6 +96,32 @@ std::unique_ptr<CDib> CGraphCapture::CaptureImage(int width, int height, bool wh
 bool CGraphCapture::CaptureDisplay(const CString& path, int width, int height, ImageFormat format,
                                    bool whiteBackground, const Drawer& draw, CString* error)
 {
+    return Capture(path, width, height, format, whiteBackground,
+                   [&](CDC& dc, const CRect& rect, CString*)
+                   {
+                       if (draw)
+                           draw(dc, rect);
+                       return true;
+                   },
+                   error);
+}
+
+bool CGraphCapture::CaptureDisplay(CGraphPainter& painter, const CString& path, int width,
+                                   int height, ImageFormat format, bool whiteBackground,
+                                   CString* error)
+{
+    // The painter sets its capture flag and background for the drawing. A
+    // display it could not draw writes no file: a blank picture would pass
+    // for the display.
+    return Capture(path, width, height, format, whiteBackground,
+                   [&](CDC& dc, const CRect& rect, CString* reason)
+                   { return painter.DrawCaptureDisplay(dc, rect, whiteBackground, reason); },
+                   error);
+}
+
+bool CGraphCapture::Capture(const CString& path, int width, int height, ImageFormat format,
+                            bool whiteBackground, const CheckedDrawer& draw, CString* error)
+{
     if (path.IsEmpty())
     {
         SetError(error, "No file name was given for the captured image.");
@@ -105,7 +131,11 @@ bool CGraphCapture::CaptureDisplay(const CString& path, int width, int height, I
         format = CImageFile::FormatFromName(path);
     if (format == ImageFormat::Unknown)
         format = ImageFormat::Png;
-    const auto picture = CaptureImage(width, height, whiteBackground, draw);
+    bool drawn = true;
+    CString reason;
+    const auto picture = CaptureImage(width, height, whiteBackground,
+                                      [&](CDC& dc, const CRect& rect)
+                                      { drawn = draw(dc, rect, &reason); });
     if (!picture)
     {
         CString text;
@@ -113,24 +143,17 @@ bool CGraphCapture::CaptureDisplay(const CString& path, int width, int height, I
         SetError(error, text);
         return false;
     }
-    CString reason;
+    if (!drawn)
+    {
+        SetError(error, reason);
+        return false;
+    }
     if (!CImageFile::Save(path, *picture, format, reason))
     {
         SetError(error, reason);
         return false;
     }
     return true;
-}
-
-bool CGraphCapture::CaptureDisplay(CGraphPainter& painter, const CString& path, int width,
-                                   int height, ImageFormat format, bool whiteBackground,
-                                   CString* error)
-{
-    // The painter sets its capture flag and background for the drawing.
-    return CaptureDisplay(
-        path, width, height, format, whiteBackground,
-        [&](CDC& dc, const CRect& rect) { painter.DrawCaptureDisplay(dc, rect, whiteBackground); },
-        error);
 }
 
 CString CGraphCapture::GetPicturesFolder()

@@ -46,7 +46,9 @@ public:
                                bool whiteBackground, const Drawer& draw, CString* error = nullptr);
 
     // The same for the graph view's painter: it draws the document's display
-    // type with its capture flag and background choice set for the capture.
+    // type with its capture flag and background choice set for the capture;
+    // a display it cannot draw (the spiral without an off-screen context)
+    // writes no file.
     static bool CaptureDisplay(CGraphPainter& painter, const CString& path, int width, int height,
                                ImageFormat format, bool whiteBackground, CString* error = nullptr);
 
@@ -56,4 +58,10 @@ public:
     // kDefaultFileName in the pictures folder (the folder is created when
     // missing).
     static CString GetDefaultCapturePath();
+
+private:
+    // A drawer that can fail (false, with the reason).
+    using CheckedDrawer = std::function<bool(CDC& dc, const CRect& rect, CString* error)>;
+    static bool Capture(const CString& path, int width, int height, ImageFormat format,
+                        bool whiteBackground, const CheckedDrawer& draw, CString* error);
 };

@@ -145,15 +145,47 @@ void CGraphPainter::DrawType(CDC& dc, const CRect& rect, int displayType, bool p
         DrawHeaderLine(&dc, CRect(rect.left, rect.bottom - kHeaderHeight, rect.right, rect.bottom));
 }
 
-void CGraphPainter::DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBackground)
+bool CGraphPainter::DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBackground,
+                                       CString* error)
 {
     CaptureScope scope(*this, whiteBackground);
+    m_strSpiralError.Empty();
     const int displayType = m_pDocument ? m_pDocument->m_nDisplayType : kIndividualThreads;
     if (displayType != kSpiral)
         dc.FillSolidRect(&rect, whiteBackground ? RGB(255, 255, 255) : RGB(0, 0, 0));
     // The images have no capture of their own: they capture as threads.
     if (!DrawByDrawer(displayType, dc, rect))
         DrawTracePlot(dc, rect, displayType);
+    if (m_strSpiralError.IsEmpty())
+        return true;
+    if (error != nullptr)
+        *error = m_strSpiralError;
+    return false;
+}
+
+void CGraphPainter::DrawSpiral(CDC& dc, const CRect& rect, bool paper)
+{
+    CString reason = "no off-screen renderer is installed";
+    if (m_spiralDrawer && m_spiralDrawer(dc, rect, paper, &reason))
+    {
+        m_strSpiralError.Empty();
+        return;
+    }
+    m_strSpiralError = "The 3D display could not be drawn off screen: " + reason + ".";
+    if (!paper)
+        return;
+    // A page must not show an empty frame as if the spiral were there.
+    CFont font;
+    CreatePlotFont(&dc, font);
+    CFont* oldFont = dc.SelectObject(&font);
+    const COLORREF oldColour = dc.SetTextColor(RGB(0, 0, 0));
+    const int oldMode = dc.SetBkMode(TRANSPARENT);
+    CRect box = rect;
+    box.DeflateRect(rect.Width() / 10, rect.Height() / 3);
+    dc.DrawText(m_strSpiralError, &box, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColour);
+    dc.SelectObject(oldFont);
 }
 
 void CGraphPainter::DrawTracePlot(CDC& dc, const CRect& plot, int displayType)
@@ -183,8 +215,8 @@ bool CGraphPainter::DrawByDrawer(int displayType, CDC& dc, const CRect& rect)
     case kSpiral:
         // The window shows the spiral through its own GL child; this is the
         // off-screen rendering of paper and captures.
-        if (m_pDocument != nullptr && m_spiralDrawer)
-            m_spiralDrawer(dc, rect, paper);
+        if (m_pDocument != nullptr)
+            DrawSpiral(dc, rect, paper);
         return true;
     case kFrequencySweep:
         if (m_pDocument != nullptr)

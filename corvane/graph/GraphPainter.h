@@ -88,8 +88,12 @@ public:
     void SetLiveValueSource(std::function<GraphLiveValues()> source);
     // Renders the 3D spiral off screen onto a CDC (printing, capture), on
     // white for paper; the window sets it, as it links OpenGL and keeps the
-    // rotation the user turned. Without one type 4 draws nothing here.
-    using SpiralDrawer = std::function<void(CDC&, const CRect&, bool whiteBackground)>;
+    // rotation the user turned. False, with the reason in `error`, when
+    // nothing could be rendered; without a drawer type 4 cannot be drawn
+    // here at all. Either way a page says so in the spiral's place and a
+    // capture fails.
+    using SpiralDrawer =
+        std::function<bool(CDC&, const CRect&, bool whiteBackground, CString* error)>;
     void SetSpiralDrawer(SpiralDrawer drawer);
     // Draws the summary block at the top of a printed page (the forms
     // subsystem provides it); without one the block stays an empty frame.
@@ -106,8 +110,11 @@ public:
     // What a capture draws: the display of the document's type over
     // `rect`, on white or black, without header line and live elements.
     // Types 4, 100 and 110 go to their drawers; 2, 6 and any other type
-    // draw the individual threads.
-    void DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBackground);
+    // draw the individual threads. False, with the reason in `error`, when
+    // the display could not be drawn (the spiral without an off-screen
+    // context).
+    bool DrawCaptureDisplay(CDC& dc, const CRect& rect, bool whiteBackground,
+                            CString* error = nullptr);
 
     // ---- Trace plots (each into the rectangle)
 
@@ -221,6 +228,9 @@ private:
     // The displays that drawers of their own draw (types 4, 100 and 110);
     // false, drawing nothing, for any other type.
     bool DrawByDrawer(int displayType, CDC& dc, const CRect& rect);
+    // The spiral through the drawer; on paper a failure is written in its
+    // place.
+    void DrawSpiral(CDC& dc, const CRect& rect, bool paper);
     // The set-up, cells and captions the two linear graphs share.
     class LinearFrame;
     void DrawLinearIndications(CDC* dc, const CRect& rect, int firstTurn, int rowHeight,
@@ -246,5 +256,7 @@ private:
     int m_nScaleLabelsRight = 0;
     std::vector<CRect> m_scaleLabelBoxes;
     SpiralDrawer m_spiralDrawer;
+    // Why the last drawing of the spiral failed; empty when it was drawn.
+    CString m_strSpiralError;
     int m_nScrollPos = 0;
 };

@@ -239,29 +239,38 @@ std::unique_ptr<CDib> CSpiralOffscreen::Render(const CSpiralScene& scene,
 }
 
 bool CSpiralOffscreen::Draw(CDC& dc, const CRect& target, const CSpiralScene& scene,
-                            const SpiralGeometry& geometry, bool whiteBackground)
+                            const SpiralGeometry& geometry, bool whiteBackground, CString* error)
 {
     const int width = target.Width();
     const int height = target.Height();
     if (width <= 0 || height <= 0)
+    {
+        if (error != nullptr)
+            *error = "the picture has no area";
         return false;
+    }
     // A page at printer resolution is rendered smaller, keeping its shape.
     const double scale =
         std::min(1.0, static_cast<double>(kMaxSide) / static_cast<double>(std::max(width, height)));
     const int renderWidth = std::max(1, static_cast<int>(width * scale));
     const int renderHeight = std::max(1, static_cast<int>(height * scale));
     const auto picture =
-        Render(scene, geometry, renderWidth, renderHeight, whiteBackground, nullptr);
+        Render(scene, geometry, renderWidth, renderHeight, whiteBackground, error);
     if (!picture)
         return false;
     std::vector<BYTE> info;
-    return dc.StretchDIBits(target.left, target.top, width, height, 0, 0, renderWidth, renderHeight,
-                            picture->GetBits(), picture->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0;
+    if (dc.StretchDIBits(target.left, target.top, width, height, 0, 0, renderWidth, renderHeight,
+                         picture->GetBits(), picture->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0)
+        return true;
+    if (error != nullptr)
+        *error = "the rendered picture could not be placed on the page";
+    return false;
 }
 
 bool CSpiralOffscreen::DrawDocument(CDC& dc, const CRect& target, const CCorvaneDoc& document,
-                                    const CSpiralScene& scene, bool whiteBackground)
+                                    const CSpiralScene& scene, bool whiteBackground,
+                                    CString* error)
 {
     const SpiralGeometry geometry = CSpiralScene::BuildGeometry(document);
-    return Shared().Draw(dc, target, scene, geometry, whiteBackground);
+    return Shared().Draw(dc, target, scene, geometry, whiteBackground, error);
 }

@@ -39,15 +39,16 @@ public:
 
     // Renders a frame of the target's size and stretches it onto `dc` at
     // `target`. False when nothing could be rendered (the target is left
-    // as it was).
+    // as it was), with the reason in `error` when given.
     bool Draw(CDC& dc, const CRect& target, const CSpiralScene& scene,
-              const SpiralGeometry& geometry, bool whiteBackground);
+              const SpiralGeometry& geometry, bool whiteBackground, CString* error = nullptr);
 
     // The spiral of the document's shown trace, turned as `scene` is, onto
     // `dc` at `target` through the shared renderer: the drawing of display
     // type 4 for printing and capture.
     static bool DrawDocument(CDC& dc, const CRect& target, const CCorvaneDoc& document,
-                             const CSpiralScene& scene, bool whiteBackground);
+                             const CSpiralScene& scene, bool whiteBackground,
+                             CString* error = nullptr);
 
     // One renderer for the program: the EGL display and context are made on
     // first use and kept.

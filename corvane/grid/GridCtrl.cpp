@@ -66,6 +66,11 @@ int CGridCtrl::EnableUpdate(int flag)
     return 0;
 }
 
+int CGridCtrl::SetCellAreaMode(int mode)
+{
+    return m_windows != nullptr ? m_windows->SetAreaBufferMode(mode) : 0;
+}
+
 void CGridCtrl::RedrawAll()
 {
     if (m_windows && m_repaint)

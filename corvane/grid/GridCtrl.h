@@ -55,6 +55,11 @@ public:
     bool IsKeyDown(int key) const { return m_keyState && m_keyState(key); }
 
     int EnableUpdate(int flag);
+    // The cell area's double buffering: 1 draws the cells into a picture of
+    // the area's size first (the default), any other value straight onto
+    // the window. 1 when a picture was asked for and cannot be made (the
+    // area then draws straight), else 0.
+    int SetCellAreaMode(int mode);
     void RedrawAll();
     int SetRightToLeft(int flag);
     bool IsRightToLeft() const { return m_rightToLeft; }

@@ -7,21 +7,43 @@
 #include <cctype>
 #include <cstring>
 
-namespace
-{
 // How a failed step is told: a server that did not answer or a lost link in
-// the connection's own words, any other failure with the driver's
-// diagnostics and the function that met it.
-CString Describe(const CDBException& error, const char* function)
+// the connection's own words; the return codes that carry no diagnostics by
+// their names; any other failure with the driver's diagnostics and the
+// function that met it.
+CString CGridRecordset::DescribeFailure(const CDBException& error, const char* function)
 {
-    if (error.m_bConnectionLost || error.m_bTimedOut || error.m_strSqlState.IsEmpty())
+    if (error.m_bConnectionLost || error.m_bTimedOut)
         return error.m_strError;
     CString text;
+    switch (error.m_nRetCode)
+    {
+    case SQL_STILL_EXECUTING:
+        text.Format("%s  returned SQL_STILL_EXECUTING", function);
+        return text;
+    case SQL_NEED_DATA:
+        text.Format("%s returned SQL_NEED_DATA", function);
+        return text;
+    case SQL_INVALID_HANDLE:
+        text.Format("%s returned SQL_INVALID_HANDLE", function);
+        return text;
+    default:
+        break;
+    }
+    if (error.m_strSqlState.IsEmpty())
+    {
+        if (!error.m_strError.IsEmpty())
+            return error.m_strError;
+        text.Format("An unknown error occurred in %s", function);
+        return text;
+    }
     text.Format("SQL_ERROR retcode in function:%s  SqlState: %s\nError: %s", function,
                 error.m_strSqlState.GetString(), error.m_strError.GetString());
     return text;
 }
 
+namespace
+{
 bool Known(short type)
 {
     return (type >= -7 && type <= 12 && type != 0);
@@ -111,7 +133,7 @@ bool CGridRecordset::Execute(CString& error)
     }
     catch (const CDBException& e)
     {
-        error = Describe(e, m_params.empty() ? "SQLExecDirect" : "SQLExecute");
+        error = DescribeFailure(e, m_params.empty() ? "SQLExecDirect" : "SQLExecute");
         return false;
     }
     m_rows.clear();
@@ -167,7 +189,7 @@ bool CGridRecordset::DescribeColumns(CString& error)
     }
     catch (const CDBException& e)
     {
-        error = Describe(e, "BindFields");
+        error = DescribeFailure(e, "BindFields");
         return false;
     }
     const SQLHSTMT statement = m_statement->GetHandle();
@@ -227,7 +249,7 @@ bool CGridRecordset::FetchNext(CString& error)
     }
     catch (const CDBException& e)
     {
-        error = Describe(e, "SQLFetch");
+        error = DescribeFailure(e, "SQLFetch");
         m_eof = true;
         return false;
     }
@@ -342,7 +364,7 @@ bool CGridRecordset::MoveTo(long index, CString& error)
     }
     catch (const CDBException& e)
     {
-        error = Describe(e, "SQLFetch");
+        error = DescribeFailure(e, "SQLFetch");
         m_eof = true;
         return false;
     }

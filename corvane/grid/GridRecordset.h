@@ -9,6 +9,7 @@
 // decimal amounts exact.
 
 #include "base/String.h"
+#include "odbc/DBException.h"
 #include "odbc/Database.h"
 #include "odbc/OdbcApi.h"
 #include "odbc/Statement.h"
@@ -76,6 +77,8 @@ public:
 
     // ODBC 3 codes the drivers answer with, as the codes the grid speaks.
     static short NormalisedType(short sqlType);
+    // The text a failed step of `function` shows.
+    static CString DescribeFailure(const CDBException& error, const char* function);
 
 private:
     struct Row

@@ -31,6 +31,9 @@ public:
     {
         return false;
     }
+    // The area's double buffering (CGridCtrl::SetCellAreaMode); 1 when a
+    // picture was asked for and cannot be made.
+    virtual int SetAreaBufferMode(int mode) { return 0; }
     virtual void UpdateNow() = 0;
     virtual void UpdateScrollBars() = 0;
     virtual void FocusArea() = 0;

@@ -58,6 +58,9 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
+    // The customer, inspector and specification lists are read again from
+    // the database on the next update (another database was opened).
+    void ReloadLists() { m_bListsFilled = false; }
     // Runs the data exchange; false when a value was refused.
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 

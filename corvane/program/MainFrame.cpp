@@ -5,6 +5,7 @@
 #include "base/MessageBox.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
+#include "program/FileInformationDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
@@ -776,10 +777,11 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileInformation()
 {
-    CString text;
-    for (const CString& line : m_document.GetFileInformationLines())
-        text += line + "\n";
-    AfxMessageBox(text, MB_ICONINFORMATION);
+    CFileInformationDlg dialog(this);
+    const std::vector<CString> lines = m_document.GetFileInformationLines();
+    for (std::size_t i = 0; i < lines.size() && i < CFileInformationDlg::kLineCount; ++i)
+        dialog.m_strLines[i] = lines[i];
+    dialog.DoModal();
 }
 
 void CMainFrame::OnAppExit()

@@ -51,9 +51,9 @@ void CMainFrame::OnSelectionValues()
 {
     auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane);
     // What the header shows goes into the document first: the lists are
-    // filled again afterwards.
-    if (pane != nullptr)
-        pane->UpdateData(TRUE);
+    // filled again afterwards around the document's values, so a
+    // manufacturer or specification typed but not yet taken over stays.
+    m_document.GetDataFromForm();
     {
         CSelectionValuesPropSheet sheet(this, "Additional Selection Values",
                                         m_app.GetProgramDatabase().GetConnection());

@@ -347,10 +347,13 @@ void CMainFrame::OnCaptureInMetafile()
     // Into the data folder, not a fixed folder of another system; on the
     // screen's black, as the display looks.
     const CString path = GetCapturePath();
+    CString reason;
     if (!CGraphCapture::CaptureDisplay(*graph, path, CGraphCapture::kCommandWidth,
-                                       CGraphCapture::kCommandHeight, ImageFormat::Png, false))
+                                       CGraphCapture::kCommandHeight, ImageFormat::Png, false,
+                                       &reason))
     {
-        AfxMessageBox(CGraphCapture::kCaptureFailedMessage, MB_ICONEXCLAMATION);
+        AfxMessageBox(CString(CGraphCapture::kCaptureFailedMessage) + "\n\n" + reason,
+                      MB_ICONEXCLAMATION);
         return;
     }
     AfxMessageBox("The display has been stored in " + path + ".", MB_ICONINFORMATION);

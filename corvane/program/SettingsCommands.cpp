@@ -353,7 +353,15 @@ void CMainFrame::OnDatabaseSettings()
 
     // The database is opened anew on the choice, its schema brought up to
     // date as at start-up; a choice that does not open keeps the database
-    // the program had, and the settings stay as they were.
+    // the program had, and the settings stay as they were. The open
+    // inspection belongs to the database it came from: it is saved or
+    // dropped first, as at exit, and a cancel keeps everything as it was.
+    if (connectionChanged)
+    {
+        m_document.StopAcquisition();
+        if (!SaveModifiedDocument())
+            return;
+    }
     m_app.GetProgramDatabase().SetTimeout(dialog.m_nTimeoutSeconds);
     if (connectionChanged && !m_app.ReopenDatabase(dialog.m_nConnectionType, dialog.m_strDSN))
         return;
@@ -405,8 +413,20 @@ void CMainFrame::OnDatabaseSettings()
 
 void CMainFrame::AfterDatabaseReopened()
 {
-    m_document.LoadShopInfo();
-    if (auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane))
+    // The program goes on as a fresh start with this database would: no
+    // row id, calibration record, customer or inspector of the old one
+    // stays in use, the header's lists are read again, and a new
+    // inspection begins (the old one was saved or dropped before).
+    m_app.m_nCalibrationRecordID = 0;
+    m_document.m_nCalibrationRecordID = 0;
+    m_document.m_nCustomerID = 0;
+    m_document.m_nInspectorID = 0;
+    auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane);
+    if (pane != nullptr)
+        pane->ReloadLists();
+    m_document.SetModifiedFlag(FALSE);
+    m_app.OnFileNew();
+    if (pane != nullptr)
         pane->OnInitialUpdate();
 }
 

@@ -188,6 +188,40 @@ TEST_F(DB_SUITE(DocumentInDatabase), ASaveWithoutAVisualInspectorLeavesTheVisual
     }
 }
 
+TEST_F(DB_SUITE(DocumentInDatabase), ASaveKeepsTheValveTrackingNumberItDidNotRead)
+{
+    // The hydro intake's number lives only in the inspection row: an
+    // inspection saved again without it (opened from its file or the
+    // database) keeps the row's; one that carries it writes it.
+    CCorvaneDoc doc;
+    Fill(doc);
+    doc.m_PSIFormData.m_strValveTrackingNumber = "VT-7";
+    doc.m_PSIFormData.m_bValveTrackingNumberKnown = true;
+    ASSERT_TRUE(doc.WriteDatabaseRecords("/data/vt.crv", 0, 0, 0, FALSE, 0, FALSE));
+    const int id = doc.m_nInspectionRecordID;
+    const auto stored = [&]
+    {
+        CInspectionRecords row(&m_db);
+        row.m_strFilter = "ID = ?";
+        row.m_params = {CDBValue::Long(id)};
+        EXPECT_TRUE(row.Open());
+        return row.m_strValveTrackingNo;
+    };
+    EXPECT_EQ(stored(), "VT-7");
+
+    // As opened from its file: the data file has no place for the number.
+    CCorvaneDoc reopened;
+    Fill(reopened);
+    reopened.m_nInspectionRecordID = id;
+    reopened.m_strComments = "saved again";
+    ASSERT_TRUE(reopened.WriteDatabaseRecords("/data/vt.crv", 0, 0, 0, FALSE, 0, FALSE));
+    EXPECT_EQ(stored(), "VT-7");
+
+    doc.m_PSIFormData.m_strValveTrackingNumber = "VT-8";
+    ASSERT_TRUE(doc.WriteDatabaseRecords("/data/vt.crv", 0, 0, 0, FALSE, 0, FALSE));
+    EXPECT_EQ(stored(), "VT-8");
+}
+
 TEST_F(DB_SUITE(DocumentInDatabase), RecordsThatCannotBeOpenedSaySo)
 {
     CCorvaneDoc doc;

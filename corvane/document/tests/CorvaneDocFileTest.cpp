@@ -949,13 +949,27 @@ Bytes Ints(std::initializer_list<int> values)
     }
     return bytes;
 }
+Bytes FilledBlock(const Bytes& lists)
+{
+    Bytes block = {'C', 'R', 'V', 'F', 'I', 'L', 'L', '1'};
+    const Bytes length = Ints({static_cast<int>(lists.size())});
+    block.insert(block.end(), length.begin(), length.end());
+    block.insert(block.end(), lists.begin(), lists.end());
+    return block;
+}
+
+Bytes Concat(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
 } // namespace
 
 // The stretches filled in for lost signal go with the file: version 33 is
-// version 32 with their two lists appended (what a reader of version 32
-// reads as version 32, leaving the lists), and only an inspection that has
+// version 32 with their marked block appended (what a reader of version 32
+// reads as version 32, leaving the block), and only an inspection that has
 // some is written so.
-TEST_F(SavedFileTest, FilledStretchesAreAppendedAsVersionThirtyThreeAndReadBack)
+TEST_F(SavedFileTest, FilledStretchesAreAppendedAsAMarkedBlockAndReadBack)
 {
     const Bytes plain = StoreDocument(m_doc);
     const int middle = m_doc.m_InspectionTrace.GetCount() / 2;
@@ -966,12 +980,13 @@ TEST_F(SavedFileTest, FilledStretchesAreAppendedAsVersionThirtyThreeAndReadBack)
     const std::string path = m_env.Path("filled.crv");
     ASSERT_TRUE(m_doc.OnSaveDocument(path.c_str()));
     const Bytes written = ReadBytes(path);
+    // Version 32's stream, byte for byte, under the number 33: a reader
+    // that reads any newer file as 32 reads it whole and stops there.
     Bytes expected = plain;
     PutInt(expected, 0, 33);
     const Bytes lists = Ints(
         {2, middle + 720, middle + 2160, middle + 5000, middle + 5100, 1, middle, middle + 40});
-    expected.insert(expected.end(), lists.begin(), lists.end());
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written, Concat(expected, FilledBlock(lists)));
 
     CCorvaneDoc loaded;
     ASSERT_TRUE(loaded.OnOpenDocument(path.c_str()));
@@ -981,18 +996,73 @@ TEST_F(SavedFileTest, FilledStretchesAreAppendedAsVersionThirtyThreeAndReadBack)
     EXPECT_TRUE(loaded.HasFilledSignal());
     EXPECT_EQ(StoreDocument(loaded), written);
 
+    // The first version-33 files held the two lists bare after row 60:
+    // they still open with their stretches.
+    WriteBytes(m_env.Path("bare.crv"), Concat(expected, lists));
+    CCorvaneDoc bare;
+    ASSERT_TRUE(bare.OnOpenDocument(m_env.Path("bare.crv").c_str()));
+    EXPECT_EQ(bare.m_InspectionTrace.GetFilledStretches().size(), 2u);
+    EXPECT_EQ(bare.m_CalibrationTrace.GetFilledStretches().size(), 1u);
+    EXPECT_EQ(StoreDocument(bare), written);
+
     // A new recording without lost signal is written as version 32 again.
     loaded.m_InspectionTrace.Clear();
     loaded.m_CalibrationTrace.Clear();
     EXPECT_EQ(StoreDocument(loaded)[0], 32);
 }
 
-TEST_F(SavedFileTest, ADamagedListOfFilledStretchesFailsTheOpen)
+// A newer program's fields after version 32's are never read as this
+// program's: the file opens as version 32, and a block of stretches a newer
+// file carries is still found.
+TEST_F(SavedFileTest, ANewerProgramsFileOpensAsVersionThirtyTwo)
+{
+    const Bytes plain = StoreDocument(m_doc);
+    const int middle = m_doc.m_InspectionTrace.GetCount() / 2;
+    const struct
+    {
+        const char* what;
+        int version;
+        Bytes tail;
+        std::size_t inspectionStretches;
+    } cases[] = {
+        {"version 33 with unknown fields", 33, Ints({7, -3, 123456789, 0}), 0},
+        {"version 33 with a count and nothing more", 33, Ints({2}), 0},
+        {"version 33 with lists and more after them", 33, Ints({0, 0, 99}), 0},
+        {"version 40 with unknown fields", 40, Ints({1, 2, 3, 4, 5}), 0},
+        {"version 40 with what looks like bare lists", 40, Ints({0, 0}), 0},
+        {"version 40 with nothing more", 40, {}, 0},
+        {"version 41 with the block and its own fields after it", 41,
+         Concat(FilledBlock(Ints({1, middle, middle + 9, 0})), Ints({42, 43})), 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Bytes file = Concat(plain, c.tail);
+        PutInt(file, 0, c.version);
+        m_env.m_boxes.Clear();
+        const std::string path = m_env.Path("newer.crv");
+        WriteBytes(path, file);
+        CCorvaneDoc loaded;
+        ASSERT_TRUE(loaded.OnOpenDocument(path.c_str()));
+        EXPECT_EQ(m_env.m_boxes.Count(), 0u);
+        EXPECT_EQ(loaded.m_InspectionTrace.GetFilledStretches().size(), c.inspectionStretches);
+        loaded.m_InspectionTrace.SetFilledStretches({});
+        ExpectSameContents(m_doc, loaded);
+        EXPECT_EQ(loaded.m_nFileVersion, c.inspectionStretches > 0 ? 33 : 32);
+        if (c.inspectionStretches == 0)
+        {
+            EXPECT_EQ(StoreDocument(loaded), plain);
+        }
+    }
+}
+
+TEST_F(SavedFileTest, ADamagedBlockOfFilledStretchesFailsTheOpen)
 {
     const int middle = m_doc.m_InspectionTrace.GetCount() / 2;
     m_doc.m_InspectionTrace.SetFilledStretches({{middle, middle + 100}});
     const Bytes good = StoreDocument(m_doc);
-    // The tail: 1, first, last (inspection trace), 0 (calibration trace).
+    // The tail: 1, first, last (inspection trace), 0 (calibration trace),
+    // after the signature and the block's length.
     const std::size_t tail = good.size() - 16;
     const struct
     {
@@ -1005,6 +1075,9 @@ TEST_F(SavedFileTest, ADamagedListOfFilledStretchesFailsTheOpen)
         {"a stretch before the trace", tail + 4, -5},
         {"a stretch past the trace", tail + 8, 144000},
         {"a stretch backwards", tail + 8, middle - 1},
+        {"a length shorter than its lists", tail - 4, 12},
+        {"a negative length", tail - 4, -16},
+        {"a length longer than any lists", tail - 4, 0x7FFFFFF0},
     };
     for (const auto& c : cases)
     {
@@ -1019,7 +1092,7 @@ TEST_F(SavedFileTest, ADamagedListOfFilledStretchesFailsTheOpen)
         ASSERT_EQ(m_env.m_boxes.Count(), 1u);
         EXPECT_EQ(m_env.m_boxes.Last().Left(24), "Unexpected file format.\n");
     }
-    // Cut short inside the lists.
+    // Cut short inside the block.
     Bytes cut(good.begin(), good.end() - 6);
     WriteBytes(m_env.Path("cut.crv"), cut);
     CCorvaneDoc loaded;

@@ -212,6 +212,49 @@ TEST(GraphCapture, ThePainterDrawsTheDocumentsDisplayOnTheBackgroundAsked)
         }
 }
 
+// A spiral that cannot be rendered off screen is never a blank picture
+// reported as written: the capture fails with the reason and writes no
+// file (an older one stays).
+TEST(GraphCapture, TheSpiralWithoutAnOffscreenContextWritesNoPicture)
+{
+    TempConfigHome config;
+    TempFolder folder;
+    CCorvaneDoc document;
+    document.m_nDisplayType = CGraphPainter::kSpiral;
+    CGraphPainter painter;
+    painter.SetDocument(&document);
+    const CString path(folder.Path("spiral.png").c_str());
+    CString error;
+    EXPECT_FALSE(
+        CGraphCapture::CaptureDisplay(painter, path, 400, 300, ImageFormat::Png, false, &error));
+    EXPECT_EQ(error, "The 3D display could not be drawn off screen: no off-screen renderer is "
+                     "installed.");
+    EXPECT_FALSE(fs::exists(path.GetString()));
+
+    { std::ofstream(path.GetString()) << "older"; }
+    painter.SetSpiralDrawer(
+        [](CDC&, const CRect&, bool, CString* reason)
+        {
+            *reason = "No EGL display";
+            return false;
+        });
+    EXPECT_FALSE(
+        CGraphCapture::CaptureDisplay(painter, path, 400, 300, ImageFormat::Png, true, &error));
+    EXPECT_EQ(error, "The 3D display could not be drawn off screen: No EGL display.");
+    EXPECT_EQ(fs::file_size(path.GetString()), 5u);
+
+    // Drawn, it is written.
+    painter.SetSpiralDrawer(
+        [](CDC& dc, const CRect& rect, bool, CString*)
+        {
+            dc.FillSolidRect(&rect, RGB(0, 220, 0));
+            return true;
+        });
+    EXPECT_TRUE(
+        CGraphCapture::CaptureDisplay(painter, path, 400, 300, ImageFormat::Png, true, &error));
+    EXPECT_GT(fs::file_size(path.GetString()), 5u);
+}
+
 TEST(GraphCapture, TheDefaultFileGoesToTheUsersPicturesFolder)
 {
     TempFolder home;

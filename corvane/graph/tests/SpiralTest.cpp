@@ -372,8 +372,9 @@ TEST(SpiralOffscreen, PrintsOnAPageAndCapturesThroughTheGraphPainter)
     // background asked.
     CGraphPainter painter;
     painter.SetDocument(&document);
-    painter.SetSpiralDrawer([&](CDC& dc, const CRect& rect, bool white)
-                            { CSpiralOffscreen::DrawDocument(dc, rect, document, scene, white); });
+    painter.SetSpiralDrawer(
+        [&](CDC& dc, const CRect& rect, bool white, CString* error)
+        { return CSpiralOffscreen::DrawDocument(dc, rect, document, scene, white, error); });
     for (const bool white : {false, true})
     {
         const CString path = white ? "spiral-capture-white.png" : "spiral-capture-black.png";

@@ -44,6 +44,15 @@ bool CGraphView::Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* docum
                 }
             return values;
         });
+    // Paper and pictures of the spiral are rendered off screen, turned as
+    // the user left it; the GL context is made on the first such drawing.
+    SetSpiralDrawer(
+        [this](CDC& dc, const CRect& rect, bool whiteBackground, CString* error)
+        {
+            const CCorvaneDoc* doc = GetDocument();
+            return doc != nullptr && CSpiralOffscreen::DrawDocument(dc, rect, *doc, GetSpiralScene(),
+                                                                    whiteBackground, error);
+        });
     SetScrollbar(wxHORIZONTAL, 0, 0, 0);
     Bind(wxEVT_PAINT, &CGraphView::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CGraphView::OnEraseBackground, this);

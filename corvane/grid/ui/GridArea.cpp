@@ -50,10 +50,32 @@ bool CGridArea::EnsureBuffer(const wxSize& size)
     return m_buffer != nullptr;
 }
 
+int CGridArea::SetBufferMode(int mode)
+{
+    int result = 0;
+    if (mode == 1)
+    {
+        const wxSize client = GetClientSize();
+        m_bufferMode = 1;
+        if (!EnsureBuffer(wxSize(std::max(1, client.x), std::max(1, client.y))))
+        {
+            m_bufferMode = 0;
+            result = 1;
+        }
+    }
+    else
+    {
+        m_bufferMode = 0;
+        m_buffer.reset();
+    }
+    Refresh(false);
+    return result;
+}
+
 void CGridArea::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
 {
     ++m_paintCount;
-    if (!EnsureBuffer(size))
+    if (m_bufferMode != 1 || !EnsureBuffer(size))
     {
         // No picture: the cells are drawn straight onto the window.
         CGridPane::PaintOn(cr, size, update);

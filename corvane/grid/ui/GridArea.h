@@ -30,6 +30,10 @@ public:
     // Moves the pixels inside `moved` by (dx, dy), draws the hinted cells
     // and shows the result; false when there is no picture to move yet.
     bool ScrollCells(int dx, int dy, const CRect& moved, CGridDrawHints& hints);
+    // 1 draws into the picture (the default), any other value straight onto
+    // the window; 1 when the picture cannot be made (then straight).
+    int SetBufferMode(int mode);
+    int GetBufferMode() const { return m_bufferMode; }
     // Paints so far (tests wait on it), and the picture shown.
     long GetPaintCount() const { return m_paintCount; }
     CImageDC* GetPicture() const { return m_buffer.get(); }
@@ -54,5 +58,6 @@ private:
     CGridDrawHints m_pending;
     // The next paint only shows the picture: a scroll has drawn it already.
     bool m_showOnly = false;
+    int m_bufferMode = 1;
     long m_paintCount = 0;
 };

@@ -180,6 +180,11 @@ bool CGridWindow::ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints&
     return m_area->ScrollCells(dx, dy, moved, hints);
 }
 
+int CGridWindow::SetAreaBufferMode(int mode)
+{
+    return m_area->SetBufferMode(mode);
+}
+
 void CGridWindow::UpdateNow()
 {
     Update();

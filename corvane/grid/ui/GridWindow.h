@@ -59,6 +59,7 @@ public:
     void Invalidate(int section) override;
     void InvalidateAreaRect(const CRect& rect) override;
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override;
+    int SetAreaBufferMode(int mode) override;
     void UpdateNow() override;
     void UpdateScrollBars() override;
     void FocusArea() override;

@@ -353,6 +353,8 @@ void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now
     form.m_strTestedBy = m_strOperatorName;
     form.m_nTestedByInspectorID = m_nOperatorID;
     form.m_strCustomerTrackingNumber = fields.m_strCustomerTrackingNumber;
+    form.m_strValveTrackingNumber = fields.m_strValveTrackingNumber;
+    form.m_bValveTrackingNumberKnown = true;
     form.m_dREE = fields.m_dREE;
     form.m_strREESource = fields.m_strREESource;
     form.m_hydroTestDate = now;

@@ -11,7 +11,8 @@
 namespace
 {
 
-constexpr double kPi = 3.14159265358979323846;
+// Degrees to radians as the dial has always turned its needle.
+constexpr double kDegreesToRadians = 0.01745277777777778;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kSteel = RGB(150, 155, 165);
@@ -122,46 +123,19 @@ namespace InstrumentPictures
 
 void DrawAngleDial(CDC& dc, const CRect& rect, double degrees)
 {
+    // The window paints itself whole: the face first, then the hollow dial.
     dc.FillSolidRect(&rect, kBackground);
-    const int size = std::min(rect.Width(), rect.Height()) - 8;
-    if (size <= 10)
-        return;
+    {
+        Paint dial(dc, RGB(0, 0, 0), 2);
+        dc.Ellipse(rect.left, rect.top, rect.right, rect.bottom);
+    }
     const int cx = rect.left + rect.Width() / 2;
     const int cy = rect.top + rect.Height() / 2;
-    const int r = size / 2;
-    {
-        Paint dial(dc, kDarkSteel, 3, RGB(0, 0, 150));
-        dc.Ellipse(cx - r, cy - r, cx + r, cy + r);
-    }
-    {
-        // A tick every 30 degrees, longer every 90.
-        Paint ticks(dc, kWhite, 2);
-        for (int a = 0; a < 360; a += 30)
-        {
-            const double rad = a * kPi / 180.0;
-            const int inner = a % 90 == 0 ? r - 14 : r - 8;
-            Line(dc, cx + static_cast<int>(inner * std::cos(rad)),
-                 cy - static_cast<int>(inner * std::sin(rad)),
-                 cx + static_cast<int>((r - 3) * std::cos(rad)),
-                 cy - static_cast<int>((r - 3) * std::sin(rad)));
-        }
-    }
-    const double rad = degrees * kPi / 180.0;
-    {
-        Paint needle(dc, RGB(255, 220, 0), 4);
-        Line(dc, cx, cy, cx + static_cast<int>((r - 12) * std::cos(rad)),
-             cy - static_cast<int>((r - 12) * std::sin(rad)));
-    }
-    {
-        Paint hub(dc, RGB(200, 200, 200), 2, kWhite);
-        dc.Ellipse(cx - 6, cy - 6, cx + 6, cy + 6);
-    }
-    TextFont font(dc, std::max(10, r / 5), FW_BOLD);
-    dc.SetTextColor(kWhite);
-    CString text;
-    text.Format("%d\xB0", static_cast<int>(std::lround(degrees)) % 360);
-    CRect label(cx - r, cy + r / 4, cx + r, cy + r / 4 + r / 3);
-    dc.DrawText(text, &label, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const int r = std::min(rect.Width(), rect.Height()) / 2 - 3;
+    const double rad = degrees * kDegreesToRadians;
+    Paint needle(dc, RGB(0, 220, 0), 2);
+    Line(dc, cx, cy, cx + static_cast<int>(std::cos(rad) * r),
+         cy - static_cast<int>(std::sin(rad) * r));
 }
 
 // The ring in section with the probe threaded in by `depth` of its own

@@ -97,7 +97,7 @@ struct InspectionFile
     std::vector<int> samples;
 };
 
-InspectionFile WriteInspection(const std::string& name, int result)
+InspectionFile WriteInspection(const std::string& name, int result, int displayType = 0)
 {
     InspectionFile file;
     file.result = result;
@@ -114,6 +114,8 @@ InspectionFile WriteInspection(const std::string& name, int result)
     doc.m_strCalStdSerialNumber = "STD-5";
     doc.m_nAlloyCode = 2;
     doc.m_nInspectionResult = result;
+    if (displayType != 0)
+        doc.m_nDisplayType = displayType;
     doc.m_InspectionDate = COleDateTime(2024, 6, 1, 9, 30, 0);
     doc.m_MfgDate = COleDateTime(1986, 4, 1, 0, 0, 0);
     doc.m_LastHydroDate = COleDateTime(2021, 5, 2, 0, 0, 0);
@@ -362,6 +364,64 @@ TEST_F(AutomationClientTest, SaveGraphImageWritesEachFormatAndRefusesOthers)
     EXPECT_FALSE(std::filesystem::exists(tiff));
     // The hidden program cannot show the message; it is in its log.
     EXPECT_NE(ReadText(m_serverLog).find(C::kUnknownFormatMessage), std::string::npos);
+}
+
+namespace
+{
+// The pixels of a BMP file (24 or 32 bits a pixel) whose channels differ
+// widely: the spiral's green and red, never the background or the axes'
+// cyan and blue... which only differ in green and blue, so red or green
+// above the other two is asked.
+int ColouredPixels(const std::string& path)
+{
+    const std::string bytes = ReadText(path);
+    if (bytes.size() < 54 || bytes.compare(0, 2, "BM") != 0)
+        return -1;
+    const auto at = [&](std::size_t offset, int size)
+    {
+        uint32_t value = 0;
+        for (int i = 0; i < size; ++i)
+            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+        return value;
+    };
+    const uint32_t data = at(10, 4);
+    const int width = static_cast<int>(at(18, 4));
+    const int height = std::abs(static_cast<int32_t>(at(22, 4)));
+    const int pixelBytes = static_cast<int>(at(28, 2)) / 8;
+    if (pixelBytes < 3)
+        return -1;
+    const std::size_t row = (static_cast<std::size_t>(width) * pixelBytes + 3) / 4 * 4;
+    int coloured = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const std::size_t offset = data + y * row + static_cast<std::size_t>(x) * pixelBytes;
+            if (offset + 3 > bytes.size())
+                return -1;
+            const int blue = static_cast<unsigned char>(bytes[offset]);
+            const int green = static_cast<unsigned char>(bytes[offset + 1]);
+            const int red = static_cast<unsigned char>(bytes[offset + 2]);
+            if ((green > 150 && red < 100 && blue < 100) || (red > 150 && blue < 100))
+                ++coloured;
+        }
+    return coloured;
+}
+} // namespace
+
+// The 3D display's picture is the spiral rendered off screen, not a blank
+// file reported as written.
+TEST_F(AutomationClientTest, SaveGraphImageOfThe3DDisplayHoldsTheSpiral)
+{
+    const InspectionFile file = WriteInspection("spiral.crv", CCorvaneDoc::kResultPassed, 4);
+    StartServer();
+    m_driver.Invoke(C::idOpenFile, {CString(file.path.c_str())});
+    for (const bool white : {false, true})
+    {
+        SCOPED_TRACE(white);
+        const std::string path = TestRoot() + (white ? "/spiral-white.bmp" : "/spiral-black.bmp");
+        m_driver.Invoke(C::idSaveGraphImage, {CString(path.c_str()), 640, 480, CString("BMP"), white});
+        EXPECT_GT(ColouredPixels(path), 200);
+    }
 }
 
 TEST_F(AutomationClientTest, WindowAndPortMethodsAndTheClosingEvent)

@@ -69,6 +69,38 @@ protected:
         EXPECT_TRUE(script.Finished() && script.FailedStep().empty()) << script.FailedStep();
     }
 
+    // Database Settings > ODBC DSN `name` > OK, the way a user picks it.
+    void SwitchToServer(const std::string& name)
+    {
+        ModalScript script;
+        script.Step(
+            "settings shown", [] { return Settings() != nullptr; },
+            [&]
+            {
+                CDatabaseSettings* dialog = Settings();
+                Choose(dialog, CDatabaseSettings::IDC_DATA_SOURCE);
+                static_cast<wxTextCtrl*>(dialog->FindWindow(CDatabaseSettings::IDC_DSN))
+                    ->SetValue(wxString::FromUTF8(name));
+                dialog->OnOK();
+            });
+        RunSettings(script);
+    }
+
+    // Database Settings > the embedded file > OK.
+    void SwitchToEmbedded()
+    {
+        ModalScript script;
+        script.Step(
+            "settings shown", [] { return Settings() != nullptr; },
+            [&]
+            {
+                CDatabaseSettings* dialog = Settings();
+                Choose(dialog, CDatabaseSettings::IDC_ACCESS_FILE);
+                dialog->OnOK();
+            });
+        RunSettings(script);
+    }
+
     int InspectionsOnServer(ServerDataSource& server, const char* serial)
     {
         return static_cast<int>(server.Count(
@@ -210,6 +242,81 @@ TEST_F(DataSourceSwitchTest, TheProgramMovesToAServerSavesThereAndComesBack)
     EXPECT_EQ(Doc().m_strSerialNumber, "EMBEDDED-1");
     // The server's row stays on the server alone.
     EXPECT_EQ(InspectionsOnServer(server, "SERVER-1"), 1);
+    Stop();
+    std::filesystem::remove_all(folder);
+}
+
+// A switch with an inspection open (and saved) leaves nothing of the old
+// database in use: the inspection is not written over rows of the new one
+// that carry its old ids, and the header's customer is the new database's.
+TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
+{
+    const std::string folder = std::filesystem::temp_directory_path() /
+                               ("corvane-switch-open-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ServerDataSource server(folder);
+    ASSERT_TRUE(server.IsReady()) << server.Error();
+    Start();
+    ASSERT_TRUE(App().IsDatabaseOpen());
+
+    // The server holds an inspection of another customer first, so its row
+    // and customer ids are taken.
+    SwitchToServer(server.Name());
+    ASSERT_EQ(App().m_nConnectionType, 1) << Boxes().Last().ToUtf8();
+    FillHeader();
+    Doc().m_strCustomerName = "Server Customer";
+    Doc().m_strSerialNumber = "SERVER-A";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    SwitchToEmbedded();
+    ASSERT_EQ(App().m_nConnectionType, 0);
+
+    // An inspection saved in the embedded database and left open.
+    FillHeader();
+    Doc().m_strSerialNumber = "EMBEDDED-B";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int embeddedRecord = Doc().m_nInspectionRecordID;
+    ASSERT_GT(embeddedRecord, 0);
+    ASSERT_FALSE(Doc().IsModified());
+
+    SwitchToServer(server.Name());
+    ASSERT_EQ(App().m_nConnectionType, 1) << Boxes().Last().ToUtf8();
+    // As a fresh start with the server: a new inspection without ids.
+    EXPECT_EQ(Doc().m_nInspectionRecordID, 0);
+    EXPECT_EQ(Doc().m_nDataFileID, 0);
+    EXPECT_EQ(Doc().m_nHydroRecordID, 0);
+    EXPECT_EQ(Doc().m_nCalibrationRecordID, 0);
+    EXPECT_EQ(App().m_nCalibrationRecordID, 0);
+
+    // Saved now, it is a new row of the server's, with the server's own
+    // customer of that name.
+    FillHeader();
+    Doc().m_strSerialNumber = "SERVER-C";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_EQ(InspectionsOnServer(server, "SERVER-A"), 1);
+    EXPECT_EQ(InspectionsOnServer(server, "SERVER-C"), 1);
+    EXPECT_EQ(InspectionsOnServer(server, "EMBEDDED-B"), 0);
+    EXPECT_EQ(server.Count("SELECT COUNT(*) AS N FROM InspectionRecords, Customers WHERE "
+                           "InspectionRecords.SerialNumber = 'SERVER-C' AND "
+                           "Customers.ID = InspectionRecords.CustomerID AND Customers.Name = 'ACME'"),
+              1);
+    EXPECT_EQ(server.Count("SELECT COUNT(*) AS N FROM InspectionRecords A, InspectionRecords C "
+                           "WHERE A.SerialNumber = 'SERVER-A' AND C.SerialNumber = 'SERVER-C' AND "
+                           "A.CalibrationRecordID = C.CalibrationRecordID"),
+              1);
+
+    // The embedded row is as it was saved.
+    SwitchToEmbedded();
+    ASSERT_EQ(App().m_nConnectionType, 0);
+    Frame().m_askInspectionRecord = [embeddedRecord] { return embeddedRecord; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_EQ(Doc().m_strSerialNumber, "EMBEDDED-B");
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed);
     Stop();
     std::filesystem::remove_all(folder);
 }

@@ -7,6 +7,7 @@
 #include "document/tests/DocumentTestSupport.h"
 #include "base/MessageBox.h"
 #include "records/editors/ui/SelectInspectorDlg.h"
+#include "records/editors/ui/SelectionValuesPropSheet.h"
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
@@ -14,14 +15,17 @@
 #include "ui/DesktopLauncher.h"
 #include "hydro/ui/HydroView.h"
 #include "program/InspectionInfoPane.h"
+#include "program/FileInformationDlg.h"
 #include "ui/ProgramHelp.h"
 #include "ui/WxTestSupport.h"
 
+#include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/scrolwin.h>
 #include <wx/splitter.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/textentry.h>
@@ -1120,6 +1124,72 @@ TEST_F(StartUpTest, AnUnknownConnectionTypeSaysSoAndRunsWithoutADatabase)
     EXPECT_EQ(Boxes().Texts()[0], "Unknown database connection type.");
     EXPECT_FALSE(App().IsDatabaseOpen());
     EXPECT_EQ(App().m_nEnableBackupReminders, 0);
+}
+
+// Selection Box Values takes the header into the document before the lists
+// are filled again: a manufacturer and specification typed but not yet
+// taken over stay in the header.
+TEST_F(MainFrameTest, SelectionBoxValuesKeepsWhatWasTypedInTheHeader)
+{
+    using Pane = CInspectionInfoPane;
+    FillHeader();
+    wxWindow* pane = Frame().GetInspectionInfoPane();
+    auto* manufacturer = dynamic_cast<wxComboBox*>(pane->FindWindow(Pane::IDC_MANUFACTURER));
+    auto* specification = dynamic_cast<wxComboBox*>(pane->FindWindow(Pane::IDC_SPECIFICATION));
+    ASSERT_NE(manufacturer, nullptr);
+    ASSERT_NE(specification, nullptr);
+    manufacturer->SetValue("Typed Maker");
+    specification->SetValue("DOT-SP9999");
+    bool shown = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* sheet = ModalScript::Find<CSelectionValuesPropSheet>();
+            ASSERT_NE(sheet, nullptr);
+            shown = true;
+            sheet->PressOK();
+        });
+    ASSERT_TRUE(Frame().RunCommand(ID_DATABASE_SELECTION_VALUES));
+    FlushWxEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(manufacturer->GetValue(), "Typed Maker");
+    EXPECT_EQ(specification->GetValue(), "DOT-SP9999");
+    EXPECT_EQ(Doc().m_strManufacturer, "Typed Maker");
+    EXPECT_EQ(Doc().m_strSpecification, "DOT-SP9999");
+}
+
+// File > Information is the six-line dialog with its Close button, not a
+// message box.
+TEST_F(MainFrameTest, FileInformationShowsItsDialog)
+{
+    Doc().m_nSoftwareVersion = 1234;
+    Doc().m_strCalibratedBy = "Cal Person";
+    Doc().m_strInspectorName = "Ida";
+    const size_t boxes = Boxes().Texts().size();
+    bool shown = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* dialog = ModalScript::Find<CFileInformationDlg>();
+            ASSERT_NE(dialog, nullptr);
+            shown = true;
+            EXPECT_EQ(dialog->GetTitle(), "File Information");
+            const auto line = [&](int i)
+            {
+                auto* text = dynamic_cast<wxStaticText*>(
+                    dialog->FindWindow(CFileInformationDlg::IDC_FIRST_LINE + i));
+                return text != nullptr ? text->GetLabel().ToStdString() : std::string("-");
+            };
+            EXPECT_EQ(line(0), "Software Version: 1.2.3.4");
+            EXPECT_EQ(line(2), "Calibrated By: Cal Person");
+            EXPECT_EQ(line(3), "Inspected By: Ida");
+            auto* close = dynamic_cast<wxButton*>(dialog->FindWindow(wxID_CANCEL));
+            EXPECT_TRUE(close != nullptr && close->GetLabel() == "Close");
+            dialog->OnCancel();
+        });
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_INFORMATION));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Boxes().Texts().size(), boxes);
 }
 
 // After "Inspect with Corvane" the intake stores the cylinder itself: Save

@@ -1,6 +1,11 @@
 #include "program/tests/ProgramFixture.h"
 
 #include "document/ApplicationPreferences.h"
+#include "document/tests/DocumentTestSupport.h"
+#include "gdi/Dib.h"
+#include "gdi/ImageFile.h"
+#include "graph/GraphCapture.h"
+#include "graph/GraphPainter.h"
 #include "forms/QDMeasurement.h"
 #include "print/FilePrinter.h"
 #include "print/PrintInfo.h"
@@ -219,6 +224,76 @@ TEST_F(PrintCommandsTest, EachPrintToAFileHasANameOfItsOwnAndTheUserIsToldWhere)
     // folder, never the folder the program started in.
     CMainFrame::GetPrinterSettings().SetFileFolder(CString());
     EXPECT_EQ(CMainFrame::GetPrinterSettings().GetFileFolder(), DataDirectory());
+}
+
+namespace
+{
+// Pixels of the spiral's colours (green where the height holds, red where
+// it changes) in `picture`: never the page's white, the background's black
+// or the summary's black text.
+int SpiralPixels(const CDib& picture)
+{
+    int found = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+        {
+            const COLORREF pixel = picture.GetPixel(x, y);
+            const int red = GetRValue(pixel), green = GetGValue(pixel), blue = GetBValue(pixel);
+            if ((green > 150 && red < 100 && blue < 100) || (red > 150 && green < 100 && blue < 100))
+                ++found;
+        }
+    return found;
+}
+
+std::unique_ptr<CDib> FirstPageOf(const fs::path& pdf)
+{
+    const fs::path stem = pdf.parent_path() / "page";
+    const std::string command =
+        "pdftoppm -r 100 -png -singlefile -f 1 -l 1 '" + pdf.string() + "' '" + stem.string() + "'";
+    if (std::system(command.c_str()) != 0)
+        return nullptr;
+    CString error;
+    auto page = CImageFile::Load(CString::FromUtf8(stem.string() + ".png"), error);
+    fs::remove(stem.string() + ".png");
+    return page;
+}
+} // namespace
+
+// Display type 4 reaches paper and pictures through the program's own
+// commands: the spiral rendered off screen, not an empty frame.
+TEST_F(PrintCommandsTest, The3DDisplayIsPrintedAndCaptured)
+{
+    // The capture is a command of the Advanced menu.
+    WriteSetting("Preferences", "AdvMP", "QEV604");
+    Start();
+    ASSERT_TRUE(Frame().IsAdvancedMenuShown());
+    FillHeader();
+    CAngularTrace& trace = Doc().m_InspectionTrace;
+    if (trace.GetCount() == 0)
+    {
+        ASSERT_TRUE(trace.Allocate(CAngularTrace::kDefaultCount));
+    }
+    doctest::FillTurns(trace, 0, 20);
+    doctest::AddCrack(trace, 300, 2, 12, 200);
+    Doc().m_nDisplayType = CGraphPainter::kSpiral;
+    Frame().m_askPrint = [](CPrintInfo&) { return true; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    const std::vector<fs::path> files = Printed();
+    ASSERT_EQ(files.size(), 1u);
+    const auto page = FirstPageOf(files[0]);
+    ASSERT_NE(page, nullptr);
+    CString error;
+    // The spiral lies in the graph's frame, the lower 60 % of the page.
+    EXPECT_GT(SpiralPixels(*page), 200);
+    CImageFile::Save("printed-3d-page.png", *page, ImageFormat::Png, error);
+
+    Boxes().Clear();
+    ASSERT_TRUE(Frame().RunCommand(ID_CAPTURE_IN_METAFILE));
+    const CString capture = Frame().GetCapturePath();
+    EXPECT_EQ(Boxes().Last(), "The display has been stored in " + capture + ".");
+    const auto picture = CImageFile::Load(capture, error);
+    ASSERT_NE(picture, nullptr) << error.ToUtf8();
+    EXPECT_GT(SpiralPixels(*picture), 1000);
 }
 
 TEST_F(PrintCommandsTest, CancelledPrintDialogPrintsNothing)

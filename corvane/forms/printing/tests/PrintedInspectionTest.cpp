@@ -294,6 +294,28 @@ TEST_F(PrintedInspection, MeasurementPageShowsThePictures)
     EXPECT_TRUE(HasColour("measurements-100.png", 300, 25, 1080, 830, 60, 60, 200));
 }
 
+// Where no off-screen context can be made the page says so in the
+// spiral's place instead of showing an empty frame.
+TEST_F(PrintedInspection, The3DViewThatCannotBeRenderedSaysSoOnThePage)
+{
+    FillInspection();
+    Doc().m_PSIFormData.m_nFormFilled = 0;
+    Doc().m_QDMeasurementList1.DeleteAll();
+    Doc().m_nDisplayType = CGraphPainter::kSpiral;
+    m_painter.SetSpiralDrawer(
+        [](CDC&, const CRect&, bool, CString* error)
+        {
+            *error = "No EGL display";
+            return false;
+        });
+    std::string text = PageText(PrintPdf("spiral-failed-300", 300), 1);
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    EXPECT_TRUE(Contains(text, "The 3D display could not be drawn off screen: No EGL display."))
+        << text;
+}
+
 TEST_F(PrintedInspection, The3DViewPrintsTheSpiralBelowTheSummary)
 {
     FillInspection();
@@ -301,8 +323,9 @@ TEST_F(PrintedInspection, The3DViewPrintsTheSpiralBelowTheSummary)
     Doc().m_QDMeasurementList1.DeleteAll();
     Doc().m_nDisplayType = CGraphPainter::kSpiral;
     CSpiralScene scene;
-    m_painter.SetSpiralDrawer([&](CDC& dc, const CRect& rect, bool white)
-                              { CSpiralOffscreen::DrawDocument(dc, rect, Doc(), scene, white); });
+    m_painter.SetSpiralDrawer(
+        [&](CDC& dc, const CRect& rect, bool white, CString* error)
+        { return CSpiralOffscreen::DrawDocument(dc, rect, Doc(), scene, white, error); });
     CPrintJob job(*m_job, "Spiral");
     CPrintInfo info;
     info.m_devMode.dmYResolution = 100;

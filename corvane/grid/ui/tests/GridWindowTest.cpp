@@ -786,6 +786,29 @@ TEST_F(GridScrollTest, AMovePastAScreenRepaintsWhole)
     EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0);
 }
 
+// Without double buffering the area draws every cell straight onto the
+// window at each paint and keeps no picture; turned on again it draws into
+// a picture of its size.
+TEST_F(GridScrollTest, TheCellAreaModeTurnsTheAreasPictureOffAndOn)
+{
+    CGridArea* area = window->GetArea();
+    ASSERT_NE(area->GetPicture(), nullptr);
+    EXPECT_EQ(grid.SetCellAreaMode(0), 0);
+    EXPECT_EQ(area->GetBufferMode(), 0);
+    EXPECT_EQ(area->GetPicture(), nullptr);
+    EXPECT_GT(DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); }), 40);
+    EXPECT_EQ(area->GetPicture(), nullptr);
+    // A scroll repaints instead of moving pixels it does not have.
+    EXPECT_GT(DrawsOf([&] { grid.SetTopRow(grid.GetTopRow() + 1); }), 40);
+
+    EXPECT_EQ(grid.SetCellAreaMode(1), 0);
+    EXPECT_EQ(area->GetBufferMode(), 1);
+    DrawsOf([] {});
+    ASSERT_NE(area->GetPicture(), nullptr);
+    EXPECT_EQ(area->GetPicture()->GetWidth(), area->GetClientSize().x);
+    EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0);
+}
+
 TEST_F(GridPagingScrollTest, ALineOrAWheelStepPastTheKnownRowsDrawsOnlyTheStripAndTheNewRows)
 {
     int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });

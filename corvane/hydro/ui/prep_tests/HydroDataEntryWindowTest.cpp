@@ -320,6 +320,12 @@ TEST_F(HydroDataEntryWindow, InspectWithCorvaneKeepsTheDialogForTheEddyCurrentRe
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
                            "'EC-1' AND InspectionResult = 2 AND WorkflowFlags = 3"),
               1);
+    // Saved to the database again (as Save To Database does after the
+    // eddy-current inspection), the row keeps the intake's valve number.
+    ASSERT_TRUE(doc.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'EC-1' AND ValveTrackingNo = 'VT-1'"),
+              1);
 }
 
 // A serial number that already waits for its hydro test is pointed out

@@ -6,6 +6,7 @@
 #include "instruments/ui/ProgramNoOfFlashCyclesDlg.h"
 #include "instruments/ui/ProgramSerialNumberDlg.h"
 #include "instruments/ui/RPMGaugeButton.h"
+#include "instruments/ui/InstrumentPictures.h"
 
 #include "instruments/ui/tests/DialogTestSupport.h"
 #include "document/CorvaneDoc.h"
@@ -427,6 +428,47 @@ TEST_F(CorvaneServiceDialogTest, TheWizardsGaugeIsTheInstrumentPanesPanel)
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(green, 0) << "50 of the 100 shown is green";
+}
+
+// The calibration wizard's angle indicator: a hollow black ring filling
+// the button and a green needle from the centre, min(w, h) / 2 - 3 long,
+// 0 degrees pointing right and angles turning counter-clockwise.
+TEST(IndicatorDial, DrawsAHollowRingAndAGreenNeedleAtTheLevel)
+{
+    constexpr COLORREF kNeedle = RGB(0, 220, 0);
+    const CRect rect(0, 0, 120, 100);
+    const struct
+    {
+        double degrees;
+        CPoint tip;
+        CPoint beyond;
+    } cases[] = {
+        {0, {60 + 44, 50}, {60 + 48, 50}},
+        {90, {60, 50 - 44}, {60, 50 - 48}},
+        {180, {60 - 44, 50}, {60 - 48, 50}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.degrees);
+        CImageDC dc(rect.Width(), rect.Height());
+        InstrumentPictures::DrawAngleDial(dc, rect, c.degrees);
+        EXPECT_EQ(dc.GetDevicePixel(c.tip.x, c.tip.y), kNeedle);
+        EXPECT_NE(dc.GetDevicePixel(c.beyond.x, c.beyond.y), kNeedle);
+        EXPECT_EQ(dc.GetDevicePixel(60, 50), kNeedle);
+        // The ring touches the rectangle's sides; inside it nothing is
+        // filled.
+        const auto black = [&](int x0, int y0, int dx, int dy)
+        {
+            for (int i = 0; i < 3; ++i)
+                if (dc.GetDevicePixel(x0 + i * dx, y0 + i * dy) == RGB(0, 0, 0))
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(black(0, 50, 1, 0));
+        EXPECT_TRUE(black(60, 0, 0, 1));
+        EXPECT_EQ(dc.GetDevicePixel(30, 70), dc.GetDevicePixel(90, 30));
+        EXPECT_NE(dc.GetDevicePixel(30, 70), RGB(0, 0, 0));
+    }
 }
 
 } // namespace

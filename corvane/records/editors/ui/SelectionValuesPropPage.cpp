@@ -70,6 +70,18 @@ void CSelectionValuesPropPage::OnAddNew()
     const int index = m_values.AddNew();
     m_listCtrl->InsertItem(index, SelectionValuesList::kNewValueText);
     m_listCtrl->SetItemData(index, 0);
+    EditItem(index);
+}
+
+void CSelectionValuesPropPage::EditItem(long index)
+{
+    // The list places a new item only when it next lays itself out; an
+    // editor opened before that stands at the list's corner, too small to
+    // see. The item is placed and scrolled into view first.
+    m_listCtrl->Update();
+    m_listCtrl->EnsureVisible(index);
+    m_listCtrl->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_listCtrl->SetFocus();
     m_listCtrl->EditLabel(index);
 }
@@ -79,8 +91,7 @@ void CSelectionValuesPropPage::OnModifySelected()
     const long index = m_listCtrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (index < 0 || !m_values.CanModify(static_cast<int>(index)))
         return;
-    m_listCtrl->SetFocus();
-    m_listCtrl->EditLabel(index);
+    EditItem(index);
 }
 
 void CSelectionValuesPropPage::OnDeleteSelected()

@@ -38,6 +38,8 @@ protected:
 
 private:
     void Refill();
+    // Opens the label editor on `index`, placed over the item.
+    void EditItem(long index);
     void OnBeginLabelEdit(wxListEvent& event);
     void OnEndLabelEdit(wxListEvent& event);
 

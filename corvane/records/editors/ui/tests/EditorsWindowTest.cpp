@@ -228,6 +228,20 @@ TEST_F(EditorsWindow, TheSelectionValuesSheetEditsTheValuesOfEachBox)
             FlushWxEvents();
             wxTextCtrl* edit = gas->GetList()->GetEditControl();
             ASSERT_NE(edit, nullptr);
+            // The editor stands over the new row, where the user types.
+            EXPECT_TRUE(edit->IsShownOnScreen());
+            const wxRect editRect(edit->GetScreenPosition(), edit->GetSize());
+            const wxRect listRect(gas->GetList()->GetScreenPosition(),
+                                  gas->GetList()->GetClientSize());
+            EXPECT_TRUE(listRect.Contains(editRect))
+                << editRect.x << "," << editRect.y << " " << editRect.width << "x"
+                << editRect.height << " in " << listRect.x << "," << listRect.y << " "
+                << listRect.width << "x" << listRect.height;
+            EXPECT_GT(editRect.width, 20);
+            EXPECT_GT(editRect.height, 5);
+            EXPECT_EQ(wxWindow::FindFocus(), edit);
+            RefreshAndWaitForPaint(&sheet);
+            SaveWindowScreenshot(&sheet, Shot("selection-values-add-new.png").c_str());
             edit->SetValue("Heliox");
             gas->GetList()->EndEditLabel(false);
             FlushWxEvents();
