@@ -14,6 +14,8 @@
 #include "ui/DesktopLauncher.h"
 #include "hydro/ui/HydroView.h"
 #include "program/InspectionInfoPane.h"
+#include "program/ProgramDatabase.h"
+#include "database/DatabaseConnection.h"
 #include "ui/ProgramHelp.h"
 #include "ui/WxTestSupport.h"
 
@@ -466,7 +468,7 @@ TEST_F(MainFrameTest, CtrlSSavesUnderTheFileNamingRule)
     EXPECT_EQ(m_savePathsOffered[0], expected);
     EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
     EXPECT_EQ(Doc().GetPathName(), expected);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
     EXPECT_FALSE(Doc().IsModified());
     // It joins the recent files.
     ASSERT_GE(App().GetRecentFileList().GetCount(), 1);
@@ -501,7 +503,7 @@ TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
     Frame().RunCommand(ID_INSPECTION_PASS);
     EXPECT_FALSE(SaveAs(DataDirectory() + "no such folder/x.crv"));
     EXPECT_GE(Boxes().Count(), 1u);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
 
@@ -509,7 +511,7 @@ TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
     Doc().m_strInspectorName = "";
     ShowInPane();
     EXPECT_FALSE(SaveAs(DataDirectory() + "y.crv"));
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
 }
 
 TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
@@ -691,7 +693,7 @@ TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
     const int record = Doc().m_nInspectionRecordID;
     ASSERT_GT(record, 0);
     EXPECT_GT(Doc().m_nDataFileID, 0);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
 
     Frame().RunCommand(ID_FILE_NEW);
     EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
@@ -708,6 +710,61 @@ TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
     EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv");
     EXPECT_FALSE(std::filesystem::exists("Database"));
+}
+
+TEST_F(MainFrameTest, SaveToDatabaseStoresTheFileAgainWhenItsRowWasDeleted)
+{
+    FillHeader();
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int record = Doc().m_nInspectionRecordID;
+    const int firstFile = Doc().m_nDataFileID;
+    ASSERT_GT(firstFile, 0);
+    // The stored file's row goes (another workstation cleaned the table).
+    App().GetProgramDatabase().GetConnection()->ExecuteSQL("DELETE FROM DataFiles WHERE ID = ?",
+                                                           {CDBValue::Long(firstFile)});
+    Doc().m_strComments = "saved after the row went";
+    Doc().SetModifiedFlag(TRUE);
+    const std::size_t shown = Boxes().Count();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_EQ(Boxes().Count(), shown) << Boxes().Last().GetString();
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().m_nInspectionRecordID, record);
+    EXPECT_GT(Doc().m_nDataFileID, 0);
+    EXPECT_NE(Doc().m_nDataFileID, firstFile);
+
+    Frame().RunCommand(ID_FILE_NEW);
+    Frame().m_askInspectionRecord = [record] { return record; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_NE(Doc().m_strComments.Find("saved after the row went"), -1);
+}
+
+TEST_F(MainFrameTest, SavesToTheDatabaseKeepTheHydroStationsWorkflowBits)
+{
+    // An inspection the hydro station entered (bit 1) and visually
+    // inspected (bit 2), then failed here: the row keeps the station's bits,
+    // and automation's status is the failure.
+    constexpr int kEnteredAndInspected = 3;
+    FillHeader();
+    ShowInPane();
+    Doc().m_nWorkflowFlags = kEnteredAndInspected;
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, kEnteredAndInspected);
+    // Saved again, the row is written from the document once more.
+    Doc().m_strComments = "second save";
+    Doc().SetModifiedFlag(TRUE);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int record = Doc().m_nInspectionRecordID;
+    ASSERT_GT(record, 0);
+
+    Frame().RunCommand(ID_FILE_NEW);
+    Frame().m_askInspectionRecord = [record] { return record; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_NE(Doc().m_strComments.Find("second save"), -1);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, kEnteredAndInspected);
 }
 
 TEST_F(MainFrameTest, StartRecordingListsTheCylindersEarlierInspections)
@@ -1103,13 +1160,13 @@ TEST_F(MainFrameTest, SaveAsHandsTheInspectionBackToAHeldHydroIntake)
     EXPECT_EQ(statusAsked, 2);
     // Nothing was saved by the frame.
     EXPECT_TRUE(m_savePathsOffered.empty());
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
     EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
 
     // Closed: Save As saves again.
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
     EXPECT_EQ(m_savePathsOffered.size(), 1u);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
 }
 
 TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)

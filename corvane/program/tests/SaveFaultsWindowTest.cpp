@@ -43,7 +43,7 @@ TEST_F(SaveFaultsWindowTest, CtrlSOnALockedDatabaseSaysSoAndKeepsTheInspection)
     }
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
     EXPECT_EQ(Doc().m_nInspectionRecordID, 0);
     EXPECT_FALSE(std::filesystem::exists(CFile::ToSystemPath(expected)));
     EXPECT_EQ(DatabaseLock::InspectionRows(DatabasePath()), 0);

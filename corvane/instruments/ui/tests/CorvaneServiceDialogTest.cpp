@@ -366,13 +366,18 @@ TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
     EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 180000.0);
-    // The unit makes nothing below 0 Hz or above its 12.288 MHz clock.
-    for (const char* refused : {"-5", "12288001"})
+    // The unit makes nothing below 1 Hz (0 Hz stops its drive) or above its
+    // 12.288 MHz clock.
+    for (const char* refused : {"0", "0.5", "-5", "12288001"})
     {
+        const std::size_t shown = m_boxes.Count();
         Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, refused);
         EXPECT_FALSE(oscillator->UpdateData(TRUE)) << refused;
-        EXPECT_NE(m_boxes.Last().Find("between 0"), -1) << m_boxes.Last().GetString();
+        ASSERT_EQ(m_boxes.Count(), shown + 1) << refused;
+        EXPECT_NE(m_boxes.Last().Find("between 1"), -1) << m_boxes.Last().GetString();
     }
+    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "1");
+    EXPECT_TRUE(oscillator->UpdateData(TRUE));
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     TakeScreenshot(oscillator, "oscillator-frequency");
     oscillator->Destroy();
