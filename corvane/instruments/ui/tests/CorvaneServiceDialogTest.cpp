@@ -17,6 +17,7 @@
 #include "base/testing/TemporaryUserSettings.h"
 #include "instruments/ui/InstrumentInfoPane.h"
 #include "ui/UiThread.h"
+#include "ui/WxText.h"
 #include "ui/WxTestSupport.h"
 
 #include <algorithm>
@@ -154,11 +155,21 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
         EXPECT_EQ(dialog->m_strResponse, reply);
         EXPECT_EQ(m_unit.Received(), command);
     }
-    // A command the unit does not answer shows an empty response.
+    // A reply that came late to an earlier command waits on the line: the
+    // next command shows its own answer, not that one.
+    m_unit.Inject("y=FFFF\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Type(dialog, CCRTerminalDlg::kIdCommand, "O");
+    dialog->OnOK();
+    ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
+    EXPECT_EQ(dialog->m_strResponse, "o=00000E10");
+    // A command the unit does not answer says that none came.
     Type(dialog, CCRTerminalDlg::kIdCommand, "Q");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 7000));
-    EXPECT_EQ(dialog->m_strResponse, "");
+    EXPECT_EQ(dialog->m_strResponse, CCRTerminalDlg::kNoReplyText);
+    EXPECT_EQ(FromWx(dialog->FindWindow(CCRTerminalDlg::kIdResponse)->GetLabel()),
+              CCRTerminalDlg::kNoReplyText);
     Type(dialog, CCRTerminalDlg::kIdCommand, "V");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));

@@ -1,6 +1,8 @@
 #include "instruments/ui/FindComPortDlg.h"
 #include "instruments/ui/UpdateFirmwareDialog.h"
 
+#include "instruments/ui/InstrumentDialogs.h"
+#include "instruments/ui/tests/ModalScript.h"
 #include "instruments/tests/BootLoaderFixtures.h"
 #include "instruments/ui/tests/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
@@ -13,7 +15,9 @@
 #include "base/testing/TemporaryUserSettings.h"
 #include "ui/WxTestSupport.h"
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace
@@ -91,6 +95,72 @@ TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
     EXPECT_EQ(dialog->GetShownReport().text, "Operation aborted.");
     EXPECT_EQ(dialog->GetTickedSteps(), 0);
     Dispose(dialog);
+}
+
+// The Terminal and the sweep test send from a worker; on a closed port that
+// runs the connect sequence, which offers the update. The update's window is
+// made on the window thread while the worker waits for it.
+TEST(UpdateFirmwareDialogTest, AnUpdateOfferedToAWorkerOpensOnTheWindowThread)
+{
+    TemporaryUserSettings settings;
+    ScriptedMessageBoxes boxes;
+    CorvaneSimulator unit;
+    ASSERT_TRUE(unit.Start());
+    ASSERT_TRUE(unit.MapToComPort(7));
+    unit.SetSilent(true);
+    CCorvaneLink link;
+    link.SetPortName("COM7");
+    InstallInstrumentDialogs(nullptr);
+    // "Would you like to try to upload latest firmware to Corvane?"
+    boxes.Script({IDYES});
+
+    CUpdateFirmwareDialog* shown = nullptr;
+    bool madeOnWindowThread = false;
+    ModalScript script;
+    script
+        .Step("the update window opens",
+              [&]
+              {
+                  shown = ModalScript::Find<CUpdateFirmwareDialog>();
+                  return shown != nullptr;
+              },
+              [&]
+              {
+                  madeOnWindowThread = shown->WasMadeOnWindowThread();
+                  // Finished already when the image is missing; else stopped.
+                  shown->OnCancel();
+              })
+        .Step("the update window closes",
+              [&]
+              {
+                  // Ends the window once the update has ended (a finished
+                  // update closed it already).
+                  auto* open = ModalScript::Find<CUpdateFirmwareDialog>();
+                  if (open != nullptr && open->IsFinished())
+                      open->OnOK();
+                  return open == nullptr;
+              },
+              [] {});
+    script.Start();
+    std::atomic<bool> done{false};
+    bool sent = true;
+    std::thread worker(
+        [&]
+        {
+            sent = link.SendCommand("V");
+            done = true;
+        });
+    const bool ended = PumpUntil([&] { return done.load(); }, 60000);
+    if (!ended)
+        ModalScript::CloseInnermostModal();
+    worker.join();
+    UninstallInstrumentDialogs();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(script.Finished()) << script.FailedStep();
+    EXPECT_TRUE(madeOnWindowThread);
+    EXPECT_FALSE(sent);
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].Find("Unable to connect to Corvane."), 0);
 }
 
 namespace
