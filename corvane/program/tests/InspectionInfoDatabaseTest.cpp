@@ -69,6 +69,27 @@ TEST_F(InspectionInfoDatabaseTest, InspectorsKeepTheirPSINumber)
                             [&](const auto& i) { return i.m_nID == id; }));
 }
 
+// After a database error the look-ups rest for a few seconds; meanwhile
+// nothing is found and nothing added, and an add answers 0, which the pane
+// takes for a failure (never for an id).
+TEST_F(InspectionInfoDatabaseTest, AfterAnErrorTheLookUpsAddNothing)
+{
+    CInspectionInfoDatabase lookups(&m_connection);
+    const int known = lookups.AddCustomer("Known Divers");
+    ASSERT_GT(known, 0);
+    m_test.Execute("ALTER TABLE Customers RENAME TO CustomersAway");
+    EXPECT_TRUE(lookups.GetCustomers().empty());
+    EXPECT_EQ(m_boxes.Count(), 1u) << Shown();
+    m_test.Execute("ALTER TABLE CustomersAway RENAME TO Customers");
+    int id = 0;
+    EXPECT_FALSE(lookups.FindCustomerByName("Known Divers", id));
+    EXPECT_EQ(lookups.AddCustomer("New Divers"), 0);
+    EXPECT_EQ(lookups.AddInspector("New Inspector", ""), 0);
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'New Divers'"),
+              0);
+    EXPECT_EQ(m_boxes.Count(), 1u) << Shown();
+}
+
 TEST_F(InspectionInfoDatabaseTest, PasswordRowAndSelectionValues)
 {
     CInspectionInfoDatabase lookups(&m_connection);

@@ -21,6 +21,9 @@ public:
     std::map<int, std::vector<CString>> m_selectionValues;
     int m_nCustomersAdded = 0;
     int m_nInspectorsAdded = 0;
+    // As the database's look-ups answer while they rest after an error:
+    // nothing found, nothing added (id 0).
+    bool m_bResting = false;
 
     bool IsOpen() const override { return m_bOpen; }
     bool HasDeleteButtonPassword() override { return m_bDeleteButtonPassword; }
