@@ -326,6 +326,51 @@ TEST_F(DesktopCommandsTest, SendMailsTheInspectionFileThroughTheDesktopsMailProg
     EXPECT_EQ(Doc().m_strCustomerName, "ACME");
 }
 
+// xdg-email and xdg-open that are there but have nothing behind them end
+// with status 3 after a line on standard error: the user hears of it, and
+// where the file or the page is.
+TEST_F(DesktopCommandsTest, AMailerOrViewerThatFailsIsReported)
+{
+    for (const char* name : {"xdg-email", "xdg-open"})
+    {
+        const std::filesystem::path program = m_programs / name;
+        std::ofstream(program) << "#!/bin/sh\necho \"" << name
+                               << ": no method available\" >&2\nexit 3\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    ::setenv("PATH", m_programs.c_str(), 1);
+    CDesktopLauncher::SetRunner(nullptr);
+    const auto reported = [this](int command)
+    {
+        const std::size_t shown = Boxes().Count();
+        EXPECT_TRUE(Frame().RunCommand(command));
+        EXPECT_TRUE(WaitUntil([&] { return Boxes().Count() > shown; }, 10000)) << command;
+        return Boxes().Count() > shown ? Boxes().Last() : CString();
+    };
+
+    FillHeader();
+    const CString saved = DataDirectory() + "mailed.crv";
+    ASSERT_TRUE(SaveAs(saved));
+    const CString mail = reported(ID_FILE_SEND_MAIL);
+    EXPECT_EQ(mail.Find("The mail program did not open a message"), 0) << mail.ToUtf8();
+    EXPECT_NE(mail.Find("no program behind it"), -1) << mail.ToUtf8();
+    EXPECT_NE(mail.Find(saved), -1) << mail.ToUtf8();
+
+    for (int command : {ID_HELP_SUPPORT_WEBSITE, ID_HELP_DOWNLOAD_UPDATES})
+    {
+        const CString web = reported(command);
+        EXPECT_EQ(web.Find("The web page could not be opened (xdg-open: "), 0) << web.ToUtf8();
+        EXPECT_NE(web.Find("Its address is https://"), -1) << web.ToUtf8();
+    }
+
+    // No viewer at all: said at once.
+    std::filesystem::remove(m_programs / "xdg-open");
+    const std::size_t shown = Boxes().Count();
+    EXPECT_TRUE(Frame().RunCommand(ID_HELP_SUPPORT_WEBSITE));
+    ASSERT_EQ(Boxes().Count(), shown + 1);
+    EXPECT_EQ(Boxes().Last().Find(CMainFrame::kWebNotStartedMessage), 0);
+}
+
 TEST_F(DesktopCommandsTest, HelpOpensTheInstalledHelpOrSaysThereIsNone)
 {
     // The program looks for its help among its shipped files.
