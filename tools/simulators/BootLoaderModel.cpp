@@ -25,6 +25,14 @@ std::string BootLoaderModel::Start()
     return kGreeting;
 }
 
+void BootLoaderModel::Leave()
+{
+    m_active = false;
+    m_greeted = false;
+    m_loggedIn = false;
+    m_pending.clear();
+}
+
 void BootLoaderModel::LoadFlash(std::size_t address, std::span<const std::uint8_t> bytes)
 {
     for (std::size_t i = 0; i < bytes.size() && address + i < m_flash.size(); ++i)

@@ -40,8 +40,11 @@ public:
     // The boot loader starts (power-up or "E319"): it waits for the log-in
     // again and returns the greeting the unit sends.
     std::string Start();
-    // True from Start() until "@" started the firmware.
+    // True from Start() until "@" started the firmware (or Leave()).
     bool IsActive() const { return m_active; }
+    // Gives the line back to the firmware without a log-in (a unit just
+    // switched on whose wait for one ran out).
+    void Leave();
     bool IsLoggedIn() const { return m_loggedIn; }
 
     const std::array<std::uint8_t, kFlashSize>& Flash() const { return m_flash; }

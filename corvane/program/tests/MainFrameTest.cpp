@@ -770,6 +770,7 @@ TEST_F(MainFrameTest, SaveToDatabaseStoresTheFileAgainWhenItsRowWasDeleted)
     App().GetProgramDatabase().GetConnection()->ExecuteSQL("DELETE FROM DataFiles WHERE ID = ?",
                                                            {CDBValue::Long(firstFile)});
     Doc().m_strComments = "saved after the row went";
+    ShowInPane();
     Doc().SetModifiedFlag(TRUE);
     const std::size_t shown = Boxes().Count();
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
@@ -800,6 +801,7 @@ TEST_F(MainFrameTest, SavesToTheDatabaseKeepTheHydroStationsWorkflowBits)
     EXPECT_EQ(Doc().m_nWorkflowFlags, kEnteredAndInspected);
     // Saved again, the row is written from the document once more.
     Doc().m_strComments = "second save";
+    ShowInPane();
     Doc().SetModifiedFlag(TRUE);
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
     const int record = Doc().m_nInspectionRecordID;

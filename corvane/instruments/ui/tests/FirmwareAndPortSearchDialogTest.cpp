@@ -16,6 +16,7 @@
 #include "ui/WxTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 #include <gtest/gtest.h>
@@ -156,7 +157,8 @@ TEST(UpdateFirmwareDialogTest, AnUpdateOfferedToAWorkerOpensOnTheWindowThread)
     worker.join();
     UninstallInstrumentDialogs();
     ASSERT_TRUE(ended);
-    EXPECT_TRUE(script.Finished()) << script.FailedStep();
+    EXPECT_TRUE(script.FailedStep().empty()) << script.FailedStep();
+    ASSERT_NE(shown, nullptr) << "no update window";
     EXPECT_TRUE(madeOnWindowThread);
     EXPECT_FALSE(sent);
     ASSERT_GE(boxes.Count(), 1u);
@@ -197,6 +199,30 @@ protected:
 };
 
 } // namespace
+
+// The search asks the user to switch the unit off and on and to wait
+// 3 seconds: the unit then runs its firmware (its boot loader waits for an
+// update only a moment), is found, and records; so also when it is switched
+// off and on once more after the search.
+TEST_F(FindComPortDialogTest, AUnitSwitchedOffAndOnAsAskedIsFoundAndAnswers)
+{
+    const auto switchOffAndOn = [this]
+    {
+        m_corvane.PowerCycle();
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(CorvaneModel::kBootLoaderWaitMs + 1000));
+    };
+    switchOffAndOn();
+    CCorvaneLink corvane;
+    EXPECT_EQ(Search(corvane, "find-com-port-after-power-cycle"), "COM8");
+    DWORD seconds = 0;
+    EXPECT_TRUE(corvane.SendOCommand(seconds));
+    EXPECT_EQ(seconds, 3600u);
+    switchOffAndOn();
+    EXPECT_TRUE(corvane.SendOCommand(seconds));
+    for (const CString& text : m_boxes.Texts())
+        EXPECT_EQ(text.Find("did not respond"), -1) << text.GetString();
+}
 
 TEST_F(FindComPortDialogTest, FindsBothSimulatedUnits)
 {
