@@ -47,15 +47,10 @@ int CDataFiles::SaveDataFile(CMemFile& file, ULONGLONG length, int id)
     {
         m_strFilter = "ID = ?";
         m_params = {CDBValue::Long(id)};
-        if (!Requery())
+        if (!Requery() || IsEOF())
             return 0;
-        // The row is gone (deleted from the database since it was written):
-        // the file goes into a new row rather than nowhere.
-        if (IsEOF())
-            id = 0;
-    }
-    if (id != 0)
         Edit();
+    }
     else
         AddNew();
     m_DataFile.SetSize(static_cast<INT_PTR>(bytes.size()));

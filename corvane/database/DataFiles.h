@@ -20,8 +20,7 @@ public:
         "The data file stored in the database is empty or missing.";
 
     // Stores `length` bytes of `file` from its position in the row `id` (a
-    // new row for 0, or when that row no longer exists). Returns the row's
-    // key, 0 on failure (after a message).
+    // new row for 0). Returns the row's key, 0 on failure (after a message).
     int SaveDataFile(CMemFile& file, ULONGLONG length, int id);
     // Writes the stored bytes of row `id` into `file`, rewound. FALSE (after
     // a message for a row without bytes) when there is no such row.

@@ -499,10 +499,13 @@ bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
     // rests after a failure) keeps the inspection's ids as they were and
     // stops the header from being taken: an inspection, customer or
     // inspector is never stored with id 0.
-    const auto refuse = [](const char* what, const CString& name)
+    const auto refuse = [this](const char* what, const CString& name)
     {
         CString message;
         message.Format(kNotAddedMessage, what, name.GetString());
+        const CString reason = m_pDatabase->GetLastError();
+        if (!reason.IsEmpty())
+            message += "\n\n" + reason;
         AfxMessageBox(message, MB_ICONEXCLAMATION);
         return false;
     };
@@ -516,6 +519,10 @@ bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
         }
         else
         {
+            // A look-up that failed is no answer: adding the name then could
+            // make it twice.
+            if (!m_pDatabase->GetLastError().IsEmpty())
+                return refuse("customer", m_strCustomerName);
             id = m_pDatabase->AddCustomer(m_strCustomerName);
             if (id <= 0)
                 return refuse("customer", m_strCustomerName);
@@ -538,6 +545,8 @@ bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
         IInspectionInfoDatabase::Inspector inspector;
         if (!m_pDatabase->FindInspectorByName(m_strInspectorName, inspector))
         {
+            if (!m_pDatabase->GetLastError().IsEmpty())
+                return refuse("inspector", m_strInspectorName);
             const int id = m_pDatabase->AddInspector(m_strInspectorName, psiInspectorNumber);
             if (id <= 0)
                 return refuse("inspector", m_strInspectorName);

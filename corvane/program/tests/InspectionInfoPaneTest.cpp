@@ -313,8 +313,9 @@ TEST_F(InspectionInfoPaneTest, NewNamesAreAddedOnceAndTrimmed)
     EXPECT_EQ(m_database.m_inspectors.back().m_strPSINumber, "P-7");
 }
 
-// While the database's look-ups rest after an error they find and add
-// nothing: the header is not taken, and no id 0 reaches the inspection.
+// While the database fails (a lock another program holds) the look-ups find
+// and add nothing: the header is not taken, says why, and no id 0 reaches
+// the inspection.
 TEST_F(InspectionInfoPaneTest, NamesThatCannotBeLookedUpStopTheHeader)
 {
     MakePane(&m_database);
@@ -324,7 +325,7 @@ TEST_F(InspectionInfoPaneTest, NamesThatCannotBeLookedUpStopTheHeader)
     EXPECT_EQ(m_document->m_nInspectorID, 31);
     const unsigned customers = Combo(Pane::IDC_CUSTOMER)->GetCount();
 
-    m_database.m_bResting = true;
+    m_database.m_bFailing = true;
     for (const char* customer : {"Reef Divers", "ACME Diving"})
     {
         Type(Pane::IDC_CUSTOMER, customer);
@@ -332,6 +333,7 @@ TEST_F(InspectionInfoPaneTest, NamesThatCannotBeLookedUpStopTheHeader)
         EXPECT_FALSE(m_document->GetDataFromForm()) << customer;
         ASSERT_EQ(m_env.m_boxes.Count(), shown + 1) << customer;
         EXPECT_NE(m_env.m_boxes.Last().Find("could not be found in the database or added"), -1);
+        EXPECT_NE(m_env.m_boxes.Last().Find("database is locked"), -1);
         EXPECT_EQ(m_document->m_nCustomerID, 7) << customer;
         EXPECT_EQ(Combo(Pane::IDC_CUSTOMER)->GetCount(), customers);
     }
@@ -341,7 +343,7 @@ TEST_F(InspectionInfoPaneTest, NamesThatCannotBeLookedUpStopTheHeader)
     EXPECT_FALSE(m_document->GetDataFromForm());
     EXPECT_EQ(m_document->m_nInspectorID, 31);
 
-    m_database.m_bResting = false;
+    m_database.m_bFailing = false;
     EXPECT_TRUE(m_document->GetDataFromForm());
     EXPECT_EQ(m_document->m_nCustomerID, 7);
     EXPECT_GT(m_document->m_nInspectorID, 0);

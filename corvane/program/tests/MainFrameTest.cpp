@@ -922,7 +922,8 @@ TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
 
 // A recording with signal filled in for what the line lost (Stop Recording
 // on a live unit: CalibrationAndRecordingTest): the status line says it,
-// the analysis leaves the result to the operator, and a pass asks first.
+// the analysis leaves the result of a crack seen only in filled signal to
+// the operator, and a pass asks first.
 TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
 {
     FillHeader();
@@ -932,9 +933,10 @@ TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
     doc.m_CalibrationResult.m_nWidth = 10;
     doc.m_CalibrationResult.m_nBaseline = 500;
     doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
-    doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+    // Threads 5 and 6 at 200 degrees, both inside the stretch filled in.
+    doctest::AddCrack(doc.m_InspectionTrace, 800, 5, 6, 600);
     const int middle = doc.m_InspectionTrace.GetCount() / 2;
-    doc.m_InspectionTrace.SetFilledStretches({{middle + 5 * 1440, middle + 6 * 1440}});
+    doc.m_InspectionTrace.SetFilledStretches({{middle + 5 * 1440 + 700, middle + 6 * 1440 + 900}});
     Frame().ShowFilledSignalStatus();
     Frame().RunCommand(ID_ANALYZE_RESULTS);
     FlushWxEvents();
@@ -944,7 +946,7 @@ TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
     EXPECT_NE(comments.Find("The result is left to the operator."), -1);
     EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
     EXPECT_EQ(Text(Frame().GetStatusBar()->GetStatusText(CMainFrame::kStatusMessagePane)),
-              "Signal lost to line noise: 360\u00b0 of the recording in 1 stretch was filled in; "
+              "Signal lost to line noise: 410\u00b0 of the recording in 1 stretch was filled in; "
               "see the comments.");
 
     Boxes().Script({IDNO});

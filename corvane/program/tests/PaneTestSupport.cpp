@@ -10,7 +10,7 @@ std::vector<IInspectionInfoDatabase::NamedRecord> CFakeInspectionInfoDatabase::G
 
 bool CFakeInspectionInfoDatabase::FindCustomerByName(const CString& name, int& id)
 {
-    if (m_bResting)
+    if (m_bFailing)
         return false;
     for (const NamedRecord& customer : m_customers)
         if (customer.m_strName == name)
@@ -23,7 +23,7 @@ bool CFakeInspectionInfoDatabase::FindCustomerByName(const CString& name, int& i
 
 int CFakeInspectionInfoDatabase::AddCustomer(const CString& name)
 {
-    if (m_bResting)
+    if (m_bFailing)
         return 0;
     ++m_nCustomersAdded;
     const int id = 100 + static_cast<int>(m_customers.size());
@@ -33,7 +33,7 @@ int CFakeInspectionInfoDatabase::AddCustomer(const CString& name)
 
 bool CFakeInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspector& inspector)
 {
-    if (m_bResting)
+    if (m_bFailing)
         return false;
     for (const Inspector& each : m_inspectors)
         if (each.m_strName == name)
@@ -46,7 +46,7 @@ bool CFakeInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspe
 
 int CFakeInspectionInfoDatabase::AddInspector(const CString& name, const CString& psiNumber)
 {
-    if (m_bResting)
+    if (m_bFailing)
         return 0;
     ++m_nInspectorsAdded;
     const int id = 200 + static_cast<int>(m_inspectors.size());
