@@ -58,9 +58,10 @@ bool IsInMeasuredSignal(const CDetectedCrack& crack, const CIndicationArray& ind
         if (indication == nullptr)
             continue;
         const int peak = indication->m_peakIndex;
-        const bool filled = std::any_of(stretches.begin(), stretches.end(),
-                                        [peak](const FilledStretch& stretch)
-                                        { return peak > stretch.firstIndex && peak < stretch.lastIndex; });
+        const bool filled =
+            std::any_of(stretches.begin(), stretches.end(),
+                        [peak](const FilledStretch& stretch)
+                        { return peak > stretch.firstIndex && peak < stretch.lastIndex; });
         if (!filled)
             return true;
     }

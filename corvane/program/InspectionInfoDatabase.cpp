@@ -141,54 +141,55 @@ std::vector<CString> CInspectionInfoDatabase::GetSelectionValues(int valueType)
 bool CInspectionInfoDatabase::FindCustomerByName(const CString& name, int& id)
 {
     return Identifying(m_strLastError, false,
-                   [&]
-                   {
-                       CCustomersRecordset records(m_pConnection);
-                       if (!records.FindByName(name) || IsRecordsetEmpty(records))
-                           return false;
-                       id = records.m_ID;
-                       return true;
-                   });
+                       [&]
+                       {
+                           CCustomersRecordset records(m_pConnection);
+                           if (!records.FindByName(name) || IsRecordsetEmpty(records))
+                               return false;
+                           id = records.m_ID;
+                           return true;
+                       });
 }
 
 int CInspectionInfoDatabase::AddCustomer(const CString& name)
 {
     return Identifying(m_strLastError, 0,
-                   [&]
-                   {
-                       CCustomersRecordset records(m_pConnection);
-                       if (!records.Open())
-                           return 0;
-                       const CString none;
-                       return records.AddCustomer(name, none, none, none, none, none, none, none);
-                   });
+                       [&]
+                       {
+                           CCustomersRecordset records(m_pConnection);
+                           if (!records.Open())
+                               return 0;
+                           const CString none;
+                           return records.AddCustomer(name, none, none, none, none, none, none,
+                                                      none);
+                       });
 }
 
 bool CInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspector& inspector)
 {
     return Identifying(m_strLastError, false,
-                   [&]
-                   {
-                       CInspectors records(m_pConnection);
-                       if (!records.FindByName(name, 0) || IsRecordsetEmpty(records))
-                           return false;
-                       inspector.m_nID = records.m_ID;
-                       inspector.m_strName = records.m_strName;
-                       inspector.m_strPSINumber = records.m_strPSIInspectorNumber;
-                       return true;
-                   });
+                       [&]
+                       {
+                           CInspectors records(m_pConnection);
+                           if (!records.FindByName(name, 0) || IsRecordsetEmpty(records))
+                               return false;
+                           inspector.m_nID = records.m_ID;
+                           inspector.m_strName = records.m_strName;
+                           inspector.m_strPSINumber = records.m_strPSIInspectorNumber;
+                           return true;
+                       });
 }
 
 int CInspectionInfoDatabase::AddInspector(const CString& name, const CString& psiNumber)
 {
     return Identifying(m_strLastError, 0,
-                   [&]
-                   {
-                       CInspectors records(m_pConnection);
-                       if (!records.Open())
-                           return 0;
-                       return records.AddInspector(name, psiNumber, 0);
-                   });
+                       [&]
+                       {
+                           CInspectors records(m_pConnection);
+                           if (!records.Open())
+                               return 0;
+                           return records.AddInspector(name, psiNumber, 0);
+                       });
 }
 
 void CInspectionInfoDatabase::UpdateInspectorPSINumber(int id, const CString& psiNumber)

@@ -44,9 +44,8 @@ template <typename Link> bool ShowFirmwareUpdate(Link& link, CFirmwareUpdateWork
     RunOnUiThreadAndWait(
         [&]
         {
-            CUpdateFirmwareDialog dialog(g_dialogParent, link,
-                                         CFirmwareUpdateWorker::DefaultFirmwarePath(unit),
-                                         g_document);
+            CUpdateFirmwareDialog dialog(
+                g_dialogParent, link, CFirmwareUpdateWorker::DefaultFirmwarePath(unit), g_document);
             dialog.DoModal();
             completed = dialog.IsCompleted();
         });

@@ -92,8 +92,7 @@ TEST_F(InspectionInfoDatabaseTest, IdLookUpsRunAfterAnErrorAndKeepTheirReason)
     ASSERT_TRUE(lookups.FindCustomerByName("Known Divers", id));
     EXPECT_EQ(id, known);
     EXPECT_TRUE(lookups.GetLastError().IsEmpty());
-    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'New Divers'"),
-              0);
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'New Divers'"), 0);
 }
 
 TEST_F(InspectionInfoDatabaseTest, PasswordRowAndSelectionValues)

@@ -119,29 +119,31 @@ TEST(UpdateFirmwareDialogTest, AnUpdateOfferedToAWorkerOpensOnTheWindowThread)
     bool madeOnWindowThread = false;
     ModalScript script;
     script
-        .Step("the update window opens",
-              [&]
-              {
-                  shown = ModalScript::Find<CUpdateFirmwareDialog>();
-                  return shown != nullptr;
-              },
-              [&]
-              {
-                  madeOnWindowThread = shown->WasMadeOnWindowThread();
-                  // Finished already when the image is missing; else stopped.
-                  shown->OnCancel();
-              })
-        .Step("the update window closes",
-              [&]
-              {
-                  // Ends the window once the update has ended (a finished
-                  // update closed it already).
-                  auto* open = ModalScript::Find<CUpdateFirmwareDialog>();
-                  if (open != nullptr && open->IsFinished())
-                      open->OnOK();
-                  return open == nullptr;
-              },
-              [] {});
+        .Step(
+            "the update window opens",
+            [&]
+            {
+                shown = ModalScript::Find<CUpdateFirmwareDialog>();
+                return shown != nullptr;
+            },
+            [&]
+            {
+                madeOnWindowThread = shown->WasMadeOnWindowThread();
+                // Finished already when the image is missing; else stopped.
+                shown->OnCancel();
+            })
+        .Step(
+            "the update window closes",
+            [&]
+            {
+                // Ends the window once the update has ended (a finished
+                // update closed it already).
+                auto* open = ModalScript::Find<CUpdateFirmwareDialog>();
+                if (open != nullptr && open->IsFinished())
+                    open->OnOK();
+                return open == nullptr;
+            },
+            [] {});
     script.Start();
     std::atomic<bool> done{false};
     bool sent = true;
