@@ -32,6 +32,22 @@ template <typename Dialog> void Dispose(Dialog*& dialog)
     FlushWxEvents();
 }
 
+// A unit that answers nothing on COM7, and a link set to that port.
+struct SilentUnitOnCom7
+{
+    bool Start()
+    {
+        if (!m_unit.Start() || !m_unit.MapToComPort(7))
+            return false;
+        m_unit.SetSilent(true);
+        m_link.SetPortName("COM7");
+        return true;
+    }
+
+    CorvaneSimulator m_unit;
+    CCorvaneLink m_link;
+};
+
 } // namespace
 
 TEST(UpdateFirmwareDialogTest, ProgramsAndVerifiesTheImageWithProgress)
@@ -75,12 +91,9 @@ TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
     WidenedReplyWaits waits;
     TemporaryUserSettings settings;
     ScriptedMessageBoxes boxes;
-    CorvaneSimulator unit;
-    ASSERT_TRUE(unit.Start());
-    ASSERT_TRUE(unit.MapToComPort(7));
-    unit.SetSilent(true);
-    CCorvaneLink link;
-    link.SetPortName("COM7");
+    SilentUnitOnCom7 silent;
+    ASSERT_TRUE(silent.Start());
+    CCorvaneLink& link = silent.m_link;
     const std::string path = settings.Root() + "/corvane.bin";
     std::ofstream(path, std::ios::binary) << HexText(TestImage(256));
 
@@ -105,12 +118,9 @@ TEST(UpdateFirmwareDialogTest, AnUpdateOfferedToAWorkerOpensOnTheWindowThread)
 {
     TemporaryUserSettings settings;
     ScriptedMessageBoxes boxes;
-    CorvaneSimulator unit;
-    ASSERT_TRUE(unit.Start());
-    ASSERT_TRUE(unit.MapToComPort(7));
-    unit.SetSilent(true);
-    CCorvaneLink link;
-    link.SetPortName("COM7");
+    SilentUnitOnCom7 silent;
+    ASSERT_TRUE(silent.Start());
+    CCorvaneLink& link = silent.m_link;
     InstallInstrumentDialogs(nullptr);
     // "Would you like to try to upload latest firmware to Corvane?"
     boxes.Script({IDYES});
