@@ -106,6 +106,7 @@ void BootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
         m_flash.fill(0xFF);
         ApplyStuckByte();
         ++m_erases;
+        m_firmwareErased = true;
         Answer("e", std::string("e") + kLineEnd, reply);
         return;
     case 'm':
@@ -124,6 +125,7 @@ void BootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
     case '@':
         m_active = false;
         m_loggedIn = false;
+        m_firmwareErased = false;
         ++m_restarts;
         return;
     case 'A':

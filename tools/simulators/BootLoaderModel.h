@@ -46,6 +46,9 @@ public:
     // switched on whose wait for one ran out).
     void Leave();
     bool IsLoggedIn() const { return m_loggedIn; }
+    // The flash was erased and the firmware not started since ("@"): an
+    // update that was broken off leaves no firmware to run.
+    bool IsFirmwareErased() const { return m_firmwareErased; }
 
     const std::array<std::uint8_t, kFlashSize>& Flash() const { return m_flash; }
     // Puts bytes into the flash from `address` on (a unit programmed before).
@@ -77,6 +80,7 @@ private:
     bool m_active = false;
     bool m_greeted = false; // "^" answered, "*" awaited
     bool m_loggedIn = false;
+    bool m_firmwareErased = false;
     // A command waiting for its argument bytes: the command and what came so far.
     std::string m_pending;
     std::size_t m_address = 0;

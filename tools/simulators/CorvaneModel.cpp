@@ -328,7 +328,8 @@ void CorvaneModel::Tick(std::int64_t nowMs, std::string& output)
     {
         if (m_bootWaitRunning)
         {
-            if (m_bootLoader.IsLoggedIn())
+            // A unit whose update was broken off has no firmware to start.
+            if (m_bootLoader.IsLoggedIn() || m_bootLoader.IsFirmwareErased())
                 m_bootWaitRunning = false;
             else if (m_bootWaitStartMs < 0)
                 m_bootWaitStartMs = nowMs;

@@ -22,7 +22,8 @@
 // Switched on (PowerCycle), the unit starts in its boot loader, which greets
 // and waits kBootLoaderWaitMs for the log-in of a firmware update; without
 // one it starts the firmware, so a unit switched on is in command mode a
-// moment later (the port search asks the user to wait 3 seconds).
+// moment later (the port search asks the user to wait 3 seconds). A unit
+// whose update was broken off after the erase stays in its boot loader.
 //
 // Stream mode: packets of 5 bytes at the stream rate, from the probe turning
 // through the synthetic cylinder at the probe speed (it stops at the last

@@ -142,6 +142,14 @@ TEST(CorvaneModelTest, SwitchedOnItRunsItsFirmwareAfterTheBootLoadersWait)
     unit.Tick(5000 + 10 * CorvaneModel::kBootLoaderWaitMs, out);
     EXPECT_EQ(unit.GetMode(), CorvaneModel::Mode::BootLoader);
     EXPECT_TRUE(unit.BootLoader().IsLoggedIn());
+
+    // An update broken off after the erase leaves no firmware: switched on
+    // again, the unit stays in its boot loader.
+    unit.Receive('e', out);
+    unit.PowerCycle(out);
+    unit.Tick(100000, out);
+    unit.Tick(100000 + 10 * CorvaneModel::kBootLoaderWaitMs, out);
+    EXPECT_EQ(unit.GetMode(), CorvaneModel::Mode::BootLoader);
 }
 
 // Bursts of noise: COUNT bursts of their rate, PAUSE apart, from the
