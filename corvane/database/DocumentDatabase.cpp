@@ -146,6 +146,11 @@ int CDocumentDatabase::SaveDataFile(CMemFile& file, ULONGLONG length, int dataFi
 {
     CDataFiles files(&m_connection, dataFileID);
     files.Open();
+    // The inspection's row was deleted since it was stored (another
+    // workstation cleaned the table): the file goes into a new row rather
+    // than nowhere.
+    if (dataFileID != 0 && files.IsEOF())
+        dataFileID = 0;
     return files.SaveDataFile(file, length, dataFileID);
 }
 

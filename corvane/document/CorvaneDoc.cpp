@@ -123,6 +123,7 @@ void CCorvaneDoc::ResetContents(bool clearTraces)
     m_nProbeCalValue2 = 0;
     m_nProbeCalValue3 = 0;
     m_nWorkflowFlags = 0;
+    m_nAutomationStatus = 0;
     m_nDataEntryByID = 0;
 
     if (clearTraces)
@@ -223,6 +224,7 @@ BOOL CCorvaneDoc::OnNewDocument()
     m_nDataFileID = 0;
     m_nHydroRecordID = 0;
     m_nWorkflowFlags = 0;
+    m_nAutomationStatus = 0;
     m_nDataEntryByID = 0;
     LoadShopInfo();
     m_strPSIInspectorNumber.Empty();
@@ -512,6 +514,7 @@ void CCorvaneDoc::CopyPlainContents(const CCorvaneDoc& from)
     m_LastHydroDate = from.m_LastHydroDate;
     m_LastCRDate = from.m_LastCRDate;
     m_nWorkflowFlags = from.m_nWorkflowFlags;
+    m_nAutomationStatus = from.m_nAutomationStatus;
     m_nDataEntryByID = from.m_nDataEntryByID;
     m_nAlloyCode = from.m_nAlloyCode;
 

@@ -309,8 +309,14 @@ public:
     COleDateTime m_LastHydroDate;
     // The last inspection by this system.
     COleDateTime m_LastCRDate;
-    // 2 saved without a result, 3 passed, 4 failed.
+    // The hydro station's workflow bits as the inspection's row stores them
+    // (entered, visually inspected, hydro tested).
     int m_nWorkflowFlags = 0;
+    // What automation's GetStatus answers, apart from the workflow bits the
+    // row keeps: 0 nothing running, recording failed or the unit was lost;
+    // 1 recording started through automation; 2 loaded or saved without a
+    // result; 3 passed; 4 failed.
+    int m_nAutomationStatus = 0;
     // The hydro station's data-entry operator of the row this inspection was
     // read from or last written to; while set, the result holds the hydro
     // station's codes (see InspectionOutcome).

@@ -8,6 +8,8 @@
 #include "base/MapStringToPtr.h"
 #include "base/MessageBox.h"
 
+#include <algorithm>
+
 namespace
 {
 // Stretches named one by one in the comments; the rest are counted.
@@ -39,6 +41,31 @@ CString ResultLine(int alloyCode, int crackCount, int threads)
     CString line;
     line.Format(format, crackCount, threads);
     return line;
+}
+
+// A crack is found in measured signal when one of its peaks lies at a
+// reading that came from the unit: not strictly inside a filled stretch (a
+// stretch's two ends are readings). Filled signal is a straight line between
+// readings, so a crack whose every peak lies inside one was not measured.
+bool IsInMeasuredSignal(const CDetectedCrack& crack, const CIndicationArray& indications,
+                        const std::vector<FilledStretch>& stretches)
+{
+    for (INT_PTR i = 0; i < crack.m_indications.GetSize(); ++i)
+    {
+        const auto index = static_cast<INT_PTR>(crack.m_indications.GetAt(i));
+        const CIndication* indication =
+            index < indications.GetSize() ? indications.GetAt(index) : nullptr;
+        if (indication == nullptr)
+            continue;
+        const int peak = indication->m_peakIndex;
+        const bool filled =
+            std::any_of(stretches.begin(), stretches.end(),
+                        [peak](const FilledStretch& stretch)
+                        { return peak > stretch.firstIndex && peak < stretch.lastIndex; });
+        if (!filled)
+            return true;
+    }
+    return false;
 }
 
 CString StretchCount(std::size_t count)
@@ -214,21 +241,30 @@ int CCorvaneDoc::ValidateCalibrationStandard(int& crackCount)
         if (const CDetectedCrack* crack = cracks.GetAt(i))
             AppendComment(crack->GetDescription(m_CalibrationResult.m_nHeight));
     }
-    // What was filled in holds no crack the analysis could find: the result
-    // is the operator's to give.
-    const bool filled = HasFilledSignal();
-    if (filled)
+    // A crack in the signal that came from the unit fails the cylinder
+    // whatever was lost elsewhere; what was filled in only keeps the
+    // analysis from passing it, since a crack there cannot be seen.
+    const std::vector<FilledStretch> stretches = m_InspectionTrace.GetFilledStretches();
+    int measuredCracks = 0;
+    for (INT_PTR i = 0; i < cracks.GetSize(); ++i)
+    {
+        const CDetectedCrack* crack = cracks.GetAt(i);
+        if (crack != nullptr &&
+            IsInMeasuredSignal(*crack, m_InspectionTrace.GetIndications(), stretches))
+            ++measuredCracks;
+    }
+    const bool fails = measuredCracks > 0 && !Is6061(m_nAlloyCode);
+    if (HasFilledSignal())
     {
         CString line;
         line.Format("Analysis Results: %d\xB0 of the recorded signal was lost to line noise and "
-                    "filled in; a crack there cannot be found. The result is left to the "
-                    "operator.\r\n",
-                    GetFilledDegrees());
+                    "filled in; a crack there cannot be found.%s\r\n",
+                    GetFilledDegrees(), fails ? "" : " The result is left to the operator.");
         AppendComment(line);
     }
     AppendComment(kClosingAdvice);
 
-    if (crackCount > 0 && !Is6061(m_nAlloyCode) && !filled)
+    if (fails)
     {
         m_nInspectionResult = kResultFailed;
         SetFormOutcomeFailed();

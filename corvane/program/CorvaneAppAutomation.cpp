@@ -89,7 +89,7 @@ void CCorvaneApp::FireInspectionSaved(bool savedToFile)
     // After a save to the database the document still names the file it was
     // opened from, which this save did not write.
     m_pAutomationObject->FireInspectionSaved(
-        static_cast<BYTE>(doc->m_nWorkflowFlags), doc->m_nInspectionRecordID,
+        static_cast<BYTE>(doc->m_nAutomationStatus), doc->m_nInspectionRecordID,
         savedToFile ? doc->GetPathName() : CString(), doc->m_nDataFileID);
 }
 

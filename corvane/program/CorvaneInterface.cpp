@@ -126,7 +126,7 @@ void CCorvaneInterface::PostConnectionLost()
             if (CCorvaneDoc* doc = app->GetDocument())
             {
                 doc->JoinEndingAcquisition(acquisition);
-                doc->m_nWorkflowFlags = 0;
+                doc->m_nAutomationStatus = 0;
             }
             if (app->m_pAutomationObject != nullptr)
                 app->m_pAutomationObject->FireConnectionLost();
@@ -178,7 +178,7 @@ void CCorvaneInterface::FireConnectionLost()
 
 void CCorvaneInterface::SetStatusFromResult(CCorvaneDoc& doc)
 {
-    doc.m_nWorkflowFlags = StatusOfResult(doc.m_nInspectionResult);
+    doc.m_nAutomationStatus = StatusOfResult(doc.m_nInspectionResult);
 }
 
 HRESULT CCorvaneInterface::Invoke(DISPID id, const std::vector<COleVariant>& args,
@@ -317,7 +317,7 @@ HRESULT CCorvaneInterface::InvokeDocumentMethod(DISPID id, const Args& args, Res
         return S_OK;
     }
     case idGetStatus:
-        results = {COleVariant::FromByte(static_cast<BYTE>(doc->m_nWorkflowFlags))};
+        results = {COleVariant::FromByte(static_cast<BYTE>(doc->m_nAutomationStatus))};
         return S_OK;
     case idNewInspection:
         return NewInspection(args, app.GetMainFrame(), *doc);
@@ -464,10 +464,10 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CC
         frame->OnStartRecording();
     if (doc.IsAcquiring())
     {
-        doc.m_nWorkflowFlags = 1;
+        doc.m_nAutomationStatus = 1;
         return S_OK;
     }
-    doc.m_nWorkflowFlags = 0;
+    doc.m_nAutomationStatus = 0;
     return E_ABORT;
 }
 

@@ -1,6 +1,7 @@
 // The main frame's commands that hand work to the desktop: "Sen&d..." mails
-// the open inspection file through the user's mail program, and the help
-// commands open the installed help in the desktop's viewer.
+// the open inspection file through the user's mail program, the help
+// commands open the installed help in the desktop's viewer, and the web
+// commands open the maker's pages there.
 
 #include "program/MainFrame.h"
 
@@ -69,8 +70,32 @@ void CMainFrame::OnFileSendMail()
     const CString attachment = MailAttachment();
     if (attachment.IsEmpty())
         return;
-    if (!CDesktopLauncher::MailFile(CFile::ToSystemPath(attachment)))
-        AfxMessageBox(kMailNotStartedMessage, MB_ICONEXCLAMATION);
+    CString hint;
+    hint.Format(kMailFileHint, attachment.GetString());
+    // The mail program may fail after it started (nothing behind it): that
+    // is heard when it ends, and said then.
+    const auto failed = [hint](int status)
+    {
+        CString message;
+        message.Format(kMailFailedMessage, CDesktopLauncher::DescribeStatus(status).c_str());
+        AfxMessageBox(message + "\n\n" + hint, MB_ICONEXCLAMATION);
+    };
+    if (!CDesktopLauncher::MailFile(CFile::ToSystemPath(attachment), failed))
+        AfxMessageBox(CString(kMailNotStartedMessage) + "\n\n" + hint, MB_ICONEXCLAMATION);
+}
+
+void CMainFrame::OpenWebPage(const char* url)
+{
+    CString hint;
+    hint.Format(kWebAddressHint, url);
+    const auto failed = [hint](int status)
+    {
+        CString message;
+        message.Format(kWebFailedMessage, CDesktopLauncher::DescribeStatus(status).c_str());
+        AfxMessageBox(message + "\n\n" + hint, MB_ICONEXCLAMATION);
+    };
+    if (!CDesktopLauncher::OpenUrl(url, failed))
+        AfxMessageBox(CString(kWebNotStartedMessage) + "\n\n" + hint, MB_ICONEXCLAMATION);
 }
 
 void CMainFrame::OnHelpTopics()

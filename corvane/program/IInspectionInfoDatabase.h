@@ -46,4 +46,7 @@ public:
     virtual bool FindInspectorByName(const CString& name, Inspector& inspector) = 0;
     virtual int AddInspector(const CString& name, const CString& psiNumber) = 0;
     virtual void UpdateInspectorPSINumber(int id, const CString& psiNumber) = 0;
+    // Why the last find or add failed (the database's text); empty when it
+    // worked. An add that failed answers 0, which is no record's id.
+    virtual CString GetLastError() const { return CString(); }
 };

@@ -407,9 +407,10 @@ void CMainFrame::SaveInspection(bool asFile, bool saveAsCommand)
         const bool saved = asFile ? SaveToFile() : SaveToDatabase();
         if (!saved)
             return;
-        doc.m_nWorkflowFlags = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
-                               : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
-                                                                                       : 2;
+        // The hydro station's workflow bits of the row stay as they are.
+        doc.m_nAutomationStatus = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
+                                  : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
+                                                                                          : 2;
     }
     if (doc.m_nAutoprintFileOnFirstSave != 0 && !doc.m_bLoaded)
         FilePrint(false);

@@ -100,7 +100,11 @@ void CInspectionFormHost::StoreInspectorPSINumber()
         return;
     IInspectionInfoDatabase::Inspector inspector;
     if (!database->FindInspectorByName(name, inspector))
-        m_doc.m_nInspectorID = database->AddInspector(name, m_doc.m_strPSIInspectorNumber);
+    {
+        // An add that failed answers 0, which is no inspector's id.
+        if (const int id = database->AddInspector(name, m_doc.m_strPSIInspectorNumber); id > 0)
+            m_doc.m_nInspectorID = id;
+    }
     else if (inspector.m_strPSINumber != m_doc.m_strPSIInspectorNumber)
         database->UpdateInspectorPSINumber(inspector.m_nID, m_doc.m_strPSIInspectorNumber);
 }

@@ -48,6 +48,28 @@ template <typename Result, typename Work> Result Guarded(Result fallback, Work w
     }
 }
 
+// The look-ups that give a customer's or inspector's id run even while the
+// others rest: an answer they skipped would read as "not there" and end in
+// a record of id 0. Their failure is the caller's to tell; the driver's
+// text is kept for it in `lastError` (emptied by a look-up that worked).
+template <typename Result, typename Work>
+Result Identifying(CString& lastError, Result fallback, Work work)
+{
+    lastError.Empty();
+    try
+    {
+        return work();
+    }
+    catch (const CDBException& error)
+    {
+        g_quietUntil = std::chrono::steady_clock::now() + kQuietAfterError;
+        error.GetErrorMessage(lastError);
+        if (lastError.IsEmpty())
+            lastError = kLookUpFailedMessage;
+        return fallback;
+    }
+}
+
 } // namespace
 
 CInspectionInfoDatabase::CInspectionInfoDatabase(CDatabaseConnection* connection)
@@ -118,55 +140,56 @@ std::vector<CString> CInspectionInfoDatabase::GetSelectionValues(int valueType)
 
 bool CInspectionInfoDatabase::FindCustomerByName(const CString& name, int& id)
 {
-    return Guarded(false,
-                   [&]
-                   {
-                       CCustomersRecordset records(m_pConnection);
-                       if (!records.FindByName(name) || IsRecordsetEmpty(records))
-                           return false;
-                       id = records.m_ID;
-                       return true;
-                   });
+    return Identifying(m_strLastError, false,
+                       [&]
+                       {
+                           CCustomersRecordset records(m_pConnection);
+                           if (!records.FindByName(name) || IsRecordsetEmpty(records))
+                               return false;
+                           id = records.m_ID;
+                           return true;
+                       });
 }
 
 int CInspectionInfoDatabase::AddCustomer(const CString& name)
 {
-    return Guarded(0,
-                   [&]
-                   {
-                       CCustomersRecordset records(m_pConnection);
-                       if (!records.Open())
-                           return 0;
-                       const CString none;
-                       return records.AddCustomer(name, none, none, none, none, none, none, none);
-                   });
+    return Identifying(m_strLastError, 0,
+                       [&]
+                       {
+                           CCustomersRecordset records(m_pConnection);
+                           if (!records.Open())
+                               return 0;
+                           const CString none;
+                           return records.AddCustomer(name, none, none, none, none, none, none,
+                                                      none);
+                       });
 }
 
 bool CInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspector& inspector)
 {
-    return Guarded(false,
-                   [&]
-                   {
-                       CInspectors records(m_pConnection);
-                       if (!records.FindByName(name, 0) || IsRecordsetEmpty(records))
-                           return false;
-                       inspector.m_nID = records.m_ID;
-                       inspector.m_strName = records.m_strName;
-                       inspector.m_strPSINumber = records.m_strPSIInspectorNumber;
-                       return true;
-                   });
+    return Identifying(m_strLastError, false,
+                       [&]
+                       {
+                           CInspectors records(m_pConnection);
+                           if (!records.FindByName(name, 0) || IsRecordsetEmpty(records))
+                               return false;
+                           inspector.m_nID = records.m_ID;
+                           inspector.m_strName = records.m_strName;
+                           inspector.m_strPSINumber = records.m_strPSIInspectorNumber;
+                           return true;
+                       });
 }
 
 int CInspectionInfoDatabase::AddInspector(const CString& name, const CString& psiNumber)
 {
-    return Guarded(0,
-                   [&]
-                   {
-                       CInspectors records(m_pConnection);
-                       if (!records.Open())
-                           return 0;
-                       return records.AddInspector(name, psiNumber, 0);
-                   });
+    return Identifying(m_strLastError, 0,
+                       [&]
+                       {
+                           CInspectors records(m_pConnection);
+                           if (!records.Open())
+                               return 0;
+                           return records.AddInspector(name, psiNumber, 0);
+                       });
 }
 
 void CInspectionInfoDatabase::UpdateInspectorPSINumber(int id, const CString& psiNumber)

@@ -25,7 +25,9 @@ public:
     bool FindInspectorByName(const CString& name, Inspector& inspector) override;
     int AddInspector(const CString& name, const CString& psiNumber) override;
     void UpdateInspectorPSINumber(int id, const CString& psiNumber) override;
+    CString GetLastError() const override { return m_strLastError; }
 
 private:
     CDatabaseConnection* m_pConnection;
+    CString m_strLastError;
 };

@@ -345,7 +345,8 @@ void CInspectionInfoPane::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_INSPECTOR, m_strInspectorName);
     CheckSpecialCharacters(pDX, m_strInspectorName);
 
-    ResolveCustomerAndInspector(FALSE, CString());
+    if (!ResolveCustomerAndInspector(FALSE, CString()))
+        pDX->Fail();
 
     DDX_Text(pDX, IDC_SPECIFICATION, m_strSpecification);
     CheckSpecialCharacters(pDX, m_strSpecification);
@@ -486,14 +487,28 @@ void CInspectionInfoPane::FocusFirstField()
     GetCombo(IDC_CUSTOMER)->SetFocus();
 }
 
-void CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
+bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
                                                       const CString& psiInspectorNumber)
 {
     m_strCustomerName.Trim();
     m_strInspectorName.Trim();
     CCorvaneDoc* document = GetDocument();
     if (m_pDatabase == nullptr || !m_pDatabase->IsOpen() || document == nullptr)
-        return;
+        return true;
+    // A name that could be neither found nor added (the database failed, or
+    // rests after a failure) keeps the inspection's ids as they were and
+    // stops the header from being taken: an inspection, customer or
+    // inspector is never stored with id 0.
+    const auto refuse = [this](const char* what, const CString& name)
+    {
+        CString message;
+        message.Format(kNotAddedMessage, what, name.GetString());
+        const CString reason = m_pDatabase->GetLastError();
+        if (!reason.IsEmpty())
+            message += "\n\n" + reason;
+        AfxMessageBox(message, MB_ICONEXCLAMATION);
+        return false;
+    };
     if (!m_strCustomerName.IsEmpty())
     {
         int id = 0;
@@ -504,7 +519,13 @@ void CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
         }
         else
         {
+            // A look-up that failed is no answer: adding the name then could
+            // make it twice.
+            if (!m_pDatabase->GetLastError().IsEmpty())
+                return refuse("customer", m_strCustomerName);
             id = m_pDatabase->AddCustomer(m_strCustomerName);
+            if (id <= 0)
+                return refuse("customer", m_strCustomerName);
             document->m_nCustomerID = id;
             AddCustomerToCombo(m_strCustomerName, id);
             if (document->m_nStoreFilesForEachCustomerInSepDirs != 0)
@@ -524,12 +545,16 @@ void CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
         IInspectionInfoDatabase::Inspector inspector;
         if (!m_pDatabase->FindInspectorByName(m_strInspectorName, inspector))
         {
+            if (!m_pDatabase->GetLastError().IsEmpty())
+                return refuse("inspector", m_strInspectorName);
             const int id = m_pDatabase->AddInspector(m_strInspectorName, psiInspectorNumber);
+            if (id <= 0)
+                return refuse("inspector", m_strInspectorName);
             document->m_nInspectorID = id;
             document->m_strInspectorName = m_strInspectorName;
             document->m_strPSIInspectorNumber = psiInspectorNumber;
             AddInspectorToCombo(id, m_strInspectorName);
-            return;
+            return true;
         }
         document->m_nInspectorID = inspector.m_nID;
         document->m_strInspectorName = inspector.m_strName;
@@ -540,6 +565,7 @@ void CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
         }
         document->m_strPSIInspectorNumber = inspector.m_strPSINumber;
     }
+    return true;
 }
 
 void CInspectionInfoPane::FillCustomerCombo()

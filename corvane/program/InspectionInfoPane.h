@@ -49,6 +49,10 @@ public:
     // and the label server's texts.
     static constexpr const char* kSpecialCharacters = "~`!@\"#'$%^&*()\\/?+=|";
     static constexpr const char* kNotApplicable = "N/A";
+    // "customer" or "inspector", then the name.
+    static constexpr const char* kNotAddedMessage =
+        "The %s \"%s\" could not be found in the database or added to it, so the inspection "
+        "details were not taken. Please check the database and try again.";
 
     // `database` may be null (no database); it must outlive the pane.
     CInspectionInfoPane(wxWindow* parent, int id, IInspectionInfoDatabase* database);
@@ -80,7 +84,8 @@ public:
     // inspector and gives their IDs (and the inspector's PSI number) to the
     // document. With `update` an existing inspector's PSI number becomes
     // `psiInspectorNumber`.
-    void ResolveCustomerAndInspector(BOOL update, const CString& psiInspectorNumber);
+    // False (after a message) when a name could be neither found nor added.
+    bool ResolveCustomerAndInspector(BOOL update, const CString& psiInspectorNumber);
 
     // The header is locked once an inspection was recorded or loaded.
     static bool IsHeaderLocked(const CCorvaneDoc& document);

@@ -796,12 +796,12 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::OnSupportWebsite()
 {
-    wxLaunchDefaultBrowser(CORVANE_SUPPORT_URL);
+    OpenWebPage(CORVANE_SUPPORT_URL);
 }
 
 void CMainFrame::OnDownloadUpdates()
 {
-    wxLaunchDefaultBrowser(CORVANE_DOWNLOAD_URL);
+    OpenWebPage(CORVANE_DOWNLOAD_URL);
 }
 
 void CMainFrame::OnEditCut()

@@ -178,8 +178,19 @@ public:
     bool CanSendMail() const;
     static constexpr const char* kMailCopyFailedMessage =
         "The inspection could not be copied for the mail: the temporary folder is not writable.";
+    // The mail program's and the web viewer's failures; each names the file
+    // or the address, so the user can go on by hand.
     static constexpr const char* kMailNotStartedMessage =
         "The mail program could not be started (xdg-email).";
+    static constexpr const char* kMailFailedMessage =
+        "The mail program did not open a message with the inspection (xdg-email: %s).";
+    static constexpr const char* kMailFileHint =
+        "The inspection file is %s; please attach it to a message yourself.";
+    static constexpr const char* kWebNotStartedMessage =
+        "The web page could not be opened: there is no program to open it (xdg-open).";
+    static constexpr const char* kWebFailedMessage =
+        "The web page could not be opened (xdg-open: %s).";
+    static constexpr const char* kWebAddressHint = "Its address is %s.";
 
     static constexpr const char* kRestartForDatabaseMessage =
         "Corvane needs to exit for database changes to take effect.";
@@ -310,6 +321,8 @@ private:
     void OnAppAbout();
     void OnSupportWebsite();
     void OnDownloadUpdates();
+    // Shows the page in the desktop's viewer, or says why it could not.
+    void OpenWebPage(const char* url);
     void OnEditCut();
     void OnEditCopy();
     void OnEditPaste();

@@ -317,7 +317,10 @@ void CMainFrame::OnTerminal()
 
 void CMainFrame::OnStartAccelerometerAcq()
 {
-    m_document.StopAcquisition();
+    // The record is cleared and the display switched only for a unit that
+    // answers: a unit that is not there keeps the record it was measured on.
+    if (!m_document.GetUnitLink().Connect() || !m_document.StopAcquisition())
+        return;
     m_document.m_Accelerometer.Reset();
     m_document.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
     SetDisplayType(110);

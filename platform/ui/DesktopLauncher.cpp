@@ -1,5 +1,6 @@
 #include "ui/DesktopLauncher.h"
 
+#include <wx/process.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -15,7 +16,26 @@ CDesktopLauncher::Runner& InstalledRunner()
     return runner;
 }
 
-bool StartProgram(const std::vector<std::string>& argv)
+// Hears the end of a started program on the window thread and deletes
+// itself then.
+class WatchedProgram : public wxProcess
+{
+public:
+    explicit WatchedProgram(CDesktopLauncher::FailureHandler failed) : m_failed(std::move(failed))
+    {
+    }
+    void OnTerminate(int, int status) override
+    {
+        if (status != 0 && m_failed)
+            m_failed(status);
+        delete this;
+    }
+
+private:
+    CDesktopLauncher::FailureHandler m_failed;
+};
+
+bool StartProgram(const std::vector<std::string>& argv, CDesktopLauncher::FailureHandler failed)
 {
     if (argv.empty() || !CDesktopLauncher::IsProgramAvailable(argv[0]))
         return false;
@@ -24,7 +44,12 @@ bool StartProgram(const std::vector<std::string>& argv)
     for (const std::string& argument : argv)
         arguments.push_back(argument.c_str());
     arguments.push_back(nullptr);
-    return wxExecute(arguments.data(), wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE) > 0;
+    auto* watch = new WatchedProgram(std::move(failed));
+    if (wxExecute(arguments.data(), wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE, watch) > 0)
+        return true;
+    // Not started: the process object was never handed over.
+    delete watch;
+    return false;
 }
 
 std::string Absolute(const std::string& path)
@@ -70,19 +95,42 @@ bool CDesktopLauncher::IsProgramAvailable(const std::string& program)
     return false;
 }
 
-bool CDesktopLauncher::Run(const std::vector<std::string>& argv)
+bool CDesktopLauncher::Run(const std::vector<std::string>& argv, FailureHandler failed)
 {
     if (const Runner& runner = InstalledRunner())
         return runner(argv);
-    return StartProgram(argv);
+    return StartProgram(argv, std::move(failed));
 }
 
-bool CDesktopLauncher::OpenFile(const std::string& path)
+bool CDesktopLauncher::OpenFile(const std::string& path, FailureHandler failed)
 {
-    return Run({kOpenProgram, Absolute(path)});
+    return Run({kOpenProgram, Absolute(path)}, std::move(failed));
 }
 
-bool CDesktopLauncher::MailFile(const std::string& path)
+bool CDesktopLauncher::OpenUrl(const std::string& url, FailureHandler failed)
 {
-    return Run({kMailProgram, "--attach", Absolute(path)});
+    return Run({kOpenProgram, url}, std::move(failed));
+}
+
+bool CDesktopLauncher::MailFile(const std::string& path, FailureHandler failed)
+{
+    return Run({kMailProgram, "--attach", Absolute(path)}, std::move(failed));
+}
+
+std::string CDesktopLauncher::DescribeStatus(int status)
+{
+    // The exit statuses the desktop's xdg tools share.
+    switch (status)
+    {
+    case 1:
+        return "it was given arguments it does not take";
+    case 2:
+        return "the file it was given does not exist";
+    case 3:
+        return "the desktop has no program behind it for this";
+    case 4:
+        return "the program behind it failed";
+    default:
+        return "it ended with status " + std::to_string(status);
+    }
 }

@@ -25,6 +25,14 @@ std::string BootLoaderModel::Start()
     return kGreeting;
 }
 
+void BootLoaderModel::Leave()
+{
+    m_active = false;
+    m_greeted = false;
+    m_loggedIn = false;
+    m_pending.clear();
+}
+
 void BootLoaderModel::LoadFlash(std::size_t address, std::span<const std::uint8_t> bytes)
 {
     for (std::size_t i = 0; i < bytes.size() && address + i < m_flash.size(); ++i)
@@ -98,6 +106,7 @@ void BootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
         m_flash.fill(0xFF);
         ApplyStuckByte();
         ++m_erases;
+        m_firmwareErased = true;
         Answer("e", std::string("e") + kLineEnd, reply);
         return;
     case 'm':
@@ -116,6 +125,7 @@ void BootLoaderModel::CommandByte(std::uint8_t byte, std::string& reply)
     case '@':
         m_active = false;
         m_loggedIn = false;
+        m_firmwareErased = false;
         ++m_restarts;
         return;
     case 'A':

@@ -40,9 +40,15 @@ public:
     // The boot loader starts (power-up or "E319"): it waits for the log-in
     // again and returns the greeting the unit sends.
     std::string Start();
-    // True from Start() until "@" started the firmware.
+    // True from Start() until "@" started the firmware (or Leave()).
     bool IsActive() const { return m_active; }
+    // Gives the line back to the firmware without a log-in (a unit just
+    // switched on whose wait for one ran out).
+    void Leave();
     bool IsLoggedIn() const { return m_loggedIn; }
+    // The flash was erased and the firmware not started since ("@"): an
+    // update that was broken off leaves no firmware to run.
+    bool IsFirmwareErased() const { return m_firmwareErased; }
 
     const std::array<std::uint8_t, kFlashSize>& Flash() const { return m_flash; }
     // Puts bytes into the flash from `address` on (a unit programmed before).
@@ -74,6 +80,7 @@ private:
     bool m_active = false;
     bool m_greeted = false; // "^" answered, "*" awaited
     bool m_loggedIn = false;
+    bool m_firmwareErased = false;
     // A command waiting for its argument bytes: the command and what came so far.
     std::string m_pending;
     std::size_t m_address = 0;

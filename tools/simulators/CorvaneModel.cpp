@@ -144,11 +144,14 @@ void CorvaneModel::PowerCycle(std::string& output)
 {
     m_pending.clear();
     EnterBootLoader(output);
+    m_bootWaitRunning = true;
+    m_bootWaitStartMs = -1;
 }
 
 void CorvaneModel::EnterBootLoader(std::string& reply)
 {
     m_mode = Mode::BootLoader;
+    m_bootWaitRunning = false;
     reply += m_bootLoader.Start();
 }
 
@@ -323,6 +326,20 @@ void CorvaneModel::Tick(std::int64_t nowMs, std::string& output)
 {
     if (m_mode == Mode::BootLoader)
     {
+        if (m_bootWaitRunning)
+        {
+            // A unit whose update was broken off has no firmware to start.
+            if (m_bootLoader.IsLoggedIn() || m_bootLoader.IsFirmwareErased())
+                m_bootWaitRunning = false;
+            else if (m_bootWaitStartMs < 0)
+                m_bootWaitStartMs = nowMs;
+            else if (nowMs - m_bootWaitStartMs >= kBootLoaderWaitMs)
+            {
+                // No update asked for it: the unit goes about its work.
+                m_bootWaitRunning = false;
+                m_bootLoader.Leave();
+            }
+        }
         m_bootLoader.Tick(nowMs, output);
         LeaveBootLoaderWhenDone();
         return;

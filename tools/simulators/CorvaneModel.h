@@ -19,6 +19,12 @@
 // loader (CCorvaneBootLoaderModel), which greets and has the line until "@"
 // starts the firmware again. Anything else is ignored.
 //
+// Switched on (PowerCycle), the unit starts in its boot loader, which greets
+// and waits kBootLoaderWaitMs for the log-in of a firmware update; without
+// one it starts the firmware, so a unit switched on is in command mode a
+// moment later (the port search asks the user to wait 3 seconds). A unit
+// whose update was broken off after the erase stays in its boot loader.
+//
 // Stream mode: packets of 5 bytes at the stream rate, from the probe turning
 // through the synthetic cylinder at the probe speed (it stops at the last
 // thread and keeps sending; a new speed goes on from where the probe is);
@@ -124,8 +130,12 @@ public:
     double Frequency(int kind) const;
     int StreamsStarted() const { return m_streamsStarted; }
     std::int64_t PacketsSent() const { return m_packetsSent; }
+    // How long the boot loader of a unit just switched on waits for a log-in
+    // before it starts the firmware.
+    static constexpr std::int64_t kBootLoaderWaitMs = 2000;
     // The unit is switched off and on: it starts in its boot loader, whose
-    // greeting goes to `output`.
+    // greeting goes to `output`, and runs its firmware kBootLoaderWaitMs
+    // later unless the boot loader was logged into meanwhile.
     void PowerCycle(std::string& output);
     CCorvaneBootLoaderModel& BootLoader() { return m_bootLoader; }
     const CCorvaneBootLoaderModel& BootLoader() const { return m_bootLoader; }
@@ -199,4 +209,8 @@ private:
     int m_streamsStarted = 0;
 
     CCorvaneBootLoaderModel m_bootLoader;
+    // Switched on, the boot loader waits for a log-in from its first tick
+    // (-1: not yet ticked) until kBootLoaderWaitMs later.
+    bool m_bootWaitRunning = false;
+    std::int64_t m_bootWaitStartMs = -1;
 };

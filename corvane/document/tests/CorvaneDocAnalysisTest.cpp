@@ -263,12 +263,14 @@ TEST_F(FilledSignalTest, ManyStretchesAreCountedAfterTheFirstEight)
     EXPECT_EQ(lines[8], "Filled in: 3 stretches more.\r\n");
 }
 
-// The analysis says what it could not see and gives no result of its own:
-// a crack found on a recording with filled signal leaves the result to the
-// operator.
-TEST_F(FilledSignalTest, TheAnalysisSaysItAndLeavesTheResultToTheOperator)
+// A crack in the signal that came from the unit fails the cylinder even when
+// other stretches were filled in; the analysis still says what it could not
+// see.
+TEST_F(FilledSignalTest, ACrackInMeasuredSignalFailsTheCylinder)
 {
     SetCylinder(kNotDetermined);
+    // Its peaks on threads 0, 1 and 4 are readings; the one on thread 2 lies
+    // in the first stretch.
     AddOneCrack();
     EXPECT_EQ(Analyse(), 1);
     EXPECT_EQ(m_doc.m_strComments,
@@ -276,9 +278,31 @@ TEST_F(FilledSignalTest, TheAnalysisSaysItAndLeavesTheResultToTheOperator)
                       "than 1 thread.\r\n") +
                   kCrackDescription +
                   "Analysis Results: 400\xB0 of the recorded signal was lost to line noise and "
-                  "filled in; a crack there cannot be found. The result is left to the "
-                  "operator.\r\n" +
+                  "filled in; a crack there cannot be found.\r\n" +
                   kAdvice);
+    EXPECT_EQ(m_doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_EQ(m_doc.m_PSIFormData.m_nCondition, 2);
+    EXPECT_EQ(m_doc.m_PSIFormData.m_nDispositionChoice, 2);
+}
+
+// A crack whose every peak lies in filled signal was not measured: the
+// analysis gives no result of its own and leaves it to the operator.
+TEST_F(FilledSignalTest, ACrackOnlyInFilledSignalLeavesTheResultToTheOperator)
+{
+    SetCylinder(kNotDetermined);
+    AddOneCrack();
+    // Threads 0 to 4 at 200 degrees all lie inside one stretch.
+    m_doc.m_InspectionTrace.SetFilledStretches({{At(m_doc, 0, 100), At(m_doc, 4, 300)}});
+    EXPECT_EQ(Analyse(), 1);
+    CString filled;
+    filled.Format("Analysis Results: %d\xB0 of the recorded signal was lost to line noise and "
+                  "filled in; a crack there cannot be found. The result is left to the "
+                  "operator.\r\n",
+                  m_doc.GetFilledDegrees());
+    EXPECT_EQ(m_doc.m_strComments,
+              CString("Before.\r\nAnalysis Results: Found 1 crack in recorded data that is longer "
+                      "than 1 thread.\r\n") +
+                  kCrackDescription + filled + kAdvice);
     EXPECT_EQ(m_doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
     EXPECT_EQ(m_doc.m_PSIFormData.m_nCondition, CPSIFormData::kConditionNotDetermined);
 }

@@ -62,9 +62,14 @@ void CCRTerminalDlg::OnOK()
     m_worker = std::thread(
         [this, command = m_strCommand]
         {
+            // What the unit sent before (a late reply to an earlier command)
+            // is no answer to this one. A closed port is purged as it opens.
+            m_link.PurgeInput();
             m_link.SendCommand(command);
             // Once the window is closing nobody waits for the reply.
-            const CString reply = m_closing.load() ? CString() : m_link.ReadLine(kReplyTimeoutMs);
+            CString reply = m_closing.load() ? CString() : m_link.ReadLine(kReplyTimeoutMs);
+            if (reply.IsEmpty())
+                reply = kNoReplyText;
             m_target.Post(
                 [this, reply]
                 {

@@ -19,6 +19,8 @@ public:
     static constexpr int kIdCommand = 1125;
     static constexpr int kIdResponse = 1126;
     static constexpr DWORD kReplyTimeoutMs = 5000;
+    // The response shown when no reply line came within the time-out.
+    static constexpr const char* kNoReplyText = "(no reply from the unit within 5 seconds)";
 
     CCRTerminalDlg(wxWindow* parent, CCorvaneLink& link);
     ~CCRTerminalDlg() override;

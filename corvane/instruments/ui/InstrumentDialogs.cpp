@@ -22,6 +22,7 @@
 #include "instruments/QuillonLink.h"
 #include "instruments/ui/ScaleTestDlg.h"
 #include "instruments/ui/UpdateFirmwareDialog.h"
+#include "ui/UiThread.h"
 #include "ui/WxText.h"
 
 namespace
@@ -34,12 +35,21 @@ constexpr int kTestCalibrationStandards = 3;
 wxWindow* g_dialogParent = nullptr;
 CCorvaneDoc* g_document = nullptr;
 
+// The connect sequence offers the update, and it runs on workers too (the
+// Terminal's and the sweep test's exchanges): the window is made and run on
+// the window thread while the worker waits for its end.
 template <typename Link> bool ShowFirmwareUpdate(Link& link, CFirmwareUpdateWorker::Unit unit)
 {
-    CUpdateFirmwareDialog dialog(g_dialogParent, link,
-                                 CFirmwareUpdateWorker::DefaultFirmwarePath(unit), g_document);
-    dialog.DoModal();
-    return dialog.IsCompleted();
+    bool completed = false;
+    RunOnUiThreadAndWait(
+        [&]
+        {
+            CUpdateFirmwareDialog dialog(
+                g_dialogParent, link, CFirmwareUpdateWorker::DefaultFirmwarePath(unit), g_document);
+            dialog.DoModal();
+            completed = dialog.IsCompleted();
+        });
+    return completed;
 }
 
 void ShowAccelerometerError(const CCorvaneLink::AccelerometerRangeError& error)

@@ -25,6 +25,7 @@ COscillatorFrequencyDlg::COscillatorFrequencyDlg(wxWindow* parent)
 void COscillatorFrequencyDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, kIdFrequency, m_dFrequency);
-    // The unit makes nothing outside 0 Hz to its oscillator clock.
-    DDV_MinMaxDouble(pDX, m_dFrequency, 0.0, CCorvaneLink::kOscillatorHz);
+    // The unit makes nothing outside 1 Hz to its oscillator clock: 0 Hz would
+    // stop the probe's drive and leave every later reading flat.
+    DDV_MinMaxDouble(pDX, m_dFrequency, kLowestHz, CCorvaneLink::kOscillatorHz);
 }

@@ -1,6 +1,7 @@
 #include "instruments/ui/UpdateFirmwareDialog.h"
 
 #include "document/CorvaneDoc.h"
+#include "ui/UiThread.h"
 #include "ui/WxText.h"
 
 #include <algorithm>
@@ -56,6 +57,7 @@ CFirmwareUpdateWorker::Listener CUpdateFirmwareDialog::MakeListener()
 
 void CUpdateFirmwareDialog::Build()
 {
+    m_bMadeOnWindowThread = IsUiThread();
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* instructions = new wxStaticBoxSizer(wxVERTICAL, this, "Instructions");
     auto* text = new wxStaticText(instructions->GetStaticBox(), wxID_ANY, kInstructions);

@@ -49,6 +49,9 @@ public:
     int GetTickedSteps() const;
     // The highest progress the bar showed, for tests.
     int GetHighestPercent() const { return m_highestPercent; }
+    // Whether the window was made on the window thread, for tests: the
+    // update is offered by the connect sequence, which also runs on workers.
+    bool WasMadeOnWindowThread() const { return m_bMadeOnWindowThread; }
 
 private:
     void Build();
@@ -63,6 +66,7 @@ private:
     CFirmwareUpdateWorker::Report m_shown;
     bool m_bStarted = false;
     bool m_bFinished = false;
+    bool m_bMadeOnWindowThread = false;
     int m_highestPercent = 0;
     wxCheckBox* m_steps[5] = {};
     wxGauge* m_progress = nullptr;

@@ -56,7 +56,7 @@ protected:
         m_pObject = std::make_unique<CCorvaneInterface>();
         m_pObject->SetEventSink(
             [this](DISPID id, const std::vector<COleVariant>& args) {
-                m_events.push_back({id, args, Doc().m_nWorkflowFlags});
+                m_events.push_back({id, args, Doc().m_nAutomationStatus});
             });
     }
     void TearDown() override
@@ -165,9 +165,19 @@ TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
     EXPECT_DOUBLE_EQ(Doc().m_MfgDate.m_dt, day);
 }
 
+TEST_F(AutomationEventsTest, TheStatusIsNotTheHydroStationsWorkflowBits)
+{
+    // A cylinder the hydro intake entered and rejected on sight: its row's
+    // bits are "entered" and "visually inspected", 3, which is no pass.
+    Doc().m_nWorkflowFlags = 3;
+    Doc().m_nInspectionResult = CCorvaneDoc::kResultFailed;
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), 0);
+}
+
 TEST_F(AutomationEventsTest, LostUnitFiresOnTheUserInterfaceThreadAfterStatusZero)
 {
-    Doc().m_nWorkflowFlags = 1;
+    Doc().m_nAutomationStatus = 1;
     // As the acquisition thread reports it.
     std::thread([] { CCorvaneInterface::PostConnectionLost(); }).join();
     EXPECT_EQ(Find(C::idConnectionLost), nullptr);

@@ -386,7 +386,11 @@ TEST_F(CalibrationAndRecordingTest, BurstsOfNoiseAreReportedAndKeptWithTheFile)
     const CString comments = doc.FindCommentPane()->GetCommentText();
     EXPECT_EQ(comments.Find("Signal lost: "), 0) << comments.ToUtf8();
     EXPECT_NE(comments.Find("in 2 stretches did not arrive from the Corvane unit"), -1);
-    EXPECT_NE(comments.Find("The result is left to the operator."), -1);
+    EXPECT_NE(comments.Find("was lost to line noise and filled in"), -1) << comments.ToUtf8();
+    // The crack spans six threads; what the bursts filled in cannot hide
+    // it, and the readings around it fail the cylinder.
+    EXPECT_EQ(comments.Find("The result is left to the operator."), -1) << comments.ToUtf8();
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
     EXPECT_EQ(Frame()
                   .GetStatusBar()
                   ->GetStatusText(CMainFrame::kStatusMessagePane)

@@ -69,6 +69,32 @@ TEST_F(InspectionInfoDatabaseTest, InspectorsKeepTheirPSINumber)
                             [&](const auto& i) { return i.m_nID == id; }));
 }
 
+// The look-ups that give an id run even while the others rest after an
+// error, so a name is never taken for missing; when they fail they add
+// nothing, answer 0 and keep the reason for the pane, which tells it.
+TEST_F(InspectionInfoDatabaseTest, IdLookUpsRunAfterAnErrorAndKeepTheirReason)
+{
+    CInspectionInfoDatabase lookups(&m_connection);
+    const int known = lookups.AddCustomer("Known Divers");
+    ASSERT_GT(known, 0);
+    m_test.Execute("ALTER TABLE Customers RENAME TO CustomersAway");
+    EXPECT_TRUE(lookups.GetCustomers().empty());
+    EXPECT_EQ(m_boxes.Count(), 1u) << Shown();
+    int id = 0;
+    EXPECT_FALSE(lookups.FindCustomerByName("Known Divers", id));
+    EXPECT_FALSE(lookups.GetLastError().IsEmpty());
+    EXPECT_EQ(lookups.AddCustomer("New Divers"), 0);
+    EXPECT_FALSE(lookups.GetLastError().IsEmpty());
+    EXPECT_EQ(m_boxes.Count(), 1u) << Shown();
+
+    // Back within the rest: the customer is found again at once.
+    m_test.Execute("ALTER TABLE CustomersAway RENAME TO Customers");
+    ASSERT_TRUE(lookups.FindCustomerByName("Known Divers", id));
+    EXPECT_EQ(id, known);
+    EXPECT_TRUE(lookups.GetLastError().IsEmpty());
+    EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'New Divers'"), 0);
+}
+
 TEST_F(InspectionInfoDatabaseTest, PasswordRowAndSelectionValues)
 {
     CInspectionInfoDatabase lookups(&m_connection);

@@ -316,6 +316,42 @@ TEST_F(InspectionInfoPaneTest, NewNamesAreAddedOnceAndTrimmed)
     EXPECT_EQ(m_database.m_inspectors.back().m_strPSINumber, "P-7");
 }
 
+// While the database fails (a lock another program holds) the look-ups find
+// and add nothing: the header is not taken, says why, and no id 0 reaches
+// the inspection.
+TEST_F(InspectionInfoPaneTest, NamesThatCannotBeLookedUpStopTheHeader)
+{
+    MakePane(&m_database);
+    TypeValidHeader();
+    ASSERT_TRUE(m_document->GetDataFromForm());
+    EXPECT_EQ(m_document->m_nCustomerID, 7);
+    EXPECT_EQ(m_document->m_nInspectorID, 31);
+    const unsigned customers = Combo(Pane::IDC_CUSTOMER)->GetCount();
+
+    m_database.m_bFailing = true;
+    for (const char* customer : {"Reef Divers", "ACME Diving"})
+    {
+        Type(Pane::IDC_CUSTOMER, customer);
+        const std::size_t shown = m_env.m_boxes.Count();
+        EXPECT_FALSE(m_document->GetDataFromForm()) << customer;
+        ASSERT_EQ(m_env.m_boxes.Count(), shown + 1) << customer;
+        EXPECT_NE(m_env.m_boxes.Last().Find("could not be found in the database or added"), -1);
+        EXPECT_NE(m_env.m_boxes.Last().Find("database is locked"), -1);
+        EXPECT_EQ(m_document->m_nCustomerID, 7) << customer;
+        EXPECT_EQ(Combo(Pane::IDC_CUSTOMER)->GetCount(), customers);
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_env.m_dataHome / "Data/Reef Divers"));
+    Type(Pane::IDC_CUSTOMER, "ACME Diving");
+    Type(Pane::IDC_INSPECTOR, "Lee Chan");
+    EXPECT_FALSE(m_document->GetDataFromForm());
+    EXPECT_EQ(m_document->m_nInspectorID, 31);
+
+    m_database.m_bFailing = false;
+    EXPECT_TRUE(m_document->GetDataFromForm());
+    EXPECT_EQ(m_document->m_nCustomerID, 7);
+    EXPECT_GT(m_document->m_nInspectorID, 0);
+}
+
 TEST_F(InspectionInfoPaneTest, RefilledSelectionListsHoldEachValueOnce)
 {
     MakePane(&m_database);

@@ -16,6 +16,8 @@
 #include "hydro/ui/HydroView.h"
 #include "program/InspectionInfoPane.h"
 #include "program/FileInformationDlg.h"
+#include "program/ProgramDatabase.h"
+#include "database/DatabaseConnection.h"
 #include "ui/ProgramHelp.h"
 #include "ui/WxTestSupport.h"
 
@@ -328,6 +330,51 @@ TEST_F(DesktopCommandsTest, SendMailsTheInspectionFileThroughTheDesktopsMailProg
     EXPECT_EQ(Doc().m_strCustomerName, "ACME");
 }
 
+// xdg-email and xdg-open that are there but have nothing behind them end
+// with status 3 after a line on standard error: the user hears of it, and
+// where the file or the page is.
+TEST_F(DesktopCommandsTest, AMailerOrViewerThatFailsIsReported)
+{
+    for (const char* name : {"xdg-email", "xdg-open"})
+    {
+        const std::filesystem::path program = m_programs / name;
+        std::ofstream(program) << "#!/bin/sh\necho \"" << name
+                               << ": no method available\" >&2\nexit 3\n";
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    }
+    ::setenv("PATH", m_programs.c_str(), 1);
+    CDesktopLauncher::SetRunner(nullptr);
+    const auto reported = [this](int command)
+    {
+        const std::size_t shown = Boxes().Count();
+        EXPECT_TRUE(Frame().RunCommand(command));
+        EXPECT_TRUE(WaitUntil([&] { return Boxes().Count() > shown; }, 10000)) << command;
+        return Boxes().Count() > shown ? Boxes().Last() : CString();
+    };
+
+    FillHeader();
+    const CString saved = DataDirectory() + "mailed.crv";
+    ASSERT_TRUE(SaveAs(saved));
+    const CString mail = reported(ID_FILE_SEND_MAIL);
+    EXPECT_EQ(mail.Find("The mail program did not open a message"), 0) << mail.ToUtf8();
+    EXPECT_NE(mail.Find("no program behind it"), -1) << mail.ToUtf8();
+    EXPECT_NE(mail.Find(saved), -1) << mail.ToUtf8();
+
+    for (int command : {ID_HELP_SUPPORT_WEBSITE, ID_HELP_DOWNLOAD_UPDATES})
+    {
+        const CString web = reported(command);
+        EXPECT_EQ(web.Find("The web page could not be opened (xdg-open: "), 0) << web.ToUtf8();
+        EXPECT_NE(web.Find("Its address is https://"), -1) << web.ToUtf8();
+    }
+
+    // No viewer at all: said at once.
+    std::filesystem::remove(m_programs / "xdg-open");
+    const std::size_t shown = Boxes().Count();
+    EXPECT_TRUE(Frame().RunCommand(ID_HELP_SUPPORT_WEBSITE));
+    ASSERT_EQ(Boxes().Count(), shown + 1);
+    EXPECT_EQ(Boxes().Last().Find(CMainFrame::kWebNotStartedMessage), 0);
+}
+
 TEST_F(DesktopCommandsTest, HelpOpensTheInstalledHelpOrSaysThereIsNone)
 {
     // The program looks for its help among its shipped files.
@@ -470,7 +517,7 @@ TEST_F(MainFrameTest, CtrlSSavesUnderTheFileNamingRule)
     EXPECT_EQ(m_savePathsOffered[0], expected);
     EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
     EXPECT_EQ(Doc().GetPathName(), expected);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
     EXPECT_FALSE(Doc().IsModified());
     // It joins the recent files.
     ASSERT_GE(App().GetRecentFileList().GetCount(), 1);
@@ -505,7 +552,7 @@ TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
     PassAnyway();
     EXPECT_FALSE(SaveAs(DataDirectory() + "no such folder/x.crv"));
     EXPECT_GE(Boxes().Count(), 1u);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
 
@@ -513,7 +560,7 @@ TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
     Doc().m_strInspectorName = "";
     ShowInPane();
     EXPECT_FALSE(SaveAs(DataDirectory() + "y.crv"));
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
 }
 
 TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
@@ -695,7 +742,7 @@ TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
     const int record = Doc().m_nInspectionRecordID;
     ASSERT_GT(record, 0);
     EXPECT_GT(Doc().m_nDataFileID, 0);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
 
     Frame().RunCommand(ID_FILE_NEW);
     EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
@@ -712,6 +759,63 @@ TEST_F(MainFrameTest, SavesToTheDatabaseAndOpensItAgain)
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
     EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv");
     EXPECT_FALSE(std::filesystem::exists("Database"));
+}
+
+TEST_F(MainFrameTest, SaveToDatabaseStoresTheFileAgainWhenItsRowWasDeleted)
+{
+    FillHeader();
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int record = Doc().m_nInspectionRecordID;
+    const int firstFile = Doc().m_nDataFileID;
+    ASSERT_GT(firstFile, 0);
+    // The stored file's row goes (another workstation cleaned the table).
+    App().GetProgramDatabase().GetConnection()->ExecuteSQL("DELETE FROM DataFiles WHERE ID = ?",
+                                                           {CDBValue::Long(firstFile)});
+    Doc().m_strComments = "saved after the row went";
+    ShowInPane();
+    Doc().SetModifiedFlag(TRUE);
+    const std::size_t shown = Boxes().Count();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_EQ(Boxes().Count(), shown) << Boxes().Last().GetString();
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(Doc().m_nInspectionRecordID, record);
+    EXPECT_GT(Doc().m_nDataFileID, 0);
+    EXPECT_NE(Doc().m_nDataFileID, firstFile);
+
+    Frame().RunCommand(ID_FILE_NEW);
+    Frame().m_askInspectionRecord = [record] { return record; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_NE(Doc().m_strComments.Find("saved after the row went"), -1);
+}
+
+TEST_F(MainFrameTest, SavesToTheDatabaseKeepTheHydroStationsWorkflowBits)
+{
+    // An inspection the hydro station entered (bit 1) and visually
+    // inspected (bit 2), then failed here: the row keeps the station's bits,
+    // and automation's status is the failure.
+    constexpr int kEnteredAndInspected = 3;
+    FillHeader();
+    ShowInPane();
+    Doc().m_nWorkflowFlags = kEnteredAndInspected;
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, kEnteredAndInspected);
+    // Saved again, the row is written from the document once more.
+    Doc().m_strComments = "second save";
+    ShowInPane();
+    Doc().SetModifiedFlag(TRUE);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int record = Doc().m_nInspectionRecordID;
+    ASSERT_GT(record, 0);
+
+    Frame().RunCommand(ID_FILE_NEW);
+    Frame().m_askInspectionRecord = [record] { return record; };
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));
+    EXPECT_NE(Doc().m_strComments.Find("second save"), -1);
+    EXPECT_EQ(Doc().m_nWorkflowFlags, kEnteredAndInspected);
 }
 
 TEST_F(MainFrameTest, StartRecordingListsTheCylindersEarlierInspections)
@@ -822,7 +926,8 @@ TEST_F(MainFrameTest, AnalysisFindsTheCrackAndFailsTheCylinder)
 
 // A recording with signal filled in for what the line lost (Stop Recording
 // on a live unit: CalibrationAndRecordingTest): the status line says it,
-// the analysis leaves the result to the operator, and a pass asks first.
+// the analysis leaves the result of a crack seen only in filled signal to
+// the operator, and a pass asks first.
 TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
 {
     FillHeader();
@@ -832,9 +937,10 @@ TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
     doc.m_CalibrationResult.m_nWidth = 10;
     doc.m_CalibrationResult.m_nBaseline = 500;
     doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
-    doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+    // Threads 5 and 6 at 200 degrees, both inside the stretch filled in.
+    doctest::AddCrack(doc.m_InspectionTrace, 800, 5, 6, 600);
     const int middle = doc.m_InspectionTrace.GetCount() / 2;
-    doc.m_InspectionTrace.SetFilledStretches({{middle + 5 * 1440, middle + 6 * 1440}});
+    doc.m_InspectionTrace.SetFilledStretches({{middle + 5 * 1440 + 700, middle + 6 * 1440 + 900}});
     Frame().ShowFilledSignalStatus();
     Frame().RunCommand(ID_ANALYZE_RESULTS);
     FlushWxEvents();
@@ -844,7 +950,7 @@ TEST_F(MainFrameTest, FilledSignalIsInTheStatusLineAndAPassAsksFirst)
     EXPECT_NE(comments.Find("The result is left to the operator."), -1);
     EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
     EXPECT_EQ(Text(Frame().GetStatusBar()->GetStatusText(CMainFrame::kStatusMessagePane)),
-              "Signal lost to line noise: 360\u00b0 of the recording in 1 stretch was filled in; "
+              "Signal lost to line noise: 410\u00b0 of the recording in 1 stretch was filled in; "
               "see the comments.");
 
     Boxes().Script({IDNO});
@@ -1248,13 +1354,13 @@ TEST_F(MainFrameTest, SaveAsHandsTheInspectionBackToAHeldHydroIntake)
     EXPECT_EQ(statusAsked, 2);
     // Nothing was saved by the frame.
     EXPECT_TRUE(m_savePathsOffered.empty());
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
     EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
 
     // Closed: Save As saves again.
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
     EXPECT_EQ(m_savePathsOffered.size(), 1u);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 4);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 4);
 }
 
 TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)

@@ -10,6 +10,8 @@ std::vector<IInspectionInfoDatabase::NamedRecord> CFakeInspectionInfoDatabase::G
 
 bool CFakeInspectionInfoDatabase::FindCustomerByName(const CString& name, int& id)
 {
+    if (m_bFailing)
+        return false;
     for (const NamedRecord& customer : m_customers)
         if (customer.m_strName == name)
         {
@@ -21,6 +23,8 @@ bool CFakeInspectionInfoDatabase::FindCustomerByName(const CString& name, int& i
 
 int CFakeInspectionInfoDatabase::AddCustomer(const CString& name)
 {
+    if (m_bFailing)
+        return 0;
     ++m_nCustomersAdded;
     const int id = 100 + static_cast<int>(m_customers.size());
     m_customers.push_back({name, id});
@@ -29,6 +33,8 @@ int CFakeInspectionInfoDatabase::AddCustomer(const CString& name)
 
 bool CFakeInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspector& inspector)
 {
+    if (m_bFailing)
+        return false;
     for (const Inspector& each : m_inspectors)
         if (each.m_strName == name)
         {
@@ -40,6 +46,8 @@ bool CFakeInspectionInfoDatabase::FindInspectorByName(const CString& name, Inspe
 
 int CFakeInspectionInfoDatabase::AddInspector(const CString& name, const CString& psiNumber)
 {
+    if (m_bFailing)
+        return 0;
     ++m_nInspectorsAdded;
     const int id = 200 + static_cast<int>(m_inspectors.size());
     m_inspectors.push_back({id, name, psiNumber});

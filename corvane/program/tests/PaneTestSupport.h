@@ -21,6 +21,9 @@ public:
     std::map<int, std::vector<CString>> m_selectionValues;
     int m_nCustomersAdded = 0;
     int m_nInspectorsAdded = 0;
+    // As the database's look-ups answer when it fails (a lock another
+    // program holds): nothing found, nothing added (id 0), and why.
+    bool m_bFailing = false;
 
     bool IsOpen() const override { return m_bOpen; }
     bool HasDeleteButtonPassword() override { return m_bDeleteButtonPassword; }
@@ -35,6 +38,10 @@ public:
     bool FindInspectorByName(const CString& name, Inspector& inspector) override;
     int AddInspector(const CString& name, const CString& psiNumber) override;
     void UpdateInspectorPSINumber(int id, const CString& psiNumber) override;
+    CString GetLastError() const override
+    {
+        return m_bFailing ? CString("database is locked") : CString();
+    }
 };
 
 // Where screenshots go (the test's build folder).

@@ -33,17 +33,17 @@ TEST_F(SaveFaultsWindowTest, CtrlSOnALockedDatabaseSaysSoAndKeepsTheInspection)
         Boxes().Clear();
         EXPECT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
         // One message, in the program's words, with the driver's text
-        // below them: the header's look-ups in the pane leave the telling
-        // to the save.
+        // below them: the customer the header names cannot be looked up, so
+        // the header is not taken and nothing is saved.
         ASSERT_EQ(Boxes().Count(), 1u) << Boxes().Texts().front().GetString();
-        EXPECT_EQ(Boxes().Last().Find(CCorvaneDoc::kDatabaseSaveFailedMessage), 0)
+        EXPECT_NE(Boxes().Last().Find("could not be found in the database or added"), -1)
             << Boxes().Last().GetString();
         EXPECT_GE(Boxes().Last().Find("locked"), 0) << Boxes().Last().GetString();
         Screenshot("save-on-locked-database");
     }
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
-    EXPECT_EQ(Doc().m_nWorkflowFlags, 0);
+    EXPECT_EQ(Doc().m_nAutomationStatus, 0);
     EXPECT_EQ(Doc().m_nInspectionRecordID, 0);
     EXPECT_FALSE(std::filesystem::exists(CFile::ToSystemPath(expected)));
     EXPECT_EQ(DatabaseLock::InspectionRows(DatabasePath()), 0);

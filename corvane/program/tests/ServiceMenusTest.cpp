@@ -297,6 +297,27 @@ TEST_F(UnitCommandsTest, EveryDialogCommandOpensItsDialog)
     }
 }
 
+TEST_F(UnitCommandsTest, StartAccelerometerAcqTouchesNothingWithoutTheUnit)
+{
+    Doc().m_Accelerometer.AddReading(1000, 3000);
+    Doc().m_nDisplayType = 1;
+    // No unit answers: the connect question is declined (no firmware update).
+    m_unit.SetSilent(true);
+    Boxes().Script({IDNO});
+    Run(ID_START_ACCELEROMETER_ACQ);
+    Boxes().ClearScript();
+    EXPECT_EQ(Doc().m_Accelerometer.GetMaxX(), 1000);
+    EXPECT_EQ(Doc().m_nDisplayType, 1);
+    EXPECT_FALSE(Doc().IsAcquisitionThreadRunning());
+
+    // The unit answers: the record starts anew on the accelerometer display.
+    m_unit.SetSilent(false);
+    Run(ID_START_ACCELEROMETER_ACQ);
+    EXPECT_EQ(Doc().m_nDisplayType, 110);
+    EXPECT_NE(Doc().m_Accelerometer.GetMaxX(), 1000);
+    EXPECT_TRUE(WaitUntil([&] { return Doc().IsAcquisitionThreadRunning(); }, 10000));
+}
+
 TEST_F(ServiceMenusTest, TheHydroPopupDumpsTheSamplesAndReplaysThemAsSimulation)
 {
     Start();

@@ -111,6 +111,47 @@ TEST(DeviceSimulatorTest, QuillonCommandsMayArriveInPieces)
     EXPECT_EQ(reply, "b\r\n");
 }
 
+// Switched on, the unit greets from its boot loader, which answers nothing
+// but the log-in of an update; after its wait the firmware runs and answers
+// its commands. A log-in within the wait keeps the boot loader.
+TEST(CorvaneModelTest, SwitchedOnItRunsItsFirmwareAfterTheBootLoadersWait)
+{
+    CorvaneModel unit;
+    std::string out;
+    unit.PowerCycle(out);
+    EXPECT_EQ(out, "BOOT\r\n");
+    unit.Tick(1000, out);
+    out.clear();
+    unit.Receive('I', out);
+    unit.Tick(1000 + CorvaneModel::kBootLoaderWaitMs - 1, out);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(unit.GetMode(), CorvaneModel::Mode::BootLoader);
+    unit.Tick(1000 + CorvaneModel::kBootLoaderWaitMs, out);
+    EXPECT_EQ(unit.GetMode(), CorvaneModel::Mode::Command);
+    EXPECT_EQ(unit.BootLoader().Restarts(), 0);
+    for (const char byte : std::string("O"))
+        unit.Receive(static_cast<std::uint8_t>(byte), out);
+    EXPECT_EQ(out, "o=00000E10\r\n");
+
+    out.clear();
+    unit.PowerCycle(out);
+    unit.Tick(5000, out);
+    unit.Receive('^', out);
+    unit.Receive('*', out);
+    EXPECT_EQ(out, "BOOT\r\nOK");
+    unit.Tick(5000 + 10 * CorvaneModel::kBootLoaderWaitMs, out);
+    EXPECT_EQ(unit.GetMode(), CorvaneModel::Mode::BootLoader);
+    EXPECT_TRUE(unit.BootLoader().IsLoggedIn());
+
+    // An update broken off after the erase leaves no firmware: switched on
+    // again, the unit stays in its boot loader.
+    unit.Receive('e', out);
+    unit.PowerCycle(out);
+    unit.Tick(100000, out);
+    unit.Tick(100000 + 10 * CorvaneModel::kBootLoaderWaitMs, out);
+    EXPECT_EQ(unit.GetMode(), CorvaneModel::Mode::BootLoader);
+}
+
 // Bursts of noise: COUNT bursts of their rate, PAUSE apart, from the
 // stream's next packets on; between and after them the line's own noise.
 TEST(CorvaneModelTest, NoiseBurstsFollowTheirSchedule)

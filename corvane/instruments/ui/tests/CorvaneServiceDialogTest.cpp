@@ -18,6 +18,7 @@
 #include "base/testing/TemporaryUserSettings.h"
 #include "instruments/ui/InstrumentInfoPane.h"
 #include "ui/UiThread.h"
+#include "ui/WxText.h"
 #include "ui/WxTestSupport.h"
 
 #include <algorithm>
@@ -155,11 +156,21 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
         EXPECT_EQ(dialog->m_strResponse, reply);
         EXPECT_EQ(m_unit.Received(), command);
     }
-    // A command the unit does not answer shows an empty response.
+    // A reply that came late to an earlier command waits on the line: the
+    // next command shows its own answer, not that one.
+    m_unit.Inject("y=FFFF\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Type(dialog, CCRTerminalDlg::kIdCommand, "O");
+    dialog->OnOK();
+    ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
+    EXPECT_EQ(dialog->m_strResponse, "o=00000E10");
+    // A command the unit does not answer says that none came.
     Type(dialog, CCRTerminalDlg::kIdCommand, "Q");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 7000));
-    EXPECT_EQ(dialog->m_strResponse, "");
+    EXPECT_EQ(dialog->m_strResponse, CCRTerminalDlg::kNoReplyText);
+    EXPECT_EQ(FromWx(dialog->FindWindow(CCRTerminalDlg::kIdResponse)->GetLabel()),
+              CCRTerminalDlg::kNoReplyText);
     Type(dialog, CCRTerminalDlg::kIdCommand, "V");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
@@ -367,13 +378,18 @@ TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
     EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 180000.0);
-    // The unit makes nothing below 0 Hz or above its 12.288 MHz clock.
-    for (const char* refused : {"-5", "12288001"})
+    // The unit makes nothing below 1 Hz (0 Hz stops its drive) or above its
+    // 12.288 MHz clock.
+    for (const char* refused : {"0", "0.5", "-5", "12288001"})
     {
+        const std::size_t shown = m_boxes.Count();
         Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, refused);
         EXPECT_FALSE(oscillator->UpdateData(TRUE)) << refused;
-        EXPECT_NE(m_boxes.Last().Find("between 0"), -1) << m_boxes.Last().GetString();
+        ASSERT_EQ(m_boxes.Count(), shown + 1) << refused;
+        EXPECT_NE(m_boxes.Last().Find("between 1"), -1) << m_boxes.Last().GetString();
     }
+    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "1");
+    EXPECT_TRUE(oscillator->UpdateData(TRUE));
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     TakeScreenshot(oscillator, "oscillator-frequency");
     oscillator->Destroy();

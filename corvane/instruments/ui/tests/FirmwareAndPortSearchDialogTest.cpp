@@ -1,6 +1,8 @@
 #include "instruments/ui/FindComPortDlg.h"
 #include "instruments/ui/UpdateFirmwareDialog.h"
 
+#include "instruments/ui/InstrumentDialogs.h"
+#include "instruments/ui/tests/ModalScript.h"
 #include "instruments/tests/BootLoaderFixtures.h"
 #include "instruments/ui/tests/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
@@ -13,7 +15,10 @@
 #include "base/testing/TemporaryUserSettings.h"
 #include "ui/WxTestSupport.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace
@@ -26,6 +31,22 @@ template <typename Dialog> void Dispose(Dialog*& dialog)
     dialog = nullptr;
     FlushWxEvents();
 }
+
+// A unit that answers nothing on COM7, and a link set to that port.
+struct SilentUnitOnCom7
+{
+    bool Start()
+    {
+        if (!m_unit.Start() || !m_unit.MapToComPort(7))
+            return false;
+        m_unit.SetSilent(true);
+        m_link.SetPortName("COM7");
+        return true;
+    }
+
+    CorvaneSimulator m_unit;
+    CCorvaneLink m_link;
+};
 
 } // namespace
 
@@ -70,12 +91,9 @@ TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
     WidenedReplyWaits waits;
     TemporaryUserSettings settings;
     ScriptedMessageBoxes boxes;
-    CorvaneSimulator unit;
-    ASSERT_TRUE(unit.Start());
-    ASSERT_TRUE(unit.MapToComPort(7));
-    unit.SetSilent(true);
-    CCorvaneLink link;
-    link.SetPortName("COM7");
+    SilentUnitOnCom7 silent;
+    ASSERT_TRUE(silent.Start());
+    CCorvaneLink& link = silent.m_link;
     const std::string path = settings.Root() + "/corvane.bin";
     std::ofstream(path, std::ios::binary) << HexText(TestImage(256));
 
@@ -91,6 +109,72 @@ TEST(UpdateFirmwareDialogTest, CancelWhileWaitingForTheBootLoaderAborts)
     EXPECT_EQ(dialog->GetShownReport().text, "Operation aborted.");
     EXPECT_EQ(dialog->GetTickedSteps(), 0);
     Dispose(dialog);
+}
+
+// The Terminal and the sweep test send from a worker; on a closed port that
+// runs the connect sequence, which offers the update. The update's window is
+// made on the window thread while the worker waits for it.
+TEST(UpdateFirmwareDialogTest, AnUpdateOfferedToAWorkerOpensOnTheWindowThread)
+{
+    TemporaryUserSettings settings;
+    ScriptedMessageBoxes boxes;
+    SilentUnitOnCom7 silent;
+    ASSERT_TRUE(silent.Start());
+    CCorvaneLink& link = silent.m_link;
+    InstallInstrumentDialogs(nullptr);
+    // "Would you like to try to upload latest firmware to Corvane?"
+    boxes.Script({IDYES});
+
+    CUpdateFirmwareDialog* shown = nullptr;
+    bool madeOnWindowThread = false;
+    ModalScript script;
+    script
+        .Step(
+            "the update window opens",
+            [&]
+            {
+                shown = ModalScript::Find<CUpdateFirmwareDialog>();
+                return shown != nullptr;
+            },
+            [&]
+            {
+                madeOnWindowThread = shown->WasMadeOnWindowThread();
+                // Finished already when the image is missing; else stopped.
+                shown->OnCancel();
+            })
+        .Step(
+            "the update window closes",
+            [&]
+            {
+                // Ends the window once the update has ended (a finished
+                // update closed it already).
+                auto* open = ModalScript::Find<CUpdateFirmwareDialog>();
+                if (open != nullptr && open->IsFinished())
+                    open->OnOK();
+                return open == nullptr;
+            },
+            [] {});
+    script.Start();
+    std::atomic<bool> done{false};
+    bool sent = true;
+    std::thread worker(
+        [&]
+        {
+            sent = link.SendCommand("V");
+            done = true;
+        });
+    const bool ended = PumpUntil([&] { return done.load(); }, 60000);
+    if (!ended)
+        ModalScript::CloseInnermostModal();
+    worker.join();
+    UninstallInstrumentDialogs();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(script.FailedStep().empty()) << script.FailedStep();
+    ASSERT_NE(shown, nullptr) << "no update window";
+    EXPECT_TRUE(madeOnWindowThread);
+    EXPECT_FALSE(sent);
+    ASSERT_GE(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Texts()[0].Find("Unable to connect to Corvane."), 0);
 }
 
 namespace
@@ -127,6 +211,30 @@ protected:
 };
 
 } // namespace
+
+// The search asks the user to switch the unit off and on and to wait
+// 3 seconds: the unit then runs its firmware (its boot loader waits for an
+// update only a moment), is found, and records; so also when it is switched
+// off and on once more after the search.
+TEST_F(FindComPortDialogTest, AUnitSwitchedOffAndOnAsAskedIsFoundAndAnswers)
+{
+    const auto switchOffAndOn = [this]
+    {
+        m_corvane.PowerCycle();
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(CorvaneModel::kBootLoaderWaitMs + 1000));
+    };
+    switchOffAndOn();
+    CCorvaneLink corvane;
+    EXPECT_EQ(Search(corvane, "find-com-port-after-power-cycle"), "COM8");
+    DWORD seconds = 0;
+    EXPECT_TRUE(corvane.SendOCommand(seconds));
+    EXPECT_EQ(seconds, 3600u);
+    switchOffAndOn();
+    EXPECT_TRUE(corvane.SendOCommand(seconds));
+    for (const CString& text : m_boxes.Texts())
+        EXPECT_EQ(text.Find("did not respond"), -1) << text.GetString();
+}
 
 TEST_F(FindComPortDialogTest, FindsBothSimulatedUnits)
 {
