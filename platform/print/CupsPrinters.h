@@ -20,6 +20,10 @@ public:
     // The settings a job on `printer` starts from: its name, its default
     // paper when CUPS names one we know, portrait, one copy.
     static CDevMode GetDefaultDevMode(const CString& printer);
+    // What `printer` cannot print at the edges of the paper `media` (or of
+    // its default paper), hundredths of a millimetre: left, top, right,
+    // bottom as the sheet is fed. False when CUPS does not say.
+    static bool GetPrintableMargins(const CString& printer, const CString& media, int margins[4]);
     // Sends one PDF file to `printer` with the job's copies; answers the
     // CUPS job id, or 0 with CUPS' reason in `error`.
     static int SubmitPdf(const CString& printer, const CString& pdfPath, const CString& title,
