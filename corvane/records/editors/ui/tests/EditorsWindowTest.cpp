@@ -177,6 +177,24 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
     // The name is kept whole, quotes and all.
     EXPECT_EQ(m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " + Number(acme)),
               "Acme \"Dive\" & Co");
+    // Letters outside ASCII are letters, not special characters: the ones
+    // the program's text lacks keep their base letter.
+    for (const auto& [typed, stored] :
+         {std::pair{"Gda\xC5\x84sk Divers", "Gdansk Divers"},
+          std::pair{"\xC5\x81\xC3\xB3" "d\xC5\xBA Scuba", "L\xF3" "dz Scuba"}})
+    {
+        TypeAndClick(page, "NameEditControlID_" + suffix, typed, "ButtonUpdate", acme);
+        EXPECT_TRUE(WaitUntil(
+            [&, stored = stored]
+            {
+                return m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " +
+                                   Number(acme)) == stored;
+            },
+            kPageDeadlineMs))
+            << stored;
+        EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts().front().GetString();
+        ASSERT_TRUE(PageShows(page, "customerList", "Ottawa"));
+    }
     RefreshAndWaitForPaint(&dialog);
     SaveWindowScreenshot(&dialog, Shot("customer-editor.png").c_str());
     dialog.Hide();
