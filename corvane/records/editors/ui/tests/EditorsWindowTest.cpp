@@ -180,10 +180,14 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
     // Letters outside ASCII are letters, not special characters: the ones
     // the program's text lacks keep their base letter.
     for (const auto& [typed, stored] :
-         {std::pair{"Gda\xC5\x84sk Divers", "Gdansk Divers"},
-          std::pair{"\xC5\x81\xC3\xB3" "d\xC5\xBA Scuba", "L\xF3" "dz Scuba"}})
+         {std::pair{"'Gda\\u0144sk Divers'", "Gdansk Divers"},
+          std::pair{"'\\u0141\\u00F3d\\u017A Scuba'", "L\xF3" "dz Scuba"}})
     {
-        TypeAndClick(page, "NameEditControlID_" + suffix, typed, "ButtonUpdate", acme);
+        // Typed as the browser holds it, in Unicode.
+        Script(page, "document.getElementById('NameEditControlID_" + suffix + "').value = " +
+                         typed + "; 'ok'");
+        Script(page, "document.querySelector('input[id=ButtonUpdate][value=\"" + suffix +
+                         "\"]').click(); 'ok'");
         EXPECT_TRUE(WaitUntil(
             [&, stored = stored]
             {
