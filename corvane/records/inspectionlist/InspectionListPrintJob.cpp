@@ -154,7 +154,9 @@ void CInspectionListPrintJob::DrawPageText(CDC& dc, const PageText& item, int pa
     if (item.position == 0)
         y = top / 8 + size.cy * item.line;
     else if (item.position == 1)
-        y = height - size.cy / 2 - size.cy * item.line - bottom / 2;
+        // The page number's line (-2) would reach past the printable area
+        // by part of a line: it stops at its edge.
+        y = std::min(height - size.cy / 2 - size.cy * item.line - bottom / 2, height - size.cy);
     else
         y = top / 2 - size.cy / 2;
     dc.TextOut(x, y, text);

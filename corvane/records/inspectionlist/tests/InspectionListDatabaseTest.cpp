@@ -138,6 +138,19 @@ protected:
 
     CString Text(CInspectionList& list, int column, long row) { return list.CellText(column, row); }
 
+    // The list started as the window starts it, showing the catalogue's
+    // first `count` columns.
+    void StartWithFirstColumns(CInspectionList& list, int count)
+    {
+        CString columns;
+        for (int i = 0; i < count; ++i)
+            columns.AppendFormat(i ? ",%d" : "%d", i);
+        m_app.WriteProfileString("Database", "ReportColumns", columns);
+        list.LoadInitialColumns();
+        Attach(list);
+        list.Start();
+    }
+
     // What the window does before the list starts: set-up and a size that
     // shows about twenty rows.
     static void Attach(CInspectionList& list)
@@ -452,14 +465,8 @@ TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
               std::string::npos);
 
     // Excel: past column Z, numbers and dates typed, words as text.
-    CString columns;
-    for (int i = 0; i < 30; ++i)
-        columns.AppendFormat(i ? ",%d" : "%d", i);
-    m_app.WriteProfileString("Database", "ReportColumns", columns);
     CInspectionList wide(m_context);
-    wide.LoadInitialColumns();
-    Attach(wide);
-    wide.Start();
+    StartWithFirstColumns(wide, 30);
     const fs::path xlsx = m_db.m_folder / "list.xlsx";
     ASSERT_TRUE(wide.ExportExcel(CString::FromUtf8(xlsx.string()), error)) << error.GetString();
     const std::string sheet =
@@ -569,18 +576,15 @@ TEST_F(DB_SUITE(InspectionList), EveryPageAcrossNamesTheCylinderAndNoPageMarksTh
     Fill(3);
     // More columns than a landscape page holds: the list prints in pages
     // across.
-    CString columns;
-    for (int i = 0; i < 45; ++i)
-        columns.AppendFormat(i ? ",%d" : "%d", i);
-    m_app.WriteProfileString("Database", "ReportColumns", columns);
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
+    StartWithFirstColumns(list, 45);
     ASSERT_EQ(list.Grid().GetCurrentRow(), 0);
     CInspectionListPrintJob job(list);
     CPrintJob print(job, job.Title());
     CPrintInfo info;
+    // A printer that cannot print within a quarter inch of the edges.
+    const int margin = CDevMode::kDefaultMargin;
+    info.m_devMode.SetMargins(margin, margin, margin, margin);
     ASSERT_TRUE(print.Prepare(info));
     ASSERT_GE(info.GetMaxPage(), 2u);
     const fs::path pdf = m_db.m_folder / "wide.pdf";
@@ -603,6 +607,15 @@ TEST_F(DB_SUITE(InspectionList), EveryPageAcrossNamesTheCylinderAndNoPageMarksTh
         start >> number;
         EXPECT_EQ(number, "1") << "page " << page;
     }
+    // Headers and footers stay inside the printable area (18 points).
+    const std::string boxes = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
+    for (const char* edge : {"yMin=\"", "xMin=\""})
+        for (std::size_t at = boxes.find(edge); at != std::string::npos;
+             at = boxes.find(edge, at + 1))
+            EXPECT_GE(std::atof(boxes.c_str() + at + 6), 17.5) << edge;
+    for (std::size_t at = boxes.find("yMax=\""); at != std::string::npos;
+         at = boxes.find("yMax=\"", at + 1))
+        EXPECT_LE(std::atof(boxes.c_str() + at + 6), 612 - 17.5);
 }
 
 TEST(InspectionListPrintTexts, TheTitleNamesOnlyWhatTheShopHas)
