@@ -478,8 +478,10 @@ void CGraphPainter::DrawIndicationMark(CDC* dc, const CRect& rect, int firstTurn
         const int width = dc->GetTextExtent(text).cx;
         int left = x - width / 2;
         const int leftmost = std::max(rect.left, m_nScaleLabelsRight + 2);
+        // Clear of the frame line on the right, and of the clip inside it.
+        const int rightmost = rect.right - width - std::max(3, textHeight / 3);
         if (x >= rect.left && x <= rect.right)
-            left = std::clamp(left, leftmost, std::max(leftmost, rect.right - width));
+            left = std::clamp(left, leftmost, std::max(leftmost, rightmost));
         dc->TextOut(left, top + blockShift, text);
     };
     switch (markKind)

@@ -74,6 +74,15 @@ int CGridPrint::GetPage(int number, Page* page) const
     return 0;
 }
 
+std::vector<int> CGridPrint::RepeatedBefore(int firstColumn) const
+{
+    std::vector<int> columns;
+    for (int c : m_repeatedColumns)
+        if (c >= 0 && c < firstColumn)
+            columns.push_back(c);
+    return columns;
+}
+
 int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastColumn, long lastRow)
 {
     m_pages.clear();
@@ -147,7 +156,17 @@ int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastCo
         rowBands.push_back({firstRow, lastRow});
 
     std::vector<std::pair<int, int>> columnBands;
-    int sideWidth = m_printSideHeadings ? sheet.m_sideHeadingWidth : 0;
+    const int headingWidth = m_printSideHeadings ? sheet.m_sideHeadingWidth : 0;
+    // A page across starts with the row headings and the repeated columns
+    // it would not show.
+    const auto leadWidth = [&](int start)
+    {
+        int width = headingWidth;
+        for (int c : RepeatedBefore(start))
+            width += m_grid->GetColWidth(c);
+        return width;
+    };
+    int sideWidth = leadWidth(firstColumn);
     used = sideWidth;
     int columnStart = firstColumn;
     for (int c = firstColumn; c <= lastColumn; ++c)
@@ -160,12 +179,14 @@ int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastCo
             {
                 columnBands.push_back({columnStart, c - 1});
                 columnStart = c;
+                sideWidth = leadWidth(columnStart);
                 used = sideWidth + w;
             }
             else
             {
                 columnBands.push_back({columnStart, c});
                 columnStart = c + 1;
+                sideWidth = leadWidth(columnStart);
                 used = sideWidth;
             }
         }
@@ -204,6 +225,15 @@ int CGridPrint::PrintPage(CDC* dc, int number)
     long firstRow = m_printTopHeadings ? -m_grid->GetTopHeadingRows() : page.firstRow;
     int firstColumn = m_printSideHeadings ? -m_grid->GetSideHeadingCols() : page.firstColumn;
     m_rowPositions.clear();
+    // The row headings, the repeated columns this page would not show, then
+    // the page's own columns.
+    std::vector<int> columns;
+    for (int c = firstColumn; c < 0; ++c)
+        columns.push_back(c);
+    const std::vector<int> repeated = RepeatedBefore(page.firstColumn);
+    columns.insert(columns.end(), repeated.begin(), repeated.end());
+    for (int c = page.firstColumn; c <= page.lastColumn; ++c)
+        columns.push_back(c);
     CGridCell cell;
     double y = m_printRect.top;
     double right = m_printRect.left;
@@ -217,10 +247,8 @@ int CGridPrint::PrintPage(CDC* dc, int number)
             continue;
         double height = h * m_vScale;
         double x = m_printRect.left;
-        for (int c = firstColumn; c <= page.lastColumn; ++c)
+        for (int c : columns)
         {
-            if (c >= 0 && c < page.firstColumn)
-                c = page.firstColumn;
             int w = 0;
             m_grid->GetColWidth(c, &w);
             if (w == 0)
@@ -231,7 +259,8 @@ int CGridPrint::PrintPage(CDC* dc, int number)
             m_grid->GetCellIndirect(c, r, &cell);
             bool draw = true;
             int origin, dcol, drow;
-            if (c >= 0 && r >= 0 && sheet.m_joins && cell.GetJoinInfo(&origin, &dcol, &drow) == 0)
+            if (c >= page.firstColumn && r >= 0 && sheet.m_joins &&
+                cell.GetJoinInfo(&origin, &dcol, &drow) == 0)
             {
                 int startColumn = origin ? c : c + dcol;
                 long startRow = origin ? r : r + drow;

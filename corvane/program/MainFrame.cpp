@@ -500,6 +500,14 @@ void CMainFrame::CreateClientWindows()
         splitter->SetSashGravity(1.0);
         splitter->SetMinimumPaneSize(kInfoPaneMinWidth);
     }
+    // The splitter keeps a pane no narrower than its window's minimum,
+    // which for the display is the width of all its tabs: in a window under
+    // about 1000 pixels it would squeeze the header pane until its Year
+    // fields fall off. The tabs scroll instead.
+    for (wxWindow* left : {static_cast<wxWindow*>(m_pMainView),
+                           static_cast<wxWindow*>(m_pLeftSplitter),
+                           static_cast<wxWindow*>(m_pBottomSplitter)})
+        left->SetMinSize(wxSize(kDisplayMinWidth, -1));
     m_nInfoPaneWidth = std::max(
         kInfoPaneMinWidth,
         static_cast<int>(m_app.GetProfileInt(kLayoutSection, kInfoPaneWidthEntry, kInfoPaneWidth)));

@@ -42,6 +42,8 @@ class CMainFrame : public wxFrame
 public:
     static constexpr int kInfoPaneWidth = 250;
     static constexpr int kInfoPaneMinWidth = 50;
+    // The narrowest the display and the panes under it may be made.
+    static constexpr int kDisplayMinWidth = 200;
     // Where the width the user gave the info pane is kept between starts.
     static constexpr const char* kLayoutSection = "Settings";
     static constexpr const char* kInfoPaneWidthEntry = "InspectionInfoPaneWidth";

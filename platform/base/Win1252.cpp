@@ -116,6 +116,32 @@ std::string Win1252ToUtf8(std::string_view bytes)
     return out;
 }
 
+namespace
+{
+// The letters of Latin Extended-A (U+0100 to U+017F) without their marks,
+// as Windows writes them in this code page: "Gdańsk" is "Gdansk", "Łódź"
+// "Lódz". '?' where the code page has the letter itself or it has no base
+// letter (the IJ ligatures).
+constexpr std::string_view kLatinExtendedA = "AaAaAaCcCcCcCcDd"
+                                             "DdEeEeEeEeEeGgGg"
+                                             "GgGgHhHhIiIiIiIi"
+                                             "Ii??JjKkkLlLlLlL"
+                                             "lLlNnNnNnnNnOoOo"
+                                             "OoOoRrRrRrSsSsSs"
+                                             "SsTtTtTtUuUuUuUu"
+                                             "UuUuWwYyYZzZzZzs";
+
+char BestFitWin1252(char32_t cp)
+{
+    const char direct = CodePointToWin1252(cp);
+    if (direct != '?' || cp == U'?')
+        return direct;
+    if (cp >= 0x100 && cp < 0x100 + kLatinExtendedA.size())
+        return kLatinExtendedA[cp - 0x100];
+    return '?';
+}
+} // namespace
+
 std::string Utf8ToWin1252(std::string_view utf8)
 {
     std::string out;
@@ -124,7 +150,7 @@ std::string Utf8ToWin1252(std::string_view utf8)
     while (pos < utf8.size())
     {
         char32_t cp = 0;
-        out.push_back(DecodeUtf8(utf8, pos, cp) ? CodePointToWin1252(cp) : '?');
+        out.push_back(DecodeUtf8(utf8, pos, cp) ? BestFitWin1252(cp) : '?');
     }
     return out;
 }

@@ -12,7 +12,10 @@
 // value, as Windows does, so that any byte string survives a round trip.
 std::string Win1252ToUtf8(std::string_view bytes);
 
-// Characters outside the code page, and malformed UTF-8, become '?'.
+// The letters of Latin Extended-A outside the code page lose their marks, as
+// Windows writes them ("Gdańsk" becomes "Gdansk"), so that a name keeps its
+// letters; other characters outside the code page, and malformed UTF-8,
+// become '?'.
 std::string Utf8ToWin1252(std::string_view utf8);
 
 // The Unicode code point of one Windows-1252 byte, and the byte of a code

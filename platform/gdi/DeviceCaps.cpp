@@ -1,5 +1,6 @@
 #include "gdi/DeviceCaps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -40,6 +41,19 @@ CDeviceCaps CDeviceCaps::Page(double widthMm, double heightMm, int dpi)
     caps.bitsPixel = 24;
     caps.physicalWidth = caps.horzRes;
     caps.physicalHeight = caps.vertRes;
+    return caps;
+}
+
+CDeviceCaps CDeviceCaps::Page(double widthMm, double heightMm, int dpi, double leftMm,
+                              double topMm, double rightMm, double bottomMm)
+{
+    CDeviceCaps caps = Page(widthMm, heightMm, dpi);
+    const auto pixels = [dpi](double mm)
+    { return static_cast<int>(std::lround(std::max(0.0, mm) / kMillimetresPerInch * dpi)); };
+    caps.physicalOffsetX = pixels(leftMm);
+    caps.physicalOffsetY = pixels(topMm);
+    caps.horzRes = std::max(1, caps.physicalWidth - caps.physicalOffsetX - pixels(rightMm));
+    caps.vertRes = std::max(1, caps.physicalHeight - caps.physicalOffsetY - pixels(bottomMm));
     return caps;
 }
 

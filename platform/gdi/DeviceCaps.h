@@ -25,6 +25,12 @@ struct CDeviceCaps
     // A printer page of the given size in millimetres at `dpi`, all of it
     // printable.
     static CDeviceCaps Page(double widthMm, double heightMm, int dpi);
+    // A printer page of which only the area inside the margins (left, top,
+    // right, bottom, millimetres) can be printed: HORZRES and VERTRES give
+    // that area, PHYSICALWIDTH/HEIGHT the sheet, PHYSICALOFFSETX/Y where
+    // the area starts on it.
+    static CDeviceCaps Page(double widthMm, double heightMm, int dpi, double leftMm, double topMm,
+                            double rightMm, double bottomMm);
 
     int Get(int index) const;
 };

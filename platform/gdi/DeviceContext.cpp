@@ -105,6 +105,8 @@ std::shared_ptr<CDeviceContext> CDeviceContext::CreatePaged(cairo_surface_t* sur
     device->m_pagedSurface = cairo_surface_reference(surface);
     cairo_matrix_init_scale(&device->m_base, 72.0 / std::max(1, caps.logPixelsX),
                             72.0 / std::max(1, caps.logPixelsY));
+    // Device pixel (0, 0) is the printable area's top left, as on a printer.
+    cairo_matrix_translate(&device->m_base, caps.physicalOffsetX, caps.physicalOffsetY);
     device->SetTarget(cairo_create(surface));
     return Register(device);
 }

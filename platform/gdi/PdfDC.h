@@ -7,6 +7,7 @@
 
 #include "base/String.h"
 #include "gdi/DC.h"
+#include "gdi/DeviceCaps.h"
 
 class CPdfDC : public CDC
 {
@@ -16,4 +17,12 @@ public:
 
     // False, with the reason in error, when the file cannot be written.
     bool Create(const CString& path, double widthMm, double heightMm, int dpi, CString& error);
+    // Sheets of the given size drawn as `caps` says: inside its printable
+    // area, at its resolution.
+    bool Create(const CString& path, double widthMm, double heightMm, const CDeviceCaps& caps,
+                CString& error);
+
+private:
+    bool CreatePages(const CString& path, double widthPt, double heightPt, const CDeviceCaps& caps,
+                     CString& error);
 };

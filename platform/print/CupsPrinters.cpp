@@ -177,6 +177,38 @@ CDevMode CCupsPrinters::GetDefaultDevMode(const CString& printer)
     return mode;
 }
 
+bool CCupsPrinters::GetPrintableMargins(const CString& printer, const CString& media,
+                                        int margins[4])
+{
+    DestList dests;
+    for (const cups_dest_t& dest : dests)
+    {
+        if (DestName(dest) != printer)
+            continue;
+        auto* destination = const_cast<cups_dest_t*>(&dest);
+        cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination);
+        if (info == nullptr)
+            return false;
+        cups_size_t size{};
+        bool found = !media.IsEmpty() &&
+                     cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, destination, info,
+                                            media.ToUtf8().c_str(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                            &size) != 0;
+        if (!found)
+            found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, destination, info,
+                                            CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+        cupsFreeDestInfo(info);
+        if (!found)
+            return false;
+        margins[0] = size.left;
+        margins[1] = size.top;
+        margins[2] = size.right;
+        margins[3] = size.bottom;
+        return true;
+    }
+    return false;
+}
+
 int CCupsPrinters::SubmitPdf(const CString& printer, const CString& pdfPath, const CString& title,
                              const CDevMode& devMode, CString& error)
 {

@@ -55,6 +55,10 @@ public:
     // printer-resolution-supported, its media with their margins, the
     // custom-size range); m_bKnown false when it cannot be asked.
     static CCupsCapabilities GetCapabilities(const CString& printer);
+    // What `printer` cannot print at the edges of the paper `media` (or of
+    // its default paper), hundredths of a millimetre: left, top, right,
+    // bottom as the sheet is fed. False when CUPS does not say.
+    static bool GetPrintableMargins(const CString& printer, const CString& media, int margins[4]);
     // Sends one PDF file to `printer` with the job's copies; answers the
     // CUPS job id, or 0 with CUPS' reason in `error`.
     static int SubmitPdf(const CString& printer, const CString& pdfPath, const CString& title,

@@ -1,5 +1,6 @@
 #include "print/DevMode.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -68,4 +69,31 @@ double CDevMode::GetPageWidthMm() const
 double CDevMode::GetPageHeightMm() const
 {
     return (IsLandscape() ? dmPaperWidth : dmPaperLength) / 10.0;
+}
+
+void CDevMode::SetMargins(int left, int top, int right, int bottom)
+{
+    m_nMargins[0] = left;
+    m_nMargins[1] = top;
+    m_nMargins[2] = right;
+    m_nMargins[3] = bottom;
+}
+
+void CDevMode::GetPageMarginsMm(double margins[4]) const
+{
+    // Turned a quarter to the left: the sheet's top edge is the page's
+    // left, its right edge the page's top, and so on round.
+    static constexpr int kPortrait[4] = {0, 1, 2, 3};
+    static constexpr int kLandscape[4] = {1, 2, 3, 0};
+    const int* order = IsLandscape() ? kLandscape : kPortrait;
+    for (int i = 0; i < 4; ++i)
+        margins[i] = std::max(0, m_nMargins[order[i]]) / 100.0;
+}
+
+CDeviceCaps CDevMode::GetPageCaps() const
+{
+    double margins[4];
+    GetPageMarginsMm(margins);
+    return CDeviceCaps::Page(GetPageWidthMm(), GetPageHeightMm(), dmYResolution, margins[0],
+                             margins[1], margins[2], margins[3]);
 }

@@ -7,6 +7,7 @@
 
 #include "base/String.h"
 #include "base/WinTypes.h"
+#include "gdi/DeviceCaps.h"
 
 #include <vector>
 
@@ -35,6 +36,13 @@ public:
     // driver sets 2 to offer its printer's second list of media.
     short dmOptions = 0;
     std::vector<BYTE> m_driverExtra;
+    // What the printer cannot print at the sheet's edges, hundredths of a
+    // millimetre (CUPS' unit), as the sheet is fed: left, top, right,
+    // bottom. 0 for a job that may draw to the edges.
+    int m_nMargins[4] = {0, 0, 0, 0};
+    // Where a printer names no printable area, a quarter inch at every
+    // edge: what nearly every office printer can print inside.
+    static constexpr int kDefaultMargin = 635;
 
     // The paper size and its portrait dimensions by a known paper code;
     // false (nothing changed) for an unknown one.
@@ -49,4 +57,14 @@ public:
     double GetPageWidthMm() const;
     double GetPageHeightMm() const;
     bool IsLandscape() const { return dmOrientation == DMORIENT_LANDSCAPE; }
+
+    void SetMargins(int left, int top, int right, int bottom);
+    // The margins of the page as printed, millimetres: left, top, right,
+    // bottom. A landscape page is the sheet turned a quarter to the left
+    // (its top edge at the page's left).
+    void GetPageMarginsMm(double margins[4]) const;
+    // The page as a print job draws on it: the device's pixels cover the
+    // printable area, whose top left is the drawing's origin, as a
+    // printer's device context has it.
+    CDeviceCaps GetPageCaps() const;
 };

@@ -23,7 +23,7 @@ bool CPrintJob::RenderPdf(CPrintInfo& info, const CString& path, CString& error)
 {
     const CDevMode& mode = info.m_devMode;
     CPdfDC dc;
-    if (!dc.Create(path, mode.GetPageWidthMm(), mode.GetPageHeightMm(), mode.dmYResolution, error))
+    if (!dc.Create(path, mode.GetPageWidthMm(), mode.GetPageHeightMm(), mode.GetPageCaps(), error))
         return false;
     dc.StartDoc(m_strTitle);
     m_printable.OnBeginPrinting(dc, info);
@@ -44,15 +44,15 @@ bool CPrintJob::RenderPng(CPrintInfo& info, const std::function<CString(UINT pag
                           std::vector<CString>& written, CString& error)
 {
     const CDevMode& mode = info.m_devMode;
-    const CDeviceCaps caps =
-        CDeviceCaps::Page(mode.GetPageWidthMm(), mode.GetPageHeightMm(), mode.dmYResolution);
+    const CDeviceCaps caps = mode.GetPageCaps();
     using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
     using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
     bool begun = false;
     for (UINT page = info.GetFromPage(); page <= info.GetToPage(); ++page)
     {
-        Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, caps.horzRes, caps.vertRes),
-                        cairo_surface_destroy);
+        Surface surface(
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, caps.physicalWidth, caps.physicalHeight),
+            cairo_surface_destroy);
         if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         {
             error = "There is not enough memory for the page picture.";
@@ -61,6 +61,7 @@ bool CPrintJob::RenderPng(CPrintInfo& info, const std::function<CString(UINT pag
         Context cr(cairo_create(surface.get()), cairo_destroy);
         cairo_set_source_rgb(cr.get(), 1, 1, 1);
         cairo_paint(cr.get());
+        cairo_translate(cr.get(), caps.physicalOffsetX, caps.physicalOffsetY);
         {
             CCairoDC dc(cr.get(), caps);
             if (!begun)

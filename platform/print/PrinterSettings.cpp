@@ -11,14 +11,35 @@
 
 CDevMode CPrinterSettings::GetPrinterDeviceDefaults() const
 {
-    if (m_devMode)
-        return *m_devMode;
-    const CString printer = CCupsPrinters::GetDefaultPrinterName();
-    if (!printer.IsEmpty())
-        return CCupsPrinters::GetDefaultDevMode(printer);
     CDevMode mode;
-    mode.m_strDeviceName = CFilePrinter::kName;
+    if (m_devMode)
+    {
+        mode = *m_devMode;
+    }
+    else
+    {
+        const CString printer = CCupsPrinters::GetDefaultPrinterName();
+        if (!printer.IsEmpty())
+            mode = CCupsPrinters::GetDefaultDevMode(printer);
+        else
+            mode.m_strDeviceName = CFilePrinter::kName;
+    }
+    SetPrintableArea(mode);
     return mode;
+}
+
+void CPrinterSettings::SetPrintableArea(CDevMode& mode)
+{
+    int margins[4] = {0, 0, 0, 0};
+    const bool named = !IsFilePrinter(mode.m_strDeviceName) &&
+                       CCupsPrinters::GetPrintableMargins(mode.m_strDeviceName,
+                                                          mode.GetMediaName(), margins);
+    // All four at 0 is what a queue without a printer description says as
+    // well: a sheet printable to its very edges is too rare to trust it.
+    if (!named || (margins[0] <= 0 && margins[1] <= 0 && margins[2] <= 0 && margins[3] <= 0))
+        for (int& margin : margins)
+            margin = CDevMode::kDefaultMargin;
+    mode.SetMargins(margins[0], margins[1], margins[2], margins[3]);
 }
 
 std::vector<CPrinterInfo> CPrinterSettings::GetPrinters()
@@ -41,6 +62,8 @@ bool CPrinterSettings::IsFilePrinter(const CString& name)
 bool CPrinterSettings::Print(CPrintJob& job, CPrintInfo& info, CString& error)
 {
     m_written.clear();
+    // The dialog may have chosen another printer or paper since.
+    SetPrintableArea(info.m_devMode);
     const CString& printer = info.m_devMode.m_strDeviceName;
     if (IsFilePrinter(printer))
     {

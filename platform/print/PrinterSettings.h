@@ -22,6 +22,12 @@ public:
     CDevMode GetPrinterDeviceDefaults() const;
     void SetPrinterDeviceDefaults(const CDevMode& devMode) { m_devMode = devMode; }
 
+    // Sets the printable area of the mode's printer for its paper: what
+    // CUPS names, or CDevMode::kDefaultMargin at every edge where it names
+    // none or no margin at all (the file printer, a queue that does not
+    // describe its printer): pages are laid out inside it.
+    static void SetPrintableArea(CDevMode& mode);
+
     // Where the file printer writes (the folder must exist).
     void SetFileFolder(const CString& folder) { m_strFileFolder = folder; }
     const CString& GetFileFolder() const { return m_strFileFolder; }

@@ -147,6 +147,33 @@ TEST_F(MainFrameTest, TheInspectionInfoPaneScrollsInASmallWindow)
     Screenshot("small-window-scrolled");
 }
 
+TEST_F(MainFrameTest, TheHeaderKeepsItsWidthAndYearFieldsInANarrowWindow)
+{
+    using Pane = CInspectionInfoPane;
+    for (const int width : {960, 800})
+    {
+        Frame().SetSize(0, 0, width, 700);
+        Frame().SetInitialPaneSizes();
+        ASSERT_TRUE(WaitUntil([&] { return Frame().GetSize() == wxSize(width, 700); }));
+        FlushWxEvents();
+        wxWindow* pane = Frame().GetInspectionInfoPane();
+        EXPECT_NEAR(pane->GetSize().x, 250, 10) << width;
+        for (int id : {Pane::IDC_MFG_YEAR, Pane::IDC_HYDRO_YEAR, Pane::IDC_LAST_CR_YEAR})
+        {
+            // A date field sits in its frame: measured from the pane.
+            wxWindow* year = pane->FindWindow(id);
+            ASSERT_NE(year, nullptr);
+            int left = 0;
+            for (wxWindow* window = year; window != nullptr && window != pane;
+                 window = window->GetParent())
+                left += window->GetPosition().x;
+            EXPECT_GE(left, 0) << width;
+            EXPECT_LE(left + year->GetSize().x, pane->GetClientSize().x) << width << " " << id;
+        }
+    }
+    Screenshot("narrow-window");
+}
+
 TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 {
     wxMenuBar* bar = Frame().GetMenuBar();

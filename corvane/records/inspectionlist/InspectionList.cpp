@@ -438,10 +438,28 @@ bool CInspectionList::ExportCsv(const CString& path, CString& error)
         [this](int column, long row) { return CellText(column, row); }, error);
 }
 
+InspectionListExport::Cell CInspectionList::ExportCell(int column, long row)
+{
+    InspectionListExport::Cell cell;
+    cell.text = CellText(column, row);
+    // A number or date the list shows as the database gives it goes out
+    // as a number; one the list words ("Passed", "N/A") stays its word.
+    double value = 0;
+    if (row >= 0 &&
+        m_source->ColumnKind(column) != CInspectionListDataSource::ValueKind::Text &&
+        m_source->RowValue(row, column, value) && cell.text == m_source->RowText(row, column))
+    {
+        cell.number = true;
+        cell.value = value;
+        cell.format = m_source->ValueFormat(column);
+    }
+    return cell;
+}
+
 bool CInspectionList::ExportExcel(const CString& path, CString& error)
 {
     LoadAllRows();
     return InspectionListExport::WriteExcel(
         path, m_grid->GetNumberCols(), m_grid->GetNumberRows(),
-        [this](int column, long row) { return CellText(column, row); }, error);
+        [this](int column, long row) { return ExportCell(column, row); }, error);
 }

@@ -12,6 +12,7 @@
 #include "base/DWordArray.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
+#include "records/inspectionlist/InspectionListExport.h"
 #include "records/inspectionlist/InspectionListGrid.h"
 
 #include <functional>
@@ -133,6 +134,9 @@ public:
     void LoadAllRows();
     bool ExportCsv(const CString& path, CString& error);
     bool ExportExcel(const CString& path, CString& error);
+    // One cell of the Excel export: typed where the list shows a number or
+    // a date.
+    InspectionListExport::Cell ExportCell(int column, long row);
     // The text of a cell as shown; row -1 the headings.
     CString CellText(int column, long row);
 

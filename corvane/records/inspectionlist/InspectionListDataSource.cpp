@@ -6,8 +6,10 @@
 #include "grid/GridCell.h"
 #include "grid/GridCtrl.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace
 {
@@ -51,6 +53,7 @@ int CInspectionListDataSource::Close()
 void CInspectionListDataSource::ClearRows()
 {
     m_rows.clear();
+    m_values.clear();
 }
 
 int CInspectionListDataSource::Open(CDatabase* database, const InspectionListStatement& statement)
@@ -71,7 +74,99 @@ int CInspectionListDataSource::Open(CDatabase* database, const InspectionListSta
     }
     m_sql = statement.select;
     m_nRequestedRow = 0;
+    m_kinds.assign(static_cast<std::size_t>(m_recordset->GetColumnCount()), ValueKind::Text);
+    for (int i = 0; i < m_recordset->GetColumnCount(); ++i)
+        switch (m_recordset->GetColumnValue(i).sqlType)
+        {
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_TINYINT:
+        case SQL_BIGINT:
+        case SQL_DOUBLE:
+        case SQL_REAL:
+        case SQL_FLOAT:
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            m_kinds[static_cast<std::size_t>(i)] = ValueKind::Number;
+            break;
+        case SQL_DATE:
+        case SQL_TIMESTAMP:
+            m_kinds[static_cast<std::size_t>(i)] = ValueKind::Date;
+            break;
+        default:
+            break;
+        }
     return 0;
+}
+
+const char* CInspectionListDataSource::ValueFormat(int resultColumn) const
+{
+    if (!m_recordset || resultColumn < 0 || resultColumn >= m_recordset->GetColumnCount())
+        return "";
+    // The number format of a spreadsheet that shows the value as the list
+    // does (FormatValue); "" for the spreadsheet's own short date.
+    switch (m_recordset->GetColumnValue(resultColumn).sqlType)
+    {
+    case SQL_DOUBLE:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+        return resultColumn == m_statement.Position(ReportCatalogue::kActualPressure) ? "0"
+                                                                                     : "0.00";
+    case SQL_DATE:
+        return "dd mmm yyyy";
+    case SQL_TIMESTAMP:
+        if (resultColumn == m_statement.inspectionDatePosition ||
+            resultColumn == m_statement.Position(ReportCatalogue::kHydroTestDate) ||
+            resultColumn == m_statement.Position(ReportCatalogue::kFailureRejectDate))
+            return "";
+        return "mm/yyyy";
+    default:
+        return "0";
+    }
+}
+
+CInspectionListDataSource::ValueKind CInspectionListDataSource::ColumnKind(int resultColumn) const
+{
+    if (resultColumn < 0 || resultColumn >= static_cast<int>(m_kinds.size()))
+        return ValueKind::Text;
+    return m_kinds[static_cast<std::size_t>(resultColumn)];
+}
+
+bool CInspectionListDataSource::CurrentValue(int column, double& value) const
+{
+    if (!m_recordset || m_recordset->IsNull(column))
+        return false;
+    const CString& text = m_recordset->GetText(column);
+    switch (ColumnKind(column))
+    {
+    case ValueKind::Number:
+        value = std::strtod(text, nullptr);
+        return std::isfinite(value);
+    case ValueKind::Date:
+    {
+        const COleDateTime date = ParseStamp(text);
+        if (date.GetStatus() != COleDateTime::valid)
+            return false;
+        value = date.m_dt;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CInspectionListDataSource::RowValue(long row, int resultColumn, double& value) const
+{
+    if (row < 0 || row >= static_cast<long>(m_values.size()))
+        return false;
+    const auto& values = m_values[static_cast<std::size_t>(row)];
+    if (resultColumn < 0 || resultColumn >= static_cast<int>(values.size()) ||
+        std::isnan(values[static_cast<std::size_t>(resultColumn)]))
+        return false;
+    value = values[static_cast<std::size_t>(resultColumn)];
+    return true;
 }
 
 bool CInspectionListDataSource::HasRows() const
@@ -191,15 +286,26 @@ int CInspectionListDataSource::FetchRows(long wanted, long* found)
     for (;;)
     {
         std::vector<CString> row(static_cast<std::size_t>(columns));
+        std::vector<double> values(static_cast<std::size_t>(columns),
+                                   std::numeric_limits<double>::quiet_NaN());
         for (int i = 0; i < columns; ++i)
+        {
             row[static_cast<std::size_t>(i)] = FormatValue(i);
+            double value = 0;
+            if (CurrentValue(i, value))
+                values[static_cast<std::size_t>(i)] = value;
+        }
         const long index = m_nNextRow - 1;
         if (m_pRememberedRow && m_nRememberedID != 0 &&
             std::atoi(row[static_cast<std::size_t>(idColumn)]) == m_nRememberedID)
             *m_pRememberedRow = index;
         if (static_cast<long>(m_rows.size()) <= index)
+        {
             m_rows.resize(static_cast<std::size_t>(index) + 1);
+            m_values.resize(static_cast<std::size_t>(index) + 1);
+        }
         m_rows[static_cast<std::size_t>(index)] = std::move(row);
+        m_values[static_cast<std::size_t>(index)] = std::move(values);
         ++m_nNextRow;
         ++*found;
         ++m_nRequestedRow;

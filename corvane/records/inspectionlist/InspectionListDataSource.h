@@ -48,6 +48,21 @@ public:
     // or the recordset's current row for the one row past the cache.
     CString RowText(long row, int resultColumn) const;
     bool IsRowDeleted(long row) const;
+    // A cell's value as the database holds it, for a column of numbers or
+    // dates (an OLE date): false for a text column, an empty value or a row
+    // not read yet.
+    enum class ValueKind
+    {
+        Text,
+        Number,
+        Date
+    };
+    ValueKind ColumnKind(int resultColumn) const;
+    // The spreadsheet number format that shows a value as the list does:
+    // "0", "0.00", "mm/yyyy", "dd mmm yyyy", or "" for the short date of
+    // the reader's own locale.
+    const char* ValueFormat(int resultColumn) const;
+    bool RowValue(long row, int resultColumn, double& value) const;
     long GetCachedRowCount() const { return static_cast<long>(m_rows.size()); }
     const InspectionListStatement& GetStatement() const { return m_statement; }
 
@@ -66,7 +81,13 @@ private:
     bool HasRows() const;
 
     InspectionListStatement m_statement;
+    // The value of a number or date column of the recordset's current row.
+    bool CurrentValue(int column, double& value) const;
+
     std::vector<std::vector<CString>> m_rows;
+    // Beside each cached row: its number and date values (NaN for none).
+    std::vector<std::vector<double>> m_values;
+    std::vector<ValueKind> m_kinds;
     long m_nRequestedRow = 0;
     long m_nNextRow = 0;
 };

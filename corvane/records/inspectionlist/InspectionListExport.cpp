@@ -4,8 +4,11 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace InspectionListExport
 {
@@ -18,6 +21,9 @@ CString ColumnLetters(int column)
         letters.Insert(0, static_cast<char>('A' + (n - 1) % 26));
     return letters;
 }
+
+// The built-in number format of a short date in the reader's locale.
+constexpr uint8_t kLocalShortDate = 14;
 
 struct FileCloser
 {
@@ -53,9 +59,9 @@ bool WriteCsv(const CString& path, int columns, long rows, const CellText& text,
     {
         for (int column = 0; column < columns; ++column)
             fields[static_cast<std::size_t>(column)] = text(column, row);
-        const CString line = CsvLine(fields) + "\r\n";
-        if (std::fwrite(line.GetString(), 1, static_cast<std::size_t>(line.GetLength()),
-                        file.get()) != static_cast<std::size_t>(line.GetLength()))
+        // Linux tools read text as UTF-8.
+        const std::string line = (CsvLine(fields) + "\r\n").ToUtf8();
+        if (std::fwrite(line.data(), 1, line.size(), file.get()) != line.size())
         {
             error = "Could not write the export file " + path;
             return false;
@@ -76,7 +82,7 @@ CString ExcelRange(int columns, long rows)
     return range;
 }
 
-bool WriteExcel(const CString& path, int columns, long rows, const CellText& text, CString& error)
+bool WriteExcel(const CString& path, int columns, long rows, const CellValue& cell, CString& error)
 {
     // Rows are written in order, so the workbook keeps only one in memory.
     lxw_workbook_options options{};
@@ -89,15 +95,38 @@ bool WriteExcel(const CString& path, int columns, long rows, const CellText& tex
     }
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     bool written = sheet != nullptr;
+    // One format a number format; the workbook owns them.
+    std::map<std::string, lxw_format*> formats;
+    const auto formatOf = [&](const CString& numberFormat)
+    {
+        lxw_format*& format = formats[numberFormat.str()];
+        if (format == nullptr)
+        {
+            format = workbook_add_format(workbook);
+            if (numberFormat.IsEmpty())
+                format_set_num_format_index(format, kLocalShortDate);
+            else
+                format_set_num_format(format, numberFormat.GetString());
+        }
+        return format;
+    };
     for (long row = -1; written && row < rows; ++row)
     {
         for (int column = 0; column < columns && written; ++column)
         {
-            const std::string value = text(column, row).ToUtf8();
-            if (value.empty())
+            const Cell value = cell(column, row);
+            const auto sheetRow = static_cast<lxw_row_t>(row + 1);
+            const auto sheetColumn = static_cast<lxw_col_t>(column);
+            if (value.number)
+            {
+                written = worksheet_write_number(sheet, sheetRow, sheetColumn, value.value,
+                                                 formatOf(value.format)) == LXW_NO_ERROR;
                 continue;
-            written = worksheet_write_string(sheet, static_cast<lxw_row_t>(row + 1),
-                                             static_cast<lxw_col_t>(column), value.c_str(),
+            }
+            const std::string text = value.text.ToUtf8();
+            if (text.empty())
+                continue;
+            written = worksheet_write_string(sheet, sheetRow, sheetColumn, text.c_str(),
                                              nullptr) == LXW_NO_ERROR;
         }
     }

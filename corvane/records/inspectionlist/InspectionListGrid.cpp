@@ -165,6 +165,9 @@ void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
         CString number;
         number.Format("%ld", row + 1);
         cell->SetText(number);
+        // The current row's arrows mark the screen, not the paper.
+        if (m_bPrinting)
+            cell->SetCellType(0);
         return;
     }
     if (column >= static_cast<int>(m_source.m_selected.GetSize()))

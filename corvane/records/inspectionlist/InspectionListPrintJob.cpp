@@ -6,8 +6,11 @@
 #include "gdi/Font.h"
 #include "gdi/PdfDC.h"
 #include "records/inspectionlist/InspectionList.h"
+#include "records/inspectionlist/ReportCatalogue.h"
 #include "odbc/DBException.h"
 #include "print/PrintInfo.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -151,7 +154,9 @@ void CInspectionListPrintJob::DrawPageText(CDC& dc, const PageText& item, int pa
     if (item.position == 0)
         y = top / 8 + size.cy * item.line;
     else if (item.position == 1)
-        y = height - size.cy / 2 - size.cy * item.line - bottom / 2;
+        // The page number's line (-2) would reach past the printable area
+        // by part of a line: it stops at its edge.
+        y = std::min(height - size.cy / 2 - size.cy * item.line - bottom / 2, height - size.cy);
     else
         y = top / 2 - size.cy / 2;
     dc.TextOut(x, y, text);
@@ -197,12 +202,21 @@ bool CInspectionListPrintJob::OnPreparePrinting(CPrintInfo& info)
     grid.PrintSetOption(kRightMargin, kSideMarginMm);
     grid.PrintSetOption(kTopMargin, kTopMarginMm);
     grid.PrintSetOption(kBottomMargin, kBottomMarginMm);
+    // A page across the list's right-hand columns still says whose
+    // cylinder each row is.
+    std::vector<int> repeated;
+    const InspectionListStatement& statement = m_list.Source().GetStatement();
+    for (int role : {ReportCatalogue::kSerialNumber, ReportCatalogue::kCustomer})
+        if (const int position = statement.Position(role); position >= 0)
+            repeated.push_back(position);
+    std::sort(repeated.begin(), repeated.end());
+    grid.GetPrint().SetRepeatedColumns(repeated);
     m_texts = PageTexts(ReadShop(), m_list.IsHydroMode());
     // The pages are laid out on a page of the job's size and resolution.
     CPdfDC measure;
     CString error;
     if (!measure.Create("/dev/null", info.m_devMode.GetPageWidthMm(),
-                        info.m_devMode.GetPageHeightMm(), info.m_devMode.dmYResolution, error))
+                        info.m_devMode.GetPageHeightMm(), info.m_devMode.GetPageCaps(), error))
         return false;
     grid.m_bPrinting = true;
     m_nPages = grid.PrintInit(&measure, 0, 0, grid.GetNumberCols() - 1, grid.GetNumberRows() - 1);

@@ -38,6 +38,16 @@ TEST(Win1252, UnmappableAndMalformedBecomeQuestionMarks)
         EXPECT_EQ(Utf8ToWin1252(c.utf8), c.expected) << c.utf8;
 }
 
+TEST(Win1252, LettersOutsideTheCodePageKeepTheirBaseLetter)
+{
+    // Never the '?' that the header and the customer editor refuse as a
+    // special character.
+    EXPECT_EQ(Utf8ToWin1252("Gda\xC5\x84sk"), "Gdansk");
+    EXPECT_EQ(Utf8ToWin1252("\xC5\x81\xC3\xB3" "d\xC5\xBA"), "L\xF3" "dz");
+    EXPECT_EQ(Utf8ToWin1252("\xC5\xA0koda \xC5\x92uvre"), "\x8A" "koda \x8C" "uvre");
+    EXPECT_EQ(Utf8ToWin1252("\xC4\xB2"), "?"); // the IJ ligature has no one letter
+}
+
 TEST(Win1252, CStringEdges)
 {
     const CString s = CString::FromUtf8("Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC");

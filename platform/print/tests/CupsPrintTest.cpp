@@ -1,5 +1,6 @@
 #include "print/tests/PrintTestSupport.h"
 
+#include "print/CupsPrinters.h"
 #include "print/PrintJob.h"
 #include "print/PrinterSettings.h"
 
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 using namespace printtest;
 
@@ -62,5 +64,31 @@ TEST(CupsPrinting, AJobReachesTheQueueAsOnePdfOfItsPages)
     for (const char* page : {"Page 1", "Page 2", "Page 3"})
         EXPECT_NE(text.find(page), std::string::npos) << page;
     EXPECT_EQ(settings.GetPrinterDeviceDefaults().dmOrientation, DMORIENT_PORTRAIT);
+    unsetenv("CUPS_SERVER");
+}
+
+// A printer that names its printable area has its pages laid out inside it;
+// one that names none (the raw queue) gets a quarter inch at every edge.
+TEST(CupsPrinting, PagesStayInsideTheMarginsThePrinterNames)
+{
+    const char* server = std::getenv("CORVANE_TEST_CUPS_SERVER");
+    if (server == nullptr)
+        GTEST_SKIP() << "no private CUPS server (scripts/test starts one)";
+    setenv("CUPS_SERVER", server, 1);
+    int margins[4] = {};
+    ASSERT_TRUE(CCupsPrinters::GetPrintableMargins("corvane-margins", "na_letter_8.5x11in",
+                                                   margins));
+    EXPECT_EQ(std::vector<int>(margins, margins + 4), (std::vector<int>{635, 1270, 635, 1905}));
+
+    CDevMode office;
+    office.m_strDeviceName = "corvane-margins";
+    CPrinterSettings::SetPrintableArea(office);
+    EXPECT_EQ(std::vector<int>(office.m_nMargins, office.m_nMargins + 4),
+              (std::vector<int>{635, 1270, 635, 1905}));
+    CDevMode raw;
+    raw.m_strDeviceName = "corvane-pdf";
+    CPrinterSettings::SetPrintableArea(raw);
+    EXPECT_EQ(std::vector<int>(raw.m_nMargins, raw.m_nMargins + 4),
+              std::vector<int>(4, CDevMode::kDefaultMargin));
     unsetenv("CUPS_SERVER");
 }

@@ -1,5 +1,6 @@
 #include "print/tests/PrintTestSupport.h"
 
+#include "gdi/GdiConstants.h"
 #include "print/CupsPrinters.h"
 #include "print/DevMode.h"
 #include "print/FilePrinter.h"
@@ -109,6 +110,49 @@ TEST(PrintJob, RendersThePreparedRangeIntoOnePdfAtTheJobsResolution)
         EXPECT_NE(text.find("Page 2"), std::string::npos);
         EXPECT_NE(text.find("Page 3"), std::string::npos);
     }
+}
+
+TEST(PrintJob, PagesAreLaidOutInsideThePrintableArea)
+{
+    // A sheet the printer cannot print on within 6.35 mm of its sides,
+    // 12.7 mm of its top and 19.05 mm of its bottom, at 600 dpi.
+    CDevMode mode;
+    mode.SetMargins(635, 1270, 635, 1905);
+    CDeviceCaps caps = mode.GetPageCaps();
+    EXPECT_EQ(caps.Get(PHYSICALWIDTH), 5100);
+    EXPECT_EQ(caps.Get(PHYSICALHEIGHT), 6600);
+    EXPECT_EQ(caps.Get(PHYSICALOFFSETX), 150);
+    EXPECT_EQ(caps.Get(PHYSICALOFFSETY), 300);
+    EXPECT_EQ(caps.Get(HORZRES), 4800);
+    EXPECT_EQ(caps.Get(VERTRES), 5850);
+    // Landscape: the sheet turned a quarter to the left.
+    mode.dmOrientation = DMORIENT_LANDSCAPE;
+    caps = mode.GetPageCaps();
+    EXPECT_EQ(caps.Get(PHYSICALOFFSETX), 300);
+    EXPECT_EQ(caps.Get(PHYSICALOFFSETY), 150);
+    EXPECT_EQ(caps.Get(HORZRES), 5850);
+    EXPECT_EQ(caps.Get(VERTRES), 4800);
+
+    // The pages are drawn inside it, the sheet keeps its size.
+    const auto folder = FreshFolder("printable");
+    NumberedPages pages(1);
+    CPrintJob job(pages, "Printable");
+    CPrintInfo info;
+    info.m_devMode = mode;
+    ASSERT_TRUE(job.Prepare(info));
+    const std::string path = (folder / "printable.pdf").string();
+    CString error;
+    ASSERT_TRUE(job.RenderPdf(info, CString(path.c_str()), error)) << error.GetString();
+    EXPECT_NE(PdfInfo(path).find("792 x 612 pts"), std::string::npos);
+    ASSERT_EQ(pages.m_sizes.size(), 1u);
+    EXPECT_EQ(pages.m_sizes[0][0], 5850);
+    EXPECT_EQ(pages.m_sizes[0][1], 4800);
+    // "Page 1" starts at the printable area's middle: (300 + 5850 / 2)
+    // pixels from the sheet's left, 387 points.
+    const std::string boxes = printtest::Run("pdftotext -bbox '" + path + "' -");
+    const std::string::size_type at = boxes.find("xMin=\"");
+    ASSERT_NE(at, std::string::npos) << boxes;
+    EXPECT_NEAR(std::atof(boxes.c_str() + at + 6), 387.0, 1.0) << boxes;
 }
 
 TEST(PrintJob, ARefusedJobPrintsNothing)

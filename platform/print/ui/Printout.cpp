@@ -48,12 +48,12 @@ bool CPrintout::RenderPage(wxBitmap& bitmap, int page)
     if (cr == nullptr)
         return false;
     const CDevMode& mode = m_info.m_devMode;
-    const CDeviceCaps caps =
-        CDeviceCaps::Page(mode.GetPageWidthMm(), mode.GetPageHeightMm(), mode.dmYResolution);
+    const CDeviceCaps caps = mode.GetPageCaps();
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_scale(cr, static_cast<double>(bitmap.GetWidth()) / caps.horzRes,
-                static_cast<double>(bitmap.GetHeight()) / caps.vertRes);
+    cairo_scale(cr, static_cast<double>(bitmap.GetWidth()) / caps.physicalWidth,
+                static_cast<double>(bitmap.GetHeight()) / caps.physicalHeight);
+    cairo_translate(cr, caps.physicalOffsetX, caps.physicalOffsetY);
     {
         CCairoDC dc(cr, caps);
         m_info.m_nCurPage = static_cast<UINT>(page);

@@ -412,3 +412,71 @@ TEST_F(PrintedInspection, ALongFileNameWrapsInTheValueColumn)
     EXPECT_GT(rest.yMin, FindWord(words, "File:").yMin);
     EXPECT_TRUE(Contains(PageText(pdf, 1), "&"));
 }
+
+TEST_F(PrintedInspection, EveryPageStaysInsideThePrintersPrintableArea)
+{
+    // A failed cylinder whose crack lies at the right end of the last cell
+    // of a row: its labels stand at the graph's right frame.
+    FillInspection();
+    Doc().m_nInspectionResult = 2;
+    Doc().m_nDisplayType = CGraphPainter::kMultiRowLinear;
+    const int peak = graphtest::GraphFixture::IndexOf(3, 1425);
+    for (int step = 1410; step < 1440; ++step)
+        Doc().m_InspectionTrace.SetSample(graphtest::GraphFixture::IndexOf(3, step), 700);
+    Doc().m_InspectionTrace.GetIndications().Add(
+        new CIndication(peak - 10, peak + 10, peak, 400, 8, peak - 5, peak + 5, 300));
+
+    const auto folder = std::filesystem::current_path() / "printable-area";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    CPrinterSettings settings;
+    settings.SetFileFolder(CString(folder.string().c_str()));
+    CPrintInfo info;
+    info.m_devMode = settings.GetPrinterDeviceDefaults();
+    // "Save as PDF", wherever the machine's CUPS would send the job.
+    info.m_devMode.m_strDeviceName = CFilePrinter::kName;
+    CPrintJob job(*m_job, "Printable area");
+    ASSERT_TRUE(job.Prepare(info));
+    CString error;
+    ASSERT_TRUE(settings.Print(job, info, error)) << error.GetString();
+    ASSERT_EQ(settings.GetWrittenFiles().size(), 1u);
+    const std::string pdf = settings.GetWrittenFiles()[0].GetString();
+    ASSERT_EQ(PdfPageCount(pdf), 3);
+
+    // A quarter inch at every edge of the landscape letter sheet.
+    constexpr double kMargin = 18.0, kWidth = 792.0, kHeight = 612.0, kSlack = 0.5;
+    for (int page = 1; page <= 3; ++page)
+    {
+        const std::vector<Word> words = PageWords(pdf, page);
+        ASSERT_FALSE(words.empty()) << "page " << page;
+        for (const Word& word : words)
+        {
+            EXPECT_GE(word.xMin, kMargin - kSlack) << word.text << " on page " << page;
+            EXPECT_GE(word.yMin, kMargin - kSlack) << word.text << " on page " << page;
+            EXPECT_LE(word.xMax, kWidth - kMargin + kSlack) << word.text << " on page " << page;
+            EXPECT_LE(word.yMax, kHeight - kMargin + kSlack) << word.text << " on page " << page;
+        }
+    }
+    const std::vector<Word> graph = PageWords(pdf, 1);
+    EXPECT_GE(FindWord(graph, "FAILS").yMin, kMargin);
+    // The graph's frame is 3 % of the printable width in from its sides:
+    // the labels of the crack at its right end stay inside it, clear of
+    // the frame line.
+    const double frameRight = kWidth - kMargin - 0.03 * (kWidth - 2 * kMargin);
+    for (const char* label : {"Pos:", "Hgt:", "Ang:"})
+    {
+        // The right-most such label and the value after it on its line.
+        const Word* found = nullptr;
+        for (const Word& word : graph)
+            if (word.text == label && (found == nullptr || word.xMin > found->xMin))
+                found = &word;
+        ASSERT_NE(found, nullptr) << label;
+        const Word* value = nullptr;
+        for (const Word& word : graph)
+            if (std::abs(word.yMin - found->yMin) < 1 && word.xMin > found->xMin &&
+                (value == nullptr || word.xMin < value->xMin))
+                value = &word;
+        ASSERT_NE(value, nullptr) << label;
+        EXPECT_LT(value->xMax, frameRight - 1) << label << " " << value->text;
+    }
+}

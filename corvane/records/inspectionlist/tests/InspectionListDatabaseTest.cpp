@@ -138,6 +138,19 @@ protected:
 
     CString Text(CInspectionList& list, int column, long row) { return list.CellText(column, row); }
 
+    // The list started as the window starts it, showing the catalogue's
+    // first `count` columns.
+    void StartWithFirstColumns(CInspectionList& list, int count)
+    {
+        CString columns;
+        for (int i = 0; i < count; ++i)
+            columns.AppendFormat(i ? ",%d" : "%d", i);
+        m_app.WriteProfileString("Database", "ReportColumns", columns);
+        list.LoadInitialColumns();
+        Attach(list);
+        list.Start();
+    }
+
     // What the window does before the list starts: set-up and a size that
     // shows about twenty rows.
     static void Attach(CInspectionList& list)
@@ -431,6 +444,9 @@ TEST_F(DB_SUITE(InspectionList), OpenRecordHandsBackTheKeysExceptInSerialMode)
 TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
 {
     Fill(120);
+    // Letters beyond ASCII: the program's text holds them in Windows-1252.
+    AddInspection("UML-1", COleDateTime(2019, 5, 1, 0, 0, 0), 1, 0, m_customer, m_inspector,
+                  "Gr\xFC\xDF" "e 5 \x80");
     m_app.WriteProfileString("Database", "ReportColumns", "2,,8,9,99");
     CInspectionList list(m_context);
     list.LoadInitialColumns();
@@ -447,27 +463,43 @@ TEST_F(DB_SUITE(InspectionList), ExportsHoldEveryRowOfTheQueryAsShown)
                           0),
               0u);
     EXPECT_NE(bytes.find("\"SN-001\",\"Passed\",\"said \"\"ok\"\"\"\r\n"), std::string::npos);
-    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 123);
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 124);
+    // Written in UTF-8, as Linux tools read text.
+    EXPECT_NE(bytes.find("\"UML-1\",\"Passed\",\"Gr\xC3\xBC\xC3\x9F" "e 5 \xE2\x82\xAC\"\r\n"),
+              std::string::npos);
 
-    // Excel: every cell a text, past column Z.
-    CString columns;
-    for (int i = 0; i < 30; ++i)
-        columns.AppendFormat(i ? ",%d" : "%d", i);
-    m_app.WriteProfileString("Database", "ReportColumns", columns);
+    // Excel: past column Z, numbers and dates typed, words as text.
     CInspectionList wide(m_context);
-    wide.LoadInitialColumns();
-    Attach(wide);
-    wide.Start();
+    StartWithFirstColumns(wide, 30);
     const fs::path xlsx = m_db.m_folder / "list.xlsx";
     ASSERT_TRUE(wide.ExportExcel(CString::FromUtf8(xlsx.string()), error)) << error.GetString();
     const std::string sheet =
         CommandOutput("unzip -p '" + xlsx.string() + "' xl/worksheets/sheet1.xml");
-    EXPECT_NE(sheet.find("<dimension ref=\"A1:AD123\"/>"), std::string::npos)
+    EXPECT_NE(sheet.find("<dimension ref=\"A1:AD124\"/>"), std::string::npos)
         << sheet.substr(0, 400);
     EXPECT_NE(sheet.find("r=\"AD1\" t=\"inlineStr\"><is><t>C. State</t>"), std::string::npos);
-    EXPECT_EQ(sheet.find("t=\"n\""), std::string::npos);
-    EXPECT_EQ(sheet.find("<v>"), std::string::npos);
     EXPECT_NE(sheet.find("<t>SN-001</t>"), std::string::npos);
+    // Row 2 is O'Brien-7, inspected 12 March 2024 at 9:00 (OLE day 45363):
+    // a date in the reader's own short form, the result the word the list
+    // shows.
+    const auto cellOf = [&sheet](const std::string& reference)
+    {
+        const std::string::size_type at = sheet.find("<c r=\"" + reference + "\"");
+        return at == std::string::npos ? std::string()
+                                       : sheet.substr(at, sheet.find("</c>", at) - at);
+    };
+    EXPECT_NE(cellOf("A2").find("<v>45363.375</v>"), std::string::npos) << cellOf("A2");
+    EXPECT_EQ(cellOf("A2").find("t=\""), std::string::npos) << cellOf("A2");
+    EXPECT_NE(cellOf("I2").find("<t>Failed</t>"), std::string::npos) << cellOf("I2");
+    // The blank calibration's date (Q) shows month and year; its probe
+    // type (V) is a number.
+    const std::string styles =
+        CommandOutput("unzip -p '" + xlsx.string() + "' xl/styles.xml");
+    EXPECT_NE(styles.find("formatCode=\"mm/yyyy\""), std::string::npos) << styles;
+    EXPECT_NE(styles.find("numFmtId=\"14\""), std::string::npos) << styles;
+    EXPECT_NE(cellOf("Q2").find("<v>39083</v>"), std::string::npos) << cellOf("Q2");
+    EXPECT_NE(cellOf("V2").find("<v>10001</v>"), std::string::npos) << cellOf("V2");
+    EXPECT_EQ(cellOf("V2").find("t=\""), std::string::npos) << cellOf("V2");
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
@@ -541,6 +573,53 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     list.Requery();
     CPrintInfo empty;
     EXPECT_FALSE(print.Prepare(empty));
+}
+
+TEST_F(DB_SUITE(InspectionList), EveryPageAcrossNamesTheCylinderAndNoPageMarksTheCurrentRow)
+{
+    Fill(3);
+    // More columns than a landscape page holds: the list prints in pages
+    // across.
+    CInspectionList list(m_context);
+    StartWithFirstColumns(list, 45);
+    ASSERT_EQ(list.Grid().GetCurrentRow(), 0);
+    CInspectionListPrintJob job(list);
+    CPrintJob print(job, job.Title());
+    CPrintInfo info;
+    // A printer that cannot print within a quarter inch of the edges.
+    const int margin = CDevMode::kDefaultMargin;
+    info.m_devMode.SetMargins(margin, margin, margin, margin);
+    ASSERT_TRUE(print.Prepare(info));
+    ASSERT_GE(info.GetMaxPage(), 2u);
+    const fs::path pdf = m_db.m_folder / "wide.pdf";
+    CString error;
+    ASSERT_TRUE(print.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
+    for (UINT page = 1; page <= info.GetMaxPage(); ++page)
+    {
+        const std::string text = CommandOutput("pdftotext -layout -f " + std::to_string(page) +
+                                               " -l " + std::to_string(page) + " '" +
+                                               pdf.string() + "' -");
+        EXPECT_NE(text.find("O'BRIEN-7"), std::string::npos) << "page " << page << "\n" << text;
+        EXPECT_NE(text.find("SN-001"), std::string::npos) << "page " << page;
+        EXPECT_NE(text.find("Acme \"Dive\""), std::string::npos) << "page " << page;
+        // Each row heading shows its number, the first row's too: no
+        // arrow of the screen's current row takes its place.
+        const std::string::size_type first = text.find("O'BRIEN-7");
+        const std::string::size_type line = text.rfind('\n', first);
+        std::istringstream start(text.substr(line + 1, first - line - 1));
+        std::string number;
+        start >> number;
+        EXPECT_EQ(number, "1") << "page " << page;
+    }
+    // Headers and footers stay inside the printable area (18 points).
+    const std::string boxes = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
+    for (const char* edge : {"yMin=\"", "xMin=\""})
+        for (std::size_t at = boxes.find(edge); at != std::string::npos;
+             at = boxes.find(edge, at + 1))
+            EXPECT_GE(std::atof(boxes.c_str() + at + 6), 17.5) << edge;
+    for (std::size_t at = boxes.find("yMax=\""); at != std::string::npos;
+         at = boxes.find("yMax=\"", at + 1))
+        EXPECT_LE(std::atof(boxes.c_str() + at + 6), 612 - 17.5);
 }
 
 TEST(InspectionListPrintTexts, TheTitleNamesOnlyWhatTheShopHas)

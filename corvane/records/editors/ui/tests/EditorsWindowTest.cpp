@@ -177,6 +177,28 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
     // The name is kept whole, quotes and all.
     EXPECT_EQ(m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " + Number(acme)),
               "Acme \"Dive\" & Co");
+    // Letters outside ASCII are letters, not special characters: the ones
+    // the program's text lacks keep their base letter.
+    for (const auto& [typed, stored] :
+         {std::pair{"'Gda\\u0144sk Divers'", "Gdansk Divers"},
+          std::pair{"'\\u0141\\u00F3d\\u017A Scuba'", "L\xF3" "dz Scuba"}})
+    {
+        // Typed as the browser holds it, in Unicode.
+        Script(page, "document.getElementById('NameEditControlID_" + suffix + "').value = " +
+                         typed + "; 'ok'");
+        Script(page, "document.querySelector('input[id=ButtonUpdate][value=\"" + suffix +
+                         "\"]').click(); 'ok'");
+        EXPECT_TRUE(WaitUntil(
+            [&, stored = stored]
+            {
+                return m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " +
+                                   Number(acme)) == stored;
+            },
+            kPageDeadlineMs))
+            << stored;
+        EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts().front().GetString();
+        ASSERT_TRUE(PageShows(page, "customerList", "Ottawa"));
+    }
     RefreshAndWaitForPaint(&dialog);
     SaveWindowScreenshot(&dialog, Shot("customer-editor.png").c_str());
     dialog.Hide();
