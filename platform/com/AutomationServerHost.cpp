@@ -273,7 +273,21 @@ void CAutomationServerHost::Impl::HandleCall(const char* method, GVariant* param
     }
     char code[16];
     std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(result));
-    g_dbus_method_invocation_return_dbus_error(invocation, VariantCodec::ErrorNameOf(result), code);
+    // The code leads the message (the client reads codes of no name of
+    // their own from it); the object's reason follows it.
+    std::string message = code;
+    CString reason;
+    try
+    {
+        reason = m_object.GetFailureReason();
+    }
+    catch (...)
+    {
+    }
+    if (!reason.IsEmpty())
+        message += VariantCodec::kReasonSeparator + reason.ToUtf8();
+    g_dbus_method_invocation_return_dbus_error(invocation, VariantCodec::ErrorNameOf(result),
+                                               message.c_str());
 }
 
 CString CAutomationServerHost::FindSocketArgument(int argc, const char* const* argv)

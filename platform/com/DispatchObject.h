@@ -23,6 +23,10 @@ public:
     virtual HRESULT Invoke(DISPID id, const std::vector<COleVariant>& args,
                            std::vector<COleVariant>& results) = 0;
 
+    // Why the call that just failed failed, in words for the caller's user;
+    // it travels with the result code. Empty when there is nothing to say.
+    virtual CString GetFailureReason() const { return CString(); }
+
     void SetEventSink(EventSink sink) { m_eventSink = std::move(sink); }
     bool HasEventSink() const { return static_cast<bool>(m_eventSink); }
 

@@ -41,6 +41,11 @@ HRESULT CTlDocDispatch::Invoke(DISPID id, const std::vector<COleVariant>& args,
     return hr;
 }
 
+CString CTlDocDispatch::GetFailureReason() const
+{
+    return m_document.GetLastError();
+}
+
 HRESULT CTlDocDispatch::InvokeMethod(DISPID id, const std::vector<COleVariant>& args,
                                      std::vector<COleVariant>& results)
 {

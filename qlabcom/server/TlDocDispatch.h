@@ -42,6 +42,8 @@ public:
     const CDispatchInterface& GetDispatchInterface() const override { return m_interface; }
     HRESULT Invoke(DISPID id, const std::vector<COleVariant>& args,
                    std::vector<COleVariant>& results) override;
+    // The document's last error: why DoPrint failed.
+    CString GetFailureReason() const override;
 
 private:
     HRESULT InvokeMethod(DISPID id, const std::vector<COleVariant>& args,
