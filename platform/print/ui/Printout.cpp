@@ -9,6 +9,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 CPrintout::CPrintout(IPrintable& printable, const CPrintInfo& info, const wxString& title)
     : wxPrintout(title), m_printable(printable), m_info(info)
 {
@@ -52,8 +55,29 @@ bool CPrintout::RenderPage(wxBitmap& bitmap, int page)
         CDeviceCaps::Page(mode.GetPageWidthMm(), mode.GetPageHeightMm(), mode.dmYResolution);
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_scale(cr, static_cast<double>(bitmap.GetWidth()) / caps.horzRes,
-                static_cast<double>(bitmap.GetHeight()) / caps.vertRes);
+    const double width = bitmap.GetWidth();
+    const double height = bitmap.GetHeight();
+    if (m_printable.GetViewRotation(static_cast<UINT>(page)) == 90)
+    {
+        // A page drawn across the sheet is shown upright: turned a quarter
+        // clockwise and fitted into the sheet's picture, the rest grey.
+        const double scale = std::min(width / caps.vertRes, height / caps.horzRes);
+        const double left = (width - scale * caps.vertRes) / 2;
+        const double top = (height - scale * caps.horzRes) / 2;
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, left, top, scale * caps.vertRes, scale * caps.horzRes);
+        cairo_fill(cr);
+        cairo_translate(cr, left, top);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, caps.vertRes, 0);
+        cairo_rotate(cr, M_PI / 2);
+    }
+    else
+    {
+        cairo_scale(cr, width / caps.horzRes, height / caps.vertRes);
+    }
     {
         CCairoDC dc(cr, caps);
         m_info.m_nCurPage = static_cast<UINT>(page);
