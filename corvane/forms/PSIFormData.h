@@ -222,9 +222,22 @@ public:
     // Printed under "Model" by the printed forms.
     CString m_strCylinderModel;
 
-    // Set to 1 by the document each time a form sheet is opened; the print
-    // job prints the form page only when set.
+    // Set by the document each time a form sheet is confirmed; the print
+    // job prints the form page only when set. The VIP sheet sets it to
+    // kFormFilledVIP so that the record keeps its kind whatever the
+    // preference says later (a reader that tests it for non-zero still sees
+    // a filled form); kFormFilledPSI is the PSI sheet's, and the only value
+    // older files carry for either kind.
     int m_nFormFilled = 0;
+    static constexpr int kFormFilledPSI = 1;
+    static constexpr int kFormFilledVIP = 2;
+
+    // Whether the record opens, shows and prints as the VIP form: a record
+    // the VIP sheet filled always, any other as the preference says.
+    bool IsVIPForm(bool vipPreferred) const
+    {
+        return m_nFormFilled == kFormFilledVIP || vipPreferred;
+    }
 
 private:
     // Every field at the default its initializer gives; the clock is not read.

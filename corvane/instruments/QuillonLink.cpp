@@ -50,6 +50,19 @@ bool CQuillonLink::Reconnect()
     return false;
 }
 
+bool CQuillonLink::ProbeQuietly()
+{
+    if (IsOpen())
+        Close();
+    DWORD error = 0;
+    // No line checks: their failure is told in a message box.
+    if (!OpenPort(kBaudRate, error, true, true))
+        return false;
+    const bool answered = Ping();
+    Close();
+    return answered;
+}
+
 bool CQuillonLink::SendA()
 {
     return Send("A");

@@ -48,6 +48,10 @@ public:
     // Connects when needed (version and serial number checked), then
     // identifies the unit and sets data mode 0; closes the port on failure.
     virtual bool Reconnect();
+    // Whether a unit answers on the port, asking and showing nothing (for a
+    // window that looks for its lost unit again); the port is closed again
+    // either way, for Reconnect.
+    virtual bool ProbeQuietly();
     void Close() { ClosePort(); }
 
     // The ping on the open port ("T" answered by "t").

@@ -1,5 +1,6 @@
-// The main frame's form commands: Fill Out Inspection Form (the PSI or the
-// VIP sheet by preference) and the service menu's video test.
+// The main frame's form commands: Fill Out Inspection Form (the VIP sheet
+// for a record that holds a VIP form, else the PSI or the VIP sheet by
+// preference) and the service menu's video test.
 
 #include "program/MainFrame.h"
 
@@ -14,7 +15,7 @@ void CMainFrame::OnFillOutInspectionForm()
     CCorvaneDoc& doc = m_document;
     if (!doc.GetDataFromForm())
         return;
-    const bool vipForm = doc.m_nUseVIPFormInsteadOfPSI != 0;
+    const bool vipForm = doc.m_PSIFormData.IsVIPForm(doc.m_nUseVIPFormInsteadOfPSI != 0);
     CInspectionFormHost host(m_app, doc);
     if (!RunInspectionForm(this, doc, host, vipForm))
         return;

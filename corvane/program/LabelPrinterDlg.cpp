@@ -1,5 +1,6 @@
 #include "program/LabelPrinterDlg.h"
 
+#include "base/MessageBox.h"
 #include "print/FilePrinter.h"
 #include "ui/DataExchange.h"
 #include "program/FolderDialog.h"
@@ -11,7 +12,13 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -75,6 +82,63 @@ void CLabelPrinterDlg::DoDataExchange(CDataExchange* pDX)
             m_strPrinter = m_printers[static_cast<size_t>(choice)];
     }
     DDX_Text(pDX, IDC_FOLDER, m_strFolder);
+    m_strFolder.Trim();
+    CString reason;
+    if (pDX->m_bSaveAndValidate && m_strPrinter == CFilePrinter::kName &&
+        !m_strFolder.IsEmpty() && !PrepareFolder(m_strFolder, reason))
+    {
+        AfxMessageBox("\"Save as PDF\" cannot save labels in the folder " + m_strFolder +
+                          ":\n\n" + reason + "\n\nPlease choose another folder.",
+                      MB_ICONEXCLAMATION);
+        pDX->PrepareEditCtrl(IDC_FOLDER);
+        pDX->Fail();
+    }
+}
+
+bool CLabelPrinterDlg::PrepareFolder(const CString& folder, CString& reason)
+{
+    namespace fs = std::filesystem;
+    const fs::path path = fs::path(folder.ToUtf8()).lexically_normal();
+    if (!path.is_absolute())
+    {
+        reason = "The folder must be given with its whole path, from \"/\" on.";
+        return false;
+    }
+    // The nearest folder on the way that exists already.
+    std::error_code ec;
+    fs::path existing = path;
+    while (!fs::exists(existing, ec) && existing.has_relative_path())
+        existing = existing.parent_path();
+    if (!fs::is_directory(existing, ec))
+    {
+        reason = CString::FromUtf8(existing.string()) + " is not a folder.";
+        return false;
+    }
+    if (existing != path)
+    {
+        if (!existing.has_relative_path())
+        {
+            reason = "It does not exist, and no folder is made at the top of the file system.";
+            return false;
+        }
+        if (!fs::create_directories(path, ec) && ec)
+        {
+            reason = "It cannot be made: " + CString::FromUtf8(ec.message());
+            return false;
+        }
+    }
+    // Writing a file is the one test that holds for every user, root
+    // included, and for read-only file systems.
+    std::string probe = (path / ".corvane-write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0)
+    {
+        reason = "No file can be written in it: " + CString::FromUtf8(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
 }
 
 void CLabelPrinterDlg::OnBrowse()

@@ -3,7 +3,8 @@
 // and hydro labels on, and the folder "Save as PDF" writes label files
 // into. Every printer of the desktop is listed, then "Save as PDF"; before
 // a label printer is chosen the list starts on "Save as PDF", the one
-// choice that works on a machine without a label printer.
+// choice that works on a machine without a label printer. "Save as PDF"
+// takes only a folder it can write in.
 
 #include "base/String.h"
 #include "ui/Dialog.h"
@@ -27,6 +28,11 @@ public:
     // The entry the list starts on for `current` among `printers`: the
     // current printer when listed, else the file printer.
     static int InitialChoice(const std::vector<CString>& printers, const CString& current);
+
+    // Makes `folder` ready for the file printer: an existing folder that a
+    // file can be written in, or one made inside an existing folder other
+    // than the file system's root. False with the reason otherwise.
+    static bool PrepareFolder(const CString& folder, CString& reason);
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -6,7 +6,6 @@
 #include "program/LabelServerSettings.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace
 {
@@ -21,9 +20,8 @@ std::vector<CString> Added(const std::vector<CString>& before, const std::vector
 
 bool StoreChoice(const CString& printer, const CString& folder)
 {
-    std::error_code ec;
-    if (!folder.IsEmpty())
-        std::filesystem::create_directories(folder.ToUtf8(), ec);
+    // The window made and checked the folder; a choice from elsewhere
+    // (a test's) is taken as it is.
     return LabelServerSettings::SetPrinter(printer) &&
            (folder.IsEmpty() || LabelServerSettings::SetFileFolder(folder));
 }
@@ -120,7 +118,11 @@ bool CLabelPrinting::Run(const PrintFunction& print)
         }
         const CString message = NotPrintedMessage(m_strWhat, outcome.m_strReason);
         m_log(message);
-        AfxMessageBox(message, MB_ICONEXCLAMATION);
-        return false;
+        // Once the printer or its folder is put right the same label can be
+        // had again: Retry opens the printer choice on the current one.
+        if (AfxMessageBox(message + "\n\n" + kRetryAdvice,
+                          MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) != IDRETRY ||
+            !Choose())
+            return false;
     }
 }

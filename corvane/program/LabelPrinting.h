@@ -1,10 +1,10 @@
 #pragma once
 // One label printed through the label server as the user meets it: a label
 // that was not printed is told in a message and written to the program's
-// log, with the reason; when the label server found no label printer the
-// user chooses one ("Save as PDF" on a machine without one) and the label
-// is printed again; labels the file printer saved are named with their
-// folder.
+// log, with the reason, and Retry prints it again after the printer choice;
+// when the label server found no label printer the user chooses one ("Save
+// as PDF" on a machine without one) and the label is printed again; labels
+// the file printer saved are named with their folder.
 
 #include "base/String.h"
 
@@ -45,6 +45,11 @@ public:
     // Shows the "Label Printer" window and stores the choice in the label
     // server's settings; false for Cancel.
     static bool ChooseLabelPrinter(wxWindow* parent);
+
+    // After a failure: how to have the label again.
+    static constexpr const char* kRetryAdvice =
+        "Put the label printer or its folder right, then choose Retry: the Label Printer "
+        "window shows the current choice, and after OK the label is printed again.";
 
     // The message texts.
     static CString NotPrintedMessage(const CString& what, const CString& reason);

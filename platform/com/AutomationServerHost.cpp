@@ -274,10 +274,11 @@ void CAutomationServerHost::Impl::HandleCall(const char* method, GVariant* param
     }
     char code[16];
     std::snprintf(code, sizeof(code), "0x%08X", static_cast<unsigned>(result));
-    // The code first (a client reads it from there), then the reason.
+    // The code leads the message (the client reads codes of no name of
+    // their own from it); the object's reason follows it.
     std::string message = code;
     if (const CString reason = m_object.TakeErrorDescription(); !reason.IsEmpty())
-        message += ": " + reason.ToUtf8();
+        message += VariantCodec::kReasonSeparator + reason.ToUtf8();
     g_dbus_method_invocation_return_dbus_error(invocation, VariantCodec::ErrorNameOf(result),
                                                message.c_str());
 }

@@ -387,6 +387,7 @@ std::vector<COleVariant> COleDispatchDriver::Invoke(DISPID id, const std::vector
     if (reply == nullptr)
     {
         HRESULT result = RPC_E_DISCONNECTED;
+        CString text = member->m_strName + ": ";
         if (g_dbus_error_is_remote_error(gerror))
         {
             gchar* name = g_dbus_error_get_remote_error(gerror);
@@ -394,7 +395,9 @@ std::vector<COleVariant> COleDispatchDriver::Invoke(DISPID id, const std::vector
             result = VariantCodec::ResultOfError(name, gerror->message);
             g_free(name);
         }
-        const CString text = member->m_strName + ": " + MessageOf(gerror);
+        // The server's reason where it gave one, else the code.
+        const std::string reason = VariantCodec::ReasonOfError(gerror->message);
+        text += reason.empty() ? MessageOf(gerror) : CString::FromUtf8(reason);
         g_clear_error(&gerror);
         throw COleDispatchException(result, text);
     }

@@ -1,6 +1,7 @@
 #include "com/VariantCodec.h"
 
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 
 namespace VariantCodec
@@ -186,6 +187,19 @@ HRESULT ResultOfError(const char* errorName, const char* message)
     if (std::strcmp(errorName, kErrorOther) == 0 && message != nullptr)
         return static_cast<HRESULT>(std::strtoul(message, nullptr, 16));
     return E_FAIL;
+}
+
+std::string ReasonOfError(const char* message)
+{
+    if (message == nullptr || std::strncmp(message, "0x", 2) != 0)
+        return std::string();
+    const char* rest = message + 2;
+    while (std::isxdigit(static_cast<unsigned char>(*rest)))
+        ++rest;
+    const size_t separator = std::strlen(kReasonSeparator);
+    if (std::strncmp(rest, kReasonSeparator, separator) != 0)
+        return std::string();
+    return std::string(rest + separator);
 }
 
 } // namespace VariantCodec

@@ -8,6 +8,7 @@
 
 #include <glib.h>
 
+#include <string>
 #include <vector>
 
 namespace VariantCodec
@@ -35,4 +36,9 @@ const char* ErrorNameOf(HRESULT result);
 // The result code of a D-Bus error name (the message carries other codes
 // as "0x%08X").
 HRESULT ResultOfError(const char* errorName, const char* message);
+// A failed call's message: "0x%08X", followed by this and the server's
+// reason when it gave one.
+constexpr const char* kReasonSeparator = ": ";
+// The server's reason in a failed call's message; empty when it gave none.
+std::string ReasonOfError(const char* message);
 } // namespace VariantCodec

@@ -27,8 +27,10 @@ bool CPrintJob::RenderPdf(CPrintInfo& info, const CString& path, CString& error)
         return false;
     dc.StartDoc(m_strTitle);
     m_printable.OnBeginPrinting(dc, info);
+    m_viewRotations.clear();
     for (UINT page = info.GetFromPage(); page <= info.GetToPage(); ++page)
     {
+        m_viewRotations.push_back(m_printable.GetViewRotation(page));
         info.m_nCurPage = page;
         info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
         dc.StartPage();

@@ -30,8 +30,11 @@ public:
                    std::vector<CString>& written, CString& error);
 
     const CString& GetTitle() const { return m_strTitle; }
+    // The printable's view rotation of each page the last RenderPdf wrote.
+    const std::vector<int>& GetViewRotations() const { return m_viewRotations; }
 
 private:
     IPrintable& m_printable;
     CString m_strTitle;
+    std::vector<int> m_viewRotations;
 };

@@ -19,4 +19,8 @@ public:
     // Draws page info.m_nCurPage.
     virtual void OnPrint(CDC& dc, CPrintInfo& info) = 0;
     virtual void OnEndPrinting(CDC& dc, CPrintInfo& info) {}
+    // Degrees clockwise (0 or 90) by which a viewer turns page `page` to
+    // show it upright: a page drawn across the sheet. The printed page is
+    // the same either way; PDF files and the preview show it turned.
+    virtual int GetViewRotation(UINT page) const { return 0; }
 };

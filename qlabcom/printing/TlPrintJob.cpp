@@ -349,16 +349,22 @@ int CTlPrintJob::EndDoc()
             std::error_code ec;
             if (!target.IsEmpty())
             {
-                std::filesystem::copy_file(temp, target.GetString(),
+                // The reserved name is the one in the file system (UTF-8),
+                // not the text's own bytes.
+                const std::string targetPath = target.ToUtf8();
+                std::filesystem::copy_file(temp, targetPath,
                                            std::filesystem::copy_options::overwrite_existing, ec);
                 // The job's private temporary file is the user's only; the
                 // saved label is a document like any other.
                 std::error_code ignored;
                 using std::filesystem::perms;
-                std::filesystem::permissions(target.GetString(),
+                std::filesystem::permissions(targetPath,
                                              perms::owner_read | perms::owner_write |
                                                  perms::group_read | perms::others_read,
                                              ignored);
+                // A copy that failed leaves no empty file behind.
+                if (ec)
+                    std::filesystem::remove(targetPath, ignored);
             }
             if (target.IsEmpty())
                 Report("dcPrint.EndDoc", EEXIST, error);

@@ -26,6 +26,16 @@ CTlDocDispatch::CTlDocDispatch(CTlDoc& document) : m_document(document)
 HRESULT CTlDocDispatch::Invoke(DISPID id, const std::vector<COleVariant>& args,
                                std::vector<COleVariant>& results)
 {
+    const HRESULT hr = InvokeWatchingBoxes(id, args, results);
+    // The document's last error says why: the client shows it with the code.
+    if (FAILED(hr))
+        SetErrorDescription(m_document.GetLastError());
+    return hr;
+}
+
+HRESULT CTlDocDispatch::InvokeWatchingBoxes(DISPID id, const std::vector<COleVariant>& args,
+                                            std::vector<COleVariant>& results)
+{
     if (m_pBoxes == nullptr)
         return InvokeMethod(id, args, results);
     m_pBoxes->TakeRaised();

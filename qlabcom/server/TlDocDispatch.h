@@ -44,6 +44,8 @@ public:
                    std::vector<COleVariant>& results) override;
 
 private:
+    HRESULT InvokeWatchingBoxes(DISPID id, const std::vector<COleVariant>& args,
+                                std::vector<COleVariant>& results);
     HRESULT InvokeMethod(DISPID id, const std::vector<COleVariant>& args,
                          std::vector<COleVariant>& results);
 

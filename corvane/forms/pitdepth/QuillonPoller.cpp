@@ -1,6 +1,8 @@
 #include "forms/pitdepth/QuillonPoller.h"
 
 #include <chrono>
+#include <future>
+#include <memory>
 
 CQuillonPoller::CQuillonPoller(CQuillonLink& link, Report report, int periodMs)
     : m_link(link), m_report(std::move(report)), m_periodMs(periodMs)
@@ -26,6 +28,9 @@ void CQuillonPoller::Start()
         [this]
         {
             Run();
+            // A reading asked for now gets none (its promise goes).
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_commands.clear();
             m_bEnded = true;
         });
 }
@@ -54,7 +59,39 @@ void CQuillonPoller::Post(Command command)
     m_wake.notify_all();
 }
 
+CQuillonPoller::Reading CQuillonPoller::ReadNow()
+{
+    auto promise = std::make_shared<std::promise<Reading>>();
+    std::future<Reading> future = promise->get_future();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_bStop || m_bEnded || !m_thread.joinable())
+            return Reading();
+        // The command alone holds the promise: dropped unrun, it breaks it.
+        m_commands.push_back([promise = std::move(promise)](CQuillonLink& link)
+                             { promise->set_value(ReadDepth(link)); });
+    }
+    m_wake.notify_all();
+    try
+    {
+        return future.get();
+    }
+    catch (const std::future_error&)
+    {
+        return Reading();
+    }
+}
+
 CQuillonPoller::Reading CQuillonPoller::Poll(CQuillonLink& link)
+{
+    bool trigger = false;
+    Reading reading = ReadDepth(link, &trigger);
+    if (reading.m_bOk && trigger && link.ReadG(reading.m_dCapturedDepth))
+        reading.m_bTriggered = true;
+    return reading;
+}
+
+CQuillonPoller::Reading CQuillonPoller::ReadDepth(CQuillonLink& link, bool* triggered)
 {
     Reading reading;
     if (!link.IsOpen())
@@ -76,9 +113,28 @@ CQuillonPoller::Reading CQuillonPoller::Poll(CQuillonLink& link)
         return reading;
     }
     reading.m_bOk = true;
-    if (trigger && link.ReadG(reading.m_dCapturedDepth))
-        reading.m_bTriggered = true;
+    if (triggered != nullptr)
+        *triggered = trigger;
     return reading;
+}
+
+bool CQuillonPoller::WaitForUnit()
+{
+    m_link.Close();
+    for (;;)
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(m_findAgainMs),
+                            [this] { return m_bStop; });
+            if (m_bStop)
+                return false;
+            // Nothing to send commands to meanwhile.
+            m_commands.clear();
+        }
+        if (m_link.ProbeQuietly())
+            return true;
+    }
 }
 
 void CQuillonPoller::Run()
@@ -102,7 +158,15 @@ void CQuillonPoller::Run()
         if (m_report)
             m_report(reading);
         if (reading.m_bLineLost)
+        {
+            if (m_findAgainMs <= 0 || !WaitForUnit())
+                return;
+            Reading back;
+            back.m_bUnitBack = true;
+            if (m_report)
+                m_report(back);
             return;
+        }
         next = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_periodMs);
     }
 }

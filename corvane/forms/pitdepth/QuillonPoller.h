@@ -7,7 +7,8 @@
 // thread ever talks to the link while the poller runs. The link is quiet
 // meanwhile: its failures come back in the readings, and a line that is
 // gone ends the polling after one last report, so an unplugged unit is
-// reported once, not four times a second.
+// reported once, not four times a second (or, when asked to, the poller
+// looks for the unit until it answers again and reports that).
 
 #include "instruments/QuillonLink.h"
 
@@ -31,6 +32,10 @@ public:
         // not be written): this is the last report, the polling has ended.
         bool m_bLineLost = false;
         CString m_strError; // the link's message for the failed command
+        // After a lost line, with FindUnitAgain: the unit answers on its
+        // port again (the port is closed for its owner to connect afresh);
+        // this is the last report, the polling has ended.
+        bool m_bUnitBack = false;
     };
     using Report = std::function<void(const Reading&)>;
     using Command = std::function<void(CQuillonLink&)>;
@@ -50,12 +55,27 @@ public:
     // True from Start until the thread ends (by Stop, or after a lost line).
     bool IsRunning() const { return m_thread.joinable() && !m_bEnded; }
     void Post(Command command);
+    // A fresh "C" reading, taken on the poller's thread before its next
+    // poll; waits for it (up to the link's time-out). Not ok when the
+    // poller has ended.
+    Reading ReadNow();
+    // After a lost line the poller closes the port and looks for the unit
+    // every `periodMs` (quietly: a probe asks nothing of the user), and
+    // ends with a report that it is back, instead of ending at once.
+    void FindUnitAgain(int periodMs = kFindAgainPeriodMs) { m_findAgainMs = periodMs; }
+    static constexpr int kFindAgainPeriodMs = 1000;
 
     // One poll as the thread does it (for tests without the thread).
     static Reading Poll(CQuillonLink& link);
+    // The "C" part of a poll: the current depth, and whether the unit's
+    // trigger was set.
+    static Reading ReadDepth(CQuillonLink& link, bool* triggered = nullptr);
 
 private:
     void Run();
+    // After a lost line: waits for the unit to answer again; false when
+    // stopped first.
+    bool WaitForUnit();
 
     CQuillonLink& m_link;
     Report m_report;
@@ -64,6 +84,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Command> m_commands;
     bool m_bStop = false;
+    int m_findAgainMs = 0;
     std::atomic<bool> m_bEnded{false};
     std::thread m_thread;
 };

@@ -92,6 +92,14 @@ void CInspectionPrintJob::OnEndPrinting(CDC&, CPrintInfo&)
     Log("CView::OnEndPrinting returned. CGraphView::OnEndPrinting");
 }
 
+int CInspectionPrintJob::GetViewRotation(UINT page) const
+{
+    if (page == 0 || page > m_pageList.size())
+        return 0;
+    const UINT kind = m_pageList[page - 1];
+    return kind == kFormPage || kind == kMeasurementPage ? 90 : 0;
+}
+
 void CInspectionPrintJob::OnPrint(CDC& dc, CPrintInfo& info)
 {
     const UINT page = info.m_nCurPage;

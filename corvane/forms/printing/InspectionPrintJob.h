@@ -50,6 +50,9 @@ public:
     void OnBeginPrinting(CDC& dc, CPrintInfo& info) override;
     void OnPrint(CDC& dc, CPrintInfo& info) override;
     void OnEndPrinting(CDC& dc, CPrintInfo& info) override;
+    // The form and measurement pages are drawn across the sheet: viewers
+    // turn them a quarter clockwise to show them upright.
+    int GetViewRotation(UINT page) const override;
 
     CSummaryPage& GetSummaryPage() { return m_summary; }
 

@@ -159,7 +159,7 @@ int CPSIFormPrinter::Band(CDC& dc, int x, int top, int bottom, const CString& ca
 
 void CPSIFormPrinter::DrawPSIForm(CDC& dc)
 {
-    const bool vip = Doc().m_nUseVIPFormInsteadOfPSI != 0;
+    const bool vip = Doc().m_PSIFormData.IsVIPForm(Doc().m_nUseVIPFormInsteadOfPSI != 0);
     const CRect form = PreparePage(dc, !vip);
     if (vip)
     {

@@ -42,6 +42,17 @@ constexpr const char* kDeviceMissing =
 constexpr const char* kFocusText =
     "Focus camera on the flaw and press Measure again to take a picture.";
 constexpr const char* kLostConnection = "Lost Connection to Quillon";
+constexpr const char* kMessageCaption = "Quillon Message";
+constexpr const char* kNoHardwareCaption = "No Video Capture Hardware";
+constexpr const char* kLookingAgain =
+    "\r\n\r\nThe dialog connects to the unit again as soon as it answers.";
+constexpr const char* kCannotMeasure =
+    "No depth can be measured: the Quillon unit does not answer. Please check that it is "
+    "switched on and connected.";
+constexpr const char* kNoUnit =
+    "No depth can be measured: no Quillon unit answered on its port when this window "
+    "opened. Please check that it is switched on and connected, and the Quillon port in "
+    "the settings; then open this window again.";
 constexpr int kLedPage = 102;
 constexpr int kLedLine = 10;
 } // namespace
@@ -157,7 +168,8 @@ void CQuillonInternalDlg::ErrorBox(const char* format, HRESULT hr)
 {
     char text[1023];
     std::snprintf(text, sizeof text, format, static_cast<unsigned>(hr));
-    AfxMessageBox(CString(text) + kGoesOnWithoutVideo, MB_OK | MB_ICONERROR);
+    MessageBox(nullptr, CString(CString(text) + kGoesOnWithoutVideo).GetString(), kMessageCaption,
+               MB_OK | MB_ICONERROR);
 }
 
 BOOL CQuillonInternalDlg::OnInitDialog()
@@ -189,6 +201,9 @@ void CQuillonInternalDlg::StartUnit()
     m_pPoller =
         std::make_unique<CQuillonPoller>(*m_pLink, [this](const CQuillonPoller::Reading& reading)
                                          { CallAfter([this, reading] { OnReading(reading); }); });
+    // A unit that goes is looked for until it answers again, then connected
+    // as at the opening.
+    m_pPoller->FindUnitAgain(m_nFindAgainMs);
     m_pPoller->Start();
 }
 
@@ -198,7 +213,7 @@ HRESULT CQuillonInternalDlg::FindCaptureDevice(_GstElement** source)
     const std::vector<CVideoDevice> devices = CVideoDevice::Enumerate();
     if (devices.empty())
     {
-        AfxMessageBox(kNoDevice, MB_OK | MB_ICONINFORMATION);
+        MessageBox(nullptr, kNoDevice, kNoHardwareCaption, MB_OK | MB_ICONINFORMATION);
         return E_FAIL;
     }
     for (const CVideoDevice& device : devices)
@@ -213,7 +228,7 @@ HRESULT CQuillonInternalDlg::FindCaptureDevice(_GstElement** source)
         }
         return S_OK;
     }
-    AfxMessageBox(kDeviceMissing, MB_OK | MB_ICONINFORMATION);
+    MessageBox(nullptr, kDeviceMissing, kNoHardwareCaption, MB_OK | MB_ICONINFORMATION);
     return E_FAIL;
 }
 
@@ -397,6 +412,14 @@ void CQuillonInternalDlg::ShowDepthText()
 
 void CQuillonInternalDlg::OnReading(const CQuillonPoller::Reading& reading)
 {
+    if (reading.m_bUnitBack)
+    {
+        m_pPoller.reset();
+        m_lastReading.reset();
+        StartUnit();
+        ShowDepthText();
+        return;
+    }
     m_lastReading = reading;
     if (reading.m_bLineLost)
     {
@@ -410,26 +433,43 @@ void CQuillonInternalDlg::OnReading(const CQuillonPoller::Reading& reading)
 
 void CQuillonInternalDlg::OnUnitLost(const CQuillonPoller::Reading& reading)
 {
-    // The poller has ended; the port goes too, so that the next time the
-    // dialog opens it connects afresh to a unit plugged in again. What was
+    // The poller has closed the port and looks for the unit; once it
+    // answers, the dialog connects to it afresh (OnReading). What was
     // measured stays in the list.
-    m_pPoller.reset();
-    if (m_pLink != nullptr)
-        m_pLink->Close();
     ShowDepthText();
-    AfxMessageBox(reading.m_strError.IsEmpty() ? CString(kLostConnection) : reading.m_strError,
-                  MB_OK | MB_ICONERROR);
+    const CString reason =
+        reading.m_strError.IsEmpty() ? CString(kLostConnection) : reading.m_strError;
+    AfxMessageBox(reason + kLookingAgain, MB_OK | MB_ICONERROR);
 }
 
 void CQuillonInternalDlg::OnMeasure()
 {
     if (m_nState != stateLive)
         return;
-    // The depth of the latest reading; without one (no unit, or it stopped
-    // answering) nothing is measured.
-    if (!m_bDepthPending && (!m_lastReading || !m_lastReading->m_bOk))
+    if (m_bDepthPending)
+    {
+        MeasureStep(m_dHeldDepth);
+        ShowDepthText();
         return;
-    MeasureStep(m_lastReading ? m_lastReading->m_dDepth : 0.0);
+    }
+    // A fresh reading of the unit, not the last poll's; without one the
+    // user is told why nothing is measured.
+    if (!m_pPoller || !m_pPoller->IsRunning() || (m_lastReading && m_lastReading->m_bLineLost))
+    {
+        AfxMessageBox(m_lastReading ? kCannotMeasure : kNoUnit, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const CQuillonPoller::Reading reading = m_pPoller->ReadNow();
+    if (!reading.m_bOk)
+    {
+        CString text = kCannotMeasure;
+        if (!reading.m_strError.IsEmpty())
+            text += "\r\n\r\n" + reading.m_strError;
+        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_lastReading = reading;
+    MeasureStep(reading.m_dDepth);
     ShowDepthText();
 }
 

@@ -92,6 +92,8 @@ public:
     const CQDMeasurementList& GetWorkingList() const { return m_working; }
     CQDMeasurementListWnd& GetListWnd() { return m_listWnd; }
     bool IsPolling() const { return m_pPoller && m_pPoller->IsRunning(); }
+    // How often a lost unit is looked for, in milliseconds.
+    int m_nFindAgainMs = CQuillonPoller::kFindAgainPeriodMs;
 
 private:
     HRESULT BuildGraph();

@@ -43,6 +43,24 @@ TEST(WrapLabelValue, BreaksWithoutLosingCharacters)
         EXPECT_LT(Measure(line), 50);
 }
 
+// Words are not cut where a line has a space to end at ("corrosi" /
+// "on" read as two words); a word longer than a line still is.
+TEST(WrapLabelValue, BreaksAtSpacesWhereTheLineHasOne)
+{
+    const CString text = "Assessment of Cylinder Condition: light corrosion, O-rings worn";
+    for (int limit : {120, 150, 200, 260})
+    {
+        const std::vector<CString> lines = WrapLabelValueLines(text, limit, Measure);
+        EXPECT_EQ(Joined(lines), text.GetString()) << limit;
+        ASSERT_GE(lines.size(), 2u) << limit;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        {
+            EXPECT_EQ(lines[i].Right(1), " ") << limit << ": " << lines[i].GetString();
+            EXPECT_LT(Measure(lines[i]), limit) << limit;
+        }
+    }
+}
+
 TEST(WrapLabelValue, EndsForALimitNarrowerThanTwoCharacters)
 {
     for (int limit : {25, 15, 5, 0, -10})

@@ -55,6 +55,8 @@ void CCorrosionGaugeTestDlg::BuildControls()
                                     wxDefaultPosition, wxSize(320, -1), wxALIGN_CENTRE_HORIZONTAL);
     m_depthLabel->SetFont(wxFont(wxFontInfo(kDepthFontPoints).FaceName("Arial").Bold()));
     current->Add(m_depthLabel, 0, wxALL | wxEXPAND, 8);
+    m_hint = new wxStaticText(current->GetStaticBox(), wxID_ANY, wxEmptyString);
+    current->Add(m_hint, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 8);
     top->Add(current, 0, wxALL | wxEXPAND, 8);
 
     auto* recorded = new wxStaticBoxSizer(wxVERTICAL, this, "Recorded Measurements");
@@ -79,9 +81,17 @@ void CCorrosionGaugeTestDlg::BuildControls()
 
 void CCorrosionGaugeTestDlg::StartPolling()
 {
-    // Without a unit in data mode the dialog stays idle: nothing to poll.
+    // Without a unit in data mode the dialog stays idle: nothing to poll,
+    // and the inspector is told why no depth shows.
     if (!m_link.Reconnect() || !m_link.SetDataMode(true))
+    {
+        m_hint->SetLabel(ToWx("No Quillon unit answered on " + m_link.GetPortName() +
+                              ".\nCheck that it is switched on and connected (and the "
+                              "Quillon port in the settings), then open this window again."));
+        m_hint->Wrap(m_depthLabel->GetSize().GetWidth());
+        GetSizer()->SetSizeHints(this);
         return;
+    }
     m_pPoller = std::make_unique<CQuillonPoller>(
         m_link,
         [this](const CQuillonPoller::Reading& reading)
@@ -113,6 +123,11 @@ CString CCorrosionGaugeTestDlg::GetRecordedMeasurements() const
 void CCorrosionGaugeTestDlg::SetRecordedMeasurements(const CString& text)
 {
     m_recorded->ChangeValue(ToWx(text));
+}
+
+CString CCorrosionGaugeTestDlg::GetHintText() const
+{
+    return FromWx(m_hint->GetLabel());
 }
 
 CString CCorrosionGaugeTestDlg::GetDepthText() const

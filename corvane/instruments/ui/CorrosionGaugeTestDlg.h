@@ -41,6 +41,8 @@ public:
     CString GetRecordedMeasurements() const;
     void SetRecordedMeasurements(const CString& text);
     CString GetDepthText() const;
+    // The line under the depth: why no depth shows, when none does.
+    CString GetHintText() const;
     bool IsPolling() const { return m_pPoller && m_pPoller->IsRunning(); }
 
     // One report of the unit, as the poller delivers it on this thread.
@@ -65,5 +67,6 @@ private:
     std::optional<double> m_lastDepth;
     int m_nSilentPolls = 0;
     wxStaticText* m_depthLabel = nullptr;
+    wxStaticText* m_hint = nullptr;
     wxTextCtrl* m_recorded = nullptr;
 };

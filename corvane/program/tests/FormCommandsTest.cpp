@@ -95,6 +95,30 @@ TEST_F(FormCommandsTest, TheVIPPreferenceOpensTheVIPFormAndCancelChangesNothing)
     EXPECT_FALSE(Doc().IsModified());
 }
 
+// A VIP form stays a VIP form: filled under the VIP preference, saved and
+// opened again after the preference was switched off, F3 opens the VIP
+// sheet on its answers, and the form page prints the VIP form.
+TEST_F(FormCommandsTest, AVIPFormKeepsItsKindAfterThePreferenceChanges)
+{
+    Start();
+    FillHeader();
+    Doc().m_nUseVIPFormInsteadOfPSI = 1;
+    ShowInPane();
+    EXPECT_TRUE(RunForm<CVIPFormPropSheet>(ID_FILL_OUT_INSPECTION_FORM,
+                                           [](CVIPFormPropSheet& sheet) { sheet.PressOK(); }));
+    Doc().m_PSIFormData.m_strInvoiceNumber = "INV-9";
+    const CString path = DataDirectory() + "vip.crv";
+    ASSERT_TRUE(SaveAs(path));
+    Doc().m_nUseVIPFormInsteadOfPSI = 0;
+    ASSERT_TRUE(App().OpenDocumentFile(path));
+    ASSERT_EQ(Doc().m_nUseVIPFormInsteadOfPSI, 0);
+    EXPECT_TRUE(Doc().m_PSIFormData.IsVIPForm(false));
+    EXPECT_EQ(Doc().m_PSIFormData.m_strInvoiceNumber, "INV-9");
+    EXPECT_TRUE(RunForm<CVIPFormPropSheet>(ID_FILL_OUT_INSPECTION_FORM,
+                                           [](CVIPFormPropSheet& sheet) { sheet.PressOK(); }));
+    EXPECT_EQ(Doc().m_PSIFormData.m_nFormFilled, CPSIFormData::kFormFilledVIP);
+}
+
 TEST_F(FormCommandsTest, PassWithAPSINumberOpensTheForm)
 {
     Start();

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -129,6 +132,101 @@ TEST_F(LabelPrintingTest, FailuresAreToldWithTheirReasonAndNeverLoop)
         EXPECT_EQ(m_log.size(), c.expectedMessages) << c.name;
         EXPECT_NE(m_log.back().Find("The reason given."), -1) << c.name;
     }
+}
+
+// A label that failed for a reason the user can put right (a folder that
+// cannot be written, a printer out of paper) is printed again after Retry
+// and the printer choice; Cancel in either place leaves it.
+TEST_F(LabelPrintingTest, AFailedLabelIsPrintedAgainAfterRetry)
+{
+    struct Case
+    {
+        const char* name;
+        int answer;  // to the failure's message
+        bool choose; // OK in the printer choice
+        bool printed;
+    };
+    const Case cases[] = {
+        {"retry", IDRETRY, true, true},
+        {"cancel", IDCANCEL, true, false},
+        {"retry, choice cancelled", IDRETRY, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptedMessageBoxes boxes;
+        boxes.Script({c.answer});
+        int calls = 0;
+        int asked = 0;
+        m_printing.m_choose = [&](CString& printer, CString& folder)
+        {
+            ++asked;
+            EXPECT_EQ(folder, CString(m_folder.c_str())) << c.name; // the current one
+            printer = CFilePrinter::kName;
+            return c.choose;
+        };
+        LabelServerSettings::SetFileFolder(m_folder.c_str());
+        const bool printed = m_printing.Run(
+            [&]
+            {
+                if (++calls == 1)
+                    return Result(Outcome::Kind::NotPrinted,
+                                  "The file /x/Corvane.pdf cannot be made: Not a directory");
+                return Result(Outcome::Kind::Printed);
+            });
+        EXPECT_EQ(printed, c.printed) << c.name;
+        EXPECT_EQ(calls, c.printed ? 2 : 1) << c.name;
+        EXPECT_EQ(asked, c.answer == IDRETRY ? 1 : 0) << c.name;
+        const std::vector<ScriptedMessageBoxes::Shown> shown = boxes.All();
+        ASSERT_FALSE(shown.empty()) << c.name;
+        EXPECT_NE(shown[0].text.Find("Not a directory"), -1) << c.name;
+        EXPECT_EQ(shown[0].type & 0xF, MB_RETRYCANCEL) << c.name;
+    }
+}
+
+// The folder "Save as PDF" writes into: one that can be written in, made
+// when missing inside an existing folder, never at the top of the file
+// system nor through a file.
+TEST_F(LabelPrintingTest, TheLabelPrinterWindowTakesOnlyAFolderItCanWrite)
+{
+    const std::string file = m_folder + "/a-file";
+    std::ofstream(file) << "x";
+    const std::string top = "/corvane-no-such-" + std::to_string(::getpid());
+    struct Case
+    {
+        std::string folder;
+        bool usable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {m_folder, true, ""},
+        {m_folder + "/new/labels", true, ""},
+        {top + "/dir/labels", false, "top of the file system"},
+        {top, false, "top of the file system"},
+        {file + "/labels", false, "is not a folder"},
+        {file, false, "is not a folder"},
+        {"labels", false, "whole path"},
+    };
+    for (const Case& c : cases)
+    {
+        CString reason;
+        EXPECT_EQ(CLabelPrinterDlg::PrepareFolder(c.folder.c_str(), reason), c.usable) << c.folder;
+        EXPECT_NE(reason.Find(c.reason), -1) << c.folder << ": " << reason.GetString();
+        EXPECT_EQ(std::filesystem::is_directory(c.folder), c.usable) << c.folder;
+    }
+    EXPECT_FALSE(std::filesystem::exists(top));
+
+    // The window refuses such a folder for "Save as PDF" and keeps itself
+    // open on it.
+    CLabelPrinterDlg dialog(nullptr, {"Office", CFilePrinter::kName});
+    dialog.m_strPrinter = CFilePrinter::kName;
+    dialog.m_strFolder = (top + "/dir/labels").c_str();
+    dialog.UpdateData(FALSE);
+    EXPECT_FALSE(dialog.UpdateData(TRUE));
+    EXPECT_NE(m_boxes.Last().Find("top of the file system"), -1) << m_boxes.Last().GetString();
+    EXPECT_FALSE(std::filesystem::exists(top));
+    dialog.m_strFolder = m_folder.c_str();
+    dialog.UpdateData(FALSE);
+    EXPECT_TRUE(dialog.UpdateData(TRUE));
 }
 
 TEST(LabelPrinterDlg, StartsOnTheCurrentPrinterElseOnTheFilePrinter)

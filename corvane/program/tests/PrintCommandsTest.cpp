@@ -1,4 +1,6 @@
 #include "program/tests/ProgramFixture.h"
+#include "base/CommandOutput.h"
+#include "print/ui/Printout.h"
 
 #include "document/ApplicationPreferences.h"
 #include "document/tests/DocumentTestSupport.h"
@@ -134,6 +136,11 @@ TEST_F(PrintCommandsTest, PrintAsksThenWritesEveryPageAndLogsItsSteps)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].extension(), ".pdf");
     EXPECT_EQ(PdfPages(files[0]), 2);
+    // The form and measurement pages are drawn across the landscape sheet:
+    // the saved file turns them for its viewers.
+    const std::string pageInfo = CommandOutput("pdfinfo -f 1 -l 2 '" + files[0].string() + "'");
+    EXPECT_NE(pageInfo.find("Page    1 rot:   90"), std::string::npos) << pageInfo;
+    EXPECT_NE(pageInfo.find("Page    2 rot:   90"), std::string::npos) << pageInfo;
     // The printer's settings stay portrait for the next job.
     EXPECT_EQ(CMainFrame::GetPrinterSettings().GetPrinterDeviceDefaults().dmOrientation,
               DMORIENT_PORTRAIT);
@@ -350,6 +357,16 @@ TEST_F(PrintCommandsTest, PreviewOpensAndPagesThrough)
     EXPECT_EQ(pageBox->GetValue(), "1");
     ASSERT_TRUE(pages->SetCurrentPage(2));
     EXPECT_EQ(pages->GetCurrentPage(), 2);
+    // The preview shows the turned pages upright: a portrait page in the
+    // middle of the landscape sheet's picture, grey beside it.
+    auto* printout = dynamic_cast<CPrintout*>(pages->GetPrintout());
+    ASSERT_NE(printout, nullptr);
+    wxBitmap sheet(330, 255);
+    ASSERT_TRUE(printout->RenderPage(sheet, 1));
+    const wxImage picture = sheet.ConvertToImage();
+    for (int x : {3, 326})
+        EXPECT_NEAR(picture.GetRed(x, 127), 128, 2) << x;
+    EXPECT_EQ(picture.GetRed(165, 2), 255);
     preview->SetSize(1100, 850);
     ShowAndSettle(preview);
     EXPECT_TRUE(SaveWindowScreenshot(preview, "print-preview.png"));

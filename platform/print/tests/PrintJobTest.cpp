@@ -4,11 +4,13 @@
 #include "print/CupsPrinters.h"
 #include "print/DevMode.h"
 #include "print/FilePrinter.h"
+#include "print/PdfPageRotation.h"
 #include "print/PrintJob.h"
 #include "print/PrinterSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace printtest;
@@ -259,4 +261,107 @@ TEST(PrinterSettings, WithoutACupsServerTheFilePrinterIsTheDefault)
         setenv("CUPS_SERVER", restore.c_str(), 1);
     else
         unsetenv("CUPS_SERVER");
+}
+
+namespace
+{
+// Every other page is drawn across the sheet.
+class TurnedPages : public NumberedPages
+{
+public:
+    using NumberedPages::NumberedPages;
+    int GetViewRotation(UINT page) const override { return page % 2 == 0 ? 90 : 0; }
+};
+
+// The pixels of a PNG page, -1 when it cannot be read.
+struct Picture
+{
+    int width = -1;
+    int height = -1;
+    std::vector<unsigned char> grey;
+    int At(int x, int y) const { return grey[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture ReadPgm(const std::string& path)
+{
+    Picture picture;
+    // PGM through pdftoppm's own writer keeps the test free of an image library.
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return picture;
+    int maxValue = 0;
+    if (std::fscanf(file, "P5 %d %d %d", &picture.width, &picture.height, &maxValue) == 3)
+    {
+        std::fgetc(file);
+        picture.grey.resize(static_cast<std::size_t>(picture.width * picture.height));
+        if (std::fread(picture.grey.data(), 1, picture.grey.size(), file) != picture.grey.size())
+            picture.width = -1;
+    }
+    std::fclose(file);
+    return picture;
+}
+
+Picture RenderPage(const std::string& pdf, int page, const std::string& name)
+{
+    const std::string base = (std::filesystem::current_path() / name).string();
+    // At the page's own resolution and without smoothing, turning a page
+    // moves whole pixels: the turned picture is the same pixel for pixel.
+    Run("pdftoppm -gray -r 72 -aa no -aaVector no -singlefile -f " + std::to_string(page) + " -l " +
+        std::to_string(page) + " '" + pdf + "' '" + base + "'");
+    return ReadPgm(base + ".pgm");
+}
+} // namespace
+
+// A page drawn across the sheet carries a rotation in the saved PDF, so
+// that viewers show it upright; its drawing is the one the printer gets:
+// turned back, the viewer's picture is the unrotated page's.
+TEST(FilePrinter, PagesDrawnAcrossTheSheetAreSavedTurnedForViewers)
+{
+    const auto folder = FreshFolder("turned");
+    TurnedPages pages(2);
+    CPrintJob job(pages, "Turned");
+    CPrintInfo info;
+    info.m_devMode.dmOrientation = DMORIENT_LANDSCAPE;
+    info.m_devMode.dmYResolution = 72;
+    ASSERT_TRUE(job.Prepare(info));
+    CString error;
+    // As the printer gets it.
+    const std::string plain = (folder / "plain.pdf").string();
+    ASSERT_TRUE(job.RenderPdf(info, plain.c_str(), error)) << error.GetString();
+    CFilePrinter printer(folder.string().c_str(), CFilePrinter::Format::Pdf);
+    ASSERT_TRUE(printer.Print(job, info, error)) << error.GetString();
+    const std::string saved = (folder / "Turned.pdf").string();
+
+    const std::string pageInfo = printtest::Run("pdfinfo -f 1 -l 2 '" + saved + "'");
+    EXPECT_NE(pageInfo.find("Page    1 rot:   0\n"), std::string::npos) << pageInfo;
+    EXPECT_NE(pageInfo.find("Page    2 rot:   90"), std::string::npos) << pageInfo;
+    EXPECT_EQ(PdfPageCount(saved), 2);
+    // Every reader that is not ours takes the rewritten file whole.
+    EXPECT_EQ(printtest::Run("pdfinfo '" + saved + "' 2>&1 >/dev/null"), "");
+
+    const Picture printed = RenderPage(plain, 2, "plain-2");
+    const Picture viewed = RenderPage(saved, 2, "saved-2");
+    ASSERT_GT(printed.width, printed.height); // landscape
+    ASSERT_EQ(viewed.width, printed.height);
+    ASSERT_EQ(viewed.height, printed.width);
+    int differing = 0;
+    for (int y = 0; y < printed.height; ++y)
+        for (int x = 0; x < printed.width; ++x)
+            differing += printed.At(x, y) != viewed.At(printed.height - 1 - y, x) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    // The page that is not turned is the same too.
+    const Picture first = RenderPage(saved, 1, "saved-1");
+    EXPECT_GT(first.width, first.height);
+}
+
+TEST(PdfPageRotation, RefusesAFileItDoesNotKnowAndLeavesItAlone)
+{
+    std::string bytes = "%PDF-1.5\nnot a file cairo wrote\n";
+    const std::string before = bytes;
+    CString error;
+    EXPECT_FALSE(PdfPageRotation::ApplyToBytes(bytes, {90}, error));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(bytes, before);
+    // Nothing to turn: untouched, whatever the file.
+    EXPECT_TRUE(PdfPageRotation::ApplyToBytes(bytes, {0, 0}, error));
 }

@@ -9,6 +9,9 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cmath>
+
 CPrintout::CPrintout(IPrintable& printable, const CPrintInfo& info, const wxString& title)
     : wxPrintout(title), m_printable(printable), m_info(info)
 {
@@ -51,8 +54,33 @@ bool CPrintout::RenderPage(wxBitmap& bitmap, int page)
     const CDeviceCaps caps = mode.GetPageCaps();
     cairo_save(cr);
     cairo_identity_matrix(cr);
-    cairo_scale(cr, static_cast<double>(bitmap.GetWidth()) / caps.physicalWidth,
-                static_cast<double>(bitmap.GetHeight()) / caps.physicalHeight);
+    const double width = bitmap.GetWidth();
+    const double height = bitmap.GetHeight();
+    const double sheetWidth = caps.physicalWidth;
+    const double sheetHeight = caps.physicalHeight;
+    if (m_printable.GetViewRotation(static_cast<UINT>(page)) == 90)
+    {
+        // A page drawn across the sheet is shown upright: turned a quarter
+        // clockwise and fitted into the sheet's picture, the rest grey.
+        const double scale = std::min(width / sheetHeight, height / sheetWidth);
+        const double left = (width - scale * sheetHeight) / 2;
+        const double top = (height - scale * sheetWidth) / 2;
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, left, top, scale * sheetHeight, scale * sheetWidth);
+        cairo_fill(cr);
+        cairo_translate(cr, left, top);
+        cairo_scale(cr, scale, scale);
+        cairo_translate(cr, sheetHeight, 0);
+        cairo_rotate(cr, M_PI / 2);
+    }
+    else
+    {
+        cairo_scale(cr, width / sheetWidth, height / sheetHeight);
+    }
+    // Pages are laid out inside the printable area, which starts this far
+    // into the sheet.
     cairo_translate(cr, caps.physicalOffsetX, caps.physicalOffsetY);
     {
         CCairoDC dc(cr, caps);

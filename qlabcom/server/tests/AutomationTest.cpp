@@ -121,6 +121,9 @@ protected:
     std::string m_folder;
 };
 
+// Data the calibration label's first barcode does not take.
+constexpr const char* kRefusedBarcode = "ab~";
+
 bool Bool(const std::vector<COleVariant>& results)
 {
     return !results.empty() && results[0].GetBool();
@@ -255,8 +258,81 @@ TEST_F(LabelServerAutomation, APrintFailureComesBackInsteadOfABox)
     catch (const COleDispatchException& e)
     {
         EXPECT_EQ(e.m_scError, E_FAIL);
+        // The caller learns the server's reason, not only a code.
+        EXPECT_NE(e.m_strDescription.Find("cannot be made: Not a directory"), -1)
+            << e.m_strDescription.GetString();
+        EXPECT_EQ(e.m_strDescription.Find("0x80004005"), -1) << e.m_strDescription.GetString();
     }
     // The server still answers.
     EXPECT_EQ(label.Invoke(idGetTextCount)[0].GetLong(), 5);
     EXPECT_TRUE(Bool(label.Invoke(idClose)));
+}
+
+// A serial number with letters outside ASCII names one file, the one the
+// job announces, in the file system's own encoding.
+TEST_F(LabelServerAutomation, ASerialOutsideASCIINamesOneFileAsAnnounced)
+{
+    Configure("Save as PDF");
+    ASSERT_TRUE(Register());
+    COleDispatchDriver label;
+    CString error;
+    ASSERT_TRUE(label.CreateDispatch("QlabCom.Document", &error)) << error.GetString();
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {COleVariant(Path("CorvaneHydroLabel.lbl").c_str())})));
+    label.Invoke(idSetBarcodeData, {COleVariant(LONG{0}), COleVariant(CString::FromUtf8("TÜ-ß1"))});
+    label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), COleVariant("Corvane Hydro Label,1")});
+    EXPECT_TRUE(Bool(label.Invoke(idClose)));
+    std::vector<std::string> pdfs;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        if (entry.path().extension() == ".pdf")
+            pdfs.push_back(entry.path().filename().string());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(pdfs[0], "Corvane Hydro Label TÜ-ß1.pdf");
+    EXPECT_GT(std::filesystem::file_size(Path(pdfs[0])), 0u);
+}
+
+// scripts/print-label prints nothing and exits non-zero when the label
+// server refuses what it was asked to put on the label, saying what; a
+// label it fills whole prints and the script says so.
+TEST_F(LabelServerAutomation, ThePrintLabelScriptFailsOnWhatTheServerRefuses)
+{
+    Configure("Save as PDF");
+    struct Case
+    {
+        const char* name;
+        std::string arguments;
+        bool printed;
+        const char* said; // in the script's output
+    };
+    const std::string hydro = "'" + Path("CorvaneHydroLabel.lbl") + "' ";
+    const std::string calibration = "'" + Path("CalibrationLabel.lbl") + "' ";
+    const Case cases[] = {
+        {"refused data", calibration + "--barcode '0=" + std::string(kRefusedBarcode) + "'", false,
+         "barcode 0 refused"},
+        {"no such barcode", hydro + "--barcode 5=AB12345", false, "barcode 5 refused"},
+        {"no picture file", calibration + "--picture '1=" + Path("none.bmp") + "'", false,
+         "none.bmp does not exist"},
+        {"no such line", hydro + "TextLine9=x", false, "no line TextLine9"},
+        {"whole", hydro + "'TextLine1=Owner: A' 'TextLine2=Mfg: B' 'TextLine3=Service: C' "
+                  "--barcode 0=AB12345 --job 'Corvane Hydro Label,1'",
+         true, "Printed"},
+    };
+    for (const Case& c : cases)
+    {
+        std::filesystem::remove(Path("Corvane Hydro Label AB12345.pdf"));
+        const std::string command = "QLABCOM='" + std::string(QLABCOM_PROGRAM) + "' '" +
+                                    PRINT_LABEL_SCRIPT + "' " + c.arguments +
+                                    " 2>&1; echo \"exit=$?\"";
+        const std::string out = CommandOutput(command);
+        EXPECT_EQ(out.find("exit=0") != std::string::npos, c.printed) << c.name << "\n" << out;
+        EXPECT_NE(out.find(c.said), std::string::npos) << c.name << "\n" << out;
+        std::size_t pdfs = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            pdfs += entry.path().extension() == ".pdf" ? 1 : 0;
+        EXPECT_EQ(pdfs, c.printed ? 1u : 0u) << c.name;
+        if (c.printed)
+        {
+            EXPECT_NE(PdfText(Path("Corvane Hydro Label AB12345.pdf")).find("Service: C"),
+                      std::string::npos);
+        }
+    }
 }

@@ -138,7 +138,10 @@ TEST_F(PrintedForms, VIPFormReplacesThePSIForm)
     form.m_strCursoryExplanation = "Dented";
     form.m_strTestedBy = "Sam Hydro";
     form.m_nVIPCondition = 2;
+    Doc().m_InspectionDate = COleDateTime(2026, 3, 7, 10, 0, 0);
     std::string text = KindText(kForm, "vip-acceptable");
+    // The customer's date is the day of the inspection.
+    EXPECT_TRUE(Contains(text, "Date: Mar/07/2026")) << text;
     for (const char* part :
          {"VIP DETAILED CYLINDER INSPECTION FORM", "STORE INFORMATION", "CUSTOMER BACKGROUND",
           "CYLINDER BACKGROUND", "Market: Paintball", "EXTERNAL", "INTERNAL", "THREADING", "VALVE",
@@ -279,6 +282,36 @@ TEST_F(PrintedForms, ResultStatementByResultAndProbe)
     doc.m_strProbeSerialNumber.Empty();
     text = CSummaryPage::BuildResultStatement(doc).GetString();
     EXPECT_EQ(text.rfind("\n\nProbe: 3/4-14 NGS; ", 0), 0u);
+}
+
+// The form page prints the form the record holds: a VIP form whatever the
+// preference says now, a PSI form (or one of an older file) as the
+// preference says.
+TEST_F(PrintedForms, AVIPFormPrintsAsVIPWhateverThePreference)
+{
+    struct Case
+    {
+        int filled;
+        int preference;
+        bool vip;
+    };
+    const Case cases[] = {
+        {CPSIFormData::kFormFilledVIP, 0, true},
+        {CPSIFormData::kFormFilledVIP, 1, true},
+        {CPSIFormData::kFormFilledPSI, 0, false},
+        {CPSIFormData::kFormFilledPSI, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        Doc().m_nUseVIPFormInsteadOfPSI = c.preference;
+        Doc().m_PSIFormData.m_nFormFilled = c.filled;
+        Doc().m_PSIFormData.m_strInvoiceNumber = "INV-77";
+        const std::string text = KindText(kForm, "kind-" + std::to_string(c.filled) + "-" +
+                                                     std::to_string(c.preference));
+        EXPECT_EQ(Contains(text, "VIP DETAILED CYLINDER INSPECTION FORM"), c.vip)
+            << c.filled << " " << c.preference;
+        EXPECT_EQ(Contains(text, "INV-77"), c.vip) << c.filled << " " << c.preference;
+    }
 }
 
 // No text of the VIP form runs into another or into the table's far

@@ -513,7 +513,8 @@ TEST_F(FormSheetsTest, VIPFormRulesAndOkStoreTheConditionInBothCodes)
     EXPECT_EQ(m_doc.m_strCustomerName, "New Owner");
     EXPECT_EQ(m_doc.m_nCustomerID, 0);
     EXPECT_EQ(form.m_strEmailAddress, "");
-    EXPECT_EQ(form.m_nFormFilled, 1);
+    // The record keeps that it holds a VIP form.
+    EXPECT_EQ(form.m_nFormFilled, CPSIFormData::kFormFilledVIP);
 }
 
 TEST_F(FormSheetsTest, InternalPageShowsTheMeasurementsTakenWithTheVideo)

@@ -142,9 +142,10 @@ protected:
             m_dialog->Destroy();
         FlushWxEvents();
     }
-    void Open(CQDMeasurementList* list)
+    void Open(CQDMeasurementList* list, int findAgainMs = CQuillonPoller::kFindAgainPeriodMs)
     {
         m_dialog = new CQuillonInternalDlg(nullptr, &m_link, list, false);
+        m_dialog->m_nFindAgainMs = findAgainMs;
         m_dialog->m_describe = [this](CQDMeasurement& measurement)
         {
             ++m_nDescribed;
@@ -304,6 +305,7 @@ TEST_F(LiveVideoTest, WithoutTheCameraTheDialogSaysSoAndStaysUsable)
     setenv("CORVANE_TEST_VIDEO_DEVICE", "VC600 Device", 1);
     ASSERT_FALSE(m_boxes.Texts().empty());
     EXPECT_NE(m_boxes.Texts()[0].Find("video capture device"), -1);
+    EXPECT_EQ(m_boxes.All()[0].caption, "No Video Capture Hardware");
     EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateStopped);
     EXPECT_FALSE(m_dialog->FindWindow(CQuillonInternalDlg::IDC_MEASURE)->IsEnabled());
     // The recorded measurement can still be looked at.
@@ -327,9 +329,12 @@ TEST_F(LiveVideoTest, ACameraListedAfterTheProgramStartedIsFoundWhenTheDialogOpe
     EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateStopped);
 }
 
-TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndTheMeasurementsStay)
+// A unit that goes is told once; Measure then says why it measures
+// nothing; when the unit answers again the dialog finds it as it does when
+// it opens, and measures again.
+TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndFoundAgainWhenItAnswers)
 {
-    Open(&m_list);
+    Open(&m_list, 100);
     ASSERT_TRUE(WaitForFrame());
     ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }));
     m_dialog->OnMeasure();
@@ -340,24 +345,64 @@ TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndTheMeasurementsStay)
     m_unit.Stop();
     ASSERT_TRUE(
         WaitUntil([&] { return m_dialog->GetDepthText() == "Lost Connection to Quillon"; }, 15000));
-    ASSERT_TRUE(WaitUntil([&] { return !m_dialog->IsPolling(); }, 15000));
     FlushWxEvents();
     // One message, then no more polls that could repeat it.
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_EQ(m_boxes.Last(), "Unable to send 'C' command to Quillon unit.");
+    EXPECT_EQ(m_boxes.Last().Find("Unable to send 'C' command to Quillon unit."), 0)
+        << m_boxes.Last().GetString();
     EXPECT_FALSE(m_link.IsOpen());
-    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
-    m_dialog->OnOK();
-    EXPECT_EQ(m_list.GetCount(), 2);
-    m_dialog->Destroy();
-    m_dialog = nullptr;
 
-    // Plugged in again, the unit is found when the dialog opens next.
+    // Measure says why it measures nothing.
+    m_dialog->OnMeasure();
+    ASSERT_EQ(m_boxes.Texts().size(), 2u);
+    EXPECT_NE(m_boxes.Last().Find("does not answer"), -1) << m_boxes.Last().GetString();
+    EXPECT_FALSE(m_dialog->IsDepthPending());
+    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
+
+    // Plugged in again, the unit is found while the dialog stays open.
     ASSERT_TRUE(m_unit.Start());
     ASSERT_TRUE(m_unit.MapToComPort(kQuillonPort));
-    Open(&m_list);
+    ASSERT_TRUE(
+        WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }, 15000));
     EXPECT_TRUE(m_dialog->IsPolling());
-    EXPECT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }));
-    EXPECT_EQ(m_boxes.Texts().size(), 1u);
+    m_dialog->OnMeasure();
+    m_dialog->OnMeasure();
+    EXPECT_EQ(m_dialog->GetWorkingList().GetCount(), 3);
+    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    m_dialog->OnOK();
+    EXPECT_EQ(m_list.GetCount(), 3);
+}
+
+// Measure holds the depth the unit reads now, not the last poll's.
+TEST_F(LiveVideoTest, MeasureTakesAFreshReading)
+{
+    Open(&m_list);
+    ASSERT_TRUE(WaitForFrame());
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.25); });
+    ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText() == "Depth: 0.250in"; }));
+    // No poll reaches the dialog between the change and the press.
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.4); });
+    m_dialog->OnMeasure();
+    m_dialog->OnMeasure();
+    const CQDMeasurementList& working = m_dialog->GetWorkingList();
+    ASSERT_EQ(working.GetCount(), 2);
+    const CQDMeasurement* last = nullptr;
+    for (POSITION each = working.GetHeadPosition(); each != nullptr;)
+        last = working.GetNextMeasurement(each);
+    ASSERT_NE(last, nullptr);
+    EXPECT_NEAR(last->m_depth, 0.4, 0.002);
+}
+
+// Without a unit at all, Measure says why nothing is measured.
+TEST_F(LiveVideoTest, WithoutAUnitMeasureSaysWhy)
+{
+    m_unit.Stop();
+    Open(&m_list);
+    ASSERT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateLive) << m_boxes.Last().GetString();
+    m_boxes.Clear();
+    m_dialog->OnMeasure();
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_NE(m_boxes.Last().Find("no Quillon unit answered"), -1) << m_boxes.Last().GetString();
+    EXPECT_FALSE(m_dialog->IsDepthPending());
 }
 } // namespace

@@ -121,6 +121,10 @@ TEST_F(CorrosionGaugeDialogTest, StaysIdleWithoutAUnit)
     Open(0);
     EXPECT_FALSE(m_dialog->IsPolling());
     EXPECT_EQ(m_dialog->GetDepthText(), "Depth: ---");
+    // The inspector learns that no unit answered, and on which port.
+    EXPECT_NE(m_dialog->GetHintText().Find("No Quillon unit answered on COM"), -1)
+        << m_dialog->GetHintText().GetString();
+    TakeScreenshot(m_dialog, "quillon-external-probe-no-unit");
 }
 
 TEST_F(CorrosionGaugeDialogTest, AUnitThatFallsSilentIsToldOnceWithoutFreezing)
