@@ -443,20 +443,28 @@ TEST_F(PrintedInspection, EveryPageStaysInsideThePrintersPrintableArea)
     const std::string pdf = settings.GetWrittenFiles()[0].GetString();
     ASSERT_EQ(PdfPageCount(pdf), 3);
 
-    // A quarter inch at every edge of the landscape letter sheet.
+    // A quarter inch at every edge of the landscape letter sheet. The form
+    // page carries a quarter turn for viewers, so its words are read on the
+    // sheet stood upright: the margins are the same, the sides exchanged.
     constexpr double kMargin = 18.0, kWidth = 792.0, kHeight = 612.0, kSlack = 0.5;
+    const std::string pageInfo = printingtest::Run("pdfinfo -f 1 -l 3 '" + pdf + "'");
     for (int page = 1; page <= 3; ++page)
     {
+        const bool turned = pageInfo.find("Page    " + std::to_string(page) + " rot:   90") !=
+                            std::string::npos;
+        const double width = turned ? kHeight : kWidth;
+        const double height = turned ? kWidth : kHeight;
         const std::vector<Word> words = PageWords(pdf, page);
         ASSERT_FALSE(words.empty()) << "page " << page;
         for (const Word& word : words)
         {
             EXPECT_GE(word.xMin, kMargin - kSlack) << word.text << " on page " << page;
             EXPECT_GE(word.yMin, kMargin - kSlack) << word.text << " on page " << page;
-            EXPECT_LE(word.xMax, kWidth - kMargin + kSlack) << word.text << " on page " << page;
-            EXPECT_LE(word.yMax, kHeight - kMargin + kSlack) << word.text << " on page " << page;
+            EXPECT_LE(word.xMax, width - kMargin + kSlack) << word.text << " on page " << page;
+            EXPECT_LE(word.yMax, height - kMargin + kSlack) << word.text << " on page " << page;
         }
     }
+    EXPECT_NE(pageInfo.find("Page    2 rot:   90"), std::string::npos) << pageInfo;
     const std::vector<Word> graph = PageWords(pdf, 1);
     EXPECT_GE(FindWord(graph, "FAILS").yMin, kMargin);
     // The graph's frame is 3 % of the printable width in from its sides:
