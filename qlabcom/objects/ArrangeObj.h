@@ -46,6 +46,11 @@ public:
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // The outlines of the paths the text follows, placed in `rect` as they
+    // lie in the object.
+    void DrawShape(CDC* dc, const RECT& rect) override;
+    // The base's tracking, with what the handle moves put back exactly.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     // An object is hit where its base path's bounds are.
     BOOL Intersects(const RECT& rect) const override;
     // Handles as the view shows them, squares of 8 device pixels; in the

@@ -536,3 +536,11 @@ BOOL CArtObj::ChangeFont(UINT code, int mask, const FontRecord& font)
     m_nLayoutDirty = 3;
     return result;
 }
+
+void CArtObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    const std::array<int, 6> control = m_anControl;
+    CFontObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_anControl = control;
+    m_nLayoutDirty = 3;
+}

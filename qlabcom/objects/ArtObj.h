@@ -32,6 +32,8 @@ public:
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // The base's tracking, with what the handle moves put back exactly.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL MoveBy(int dx, int dy) override;
     BOOL SetRotation(int degrees) override;

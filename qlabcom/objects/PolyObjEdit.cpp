@@ -332,3 +332,13 @@ int CPolyObj::QueryState(int code, int arg, void* out)
         return CTlObj::QueryState(code, arg, out);
     }
 }
+
+void CPolyObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    // A point mapped to its handle and back can move by a unit.
+    const std::vector<POINT> points = m_points;
+    const CRect frame = m_rcPoints;
+    CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_points = points;
+    m_rcPoints = frame;
+}

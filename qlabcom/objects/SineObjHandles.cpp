@@ -109,3 +109,13 @@ int CSineObj::QueryState(int code, int arg, void* out)
         return CTlObj::QueryState(code, arg, out);
     }
 }
+
+void CSineObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    // A level read back from its handle's point can differ by a unit.
+    const int level1 = m_nLevel1;
+    const int level2 = m_nLevel2;
+    CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_nLevel1 = level1;
+    m_nLevel2 = level2;
+}

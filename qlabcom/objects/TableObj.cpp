@@ -1294,7 +1294,9 @@ void CTableObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* o
 {
     if (handle >= 1 && handle <= 8)
     {
-        CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+        // Resizing rescales the columns and rows: the feedback is the
+        // rectangle, and the edges are never touched.
+        TrackRectangle(dc, handle, x, y, out);
         return;
     }
     if (IsCellHandle(handle))

@@ -352,8 +352,8 @@ TEST(ObjectHitTests, RoundShapesHitInsideAndWavesWithinTheirBand)
     ellipse.m_nShape = 0;
     EXPECT_TRUE(ellipse.Intersects(CRect(20, 20, 21, 21)));
 
-    // Levels 50 and 40 on a height of 1000: the band runs from 400 to 600,
-    // widened by the pen (at least 30).
+    // Levels 50 and 40 on a height of 1000: the band runs from 400 to 600;
+    // the pen (at least 30) widens only the rectangle along the wave.
     CSineObj wave;
     wave.m_rect = CRect(0, 0, 2000, 1000);
     wave.m_nLevel1 = 50;
@@ -364,7 +364,8 @@ TEST(ObjectHitTests, RoundShapesHitInsideAndWavesWithinTheirBand)
         bool hit;
     } cases[] = {
         {{1000, 500, 1000, 500}, true}, // a point on the base line
-        {{1000, 380, 1001, 381}, true},  {{1000, 100, 1001, 101}, false},
+        {{1000, 380, 1001, 381}, false}, {{1000, 100, 1001, 101}, false},
+        {{1000, 400, 1001, 401}, true},
         {{1000, 900, 1001, 901}, false}, {{2020, 500, 2021, 501}, true}, // within the pen's margin
         {{2100, 500, 2101, 501}, false},
     };

@@ -101,6 +101,64 @@ TEST_F(LabelContent, ALabelWithAnEmbeddedItemOpensPrintsAndKeepsItsItem)
     EXPECT_TRUE(ReadStreams(Path("without.lbl")).embeddings.empty());
 }
 
+TEST_F(LabelContent, AClonedItemIsSavedWithAStorageOfItsOwn)
+{
+    std::vector<BYTE> native(300);
+    for (size_t i = 0; i < native.size(); ++i)
+        native[i] = static_cast<BYTE>(i * 3 + 1);
+    WriteLabelWithItem(Path("item.lbl"), native);
+    CTlDoc doc;
+    ASSERT_TRUE(doc.Open(Path("item.lbl").c_str())) << doc.GetLastError().GetString();
+    auto* ole = dynamic_cast<CTlOleObj*>(doc.GetCurrentPage().m_objects.GetAt(1));
+    ASSERT_NE(ole, nullptr);
+    std::unique_ptr<CTlObj> clone(ole->Clone());
+    clone->m_rect.OffsetRect(0, 700);
+    doc.GetCurrentPage().m_objects.AddTail(clone.release());
+
+    ASSERT_TRUE(doc.Export(0, Path("cloned.lbl").c_str(), 0));
+    const LabelStreams saved = ReadStreams(Path("cloned.lbl"));
+    ASSERT_EQ(saved.embeddings.size(), 2u);
+    std::vector<std::string> storages;
+    for (const StorageNode& storage : saved.embeddings)
+        storages.emplace_back(storage.name.GetString());
+    std::sort(storages.begin(), storages.end());
+    EXPECT_EQ(storages, (std::vector<std::string>{"Embedding 1", "Embedding 3"}));
+    for (const StorageNode& storage : saved.embeddings)
+    {
+        EXPECT_EQ(storage.classId[0], 0x42);
+        ASSERT_EQ(storage.children.size(), 1u);
+        EXPECT_EQ(storage.children[0].bytes, native);
+    }
+
+    // Read again, each object names its own storage, with the original's
+    // record otherwise.
+    CTlDoc again;
+    ASSERT_TRUE(again.Open(Path("cloned.lbl").c_str())) << again.GetLastError().GetString();
+    ASSERT_EQ(again.GetCurrentPage().m_objects.GetCount(), 3);
+    std::vector<CString> names;
+    for (int i : {1, 2})
+    {
+        auto* object = dynamic_cast<CTlOleObj*>(again.GetCurrentPage().m_objects.GetAt(i));
+        ASSERT_NE(object, nullptr);
+        auto* item = dynamic_cast<CTlItem*>(object->m_pItem.get());
+        ASSERT_NE(item, nullptr);
+        names.push_back(item->GetStorageName());
+        EXPECT_EQ(CTlItem::GetStoredExtent(*object), CTlItem::GetStoredExtent(*ole));
+    }
+    EXPECT_STREQ(names[0].GetString(), "Embedding 3");
+    EXPECT_STREQ(names[1].GetString(), "Embedding 1");
+
+    // The original gone, the clone keeps its storage.
+    std::vector<CTlObj*> all = again.GetCurrentPage().m_objects.ReleaseAll();
+    delete all[1];
+    again.GetCurrentPage().m_objects.AddTail(all[0]);
+    again.GetCurrentPage().m_objects.AddTail(all[2]);
+    ASSERT_TRUE(again.Export(0, Path("clone-only.lbl").c_str(), 0));
+    const LabelStreams kept = ReadStreams(Path("clone-only.lbl"));
+    ASSERT_EQ(kept.embeddings.size(), 1u);
+    EXPECT_STREQ(kept.embeddings[0].name.GetString(), "Embedding 1");
+}
+
 TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)
 {
     CTlDoc doc;
