@@ -480,7 +480,16 @@ int CArtObj::ImportRecord(CFile* file, int version, const BYTE* header)
 BOOL CArtObj::SetRect(const RECT& rect)
 {
     m_nLayoutDirty = 3;
-    return CFontObj::SetRect(rect);
+    return CFontObj::SetRect(Normalized(rect));
+}
+
+BOOL CArtObj::SetMergeField(int field)
+{
+    CFontObj::SetMergeField(field);
+    // The binding changed: what the object shows comes from elsewhere now.
+    m_bChanged = 1;
+    m_nLayoutDirty = 3;
+    return TRUE;
 }
 
 BOOL CArtObj::SetRotation(int degrees)
