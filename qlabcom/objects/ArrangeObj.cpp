@@ -461,3 +461,12 @@ void CArrangeObj::SetDocument(ILabelDocument* doc)
         if (shape != nullptr)
             shape->SetDocument(doc);
 }
+
+BOOL CArrangeObj::ApplyTextSetting(UINT code, int flag, int value)
+{
+    if (!(code & 0x200) || flag != 8)
+        return FALSE;
+    m_nSpacing = value;
+    m_bChanged = 1;
+    return TRUE;
+}

@@ -37,6 +37,10 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CTlObj* Clone() const override;
     void RestoreSavedFont() override;
+    // Flag 8: the spacing.
+    int GetTextSetting(int flag) const override { return flag == 8 ? m_nSpacing : 0; }
+    // Code 512 with flag 8 sets the spacing.
+    BOOL ApplyTextSetting(UINT code, int flag, int value) override;
 
     // The shape-editing mode (2) has handles on the shapes: the points of a
     // line or arch, the level handles of a wave, one corner of an ellipse or
