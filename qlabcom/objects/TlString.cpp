@@ -660,10 +660,12 @@ void CTlString::CharOrigin(size_t i, double pen, double& x, double& y) const
         double width = 0;
         for (const ShapedGlyph& g : m_placed[i].glyphs)
             width += g.advanceX;
+        // The glyph stands upright in the text's own frame, whose x axis is
+        // the line's direction turned back a quarter: (uy, -ux).
         const int ascent = m_pLabelFont->GetMetrics().ascent;
         const double across = -width / 2;
-        x += across * -uy + ascent * ux;
-        y += across * ux + ascent * uy;
+        x += across * uy + ascent * ux;
+        y += across * -ux + ascent * uy;
     }
 }
 
