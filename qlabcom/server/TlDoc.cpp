@@ -410,7 +410,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         }
         CString damage;
         std::vector<std::unique_ptr<CLayoutPage>> pages;
-        if (!LegacyLabelImport::Import(bytes, pages, damage))
+        if (!LegacyLabelImport::Import(bytes, pages, damage, path))
         {
             Fail(damage);
             return FALSE;
