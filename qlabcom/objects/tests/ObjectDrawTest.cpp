@@ -265,6 +265,35 @@ TEST(FrameDrawing, PatternFramesKeepTheirCornersInProportion)
     }
 }
 
+// The outline is loaded into a square whose side is the frame's height
+// upright and its width turned a quarter, not simply its shorter side: the
+// kept corners of a tall upright frame are those of its height.
+TEST(FrameDrawing, APatternFramesSquareFollowsItsTurn)
+{
+    for (const int rotation : {0, 90})
+    {
+        Canvas canvas(60, 420);
+        CFrameObj frame;
+        frame.m_rect = CRect(0, 0, 41, 401);
+        frame.m_nCategory = 2;
+        frame.m_nStyle = 0;
+        frame.m_bCenter = 1;
+        frame.m_nRotation = rotation;
+        frame.m_logpen.lopnColor = kBlue;
+        frame.Draw(&canvas.dc, 0);
+        int top = 0;
+        while (top < 400 && canvas.At(20, 1 + top) == kBlue)
+            ++top;
+        int left = 0;
+        while (left < 40 && canvas.At(1 + left, 200) == kBlue)
+            ++left;
+        if (rotation == 0)
+            EXPECT_GT(top, 4 * left);
+        else
+            EXPECT_NEAR(top, left, 1);
+    }
+}
+
 TEST(ShapeOutlines, EmptyRectanglesDisableTheShapeAndBackgroundsOfSizeZeroDrawNothing)
 {
     CShapeData shape;
