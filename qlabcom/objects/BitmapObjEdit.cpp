@@ -577,13 +577,13 @@ BOOL CBitmapObj::ReplaceData(CFile* file, int kind, const BYTE* data)
 
 void CBitmapObj::ClearPicture()
 {
-    m_blob.clear();
+    SetBlob({});
     m_picture.clear();
     m_jpeg.clear();
     m_effectCache.clear();
     m_bForeign = false;
     m_bDecoded = true;
-    m_decodedFrom = picturecodec::FingerprintOf(m_blob);
+    m_decodedFrom = m_nBlobGeneration;
 }
 
 void CBitmapObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)

@@ -1408,7 +1408,7 @@ BOOL CTlDoc::RenderToBitmap(CBitmapObj& bitmap, const std::vector<CTlObj*>* obje
         Fail(error);
         return FALSE;
     }
-    bitmap.m_blob = std::move(file);
+    bitmap.SetBlob(std::move(file));
     bitmap.SetRect(area);
     bitmap.m_pictureRect = area;
     bitmap.m_bChanged = 1;
