@@ -72,9 +72,6 @@ public:
     BOOL ChangeFont(UINT code, int mask, const FontRecord& font) override;
     // The shapes belong to the same document.
     void SetDocument(ILabelDocument* doc) override;
-    // The application's mode value (the label server sets it); with 1, an
-    // arch or wave arrangement does not answer query 33.
-    static int s_nApplicationMode;
 
     // Looks for "<Arrange>=" tags naming `index` in `text` and adds one
     // object per tag, made from `source` with the tag's spec, to `list`;

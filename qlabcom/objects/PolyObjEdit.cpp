@@ -327,7 +327,7 @@ int CPolyObj::QueryState(int code, int arg, void* out)
             RecalcBounds(true);
         return 1;
     case 33:
-        return CArrangeObj::s_nApplicationMode == 1 && m_nPolyType != 2 ? 0 : 1;
+        return CTlPanel::s_nApplicationMode == 1 && m_nPolyType != 2 ? 0 : 1;
     default:
         return CTlObj::QueryState(code, arg, out);
     }

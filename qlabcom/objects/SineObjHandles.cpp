@@ -104,7 +104,7 @@ int CSineObj::QueryState(int code, int arg, void* out)
     case 19:
         return 1;
     case 33:
-        return CArrangeObj::s_nApplicationMode == 1 ? 0 : 1;
+        return CTlPanel::s_nApplicationMode == 1 ? 0 : 1;
     default:
         return CTlObj::QueryState(code, arg, out);
     }
