@@ -712,3 +712,18 @@ TEST(ArtTextTest, AQuarterTurnedCharacterKeepsItsProportions)
         }
     }
 }
+
+// A rectangle given from its far corner is stored normalised; binding the
+// text to a merge field marks the object changed and lays it out again.
+TEST(ArtTextTest, RectanglesAreStoredNormalisedAndABindingMarksTheChange)
+{
+    auto art = MakeArt(0, "AB", CRect(0, 0, 2000, 1000));
+    ASSERT_TRUE(art->LayOut());
+    EXPECT_TRUE(art->SetRect(CRect(2000, 1000, 100, 200)));
+    EXPECT_EQ(CRect(art->m_rect), CRect(100, 200, 2000, 1000));
+    art->m_bChanged = 0;
+    EXPECT_TRUE(art->SetMergeField(2));
+    EXPECT_EQ(art->m_nMergeField, 2);
+    EXPECT_EQ(art->m_bChanged, 1);
+    EXPECT_NE(art->m_nLayoutDirty, 0);
+}
