@@ -804,6 +804,8 @@ BOOL CTableObj::Ungroup(CTlObjList& list)
         if (content == nullptr || content->QueryState(16, 1))
             continue;
         content->MoveBy(0, GetCellRect(*cell).top - content->GetNormalRect().top);
+        // A text in the last column was told so here; what it did with that
+        // is not known, so it is not told.
         content->m_pOwner = nullptr;
         CTlObj* loose = content.release();
         list.InsertAfter(after, loose);
