@@ -18,7 +18,6 @@
 
 IMPLEMENT_SERIAL(CArrangeObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 
-
 namespace
 {
 bool IsShiftJisLead(BYTE b)
@@ -119,8 +118,7 @@ int CArrangeObj::QueryState(int code, int arg, void* out)
     case 33:
         if (m_pBaseShape)
             return m_pBaseShape->QueryState(33, arg, out);
-        return (CTlPanel::s_nApplicationMode == 1 &&
-                (m_nKind == 1 || m_nKind == 4 || m_nKind == 5))
+        return (CTlPanel::s_nApplicationMode == 1 && (m_nKind == 1 || m_nKind == 4 || m_nKind == 5))
                    ? 0
                    : 1;
     default:

@@ -85,7 +85,9 @@ void CBitmapObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* 
 {
     if (mode != kCropMode || !IsCropping())
     {
-        CImageObj::TrackHandle(dc, handle, x, y, mode, out);
+        // The handle moves the rectangle alone; moving it for the moment of
+        // drawing would drop the photo effect's picture at every step.
+        TrackRectangle(dc, handle, x, y, out);
         return;
     }
     const CRect moved = CropHandleRect(CropEdgeHandle(handle), x, y);

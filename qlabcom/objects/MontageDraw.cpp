@@ -4,6 +4,7 @@
 
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
+#include "objects/LogicalCairo.h"
 #include "objects/PicturePlaceholder.h"
 #include "text/FontLibrary.h"
 #include "text/LabelFont.h"
@@ -27,8 +28,8 @@ struct MontagePart
 // Per part: its face font's number, its first character and its drawing
 // flags (1 underlaid, 2 keeps the current colour, 8 centred on its ink).
 constexpr MontagePart kMontageParts[MontageSettings::kParts] = {
-    {1, 191, 0x29}, {3, 128, 0x2A}, {3, 33, 0x2A},  {2, 33, 0x4E},  {2, 128, 0x14},
-    {4, 128, 0x14}, {2, 241, 0x01}, {4, 241, 0x01}, {1, 33, 0x44},  {4, 33, 0x44},
+    {1, 191, 0x29}, {3, 128, 0x2A}, {3, 33, 0x2A},  {2, 33, 0x4E}, {2, 128, 0x14},
+    {4, 128, 0x14}, {2, 241, 0x01}, {4, 241, 0x01}, {1, 33, 0x44}, {4, 33, 0x44},
     {1, 76, 0x4A},  {2, 103, 0x48}, {4, 109, 0x00},
 };
 constexpr int kDrawOrder[] = {1, 6, 7, 0, 10, 2, 11, 3, 8, 9, 4, 5, 12};
@@ -55,19 +56,6 @@ LOGFONT FaceRequest(int number, int height, int width, int rotation)
     return lf;
 }
 
-// The label's logical units onto the device's pixels, as the context maps
-// them.
-void ToLogical(CDC* dc, cairo_t* cr)
-{
-    constexpr int kSpan = 7200;
-    POINT p[3] = {{0, 0}, {kSpan, 0}, {0, kSpan}};
-    dc->LPtoDP(p, 3);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, double(p[1].x - p[0].x) / kSpan, double(p[1].y - p[0].y) / kSpan,
-                      double(p[2].x - p[0].x) / kSpan, double(p[2].y - p[0].y) / kSpan, p[0].x,
-                      p[0].y);
-    cairo_transform(cr, &m);
-}
 } // namespace
 
 bool CMontageObj::IsFaceFontInstalled(int number)
@@ -99,7 +87,7 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
     if (!rect.IsRectEmpty())
     {
         cairo_save(cr);
-        ToLogical(dc, cr);
+        TransformToLogical(dc, cr);
         cairo_rectangle(cr, rect.left, rect.top, rect.Width(), rect.Height());
         cairo_clip(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
@@ -170,7 +158,8 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
     const LabelFontMetrics& tm = probe->GetMetrics();
     if (probeAdvance <= 0 || tm.ascent <= 0)
         return;
-    const int width = std::max(1, static_cast<int>(std::lround(along * tm.aveCharWidth / probeAdvance)));
+    const int width =
+        std::max(1, static_cast<int>(std::lround(along * tm.aveCharWidth / probeAdvance)));
     const int cell = std::max(1, MulDiv(height, tm.height, tm.ascent));
     const std::shared_ptr<CLabelFont> font =
         CLabelFont::Create(FaceRequest(info.font, cell, width, rotation));

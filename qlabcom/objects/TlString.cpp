@@ -3,6 +3,7 @@
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "gdi/DC.h"
+#include "objects/LogicalCairo.h"
 #include "objects/RecordIo.h"
 #include "objects/TextObj.h"
 #include "objects/TlObj.h"
@@ -211,20 +212,6 @@ int ScaledInt(int value, double ratio)
 {
     constexpr double kMost = kFarthestExtent;
     return static_cast<int>(std::clamp(value * ratio, -kMost, kMost));
-}
-
-// The label's logical units onto the device's pixels, as the context maps
-// them, so that glyph outlines are laid out in label units.
-void TransformToLogical(CDC* dc, cairo_t* cr)
-{
-    constexpr int kSpan = 7200;
-    POINT p[3] = {{0, 0}, {kSpan, 0}, {0, kSpan}};
-    dc->LPtoDP(p, 3);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, double(p[1].x - p[0].x) / kSpan, double(p[1].y - p[0].y) / kSpan,
-                      double(p[2].x - p[0].x) / kSpan, double(p[2].y - p[0].y) / kSpan, p[0].x,
-                      p[0].y);
-    cairo_transform(cr, &m);
 }
 
 } // namespace

@@ -707,8 +707,8 @@ TEST(ArtTextTest, AQuarterTurnedCharacterKeepsItsProportions)
         {
             const double turned = aspect(orientation, text);
             EXPECT_NEAR(turned * upright, 1.0, 0.2)
-                << text << " orientation " << orientation << ": upright " << upright
-                << ", turned " << turned;
+                << text << " orientation " << orientation << ": upright " << upright << ", turned "
+                << turned;
         }
     }
 }

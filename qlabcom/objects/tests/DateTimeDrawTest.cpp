@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace datetimedraw
@@ -159,12 +159,13 @@ TEST(DateTimeDraw, ADateIsFittedToItsBoxInBothDirections)
             CRect box;
             const CRect ink = DrawnInk(*date, &box);
             const bool across = rotation == 90;
-            EXPECT_NEAR(across ? ink.Height() : ink.Width(), across ? box.Height() : box.Width(),
-                        6)
+            EXPECT_NEAR(across ? ink.Height() : ink.Width(), across ? box.Height() : box.Width(), 6)
                 << rect.Width() << " at " << rotation;
-            EXPECT_LE(across ? ink.Width() : ink.Height(), (across ? box.Width() : box.Height()) + 2)
+            EXPECT_LE(across ? ink.Width() : ink.Height(),
+                      (across ? box.Width() : box.Height()) + 2)
                 << rect.Width() << " at " << rotation;
-            EXPECT_GT(across ? ink.Width() : ink.Height(), (across ? box.Width() : box.Height()) / 2)
+            EXPECT_GT(across ? ink.Width() : ink.Height(),
+                      (across ? box.Width() : box.Height()) / 2)
                 << rect.Width() << " at " << rotation;
         }
 }

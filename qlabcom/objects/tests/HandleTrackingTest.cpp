@@ -115,7 +115,9 @@ TEST(HandleTracking, TheFeedbackIsTheObjectsOwnHandleMoveAndTheObjectStays)
              poly->m_bState = 0;
              return poly;
          },
-         8, {280, 270}, 1},
+         8,
+         {280, 270},
+         1},
     };
     for (const Case& c : cases)
     {

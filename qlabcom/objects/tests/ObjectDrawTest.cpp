@@ -394,8 +394,8 @@ TEST(ObjectHitTests, RoundShapesHitInsideAndWavesWithinTheirBand)
     } cases[] = {
         {{1000, 500, 1000, 500}, true}, // a point on the base line
         {{1000, 380, 1001, 381}, false}, {{1000, 100, 1001, 101}, false},
-        {{1000, 400, 1001, 401}, true},
-        {{1000, 900, 1001, 901}, false}, {{2020, 500, 2021, 501}, true}, // within the pen's margin
+        {{1000, 400, 1001, 401}, true},  {{1000, 900, 1001, 901}, false},
+        {{2020, 500, 2021, 501}, true}, // within the pen's margin
         {{2100, 500, 2101, 501}, false},
     };
     for (const auto& c : cases)

@@ -1,10 +1,10 @@
-#include "objects/tests/InkBox.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/DateTimeObj.h"
 #include "objects/TextFieldCursor.h"
 #include "objects/TextObj.h"
 #include "objects/TlString.h"
+#include "objects/tests/InkBox.h"
 
 #include <gtest/gtest.h>
 
