@@ -13,6 +13,7 @@
 #include "objects/TextObj.h"
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
+#include "objects/tests/ObjectRecord.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -45,13 +46,7 @@ constexpr LONG kDamagedPenWidths[] = {INT_MAX, INT_MIN};
 // fields of every record) replaced.
 std::vector<BYTE> DamagedRecord(CTlObj& object, const RECT& rect, LONG penWidth)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    std::vector<BYTE> bytes(file.GetData(), file.GetData() + file.GetLength());
+    std::vector<BYTE> bytes = RecordOf(object);
     const LONG fields[] = {rect.left, rect.top, rect.right, rect.bottom};
     std::memcpy(bytes.data(), fields, sizeof fields);
     // After the rectangle: the kind (two bytes), then the pen's style and
@@ -168,17 +163,6 @@ TEST(DamagedGeometry, EveryObjectDrawsAnyStoredRectangleAndPen)
 
 namespace
 {
-std::vector<BYTE> RecordOf(CTlObj& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    return std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength());
-}
-
 // The length of the font object's part of a record, where the text's and
 // the date's own fields start.
 size_t FontPartLength(CFontObj& object)

@@ -11,6 +11,7 @@
 #include "objects/RectObj.h"
 #include "objects/SineObj.h"
 #include "objects/tests/InkBox.h"
+#include "objects/tests/ObjectRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,6 @@ namespace handletracking
 {
 namespace
 {
-std::vector<BYTE> Record(CTlObj& object)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    return std::vector<BYTE>(file.GetData(), file.GetData() + file.GetLength());
-}
-
 std::vector<COLORREF> Pixels(CImageDC& dc)
 {
     dc.Flush();
@@ -122,7 +112,7 @@ TEST(HandleTracking, TheFeedbackIsTheObjectsOwnHandleMoveAndTheObjectStays)
     for (const Case& c : cases)
     {
         std::unique_ptr<CTlObj> object = c.make();
-        const std::vector<BYTE> before = Record(*object);
+        const std::vector<BYTE> before = RecordOf(*object);
         const CRect rect = object->m_rect;
 
         CImageDC tracked(300, 300);
@@ -145,7 +135,7 @@ TEST(HandleTracking, TheFeedbackIsTheObjectsOwnHandleMoveAndTheObjectStays)
         EXPECT_FALSE(shown == Pixels(unmoved)) << c.name;
 
         EXPECT_EQ(object->m_rect, rect) << c.name;
-        EXPECT_TRUE(Record(*object) == before) << c.name;
+        EXPECT_TRUE(RecordOf(*object) == before) << c.name;
     }
 }
 
