@@ -12,6 +12,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -77,7 +78,12 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
 {
     const CRect rect = GetNormalRect();
     cairo_t* cr = dc ? dc->GetCairoContext() : nullptr;
-    if (m_bChanged || !AreFaceFontsInstalled() || cr == nullptr)
+    // Asked once a drawing: which face fonts there are.
+    std::array<bool, 5> installed{};
+    for (int number = 1; number <= 4; ++number)
+        installed[static_cast<size_t>(number)] = IsFaceFontInstalled(number);
+    const bool any = installed[1] || installed[2] || installed[3] || installed[4];
+    if (m_bChanged || !any || cr == nullptr)
     {
         // Emptied, or no face to draw it with: the empty picture.
         DrawPicturePlaceholder(dc, rect);
@@ -92,7 +98,8 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
         cairo_clip(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         for (const int part : kDrawOrder)
-            DrawPart(dc, cr, part, rect);
+            if (installed[static_cast<size_t>(kMontageParts[part].font)])
+                DrawPart(dc, cr, part, rect);
         cairo_restore(cr);
     }
     CTlObj::Draw(dc, flags);
@@ -102,7 +109,7 @@ void CMontageObj::DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) co
 {
     const int number = m_settings.partNumbers[static_cast<size_t>(part)];
     const MontagePart& info = kMontageParts[part];
-    if (number <= 0 || !IsFaceFontInstalled(info.font))
+    if (number <= 0)
         return;
     const int code = info.first + number - 1;
     if (code > 255)

@@ -35,5 +35,6 @@ public:
     MontageSettings m_settings;
 
 private:
+    // One part, its face font known to be installed.
     void DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) const;
 };
