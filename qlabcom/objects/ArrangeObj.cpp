@@ -18,8 +18,6 @@
 
 IMPLEMENT_SERIAL(CArrangeObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 
-int CArrangeObj::s_nApplicationMode = 0;
-
 namespace
 {
 bool IsShiftJisLead(BYTE b)
@@ -120,7 +118,9 @@ int CArrangeObj::QueryState(int code, int arg, void* out)
     case 33:
         if (m_pBaseShape)
             return m_pBaseShape->QueryState(33, arg, out);
-        return (s_nApplicationMode == 1 && (m_nKind == 1 || m_nKind == 4 || m_nKind == 5)) ? 0 : 1;
+        return (CTlPanel::s_nApplicationMode == 1 && (m_nKind == 1 || m_nKind == 4 || m_nKind == 5))
+                   ? 0
+                   : 1;
     default:
         return CFontObj::QueryState(code, arg, out);
     }
@@ -460,4 +460,13 @@ void CArrangeObj::SetDocument(ILabelDocument* doc)
     for (CTlObj* shape : {m_pBaseShape.get(), m_pTopShape.get()})
         if (shape != nullptr)
             shape->SetDocument(doc);
+}
+
+BOOL CArrangeObj::ApplyTextSetting(UINT code, int flag, int value)
+{
+    if (!(code & 0x200) || flag != 8)
+        return FALSE;
+    m_nSpacing = value;
+    m_bChanged = 1;
+    return TRUE;
 }

@@ -37,6 +37,10 @@ public:
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     CTlObj* Clone() const override;
     void RestoreSavedFont() override;
+    // Flag 8: the spacing.
+    int GetTextSetting(int flag) const override { return flag == 8 ? m_nSpacing : 0; }
+    // Code 512 with flag 8 sets the spacing.
+    BOOL ApplyTextSetting(UINT code, int flag, int value) override;
 
     // The shape-editing mode (2) has handles on the shapes: the points of a
     // line or arch, the level handles of a wave, one corner of an ellipse or
@@ -46,6 +50,11 @@ public:
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // The outlines of the paths the text follows, placed in `rect` as they
+    // lie in the object.
+    void DrawShape(CDC* dc, const RECT& rect) override;
+    // The base's tracking, with what the handle moves put back exactly.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     // An object is hit where its base path's bounds are.
     BOOL Intersects(const RECT& rect) const override;
     // Handles as the view shows them, squares of 8 device pixels; in the
@@ -63,9 +72,6 @@ public:
     BOOL ChangeFont(UINT code, int mask, const FontRecord& font) override;
     // The shapes belong to the same document.
     void SetDocument(ILabelDocument* doc) override;
-    // The application's mode value (the label server sets it); with 1, an
-    // arch or wave arrangement does not answer query 33.
-    static int s_nApplicationMode;
 
     // Looks for "<Arrange>=" tags naming `index` in `text` and adds one
     // object per tag, made from `source` with the tag's spec, to `list`;

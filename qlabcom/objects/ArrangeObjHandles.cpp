@@ -201,3 +201,42 @@ void CArrangeObj::DrawHandles(CDC* dc, int mode) const
     // The shapes' handles stand out from the object's own.
     DrawHandleSquares(dc, mode, mode == kShapeEditing ? 0 : 8);
 }
+
+void CArrangeObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    // A shape's handle moves the shape itself: both shapes and their frames
+    // come back as they were.
+    std::unique_ptr<CTlObj> base(m_pBaseShape ? m_pBaseShape->Clone() : nullptr);
+    std::unique_ptr<CTlObj> top(m_pTopShape ? m_pTopShape->Clone() : nullptr);
+    const CRect baseFrame = m_baseFrame;
+    const CRect topFrame = m_topFrame;
+    CFontObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_pBaseShape = std::move(base);
+    m_pTopShape = std::move(top);
+    m_baseFrame = baseFrame;
+    m_topFrame = topFrame;
+}
+
+void CArrangeObj::DrawShape(CDC* dc, const RECT& rect)
+{
+    if (!m_pBaseShape)
+    {
+        CFontObj::DrawShape(dc, rect);
+        return;
+    }
+    const CRect own = GetNormalRect();
+    const CRect to(Normalized(rect));
+    const auto map = [&](LONG v, LONG from, LONG fromSize, LONG onto, LONG ontoSize)
+    { return fromSize == 0 ? onto : onto + MulDiv(v - from, ontoSize, fromSize); };
+    for (CTlObj* shape : {m_pBaseShape.get(), m_pTopShape.get()})
+    {
+        if (shape == nullptr)
+            continue;
+        const CRect r = shape->GetNormalRect();
+        const CRect placed(map(r.left, own.left, own.Width(), to.left, to.Width()),
+                           map(r.top, own.top, own.Height(), to.top, to.Height()),
+                           map(r.right, own.left, own.Width(), to.left, to.Width()),
+                           map(r.bottom, own.top, own.Height(), to.top, to.Height()));
+        shape->DrawShape(dc, placed);
+    }
+}

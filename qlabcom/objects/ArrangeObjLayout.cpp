@@ -450,13 +450,18 @@ std::vector<CArrangeObj::Placed> CArrangeObj::LayOut()
         --m_nSpacing;
         run = MeasureText(h);
     }
-    while (run->m_nAdvance > available && m_nWidth > 1)
+    if (run->m_nAdvance > available && m_nWidth > 1)
     {
-        // Steps shrink with the overflow so that a long text takes a few
-        // measurements, not a hundred.
-        const int step =
-            std::max(1, static_cast<int>(m_nWidth * (1 - available / run->m_nAdvance)));
-        m_nWidth = std::max(1, m_nWidth - step);
+        // The widest width below this one that fits, as lowering it one by
+        // one would find, by halving (1 when none fits).
+        int fits = 1;
+        int tooWide = m_nWidth;
+        while (tooWide - fits > 1)
+        {
+            m_nWidth = fits + (tooWide - fits) / 2;
+            (MeasureText(h)->m_nAdvance > available ? tooWide : fits) = m_nWidth;
+        }
+        m_nWidth = fits;
         run = MeasureText(h);
     }
     // Arrangement parameter 6 centres the text in the room it may take.

@@ -480,7 +480,16 @@ int CArtObj::ImportRecord(CFile* file, int version, const BYTE* header)
 BOOL CArtObj::SetRect(const RECT& rect)
 {
     m_nLayoutDirty = 3;
-    return CFontObj::SetRect(rect);
+    return CFontObj::SetRect(Normalized(rect));
+}
+
+BOOL CArtObj::SetMergeField(int field)
+{
+    CFontObj::SetMergeField(field);
+    // The binding changed: what the object shows comes from elsewhere now.
+    m_bChanged = 1;
+    m_nLayoutDirty = 3;
+    return TRUE;
 }
 
 BOOL CArtObj::SetRotation(int degrees)
@@ -535,4 +544,12 @@ BOOL CArtObj::ChangeFont(UINT code, int mask, const FontRecord& font)
     const BOOL result = CFontObj::ChangeFont(code, mask, font);
     m_nLayoutDirty = 3;
     return result;
+}
+
+void CArtObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    const std::array<int, 6> control = m_anControl;
+    CFontObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_anControl = control;
+    m_nLayoutDirty = 3;
 }

@@ -32,7 +32,12 @@ public:
     int GetHandleCount(int mode) const override;
     POINT GetHandlePoint(int handle, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // The base's tracking, with what the handle moves put back exactly.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
+    // Stored normalised; the layout is made again.
     BOOL SetRect(const RECT& rect) override;
+    // Stores the field and marks the binding changed.
+    BOOL SetMergeField(int field) override;
     BOOL MoveBy(int dx, int dy) override;
     BOOL SetRotation(int degrees) override;
     // The base test, then the band's region must meet the rectangle.

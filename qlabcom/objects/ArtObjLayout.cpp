@@ -576,7 +576,12 @@ void CArtObj::BuildRuns(bool moveOnly)
             run.m_font = m_font;
             run.SetCharSize(0, c.height);
             run.SetRotation(-(c.angle + (m_nOrientation == 5 ? 1800 : 0)));
-            run.FitToBox(c.width, c.height, false);
+            // A quarter-turned character's width and height were exchanged
+            // for the band; its run is upright in its own frame.
+            if (IsQuarterTurned())
+                run.FitToBox(c.height, c.width, false);
+            else
+                run.FitToBox(c.width, c.height, false);
         }
         // The base point turned with the object (clockwise on the label).
         const double dx = c.x - centre.x;

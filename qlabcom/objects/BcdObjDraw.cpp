@@ -7,6 +7,7 @@
 #include "objects/BcdObj.h"
 #include "objects/BcdResolution.h"
 #include "objects/BcdStrings.h"
+#include "objects/LogicalCairo.h"
 #include "text/LabelFont.h"
 
 #include <algorithm>
@@ -150,18 +151,6 @@ int CharacterPitch(const CLabelFont& font, const LOGFONT& lf)
     return zero.empty() ? lf.lfHeight / 2 : static_cast<int>(zero[0].advanceX);
 }
 
-// The label's logical units onto the device, as the context maps them.
-void TransformToLogical(CDC* dc, cairo_t* cr)
-{
-    constexpr int kSpan = 7200;
-    POINT p[3] = {{0, 0}, {kSpan, 0}, {0, kSpan}};
-    dc->LPtoDP(p, 3);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, double(p[1].x - p[0].x) / kSpan, double(p[1].y - p[0].y) / kSpan,
-                      double(p[2].x - p[0].x) / kSpan, double(p[2].y - p[0].y) / kSpan, p[0].x,
-                      p[0].y);
-    cairo_transform(cr, &m);
-}
 } // namespace bcddraw
 
 using namespace bcddraw;

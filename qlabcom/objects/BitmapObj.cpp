@@ -63,9 +63,10 @@ void CBitmapObj::Serialize(CArchive& ar)
     LoadWord(ar);
     m_cropRect = LoadRect(ar);
     const DWORD length = LoadCheckedLength(ar);
-    m_blob.resize(length);
-    if (length > 0 && ar.Read(m_blob.data(), length) != length)
+    std::vector<BYTE> blob(length);
+    if (length > 0 && ar.Read(blob.data(), length) != length)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());
+    SetBlob(std::move(blob));
     const DWORD flags = LoadDword(ar);
     m_bTransparent = flags & 1;
     m_nPhotoIndex = BoundPhotoIndex(static_cast<int>((flags >> 4) & 0x0F));
@@ -101,7 +102,7 @@ void CBitmapObj::TakeLegacyRecord(const LegacyRecord& r)
     m_bTransparent = r.flag;
     m_crTransparent = static_cast<COLORREF>(r.l3);
     m_mono = r.mono;
-    m_blob = r.blob;
+    SetBlob(r.blob);
     m_savedRect = m_rect;
 }
 
@@ -158,6 +159,7 @@ int CBitmapObj::ImportRecord(CFile* file, int version, const BYTE* header)
         return 0;
     const DWORD dibBytes = kInfoHeaderSize + kTwoColourTable + bits;
     const DWORD fileSize = kFileHeaderSize + dibBytes;
+    ++m_nBlobGeneration;
     m_blob.assign(fileSize, 0);
     BYTE* out = m_blob.data();
     out[0] = 'B';
@@ -210,14 +212,19 @@ bool CBitmapObj::IsForeignPacked()
     return m_bForeign;
 }
 
+void CBitmapObj::SetBlob(std::vector<BYTE> blob)
+{
+    m_blob = std::move(blob);
+    ++m_nBlobGeneration;
+}
+
 void CBitmapObj::Decode()
 {
-    // The blob is the record's; whoever set it last, the picture follows it.
-    const picturecodec::Fingerprint now = picturecodec::FingerprintOf(m_blob);
-    if (m_bDecoded && now == m_decodedFrom)
+    // Once per stored picture: whoever set it last, the picture follows it.
+    if (m_bDecoded && m_decodedFrom == m_nBlobGeneration)
         return;
     m_bDecoded = true;
-    m_decodedFrom = now;
+    m_decodedFrom = m_nBlobGeneration;
     m_picture.clear();
     m_jpeg.clear();
     m_effectCache.clear();
@@ -260,13 +267,13 @@ void CBitmapObj::SetPicture(ImageBuffer picture, std::vector<BYTE> jpeg)
     const std::size_t size = dib::StoredSize(picture);
     if (size > 0)
         picture.resize(size);
-    m_blob = picturecodec::Pack(jpeg.empty() ? ByteView(picture) : ByteView(jpeg));
+    SetBlob(picturecodec::Pack(jpeg.empty() ? ByteView(picture) : ByteView(jpeg)));
     m_picture = std::move(picture);
     m_jpeg = std::move(jpeg);
     m_effectCache.clear();
     m_bForeign = false;
     m_bDecoded = true;
-    m_decodedFrom = picturecodec::FingerprintOf(m_blob);
+    m_decodedFrom = m_nBlobGeneration;
 }
 
 namespace

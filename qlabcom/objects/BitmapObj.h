@@ -157,7 +157,10 @@ public:
     CRect m_pictureRect;
     CRect m_cropRect;
     // The picture as stored in the record (packed, or a whole file image).
-    std::vector<BYTE> m_blob;
+    // Set as a whole, so that the decoded picture knows it is still the
+    // stored one without going over its bytes again.
+    const std::vector<BYTE>& GetBlob() const { return m_blob; }
+    void SetBlob(std::vector<BYTE> blob);
     int m_nEffect = 36211;
     int m_nBrightness = 50;
     int m_nContrast = 50;
@@ -204,6 +207,10 @@ private:
     std::vector<BYTE> m_jpeg;
     ImageBuffer m_effectCache;
     bool m_bForeign = false;
+    std::vector<BYTE> m_blob;
+    // Counts the stored pictures the object has held; the decoded picture
+    // belongs to the one it was made from.
+    unsigned long m_nBlobGeneration = 0;
     bool m_bDecoded = false;
-    picturecodec::Fingerprint m_decodedFrom;
+    unsigned long m_decodedFrom = 0;
 };

@@ -85,7 +85,9 @@ void CBitmapObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* 
 {
     if (mode != kCropMode || !IsCropping())
     {
-        CImageObj::TrackHandle(dc, handle, x, y, mode, out);
+        // The handle moves the rectangle alone; moving it for the moment of
+        // drawing would drop the photo effect's picture at every step.
+        TrackRectangle(dc, handle, x, y, out);
         return;
     }
     const CRect moved = CropHandleRect(CropEdgeHandle(handle), x, y);
@@ -577,13 +579,13 @@ BOOL CBitmapObj::ReplaceData(CFile* file, int kind, const BYTE* data)
 
 void CBitmapObj::ClearPicture()
 {
-    m_blob.clear();
+    SetBlob({});
     m_picture.clear();
     m_jpeg.clear();
     m_effectCache.clear();
     m_bForeign = false;
     m_bDecoded = true;
-    m_decodedFrom = picturecodec::FingerprintOf(m_blob);
+    m_decodedFrom = m_nBlobGeneration;
 }
 
 void CBitmapObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)

@@ -25,8 +25,6 @@ CDateTimeFormat::Clock& ClockSlot()
     return clock;
 }
 
-void PlainTextDrawer(CDC* dc, const DateTimeText& t);
-
 CDateTimeFormat::TextDrawer& DrawerSlot()
 {
     static CDateTimeFormat::TextDrawer drawer;
@@ -73,78 +71,29 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-void PlainTextDrawer(CDC* dc, const DateTimeText& t)
-{
-    if (t.text.IsEmpty() || t.font == nullptr)
-        return;
-    LOGFONT lf = t.font->lf;
-    int height = std::max(1, t.size);
-    lf.lfWidth = 0;
-    lf.lfEscapement = lf.lfOrientation = ((3600 - t.rotation * 10) % 3600 + 3600) % 3600;
-    lf.lfHeight = -height;
-    CFont font;
-    font.CreateFontIndirect(&lf);
-    CFont* old = dc->SelectObject(&font);
-    if (!t.calendar)
-    {
-        // Proportional fitting: a text wider than its box gets smaller.
-        const CSize extent = dc->GetTextExtent(t.text);
-        if (extent.cx > t.box.Width() && extent.cx > 0)
-        {
-            height = std::max(
-                1, static_cast<int>(static_cast<long long>(height) * t.box.Width() / extent.cx));
-            lf.lfHeight = -height;
-            dc->SelectObject(old);
-            font.DeleteObject();
-            font.CreateFontIndirect(&lf);
-            old = dc->SelectObject(&font);
-        }
-    }
-    const COLORREF oldColor = dc->SetTextColor(t.color);
-    const int oldMode = dc->SetBkMode(TRANSPARENT);
-    const UINT oldAlign =
-        dc->SetTextAlign(t.calendar ? (TA_CENTER | TA_BASELINE) : (TA_CENTER | TA_TOP));
-    dc->TextOut(t.reference.x, t.reference.y, t.text);
-    dc->SetTextAlign(oldAlign);
-    dc->SetBkMode(oldMode);
-    dc->SetTextColor(oldColor);
-    dc->SelectObject(old);
-}
-// Dates and times go through the label text layer like every other label
-// text, so they print with the same faces and metrics; calendars sit on
-// their baselines and vertical texts stand letter by letter, which the
-// context's own fonts place as the calendar layout expects.
+// Dates, times and calendars go through the label text layer like every
+// other label text, so they print with the same faces, metrics and effects.
+// A date or time fills its box; a calendar's texts keep the size asked for,
+// and its engraved effect is drawn plain.
 void LabelTextDrawer(CDC* dc, const DateTimeText& t)
 {
-    if (t.calendar || t.vertical)
-    {
-        PlainTextDrawer(dc, t);
-        return;
-    }
     if (t.text.IsEmpty() || t.font == nullptr)
         return;
     FontRecord font = *t.font;
     font.lf.lfWidth = 0;
     font.textColor = t.color;
-    int height = std::max(1, t.size);
-    font.SetSize(height);
-    // Proportional fitting: a text wider than its box gets smaller.
-    const CSize extent = textpainter::MeasureString(font, t.text);
-    if (extent.cx > t.box.Width() && extent.cx > 0)
-    {
-        height = std::max(
-            1, static_cast<int>(static_cast<long long>(height) * t.box.Width() / extent.cx));
-        font.SetSize(height);
-    }
+    if (t.calendar && font.Effect == 14615)
+        font.Effect = 14610;
+    font.SetSize(std::max(1, t.size));
     // The box is upright along the text; the painter wants the label's.
     const int rotation = ((t.rotation % 360) + 360) % 360;
     const bool across = rotation == 90 || rotation == 270;
-    const CPoint centre = t.box.CenterPoint();
     const int halfWidth = (across ? t.box.Height() : t.box.Width()) / 2;
     const int halfHeight = (across ? t.box.Width() : t.box.Height()) / 2;
-    const CRect rect(centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth,
-                     centre.y + halfHeight);
-    textpainter::DrawString(dc, font, t.text, rect, 1, rotation, t.flags);
+    const CRect rect(t.centre.x - halfWidth, t.centre.y - halfHeight, t.centre.x + halfWidth,
+                     t.centre.y + halfHeight);
+    textpainter::DrawFitted(dc, font, t.text, rect, rotation, t.vertical && !t.calendar,
+                            !t.calendar, t.flags);
 }
 } // namespace
 
@@ -421,6 +370,7 @@ void CDateTimeFormat::DrawText(const Settings& s, CDC* dc, const FontRecord& fon
     t.flags = flags;
     const POINT top{box.left + box.Width() / 2, box.top};
     t.reference = TurnPoint(top, box, s.textRotation, true);
+    t.centre = CRect(rect).CenterPoint();
     // A Shift-JIS font writes its digits double-byte (the code page 932
     // forms ToDoubleByteDigits makes, so no other multi-byte set).
     if (drawn.GetCharsetClass() == 2)
@@ -480,10 +430,11 @@ void CDateTimeFormat::DrawCalendar(const Settings& s, CDC* dc, const FontRecord&
         t.color = color;
         const POINT baseline{cell.left + cell.Width() / 2, cell.bottom - cellH / 5};
         t.reference = TurnPoint(baseline, box, s.textRotation, true);
+        t.centre = TurnPoint(cell.CenterPoint(), box, s.textRotation, true);
         if (DrawerSlot())
             DrawerSlot()(dc, t);
         else
-            PlainTextDrawer(dc, t);
+            LabelTextDrawer(dc, t);
     };
 
     const int saved = dc->SaveDC();

@@ -23,6 +23,8 @@ struct DateTimeText
     // top edge, turned with the text) and the text's angle in degrees.
     CRect box;
     POINT reference{0, 0};
+    // The box's centre on the label (turned with the text).
+    POINT centre{0, 0};
     int rotation = 0;
     int size = 0;
     bool vertical = false;

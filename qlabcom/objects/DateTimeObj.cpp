@@ -153,9 +153,17 @@ void CDateTimeObj::Draw(CDC* dc, UINT flags)
     CTlObj::Draw(dc, flags);
 }
 
+int CDateTimeObj::CalendarMonths() const
+{
+    // A damaged record can hold any count; no label shows more than a few
+    // years of months, and the grid's arithmetic must stay in range.
+    constexpr int kMostMonths = 120;
+    return std::clamp(m_settings.monthCount, 1, kMostMonths);
+}
+
 CSize CDateTimeObj::CalendarGrid() const
 {
-    const int n = std::max(1, m_settings.monthCount);
+    const int n = CalendarMonths();
     const int layout = m_settings.calendarLayout;
     CSize grid(1, 1);
     if (!(m_settings.formatId & 1))
@@ -174,7 +182,7 @@ void CDateTimeObj::DrawCalendars(CDC* dc, const FontRecord& font, const CRect& r
     const CSize grid = CalendarGrid();
     const int cellW = rect.Width() / grid.cx;
     const int cellH = rect.Height() / grid.cy;
-    const int months = (m_settings.formatId & 1) ? std::max(1, m_settings.monthCount) : 1;
+    const int months = (m_settings.formatId & 1) ? CalendarMonths() : 1;
     for (int i = 0; i < months && i < grid.cx * grid.cy; ++i)
     {
         const int column = i % grid.cx;

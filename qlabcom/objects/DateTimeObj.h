@@ -59,6 +59,8 @@ public:
     CString DescriptionText(UINT options) const;
     // Columns and rows of a calendar's months.
     CSize CalendarGrid() const;
+    // The months a calendar shows: its count, held to what a label can show.
+    int CalendarMonths() const;
 
     Settings m_settings;
 

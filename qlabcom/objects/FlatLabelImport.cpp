@@ -101,12 +101,13 @@ BOOL CFlatLabelImport::ReadFile(const CString& path)
         m_strMessage.Format("The label file \"%s\" could not be opened.", path.GetString());
         return FALSE;
     }
-    return Read(std::move(bytes));
+    return Read(std::move(bytes), path);
 }
 
-BOOL CFlatLabelImport::Read(std::vector<BYTE> bytes)
+BOOL CFlatLabelImport::Read(std::vector<BYTE> bytes, const CString& sourcePath)
 {
     m_bytes = std::move(bytes);
+    m_strSourcePath = sourcePath;
     m_pages.clear();
     m_strMessage.Empty();
     if (!IsFlatLabelFile(m_bytes.data(), m_bytes.size()))
@@ -212,6 +213,7 @@ bool CFlatLabelImport::ReadObjects(size_t at, size_t size, const BYTE* record, C
         }
         const DWORD bodySize = objectSize - kObjectHeaderSize;
         CMemFile body(m_bytes.data() + at + kObjectHeaderSize, bodySize);
+        body.SetFilePath(m_strSourcePath.GetString());
         CTlObj* kept = nullptr;
         if (kind == kPointListKind)
         {

@@ -50,7 +50,9 @@ public:
     // Reads the pages the header asks for. FALSE (with a message) when the
     // bytes are not a usable flat label file; TRUE otherwise, with a message
     // when a damaged record ended the import early.
-    BOOL Read(std::vector<BYTE> bytes);
+    // `sourcePath` names the file the bytes came from: an older fixed date
+    // or time takes its value from that file's last change.
+    BOOL Read(std::vector<BYTE> bytes, const CString& sourcePath = CString());
     // Reads the file at `path`; FALSE with a message when it cannot be read.
     BOOL ReadFile(const CString& path);
 
@@ -67,6 +69,7 @@ private:
     void Damaged(size_t at, const char* what);
 
     std::vector<BYTE> m_bytes;
+    CString m_strSourcePath;
     int m_nVersion = 0;
     int m_nResolution = 0;
     std::vector<std::unique_ptr<FlatLabelPage>> m_pages;

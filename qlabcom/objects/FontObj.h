@@ -57,6 +57,13 @@ public:
         (void)flag;
         return 0;
     }
+    // Sets a text setting by its panel code and flag (code 0x200: flag 8
+    // the character interval); FALSE when the object has no such setting.
+    virtual BOOL ApplyTextSetting(UINT code, int flag, int value)
+    {
+        (void)code, (void)flag, (void)value;
+        return FALSE;
+    }
     // Takes the character interval back from the one loaded with the
     // object; nothing to take back here.
     virtual void ResetCharInterval() {}

@@ -313,3 +313,8 @@ BOOL CGrpObj::Ungroup(CTlObjList& list)
     }
     return TRUE;
 }
+
+void CGrpObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    TrackRectangle(dc, handle, x, y, out);
+}

@@ -28,6 +28,8 @@ public:
     // the ones wider than it.
     BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
     BOOL MoveBy(int dx, int dy) override;
+    // On a copy of the rectangle: the members are not moved and back.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     // Turns every member's centre about the group's and the member itself.
     BOOL SetRotation(int degrees) override;
     BOOL SetMergeField(int field) override;

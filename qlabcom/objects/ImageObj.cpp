@@ -6,6 +6,7 @@
 #include "objects/ClipartObj.h"
 #include "objects/RecordIo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -254,4 +255,17 @@ int CImageObj::QueryState(int code, int arg, void* out)
     default:
         return CTlObj::QueryState(code, arg, out);
     }
+}
+
+void CImageObj::Invalidate(ILabelView* view)
+{
+    if (view == nullptr)
+    {
+        CTlObj::Invalidate(view);
+        return;
+    }
+    CRect label = GetNormalRect();
+    const int half = std::clamp<int>(m_logpen.lopnWidth.x, 0, labelrecord::kLargestCoordinate) / 2;
+    label.InflateRect(half, half);
+    InvalidateInView(*view, label);
 }

@@ -50,6 +50,9 @@ public:
     // anchor handle.
     BOOL FitToRect(const RECT& rect, int mode, int anchorHandle = 0) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    // In a view: the rectangle grown by half the pen width (its frame is
+    // drawn across the edge) before the base's border.
+    void Invalidate(ILabelView* view = nullptr) override;
     // Takes over an older record (the bitmap object uses what it needs).
     virtual void TakeLegacyRecord(const LegacyRecord&) {}
     // Puts the picture of a file into the object (ReplaceImageFile). Each

@@ -3,7 +3,6 @@
 
 #include "base/Archive.h"
 #include "objects/ImportBytes.h"
-#include "objects/PicturePlaceholder.h"
 
 #include <span>
 
@@ -48,8 +47,7 @@ int CMontageObj::QueryState(int code, int arg, void* out)
     switch (code)
     {
     case 1:
-        // The face fonts are outside files this system does not have.
-        return 0;
+        return AreFaceFontsInstalled() ? 1 : 0;
     case 5:
         if (out)
             *static_cast<RECT*>(out) = GetNormalRect();
@@ -160,12 +158,6 @@ int CMontageObj::ImportRecord(CFile* file, int version, const BYTE* header)
         m_settings.partNumbers[static_cast<size_t>(i)] =
             MontageSettings::BoundPartNumber(i, numbers[static_cast<size_t>(i)]);
     return kCommonRecordSize + static_cast<int>(sizeof block);
-}
-
-void CMontageObj::Draw(CDC* dc, UINT flags)
-{
-    DrawPicturePlaceholder(dc, GetNormalRect());
-    CTlObj::Draw(dc, flags);
 }
 
 CString CMontageObj::GetTypeName() const

@@ -5,6 +5,8 @@
 #include "objects/MontagePanel.h"
 #include "objects/TlObj.h"
 
+#include <cairo.h>
+
 class CMontageObj : public CTlObj
 {
     DECLARE_SERIAL(CMontageObj)
@@ -13,7 +15,8 @@ public:
     CMontageObj();
 
     void Serialize(CArchive& ar) override;
-    // The face fonts are not part of this system: a placeholder.
+    // Each part in its region, drawn with the face fonts; the empty picture
+    // when the montage was emptied or no face font is installed.
     void Draw(CDC* dc, UINT flags) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x2F; }
@@ -24,5 +27,14 @@ public:
     CString GetTypeName() const override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
 
+    // Whether the face font of that number ("HN Face J1" to "HN Face J4")
+    // is installed, and whether any is.
+    static bool IsFaceFontInstalled(int number);
+    static bool AreFaceFontsInstalled();
+
     MontageSettings m_settings;
+
+private:
+    // One part, its face font known to be installed.
+    void DrawPart(CDC* dc, cairo_t* cr, int part, const CRect& rect) const;
 };

@@ -47,6 +47,8 @@ public:
     POINT GetHandlePoint(int handle, int mode) const override;
     HandleCursor GetHandleCursor(int handle) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // The base's tracking, with what the handle moves put back exactly.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     POINT ConstrainHandlePoint(int handle, POINT point, int mode, const RECT& start) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;

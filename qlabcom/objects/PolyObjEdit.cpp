@@ -327,8 +327,18 @@ int CPolyObj::QueryState(int code, int arg, void* out)
             RecalcBounds(true);
         return 1;
     case 33:
-        return CArrangeObj::s_nApplicationMode == 1 && m_nPolyType != 2 ? 0 : 1;
+        return CTlPanel::s_nApplicationMode == 1 && m_nPolyType != 2 ? 0 : 1;
     default:
         return CTlObj::QueryState(code, arg, out);
     }
+}
+
+void CPolyObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    // A point mapped to its handle and back can move by a unit.
+    const std::vector<POINT> points = m_points;
+    const CRect frame = m_rcPoints;
+    CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_points = points;
+    m_rcPoints = frame;
 }

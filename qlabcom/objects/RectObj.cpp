@@ -230,3 +230,12 @@ CString CRectObj::GetTypeName() const
     using namespace objectstrings;
     return Load(m_nShape == 1 ? kRoundRect : m_nShape == 2 ? kEllipse : kRectangle);
 }
+
+void CRectObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    const int cornerX = m_nCornerX;
+    const int cornerY = m_nCornerY;
+    CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_nCornerX = cornerX;
+    m_nCornerY = cornerY;
+}

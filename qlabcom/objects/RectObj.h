@@ -18,6 +18,8 @@ public:
     int GetHandleCount(int mode) const override { return m_nShape == 1 ? 9 : 8; }
     POINT GetHandlePoint(int handle, int mode) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // The base's tracking, with what the handle moves put back exactly.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     BOOL SetRect(const RECT& rect) override;
     BOOL SetRotation(int degrees) override;
     int ImportRecord(CFile* file, int version, const BYTE* header) override;

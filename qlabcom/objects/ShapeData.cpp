@@ -122,7 +122,9 @@ void CShapeData::DrawPatternFrame(CDC* dc, int pattern, const RECT& rect, int ro
                                   bool keepCorners)
 {
     const CRect r = CTlRectNormal(rect);
-    const int side = std::min(r.Width(), r.Height());
+    // The frame's cross side by its turn: its height upright, its width
+    // turned a quarter.
+    const int side = ((rotation % 180) + 180) % 180 > 44 ? r.Width() : r.Height();
     if (!Load(pattern, CRect(r.left, r.top, r.left + side, r.top + side), rotation))
         return;
     const CRect box = UnionBounds();

@@ -137,7 +137,8 @@ BOOL CSineObj::Intersects(const RECT& rect) const
                        std::min(grown.right, probe.right), std::min(grown.bottom, probe.bottom));
     if (common.left >= common.right || common.top >= common.bottom)
         return FALSE;
-    // The band the wave sweeps: from level 2 to its mirror over level 1.
+    // The band the wave sweeps: from level 2 to its mirror over level 1; the
+    // pen only widened the rectangle above.
     const CRect r = GetNormalRect();
     const bool across = m_nRotation == 90 || m_nRotation == 270;
     const int extent = across ? r.Width() : r.Height();
@@ -151,7 +152,7 @@ BOOL CSineObj::Intersects(const RECT& rect) const
     case 90:
         low = r.right - b;
         high = r.right - a;
-        return common.left <= high + grow && common.right >= low - grow;
+        return common.left <= high && common.right >= low;
     case 180:
         low = r.bottom - b;
         high = r.bottom - a;
@@ -159,11 +160,11 @@ BOOL CSineObj::Intersects(const RECT& rect) const
     case 270:
         low = r.left + a;
         high = r.left + b;
-        return common.left <= high + grow && common.right >= low - grow;
+        return common.left <= high && common.right >= low;
     default:
         low = r.top + a;
         high = r.top + b;
         break;
     }
-    return common.top <= high + grow && common.bottom >= low - grow;
+    return common.top <= high && common.bottom >= low;
 }

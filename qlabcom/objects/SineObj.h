@@ -24,6 +24,8 @@ public:
     POINT GetHandlePoint(int handle, int mode) const override;
     HandleCursor GetHandleCursor(int handle) const override;
     BOOL MoveHandleTo(int handle, int x, int y) override;
+    // The base's tracking, with what the handle moves put back exactly.
+    void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
     // Level handle 1 (the base line) or 2 (the crest): on the measuring
     // axis, the crest's a quarter (wave) or half (arc) along.

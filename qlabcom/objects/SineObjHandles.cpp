@@ -104,8 +104,18 @@ int CSineObj::QueryState(int code, int arg, void* out)
     case 19:
         return 1;
     case 33:
-        return CArrangeObj::s_nApplicationMode == 1 ? 0 : 1;
+        return CTlPanel::s_nApplicationMode == 1 ? 0 : 1;
     default:
         return CTlObj::QueryState(code, arg, out);
     }
+}
+
+void CSineObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
+{
+    // A level read back from its handle's point can differ by a unit.
+    const int level1 = m_nLevel1;
+    const int level2 = m_nLevel2;
+    CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+    m_nLevel1 = level1;
+    m_nLevel2 = level2;
 }

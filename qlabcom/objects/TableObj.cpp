@@ -804,6 +804,8 @@ BOOL CTableObj::Ungroup(CTlObjList& list)
         if (content == nullptr || content->QueryState(16, 1))
             continue;
         content->MoveBy(0, GetCellRect(*cell).top - content->GetNormalRect().top);
+        // A text in the last column was told so here; what it did with that
+        // is not known, so it is not told.
         content->m_pOwner = nullptr;
         CTlObj* loose = content.release();
         list.InsertAfter(after, loose);
@@ -1294,7 +1296,9 @@ void CTableObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* o
 {
     if (handle >= 1 && handle <= 8)
     {
-        CTlObj::TrackHandle(dc, handle, x, y, mode, out);
+        // Resizing rescales the columns and rows: the feedback is the
+        // rectangle, and the edges are never touched.
+        TrackRectangle(dc, handle, x, y, out);
         return;
     }
     if (IsCellHandle(handle))

@@ -6,6 +6,7 @@
 #include "objects/RecordIo.h"
 
 #include <algorithm>
+#include <climits>
 #include <map>
 
 IMPLEMENT_SERIAL(CTextObj, CFontObj, VERSIONABLE_SCHEMA | 1)
@@ -205,6 +206,15 @@ void CTextObj::Serialize(CArchive& ar)
         m_children.Serialize(ar);
         m_children.SetOwner(this);
     }
+    // The count is stored beside the runs; a damaged record that disagrees
+    // with them would make an edit of the whole text miss part of it, so
+    // the runs hold.
+    long long codes = 0;
+    for (const auto& run : m_runs)
+        codes += run->GetSize();
+    if (codes != m_nCharCount)
+        m_nCharCount = static_cast<int>(std::min<long long>(codes, INT_MAX));
+    m_nCaret = std::clamp(m_nCaret, 0, m_nCharCount);
     m_lineFonts.clear();
     bool lineStart = true;
     for (const auto& run : m_runs)

@@ -186,6 +186,10 @@ public:
     // ---- The font operations as a text object answers them.
     // The character interval (flag 8) or the alignment (0x10), else 0.
     int GetTextSetting(int flag) const override;
+    BOOL ApplyTextSetting(UINT code, int flag, int value) override
+    {
+        return ApplyPanelValues(code, static_cast<UINT>(flag), &value);
+    }
     // The interval loaded with the object comes back, for every run.
     void ResetCharInterval() override;
     // Where the caret stands: the start of the character at the selection

@@ -321,6 +321,24 @@ BOOL CTlObj::MoveHandleTo(int handle, int x, int y)
 
 void CTlObj::TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out)
 {
+    // The object's own move shapes the outline: a polygon's point, a wave's
+    // level, an art text's control, a rounded corner.
+    const POINT back = GetHandlePoint(handle, mode);
+    const CRect rect = m_rect;
+    const BYTE changed = m_bChanged;
+    MoveHandleTo(handle, x, y);
+    const CRect moved = GetNormalRect();
+    if (dc != nullptr)
+        DrawShape(dc, moved);
+    if (out != nullptr)
+        *out = moved;
+    MoveHandleTo(handle, back.x, back.y);
+    m_rect = rect;
+    m_bChanged = changed;
+}
+
+void CTlObj::TrackRectangle(CDC* dc, int handle, int x, int y, RECT* out)
+{
     const CRect moved = Normalized(MovedHandleRect(handle, x, y));
     if (dc != nullptr)
         DrawShape(dc, moved);

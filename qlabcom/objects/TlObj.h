@@ -96,7 +96,9 @@ public:
     // Feedback while a handle is dragged: the shape as it would be with the
     // handle at (x, y), drawn with the context's pen and raster operation
     // (the caller draws it a second time to take it away); `out` gets that
-    // rectangle. The object itself does not change.
+    // rectangle. The handle is moved through the object's own handle move
+    // for the moment of drawing and moved back; the rectangle and the
+    // changed flag come back as they were.
     virtual void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out);
     // Not const: an object may move a handle of its own while constraining
     // it (the art text's control handles).
@@ -120,6 +122,10 @@ public:
     virtual BOOL MoveBy(int dx, int dy);
     // The rectangle with the edges that handle 1-8 owns moved to (x, y).
     RECT MovedHandleRect(int handle, int x, int y) const;
+    // Tracking on a copy of the rectangle alone, for objects whose handle
+    // move would rework what they hold (a group's members, a table's
+    // columns).
+    void TrackRectangle(CDC* dc, int handle, int x, int y, RECT* out);
     // Mode 1: the largest rectangle of the object's proportions inside
     // `rect`, placed at `rect`'s handle `anchorHandle` (its top-left corner
     // when 0); other modes take `rect` as it is. Then SetRect.

@@ -67,8 +67,11 @@ public:
 
     // The pen adjustment level of the shapes' drawing.
     static int s_nAdjustDraw;
-    // The application's mode value, set by the application at start; in
-    // mode 2 the pen adjustment defaults to level 2.
+    // The application's mode value, one setting for every object: in mode 1
+    // arch, wave and polyline shapes do not answer query 33, and in mode 2
+    // the pen adjustment defaults to level 2. Nothing in this system sets
+    // it (where the value came from is not known), so it stays 0; the tests
+    // set it to see what the other values do.
     static int s_nApplicationMode;
 
     LOGPEN m_logpen;

@@ -3,6 +3,7 @@
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "gdi/DC.h"
+#include "objects/LogicalCairo.h"
 #include "objects/RecordIo.h"
 #include "objects/TextObj.h"
 #include "objects/TlObj.h"
@@ -146,6 +147,9 @@ int CTlString::EndsParagraph() const
 void CTlString::SetRotation(int tenths)
 {
     m_nRotation = ((tenths % 3600) + 3600) % 3600;
+    // An object in the run (a date, a text, a symbol) turns with its text.
+    if (m_pEmbedded)
+        m_pEmbedded->SetRotation(m_nRotation / 10);
 }
 
 // ---- Layout and drawing ----------------------------------------------------
@@ -208,20 +212,6 @@ int ScaledInt(int value, double ratio)
 {
     constexpr double kMost = kFarthestExtent;
     return static_cast<int>(std::clamp(value * ratio, -kMost, kMost));
-}
-
-// The label's logical units onto the device's pixels, as the context maps
-// them, so that glyph outlines are laid out in label units.
-void TransformToLogical(CDC* dc, cairo_t* cr)
-{
-    constexpr int kSpan = 7200;
-    POINT p[3] = {{0, 0}, {kSpan, 0}, {0, kSpan}};
-    dc->LPtoDP(p, 3);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, double(p[1].x - p[0].x) / kSpan, double(p[1].y - p[0].y) / kSpan,
-                      double(p[2].x - p[0].x) / kSpan, double(p[2].y - p[0].y) / kSpan, p[0].x,
-                      p[0].y);
-    cairo_transform(cr, &m);
 }
 
 } // namespace
@@ -318,13 +308,29 @@ void CTlString::Measure()
         // A text of one run stands on the line as that run would, its
         // glyphs' advance and ascent in place of its frame; a vertical run,
         // and a text of several runs, take the frame.
-        if (auto* text = dynamic_cast<CTextObj*>(m_pEmbedded.get()); text && !m_bVertical)
-            if (text->SingleRunMetrics(*this, 0))
-                return;
         const CRect r = m_pEmbedded->GetNormalRect();
-        m_nAdvance = r.Width();
-        m_nLineHeight = m_nAscent = r.Height();
+        if (auto* text = dynamic_cast<CTextObj*>(m_pEmbedded.get()))
+        {
+            if (!m_bVertical && text->SingleRunMetrics(*this, 0))
+                return;
+            m_nAdvance = r.Width();
+            m_nLineHeight = m_nAscent = r.Height();
+            m_nLeftOverhang = m_nRightOverhang = 0;
+            return;
+        }
+        // Any other object hangs from the line's top: the font's ascent
+        // above the baseline, the object's extent across the line and the
+        // font's descent below. Its own angle tells which side runs along.
+        const bool objectAcross = m_pEmbedded->m_nRotation % 180 != 0;
+        const bool runAcross = (m_nRotation / 10) % 180 != 0;
+        m_nAdvance = objectAcross ? r.Height() : r.Width();
+        m_nAscent = m_textMetrics.ascent;
+        m_nLineHeight = WithinReach(static_cast<long long>(runAcross ? r.Width() : r.Height()) +
+                                    m_textMetrics.descent);
         m_nLeftOverhang = m_nRightOverhang = 0;
+        m_nEffectUnit =
+            std::max(1, std::max(m_textMetrics.height, m_textMetrics.aveCharWidth) / 30);
+        AddEffectRoom(m_textMetrics);
         return;
     }
     const LOGFONT lf = BuildLogFont();
@@ -334,7 +340,6 @@ void CTlString::Measure()
     m_textMetrics = tm;
     m_nNaturalAveWidth = m_pLabelFont ? m_pLabelFont->GetNaturalAveCharWidth() : tm.aveCharWidth;
     m_nEffectUnit = std::max(1, std::max(tm.height, tm.aveCharWidth) / 30);
-    const int unit6 = std::max(6, m_nEffectUnit);
     // A final carriage return takes no room.
     const int laidOut = (count > 0 && GetAt(count - 1) == 13) ? count - 1 : count;
     const bool vertical = m_pLabelFont && m_pLabelFont->IsVertical();
@@ -420,8 +425,23 @@ void CTlString::Measure()
             left = right = 0;
         m_nLeftOverhang = static_cast<int>(std::floor(left));
         m_nRightOverhang = static_cast<int>(std::ceil(right)) - m_nAdvance;
+        // A fixed-pitch face spaces by its cells, not by its ink: each
+        // character's box is its advance, so the run reaches from its start
+        // to its last cell (less the spacing added after it).
+        if (!m_bNoFixedPitchAdjust && (m_font.lf.lfPitchAndFamily & 3) == FIXED_PITCH &&
+            m_font.lf.lfItalic == 0)
+        {
+            m_nLeftOverhang = 0;
+            m_nRightOverhang =
+                WithinReach(-(static_cast<long long>(m_nSpacing) * tm.aveCharWidth / 100));
+        }
     }
-    const RECT margins = GetEffectMargins(unit6);
+    AddEffectRoom(tm);
+}
+
+void CTlString::AddEffectRoom(const LabelFontMetrics& tm)
+{
+    const RECT margins = GetEffectMargins(std::max(6, m_nEffectUnit));
     m_nAscent += margins.top;
     m_nRightOverhang += margins.right + 4;
     m_nLeftOverhang -= margins.left + 4;
@@ -460,8 +480,31 @@ void CTlString::SetOrigin(int angle, const RECT& box, int x, int y)
     }
     if (m_pEmbedded)
     {
+        // The object's rectangle in the line's own frame (along from the
+        // run's start, across from the line's top), placed as the run is.
         const CRect r = m_pEmbedded->GetNormalRect();
-        m_pEmbedded->MoveBy(m_x - r.left, m_y - m_nAscent - r.top);
+        const bool across = angle == 90 || (angle != 0 && angle != 180);
+        const int along = across ? r.Height() : r.Width();
+        const int thick = across ? r.Width() : r.Height();
+        const auto place = [&](long long u, long long v) -> CPoint
+        {
+            switch (angle)
+            {
+            case 0:
+                return CPoint(WithinReach(box.left + u), WithinReach(box.top + v));
+            case 90:
+                return CPoint(WithinReach(box.right - v), WithinReach(box.top + u));
+            case 180:
+                return CPoint(WithinReach(box.right - u), WithinReach(box.bottom - v));
+            default:
+                return CPoint(WithinReach(box.left + v), WithinReach(box.bottom - u));
+            }
+        };
+        const long long u = static_cast<long long>(x) + m_nLeftOverhang;
+        const long long v = static_cast<long long>(y) - m_nAscent;
+        const CPoint a = place(u, v);
+        const CPoint b = place(u + along, v + thick);
+        m_pEmbedded->MoveBy(std::min(a.x, b.x) - r.left, std::min(a.y, b.y) - r.top);
     }
 }
 
@@ -604,10 +647,12 @@ void CTlString::CharOrigin(size_t i, double pen, double& x, double& y) const
         double width = 0;
         for (const ShapedGlyph& g : m_placed[i].glyphs)
             width += g.advanceX;
+        // The glyph stands upright in the text's own frame, whose x axis is
+        // the line's direction turned back a quarter: (uy, -ux).
         const int ascent = m_pLabelFont->GetMetrics().ascent;
         const double across = -width / 2;
-        x += across * -uy + ascent * ux;
-        y += across * ux + ascent * uy;
+        x += across * uy + ascent * ux;
+        y += across * -ux + ascent * uy;
     }
 }
 

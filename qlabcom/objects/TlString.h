@@ -51,6 +51,9 @@ public:
     // The margins an effect draws beyond the glyphs, turned with the run
     // (left, top, right, bottom).
     RECT GetEffectMargins(int unit) const;
+    // The room the effect's margins and an underline add to the measured
+    // run.
+    void AddEffectRoom(const LabelFontMetrics& tm);
     // 1 for a character that joins the one before it (a Thai mark).
     int ContinuesCluster(int index) const;
     bool IsSingleByteVertical() const;
@@ -117,6 +120,8 @@ public:
     COLORREF m_crBack = RGB(255, 255, 255);
     int m_bParagraphEnd = 0;
     int m_nSpacing = 0;
+    // Non-zero: a fixed-pitch face is measured by its ink like any other.
+    int m_bNoFixedPitchAdjust = 0;
     int m_nAspectCorrection = 0;
     // Set by a text object loaded from a record older than its spacing rule.
     int m_bLegacySpacing = 0;

@@ -39,11 +39,11 @@ size_t PageRecordSize(int version)
 }
 
 bool Import(const std::vector<BYTE>& bytes, std::vector<std::unique_ptr<CLayoutPage>>& pages,
-            CString& message)
+            CString& message, const CString& path)
 {
     pages.clear();
     CFlatLabelImport reader;
-    const BOOL usable = reader.Read(bytes);
+    const BOOL usable = reader.Read(bytes, path);
     message = reader.GetMessage();
     if (!usable)
         return false;

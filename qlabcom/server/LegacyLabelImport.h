@@ -20,9 +20,10 @@ bool IsLegacyFile(const std::vector<BYTE>& bytes);
 // Reads the pages of the file with their sheets, background colours and
 // objects. False, with the reason in `message`, when the file cannot be
 // used. True otherwise; `message` then says what was damaged, if anything,
-// and the pages read before the damage are kept.
+// and the pages read before the damage are kept. `path` is the file the
+// bytes came from (its last change dates its fixed dates and times).
 bool Import(const std::vector<BYTE>& bytes, std::vector<std::unique_ptr<CLayoutPage>>& pages,
-            CString& message);
+            CString& message, const CString& path = CString());
 // The size of a page record of a file version.
 size_t PageRecordSize(int version);
 } // namespace LegacyLabelImport

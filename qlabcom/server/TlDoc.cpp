@@ -317,6 +317,49 @@ void CTlDoc::WriteItems(CArchive& ar)
         ar.WriteObject(item);
 }
 
+void CTlDoc::SeparateClonedItems()
+{
+    // A cloned item names its original's storage; each item after the first
+    // of a number takes the first number no item or storage holds, and a
+    // copy of the storage under it, so no two items share one.
+    const std::vector<CTlItem*> live = LiveItems();
+    const auto taken = [&](DWORD number)
+    {
+        for (const CTlItem* item : live)
+            if (item->GetItemNumber() == number)
+                return true;
+        const CString name = CTlItem::StorageName(number);
+        for (const StorageNode& node : m_embeddings)
+            if (node.name == name)
+                return true;
+        return false;
+    };
+    std::vector<DWORD> seen;
+    for (CTlItem* item : live)
+    {
+        const DWORD number = item->GetItemNumber();
+        if (std::find(seen.begin(), seen.end(), number) == seen.end())
+        {
+            seen.push_back(number);
+            continue;
+        }
+        DWORD fresh = 1;
+        while (taken(fresh))
+            ++fresh;
+        const CString source = item->GetStorageName();
+        item->SetItemNumber(fresh);
+        seen.push_back(fresh);
+        for (size_t i = 0; i < m_embeddings.size(); ++i)
+            if (m_embeddings[i].name == source)
+            {
+                StorageNode copy = m_embeddings[i];
+                copy.name = item->GetStorageName();
+                m_embeddings.push_back(std::move(copy));
+                break;
+            }
+    }
+}
+
 std::vector<StorageNode> CTlDoc::LiveEmbeddings()
 {
     std::vector<StorageNode> kept;
@@ -368,7 +411,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         }
         CString damage;
         std::vector<std::unique_ptr<CLayoutPage>> pages;
-        if (!LegacyLabelImport::Import(bytes, pages, damage))
+        if (!LegacyLabelImport::Import(bytes, pages, damage, path))
         {
             Fail(damage);
             return FALSE;
@@ -554,6 +597,7 @@ BOOL CTlDoc::OnSaveDocument(const CString& path)
         m_merge.Clear();
         cleared = true;
     }
+    SeparateClonedItems();
     LabelStreams streams;
     streams.contents = WriteContents();
     streams.summary = m_pSummary->Write();
@@ -1484,7 +1528,7 @@ BOOL CTlDoc::RenderToBitmap(CBitmapObj& bitmap, const std::vector<CTlObj*>* obje
         Fail(error);
         return FALSE;
     }
-    bitmap.m_blob = std::move(file);
+    bitmap.SetBlob(std::move(file));
     bitmap.SetRect(area);
     bitmap.m_pictureRect = area;
     bitmap.m_bChanged = 1;

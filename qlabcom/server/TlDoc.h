@@ -209,6 +209,9 @@ private:
     std::vector<CTlItem*> LiveItems();
     void ReadItems(CArchive& ar);
     void WriteItems(CArchive& ar);
+    // Gives a cloned item that still shares its original's number a number
+    // and a copy of the storage of its own.
+    void SeparateClonedItems();
     // The storages of the items still on the label, as they were read.
     std::vector<StorageNode> LiveEmbeddings();
     // The current page's cut line, brought up to date.

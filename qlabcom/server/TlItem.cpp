@@ -41,10 +41,10 @@ void CTlItem::Serialize(CArchive& ar)
     ar >> m_dwItemNumber >> m_wDrawAspect >> m_wItemType;
 }
 
-CString CTlItem::GetStorageName() const
+CString CTlItem::StorageName(DWORD number)
 {
     CString name;
-    name.Format("Embedding %lu", static_cast<unsigned long>(m_dwItemNumber));
+    name.Format("Embedding %lu", static_cast<unsigned long>(number));
     return name;
 }
 

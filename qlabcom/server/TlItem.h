@@ -43,7 +43,8 @@ public:
     DWORD GetItemNumber() const { return m_dwItemNumber; }
     void SetItemNumber(DWORD number) { m_dwItemNumber = number; }
     // "Embedding <number>", the storage that holds the item's own data.
-    CString GetStorageName() const;
+    CString GetStorageName() const { return StorageName(m_dwItemNumber); }
+    static CString StorageName(DWORD number);
 
     void SetOwner(CTlOleObj* owner) override { m_pOwner = owner; }
     CTlOleObj* GetOwner() const { return m_pOwner; }

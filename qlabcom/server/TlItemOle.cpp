@@ -15,7 +15,13 @@ bool CTlItem::DoVerb(int verb)
 
 std::unique_ptr<CObject> CTlItem::CreateClone() const
 {
+    // The clone is the item whole: its record names the same storage until
+    // the label is written, when the document gives it a number and a copy
+    // of the storage of its own.
     auto clone = std::make_unique<CTlItem>();
+    clone->m_dwItemNumber = m_dwItemNumber;
+    clone->m_wDrawAspect = m_wDrawAspect;
+    clone->m_wItemType = m_wItemType;
     clone->m_nItemState = m_nItemState == kEmpty ? kEmpty : kLoaded;
     clone->m_serverExtent = m_serverExtent;
     clone->m_onModified = m_onModified;

@@ -269,6 +269,10 @@ cairo_path_t* CLabelFont::GlyphPath(unsigned glyph) const
     cairo_t* cr = ScratchContext();
     cairo_new_path(cr);
     FT_Face face = m_file->face;
+    // Cairo draws with the same face and leaves its own turn and scale set
+    // on it, which FreeType would apply to the outline: the outline is
+    // wanted in plain font units.
+    FT_Set_Transform(face, nullptr, nullptr);
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) ==
             0 &&
         face->glyph->format == FT_GLYPH_FORMAT_OUTLINE)

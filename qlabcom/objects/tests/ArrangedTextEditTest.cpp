@@ -83,14 +83,14 @@ TEST(ArrangedTextEditTest, QueryStateAnswersItsOwnCodesAndAsksTheBaseShapeFor33)
     {
         CArrangeObj bare;
         bare.m_nKind = c.kind;
-        CArrangeObj::s_nApplicationMode = c.applicationMode;
+        CTlPanel::s_nApplicationMode = c.applicationMode;
         EXPECT_EQ(bare.QueryState(33), c.answer) << c.kind << "/" << c.applicationMode;
     }
-    CArrangeObj::s_nApplicationMode = 1;
+    CTlPanel::s_nApplicationMode = 1;
     // The polyline base shape's answer: only a straight line stays
     // editable in that mode.
     EXPECT_EQ(line->QueryState(33), 0);
-    CArrangeObj::s_nApplicationMode = 0;
+    CTlPanel::s_nApplicationMode = 0;
 }
 
 TEST(ArrangedTextEditTest, SetFontKeepsTheSizeAndRefusesASingleByteFontForDoubleByteText)

@@ -313,3 +313,59 @@ TEST(ArrangedTextTest, DamagedValuesDrawWithoutHarm)
 }
 
 } // namespace
+
+// The width a crowded text ends on is the widest that fits, as lowering it
+// one step at a time finds: one more does not fit, and that one does.
+TEST(ArrangedTextTest, ACrowdedTextEndsOnTheWidestWidthThatFits)
+{
+    const struct
+    {
+        int kind;
+        const char* text;
+        CRect rect;
+        int spacing;
+    } cases[] = {
+        {0, "Calibration due December 2027", CRect(0, 0, 2000, 400), 0},
+        {0, "WWWWWWWWWWWWWWWW", CRect(0, 0, 1500, 500), 0},
+        {2, "Hydrostatic test passed 2026", CRect(0, 0, 900, 900), 0},
+        {3, "Cylinder CY-4471-B neck thread", CRect(0, 0, 1200, 1200), 0},
+        // Tight spacing is kept, and its part of the length does not shrink
+        // with the width.
+        {0, "Calibration due December 2027", CRect(0, 0, 2000, 400), -30},
+        {3, "Cylinder CY-4471-B neck thread", CRect(0, 0, 1200, 1200), -20},
+    };
+    for (const auto& c : cases)
+    {
+        auto object = MakeArranged(c.kind, c.text, c.rect);
+        object->m_nSpacing = object->m_nWantedSpacing = c.spacing;
+        object->LayOut();
+        const int width = object->m_nWidth;
+        ASSERT_LT(width, 100) << c.text;
+        ASSERT_GT(width, 1) << c.text;
+        for (const auto& [start, kept] : {std::pair<int, bool>{width, true}, {width + 1, false}})
+        {
+            auto again = MakeArranged(c.kind, c.text, c.rect);
+            again->m_nSpacing = again->m_nWantedSpacing = c.spacing;
+            again->m_nWidth = start;
+            again->LayOut();
+            EXPECT_EQ(again->m_nWidth == start, kept) << c.text << " from " << start;
+        }
+    }
+}
+
+// The spacing is a text setting like a text's character interval: asked
+// with flag 8 and set with code 512.
+TEST(ArrangedTextTest, TheSpacingIsReadAndSetAsATextSetting)
+{
+    auto object = MakeArranged(0, "ABC", CRect(0, 0, 3000, 600));
+    object->m_nSpacing = 25;
+    CFontObj* font = object.get();
+    EXPECT_EQ(font->GetTextSetting(8), 25);
+    EXPECT_EQ(font->GetTextSetting(0x10), 0);
+    EXPECT_TRUE(font->ApplyTextSetting(512, 8, 60));
+    EXPECT_EQ(object->m_nSpacing, 60);
+    EXPECT_EQ(font->GetTextSetting(8), 60);
+    EXPECT_FALSE(font->ApplyTextSetting(512, 0x10, 1));
+    EXPECT_FALSE(font->ApplyTextSetting(256, 8, 1));
+    EXPECT_EQ(object->m_nSpacing, 60);
+}

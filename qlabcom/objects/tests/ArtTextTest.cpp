@@ -683,3 +683,47 @@ TEST(ArtTextTest, ALabelOfFittedGreyedAndImportedArtTextInksEachInItsFrame)
 }
 
 } // namespace
+
+// A quarter-turned character is the upright one turned: its ink box is the
+// upright box with width and height exchanged (in proportion), not a glyph
+// stretched across the band and squeezed along it.
+TEST(ArtTextTest, AQuarterTurnedCharacterKeepsItsProportions)
+{
+    const CRect frame(100, 100, 1700, 1000);
+    const auto aspect = [&](int orientation, const char* text)
+    {
+        auto art = MakeArt(0, text, frame, orientation);
+        Page page;
+        art->Draw(&page.dc, 0);
+        const CRect box = page.InkBox();
+        EXPECT_GT(box.Width(), 4) << orientation << text;
+        EXPECT_GT(box.Height(), 4) << orientation << text;
+        return static_cast<double>(box.Width()) / std::max<LONG>(1, box.Height());
+    };
+    for (const char* text : {"I", "W", "L"})
+    {
+        const double upright = aspect(0, text);
+        for (int orientation : {2, 4})
+        {
+            const double turned = aspect(orientation, text);
+            EXPECT_NEAR(turned * upright, 1.0, 0.2)
+                << text << " orientation " << orientation << ": upright " << upright << ", turned "
+                << turned;
+        }
+    }
+}
+
+// A rectangle given from its far corner is stored normalised; binding the
+// text to a merge field marks the object changed and lays it out again.
+TEST(ArtTextTest, RectanglesAreStoredNormalisedAndABindingMarksTheChange)
+{
+    auto art = MakeArt(0, "AB", CRect(0, 0, 2000, 1000));
+    ASSERT_TRUE(art->LayOut());
+    EXPECT_TRUE(art->SetRect(CRect(2000, 1000, 100, 200)));
+    EXPECT_EQ(CRect(art->m_rect), CRect(100, 200, 2000, 1000));
+    art->m_bChanged = 0;
+    EXPECT_TRUE(art->SetMergeField(2));
+    EXPECT_EQ(art->m_nMergeField, 2);
+    EXPECT_EQ(art->m_bChanged, 1);
+    EXPECT_NE(art->m_nLayoutDirty, 0);
+}

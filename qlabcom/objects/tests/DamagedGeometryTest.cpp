@@ -8,9 +8,12 @@
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "gdi/ImageDC.h"
+#include "objects/DateTimeObj.h"
 #include "objects/RecordIo.h"
+#include "objects/TextObj.h"
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
+#include "objects/tests/ObjectRecord.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -43,13 +46,7 @@ constexpr LONG kDamagedPenWidths[] = {INT_MAX, INT_MIN};
 // fields of every record) replaced.
 std::vector<BYTE> DamagedRecord(CTlObj& object, const RECT& rect, LONG penWidth)
 {
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        object.Serialize(ar);
-        ar.Close();
-    }
-    std::vector<BYTE> bytes(file.GetData(), file.GetData() + file.GetLength());
+    std::vector<BYTE> bytes = RecordOf(object);
     const LONG fields[] = {rect.left, rect.top, rect.right, rect.bottom};
     std::memcpy(bytes.data(), fields, sizeof fields);
     // After the rectangle: the kind (two bytes), then the pen's style and
@@ -162,4 +159,82 @@ TEST(DamagedGeometry, EveryObjectDrawsAnyStoredRectangleAndPen)
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(warnings.m_messages.empty())
         << warnings.m_messages.size() << " warnings, the first: " << warnings.m_messages.front();
+}
+
+namespace
+{
+// The length of the font object's part of a record, where the text's and
+// the date's own fields start.
+size_t FontPartLength(CFontObj& object)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        object.CFontObj::Serialize(ar);
+        ar.Close();
+    }
+    return file.GetLength();
+}
+} // namespace
+
+// A text record whose stored character count disagrees with its runs: the
+// runs hold, so that setting the text replaces all of it (a count of 0 made
+// the new text go in before the old one).
+TEST(DamagedRecord, ATextWhoseCountDisagreesWithItsRunsIsReplacedWhole)
+{
+    CTextObj text;
+    text.m_rect = CRect(0, 0, 4000, 1000);
+    text.m_logpen.lopnStyle = 5;
+    ASSERT_TRUE(text.SetPlainText("OLD"));
+    const std::vector<BYTE> record = RecordOf(text);
+    // After the font part: the record version (two bytes), two words, then
+    // vertical, reserved, alignment, vertical alignment and caret before
+    // the count.
+    const size_t countAt = FontPartLength(text) + 2 + 7 * 4;
+    for (int count : {0, 1, 2, 4, 1000, INT_MIN})
+    {
+        std::vector<BYTE> bytes = record;
+        std::memcpy(bytes.data() + countAt, &count, sizeof count);
+        CTextObj again;
+        ASSERT_TRUE(ReadDamaged(again, bytes)) << count;
+        EXPECT_EQ(again.m_nCharCount, 3) << count;
+        again.SetText("NEW");
+        EXPECT_STREQ(again.GetText().GetString(), "NEW") << count;
+    }
+}
+
+// A calendar record can hold any month count; its grid stays a grid a
+// label holds, and it draws.
+TEST(DamagedRecord, ACalendarsMonthCountCannotRunItsGridOver)
+{
+    CDateTimeObj calendar;
+    calendar.m_rect = CRect(0, 0, 1400, 1400);
+    calendar.m_settings.kind = 2;
+    calendar.m_settings.formatId = 13141;
+    const std::vector<BYTE> record = RecordOf(calendar);
+    // After the font part: version, nine words, 7 + 31 marks.
+    const size_t countAt = FontPartLength(calendar) + 4 + 9 * 4 + 38 * 4;
+    const size_t layoutAt = countAt + 4;
+    for (int count : {INT_MAX, INT_MAX - 1, INT_MIN, -1})
+        for (int layout : {2, 3, 5, 6})
+        {
+            std::vector<BYTE> bytes = record;
+            std::memcpy(bytes.data() + countAt, &count, sizeof count);
+            std::memcpy(bytes.data() + layoutAt, &layout, sizeof layout);
+            CDateTimeObj again;
+            ASSERT_TRUE(ReadDamaged(again, bytes));
+            ASSERT_EQ(again.m_settings.monthCount, count);
+            const CSize grid = again.CalendarGrid();
+            EXPECT_GT(grid.cx, 0) << count << " " << layout;
+            EXPECT_GT(grid.cy, 0) << count << " " << layout;
+            EXPECT_LE(static_cast<long long>(grid.cx) * grid.cy, 240) << count << " " << layout;
+        }
+    std::vector<BYTE> bytes = record;
+    const int count = INT_MAX;
+    std::memcpy(bytes.data() + countAt, &count, sizeof count);
+    CDateTimeObj again;
+    ASSERT_TRUE(ReadDamaged(again, bytes));
+    CImageDC image(64, 64, RGB(255, 255, 255));
+    again.Draw(&image, 0);
+    image.Flush();
 }

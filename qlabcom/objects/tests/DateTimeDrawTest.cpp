@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace datetimedraw
 {
@@ -58,8 +62,8 @@ void ToLabelUnits(CImageDC& dc)
 } // namespace
 
 // An era date and a kanji date are double-byte characters: each prints as
-// one glyph, as wide and as high as a text object prints the same text in
-// the same face and size.
+// one glyph, as high as a text object prints the same text in the same face
+// and size, stretched so that the date fills its box's length.
 TEST(DateTimeDraw, ShiftJisDatesPrintAsTheTextObjectPrintsThem)
 {
     for (int id : {13005, 13002, 13000})
@@ -90,8 +94,162 @@ TEST(DateTimeDraw, ShiftJisDatesPrintAsTheTextObjectPrintsThem)
         const CRect textInk = InkBox(expected);
 
         ASSERT_GT(textInk.Width(), 20) << id;
-        EXPECT_NEAR(dateInk.Width(), textInk.Width(), 3) << id;
-        EXPECT_NEAR(dateInk.Height(), textInk.Height(), 3) << id;
+        CRect box = date.GetNormalRect();
+        drawn.LPtoDP(&box);
+        EXPECT_NEAR(dateInk.Width(), box.Width(), 6) << id;
+        EXPECT_GT(dateInk.Width(), textInk.Width()) << id;
+        EXPECT_NEAR(dateInk.Height(), textInk.Height(), 4) << id;
     }
+}
+} // namespace datetimedraw
+
+namespace datetimedraw
+{
+namespace
+{
+FontRecord Arial(int size, int effect = 14610)
+{
+    FontRecord font;
+    std::strcpy(font.lf.lfFaceName, "Arial");
+    font.lf.lfWeight = 400;
+    font.SetSize(size);
+    font.Effect = effect;
+    return font;
+}
+
+CRect DrawnInk(CDateTimeObj& object, CRect* box = nullptr)
+{
+    CImageDC dc(800, 800, RGB(255, 255, 255), 144);
+    ToLabelUnits(dc);
+    object.Draw(&dc, 0);
+    dc.Flush();
+    if (box != nullptr)
+    {
+        *box = object.GetNormalRect();
+        dc.LPtoDP(box);
+    }
+    return InkBox(dc);
+}
+
+std::unique_ptr<CDateTimeObj> FixedDate(const CRect& rect, int rotation = 0)
+{
+    auto date = std::make_unique<CDateTimeObj>();
+    date->m_font = Arial(200);
+    date->m_logpen.lopnStyle = 5;
+    date->m_logbrush.lbStyle = 1;
+    date->m_settings.formatId = 13020;
+    date->m_settings.year = 2026;
+    date->m_settings.month = 12;
+    date->m_settings.day = 14;
+    date->m_rect = rect;
+    if (rotation != 0)
+        date->SetRotation(rotation);
+    return date;
+}
+} // namespace
+
+// A date fills its box: its ink runs the box's length whether the text is
+// shorter or longer than the box, and its height stays within the box.
+TEST(DateTimeDraw, ADateIsFittedToItsBoxInBothDirections)
+{
+    for (const CRect rect : {CRect(200, 1850, 3800, 2150), CRect(1650, 1850, 2350, 2150)})
+        for (int rotation : {0, 90})
+        {
+            auto date = FixedDate(rect, rotation);
+            CRect box;
+            const CRect ink = DrawnInk(*date, &box);
+            const bool across = rotation == 90;
+            EXPECT_NEAR(across ? ink.Height() : ink.Width(), across ? box.Height() : box.Width(), 6)
+                << rect.Width() << " at " << rotation;
+            EXPECT_LE(across ? ink.Width() : ink.Height(),
+                      (across ? box.Width() : box.Height()) + 2)
+                << rect.Width() << " at " << rotation;
+            EXPECT_GT(across ? ink.Width() : ink.Height(),
+                      (across ? box.Width() : box.Height()) / 2)
+                << rect.Width() << " at " << rotation;
+        }
+}
+
+// Vertical writing stands the characters one under the other down the box,
+// its height filled; turned a quarter, the column lies across the label.
+TEST(DateTimeDraw, AVerticalDateIsWrittenDownItsBox)
+{
+    for (int rotation : {0, 90})
+    {
+        auto date = FixedDate(CRect(1800, 200, 2200, 3800), rotation);
+        date->m_settings.vertical = 1;
+        CRect box;
+        const CRect ink = DrawnInk(*date, &box);
+        const bool across = rotation == 90;
+        const int length = across ? ink.Width() : ink.Height();
+        const int thickness = across ? ink.Height() : ink.Width();
+        EXPECT_GT(length, (across ? box.Width() : box.Height()) * 9 / 10) << rotation;
+        EXPECT_LE(length, (across ? box.Width() : box.Height()) + 2) << rotation;
+        // The column stands in the middle of the box.
+        EXPECT_NEAR(across ? ink.CenterPoint().y : ink.CenterPoint().x,
+                    across ? box.CenterPoint().y : box.CenterPoint().x, 4)
+            << rotation;
+        EXPECT_LE(thickness, (across ? box.Height() : box.Width()) + 2) << rotation;
+        EXPECT_GT(length, 4 * thickness) << rotation;
+    }
+}
+
+// A calendar draws its texts with the font's effect, except the engraved
+// one (14615), which it draws plain.
+TEST(DateTimeDraw, CalendarsKeepTheirEffectsButEngraving)
+{
+    const auto ink = [](int effect)
+    {
+        CDateTimeObj calendar;
+        calendar.m_font = Arial(120, effect);
+        calendar.m_logpen.lopnStyle = 5;
+        calendar.m_logbrush.lbStyle = 1;
+        calendar.m_settings.kind = 2;
+        calendar.m_settings.year = 2026;
+        calendar.m_settings.month = 12;
+        calendar.m_rect = CRect(100, 100, 3000, 3000);
+        CImageDC dc(800, 800, RGB(255, 255, 255), 144);
+        ToLabelUnits(dc);
+        calendar.Draw(&dc, 0);
+        dc.Flush();
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < dc.GetHeight(); ++y)
+            for (int x = 0; x < dc.GetWidth(); ++x)
+                pixels.push_back(dc.GetDevicePixel(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> plain = ink(14610);
+    EXPECT_FALSE(ink(14616) == plain);
+    EXPECT_FALSE(ink(14612) == plain);
+    EXPECT_TRUE(ink(14615) == plain);
+}
+} // namespace datetimedraw
+
+namespace datetimedraw
+{
+// A vertical text's characters stand in the middle of its column, whole:
+// each was drawn half a character to the right of it, and cut by the frame.
+TEST(DateTimeDraw, AVerticalTextStandsInTheMiddleOfItsColumn)
+{
+    CTextObj text;
+    text.m_rect = CRect(1800, 200, 2200, 3800);
+    text.m_logpen.lopnStyle = 5;
+    text.m_logbrush.lbStyle = 1;
+    text.m_font = Arial(300);
+    text.m_bVertical = 1;
+    text.SetTextControlMode(0);
+    ASSERT_TRUE(text.SetPlainText("2026/12/14"));
+    text.LayOut();
+    CImageDC dc(800, 800, RGB(255, 255, 255), 144);
+    ToLabelUnits(dc);
+    text.Draw(&dc, 0);
+    dc.Flush();
+    const CRect ink = InkBox(dc);
+    CRect column = text.GetNormalRect();
+    dc.LPtoDP(&column);
+    EXPECT_NEAR(ink.CenterPoint().x, column.CenterPoint().x, 4);
+    // A whole digit is about half as wide as it is high (about 30 pixels).
+    EXPECT_GT(ink.Width(), 20);
+    EXPECT_GT(ink.Height(), 8 * ink.Width());
 }
 } // namespace datetimedraw

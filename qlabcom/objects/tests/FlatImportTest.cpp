@@ -490,10 +490,10 @@ TEST(FlatShapeRecords, PicturesBecomeBitmapFilesCheckedAgainstTheirRecord)
     Imported in(FlatFileWith(49, {Picture(0, 32, 4, 16, 16), Picture(1, 32, 4, 16, 16, 25, 1)}));
     ASSERT_TRUE(in.import.GetMessage().IsEmpty()) << in.import.GetMessage().GetString();
     auto* whole = in.At<CBitmapObj>(0);
-    ASSERT_EQ(whole->m_blob.size(), 14u + 40 + 8 + 16);
-    EXPECT_EQ(whole->m_blob[0], 'B');
-    EXPECT_EQ(whole->m_blob[10], 62); // the rows follow the two colours
-    EXPECT_EQ(whole->m_blob[2], 78);  // the whole file's size
+    ASSERT_EQ(whole->GetBlob().size(), 14u + 40 + 8 + 16);
+    EXPECT_EQ(whole->GetBlob()[0], 'B');
+    EXPECT_EQ(whole->GetBlob()[10], 62); // the rows follow the two colours
+    EXPECT_EQ(whole->GetBlob()[2], 78);  // the whole file's size
     EXPECT_EQ(whole->m_bClipping, 0);
     EXPECT_EQ(whole->m_cropRect, CRect(0, 0, 32, 4));
     EXPECT_EQ(whole->m_pictureRect, whole->m_rect);

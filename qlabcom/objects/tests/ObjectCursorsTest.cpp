@@ -86,7 +86,7 @@ TEST(RenderData, EachKindAnswersWhetherItGivesThatFormat)
     auto* emf = static_cast<CBitmapObj*>(add(new CBitmapObj, CRect(0, 0, 200, 100)));
     emf->SetPicture(testpictures::RedEmf());
     auto* unreadable = static_cast<CBitmapObj*>(add(new CBitmapObj, CRect(0, 0, 200, 100)));
-    unreadable->m_blob = {'?', '?', '?', '?', 1, 2, 3};
+    unreadable->SetBlob({'?', '?', '?', '?', 1, 2, 3});
     auto* clipart = static_cast<CClipartObj*>(add(new CClipartObj, CRect(0, 0, 190, 95)));
     clipart->m_strFileName = ",ANIMAL,3";
     auto* tinyClipart = static_cast<CClipartObj*>(add(new CClipartObj, CRect(0, 0, 3, 95)));

@@ -265,6 +265,35 @@ TEST(FrameDrawing, PatternFramesKeepTheirCornersInProportion)
     }
 }
 
+// The outline is loaded into a square whose side is the frame's height
+// upright and its width turned a quarter, not simply its shorter side: the
+// kept corners of a tall upright frame are those of its height.
+TEST(FrameDrawing, APatternFramesSquareFollowsItsTurn)
+{
+    for (const int rotation : {0, 90})
+    {
+        Canvas canvas(60, 420);
+        CFrameObj frame;
+        frame.m_rect = CRect(0, 0, 41, 401);
+        frame.m_nCategory = 2;
+        frame.m_nStyle = 0;
+        frame.m_bCenter = 1;
+        frame.m_nRotation = rotation;
+        frame.m_logpen.lopnColor = kBlue;
+        frame.Draw(&canvas.dc, 0);
+        int top = 0;
+        while (top < 400 && canvas.At(20, 1 + top) == kBlue)
+            ++top;
+        int left = 0;
+        while (left < 40 && canvas.At(1 + left, 200) == kBlue)
+            ++left;
+        if (rotation == 0)
+            EXPECT_GT(top, 4 * left);
+        else
+            EXPECT_NEAR(top, left, 1);
+    }
+}
+
 TEST(ShapeOutlines, EmptyRectanglesDisableTheShapeAndBackgroundsOfSizeZeroDrawNothing)
 {
     CShapeData shape;
@@ -352,8 +381,8 @@ TEST(ObjectHitTests, RoundShapesHitInsideAndWavesWithinTheirBand)
     ellipse.m_nShape = 0;
     EXPECT_TRUE(ellipse.Intersects(CRect(20, 20, 21, 21)));
 
-    // Levels 50 and 40 on a height of 1000: the band runs from 400 to 600,
-    // widened by the pen (at least 30).
+    // Levels 50 and 40 on a height of 1000: the band runs from 400 to 600;
+    // the pen (at least 30) widens only the rectangle along the wave.
     CSineObj wave;
     wave.m_rect = CRect(0, 0, 2000, 1000);
     wave.m_nLevel1 = 50;
@@ -364,8 +393,9 @@ TEST(ObjectHitTests, RoundShapesHitInsideAndWavesWithinTheirBand)
         bool hit;
     } cases[] = {
         {{1000, 500, 1000, 500}, true}, // a point on the base line
-        {{1000, 380, 1001, 381}, true},  {{1000, 100, 1001, 101}, false},
-        {{1000, 900, 1001, 901}, false}, {{2020, 500, 2021, 501}, true}, // within the pen's margin
+        {{1000, 380, 1001, 381}, false}, {{1000, 100, 1001, 101}, false},
+        {{1000, 400, 1001, 401}, true},  {{1000, 900, 1001, 901}, false},
+        {{2020, 500, 2021, 501}, true}, // within the pen's margin
         {{2100, 500, 2101, 501}, false},
     };
     for (const auto& c : cases)

@@ -334,7 +334,7 @@ TEST(OlderPictureRecords, SchemaZeroAndOneRecordsBecomeBitmapsWithTheirDefaults)
         EXPECT_EQ(bitmap->m_crTransparent, 0x00FF00u);
         EXPECT_EQ(bitmap->m_bClipping, 1);
         EXPECT_EQ(bitmap->m_logpen.lopnStyle, 5u);
-        EXPECT_EQ(bitmap->m_blob, (std::vector<BYTE>{'B', 'M'}));
+        EXPECT_EQ(bitmap->GetBlob(), (std::vector<BYTE>{'B', 'M'}));
         EXPECT_TRUE(bitmap->m_cropRect == CRect(1, 1, 9, 9));
         if (schema < 2)
         {

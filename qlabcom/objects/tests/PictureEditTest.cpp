@@ -485,13 +485,13 @@ TEST(BitmapPaste, TakesEachFormatOrChangesNothing)
         bitmap.m_rect = CRect(0, 0, 300, 200);
         bitmap.m_logpen.lopnStyle = 0;
         bitmap.m_logpen.lopnWidth = {7, 7};
-        const std::vector<BYTE> before = bitmap.m_blob;
+        const std::vector<BYTE> before = bitmap.GetBlob();
         Pasted pasted(c.bytes);
         EXPECT_EQ(bitmap.ReplaceData(&pasted.file, c.kind, nullptr), c.result != dib::kNone)
             << c.what;
         if (c.result == dib::kNone)
         {
-            EXPECT_EQ(bitmap.m_blob, before) << c.what;
+            EXPECT_EQ(bitmap.GetBlob(), before) << c.what;
             EXPECT_EQ(bitmap.m_logpen.lopnStyle, 0u) << c.what;
             continue;
         }
@@ -550,7 +550,7 @@ TEST(BitmapPaste, MetafileExtentsAndClearing)
     turned.m_strFileName = "x.bmp";
     EXPECT_TRUE(turned.ReplaceData(nullptr, 0, nullptr));
     EXPECT_TRUE(turned.GetPicture().empty());
-    EXPECT_TRUE(turned.m_blob.empty());
+    EXPECT_TRUE(turned.GetBlob().empty());
     EXPECT_TRUE(turned.m_strFileName.IsEmpty());
 }
 

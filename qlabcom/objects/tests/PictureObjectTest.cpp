@@ -101,14 +101,14 @@ TEST(BitmapObject, StoredPicturesUnpack)
 {
     // A plain 'BM' blob is the picture itself, and is written back as it was.
     CBitmapObj plain;
-    plain.m_blob = RedBlue();
+    plain.SetBlob(RedBlue());
     EXPECT_EQ(plain.GetPicture(), RedBlue());
-    EXPECT_EQ(Reread(plain)->m_blob, RedBlue());
+    EXPECT_EQ(Reread(plain)->GetBlob(), RedBlue());
 
     // A JPEG packed by us yields both the file's bytes and a bitmap.
     const std::vector<BYTE> jpeg = Encoded(ImageFormat::Jpeg);
     CBitmapObj photo;
-    photo.m_blob = picturecodec::Pack(jpeg);
+    photo.SetBlob(picturecodec::Pack(jpeg));
     auto back = Reread(photo);
     EXPECT_EQ(back->GetJpegData(), jpeg);
     EXPECT_EQ(dib::PictureExtent(back->GetPicture()).cx, 4);
@@ -119,16 +119,33 @@ TEST(BitmapObject, StoredPicturesUnpack)
 
     // Packed by the Windows program: not readable here, kept byte for byte.
     CBitmapObj foreign;
-    foreign.m_blob = {'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 0x78, 0x9C, 3, 0, 0, 0};
+    foreign.SetBlob({'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 0x78, 0x9C, 3, 0, 0, 0});
     EXPECT_TRUE(foreign.GetPicture().empty());
     EXPECT_TRUE(foreign.IsForeignPacked());
-    EXPECT_EQ(Reread(foreign)->m_blob, foreign.m_blob);
+    EXPECT_EQ(Reread(foreign)->GetBlob(), foreign.GetBlob());
 
     // A damaged bitmap gives no picture, and no crash.
     CBitmapObj damaged;
-    damaged.m_blob = RedBlue();
-    damaged.m_blob[18] = 0x7F; // width far beyond the pixels
+    std::vector<BYTE> wide = RedBlue();
+    wide[18] = 0x7F; // width far beyond the pixels
+    damaged.SetBlob(wide);
     EXPECT_TRUE(damaged.GetPicture().empty());
+}
+
+// A stored picture is decoded once, and again only when another is stored,
+// even one of the same size.
+TEST(BitmapObject, APictureIsDecodedOncePerStoredPicture)
+{
+    CBitmapObj bitmap;
+    bitmap.SetBlob(RedBlue());
+    const ImageBuffer& first = bitmap.GetPicture();
+    const BYTE* decoded = first.data();
+    EXPECT_EQ(bitmap.GetPicture().data(), decoded);
+    EXPECT_EQ(bitmap.GetPicture(), RedBlue());
+    std::vector<BYTE> other = RedBlue();
+    other[other.size() - 1] ^= 0xFF;
+    bitmap.SetBlob(other);
+    EXPECT_EQ(bitmap.GetPicture(), other);
 }
 
 TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
@@ -137,7 +154,7 @@ TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
     bitmap.m_rect = CRect(0, 0, 100, 50);
     bitmap.m_strFileName = "old.bmp";
     bitmap.SetPicture(RedBlue());
-    const std::vector<BYTE> oldBlob = bitmap.m_blob;
+    const std::vector<BYTE> oldBlob = bitmap.GetBlob();
     CString error;
 
     const struct
@@ -166,7 +183,7 @@ TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
     {
         EXPECT_FALSE(bitmap.ReplaceImageFile(Write(r.name, r.bytes), 0, error)) << r.name;
         EXPECT_FALSE(error.IsEmpty()) << r.name;
-        EXPECT_EQ(bitmap.m_blob, oldBlob) << r.name;
+        EXPECT_EQ(bitmap.GetBlob(), oldBlob) << r.name;
         EXPECT_STREQ(bitmap.m_strFileName.GetString(), "old.bmp") << r.name;
         EXPECT_EQ(bitmap.GetPicture(), RedBlue()) << r.name;
     }
@@ -180,7 +197,7 @@ TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
     EXPECT_EQ(bitmap.m_nBrightness, 70);
     EXPECT_STREQ(bitmap.m_strFileName.GetString(), png.GetString());
     EXPECT_EQ(bitmap.m_cropRect, CRect(0, 0, 4, 2));
-    EXPECT_TRUE(picturecodec::IsOurs(bitmap.m_blob));
+    EXPECT_TRUE(picturecodec::IsOurs(bitmap.GetBlob()));
     ASSERT_TRUE(bitmap.ReplaceImageFile(png, 0, error));
     EXPECT_EQ(bitmap.m_nEffect, 36211);
     EXPECT_EQ(bitmap.m_nBrightness, 50);
@@ -234,13 +251,13 @@ TEST_F(PictureFiles, DeviceBitmapBecomesThePicture)
     ASSERT_TRUE(bitmap.ReplaceImageFile(Write("photo.jpg", jpeg), 0, error));
     bitmap.m_bClipping = 1;
     bitmap.m_cropRect = CRect(1, 0, 3, 2);
-    const std::vector<BYTE> before = bitmap.m_blob;
+    const std::vector<BYTE> before = bitmap.GetBlob();
 
     // A bitmap without a picture is refused, the object unchanged, and
     // its handle gone all the same.
     CBitmap nothing;
     EXPECT_FALSE(bitmap.SetFromBitmap(nothing, CRect(0, 0, 10, 10)));
-    EXPECT_EQ(bitmap.m_blob, before);
+    EXPECT_EQ(bitmap.GetBlob(), before);
     EXPECT_EQ(bitmap.m_bClipping, 1);
 
     const std::unique_ptr<CDib> rendered = dib::ToDib(RedBlue());
@@ -321,7 +338,7 @@ TEST(BitmapObject, RenderDataReportsWhatItOffers)
     ClipboardPicture out;
     EXPECT_FALSE(none.RenderData(out));
     CBitmapObj unknown;
-    unknown.m_blob = {'?', '?', '?', '?', 1, 2, 3};
+    unknown.SetBlob({'?', '?', '?', '?', 1, 2, 3});
     EXPECT_FALSE(unknown.RenderData(out));
 
     CBitmapObj bitmap;
@@ -385,7 +402,7 @@ TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
 {
     CBitmapObj foreign;
     foreign.m_rect = CRect(0, 0, 40, 40);
-    foreign.m_blob = {'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 1, 2, 3};
+    foreign.SetBlob({'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 1, 2, 3});
     CClipartObj animal;
     animal.m_rect = foreign.m_rect;
     animal.m_strFileName = "Clip,ANIMALMONOCHROME,3";

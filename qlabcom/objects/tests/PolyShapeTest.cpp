@@ -183,9 +183,9 @@ TEST(PolyShape, OnlyLinesAreEditableInTheRestrictedMode)
     auto polygon = Shape(0, {{0, 0}, {10, 0}, {0, 10}});
     auto line = Shape(2, {{0, 0}, {10, 10}});
     EXPECT_EQ(polygon->QueryState(33), 1);
-    CArrangeObj::s_nApplicationMode = 1;
+    CTlPanel::s_nApplicationMode = 1;
     EXPECT_EQ(polygon->QueryState(33), 0);
     EXPECT_EQ(line->QueryState(33), 1);
-    CArrangeObj::s_nApplicationMode = 0;
+    CTlPanel::s_nApplicationMode = 0;
 }
 } // namespace polyshape

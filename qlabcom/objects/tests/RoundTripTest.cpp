@@ -166,7 +166,7 @@ const Sample kSamples[] = {
      {
          auto o = Make<CBitmapObj>(i);
          o->m_strFileName = "/tmp/logo.bmp";
-         o->m_blob = {'B', 'M', 1, 2, 3};
+         o->SetBlob({'B', 'M', 1, 2, 3});
          o->m_bClipping = 1;
          o->m_nClipShape = 2;
          o->m_nEffect = 36213;

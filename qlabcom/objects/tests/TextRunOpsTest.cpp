@@ -1,8 +1,10 @@
-#include "objects/tests/InkBox.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
+#include "objects/DateTimeObj.h"
 #include "objects/TextFieldCursor.h"
 #include "objects/TextObj.h"
+#include "objects/TlString.h"
+#include "objects/tests/InkBox.h"
 
 #include <gtest/gtest.h>
 
@@ -337,4 +339,85 @@ TEST(TextRunOpsTest, OnlyATextOfSeveralFontsDrawsTheRunsFrames)
     EXPECT_GT(framed.bottom, glyphs.bottom);
 }
 
+} // namespace runops
+
+namespace runops
+{
+// A fixed-pitch face spaces by its cells: a run of narrow letters reaches
+// as far as a run of wide ones, overhangs 0 on the left and the spacing
+// off the right; italic, or a run that asks for it, is measured by its ink.
+TEST(TextRunOpsTest, FixedPitchRunsAreMeasuredByTheirCells)
+{
+    const auto measured = [](const char* text, int spacing, BYTE italic, int noAdjust)
+    {
+        FontRecord font = FaceOf("Courier New", 240);
+        font.lf.lfPitchAndFamily = FIXED_PITCH | 0x30;
+        font.lf.lfItalic = italic;
+        auto run = std::make_unique<CTlString>(font);
+        run->m_nSpacing = spacing;
+        run->m_bNoFixedPitchAdjust = noAdjust;
+        run->InsertText(0, text);
+        run->Measure();
+        return run;
+    };
+    for (int spacing : {0, 50})
+    {
+        auto narrow = measured("iii", spacing, 0, 0);
+        auto wide = measured("WWW", spacing, 0, 0);
+        EXPECT_EQ(narrow->m_nAdvance, wide->m_nAdvance);
+        const int ave = narrow->m_textMetrics.aveCharWidth;
+        for (const CTlString* run : {narrow.get(), wide.get()})
+        {
+            // The effect margins' four units either side stay.
+            EXPECT_EQ(run->m_nLeftOverhang, -4) << spacing;
+            EXPECT_EQ(run->m_nRightOverhang, 4 - spacing * ave / 100) << spacing;
+        }
+    }
+    // By their ink: an i's stroke is narrower than a W's.
+    for (const auto& [italic, noAdjust] : {std::pair<BYTE, int>{0, 1}, {255, 0}})
+        EXPECT_NE(measured("iii", 0, italic, noAdjust)->m_nRightOverhang,
+                  measured("WWW", 0, italic, noAdjust)->m_nRightOverhang);
+}
+
+// A date in a turned text turns with it: the run passes its whole degrees
+// on, stands the date's turned frame along the line, and places it on the
+// line's turned side; a symbol-like object hangs from the line's top with
+// the font's descent below it.
+TEST(TextRunOpsTest, AnEmbeddedDateTurnsWithItsTextAndHangsFromTheLine)
+{
+    auto date = std::make_unique<CDateTimeObj>();
+    date->m_rect = CRect(0, 0, 900, 300);
+    date->m_settings.year = 2026, date->m_settings.month = 12, date->m_settings.day = 14;
+    auto outer = PlainText("No. ", CRect(1000, 1000, 5000, 2000));
+    outer->SetSelection(4, 4);
+    ASSERT_TRUE(outer->InsertChar(0, std::move(date)));
+    outer->LayOut();
+    const CTlString* run = EmbeddingRun(*outer);
+    ASSERT_NE(run, nullptr);
+    const LabelFontMetrics& tm = run->m_textMetrics;
+    EXPECT_EQ(run->m_nAdvance, 900);
+    EXPECT_EQ(run->m_nAscent, tm.ascent);
+    EXPECT_EQ(run->m_nLineHeight, 300 + tm.descent);
+    const CRect flat = run->GetEmbeddedObject()->GetNormalRect();
+    EXPECT_EQ(flat.Width(), 900);
+
+    for (int turn : {90, 180, 270})
+    {
+        ASSERT_TRUE(outer->SetRotation(turn)) << turn;
+        outer->LayOut();
+        run = EmbeddingRun(*outer);
+        ASSERT_NE(run, nullptr);
+        const CTlObj* held = run->GetEmbeddedObject();
+        EXPECT_EQ(held->m_nRotation, turn);
+        const CRect r = held->GetNormalRect();
+        // Its long side runs along the turned line, and it lies inside the
+        // text's own frame.
+        EXPECT_EQ(turn == 180 ? r.Width() : r.Height(), 900) << turn;
+        EXPECT_EQ(run->m_nAdvance, 900) << turn;
+        CRect inside = outer->GetNormalRect();
+        inside.InflateRect(2, 2);
+        EXPECT_TRUE(inside.PtInRect(r.TopLeft()) && inside.PtInRect(r.BottomRight() - CSize(1, 1)))
+            << turn << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
+    }
+}
 } // namespace runops

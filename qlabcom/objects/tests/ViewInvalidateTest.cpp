@@ -4,6 +4,7 @@
 #include "objects/tests/RecordingDocument.h"
 
 #include "gdi/GdiConstants.h"
+#include "objects/BitmapObj.h"
 #include "objects/LabelView.h"
 #include "objects/PolyObj.h"
 #include "objects/RectObj.h"
@@ -40,6 +41,11 @@ TEST(ViewInvalidate, TheRectangleInPixelsWithItsBorder)
     CTextObj prompt;
     prompt.m_rect = CRect(100, 200, 900, 500);
     prompt.m_bPrompt = 1; // a prompt text reaches past its frame
+    // A picture's frame is drawn across its edge: half the pen outside
+    // (and a picture reaches past its rectangle: five pixels).
+    CBitmapObj framed;
+    framed.m_rect = CRect(100, 200, 900, 500);
+    framed.m_logpen.lopnWidth = {40, 40};
 
     struct Case
     {
@@ -52,6 +58,7 @@ TEST(ViewInvalidate, TheRectangleInPixelsWithItsBorder)
         {"plain", &plain, false, CRect(29, 49, 111, 81)},
         {"view enlarges", &plain, true, CRect(25, 45, 115, 85)},
         {"object reaches past", &prompt, false, CRect(25, 45, 115, 85)},
+        {"picture frame", &framed, false, CRect(23, 43, 117, 87)},
     };
     for (const Case& c : cases)
     {
@@ -61,7 +68,9 @@ TEST(ViewInvalidate, TheRectangleInPixelsWithItsBorder)
         view.m_bEnlarged = c.enlarged;
         c.object->Invalidate(&view);
         ASSERT_EQ(view.m_invalidated.size(), 1u) << c.what;
-        EXPECT_EQ(view.m_invalidated[0], c.expected) << c.what;
+        EXPECT_EQ(view.m_invalidated[0], c.expected)
+            << c.what << ": " << view.m_invalidated[0].left << "," << view.m_invalidated[0].top
+            << " " << view.m_invalidated[0].right << "," << view.m_invalidated[0].bottom;
         // The view form leaves the document's other views alone.
         EXPECT_TRUE(document.m_updated.empty()) << c.what;
         c.object->SetDocument(nullptr);

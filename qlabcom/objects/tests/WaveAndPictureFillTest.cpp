@@ -118,9 +118,9 @@ TEST(WaveLevels, MovingAHandleSetsItsLevel)
     EXPECT_EQ(plain.QueryState(6), 1);
     EXPECT_EQ(plain.QueryState(19), 1);
     EXPECT_EQ(plain.QueryState(33), 1);
-    CArrangeObj::s_nApplicationMode = 1;
+    CTlPanel::s_nApplicationMode = 1;
     EXPECT_EQ(plain.QueryState(33), 0);
-    CArrangeObj::s_nApplicationMode = 0;
+    CTlPanel::s_nApplicationMode = 0;
 }
 
 // Ink within `reach` pixels of `point`.

@@ -509,7 +509,7 @@ TEST_F(Document, ExportAsAPictureAndAsAOnePictureCopy)
     ASSERT_EQ(copy.GetCurrentPage().m_objects.GetCount(), 1);
     auto* picture = dynamic_cast<CBitmapObj*>(copy.GetCurrentPage().m_objects.GetAt(0));
     ASSERT_NE(picture, nullptr);
-    EXPECT_FALSE(picture->m_blob.empty());
+    EXPECT_FALSE(picture->GetBlob().empty());
     EXPECT_EQ(copy.GetTextCount(), 0);
 
     // A copy whose writing fails in any way leaves the page its objects and

@@ -1,12 +1,18 @@
 #include "server/tests/ServerTestSupport.h"
 
 #include "objects/ArrangeObj.h"
+#include "objects/ArtObj.h"
+#include "objects/DateTimeObj.h"
+#include "objects/MontageObj.h"
 #include "objects/RectObj.h"
+#include "objects/TextObj.h"
 #include "objects/TlOleObj.h"
 #include "server/CompoundFile.h"
 #include "server/TlItem.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 using namespace servertest;
 
@@ -17,10 +23,11 @@ class LabelContent : public ServerTest
 protected:
     // The two-line label with an embedded item beside its texts, and the
     // item's storage holding `native` in a stream of its own.
-    void WriteLabelWithItem(const std::string& path, const std::vector<BYTE>& native)
+    void WriteLabelWithItem(const std::string& path, const std::vector<BYTE>& native,
+                            const char* label = "label 720 2880")
     {
         CTlDoc doc;
-        Build(doc, "label 720 2880\ntext 60 30 1400 170 110 TextLine1\n");
+        Build(doc, std::string(label) + "\ntext 60 30 1400 170 110 TextLine1\n");
         auto ole = std::make_unique<CTlOleObj>();
         ole->m_rect = CRect(1500, 100, 2500, 600);
         auto item = std::make_unique<CTlItem>(ole.get());
@@ -99,6 +106,137 @@ TEST_F(LabelContent, ALabelWithAnEmbeddedItemOpensPrintsAndKeepsItsItem)
     doc.GetCurrentPage().m_objects.AddTail(all[0]);
     ASSERT_TRUE(doc.Export(0, Path("without.lbl").c_str(), 0));
     EXPECT_TRUE(ReadStreams(Path("without.lbl")).embeddings.empty());
+}
+
+TEST_F(LabelContent, AClonedItemIsSavedWithAStorageOfItsOwn)
+{
+    std::vector<BYTE> native(300);
+    for (size_t i = 0; i < native.size(); ++i)
+        native[i] = static_cast<BYTE>(i * 3 + 1);
+    WriteLabelWithItem(Path("item.lbl"), native);
+    CTlDoc doc;
+    ASSERT_TRUE(doc.Open(Path("item.lbl").c_str())) << doc.GetLastError().GetString();
+    auto* ole = dynamic_cast<CTlOleObj*>(doc.GetCurrentPage().m_objects.GetAt(1));
+    ASSERT_NE(ole, nullptr);
+    std::unique_ptr<CTlObj> clone(ole->Clone());
+    clone->m_rect.OffsetRect(0, 700);
+    doc.GetCurrentPage().m_objects.AddTail(clone.release());
+
+    ASSERT_TRUE(doc.Export(0, Path("cloned.lbl").c_str(), 0));
+    const LabelStreams saved = ReadStreams(Path("cloned.lbl"));
+    ASSERT_EQ(saved.embeddings.size(), 2u);
+    std::vector<std::string> storages;
+    for (const StorageNode& storage : saved.embeddings)
+        storages.emplace_back(storage.name.GetString());
+    std::sort(storages.begin(), storages.end());
+    EXPECT_EQ(storages, (std::vector<std::string>{"Embedding 1", "Embedding 3"}));
+    for (const StorageNode& storage : saved.embeddings)
+    {
+        EXPECT_EQ(storage.classId[0], 0x42);
+        ASSERT_EQ(storage.children.size(), 1u);
+        EXPECT_EQ(storage.children[0].bytes, native);
+    }
+
+    // Read again, each object names its own storage, with the original's
+    // record otherwise.
+    CTlDoc again;
+    ASSERT_TRUE(again.Open(Path("cloned.lbl").c_str())) << again.GetLastError().GetString();
+    ASSERT_EQ(again.GetCurrentPage().m_objects.GetCount(), 3);
+    std::vector<CString> names;
+    for (int i : {1, 2})
+    {
+        auto* object = dynamic_cast<CTlOleObj*>(again.GetCurrentPage().m_objects.GetAt(i));
+        ASSERT_NE(object, nullptr);
+        auto* item = dynamic_cast<CTlItem*>(object->m_pItem.get());
+        ASSERT_NE(item, nullptr);
+        names.push_back(item->GetStorageName());
+        EXPECT_EQ(CTlItem::GetStoredExtent(*object), CTlItem::GetStoredExtent(*ole));
+    }
+    EXPECT_STREQ(names[0].GetString(), "Embedding 3");
+    EXPECT_STREQ(names[1].GetString(), "Embedding 1");
+
+    // The original gone, the clone keeps its storage.
+    std::vector<CTlObj*> all = again.GetCurrentPage().m_objects.ReleaseAll();
+    delete all[1];
+    again.GetCurrentPage().m_objects.AddTail(all[0]);
+    again.GetCurrentPage().m_objects.AddTail(all[2]);
+    ASSERT_TRUE(again.Export(0, Path("clone-only.lbl").c_str(), 0));
+    const LabelStreams kept = ReadStreams(Path("clone-only.lbl"));
+    ASSERT_EQ(kept.embeddings.size(), 1u);
+    EXPECT_STREQ(kept.embeddings[0].name.GetString(), "Embedding 1");
+}
+
+// Writes a label of the label objects' harder cases to look at when
+// printed (scripts/print-label): quarter-turned art text, a turned text
+// holding a date, a vertical date, a montage and an embedded item with its
+// copy.
+TEST_F(LabelContent, WritesTheShowcaseLabelWhenAsked)
+{
+    const char* target = std::getenv("CORVANE_WRITE_SHOWCASE_LABEL");
+    if (target == nullptr)
+        GTEST_SKIP() << "CORVANE_WRITE_SHOWCASE_LABEL not set";
+    WriteLabelWithItem(Path("item.lbl"), std::vector<BYTE>(64, 7), "label 2880 2880");
+    CTlDoc doc;
+    ASSERT_TRUE(doc.Open(Path("item.lbl").c_str())) << doc.GetLastError().GetString();
+    CTlObjList& objects = doc.GetCurrentPage().m_objects;
+    auto* ole = dynamic_cast<CTlOleObj*>(objects.GetAt(1));
+    ASSERT_NE(ole, nullptr);
+    ole->m_rect = CRect(2200, 1500, 2800, 2000);
+    std::unique_ptr<CTlObj> copy(ole->Clone());
+    copy->m_rect = CRect(2200, 2100, 2800, 2600);
+    objects.AddTail(copy.release());
+
+    const auto face = [](FontRecord& font, const char* name, int size)
+    {
+        std::memset(font.lf.lfFaceName, 0, sizeof font.lf.lfFaceName);
+        std::strcpy(font.lf.lfFaceName, name);
+        font.lf.lfWeight = 400;
+        font.SetSize(size);
+    };
+    auto art = std::make_unique<CArtObj>();
+    art->m_rect = CRect(100, 250, 1500, 1000);
+    face(art->m_font, "Arial", 300);
+    art->m_nArtShape = 0;
+    art->m_nOrientation = 2;
+    art->m_bFitToPath = 1;
+    art->SetShapeDefaults();
+    art->SetText("ART", 0);
+    objects.AddTail(art.release());
+
+    auto text = std::make_unique<CTextObj>();
+    text->m_rect = CRect(100, 1700, 1900, 2100);
+    text->m_logpen.lopnStyle = 5;
+    text->m_logbrush.lbStyle = 1;
+    face(text->m_font, "Arial", 200);
+    text->SetTextControlMode(0);
+    ASSERT_TRUE(text->SetPlainText("Due "));
+    auto date = std::make_unique<CDateTimeObj>();
+    date->m_rect = CRect(0, 0, 900, 240);
+    face(date->m_font, "Arial", 200);
+    date->m_settings.formatId = 13020;
+    date->m_settings.year = 2027, date->m_settings.month = 12, date->m_settings.day = 14;
+    text->SetSelection(4, 4);
+    ASSERT_TRUE(text->InsertChar(0, std::move(date)));
+    text->LayOut();
+    text->SetRotation(90);
+    text->LayOut();
+    objects.AddTail(text.release());
+
+    auto vertical = std::make_unique<CDateTimeObj>();
+    vertical->m_rect = CRect(1700, 100, 2000, 2000);
+    face(vertical->m_font, "Arial", 200);
+    vertical->m_logpen.lopnStyle = 5;
+    vertical->m_settings.formatId = 13020;
+    vertical->m_settings.vertical = 1;
+    vertical->m_settings.year = 2027, vertical->m_settings.month = 6, vertical->m_settings.day = 30;
+    objects.AddTail(vertical.release());
+
+    auto montage = std::make_unique<CMontageObj>();
+    montage->m_rect = CRect(2200, 100, 2800, 1300);
+    montage->m_logpen.lopnStyle = 5;
+    objects.AddTail(montage.release());
+
+    ASSERT_TRUE(doc.Export(0, target, 0)) << doc.GetLastError().GetString();
 }
 
 TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)

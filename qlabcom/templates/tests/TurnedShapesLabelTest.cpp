@@ -90,8 +90,8 @@ TEST(TurnedShapesLabel, TurnedShapesAndAnEraDatePrintFromTheLabelFile)
     EXPECT_NEAR(line.Height(), 800 * kDpi / 720, 4);
     EXPECT_LE(line.Width(), 12 * kDpi / 720 + 2);
 
-    // The era date is as wide as a text object writes the same characters
-    // in the same face and size.
+    // The era date is as high as a text object writes the same characters
+    // in the same face and size, and fills its box's length.
     CString eraText;
     for (CTlObj* object : document.GetCurrentPage().m_objects)
         if (auto* date = dynamic_cast<CDateTimeObj*>(object))
@@ -116,6 +116,7 @@ TEST(TurnedShapesLabel, TurnedShapesAndAnEraDatePrintFromTheLabelFile)
     expected->Flush();
     const CRect written = InkIn(*expected, text.m_rect);
     ASSERT_GT(written.Width(), 50);
-    EXPECT_NEAR(era.Width(), written.Width(), 3);
+    EXPECT_NEAR(era.Width(), kDateBox.Width() * kDpi / 720, 4);
+    EXPECT_GE(era.Width(), written.Width());
     EXPECT_NEAR(era.Height(), written.Height(), 3);
 }

@@ -287,3 +287,42 @@ TEST(LabelFontTest, ARequestMadeAgainAnswersTheFontMadeForItAndNoOther)
     EXPECT_EQ(kept[0].advanceX, shaped[0].advanceX);
     EXPECT_EQ(&font->ShapeCharacter(U'0'), &kept);
 }
+
+// Text shown turned through Cairo leaves the face turned; an outline taken
+// after that is still the upright one, for every face and glyph, so that a
+// character measures alike whatever was drawn before it.
+TEST(LabelFontTest, AnOutlineIsTheSameAfterTurnedTextWasShown)
+{
+    for (const char* face : {"Arial", "Courier New"})
+    {
+        const std::u32string text = U"W";
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 400);
+        cairo_t* cr = cairo_create(surface);
+        for (int escapement : {2700, 900, 1800, 450})
+        {
+            LOGFONT shown = Request(face, -120);
+            shown.lfEscapement = escapement;
+            auto turned = CLabelFont::Create(shown);
+            ASSERT_TRUE(turned);
+            turned->ShowGlyphs(cr, turned->Shape(text), 200, 200, "W", true);
+            cairo_surface_flush(surface);
+
+            // A font not yet asked for its outline, at another size.
+            LOGFONT measured = Request(face, -(300 + escapement / 45));
+            auto upright = CLabelFont::Create(measured);
+            ASSERT_TRUE(upright);
+            const std::vector<ShapedGlyph> glyphs = upright->Shape(text);
+            ASSERT_FALSE(glyphs.empty());
+            const GlyphBox box = upright->GetGlyphBox(glyphs[0].glyph);
+            // Upright: from near the origin to near the advance, above the
+            // baseline.
+            EXPECT_GT(box.left, -0.05 * glyphs[0].advanceX) << face << " " << escapement;
+            EXPECT_LT(box.right, 1.05 * glyphs[0].advanceX) << face << " " << escapement;
+            EXPECT_GT(box.right - box.left, 0.5 * glyphs[0].advanceX) << face << " " << escapement;
+            EXPECT_LT(box.top, 0) << face << " " << escapement;
+            EXPECT_NEAR(box.bottom, 0, 2) << face << " " << escapement;
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+}

@@ -1,0 +1,108 @@
+// The montage drawn with face fonts: each part's character inside its
+// region of the face, turned with the object; without a face font, the
+// empty picture.
+#include "objects/tests/InkBox.h"
+
+#include "gdi/ImageDC.h"
+#include "objects/MontageObj.h"
+#include "text/FontLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace montagedraw
+{
+namespace
+{
+void InstallFaceFonts(int count)
+{
+    for (int n = 1; n <= count; ++n)
+    {
+        char path[512];
+        std::snprintf(path, sizeof path, "%s/hnfacej%d.ttf", QLABCOM_TEST_FACE_FONTS, n);
+        ASSERT_TRUE(CFontLibrary::Get().AddApplicationFont(path)) << path;
+    }
+}
+
+// A montage showing only `part`, in the region given in the face's frame.
+std::unique_ptr<CMontageObj> OnePart(int part, const CRect& region, int rotation = 0)
+{
+    auto montage = std::make_unique<CMontageObj>();
+    montage->m_rect = CRect(0, 0, 400, 400);
+    montage->m_settings.partNumbers.fill(0);
+    montage->m_settings.partNumbers[static_cast<size_t>(part)] = 1;
+    montage->m_settings.regions[static_cast<size_t>(part)] = region;
+    montage->m_logpen.lopnColor = RGB(0, 0, 0);
+    montage->m_logpen.lopnStyle = 5;
+    if (rotation != 0)
+        montage->SetRotation(rotation);
+    return montage;
+}
+
+CRect Ink(CMontageObj& montage)
+{
+    CImageDC dc(400, 400);
+    montage.Draw(&dc, 0);
+    dc.Flush();
+    return InkBox(dc);
+}
+} // namespace
+
+// Without the face fonts the montage is the empty picture: a frame with a
+// cross reaching the corners.
+TEST(MontageDraw, WithoutFaceFontsTheMontageIsTheEmptyPicture)
+{
+    EXPECT_FALSE(CMontageObj::AreFaceFontsInstalled());
+    auto montage = OnePart(3, CRect(100, 100, 300, 300));
+    EXPECT_EQ(montage->QueryState(1), 0);
+    EXPECT_EQ(Ink(*montage), CRect(0, 0, 400, 400));
+}
+
+// With them, a part's glyph fills its region: its advance the region's
+// width and its ascent the region's height, from the region's top; the
+// rest of the object stays blank.
+TEST(MontageDraw, EachPartFillsItsRegionAndTurnsWithTheObject)
+{
+    InstallFaceFonts(4);
+    ASSERT_TRUE(CMontageObj::AreFaceFontsInstalled());
+    // The test faces' glyph: a box from 50 to 550 of a 600 advance, 700 of
+    // an 800 ascent high, with a notch in its top.
+    const CRect region(100, 80, 300, 240);
+    for (int part : {3, 8, 12})
+    {
+        auto montage = OnePart(part, region);
+        EXPECT_EQ(montage->QueryState(1), 1);
+        const CRect ink = Ink(*montage);
+        const int inset = region.Width() * 50 / 600;
+        EXPECT_NEAR(ink.left, region.left + inset, 3) << part;
+        EXPECT_NEAR(ink.right, region.right - inset, 3) << part;
+        EXPECT_NEAR(ink.top, region.top + region.Height() / 8, 3) << part;
+        EXPECT_NEAR(ink.bottom, region.bottom, 3) << part;
+    }
+    // Turned a quarter, the region turns about the face's centre and the
+    // character with it.
+    auto turned = OnePart(12, region, 90);
+    const CRect ink = Ink(*turned);
+    const CRect expected(400 - region.bottom, region.left, 400 - region.top, region.right);
+    EXPECT_NEAR(ink.left, expected.left, 3);
+    EXPECT_NEAR(ink.right, expected.right - expected.Width() / 8, 3);
+    EXPECT_NEAR(ink.top, expected.top + region.Width() * 50 / 600, 3);
+    EXPECT_NEAR(ink.bottom, expected.bottom - region.Width() * 50 / 600, 3);
+}
+
+// Parts are drawn in their order, and a part number of 0 hides its part;
+// an emptied montage shows the empty picture again.
+TEST(MontageDraw, HiddenPartsAndAnEmptiedMontage)
+{
+    InstallFaceFonts(4);
+    auto montage = OnePart(3, CRect(100, 100, 300, 300));
+    montage->m_settings.partNumbers[3] = 0;
+    EXPECT_TRUE(Ink(*montage).IsRectEmpty());
+    montage->m_settings.partNumbers[3] = 1;
+    EXPECT_FALSE(Ink(*montage).IsRectEmpty());
+    montage->m_bChanged = 1;
+    EXPECT_EQ(Ink(*montage), CRect(0, 0, 400, 400));
+}
+} // namespace montagedraw
