@@ -22,8 +22,8 @@
 //
 // The data source of type 1 is any ODBC data source; PostgreSQL through
 // psqlODBC is the supported server. An empty database (no table in its
-// schema) gets the schema-1 tables of "blankdb-postgresql.sql" from the share
-// folder first, as a missing embedded file is copied from the blank one; a
+// schema) gets the schema-1 tables of "blankdb-postgresql.sql" (an SQLite
+// file those of "blankdb-sqlite.sql") from the share folder first, as a missing embedded file is copied from the blank one; a
 // database holding any table is left to the upgrade alone.
 
 #include "database/SqlDialect.h"
@@ -39,6 +39,8 @@ public:
     static constexpr const char* kBlankDatabaseFileName = "blankdb.mdb";
     // The schema-1 tables of an empty PostgreSQL database.
     static constexpr const char* kBlankServerScriptFileName = "blankdb-postgresql.sql";
+    // The same for an empty SQLite file reached as a data source.
+    static constexpr const char* kBlankSQLiteScriptFileName = "blankdb-sqlite.sql";
     // The ODBC driver of the embedded database file.
     static constexpr const char* kEmbeddedDriver = "SQLite3";
     // Said at start when the embedded database (or its folder, where the

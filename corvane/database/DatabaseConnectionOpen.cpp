@@ -47,21 +47,26 @@ bool UsableInConnectString(const CString& path)
     return path.Find(';') < 0;
 }
 
-// The number of tables in the schema the server connection works in.
+// The number of tables in the schema the connection works in.
 class OwnTableCount : public CRecordset
 {
 public:
-    explicit OwnTableCount(CDatabase* database) : CRecordset(database)
+    OwnTableCount(CDatabase* database, bool sqlite) : CRecordset(database), m_sqlite(sqlite)
     {
         m_nDefaultType = forwardOnly;
     }
     CString GetDefaultSQL() override
     {
+        if (m_sqlite)
+            return "SELECT COUNT(*) AS N FROM sqlite_master WHERE type = 'table'";
         return "SELECT COUNT(*) AS N FROM information_schema.tables "
                "WHERE table_schema = current_schema()";
     }
     void DoFieldExchange(CFieldExchange* pFX) override { RFX_Long(pFX, "N", m_count); }
     long m_count = -1;
+
+private:
+    bool m_sqlite;
 };
 
 // The statements of the blank database script: comment lines skipped, each
@@ -90,16 +95,16 @@ std::vector<std::string> ScriptStatements(std::istream& script)
 BOOL CDatabaseConnection::CreateTablesInEmptyServerDatabase(bool& created)
 {
     created = false;
-    if (!IsPostgreSQL())
+    if (!IsPostgreSQL() && !IsSQLite())
         return TRUE;
     {
-        OwnTableCount tables(this);
+        OwnTableCount tables(this, IsSQLite());
         if (!tables.Open(CRecordset::forwardOnly) || tables.IsEOF() || tables.m_count != 0)
             return TRUE;
     }
     const CString script = (m_strBlankDatabaseFolder.IsEmpty() ? ApplicationPaths::GetSharePath()
                                                                : m_strBlankDatabaseFolder) +
-                           kBlankServerScriptFileName;
+                           (IsSQLite() ? kBlankSQLiteScriptFileName : kBlankServerScriptFileName);
     std::ifstream in(CFile::ToSystemPath(script));
     const std::vector<std::string> statements = ScriptStatements(in);
     if (!in.eof() || statements.empty())

@@ -185,6 +185,13 @@ void CPortSearchWorker::Run()
         }
         if (Identifies(m_ports[i]))
         {
+            // The link stays open on the unit found, so no later connection
+            // reads the unit's serial number: read it now, as a connection
+            // would, for the calibration and the inspection to take.
+            if (m_corvane)
+                m_corvane->ReadSerialNumber(true);
+            else
+                m_quillon->ReadSerialNumber(true);
             line.Format(kFound, UnitName().GetString(), m_ports[i].GetString());
             log += line;
             AddLogLine(log, portCount);

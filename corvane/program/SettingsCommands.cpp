@@ -421,13 +421,17 @@ void CMainFrame::AfterDatabaseReopened()
     m_document.m_nCalibrationRecordID = 0;
     m_document.m_nCustomerID = 0;
     m_document.m_nInspectorID = 0;
+    // The lists are filled again before the new inspection begins: a new
+    // inspection clears the header and the analysis shown only in a pane
+    // that is set up.
     auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane);
     if (pane != nullptr)
+    {
         pane->ReloadLists();
+        pane->OnInitialUpdate();
+    }
     m_document.SetModifiedFlag(FALSE);
     m_app.OnFileNew();
-    if (pane != nullptr)
-        pane->OnInitialUpdate();
 }
 
 // ---- Shop information

@@ -189,7 +189,12 @@ long TestDatabase::CountRows(const char* sqlCount)
 {
     CDatabase raw;
     OpenRaw(raw);
-    CountQuery query(&raw);
+    return CountRowsOf(raw, sqlCount);
+}
+
+long CountRowsOf(CDatabase& database, const char* sqlCount)
+{
+    CountQuery query(&database);
     query.m_sql = sqlCount;
     query.Open();
     return query.IsEOF() ? -1 : query.m_count;

@@ -15,6 +15,9 @@
 #include <memory>
 #include <string>
 
+// The count a "SELECT COUNT(*) AS N ..." gives on `database` (-1 for no row).
+long CountRowsOf(CDatabase& database, const char* sqlCount);
+
 class TestDatabase
 {
 public:

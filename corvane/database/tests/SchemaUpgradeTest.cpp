@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 namespace
 {
 bool Shown(const ScriptedMessageBoxes& boxes, const char* start)
@@ -103,6 +106,35 @@ TEST(DB_SUITE(SchemaUpgrade), EmptyServerDatabaseGetsTheTablesAndTheHydroLists)
             EXPECT_GT(test.CountRows(sql), 0) << "value type " << type;
         }
     }
+}
+#else
+// An empty SQLite file named by a data source is brought up as the embedded
+// file is: the schema-1 tables from the share folder, then the upgrade.
+TEST(SchemaUpgrade, EmptySQLiteDataSourceGetsTheTablesAndTheHydroLists)
+{
+    ScriptedMessageBoxes boxes;
+    TestDatabase test;
+    const std::filesystem::path file = test.m_folder / "empty.db";
+    std::ofstream(file).close();
+    {
+        std::ofstream ini(test.m_folder / "odbc.ini");
+        ini << "[corvane_empty]\nDriver=SQLite3\nDatabase=" << file.string() << "\n";
+    }
+    setenv("ODBCINI", (test.m_folder / "odbc.ini").c_str(), 1);
+    const long seeds = static_cast<long>(CBlankDatabaseSeeds::Seeds().size());
+    for (int open = 0; open < 2; ++open)
+    {
+        SCOPED_TRACE(open);
+        CDatabaseConnection db;
+        test.Prepare(db);
+        const char* share = std::getenv("CORVANE_SHARE_DIR");
+        db.m_strBlankDatabaseFolder = share ? share : "";
+        ASSERT_TRUE(db.OpenDSN("corvane_empty")) << boxes.Last().GetString();
+        EXPECT_EQ(db.ReadSchemaVersion(), CDatabaseConnection::kSchemaVersion);
+        EXPECT_NE(db.m_nBlankHydroRecordID, 0);
+        EXPECT_EQ(CountRowsOf(db, "SELECT COUNT(*) AS N FROM SelectionValues"), 63 + seeds);
+    }
+    unsetenv("ODBCINI");
 }
 #endif
 

@@ -63,9 +63,11 @@ TEST_F(PortSearchWorkerTest, FindsTheCorvaneUnitByItsIdentifyReply)
     EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{"Found Corvane on com port COM8.\r\n"});
     EXPECT_EQ(m_logEvents, 3);
     EXPECT_EQ(m_finished, 1);
-    // The silent port was asked; the link stays open where the unit is.
+    // The silent port was asked; the link stays open where the unit is,
+    // with the unit's serial number read as a connection reads it.
     EXPECT_EQ(m_silent.Received(), "I");
-    EXPECT_EQ(m_corvane.Received(), "I");
+    EXPECT_EQ(m_corvane.Received(), "IP");
+    EXPECT_EQ(link.GetInstrumentNumber(), "A001111");
     EXPECT_TRUE(link.IsOpen());
     EXPECT_EQ(link.GetPortName(), "COM8");
     EXPECT_EQ(link.GetFirmwareVersionNumber(), 201);

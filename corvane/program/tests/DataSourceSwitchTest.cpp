@@ -4,10 +4,13 @@
 #include "instruments/ui/tests/ModalScript.h"
 #include "resources/CommandIds.h"
 #include "program/DatabaseSettings.h"
+#include "program/InspectionInfoPane.h"
+#include "document/ICommentPane.h"
 #include "ui/WxTestSupport.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -275,6 +278,7 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
     // An inspection saved in the embedded database and left open.
     FillHeader();
     Doc().m_strSerialNumber = "EMBEDDED-B";
+    Doc().m_strComments = "Analysis Results: of EMBEDDED-B";
     ShowInPane();
     Frame().RunCommand(ID_INSPECTION_PASS);
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
@@ -290,6 +294,14 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
     EXPECT_EQ(Doc().m_nHydroRecordID, 0);
     EXPECT_EQ(Doc().m_nCalibrationRecordID, 0);
     EXPECT_EQ(App().m_nCalibrationRecordID, 0);
+    // The window shows that new inspection, not the header or the analysis
+    // of the one before.
+    auto* customer = dynamic_cast<wxComboBox*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_CUSTOMER));
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->GetValue(), "");
+    ASSERT_NE(Doc().FindCommentPane(), nullptr);
+    EXPECT_EQ(Doc().FindCommentPane()->GetCommentText(), "");
 
     // Saved now, it is a new row of the server's, with the server's own
     // customer of that name.

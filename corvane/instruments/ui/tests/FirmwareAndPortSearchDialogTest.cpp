@@ -246,6 +246,8 @@ TEST_F(FindComPortDialogTest, FindsBothSimulatedUnits)
     EXPECT_EQ(m_boxes.Texts()[0].Find("Please make sure that Corvane is connected"), 0);
     EXPECT_EQ(m_boxes.Last(), "Found Corvane on com port COM8.\r\n");
     EXPECT_TRUE(corvane.IsOpen());
+    // The link stays open, so the search reads what a connection would.
+    EXPECT_EQ(corvane.GetInstrumentNumber(), "A001111");
 
     m_boxes.Clear();
     CQuillonLink quillon;
