@@ -236,8 +236,9 @@ TEST(LabelGeometry, FramesScalingFittingAndTurns)
 TEST_F(Sheet, OpeningForATapePrinterTakesItsTape)
 {
     CTlDoc doc;
-    // 0.95 inch across (24.1 mm): the 24 mm tape is the nearest.
-    Build(doc, "label 684 2880\ntext 60 30 2820 170 110 TextLine1\n");
+    // 0.95 inch across (24.1 mm): the 24 mm tape is the nearest; the text
+    // lies inside the tape's margins.
+    Build(doc, "label 684 2880\ntext 300 100 2500 240 110 TextLine1\n");
     ASSERT_TRUE(doc.OnSaveDocument(Path("tape.lbl").c_str()));
     ASSERT_TRUE(doc.Open((Path("tape.lbl") + " /DTapeWriter").c_str()));
     const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
@@ -420,4 +421,57 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     EXPECT_EQ(opened.m_nLength, laid.m_nLength);
     EXPECT_EQ(opened.m_margins, laid.m_margins);
     EXPECT_EQ(opened.m_nMediaId, laid.m_nMediaId);
+}
+
+TEST_F(Sheet, ALabelGivenALabelPrinterOnOpenOrByChoiceKeepsWhatTheAnswerWouldCut)
+{
+    // The hydro label opened for the office printer, then given the tape
+    // printer by the "/D" option of Open or by the label window's choice:
+    // the tape's answer would move its lines out of the label, so it keeps
+    // the size and margins it was laid out with, as an opened one does.
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "DefPrn", "Office");
+    CTlDoc hydro;
+    std::ifstream description(std::string(TEMPLATE_FOLDER) + "CorvaneHydroLabel.txt");
+    CString error;
+    ASSERT_TRUE(LabelTemplate::Build(description, hydro, error)) << error.GetString();
+    const CLayoutSheet laid = hydro.GetCurrentPage().m_sheet;
+    ASSERT_TRUE(hydro.OnSaveDocument(Path("hydro.lbl").c_str()));
+    ASSERT_TRUE(hydro.Close());
+
+    const auto expectLaidOut = [&](CTlDoc& doc)
+    {
+        const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+        EXPECT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
+        EXPECT_EQ(sheet.m_nWidth, laid.m_nWidth);
+        EXPECT_EQ(sheet.m_nLength, laid.m_nLength);
+        EXPECT_EQ(sheet.m_margins, laid.m_margins);
+        EXPECT_EQ(sheet.m_nMediaId, laid.m_nMediaId);
+    };
+    {
+        SCOPED_TRACE("Open with /D");
+        CTlDoc doc;
+        ASSERT_TRUE(doc.Open((Path("hydro.lbl") + " /DTapeWriter").c_str()));
+        expectLaidOut(doc);
+    }
+    {
+        SCOPED_TRACE("the printer chosen after Open");
+        CTlDoc doc;
+        ASSERT_TRUE(doc.Open(Path("hydro.lbl").c_str()));
+        ASSERT_STREQ(doc.GetCurrentPage().m_sheet.GetPrinterName().GetString(), "Office");
+        ASSERT_TRUE(doc.ChangePrinter("TapeWriter"));
+        expectLaidOut(doc);
+    }
+    // A label laid out well inside the tape takes the tape's media and
+    // margins by "/D" as it does when opened for the tape printer.
+    CTlDoc fits;
+    Build(fits, "label 340 1500\ntext 300 100 1200 240 110 TextLine1\n");
+    ASSERT_TRUE(fits.OnSaveDocument(Path("fits.lbl").c_str()));
+    ASSERT_TRUE(fits.Close());
+    ASSERT_TRUE(fits.Open((Path("fits.lbl") + " /DTapeWriter").c_str()));
+    const CLayoutSheet& sheet = fits.GetCurrentPage().m_sheet;
+    ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
+    EXPECT_NE(sheet.m_nMediaId, 0u);
+    EXPECT_GE(sheet.m_margins.left, sheet.m_minMargins.left);
 }
