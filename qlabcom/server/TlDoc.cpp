@@ -548,8 +548,7 @@ void CTlDoc::RefreshKeepingLayout()
     // length (the answer clears it otherwise).
     const WORD kept = CLayoutSheet::kFlagRotated | CLayoutSheet::kFlagContinuous;
     const WORD allowed = static_cast<WORD>(~CLayoutSheet::kFlagContinuous | sheet.m_wFlags);
-    sheet.m_wFlags =
-        static_cast<WORD>((sheet.m_wFlags & ~kept) | (laid.m_wFlags & kept & allowed));
+    sheet.m_wFlags = static_cast<WORD>((sheet.m_wFlags & ~kept) | (laid.m_wFlags & kept & allowed));
 }
 
 void CTlDoc::ScanArrangeFields()
