@@ -392,21 +392,30 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     app.SetRegistryKey("Halden");
     app.WriteProfileString("Settings", "DefPrn", "TapeWriter");
     // Laid out for a narrow tape, well inside it: the opened label takes
-    // the tape printer's media and margins.
+    // the tape printer's media and margins, for its default printer as for
+    // the one "/D" names.
     CTlDoc fits;
     Build(fits, "label 340 1500\ntext 300 100 1200 240 110 TextLine1\n");
     ASSERT_TRUE(fits.OnSaveDocument(Path("fits.lbl").c_str()));
     ASSERT_TRUE(fits.Close());
-    ASSERT_TRUE(fits.Open(Path("fits.lbl").c_str()));
-    const CLayoutSheet& sheet = fits.GetCurrentPage().m_sheet;
-    ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
-    EXPECT_NE(sheet.m_nMediaId, 0u);
-    EXPECT_GE(sheet.m_margins.left, sheet.m_minMargins.left);
-    EXPECT_GT(sheet.m_minMargins.left + sheet.m_minMargins.top, 0);
+    for (const char* option : {"", " /DTapeWriter"})
+    {
+        SCOPED_TRACE(option);
+        app.WriteProfileString("Settings", "DefPrn", *option != 0 ? "Office" : "TapeWriter");
+        CTlDoc doc;
+        ASSERT_TRUE(doc.Open((Path("fits.lbl") + option).c_str()));
+        const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+        ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
+        EXPECT_NE(sheet.m_nMediaId, 0u);
+        EXPECT_GE(sheet.m_margins.left, sheet.m_minMargins.left);
+        EXPECT_GT(sheet.m_minMargins.left + sheet.m_minMargins.top, 0);
+    }
 
     // The main program's hydro label starts its lines inside the printer's
     // unprintable margins and is wider than the nearest tape: it keeps the
-    // size and margins its file gives, so no line moves or is cut.
+    // size and margins its file gives, so no line moves or is cut, whether
+    // the tape printer is its default printer, is named by "/D" or is
+    // chosen in the label window after it was opened for another.
     CTlDoc hydro;
     std::ifstream description(std::string(TEMPLATE_FOLDER) + "CorvaneHydroLabel.txt");
     CString error;
@@ -414,64 +423,28 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     const CLayoutSheet laid = hydro.GetCurrentPage().m_sheet;
     ASSERT_TRUE(hydro.OnSaveDocument(Path("hydro.lbl").c_str()));
     ASSERT_TRUE(hydro.Close());
-    ASSERT_TRUE(hydro.Open(Path("hydro.lbl").c_str()));
-    const CLayoutSheet& opened = hydro.GetCurrentPage().m_sheet;
-    ASSERT_STREQ(opened.GetPrinterName().GetString(), "TapeWriter");
-    EXPECT_EQ(opened.m_nWidth, laid.m_nWidth);
-    EXPECT_EQ(opened.m_nLength, laid.m_nLength);
-    EXPECT_EQ(opened.m_margins, laid.m_margins);
-    EXPECT_EQ(opened.m_nMediaId, laid.m_nMediaId);
-}
-
-TEST_F(Sheet, ALabelGivenALabelPrinterOnOpenOrByChoiceKeepsWhatTheAnswerWouldCut)
-{
-    // The hydro label opened for the office printer, then given the tape
-    // printer by the "/D" option of Open or by the label window's choice:
-    // the tape's answer would move its lines out of the label, so it keeps
-    // the size and margins it was laid out with, as an opened one does.
-    CWinApp app("Tagkit");
-    app.SetRegistryKey("Halden");
-    app.WriteProfileString("Settings", "DefPrn", "Office");
-    CTlDoc hydro;
-    std::ifstream description(std::string(TEMPLATE_FOLDER) + "CorvaneHydroLabel.txt");
-    CString error;
-    ASSERT_TRUE(LabelTemplate::Build(description, hydro, error)) << error.GetString();
-    const CLayoutSheet laid = hydro.GetCurrentPage().m_sheet;
-    ASSERT_TRUE(hydro.OnSaveDocument(Path("hydro.lbl").c_str()));
-    ASSERT_TRUE(hydro.Close());
-
-    const auto expectLaidOut = [&](CTlDoc& doc)
+    const struct
     {
-        const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
-        EXPECT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
-        EXPECT_EQ(sheet.m_nWidth, laid.m_nWidth);
-        EXPECT_EQ(sheet.m_nLength, laid.m_nLength);
-        EXPECT_EQ(sheet.m_margins, laid.m_margins);
-        EXPECT_EQ(sheet.m_nMediaId, laid.m_nMediaId);
-    };
+        const char* defaultPrinter;
+        const char* option;
+        bool choose;
+    } routes[] = {
+        {"TapeWriter", "", false}, {"Office", " /DTapeWriter", false}, {"Office", "", true}};
+    for (const auto& route : routes)
     {
-        SCOPED_TRACE("Open with /D");
+        SCOPED_TRACE(std::string(route.defaultPrinter) + route.option);
+        app.WriteProfileString("Settings", "DefPrn", route.defaultPrinter);
         CTlDoc doc;
-        ASSERT_TRUE(doc.Open((Path("hydro.lbl") + " /DTapeWriter").c_str()));
-        expectLaidOut(doc);
+        ASSERT_TRUE(doc.Open((Path("hydro.lbl") + route.option).c_str()));
+        if (route.choose)
+        {
+            ASSERT_TRUE(doc.ChangePrinter("TapeWriter"));
+        }
+        const CLayoutSheet& opened = doc.GetCurrentPage().m_sheet;
+        ASSERT_STREQ(opened.GetPrinterName().GetString(), "TapeWriter");
+        EXPECT_EQ(opened.m_nWidth, laid.m_nWidth);
+        EXPECT_EQ(opened.m_nLength, laid.m_nLength);
+        EXPECT_EQ(opened.m_margins, laid.m_margins);
+        EXPECT_EQ(opened.m_nMediaId, laid.m_nMediaId);
     }
-    {
-        SCOPED_TRACE("the printer chosen after Open");
-        CTlDoc doc;
-        ASSERT_TRUE(doc.Open(Path("hydro.lbl").c_str()));
-        ASSERT_STREQ(doc.GetCurrentPage().m_sheet.GetPrinterName().GetString(), "Office");
-        ASSERT_TRUE(doc.ChangePrinter("TapeWriter"));
-        expectLaidOut(doc);
-    }
-    // A label laid out well inside the tape takes the tape's media and
-    // margins by "/D" as it does when opened for the tape printer.
-    CTlDoc fits;
-    Build(fits, "label 340 1500\ntext 300 100 1200 240 110 TextLine1\n");
-    ASSERT_TRUE(fits.OnSaveDocument(Path("fits.lbl").c_str()));
-    ASSERT_TRUE(fits.Close());
-    ASSERT_TRUE(fits.Open((Path("fits.lbl") + " /DTapeWriter").c_str()));
-    const CLayoutSheet& sheet = fits.GetCurrentPage().m_sheet;
-    ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
-    EXPECT_NE(sheet.m_nMediaId, 0u);
-    EXPECT_GE(sheet.m_margins.left, sheet.m_minMargins.left);
 }
