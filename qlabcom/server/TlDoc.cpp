@@ -478,7 +478,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         m_pSummary->Read(streams.summary);
     m_pSummary->m_clockStart = CSummaryInfo::Now();
     AttachPrinters();
-    RefreshOpenedSheet();
+    RefreshKeepingLayout();
     ScanArrangeFields();
     AdoptObjects();
     ReopenDatabase();
@@ -491,9 +491,9 @@ BOOL CTlDoc::ChangePrinter(const CString& name)
     CTlPrinterInfo* info = GetPrinterList().FindPrinter(name, 0);
     if (info == nullptr)
         return FALSE;
-    CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
-    sheet.SetPrinter(info);
-    RefreshSheet(sheet);
+    m_pages.GetCurrent().m_sheet.SetPrinter(info);
+    // A label given another printer is asked of it as an opened one is.
+    RefreshKeepingLayout();
     UpdateObjectViews(nullptr, kHintLayout);
     return TRUE;
 }
@@ -507,20 +507,21 @@ void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
         sheet.Refresh(kRefreshKeepMargins);
 }
 
-void CTlDoc::RefreshOpenedSheet()
+void CTlDoc::RefreshKeepingLayout()
 {
-    // An opened label takes its label printer's answer for its media, as
+    // A label (opened, or given a printer by "/D" or the label window's
+    // choice) takes its label printer's answer for its media, as
     // a label laid out for that printer's media gives back what it asked
     // for. A label laid out for a size of its own (the main program's
     // labels) would lose lines to the answer: the printer's nearest paper
     // may be shorter, and its unprintable margins move the label's corner
     // past text that starts inside them. Such a label keeps the size and
-    // margins its file gives, so that it prints as it was laid out.
+    // margins it had (its file's), so that it prints as it was laid out.
     CLayoutPage& page = m_pages.GetCurrent();
     CLayoutSheet& sheet = page.m_sheet;
     if (sheet.GetModelCode() == 0)
         return;
-    const CLayoutSheet file = sheet;
+    const CLayoutSheet laid = sheet;
     RefreshSheet(sheet);
     CRect area = sheet.GetPaperRect();
     sheet.AdjustRectToMargins(area);
@@ -538,13 +539,16 @@ void CTlDoc::RefreshOpenedSheet()
     if (area.left <= bounds.left && area.top <= bounds.top && bounds.right <= area.right &&
         bounds.bottom <= area.bottom)
         return;
-    sheet.m_nWidth = file.m_nWidth;
-    sheet.m_nLength = file.m_nLength;
-    sheet.m_margins = file.m_margins;
-    sheet.m_nMediaId = file.m_nMediaId;
-    sheet.m_nColumns = file.m_nColumns;
+    sheet.m_nWidth = laid.m_nWidth;
+    sheet.m_nLength = laid.m_nLength;
+    sheet.m_margins = laid.m_margins;
+    sheet.m_nMediaId = laid.m_nMediaId;
+    sheet.m_nColumns = laid.m_nColumns;
+    // It stays continuous only where the printer allows a continuous
+    // length (the answer clears it otherwise).
     const WORD kept = CLayoutSheet::kFlagRotated | CLayoutSheet::kFlagContinuous;
-    sheet.m_wFlags = static_cast<WORD>((sheet.m_wFlags & ~kept) | (file.m_wFlags & kept));
+    const WORD allowed = static_cast<WORD>(~CLayoutSheet::kFlagContinuous | sheet.m_wFlags);
+    sheet.m_wFlags = static_cast<WORD>((sheet.m_wFlags & ~kept) | (laid.m_wFlags & kept & allowed));
 }
 
 void CTlDoc::ScanArrangeFields()

@@ -201,9 +201,10 @@ private:
     // The sheet takes its label printer's paper (code 542: keeping its
     // margins).
     static void RefreshSheet(CLayoutSheet& sheet);
-    // The opened label's sheet asks its label printer for its media; a
-    // label the answer would cut keeps its file's size and margins.
-    void RefreshOpenedSheet();
+    // The sheet asks its label printer for its media (on Open and when the
+    // label is given a printer); a label the answer would cut keeps its
+    // size and margins.
+    void RefreshKeepingLayout();
     // The embedded items: those the objects of every page hold (each told
     // its object), then those only the file's item list named.
     std::vector<CTlItem*> LiveItems();

@@ -334,16 +334,19 @@ TEST_F(Document, ATapeLabelLongerThanThePrinterMakesIsRefusedNeverCut)
 {
     // A 24 mm tape label whose last line ends 200 mm along: the tape
     // printer's own tapes are at most 150 mm, and its queue says nothing
-    // of longer ones.
+    // of longer ones. The lines lie inside the tape's margins, so the
+    // label takes the tape.
     CTlDoc doc;
     Build(doc, "label 684 2880\n"
-               "text 60 30 2820 170 110 TextLine1\n"
-               "text 5000 30 5669 170 110 TextLine2\n");
+               "text 300 100 2820 240 110 TextLine1\n"
+               "text 5000 100 5669 240 110 TextLine2\n");
     ASSERT_TRUE(doc.OnSaveDocument(Path("long.lbl").c_str()));
     ASSERT_TRUE(doc.Open((Path("long.lbl") + " /DTapeWriter").c_str()));
     ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsContinuous());
     EXPECT_FALSE(doc.DoPrint(0, "Long,1"));
-    EXPECT_NE(doc.GetLastError().Find("200.0 mm long"), -1) << doc.GetLastError().GetString();
+    // 5669 units and the lead before the first line (300 less the tape's
+    // 113-unit margin), kept after the last one on a plain label.
+    EXPECT_NE(doc.GetLastError().Find("206.6 mm long"), -1) << doc.GetLastError().GetString();
     EXPECT_TRUE(m_spooler.submitted.empty());
     ASSERT_TRUE(doc.Close());
 

@@ -236,8 +236,9 @@ TEST(LabelGeometry, FramesScalingFittingAndTurns)
 TEST_F(Sheet, OpeningForATapePrinterTakesItsTape)
 {
     CTlDoc doc;
-    // 0.95 inch across (24.1 mm): the 24 mm tape is the nearest.
-    Build(doc, "label 684 2880\ntext 60 30 2820 170 110 TextLine1\n");
+    // 0.95 inch across (24.1 mm): the 24 mm tape is the nearest; the text
+    // lies inside the tape's margins.
+    Build(doc, "label 684 2880\ntext 300 100 2500 240 110 TextLine1\n");
     ASSERT_TRUE(doc.OnSaveDocument(Path("tape.lbl").c_str()));
     ASSERT_TRUE(doc.Open((Path("tape.lbl") + " /DTapeWriter").c_str()));
     const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
@@ -391,21 +392,30 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     app.SetRegistryKey("Halden");
     app.WriteProfileString("Settings", "DefPrn", "TapeWriter");
     // Laid out for a narrow tape, well inside it: the opened label takes
-    // the tape printer's media and margins.
+    // the tape printer's media and margins, for its default printer as for
+    // the one "/D" names.
     CTlDoc fits;
     Build(fits, "label 340 1500\ntext 300 100 1200 240 110 TextLine1\n");
     ASSERT_TRUE(fits.OnSaveDocument(Path("fits.lbl").c_str()));
     ASSERT_TRUE(fits.Close());
-    ASSERT_TRUE(fits.Open(Path("fits.lbl").c_str()));
-    const CLayoutSheet& sheet = fits.GetCurrentPage().m_sheet;
-    ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
-    EXPECT_NE(sheet.m_nMediaId, 0u);
-    EXPECT_GE(sheet.m_margins.left, sheet.m_minMargins.left);
-    EXPECT_GT(sheet.m_minMargins.left + sheet.m_minMargins.top, 0);
+    for (const char* option : {"", " /DTapeWriter"})
+    {
+        SCOPED_TRACE(option);
+        app.WriteProfileString("Settings", "DefPrn", *option != 0 ? "Office" : "TapeWriter");
+        CTlDoc doc;
+        ASSERT_TRUE(doc.Open((Path("fits.lbl") + option).c_str()));
+        const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+        ASSERT_STREQ(sheet.GetPrinterName().GetString(), "TapeWriter");
+        EXPECT_NE(sheet.m_nMediaId, 0u);
+        EXPECT_GE(sheet.m_margins.left, sheet.m_minMargins.left);
+        EXPECT_GT(sheet.m_minMargins.left + sheet.m_minMargins.top, 0);
+    }
 
     // The main program's hydro label starts its lines inside the printer's
     // unprintable margins and is wider than the nearest tape: it keeps the
-    // size and margins its file gives, so no line moves or is cut.
+    // size and margins its file gives, so no line moves or is cut, whether
+    // the tape printer is its default printer, is named by "/D" or is
+    // chosen in the label window after it was opened for another.
     CTlDoc hydro;
     std::ifstream description(std::string(TEMPLATE_FOLDER) + "CorvaneHydroLabel.txt");
     CString error;
@@ -413,11 +423,28 @@ TEST_F(Sheet, AnOpenedLabelTakesItsPrintersMediaUnlessTheAnswerWouldCutIt)
     const CLayoutSheet laid = hydro.GetCurrentPage().m_sheet;
     ASSERT_TRUE(hydro.OnSaveDocument(Path("hydro.lbl").c_str()));
     ASSERT_TRUE(hydro.Close());
-    ASSERT_TRUE(hydro.Open(Path("hydro.lbl").c_str()));
-    const CLayoutSheet& opened = hydro.GetCurrentPage().m_sheet;
-    ASSERT_STREQ(opened.GetPrinterName().GetString(), "TapeWriter");
-    EXPECT_EQ(opened.m_nWidth, laid.m_nWidth);
-    EXPECT_EQ(opened.m_nLength, laid.m_nLength);
-    EXPECT_EQ(opened.m_margins, laid.m_margins);
-    EXPECT_EQ(opened.m_nMediaId, laid.m_nMediaId);
+    const struct
+    {
+        const char* defaultPrinter;
+        const char* option;
+        bool choose;
+    } routes[] = {
+        {"TapeWriter", "", false}, {"Office", " /DTapeWriter", false}, {"Office", "", true}};
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE(std::string(route.defaultPrinter) + route.option);
+        app.WriteProfileString("Settings", "DefPrn", route.defaultPrinter);
+        CTlDoc doc;
+        ASSERT_TRUE(doc.Open((Path("hydro.lbl") + route.option).c_str()));
+        if (route.choose)
+        {
+            ASSERT_TRUE(doc.ChangePrinter("TapeWriter"));
+        }
+        const CLayoutSheet& opened = doc.GetCurrentPage().m_sheet;
+        ASSERT_STREQ(opened.GetPrinterName().GetString(), "TapeWriter");
+        EXPECT_EQ(opened.m_nWidth, laid.m_nWidth);
+        EXPECT_EQ(opened.m_nLength, laid.m_nLength);
+        EXPECT_EQ(opened.m_margins, laid.m_margins);
+        EXPECT_EQ(opened.m_nMediaId, laid.m_nMediaId);
+    }
 }
