@@ -155,7 +155,8 @@ void CGridEdit::OnChar(wxKeyEvent& event)
                                                : event.GetKeyCode();
     if (ch == WXK_TAB || ch == WXK_RETURN || ch == WXK_ESCAPE)
         return;
-    if (ch < 32 || ch >= 256)
+    // Delete arrives here as 0x7F too: it is the control's key, not text.
+    if (ch < 32 || ch == WXK_DELETE || ch >= 256)
     {
         event.Skip();
         return;

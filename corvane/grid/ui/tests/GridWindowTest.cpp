@@ -228,6 +228,23 @@ TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
     EXPECT_EQ(Text(0, 2), "Cylinder 2");
 }
 
+// GTK hands the Delete key on as a character (0x7F) besides its key press:
+// it is a key, never text, whether the cell or its edit has the focus.
+TEST_F(GridWindowTest, DeleteIsNeverTypedIntoACell)
+{
+    grid.GotoCell(0, 1);
+    Area()->SetFocus();
+    Char(Area(), WXK_DELETE);
+    EXPECT_FALSE(grid.IsEditing());
+    Char(Area(), 'N');
+    ASSERT_TRUE(grid.IsEditing());
+    CGridEdit* edit = window->GetEdit();
+    Char(edit, 'o');
+    Char(edit, WXK_DELETE);
+    Key(edit, WXK_RETURN);
+    EXPECT_EQ(Text(0, 1), "No");
+}
+
 TEST_F(GridWindowTest, MaskedEditTypesLiteralsAndRefusesLetters)
 {
     grid.GotoCell(5, 0);
