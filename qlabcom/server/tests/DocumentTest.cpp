@@ -468,7 +468,11 @@ TEST_F(Document, AHiddenServerAnswersItsBoxesAndTheCallFails)
     EXPECT_NE(std::string(log[0].GetString()).find("dcPrint.EndDoc - ("), std::string::npos)
         << log[0].GetString();
     EXPECT_NE(std::string(log[0].GetString()).find("does not accept"), std::string::npos);
-    EXPECT_NE(std::string(m_doc.GetLastError().GetString()).find("dcPrint.EndDoc"),
+    // The caller is handed the reason alone, without the box's step.
+    EXPECT_EQ(std::string(m_doc.GetLastError().GetString()).find("dcPrint.EndDoc"),
+              std::string::npos)
+        << m_doc.GetLastError().GetString();
+    EXPECT_NE(std::string(m_doc.GetLastError().GetString()).find("does not accept"),
               std::string::npos);
     EXPECT_FALSE(m_doc.GetPrintJob().IsOpen());
 
