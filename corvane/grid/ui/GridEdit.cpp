@@ -17,6 +17,16 @@ CGridEdit::CGridEdit(CGridWindow* owner, int id, long style)
 {
     Hide();
     Bind(wxEVT_KEY_DOWN, &CGridEdit::OnKeyDown, this);
+    // A dialog takes Escape from its char hook before the focused control
+    // sees it: while a cell is edited, Escape cancels the edit instead.
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() == WXK_ESCAPE && IsShown() && m_owner->Grid().IsEditing())
+                 Finish(true, false, 0, 0);
+             else
+                 event.Skip();
+         });
     Bind(wxEVT_CHAR, &CGridEdit::OnChar, this);
     Bind(wxEVT_KILL_FOCUS, &CGridEdit::OnKillFocus, this);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Grow(); });
