@@ -443,18 +443,30 @@ TEST_F(PrintedInspection, EveryPageStaysInsideThePrintersPrintableArea)
     const std::string pdf = settings.GetWrittenFiles()[0].GetString();
     ASSERT_EQ(PdfPageCount(pdf), 3);
 
-    // A quarter inch at every edge of the landscape letter sheet.
+    // A quarter inch at every edge of the landscape letter sheet. The form
+    // pages (PSI and pit depth) carry a page rotation that shows them
+    // upright: a reader sees them portrait, with the same margins.
     constexpr double kMargin = 18.0, kWidth = 792.0, kHeight = 612.0, kSlack = 0.5;
     for (int page = 1; page <= 3; ++page)
     {
+        const std::string info =
+            printtest::Run("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+                "'");
+        const std::string::size_type rot = info.find("rot:");
+        ASSERT_NE(rot, std::string::npos) << info;
+        const int rotation = std::atoi(info.c_str() + rot + 4);
+        EXPECT_EQ(rotation, page == 1 ? 0 : 90) << "page " << page;
+        const bool upright = rotation == 90 || rotation == 270;
+        const double width = upright ? kHeight : kWidth;
+        const double height = upright ? kWidth : kHeight;
         const std::vector<Word> words = PageWords(pdf, page);
         ASSERT_FALSE(words.empty()) << "page " << page;
         for (const Word& word : words)
         {
             EXPECT_GE(word.xMin, kMargin - kSlack) << word.text << " on page " << page;
             EXPECT_GE(word.yMin, kMargin - kSlack) << word.text << " on page " << page;
-            EXPECT_LE(word.xMax, kWidth - kMargin + kSlack) << word.text << " on page " << page;
-            EXPECT_LE(word.yMax, kHeight - kMargin + kSlack) << word.text << " on page " << page;
+            EXPECT_LE(word.xMax, width - kMargin + kSlack) << word.text << " on page " << page;
+            EXPECT_LE(word.yMax, height - kMargin + kSlack) << word.text << " on page " << page;
         }
     }
     const std::vector<Word> graph = PageWords(pdf, 1);
