@@ -395,9 +395,10 @@ std::vector<COleVariant> COleDispatchDriver::Invoke(DISPID id, const std::vector
             result = VariantCodec::ResultOfError(name, gerror->message);
             g_free(name);
         }
-        // The server's reason where it gave one, else the code.
+        // The server's reason as it gave it (the caller's message names the
+        // step in its own words), else the method and the code.
         const std::string reason = VariantCodec::ReasonOfError(gerror->message);
-        text += reason.empty() ? MessageOf(gerror) : CString::FromUtf8(reason);
+        text = reason.empty() ? text + MessageOf(gerror) : CString::FromUtf8(reason);
         g_clear_error(&gerror);
         throw COleDispatchException(result, text);
     }

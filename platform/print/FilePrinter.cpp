@@ -38,7 +38,7 @@ CString CFilePrinter::SafeFileName(const CString& title)
 }
 
 CString CFilePrinter::ReserveFile(const CString& folder, const CString& name,
-                                  const CString& extension, CString& error)
+                                  const CString& extension, CString& error, int* code)
 {
     CString base = folder;
     if (!base.IsEmpty() && base.Right(1) != "/")
@@ -62,12 +62,17 @@ CString CFilePrinter::ReserveFile(const CString& folder, const CString& name,
         }
         if (errno != EEXIST)
         {
+            const int failure = errno;
             error =
-                "The file " + path + " cannot be made: " + CString::FromUtf8(std::strerror(errno));
+                "The file " + path + " cannot be made: " + CString::FromUtf8(std::strerror(failure));
+            if (code != nullptr)
+                *code = failure;
             return CString();
         }
     }
     error = "Every name for " + base + extension + " is taken.";
+    if (code != nullptr)
+        *code = EEXIST;
     return CString();
 }
 

@@ -40,9 +40,10 @@ public:
     // Makes a new empty file "<folder>/<name><extension>", or "<name>
     // (2)<extension>", "(3)" and on while the name is taken, and answers its
     // path, for the caller to write over; empty, with the reason in
-    // `error`, when none can be made. `name` is made safe first.
+    // `error` (and its errno in `code`), when none can be made. `name` is
+    // made safe first.
     static CString ReserveFile(const CString& folder, const CString& name, const CString& extension,
-                               CString& error);
+                               CString& error, int* code = nullptr);
 
 private:
     CString m_strFolder;

@@ -68,8 +68,10 @@ void CTlPrintJob::Report(const CString& step, int code, const CString& reason)
     CString message;
     message.Format("%s - (%d)\n%s", step.GetString(), code, reason.GetString());
     AfxMessageBox(message, MB_OK);
+    // The box is the server's own; a client is handed the reason alone, for
+    // a message in its own words.
     if (m_onError)
-        m_onError(message);
+        m_onError(reason);
 }
 
 bool CTlPrintJob::StartDoc(TlPrintRecord& record)
@@ -344,8 +346,9 @@ int CTlPrintJob::EndDoc()
             // Each job gets a file of its own: an earlier label's PDF of
             // the same name stays, the new one takes the next number.
             const CString folder = CTlPrinterList::GetFileFolder();
+            int code = EIO;
             const CString target = CFilePrinter::ReserveFile(
-                folder.IsEmpty() ? CString(".") : folder, m_strFileName, ".pdf", error);
+                folder.IsEmpty() ? CString(".") : folder, m_strFileName, ".pdf", error, &code);
             std::error_code ec;
             if (!target.IsEmpty())
             {
@@ -367,7 +370,7 @@ int CTlPrintJob::EndDoc()
                     std::filesystem::remove(targetPath, ignored);
             }
             if (target.IsEmpty())
-                Report("dcPrint.EndDoc", EEXIST, error);
+                Report("dcPrint.EndDoc", code, error);
             else if (ec)
                 Report("dcPrint.EndDoc", ec.value(), ec.message().c_str());
             else

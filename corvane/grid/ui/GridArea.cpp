@@ -276,7 +276,9 @@ void CGridArea::OnChar(wxKeyEvent& event)
         event.Skip();
         return;
     }
-    if (ch > 0 && ch < 256)
+    // GTK passes Delete on as the character 0x7F besides its key press,
+    // which the key press has handled: it opens no edit.
+    if (ch > 0 && ch < 256 && ch != WXK_DELETE)
         Grid().AreaChar(ch, 0);
 }
 

@@ -17,6 +17,16 @@ CGridEdit::CGridEdit(CGridWindow* owner, int id, long style)
 {
     Hide();
     Bind(wxEVT_KEY_DOWN, &CGridEdit::OnKeyDown, this);
+    // A dialog takes Escape from its char hook before the focused control
+    // sees it: while a cell is edited, Escape cancels the edit instead.
+    Bind(wxEVT_CHAR_HOOK,
+         [this](wxKeyEvent& event)
+         {
+             if (event.GetKeyCode() == WXK_ESCAPE && IsShown() && m_owner->Grid().IsEditing())
+                 Finish(true, false, 0, 0);
+             else
+                 event.Skip();
+         });
     Bind(wxEVT_CHAR, &CGridEdit::OnChar, this);
     Bind(wxEVT_KILL_FOCUS, &CGridEdit::OnKillFocus, this);
     Bind(wxEVT_TEXT, [this](wxCommandEvent&) { Grow(); });
@@ -155,7 +165,8 @@ void CGridEdit::OnChar(wxKeyEvent& event)
                                                : event.GetKeyCode();
     if (ch == WXK_TAB || ch == WXK_RETURN || ch == WXK_ESCAPE)
         return;
-    if (ch < 32 || ch >= 256)
+    // Delete arrives here as 0x7F too: it is the control's key, not text.
+    if (ch < 32 || ch == WXK_DELETE || ch >= 256)
     {
         event.Skip();
         return;

@@ -262,7 +262,12 @@ TEST_F(LabelServerAutomation, APrintFailureComesBackInsteadOfABox)
         EXPECT_NE(e.m_strDescription.Find("cannot be made: Not a directory"), -1)
             << e.m_strDescription.GetString();
         EXPECT_EQ(e.m_strDescription.Find("0x80004005"), -1) << e.m_strDescription.GetString();
+        // The reason alone, for the caller's message to give as its detail:
+        // neither the method's name nor the server box's step and number.
+        EXPECT_EQ(e.m_strDescription.Find("The file "), 0) << e.m_strDescription.GetString();
+        EXPECT_EQ(e.m_strDescription.Find("EndDoc"), -1) << e.m_strDescription.GetString();
     }
+
     // The server still answers.
     EXPECT_EQ(label.Invoke(idGetTextCount)[0].GetLong(), 5);
     EXPECT_TRUE(Bool(label.Invoke(idClose)));

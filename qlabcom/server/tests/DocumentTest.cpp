@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -471,7 +473,11 @@ TEST_F(Document, AHiddenServerAnswersItsBoxesAndTheCallFails)
     EXPECT_NE(std::string(log[0].GetString()).find("dcPrint.EndDoc - ("), std::string::npos)
         << log[0].GetString();
     EXPECT_NE(std::string(log[0].GetString()).find("does not accept"), std::string::npos);
-    EXPECT_NE(std::string(m_doc.GetLastError().GetString()).find("dcPrint.EndDoc"),
+    // The caller is handed the reason alone, without the box's step.
+    EXPECT_EQ(std::string(m_doc.GetLastError().GetString()).find("dcPrint.EndDoc"),
+              std::string::npos)
+        << m_doc.GetLastError().GetString();
+    EXPECT_NE(std::string(m_doc.GetLastError().GetString()).find("does not accept"),
               std::string::npos);
     EXPECT_FALSE(m_doc.GetPrintJob().IsOpen());
 
@@ -482,6 +488,33 @@ TEST_F(Document, AHiddenServerAnswersItsBoxesAndTheCallFails)
               S_OK);
     EXPECT_EQ(log.size(), 1u);
     EXPECT_EQ(m_spooler.submitted.size(), 1u);
+}
+
+// A folder the file printer cannot write in: the server's box names the
+// failure's own number (ENOTDIR, not "the name is taken"), and the caller
+// is handed the reason alone.
+TEST_F(Document, AFilePrinterFailureNamesItsOwnErrorNumber)
+{
+    std::vector<CString> log;
+    CHiddenMessageBoxes boxes([&log](const CString& line) { log.push_back(line); });
+    CTlDocDispatch dispatch(m_doc);
+    dispatch.SetHiddenMessageBoxes(&boxes);
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    AttachFilePrinter();
+    const std::string blocked = Path("blocked");
+    std::ofstream(blocked) << "not a folder";
+    CTlPrinterList::SetFileFolder(blocked.c_str());
+    std::vector<COleVariant> results;
+    EXPECT_EQ(dispatch.Invoke(CTlDocDispatch::idDoPrint,
+                              {COleVariant(LONG{0x10000000}), COleVariant("Corvane,1")}, results),
+              E_FAIL);
+    CTlPrinterList::SetFileFolder(m_folder.c_str());
+    ASSERT_EQ(log.size(), 1u);
+    char step[64];
+    std::snprintf(step, sizeof step, "dcPrint.EndDoc - (%d)", ENOTDIR);
+    EXPECT_NE(std::string(log[0].GetString()).find(step), std::string::npos)
+        << log[0].GetString();
+    EXPECT_EQ(m_doc.GetLastError().Find("The file "), 0) << m_doc.GetLastError().GetString();
 }
 
 TEST_F(Document, ExportAsAPictureAndAsAOnePictureCopy)

@@ -444,16 +444,21 @@ TEST_F(PrintedInspection, EveryPageStaysInsideThePrintersPrintableArea)
     ASSERT_EQ(PdfPageCount(pdf), 3);
 
     // A quarter inch at every edge of the landscape letter sheet. The form
-    // page carries a quarter turn for viewers, so its words are read on the
-    // sheet stood upright: the margins are the same, the sides exchanged.
+    // pages (PSI and pit depth) carry a page rotation that shows them
+    // upright: a reader sees them portrait, with the same margins.
     constexpr double kMargin = 18.0, kWidth = 792.0, kHeight = 612.0, kSlack = 0.5;
-    const std::string pageInfo = printingtest::Run("pdfinfo -f 1 -l 3 '" + pdf + "'");
     for (int page = 1; page <= 3; ++page)
     {
-        const bool turned = pageInfo.find("Page    " + std::to_string(page) + " rot:   90") !=
-                            std::string::npos;
-        const double width = turned ? kHeight : kWidth;
-        const double height = turned ? kWidth : kHeight;
+        const std::string info =
+            printtest::Run("pdfinfo -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf +
+                "'");
+        const std::string::size_type rot = info.find("rot:");
+        ASSERT_NE(rot, std::string::npos) << info;
+        const int rotation = std::atoi(info.c_str() + rot + 4);
+        EXPECT_EQ(rotation, page == 1 ? 0 : 90) << "page " << page;
+        const bool upright = rotation == 90 || rotation == 270;
+        const double width = upright ? kHeight : kWidth;
+        const double height = upright ? kWidth : kHeight;
         const std::vector<Word> words = PageWords(pdf, page);
         ASSERT_FALSE(words.empty()) << "page " << page;
         for (const Word& word : words)
@@ -464,7 +469,6 @@ TEST_F(PrintedInspection, EveryPageStaysInsideThePrintersPrintableArea)
             EXPECT_LE(word.yMax, height - kMargin + kSlack) << word.text << " on page " << page;
         }
     }
-    EXPECT_NE(pageInfo.find("Page    2 rot:   90"), std::string::npos) << pageInfo;
     const std::vector<Word> graph = PageWords(pdf, 1);
     EXPECT_GE(FindWord(graph, "FAILS").yMin, kMargin);
     // The graph's frame is 3 % of the printable width in from its sides:

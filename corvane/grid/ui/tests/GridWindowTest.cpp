@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/cshelp.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/helpbase.h>
 #include <wx/image.h>
@@ -226,6 +228,23 @@ TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
     Key(edit, WXK_ESCAPE);
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(Text(0, 2), "Cylinder 2");
+}
+
+// GTK hands the Delete key on as a character (0x7F) besides its key press:
+// it is a key, never text, whether the cell or its edit has the focus.
+TEST_F(GridWindowTest, DeleteIsNeverTypedIntoACell)
+{
+    grid.GotoCell(0, 1);
+    Area()->SetFocus();
+    Char(Area(), WXK_DELETE);
+    EXPECT_FALSE(grid.IsEditing());
+    Char(Area(), 'N');
+    ASSERT_TRUE(grid.IsEditing());
+    CGridEdit* edit = window->GetEdit();
+    Char(edit, 'o');
+    Char(edit, WXK_DELETE);
+    Key(edit, WXK_RETURN);
+    EXPECT_EQ(Text(0, 1), "No");
 }
 
 TEST_F(GridWindowTest, MaskedEditTypesLiteralsAndRefusesLetters)
@@ -574,6 +593,39 @@ TEST_F(GridWindowTest, PopupMenuOffersItsItemsForTheCellClicked)
     EXPECT_TRUE(grid.popup.empty());
     grid.EnablePopupMenu(0);
     EXPECT_EQ(grid.ShowPopupMenu(1, 1, CPoint(100, 100), 1), 1);
+}
+
+// A dialog ends on Escape before its controls see the key: in a grid's
+// cell edit, Escape cancels the edit and the dialog stays.
+TEST(GridInDialogTest, EscapeInTheEditCancelsTheEditNotTheDialog)
+{
+    ShowcaseGrid grid;
+    auto* dialog = new wxDialog(nullptr, wxID_ANY, "Grid", wxDefaultPosition, wxSize(640, 420));
+    int cancelled = 0;
+    auto* cancel = new wxButton(dialog, wxID_CANCEL, "Close", wxPoint(500, 360));
+    cancel->Bind(wxEVT_BUTTON, [&cancelled](wxCommandEvent&) { ++cancelled; });
+    CGridWindow* window = CreateGrid(grid, dialog, 1000, wxPoint(0, 0), wxSize(620, 340));
+    ShowAndSettle(dialog);
+    dialog->Raise();
+    grid.GotoCell(0, 1);
+    window->GetArea()->SetFocus();
+    FlushWxEvents();
+    wxUIActionSimulator keys;
+    keys.Char('N');
+    ASSERT_TRUE(WaitUntil([&] { return grid.IsEditing(); }));
+    keys.Char(WXK_ESCAPE);
+    FlushWxEvents();
+    EXPECT_TRUE(WaitUntil([&] { return !grid.IsEditing(); }));
+    EXPECT_EQ(cancelled, 0);
+    EXPECT_TRUE(dialog->IsShown());
+    CString text;
+    grid.QuickGetText(0, 1, &text);
+    EXPECT_EQ(text, "Cylinder 1");
+    // With no edit open, Escape is the dialog's again.
+    keys.Char(WXK_ESCAPE);
+    EXPECT_TRUE(WaitUntil([&] { return cancelled == 1; }));
+    dialog->Destroy();
+    FlushWxEvents();
 }
 
 TEST(GridAttachTest, AttachTakesTheControlsPlaceAndRunsSetUpOnce)
