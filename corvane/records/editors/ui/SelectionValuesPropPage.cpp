@@ -15,9 +15,13 @@ CSelectionValuesPropPage::CSelectionValuesPropPage(const wxString& caption, int 
 
 void CSelectionValuesPropPage::OnCreatePage()
 {
+    // The list and the buttons are the page's own children, drawn inside the
+    // box. Inside the box's own window GTK never lays the list out again, so
+    // the edit field the list opens over an item would stay unplaced and
+    // unseen while it still takes the keys.
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Additional Values");
     m_listCtrl =
-        new wxListCtrl(box->GetStaticBox(), IDC_VALUE_LIST, wxDefaultPosition,
+        new wxListCtrl(this, IDC_VALUE_LIST, wxDefaultPosition,
                        FromDIP(wxSize(320, 260)), wxLC_LIST | wxLC_EDIT_LABELS | wxBORDER_SUNKEN);
     box->Add(m_listCtrl, 1, wxEXPAND | wxALL, FromDIP(4));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
@@ -25,7 +29,7 @@ void CSelectionValuesPropPage::OnCreatePage()
                                                  {IDC_MODIFY_SELECTED, "Modify Selected"},
                                                  {IDC_DELETE_SELECTED, "Delete Selected"}};
     for (const auto& [id, label] : kinds)
-        buttons->Add(new wxButton(box->GetStaticBox(), id, label), 0, wxRIGHT, FromDIP(6));
+        buttons->Add(new wxButton(this, id, label), 0, wxRIGHT, FromDIP(6));
     box->Add(buttons, 0, wxALL, FromDIP(4));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 1, wxEXPAND | wxALL, FromDIP(6));

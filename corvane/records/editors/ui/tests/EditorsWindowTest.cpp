@@ -23,7 +23,11 @@
 #include <wx/listctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/button.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <string>
@@ -37,6 +41,42 @@ constexpr int kPageDeadlineMs = 60000;
 std::string Shot(const char* name)
 {
     return std::string(CORVANE_SCREENSHOT_DIR "/") + name;
+}
+
+// The share of the pixels on the outermost ring of `rect` (screen
+// coordinates) that differ from `background`: an edit field drawn there has
+// its frame on that ring, an empty list shows its background.
+double ShareUnlike(const wxRect& rect, const wxColour& background)
+{
+    wxBitmap bitmap(rect.width, rect.height);
+    {
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int unlike = 0;
+    int all = 0;
+    auto look = [&](int x, int y)
+    {
+        ++all;
+        if (std::abs(image.GetRed(x, y) - background.Red()) +
+                std::abs(image.GetGreen(x, y) - background.Green()) +
+                std::abs(image.GetBlue(x, y) - background.Blue()) >
+            30)
+            ++unlike;
+    };
+    for (int x = 0; x < rect.width; ++x)
+    {
+        look(x, 0);
+        look(x, rect.height - 1);
+    }
+    for (int y = 1; y < rect.height - 1; ++y)
+    {
+        look(0, y);
+        look(rect.width - 1, y);
+    }
+    return all == 0 ? 0.0 : static_cast<double>(unlike) / all;
 }
 
 CString Number(int value)
@@ -277,6 +317,61 @@ TEST_F(EditorsWindow, TheSelectionValuesSheetEditsTheValuesOfEachBox)
     sheet.DoModal();
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) FROM SelectionValues WHERE ValueType = 8 AND "
                            "Val = 'Heliox'"),
+              1);
+}
+
+// A click on Add New as the user makes it, then the keys typed: the list's
+// edit field is on the screen over the new row, framed, with the keyboard,
+// and the name typed there is stored.
+TEST_F(EditorsWindow, AClickOnAddNewOpensAnEditFieldTheUserSeesOverTheNewRow)
+{
+    CSelectionValuesPropSheet sheet(nullptr, "Additional Selection Values", m_data.Connection());
+    CallAfterModal(
+        [&]
+        {
+            sheet.SetActivePage(7);
+            CSelectionValuesPropPage* gas = sheet.GetValuesPage(7);
+            wxListCtrl* list = gas->GetList();
+            RefreshAndWaitForPaint(&sheet);
+            auto* addNew = wxDynamicCast(gas->FindWindow(CSelectionValuesPropPage::IDC_ADD_NEW),
+                                         wxButton);
+            ASSERT_NE(addNew, nullptr);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(addNew->GetScreenRect().GetPosition() + addNew->GetSize() / 2);
+            FlushWxEvents();
+            mouse.MouseClick();
+            ASSERT_TRUE(WaitUntil([&] { return list->GetEditControl() != nullptr; }))
+                << "no edit field after the click";
+            wxTextCtrl* edit = list->GetEditControl();
+            EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == edit; }))
+                << "the edit field has not the keyboard";
+            const long last = list->GetItemCount() - 1;
+            wxRect row;
+            ASSERT_TRUE(list->GetItemRect(last, row));
+            const wxRect editRect(edit->GetScreenPosition(), edit->GetSize());
+            row.SetPosition(list->ClientToScreen(row.GetPosition()));
+            EXPECT_TRUE(editRect.Intersects(row));
+            EXPECT_GT(editRect.width, 20);
+            EXPECT_GT(editRect.height, 5);
+            // What the screen shows there: the field's frame, not the list.
+            RefreshAndWaitForPaint(&sheet);
+            EXPECT_TRUE(WaitUntil(
+                [&] { return ShareUnlike(editRect, list->GetBackgroundColour()) > 0.5; }, 3000))
+                << "the edit field is not drawn: "
+                << ShareUnlike(editRect, list->GetBackgroundColour());
+            SaveWindowScreenshot(&sheet, Shot("selection-values-clicked-add-new.png").c_str());
+            wxUIActionSimulator keys;
+            keys.Text("Norris");
+            FlushWxEvents();
+            keys.Char(WXK_RETURN);
+            EXPECT_TRUE(WaitUntil([&] { return list->GetEditControl() == nullptr; }));
+            FlushWxEvents();
+            EXPECT_EQ(list->GetItemText(list->GetItemCount() - 1), "Norris");
+            sheet.PressOK();
+        });
+    sheet.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) FROM SelectionValues WHERE ValueType = 8 AND "
+                           "Val = 'Norris'"),
               1);
 }
 
