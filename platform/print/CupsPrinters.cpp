@@ -66,23 +66,53 @@ void ReadCustomRange(ipp_attribute_t* media, CCupsCapabilities& caps)
     }
 }
 
+// The queue of a printer name: an instance ("queue/instance") prints on its
+// queue.
+std::string QueueOf(const CString& printer)
+{
+    const std::string name = printer.ToUtf8();
+    return name.substr(0, name.find('/'));
+}
+
+// What CUPS says a named queue supports, freed when it goes; empty (no
+// destination) when the queue is unknown or cannot be asked.
+class NamedDestInfo
+{
+public:
+    explicit NamedDestInfo(const CString& printer)
+    {
+        m_dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, QueueOf(printer).c_str(), nullptr);
+        if (m_dest != nullptr)
+            m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
+    }
+    ~NamedDestInfo()
+    {
+        if (m_info != nullptr)
+            cupsFreeDestInfo(m_info);
+        if (m_dest != nullptr)
+            cupsFreeDests(1, m_dest);
+    }
+    NamedDestInfo(const NamedDestInfo&) = delete;
+    NamedDestInfo& operator=(const NamedDestInfo&) = delete;
+    bool IsKnown() const { return m_info != nullptr; }
+    cups_dest_t* Dest() const { return m_dest; }
+    cups_dinfo_t* Info() const { return m_info; }
+
+private:
+    cups_dest_t* m_dest = nullptr;
+    cups_dinfo_t* m_info = nullptr;
+};
+
 } // namespace
 
 CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
 {
     CCupsCapabilities caps;
-    const std::string name = printer.ToUtf8();
-    const std::string::size_type slash = name.find('/');
-    const std::string queue = slash == std::string::npos ? name : name.substr(0, slash);
-    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr);
-    if (dest == nullptr)
+    const NamedDestInfo named(printer);
+    if (!named.IsKnown())
         return caps;
-    cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest);
-    if (info == nullptr)
-    {
-        cupsFreeDests(1, dest);
-        return caps;
-    }
+    cups_dest_t* dest = named.Dest();
+    cups_dinfo_t* info = named.Info();
     caps.m_bKnown = true;
     if (ipp_attribute_t* color = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "color"))
         caps.m_nColor = ippGetBoolean(color, 0) != 0 ? 1 : 0;
@@ -129,8 +159,6 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
         caps.m_media.push_back(media);
     }
     ReadCustomRange(cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media"), caps);
-    cupsFreeDestInfo(info);
-    cupsFreeDests(1, dest);
     return caps;
 }
 
@@ -180,42 +208,30 @@ CDevMode CCupsPrinters::GetDefaultDevMode(const CString& printer)
 bool CCupsPrinters::GetPrintableMargins(const CString& printer, const CString& media,
                                         int margins[4])
 {
-    DestList dests;
-    for (const cups_dest_t& dest : dests)
-    {
-        if (DestName(dest) != printer)
-            continue;
-        auto* destination = const_cast<cups_dest_t*>(&dest);
-        cups_dinfo_t* info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, destination);
-        if (info == nullptr)
-            return false;
-        cups_size_t size{};
-        bool found = !media.IsEmpty() &&
-                     cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, destination, info,
-                                            media.ToUtf8().c_str(), CUPS_MEDIA_FLAGS_DEFAULT,
-                                            &size) != 0;
-        if (!found)
-            found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, destination, info,
-                                            CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
-        cupsFreeDestInfo(info);
-        if (!found)
-            return false;
-        margins[0] = size.left;
-        margins[1] = size.top;
-        margins[2] = size.right;
-        margins[3] = size.bottom;
-        return true;
-    }
-    return false;
+    const NamedDestInfo named(printer);
+    if (!named.IsKnown())
+        return false;
+    cups_size_t size{};
+    bool found = !media.IsEmpty() &&
+                 cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, named.Dest(), named.Info(),
+                                        media.ToUtf8().c_str(), CUPS_MEDIA_FLAGS_DEFAULT,
+                                        &size) != 0;
+    if (!found)
+        found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, named.Dest(), named.Info(),
+                                        CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+    if (!found)
+        return false;
+    margins[0] = size.left;
+    margins[1] = size.top;
+    margins[2] = size.right;
+    margins[3] = size.bottom;
+    return true;
 }
 
 int CCupsPrinters::SubmitPdf(const CString& printer, const CString& pdfPath, const CString& title,
                              const CDevMode& devMode, CString& error)
 {
-    const std::string name = printer.ToUtf8();
-    const std::string::size_type slash = name.find('/');
-    const std::string queue = slash == std::string::npos ? name : name.substr(0, slash);
-
+    const std::string queue = QueueOf(printer);
     cups_option_t* options = nullptr;
     int count = 0;
     const std::string copies = std::to_string(std::max<int>(1, devMode.dmCopies));
