@@ -212,10 +212,9 @@ bool CCupsPrinters::GetPrintableMargins(const CString& printer, const CString& m
     if (!named.IsKnown())
         return false;
     cups_size_t size{};
-    bool found = !media.IsEmpty() &&
-                 cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, named.Dest(), named.Info(),
-                                        media.ToUtf8().c_str(), CUPS_MEDIA_FLAGS_DEFAULT,
-                                        &size) != 0;
+    bool found = !media.IsEmpty() && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, named.Dest(),
+                                                            named.Info(), media.ToUtf8().c_str(),
+                                                            CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
     if (!found)
         found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, named.Dest(), named.Info(),
                                         CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
