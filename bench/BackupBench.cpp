@@ -9,7 +9,7 @@
 
 #include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
-#include "records/BackupRestore.h"
+#include "backup/BackupRestore.h"
 
 #include <benchmark/benchmark.h>
 

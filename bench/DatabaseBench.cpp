@@ -8,8 +8,8 @@
 // same file, without ODBC and recordsets.
 
 #include "base/MessageBox.h"
-#include "database/DatabaseConnection.h"
-#include "database/InspectionRecords.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/InspectionRecords.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

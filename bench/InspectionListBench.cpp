@@ -6,11 +6,11 @@
 // `sqlite3 -csv` writing the same query's rows from the same file.
 
 #include "base/MessageBox.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/DatabaseConnection.h"
 #include "gdi/ImageDC.h"
 #include "grid/GridSheet.h"
-#include "records/inspectionlist/InspectionList.h"
-#include "records/inspectionlist/InspectionRecordQuery.h"
+#include "inspectionlist/InspectionList.h"
+#include "inspectionlist/InspectionRecordQuery.h"
 #include "registry/WinApp.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 
 #include "document/CorvaneDoc.h"
 #include "graph/GraphPainter.h"
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"

@@ -5,8 +5,8 @@
 #include "document/ApplicationPaths.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
-#include "database/BlankDatabaseSeeds.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/BlankDatabaseSeeds.h"
+#include "database/core/DatabaseConnection.h"
 #include "odbc/DBException.h"
 #include "odbc/Recordset.h"
 

@@ -1,7 +1,7 @@
 #include "database/DeleteButtonPassword.h"
 
 #include "database/PasswordHash.h"
-#include "database/SettingsRecordset.h"
+#include "database/core/SettingsRecordset.h"
 #include "odbc/DBException.h"
 
 namespace

@@ -4,7 +4,7 @@
 // (libsodium's Argon2id string), never in the clear: these are the only
 // functions that read or write it. An unset password accepts an empty entry.
 
-#include "database/DatabaseConnection.h"
+#include "database/core/DatabaseConnection.h"
 #include "database/PasswordHash.h"
 
 // Stores the hash of `password` (an empty password removes the protection).

@@ -1,12 +1,12 @@
 #include "database/DocumentDatabase.h"
 
 #include "document/CorvaneDoc.h"
-#include "database/DataFiles.h"
-#include "database/InspectionRecords.h"
-#include "database/InspectionRecordsFileInfo.h"
-#include "database/Inspectors.h"
-#include "database/ShopInfoRecordset.h"
-#include "database/HydroRecords.h"
+#include "database/core/DataFiles.h"
+#include "database/core/InspectionRecords.h"
+#include "database/core/InspectionRecordsFileInfo.h"
+#include "database/core/Inspectors.h"
+#include "database/core/ShopInfoRecordset.h"
+#include "database/hydro/HydroRecords.h"
 
 #include <cmath>
 

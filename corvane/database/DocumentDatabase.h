@@ -8,7 +8,7 @@
 // Database errors are thrown as CDBException to the document's caller.
 
 #include "document/IDocumentDatabase.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/DatabaseConnection.h"
 
 #include <functional>
 

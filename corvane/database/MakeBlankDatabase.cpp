@@ -9,8 +9,8 @@
 //     corvane-make-blankdb <schema-1 file> <output file>
 
 #include "base/MessageBox.h"
-#include "database/BlankDatabaseSeeds.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/BlankDatabaseSeeds.h"
+#include "database/core/DatabaseConnection.h"
 #include "odbc/DBException.h"
 
 #include <filesystem>

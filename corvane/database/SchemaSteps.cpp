@@ -1,6 +1,6 @@
 #include "database/SchemaSteps.h"
 
-#include "database/SqlDialect.h"
+#include "database/core/SqlDialect.h"
 
 namespace SchemaSteps
 {

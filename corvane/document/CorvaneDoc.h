@@ -31,9 +31,9 @@
 #include "base/OleDateTime.h"
 #include "base/OleDateTimeSpan.h"
 #include "base/String.h"
-#include "forms/PSIFormData.h"
-#include "forms/QDMeasurementList.h"
-#include "hydro/HydroAcqSingleData.h"
+#include "forms/records/PSIFormData.h"
+#include "forms/records/QDMeasurementList.h"
+#include "hydro/records/HydroAcqSingleData.h"
 
 #include <atomic>
 #include <functional>

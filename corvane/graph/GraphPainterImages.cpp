@@ -6,7 +6,7 @@
 #include "document/CorvaneDoc.h"
 #include "graph/GraphConstants.h"
 #include "graph/GraphPainter.h"
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 #include "gdi/DC.h"
 #include "gdi/Dib.h"
 #include "gdi/GdiConstants.h"

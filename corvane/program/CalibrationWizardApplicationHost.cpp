@@ -4,9 +4,9 @@
 #include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "program/CorvaneApp.h"
-#include "program/FileNameRule.h"
-#include "program/InspectionInfoPane.h"
-#include "program/InspectionSavedConfirmationDlg.h"
+#include "program/rules/FileNameRule.h"
+#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionSavedConfirmationDlg.h"
 #include "program/MainFrame.h"
 #include "program/ProgramDatabase.h"
 

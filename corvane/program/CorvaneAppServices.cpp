@@ -3,9 +3,9 @@
 #include "document/ApplicationPaths.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
-#include "program/PressureUnits.h"
+#include "program/rules/PressureUnits.h"
 #include "program/ProgramDatabase.h"
-#include "program/SelectionCombo.h"
+#include "program/panes/SelectionCombo.h"
 #include "program/SpecificationQueries.h"
 
 #include <wx/ctrlsub.h>

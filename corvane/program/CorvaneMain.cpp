@@ -5,7 +5,7 @@
 #include "base/MessageBox.h"
 #include "base/ProcessStat.h"
 #include "program/CorvaneApp.h"
-#include "program/LuxferModelSelectionDlg.h"
+#include "program/panes/LuxferModelSelectionDlg.h"
 #include "ui/WxMessageBoxHandler.h"
 
 #include <wx/app.h>

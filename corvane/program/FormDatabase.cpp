@@ -1,8 +1,8 @@
 #include "program/FormDatabase.h"
 
-#include "database/CustomersRecordset.h"
-#include "database/DatabaseConnection.h"
-#include "database/Inspectors.h"
+#include "database/core/CustomersRecordset.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/Inspectors.h"
 #include "odbc/DBException.h"
 
 namespace

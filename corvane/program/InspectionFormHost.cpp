@@ -1,12 +1,12 @@
 #include "program/InspectionFormHost.h"
 
-#include "program/IInspectionInfoDatabase.h"
+#include "program/panes/IInspectionInfoDatabase.h"
 
 #include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
 #include "instruments/ui/InstrumentDialogs.h"
 #include "program/CorvaneApp.h"
-#include "program/FileNameRule.h"
+#include "program/rules/FileNameRule.h"
 #include "program/FormDatabase.h"
 #include "hydro/ui/HydroFormTestDialog.h"
 #include "program/ProgramDatabase.h"

@@ -3,7 +3,7 @@
 #include "base/MessageBox.h"
 #include "print/FilePrinter.h"
 #include "ui/DataExchange.h"
-#include "program/FolderDialog.h"
+#include "program/panes/FolderDialog.h"
 #include "ui/WxText.h"
 
 #include <wx/button.h>

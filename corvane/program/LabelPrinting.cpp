@@ -3,7 +3,7 @@
 #include "base/MessageBox.h"
 #include "print/PrinterSettings.h"
 #include "program/LabelPrinterDlg.h"
-#include "program/LabelServerSettings.h"
+#include "program/rules/LabelServerSettings.h"
 
 #include <algorithm>
 

@@ -4,16 +4,17 @@
 #include "graph/ui/GraphView.h"
 #include "base/MessageBox.h"
 #include "forms/printing/InspectionPrintJob.h"
-#include "hydro/ui/HydroAcqDataEntryDlg.h"
-#include "program/FileInformationDlg.h"
+#include "hydro/station/ui/HydroAcqDataEntryDlg.h"
+#include "program/panes/FileInformationDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
-#include "program/CommentPane.h"
+#include "program/panes/CommentPane.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneView.h"
-#include "program/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoPane.h"
 #include "instruments/ui/InstrumentInfoPane.h"
+#include "ui/WxText.h"
 
 #include <wx/accel.h>
 #include <wx/dcclient.h>

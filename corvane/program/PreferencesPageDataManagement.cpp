@@ -1,7 +1,7 @@
 #include "program/PreferencesPageDataManagement.h"
 
 #include "ui/DataExchange.h"
-#include "program/FolderDialog.h"
+#include "program/panes/FolderDialog.h"
 #include "program/PreferencesControls.h"
 
 #include <wx/button.h>

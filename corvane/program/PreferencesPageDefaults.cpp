@@ -1,7 +1,7 @@
 #include "program/PreferencesPageDefaults.h"
 
 #include "program/PreferencesControls.h"
-#include "program/SelectionCombo.h"
+#include "program/panes/SelectionCombo.h"
 
 #include <wx/combobox.h>
 #include <wx/sizer.h>

@@ -2,7 +2,7 @@
 
 #include "ui/DataExchange.h"
 #include "program/PreferencesControls.h"
-#include "program/SelectionCombo.h"
+#include "program/panes/SelectionCombo.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>

@@ -18,7 +18,7 @@
 #include "resources/CommandIds.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneView.h"
-#include "program/FileNameRule.h"
+#include "program/rules/FileNameRule.h"
 #include "program/LabelPrinting.h"
 #include "ui/WxText.h"
 

@@ -2,12 +2,12 @@
 
 #include "base/File.h"
 #include "base/MessageBox.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/DatabaseConnection.h"
 #include "database/DocumentDatabase.h"
-#include "database/InspectionRecordValues.h"
-#include "database/InspectionRecords.h"
+#include "database/core/InspectionRecordValues.h"
+#include "database/core/InspectionRecords.h"
 #include "odbc/DBException.h"
-#include "program/InspectionInfoDatabase.h"
+#include "program/panes/InspectionInfoDatabase.h"
 #include "program/ShopDatabase.h"
 
 CProgramDatabase::CProgramDatabase()

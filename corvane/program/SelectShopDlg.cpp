@@ -2,7 +2,7 @@
 
 #include "base/Exception.h"
 #include "base/MessageBox.h"
-#include "program/IShopDatabase.h"
+#include "program/panes/IShopDatabase.h"
 #include "program/PasswordDlg.h"
 #include "program/ShopInfoDlg.h"
 #include "ui/WxText.h"

@@ -18,7 +18,7 @@
 #include "program/CorvaneView.h"
 #include "program/MenuAccessCodes.h"
 #include "program/PasswordDlg.h"
-#include "program/ScanFrequencyDlg.h"
+#include "program/panes/ScanFrequencyDlg.h"
 #include "ui/WxText.h"
 
 #include <wx/filedlg.h>

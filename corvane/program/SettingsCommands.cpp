@@ -14,7 +14,7 @@
 #include "instruments/ui/FindComPortDlg.h"
 #include "program/CorvaneApp.h"
 #include "program/DatabaseSettings.h"
-#include "program/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoPane.h"
 #include "program/PreferencesPageDataManagement.h"
 #include "program/PreferencesPageDefaults.h"
 #include "program/PreferencesPageGeneral.h"
@@ -25,7 +25,7 @@
 #include "ui/PropertySheet.h"
 #include "program/SelectShopDlg.h"
 
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
 #include "program/ShopDatabase.h"
 
-#include "database/DatabaseConnection.h"
+#include "database/core/DatabaseConnection.h"
 #include "database/DeleteButtonPassword.h"
-#include "database/SettingsRecordset.h"
-#include "database/ShopInfoRecordset.h"
+#include "database/core/SettingsRecordset.h"
+#include "database/core/ShopInfoRecordset.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The shop dialogs' look-ups on the program's connection (ODBC, no wx).
 
-#include "program/IShopDatabase.h"
+#include "program/panes/IShopDatabase.h"
 
 class CDatabaseConnection;
 

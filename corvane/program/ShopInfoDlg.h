@@ -3,7 +3,7 @@
 // name that is empty once its blanks are trimmed.
 
 #include "ui/Dialog.h"
-#include "program/IShopDatabase.h"
+#include "program/panes/IShopDatabase.h"
 
 class CShopInfoDlg : public CDialog
 {

@@ -1,9 +1,9 @@
 #include "program/SpecificationQueries.h"
 
 #include "base/ErrorMessage.h"
-#include "database/DatabaseConnection.h"
-#include "database/IsRecordsetEmpty.h"
-#include "database/SpecificationData.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/IsRecordsetEmpty.h"
+#include "database/core/SpecificationData.h"
 #include "odbc/DBException.h"
 
 namespace SpecificationQueries

@@ -5,7 +5,7 @@
 // unit.
 
 #include "base/String.h"
-#include "program/PressureUnits.h"
+#include "program/rules/PressureUnits.h"
 
 #include <optional>
 

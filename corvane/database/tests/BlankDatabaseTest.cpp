@@ -1,7 +1,7 @@
 #include "database/tests/DatabaseTestSupport.h"
 
-#include "database/BlankDatabaseSeeds.h"
-#include "database/SettingsRecordset.h"
+#include "database/core/BlankDatabaseSeeds.h"
+#include "database/core/SettingsRecordset.h"
 #include "odbc/Recordset.h"
 
 #include <gtest/gtest.h>

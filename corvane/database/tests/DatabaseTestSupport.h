@@ -8,7 +8,7 @@
 // without having run.
 
 #include "base/ScriptedMessageBoxes.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/DatabaseConnection.h"
 
 #include <filesystem>
 #include <map>

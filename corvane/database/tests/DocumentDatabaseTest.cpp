@@ -3,10 +3,10 @@
 #include "document/CorvaneDoc.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
-#include "database/DataFiles.h"
+#include "database/core/DataFiles.h"
 #include "database/DocumentDatabase.h"
-#include "database/InspectionRecords.h"
-#include "database/HydroRecords.h"
+#include "database/core/InspectionRecords.h"
+#include "database/hydro/HydroRecords.h"
 
 #include <gtest/gtest.h>
 

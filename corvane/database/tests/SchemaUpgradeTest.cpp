@@ -1,12 +1,12 @@
 #include "database/tests/DatabaseTestSupport.h"
 
-#include "database/BlankDatabaseSeeds.h"
-#include "database/CalibrationRecords.h"
+#include "database/core/BlankDatabaseSeeds.h"
+#include "database/core/CalibrationRecords.h"
 #include "database/DeleteButtonPassword.h"
-#include "database/Inspectors.h"
-#include "database/SettingsRecordset.h"
-#include "database/ShopInfoRecordset.h"
-#include "database/HydroRecords.h"
+#include "database/core/Inspectors.h"
+#include "database/core/SettingsRecordset.h"
+#include "database/core/ShopInfoRecordset.h"
+#include "database/hydro/HydroRecords.h"
 #include "odbc/DBException.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "database/SqlDialect.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/SqlDialect.h"
+#include "database/core/DatabaseConnection.h"
 #include "database/SchemaSteps.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "document/ApplicationPaths.h"
 #include "document/ProgramVersion.h"
 #include "base/File.h"
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "forms/pitdepth/QDMeasurementListWnd.h"
 
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 #include "gdi/ImageDC.h"
 #include "grid/GridCell.h"
 

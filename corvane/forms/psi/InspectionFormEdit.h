@@ -8,8 +8,8 @@
 
 #include "forms/psi/IHydroTestDialog.h"
 
-#include "forms/PSIFormData.h"
-#include "forms/QDMeasurementList.h"
+#include "forms/records/PSIFormData.h"
+#include "forms/records/QDMeasurementList.h"
 
 #include "base/OleDateTime.h"
 #include "base/String.h"

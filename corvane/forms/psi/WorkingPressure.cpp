@@ -1,6 +1,6 @@
 #include "forms/psi/WorkingPressure.h"
 
-#include "forms/PSIFormData.h"
+#include "forms/records/PSIFormData.h"
 
 #include <cerrno>
 #include <climits>

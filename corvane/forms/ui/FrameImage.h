@@ -2,7 +2,7 @@
 // Pictures of the pit-depth video as wx images: the frame capture's
 // 24-bit pictures (blue, green, red) and stored JPEG files.
 
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 
 #include <wx/image.h>
 

@@ -1,6 +1,6 @@
 #include "forms/ui/QDMeasurementDlg.h"
 
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 #include "ui/DataExchange.h"
 #include "forms/ui/FrameImage.h"
 #include "ui/WxText.h"

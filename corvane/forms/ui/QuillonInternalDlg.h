@@ -13,7 +13,7 @@
 
 #include "ui/Dialog.h"
 
-#include "forms/QDMeasurementList.h"
+#include "forms/records/QDMeasurementList.h"
 #include "forms/pitdepth/QDMeasurementListWnd.h"
 #include "forms/pitdepth/QuillonPoller.h"
 

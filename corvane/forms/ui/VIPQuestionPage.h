@@ -7,7 +7,7 @@
 
 #include "forms/ui/FormPage.h"
 
-#include "forms/PSIFormData.h"
+#include "forms/records/PSIFormData.h"
 
 #include <vector>
 

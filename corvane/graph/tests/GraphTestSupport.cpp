@@ -1,7 +1,7 @@
 #include "graph/tests/GraphTestSupport.h"
 
 #include "base/StringTable.h"
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"

@@ -2,7 +2,7 @@
 
 #include "document/CorvaneDoc.h"
 #include "graph/ui/SpiralCanvas.h"
-#include "graph/SpiralOffscreen.h"
+#include "graph/gl/SpiralOffscreen.h"
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
 #include "instruments/CorvaneLink.h"

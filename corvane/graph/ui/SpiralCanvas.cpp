@@ -1,7 +1,7 @@
 #include "graph/ui/SpiralCanvas.h"
 
 #include "document/CorvaneDoc.h"
-#include "graph/SpiralRenderer.h"
+#include "graph/gl/SpiralRenderer.h"
 
 #include <wx/dcclient.h>
 

@@ -2,8 +2,8 @@
 
 #include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
-#include "database/CustomersRecordset.h"
-#include "database/DatabaseConnection.h"
+#include "database/core/CustomersRecordset.h"
+#include "database/core/DatabaseConnection.h"
 
 const char* const CHydroCalibrationEntry::kCodeTexts[kCodeCount] = {
     "A - Pass", "B - Fail, Permanent Expansion Exceeds", "C - Fail, Excessive Elastic Expansion",

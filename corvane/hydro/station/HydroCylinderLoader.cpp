@@ -1,11 +1,11 @@
 #include "hydro/station/HydroCylinderLoader.h"
 
 #include "base/MessageBox.h"
-#include "database/CustomersRecordset.h"
-#include "database/DatabaseConnection.h"
-#include "database/InspectionRecords.h"
-#include "database/HydroRecords.h"
-#include "database/HydroRecordsREEandREESource.h"
+#include "database/core/CustomersRecordset.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/InspectionRecords.h"
+#include "database/hydro/HydroRecords.h"
+#include "database/hydro/HydroRecordsREEandREESource.h"
 
 #include <cmath>
 

@@ -5,11 +5,11 @@
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
-#include "database/DataFiles.h"
-#include "database/DatabaseConnection.h"
-#include "database/InspectionRecords.h"
+#include "database/core/DataFiles.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/InspectionRecords.h"
 #include "hydro/station/HydroCalibrationEntry.h"
-#include "database/HydroRecords.h"
+#include "database/hydro/HydroRecords.h"
 
 #include <cmath>
 #include <utility>

@@ -5,12 +5,12 @@
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTimeSpan.h"
-#include "database/DataFiles.h"
-#include "database/DatabaseConnection.h"
-#include "database/InspectionRecords.h"
-#include "hydro/HydroAcqSingleDataNode.h"
+#include "database/core/DataFiles.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/InspectionRecords.h"
+#include "hydro/records/HydroAcqSingleDataNode.h"
 #include "hydro/station/HydroJacketJudge.h"
-#include "database/HydroRecords.h"
+#include "database/hydro/HydroRecords.h"
 
 CHydroJacketSaver::CHydroJacketSaver(CCorvaneDoc& document, CDatabaseConnection& connection)
     : m_document(document), m_connection(connection)

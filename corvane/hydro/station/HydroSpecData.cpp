@@ -2,9 +2,9 @@
 
 #include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
-#include "database/DatabaseConnection.h"
-#include "database/SelectionValues.h"
-#include "database/SpecificationData.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/SelectionValues.h"
+#include "database/core/SpecificationData.h"
 
 namespace
 {

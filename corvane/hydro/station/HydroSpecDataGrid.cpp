@@ -1,6 +1,6 @@
 #include "hydro/station/HydroSpecDataGrid.h"
 
-#include "database/DatabaseConnection.h"
+#include "database/core/DatabaseConnection.h"
 #include "gdi/ImageDC.h"
 #include "grid/GridCell.h"
 #include "hydro/station/HydroSpecData.h"

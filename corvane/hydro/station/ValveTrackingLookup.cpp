@@ -2,7 +2,7 @@
 
 #include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
-#include "database/InspectionRecordsLookupValveTrackingNo.h"
+#include "database/core/InspectionRecordsLookupValveTrackingNo.h"
 
 CValveTrackingLookup::CValveTrackingLookup(CDatabaseConnection* connection)
     : m_pConnection(connection)

@@ -9,7 +9,7 @@
 // returns IDOK when Finish was pressed after the test completed or stopped,
 // IDCANCEL when the window was closed with nothing running.
 
-#include "hydro/station/HydroTestSequence.h"
+#include "hydro/sequence/HydroTestSequence.h"
 
 #include "ui/Dialog.h"
 

@@ -3,7 +3,7 @@
 // window's Cairo context. The chart covers the whole window, so the
 // background is never erased first and the picture does not flicker.
 
-#include "hydro/station/HydroChart.h"
+#include "hydro/sequence/HydroChart.h"
 
 #include <wx/window.h>
 

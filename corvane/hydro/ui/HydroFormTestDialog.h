@@ -5,7 +5,7 @@
 // a jacket's result and its samples. The window is kept after it closes so
 // that those can be read.
 
-#include "hydro/station/IHydroTestInputs.h"
+#include "hydro/sequence/IHydroTestInputs.h"
 #include "forms/psi/IHydroTestDialog.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "hydro/ui/HydroView.h"
 
-#include "hydro/HydroAcqSingleData.h"
+#include "hydro/records/HydroAcqSingleData.h"
 
 CHydroView::CHydroView(wxWindow* parent, int id, SampleSource samples)
     : CHydroChartWindow(parent, id, CHydroChart::ForView()), m_samples(std::move(samples))

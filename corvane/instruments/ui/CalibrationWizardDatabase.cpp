@@ -1,10 +1,10 @@
 #include "instruments/ui/CalibrationWizardDatabase.h"
 
-#include "database/CalibrationRecords.h"
-#include "database/DatabaseConnection.h"
-#include "database/Inspectors.h"
-#include "database/IsRecordsetEmpty.h"
-#include "database/SettingsRecordset.h"
+#include "database/core/CalibrationRecords.h"
+#include "database/core/DatabaseConnection.h"
+#include "database/core/Inspectors.h"
+#include "database/core/IsRecordsetEmpty.h"
+#include "database/core/SettingsRecordset.h"
 #include "odbc/DBException.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "document/ApplicationPaths.h"
 #include "signal/CylinderRules.h"
 #include "base/File.h"
-#include "program/LuxferModelSelectionDlg.h"
+#include "program/panes/LuxferModelSelectionDlg.h"
 #include "program/ProgramDatabase.h"
-#include "program/SelectionCombo.h"
+#include "program/panes/SelectionCombo.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "program/tests/AppServicesTestRows.h"
 
-#include "database/SelectionValues.h"
-#include "database/SpecificationData.h"
+#include "database/core/SelectionValues.h"
+#include "database/core/SpecificationData.h"
 #include "program/ProgramDatabase.h"
 
 #include <gtest/gtest.h>

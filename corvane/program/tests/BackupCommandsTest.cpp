@@ -6,15 +6,15 @@
 #include "program/tests/ProgramFixture.h"
 
 #include "document/ApplicationPaths.h"
-#include "records/RegistryBackup.h"
-#include "records/BackupRestore.h"
-#include "records/ui/BackupRestoreDlg.h"
+#include "backup/RegistryBackup.h"
+#include "backup/BackupRestore.h"
+#include "backup/ui/BackupRestoreDlg.h"
 #include "registry/Registry.h"
 #include "resources/CommandIds.h"
 #include "program/ProgramDatabase.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
-#include "records/tests/ZipTestTools.h"
+#include "backup/tests/ZipTestTools.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>

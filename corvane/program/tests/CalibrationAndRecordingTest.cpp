@@ -12,11 +12,11 @@
 #include "instruments/CorvaneLink.h"
 #include "resources/CommandIds.h"
 #include "simulators/CorvaneSimulator.h"
-#include "program/InspectionInfoPane.h"
-#include "program/InspectionSavedConfirmationDlg.h"
+#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionSavedConfirmationDlg.h"
 #include "instruments/ui/InstrumentInfoPane.h"
 #include "program/ProgramDatabase.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>

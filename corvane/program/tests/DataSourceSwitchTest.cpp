@@ -4,9 +4,9 @@
 #include "instruments/ui/tests/ModalScript.h"
 #include "resources/CommandIds.h"
 #include "program/DatabaseSettings.h"
-#include "program/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoPane.h"
 #include "document/ICommentPane.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>

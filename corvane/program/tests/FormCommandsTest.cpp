@@ -6,13 +6,13 @@
 
 #include "resources/CommandIds.h"
 #include "program/FormDatabase.h"
-#include "program/IInspectionInfoDatabase.h"
+#include "program/panes/IInspectionInfoDatabase.h"
 #include "forms/ui/PSIFormCondition.h"
 #include "forms/ui/PSIFormGeneralPage.h"
 #include "forms/ui/PSIFormPropSheet.h"
 #include "program/ProgramDatabase.h"
 #include "forms/ui/VIPFormPropSheet.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/textctrl.h>
 

@@ -7,7 +7,7 @@
 #include "print/FilePrinter.h"
 #include "registry/tests/TempConfigHome.h"
 #include "program/LabelPrinterDlg.h"
-#include "program/LabelServerSettings.h"
+#include "program/rules/LabelServerSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "gdi/ImageFile.h"
 #include "graph/GraphCapture.h"
 #include "graph/GraphPainter.h"
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 #include "print/FilePrinter.h"
 #include "print/PrintInfo.h"
 #include "print/PrintJob.h"
@@ -17,7 +17,7 @@
 #include "print/ui/PrintDialog.h"
 #include "resources/CommandIds.h"
 #include "program/CorvaneView.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/choice.h>
 #include <wx/prntbase.h>

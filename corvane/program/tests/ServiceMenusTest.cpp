@@ -5,11 +5,11 @@
 #include "document/CorvaneDoc.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
-#include "hydro/HydroAcqSingleDataNode.h"
+#include "hydro/records/HydroAcqSingleDataNode.h"
 #include "resources/CommandIds.h"
 #include "program/MenuAccessCodes.h"
 #include "program/PasswordDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include "simulators/CorvaneSimulator.h"
 

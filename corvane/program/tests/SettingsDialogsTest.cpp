@@ -5,11 +5,11 @@
 #include "resources/CommandIds.h"
 #include "program/DataSourceList.h"
 #include "program/DatabaseSettings.h"
-#include "program/IShopDatabase.h"
+#include "program/panes/IShopDatabase.h"
 #include "program/ProgramDatabase.h"
 #include "program/SelectShopDlg.h"
 #include "program/ShopInfoDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>

@@ -1,8 +1,8 @@
 #include "program/SpecificationQueries.h"
 
 #include "base/ScriptedMessageBoxes.h"
-#include "database/SelectionValues.h"
-#include "database/SpecificationData.h"
+#include "database/core/SelectionValues.h"
+#include "database/core/SpecificationData.h"
 #include "database/tests/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>

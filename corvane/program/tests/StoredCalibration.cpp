@@ -1,6 +1,6 @@
 #include "program/tests/StoredCalibration.h"
 
-#include "database/CalibrationRecords.h"
+#include "database/core/CalibrationRecords.h"
 #include "program/ProgramDatabase.h"
 
 StoredCalibration ReadStoredCalibration(CProgramDatabase& database, int id)

@@ -2,7 +2,7 @@
 
 #include "forms/pitdepth/QDMeasurementListWnd.h"
 
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
 

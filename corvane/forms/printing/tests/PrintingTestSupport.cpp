@@ -1,7 +1,7 @@
 #include "forms/printing/tests/PrintingTestSupport.h"
 
 #include "document/CorvaneDoc.h"
-#include "forms/QDMeasurement.h"
+#include "forms/records/QDMeasurement.h"
 
 #include <algorithm>
 #include <cstdlib>

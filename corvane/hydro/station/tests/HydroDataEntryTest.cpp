@@ -2,9 +2,9 @@
 
 #include "document/CorvaneDoc.h"
 #include "signal/CylinderRules.h"
-#include "database/InspectionRecords.h"
+#include "database/core/InspectionRecords.h"
 #include "hydro/station/HydroDataEntry.h"
-#include "database/HydroRecords.h"
+#include "database/hydro/HydroRecords.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "instruments/ui/tests/DialogTestSupport.h"
 #include "instruments/ui/tests/ModalScript.h"
 
-#include "hydro/HydroAcqSingleData.h"
-#include "hydro/station/HydroInstrumentInputs.h"
-#include "hydro/HydroSimulation.h"
-#include "hydro/station/HydroSimulationInputs.h"
+#include "hydro/records/HydroAcqSingleData.h"
+#include "hydro/sequence/HydroInstrumentInputs.h"
+#include "hydro/records/HydroSimulation.h"
+#include "hydro/sequence/HydroSimulationInputs.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 

@@ -2,8 +2,8 @@
 
 #include "instruments/ui/tests/ModalScript.h"
 
-#include "hydro/HydroSimulation.h"
-#include "hydro/station/HydroSimulationInputs.h"
+#include "hydro/records/HydroSimulation.h"
+#include "hydro/sequence/HydroSimulationInputs.h"
 #include "forms/psi/HydroMeasureFlow.h"
 #include "hydro/ui/HydroAcqTestDlg.h"
 

@@ -2,8 +2,8 @@
 
 #include "instruments/ui/tests/DialogTestSupport.h"
 
-#include "hydro/HydroAcqSingleData.h"
-#include "ui/WxTestSupport.h"
+#include "hydro/records/HydroAcqSingleData.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

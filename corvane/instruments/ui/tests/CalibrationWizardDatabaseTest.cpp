@@ -2,7 +2,7 @@
 
 #include "database/tests/DatabaseTestSupport.h"
 #include "document/CorvaneDoc.h"
-#include "database/CalibrationRecords.h"
+#include "database/core/CalibrationRecords.h"
 #include "database/DeleteButtonPassword.h"
 
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include "registry/WinApp.h"
 #include "simulators/CorvaneSimulator.h"
 #include "base/testing/TemporaryUserSettings.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -13,7 +13,7 @@
 #include "simulators/QuillonSimulator.h"
 #include "simulators/SimulatedPortSet.h"
 #include "base/testing/TemporaryUserSettings.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <atomic>
 #include <chrono>

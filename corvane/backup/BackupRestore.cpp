@@ -1,0 +1,694 @@
+#include "backup/BackupRestore.h"
+
+#include "backup/ArchiveCloser.h"
+#include "backup/PendingArchive.h"
+#include "backup/StagingFolder.h"
+#include "backup/ZipReader.h"
+#include "backup/ZipWriter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace corvane::records
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+
+std::string Trim(const std::string& text)
+{
+    auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string WithSlash(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool WalkFolder(const std::string& root, const std::string& relative, const struct stat* skip,
+                std::vector<std::string>& files, std::uint64_t& bytes)
+{
+    DIR* dir = ::opendir((root + relative).c_str());
+    if (!dir)
+        return false;
+    std::vector<std::string> names;
+    while (dirent* entry = ::readdir(dir))
+    {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    // Sorted, so the same folder always gives the same archive.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const std::string path = relative + name;
+        struct stat st
+        {
+        };
+        if (::lstat((root + path).c_str(), &st) != 0)
+            return false;
+        if (S_ISDIR(st.st_mode))
+        {
+            if (!WalkFolder(root, path + "/", skip, files, bytes))
+                return false;
+        }
+        else if (S_ISREG(st.st_mode))
+        {
+            // Earlier backups kept beside the data are no data: each
+            // archive would hold all the ones before it.
+            if ((skip && SameFile(st, *skip)) || BackupRestore::IsBackupArchive(name))
+                continue;
+            files.push_back(path);
+            bytes += static_cast<std::uint64_t>(st.st_size);
+        }
+        // Links, sockets and devices are no inspection data.
+    }
+    return true;
+}
+
+// Moves a file, copying when the two places are on different disks.
+bool MoveFile(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EXDEV)
+        return false;
+    std::error_code error;
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
+    if (error)
+        return false;
+    fs::remove(from, error);
+    return true;
+}
+
+// Creates the folders of `relative` (with '/' separators) below `root`
+// without following a link anywhere below it; the folders made are listed
+// for an undo.
+bool MakeFoldersBelow(const std::string& root, const std::string& relative,
+                      std::vector<std::string>& made)
+{
+    std::string path = WithSlash(root);
+    std::size_t at = 0;
+    for (;;)
+    {
+        auto slash = relative.find('/', at);
+        if (slash == std::string::npos)
+            return true;
+        path += relative.substr(at, slash - at);
+        at = slash + 1;
+        struct stat st
+        {
+        };
+        if (::lstat(path.c_str(), &st) == 0)
+        {
+            if (!S_ISDIR(st.st_mode))
+                return false;
+        }
+        else if (::mkdir(path.c_str(), 0777) == 0)
+        {
+            made.push_back(path);
+        }
+        else
+        {
+            return false;
+        }
+        path += '/';
+    }
+}
+
+// The file an entry name lands on: "a//b" and "a/./b" are "a/b".
+std::string PathKey(const std::string& name)
+{
+    std::string key;
+    std::size_t at = 0;
+    while (at <= name.size())
+    {
+        auto slash = name.find('/', at);
+        if (slash == std::string::npos)
+            slash = name.size();
+        const std::string part = name.substr(at, slash - at);
+        if (!part.empty() && part != ".")
+            key += (key.empty() ? "" : "/") + part;
+        at = slash + 1;
+    }
+    return key;
+}
+
+// An entry's name as a message can show it: control characters (a NUL
+// among them) become '?'.
+std::string Printable(std::string name)
+{
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return name;
+}
+
+} // namespace
+
+BackupRestore::BackupRestore(BackupJob job, StatusSink status)
+    : m_job(std::move(job)), m_status(std::move(status))
+{
+}
+
+int BackupRestore::Percent() const
+{
+    const std::uint64_t total = m_total ? m_total.load() : 1;
+    return static_cast<int>(std::min<std::uint64_t>(100, m_done * 100 / total));
+}
+
+void BackupRestore::Post(int stage, const std::string& text, int percent)
+{
+    m_lastStatus = m_abort ? "Operation aborted." : text;
+    if (m_status)
+        m_status(stage, m_lastStatus, percent);
+}
+
+int BackupRestore::Fail(const std::string& text)
+{
+    m_lastStatus = text;
+    if (m_status)
+        m_status(0, text, 0);
+    return Failed;
+}
+
+// A cancelled backup keeps the ticks of what its (incomplete) archive holds;
+// a cancelled restore has changed nothing, so it ticks nothing.
+int BackupRestore::Cancel(int stage)
+{
+    Post(stage, "", Percent());
+    return Cancelled;
+}
+
+void BackupRestore::AddDone(std::uint64_t bytes)
+{
+    const int before = Percent();
+    m_done += bytes;
+    const int after = Percent();
+    // Only a change of the shown percent is worth a message to the window.
+    if (after != before && m_status && !m_abort)
+        m_status(-1, {}, after);
+}
+
+bool BackupRestore::ListFiles(const std::string& folder, const std::string& skip,
+                              std::vector<std::string>& files, std::uint64_t& bytes)
+{
+    struct stat skipped
+    {
+    };
+    const bool haveSkip = !skip.empty() && ::stat(skip.c_str(), &skipped) == 0;
+    return WalkFolder(WithSlash(folder), "", haveSkip ? &skipped : nullptr, files, bytes);
+}
+
+bool BackupRestore::IsSafeEntryName(const std::string& name)
+{
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
+        return false;
+    if (name.find('\0') != std::string::npos)
+        return false;
+    std::size_t at = 0;
+    while (at <= name.size())
+    {
+        auto next = name.find_first_of("/\\", at);
+        if (next == std::string::npos)
+            next = name.size();
+        const std::string part = name.substr(at, next - at);
+        if (part == "..")
+            return false;
+        at = next + 1;
+    }
+    return true;
+}
+
+bool BackupRestore::IsBackupArchive(const std::string& name)
+{
+    constexpr std::string_view extension = ".crbak";
+    if (name.size() < extension.size())
+        return false;
+    const std::string tail = name.substr(name.size() - extension.size());
+    return std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+namespace
+{
+// A path as '/'-separated text; a Windows path ("C:\...", or any path with
+// a backslash) compares without letter case.
+struct ComparablePath
+{
+    std::string text;
+    bool windows = false;
+};
+
+ComparablePath Comparable(std::string path)
+{
+    ComparablePath result;
+    result.windows = path.find('\\') != std::string::npos ||
+                     (path.size() >= 2 && path[1] == ':');
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (result.windows)
+        std::transform(path.begin(), path.end(), path.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    result.text = std::move(path);
+    return result;
+}
+
+std::string Lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+} // namespace
+
+std::string BackupRestore::RestoredPath(const std::string& storedPath,
+                                        const std::string& backedUpDataFolder,
+                                        const std::string& dataFolder,
+                                        const std::vector<std::string>& restoredFiles)
+{
+    const std::string trimmed = Trim(storedPath);
+    if (trimmed.empty() || Trim(dataFolder).empty())
+        return {};
+    const ComparablePath path = Comparable(trimmed);
+    const auto find = [&](const std::string& relative) -> const std::string*
+    {
+        for (const std::string& file : restoredFiles)
+            if (path.windows ? Lowered(file) == relative : file == relative)
+                return &file;
+        return nullptr;
+    };
+    const std::string target = WithSlash(Trim(dataFolder));
+    ComparablePath folder = Comparable(Trim(backedUpDataFolder));
+    if (!folder.text.empty())
+    {
+        folder.text = WithSlash(folder.text);
+        if (path.windows && !folder.windows)
+            folder.text = Lowered(folder.text);
+        if (path.text.size() > folder.text.size() &&
+            path.text.compare(0, folder.text.size(), folder.text) == 0)
+            if (const std::string* file = find(path.text.substr(folder.text.size())))
+                return target + *file;
+    }
+    // The folder setting changed since the file was saved: the longest
+    // restored name the path ends with.
+    const std::string* best = nullptr;
+    for (const std::string& file : restoredFiles)
+    {
+        const std::string name = path.windows ? Lowered(file) : file;
+        if (path.text.size() > name.size() &&
+            path.text.compare(path.text.size() - name.size(), name.size(), name) == 0 &&
+            path.text[path.text.size() - name.size() - 1] == '/' &&
+            (best == nullptr || file.size() > best->size()))
+            best = &file;
+    }
+    return best != nullptr ? target + *best : std::string();
+}
+
+BackupRestore::DatabaseKind BackupRestore::DatabaseKindOf(const std::string& path)
+{
+    char header[20] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(header, sizeof header);
+    if (in.gcount() >= 16 && std::memcmp(header, "SQLite format 3", 16) == 0)
+        return DatabaseKind::SQLite;
+    if (in.gcount() >= 19 && (std::memcmp(header + 4, "Standard Jet DB", 15) == 0 ||
+                              std::memcmp(header + 4, "Standard ACE DB", 15) == 0))
+        return DatabaseKind::Access;
+    return DatabaseKind::Unknown;
+}
+
+int BackupRestore::Backup()
+{
+    m_total = m_done = 0;
+    Post(0, "Starting data backup.", 0);
+    const std::string dataFolder = Trim(m_job.dataFolder);
+
+    std::vector<std::string> files;
+    std::uint64_t total = 0;
+    if (!dataFolder.empty() && !ListFiles(dataFolder, m_job.archivePath, files, total))
+        return Fail("Error occured during data file backup.");
+    // The archive may be written inside the data folder: it is never added to
+    // itself. It does not exist yet, so the name is left out too.
+    PendingArchive archive(m_job.archivePath);
+    ZipHandle* zip = ZipCreateOnDescriptor(archive.Take());
+    if (!zip)
+        return Fail("Unable to create the backup file, please check that the destination drive and "
+                    "file are not write "
+                    "protected.");
+    struct stat archiveStat
+    {
+    };
+    ::stat(archive.WrittenPath().c_str(), &archiveStat);
+    std::erase_if(files,
+                  [&](const std::string& file)
+                  {
+                      struct stat st
+                      {
+                      };
+                      return ::stat((WithSlash(dataFolder) + file).c_str(), &st) == 0 &&
+                             SameFile(st, archiveStat);
+                  });
+    ZipSetWriterProgress(zip, [this](std::uint64_t bytes) { AddDone(bytes); });
+
+    bool ok = true;
+    auto failWith = [&](const std::string& text)
+    {
+        ZipClose(zip);
+        return Fail(text);
+    };
+
+    const bool embedded = !m_job.databasePath.empty();
+    struct stat dbStat
+    {
+    };
+    if (embedded)
+    {
+        if (::stat(m_job.databasePath.c_str(), &dbStat) != 0)
+            return failWith("The database file '" + m_job.databasePath +
+                            "' is missing; nothing was backed up.");
+        total += static_cast<std::uint64_t>(dbStat.st_size);
+    }
+    m_total = total ? total : 1;
+
+    const std::string settings = m_job.exportSettings ? m_job.exportSettings() : std::string();
+    if (settings.empty() || ZipAddFromMemory(zip, "RegAndDBBackup\\CRRegistryBackup.reg",
+                                             settings.data(), settings.size()) != ZIP_OK)
+        return failWith("Could not add the Corvane registry settings to the backup file.");
+
+    Post(1, "Backing up database. Please wait.", 0);
+    if (embedded)
+    {
+        if (m_job.closeDatabase)
+            m_job.closeDatabase();
+        const std::uint32_t added =
+            ZipAddFile(zip, "RegAndDBBackup\\corvane4.mdb", m_job.databasePath);
+        const bool reopened = !m_job.reopenDatabase || m_job.reopenDatabase();
+        if (added != ZIP_OK)
+            return failWith("Could not add the database '" + m_job.databasePath +
+                            "' to the backup file.");
+        if (!reopened)
+            return failWith("The database could not be opened again after it was backed up.");
+    }
+    if (m_abort)
+    {
+        ZipClose(zip);
+        return Cancel(2);
+    }
+
+    Post(2, "Backing up data files. Please wait.", Percent());
+    // The files are compressed on every processor while the archive is
+    // written in order, so the archive is the same whatever the machine.
+    std::vector<ZipWriter::FileToAdd> entries;
+    entries.reserve(files.size());
+    for (const std::string& file : files)
+        entries.push_back({file, WithSlash(dataFolder) + file});
+    const unsigned threads = m_job.threads ? m_job.threads : ZipWriter::CompressionThreads();
+    ok = ZipAddFiles(zip, entries, threads,
+                     [this](std::size_t)
+                     {
+                         Post(2, "Backing up data files.", Percent());
+                         return !m_abort;
+                     }) == ZIP_OK;
+    if (!ok)
+        return failWith("Error occured during data file backup.");
+    if (m_abort)
+    {
+        ZipClose(zip);
+        return Cancel(2);
+    }
+    if (ZipClose(zip) != ZIP_OK || !archive.Commit())
+        return Fail("Error occured while closing the backup file; the backup is not complete.");
+    m_done = m_total.load();
+    Post(3, "Corvane data backup completed successfully. Backup file name: " + m_job.archivePath,
+         100);
+    return Finished;
+}
+
+int BackupRestore::Restore()
+{
+    m_total = m_done = 0;
+    m_keptDatabase = false;
+    m_restoredDatabase = false;
+    Post(0, "Starting data restore.", 0);
+    ZipHandle* zip = ZipArchiveOpen(m_job.archivePath, "");
+    if (!zip)
+        return Fail(
+            "Unable to open the backup file, please check that the destination drive and file.");
+    ArchiveCloser closer{zip};
+    ZipArchiveSetProgress(zip, [this](std::uint64_t bytes) { AddDone(bytes); });
+
+    ZipItem item;
+    ZipArchiveGetItem(zip, -1, item);
+    const std::int64_t count = item.index;
+    std::int64_t registryIndex = -1;
+    std::int64_t databaseIndex = -1;
+    std::map<std::string, std::int64_t> dataEntries; // target name -> index
+    std::set<std::string> names;
+    std::uint64_t total = 0;
+    auto unsafe = [this](const std::string& storedName)
+    {
+        return Fail("The backup file holds the entry '" + Printable(storedName) +
+                    "', which cannot be restored safely. Nothing was restored.");
+    };
+    for (std::int64_t i = 0; i < count; ++i)
+    {
+        if (ZipArchiveGetItem(zip, i, item) != ZIP_OK)
+            return Fail("The backup file is damaged: entry " + std::to_string(i + 1) +
+                        " cannot be read.");
+        // A backup made on Windows by hand may use backslashes.
+        std::string name = item.storedName;
+        std::replace(name.begin(), name.end(), '\\', '/');
+        // Two entries of one name would leave it to their order which one is
+        // restored; a name with a NUL would be written under a shorter one.
+        if (name.find('\0') != std::string::npos || !names.insert(PathKey(name)).second)
+            return unsafe(item.storedName);
+        total += item.uncompressedSize;
+        if (name == kRegistryEntry)
+        {
+            registryIndex = i;
+            continue;
+        }
+        if (name == kDatabaseEntry)
+        {
+            databaseIndex = i;
+            continue;
+        }
+        if (!IsSafeEntryName(item.storedName) || item.special || item.encrypted)
+            return unsafe(item.storedName);
+        if (name.back() == '/' || (item.attributes & 0x10))
+            continue; // folders are made for the files in them
+        dataEntries[name] = i;
+    }
+    if (registryIndex < 0)
+        return Fail("Could not find Corvane registry settings in backup file. Please make sure "
+                    "that the backup is not "
+                    "corrupted.");
+    const bool embedded = !m_job.databasePath.empty();
+    if (databaseIndex < 0 && embedded)
+        return Fail("Could not find Corvane database in backup file. Please make sure that the "
+                    "backup is not corrupted.");
+    const std::string dataFolder = Trim(m_job.dataFolder);
+    m_total = total ? total : 1;
+    if (m_abort)
+        return Cancel(0);
+
+    // Everything comes out into a private folder first and is checked there;
+    // only then are the settings, the database and the data files replaced.
+    const std::string stagingParent =
+        !dataFolder.empty() ? fs::path(WithSlash(dataFolder)).parent_path().parent_path().string()
+                            : fs::path(m_job.databasePath).parent_path().string();
+    StagingFolder staging(stagingParent.empty() ? "." : stagingParent);
+    if (!staging.Ok())
+        return Fail("Could not create a folder for the restore next to '" + dataFolder + "'.");
+    ZipArchiveSetBaseDir(zip, staging.Path());
+
+    std::string settingsPath = staging.Path() + "settings-XXXXXX";
+    int settingsFd = ::mkstemp(settingsPath.data());
+    if (settingsFd < 0)
+        return Fail("Could not extract Corvane registry settings from backup file. Please make "
+                    "sure that the backup is "
+                    "not corrupted.");
+    ::close(settingsFd);
+    if (ZipArchiveExtractItem(zip, registryIndex, settingsPath) != ZIP_OK)
+        return Fail("Could not extract Corvane registry settings from backup file. Please make "
+                    "sure that the backup is not corrupted.");
+    if (m_job.checkSettings && !m_job.checkSettings(settingsPath))
+        return Fail("Could not import Corvane registry settings from backup file. Please make sure "
+                    "that the backup is not corrupted. Nothing was restored.");
+    if (m_abort)
+        return Cancel(0);
+
+    Post(1, "Restoring database. Please wait.", Percent());
+    const std::string stagedDatabase = staging.Path() + "database";
+    bool replaceDatabase = false;
+    if (databaseIndex >= 0 && embedded)
+    {
+        if (ZipArchiveExtractItem(zip, databaseIndex, stagedDatabase) != ZIP_OK)
+            return Fail("Could not extract Corvane database from backup file. Please make sure "
+                        "that the backup is not "
+                        "corrupted.");
+        switch (DatabaseKindOf(stagedDatabase))
+        {
+        case DatabaseKind::Access:
+            m_keptDatabase = true;
+            break;
+        case DatabaseKind::SQLite:
+            if (m_job.checkDatabase && !m_job.checkDatabase(stagedDatabase))
+                return Fail("The database in the backup file cannot be used by this version of "
+                            "Corvane. Nothing was "
+                            "restored.");
+            replaceDatabase = true;
+            break;
+        case DatabaseKind::Unknown:
+            return Fail("The database in the backup file is not a database Corvane can read. "
+                        "Nothing was restored.");
+        }
+    }
+    if (m_abort)
+        return Cancel(0);
+
+    Post(1, "Restoring data files. Please wait.", Percent());
+    const std::string stagedData = staging.Path() + "data/";
+    ::mkdir(stagedData.c_str(), 0700);
+    for (const auto& [name, index] : dataEntries)
+    {
+        if (dataFolder.empty())
+            break;
+        std::vector<std::string> made;
+        if (!MakeFoldersBelow(stagedData, name, made) ||
+            ZipArchiveExtractItem(zip, index, stagedData + name) != ZIP_OK)
+            return Fail("Could not extract file '" + name +
+                        "' from backup file. Please make sure that the backup is not corrupted. "
+                        "Nothing was restored.");
+        Post(2, "Restoring data files. Please wait.", Percent());
+        if (m_abort)
+            return Cancel(0);
+    }
+
+    // From here on there is no cancelling: the checked files are swapped in,
+    // and every step is undone when a later one fails.
+    struct Move
+    {
+        std::string from, to;
+    };
+    std::vector<Move> moved;
+    std::vector<std::string> madeFolders;
+    const std::string oldFiles = staging.Path() + "old/";
+    ::mkdir(oldFiles.c_str(), 0700);
+    auto undo = [&]
+    {
+        for (auto it = moved.rbegin(); it != moved.rend(); ++it)
+            MoveFile(it->to, it->from);
+        for (auto it = madeFolders.rbegin(); it != madeFolders.rend(); ++it)
+            ::rmdir(it->c_str());
+    };
+    auto replace =
+        [&](const std::string& staged, const std::string& target, const std::string& oldName)
+    {
+        struct stat st
+        {
+        };
+        if (::lstat(target.c_str(), &st) == 0)
+        {
+            if (!S_ISREG(st.st_mode) || !MoveFile(target, oldFiles + oldName))
+                return false;
+            moved.push_back({target, oldFiles + oldName});
+        }
+        if (!MoveFile(staged, target))
+            return false;
+        moved.push_back({staged, target});
+        return true;
+    };
+
+    if (replaceDatabase && m_job.closeDatabase)
+        m_job.closeDatabase();
+    bool ok = !replaceDatabase || replace(stagedDatabase, m_job.databasePath, "database");
+    std::size_t number = 0;
+    // A data folder that was removed is made again for the restored files.
+    if (ok && !dataFolder.empty() && !dataEntries.empty() && ::mkdir(dataFolder.c_str(), 0777) == 0)
+        madeFolders.insert(madeFolders.begin(), dataFolder);
+    for (const auto& [name, index] : dataEntries)
+    {
+        if (!ok || dataFolder.empty())
+            break;
+        ok = MakeFoldersBelow(dataFolder, name, madeFolders) &&
+             replace(stagedData + name, WithSlash(dataFolder) + name,
+                     "file" + std::to_string(++number));
+    }
+    const std::string unchanged =
+        "; the settings, the database and the data files were left as they were.";
+    if (!ok)
+    {
+        undo();
+        if (replaceDatabase && m_job.reopenDatabase)
+            m_job.reopenDatabase();
+        return Fail("The restore could not replace the current files" + unchanged);
+    }
+    if (replaceDatabase && m_job.reopenDatabase && !m_job.reopenDatabase())
+    {
+        undo();
+        m_job.reopenDatabase();
+        return Fail("The restored database could not be opened" + unchanged);
+    }
+    // The settings go in last: their import changes nothing when it fails.
+    if (m_job.importSettings && !m_job.importSettings(settingsPath))
+    {
+        if (replaceDatabase && m_job.closeDatabase)
+            m_job.closeDatabase();
+        undo();
+        if (replaceDatabase && m_job.reopenDatabase)
+            m_job.reopenDatabase();
+        return Fail("Could not import Corvane registry settings from backup file. Please make sure "
+                    "that the backup is "
+                    "not corrupted" +
+                    unchanged);
+    }
+    m_restoredDatabase = replaceDatabase;
+    if (m_job.pointAtRestoredFiles && !dataFolder.empty())
+    {
+        std::vector<std::string> restored;
+        restored.reserve(dataEntries.size());
+        for (const auto& entry : dataEntries)
+            restored.push_back(entry.first);
+        m_job.pointAtRestoredFiles(restored, replaceDatabase);
+    }
+    m_done = m_total.load();
+    std::string text =
+        "Corvane data restore completed successfully from '" + m_job.archivePath + "'.";
+    if (m_keptDatabase)
+        text += " The backup holds a database of the Windows program, which cannot be used here: "
+                "the current database "
+                "was kept.";
+    else if (!embedded && databaseIndex >= 0)
+        text += " The database is on a server and was not changed.";
+    Post(3, text, 100);
+    return Finished;
+}
+
+} // namespace corvane::records

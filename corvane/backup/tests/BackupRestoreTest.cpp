@@ -1,0 +1,460 @@
+#include "backup/BackupRestore.h"
+#include "backup/ZipWriter.h"
+
+#include "backup/tests/ZipTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace corvane::records;
+using namespace corvane::records::test;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string kSqlite = std::string("SQLite format 3\0", 16) + "inspections v12";
+const std::string kAccess = std::string("\0\1\0\0Standard Jet DB\0", 20) + "old tables";
+const std::string kSettings =
+    "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\ZEM\\Corvane]\r\n";
+
+// A small installation: a settings store, a database file and a data folder.
+struct Installation
+{
+    TempFolder root;
+    std::string settings = kSettings + "\"Unit\"=\"mm\"\r\n";
+    int closes = 0;
+    int reopens = 0;
+    bool failReopen = false;
+
+    Installation()
+    {
+        WriteFile(root / "corvane4.mdb", kSqlite + " with Smith");
+        WriteFile(root / "Data/Smith/a.crv", "first inspection");
+        WriteFile(root / "Data/Smith/b.crv", std::string(3000, 'b'));
+        WriteFile(root / "Data/Jones/c.crv", "third");
+        WriteFile(root / "Data/.hidden", "kept too");
+    }
+
+    BackupJob Job(const fs::path& archive)
+    {
+        BackupJob job;
+        job.archivePath = archive.string();
+        job.dataFolder = (root / "Data").string() + "/";
+        job.databasePath = (root / "corvane4.mdb").string();
+        job.exportSettings = [this] { return settings; };
+        job.checkSettings = [](const std::string& path)
+        { return ReadFile(path).rfind("Windows Registry Editor Version 5.00", 0) == 0; };
+        job.importSettings = [this](const std::string& path)
+        {
+            settings = ReadFile(path);
+            return true;
+        };
+        job.closeDatabase = [this] { ++closes; };
+        job.reopenDatabase = [this]
+        {
+            ++reopens;
+            return !failReopen;
+        };
+        job.checkDatabase = [](const std::string& path)
+        { return ReadFile(path).find("v12") != std::string::npos; };
+        return job;
+    }
+
+    // Every file below the root with its contents, staging folders included.
+    std::map<std::string, std::string> Snapshot() const
+    {
+        std::map<std::string, std::string> files;
+        for (auto& entry : fs::recursive_directory_iterator(root.Path()))
+            if (entry.is_regular_file() && entry.path().extension() != ".crbak" &&
+                entry.path().extension() != ".zip" && entry.path().extension() != ".py")
+                files[fs::relative(entry.path(), root.Path()).string()] = ReadFile(entry.path());
+        files["(settings)"] = settings;
+        return files;
+    }
+};
+
+std::vector<std::string> EntryNames(const fs::path& archive)
+{
+    auto result = RunCommand(PYTHON " -c \"import zipfile,sys; [print(n) for n in "
+                                    "zipfile.ZipFile(sys.argv[1]).namelist()]\" '" +
+                             archive.string() + "'");
+    EXPECT_EQ(result.status, 0) << result.output;
+    return SplitLines(result.output);
+}
+
+// Python writes the hostile archives, as someone who means harm would.
+void MakeArchive(const fs::path& archive, const std::string& body)
+{
+    const std::string script = "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                               "z.writestr('RegAndDBBackup/CRRegistryBackup.reg', sys.argv[2])\n" +
+                               body + "\nz.close()\n";
+    WriteFile(archive.string() + ".py", script);
+    auto result = RunCommand(
+        PYTHON " '" + archive.string() + ".py' '" + archive.string() + "' 'Windows Registry " +
+        "Editor Version 5.00\r\n[HKEY_CURRENT_USER\\Software\\ZEM\\Corvane]\r\n\"Unit\"=\"in\"'");
+    ASSERT_EQ(result.status, 0) << result.output;
+}
+
+} // namespace
+
+TEST(BackupRestore, BackupThenRestoreGivesBackEverything)
+{
+    Installation shop;
+    // Saved inside the data folder: the archive must not swallow itself.
+    const fs::path archive = shop.root / "Data/backup.crbak";
+    std::vector<int> stages;
+    BackupRestore backup(shop.Job(archive),
+                         [&](int stage, const std::string&, int percent)
+                         {
+                             stages.push_back(stage);
+                             EXPECT_LE(percent, 100);
+                         });
+    ASSERT_EQ(backup.Backup(), BackupRestore::Finished) << backup.LastStatus();
+    EXPECT_EQ(stages.back(), 3);
+    EXPECT_EQ(shop.closes, 1);
+    EXPECT_EQ(shop.reopens, 1);
+    EXPECT_EQ(EntryNames(archive),
+              (std::vector<std::string>{"RegAndDBBackup/CRRegistryBackup.reg",
+                                        "RegAndDBBackup/corvane4.mdb", ".hidden", "Jones/c.crv",
+                                        "Smith/a.crv", "Smith/b.crv"}));
+    auto unzip = RunCommand("unzip -t '" + archive.string() + "'");
+    EXPECT_EQ(unzip.status, 0) << unzip.output;
+
+    const auto before = shop.Snapshot();
+    fs::rename(archive, shop.root / "kept.crbak");
+    fs::remove_all(shop.root / "Data");
+    fs::create_directory(shop.root / "Data");
+    WriteFile(shop.root / "corvane4.mdb", kSqlite + " v12 empty");
+    WriteFile(shop.root / "Data/new.crv", "made after the backup");
+    shop.settings = kSettings;
+
+    BackupRestore restore(shop.Job(shop.root / "kept.crbak"));
+    ASSERT_EQ(restore.Restore(), BackupRestore::Finished) << restore.LastStatus();
+    auto after = shop.Snapshot();
+    // Files made since the backup stay; everything else is as it was.
+    EXPECT_EQ(after["Data/new.crv"], "made after the backup");
+    after.erase("Data/new.crv");
+    EXPECT_EQ(after, before);
+}
+
+TEST(BackupRestore, BackupFailuresAreReported)
+{
+    Installation shop;
+    fs::remove(shop.root / "corvane4.mdb");
+    BackupRestore noDatabase(shop.Job(shop.root / "a.crbak"));
+    EXPECT_EQ(noDatabase.Backup(), BackupRestore::Failed);
+
+    Installation other;
+    BackupRestore noFolder(other.Job(other.root / "missing/a.crbak"));
+    EXPECT_EQ(noFolder.Backup(), BackupRestore::Failed);
+
+    other.failReopen = true;
+    BackupRestore noReopen(other.Job(other.root / "b.crbak"));
+    EXPECT_EQ(noReopen.Backup(), BackupRestore::Failed);
+
+    Installation full;
+    BackupRestore diskFull(full.Job("/dev/full"));
+    EXPECT_EQ(diskFull.Backup(), BackupRestore::Failed);
+}
+
+// Hostile or damaged archives are refused before anything changes, and
+// nothing is written outside the restore's own folder.
+TEST(BackupRestore, HostileArchivesChangeNothing)
+{
+    const std::string db =
+        "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12 evil')\n";
+    struct Case
+    {
+        const char* label;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"parent", db + "z.writestr('../x', 'evil')"},
+        {"nested parent", db + "z.writestr('a/../../x', 'evil')"},
+        {"backslash parent", db + "z.writestr('..\\\\x.txt', 'evil')"},
+        {"absolute", db + "z.writestr('/abs', 'evil')"},
+        {"drive", db + "z.writestr('C:\\\\x', 'evil')"},
+        {"symlink", db + "i = zipfile.ZipInfo('Smith/a.crv'); i.create_system = 3; i.external_attr "
+                         "= 0o120777 << 16\n"
+                         "z.writestr(i, '/etc/passwd')"},
+        {"no database", "z.writestr('Smith/a.crv', 'x')"},
+        {"not a database", "z.writestr('RegAndDBBackup/corvane4.mdb', 'garbage')"},
+        {"unknown schema",
+         "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v99')"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Installation shop;
+        const auto before = shop.Snapshot();
+        const fs::path archive = shop.root / "hostile.zip";
+        MakeArchive(archive, c.body);
+        // The shared temporary folder may hold another program's "x": only
+        // a file this restore would have made counts.
+        const fs::path stray = shop.root.Path().parent_path() / "x";
+        const bool strayBefore = fs::exists(stray);
+        const bool absBefore = fs::exists("/abs");
+        BackupRestore restore(shop.Job(archive));
+        EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+        EXPECT_EQ(shop.Snapshot(), before);
+        EXPECT_TRUE(strayBefore || !fs::exists(stray));
+        EXPECT_TRUE(absBefore || !fs::exists("/abs"));
+    }
+}
+
+// Names that do not say which file they restore: one path twice (the last
+// copy would win), the same path spelt two ways, and a name with a NUL
+// (which would be written under the name before it).
+TEST(BackupRestore, AmbiguousNamesAreRefusedAsUnsafe)
+{
+    const std::string db =
+        "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12 evil')\n";
+    struct Case
+    {
+        const char* label;
+        std::string body;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"twice", db + "z.writestr('Smith/a.crv', 'one')\nz.writestr('Smith/a.crv', 'two')",
+         "Smith/a.crv"},
+        {"two spellings",
+         db + "z.writestr('Smith/a.crv', 'one')\nz.writestr('Smith//a.crv', 'two')",
+         "Smith//a.crv"},
+        {"settings twice", db + "z.writestr('RegAndDBBackup/CRRegistryBackup.reg', 'x')",
+         "RegAndDBBackup/CRRegistryBackup.reg"},
+        {"nul",
+         db + "z.writestr('Smith/a.crv\\x01.txt', 'evil')\nz.close()\n"
+              "d = open(sys.argv[1], 'rb').read().replace(b'a.crv\\x01', b'a.crv\\x00')\n"
+              "open(sys.argv[1], 'wb').write(d)",
+         "Smith/a.crv?.txt"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Installation shop;
+        const auto before = shop.Snapshot();
+        const fs::path archive = shop.root / "ambiguous.zip";
+        MakeArchive(archive, c.body);
+        BackupRestore restore(shop.Job(archive));
+        EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+        EXPECT_EQ(restore.LastStatus(), "The backup file holds the entry '" + c.shown +
+                                            "', which cannot be restored safely. Nothing was "
+                                            "restored.");
+        EXPECT_EQ(shop.Snapshot(), before);
+    }
+}
+
+// The reader could decrypt an entry given its password, but a restore opens
+// the archive without one: an encrypted data file is refused whole.
+TEST(BackupRestore, EncryptedEntryIsRefused)
+{
+    Installation shop;
+    const auto before = shop.Snapshot();
+    const fs::path archive = shop.root / "encrypted.zip";
+    MakeArchive(archive, "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12')");
+    WriteFile(shop.root / "Smith/e.crv", "encrypted inspection");
+    auto added = RunCommand("cd '" + shop.root.Path().string() +
+                            "' && zip -q -P letmein encrypted.zip Smith/e.crv");
+    ASSERT_EQ(added.status, 0) << added.output;
+    fs::remove_all(shop.root / "Smith");
+    BackupRestore restore(shop.Job(archive));
+    EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+    EXPECT_NE(restore.LastStatus().find("Smith/e.crv"), std::string::npos) << restore.LastStatus();
+    EXPECT_EQ(shop.Snapshot(), before);
+}
+
+TEST(BackupRestore, DamagedArchivesChangeNothing)
+{
+    Installation source;
+    ASSERT_EQ(BackupRestore(source.Job(source.root / "good.crbak")).Backup(),
+              BackupRestore::Finished);
+    const std::string good = ReadFile(source.root / "good.crbak");
+
+    // Stored entries keep their bytes as they are: flip one in a file whose
+    // name makes it stored.
+    Installation stored;
+    WriteFile(stored.root / "Data/old.zip", std::string(5000, 'q'));
+    ASSERT_EQ(BackupRestore(stored.Job(stored.root / "s.crbak")).Backup(), BackupRestore::Finished);
+    std::string corrupt = ReadFile(stored.root / "s.crbak");
+    corrupt[corrupt.find(std::string(100, 'q')) + 50] = 'r';
+
+    struct Case
+    {
+        const char* label;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"crc", corrupt}, Case{"truncated", good.substr(0, good.size() - 30)},
+                          Case{"cut in half", good.substr(0, good.size() / 2)}})
+    {
+        SCOPED_TRACE(c.label);
+        Installation shop;
+        const auto before = shop.Snapshot();
+        WriteFile(shop.root / "bad.crbak", c.bytes);
+        BackupRestore restore(shop.Job(shop.root / "bad.crbak"));
+        EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+        EXPECT_EQ(shop.Snapshot(), before);
+    }
+}
+
+// Names of the files beside `archive` that start with its name.
+std::vector<std::string> ArchiveFiles(const fs::path& archive)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(archive.parent_path()))
+        if (entry.path().filename().string().rfind(archive.filename().string(), 0) == 0)
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Cancel during the data files ends after the file being written, and the
+// ticks stay at the files. The incomplete archive is not put in place: an
+// earlier backup of the same name stays as it was.
+TEST(BackupRestore, CancelledBackupKeepsTheEarlierArchive)
+{
+    Installation shop;
+    for (int i = 0; i < 30; ++i)
+        WriteFile(shop.root / ("Data/Many/f" + std::to_string(i) + ".crv"), std::string(4000, 'm'));
+    const fs::path archive = shop.root / "cancelled.crbak";
+    WriteFile(archive, "an earlier backup");
+    BackupJob job = shop.Job(archive);
+    job.threads = 4;
+    BackupRestore* running = nullptr;
+    int lastStage = -1;
+    int dataFiles = 0;
+    BackupRestore backup(std::move(job),
+                         [&](int stage, const std::string& text, int)
+                         {
+                             if (stage >= 0)
+                                 lastStage = stage;
+                             if (text == "Backing up data files." && ++dataFiles == 3)
+                                 running->Abort();
+                         });
+    running = &backup;
+    EXPECT_EQ(backup.Backup(), BackupRestore::Cancelled);
+    EXPECT_EQ(backup.LastStatus(), "Operation aborted.");
+    EXPECT_EQ(lastStage, 2);
+    EXPECT_EQ(ReadFile(archive), "an earlier backup");
+    EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"cancelled.crbak"});
+}
+
+// A backup that fails once it has begun writing leaves an earlier backup of
+// the same name whole, and no partial file beside it; one that succeeds
+// replaces it.
+TEST(BackupRestore, FailedBackupKeepsTheEarlierArchive)
+{
+    Installation shop;
+    const fs::path archive = shop.root / "nightly.crbak";
+    ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
+    const std::string earlier = ReadFile(archive);
+
+    shop.failReopen = true;
+    WriteFile(shop.root / "Data/Smith/new.crv", "made after the backup");
+    BackupRestore failing(shop.Job(archive));
+    EXPECT_EQ(failing.Backup(), BackupRestore::Failed);
+    EXPECT_EQ(ReadFile(archive), earlier);
+    EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"nightly.crbak"});
+
+    shop.failReopen = false;
+    ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
+    const auto names = EntryNames(archive);
+    EXPECT_NE(std::find(names.begin(), names.end(), "Smith/new.crv"), names.end());
+    EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"nightly.crbak"});
+}
+
+TEST(BackupRestore, CancelAndFailedSwapChangeNothing)
+{
+    Installation source;
+    source.settings += "\"Other\"=\"1\"\r\n";
+    WriteFile(source.root / "Data/Smith/a.crv", "changed inspection");
+    ASSERT_EQ(BackupRestore(source.Job(source.root / "b.crbak")).Backup(), BackupRestore::Finished);
+
+    Installation shop;
+    const auto before = shop.Snapshot();
+    BackupRestore* running = nullptr;
+    BackupRestore restore(shop.Job(source.root / "b.crbak"),
+                          [&](int stage, const std::string&, int)
+                          {
+                              if (stage == 2)
+                                  running->Abort();
+                          });
+    running = &restore;
+    EXPECT_EQ(restore.Restore(), BackupRestore::Cancelled);
+    EXPECT_EQ(restore.LastStatus(), "Operation aborted.");
+    EXPECT_EQ(shop.Snapshot(), before);
+
+    // The restored database does not open: the old one comes back.
+    shop.failReopen = true;
+    BackupRestore failing(shop.Job(source.root / "b.crbak"));
+    EXPECT_EQ(failing.Restore(), BackupRestore::Failed);
+    EXPECT_EQ(shop.Snapshot(), before);
+}
+
+// A backup of the Windows program: backslash names and an Access database.
+TEST(BackupRestore, WindowsBackupKeepsTheDatabase)
+{
+    Installation shop;
+    const fs::path archive = shop.root / "windows.crbak";
+    MakeArchive(archive, "z.writestr('RegAndDBBackup\\\\corvane4.mdb', "
+                         "b'\\x00\\x01\\x00\\x00Standard Jet DB\\x00')\n"
+                         "z.writestr('Brown\\\\d.crv', 'from windows')");
+    BackupRestore restore(shop.Job(archive));
+    ASSERT_EQ(restore.Restore(), BackupRestore::Finished) << restore.LastStatus();
+    EXPECT_TRUE(restore.KeptDatabase());
+    EXPECT_NE(restore.LastStatus().find("current database was kept"), std::string::npos);
+    EXPECT_EQ(ReadFile(shop.root / "Data/Brown/d.crv"), "from windows");
+    EXPECT_EQ(ReadFile(shop.root / "corvane4.mdb"), kSqlite + " with Smith");
+    EXPECT_NE(shop.settings.find("\"Unit\"=\"in\""), std::string::npos);
+}
+
+TEST(BackupRestore, SafeEntryNames)
+{
+    struct Case
+    {
+        const char* name;
+        bool safe;
+    };
+    for (const Case& c : {Case{"Smith/a.crv", true}, Case{"Smith\\a.crv", true},
+                          Case{"a..b/c", true}, Case{"../x", false}, Case{"a/../../x", false},
+                          Case{"..\\x.txt", false}, Case{"/abs", false}, Case{"\\abs", false},
+                          Case{"C:\\x", false}, Case{"..", false}, Case{"", false}})
+        EXPECT_EQ(BackupRestore::IsSafeEntryName(c.name), c.safe) << c.name;
+}
+
+// Paths of the backed-up installation, where its files are after a restore
+// into /home/b/Data/.
+TEST(BackupRestore, RestoredPathsFollowTheFilesIntoTheNewDataFolder)
+{
+    const std::vector<std::string> restored = {"ACME/1.crv", "Smith/Q-7.crv", "top.crv"};
+    struct Case
+    {
+        const char* stored;
+        const char* backedUpFolder;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/a/.local/share/corvane/Data/ACME/1.crv", "/home/a/.local/share/corvane/Data/",
+         "/home/b/Data/ACME/1.crv"},
+        {"/home/a/Data/top.crv", "/home/a/Data", "/home/b/Data/top.crv"},
+        // Windows: backslashes and any letter case.
+        {"C:\\Program Files\\ZEM\\Corvane\\Data\\smith\\q-7.CRV",
+         "C:\\Program Files\\ZEM\\Corvane\\Data\\", "/home/b/Data/Smith/Q-7.crv"},
+        // The folder setting moved after the file was saved: its name decides.
+        {"/old/place/ACME/1.crv", "/home/a/Data/", "/home/b/Data/ACME/1.crv"},
+        // Not restored, or only a name's tail alike: left as it is.
+        {"/home/a/Data/ACME/2.crv", "/home/a/Data/", ""},
+        {"/home/a/Data/XACME/1.crv", "/elsewhere/", ""},
+        {"-None-", "/home/a/Data/", ""},
+        {"", "/home/a/Data/", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BackupRestore::RestoredPath(c.stored, c.backedUpFolder, "/home/b/Data/", restored),
+                  c.expected)
+            << c.stored;
+    EXPECT_TRUE(BackupRestore::IsBackupArchive("Corvane Backup 2026-01-02.CRBAK"));
+    EXPECT_FALSE(BackupRestore::IsBackupArchive("a.crbak.crv"));
+}

@@ -1,0 +1,234 @@
+#include "backup/ZipReader.h"
+#include "backup/ZipWriter.h"
+
+#include "backup/tests/ZipTestTools.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace corvane::records;
+using namespace corvane::records::test;
+
+namespace
+{
+
+// Builds an archive with Python's zipfile from a short script body that
+// writes to the ZipFile object "z".
+void MakeWithPython(const std::filesystem::path& archive, const std::string& body)
+{
+    const std::string script =
+        "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n" + body + "\nz.close()\n";
+    WriteFile(archive.string() + ".py", script);
+    auto result = RunCommand(PYTHON " '" + archive.string() + ".py' '" + archive.string() + "'");
+    ASSERT_EQ(result.status, 0) << result.output;
+}
+
+std::int64_t FileTimeToUnix(std::uint64_t fileTime)
+{
+    return static_cast<std::int64_t>(fileTime / 10000000ULL) - 11644473600LL;
+}
+
+} // namespace
+
+TEST(ZipReader, CleansNames)
+{
+    struct Case
+    {
+        const char* stored;
+        const char* cleaned;
+    };
+    for (const Case& c : {Case{"C:\\tmp\\..\\evil.txt", "evil.txt"},
+                          Case{"/abs/path.txt", "abs/path.txt"}, Case{"..\\x.txt", "..\\x.txt"},
+                          Case{"a/../../x", "../x"}, Case{"Smith/a.crv", "Smith/a.crv"},
+                          Case{"\\\\server\\share\\f", "server\\share\\f"}, Case{"c:/d:/x", "x"}})
+        EXPECT_EQ(ZipReader::CleanName(c.stored), c.cleaned) << c.stored;
+}
+
+// What the writer puts in, the reader gives back: names, attributes, times
+// from the extended timestamp, and the bytes into folders it creates.
+TEST(ZipReader, ReadsWhatTheWriterWrote)
+{
+    TempFolder folder;
+    std::string content(50003, 'x');
+    content.replace(50000, 3, "end");
+    WriteFile(folder / "in/a.crv", content);
+    WriteFile(folder / "in/ro.txt", "read only");
+    ::chmod((folder / "in/ro.txt").c_str(), 0444);
+    timespec times[2] = {{1700000000, 0}, {1710000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "in/a.crv").c_str(), times, 0), 0);
+    ZipHandle* writer = ZipCreate((folder / "x.zip").string());
+    ASSERT_EQ(ZipAddFile(writer, "Smith\\a.crv", (folder / "in/a.crv").string()), ZIP_OK);
+    ASSERT_EQ(ZipAddFile(writer, "ro.txt", (folder / "in/ro.txt").string()), ZIP_OK);
+    ASSERT_EQ(ZipClose(writer), ZIP_OK);
+
+    ZipHandle* reader = ZipArchiveOpen((folder / "x.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(ZipArchiveIsValid(reader));
+    ZipItem item;
+    EXPECT_EQ(ZipArchiveGetItem(reader, -1, item), ZIP_OK);
+    EXPECT_EQ(item.index, 2);
+    EXPECT_EQ(ZipArchiveGetItem(reader, 2, item), ZIP_ERR_ARGUMENT);
+    EXPECT_EQ(ZipArchiveGetItem(reader, -2, item), ZIP_ERR_ARGUMENT);
+
+    ASSERT_EQ(ZipArchiveGetItem(reader, 1, item), ZIP_OK);
+    EXPECT_EQ(item.name, "ro.txt");
+    EXPECT_EQ(item.attributes, 0x21u);
+    ASSERT_EQ(ZipArchiveGetItem(reader, 0, item), ZIP_OK);
+    EXPECT_EQ(item.name, "Smith/a.crv");
+    EXPECT_EQ(item.attributes, 0x20u);
+    EXPECT_EQ(item.uncompressedSize, 50003u);
+    EXPECT_EQ(FileTimeToUnix(item.lastWriteTime), 1710000000);
+    EXPECT_EQ(FileTimeToUnix(item.lastAccessTime), 1700000000);
+
+    std::uint64_t progressed = 0;
+    ZipArchiveSetProgress(reader, [&](std::uint64_t n) { progressed += n; });
+    EXPECT_EQ(ZipArchiveSetBaseDir(reader, (folder / "Data").string()), ZIP_OK);
+    std::filesystem::create_directory(folder / "Data");
+    EXPECT_EQ(ZipArchiveExtractItem(reader, 0, item.name), ZIP_OK);
+    EXPECT_EQ(ReadFile(folder / "Data/Smith/a.crv"), content);
+    EXPECT_EQ(progressed, 50003u);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat((folder / "Data/Smith/a.crv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1710000000);
+    EXPECT_EQ(ZipArchiveClose(reader), ZIP_OK);
+
+    ZipHandle writerKind{ZipKind::Writer, nullptr};
+    EXPECT_EQ(ZipArchiveGetItem(&writerKind, 0, item), ZIP_ERR_WRONG_KIND);
+    EXPECT_EQ(ZipArchiveGetItem(nullptr, 0, item), ZIP_ERR_ARGUMENT);
+    EXPECT_FALSE(ZipArchiveIsValid(&writerKind));
+}
+
+TEST(ZipReader, EmptyArchiveAndDosTimes)
+{
+    TempFolder folder;
+    ZipHandle* writer = ZipCreate((folder / "empty.zip").string());
+    ASSERT_EQ(ZipClose(writer), ZIP_OK);
+    ZipHandle* reader = ZipArchiveOpen((folder / "empty.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    ZipItem item;
+    item.name = "junk";
+    EXPECT_EQ(ZipArchiveGetItem(reader, -1, item), ZIP_OK);
+    EXPECT_EQ(item.index, 0);
+    EXPECT_EQ(item.name, "");
+    EXPECT_EQ(ZipArchiveGetItem(reader, 0, item), ZIP_ERR_ARGUMENT);
+    ZipArchiveClose(reader);
+
+    // Without an extended timestamp the DOS fields, read as local time, give
+    // all three times.
+    MakeWithPython(folder / "dos.zip",
+                   "i = zipfile.ZipInfo('a.txt', (2020, 6, 1, 8, 30, 10))\nz.writestr(i, 'abc')");
+    reader = ZipArchiveOpen((folder / "dos.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    ASSERT_EQ(ZipArchiveGetItem(reader, 0, item), ZIP_OK);
+    std::tm tm{};
+    tm.tm_year = 120;
+    tm.tm_mon = 5;
+    tm.tm_mday = 1;
+    tm.tm_hour = 8;
+    tm.tm_min = 30;
+    tm.tm_sec = 10;
+    tm.tm_isdst = -1;
+    EXPECT_EQ(FileTimeToUnix(item.lastWriteTime), std::mktime(&tm));
+    EXPECT_EQ(item.creationTime, item.lastWriteTime);
+    ZipArchiveClose(reader);
+}
+
+// Encrypted entries, stored and deflated (with the sizes before the data, and
+// after it as on a pipe): the right password gives the bytes back, a wrong
+// one leaves no file.
+TEST(ZipReader, EncryptedEntriesOpenOnlyWithTheirPassword)
+{
+    TempFolder folder;
+    const std::string secret = "the shop's secret";
+    const std::string text(20000, 'x');
+    WriteFile(folder / "secret.txt", secret);
+    WriteFile(folder / "long.txt", text);
+    auto made = RunCommand("cd '" + folder.Path().string() +
+                           "' && zip -q -0 -P letmein enc.zip secret.txt && zip -q -9 -P "
+                           "letmein enc.zip long.txt && cat long.txt | zip -q -P letmein "
+                           "piped.zip - ");
+    ASSERT_EQ(made.status, 0) << made.output;
+    struct Case
+    {
+        const char* archive;
+        const char* password;
+        std::int64_t index;
+        std::string expected; // empty: refused
+    };
+    for (const Case& c :
+         {Case{"enc.zip", "letmein", 0, secret}, Case{"enc.zip", "letmein", 1, text},
+          Case{"piped.zip", "letmein", 0, text}, Case{"enc.zip", "", 0, ""},
+          Case{"enc.zip", "wrong", 1, ""}, Case{"piped.zip", "Letmein", 0, ""}})
+    {
+        SCOPED_TRACE(std::string(c.archive) + " " + c.password + " " + std::to_string(c.index));
+        ZipHandle* reader = ZipArchiveOpen((folder / c.archive).string(), c.password);
+        ASSERT_NE(reader, nullptr);
+        ZipItem item;
+        ASSERT_EQ(ZipArchiveGetItem(reader, c.index, item), ZIP_OK);
+        EXPECT_TRUE(item.encrypted);
+        const auto target = (folder / "out.txt").string();
+        std::uint32_t result = ZipArchiveExtractItem(reader, c.index, target);
+        if (!c.expected.empty())
+        {
+            EXPECT_EQ(result, ZIP_OK);
+            EXPECT_EQ(ReadFile(target), c.expected);
+            std::filesystem::remove(target);
+        }
+        else
+        {
+            // One time in 256 a wrong password passes the check byte; the
+            // data then fails its CRC instead.
+            EXPECT_TRUE(result == ZIP_ERR_PASSWORD || result == ZIP_ERR_CRC ||
+                        result == ZIP_ERR_DEFLATE)
+                << result;
+            EXPECT_FALSE(std::filesystem::exists(target));
+        }
+        ZipArchiveClose(reader);
+    }
+}
+
+// Damaged archives are reported, never extracted as good.
+TEST(ZipReader, DamagedArchives)
+{
+    TempFolder folder;
+    MakeWithPython(
+        folder / "good.zip",
+        "z.writestr('stored.txt', 'A' * 1000)\n"
+        "z.writestr(zipfile.ZipInfo('deflated.txt'), 'B' * 100000, zipfile.ZIP_DEFLATED)");
+    const std::string good = ReadFile(folder / "good.zip");
+
+    // A byte of stored data changed: the CRC no longer matches.
+    std::string corrupt = good;
+    corrupt[corrupt.find("AAAA") + 10] = 'Z';
+    WriteFile(folder / "crc.zip", corrupt);
+    ZipHandle* reader = ZipArchiveOpen((folder / "crc.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(ZipArchiveExtractItem(reader, 0, (folder / "crc.txt").string()), ZIP_ERR_CRC);
+    EXPECT_FALSE(std::filesystem::exists(folder / "crc.txt"));
+    EXPECT_EQ(ZipArchiveExtractItem(reader, 1, (folder / "ok.txt").string()), ZIP_OK);
+    ZipArchiveClose(reader);
+
+    // A declared size far larger than the data.
+    std::string huge = good;
+    auto central = huge.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    const char big[4] = {'\xff', '\xff', '\xff', '\x7f'};
+    huge.replace(central + 24, 4, big, 4);
+    WriteFile(folder / "huge.zip", huge);
+    reader = ZipArchiveOpen((folder / "huge.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_NE(ZipArchiveExtractItem(reader, 0, (folder / "huge.txt").string()), ZIP_OK);
+    EXPECT_FALSE(std::filesystem::exists(folder / "huge.txt"));
+    ZipArchiveClose(reader);
+
+    // Cut short: the central directory is gone.
+    WriteFile(folder / "short.zip", good.substr(0, good.size() / 2));
+    EXPECT_EQ(ZipArchiveOpen((folder / "short.zip").string(), ""), nullptr);
+    EXPECT_NE(ZipReaderLastResult(), ZIP_OK);
+    EXPECT_EQ(ZipArchiveOpen((folder / "missing.zip").string(), ""), nullptr);
+    EXPECT_EQ(ZipReaderLastResult(), ZIP_ERR_OPEN);
+}

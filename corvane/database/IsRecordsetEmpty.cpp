@@ -1,6 +1,0 @@
-#include "database/IsRecordsetEmpty.h"
-
-bool IsRecordsetEmpty(const CRecordset& recordset)
-{
-    return recordset.IsBOF() && recordset.IsEOF();
-}

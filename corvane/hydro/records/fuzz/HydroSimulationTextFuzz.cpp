@@ -1,0 +1,74 @@
+// Arbitrary text as a "*.hydrosim" file. Loading either switches the
+// simulation on with rows whose pressure, expansion and stability columns
+// exist, or says why in a message and leaves the simulation as it was; no
+// cell of any row may crash a reader.
+
+#include "hydro/records/HydroSimulation.h"
+
+#include "signal/fuzz/FuzzTemporaryFile.h"
+#include "base/File.h"
+#include "base/MessageBox.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+int g_messages = 0;
+
+const std::string& Path()
+{
+    static const FuzzTemporaryFile file("corvane-hydrosim-fuzz");
+    return file.Path();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetMessageBoxHandler(
+        [](const CString&, const CString&, UINT)
+        {
+            ++g_messages;
+            return IDOK;
+        });
+    Path();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const int initialized = LLVMFuzzerInitialize(nullptr, nullptr);
+    (void)initialized;
+    {
+        CFile file(Path().c_str(), CFile::modeCreate | CFile::modeWrite);
+        file.Write(data, static_cast<UINT>(size));
+    }
+    g_messages = 0;
+    CHydroSimulation simulation;
+    const bool loaded = simulation.LoadFile(Path().c_str());
+    if (!loaded)
+    {
+        // Said why, and kept the state it had.
+        if (g_messages == 0 || simulation.IsOn() || simulation.GetRowCount() != 0)
+            std::abort();
+        return 0;
+    }
+    if (!simulation.IsChecked() || g_messages != 0)
+        std::abort();
+    for (int row = -1; row <= simulation.GetRowCount(); ++row)
+    {
+        double value = 0.0;
+        (void)simulation.ReadTime(row, value);
+        const bool pressure = simulation.ReadPressure(row, value);
+        if (pressure && (row < 0 || row >= simulation.GetRowCount()))
+            std::abort();
+        for (int jacket = 0; jacket <= 5; ++jacket)
+        {
+            int stable = -1;
+            if (simulation.ReadJacket(row, jacket, value, stable) && stable != 0 && stable != 1)
+                std::abort();
+        }
+    }
+    return 0;
+}

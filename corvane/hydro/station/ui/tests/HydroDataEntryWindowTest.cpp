@@ -1,0 +1,478 @@
+#include "graph/tests/FakeLabelServerFixture.h"
+#include "hydro/station/ui/tests/HydroWindowData.h"
+
+#include "document/CorvaneDoc.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "hydro/station/HydroDataEntry.h"
+#include "hydro/station/ui/HydroAcqDataEntryDlg.h"
+#include "ui/testing/WxTestSupport.h"
+#include "ui/WxText.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Dlg = CHydroAcqDataEntryDlg;
+
+std::string EntryShot(const char* name)
+{
+    return std::string(CORVANE_SCREENSHOT_DIR "/") + name;
+}
+
+wxTextCtrl* Edit(wxWindow* dialog, int id)
+{
+    return dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id));
+}
+
+wxComboBox* Combo(wxWindow* dialog, int id)
+{
+    return dynamic_cast<wxComboBox*>(dialog->FindWindow(id));
+}
+
+void PressButton(wxWindow* dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog->FindWindow(id));
+    dialog->GetEventHandler()->ProcessEvent(click);
+}
+
+// F10 to F12 and the other keys arrive as menu commands of the accelerators.
+void Key(wxWindow* dialog, int id)
+{
+    wxCommandEvent key(wxEVT_MENU, id);
+    dialog->GetEventHandler()->ProcessEvent(key);
+}
+
+// The selection values of the shop, by value type.
+void FillSelection(wxItemContainer* combo, int type, const CString& current)
+{
+    static const std::map<int, std::vector<const char*>> kValues = {
+        {Dlg::kManufacturerType, {"Luxfer", "Catalina"}},
+        {Dlg::kPressureType, {"3000", "2216"}},
+        {Dlg::kMarketType, {"SCUBA", "INDUSTRIAL"}},
+        {Dlg::kGasServiceType, {"AIR", "NITROX"}},
+        {Dlg::kSpecificationType, {"3AL", "3AA"}},
+        {Dlg::kServiceSizeType, {"7.25 X 26"}},
+        {Dlg::kAgencyType, {"DOT", "TC"}},
+        {Dlg::kREESourceType, {"Stamp", "Table"}},
+    };
+    for (const char* value : kValues.at(type))
+        combo->Append(value);
+    if (current.IsEmpty())
+        return;
+    int index = combo->FindString(ToWx(current), true);
+    if (index == wxNOT_FOUND)
+        index = combo->Append(ToWx(current));
+    combo->SetSelection(index);
+}
+
+class HydroDataEntryWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(FakeLabelServerFixture::Register());
+        ::setenv("FAKE_LABEL_FIELDS", "TextLine1,TextLine2,TextLine3", 1);
+    }
+
+    void Prepare(Dlg& dialog, int mode)
+    {
+        dialog.m_nMode = mode;
+        dialog.m_strOperatorName = "Ida";
+        dialog.m_nOperatorID = 7;
+        dialog.m_nLabelsToPrint = 1;
+        dialog.m_strLabelTemplatePath = CString(m_server.TemplatePath().c_str());
+        dialog.m_fillSelection = FillSelection;
+        dialog.m_showSaved = [this] { ++m_nSavedShown; };
+        dialog.GetEntry().m_alloyCode = [](const CHydroDataEntry::Fields&) { return 1; };
+    }
+
+    // Every header field of one cylinder, as the operator picks them.
+    static void FillHeader(Dlg& dialog, const char* serial)
+    {
+        Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->SetValue(serial);
+        Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("4");
+        Edit(&dialog, Dlg::IDC_MFG_YEAR)->SetValue("2011");
+        Combo(&dialog, Dlg::IDC_MANUFACTURER)->SetStringSelection("Luxfer");
+        Combo(&dialog, Dlg::IDC_OWNER)->SetValue("Dive Shop");
+        Combo(&dialog, Dlg::IDC_AGENCY)->SetStringSelection("DOT");
+        Combo(&dialog, Dlg::IDC_SPECIFICATION)->SetStringSelection("3AL");
+        Combo(&dialog, Dlg::IDC_PRESSURE)->SetStringSelection("3000");
+        Combo(&dialog, Dlg::IDC_SERVICE_SIZE)->SetStringSelection("7.25 X 26");
+        Combo(&dialog, Dlg::IDC_GAS_SERVICE)->SetStringSelection("AIR");
+        Combo(&dialog, Dlg::IDC_MARKET)->SetStringSelection("SCUBA");
+        Edit(&dialog, Dlg::IDC_VALVE_TRACKING)->SetValue("VT-1");
+        Edit(&dialog, Dlg::IDC_REE)->SetValue("45.5");
+    }
+
+    ScriptedMessageBoxes m_boxes;
+    HydroWindowData m_data;
+    // After the database: the fake label server's registry is the test's.
+    FakeLabelServerFixture m_server;
+    int m_nSavedShown = 0;
+};
+
+TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
+{
+    m_data.AddCustomer("Dive Shop");
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    dialog.m_strOwner = "DIVE SHOP";
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), "Dive Shop")
+                << "the owner is found whatever its letter case";
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_MARKET)->GetCount(), 2u);
+            EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_MFG_MONTH)->GetValue().empty());
+            FillHeader(dialog, "de-100");
+
+            // A mandatory list left empty is named in the message.
+            const std::pair<int, const char*> mandatory[] = {
+                {Dlg::IDC_AGENCY, "Regulatory Agency"},
+                {Dlg::IDC_PRESSURE, "Pressure (psi)"},
+                {Dlg::IDC_SERVICE_SIZE, "Service Size (DIA. X LGTH.)"},
+            };
+            for (const auto& [id, label] : mandatory)
+            {
+                wxComboBox* list = Combo(&dialog, id);
+                const wxString chosen = list->GetValue();
+                const wxArrayString items = list->GetStrings();
+                list->Clear();
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_EQ(m_boxes.Last(), CString(label) + ": " + Dlg::kBlankFieldMessage);
+                list->Append(items);
+                list->SetStringSelection(chosen);
+            }
+            Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("13");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_boxes.Last(),
+                      "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12.");
+            EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                                   "SerialNumber = 'DE-100'"),
+                      0);
+            Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("4");
+
+            Key(&dialog, Dlg::IDC_REJECT);
+            EXPECT_TRUE(
+                dynamic_cast<wxRadioButton*>(dialog.FindWindow(Dlg::IDC_REJECT))->GetValue());
+            Edit(&dialog, Dlg::IDC_COMMENTS)->SetValue("deep gouge");
+            ShowAndSettle(&dialog);
+            SaveWindowScreenshot(&dialog, EntryShot("hydro-data-entry-filled.png").c_str());
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty());
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), "Dive Shop")
+                << "the owner stays for the next cylinder";
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_MARKET)->GetValue(), "SCUBA");
+            EXPECT_TRUE(Combo(&dialog, Dlg::IDC_MANUFACTURER)->GetValue().empty())
+                << "the manufacturer is chosen afresh for each cylinder";
+            const std::string log = Edit(&dialog, Dlg::IDC_LOG)->GetValue().ToStdString();
+            EXPECT_NE(log.find(", #1, Ser#: DE-100, Mfg.: Luxfer, Mfg. Date: 04/2011, Valve No: "
+                               "VT-1, Visual: Reject"),
+                      std::string::npos)
+                << log;
+            ShowAndSettle(&dialog);
+            SaveWindowScreenshot(&dialog, EntryShot("hydro-data-entry-stored.png").c_str());
+            PressButton(&dialog, wxID_CANCEL);
+        });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'DE-100' AND WorkflowFlags = 3 AND InspectionResult = 1 AND "
+                           "VisualInspectionResult = 1 AND ValveTrackingNo = 'VT-1'"),
+              1);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM HydroRecords WHERE DispositionCode = 'D' "
+                           "AND Remarks = 'deep gouge' AND REE = 45.5"),
+              1);
+    const std::vector<std::string> calls = m_server.Calls();
+    ASSERT_EQ(calls.size(), 10u);
+    EXPECT_EQ(calls[2], "6 SetText | I4 0 | BSTR \"Owner: Dive Shop, ID: \"");
+    EXPECT_EQ(calls[7], "12 SetBarcodeData | I4 0 | BSTR \"DE-100\"");
+    EXPECT_EQ(calls[8], "10 DoPrint | I4 268500992 | BSTR \"Corvane Hydro Label,1\"");
+    EXPECT_EQ(calls[9], "2 Close");
+}
+
+TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
+{
+    {
+        Dlg intake(nullptr, m_data.Document(), m_data.Connection());
+        Prepare(intake, CHydroDataEntry::kDataEntryOnly);
+        CallAfterModal(
+            [&]
+            {
+                EXPECT_FALSE(intake.FindWindow(Dlg::IDC_PASS)->IsEnabled());
+                EXPECT_FALSE(intake.FindWindow(Dlg::ID_INSPECT_WITH_CORVANE)->IsEnabled());
+                FillHeader(intake, "VO-1");
+                // The market is optional.
+                Combo(&intake, Dlg::IDC_MARKET)->Clear();
+                Key(&intake, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&intake, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << m_boxes.Last().GetString();
+                EXPECT_TRUE(Combo(&intake, Dlg::IDC_MANUFACTURER)->GetValue().empty());
+                intake.EndDialog(IDCANCEL);
+            });
+        intake.DoModal();
+    }
+    ASSERT_EQ(m_server.Calls().size(), 10u) << "mode 0 prints the label";
+
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kVisualOnly);
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_MANUFACTURER)->IsEnabled());
+            EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
+            Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->SetValue("nobody");
+            dialog.OnOK();
+            EXPECT_NE(m_boxes.Last().Find("Could not locate record"), -1);
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty());
+
+            Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->SetValue("vo-1");
+            dialog.OnOK();
+            EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled());
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_MANUFACTURER)->GetValue(), "Luxfer");
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), "Dive Shop");
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_MFG_YEAR)->GetValue(), "2011");
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_VALVE_TRACKING)->GetValue(), "VT-1");
+            EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_CONDEMN)->IsEnabled());
+            // The keys still reach the dialog: the focus left the disabled
+            // serial number for the comments.
+            EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(Dlg::IDC_COMMENTS));
+
+            // A field that does not read stops the store, although the
+            // operator cannot correct it here.
+            Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("13");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_boxes.Last(),
+                      "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12.");
+            EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                                   "WorkflowFlags = 3"),
+                      0);
+            Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("4");
+
+            Key(&dialog, Dlg::IDC_CONDEMN);
+            Edit(&dialog, Dlg::IDC_COMMENTS)->SetValue("cracked neck");
+            ShowAndSettle(&dialog);
+            SaveWindowScreenshot(&dialog, EntryShot("hydro-visual-only.png").c_str());
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_nSavedShown, 1);
+            EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled());
+            EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
+            const std::string log = Edit(&dialog, Dlg::IDC_LOG)->GetValue().ToStdString();
+            EXPECT_NE(log.find("#1, Ser#: VO-1, Mfg.: Luxfer, Mfg. Date: 04/2011, Visual: Condemn"),
+                      std::string::npos)
+                << log;
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'VO-1' AND WorkflowFlags = 3 AND InspectionResult = 2 AND "
+                           "VisualInspectionByID = 7"),
+              1);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM HydroRecords WHERE DispositionCode = 'D' "
+                           "AND Remarks = 'cracked neck' AND TestedByID = 7"),
+              1);
+    EXPECT_EQ(m_server.Calls().size(), 10u) << "the visual-only store prints no label";
+}
+
+TEST_F(HydroDataEntryWindow, InspectWithCorvaneKeepsTheDialogForTheEddyCurrentResult)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "EC-1");
+            PressButton(&dialog, Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    ASSERT_EQ(dialog.DoModal(), Dlg::ID_INSPECT_WITH_CORVANE);
+    CCorvaneDoc& doc = m_data.Document();
+    EXPECT_EQ(doc.m_strSerialNumber, "EC-1");
+    EXPECT_EQ(doc.m_strInspectorName, "Ida");
+    EXPECT_EQ(doc.m_MfgDate, COleDateTime(2011, 4, 1, 0, 0, 0));
+
+    // The eddy-current inspection condemned it.
+    doc.m_nInspectionResult = CCorvaneDoc::kResultFailed;
+    dialog.m_bReopened = 1;
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_TRUE(
+                dynamic_cast<wxRadioButton*>(dialog.FindWindow(Dlg::IDC_CONDEMN))->GetValue());
+            for (int id : {Dlg::IDC_PASS, Dlg::IDC_REJECT, Dlg::IDC_CONDEMN})
+                EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled()) << id;
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_COMMENTS)->GetValue(), Dlg::kEddyFailedComment);
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue(), "EC-1")
+                << "the fields are kept across the inspection";
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'EC-1' AND InspectionResult = 2 AND WorkflowFlags = 3"),
+              1);
+    // Saved to the database again (as Save To Database does after the
+    // eddy-current inspection), the row keeps the intake's valve number.
+    ASSERT_TRUE(doc.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'EC-1' AND ValveTrackingNo = 'VT-1'"),
+              1);
+}
+
+// A serial number that already waits for its hydro test is pointed out
+// before a second record is stored for it: the test would take the newest.
+TEST_F(HydroDataEntryWindow, ASerialWaitingForItsTestIsPointedOutBeforeASecondRecord)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
+    const CString count =
+        "SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'DUP-1'";
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "DUP-1");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            ASSERT_EQ(m_data.Count(count), 1) << m_boxes.Last().GetString();
+            for (const CString& text : m_boxes.Texts())
+                EXPECT_EQ(text.Find("already been entered"), -1) << text.GetString();
+
+            m_boxes.Clear();
+            m_boxes.Script({IDNO, IDYES});
+            FillHeader(dialog, "dup-1");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_NE(m_boxes.Last().Find("'DUP-1' has already been entered"), -1)
+                << m_boxes.Last().GetString();
+            EXPECT_EQ(m_data.Count(count), 1);
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue(), "dup-1")
+                << "not stored: the fields stay";
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_data.Count(count), 2);
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+}
+
+// The record is stored before its valve tracking number and visual result
+// are written: when only that second write fails, the operator is told the
+// record exists and what it lacks, and the cylinder counts as stored.
+TEST_F(HydroDataEntryWindow, AFailedSecondWriteSaysTheRecordWasStored)
+{
+    m_data.Execute("CREATE TRIGGER NoValve BEFORE UPDATE OF ValveTrackingNo ON InspectionRecords "
+                   "BEGIN SELECT RAISE(ABORT, 'valve column refused'); END");
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "PART-1");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_NE(m_boxes.Last().Find("'PART-1' was stored, but its valve tracking number"), -1)
+                << m_boxes.Last().GetString();
+            EXPECT_NE(m_boxes.Last().Find("valve column refused"), -1);
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty());
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'PART-1'"),
+              1);
+}
+
+// Every message of the data entry names the field it is about.
+TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    struct Case
+    {
+        int id;
+        const char* text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Dlg::IDC_MFG_MONTH, "", "Mfg. Date (M/Y), month: Please enter an integer."},
+        {Dlg::IDC_MFG_MONTH, "0",
+         "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12."},
+        {Dlg::IDC_MFG_YEAR, "20x1", "Mfg. Date (M/Y), year: Please enter an integer."},
+        {Dlg::IDC_MFG_YEAR, "99999", "Mfg. Date (M/Y): " + std::string(Dlg::kInvalidDateMessage)},
+        {Dlg::IDC_REE, "much", "REE: Please enter a number."},
+    };
+    CallAfterModal(
+        [&]
+        {
+            for (const Case& c : cases)
+            {
+                FillHeader(dialog, "MSG-1");
+                Edit(&dialog, c.id)->SetValue(c.text);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_EQ(m_boxes.Last(), CString(c.message.c_str())) << c.text;
+                EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(c.id)) << c.text;
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 0);
+}
+
+TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheirOwn)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "RT-1");
+            PressButton(&dialog, Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    ASSERT_EQ(dialog.DoModal(), Dlg::ID_INSPECT_WITH_CORVANE);
+    // The eddy-current inspection condemned it; the menu command shows the
+    // kept dialog again.
+    m_data.Document().m_nInspectionResult = CCorvaneDoc::kResultFailed;
+    dialog.m_bReopened = 1;
+    CallAfterModal(
+        [&]
+        {
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            ASSERT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                << m_boxes.Last().GetString();
+            // The next cylinder is judged by the operator again.
+            for (int id : {Dlg::IDC_PASS, Dlg::IDC_REJECT, Dlg::IDC_CONDEMN})
+                EXPECT_TRUE(dialog.FindWindow(id)->IsEnabled()) << id;
+            for (const char* serial : {"RT-2", "RT-3"})
+            {
+                FillHeader(dialog, serial);
+                Key(&dialog, Dlg::IDC_PASS);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << serial << ": " << m_boxes.Last().GetString();
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = "
+                           "'RT-1' AND InspectionResult = 2"),
+              1)
+        << "the inspected cylinder keeps its own row";
+    for (const char* serial : {"RT-2", "RT-3"})
+        EXPECT_EQ(m_data.Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                                       "SerialNumber = '") +
+                               serial + "' AND InspectionResult = 0"),
+                  1)
+            << serial;
+    EXPECT_EQ(m_data.Count("SELECT COUNT(DISTINCT HydroRecordID) AS N FROM InspectionRecords "
+                           "WHERE SerialNumber LIKE 'RT-%'"),
+              3);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(DISTINCT DataFileID) AS N FROM InspectionRecords "
+                           "WHERE SerialNumber LIKE 'RT-%'"),
+              3);
+}
+} // namespace

@@ -1,0 +1,429 @@
+#include "inspectionlist/ui/tests/ListTestData.h"
+
+#include "base/CommandOutput.h"
+#include "base/ScriptedMessageBoxes.h"
+#include "grid/ui/GridWindow.h"
+#include "inspectionlist/InspectionListExport.h"
+#include "inspectionlist/InspectionRecordQuery.h"
+#include "inspectionlist/ui/InspectionListGridDlg.h"
+#include "inspectionlist/ui/InspectionRecordQueryDlg.h"
+#include "inspectionlist/ui/SelectReportColumns.h"
+#include "print/PrintInfo.h"
+#include "print/PrintJob.h"
+#include "ui/DesktopLauncher.h"
+#include "ui/ProgramHelp.h"
+#include "ui/testing/WxTestSupport.h"
+#include "ui/WxText.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/datectrl.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+
+std::string Screenshot(const char* name)
+{
+    return std::string(CORVANE_SCREENSHOT_DIR "/") + name;
+}
+
+CString Label(wxStaticText* text)
+{
+    return FromWx(text->GetLabel());
+}
+} // namespace
+
+TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
+{
+    ListTestData data;
+    data.Fill(300);
+    data.SetDeletePassword("s3cret");
+    ScriptedMessageBoxes boxes;
+    CInspectionListGridDlg dialog(nullptr, data.Context());
+    dialog.List().m_askPassword = [](CString& typed)
+    {
+        typed = "s3cret";
+        return true;
+    };
+    const fs::path folder = data.Folder();
+    std::vector<CString> opened;
+    dialog.m_openFile = [&opened](const CString& path) { opened.push_back(path); };
+    CString nextPath;
+    std::vector<std::string> offeredNames;
+    dialog.m_askPath = [&](bool, const char*, const char*, const char* name)
+    {
+        offeredNames.push_back(name != nullptr ? name : "");
+        return nextPath;
+    };
+    std::string printed;
+    dialog.m_print = [&](CPrintJob& job, CPrintInfo& info)
+    {
+        CString error;
+        const fs::path pdf = folder / "list.pdf";
+        EXPECT_TRUE(job.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
+        printed = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+        return true;
+    };
+
+    CInspectionList& list = dialog.List();
+    CInspectionListGrid& grid = list.Grid();
+    std::function<void()> steps = [&]
+    {
+        ShowAndSettle(&dialog);
+        EXPECT_TRUE(WaitUntil([&] { return grid.GetNumberRows() > 10; }));
+        SaveWindowScreenshot(&dialog, Screenshot("inspection-list.png").c_str());
+        EXPECT_EQ(Label(dialog.GetFilterLine()), "Total Records: 302, Filter: ");
+        // Only the rows in view and a few more have been read.
+        EXPECT_LT(grid.GetNumberRows(), 100);
+        EXPECT_EQ(list.CellText(1, 0), "O'BRIEN-7");
+
+        // Query: the serial number pattern with a quote in it.
+        dialog.m_showQuery = [](CInspectionRecordQuery& query)
+        {
+            query.m_strSerialNumber = "o'%";
+            return true;
+        };
+        dialog.OnCommand(CInspectionListGridDlg::ID_QUERY);
+        EXPECT_EQ(Label(dialog.GetFilterLine()), "Total Records: 1, Filter: Serial# = o'%");
+        data.Query().m_strSerialNumber = "BULK%";
+        dialog.OnCommand(CInspectionList::ID_SHOW_ALL);
+        EXPECT_EQ(list.m_nRecordCount, 300);
+
+        // Sorting by the serial number heading, then the other way round.
+        grid.OnTopHeadingClick(1, -1, 0, nullptr, nullptr, 0);
+        EXPECT_EQ(list.CellText(1, 0), "BULK0000");
+        grid.OnTopHeadingClick(1, -1, 0, nullptr, nullptr, 0);
+        EXPECT_EQ(list.CellText(1, 0), "BULK0299");
+
+        // Delete with the password, then un-delete.
+        data.Query().m_strSerialNumber = "SN-%";
+        data.Query().m_bShowDeleted = 1;
+        dialog.OnCommand(CInspectionList::ID_SHOW_ALL);
+        ASSERT_EQ(list.m_nRecordCount, 2);
+        grid.GotoRow(1);
+        EXPECT_EQ(list.CellText(1, 1), "SN-001");
+        boxes.Script({IDYES});
+        dialog.OnCommand(CInspectionListGridDlg::ID_DELETE_RECORD);
+        EXPECT_EQ(data.CountDeleted(), 2);
+        grid.GotoRow(1);
+        boxes.Script({IDYES});
+        dialog.OnCommand(CInspectionListGridDlg::ID_DELETE_RECORD);
+        EXPECT_EQ(data.CountDeleted(), 1);
+        EXPECT_EQ(boxes.Texts().back(), CInspectionList::kUndeleteQuestion);
+        RefreshAndWaitForPaint(&dialog);
+        SaveWindowScreenshot(&dialog, Screenshot("inspection-list-deleted.png").c_str());
+
+        // Print and export the whole unfiltered list.
+        data.Query().m_strSerialNumber.Empty();
+        data.Query().m_bShowDeleted = 0;
+        dialog.OnCommand(CInspectionList::ID_SHOW_ALL);
+        dialog.OnCommand(CInspectionListGridDlg::ID_PRINT_REPORT);
+        EXPECT_NE(printed.find("Inspection Report, "), std::string::npos);
+        EXPECT_NE(printed.find("BULK0000"), std::string::npos);
+        EXPECT_NE(printed.find("Not Determined"), std::string::npos);
+        // The first file window opens in the data folder; each export
+        // offers a real name and says where it wrote.
+        EXPECT_EQ(dialog.GetFileFolder(), data.Context().applicationPath);
+        nextPath = CString::FromUtf8((folder / "list.csv").string());
+        dialog.OnCommand(CInspectionListGridDlg::ID_EXPORT_CSV);
+        EXPECT_EQ(offeredNames.back(), "Inspection List.csv");
+        EXPECT_EQ(boxes.Texts().back(),
+                  CString(CInspectionListGridDlg::kExportedMessage) + nextPath + ".");
+        EXPECT_EQ(dialog.GetFileFolder(), CString::FromUtf8(folder.string()) + "/");
+        std::ifstream csv(folder / "list.csv", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(csv)), {});
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 303);
+        EXPECT_TRUE(opened.empty());
+        nextPath = CString::FromUtf8((folder / "list.xlsx").string());
+        dialog.OnCommand(CInspectionListGridDlg::ID_EXPORT_EXCEL);
+        EXPECT_EQ(offeredNames.back(), "Inspection List.xlsx");
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], nextPath);
+        EXPECT_TRUE(fs::exists(folder / "list.xlsx"));
+
+        // Opening a record closes the list with its keys.
+        grid.GotoRow(1);
+        dialog.OnCommand(CInspectionListGridDlg::ID_OPEN_RECORD);
+    };
+    CallAfterModal(steps, 50);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(list.m_nRecordID, data.FirstID());
+    // The only boxes were the two questions and the two exports' notes.
+    EXPECT_EQ(boxes.Count(), 4u);
+}
+
+TEST(InspectionListWindow, SerialModeOnlyShows)
+{
+    ListTestData data;
+    data.Fill(0);
+    CInspectionListGridDlg dialog(nullptr, data.Context());
+    dialog.List().m_bSerialMode = true;
+    dialog.List().m_strSerialNumber = "SN-003";
+    std::function<void()> steps = [&]
+    {
+        EXPECT_EQ(Label(dialog.GetFilterLine()), "Total Records: 1, Filter: Serial# = SN-003");
+        EXPECT_FALSE(
+            dialog.GetToolBar()->GetToolEnabled(CInspectionListGridDlg::ID_OPEN_RECORD - 30000));
+        dialog.OnCommand(CInspectionListGridDlg::ID_OPEN_RECORD);
+        EXPECT_TRUE(dialog.IsModal());
+        int escape = 27;
+        dialog.List().Grid().OnGridChar(&escape, 0);
+    };
+    CallAfterModal(steps, 50);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+// Help (the toolbar's last button and F1) opens the installed help, or
+// says that none is installed.
+TEST(InspectionListWindow, HelpOpensTheInstalledHelpOrSaysThereIsNone)
+{
+    ListTestData data;
+    data.Fill(0);
+    ScriptedMessageBoxes boxes;
+    std::vector<std::vector<std::string>> runs;
+    CDesktopLauncher::SetRunner(
+        [&runs](const std::vector<std::string>& argv)
+        {
+            runs.push_back(argv);
+            return true;
+        });
+    const fs::path help = fs::path(data.Folder()) / "help" / "index.html";
+    CProgramHelp::SetHelpFile(CString::FromUtf8(help.string()));
+    CInspectionListGridDlg dialog(nullptr, data.Context());
+    std::function<void()> steps = [&]
+    {
+        EXPECT_TRUE(dialog.GetToolBarOf(CInspectionListGridDlg::ID_HELP)
+                        ->GetToolEnabled(CInspectionListGridDlg::ID_HELP - 30000));
+        wxKeyEvent f1(wxEVT_CHAR_HOOK);
+        f1.m_keyCode = WXK_F1;
+        f1.SetEventObject(&dialog);
+        dialog.ProcessWindowEvent(f1);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{CProgramHelp::kNoHelpMessage});
+        EXPECT_TRUE(runs.empty());
+
+        fs::create_directories(help.parent_path());
+        std::ofstream(help) << "<html><body>Inspection List</body></html>";
+        dialog.OnCommand(CInspectionListGridDlg::ID_HELP);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0], (std::vector<std::string>{"xdg-open", help.string()}));
+        EXPECT_EQ(boxes.Count(), 1u);
+        dialog.EndDialog(IDCANCEL);
+    };
+    CallAfterModal(steps, 50);
+    dialog.DoModal();
+    CDesktopLauncher::SetRunner(nullptr);
+    CProgramHelp::SetHelpFile(CString());
+}
+
+// Every command of the list shows on its bar, without the bar's overflow
+// arrow, from a 1024 pixel screen up.
+TEST(InspectionListWindow, EveryCommandFitsOnItsBar)
+{
+    ListTestData data;
+    data.Fill(0);
+    const int commands[] = {CInspectionListGridDlg::ID_OPEN_RECORD,
+                            CInspectionListGridDlg::ID_DELETE_RECORD,
+                            CInspectionListGridDlg::ID_OPEN_REPORT,
+                            CInspectionListGridDlg::ID_SAVE_REPORT,
+                            CInspectionListGridDlg::ID_QUERY,
+                            CInspectionListGridDlg::ID_SELECT_COLUMNS,
+                            CInspectionListGridDlg::ID_PRINT_REPORT,
+                            CInspectionList::ID_SHOW_TODAY,
+                            CInspectionList::ID_SHOW_YESTERDAY,
+                            CInspectionList::ID_SHOW_LAST_WEEK,
+                            CInspectionList::ID_SHOW_LAST_MONTH,
+                            CInspectionList::ID_SHOW_LAST_YEAR,
+                            CInspectionList::ID_SHOW_ALL,
+                            CInspectionListGridDlg::ID_EXPORT_EXCEL,
+                            CInspectionListGridDlg::ID_EXPORT_CSV,
+                            CInspectionListGridDlg::ID_HELP};
+    for (const int width : {1024, 1280, 1600})
+    {
+        SCOPED_TRACE(width);
+        CInspectionListGridDlg dialog(nullptr, data.Context());
+        std::function<void()> steps = [&]
+        {
+            dialog.SetSize(width, 700);
+            ShowAndSettle(&dialog);
+            const wxRect filter = dialog.GetFilterLine()->GetRect();
+            for (const int id : commands)
+            {
+                wxToolBar* bar = dialog.GetToolBarOf(id);
+                ASSERT_NE(bar, nullptr) << id;
+                EXPECT_TRUE(bar->IsShownOnScreen()) << id;
+                const wxRect place = bar->GetRect();
+                EXPECT_LE(bar->GetBestSize().GetWidth(), place.GetWidth()) << id;
+                EXPECT_GE(place.GetLeft(), 0) << id;
+                EXPECT_LE(place.GetRight(), dialog.GetClientSize().GetWidth()) << id;
+                EXPECT_LT(place.GetBottom(), filter.GetTop()) << id;
+            }
+            dialog.EndDialog(IDCANCEL);
+        };
+        CallAfterModal(steps, 50);
+        dialog.DoModal();
+    }
+}
+
+TEST(InspectionListWindow, FileWindowsStartInTheDataFolder)
+{
+    ListTestData data;
+    data.Fill(0);
+    InspectionListContext context = data.Context();
+    context.dataFolder = context.applicationPath + "Data/";
+    CInspectionListGridDlg dialog(nullptr, context);
+    EXPECT_EQ(dialog.GetFileFolder(), context.dataFolder);
+}
+
+TEST(InspectionListWindow, CloseAndEscapeLeaveTheList)
+{
+    ListTestData data;
+    data.Fill(0);
+    for (const bool escape : {false, true})
+    {
+        CInspectionListGridDlg dialog(nullptr, data.Context());
+        std::function<void()> steps = [&]
+        {
+            ShowAndSettle(&dialog);
+            wxButton* close = dialog.GetCloseButton();
+            ASSERT_NE(close, nullptr);
+            EXPECT_TRUE(close->IsShownOnScreen());
+            EXPECT_LE(close->GetRect().GetRight(), dialog.GetClientSize().x);
+            if (escape)
+            {
+                // Wherever the keyboard is, here the toolbar's.
+                dialog.GetToolBar()->SetFocus();
+                wxKeyEvent key(wxEVT_CHAR_HOOK);
+                key.m_keyCode = WXK_ESCAPE;
+                dialog.GetToolBar()->ProcessWindowEvent(key);
+            }
+            else
+            {
+                wxCommandEvent click(wxEVT_BUTTON, close->GetId());
+                click.SetEventObject(close);
+                close->ProcessWindowEvent(click);
+            }
+        };
+        CallAfterModal(steps, 50);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << escape;
+    }
+}
+
+TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
+{
+    CInspectionRecordQuery query(COleDateTime(2024, 3, 15, 0, 0, 0));
+    InspectionQueryChoices choices;
+    choices.customers = {{"Zed", 4}, {"Acme", 9}};
+    choices.manufacturers = {"Luxe"};
+    {
+        CInspectionRecordQueryDlg dialog(nullptr, query, choices);
+        std::function<void()> steps = [&]
+        {
+            SaveWindowScreenshot(&dialog, Screenshot("inspection-query.png").c_str());
+            dialog.GetSerialNumber()->ChangeValue(" AB'% ");
+            dialog.GetShowDeleted()->SetValue(true);
+            auto* customers =
+                static_cast<wxChoice*>(dialog.FindWindow(CInspectionRecordQueryDlg::IDC_CUSTOMER));
+            ASSERT_EQ(customers->GetCount(), 3u);
+            EXPECT_EQ(customers->GetString(1), "Acme");
+            customers->SetSelection(1);
+            dialog.GetResult()->SetSelection(2); // Failed
+            EXPECT_EQ(dialog.GetManufacturer()->GetValue(), "Any");
+            // Every list shows its longest entry, every date a whole date,
+            // beside its drop-down button.
+            const auto fits = [](wxWindow* control, const wxString& text)
+            {
+                const int room = control->GetSize().x - control->GetTextExtent(text).x;
+                EXPECT_GE(room, 30) << text << " in " << control->GetSize().x;
+            };
+            fits(dialog.FindWindow(CInspectionRecordQueryDlg::IDC_EDDY_CURRENT), "Does not matter");
+            fits(dialog.GetResult(), "Not Determined");
+            for (int id :
+                 {CInspectionRecordQueryDlg::IDC_MFG_FROM, CInspectionRecordQueryDlg::IDC_MFG_TO,
+                  CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO})
+            {
+                wxDatePickerCtrl* date = dialog.GetDatePicker(id);
+                date->SetValue(wxDateTime(28, wxDateTime::Dec, 2026));
+                fits(date, wxDateTime(28, wxDateTime::Dec, 2026).FormatDate());
+                date->SetValue(wxDefaultDateTime);
+            }
+            dialog.OnOK();
+        };
+        CallAfterModal(steps, 50);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    EXPECT_EQ(query.m_strSerialNumber, " AB'% ");
+    EXPECT_EQ(query.m_nCustomerID, 9);
+    EXPECT_EQ(query.m_strCustomer, "Acme");
+    EXPECT_EQ(query.m_nResult, 2);
+    EXPECT_EQ(query.m_bShowDeleted, 1);
+    EXPECT_EQ(query.m_strManufacturer, "");
+    {
+        CInspectionRecordQueryDlg dialog(nullptr, query, choices);
+        std::function<void()> steps = [&]
+        {
+            dialog.GetSerialNumber()->ChangeValue("changed");
+            dialog.OnCancel();
+        };
+        CallAfterModal(steps, 50);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    EXPECT_EQ(query.m_strSerialNumber, " AB'% ");
+}
+
+TEST(InspectionListWindow, ColumnWindowMovesAndOrdersColumns)
+{
+    CDWordArray selected;
+    for (DWORD c : {0, 2, 3, 7, 5, 1, 8, 4})
+        selected.Add(c);
+    CSelectReportColumns dialog(nullptr, selected, false);
+    std::function<void()> steps = [&]
+    {
+        wxListBox* chosen = dialog.GetSelected();
+        wxListBox* available = dialog.GetAvailable();
+        ASSERT_EQ(chosen->GetCount(), 8u);
+        EXPECT_EQ(chosen->GetString(0), "Insp. Date");
+        EXPECT_EQ(chosen->GetString(7), "Inspected By");
+        ASSERT_EQ(available->GetCount(), 60u);
+        for (unsigned i = 1; i < available->GetCount(); ++i)
+            EXPECT_LE(available->GetString(i - 1).CmpNoCase(available->GetString(i)), 0);
+        SaveWindowScreenshot(&dialog, Screenshot("select-columns.png").c_str());
+        // Up on the first and down on the last do nothing.
+        chosen->SetSelection(0);
+        dialog.OnButton(CSelectReportColumns::IDC_MOVE_UP);
+        EXPECT_EQ(chosen->GetString(0), "Insp. Date");
+        chosen->SetSelection(7);
+        dialog.OnButton(CSelectReportColumns::IDC_MOVE_DOWN);
+        EXPECT_EQ(chosen->GetString(7), "Inspected By");
+        dialog.OnButton(CSelectReportColumns::IDC_MOVE_UP);
+        EXPECT_EQ(chosen->GetString(6), "Inspected By");
+        const int comments = available->FindString("Comments");
+        available->SetSelection(comments);
+        dialog.OnButton(CSelectReportColumns::IDC_ADD);
+        EXPECT_EQ(chosen->GetString(8), "Comments");
+        chosen->SetSelection(0);
+        dialog.OnButton(CSelectReportColumns::IDC_REMOVE);
+        EXPECT_NE(available->FindString("Insp. Date"), wxNOT_FOUND);
+        dialog.OnOK();
+    };
+    CallAfterModal(steps, 50);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    ASSERT_EQ(selected.GetSize(), 8);
+    EXPECT_EQ(selected[0], 2u);
+    EXPECT_EQ(selected[5], 4u);
+    EXPECT_EQ(selected[6], 8u);
+    EXPECT_EQ(selected[7], 9u);
+}

@@ -1,0 +1,76 @@
+#include "program/rules/FileNameRule.h"
+
+namespace FileNameRule
+{
+namespace
+{
+constexpr const char* kUnsafeCharacters = "/\\<>:\"|?*";
+constexpr const char* kFailedSuffix = "-Failed";
+constexpr const char* kExtension = ".crv";
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kDateForm = "%m-%d-%Y";
+
+bool EndsInSeparator(const CString& path)
+{
+    if (path.IsEmpty())
+        return false;
+    const char last = path[path.GetLength() - 1];
+    return last == '/' || last == '\\';
+}
+} // namespace
+
+CString SafeComponent(const CString& text)
+{
+    CString safe;
+    for (int i = 0; i < text.GetLength(); ++i)
+    {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            continue;
+        safe += std::strchr(kUnsafeCharacters, c) != nullptr ? '_' : c;
+    }
+    safe.Trim(" .");
+    return safe;
+}
+
+CString DataDirectoryOf(const CString& dataDirectory)
+{
+    CString folder = dataDirectory;
+    if (!EndsInSeparator(folder))
+        folder += "/";
+    return folder;
+}
+
+CString CustomerFolder(const CString& dataDirectory, const CString& customerName)
+{
+    const CString customer = SafeComponent(customerName);
+    if (customer.IsEmpty())
+        return CString();
+    return DataDirectoryOf(dataDirectory) + customer + "/";
+}
+
+CString BuildFileName(const Inputs& inputs)
+{
+    CString folder = DataDirectoryOf(inputs.m_strDataDirectory);
+    if (inputs.m_bFolderPerCustomer)
+    {
+        const CString customerFolder =
+            CustomerFolder(inputs.m_strDataDirectory, inputs.m_strCustomerName);
+        if (!customerFolder.IsEmpty())
+            folder = customerFolder;
+    }
+
+    const CString customer = SafeComponent(inputs.m_strCustomerName);
+    const CString serial = SafeComponent(inputs.m_strSerialNumber);
+    CString name;
+    if (inputs.m_bCustomerSerialName && !customer.IsEmpty() && !serial.IsEmpty())
+        name = customer + "-" + serial + "-" + inputs.m_InspectionDate.Format(kDateForm);
+    else if (serial.IsEmpty())
+        name = kUntitled;
+    else
+        name = serial;
+    if (inputs.m_bFailedSuffix && inputs.m_nInspectionResult == 2)
+        name += kFailedSuffix;
+    return folder + name + kExtension;
+}
+} // namespace FileNameRule

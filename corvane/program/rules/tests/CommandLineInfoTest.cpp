@@ -1,0 +1,38 @@
+#include "program/rules/CommandLineInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+CCommandLineInfo Parse(std::vector<CString> arguments)
+{
+    CCommandLineInfo info;
+    info.ParseCommandLine(arguments);
+    return info;
+}
+} // namespace
+
+TEST(CommandLineInfo, ReadsSwitchesAfterSlashOrDashInAnyCase)
+{
+    EXPECT_EQ(Parse({}).m_nShellCommand, CCommandLineInfo::FileNew);
+    EXPECT_TRUE(Parse({"/Embedding"}).m_bRunEmbedded);
+    EXPECT_TRUE(Parse({"-automation"}).m_bRunAutomated);
+    EXPECT_EQ(Parse({"/RegServer"}).m_nShellCommand, CCommandLineInfo::AppRegister);
+    EXPECT_EQ(Parse({"-register"}).m_nShellCommand, CCommandLineInfo::AppRegister);
+    EXPECT_EQ(Parse({"/Unregserver"}).m_nShellCommand, CCommandLineInfo::AppUnregister);
+    EXPECT_EQ(Parse({"-UNREGISTER"}).m_nShellCommand, CCommandLineInfo::AppUnregister);
+    EXPECT_EQ(Parse({"-Whatever"}).m_nShellCommand, CCommandLineInfo::FileNew);
+    // An absolute path is no switch, even when it looks like one.
+    EXPECT_EQ(Parse({"/Whatever"}).m_strFileName, "/Whatever");
+    EXPECT_EQ(Parse({"/Embedding/x.crv"}).m_strFileName, "/Embedding/x.crv");
+}
+
+TEST(CommandLineInfo, TakesTheFirstFileToOpen)
+{
+    const CCommandLineInfo info = Parse({"-Embedding", "/tmp/a.crv", "/tmp/b.crv"});
+    EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileOpen);
+    EXPECT_EQ(info.m_strFileName, "/tmp/a.crv");
+    EXPECT_TRUE(info.m_bRunEmbedded);
+    // A lone "-" or "/" is a file name, not a switch.
+    EXPECT_EQ(Parse({"/"}).m_strFileName, "/");
+}
