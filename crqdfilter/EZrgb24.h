@@ -4,7 +4,7 @@
 // the effect id. The "crqdfilter" element holds one and hands its settings
 // interface to the main program.
 
-#include "video/IIPQDFilterSettings.h"
+#include "crqdfilter/IIPQDFilterSettings.h"
 #include "crqdfilter/VideoEffects.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // rolls, with their geometry in printer dots and in tenths of a millimetre,
 // and the printable-area records of the label and roll printers.
 
-#include "tldevcap/ModelTable.h"
+#include "tldevcap/models/ModelTable.h"
 
 #include <cstdint>
 #include <span>

@@ -1,4 +1,4 @@
-#include "tldevcap/ModelTable.h"
+#include "tldevcap/models/ModelTable.h"
 
 namespace tldevcap
 {

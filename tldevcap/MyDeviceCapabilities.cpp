@@ -3,7 +3,7 @@
 #include "tldevcap/LittleEndian.h"
 #include "tldevcap/MediaList.h"
 #include "tldevcap/MediaTables.h"
-#include "tldevcap/ModelTable.h"
+#include "tldevcap/models/ModelTable.h"
 
 #include <type_traits>
 

@@ -5,7 +5,7 @@
 // connected settings interface: OnConnect reads the settings, OnActivate puts
 // them into the controls, OnApplyChanges writes the controls back.
 
-#include "video/IIPQDFilterSettings.h"
+#include "crqdfilter/IIPQDFilterSettings.h"
 
 #include <wx/dialog.h>
 

@@ -3,7 +3,7 @@
 
 #include "crqdfilter/tests/EffectCases.h"
 
-#include "video/IIPQDFilterSettings.h"
+#include "crqdfilter/IIPQDFilterSettings.h"
 
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>

@@ -7,7 +7,7 @@
 // end of stream) are collected from the bus by the dialog's thread.
 
 #include "base/String.h"
-#include "video/IIPQDFilterSettings.h"
+#include "crqdfilter/IIPQDFilterSettings.h"
 
 #include <gst/gst.h>
 

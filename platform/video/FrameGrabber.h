@@ -9,7 +9,7 @@
 // are safe from any thread (the newest frame arrives on GStreamer's).
 
 #include "base/WinTypes.h"
-#include "video/IIPQDFilterSettings.h"
+#include "crqdfilter/IIPQDFilterSettings.h"
 #include "video/FrameBitmap.h"
 
 #include <gst/gst.h>

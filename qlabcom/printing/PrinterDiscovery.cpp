@@ -4,7 +4,7 @@
 #include "registry/Registry.h"
 #include "registry/SyntheticKey.h"
 
-#include "tldevcap/ModelTable.h"
+#include "tldevcap/models/ModelTable.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 #include "tldevcap/MyDeviceCapabilities.h"
-#include "tldevcap/ModelTable.h"
+#include "tldevcap/models/ModelTable.h"
 
 #include <gtest/gtest.h>
 

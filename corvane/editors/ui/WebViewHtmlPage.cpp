@@ -1,7 +1,7 @@
 #include "editors/ui/WebViewHtmlPage.h"
 
 #include "editors/ui/EditorButtonPictures.h"
-#include "editors/webview/WebViewBrowser.h"
+#include "editors/browser/WebViewBrowser.h"
 #include "editors/ui/WebViewModule.h"
 #include "ui/WxText.h"
 

@@ -3,7 +3,7 @@
 // asked for, from the installed program's library folder or else from the
 // build tree, and keeps it loaded to the end of the program.
 
-#include "editors/webview/WebViewBrowser.h"
+#include "editors/browser/WebViewBrowser.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The web view module: the editor pages' views on wx's web view (WebKitGTK).
 
-#include "editors/webview/WebViewBrowser.h"
+#include "editors/browser/WebViewBrowser.h"
 
 #include <glib.h>
 #include <wx/webview.h>

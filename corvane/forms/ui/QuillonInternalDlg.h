@@ -18,7 +18,7 @@
 #include "forms/pitdepth/QuillonPoller.h"
 
 #include "base/String.h"
-#include "video/IIPQDFilterSettings.h"
+#include "crqdfilter/IIPQDFilterSettings.h"
 
 #include <memory>
 #include <optional>

@@ -3,8 +3,9 @@
 // it from the "crqdfilter" element (its read-only "settings" property) and
 // calls it from its own thread while the element streams; the element's
 // object guards the four values with its own lock. The interface is header
-// only and lives with the video layer that hands it out, so neither the
-// caller nor the video layer links the filter; the filter implements it.
+// only and lives with the filter that implements it, in the filter's small
+// library without GStreamer or wx, which the video layer that hands it out
+// builds on; neither links the element.
 
 #include "base/HResult.h"
 
