@@ -1,8 +1,8 @@
-#include "graph/tests/FakeLabelServerFixture.h"
 #include "hydro/ui/prep_tests/HydroWindowData.h"
+#include "labels/testing/FakeLabelServerFixture.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/station/HydroDataEntry.h"
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
 #include "ui/WxTestSupport.h"
