@@ -8,6 +8,7 @@
 // been printed.
 
 #include "base/String.h"
+#include "contract/LabelServerContract.h"
 
 #include <memory>
 #include <vector>
@@ -45,33 +46,12 @@ public:
     static constexpr int kFrameInset = 6;
     static constexpr const char* kAccelerometerCaption = "Accelerometer Calibration";
 
-    // The label server's ProgID and the dispatch ids the label uses.
-    static constexpr const char* kLabelServerProgID = "QlabCom.Document";
-    enum LabelMethod : long
-    {
-        idOpen = 1,
-        idClose = 2,
-        idSetText = 6,
-        idDoPrint = 10,
-        idSetBarcodeData = 12,
-        idReplaceImageFile = 13,
-        idGetTextIndex = 14,
-    };
+    // How the label goes to print, and the barcodes' length.
     static constexpr long kPrintOptions = 0x10000000;
     static constexpr const char* kPrintJob = "Corvane,1";
     static constexpr int kBarcodeLength = 7;
-    // The label server's exit code when it ends at start for want of a
-    // usable printer.
-    static constexpr int kNoPrinterExitCode = 3;
 
-    enum class PrintResult
-    {
-        Printed,
-        NoLabelServer,     // not registered, or it cannot start
-        NoLabelPrinter,    // the label server found no label printer to use
-        TemplateNotOpened, // the label server could not open the template
-        NotPrinted,        // a step failed after the template was open
-    };
+    using PrintResult = LabelServerContract::PrintResult;
 
     CCalibrationLabel() = default;
     ~CCalibrationLabel();
@@ -80,9 +60,8 @@ public:
 
     // Fills the label template `templatePath` with the document's
     // calibration (date, serial numbers as text and barcodes, the summary
-    // line and the three pictures) through the label server and prints it.
-    // The steps go on after a failed one and the label is always closed;
-    // any failure makes the result NotPrinted, with the reason in `error`.
+    // line and the three pictures) through the label server and prints it,
+    // failures met as CLabelServerClient meets them: the reason in `error`.
     static PrintResult PrintLabel(const CCorvaneDoc& document, const CString& templatePath,
                                   CString* error = nullptr);
     // The probe's name: the string of its probe ID (empty when none).

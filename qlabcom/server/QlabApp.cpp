@@ -6,6 +6,7 @@
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
+#include "contract/LabelServerContract.h"
 #include "image/BecBitmap.h"
 #include "objects/PictureResolution.h"
 #include "printing/PrinterDiscovery.h"
@@ -148,9 +149,9 @@ int CQlabApp::ExitInstance(int code)
 HRESULT CQlabApp::RegisterServer()
 {
     CComClassInfo info;
-    info.m_strProgID = CTlDocDispatch::kProgID;
-    info.m_strCLSID = CTlDocDispatch::kCLSID;
-    info.m_strDescription = "QlabCom Document";
+    info.m_strProgID = LabelServerContract::kProgID;
+    info.m_strCLSID = LabelServerContract::kCLSID;
+    info.m_strDescription = LabelServerContract::kDescription;
     info.m_strServerPath = ComRegistration::GetExecutablePath();
     return ComRegistration::RegisterClass(info) ? S_OK : static_cast<HRESULT>(0x80040201);
 }
@@ -194,8 +195,9 @@ int CQlabApp::Start(int argc, char** argv)
             // Without a printer the client's creation fails: the client is
             // told why, and the exit code lets it offer a printer choice.
             Log("no usable printer (Qlab.ini \"Printer\", Settings \"DefPrn\" or \"DefTlPrn\")");
-            CAutomationServerHost::ReportStartFailure(argc, argv, kNoPrinterReason);
-            return kExitNoPrinter;
+            CAutomationServerHost::ReportStartFailure(argc, argv,
+                                                      LabelServerContract::kNoPrinterReason);
+            return LabelServerContract::kExitNoPrinter;
         }
         return -1;
     }
@@ -207,7 +209,7 @@ int CQlabApp::Start(int argc, char** argv)
     const HRESULT registered = RegisterServer();
     m_bStartedByHand = true;
     std::printf("QlabCom label server for Corvane\nRegistered as \"%s\"%s.\n",
-                CTlDocDispatch::kProgID, registered == S_OK ? "" : " (failed)");
+                LabelServerContract::kProgID, registered == S_OK ? "" : " (failed)");
     return 0;
 }
 

@@ -25,11 +25,6 @@ class CQlabApp : public CWinApp
 public:
     // The title of the server's message boxes and About box.
     static constexpr const char* kTitle = "QlabCom";
-    // A server started for a client ends with this code when no printer is
-    // usable, after telling the client so in these words.
-    static constexpr int kExitNoPrinter = 3;
-    static constexpr const char* kNoPrinterReason =
-        "No label printer is chosen, or the chosen one is not installed.";
 
     CQlabApp();
     ~CQlabApp() override;

@@ -1,10 +1,11 @@
 #pragma once
-// The label document as its clients see it: the dispatch interface
-// "QlabCom.Document" with its 14 methods by dispatch id, answered by a
-// CTlDoc. A method that fails answers FALSE, -1 or an empty text as its
+// The label document as its clients see it: the dispatch interface of
+// the label server's contract with its 14 methods by dispatch id, answered
+// by a CTlDoc. A method that fails answers FALSE, -1 or an empty text as its
 // result; DoPrint, which has none, fails the call (E_FAIL) instead.
 
 #include "com/DispatchObject.h"
+#include "contract/LabelServerContract.h"
 
 class CHiddenMessageBoxes;
 class CTlDoc;
@@ -12,26 +13,8 @@ class CTlDoc;
 class CTlDocDispatch : public CDispatchObject
 {
 public:
-    static constexpr const char* kProgID = "QlabCom.Document";
-    static constexpr const char* kCLSID = "{7979FAA5-3A2A-4E50-A2C9-286C6F34C1D3}";
-    static constexpr const char* kInterfaceName = "com.corvane.QlabCom.Document";
-    enum : DISPID
-    {
-        idOpen = 1,
-        idClose,
-        idExport,
-        idGetTextCount,
-        idGetText,
-        idSetText,
-        idGetFontInfo,
-        idSetFontInfo,
-        idGetSheetSize,
-        idDoPrint,
-        idSave,
-        idSetBarcodeData,
-        idReplaceImageFile,
-        idGetTextIndex,
-    };
+    // The methods' dispatch ids are the contract's.
+    using enum LabelServerContract::Method;
 
     explicit CTlDocDispatch(CTlDoc& document);
 
@@ -51,5 +34,5 @@ private:
 
     CTlDoc& m_document;
     CHiddenMessageBoxes* m_pBoxes = nullptr;
-    CDispatchInterface m_interface{kInterfaceName};
+    CDispatchInterface m_interface{LabelServerContract::kInterfaceName};
 };

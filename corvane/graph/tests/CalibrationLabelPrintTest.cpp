@@ -1,10 +1,10 @@
-#include "graph/tests/FakeLabelServerFixture.h"
+#include "labels/testing/FakeLabelServerFixture.h"
 
-#include "document/CorvaneDoc.h"
-#include "graph/CalibrationLabel.h"
 #include "base/StringTable.h"
+#include "document/CorvaneDoc.h"
 #include "gdi/BmpFile.h"
 #include "gdi/Dib.h"
+#include "graph/CalibrationLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +151,26 @@ TEST_F(CalibrationLabelPrintTest, FailedStepsAreToldAndOnlyAFailedPrintIsNotPrin
                                               }) != calls.end();
         EXPECT_TRUE(printCalled);
     }
+}
+
+// The failures are met as on the hydro label: a refused field is told by
+// its name, and a call the server fails ends the label unprinted, closed.
+TEST_F(CalibrationLabelPrintTest, ARefusedFieldIsNamedAndAFailedCallStillCloses)
+{
+    ::setenv("FAKE_LABEL_FAIL", "SetText", 1);
+    CString error;
+    EXPECT_EQ(Print(&error), CCalibrationLabel::PrintResult::Printed);
+    EXPECT_EQ(error, CString("The label's field CalDate could not be set."));
+
+    std::filesystem::remove(m_server.Root() + "/label-calls.log");
+    ::setenv("FAKE_LABEL_FAIL", "GetTextIndex", 1);
+    error.Empty();
+    EXPECT_EQ(Print(&error), CCalibrationLabel::PrintResult::NotPrinted);
+    EXPECT_FALSE(error.IsEmpty());
+    const auto calls = m_server.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[1], "14 GetTextIndex | BSTR \"CalDate\"");
+    EXPECT_EQ(calls[2], "2 Close");
 }
 
 TEST_F(CalibrationLabelPrintTest, MissingFieldsAreSkippedAndTheRestPrints)

@@ -3,10 +3,10 @@
 // own, its printer is the file printer, and the job it prints is a PDF page
 // of the label's size in the test's folder.
 
-#include "graph/tests/RealLabelServerFixture.h"
+#include "base/CommandOutput.h"
 #include "document/CorvaneDoc.h"
 #include "graph/CalibrationLabel.h"
-#include "base/CommandOutput.h"
+#include "labels/testing/RealLabelServerFixture.h"
 #include "registry/WinApp.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,8 @@
 #include "hydro/station/HydroLabel.h"
 
-#include "com/OleDispatchDriver.h"
 #include "hydro/station/HydroJacketLoad.h"
+#include "labels/LabelFields.h"
+#include "labels/LabelServerClient.h"
 
 namespace
 {
@@ -45,61 +46,16 @@ CString CHydroLabel::Line3(const Values& v)
 CHydroLabel::PrintResult CHydroLabel::Print(const Values& values, const CString& templatePath,
                                             CString* error)
 {
-    auto fail = [error](PrintResult result, const CString& reason)
+    auto fill = [&values](CLabelFields& fields)
     {
-        if (error != nullptr)
-            *error = reason;
-        return result;
+        fields.SetText("TextLine1", Line1(values));
+        fields.SetText("TextLine2", Line2(values));
+        fields.SetText("TextLine3", Line3(values));
+        fields.SetBarcode(0, values.m_strSerialNumber);
     };
-    COleDispatchDriver label;
-    CString reason;
-    if (!label.CreateDispatch(kLabelServerProgID, &reason))
-        return fail(label.GetServerStartExitCode() == kNoPrinterExitCode
-                        ? PrintResult::NoLabelPrinter
-                        : PrintResult::NoLabelServer,
-                    reason);
-    try
-    {
-        BOOL opened = FALSE;
-        label.InvokeHelper(idOpen, DISPATCH_METHOD, VT_BOOL, &opened, {templatePath});
-        if (!opened)
-            return fail(PrintResult::TemplateNotOpened,
-                        "The label template " + templatePath + " could not be opened.");
-        const struct
-        {
-            const char* field;
-            CString text;
-        } lines[] = {{"TextLine1", Line1(values)},
-                     {"TextLine2", Line2(values)},
-                     {"TextLine3", Line3(values)}};
-        for (const auto& line : lines)
-        {
-            LONG index = -1;
-            label.InvokeHelper(idGetTextIndex, DISPATCH_METHOD, VT_I4, &index,
-                               {CString(line.field)});
-            if (index < 0)
-                continue;
-            BOOL done = FALSE;
-            label.InvokeHelper(idSetText, DISPATCH_METHOD, VT_BOOL, &done, {index, line.text});
-        }
-        BOOL done = FALSE;
-        label.InvokeHelper(idSetBarcodeData, DISPATCH_METHOD, VT_BOOL, &done,
-                           {LONG(0), values.m_strSerialNumber});
-        label.InvokeHelper(idDoPrint, DISPATCH_METHOD, VT_EMPTY, nullptr,
-                           {LONG(kPrintOptions), CString(kPrintJob)});
-        label.InvokeHelper(idClose, DISPATCH_METHOD, VT_BOOL, &done, {});
-    }
-    catch (const COleDispatchException& e)
-    {
-        // A label server that fails a call prints no label; the store that
-        // asked for it has its rows already and goes on.
-        return fail(PrintResult::NotPrinted, e.m_strDescription);
-    }
-    catch (const std::exception& e)
-    {
-        return fail(PrintResult::NotPrinted, CString::FromUtf8(e.what()));
-    }
-    return PrintResult::Printed;
+    // A label that was not printed leaves the store that asked for it with
+    // its rows already; the store goes on.
+    return CLabelServerClient::Print(templatePath, fill, {kPrintOptions, kPrintJob}, error);
 }
 
 int CHydroLabel::PrintCopies(const Values& values, const CString& templatePath, int copies,

@@ -1,6 +1,6 @@
 #pragma once
 // The hydro label of a cylinder entered at the hydro station, printed
-// through the label server's automation object: the template
+// through the label server's client: the template
 // "CorvaneHydroLabel.lbl" gets its three text lines and its first barcode
 // (the serial number). The printing shows no message: it answers what
 // happened, with the reason, for the caller to tell the user; the store
@@ -8,23 +8,14 @@
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
+#include "contract/LabelServerContract.h"
 
 class CHydroLabel
 {
 public:
     static constexpr const char* kTemplateName = "CorvaneHydroLabel.lbl";
-    static constexpr const char* kLabelServerProgID = "QlabCom.Document";
     static constexpr long kPrintOptions = 0x10010000;
     static constexpr const char* kPrintJob = "Corvane Hydro Label,1";
-    enum LabelMethod : long
-    {
-        idOpen = 1,
-        idClose = 2,
-        idSetText = 6,
-        idDoPrint = 10,
-        idSetBarcodeData = 12,
-        idGetTextIndex = 14,
-    };
 
     // The data-entry fields the label shows.
     struct Values
@@ -50,20 +41,10 @@ public:
     static CString Line2(const Values& values);
     static CString Line3(const Values& values);
 
-    enum class PrintResult
-    {
-        Printed,
-        NoLabelServer,     // not registered, or it cannot start
-        NoLabelPrinter,    // the label server found no label printer to use
-        TemplateNotOpened, // the label server could not open the template
-        NotPrinted,        // a call of the label server failed
-    };
-    // The label server's exit code when it ends at start for want of a
-    // usable printer.
-    static constexpr int kNoPrinterExitCode = 3;
+    using PrintResult = LabelServerContract::PrintResult;
 
-    // One label from the template at `templatePath`, with the reason of a
-    // failure in `error`.
+    // One label from the template at `templatePath`, failures met as
+    // CLabelServerClient meets them: the reason in `error`.
     static PrintResult Print(const Values& values, const CString& templatePath,
                              CString* error = nullptr);
     // `copies` labels, each through its own open, print and close; none for

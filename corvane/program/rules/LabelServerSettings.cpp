@@ -1,6 +1,7 @@
 #include "program/rules/LabelServerSettings.h"
 
 #include "com/ComRegistration.h"
+#include "contract/LabelServerContract.h"
 #include "registry/Registry.h"
 
 #include <unistd.h>
@@ -11,7 +12,6 @@
 
 namespace
 {
-constexpr const char* kCLSID = "{7979FAA5-3A2A-4E50-A2C9-286C6F34C1D3}";
 // Where the build tree puts the label server, relative to the program's
 // folder (set by the build).
 #ifndef CORVANE_BUILD_LABEL_SERVER
@@ -115,15 +115,15 @@ CString FindShippedServerBeside(const CString& programFolder)
 
 bool EnsureRegistered()
 {
-    if (IsProgram(ComRegistration::FindLocalServer(kProgID)))
+    if (IsProgram(ComRegistration::FindLocalServer(LabelServerContract::kProgID)))
         return true;
     const CString server = FindShippedServer();
     if (server.IsEmpty())
         return false;
     CComClassInfo info;
-    info.m_strProgID = kProgID;
-    info.m_strCLSID = kCLSID;
-    info.m_strDescription = "QlabCom Document";
+    info.m_strProgID = LabelServerContract::kProgID;
+    info.m_strCLSID = LabelServerContract::kCLSID;
+    info.m_strDescription = LabelServerContract::kDescription;
     info.m_strServerPath = server;
     return ComRegistration::RegisterClass(info);
 }

@@ -3,8 +3,8 @@
 // registry both programs share: the label printer it prints on ("DefPrn")
 // and the folder its file printer ("Save as PDF") writes into
 // ("Settings\Print" "FileFolder"), under the label server's own key; and
-// the label server the program ships with, registered as
-// "QlabCom.Document" on a plain start when none usable is registered.
+// the label server the program ships with, registered under the label
+// server contract's ProgID on a plain start when none usable is registered.
 
 #include "base/String.h"
 
@@ -14,7 +14,6 @@ namespace LabelServerSettings
 {
 constexpr const char* kSettingsKey = "Software\\Halden\\Tagkit\\Settings";
 constexpr const char* kPrintKey = "Software\\Halden\\Tagkit\\Settings\\Print";
-constexpr const char* kProgID = "QlabCom.Document";
 
 // The chosen label printer; empty before a choice.
 CString GetPrinter();

@@ -3,9 +3,9 @@
 // own, its printer is the file printer, and the job is a one-page PDF of
 // the label's size whose text layer holds the three lines.
 
-#include "graph/tests/RealLabelServerFixture.h"
 #include "base/CommandOutput.h"
 #include "hydro/station/HydroLabel.h"
+#include "labels/testing/RealLabelServerFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
-#include "graph/tests/FakeLabelServerFixture.h"
+#include "labels/testing/FakeLabelServerFixture.h"
 
 #include "hydro/station/HydroLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -115,5 +116,41 @@ TEST_F(HydroLabelTest, EveryFailureIsAnsweredWithItsKindAndReason)
     ::unsetenv("FAKE_LABEL_NO_PRINTER");
     EXPECT_EQ(failure, Result::NoLabelPrinter);
     EXPECT_EQ(error, CString("No label printer is chosen."));
+}
+
+// A line the label server refuses is told, as on the calibration label, and
+// the label is closed after every failure, a failed print included.
+TEST_F(HydroLabelTest, ARefusedLineIsToldAndTheLabelIsClosedAfterAnyFailure)
+{
+    using Result = CHydroLabel::PrintResult;
+    struct Case
+    {
+        const char* failing;
+        Result result;
+        const char* reason; // empty: the server's own text
+        bool printCalled;
+    };
+    for (const Case& c :
+         {Case{"SetText", Result::Printed, "The label's field TextLine1 could not be set.", true},
+          Case{"DoPrint", Result::NotPrinted, "", true},
+          Case{"GetTextIndex", Result::NotPrinted, "", false}})
+    {
+        SCOPED_TRACE(c.failing);
+        std::filesystem::remove(m_server.Root() + "/label-calls.log");
+        ::setenv("FAKE_LABEL_FAIL", c.failing, 1);
+        CString error;
+        EXPECT_EQ(CHydroLabel::Print(Cylinder(), Template(), &error), c.result);
+        if (c.reason[0] != '\0')
+            EXPECT_EQ(error, CString(c.reason));
+        else
+            EXPECT_FALSE(error.IsEmpty());
+        const std::vector<std::string> calls = m_server.Calls();
+        ASSERT_FALSE(calls.empty());
+        EXPECT_EQ(calls.back(), "2 Close");
+        const bool printCalled =
+            std::any_of(calls.begin(), calls.end(),
+                        [](const std::string& call) { return call.rfind("10 DoPrint", 0) == 0; });
+        EXPECT_EQ(printCalled, c.printCalled);
+    }
 }
 } // namespace

@@ -1,8 +1,8 @@
-#include "graph/tests/FakeLabelServerFixture.h"
 #include "hydro/station/ui/tests/HydroWindowData.h"
+#include "labels/testing/FakeLabelServerFixture.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/station/HydroDataEntry.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "ui/testing/WxTestSupport.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The fake label server registered as "QlabCom.Document" in a registry of
+// The fake label server registered as the label server in a registry of
 // the test's own, with the log of its calls and the folder where it keeps
 // the pictures it was given. Environment variables reach the server
 // process, which the code under test starts.
@@ -36,10 +36,14 @@ public:
     FakeLabelServerFixture(const FakeLabelServerFixture&) = delete;
     FakeLabelServerFixture& operator=(const FakeLabelServerFixture&) = delete;
 
-    // "/Regserver" of the fake: true when it registered.
+    // "/Regserver" of the fake: true when it registered. The command is
+    // built in steps: GCC 12 warns wrongly about the one-expression form
+    // once it is inlined into a test.
     static bool Register()
     {
-        return std::system((std::string(FAKE_LABEL_SERVER) + " /Regserver").c_str()) == 0;
+        std::string command = FAKE_LABEL_SERVER;
+        command.append(" /Regserver");
+        return std::system(command.c_str()) == 0;
     }
 
     std::vector<std::string> Calls() const

@@ -1,16 +1,17 @@
 // A stand-in for the label server in the tests: "/Regserver" registers it
-// as "QlabCom.Document"; started by a client it serves the seven methods
-// the calibration label calls, writes every call with its arguments as one
+// under the contract's ProgID; started by a client it serves the seven
+// methods the labels call, writes every call with its arguments as one
 // line to $FAKE_LABEL_LOG, and copies each picture it is given to
 // $FAKE_LABEL_KEEP/picture-<index>.bmp. The template's text fields are
 // those of $FAKE_LABEL_FIELDS (comma-separated; the five calibration
 // fields by default); $FAKE_LABEL_FAIL names methods that fail (SetText and
-// Close answer FALSE, DoPrint an error). With $FAKE_LABEL_NO_PRINTER set it
-// ends at start as the label server does without a printer: exit code 3,
-// that text as its reason.
+// Close answer FALSE, DoPrint and GetTextIndex an error). With
+// $FAKE_LABEL_NO_PRINTER set it ends at start as the label server does
+// without a printer: the contract's exit code, that text as its reason.
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
+#include "contract/LabelServerContract.h"
 
 #include <glib.h>
 
@@ -24,16 +25,7 @@
 
 namespace
 {
-enum : DISPID
-{
-    idOpen = 1,
-    idClose = 2,
-    idSetText = 6,
-    idDoPrint = 10,
-    idSetBarcodeData = 12,
-    idReplaceImageFile = 13,
-    idGetTextIndex = 14,
-};
+using enum LabelServerContract::Method;
 
 std::string Env(const char* name, const char* fallback = "")
 {
@@ -109,6 +101,8 @@ public:
         }
         case idGetTextIndex:
         {
+            if (failing)
+                return E_FAIL;
             LONG index = -1;
             for (size_t i = 0; i < m_fields.size(); ++i)
                 if (m_fields[i] == args[0].GetString().ToUtf8())
@@ -145,7 +139,7 @@ int main(int argc, char** argv)
     if (argc > 1 && std::strcmp(argv[1], "/Regserver") == 0)
     {
         CComClassInfo info;
-        info.m_strProgID = "QlabCom.Document";
+        info.m_strProgID = LabelServerContract::kProgID;
         info.m_strCLSID = "{5B7F3C20-6A43-4C55-9B9E-0E6C2D1A4F10}";
         info.m_strDescription = "Fake label server";
         info.m_strServerPath = ComRegistration::GetExecutablePath();
@@ -154,7 +148,7 @@ int main(int argc, char** argv)
     if (const char* reason = std::getenv("FAKE_LABEL_NO_PRINTER"))
     {
         CAutomationServerHost::ReportStartFailure(argc, argv, reason);
-        return 3;
+        return LabelServerContract::kExitNoPrinter;
     }
     CFakeLabelDocument document;
     CAutomationServerHost host(document);

@@ -1,0 +1,2 @@
+#pragma once
+// Fault: code in a folder that only groups libraries.

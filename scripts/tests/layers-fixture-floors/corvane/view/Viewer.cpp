@@ -1,0 +1,3 @@
+#include "view/View.h"
+
+int main() { return 0; }

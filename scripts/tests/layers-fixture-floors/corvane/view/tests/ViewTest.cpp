@@ -1,0 +1,2 @@
+#include "text/Text.h"
+#include "view/View.h"

@@ -1,0 +1,2 @@
+#include "text/Text.h"
+#include "text/testing/TextSamples.h"
