@@ -1,7 +1,7 @@
 #include "backup/BackupRestore.h"
 #include "backup/ZipWriter.h"
 
-#include "backup/tests/ZipTestTools.h"
+#include "backup/testing/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "backup/ZipReader.h"
 #include "backup/ZipWriter.h"
 
-#include "backup/tests/ZipTestTools.h"
+#include "backup/testing/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "backup/ZipWriter.h"
 
-#include "backup/tests/ZipTestTools.h"
+#include "backup/testing/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // every row, and the records inside built from their own layouts.
 
 #include "base/testing/ArchiveBytes.h"
-#include "forms/records/tests/FormRecordBytes.h"
+#include "forms/records/testing/FormRecordBytes.h"
 
 #include <string>
 #include <string_view>

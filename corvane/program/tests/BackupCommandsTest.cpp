@@ -14,7 +14,7 @@
 #include "program/ProgramDatabase.h"
 #include "ui/testing/WxTestSupport.h"
 
-#include "backup/tests/ZipTestTools.h"
+#include "backup/testing/ZipTestTools.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>

@@ -1,9 +1,9 @@
 #include "program/tests/ProgramFixture.h"
 #include "program/tests/StoredCalibration.h"
 
-#include "instruments/ui/tests/DialogTestSupport.h"
+#include "instruments/ui/testing/DialogTestSupport.h"
 #include "instruments/ui/tests/ModalScript.h"
-#include "instruments/ui/tests/WizardTestSupport.h"
+#include "instruments/ui/testing/WizardTestSupport.h"
 #include "document/ICommentPane.h"
 #include "base/File.h"
 #include "instruments/ui/CalWizCalFreqOffsetPage.h"

@@ -4,7 +4,7 @@
 
 #include "document/ICommentPane.h"
 #include "graph/GraphPainter.h"
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "base/MessageBox.h"
 #include "editors/ui/SelectInspectorDlg.h"
 #include "editors/ui/SelectionValuesPropSheet.h"

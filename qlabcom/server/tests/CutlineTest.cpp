@@ -1,4 +1,4 @@
-#include "server/tests/ServerTestSupport.h"
+#include "server/testing/ServerTestSupport.h"
 
 #include "objects/Cutline.h"
 #include "printing/TlPrinterInfo.h"

@@ -1,6 +1,6 @@
 // Which objects stand after an object in the document's lists.
 
-#include "server/tests/ServerTestSupport.h"
+#include "server/testing/ServerTestSupport.h"
 
 #include "objects/GrpObj.h"
 #include "objects/RectObj.h"

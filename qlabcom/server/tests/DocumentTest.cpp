@@ -1,4 +1,4 @@
-#include "server/tests/ServerTestSupport.h"
+#include "server/testing/ServerTestSupport.h"
 
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"

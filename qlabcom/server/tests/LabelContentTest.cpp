@@ -1,4 +1,4 @@
-#include "server/tests/ServerTestSupport.h"
+#include "server/testing/ServerTestSupport.h"
 
 #include "objects/ArrangeObj.h"
 #include "objects/ArtObj.h"

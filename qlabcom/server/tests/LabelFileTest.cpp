@@ -1,12 +1,12 @@
 #include "server/tests/CfbBuilder.h"
-#include "server/tests/ServerTestSupport.h"
+#include "server/testing/ServerTestSupport.h"
 
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "objects/BcdObj.h"
 #include "objects/GrpObj.h"
 #include "objects/TextObj.h"
-#include "objects/tests/FlatFileBytes.h"
+#include "objects/testing/FlatFileBytes.h"
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 

@@ -2,7 +2,7 @@
 // format, exported as a picture: every picture shows. The exported file is
 // kept beside the test as "calibration-pictures.png" to be looked at.
 
-#include "server/tests/ServerTestSupport.h"
+#include "server/testing/ServerTestSupport.h"
 
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"

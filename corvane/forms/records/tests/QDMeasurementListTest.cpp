@@ -1,5 +1,5 @@
 #include "forms/records/QDMeasurementList.h"
-#include "forms/records/tests/FormRecordBytes.h"
+#include "forms/records/testing/FormRecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "hydro/records/HydroAcqSingleData.h"
-#include "hydro/records/tests/CommaLocale.h"
+#include "hydro/records/testing/CommaLocale.h"
 #include "hydro/records/tests/HydroSampleBytes.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "hydro/records/HydroSimulation.h"
-#include "hydro/records/tests/CommaLocale.h"
+#include "hydro/records/testing/CommaLocale.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "hydro/records/HydroSimulation.h"
 #include "hydro/sequence/HydroSimulationInputs.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "hydro/ui/HydroAcqTestDlg.h"
 
-#include "instruments/ui/tests/DialogTestSupport.h"
+#include "instruments/ui/testing/DialogTestSupport.h"
 #include "instruments/ui/tests/ModalScript.h"
 
 #include "hydro/records/HydroAcqSingleData.h"

@@ -3,8 +3,8 @@
 
 #include "instruments/ui/InstrumentDialogs.h"
 #include "instruments/ui/tests/ModalScript.h"
-#include "instruments/tests/BootLoaderFixtures.h"
-#include "instruments/ui/tests/DialogTestSupport.h"
+#include "instruments/testing/BootLoaderFixtures.h"
+#include "instruments/ui/testing/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/IntelHexFile.h"

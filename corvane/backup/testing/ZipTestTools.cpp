@@ -1,4 +1,4 @@
-#include "backup/tests/ZipTestTools.h"
+#include "backup/testing/ZipTestTools.h"
 
 #include <array>
 #include <cstdio>
