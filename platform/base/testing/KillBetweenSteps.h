@@ -123,7 +123,15 @@ inline void ExpectOldOrNewWholeAfterEveryStep(const std::string& target,
         WriteFile(target, oldBytes);
         ASSERT_EQ(RunInChild(write, c.step), kEndedAtStep) << "the writer never reached the step";
         ASSERT_TRUE(std::filesystem::exists(target));
-        EXPECT_EQ(ReadFile(target), c.replaced ? newBytes : oldBytes);
+        // Compared whole but described briefly: the files may be large.
+        const std::string found = ReadFile(target);
+        const std::string& expected = c.replaced ? newBytes : oldBytes;
+        EXPECT_TRUE(found == expected)
+            << "the file holds " << found.size() << " bytes"
+            << (found == oldBytes   ? ", the old file"
+                : found == newBytes ? ", the new file"
+                                    : ", neither file")
+            << "; expected the " << (c.replaced ? "new" : "old") << " file";
     }
 }
 } // namespace killbetweensteps
