@@ -6,6 +6,7 @@
 #include "document/tests/DocumentTestSupport.h"
 
 #include "base/File.h"
+#include "base/testing/KillBetweenSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -622,6 +623,18 @@ TEST_F(SavedFileTest, AWrittenFileReadsBackEqualAndWritesTheSameBytes)
     // loaded copy.
     EXPECT_EQ(StoreDocument(m_doc), written);
     EXPECT_EQ(StoreDocument(loaded), written);
+}
+
+TEST_F(SavedFileTest, AKilledSaveLeavesTheOldOrTheNewInspectionWhole)
+{
+    const std::string path = m_env.Path("killed.crv");
+    killbetweensteps::ExpectOldOrNewWholeAfterEveryStep(path, "an earlier inspection",
+                                                        [&]
+                                                        {
+                                                            if (!m_doc.OnSaveDocument(path.c_str()))
+                                                                throw std::runtime_error(
+                                                                    "not saved");
+                                                        });
 }
 
 TEST_F(SavedFileTest, TheStoredLayoutStartsWithTheRowsOfTheTable)
