@@ -65,10 +65,10 @@ if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
 endif()
 
 # corvane_wx_test(<name> SOURCES ... [DEPS ...] [ENV <one entry>] [LABEL <label>] [OWN_DISPLAY])
-# A window test program: its main (from corvane_ui) starts wx with an assert
-# handler that fails the test and logs to standard error, and every test case
-# runs on a virtual display (the Xvfb server shared by the run's window
-# tests), so no window ever reaches a real display and no modal box can wait
+# A window test program: its main (from corvane_ui_testing) starts wx with an
+# assert handler that fails the test and logs to standard error, and every
+# test case runs on a virtual display (the Xvfb server shared by the run's
+# window tests), so no window ever reaches a real display and no modal box can wait
 # for a click that never comes. OWN_DISPLAY gives each test case an Xvfb of
 # its own, for tests that judge grabs of the screen: on the shared display
 # another test's window can cover the one being grabbed. LABEL replaces the
@@ -83,7 +83,7 @@ function(corvane_wx_test name)
   target_compile_options(${name} PRIVATE ${CORVANE_WARNINGS})
   corvane_include_root(root)
   target_include_directories(${name} PRIVATE ${root})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_ui corvane_pch_wx_test)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} corvane_ui_testing corvane_pch_wx_test)
   if(ARG_OWN_DISPLAY)
     set(runner "${CORVANE_XVFB_RUNNER}")
   else()

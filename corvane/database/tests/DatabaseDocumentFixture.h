@@ -4,7 +4,7 @@
 // data files stay in the test's folder.
 
 #include "database/tests/DatabaseDocumentHost.h"
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "document/IDocumentHost.h"
 #include "base/ScriptedMessageBoxes.h"

@@ -7,7 +7,7 @@
 
 #include "graph/ui/GraphView.h"
 #include "graph/ui/SpiralCanvas.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>

@@ -5,7 +5,7 @@
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 #include "registry/tests/TempConfigHome.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -12,7 +12,7 @@
 #include "resources/CommandIds.h"
 #include "simulators/CorvaneSimulator.h"
 #include "program/CorvaneInterface.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <signal.h>
 #include <spawn.h>

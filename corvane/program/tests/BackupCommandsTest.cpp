@@ -12,7 +12,7 @@
 #include "registry/Registry.h"
 #include "resources/CommandIds.h"
 #include "program/ProgramDatabase.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include "records/tests/ZipTestTools.h"
 

@@ -2,7 +2,7 @@
 #include "program/tests/StoredCalibration.h"
 
 #include "instruments/ui/tests/DialogTestSupport.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "instruments/ui/tests/WizardTestSupport.h"
 #include "document/ICommentPane.h"
 #include "base/File.h"
@@ -16,7 +16,7 @@
 #include "program/InspectionSavedConfirmationDlg.h"
 #include "instruments/ui/InstrumentInfoPane.h"
 #include "program/ProgramDatabase.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>

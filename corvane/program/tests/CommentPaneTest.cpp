@@ -1,6 +1,6 @@
 #include "program/CommentPane.h"
 #include "document/tests/DocumentTestSupport.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

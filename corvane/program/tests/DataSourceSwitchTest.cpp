@@ -1,12 +1,12 @@
 #include "program/tests/ProgramFixture.h"
 #include "program/tests/ServerDataSource.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "resources/CommandIds.h"
 #include "program/DatabaseSettings.h"
 #include "program/InspectionInfoPane.h"
 #include "document/ICommentPane.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>

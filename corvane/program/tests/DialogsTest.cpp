@@ -7,7 +7,7 @@
 #include "program/LuxferModelSelectionDlg.h"
 #include "program/ScanFrequencyDlg.h"
 #include "program/SetInspectionStatusDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "forms/ui/PSIFormPropSheet.h"
 #include "program/ProgramDatabase.h"
 #include "forms/ui/VIPFormPropSheet.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/textctrl.h>
 

@@ -1,7 +1,7 @@
 #include "program/InspectionInfoPane.h"
 #include "program/tests/PaneTestSupport.h"
 #include "document/tests/DocumentTestSupport.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>

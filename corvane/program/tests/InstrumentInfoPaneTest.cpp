@@ -3,7 +3,7 @@
 #include "document/tests/DocumentTestSupport.h"
 #include "gdi/ImageDC.h"
 #include "program/CommentPane.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

@@ -1,6 +1,6 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 
 #include "document/ICommentPane.h"
 #include "graph/GraphPainter.h"
@@ -19,7 +19,7 @@
 #include "program/ProgramDatabase.h"
 #include "database/DatabaseConnection.h"
 #include "ui/ProgramHelp.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>

@@ -10,7 +10,7 @@
 #include "program/PreferencesPagePrinting.h"
 #include "program/PreferencesPageQD.h"
 #include "ui/PropertySheet.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include "simulators/CorvaneSimulator.h"

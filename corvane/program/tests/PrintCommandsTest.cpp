@@ -17,7 +17,7 @@
 #include "print/ui/PrintDialog.h"
 #include "resources/CommandIds.h"
 #include "program/CorvaneView.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/choice.h>
 #include <wx/prntbase.h>

@@ -4,7 +4,7 @@
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
 #include "resources/CommandIds.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/app.h>
 #include <wx/display.h>

@@ -1,6 +1,6 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
 #include "gdi/Dib.h"
@@ -9,7 +9,7 @@
 #include "resources/CommandIds.h"
 #include "program/MenuAccessCodes.h"
 #include "program/PasswordDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include "simulators/CorvaneSimulator.h"
 

@@ -1,6 +1,6 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "base/OleDateTimeSpan.h"
 #include "resources/CommandIds.h"
 #include "program/DataSourceList.h"
@@ -9,7 +9,7 @@
 #include "program/ProgramDatabase.h"
 #include "program/SelectShopDlg.h"
 #include "program/ShopInfoDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>

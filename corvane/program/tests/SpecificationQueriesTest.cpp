@@ -3,7 +3,7 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "database/SelectionValues.h"
 #include "database/SpecificationData.h"
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "crqdfilter/EZrgb24.h"
 #include "crqdfilter/FilterIds.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -1,4 +1,4 @@
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>

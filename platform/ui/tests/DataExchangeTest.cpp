@@ -1,7 +1,7 @@
 #include "ui/DataExchange.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "ui/Dialog.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>

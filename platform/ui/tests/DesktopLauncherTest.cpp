@@ -1,7 +1,7 @@
 #include "ui/DesktopLauncher.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "ui/ProgramHelp.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "ui/MessageBoxDialog.h"
 #include "ui/UiThread.h"
 #include "ui/WxMessageBoxHandler.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertyPage.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

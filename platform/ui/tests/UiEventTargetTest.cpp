@@ -1,6 +1,6 @@
 #include "ui/UiEventTarget.h"
 #include "ui/UiThread.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>

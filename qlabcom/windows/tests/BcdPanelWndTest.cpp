@@ -5,7 +5,7 @@
 #include "objects/BcdPanel.h"
 #include "registry/WinApp.h"
 #include "registry/tests/TempConfigHome.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

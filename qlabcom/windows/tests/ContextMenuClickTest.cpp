@@ -10,7 +10,7 @@
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
 #include "server/ui/tests/ColourPicture.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "windows/LabelPreviewFrame.h"
 #include "windows/PictureWindows.h"
 #include "windows/tests/HydroLabelDocument.h"

@@ -6,7 +6,7 @@
 #include "registry/tests/TempConfigHome.h"
 #include "server/TlDoc.h"
 #include "windows/DocPreviewSource.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "server/TlDoc.h"
 #include "windows/DocPreviewSource.h"
 #include "windows/PageThumbnail.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

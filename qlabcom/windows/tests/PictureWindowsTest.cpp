@@ -15,7 +15,7 @@
 #include "windows/LabelPreviewFrame.h"
 #include "windows/LabelPreviewWnd.h"
 #include "windows/ProgressDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

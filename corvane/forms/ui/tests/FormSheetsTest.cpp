@@ -18,7 +18,7 @@
 #include "forms/ui/VIPFormGeneralPage.h"
 #include "forms/ui/VIPFormPropSheet.h"
 #include "forms/ui/VIPQuestionPage.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>

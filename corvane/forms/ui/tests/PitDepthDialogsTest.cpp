@@ -10,7 +10,7 @@
 #include "simulators/QuillonSimulator.h"
 #include "base/testing/TemporaryUserSettings.h"
 #include "ui/DataExchange.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoDevice.h"

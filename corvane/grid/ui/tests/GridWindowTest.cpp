@@ -13,7 +13,7 @@
 #include "grid/ui/GridSideHeading.h"
 #include "grid/ui/GridToolTip.h"
 #include "grid/ui/GridTopHeading.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/cshelp.h>

@@ -5,7 +5,7 @@
 #include "document/CorvaneDoc.h"
 #include "hydro/station/HydroDataEntry.h"
 #include "hydro/ui/HydroAcqDataEntryDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>

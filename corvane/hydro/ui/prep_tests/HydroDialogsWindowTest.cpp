@@ -7,7 +7,7 @@
 #include "hydro/ui/HydroSpecDataDlg.h"
 #include "hydro/ui/HydroSpecDataEntry.h"
 #include "hydro/ui/LookupValveDlg.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "hydro/ui/prep_tests/HydroWindowData.h"
 
 #include "database/tests/DatabaseDocumentHost.h"
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "document/CorvaneDoc.h"
 #include "database/CustomersRecordset.h"

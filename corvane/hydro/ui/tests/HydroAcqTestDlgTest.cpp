@@ -1,7 +1,7 @@
 #include "hydro/ui/HydroAcqTestDlg.h"
 
 #include "instruments/ui/tests/DialogTestSupport.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 
 #include "hydro/HydroAcqSingleData.h"
 #include "hydro/station/HydroInstrumentInputs.h"

@@ -1,6 +1,6 @@
 #include "hydro/ui/HydroFormTestDialog.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 
 #include "hydro/HydroSimulation.h"
 #include "hydro/station/HydroSimulationInputs.h"

@@ -3,7 +3,7 @@
 #include "instruments/ui/tests/DialogTestSupport.h"
 
 #include "hydro/HydroAcqSingleData.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "instruments/ui/InstrumentDialogs.h"
 
 #include "instruments/ui/tests/DialogTestSupport.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "instruments/ui/tests/WizardTestSupport.h"
 #include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
@@ -16,7 +16,7 @@
 #include "registry/WinApp.h"
 #include "simulators/CorvaneSimulator.h"
 #include "base/testing/TemporaryUserSettings.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -19,7 +19,7 @@
 #include "instruments/ui/InstrumentInfoPane.h"
 #include "ui/UiThread.h"
 #include "ui/WxText.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <algorithm>
 #include <atomic>

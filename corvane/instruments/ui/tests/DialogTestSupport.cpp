@@ -1,6 +1,6 @@
 #include "instruments/ui/tests/DialogTestSupport.h"
 
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <chrono>
 #include <cstdlib>

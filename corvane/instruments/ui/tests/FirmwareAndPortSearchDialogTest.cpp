@@ -2,7 +2,7 @@
 #include "instruments/ui/UpdateFirmwareDialog.h"
 
 #include "instruments/ui/InstrumentDialogs.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "instruments/tests/BootLoaderFixtures.h"
 #include "instruments/ui/tests/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
@@ -13,7 +13,7 @@
 #include "simulators/QuillonSimulator.h"
 #include "simulators/SimulatedPortSet.h"
 #include "base/testing/TemporaryUserSettings.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <atomic>
 #include <chrono>

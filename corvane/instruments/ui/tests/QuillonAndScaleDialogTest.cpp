@@ -8,7 +8,7 @@
 #include "simulators/HydroScaleSimulator.h"
 #include "simulators/QuillonSimulator.h"
 #include "base/testing/TemporaryUserSettings.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "records/ui/BackupRestoreDlg.h"
 
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

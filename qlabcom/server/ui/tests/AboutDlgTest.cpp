@@ -4,7 +4,7 @@
 #include "server/ui/AboutDlg.h"
 #include "registry/WinApp.h"
 #include "registry/tests/TempConfigHome.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "server/ui/PrinterChoiceDlg.h"
 #include "server/ui/PropertyPageHelp.h"
 #include "ui/PropertySheet.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
 #include "templates/LabelTemplate.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

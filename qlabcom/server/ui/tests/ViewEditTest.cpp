@@ -12,7 +12,7 @@
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
 #include "server/ui/tests/ColourPicture.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "records/editors/ui/SelectionValuesPropSheet.h"
 #include "records/editors/ui/ShipmentEntryDlg.h"
 #include "records/editors/ui/WebViewHtmlPage.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 

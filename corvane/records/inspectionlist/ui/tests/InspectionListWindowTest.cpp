@@ -12,7 +12,7 @@
 #include "print/PrintJob.h"
 #include "ui/DesktopLauncher.h"
 #include "ui/ProgramHelp.h"
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>

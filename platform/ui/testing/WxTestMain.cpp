@@ -2,7 +2,7 @@
 // initialised wx application (without its event loop; tests drive events
 // themselves through FlushWxEvents).
 
-#include "ui/WxTestSupport.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
