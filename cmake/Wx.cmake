@@ -65,10 +65,10 @@ if(CORVANE_BUILD_TESTS OR NOT DEFINED CORVANE_BUILD_TESTS)
 endif()
 
 # corvane_wx_test(<name> SOURCES ... [DEPS ...] [ENV <one entry>] [LABEL <label>] [OWN_DISPLAY])
-# A window test program: its main (from corvane_ui_testing) starts wx with an assert
-# handler that fails the test and logs to standard error, and every test case
-# runs on a virtual display (the Xvfb server shared by the run's window
-# tests), so no window ever reaches a real display and no modal box can wait
+# A window test program: its main (from corvane_ui_testing) starts wx with an
+# assert handler that fails the test and logs to standard error, and every
+# test case runs on a virtual display (the Xvfb server shared by the run's
+# window tests), so no window ever reaches a real display and no modal box can wait
 # for a click that never comes. OWN_DISPLAY gives each test case an Xvfb of
 # its own, for tests that judge grabs of the screen: on the shared display
 # another test's window can cover the one being grabbed. LABEL replaces the

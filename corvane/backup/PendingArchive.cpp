@@ -1,15 +1,18 @@
 #include "backup/PendingArchive.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace corvane::records
 {
+
+namespace
+{
+constexpr std::string_view kHexDigits = "0123456789abcdef";
+constexpr std::size_t kSuffixLength = 6;
+} // namespace
 
 PendingArchive::PendingArchive(std::string target) : m_target(std::move(target))
 {
@@ -21,25 +24,23 @@ PendingArchive::PendingArchive(std::string target) : m_target(std::move(target))
         m_fd = ::open(m_target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         return;
     }
-    std::random_device device;
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt)
-    {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".part-%06x", device() & 0xFFFFFFu);
-        m_temporary = m_target + suffix;
-        // Mode 0666 less the umask, as the archive made in place would get.
-        m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && errno != EEXIST)
-            break;
-    }
+    // A named temporary file: the backup leaves its own archive out of the
+    // data it adds by the archive's path.
+    m_replacement.emplace(m_target);
+    m_replacement->SetTemporaryName(m_target + ".part-", kHexDigits, kSuffixLength);
+    m_replacement->SetUnnamedTemporary(false);
+    // The zip writer owns a descriptor of its own; the replacement keeps
+    // another to sync the file with once the writer has closed its one.
+    if (m_replacement->Open() == 0)
+        m_fd = ::fcntl(m_replacement->Fd(), F_DUPFD_CLOEXEC, 0);
     if (m_fd < 0)
-        m_temporary.clear();
+        m_replacement.reset();
 }
 
 PendingArchive::~PendingArchive()
 {
-    if (!m_temporary.empty())
-        ::unlink(m_temporary.c_str());
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 int PendingArchive::Take()
@@ -47,14 +48,19 @@ int PendingArchive::Take()
     return std::exchange(m_fd, -1);
 }
 
+const std::string& PendingArchive::WrittenPath() const
+{
+    // Once committed the archive is at the target.
+    if (!m_replacement || m_replacement->TemporaryPath().empty())
+        return m_target;
+    return m_replacement->TemporaryPath();
+}
+
 bool PendingArchive::Commit()
 {
-    if (m_temporary.empty())
+    if (!m_replacement)
         return true;
-    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        return false;
-    m_temporary.clear();
-    return true;
+    return m_replacement->Commit() == 0;
 }
 
 } // namespace corvane::records

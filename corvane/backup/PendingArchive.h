@@ -1,9 +1,13 @@
 #pragma once
 // The backup archive being written: under a name of its own beside the
-// target, put in place only once it is complete, so that a backup that fails
-// or is cancelled leaves an earlier backup of the same name as it was. A
-// target that is no regular file (a device) is written directly.
+// target, put in place only once it is complete (FileReplacement), so that a
+// backup that fails, is cancelled or is killed leaves an earlier backup of
+// the same name as it was. A target that is no regular file (a device) is
+// written directly.
 
+#include "base/FileReplacement.h"
+
+#include <optional>
 #include <string>
 
 namespace corvane::records
@@ -21,13 +25,14 @@ public:
     // The descriptor, for the zip writer to own; -1 when nothing could be
     // opened.
     int Take();
-    const std::string& WrittenPath() const { return m_temporary.empty() ? m_target : m_temporary; }
+    const std::string& WrittenPath() const;
     // Puts the complete archive in the target's place.
     bool Commit();
 
 private:
     std::string m_target;
-    std::string m_temporary;
+    // Absent when the target is written directly.
+    std::optional<FileReplacement> m_replacement;
     int m_fd = -1;
 };
 

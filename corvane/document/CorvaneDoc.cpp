@@ -498,21 +498,14 @@ void CCorvaneDoc::AdoptContents(CDocument& loadedDocument)
 // the ports or a preference.
 void CCorvaneDoc::CopyPlainContents(const CCorvaneDoc& from)
 {
-    m_strCustomerName = from.m_strCustomerName;
-    m_nCustomerID = from.m_nCustomerID;
+    CInspectionHeader::operator=(from);
     m_strInspectorName = from.m_strInspectorName;
     m_nInspectorID = from.m_nInspectorID;
     m_strPSIInspectorNumber = from.m_strPSIInspectorNumber;
-    m_strSerialNumber = from.m_strSerialNumber;
-    m_strManufacturer = from.m_strManufacturer;
-    m_strSpecification = from.m_strSpecification;
     m_strComments = from.m_strComments;
     m_strReserved = from.m_strReserved;
     m_nInspectionResult = from.m_nInspectionResult;
     m_InspectionDate = from.m_InspectionDate;
-    m_MfgDate = from.m_MfgDate;
-    m_LastHydroDate = from.m_LastHydroDate;
-    m_LastCRDate = from.m_LastCRDate;
     m_nWorkflowFlags = from.m_nWorkflowFlags;
     m_nAutomationStatus = from.m_nAutomationStatus;
     m_nDataEntryByID = from.m_nDataEntryByID;
@@ -569,17 +562,11 @@ BOOL CCorvaneDoc::GetDataFromForm()
     if (IInspectionInfoPane* pane = FindInspectionInfoPane())
     {
         CInspectionHeader header;
-        if (!pane->SaveHeader(header))
+        CString trackingNumber;
+        if (!pane->SaveHeader(header, trackingNumber))
             return FALSE;
-        m_strCustomerName = header.m_strCustomerName;
-        m_nCustomerID = header.m_nCustomerID;
-        m_LastHydroDate = header.m_LastHydroDate;
-        m_LastCRDate = header.m_LastCRDate;
-        m_MfgDate = header.m_MfgDate;
-        m_strSerialNumber = header.m_strSerialNumber;
-        m_strSpecification = header.m_strSpecification;
-        m_PSIFormData.m_strCustomerTrackingNumber = header.m_strCustomerTrackingNumber;
-        m_strManufacturer = header.m_strManufacturer;
+        CInspectionHeader::operator=(header);
+        m_PSIFormData.m_strCustomerTrackingNumber = trackingNumber;
     }
     if (const ICommentPane* comments = FindCommentPane())
         m_strComments = comments->GetCommentText();

@@ -27,6 +27,7 @@
 #include "signal/CalibrationResult.h"
 #include "signal/FrequencySweepData.h"
 #include "document/ICorvaneUnitLink.h"
+#include "document/InspectionHeader.h"
 #include "base/Document.h"
 #include "base/OleDateTime.h"
 #include "base/OleDateTimeSpan.h"
@@ -47,7 +48,10 @@ class CView;
 class ICommentPane;
 class IInspectionInfoPane;
 
-class CCorvaneDoc : public CDocument
+// The cylinder header's fields (customer, serial number, dates, ...) are the
+// document's own through CInspectionHeader, so the inspection-info pane's
+// header moves into the document as one.
+class CCorvaneDoc : public CDocument, public CInspectionHeader
 {
     DECLARE_DYNCREATE(CCorvaneDoc)
 
@@ -290,25 +294,15 @@ public:
     // Replaces the unit link (the acquisition must be stopped).
     void SetUnitLink(std::unique_ptr<ICorvaneUnitLink> link);
 
-    // ---- Inspection header
-    CString m_strCustomerName;
-    int m_nCustomerID = 0; // 0: none
+    // ---- Inspection header (with CInspectionHeader's fields)
     CString m_strInspectorName;
     int m_nInspectorID = 0;
     CString m_strPSIInspectorNumber;
-    CString m_strSerialNumber;
-    CString m_strManufacturer;
-    // The DOT specification or exemption.
-    CString m_strSpecification;
     CString m_strComments;
     // Carried from file to file unchanged.
     CString m_strReserved;
     int m_nInspectionResult = kResultNotDetermined;
     COleDateTime m_InspectionDate;
-    COleDateTime m_MfgDate;
-    COleDateTime m_LastHydroDate;
-    // The last inspection by this system.
-    COleDateTime m_LastCRDate;
     // The hydro station's workflow bits as the inspection's row stores them
     // (entered, visually inspected, hydro tested).
     int m_nWorkflowFlags = 0;

@@ -14,9 +14,10 @@ public:
     // True once the pane's controls exist and hold their lists.
     virtual bool IsPaneSetUp() const = 0;
     // Runs the pane's data exchange in the saving direction and hands over
-    // the header. False when a control rejects its value (the pane has then
-    // shown its message); `header` is not to be used.
-    virtual bool SaveHeader(CInspectionHeader& header) = 0;
+    // the header, and the customer's tracking number, which the document
+    // keeps in its form record. False when a control rejects its value (the
+    // pane has then shown its message); the results are not to be used.
+    virtual bool SaveHeader(CInspectionHeader& header, CString& customerTrackingNumber) = 0;
     // Leaves no customer selected in the customer list.
     virtual void ClearCustomerSelection() = 0;
     // Puts the keyboard focus on the pane's first field (the customer).

@@ -1,6 +1,8 @@
 #pragma once
-// The cylinder header as the inspection-info pane holds it, handed to the
-// document by IInspectionInfoPane::SaveHeader.
+// The cylinder header the inspector types into the inspection-info pane.
+// The document holds these fields as its own (it derives from this struct),
+// so IInspectionInfoPane::SaveHeader hands them over in one assignment and a
+// field added here reaches the document without a copy to keep in step.
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
@@ -15,9 +17,8 @@ struct CInspectionHeader
     COleDateTime m_LastCRDate;
     COleDateTime m_MfgDate;
     CString m_strSerialNumber;
+    // The DOT specification or exemption.
     CString m_strSpecification;
-    // Goes into the form record.
-    CString m_strCustomerTrackingNumber;
     // The selected manufacturer's text, or the typed text when none is
     // selected.
     CString m_strManufacturer;

@@ -1,5 +1,7 @@
 #include "editors/HtmlMarkup.h"
 
+#include "base/MarkupEscape.h"
+
 void HtmlMarkup::AppendTag(const char* tag, const char* cssClass)
 {
     m_text += "<";
@@ -27,7 +29,7 @@ void HtmlMarkup::AppendText(const char* text)
 
 void HtmlMarkup::AppendValue(const CString& value)
 {
-    m_text += Escape(value);
+    m_text += EscapeMarkup(value);
 }
 
 void HtmlMarkup::AppendInput(const CString& attributes, const CString& value)
@@ -35,7 +37,7 @@ void HtmlMarkup::AppendInput(const CString& attributes, const CString& value)
     m_text += "<INPUT ";
     m_text += attributes;
     m_text += " VALUE=\"";
-    m_text += Escape(value);
+    m_text += EscapeMarkup(value);
     m_text += "\">";
 }
 
@@ -70,33 +72,4 @@ void HtmlMarkup::AppendAddCancelButtons()
     AppendTag("INPUT CLASS=DialogDescriptionAction TYPE=image SRC=cancelbutton.gif "
               "ID=ButtonCancelForm");
     AppendEndTag("P");
-}
-
-CString HtmlMarkup::Escape(const CString& text)
-{
-    std::string out;
-    for (const char* p = text.GetString(); *p != '\0'; ++p)
-    {
-        switch (*p)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += *p;
-        }
-    }
-    return CString(std::move(out));
 }

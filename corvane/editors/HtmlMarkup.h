@@ -1,8 +1,8 @@
 #pragma once
 // Builds the markup of an editor page's areas as text. Tags and the page's
 // own texts go in as they are; every value that comes from the database or
-// the user goes in through AppendValue or AppendAttributeValue, escaped, so
-// that a name can never become markup of its own.
+// the user goes in through AppendValue or AppendInput, escaped by
+// EscapeMarkup, so that a name can never become markup of its own.
 
 #include "base/String.h"
 
@@ -29,10 +29,6 @@ public:
     void AppendAddCancelButtons();
 
     const CString& GetText() const { return m_text; }
-
-    // `text` with &, <, >, " and ' replaced by their character references:
-    // safe both as element text and inside a quoted attribute.
-    static CString Escape(const CString& text);
 
 private:
     CString m_text;

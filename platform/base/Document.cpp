@@ -4,6 +4,7 @@
 #include "base/ArchiveException.h"
 #include "base/File.h"
 #include "base/FileException.h"
+#include "base/FileReplacement.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
 #include "base/View.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <new>
 #include <random>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,6 +33,7 @@ constexpr UINT kReadChunk = 64 * 1024;
 constexpr int kTemporaryNameAttempts = 100;
 constexpr const char* kTemporaryMarker = ".tmp";
 constexpr size_t kTemporarySuffixLength = 8;
+constexpr std::string_view kTemporaryLetters = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr auto kStaleTemporaryAge = std::chrono::seconds(5);
 
 CDocument::RecentFileHandler& RecentFiles()
@@ -135,12 +138,11 @@ std::vector<BYTE> ReadWholeFile(LPCTSTR pathName, ULONGLONG maxSize, bool& fits)
 
 std::string RandomSuffix()
 {
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     static thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    std::uniform_int_distribution<size_t> pick(0, kTemporaryLetters.size() - 1);
     std::string suffix(kTemporarySuffixLength, 'x');
     for (char& ch : suffix)
-        ch = kLetters[pick(generator)];
+        ch = kTemporaryLetters[pick(generator)];
     return suffix;
 }
 
@@ -171,15 +173,6 @@ std::filesystem::path ResolveTarget(const std::string& path)
     return target;
 }
 
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    (void)::fsync(fd); // best effort: the rename is already done
-    ::close(fd);
-}
-
 // A save that was killed can leave its named temporary file behind. Every
 // writer holds a lock on its temporary file until it is in place, so one
 // that can be locked belongs to nobody; a young one may belong to a writer
@@ -208,55 +201,6 @@ void RemoveStaleTemporaryFiles(const std::filesystem::path& folder)
     }
 }
 
-// A file without a name in `folder`, given one only once it is complete,
-// so a killed save leaves nothing behind; -1 where the file system cannot
-// make one.
-int OpenUnnamedFile(const std::filesystem::path& folder)
-{
-    if (!CDocument::s_bUnnamedTemporaryFiles)
-        return -1;
-    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-}
-
-// A new named temporary file in `folder`; its path in `temporary`.
-int OpenNamedFile(const std::filesystem::path& folder, const std::string& prefix,
-                  std::filesystem::path& temporary, LPCTSTR path)
-{
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
-    {
-        temporary = folder / (prefix + RandomSuffix());
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST)
-            CFileException::ThrowOsError(errno, path);
-    }
-    CFileException::ThrowOsError(EEXIST, path);
-}
-
-// Gives the unnamed file `fd` a temporary name in `folder`.
-void LinkUnnamedFile(int fd, const std::filesystem::path& folder, const std::string& prefix,
-                     std::filesystem::path& temporary, LPCTSTR path)
-{
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt)
-    {
-        temporary = folder / (prefix + RandomSuffix());
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return;
-        // Without /proc the descriptor itself can be linked by a process
-        // that is allowed to.
-        if (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, temporary.c_str(), AT_EMPTY_PATH) == 0)
-            return;
-        if (errno != EEXIST)
-        {
-            temporary.clear();
-            CFileException::ThrowOsError(errno, path);
-        }
-    }
-    temporary.clear();
-    CFileException::ThrowOsError(EEXIST, path);
-}
 } // namespace
 
 CDocument::RecentFileHandler CDocument::SetRecentFileHandler(RecentFileHandler handler)
@@ -541,49 +485,35 @@ void CDocument::WriteFileReplacing(LPCTSTR path, const std::function<void(CFile&
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
-    const std::string prefix = "." + target.filename().string() + kTemporaryMarker;
     RemoveStaleTemporaryFiles(folder);
 
+    FileReplacement replacement(target.string());
+    replacement.SetTemporaryName(
+        (folder / ("." + target.filename().string() + kTemporaryMarker)).string(),
+        kTemporaryLetters, kTemporarySuffixLength);
+    replacement.SetUnnamedTemporary(s_bUnnamedTemporaryFiles);
+    if (const int error = replacement.Open(); error != 0)
+        CFileException::ThrowOsError(error, path);
     // The temporary file stays locked until it is in place (see
     // RemoveStaleTemporaryFiles).
-    std::filesystem::path temporary;
-    int fd = OpenUnnamedFile(folder);
-    const bool unnamed = fd >= 0;
-    if (!unnamed)
-        fd = OpenNamedFile(folder, prefix, temporary, path);
-    (void)::flock(fd, LOCK_EX);
+    (void)::flock(replacement.Fd(), LOCK_EX);
 
-    // The new file keeps the old one's permissions; a new one gets the
-    // umask's, as any created file does.
-    struct stat old = {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        (void)::fchmod(fd, old.st_mode & 07777);
-
+    // The file stays the replacement's: the CFile only writes through it.
     CFile file;
-    file.m_hFile = fd;
-    file.SetFilePath(unnamed ? CString(path) : CString::FromUtf8(temporary.string()));
+    file.m_hFile = replacement.Fd();
+    file.SetFilePath(replacement.TemporaryPath().empty()
+                         ? CString(path)
+                         : CString::FromUtf8(replacement.TemporaryPath()));
     try
     {
         write(file);
-        // The one sync of the file: its bytes are on the disk before it
-        // replaces the old one.
-        file.Flush();
-        if (beforeReplace)
-            beforeReplace();
-        if (unnamed)
-            LinkUnnamedFile(fd, folder, prefix, temporary, path);
-        if (::rename(temporary.c_str(), target.c_str()) != 0)
-            CFileException::ThrowOsError(errno, path);
-        temporary.clear();
-        file.Close();
     }
     catch (...)
     {
-        file.Abort();
-        if (!temporary.empty())
-            ::unlink(temporary.c_str());
+        file.m_hFile = CFile::hFileNull;
         throw;
     }
-    // And the one sync of the folder, for the new name.
-    SyncFolder(folder);
+    file.m_hFile = CFile::hFileNull;
+    if (const int error = replacement.Commit(beforeReplace); error != 0)
+        CFileException::ThrowOsError(error, path);
 }

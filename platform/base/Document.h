@@ -8,11 +8,12 @@
 // Files: opening reads the whole file (up to GetMaxLoadSize bytes) and
 // parses it into a fresh document of the same kind (CreateLoadTarget) before
 // the current contents are replaced (AdoptContents), so a file that fails to
-// read leaves the document as it was. Saving writes a temporary file in the
-// same folder (one without a name where the file system allows it),
-// flushes it to the disk and renames it over the old one, so the old file
-// survives any failure and a killed save leaves no temporary file behind. Failures are reported
-// with ReportSaveLoadException in the framework's words.
+// read leaves the document as it was. Saving replaces the file through
+// FileReplacement: a temporary file in the same folder (one without a name
+// where the file system allows it), synced and renamed over the old one, so
+// the old file survives any failure and a killed save leaves no temporary
+// file behind. Failures are reported with ReportSaveLoadException in the
+// framework's words.
 //
 // Everything here runs on the user-interface thread.
 
@@ -101,8 +102,8 @@ public:
     virtual void ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
                                          LPCTSTR defaultPrompt);
 
-    // Writes `path` through a temporary file in its folder that is flushed
-    // and then renamed over it; the temporary file is removed on failure.
+    // Writes `path` through FileReplacement: a temporary file in its folder
+    // that is synced and then renamed over it, removed on failure.
     // `beforeReplace` runs once the new file is complete on the disk, just
     // before it replaces the old one; what it throws abandons the write.
     // One sync of the file and one of the folder. Temporary files that

@@ -1,5 +1,7 @@
 #include "com/DispatchInterface.h"
 
+#include "base/MarkupEscape.h"
+
 #include <gio/gio.h>
 
 #include <memory>
@@ -10,30 +12,11 @@ namespace
 // a client that reads the description tell them from plain doubles.
 constexpr const char* kDateAnnotation = "com.corvane.Automation.Date";
 
+// Names go into the description as attribute values; GLib's parser on
+// both ends reads the character references back.
 std::string Escape(const CString& text)
 {
-    std::string out;
-    for (char c : text.ToUtf8())
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return EscapeMarkup(text).ToUtf8();
 }
 
 void AppendArgs(std::string& xml, const std::vector<DispatchParam>& params, const char* direction)

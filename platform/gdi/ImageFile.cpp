@@ -6,7 +6,7 @@
 #include "gdi/JpegFile.h"
 #include "gdi/PngFile.h"
 
-#include "base/File.h"
+#include "base/FileReplacement.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -38,12 +38,6 @@ public:
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int Get() const { return m_fd; }
-    int Release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
 
 private:
     int m_fd;
@@ -182,37 +176,12 @@ bool CImageFile::Save(const CString& path, const CDib& dib, ImageFormat format, 
 
 bool CImageFile::SaveBytes(const CString& path, const std::vector<BYTE>& bytes, CString& error)
 {
-    const std::string name = path.ToUtf8();
-    std::string temporary = name + ".XXXXXX";
-    FileDescriptor fd(::mkstemp(temporary.data()));
-    if (fd.Get() < 0)
+    const int failure = FileReplacement::Replace(
+        path.ToUtf8(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (failure != 0)
     {
         error.Format("The picture \"%s\" cannot be written: %s", path.GetString(),
-                     std::strerror(errno));
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size())
-    {
-        const ssize_t n = ::write(fd.Get(), bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
-    }
-    // mkstemp makes the file private; a picture gets the mode any new file
-    // of the user's gets.
-    ok = ok && ::fchmod(fd.Get(), static_cast<mode_t>(CFile::NewFileMode())) == 0 &&
-         ::fsync(fd.Get()) == 0;
-    const int raw = fd.Release();
-    ok = (::close(raw) == 0) && ok;
-    if (!ok || ::rename(temporary.c_str(), name.c_str()) != 0)
-    {
-        error.Format("The picture \"%s\" cannot be written: %s", path.GetString(),
-                     std::strerror(errno));
-        ::unlink(temporary.c_str());
+                     std::strerror(failure));
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #pragma once
 // Picture files in one place: the format of bytes by their signature,
 // loading a file or bytes of any of the four formats into a CDib, and
-// saving a CDib as BMP, PNG, JPEG or GIF. A saved file is written under a
-// temporary name and renamed into place, so a failed save leaves any
-// earlier file whole.
+// saving a CDib as BMP, PNG, JPEG or GIF. A saved file replaces any
+// earlier one through FileReplacement, so a failed or killed save leaves
+// that one whole.
 
 #include "base/String.h"
 

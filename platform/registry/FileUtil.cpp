@@ -1,11 +1,12 @@
 #include "registry/FileUtil.h"
 
+#include "base/FileReplacement.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <pwd.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,42 +36,6 @@ FileSignature FromStat(const struct stat& st)
     s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     s.changedNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return s;
-}
-
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty())
-    {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Names the unnamed file open on `fd` "<prefix>XXXXXX" with a free
-// suffix; the name, or empty when none could be given.
-std::string LinkUnderFreeName(int fd, const std::string& prefix)
-{
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::random_device seed;
-    std::mt19937 pick(seed());
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        std::string name = prefix;
-        for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
-            name += kLetters[letter(pick)];
-        if (LinkOpenFile(fd, name))
-            return name;
-        if (errno != EEXIST)
-            break;
-    }
-    return {};
 }
 
 } // namespace
@@ -152,46 +117,12 @@ bool LinkOpenFile(int fd, const std::string& path)
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int* keptFd)
 {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : path.substr(0, slash);
-    struct stat st
-    {
-    };
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : kNewFileMode;
-
-    // The contents go into an unnamed file, which vanishes with the process
-    // if it dies before the file is complete. It gets a name only just
-    // before the rename, so a killed writer leaves a temporary behind only
-    // when it dies between those two calls.
-    std::string temp;
-    int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode);
-    const bool unnamed = fd >= 0;
-    if (!unnamed)
-    {
-        temp = path + ".XXXXXX";
-        fd = ::mkostemp(temp.data(), O_CLOEXEC);
-        if (fd < 0)
-            return false;
-    }
-    bool done = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
-    if (done && unnamed)
-    {
-        temp = LinkUnderFreeName(fd, path + ".");
-        done = !temp.empty();
-    }
-    if (!done || ::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        ::close(fd);
-        if (!temp.empty())
-            ::unlink(temp.c_str());
+    FileReplacement replacement(path, kNewFileMode);
+    if (replacement.Open() != 0 || replacement.Write(bytes.data(), bytes.size()) != 0 ||
+        replacement.Commit() != 0)
         return false;
-    }
     if (keptFd)
-        *keptFd = fd;
-    else
-        ::close(fd);
+        *keptFd = replacement.TakeFd();
     return true;
 }
 

@@ -47,13 +47,13 @@ int OpenForReading(const std::string& path);
 // `limit` bytes and anything that is not a regular file.
 FileReadResult ReadWholeFile(int fd, std::size_t limit, std::string& bytes);
 
-// Writes `bytes` to a new file beside `path` and renames it into place,
-// keeping the mode of the file it replaces. The new file has no name until
-// it is complete, so a writer killed on the way leaves nothing behind
-// (where the file system cannot make unnamed files, a named temporary is
-// used and removed on failure). With `keptFd` given, the new file stays
-// open there (the caller closes it). False when anything failed; `path` is
-// then unchanged.
+// Writes `bytes` to a new file beside `path` and renames it into place
+// (FileReplacement: synced, keeping the mode of the file it replaces, a new
+// one getting kNewFileMode). The new file has no name until it is complete,
+// so a writer killed on the way leaves nothing behind (where the file system
+// cannot make unnamed files, a named temporary is used and removed on
+// failure). With `keptFd` given, the new file stays open there (the caller
+// closes it). False when anything failed; `path` is then unchanged.
 bool ReplaceFileAtomically(const std::string& path, std::string_view bytes, int* keptFd = nullptr);
 
 // Gives the file open on `fd` the name `path`, which must not exist yet;

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace filehelpers
 {
@@ -28,31 +27,6 @@ long long GetFileLength(const CString& path)
     std::error_code ec;
     const auto size = std::filesystem::file_size(path.GetString(), ec);
     return ec ? 0 : static_cast<long long>(size);
-}
-
-BOOL WriteBufferToFile(const CString& path, const BYTE* bytes, size_t length)
-{
-    const std::string target = path.GetString();
-    const std::string temp = target + ".writing-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (length > 0)
-            out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
-        if (!out.good())
-        {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return FALSE;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (ec)
-    {
-        std::filesystem::remove(temp, ec);
-        return FALSE;
-    }
-    return TRUE;
 }
 
 BOOL RemoveFileNoThrow(const CString& path)

@@ -1,7 +1,7 @@
 #pragma once
-// Small file and path helpers of the label server: whole files in and
-// out, lengths, deleting without fuss, the temporary folder, and joining
-// and splitting paths (a path is at most 260 characters, as the label
+// Small file and path helpers of the label server: whole files in,
+// lengths, deleting without fuss, the temporary folder, and joining and
+// splitting paths (a path is at most 260 characters, as the label
 // files and settings that carry paths expect).
 
 #include "base/String.h"
@@ -22,9 +22,6 @@ constexpr long long kMaxWholeFile = 256LL * 1024 * 1024;
 std::optional<std::vector<BYTE>> ReadWholeFile(const CString& path);
 // The file's length; 0 when it cannot be opened.
 long long GetFileLength(const CString& path);
-// Creates or truncates the file and writes the bytes (to a temporary name
-// first, then renamed into place); FALSE when that fails.
-BOOL WriteBufferToFile(const CString& path, const BYTE* bytes, size_t length);
 // Deletes the file; FALSE when it cannot, never an exception.
 BOOL RemoveFileNoThrow(const CString& path);
 // The system's temporary folder (TMPDIR, else /tmp), without a trailing

@@ -1,11 +1,12 @@
 #include "server/CompoundFile.h"
 
+#include "base/FileReplacement.h"
+
 #include <gsf/gsf.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <unistd.h>
+#include <string_view>
 
 namespace
 {
@@ -214,15 +215,9 @@ bool ReadMemory(const std::vector<BYTE>& bytes, LabelStreams& streams, CString& 
 
 bool Write(const CString& path, const LabelStreams& streams, CString& error)
 {
-    const std::string target = path.GetString();
-    const std::string temp = target + ".saving-" + std::to_string(::getpid());
-    GError* gerror = nullptr;
-    GsfOutput* output = gsf_output_stdio_new(temp.c_str(), &gerror);
-    if (output == nullptr)
-    {
-        error = "The label file cannot be written (" + TakeError(gerror, "no access") + ").";
-        return false;
-    }
+    // The compound file is built in memory and then replaces the old one
+    // whole: libgsf's own file output would replace it without syncing.
+    GsfOutput* output = gsf_output_memory_new();
     GsfOutfile* outfile = gsf_outfile_msole_new(output);
     bool ok = WriteChild(outfile, LabelStreams::kContents, streams.contents) &&
               WriteChild(outfile, LabelStreams::kSummary, streams.summary);
@@ -247,14 +242,23 @@ bool Write(const CString& path, const LabelStreams& streams, CString& error)
     g_object_unref(outfile);
     if (!gsf_output_is_closed(output))
         ok = gsf_output_close(output) && ok;
-    g_object_unref(output);
-    std::error_code ec;
+    int failure = 0;
     if (ok)
-        std::filesystem::rename(temp, target, ec);
-    if (!ok || ec)
     {
-        std::filesystem::remove(temp, ec);
+        const auto* bytes =
+            reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(output)));
+        const auto size = static_cast<std::size_t>(gsf_output_size(output));
+        failure = FileReplacement::Replace(path.GetString(), std::string_view(bytes, size));
+    }
+    g_object_unref(output);
+    if (!ok)
+    {
         error = "The label file could not be written.";
+        return false;
+    }
+    if (failure != 0)
+    {
+        error = CString("The label file cannot be written (") + std::strerror(failure) + ").";
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #include "backup/BackupRestore.h"
+#include "backup/PendingArchive.h"
 #include "backup/ZipWriter.h"
+
+#include "base/testing/KillBetweenSteps.h"
 
 #include "backup/testing/ZipTestTools.h"
 
@@ -7,6 +10,8 @@
 
 #include <algorithm>
 #include <map>
+
+#include <unistd.h>
 
 using namespace corvane::records;
 using namespace corvane::records::test;
@@ -345,6 +350,28 @@ TEST(BackupRestore, CancelledBackupKeepsTheEarlierArchive)
 // A backup that fails once it has begun writing leaves an earlier backup of
 // the same name whole, and no partial file beside it; one that succeeds
 // replaces it.
+// The archive itself is written directly here: a real backup stamps its
+// entries with the time, and each child must write the same bytes.
+TEST(BackupRestore, AKilledBackupLeavesTheOldOrTheNewArchiveWhole)
+{
+    TempFolder root;
+    const std::string path = (root / "backup.zip").string();
+    killbetweensteps::ExpectOldOrNewWholeAfterEveryStep(
+        path, "PK an earlier backup",
+        [&]
+        {
+            PendingArchive archive(path);
+            const int fd = archive.Take();
+            const std::string bytes(50000, 'z');
+            const bool written =
+                fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+            if (fd >= 0)
+                ::close(fd);
+            if (!written || !archive.Commit())
+                throw std::runtime_error("the archive was not written");
+        });
+}
+
 TEST(BackupRestore, FailedBackupKeepsTheEarlierArchive)
 {
     Installation shop;
@@ -452,8 +479,9 @@ TEST(BackupRestore, RestoredPathsFollowTheFilesIntoTheNewDataFolder)
         {"", "/home/a/Data/", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(BackupRestore::RestoredPath(c.stored, c.backedUpFolder, "/home/b/Data/", restored),
-                  c.expected)
+        EXPECT_EQ(
+            BackupRestore::RestoredPath(c.stored, c.backedUpFolder, "/home/b/Data/", restored),
+            c.expected)
             << c.stored;
     EXPECT_TRUE(BackupRestore::IsBackupArchive("Corvane Backup 2026-01-02.CRBAK"));
     EXPECT_FALSE(BackupRestore::IsBackupArchive("a.crbak.crv"));

@@ -4,8 +4,8 @@
 // that goes away, comes back or stops answering is opened again or given up
 // on within the time-out, while the inspection can always go to its file.
 
-#include "database/tests/DatabaseDocumentFixture.h"
-#include "database/tests/TcpProxy.h"
+#include "database/testing/DatabaseDocumentFixture.h"
+#include "odbc/testing/TcpProxy.h"
 
 #include "document/CorvaneDoc.h"
 #include "database/DocumentDatabase.h"

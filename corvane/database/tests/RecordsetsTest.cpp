@@ -1,4 +1,4 @@
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "base/InvalidArgException.h"
 #include "database/core/CustomersRecordset.h"

@@ -4,7 +4,7 @@
 // disk. Whatever fails, the program says so, the inspection stays open and
 // unsaved, and the database and the data file agree.
 
-#include "database/tests/DatabaseDocumentFixture.h"
+#include "database/testing/DatabaseDocumentFixture.h"
 
 #include "document/CorvaneDoc.h"
 #include "database/DocumentDatabase.h"

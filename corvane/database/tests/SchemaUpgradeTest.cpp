@@ -1,4 +1,4 @@
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "database/core/BlankDatabaseSeeds.h"
 #include "database/core/CalibrationRecords.h"

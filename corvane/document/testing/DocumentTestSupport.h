@@ -264,12 +264,13 @@ class FakeInfoPane : public CView, public IInspectionInfoPane
 
 public:
     bool IsPaneSetUp() const override { return m_bSetUp; }
-    bool SaveHeader(CInspectionHeader& header) override
+    bool SaveHeader(CInspectionHeader& header, CString& customerTrackingNumber) override
     {
         ++m_nSaves;
         if (!m_bAccept)
             return false;
         header = m_header;
+        customerTrackingNumber = m_strCustomerTrackingNumber;
         return true;
     }
     void ClearCustomerSelection() override { ++m_nSelectionClears; }
@@ -277,6 +278,7 @@ public:
     void OnUpdate(CView*, LPARAM, CObject*) override { ++m_nUpdates; }
 
     CInspectionHeader m_header;
+    CString m_strCustomerTrackingNumber;
     bool m_bSetUp = true;
     bool m_bAccept = true;
     int m_nSaves = 0;

@@ -6,6 +6,7 @@
 #include "document/testing/DocumentTestSupport.h"
 
 #include "base/File.h"
+#include "base/testing/KillBetweenSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -548,14 +549,16 @@ void ExpectSameContents(const CCorvaneDoc& a, const CCorvaneDoc& b)
     EXPECT_EQ(a.m_nInspectionResult, b.m_nInspectionResult);
     EXPECT_EQ(a.m_strManufacturer, b.m_strManufacturer);
     EXPECT_EQ(a.m_strReserved, b.m_strReserved);
-    for (auto field :
-         {&CCorvaneDoc::m_strShopName, &CCorvaneDoc::m_strShopAddress,
-          &CCorvaneDoc::m_strShopAddress2, &CCorvaneDoc::m_strShopCity,
-          &CCorvaneDoc::m_strShopPhone, &CCorvaneDoc::m_strShopEmail,
-          &CCorvaneDoc::m_strUnitSerialNumber, &CCorvaneDoc::m_strCalibratedBy,
-          &CCorvaneDoc::m_strShopState, &CCorvaneDoc::m_strShopZip, &CCorvaneDoc::m_strShopCode,
-          &CCorvaneDoc::m_strSpecification, &CCorvaneDoc::m_strProbeSerialNumber,
-          &CCorvaneDoc::m_strCalStdSerialNumber, &CCorvaneDoc::m_strShopRIN})
+    // The specification is the header's (a base of the document), so the
+    // list names its element type.
+    for (auto field : std::initializer_list<CString CCorvaneDoc::*>{
+             &CCorvaneDoc::m_strShopName, &CCorvaneDoc::m_strShopAddress,
+             &CCorvaneDoc::m_strShopAddress2, &CCorvaneDoc::m_strShopCity,
+             &CCorvaneDoc::m_strShopPhone, &CCorvaneDoc::m_strShopEmail,
+             &CCorvaneDoc::m_strUnitSerialNumber, &CCorvaneDoc::m_strCalibratedBy,
+             &CCorvaneDoc::m_strShopState, &CCorvaneDoc::m_strShopZip, &CCorvaneDoc::m_strShopCode,
+             &CCorvaneDoc::m_strSpecification, &CCorvaneDoc::m_strProbeSerialNumber,
+             &CCorvaneDoc::m_strCalStdSerialNumber, &CCorvaneDoc::m_strShopRIN})
         EXPECT_EQ(a.*field, b.*field);
     ExpectSameTraces(a.m_InspectionTrace, b.m_InspectionTrace);
     ExpectSameTraces(a.m_CalibrationTrace, b.m_CalibrationTrace);
@@ -622,6 +625,18 @@ TEST_F(SavedFileTest, AWrittenFileReadsBackEqualAndWritesTheSameBytes)
     // loaded copy.
     EXPECT_EQ(StoreDocument(m_doc), written);
     EXPECT_EQ(StoreDocument(loaded), written);
+}
+
+TEST_F(SavedFileTest, AKilledSaveLeavesTheOldOrTheNewInspectionWhole)
+{
+    const std::string path = m_env.Path("killed.crv");
+    killbetweensteps::ExpectOldOrNewWholeAfterEveryStep(path, "an earlier inspection",
+                                                        [&]
+                                                        {
+                                                            if (!m_doc.OnSaveDocument(path.c_str()))
+                                                                throw std::runtime_error(
+                                                                    "not saved");
+                                                        });
 }
 
 TEST_F(SavedFileTest, TheStoredLayoutStartsWithTheRowsOfTheTable)
@@ -910,7 +925,7 @@ TEST_F(SavedFileTest, TheHeaderIsTakenFromThePanesWhenWritten)
     pane.m_header.m_strSerialNumber = "pane-sn";
     pane.m_header.m_strManufacturer = "Pane Maker";
     pane.m_header.m_strSpecification = "3AL";
-    pane.m_header.m_strCustomerTrackingNumber = "TRK";
+    pane.m_strCustomerTrackingNumber = "TRK";
     pane.m_header.m_MfgDate = COleDateTime(2011, 1, 1, 0, 0, 0);
     pane.m_header.m_LastHydroDate = COleDateTime(2012, 1, 1, 0, 0, 0);
     pane.m_header.m_LastCRDate = COleDateTime(2013, 1, 1, 0, 0, 0);

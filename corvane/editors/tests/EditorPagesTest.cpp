@@ -13,20 +13,10 @@
 namespace
 {
 
-TEST(HtmlMarkup, EscapesEveryCharacterThatCouldEndTextOrAnAttribute)
+// The escaping itself is EscapeMarkup's (base); here only that an input's
+// value goes through it.
+TEST(HtmlMarkup, EscapesAnInputsValue)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"plain", "plain"},
-        {"<b>bold</b>", "&lt;b&gt;bold&lt;/b&gt;"},
-        {"A & B", "A &amp; B"},
-        {"say \"hi\"", "say &quot;hi&quot;"},
-        {"O'Brien", "O&#39;Brien"},
-        {"&amp;", "&amp;amp;"},
-        {"", ""},
-    };
-    for (const auto& [text, escaped] : cases)
-        EXPECT_EQ(HtmlMarkup::Escape(text), escaped) << text;
-
     HtmlMarkup markup;
     markup.AppendTag("TD", "InspectorName");
     markup.AppendInput("ID=X TYPE=text", "a\"><script>");

@@ -2,7 +2,7 @@
 // A fresh upgraded database for each test of the editors, with helpers that
 // add the rows the editors work on, and the message boxes scripted.
 
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "base/OleDateTime.h"
 

@@ -5,7 +5,7 @@
 #include "odbc/DBException.h"
 
 #ifdef CORVANE_POSTGRES_TESTS
-#include "database/tests/TcpProxy.h"
+#include "odbc/testing/TcpProxy.h"
 #endif
 
 #include <gtest/gtest.h>

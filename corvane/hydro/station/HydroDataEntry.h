@@ -10,6 +10,7 @@
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
+#include "hydro/station/HydroEntryFields.h"
 #include "hydro/station/HydroLabel.h"
 
 #include <functional>
@@ -82,25 +83,7 @@ public:
         "The cylinder record could not be stored in the database.";
 
     // The dialog's fields, as read from its controls.
-    struct Fields
-    {
-        CString m_strSerialNumber;
-        COleDateTime m_MfgDate;
-        CString m_strManufacturer;
-        CString m_strOwner;
-        CString m_strRegulatoryAgency;
-        CString m_strREESource;
-        CString m_strSpecification;
-        CString m_strPressure;
-        CString m_strServiceSize;
-        CString m_strGasService;
-        CString m_strMarket;
-        int m_nVisualResult = kPass;
-        CString m_strComments;
-        CString m_strCustomerTrackingNumber;
-        CString m_strValveTrackingNumber;
-        double m_dREE = 0.0;
-    };
+    using Fields = CHydroEntryFields;
 
     CHydroDataEntry(CCorvaneDoc& document, CDatabaseConnection* connection);
 

@@ -439,7 +439,7 @@ void CInspectionInfoPane::CheckLength(CDataExchange* pDX, const CString& text, i
     pDX->Fail();
 }
 
-bool CInspectionInfoPane::SaveHeader(CInspectionHeader& header)
+bool CInspectionInfoPane::SaveHeader(CInspectionHeader& header, CString& customerTrackingNumber)
 {
     if (!UpdateData(TRUE))
         return false;
@@ -458,7 +458,7 @@ bool CInspectionInfoPane::SaveHeader(CInspectionHeader& header)
     header.m_MfgDate = m_MfgDate;
     header.m_strSerialNumber = m_strSerialNumber;
     header.m_strSpecification = m_strSpecification;
-    header.m_strCustomerTrackingNumber = m_strTrackingNumber;
+    customerTrackingNumber = m_strTrackingNumber;
     wxComboBox* makers = GetCombo(IDC_MANUFACTURER);
     header.m_strManufacturer = makers->GetSelection() != wxNOT_FOUND
                                    ? FromWx(makers->GetStringSelection())

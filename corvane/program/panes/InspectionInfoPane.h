@@ -70,7 +70,7 @@ public:
 
     // IInspectionInfoPane
     bool IsPaneSetUp() const override { return m_bListsFilled; }
-    bool SaveHeader(CInspectionHeader& header) override;
+    bool SaveHeader(CInspectionHeader& header, CString& customerTrackingNumber) override;
     void ClearCustomerSelection() override;
     void FocusFirstField() override;
 

@@ -2,7 +2,7 @@
 #include "program/tests/StoredCalibration.h"
 
 #include "instruments/ui/testing/DialogTestSupport.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "instruments/ui/testing/WizardTestSupport.h"
 #include "document/ICommentPane.h"
 #include "base/File.h"

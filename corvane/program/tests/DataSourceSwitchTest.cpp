@@ -1,7 +1,7 @@
 #include "program/tests/ProgramFixture.h"
 #include "program/tests/ServerDataSource.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "resources/CommandIds.h"
 #include "program/DatabaseSettings.h"
 #include "program/panes/InspectionInfoPane.h"

@@ -1,6 +1,6 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
 #include "gdi/Dib.h"

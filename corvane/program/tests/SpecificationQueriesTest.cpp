@@ -3,7 +3,7 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "database/core/SelectionValues.h"
 #include "database/core/SpecificationData.h"
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
+#include "com/DispatchInterface.h"
 #include "com/OleDispatchDriver.h"
 #include "com/VariantCodec.h"
 
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -277,6 +279,39 @@ TEST(ComHost, IntrospectionNamesEveryArgumentAndDispatchId)
     const DispatchMember* ticked = iface.FindEvent(CEchoObject::idTicked);
     ASSERT_NE(ticked, nullptr);
     EXPECT_EQ(ticked->m_in[0].m_strName, CString("value"));
+}
+
+// An argument name is an attribute value in the description: every markup
+// character, the apostrophe too, goes out as a character reference and
+// comes back as itself in the client's parse.
+TEST(ComInterface, DescriptionEscapesMarkupInNamesAndReadsThemBack)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"a&b", "a&amp;b"},
+        {"a<b", "a&lt;b"},
+        {"a>b", "a&gt;b"},
+        {"a\"b", "a&quot;b"},
+        {"a'b", "a&#39;b"},
+        {"ab", "ab"},
+    };
+    for (const auto& [name, escaped] : cases)
+    {
+        CDispatchInterface iface("com.corvane.EscapeTest");
+        iface.AddMethod(1, "Take", {{name, VT_I4}});
+        const std::string xml = iface.BuildIntrospectionXml();
+        EXPECT_NE(xml.find(std::string("<arg name=\"") + escaped + "\" type=\"i\""),
+                  std::string::npos)
+            << xml;
+
+        CDispatchInterface parsed;
+        CString error;
+        ASSERT_TRUE(CDispatchInterface::ParseIntrospectionXml(xml, parsed, error))
+            << name << ": " << error.GetString();
+        const DispatchMember* take = parsed.FindMethod(1);
+        ASSERT_NE(take, nullptr);
+        ASSERT_EQ(take->m_in.size(), 1u);
+        EXPECT_EQ(take->m_in[0].m_strName, CString(name));
+    }
 }
 
 TEST(ComHost, SocketIsPrivateAndServesOneClientOfItsOwnUser)

@@ -5,6 +5,8 @@
 #include "gdi/JpegFile.h"
 #include "gdi/PngFile.h"
 
+#include "base/testing/KillBetweenSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -524,6 +526,29 @@ TEST(ImageFiles, SavedPicturesFollowTheUmask)
         ASSERT_TRUE(saved) << error.GetString();
         EXPECT_EQ(static_cast<unsigned>(std::filesystem::status(file).permissions()), mode);
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A capture saved over an earlier one is never half written, whenever the
+// saving process dies.
+TEST(ImageFiles, AKilledSaveLeavesTheOldOrTheNewPictureWhole)
+{
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("gdi-killed-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "capture.png").string();
+    const auto dib = Picture(40, 30, 24);
+    Bytes oldBytes;
+    CString error;
+    ASSERT_TRUE(CImageFile::Encode(*Picture(20, 10, 8), ImageFormat::Png, oldBytes, error));
+    killbetweensteps::ExpectOldOrNewWholeAfterEveryStep(
+        path, std::string(oldBytes.begin(), oldBytes.end()),
+        [&]
+        {
+            CString failure;
+            if (!CImageFile::Save(CString(path.c_str()), *dib, ImageFormat::Png, failure))
+                throw std::runtime_error(failure.GetString());
+        });
     std::filesystem::remove_all(dir);
 }
 

@@ -1,10 +1,12 @@
 #include "registry/Registry.h"
 
+#include "registry/HiveDamageNotice.h"
+#include "registry/RegistryTransaction.h"
 #include "registry/tests/ChildProcess.h"
 #include "registry/tests/RegistryTestUtil.h"
 #include "registry/testing/TempConfigHome.h"
-#include "registry/HiveDamageNotice.h"
-#include "registry/RegistryTransaction.h"
+
+#include "base/testing/KillBetweenSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,21 @@ TEST_F(HivePersistenceTest, WritesRegistryEditorTextInUtf8)
                               "\"Path\"=hex(2):25,00,41,00,25,00,e9,00,00,00\n"
                               "\"List\"=hex(7):61,00,00,00,62,00,00,00,00,00\n\n"
                               "[HKEY_CURRENT_USER\\Software\\ZEM\\Corvane\\Empty]\n\n");
+}
+
+TEST_F(HivePersistenceTest, AKilledWriterLeavesTheOldOrTheNewSettingsWhole)
+{
+    killbetweensteps::ExpectOldOrNewWholeAfterEveryStep(
+        m_home->HivePath(),
+        kHeader + "[HKEY_CURRENT_USER\\Software\\ZEM\\Corvane]\n\"Unit\"=\"mm\"\n\n",
+        []
+        {
+            HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\ZEM\\Corvane");
+            const LONG set = SetString(key, "Unit", "inch");
+            RegCloseKey(key);
+            if (set != ERROR_SUCCESS)
+                throw std::runtime_error("the setting was not written");
+        });
 }
 
 TEST_F(HivePersistenceTest, EveryKindOfValueReadsBackExactly)

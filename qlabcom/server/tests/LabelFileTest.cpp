@@ -3,6 +3,7 @@
 
 #include "base/Archive.h"
 #include "base/MemFile.h"
+#include "base/testing/KillBetweenSteps.h"
 #include "objects/BcdObj.h"
 #include "objects/GrpObj.h"
 #include "objects/TextObj.h"
@@ -138,6 +139,29 @@ TEST_F(LabelFile, WhatOurWriterWritesReadsBackEqual)
     EXPECT_STREQ(text.GetString(), "Second line");
     EXPECT_EQ(read.GetSummary().m_strRevision, CString("1"));
     EXPECT_EQ(read.GetSummary().m_strAppName, CString("Tagkit"));
+}
+
+// The streams are fixed here: a document's save stamps its summary with the
+// time, and each child must write the same bytes.
+TEST_F(LabelFile, AKilledSaveLeavesTheOldOrTheNewLabelWhole)
+{
+    CTlDoc document;
+    Build(document, kTwoLineLabel);
+    ASSERT_TRUE(document.OnSaveDocument(Path("old.lbl").c_str()));
+    const std::string oldBytes = killbetweensteps::ReadFile(Path("old.lbl"));
+    ASSERT_TRUE(document.SetText(1, "A changed second line"));
+    LabelStreams streams;
+    streams.contents = document.WriteContents();
+    streams.summary = document.GetSummary().Write();
+    const std::string path = Path("killed.lbl");
+    killbetweensteps::ExpectOldOrNewWholeAfterEveryStep(
+        path, oldBytes,
+        [&]
+        {
+            CString error;
+            if (!CompoundFile::Write(path.c_str(), streams, error))
+                throw std::runtime_error(error.GetString());
+        });
 }
 
 TEST_F(LabelFile, AnotherReaderFindsTheStreamsAndTheContentsHeader)

@@ -1,6 +1,6 @@
 #include "editors/ui/tests/EditorsWindowData.h"
 
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 #include "base/OleDateTime.h"
 #include "odbc/Recordset.h"
 

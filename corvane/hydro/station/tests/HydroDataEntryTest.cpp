@@ -1,4 +1,4 @@
-#include "database/tests/DatabaseDocumentFixture.h"
+#include "database/testing/DatabaseDocumentFixture.h"
 
 #include "document/CorvaneDoc.h"
 #include "signal/CylinderRules.h"

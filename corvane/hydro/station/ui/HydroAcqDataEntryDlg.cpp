@@ -25,48 +25,6 @@ namespace
 {
 using Fields = CHydroDataEntry::Fields;
 
-Fields TakeFields(const CHydroAcqDataEntryDlg& d)
-{
-    Fields f;
-    f.m_strSerialNumber = d.m_strSerialNumber;
-    f.m_MfgDate = d.m_MfgDate;
-    f.m_strManufacturer = d.m_strManufacturer;
-    f.m_strOwner = d.m_strOwner;
-    f.m_strRegulatoryAgency = d.m_strRegulatoryAgency;
-    f.m_strREESource = d.m_strREESource;
-    f.m_strSpecification = d.m_strSpecification;
-    f.m_strPressure = d.m_strPressure;
-    f.m_strServiceSize = d.m_strServiceSize;
-    f.m_strGasService = d.m_strGasService;
-    f.m_strMarket = d.m_strMarket;
-    f.m_nVisualResult = d.m_nVisualResult;
-    f.m_strComments = d.m_strComments;
-    f.m_strCustomerTrackingNumber = d.m_strCustomerTrackingNumber;
-    f.m_strValveTrackingNumber = d.m_strValveTrackingNumber;
-    f.m_dREE = d.m_dREE;
-    return f;
-}
-
-void PutFields(CHydroAcqDataEntryDlg& d, const Fields& f)
-{
-    d.m_strSerialNumber = f.m_strSerialNumber;
-    d.m_MfgDate = f.m_MfgDate;
-    d.m_strManufacturer = f.m_strManufacturer;
-    d.m_strOwner = f.m_strOwner;
-    d.m_strRegulatoryAgency = f.m_strRegulatoryAgency;
-    d.m_strREESource = f.m_strREESource;
-    d.m_strSpecification = f.m_strSpecification;
-    d.m_strPressure = f.m_strPressure;
-    d.m_strServiceSize = f.m_strServiceSize;
-    d.m_strGasService = f.m_strGasService;
-    d.m_strMarket = f.m_strMarket;
-    d.m_nVisualResult = f.m_nVisualResult;
-    d.m_strComments = f.m_strComments;
-    d.m_strCustomerTrackingNumber = f.m_strCustomerTrackingNumber;
-    d.m_strValveTrackingNumber = f.m_strValveTrackingNumber;
-    d.m_dREE = f.m_dREE;
-}
-
 // A read-only list shows nothing chosen; a list that keeps no selection
 // (as GTK's own does when told none) is filled again without one.
 void ClearList(wxComboBox* list)
@@ -406,11 +364,11 @@ void CHydroAcqDataEntryDlg::OnOK()
 
 void CHydroAcqDataEntryDlg::Lookup()
 {
-    Fields fields = TakeFields(*this);
+    Fields fields = EntryFields();
     fields.m_strSerialNumber = FromWx(m_serial->GetValue());
     int customerID = 0;
     const bool found = m_pEntry->Lookup(fields, customerID);
-    PutFields(*this, fields);
+    EntryFields() = fields;
     if (!found)
     {
         m_serial->ChangeValue(ToWx(m_strSerialNumber));
@@ -471,11 +429,11 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     // come from the database and cannot be corrected here.
     if (!UpdateData(TRUE))
         return;
-    Fields fields = TakeFields(*this);
+    Fields fields = EntryFields();
     if (entry.UsesVisualOnlyStore())
     {
         const bool stored = entry.StoreVisualOnly(fields);
-        PutFields(*this, fields);
+        EntryFields() = fields;
         if (!stored)
             return;
         m_bReopened = 0;
@@ -506,7 +464,7 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
 
     int newCustomerID = 0;
     const bool stored = entry.Store(fields, newCustomerID);
-    PutFields(*this, fields);
+    EntryFields() = fields;
     if (newCustomerID != 0)
     {
         const int index = m_owner->Append(ToWx(m_strOwner));

@@ -11,6 +11,7 @@
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
+#include "hydro/station/HydroEntryFields.h"
 #include "ui/Dialog.h"
 
 #include <functional>
@@ -25,7 +26,9 @@ class wxItemContainer;
 class wxRadioButton;
 class wxTextCtrl;
 
-class CHydroAcqDataEntryDlg : public CDialog
+// The fields the controls exchange are CHydroEntryFields', the ones the
+// intake station's work takes and gives back.
+class CHydroAcqDataEntryDlg : public CDialog, public CHydroEntryFields
 {
 public:
     static constexpr int IDD = 228;
@@ -100,23 +103,6 @@ public:
 
     CHydroDataEntry& GetEntry() { return *m_pEntry; }
 
-    CString m_strSerialNumber;
-    COleDateTime m_MfgDate;
-    CString m_strManufacturer;
-    CString m_strOwner;
-    CString m_strRegulatoryAgency;
-    CString m_strREESource;
-    CString m_strSpecification;
-    CString m_strPressure;
-    CString m_strServiceSize;
-    CString m_strGasService;
-    CString m_strMarket;
-    int m_nVisualResult = 0;
-    CString m_strComments;
-    CString m_strCustomerTrackingNumber;
-    CString m_strValveTrackingNumber;
-    double m_dREE = 0.0;
-
     // Each run is set up once, as the dialog opens: showing it again while
     // it is open (wx initialises a dialog on every show) changes nothing.
     INT_PTR DoModal() override;
@@ -141,6 +127,7 @@ private:
     void ClearMfgDate();
     void ShowLog();
     void Lookup();
+    CHydroEntryFields& EntryFields() { return *this; }
 
     std::unique_ptr<CHydroDataEntry> m_pEntry;
     CCorvaneDoc& m_document;

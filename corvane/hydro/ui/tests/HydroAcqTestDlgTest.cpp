@@ -1,7 +1,7 @@
 #include "hydro/ui/HydroAcqTestDlg.h"
 
 #include "instruments/ui/testing/DialogTestSupport.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 
 #include "hydro/records/HydroAcqSingleData.h"
 #include "hydro/sequence/HydroInstrumentInputs.h"

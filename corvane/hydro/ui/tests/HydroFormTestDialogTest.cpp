@@ -1,6 +1,6 @@
 #include "hydro/ui/HydroFormTestDialog.h"
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 
 #include "hydro/records/HydroSimulation.h"
 #include "hydro/sequence/HydroSimulationInputs.h"

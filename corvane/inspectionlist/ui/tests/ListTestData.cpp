@@ -1,6 +1,6 @@
 #include "inspectionlist/ui/tests/ListTestData.h"
 
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 #include "database/DeleteButtonPassword.h"
 #include "inspectionlist/InspectionRecordQuery.h"
 #include "registry/WinApp.h"

@@ -4,7 +4,7 @@
 // watched until the probe has turned, and the calibration standard the
 // simulated unit's probe turns through.
 
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "base/WinTypes.h"
 #include "instruments/ui/CalWizPropertySheet.h"
 

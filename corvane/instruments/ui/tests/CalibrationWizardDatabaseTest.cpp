@@ -1,6 +1,6 @@
 #include "instruments/ui/CalibrationWizardDatabase.h"
 
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 #include "document/CorvaneDoc.h"
 #include "database/core/CalibrationRecords.h"
 #include "database/DeleteButtonPassword.h"

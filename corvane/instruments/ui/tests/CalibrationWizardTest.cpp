@@ -8,7 +8,7 @@
 #include "instruments/ui/InstrumentDialogs.h"
 
 #include "instruments/ui/testing/DialogTestSupport.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "instruments/ui/testing/WizardTestSupport.h"
 #include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"

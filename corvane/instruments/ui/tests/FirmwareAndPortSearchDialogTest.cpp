@@ -2,7 +2,7 @@
 #include "instruments/ui/UpdateFirmwareDialog.h"
 
 #include "instruments/ui/InstrumentDialogs.h"
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 #include "instruments/testing/BootLoaderFixtures.h"
 #include "instruments/ui/testing/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"

@@ -1,7 +1,7 @@
 #include "program/panes/InspectionInfoDatabase.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "database/DeleteButtonPassword.h"
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 

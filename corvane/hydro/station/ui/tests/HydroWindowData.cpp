@@ -1,7 +1,7 @@
 #include "hydro/station/ui/tests/HydroWindowData.h"
 
-#include "database/tests/DatabaseDocumentHost.h"
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseDocumentHost.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "document/CorvaneDoc.h"
 #include "database/core/CustomersRecordset.h"

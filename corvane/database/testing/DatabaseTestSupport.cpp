@@ -1,4 +1,4 @@
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "odbc/DBException.h"
 #include "odbc/Recordset.h"

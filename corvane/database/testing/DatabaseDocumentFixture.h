@@ -3,8 +3,8 @@
 // document host saving and loading documents through it; its settings and
 // data files stay in the test's folder.
 
-#include "database/tests/DatabaseDocumentHost.h"
-#include "database/tests/DatabaseTestSupport.h"
+#include "database/testing/DatabaseDocumentHost.h"
+#include "database/testing/DatabaseTestSupport.h"
 
 #include "document/IDocumentHost.h"
 #include "base/ScriptedMessageBoxes.h"

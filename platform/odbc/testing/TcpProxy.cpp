@@ -1,4 +1,4 @@
-#include "database/tests/TcpProxy.h"
+#include "odbc/testing/TcpProxy.h"
 
 #include <algorithm>
 #include <cstring>

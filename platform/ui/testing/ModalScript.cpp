@@ -1,4 +1,4 @@
-#include "instruments/ui/tests/ModalScript.h"
+#include "ui/testing/ModalScript.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
