@@ -1,4 +1,4 @@
-#include "graph/tests/FakeLabelServerFixture.h"
+#include "graph/testing/FakeLabelServerFixture.h"
 
 #include "document/CorvaneDoc.h"
 #include "graph/CalibrationLabel.h"

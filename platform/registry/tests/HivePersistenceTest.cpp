@@ -2,7 +2,7 @@
 
 #include "registry/tests/ChildProcess.h"
 #include "registry/tests/RegistryTestUtil.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "registry/HiveDamageNotice.h"
 #include "registry/RegistryTransaction.h"
 

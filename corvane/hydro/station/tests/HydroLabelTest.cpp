@@ -1,4 +1,4 @@
-#include "graph/tests/FakeLabelServerFixture.h"
+#include "graph/testing/FakeLabelServerFixture.h"
 
 #include "hydro/station/HydroLabel.h"
 

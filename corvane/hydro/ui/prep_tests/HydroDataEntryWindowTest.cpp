@@ -1,4 +1,4 @@
-#include "graph/tests/FakeLabelServerFixture.h"
+#include "graph/testing/FakeLabelServerFixture.h"
 #include "hydro/ui/prep_tests/HydroWindowData.h"
 
 #include "document/CorvaneDoc.h"
