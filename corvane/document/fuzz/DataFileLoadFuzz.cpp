@@ -9,7 +9,7 @@
 // finding.
 
 #include "document/CorvaneDoc.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "document/ApplicationPaths.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The analysis of a recorded inspection against its calibration standard,
 // and the Find Indications command's indication search.
 
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
 

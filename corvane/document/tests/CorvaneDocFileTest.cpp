@@ -3,7 +3,7 @@
 // damaged files and failed saves lose nothing.
 
 #include "document/tests/DataFileBytes.h"
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 
 #include "base/File.h"
 #include "base/testing/KillBetweenSteps.h"

@@ -3,7 +3,7 @@
 // starting and stopping the acquisition, the database steps and the file
 // information lines.
 
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 
 #include "document/ApplicationPaths.h"
 #include "document/ProgramVersion.h"

@@ -4,7 +4,7 @@
 // every row, and the records inside built from their own layouts.
 
 #include "base/testing/ArchiveBytes.h"
-#include "forms/tests/FormRecordBytes.h"
+#include "forms/testing/FormRecordBytes.h"
 
 #include <string>
 #include <string_view>

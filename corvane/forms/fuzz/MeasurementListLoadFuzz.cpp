@@ -6,7 +6,7 @@
 
 #include "forms/QDMeasurementList.h"
 
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "forms/PSIFormData.h"
-#include "forms/tests/FormRecordBytes.h"
+#include "forms/testing/FormRecordBytes.h"
 
 #include "base/InvalidArgException.h"
 

@@ -1,5 +1,5 @@
 #include "forms/QDMeasurement.h"
-#include "forms/tests/FormRecordBytes.h"
+#include "forms/testing/FormRecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "graph/tests/PictureTools.h"
+#include "graph/testing/PictureTools.h"
 
 #include "document/CorvaneDoc.h"
 #include "graph/CalibrationLabel.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "graph/tests/PictureTools.h"
+#include "graph/testing/PictureTools.h"
 
 #include "document/CorvaneDoc.h"
 #include "signal/FrequencySweepData.h"
@@ -9,7 +9,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
 #include "gdi/Pen.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

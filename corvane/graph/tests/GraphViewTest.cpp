@@ -3,7 +3,7 @@
 // each left in this folder ("graph-view-<type>.png") for a person to look
 // at, the scroll bar of the single-row graph and the spiral's GL child.
 
-#include "graph/tests/GraphTestSupport.h"
+#include "graph/testing/GraphTestSupport.h"
 
 #include "graph/ui/GraphView.h"
 #include "graph/ui/SpiralCanvas.h"

@@ -2,7 +2,7 @@
 // graphs' position cursors and the single-row graph following the probe,
 // drawn on the screen only, never in a capture.
 
-#include "graph/tests/GraphTestSupport.h"
+#include "graph/testing/GraphTestSupport.h"
 
 #include "document/NoUnitLink.h"
 #include "graph/GraphPainter.h"

@@ -4,7 +4,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 #include "gdi/PdfDC.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

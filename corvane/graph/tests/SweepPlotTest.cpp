@@ -1,4 +1,4 @@
-#include "graph/tests/PictureTools.h"
+#include "graph/testing/PictureTools.h"
 
 #include "signal/FrequencySweepData.h"
 #include "graph/SweepPlot.h"

@@ -1,4 +1,4 @@
-#include "graph/tests/GraphTestSupport.h"
+#include "graph/testing/GraphTestSupport.h"
 
 #include "graph/GraphConstants.h"
 #include "graph/GraphPainter.h"

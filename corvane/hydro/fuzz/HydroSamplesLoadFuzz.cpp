@@ -5,7 +5,7 @@
 
 #include "hydro/HydroAcqSingleData.h"
 
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

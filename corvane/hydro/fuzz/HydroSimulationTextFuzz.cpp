@@ -5,7 +5,7 @@
 
 #include "hydro/HydroSimulation.h"
 
-#include "signal/fuzz/FuzzTemporaryFile.h"
+#include "signal/testing/FuzzTemporaryFile.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
 

@@ -1,8 +1,8 @@
 #include "hydro/HydroAcqSingleData.h"
-#include "hydro/tests/CommaLocale.h"
+#include "hydro/testing/CommaLocale.h"
 #include "hydro/tests/HydroSampleBytes.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

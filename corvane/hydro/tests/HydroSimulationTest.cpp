@@ -2,7 +2,7 @@
 
 #include "hydro/HydroAcqSingleData.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

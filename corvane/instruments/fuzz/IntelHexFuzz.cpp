@@ -5,7 +5,7 @@
 
 #include "base/MessageBox.h"
 #include "instruments/IntelHexFile.h"
-#include "instruments/tests/BootLoaderFixtures.h"
+#include "instruments/testing/BootLoaderFixtures.h"
 
 #include <cstdint>
 #include <cstdlib>

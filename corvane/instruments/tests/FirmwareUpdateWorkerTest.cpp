@@ -1,4 +1,4 @@
-#include "instruments/tests/BootLoaderFixtures.h"
+#include "instruments/testing/BootLoaderFixtures.h"
 #include "instruments/tests/SimulatedUnits.h"
 #include "instruments/tests/WaitFor.h"
 

@@ -2,7 +2,7 @@
 // run against each simulated unit by one set of tests; what differs between
 // the two units has tests of its own at the end.
 
-#include "instruments/tests/BootLoaderFixtures.h"
+#include "instruments/testing/BootLoaderFixtures.h"
 #include "instruments/tests/ProgrammedPages.h"
 #include "instruments/tests/SimulatedUnits.h"
 #include "instruments/tests/WaitFor.h"

@@ -4,7 +4,7 @@
 // the pictures it was given. Environment variables reach the server
 // process, which the code under test starts.
 
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <cstdlib>
 #include <filesystem>

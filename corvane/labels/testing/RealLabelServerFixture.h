@@ -5,7 +5,7 @@
 // template is copied into the test's configuration folder.
 
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

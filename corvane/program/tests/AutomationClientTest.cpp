@@ -5,7 +5,7 @@
 // its client is killed. The program runs on the test's virtual display with
 // its window hidden; its settings and files are in a folder of this test.
 
-#include "com/tests/ChildProcess.h"
+#include "com/testing/ChildProcess.h"
 
 #include "document/CorvaneDoc.h"
 #include "signal/Indication.h"

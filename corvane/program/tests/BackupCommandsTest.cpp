@@ -14,7 +14,7 @@
 #include "program/ProgramDatabase.h"
 #include "ui/testing/WxTestSupport.h"
 
-#include "records/tests/ZipTestTools.h"
+#include "records/testing/ZipTestTools.h"
 
 #include <wx/app.h>
 #include <wx/checkbox.h>

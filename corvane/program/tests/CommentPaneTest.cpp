@@ -1,5 +1,5 @@
 #include "program/CommentPane.h"
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>

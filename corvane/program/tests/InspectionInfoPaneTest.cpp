@@ -1,6 +1,6 @@
 #include "program/InspectionInfoPane.h"
 #include "program/tests/PaneTestSupport.h"
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
 

@@ -1,6 +1,6 @@
 #include "instruments/ui/InstrumentInfoPane.h"
 #include "program/tests/PaneTestSupport.h"
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "gdi/ImageDC.h"
 #include "program/CommentPane.h"
 #include "ui/testing/WxTestSupport.h"

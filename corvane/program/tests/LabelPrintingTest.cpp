@@ -5,7 +5,7 @@
 #include "program/LabelPrinting.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "print/FilePrinter.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "program/LabelPrinterDlg.h"
 #include "program/LabelServerSettings.h"
 

@@ -4,7 +4,7 @@
 
 #include "document/ICommentPane.h"
 #include "graph/GraphPainter.h"
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "base/MessageBox.h"
 #include "records/editors/ui/SelectInspectorDlg.h"
 #include "records/editors/ui/SelectionValuesPropSheet.h"

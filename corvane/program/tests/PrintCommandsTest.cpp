@@ -3,7 +3,7 @@
 #include "print/ui/Printout.h"
 
 #include "document/ApplicationPreferences.h"
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
 #include "graph/GraphCapture.h"

@@ -4,7 +4,7 @@
 
 #include "base/testing/KillBetweenSteps.h"
 
-#include "records/tests/ZipTestTools.h"
+#include "records/testing/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

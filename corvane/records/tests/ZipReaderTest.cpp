@@ -1,7 +1,7 @@
 #include "records/ZipReader.h"
 #include "records/ZipWriter.h"
 
-#include "records/tests/ZipTestTools.h"
+#include "records/testing/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "records/ZipWriter.h"
 
-#include "records/tests/ZipTestTools.h"
+#include "records/testing/ZipTestTools.h"
 
 #include <gtest/gtest.h>
 

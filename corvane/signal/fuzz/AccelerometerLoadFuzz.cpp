@@ -4,7 +4,7 @@
 // picture.
 
 #include "signal/Accelerometer.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,7 +4,7 @@
 // trace. The crack grouping runs over whatever indications were loaded.
 
 #include "signal/AngularTrace.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 namespace
 {

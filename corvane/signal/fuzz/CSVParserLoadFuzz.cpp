@@ -2,7 +2,7 @@
 // tagged string arrays. Every lookup must stay inside what was loaded.
 
 #include "signal/CSVParser.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -4,8 +4,8 @@
 // kept must be consistent: with a header every row has at least its fields.
 
 #include "signal/CSVParser.h"
-#include "signal/fuzz/FuzzTemporaryFile.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/FuzzTemporaryFile.h"
+#include "signal/testing/RecordFuzz.h"
 
 #include <string>
 

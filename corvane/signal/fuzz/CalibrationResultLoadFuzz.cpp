@@ -1,7 +1,7 @@
 // Arbitrary bytes as a stored calibration result.
 
 #include "signal/CalibrationResult.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -3,7 +3,7 @@
 // archive exception without leaking the elements read so far.
 
 #include "signal/DetectedCrackArray.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

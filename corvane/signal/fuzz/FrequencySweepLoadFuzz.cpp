@@ -2,7 +2,7 @@
 // loaded, with frequencies and levels taken from the record itself.
 
 #include "signal/FrequencySweepData.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -2,7 +2,7 @@
 // them: as tagged objects created by class name.
 
 #include "signal/TraceNode.h"
-#include "signal/fuzz/RecordFuzz.h"
+#include "signal/testing/RecordFuzz.h"
 
 #include <algorithm>
 #include <memory>

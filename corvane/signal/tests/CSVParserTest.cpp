@@ -1,6 +1,6 @@
 #include "signal/CSVParser.h"
 #include "signal/tests/RecordBytes.h"
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 
 #include "base/ScriptedMessageBoxes.h"
 

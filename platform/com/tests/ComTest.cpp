@@ -1,6 +1,6 @@
-#include "com/tests/ChildProcess.h"
+#include "com/testing/ChildProcess.h"
 #include "com/tests/EchoObject.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"

@@ -1,4 +1,4 @@
-#include "print/tests/PrintTestSupport.h"
+#include "print/testing/PrintTestSupport.h"
 
 #include "print/CupsPrinters.h"
 #include "print/PrintJob.h"

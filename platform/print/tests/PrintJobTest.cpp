@@ -1,4 +1,4 @@
-#include "print/tests/PrintTestSupport.h"
+#include "print/testing/PrintTestSupport.h"
 
 #include "gdi/GdiConstants.h"
 #include "print/CupsPrinters.h"

@@ -4,7 +4,7 @@
 #include "registry/RegistryTransaction.h"
 #include "registry/tests/ChildProcess.h"
 #include "registry/tests/RegistryTestUtil.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include "base/testing/KillBetweenSteps.h"
 

@@ -1,6 +1,6 @@
 #include "registry/Profile.h"
 
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "registry/Registry.h"
 
 #include "registry/tests/RegistryTestUtil.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "registry/SyntheticKey.h"
 
 #include <gtest/gtest.h>

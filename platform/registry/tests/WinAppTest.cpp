@@ -1,7 +1,7 @@
 #include "registry/WinApp.h"
 
 #include "registry/tests/RegistryTestUtil.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "base/MessageBox.h"
 
 #include <gtest/gtest.h>

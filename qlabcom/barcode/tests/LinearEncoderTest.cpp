@@ -2,7 +2,7 @@
 #include "barcode/BarcodeEncoder.h"
 #include "barcode/Code128.h"
 #include "barcode/LinearSymbol.h"
-#include "barcode/tests/ZxingDecode.h"
+#include "barcode/testing/ZxingDecode.h"
 
 #include <gtest/gtest.h>
 #include <zint.h>

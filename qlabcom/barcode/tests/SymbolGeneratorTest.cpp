@@ -1,5 +1,5 @@
 #include "barcode/QRmakerPro.h"
-#include "barcode/tests/ZxingDecode.h"
+#include "barcode/testing/ZxingDecode.h"
 
 #include <gtest/gtest.h>
 

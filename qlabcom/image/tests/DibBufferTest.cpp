@@ -1,5 +1,5 @@
 #include "image/DibBuffer.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include "gdi/Bitmap.h"
 #include "gdi/Dib.h"

@@ -1,5 +1,5 @@
 #include "image/DibPalette.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 

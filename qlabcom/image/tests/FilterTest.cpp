@@ -1,6 +1,6 @@
 #include "image/ImageFilters.h"
 #include "image/Resample.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 

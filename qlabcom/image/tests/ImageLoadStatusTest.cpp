@@ -2,7 +2,7 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Metafiles of both kinds, built by hand, played into pixels.
 
 #include "image/MetafilePlayer.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 

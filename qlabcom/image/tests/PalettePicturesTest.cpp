@@ -6,7 +6,7 @@
 #include "gdi/ImageFile.h"
 #include "image/ImageFilters.h"
 #include "image/PictureImport.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,7 +1,7 @@
 #include "image/PictureImport.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "image/IconImport.h"
 #include "image/PictureImport.h"
 #include "image/TiffImport.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 #include <tiffio.h>

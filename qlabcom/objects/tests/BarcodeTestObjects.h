@@ -3,7 +3,7 @@
 // the label's printer as a barcode host, a screen canvas and a page of a
 // printer, and reading a drawn barcode back with zxing.
 
-#include "barcode/tests/ZxingDecode.h"
+#include "barcode/testing/ZxingDecode.h"
 #include "gdi/ImageDC.h"
 #include "objects/BcdObj.h"
 

@@ -1,5 +1,5 @@
 // Dates, times and calendars of older flat label files.
-#include "objects/tests/FlatFileBytes.h"
+#include "objects/testing/FlatFileBytes.h"
 
 #include "base/MemFile.h"
 #include "objects/DateTimeObj.h"

@@ -1,4 +1,4 @@
-#include "objects/tests/FlatFileBytes.h"
+#include "objects/testing/FlatFileBytes.h"
 
 #include "objects/tests/LabelBytes.h"
 #include "barcode/BarcodeEncoder.h"

@@ -3,7 +3,7 @@
 
 #include "gdi/Dib.h"
 #include "image/DibBuffer.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
 #include "objects/RectObj.h"

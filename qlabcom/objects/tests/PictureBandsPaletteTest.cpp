@@ -5,7 +5,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/Palette.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 #include "objects/BitmapObj.h"
 
 #include <gtest/gtest.h>

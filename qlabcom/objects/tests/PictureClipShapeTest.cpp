@@ -4,7 +4,7 @@
 
 #include "gdi/ImageDC.h"
 #include "image/ClipShapes.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 #include "objects/BitmapObj.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "image/DibBuffer.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
 #include "objects/MontageObj.h"

@@ -9,7 +9,7 @@
 #include "gdi/ImageFile.h"
 #include "image/PictureCodec.h"
 #include "image/PictureImport.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
 #include "objects/MontageObj.h"

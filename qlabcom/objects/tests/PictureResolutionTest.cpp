@@ -2,7 +2,7 @@
 
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
-#include "image/tests/TestPictures.h"
+#include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "com/OleDispatchDriver.h"
 #include "com/OleDispatchException.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

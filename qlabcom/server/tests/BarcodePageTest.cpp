@@ -1,6 +1,6 @@
 #include "server/tests/ServerTestSupport.h"
 
-#include "barcode/tests/ZxingDecode.h"
+#include "barcode/testing/ZxingDecode.h"
 #include "gdi/ImageDC.h"
 #include "objects/BcdObj.h"
 

@@ -7,7 +7,7 @@
 #include "objects/BcdObj.h"
 #include "objects/GrpObj.h"
 #include "objects/TextObj.h"
-#include "objects/tests/FlatFileBytes.h"
+#include "objects/testing/FlatFileBytes.h"
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 

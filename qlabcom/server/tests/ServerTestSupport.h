@@ -6,7 +6,7 @@
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
 #include "printing/TlPrinterList.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/TlDoc.h"
 #include "templates/LabelTemplate.h"
 

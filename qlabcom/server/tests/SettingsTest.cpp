@@ -1,7 +1,7 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "registry/Registry.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/ProfileHelpers.h"
 #include "server/QlabApp.h"

@@ -1,5 +1,5 @@
 #include "templates/LabelTemplate.h"
-#include "barcode/tests/ZxingDecode.h"
+#include "barcode/testing/ZxingDecode.h"
 #include "gdi/ImageDC.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"

@@ -5,12 +5,12 @@
 // pages are kept there as PNG files to be looked at.
 
 #include "templates/tests/TurnedShapesLabel.h"
-#include "barcode/tests/ZxingDecode.h"
+#include "barcode/testing/ZxingDecode.h"
 #include "base/CommandOutput.h"
 #include "com/ComRegistration.h"
 #include "com/OleDispatchDriver.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 

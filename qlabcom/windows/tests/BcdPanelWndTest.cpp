@@ -4,7 +4,7 @@
 #include "windows/BcdPanelWnd.h"
 #include "objects/BcdPanel.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>

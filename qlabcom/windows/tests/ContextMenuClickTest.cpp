@@ -4,12 +4,12 @@
 // display of its own, where no other test's window can take the click.
 
 #include "objects/BitmapObj.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/TlDoc.h"
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
-#include "server/ui/tests/ColourPicture.h"
+#include "server/ui/testing/ColourPicture.h"
 #include "ui/testing/WxTestSupport.h"
 #include "windows/LabelPreviewFrame.h"
 #include "windows/PictureWindows.h"

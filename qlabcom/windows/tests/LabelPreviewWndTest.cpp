@@ -3,7 +3,7 @@
 
 #include "windows/LabelPreviewWnd.h"
 #include "windows/tests/HydroLabelDocument.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/TlDoc.h"
 #include "windows/DocPreviewSource.h"
 #include "ui/testing/WxTestSupport.h"

@@ -3,7 +3,7 @@
 
 #include "windows/LabelThumbnailWnd.h"
 #include "windows/tests/HydroLabelDocument.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/TlDoc.h"
 #include "windows/DocPreviewSource.h"
 #include "windows/PageThumbnail.h"

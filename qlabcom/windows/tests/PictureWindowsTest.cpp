@@ -7,7 +7,7 @@
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
 #include "image/ImageLoadStatus.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/TlDoc.h"
 #include "server/ui/MainFrame.h"

@@ -3,12 +3,12 @@
 // pages print filled in, its print job, rendering it to PDF or PNG at a
 // resolution, and reading back a page's text and word boxes.
 
-#include "graph/tests/GraphTestSupport.h"
+#include "graph/testing/GraphTestSupport.h"
 
 #include "graph/GraphPainter.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "print/PrintJob.h"
-#include "print/tests/PrintTestSupport.h"
+#include "print/testing/PrintTestSupport.h"
 
 #include <gtest/gtest.h>
 

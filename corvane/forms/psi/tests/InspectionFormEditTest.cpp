@@ -1,6 +1,6 @@
 // The values a form sheet edits, copied out of the document and back.
 
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 
 #include "forms/psi/InspectionFormEdit.h"
 

@@ -1,7 +1,7 @@
 // The PSI and VIP sheets as the inspector uses them: values shown from the
 // document, typed, judged, and stored in the document only with OK.
 
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "forms/ui/tests/FakeFormHost.h"
 
 #include "forms/psi/HydroMeasureFlow.h"

@@ -1,9 +1,9 @@
 #include "hydro/HydroSimulation.h"
-#include "hydro/tests/CommaLocale.h"
+#include "hydro/testing/CommaLocale.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "hydro/HydroSimulation.h"
 #include "hydro/station/HydroSimulationInputs.h"
 
-#include "signal/tests/TempFolder.h"
+#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

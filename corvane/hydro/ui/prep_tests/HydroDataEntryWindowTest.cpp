@@ -1,5 +1,5 @@
-#include "hydro/ui/prep_tests/HydroWindowData.h"
 #include "labels/testing/FakeLabelServerFixture.h"
+#include "hydro/ui/prep_tests/HydroWindowData.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "document/CorvaneDoc.h"

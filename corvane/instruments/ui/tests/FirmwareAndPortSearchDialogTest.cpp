@@ -3,7 +3,7 @@
 
 #include "instruments/ui/InstrumentDialogs.h"
 #include "ui/testing/ModalScript.h"
-#include "instruments/tests/BootLoaderFixtures.h"
+#include "instruments/testing/BootLoaderFixtures.h"
 #include "instruments/ui/tests/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"

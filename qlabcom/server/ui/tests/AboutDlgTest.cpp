@@ -3,7 +3,7 @@
 
 #include "server/ui/AboutDlg.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>

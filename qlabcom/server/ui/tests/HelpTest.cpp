@@ -4,7 +4,7 @@
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/ui/AboutDlg.h"
 #include "server/ui/HelpContext.h"
 #include "server/ui/ListWindow.h"

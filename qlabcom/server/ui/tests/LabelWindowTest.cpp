@@ -12,7 +12,7 @@
 #include "objects/RectObj.h"
 #include "objects/TlObj.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/TlDoc.h"
 #include "server/ui/ListWindow.h"

@@ -6,12 +6,12 @@
 #include "gdi/ImageDC.h"
 #include "objects/BitmapObj.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/TlDoc.h"
 #include "server/ui/MainFrame.h"
 #include "server/ui/QlabView.h"
-#include "server/ui/tests/ColourPicture.h"
+#include "server/ui/testing/ColourPicture.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>

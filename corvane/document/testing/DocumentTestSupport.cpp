@@ -1,4 +1,4 @@
-#include "document/tests/DocumentTestSupport.h"
+#include "document/testing/DocumentTestSupport.h"
 
 namespace doctest
 {

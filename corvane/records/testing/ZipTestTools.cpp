@@ -1,4 +1,4 @@
-#include "records/tests/ZipTestTools.h"
+#include "records/testing/ZipTestTools.h"
 
 #include <array>
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include "base/SteadyClock.h"
 #include "base/View.h"
 #include "registry/WinApp.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <atomic>
 #include <chrono>

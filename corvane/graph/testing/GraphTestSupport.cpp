@@ -1,4 +1,4 @@
-#include "graph/tests/GraphTestSupport.h"
+#include "graph/testing/GraphTestSupport.h"
 
 #include "base/StringTable.h"
 #include "forms/QDMeasurement.h"

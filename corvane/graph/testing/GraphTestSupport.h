@@ -4,12 +4,12 @@
 // trace, indications and calibration are known, so that pictures can be
 // checked against where its points must fall.
 
-#include "graph/tests/PictureTools.h"
+#include "graph/testing/PictureTools.h"
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
 #include "document/IDocumentHost.h"
 #include "graph/GraphPainter.h"
-#include "registry/tests/TempConfigHome.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <memory>
 #include <string>
