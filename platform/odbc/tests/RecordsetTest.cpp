@@ -384,7 +384,7 @@ TEST_F(OdbcTest, PreparedSelectRunsAgainFromItsFirstRow)
 {
     for (int i = 0; i < 3; ++i)
         Insert("row", i);
-    CStatement statement(m_db.m_hdbc);
+    CStatement statement(m_db);
     statement.Prepare("SELECT Amount FROM Sample WHERE Amount >= ? ORDER BY Amount");
     enum Reading
     {
