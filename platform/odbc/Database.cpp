@@ -137,7 +137,8 @@ void CDatabase::FailWhileLocked()
     // belongs to the same action: while that program still holds the lock,
     // it fails at once instead of waiting again.
     constexpr auto kSameAction = std::chrono::seconds(2);
-    if (std::chrono::steady_clock::now() - CConnectionWatch::LastBusy(m_handles->hdbc) >= kSameAction ||
+    if (std::chrono::steady_clock::now() - CConnectionWatch::LastBusy(m_handles->hdbc) >=
+            kSameAction ||
         !CConnectionWatch::IsLockedByAnotherProcess(m_strLockFile))
         return;
     const CString driverText = CConnectionWatch::MarkBusy(m_handles->hdbc);
@@ -493,8 +494,8 @@ void CDatabase::EndTransaction(bool commit)
             throw;
         }
     }
-    SQLSetConnectAttr(m_handles->hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                      0);
+    SQLSetConnectAttr(m_handles->hdbc, SQL_ATTR_AUTOCOMMIT,
+                      reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 }
 
 CString CDatabase::GetDBMSName()

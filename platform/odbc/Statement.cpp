@@ -404,8 +404,8 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     bool first = true;
     for (;;)
     {
-        const SQLRETURN rc =
-            SQLGetData(m_handles->hstmt, number, cType, chunk, static_cast<SQLLEN>(chunkSize), &indicator);
+        const SQLRETURN rc = SQLGetData(m_handles->hstmt, number, cType, chunk,
+                                        static_cast<SQLLEN>(chunkSize), &indicator);
         if (rc == SQL_NO_DATA)
             break;
         ThrowIfFailed(rc, SQL_HANDLE_STMT, m_handles->hstmt);
