@@ -5,11 +5,12 @@
 // the "?" markers, and group statements in transactions. Every failure of the
 // driver is thrown as CDBException.
 //
-// The connection counts as open while it holds a driver handle. A connection whose link
-// to its server broke, or whose server did not answer within the time-out
-// (see CConnectionWatch), stays open in that sense and is opened again with
-// the same connect string at the start of its next step; a step that finds it
-// lost inside a transaction fails, since the transaction went with the link.
+// The connection counts as open while it holds a driver handle. A
+// connection whose link to its server broke, or whose server did not answer
+// within the time-out (see CConnectionWatch), stays open in that sense and
+// is opened again with the same connect string at the start of its next
+// step; a step that finds it lost inside a transaction fails, since the
+// transaction went with the link.
 //
 // Transactions end the same way whatever the driver did: a failed commit is
 // rolled back, and the embedded SQLite database, which may roll a failed
@@ -94,15 +95,14 @@ public:
     // The DBMS name the driver reports (SQLGetInfo SQL_DBMS_NAME).
     CString GetDBMSName();
 
-    // The driver's handle (defined inside this folder, see OdbcHandles.h).
-    struct Handles;
-
 protected:
     // Runs once a connection is made (on open and after a reconnect): the
     // session settings a connection needs.
     virtual void OnConnected() {}
 
 private:
+    // The driver's handle (defined inside this folder, see OdbcHandles.h).
+    struct Handles;
     // A statement is made on the connection's handle.
     friend class CStatement;
 

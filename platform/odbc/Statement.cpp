@@ -533,13 +533,15 @@ std::string CStatement::GetDriverText(int column, std::size_t limit, bool& isNul
 {
     const auto number = static_cast<SQLUSMALLINT>(column);
     isNull = false;
-    std::vector<char> buffer(4096);
+    // The pieces go through the statement's buffer, one size for every cell.
+    constexpr std::size_t kPiece = 4096;
+    char* const buffer = reinterpret_cast<char*>(Chunk(kPiece));
     std::string text;
     for (;;)
     {
         SQLLEN indicator = 0;
-        const SQLRETURN got = SQLGetData(m_handles->hstmt, number, SQL_C_CHAR, buffer.data(),
-                                         static_cast<SQLLEN>(buffer.size()), &indicator);
+        const SQLRETURN got = SQLGetData(m_handles->hstmt, number, SQL_C_CHAR, buffer,
+                                         static_cast<SQLLEN>(kPiece), &indicator);
         if (got == SQL_NO_DATA || !SQL_SUCCEEDED(got))
             break;
         if (indicator == SQL_NULL_DATA)
@@ -547,7 +549,7 @@ std::string CStatement::GetDriverText(int column, std::size_t limit, bool& isNul
             isNull = true;
             break;
         }
-        text += buffer.data();
+        text += buffer;
         if (got != SQL_SUCCESS_WITH_INFO || text.size() >= limit)
             break;
     }

@@ -69,10 +69,11 @@ public:
 
     // A parameter's value as the driver reads it.
     struct BoundParameter;
+
+private:
     // The driver's handles (defined inside this folder, see OdbcHandles.h).
     struct Handles;
 
-private:
     void BindParameters(const std::vector<CDBValue>& params);
     // Throws a lost connection for a step on an orphaned statement.
     void CheckConnection() const;

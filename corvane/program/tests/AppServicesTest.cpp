@@ -24,17 +24,6 @@
 #include <string>
 
 // Rows the application-services tests put into the program's database.
-class CProgramDatabase;
-
-namespace AppServicesTestRows
-{
-// A selection value of `valueType`; its ID.
-int AddSelectionValue(CProgramDatabase& database, int valueType, const char* value);
-// A specification (selection value type 9) with its hydro test ratio.
-void AddSpecificationRatio(CProgramDatabase& database, const char* specification, int numerator,
-                           int denominator);
-} // namespace AppServicesTestRows
-
 namespace AppServicesTestRows
 {
 namespace
@@ -42,6 +31,7 @@ namespace
 constexpr int kSpecificationValues = 9;
 }
 
+// A selection value of `valueType`; its ID.
 int AddSelectionValue(CProgramDatabase& database, int valueType, const char* value)
 {
     CSelectionValues values(database.GetConnection());
@@ -50,6 +40,7 @@ int AddSelectionValue(CProgramDatabase& database, int valueType, const char* val
     return id;
 }
 
+// A specification (selection value type 9) with its hydro test ratio.
 void AddSpecificationRatio(CProgramDatabase& database, const char* specification, int numerator,
                            int denominator)
 {

@@ -28,8 +28,6 @@
 #include <vector>
 
 // A CalibrationRecords row read back from the program's database.
-class CProgramDatabase;
-
 struct StoredCalibration
 {
     bool m_bFound = false;
@@ -44,10 +42,6 @@ struct StoredCalibration
 };
 
 // The live row `id`; m_bFound is false when there is none.
-StoredCalibration ReadStoredCalibration(CProgramDatabase& database, int id);
-// How many live calibration rows the database holds.
-int CountStoredCalibrations(CProgramDatabase& database);
-
 StoredCalibration ReadStoredCalibration(CProgramDatabase& database, int id)
 {
     StoredCalibration stored;
@@ -67,6 +61,7 @@ StoredCalibration ReadStoredCalibration(CProgramDatabase& database, int id)
     return stored;
 }
 
+// How many live calibration rows the database holds.
 int CountStoredCalibrations(CProgramDatabase& database)
 {
     CCalibrationRecords records(database.GetConnection());

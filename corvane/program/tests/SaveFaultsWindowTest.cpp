@@ -16,8 +16,6 @@
 
 // Another program's hold on the embedded database: a connection of its own
 // that keeps an exclusive transaction open until it is released.
-class CDatabase;
-
 class DatabaseLock
 {
 public:

@@ -37,8 +37,6 @@
 
 // A fresh embedded database for the editors' window tests, with the rows
 // they show.
-class CDatabaseConnection;
-
 class EditorsWindowData
 {
 public:
