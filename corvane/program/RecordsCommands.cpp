@@ -1,6 +1,7 @@
 #include "program/MainFrame.h"
 
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "records/editors/ui/CustomerEditorDlg.h"
 #include "records/editors/ui/InspectorListDlg.h"
 #include "records/editors/ui/SelectionValuesPropSheet.h"
