@@ -3,9 +3,9 @@
 // a recording started through it against the simulated unit, and the end of
 // a hidden program when its client goes.
 
-#include "instruments/ui/tests/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "program/tests/ProgramFixture.h"
-#include "instruments/ui/tests/WizardTestSupport.h"
+#include "instruments/ui/testing/WizardTestSupport.h"
 
 #include "com/OleDispatchDriver.h"
 #include "instruments/CorvaneLink.h"

@@ -1,8 +1,8 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "instruments/ui/tests/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/ModalScript.h"
-#include "instruments/ui/tests/WizardTestSupport.h"
+#include "instruments/ui/testing/WizardTestSupport.h"
 #include "document/ICommentPane.h"
 #include "base/File.h"
 #include "base/String.h"

@@ -1,6 +1,6 @@
 #include "hydro/ui/HydroAcqTestDlg.h"
 
-#include "instruments/ui/tests/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/ModalScript.h"
 
 #include "hydro/HydroAcqSingleData.h"

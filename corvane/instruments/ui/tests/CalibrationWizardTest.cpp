@@ -7,9 +7,9 @@
 #include "instruments/ui/CalibrationWizardHost.h"
 #include "instruments/ui/InstrumentDialogs.h"
 
-#include "instruments/ui/tests/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/ModalScript.h"
-#include "instruments/ui/tests/WizardTestSupport.h"
+#include "instruments/ui/testing/WizardTestSupport.h"
 #include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"

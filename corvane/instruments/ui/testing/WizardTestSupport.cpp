@@ -1,4 +1,4 @@
-#include "instruments/ui/tests/WizardTestSupport.h"
+#include "instruments/ui/testing/WizardTestSupport.h"
 
 #include "document/CorvaneDoc.h"
 #include "instruments/ui/CalWizCalFreqOffsetPage.h"
