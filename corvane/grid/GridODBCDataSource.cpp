@@ -33,14 +33,14 @@ CString Quoted(const CString& name)
     return quoted + "\"";
 }
 
-bool IsCharType(int type)
+bool IsCharType(SqlType type)
 {
-    return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_LONGVARCHAR;
+    return type == SqlType::Char || type == SqlType::VarChar || type == SqlType::LongVarChar;
 }
 
-bool IsBinaryType(int type)
+bool IsBinaryType(SqlType type)
 {
-    return type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY;
+    return type == SqlType::Binary || type == SqlType::VarBinary || type == SqlType::LongVarBinary;
 }
 } // namespace
 
@@ -174,7 +174,7 @@ int CGridODBCDataSource::ColumnType(int column, int& type)
         return -1;
     if (column < 0 || column >= m_recordset->GetColumnCount())
         return 1;
-    type = m_recordset->GetColumnValue(column).sqlType;
+    type = static_cast<int>(m_recordset->GetColumnValue(column).sqlType);
     return 0;
 }
 
@@ -218,56 +218,56 @@ CString CGridODBCDataSource::FormatValue(int column) const
     CString result;
     switch (m_recordset->GetColumnValue(column).sqlType)
     {
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
+    case SqlType::Char:
+    case SqlType::VarChar:
+    case SqlType::LongVarChar:
         return text;
-    case SQL_INTEGER:
-    case SQL_SMALLINT:
-    case SQL_TINYINT:
+    case SqlType::Integer:
+    case SqlType::SmallInt:
+    case SqlType::TinyInt:
         result.Format("%ld", std::strtol(text, nullptr, 10));
         return result;
-    case SQL_BIGINT:
+    case SqlType::BigInt:
     {
         // The driver's digits: exact beyond what a double holds.
         long long value = std::strtoll(text, nullptr, 10);
         result.Format("%lld", value);
         return result;
     }
-    case SQL_DOUBLE:
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
-    case SQL_FLOAT:
-    case SQL_REAL:
+    case SqlType::Double:
+    case SqlType::Numeric:
+    case SqlType::Decimal:
+    case SqlType::Float:
+    case SqlType::Real:
         result.Format("%.2f", std::strtod(text, nullptr));
         return result;
-    case SQL_DATE:
+    case SqlType::Date:
     {
         COleDateTime date;
         if (!date.ParseDateTime(text))
             return " ";
         return date.Format("%d %b %Y");
     }
-    case SQL_TIME:
+    case SqlType::Time:
     {
         COleDateTime date;
         if (!date.ParseDateTime(text, VAR_TIMEVALUEONLY))
             return " ";
         return date.Format("%H:%M:%S");
     }
-    case SQL_TIMESTAMP:
+    case SqlType::Timestamp:
     {
         COleDateTime date;
         if (!date.ParseDateTime(text))
             return " ";
         return date.Format();
     }
-    case SQL_BIT:
+    case SqlType::Bit:
         return std::strtol(text, nullptr, 10) != 0 || text == "Yes" || text == "true" ? "Yes"
                                                                                       : "No";
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
+    case SqlType::Binary:
+    case SqlType::VarBinary:
+    case SqlType::LongVarBinary:
         return "*Blob File*";
     default:
         return CString();
@@ -318,20 +318,20 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
     CString marker = "?";
     switch (info.sqlType)
     {
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
+    case SqlType::Char:
+    case SqlType::VarChar:
+    case SqlType::LongVarChar:
         value = CDBValue::Text(text);
         break;
-    case SQL_INTEGER:
+    case SqlType::Integer:
         value = CDBValue::Long(static_cast<std::int32_t>(std::atol(text)));
         break;
-    case SQL_SMALLINT:
-    case SQL_TINYINT:
+    case SqlType::SmallInt:
+    case SqlType::TinyInt:
         // The number typed, never the code of its first character.
         value = CDBValue::Long(std::atoi(text));
         break;
-    case SQL_BIGINT:
+    case SqlType::BigInt:
     {
         // Digits travel as text and the database makes the integer, so no
         // value passes through a double.
@@ -341,13 +341,13 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
         marker = "CAST(? AS BIGINT)";
         break;
     }
-    case SQL_DOUBLE:
-    case SQL_FLOAT:
-    case SQL_REAL:
+    case SqlType::Double:
+    case SqlType::Float:
+    case SqlType::Real:
         value = CDBValue::Double(ParseNumberText(text, GridNumberFormat::User()));
         break;
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
+    case SqlType::Numeric:
+    case SqlType::Decimal:
     {
         // An amount keeps its decimals exactly.
         CString amount;
@@ -357,9 +357,9 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
         marker = "CAST(? AS NUMERIC)";
         break;
     }
-    case SQL_DATE:
-    case SQL_TIME:
-    case SQL_TIMESTAMP:
+    case SqlType::Date:
+    case SqlType::Time:
+    case SqlType::Timestamp:
     {
         COleDateTime date;
         if (!date.ParseDateTime(text))
@@ -367,7 +367,7 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
         value = CDBValue::DateTime(date);
         break;
     }
-    case SQL_BIT:
+    case SqlType::Bit:
         value = CDBValue::Long(std::atol(text) != 0 ? 1 : 0);
         break;
     default:
@@ -469,7 +469,7 @@ int CGridODBCDataSource::AddRow()
     for (int i = 0; i < m_recordset->GetColumnCount(); ++i)
     {
         const CGridColumnValue& info = m_recordset->GetColumnValue(i);
-        if (info.nullable != SQL_NULLABLE || !info.updatable || info.autoIncrement)
+        if (info.nullable != SqlNullable::Yes || !info.updatable || info.autoIncrement)
             continue;
         if (!columns.IsEmpty())
         {
@@ -553,13 +553,13 @@ int CGridODBCDataSource::SortRows(const int* columns, int count, int flags)
     {
         if (columns[i] < 0 || columns[i] >= m_recordset->GetColumnCount())
             return 1;
-        int type = m_recordset->GetColumnValue(columns[i]).sqlType;
+        SqlType type = m_recordset->GetColumnValue(columns[i]).sqlType;
         if (IsBinaryType(type))
         {
             AfxMessageBox("Sort not supported for OLE objects.");
             return -1;
         }
-        if (type == SQL_LONGVARCHAR)
+        if (type == SqlType::LongVarChar)
         {
             AfxMessageBox("Sort not supported for memo type.");
             return -1;

@@ -18,13 +18,13 @@ CString CGridRecordset::DescribeFailure(const CDBException& error, const char* f
     CString text;
     switch (error.m_nRetCode)
     {
-    case SQL_STILL_EXECUTING:
+    case DBReturn::StillExecuting:
         text.Format("%s  returned SQL_STILL_EXECUTING", function);
         return text;
-    case SQL_NEED_DATA:
+    case DBReturn::NeedData:
         text.Format("%s returned SQL_NEED_DATA", function);
         return text;
-    case SQL_INVALID_HANDLE:
+    case DBReturn::InvalidHandle:
         text.Format("%s returned SQL_INVALID_HANDLE", function);
         return text;
     default:
@@ -44,36 +44,24 @@ CString CGridRecordset::DescribeFailure(const CDBException& error, const char* f
 
 namespace
 {
-bool Known(short type)
+bool Known(SqlType sqlType)
 {
+    const short type = static_cast<short>(sqlType);
     return (type >= -7 && type <= 12 && type != 0);
 }
+
+bool IsBinary(SqlType type)
+{
+    return type == SqlType::Binary || type == SqlType::VarBinary || type == SqlType::LongVarBinary;
+}
+
+// Text is kept up to this many bytes of the driver's text.
+constexpr std::size_t kMaxText = 14000;
 } // namespace
 
 CGridRecordset::~CGridRecordset()
 {
     Close();
-}
-
-short CGridRecordset::NormalisedType(short sqlType)
-{
-    switch (sqlType)
-    {
-    case SQL_TYPE_DATE:
-        return SQL_DATE;
-    case SQL_TYPE_TIME:
-        return SQL_TIME;
-    case SQL_TYPE_TIMESTAMP:
-        return SQL_TIMESTAMP;
-    case SQL_WCHAR:
-        return SQL_CHAR;
-    case SQL_WVARCHAR:
-        return SQL_VARCHAR;
-    case SQL_WLONGVARCHAR:
-        return SQL_LONGVARCHAR;
-    default:
-        return sqlType;
-    }
 }
 
 void CGridRecordset::Close()
@@ -127,7 +115,7 @@ bool CGridRecordset::Execute(CString& error)
     {
         // A lost connection is opened again first, as for any other step.
         m_database->EnsureConnected();
-        auto statement = std::make_unique<CStatement>(m_database->m_hdbc);
+        auto statement = std::make_unique<CStatement>(*m_database);
         statement->Execute(m_sql, m_params);
         m_statement = std::move(statement);
     }
@@ -192,41 +180,23 @@ bool CGridRecordset::DescribeColumns(CString& error)
         error = DescribeFailure(e, "BindFields");
         return false;
     }
-    const SQLHSTMT statement = m_statement->GetHandle();
-    for (SQLUSMALLINT i = 1; i <= count; ++i)
+    for (int i = 1; i <= count; ++i)
     {
+        const CStatement::ColumnDescription description = m_statement->DescribeColumn(i);
         CGridColumnValue column;
-        SQLCHAR name[101] = {0};
-        SQLSMALLINT nameLength = 0;
-        SQLSMALLINT type = 0;
-        SQLULEN size = 0;
-        SQLSMALLINT digits = 0;
-        SQLSMALLINT nullable = 0;
-        SQLDescribeCol(statement, i, name, sizeof name, &nameLength, &type, &size, &digits,
-                       &nullable);
-        column.name = CString::FromUtf8(reinterpret_cast<char*>(name));
-        column.sqlType = NormalisedType(type);
-        column.precision = static_cast<long>(size);
-        column.scale = digits;
-        column.nullable = nullable;
-        SQLCHAR label[256] = {0};
-        SQLSMALLINT labelLength = 0;
-        if (SQL_SUCCEEDED(SQLColAttribute(statement, i, SQL_DESC_LABEL, label, sizeof label,
-                                          &labelLength, nullptr)))
-            column.label = CString::FromUtf8(reinterpret_cast<char*>(label));
-        SQLLEN value = 0;
-        if (SQL_SUCCEEDED(SQLColAttribute(statement, i, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0,
-                                          nullptr, &value)))
-            column.autoIncrement = static_cast<long>(value);
-        value = SQL_ATTR_WRITE;
-        if (SQL_SUCCEEDED(
-                SQLColAttribute(statement, i, SQL_DESC_UPDATABLE, nullptr, 0, nullptr, &value)))
-            column.updatable = value == SQL_ATTR_READONLY ? 0 : 1;
+        column.name = description.name;
+        column.label = description.label;
+        column.sqlType = description.type;
+        column.precision = description.size;
+        column.scale = description.digits;
+        column.nullable = description.nullable;
+        column.autoIncrement = description.autoIncrement;
+        column.updatable = description.updatable ? 1 : 0;
         if (!Known(column.sqlType))
-            m_unknownTypes.push_back(column.sqlType);
+            m_unknownTypes.push_back(static_cast<int>(column.sqlType));
         if (column.name.CompareNoCase("ID") == 0)
         {
-            m_keyColumn = static_cast<int>(i) - 1;
+            m_keyColumn = i - 1;
             // The key is the table's own: never written by the grid.
             column.autoIncrement = 1;
         }
@@ -259,46 +229,21 @@ bool CGridRecordset::FetchNext(CString& error)
 
 void CGridRecordset::ReadRow()
 {
-    const SQLHSTMT statement = m_statement->GetHandle();
     Row row;
     row.values.resize(m_columns.size());
     row.nulls.resize(m_columns.size(), false);
-    std::vector<char> buffer(4096);
     for (std::size_t i = 0; i < m_columns.size(); ++i)
     {
-        short type = m_columns[i].sqlType;
-        if (type == SQL_BINARY || type == SQL_VARBINARY || type == SQL_LONGVARBINARY)
+        const int number = static_cast<int>(i) + 1;
+        // Blobs are never shown, only whether there is one.
+        if (IsBinary(m_columns[i].sqlType))
         {
-            // Blobs are never shown, only whether there is one.
-            SQLLEN indicator = 0;
-            char probe[1];
-            SQLRETURN got = SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_BINARY,
-                                       probe, 0, &indicator);
-            row.nulls[i] = SQL_SUCCEEDED(got) && indicator == SQL_NULL_DATA;
+            row.nulls[i] = m_statement->IsNullValue(number);
             continue;
         }
-        std::string text;
-        for (;;)
-        {
-            SQLLEN indicator = 0;
-            SQLRETURN got =
-                SQLGetData(statement, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, buffer.data(),
-                           static_cast<SQLLEN>(buffer.size()), &indicator);
-            if (got == SQL_NO_DATA)
-                break;
-            if (!SQL_SUCCEEDED(got))
-                break;
-            if (indicator == SQL_NULL_DATA)
-            {
-                row.nulls[i] = true;
-                break;
-            }
-            text += buffer.data();
-            if (got != SQL_SUCCESS_WITH_INFO || text.size() >= 14000)
-                break;
-        }
-        if (text.size() > 14000)
-            text.resize(14000);
+        bool isNull = false;
+        const std::string text = m_statement->GetDriverText(number, kMaxText, isNull);
+        row.nulls[i] = isNull;
         row.values[i] = CString::FromUtf8(text);
     }
     m_rows.push_back(std::move(row));
@@ -317,7 +262,7 @@ void CGridRecordset::ExecuteAgainFor(long index)
     CString error;
     if (!Execute(error))
     {
-        CDBException failure(SQL_ERROR, error);
+        CDBException failure(DBReturn::Error, error);
         throw failure;
     }
     while (m_fetched < index + 1 - static_cast<long>(m_window / 2) && !m_eof)

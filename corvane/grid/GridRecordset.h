@@ -11,7 +11,7 @@
 #include "base/String.h"
 #include "odbc/DBException.h"
 #include "odbc/Database.h"
-#include "odbc/OdbcApi.h"
+#include "odbc/SqlType.h"
 #include "odbc/Statement.h"
 
 #include <deque>
@@ -22,10 +22,10 @@ struct CGridColumnValue
 {
     CString name;
     CString label;
-    short sqlType = 0;
+    SqlType sqlType = SqlType::Unknown;
     long precision = 0;
     short scale = 0;
-    short nullable = 0;
+    SqlNullable nullable = SqlNullable::No;
     long updatable = 1;
     long autoIncrement = 0;
 };
@@ -75,8 +75,6 @@ public:
     void SetWindow(std::size_t rows) { m_window = rows < 2 ? 2 : rows; }
     std::size_t GetCachedRows() const { return m_rows.size(); }
 
-    // ODBC 3 codes the drivers answer with, as the codes the grid speaks.
-    static short NormalisedType(short sqlType);
     // The text a failed step of `function` shows.
     static CString DescribeFailure(const CDBException& error, const char* function);
 

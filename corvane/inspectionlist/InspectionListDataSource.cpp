@@ -78,19 +78,19 @@ int CInspectionListDataSource::Open(CDatabase* database, const InspectionListSta
     for (int i = 0; i < m_recordset->GetColumnCount(); ++i)
         switch (m_recordset->GetColumnValue(i).sqlType)
         {
-        case SQL_INTEGER:
-        case SQL_SMALLINT:
-        case SQL_TINYINT:
-        case SQL_BIGINT:
-        case SQL_DOUBLE:
-        case SQL_REAL:
-        case SQL_FLOAT:
-        case SQL_NUMERIC:
-        case SQL_DECIMAL:
+        case SqlType::Integer:
+        case SqlType::SmallInt:
+        case SqlType::TinyInt:
+        case SqlType::BigInt:
+        case SqlType::Double:
+        case SqlType::Real:
+        case SqlType::Float:
+        case SqlType::Numeric:
+        case SqlType::Decimal:
             m_kinds[static_cast<std::size_t>(i)] = ValueKind::Number;
             break;
-        case SQL_DATE:
-        case SQL_TIMESTAMP:
+        case SqlType::Date:
+        case SqlType::Timestamp:
             m_kinds[static_cast<std::size_t>(i)] = ValueKind::Date;
             break;
         default:
@@ -107,16 +107,16 @@ const char* CInspectionListDataSource::ValueFormat(int resultColumn) const
     // does (FormatValue); "" for the spreadsheet's own short date.
     switch (m_recordset->GetColumnValue(resultColumn).sqlType)
     {
-    case SQL_DOUBLE:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
+    case SqlType::Double:
+    case SqlType::Real:
+    case SqlType::Float:
+    case SqlType::Numeric:
+    case SqlType::Decimal:
         return resultColumn == m_statement.Position(ReportCatalogue::kActualPressure) ? "0"
                                                                                      : "0.00";
-    case SQL_DATE:
+    case SqlType::Date:
         return "dd mmm yyyy";
-    case SQL_TIMESTAMP:
+    case SqlType::Timestamp:
         if (resultColumn == m_statement.inspectionDatePosition ||
             resultColumn == m_statement.Position(ReportCatalogue::kHydroTestDate) ||
             resultColumn == m_statement.Position(ReportCatalogue::kFailureRejectDate))
@@ -219,36 +219,36 @@ CString CInspectionListDataSource::FormatValue(int column) const
     const bool actualPressure = column == m_statement.Position(ReportCatalogue::kActualPressure);
     switch (m_recordset->GetColumnValue(column).sqlType)
     {
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
+    case SqlType::Char:
+    case SqlType::VarChar:
+    case SqlType::LongVarChar:
         return value;
-    case SQL_INTEGER:
+    case SqlType::Integer:
         text.Format("%ld", std::strtol(value, nullptr, 10));
         return text;
-    case SQL_SMALLINT:
+    case SqlType::SmallInt:
         text.Format("%d", static_cast<int>(std::strtol(value, nullptr, 10)));
         return text;
-    case SQL_TINYINT:
+    case SqlType::TinyInt:
         text.Format("%d", static_cast<unsigned char>(std::strtol(value, nullptr, 10)));
         return text;
-    case SQL_BIT:
+    case SqlType::Bit:
         return std::strtol(value, nullptr, 10) != 0 ? "Yes" : "No";
-    case SQL_BIGINT:
+    case SqlType::BigInt:
         text.Format("%.0f", std::strtod(value, nullptr));
         return text;
-    case SQL_DOUBLE:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
+    case SqlType::Double:
+    case SqlType::Real:
+    case SqlType::Float:
+    case SqlType::Numeric:
+    case SqlType::Decimal:
         text.Format(actualPressure ? "%.0f" : "%.2f", std::strtod(value, nullptr));
         return text;
-    case SQL_DATE:
+    case SqlType::Date:
         return ParseStamp(value).Format("%d %b %Y");
-    case SQL_TIME:
+    case SqlType::Time:
         return value;
-    case SQL_TIMESTAMP:
+    case SqlType::Timestamp:
     {
         const COleDateTime date = ParseStamp(value);
         if (date.GetStatus() != COleDateTime::valid)
@@ -259,9 +259,9 @@ CString CInspectionListDataSource::FormatValue(int column) const
             return date.Format(VAR_DATEVALUEONLY);
         return date.Format("%m/%Y");
     }
-    case SQL_BINARY:
-    case SQL_VARBINARY:
-    case SQL_LONGVARBINARY:
+    case SqlType::Binary:
+    case SqlType::VarBinary:
+    case SqlType::LongVarBinary:
         return "*Blob File*";
     default:
         AfxMessageBox("Hey - type not found!");

@@ -1,7 +1,7 @@
 #pragma once
 // The ODBC data sources the database settings offer: the user's and the
 // system's (unixODBC has no connect prompt to pick one from), and a trial
-// connection to one. No wx here: the ODBC and wx headers do not mix.
+// connection to one.
 
 #include "base/String.h"
 

@@ -1,7 +1,6 @@
 #pragma once
-// The form sheets' database steps, apart from the windows (the ODBC
-// headers and wx's do not mix): the customers and inspectors they list and
-// look up, and the owner a filled form writes back. Database errors are
+// The form sheets' database steps: the customers and inspectors they list
+// and look up, and the owner a filled form writes back. Database errors are
 // shown and give empty answers.
 
 #include "forms/psi/FormCustomer.h"

@@ -2,8 +2,7 @@
 // The application's database as the windows see it: the one connection
 // (the embedded file or a data source, opened by the "Database" settings),
 // the document's side of it, and the list of stored inspections to open one
-// from. Kept apart from the window code: the ODBC and wx headers do not mix
-// in one translation unit.
+// from.
 
 #include "base/String.h"
 

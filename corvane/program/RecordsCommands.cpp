@@ -1,6 +1,7 @@
 #include "program/MainFrame.h"
 
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "editors/ui/CustomerEditorDlg.h"
 #include "editors/ui/InspectorListDlg.h"
 #include "editors/ui/SelectionValuesPropSheet.h"

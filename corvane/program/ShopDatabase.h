@@ -1,5 +1,5 @@
 #pragma once
-// The shop dialogs' look-ups on the program's connection (ODBC, no wx).
+// The shop dialogs' look-ups on the program's connection.
 
 #include "program/panes/IShopDatabase.h"
 

@@ -1,8 +1,6 @@
 #pragma once
 // The hydro test ratio stored for a specification (table SpecificationData
-// joined with its SelectionValues row), for the windows: this header names
-// no ODBC type, since the ODBC and wx headers do not mix in one translation
-// unit.
+// joined with its SelectionValues row), for the windows.
 
 #include "base/String.h"
 #include "program/rules/PressureUnits.h"

@@ -43,7 +43,7 @@ struct Watch
 {
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::map<SQLHDBC, Watched> m_connections;
+    std::map<CConnectionWatch::Connection, Watched> m_connections;
     unsigned long m_nLastSerial = 0;
     bool m_bThreadStarted = false;
 
@@ -150,7 +150,7 @@ std::vector<int> CConnectionWatch::OpenSockets()
     return sockets;
 }
 
-void CConnectionWatch::Watch(SQLHDBC connection, const std::vector<int>& sockets,
+void CConnectionWatch::Watch(Connection connection, const std::vector<int>& sockets,
                              int timeoutSeconds)
 {
     for (const int socket : sockets)
@@ -164,14 +164,14 @@ void CConnectionWatch::Watch(SQLHDBC connection, const std::vector<int>& sockets
     watched.m_nSerial = ++watch.m_nLastSerial;
 }
 
-void CConnectionWatch::Forget(SQLHDBC connection)
+void CConnectionWatch::Forget(Connection connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
     watch.m_connections.erase(connection);
 }
 
-unsigned long CConnectionWatch::Serial(SQLHDBC connection)
+unsigned long CConnectionWatch::Serial(Connection connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
@@ -179,7 +179,7 @@ unsigned long CConnectionWatch::Serial(SQLHDBC connection)
     return found == watch.m_connections.end() ? 0 : found->second.m_nSerial;
 }
 
-void CConnectionWatch::SetTimeout(SQLHDBC connection, int timeoutSeconds)
+void CConnectionWatch::SetTimeout(Connection connection, int timeoutSeconds)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
@@ -191,7 +191,7 @@ void CConnectionWatch::SetTimeout(SQLHDBC connection, int timeoutSeconds)
         SetKeepAlive(socket, timeoutSeconds);
 }
 
-CConnectionWatch::Guard::Guard(SQLHDBC connection) : m_connection(connection)
+CConnectionWatch::Guard::Guard(Connection connection) : m_connection(connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
@@ -218,7 +218,7 @@ CConnectionWatch::Guard::~Guard()
         --found->second.m_nDepth;
 }
 
-void CConnectionWatch::Classify(SQLHDBC connection, CDBException& error)
+void CConnectionWatch::Classify(Connection connection, CDBException& error)
 {
     bool fired = false;
     int timeout = 0;
@@ -268,7 +268,7 @@ CString CConnectionWatch::TimeoutText(int timeoutSeconds)
     return text;
 }
 
-bool CConnectionWatch::IsLost(SQLHDBC connection)
+bool CConnectionWatch::IsLost(Connection connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
@@ -276,7 +276,7 @@ bool CConnectionWatch::IsLost(SQLHDBC connection)
     return found != watch.m_connections.end() && found->second.m_bLost;
 }
 
-void CConnectionWatch::MarkLost(SQLHDBC connection)
+void CConnectionWatch::MarkLost(Connection connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
@@ -309,7 +309,7 @@ bool CConnectionWatch::IsBusyError(const CDBException& error)
            Contains(error.m_strError, "database table is locked");
 }
 
-std::chrono::steady_clock::time_point CConnectionWatch::LastBusy(SQLHDBC connection)
+std::chrono::steady_clock::time_point CConnectionWatch::LastBusy(Connection connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
@@ -356,7 +356,7 @@ bool CConnectionWatch::IsLockedByAnotherProcess(const std::string& path)
     return false;
 }
 
-CString CConnectionWatch::MarkBusy(SQLHDBC connection)
+CString CConnectionWatch::MarkBusy(Connection connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);
@@ -367,7 +367,7 @@ CString CConnectionWatch::MarkBusy(SQLHDBC connection)
     return found->second.m_strBusyText;
 }
 
-std::chrono::steady_clock::time_point CConnectionWatch::LastTimeout(SQLHDBC connection)
+std::chrono::steady_clock::time_point CConnectionWatch::LastTimeout(Connection connection)
 {
     ::Watch& watch = TheWatch();
     std::lock_guard lock(watch.m_mutex);

@@ -1,6 +1,14 @@
 #include "odbc/DBException.h"
 
-CDBException::CDBException(RETCODE retCode, CString error, CString state)
+#include "odbc/OdbcHandles.h"
+
+static_assert(DBReturn::Success == SQL_SUCCESS &&
+              DBReturn::SuccessWithInfo == SQL_SUCCESS_WITH_INFO &&
+              DBReturn::StillExecuting == SQL_STILL_EXECUTING &&
+              DBReturn::NeedData == SQL_NEED_DATA && DBReturn::NoData == SQL_NO_DATA &&
+              DBReturn::Error == SQL_ERROR && DBReturn::InvalidHandle == SQL_INVALID_HANDLE);
+
+CDBException::CDBException(short retCode, CString error, CString state)
     : m_nRetCode(retCode), m_strError(std::move(error)), m_strStateNativeOrigin(std::move(state))
 {
 }

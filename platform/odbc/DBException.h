@@ -6,17 +6,30 @@
 #include "base/ErrorMessage.h"
 #include "base/Exception.h"
 
-#include "odbc/OdbcApi.h"
+// The driver's return codes a CDBException carries, by their ODBC numbers.
+namespace DBReturn
+{
+enum Code : short
+{
+    Success = 0,
+    SuccessWithInfo = 1,
+    StillExecuting = 2,
+    NeedData = 99,
+    NoData = 100,
+    Error = -1,
+    InvalidHandle = -2
+};
+} // namespace DBReturn
 
 class CDBException : public CException
 {
 public:
     CDBException() = default;
-    CDBException(RETCODE retCode, CString error, CString state = CString());
+    CDBException(short retCode, CString error, CString state = CString());
 
     bool GetErrorMessage(CString& message) const override;
 
-    RETCODE m_nRetCode = SQL_ERROR;
+    short m_nRetCode = DBReturn::Error;
     // The driver's text, one line a diagnostic record.
     CString m_strError;
     // "State:<sqlstate>,Native:<code>,Origin:<component>" of the first record.
@@ -32,10 +45,6 @@ public:
     bool m_bBusy = false;
 };
 
-// Throws a CDBException carrying the diagnostics of `handle` (of `handleType`)
-// when `retCode` is neither SQL_SUCCESS nor SQL_SUCCESS_WITH_INFO.
-void ThrowIfFailed(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
-[[noreturn]] void ThrowDBException(RETCODE retCode, SQLSMALLINT handleType, SQLHANDLE handle);
 // An error of our own layer (no driver diagnostics).
 [[noreturn]] void AfxThrowDBException(const CString& text);
 

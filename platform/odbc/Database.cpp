@@ -2,6 +2,7 @@
 
 #include "odbc/ConnectionWatch.h"
 #include "odbc/DBException.h"
+#include "odbc/OdbcHandles.h"
 #include "odbc/Statement.h"
 
 #include <algorithm>
@@ -20,14 +21,11 @@ SQLHENV AfxGetOdbcEnvironment()
     return environment;
 }
 
-CDatabase::CDatabase() = default;
-
-CDatabase::~CDatabase()
+namespace
 {
-    Close();
-}
-
-SQLHDBC CDatabase::Connect(const CString& connect, CString& completed)
+// Opens a connection with `connect`, waiting at most `timeoutSeconds` for
+// the log-in; `completed` takes the connect string the driver completed.
+SQLHDBC Connect(const CString& connect, int timeoutSeconds, CString& completed)
 {
     const SQLHENV environment = AfxGetOdbcEnvironment();
     if (environment == SQL_NULL_HENV)
@@ -40,9 +38,9 @@ SQLHDBC CDatabase::Connect(const CString& connect, CString& completed)
     ThrowIfFailed(SQLAllocHandle(SQL_HANDLE_DBC, environment, &handle), SQL_HANDLE_ENV,
                   environment);
     // A server that does not answer the log-in is given up on as a step is.
-    if (m_nTimeoutSeconds > 0)
+    if (timeoutSeconds > 0)
         SQLSetConnectAttr(handle, SQL_ATTR_LOGIN_TIMEOUT,
-                          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_nTimeoutSeconds)), 0);
+                          reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(timeoutSeconds)), 0);
     std::string in = text.ToUtf8();
     SQLCHAR out[2048] = {};
     SQLSMALLINT outLength = 0;
@@ -68,16 +66,29 @@ SQLHDBC CDatabase::Connect(const CString& connect, CString& completed)
     for (const int socket : CConnectionWatch::OpenSockets())
         if (std::find(socketsBefore.begin(), socketsBefore.end(), socket) == socketsBefore.end())
             sockets.push_back(socket);
-    CConnectionWatch::Watch(handle, sockets, m_nTimeoutSeconds);
+    CConnectionWatch::Watch(handle, sockets, timeoutSeconds);
     completed = CString::FromUtf8(reinterpret_cast<const char*>(out));
     return handle;
 }
 
-void CDatabase::Disconnect(SQLHDBC handle)
+void Disconnect(SQLHDBC handle)
 {
     SQLDisconnect(handle);
     CConnectionWatch::Forget(handle);
     SQLFreeHandle(SQL_HANDLE_DBC, handle);
+}
+} // namespace
+
+CDatabase::CDatabase() : m_handles(std::make_unique<Handles>()) {}
+
+CDatabase::~CDatabase()
+{
+    Close();
+}
+
+BOOL CDatabase::IsOpen() const
+{
+    return m_handles->hdbc != SQL_NULL_HDBC;
 }
 
 BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
@@ -85,7 +96,7 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
     Close();
     const CString text = connect ? connect : "";
     CString completed;
-    m_hdbc = Connect(text, completed);
+    m_handles->hdbc = Connect(text, m_nTimeoutSeconds, completed);
     m_strConnect = completed;
     m_strConnectIn = text;
     m_lastUse = std::chrono::steady_clock::now();
@@ -100,7 +111,7 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
             // The driver waits for another program's lock itself, as long as
             // its connect string's Timeout says; SQLite's own wait would come
             // on top of it.
-            CStatement statement(m_hdbc);
+            CStatement statement(*this);
             statement.Execute("PRAGMA busy_timeout = 0", {});
         }
         OnConnected();
@@ -115,7 +126,7 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options)
 
 bool CDatabase::IsConnectionLost() const
 {
-    return IsOpen() && CConnectionWatch::IsLost(m_hdbc);
+    return IsOpen() && CConnectionWatch::IsLost(m_handles->hdbc);
 }
 
 void CDatabase::FailWhileLocked()
@@ -126,10 +137,11 @@ void CDatabase::FailWhileLocked()
     // belongs to the same action: while that program still holds the lock,
     // it fails at once instead of waiting again.
     constexpr auto kSameAction = std::chrono::seconds(2);
-    if (std::chrono::steady_clock::now() - CConnectionWatch::LastBusy(m_hdbc) >= kSameAction ||
+    if (std::chrono::steady_clock::now() - CConnectionWatch::LastBusy(m_handles->hdbc) >=
+            kSameAction ||
         !CConnectionWatch::IsLockedByAnotherProcess(m_strLockFile))
         return;
-    const CString driverText = CConnectionWatch::MarkBusy(m_hdbc);
+    const CString driverText = CConnectionWatch::MarkBusy(m_handles->hdbc);
     CString text = "The database is locked by another program.";
     if (!driverText.IsEmpty())
         text += "\n" + driverText;
@@ -165,7 +177,7 @@ void CDatabase::EnsureConnected()
     // and the next action tries again.
     constexpr auto kSameAction = std::chrono::seconds(2);
     const auto now = std::chrono::steady_clock::now();
-    if (now - CConnectionWatch::LastTimeout(m_hdbc) < kSameAction ||
+    if (now - CConnectionWatch::LastTimeout(m_handles->hdbc) < kSameAction ||
         now - m_lastSlowConnect < kSameAction)
     {
         CString text;
@@ -182,7 +194,7 @@ void CDatabase::ProbeServer()
 {
     try
     {
-        CStatement probe(m_hdbc);
+        CStatement probe(*this);
         probe.Execute("SELECT 1", {});
     }
     catch (const CDBException& error)
@@ -216,7 +228,7 @@ void CDatabase::Reconnect()
     SQLHDBC handle = SQL_NULL_HDBC;
     try
     {
-        handle = Connect(m_strConnectIn, completed);
+        handle = Connect(m_strConnectIn, m_nTimeoutSeconds, completed);
     }
     catch (CDBException& error)
     {
@@ -233,9 +245,9 @@ void CDatabase::Reconnect()
         }
         throw;
     }
-    const SQLHDBC old = m_hdbc;
+    const SQLHDBC old = m_handles->hdbc;
     m_queries.clear();
-    m_hdbc = handle;
+    m_handles->hdbc = handle;
     m_strConnect = completed;
     m_lastUse = std::chrono::steady_clock::now();
     Disconnect(old);
@@ -245,7 +257,7 @@ void CDatabase::Reconnect()
     }
     catch (CDBException& error)
     {
-        CConnectionWatch::Classify(m_hdbc, error);
+        CConnectionWatch::Classify(m_handles->hdbc, error);
         throw;
     }
 }
@@ -254,7 +266,7 @@ void CDatabase::SetTimeout(int seconds)
 {
     m_nTimeoutSeconds = seconds < 0 ? 0 : seconds;
     if (IsOpen())
-        CConnectionWatch::SetTimeout(m_hdbc, m_nTimeoutSeconds);
+        CConnectionWatch::SetTimeout(m_handles->hdbc, m_nTimeoutSeconds);
 }
 
 BOOL CDatabase::Open(LPCTSTR dsn, BOOL exclusive, BOOL readOnly, LPCTSTR connect,
@@ -277,7 +289,7 @@ BOOL CDatabase::Open(LPCTSTR dsn, BOOL exclusive, BOOL readOnly, LPCTSTR connect
 
 void CDatabase::Close()
 {
-    if (m_hdbc == SQL_NULL_HDBC)
+    if (m_handles->hdbc == SQL_NULL_HDBC)
         return;
     m_queries.clear();
     if (m_bInTransaction)
@@ -291,8 +303,8 @@ void CDatabase::Close()
             // Disconnecting ends the transaction as well.
         }
     }
-    const SQLHDBC handle = m_hdbc;
-    m_hdbc = SQL_NULL_HDBC;
+    const SQLHDBC handle = m_handles->hdbc;
+    m_handles->hdbc = SQL_NULL_HDBC;
     Disconnect(handle);
     m_strConnect.Empty();
     m_strConnectIn.Empty();
@@ -309,7 +321,7 @@ long CDatabase::ExecuteSQL(LPCTSTR sql, const std::vector<CDBValue>& params)
     if (!IsOpen())
         AfxThrowDBException("The database is not open.");
     EnsureConnected();
-    CStatement statement(m_hdbc);
+    CStatement statement(*this);
     statement.Execute(sql, params);
     try
     {
@@ -332,7 +344,7 @@ BOOL CDatabase::QuerySingleLong(LPCTSTR sql, long& value)
     std::unique_ptr<CStatement>& statement = m_queries[std::string(sql)];
     if (!statement)
     {
-        auto prepared = std::make_unique<CStatement>(m_hdbc);
+        auto prepared = std::make_unique<CStatement>(*this);
         prepared->Prepare(sql);
         statement = std::move(prepared);
     }
@@ -363,18 +375,18 @@ BOOL CDatabase::BeginTrans()
     // talking to it: asked once here, before the transaction, so that the
     // connection can still be opened again for it.
     ProbeServer();
-    CConnectionWatch::Guard guard(m_hdbc);
-    const SQLRETURN rc = SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+    CConnectionWatch::Guard guard(m_handles->hdbc);
+    const SQLRETURN rc = SQLSetConnectAttr(m_handles->hdbc, SQL_ATTR_AUTOCOMMIT,
                                            reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
     {
         try
         {
-            ThrowDBException(rc, SQL_HANDLE_DBC, m_hdbc);
+            ThrowDBException(rc, SQL_HANDLE_DBC, m_handles->hdbc);
         }
         catch (CDBException& error)
         {
-            CConnectionWatch::Classify(m_hdbc, error);
+            CConnectionWatch::Classify(m_handles->hdbc, error);
             throw;
         }
     }
@@ -386,7 +398,7 @@ BOOL CDatabase::CommitTrans()
 {
     if (!m_bInTransaction)
         return FALSE;
-    EndTransaction(SQL_COMMIT);
+    EndTransaction(true);
     return TRUE;
 }
 
@@ -394,18 +406,19 @@ BOOL CDatabase::Rollback()
 {
     if (!m_bInTransaction)
         return FALSE;
-    EndTransaction(SQL_ROLLBACK);
+    EndTransaction(false);
     return TRUE;
 }
 
 void CDatabase::ExecuteTransactionStatement(LPCTSTR sql)
 {
-    CStatement statement(m_hdbc);
+    CStatement statement(*this);
     statement.Execute(sql, {});
 }
 
-void CDatabase::EndTransaction(SQLSMALLINT completion)
+void CDatabase::EndTransaction(bool commit)
 {
+    const SQLSMALLINT completion = commit ? SQL_COMMIT : SQL_ROLLBACK;
     m_bInTransaction = false;
     if (m_bStatementTransactions)
     {
@@ -449,7 +462,7 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
     {
         // The server ended the transaction with the link; the handle is
         // replaced at the next step.
-        SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+        SQLSetConnectAttr(m_handles->hdbc, SQL_ATTR_AUTOCOMMIT,
                           reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
         if (completion == SQL_COMMIT)
         {
@@ -460,8 +473,8 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
         }
         return;
     }
-    CConnectionWatch::Guard guard(m_hdbc);
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_hdbc, completion);
+    CConnectionWatch::Guard guard(m_handles->hdbc);
+    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_handles->hdbc, completion);
     if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
     {
         // A commit that failed leaves the transaction open: it is rolled
@@ -469,20 +482,20 @@ void CDatabase::EndTransaction(SQLSMALLINT completion)
         // switch back to auto-commit. The error is the commit's.
         try
         {
-            ThrowDBException(rc, SQL_HANDLE_DBC, m_hdbc);
+            ThrowDBException(rc, SQL_HANDLE_DBC, m_handles->hdbc);
         }
         catch (CDBException& error)
         {
-            CConnectionWatch::Classify(m_hdbc, error);
+            CConnectionWatch::Classify(m_handles->hdbc, error);
             if (completion != SQL_ROLLBACK && !error.m_bConnectionLost)
-                SQLEndTran(SQL_HANDLE_DBC, m_hdbc, SQL_ROLLBACK);
-            SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT,
+                SQLEndTran(SQL_HANDLE_DBC, m_handles->hdbc, SQL_ROLLBACK);
+            SQLSetConnectAttr(m_handles->hdbc, SQL_ATTR_AUTOCOMMIT,
                               reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
             throw;
         }
     }
-    SQLSetConnectAttr(m_hdbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON),
-                      0);
+    SQLSetConnectAttr(m_handles->hdbc, SQL_ATTR_AUTOCOMMIT,
+                      reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 }
 
 CString CDatabase::GetDBMSName()
@@ -491,7 +504,7 @@ CString CDatabase::GetDBMSName()
         return CString();
     SQLCHAR name[1024] = {};
     SQLSMALLINT length = 0;
-    const SQLRETURN rc = SQLGetInfo(m_hdbc, SQL_DBMS_NAME, name, 1023, &length);
+    const SQLRETURN rc = SQLGetInfo(m_handles->hdbc, SQL_DBMS_NAME, name, 1023, &length);
     if (rc != SQL_SUCCESS)
         return CString();
     name[length > 1022 ? 1023 : (length < 0 ? 0 : length)] = 0;

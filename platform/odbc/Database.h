@@ -5,11 +5,12 @@
 // the "?" markers, and group statements in transactions. Every failure of the
 // driver is thrown as CDBException.
 //
-// The connection counts as open while m_hdbc is set. A connection whose link
-// to its server broke, or whose server did not answer within the time-out
-// (see CConnectionWatch), stays open in that sense and is opened again with
-// the same connect string at the start of its next step; a step that finds it
-// lost inside a transaction fails, since the transaction went with the link.
+// The connection counts as open while it holds a driver handle. A
+// connection whose link to its server broke, or whose server did not answer
+// within the time-out (see CConnectionWatch), stays open in that sense and
+// is opened again with the same connect string at the start of its next
+// step; a step that finds it lost inside a transaction fails, since the
+// transaction went with the link.
 //
 // Transactions end the same way whatever the driver did: a failed commit is
 // rolled back, and the embedded SQLite database, which may roll a failed
@@ -18,8 +19,6 @@
 // auto-commit, so no driver can keep a stale idea of whether one is open.
 
 #include "odbc/DBValue.h"
-
-#include "odbc/OdbcApi.h"
 
 #include <chrono>
 #include <map>
@@ -51,7 +50,7 @@ public:
     virtual BOOL Open(LPCTSTR dsn, BOOL exclusive = FALSE, BOOL readOnly = FALSE,
                       LPCTSTR connect = "ODBC;", BOOL useCursorLib = TRUE);
     virtual void Close();
-    BOOL IsOpen() const { return m_hdbc != SQL_NULL_HDBC; }
+    BOOL IsOpen() const;
     // Whether the link to the server is known to be broken (it is opened
     // again at the next step).
     bool IsConnectionLost() const;
@@ -96,17 +95,18 @@ public:
     // The DBMS name the driver reports (SQLGetInfo SQL_DBMS_NAME).
     CString GetDBMSName();
 
-    SQLHDBC m_hdbc = SQL_NULL_HDBC;
-
 protected:
     // Runs once a connection is made (on open and after a reconnect): the
     // session settings a connection needs.
     virtual void OnConnected() {}
 
 private:
-    SQLHDBC Connect(const CString& connect, CString& completed);
-    void Disconnect(SQLHDBC handle);
-    void EndTransaction(SQLSMALLINT completion);
+    // The driver's handle (defined inside this folder, see OdbcHandles.h).
+    struct Handles;
+    // A statement is made on the connection's handle.
+    friend class CStatement;
+
+    void EndTransaction(bool commit);
     // Runs a transaction statement of the embedded database.
     void ExecuteTransactionStatement(LPCTSTR sql);
 
@@ -128,7 +128,5 @@ private:
     void FailWhileLocked();
     bool m_bInTransaction = false;
     std::map<std::string, std::unique_ptr<CStatement>> m_queries;
+    std::unique_ptr<Handles> m_handles;
 };
-
-// The process's one ODBC environment handle (ODBC 3).
-SQLHENV AfxGetOdbcEnvironment();

@@ -129,7 +129,7 @@ void CRecordset::Execute()
     m_bFetchedAll = false;
     m_nRowsSeen = 0;
     m_nEditMode = noMode;
-    auto statement = std::make_unique<CStatement>(m_pDatabase->m_hdbc);
+    auto statement = std::make_unique<CStatement>(*m_pDatabase);
     statement->Execute(m_strSQL, m_params);
     m_pStatement = std::move(statement);
     try
@@ -355,7 +355,7 @@ BOOL CRecordset::Update()
         // row's values.
         if (!m_pInsertStatement)
         {
-            auto statement = std::make_unique<CStatement>(m_pDatabase->m_hdbc);
+            auto statement = std::make_unique<CStatement>(*m_pDatabase);
             statement->Prepare(InsertSQL(key));
             m_pInsertStatement = std::move(statement);
         }

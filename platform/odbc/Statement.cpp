@@ -2,6 +2,7 @@
 
 #include "odbc/ConnectionWatch.h"
 #include "odbc/DBException.h"
+#include "odbc/OdbcHandles.h"
 
 #include <algorithm>
 #include <climits>
@@ -174,10 +175,12 @@ CDBValue TextValue(std::string_view utf8, std::size_t maxLength)
 }
 } // namespace
 
-CStatement::CStatement(SQLHDBC connection)
-    : m_hdbc(connection), m_nConnectionSerial(CConnectionWatch::Serial(connection))
+CStatement::CStatement(CDatabase& database) : m_handles(std::make_unique<Handles>())
 {
-    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_hstmt);
+    const SQLHDBC connection = database.m_handles->hdbc;
+    m_handles->hdbc = connection;
+    m_nConnectionSerial = CConnectionWatch::Serial(connection);
+    const SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection, &m_handles->hstmt);
     ThrowIfFailed(rc, SQL_HANDLE_DBC, connection);
 }
 
@@ -185,13 +188,13 @@ CStatement::~CStatement()
 {
     // Closing the connection freed its statements: freeing this one again
     // could free another statement that took its handle's place.
-    if (m_hstmt != SQL_NULL_HSTMT && !IsOrphaned())
-        SQLFreeHandle(SQL_HANDLE_STMT, m_hstmt);
+    if (m_handles->hstmt != SQL_NULL_HSTMT && !IsOrphaned())
+        SQLFreeHandle(SQL_HANDLE_STMT, m_handles->hstmt);
 }
 
 bool CStatement::IsOrphaned() const
 {
-    return CConnectionWatch::Serial(m_hdbc) != m_nConnectionSerial;
+    return CConnectionWatch::Serial(m_handles->hdbc) != m_nConnectionSerial;
 }
 
 void CStatement::CheckConnection() const
@@ -207,37 +210,37 @@ void CStatement::CheckConnection() const
 void CStatement::BindParameters(const std::vector<CDBValue>& params)
 {
     CheckConnection();
-    SQLFreeStmt(m_hstmt, SQL_CLOSE);
+    SQLFreeStmt(m_handles->hstmt, SQL_CLOSE);
     // The bound buffers must stay where they are until the statement ran.
     // The same prepared statement run again with as many parameters keeps
     // their buffers and bindings; anything else starts afresh.
     if (!m_reuseBindings || m_bound.size() != params.size())
     {
-        SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
+        SQLFreeStmt(m_handles->hstmt, SQL_RESET_PARAMS);
         m_bound.clear();
         m_bound.resize(params.size());
     }
     m_reuseBindings = true;
     for (std::size_t i = 0; i < params.size(); ++i)
-        BindParameter(m_hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], m_bound[i]);
+        BindParameter(m_handles->hstmt, static_cast<SQLUSMALLINT>(i + 1), params[i], m_bound[i]);
 }
 
-void CStatement::Check(SQLRETURN rc)
+void CStatement::Check(short rc)
 {
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
         return;
     try
     {
-        ThrowDBException(rc, SQL_HANDLE_STMT, m_hstmt);
+        ThrowDBException(rc, SQL_HANDLE_STMT, m_handles->hstmt);
     }
     catch (CDBException& error)
     {
-        CConnectionWatch::Classify(m_hdbc, error);
+        CConnectionWatch::Classify(m_handles->hdbc, error);
         throw;
     }
 }
 
-void CStatement::CheckExecuted(SQLRETURN rc)
+void CStatement::CheckExecuted(short rc)
 {
     // An UPDATE or DELETE that touched no row answers SQL_NO_DATA.
     if (rc == SQL_NO_DATA)
@@ -254,18 +257,18 @@ void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params
     m_reuseBindings = false;
     BindParameters(params);
     std::string text = sql.ToUtf8();
-    CConnectionWatch::Guard guard(m_hdbc);
-    CheckExecuted(SQLExecDirect(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
+    CConnectionWatch::Guard guard(m_handles->hdbc);
+    CheckExecuted(SQLExecDirect(m_handles->hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
                                 static_cast<SQLINTEGER>(text.size())));
 }
 
 void CStatement::Prepare(const CString& sql)
 {
     CheckConnection();
-    SQLFreeStmt(m_hstmt, SQL_CLOSE);
+    SQLFreeStmt(m_handles->hstmt, SQL_CLOSE);
     std::string text = sql.ToUtf8();
-    CConnectionWatch::Guard guard(m_hdbc);
-    Check(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
+    CConnectionWatch::Guard guard(m_handles->hdbc);
+    Check(SQLPrepare(m_handles->hstmt, reinterpret_cast<SQLCHAR*>(text.data()),
                      static_cast<SQLINTEGER>(text.size())));
     m_preparedText = std::move(text);
     m_preparedGivesRows = IsQuery(m_preparedText);
@@ -276,18 +279,18 @@ void CStatement::Prepare(const CString& sql)
 void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
 {
     CheckConnection();
-    CConnectionWatch::Guard guard(m_hdbc);
+    CConnectionWatch::Guard guard(m_handles->hdbc);
     if (m_rowsPending)
     {
-        SQLFreeStmt(m_hstmt, SQL_CLOSE);
-        Check(SQLPrepare(m_hstmt, reinterpret_cast<SQLCHAR*>(m_preparedText.data()),
+        SQLFreeStmt(m_handles->hstmt, SQL_CLOSE);
+        Check(SQLPrepare(m_handles->hstmt, reinterpret_cast<SQLCHAR*>(m_preparedText.data()),
                          static_cast<SQLINTEGER>(m_preparedText.size())));
         m_rowsPending = false;
         // Prepared again: nothing is assumed of the bindings before.
         m_reuseBindings = false;
     }
     BindParameters(params);
-    CheckExecuted(SQLExecute(m_hstmt));
+    CheckExecuted(SQLExecute(m_handles->hstmt));
     m_rowsPending = m_preparedGivesRows;
 }
 
@@ -304,8 +307,8 @@ unsigned char* CStatement::Chunk(std::size_t size)
 bool CStatement::Fetch()
 {
     CheckConnection();
-    CConnectionWatch::Guard guard(m_hdbc);
-    const SQLRETURN rc = SQLFetch(m_hstmt);
+    CConnectionWatch::Guard guard(m_handles->hdbc);
+    const SQLRETURN rc = SQLFetch(m_handles->hstmt);
     if (rc == SQL_NO_DATA)
     {
         m_rowsPending = false;
@@ -319,7 +322,7 @@ int CStatement::GetColumnCount()
 {
     CheckConnection();
     SQLSMALLINT count = 0;
-    ThrowIfFailed(SQLNumResultCols(m_hstmt, &count), SQL_HANDLE_STMT, m_hstmt);
+    ThrowIfFailed(SQLNumResultCols(m_handles->hstmt, &count), SQL_HANDLE_STMT, m_handles->hstmt);
     return count;
 }
 
@@ -327,7 +330,7 @@ long CStatement::GetRowCount()
 {
     CheckConnection();
     SQLLEN count = 0;
-    ThrowIfFailed(SQLRowCount(m_hstmt, &count), SQL_HANDLE_STMT, m_hstmt);
+    ThrowIfFailed(SQLRowCount(m_handles->hstmt, &count), SQL_HANDLE_STMT, m_handles->hstmt);
     return static_cast<long>(count);
 }
 
@@ -335,7 +338,7 @@ void CStatement::CloseCursor()
 {
     if (IsOrphaned())
         return;
-    SQLFreeStmt(m_hstmt, SQL_CLOSE);
+    SQLFreeStmt(m_handles->hstmt, SQL_CLOSE);
 }
 
 CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLength)
@@ -348,8 +351,8 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     case CDBValue::kLong:
     {
         SQLBIGINT value = 0;
-        ThrowIfFailed(SQLGetData(m_hstmt, number, SQL_C_SBIGINT, &value, 0, &indicator),
-                      SQL_HANDLE_STMT, m_hstmt);
+        ThrowIfFailed(SQLGetData(m_handles->hstmt, number, SQL_C_SBIGINT, &value, 0, &indicator),
+                      SQL_HANDLE_STMT, m_handles->hstmt);
         if (indicator == SQL_NULL_DATA)
             return CDBValue::Null(kind);
         if (value < INT32_MIN || value > INT32_MAX)
@@ -359,8 +362,8 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     case CDBValue::kDouble:
     {
         double value = 0.0;
-        ThrowIfFailed(SQLGetData(m_hstmt, number, SQL_C_DOUBLE, &value, 0, &indicator),
-                      SQL_HANDLE_STMT, m_hstmt);
+        ThrowIfFailed(SQLGetData(m_handles->hstmt, number, SQL_C_DOUBLE, &value, 0, &indicator),
+                      SQL_HANDLE_STMT, m_handles->hstmt);
         if (indicator == SQL_NULL_DATA)
             return CDBValue::Null(kind);
         return CDBValue::Double(value);
@@ -369,8 +372,8 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     {
         SQL_TIMESTAMP_STRUCT ts{};
         ThrowIfFailed(
-            SQLGetData(m_hstmt, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &indicator),
-            SQL_HANDLE_STMT, m_hstmt);
+            SQLGetData(m_handles->hstmt, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &indicator),
+            SQL_HANDLE_STMT, m_handles->hstmt);
         if (indicator == SQL_NULL_DATA)
             return CDBValue::Null(kind);
         COleDateTime date;
@@ -401,11 +404,11 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
     bool first = true;
     for (;;)
     {
-        const SQLRETURN rc =
-            SQLGetData(m_hstmt, number, cType, chunk, static_cast<SQLLEN>(chunkSize), &indicator);
+        const SQLRETURN rc = SQLGetData(m_handles->hstmt, number, cType, chunk,
+                                        static_cast<SQLLEN>(chunkSize), &indicator);
         if (rc == SQL_NO_DATA)
             break;
-        ThrowIfFailed(rc, SQL_HANDLE_STMT, m_hstmt);
+        ThrowIfFailed(rc, SQL_HANDLE_STMT, m_handles->hstmt);
         if (indicator == SQL_NULL_DATA)
             return CDBValue::Null(kind);
         if (first && !text && indicator != SQL_NO_TOTAL && indicator >= 0)
@@ -441,4 +444,125 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         return CDBValue::Binary(std::move(bytes));
     return TextValue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                      maxLength);
+}
+
+namespace
+{
+// The ODBC 3 date and time codes and the wide text codes the drivers answer
+// with, as the codes of SqlType; any other code keeps its number.
+SqlType NormalisedType(SQLSMALLINT type)
+{
+    switch (type)
+    {
+    case SQL_TYPE_DATE:
+        return SqlType::Date;
+    case SQL_TYPE_TIME:
+        return SqlType::Time;
+    case SQL_TYPE_TIMESTAMP:
+        return SqlType::Timestamp;
+    case SQL_WCHAR:
+        return SqlType::Char;
+    case SQL_WVARCHAR:
+        return SqlType::VarChar;
+    case SQL_WLONGVARCHAR:
+        return SqlType::LongVarChar;
+    default:
+        return static_cast<SqlType>(type);
+    }
+}
+
+static_assert(static_cast<short>(SqlType::Char) == SQL_CHAR &&
+              static_cast<short>(SqlType::Numeric) == SQL_NUMERIC &&
+              static_cast<short>(SqlType::Decimal) == SQL_DECIMAL &&
+              static_cast<short>(SqlType::Integer) == SQL_INTEGER &&
+              static_cast<short>(SqlType::SmallInt) == SQL_SMALLINT &&
+              static_cast<short>(SqlType::Float) == SQL_FLOAT &&
+              static_cast<short>(SqlType::Real) == SQL_REAL &&
+              static_cast<short>(SqlType::Double) == SQL_DOUBLE &&
+              static_cast<short>(SqlType::Date) == SQL_DATE &&
+              static_cast<short>(SqlType::Time) == SQL_TIME &&
+              static_cast<short>(SqlType::Timestamp) == SQL_TIMESTAMP &&
+              static_cast<short>(SqlType::VarChar) == SQL_VARCHAR &&
+              static_cast<short>(SqlType::LongVarChar) == SQL_LONGVARCHAR &&
+              static_cast<short>(SqlType::Binary) == SQL_BINARY &&
+              static_cast<short>(SqlType::VarBinary) == SQL_VARBINARY &&
+              static_cast<short>(SqlType::LongVarBinary) == SQL_LONGVARBINARY &&
+              static_cast<short>(SqlType::BigInt) == SQL_BIGINT &&
+              static_cast<short>(SqlType::TinyInt) == SQL_TINYINT &&
+              static_cast<short>(SqlType::Bit) == SQL_BIT);
+static_assert(static_cast<short>(SqlNullable::No) == SQL_NO_NULLS &&
+              static_cast<short>(SqlNullable::Yes) == SQL_NULLABLE &&
+              static_cast<short>(SqlNullable::Unknown) == SQL_NULLABLE_UNKNOWN);
+} // namespace
+
+CStatement::ColumnDescription CStatement::DescribeColumn(int column)
+{
+    const SQLHSTMT statement = m_handles->hstmt;
+    const auto number = static_cast<SQLUSMALLINT>(column);
+    ColumnDescription description;
+    SQLCHAR name[101] = {0};
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT type = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    SQLDescribeCol(statement, number, name, sizeof name, &nameLength, &type, &size, &digits,
+                   &nullable);
+    description.name = CString::FromUtf8(reinterpret_cast<char*>(name));
+    description.type = NormalisedType(type);
+    description.size = static_cast<long>(size);
+    description.digits = digits;
+    description.nullable = static_cast<SqlNullable>(nullable);
+    SQLCHAR label[256] = {0};
+    SQLSMALLINT labelLength = 0;
+    if (SQL_SUCCEEDED(SQLColAttribute(statement, number, SQL_DESC_LABEL, label, sizeof label,
+                                      &labelLength, nullptr)))
+        description.label = CString::FromUtf8(reinterpret_cast<char*>(label));
+    SQLLEN value = 0;
+    if (SQL_SUCCEEDED(SQLColAttribute(statement, number, SQL_DESC_AUTO_UNIQUE_VALUE, nullptr, 0,
+                                      nullptr, &value)))
+        description.autoIncrement = static_cast<long>(value);
+    value = SQL_ATTR_WRITE;
+    if (SQL_SUCCEEDED(
+            SQLColAttribute(statement, number, SQL_DESC_UPDATABLE, nullptr, 0, nullptr, &value)))
+        description.updatable = value != SQL_ATTR_READONLY;
+    return description;
+}
+
+std::string CStatement::GetDriverText(int column, std::size_t limit, bool& isNull)
+{
+    const auto number = static_cast<SQLUSMALLINT>(column);
+    isNull = false;
+    // The pieces go through the statement's buffer, one size for every cell.
+    constexpr std::size_t kPiece = 4096;
+    char* const buffer = reinterpret_cast<char*>(Chunk(kPiece));
+    std::string text;
+    for (;;)
+    {
+        SQLLEN indicator = 0;
+        const SQLRETURN got = SQLGetData(m_handles->hstmt, number, SQL_C_CHAR, buffer,
+                                         static_cast<SQLLEN>(kPiece), &indicator);
+        if (got == SQL_NO_DATA || !SQL_SUCCEEDED(got))
+            break;
+        if (indicator == SQL_NULL_DATA)
+        {
+            isNull = true;
+            break;
+        }
+        text += buffer;
+        if (got != SQL_SUCCESS_WITH_INFO || text.size() >= limit)
+            break;
+    }
+    if (text.size() > limit)
+        text.resize(limit);
+    return text;
+}
+
+bool CStatement::IsNullValue(int column)
+{
+    SQLLEN indicator = 0;
+    char probe[1];
+    const SQLRETURN got = SQLGetData(m_handles->hstmt, static_cast<SQLUSMALLINT>(column),
+                                     SQL_C_BINARY, probe, 0, &indicator);
+    return SQL_SUCCEEDED(got) && indicator == SQL_NULL_DATA;
 }

@@ -4,18 +4,20 @@
 // CDBValues. Used by CDatabase and CRecordset; throws CDBException.
 
 #include "odbc/DBValue.h"
-
-#include "odbc/OdbcApi.h"
+#include "odbc/SqlType.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CDatabase;
+
 class CStatement
 {
 public:
-    explicit CStatement(SQLHDBC connection);
+    // A statement on `database`'s connection as it is now.
+    explicit CStatement(CDatabase& database);
     ~CStatement();
     CStatement(const CStatement&) = delete;
     CStatement& operator=(const CStatement&) = delete;
@@ -40,27 +42,50 @@ public:
     // again since (its server dropped out): the statement went with it, and
     // every step on it fails as a lost connection.
     bool IsOrphaned() const;
-    // The driver's handle, for reading what this class does not (a
-    // result's column descriptions, values as the driver's text).
-    SQLHSTMT GetHandle() const { return m_hstmt; }
+
+    // A result column as the driver describes it. What the driver does not
+    // say keeps its default here.
+    struct ColumnDescription
+    {
+        CString name;
+        CString label;
+        SqlType type = SqlType::Unknown;
+        long size = 0;
+        short digits = 0;
+        SqlNullable nullable = SqlNullable::No;
+        long autoIncrement = 0;
+        bool updatable = true;
+    };
+    // Column `column` (from 1) of the result. Not under the connection's
+    // watch: the driver answers from the result it holds.
+    ColumnDescription DescribeColumn(int column);
+    // Column `column` of the current row as the driver's own text (UTF-8),
+    // at most `limit` bytes of it; `isNull` tells a NULL. A piece the
+    // driver fails to give ends the text where it is.
+    std::string GetDriverText(int column, std::size_t limit, bool& isNull);
+    // Whether column `column` of the current row is NULL, without reading
+    // its value (for a blob).
+    bool IsNullValue(int column);
 
     // A parameter's value as the driver reads it.
     struct BoundParameter;
 
 private:
+    // The driver's handles (defined inside this folder, see OdbcHandles.h).
+    struct Handles;
+
     void BindParameters(const std::vector<CDBValue>& params);
     // Throws a lost connection for a step on an orphaned statement.
     void CheckConnection() const;
     // Throws the statement's error for a failed call, told apart as a lost
     // or timed-out connection where it is one.
-    void Check(SQLRETURN rc);
+    void Check(short rc);
     // Throws for a failure; an UPDATE or DELETE that touched no row is none.
-    void CheckExecuted(SQLRETURN rc);
+    void CheckExecuted(short rc);
     unsigned char* Chunk(std::size_t size);
 
-    SQLHDBC m_hdbc = SQL_NULL_HDBC;
+    std::unique_ptr<Handles> m_handles;
     unsigned long m_nConnectionSerial = 0;
-    SQLHSTMT m_hstmt = SQL_NULL_HSTMT;
     std::vector<BoundParameter> m_bound;
     // Whether m_bound is what the driver holds for the statement prepared
     // now, so that a parameter bound alike need not be bound again.

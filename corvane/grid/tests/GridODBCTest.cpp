@@ -216,7 +216,7 @@ TEST(GridODBCText, SortClauseAndConnectText)
 
 TEST(GridODBCText, FailuresAreToldByTheirReturnCode)
 {
-    const auto describe = [](RETCODE code, const char* state, const char* message)
+    const auto describe = [](short code, const char* state, const char* message)
     {
         CDBException error;
         error.m_nRetCode = code;
@@ -224,12 +224,12 @@ TEST(GridODBCText, FailuresAreToldByTheirReturnCode)
         error.m_strError = message;
         return CGridRecordset::DescribeFailure(error, "SQLFetch");
     };
-    EXPECT_EQ(describe(SQL_STILL_EXECUTING, "", ""), "SQLFetch  returned SQL_STILL_EXECUTING");
-    EXPECT_EQ(describe(SQL_NEED_DATA, "", ""), "SQLFetch returned SQL_NEED_DATA");
-    EXPECT_EQ(describe(SQL_INVALID_HANDLE, "", ""), "SQLFetch returned SQL_INVALID_HANDLE");
-    EXPECT_EQ(describe(SQL_ERROR, "42S02", "no such table: X"),
+    EXPECT_EQ(describe(DBReturn::StillExecuting, "", ""), "SQLFetch  returned SQL_STILL_EXECUTING");
+    EXPECT_EQ(describe(DBReturn::NeedData, "", ""), "SQLFetch returned SQL_NEED_DATA");
+    EXPECT_EQ(describe(DBReturn::InvalidHandle, "", ""), "SQLFetch returned SQL_INVALID_HANDLE");
+    EXPECT_EQ(describe(DBReturn::Error, "42S02", "no such table: X"),
               "SQL_ERROR retcode in function:SQLFetch  SqlState: 42S02\nError: no such table: X");
-    EXPECT_EQ(describe(SQL_ERROR, "", ""), "An unknown error occurred in SQLFetch");
+    EXPECT_EQ(describe(DBReturn::Error, "", ""), "An unknown error occurred in SQLFetch");
     CDBException lost;
     lost.m_bConnectionLost = true;
     lost.m_strError = "The connection to the database was lost.";

@@ -30,12 +30,12 @@ int CHydroSpecDataSource::ReadCell(int column, long row, CGridCell* cell)
         return 0;
     switch (rs->GetColumnValue(column).sqlType)
     {
-    case SQL_DOUBLE:
-    case SQL_NUMERIC:
-    case SQL_DECIMAL:
-    case SQL_FLOAT:
-    case SQL_REAL:
-    case SQL_BIGINT:
+    case SqlType::Double:
+    case SqlType::Numeric:
+    case SqlType::Decimal:
+    case SqlType::Float:
+    case SqlType::Real:
+    case SqlType::BigInt:
     {
         CString text;
         text.Format("%.0f", std::strtod(rs->GetText(column), nullptr));

@@ -1,9 +1,8 @@
 #pragma once
 // What the shop dialogs need of the database: the live shops, one shop's
 // fields, adding, editing and deleting (marking) a shop, and the database's
-// delete password. Kept free of the ODBC headers, which do not mix with
-// wx's; CShopDatabase answers it on the program's connection. Failures
-// reach the caller as the database layer's exceptions.
+// delete password. CShopDatabase answers it on the program's connection.
+// Failures reach the caller as the database layer's exceptions.
 
 #include "base/String.h"
 

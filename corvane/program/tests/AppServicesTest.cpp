@@ -1,11 +1,12 @@
-#include "program/tests/AppServicesTestRows.h"
-#include "program/tests/ProgramFixture.h"
-#include "document/ApplicationPaths.h"
-#include "signal/CylinderRules.h"
 #include "base/File.h"
+#include "database/core/SelectionValues.h"
+#include "database/core/SpecificationData.h"
+#include "document/ApplicationPaths.h"
 #include "program/panes/LuxferModelSelectionDlg.h"
 #include "program/ProgramDatabase.h"
 #include "program/panes/SelectionCombo.h"
+#include "program/tests/ProgramFixture.h"
+#include "signal/CylinderRules.h"
 #include "ui/WxText.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,33 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+// Rows the application-services tests put into the program's database.
+namespace AppServicesTestRows
+{
+namespace
+{
+constexpr int kSpecificationValues = 9;
+}
+
+// A selection value of `valueType`; its ID.
+int AddSelectionValue(CProgramDatabase& database, int valueType, const char* value)
+{
+    CSelectionValues values(database.GetConnection());
+    int id = 0;
+    EXPECT_TRUE(values.AddValue(valueType, value, id)) << value;
+    return id;
+}
+
+// A specification (selection value type 9) with its hydro test ratio.
+void AddSpecificationRatio(CProgramDatabase& database, const char* specification, int numerator,
+                           int denominator)
+{
+    const int id = AddSelectionValue(database, kSpecificationValues, specification);
+    CSpecificationData data(database.GetConnection());
+    EXPECT_TRUE(data.AddRecord(id, numerator, denominator)) << specification;
+}
+} // namespace AppServicesTestRows
 
 namespace
 {

@@ -3,7 +3,7 @@
 // a recording started through it against the simulated unit, and the end of
 // a hidden program when its client goes.
 
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "program/tests/ProgramFixture.h"
 #include "instruments/ui/testing/WizardTestSupport.h"
 

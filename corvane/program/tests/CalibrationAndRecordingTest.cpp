@@ -1,22 +1,23 @@
 #include "program/tests/ProgramFixture.h"
-#include "program/tests/StoredCalibration.h"
 
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/ModalScript.h"
 #include "instruments/ui/testing/WizardTestSupport.h"
 #include "document/ICommentPane.h"
 #include "base/File.h"
+#include "base/String.h"
+#include "database/core/CalibrationRecords.h"
+#include "instruments/CorvaneLink.h"
 #include "instruments/ui/CalWizCalFreqOffsetPage.h"
 #include "instruments/ui/CalWizCalPrep.h"
 #include "instruments/ui/CalWizPropertySheet.h"
-#include "instruments/CorvaneLink.h"
-#include "resources/CommandIds.h"
-#include "simulators/CorvaneSimulator.h"
+#include "instruments/ui/InstrumentInfoPane.h"
 #include "program/panes/InspectionInfoPane.h"
 #include "program/panes/InspectionSavedConfirmationDlg.h"
-#include "instruments/ui/InstrumentInfoPane.h"
 #include "program/ProgramDatabase.h"
 #include "ui/testing/WxTestSupport.h"
+#include "resources/CommandIds.h"
+#include "simulators/CorvaneSimulator.h"
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
@@ -25,6 +26,53 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+// A CalibrationRecords row read back from the program's database.
+struct StoredCalibration
+{
+    bool m_bFound = false;
+    int m_nInspectedByID = 0;
+    int m_nFrequencyHz = 0;
+    int m_nAveragePeakHeight = 0;
+    int m_nProbeID = 0;
+    int m_nShopID = 0;
+    CString m_strUnitSerialNumber;
+    CString m_strProbeSerialNo;
+    CString m_strCalStdSerialNo;
+};
+
+// The live row `id`; m_bFound is false when there is none.
+StoredCalibration ReadStoredCalibration(CProgramDatabase& database, int id)
+{
+    StoredCalibration stored;
+    CCalibrationRecords records(database.GetConnection());
+    records.m_strFilter.Format("ID = %d AND IsDeleted = 0", id);
+    if (!records.Open() || records.IsEOF())
+        return stored;
+    stored.m_bFound = true;
+    stored.m_nInspectedByID = records.m_InspectedByID;
+    stored.m_nFrequencyHz = records.m_CalibratedFrequencyHz;
+    stored.m_nAveragePeakHeight = records.m_AveragePeakHeight;
+    stored.m_nProbeID = records.m_ProbeID;
+    stored.m_nShopID = records.m_ShopID;
+    stored.m_strUnitSerialNumber = records.m_strUnitSerialNumber;
+    stored.m_strProbeSerialNo = records.m_strProbeSerialNo;
+    stored.m_strCalStdSerialNo = records.m_strCalStdSerialNo;
+    return stored;
+}
+
+// How many live calibration rows the database holds.
+int CountStoredCalibrations(CProgramDatabase& database)
+{
+    CCalibrationRecords records(database.GetConnection());
+    records.m_strFilter = "IsDeleted = 0";
+    if (!records.Open())
+        return 0;
+    int count = 0;
+    for (; !records.IsEOF(); records.MoveNext())
+        ++count;
+    return count;
+}
 
 using namespace CommandIds;
 using namespace wizardtest;

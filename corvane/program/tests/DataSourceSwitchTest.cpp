@@ -1,5 +1,4 @@
 #include "program/tests/ProgramFixture.h"
-#include "program/tests/ServerDataSource.h"
 
 #include "ui/testing/ModalScript.h"
 #include "resources/CommandIds.h"
@@ -7,6 +6,9 @@
 #include "program/panes/InspectionInfoPane.h"
 #include "document/ICommentPane.h"
 #include "ui/testing/WxTestSupport.h"
+#include "odbc/DBException.h"
+#include "odbc/Database.h"
+#include "odbc/Recordset.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>
@@ -15,7 +17,135 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+// A new, empty database on the PostgreSQL server scripts/test starts
+// (CORVANE_TEST_POSTGRES holds its connect attributes), reached through a
+// user data source of its own (ODBCINI) the way a shop's server is, and
+// dropped again at the end.
+class ServerDataSource
+{
+public:
+    // The data source file goes into `folder`.
+    explicit ServerDataSource(const std::string& folder);
+    ~ServerDataSource();
+    ServerDataSource(const ServerDataSource&) = delete;
+    ServerDataSource& operator=(const ServerDataSource&) = delete;
+
+    // False, with the reason in Error(), when the server or the database
+    // could not be reached.
+    bool IsReady() const { return m_error.empty(); }
+    const std::string& Error() const { return m_error; }
+    const std::string& Name() const { return m_name; }
+    // The first column of the first row of a count statement, read straight
+    // from the server; -1 when it fails.
+    long Count(const std::string& sql);
+
+private:
+    std::string m_serverAttributes;
+    std::string m_name;
+    std::string m_error;
+};
+
+namespace
+{
+class CountQuery : public CRecordset
+{
+public:
+    explicit CountQuery(CDatabase* db) : CRecordset(db) { m_nDefaultType = forwardOnly; }
+    CString GetDefaultSQL() override { return m_sql; }
+    void DoFieldExchange(CFieldExchange* pFX) override { RFX_Long(pFX, "N", m_count); }
+    CString m_sql;
+    long m_count = 0;
+};
+
+std::string DriverConnect(const std::string& attributes)
+{
+    return "DRIVER={PostgreSQL ANSI};" + attributes;
+}
+
+std::string Describe(const CDBException& e)
+{
+    CString text;
+    e.GetErrorMessage(text);
+    return text.ToUtf8();
+}
+} // namespace
+
+ServerDataSource::ServerDataSource(const std::string& folder)
+{
+    const char* server = std::getenv("CORVANE_TEST_POSTGRES");
+    if (server == nullptr || *server == '\0')
+    {
+        m_error =
+            "CORVANE_TEST_POSTGRES is not set: this test needs the server scripts/test starts";
+        return;
+    }
+    m_serverAttributes = server;
+    m_name = "corvane_switch_" + std::to_string(::getpid());
+    try
+    {
+        CDatabase admin;
+        admin.OpenEx(CString(DriverConnect(m_serverAttributes).c_str()));
+        admin.ExecuteSQL(CString(("DROP DATABASE IF EXISTS " + m_name).c_str()));
+        admin.ExecuteSQL(CString(("CREATE DATABASE " + m_name).c_str()));
+    }
+    catch (const CDBException& e)
+    {
+        m_error = "the test database could not be made: " + Describe(e);
+        return;
+    }
+
+    // The data source names the server and the new database.
+    std::ofstream ini(folder + "/odbc.ini");
+    ini << "[" << m_name << "]\nDriver=PostgreSQL ANSI\n";
+    std::istringstream parts(m_serverAttributes);
+    std::string part;
+    while (std::getline(parts, part, ';'))
+        if (!part.empty() && part.rfind("Database=", 0) != 0)
+            ini << part << "\n";
+    ini << "Database=" << m_name << "\n";
+    ini.close();
+    ::setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
+}
+
+ServerDataSource::~ServerDataSource()
+{
+    if (m_name.empty() || m_serverAttributes.empty())
+        return;
+    try
+    {
+        CDatabase admin;
+        admin.OpenEx(CString(DriverConnect(m_serverAttributes).c_str()));
+        admin.ExecuteSQL(CString(("DROP DATABASE IF EXISTS " + m_name).c_str()));
+    }
+    catch (const CDBException&)
+    {
+    }
+}
+
+long ServerDataSource::Count(const std::string& sql)
+{
+    try
+    {
+        CDatabase database;
+        database.OpenEx(CString(("DSN=" + m_name).c_str()));
+        CountQuery query(&database);
+        query.m_sql = sql.c_str();
+        query.Open();
+        return query.IsEOF() ? -1 : query.m_count;
+    }
+    catch (const CDBException& e)
+    {
+        m_error = Describe(e);
+        return -1;
+    }
+}
 
 using namespace CommandIds;
 
@@ -313,10 +443,11 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
     EXPECT_EQ(InspectionsOnServer(server, "SERVER-A"), 1);
     EXPECT_EQ(InspectionsOnServer(server, "SERVER-C"), 1);
     EXPECT_EQ(InspectionsOnServer(server, "EMBEDDED-B"), 0);
-    EXPECT_EQ(server.Count("SELECT COUNT(*) AS N FROM InspectionRecords, Customers WHERE "
-                           "InspectionRecords.SerialNumber = 'SERVER-C' AND "
-                           "Customers.ID = InspectionRecords.CustomerID AND Customers.Name = 'ACME'"),
-              1);
+    EXPECT_EQ(
+        server.Count("SELECT COUNT(*) AS N FROM InspectionRecords, Customers WHERE "
+                     "InspectionRecords.SerialNumber = 'SERVER-C' AND "
+                     "Customers.ID = InspectionRecords.CustomerID AND Customers.Name = 'ACME'"),
+        1);
     EXPECT_EQ(server.Count("SELECT COUNT(*) AS N FROM InspectionRecords A, InspectionRecords C "
                            "WHERE A.SerialNumber = 'SERVER-A' AND C.SerialNumber = 'SERVER-C' AND "
                            "A.CalibrationRecordID = C.CalibrationRecordID"),

@@ -1,13 +1,85 @@
 // The program when the database fails under a save: a message, and the
 // program and its unsaved inspection go on.
 
-#include "program/tests/DatabaseLock.h"
 #include "program/tests/ProgramFixture.h"
 
+#include "base/File.h"
+#include "base/String.h"
+#include "odbc/Database.h"
+#include "odbc/FieldExchange.h"
+#include "odbc/Recordset.h"
 #include "resources/CommandIds.h"
 
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
+
+// Another program's hold on the embedded database: a connection of its own
+// that keeps an exclusive transaction open until it is released.
+class DatabaseLock
+{
+public:
+    // Locks the SQLite file `path`.
+    explicit DatabaseLock(const CString& path);
+    ~DatabaseLock();
+    void Release();
+
+    // The number of inspection rows in the file (with the lock released).
+    static long InspectionRows(const CString& path);
+
+private:
+    std::unique_ptr<CDatabase> m_pDatabase;
+};
+
+namespace
+{
+CString ConnectString(const CString& path)
+{
+    return CString("DRIVER={SQLite3};Timeout=2000;Database=") +
+           CString::FromUtf8(CFile::ToSystemPath(path));
+}
+
+class InspectionCount : public CRecordset
+{
+public:
+    explicit InspectionCount(CDatabase* database) : CRecordset(database)
+    {
+        m_nDefaultType = forwardOnly;
+    }
+    CString GetDefaultSQL() override { return "SELECT COUNT(*) AS N FROM InspectionRecords"; }
+    void DoFieldExchange(CFieldExchange* pFX) override { RFX_Long(pFX, "N", m_count); }
+    int m_count = 0;
+};
+} // namespace
+
+DatabaseLock::DatabaseLock(const CString& path) : m_pDatabase(std::make_unique<CDatabase>())
+{
+    m_pDatabase->OpenEx(ConnectString(path));
+    m_pDatabase->ExecuteSQL("BEGIN EXCLUSIVE");
+}
+
+DatabaseLock::~DatabaseLock()
+{
+    Release();
+}
+
+void DatabaseLock::Release()
+{
+    if (!m_pDatabase)
+        return;
+    m_pDatabase->ExecuteSQL("ROLLBACK");
+    m_pDatabase.reset();
+}
+
+long DatabaseLock::InspectionRows(const CString& path)
+{
+    CDatabase database;
+    database.OpenEx(ConnectString(path));
+    InspectionCount count(&database);
+    if (!count.Open() || count.IsEOF())
+        return -1;
+    return count.m_count;
+}
 
 using namespace CommandIds;
 

@@ -1,10 +1,14 @@
 #include "odbc/Recordset.h"
 #include "odbc/DBException.h"
+#include "odbc/DataSources.h"
 #include "odbc/Statement.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 #include <unistd.h>
 
@@ -384,7 +388,7 @@ TEST_F(OdbcTest, PreparedSelectRunsAgainFromItsFirstRow)
 {
     for (int i = 0; i < 3; ++i)
         Insert("row", i);
-    CStatement statement(m_db.m_hdbc);
+    CStatement statement(m_db);
     statement.Prepare("SELECT Amount FROM Sample WHERE Amount >= ? ORDER BY Amount");
     enum Reading
     {
@@ -415,4 +419,85 @@ TEST_F(OdbcTest, PreparedSelectRunsAgainFromItsFirstRow)
         EXPECT_EQ(count, 0);
         Insert("more", 10 + run);
     }
+}
+
+// A result's columns are told in the grid's kinds, the ODBC 3 date codes
+// the driver answers with among them, with their names.
+TEST_F(OdbcTest, ColumnsAreDescribedInTheGridsKinds)
+{
+    Insert("row", 1.5);
+    CStatement statement(m_db);
+    statement.Execute("SELECT ID, Name, Amount, Stamp, Data FROM Sample", {});
+    ASSERT_EQ(statement.GetColumnCount(), 5);
+    const struct
+    {
+        const char* name;
+        SqlType type;
+    } expected[] = {{"ID", SqlType::Integer},
+                    {"Name", SqlType::VarChar},
+                    {"Amount", SqlType::Double},
+                    {"Stamp", SqlType::Timestamp},
+                    {"Data", SqlType::Binary}};
+    for (int i = 0; i < 5; ++i)
+    {
+        const CStatement::ColumnDescription column = statement.DescribeColumn(i + 1);
+        EXPECT_EQ(column.name, expected[i].name);
+        EXPECT_EQ(column.label, expected[i].name);
+        EXPECT_EQ(column.type, expected[i].type) << expected[i].name;
+    }
+}
+
+// Values read as the driver's text: NULL told apart from empty text, long
+// text read in pieces up to its limit, and a blob only probed for NULL.
+TEST_F(OdbcTest, DriverTextIsReadWholeUpToItsLimit)
+{
+    const std::string longText(20000, 'x');
+    m_db.ExecuteSQL("INSERT INTO Sample (Name, Amount, Data) VALUES (?, NULL, ?)",
+                    {CDBValue::Text(longText.c_str()), CDBValue::Binary({1, 2, 3})});
+    m_db.ExecuteSQL("INSERT INTO Sample (Name, Amount) VALUES ('', 2.5)");
+    CStatement statement(m_db);
+    statement.Execute("SELECT Name, Amount, Data FROM Sample ORDER BY ID", {});
+
+    ASSERT_TRUE(statement.Fetch());
+    bool isNull = true;
+    EXPECT_EQ(statement.GetDriverText(1, 14000, isNull), longText.substr(0, 14000));
+    EXPECT_FALSE(isNull);
+    EXPECT_EQ(statement.GetDriverText(2, 14000, isNull), "");
+    EXPECT_TRUE(isNull);
+    EXPECT_FALSE(statement.IsNullValue(3));
+
+    ASSERT_TRUE(statement.Fetch());
+    EXPECT_EQ(statement.GetDriverText(1, 14000, isNull), "");
+    EXPECT_FALSE(isNull);
+    EXPECT_EQ(statement.GetDriverText(2, 14000, isNull), "2.5");
+    EXPECT_TRUE(statement.IsNullValue(3));
+}
+
+// The user's data sources come before the system's, and a name both hold
+// comes once, as the user's.
+TEST(OdbcDataSources, UserSourcesComeFirstAndANameComesOnce)
+{
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("corvane-dsn-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "odbc.ini") << "[Shared]\nDriver=PostgreSQL ANSI\n\n"
+                                          "[SystemOnly]\nDriver=PostgreSQL ANSI\n";
+    std::ofstream(folder / "user.ini") << "[Shared]\nDriver=SQLite3\n\n"
+                                          "[UserOnly]\nDriver=SQLite3\n";
+    const char* oldSystem = std::getenv("ODBCSYSINI");
+    const std::string savedSystem = oldSystem ? oldSystem : "";
+    ::setenv("ODBCSYSINI", folder.c_str(), 1);
+    ::setenv("ODBCINI", (folder / "user.ini").c_str(), 1);
+
+    const std::vector<COdbcDataSource> sources = EnumerateOdbcDataSources();
+
+    ::setenv("ODBCSYSINI", savedSystem.c_str(), 1);
+    ::unsetenv("ODBCINI");
+    std::filesystem::remove_all(folder);
+    ASSERT_EQ(sources.size(), 3u);
+    EXPECT_EQ(sources[0].m_strName, "Shared");
+    EXPECT_EQ(sources[0].m_strDriver, "SQLite3");
+    EXPECT_EQ(sources[1].m_strName, "UserOnly");
+    EXPECT_EQ(sources[2].m_strName, "SystemOnly");
+    EXPECT_EQ(sources[2].m_strDriver, "PostgreSQL ANSI");
 }

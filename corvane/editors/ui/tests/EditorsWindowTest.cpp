@@ -1,6 +1,8 @@
-#include "editors/ui/tests/EditorsWindowData.h"
-
+#include "base/OleDateTime.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "base/String.h"
+#include "database/testing/DatabaseTestSupport.h"
+#include "odbc/Recordset.h"
 #include "editors/InspectorSelection.h"
 #include "editors/ui/CustomerEditorDlg.h"
 #include "editors/ui/InspectorListDlg.h"
@@ -18,19 +20,130 @@
 
 #include <filesystem>
 
+#include <wx/button.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/button.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+
+// A fresh embedded database for the editors' window tests, with the rows
+// they show.
+class EditorsWindowData
+{
+public:
+    EditorsWindowData();
+    ~EditorsWindowData();
+
+    CDatabaseConnection* Connection();
+    int AddInspector(const char* name, const char* psi = "");
+    int AddCustomer(const char* name, const char* city = "");
+    // An inspection of `serial` whose calibration names it as the main unit.
+    int AddUnitInspection(const char* serial, int year, int month, int day, int inspector,
+                          int customer = 0);
+    long Count(const CString& sql);
+    CString Text(const CString& sql);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+namespace
+{
+class TextQuery : public CRecordset
+{
+public:
+    explicit TextQuery(CDatabase* database) : CRecordset(database) {}
+    CString GetDefaultSQL() override { return CString(); }
+    void DoFieldExchange(CFieldExchange* pFX) override { RFX_Text(pFX, "Value", m_value, 10000); }
+    CString m_value;
+};
+} // namespace
+
+struct EditorsWindowData::Impl
+{
+    TestDatabase db;
+    CDatabaseConnection connection;
+
+    int Last(const char* table)
+    {
+        long value = 0;
+        connection.QuerySingleLong(CString("SELECT MAX(ID) FROM ") + table, value);
+        return static_cast<int>(value);
+    }
+};
+
+EditorsWindowData::EditorsWindowData()
+{
+    // Set before anything reads them: where the shipped schema-1 database
+    // lies (this test program has one environment entry of its own).
+    ::setenv("CORVANE_SHARE_DIR", CORVANE_SHARE_BUILD_DIR "/", 1);
+    m_impl = std::make_unique<Impl>();
+    ScriptedMessageBoxes upgradeNotices;
+    EXPECT_TRUE(m_impl->db.Open(m_impl->connection));
+}
+
+EditorsWindowData::~EditorsWindowData() = default;
+
+CDatabaseConnection* EditorsWindowData::Connection()
+{
+    return &m_impl->connection;
+}
+
+int EditorsWindowData::AddInspector(const char* name, const char* psi)
+{
+    m_impl->connection.ExecuteSQL(
+        "INSERT INTO Inspectors (Name, IsDeleted, PSIInspectorNumber) VALUES (?, 0, ?)",
+        {CDBValue::Text(name), CDBValue::Text(psi)});
+    return m_impl->Last("Inspectors");
+}
+
+int EditorsWindowData::AddCustomer(const char* name, const char* city)
+{
+    m_impl->connection.ExecuteSQL("INSERT INTO Customers (Name, City, IsDeleted) VALUES (?, ?, 0)",
+                                  {CDBValue::Text(name), CDBValue::Text(city)});
+    return m_impl->Last("Customers");
+}
+
+int EditorsWindowData::AddUnitInspection(const char* serial, int year, int month, int day,
+                                         int inspector, int customer)
+{
+    m_impl->connection.ExecuteSQL(
+        "INSERT INTO CalibrationRecords (InspectedByID, IsDeleted, UnitSerialNumber) "
+        "VALUES (?, 0, ?)",
+        {CDBValue::Long(inspector), CDBValue::Text(serial)});
+    const int calibration = m_impl->Last("CalibrationRecords");
+    m_impl->connection.ExecuteSQL(
+        "INSERT INTO InspectionRecords (CustomerID, InspectedByID, CalibrationRecordID, "
+        "SerialNumber, InspectionDate, IsDeleted, Comments) VALUES (?, ?, ?, ?, ?, 0, ?)",
+        {CDBValue::Long(customer), CDBValue::Long(inspector), CDBValue::Long(calibration),
+         CDBValue::Text(serial), CDBValue::DateTime(COleDateTime(year, month, day, 9, 0, 0)),
+         CDBValue::Text("checked by hand")});
+    return m_impl->Last("InspectionRecords");
+}
+
+long EditorsWindowData::Count(const CString& sql)
+{
+    long value = -1;
+    m_impl->connection.QuerySingleLong(sql, value);
+    return value;
+}
+
+CString EditorsWindowData::Text(const CString& sql)
+{
+    TextQuery query(&m_impl->connection);
+    query.Open(CRecordset::forwardOnly, sql);
+    return query.IsEOF() ? CString("<none>") : query.m_value;
+}
 
 namespace
 {
@@ -219,18 +332,17 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
               "Acme \"Dive\" & Co");
     // Letters outside ASCII are letters, not special characters: the ones
     // the program's text lacks keep their base letter.
-    for (const auto& [typed, stored] :
-         {std::pair{"'Gda\\u0144sk Divers'", "Gdansk Divers"},
-          std::pair{"'\\u0141\\u00F3d\\u017A Scuba'", "L\xF3" "dz Scuba"}})
+    for (const auto& [typed, stored] : {std::pair{"'Gda\\u0144sk Divers'", "Gdansk Divers"},
+                                        std::pair{"'\\u0141\\u00F3d\\u017A Scuba'", "L\xF3"
+                                                                                    "dz Scuba"}})
     {
         // Typed as the browser holds it, in Unicode.
-        Script(page, "document.getElementById('NameEditControlID_" + suffix + "').value = " +
-                         typed + "; 'ok'");
+        Script(page, "document.getElementById('NameEditControlID_" + suffix +
+                         "').value = " + typed + "; 'ok'");
         Script(page, "document.querySelector('input[id=ButtonUpdate][value=\"" + suffix +
                          "\"]').click(); 'ok'");
         EXPECT_TRUE(WaitUntil(
-            [&, stored = stored]
-            {
+            [&, stored = stored] {
                 return m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " +
                                    Number(acme)) == stored;
             },
@@ -333,8 +445,8 @@ TEST_F(EditorsWindow, AClickOnAddNewOpensAnEditFieldTheUserSeesOverTheNewRow)
             CSelectionValuesPropPage* gas = sheet.GetValuesPage(7);
             wxListCtrl* list = gas->GetList();
             RefreshAndWaitForPaint(&sheet);
-            auto* addNew = wxDynamicCast(gas->FindWindow(CSelectionValuesPropPage::IDC_ADD_NEW),
-                                         wxButton);
+            auto* addNew =
+                wxDynamicCast(gas->FindWindow(CSelectionValuesPropPage::IDC_ADD_NEW), wxButton);
             ASSERT_NE(addNew, nullptr);
             wxUIActionSimulator mouse;
             mouse.MouseMove(addNew->GetScreenRect().GetPosition() + addNew->GetSize() / 2);

@@ -1,6 +1,6 @@
 #include "hydro/ui/HydroAcqTestDlg.h"
 
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/ModalScript.h"
 
 #include "hydro/records/HydroAcqSingleData.h"

@@ -1,6 +1,6 @@
 #include "hydro/ui/HydroView.h"
 
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 
 #include "hydro/records/HydroAcqSingleData.h"
 #include "ui/testing/WxTestSupport.h"

@@ -7,7 +7,7 @@
 #include "instruments/ui/CalibrationWizardHost.h"
 #include "instruments/ui/InstrumentDialogs.h"
 
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/ModalScript.h"
 #include "instruments/ui/testing/WizardTestSupport.h"
 #include "document/CorvaneDoc.h"

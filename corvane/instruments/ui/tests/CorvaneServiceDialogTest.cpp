@@ -8,7 +8,7 @@
 #include "instruments/ui/RPMGaugeButton.h"
 #include "instruments/ui/InstrumentPictures.h"
 
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "base/ScriptedMessageBoxes.h"

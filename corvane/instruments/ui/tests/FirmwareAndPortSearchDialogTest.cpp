@@ -4,7 +4,7 @@
 #include "instruments/ui/InstrumentDialogs.h"
 #include "ui/testing/ModalScript.h"
 #include "instruments/testing/BootLoaderFixtures.h"
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/IntelHexFile.h"

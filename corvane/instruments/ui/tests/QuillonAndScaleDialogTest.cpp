@@ -1,7 +1,7 @@
 #include "instruments/ui/CorrosionGaugeTestDlg.h"
 #include "instruments/ui/ScaleTestDlg.h"
 
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"

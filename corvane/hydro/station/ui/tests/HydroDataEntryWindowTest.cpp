@@ -1,5 +1,5 @@
-#include "hydro/station/ui/tests/HydroWindowData.h"
 #include "labels/testing/FakeLabelServerFixture.h"
+#include "hydro/station/ui/tests/HydroWindowData.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "document/CorvaneDoc.h"

@@ -1,7 +1,6 @@
 #pragma once
 // A fresh embedded database and an inspection document saving into it, for
-// the hydro dialogs' window tests. Kept apart from the window code: the
-// database headers and wx's do not mix.
+// the hydro dialogs' and the data entry's window tests.
 
 #include "base/String.h"
 

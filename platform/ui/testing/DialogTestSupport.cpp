@@ -1,4 +1,4 @@
-#include "instruments/ui/testing/DialogTestSupport.h"
+#include "ui/testing/DialogTestSupport.h"
 
 #include "ui/testing/WxTestSupport.h"
 
