@@ -11,23 +11,24 @@
 // loop; this object is created inside it, so tests start the real program
 // with InitInstance and end it with ExitInstance.
 
-#include "document/ApplicationPreferences.h"
-#include "document/IDocumentHost.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
 #include "base/StringArray.h"
+#include "database/ConnectionType.h"
+#include "document/ApplicationPreferences.h"
+#include "document/IDocumentHost.h"
 #include "hydro/HydroSimulation.h"
 #include "hydro/station/IHydroTestInputs.h"
-#include "records/inspectionlist/InspectionList.h"
-#include "records/inspectionlist/InspectionRecordQuery.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"
-#include "registry/WinApp.h"
 #include "program/CalibrationSet.h"
 #include "program/CommandLineInfo.h"
 #include "program/IInspectionInfoDatabase.h"
 #include "program/RecentFileList.h"
+#include "records/inspectionlist/InspectionList.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
+#include "registry/WinApp.h"
 
 #include <functional>
 #include <memory>
@@ -48,8 +49,6 @@ class CCorvaneApp : public CWinApp, public IDocumentHost
 {
 public:
     static constexpr int kRecentFileCount = 16;
-    static constexpr int kConnectionAccessFile = 0;
-    static constexpr int kConnectionDataSource = 1;
     static constexpr int kMaxHydroScales = 4;
 
     static constexpr const char* kDatabaseSection = "Database";
@@ -291,7 +290,7 @@ public:
     int m_nTestingMode = 0;
     bool m_bAutomationStarted = false;
     int m_nVersionNumber = 0;
-    int m_nConnectionType = kConnectionAccessFile;
+    int m_nConnectionType = ConnectionType::kAccessFile;
     CString m_strDSN;
     int m_nStoreFilesToDatabase = 0;
     int m_nShowPreviousInspections = 1;

@@ -1,9 +1,10 @@
 #include "hydro/station/HydroCalibrationEntry.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "database/CustomersRecordset.h"
 #include "database/DatabaseConnection.h"
+#include "document/CorvaneDoc.h"
+#include "signal/InspectionOutcome.h"
 
 const char* const CHydroCalibrationEntry::kCodeTexts[kCodeCount] = {
     "A - Pass", "B - Fail, Permanent Expansion Exceeds", "C - Fail, Excessive Elastic Expansion",
@@ -139,7 +140,7 @@ void CHydroCalibrationEntry::FillDocument(const Values& values, int customerID)
     doc.m_strSpecification = "N/A";
     form.m_strGas = "CAL. CYL.";
     doc.m_MfgDate.SetStatus(COleDateTime::null);
-    doc.m_nWorkflowFlags = kCalibrationWorkflowFlags;
+    doc.m_nWorkflowFlags = InspectionOutcome::kAllWorkflowSteps;
     doc.m_nInspectionResult = kCalibrationCylinderResult;
     form.m_strTestResultCode = values.m_strCode.IsEmpty() ? CString("E") : values.m_strCode;
 }

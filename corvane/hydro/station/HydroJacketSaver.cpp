@@ -1,16 +1,17 @@
 #include "hydro/station/HydroJacketSaver.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTimeSpan.h"
 #include "database/DataFiles.h"
 #include "database/DatabaseConnection.h"
+#include "database/HydroRecords.h"
 #include "database/InspectionRecords.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/HydroAcqSingleDataNode.h"
 #include "hydro/station/HydroJacketJudge.h"
-#include "database/HydroRecords.h"
+#include "signal/InspectionOutcome.h"
 
 CHydroJacketSaver::CHydroJacketSaver(CCorvaneDoc& document, CDatabaseConnection& connection)
     : m_document(document), m_connection(connection)
@@ -46,7 +47,7 @@ void CHydroJacketSaver::FillDocument(const Test& test, const Jacket& jacket,
 {
     CCorvaneDoc& doc = m_document;
     CPSIFormData& form = doc.m_PSIFormData;
-    doc.m_nWorkflowFlags |= kHydroTestedFlag;
+    doc.m_nWorkflowFlags |= InspectionOutcome::kHydroTested;
     form.m_strTestedBy = test.m_strOperatorName;
     form.m_nTestedByInspectorID = test.m_nOperatorID;
     if (jacket.m_bRetest)

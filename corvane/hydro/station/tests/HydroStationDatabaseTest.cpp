@@ -1,18 +1,19 @@
 #include "database/tests/DatabaseDocumentFixture.h"
 
-#include "document/CorvaneDoc.h"
 #include "database/CustomersRecordset.h"
 #include "database/DocumentDatabase.h"
+#include "database/HydroRecords.h"
+#include "database/HydroRecordsREEandREESource.h"
 #include "database/InspectionRecords.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/HydroAcqSingleData.h"
 #include "hydro/HydroAcqSingleDataNode.h"
 #include "hydro/station/HydroCalibrationEntry.h"
 #include "hydro/station/HydroCylinderLoader.h"
 #include "hydro/station/HydroJacketSaver.h"
-#include "database/HydroRecords.h"
-#include "database/HydroRecordsREEandREESource.h"
 #include "hydro/station/HydroSpecData.h"
 #include "hydro/station/ValveTrackingLookup.h"
+#include "signal/InspectionOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST_F(DB_SUITE(HydroStation), SeveralJacketsAreStoredOneSecondApart)
         row.m_strFilter = "ID = ?";
         row.m_params = {CDBValue::Long(jackets[j].m_nInspectionRecordID)};
         ASSERT_TRUE(row.Open());
-        EXPECT_EQ(row.m_WorkflowFlags, 3 | CHydroJacketSaver::kHydroTestedFlag);
+        EXPECT_EQ(row.m_WorkflowFlags, 3 | InspectionOutcome::kHydroTested);
         EXPECT_EQ(row.m_HydroTestingSupervisorID, 32);
 
         // The data file holds this jacket's samples.
