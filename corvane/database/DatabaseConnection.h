@@ -26,9 +26,9 @@
 // file those of "blankdb-sqlite.sql") from the share folder first, as a missing embedded file is copied from the blank one; a
 // database holding any table is left to the upgrade alone.
 
-#include "database/ConnectionType.h"
 #include "database/SqlDialect.h"
 #include "odbc/Database.h"
+#include "database/ConnectionType.h"
 
 #include <functional>
 

@@ -11,24 +11,24 @@
 // loop; this object is created inside it, so tests start the real program
 // with InitInstance and end it with ExitInstance.
 
+#include "document/ApplicationPreferences.h"
+#include "document/IDocumentHost.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
 #include "base/StringArray.h"
-#include "database/ConnectionType.h"
-#include "document/ApplicationPreferences.h"
-#include "document/IDocumentHost.h"
 #include "hydro/HydroSimulation.h"
 #include "hydro/station/IHydroTestInputs.h"
+#include "records/inspectionlist/InspectionList.h"
+#include "records/inspectionlist/InspectionRecordQuery.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"
+#include "registry/WinApp.h"
 #include "program/CalibrationSet.h"
 #include "program/CommandLineInfo.h"
 #include "program/IInspectionInfoDatabase.h"
 #include "program/RecentFileList.h"
-#include "records/inspectionlist/InspectionList.h"
-#include "records/inspectionlist/InspectionRecordQuery.h"
-#include "registry/WinApp.h"
+#include "database/ConnectionType.h"
 
 #include <functional>
 #include <memory>

@@ -2,10 +2,10 @@
 
 #include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
-#include "database/ConnectionType.h"
-#include "program/DataSourceList.h"
 #include "ui/DataExchange.h"
+#include "program/DataSourceList.h"
 #include "ui/WxText.h"
+#include "database/ConnectionType.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -1,9 +1,9 @@
 #include "hydro/station/HydroCalibrationEntry.h"
 
+#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "database/CustomersRecordset.h"
 #include "database/DatabaseConnection.h"
-#include "document/CorvaneDoc.h"
 #include "signal/InspectionOutcome.h"
 
 const char* const CHydroCalibrationEntry::kCodeTexts[kCodeCount] = {

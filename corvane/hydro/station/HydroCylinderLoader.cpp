@@ -3,9 +3,9 @@
 #include "base/MessageBox.h"
 #include "database/CustomersRecordset.h"
 #include "database/DatabaseConnection.h"
+#include "database/InspectionRecords.h"
 #include "database/HydroRecords.h"
 #include "database/HydroRecordsREEandREESource.h"
-#include "database/InspectionRecords.h"
 #include "signal/InspectionOutcome.h"
 
 #include <cmath>

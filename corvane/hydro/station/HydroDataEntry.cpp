@@ -1,15 +1,15 @@
 #include "hydro/station/HydroDataEntry.h"
 
+#include "document/CorvaneDoc.h"
+#include "signal/CylinderRules.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
 #include "database/DataFiles.h"
 #include "database/DatabaseConnection.h"
-#include "database/HydroRecords.h"
 #include "database/InspectionRecords.h"
-#include "document/CorvaneDoc.h"
 #include "hydro/station/HydroCalibrationEntry.h"
-#include "signal/CylinderRules.h"
+#include "database/HydroRecords.h"
 #include "signal/InspectionOutcome.h"
 
 #include <cmath>

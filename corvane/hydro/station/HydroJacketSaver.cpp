@@ -1,16 +1,16 @@
 #include "hydro/station/HydroJacketSaver.h"
 
+#include "document/CorvaneDoc.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTimeSpan.h"
 #include "database/DataFiles.h"
 #include "database/DatabaseConnection.h"
-#include "database/HydroRecords.h"
 #include "database/InspectionRecords.h"
-#include "document/CorvaneDoc.h"
 #include "hydro/HydroAcqSingleDataNode.h"
 #include "hydro/station/HydroJacketJudge.h"
+#include "database/HydroRecords.h"
 #include "signal/InspectionOutcome.h"
 
 CHydroJacketSaver::CHydroJacketSaver(CCorvaneDoc& document, CDatabaseConnection& connection)
