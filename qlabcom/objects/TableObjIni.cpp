@@ -1,0 +1,64 @@
+#include "objects/TableObj.h"
+#include "objects/ObjectStrings.h"
+
+#include "base/Archive.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
+#include "gdi/Rgn.h"
+#include "objects/PatternStrip.h"
+#include "objects/PicturePattern.h"
+#include "objects/RecordIo.h"
+#include "objects/TextObj.h"
+#include "objects/TlDrawTools.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+BOOL CTableObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue)
+{
+    IniSectionCounters counters;
+    return WriteContentsIni(enabled, file, pageValue, counters);
+}
+
+BOOL CTableObj::WriteContentsIni(BOOL enabled, LPCSTR file, int pageValue,
+                                 IniSectionCounters& counters)
+{
+    BOOL ok = TRUE;
+    for (const auto& cell : m_cells)
+    {
+        CTlObj* content = cell->m_pContent.get();
+        // An empty content has nothing to describe.
+        if (content == nullptr || content->QueryState(16, 1) != 0)
+            continue;
+        CString section;
+        switch (content->QueryState(30, pageValue))
+        {
+        case 0:
+            continue;
+        case 1:
+            section.Format("Text%d", ++counters.text);
+            break;
+        case 2:
+            section.Format("Image%d", ++counters.image);
+            break;
+        case 1024:
+            section.Format("Barcode%d", ++counters.barcode);
+            break;
+        case 1026:
+            section.Format("2DBarcode%d", ++counters.barcode2D);
+            break;
+        case 4:
+            break;
+        default:
+            section = counters.previous;
+            break;
+        }
+        counters.previous = section;
+        if (!content->WriteIni(enabled, file, section.GetString(), pageValue))
+            ok = FALSE;
+    }
+    return ok;
+}
