@@ -1,21 +1,8 @@
 #include "objects/TableObj.h"
-#include "objects/ObjectStrings.h"
 
-#include "base/Archive.h"
-#include "gdi/Brush.h"
 #include "gdi/DC.h"
-#include "gdi/GdiConstants.h"
-#include "gdi/Pen.h"
-#include "gdi/Rgn.h"
-#include "objects/PatternStrip.h"
-#include "objects/PicturePattern.h"
-#include "objects/RecordIo.h"
-#include "objects/TextObj.h"
-#include "objects/TlDrawTools.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 int CTableObj::GetHandleCount(int mode) const
 {

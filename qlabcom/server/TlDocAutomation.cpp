@@ -1,40 +1,19 @@
 #include "server/TlDoc.h"
 
 #include "base/Archive.h"
-#include "base/ArchiveException.h"
-#include "base/FileException.h"
 #include "base/MemFile.h"
-#include "gdi/BmpFile.h"
-#include "gdi/Brush.h"
 #include "gdi/DC.h"
 #include "gdi/Dib.h"
-#include "gdi/GdiConstants.h"
-#include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
-#include "gdi/Pen.h"
-#include "gdi/Rgn.h"
-#include "image/FileHelpers.h"
-#include "objects/ArrangeObj.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
-#include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
-#include "objects/LabelGeometry.h"
 #include "objects/PicturePrinting.h"
-#include "objects/RecordIo.h"
 #include "objects/TableObj.h"
-#include "objects/TextObj.h"
-#include "objects/TlOleObj.h"
 #include "printing/TlPrinterInfo.h"
-#include "printing/TlPrinterList.h"
-#include "server/CompoundFile.h"
-#include "server/LegacyLabelImport.h"
 #include "server/ProfileHelpers.h"
-#include "server/TlItem.h"
 #include "server/TlDocObjects.h"
 
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 
 namespace
