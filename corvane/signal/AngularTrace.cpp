@@ -16,8 +16,8 @@
 namespace
 {
 constexpr int kHalfTurn = CAngularTrace::kStepsPerTurn / 2;
-using angular_trace::kDegreesPerTurn;
-using angular_trace::SaturateToInt;
+using angulartrace::kDegreesPerTurn;
+using angulartrace::SaturateToInt;
 
 // Crack grouping: the window one turn on spans this many degrees each side.
 constexpr int kWindowDegrees = 10;

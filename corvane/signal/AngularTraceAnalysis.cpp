@@ -19,8 +19,8 @@
 
 namespace
 {
-using angular_trace::kDegreesPerTurn;
-using angular_trace::SaturateToInt;
+using angulartrace::kDegreesPerTurn;
+using angulartrace::SaturateToInt;
 
 // Indication detection.
 constexpr double kDefaultDeviation = 5.0;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace angular_trace
+namespace angulartrace
 {
 inline constexpr int kDegreesPerTurn = 360;
 
@@ -15,4 +15,4 @@ inline int SaturateToInt(long long value)
     return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
                                                   std::numeric_limits<int>::max()));
 }
-} // namespace angular_trace
+} // namespace angulartrace

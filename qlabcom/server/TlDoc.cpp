@@ -39,8 +39,8 @@
 
 namespace
 {
-using tl_doc::Collect;
-using tl_doc::kStateMergeBound;
+using tldoc::Collect;
+using tldoc::kStateMergeBound;
 
 constexpr WORD kVersion0300 = 0x0300;
 constexpr WORD kVersion0400 = 0x0400;

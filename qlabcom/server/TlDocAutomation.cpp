@@ -18,7 +18,7 @@
 
 namespace
 {
-using tl_doc::Collect;
+using tldoc::Collect;
 
 constexpr int kStateTextLines = 4;
 constexpr DWORD kRefreshForJob = 0x8000021E;

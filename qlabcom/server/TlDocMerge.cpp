@@ -11,8 +11,8 @@
 
 namespace
 {
-using tl_doc::Collect;
-using tl_doc::kStateMergeBound;
+using tldoc::Collect;
+using tldoc::kStateMergeBound;
 
 // The kinds of undo step the document begins.
 constexpr int kStepPictureGrade = 1204;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace tl_doc
+namespace tldoc
 {
 constexpr int kStateMergeBound = 15;
 
@@ -37,4 +37,4 @@ inline void Collect(CTlObjList& list, bool descend, std::vector<CTlObj*>& out)
         out.push_back(object);
     }
 }
-} // namespace tl_doc
+} // namespace tldoc
