@@ -263,9 +263,9 @@ BOOL OpenCorvaneDatabase(CDatabaseConnection& database, int connectionType, cons
 {
     switch (connectionType)
     {
-    case 0:
+    case ConnectionType::kAccessFile:
         return database.OpenAccessFile(applicationFolder);
-    case 1:
+    case ConnectionType::kDataSource:
         return database.OpenDSN(dsn);
     default:
         AfxMessageBox(kUnknownConnectionTypeMessage, MB_OK);

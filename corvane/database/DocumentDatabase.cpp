@@ -16,8 +16,9 @@ constexpr const char* kNotTested = "Not Tested";
 
 int CurrentCracks(const CCorvaneDoc& document)
 {
-    const CAngularTrace& trace =
-        document.m_nDataSource == 0 ? document.m_InspectionTrace : document.m_CalibrationTrace;
+    const CAngularTrace& trace = document.m_nDataSource == CCorvaneDoc::kDataSourceInspection
+                                     ? document.m_InspectionTrace
+                                     : document.m_CalibrationTrace;
     return static_cast<int>(trace.GetCracks().GetSize());
 }
 } // namespace

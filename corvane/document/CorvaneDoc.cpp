@@ -123,7 +123,7 @@ void CCorvaneDoc::ResetContents(bool clearTraces)
     m_nProbeCalValue2 = 0;
     m_nProbeCalValue3 = 0;
     m_nWorkflowFlags = 0;
-    m_nAutomationStatus = 0;
+    m_nAutomationStatus = kAutomationIdle;
     m_nDataEntryByID = 0;
 
     if (clearTraces)
@@ -224,7 +224,7 @@ BOOL CCorvaneDoc::OnNewDocument()
     m_nDataFileID = 0;
     m_nHydroRecordID = 0;
     m_nWorkflowFlags = 0;
-    m_nAutomationStatus = 0;
+    m_nAutomationStatus = kAutomationIdle;
     m_nDataEntryByID = 0;
     LoadShopInfo();
     m_strPSIInspectorNumber.Empty();

@@ -307,10 +307,15 @@ public:
     // (entered, visually inspected, hydro tested).
     int m_nWorkflowFlags = 0;
     // What automation's GetStatus answers, apart from the workflow bits the
-    // row keeps: 0 nothing running, recording failed or the unit was lost;
-    // 1 recording started through automation; 2 loaded or saved without a
-    // result; 3 passed; 4 failed.
-    int m_nAutomationStatus = 0;
+    // row keeps: nothing running (recording failed or the unit was lost
+    // too), recording started through automation, loaded or saved without a
+    // result, passed, failed. Clients read these numbers.
+    static constexpr int kAutomationIdle = 0;
+    static constexpr int kAutomationRecording = 1;
+    static constexpr int kAutomationNoResult = 2;
+    static constexpr int kAutomationPassed = 3;
+    static constexpr int kAutomationFailed = 4;
+    int m_nAutomationStatus = kAutomationIdle;
     // The hydro station's data-entry operator of the row this inspection was
     // read from or last written to; while set, the result holds the hydro
     // station's codes (see InspectionOutcome).
@@ -361,8 +366,10 @@ public:
     double m_dBaseline = 0.0;
     // Half the calibration crack's height, set by the calibration wizard.
     int m_nCalHalfHeight = kDefaultCalHalfHeight;
-    // 0: the displays show the inspection trace; 1: the calibration trace.
-    int m_nDataSource = 0;
+    // Which trace the displays show; the data file stores the number.
+    static constexpr int kDataSourceInspection = 0;
+    static constexpr int kDataSourceCalibration = 1;
+    int m_nDataSource = kDataSourceInspection;
     int m_nGraphScrollPos = 0;
 
     // ---- Data objects

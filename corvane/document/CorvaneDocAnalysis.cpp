@@ -283,7 +283,8 @@ void CCorvaneDoc::SetFormOutcomeFailed()
 
 void CCorvaneDoc::FindIndications()
 {
-    CAngularTrace& trace = m_nDataSource == 1 ? m_CalibrationTrace : m_InspectionTrace;
+    CAngularTrace& trace =
+        m_nDataSource == kDataSourceCalibration ? m_CalibrationTrace : m_InspectionTrace;
     const int peaks = trace.FindIndications(FALSE, &m_CalibrationResult, m_nAlloyCode);
     const int groups = trace.GroupIntoCracks(CylinderRules::GetMinimumThreadSpan(m_nAlloyCode));
 

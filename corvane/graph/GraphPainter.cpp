@@ -322,13 +322,16 @@ void CGraphPainter::DrawHeaderLine(CDC* dc, const CRect& strip)
         m_strCutHeaderLine = line;
     dc->DrawText(line, &box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (!dc->IsPrinting())
-        dc->TextOut(30, 6, m_pDocument->m_nDataSource == 1 ? "Calibration" : "Inspection");
+        dc->TextOut(30, 6,
+                    m_pDocument->m_nDataSource == CCorvaneDoc::kDataSourceCalibration
+                        ? "Calibration"
+                        : "Inspection");
     dc->SelectObject(oldFont);
 }
 
 void CGraphPainter::DrawPrintedCaption(CDC* dc, const CRect& rect)
 {
-    if (m_pDocument == nullptr || m_pDocument->m_nDataSource != 1)
+    if (m_pDocument == nullptr || m_pDocument->m_nDataSource != CCorvaneDoc::kDataSourceCalibration)
         return;
     CFont font;
     font.CreateFont(static_cast<int>(dc->GetDeviceCaps(LOGPIXELSX) * kPrintedCaptionFontInches), 0,
@@ -415,8 +418,9 @@ void CGraphPainter::TakeSnapshot()
         m_snapshot.Clear();
         return;
     }
-    const CAngularTrace& trace = m_pDocument->m_nDataSource == 1 ? m_pDocument->m_CalibrationTrace
-                                                                 : m_pDocument->m_InspectionTrace;
+    const CAngularTrace& trace = m_pDocument->m_nDataSource == CCorvaneDoc::kDataSourceCalibration
+                                     ? m_pDocument->m_CalibrationTrace
+                                     : m_pDocument->m_InspectionTrace;
     m_snapshot.Take(trace);
 }
 

@@ -99,7 +99,8 @@ SpiralGeometry CSpiralScene::BuildGeometry(const CAngularTrace& trace, double ba
 
 SpiralGeometry CSpiralScene::BuildGeometry(const CCorvaneDoc& document)
 {
-    const CAngularTrace& trace =
-        document.m_nDataSource == 1 ? document.m_CalibrationTrace : document.m_InspectionTrace;
+    const CAngularTrace& trace = document.m_nDataSource == CCorvaneDoc::kDataSourceCalibration
+                                     ? document.m_CalibrationTrace
+                                     : document.m_InspectionTrace;
     return BuildGeometry(trace, document.m_dBaseline, document.m_dZoom.load());
 }

@@ -5,6 +5,7 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/SysColors.h"
+#include "grid/GridLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,9 +268,7 @@ int CGridCtrl::SetColWidth(int column, int width)
 
 int CGridCtrl::GetColWidth(int column) const
 {
-    if (column < 0 || column >= m_sheet->m_numberCols)
-        return 0;
-    return m_sheet->m_colInfo[static_cast<std::size_t>(column)].width;
+    return CGridLayout(*m_sheet).ColWidth(column);
 }
 
 int CGridCtrl::GetColWidth(int column, int* width) const
@@ -450,13 +449,7 @@ int CGridCtrl::SetSideHeadingCols(int count)
 
 void CGridCtrl::ComputeLockWidths()
 {
-    CGridSheet& s = *m_sheet;
-    s.m_lockColWidth = 0;
-    for (int c = 0; c < s.m_lockCols && c < s.m_numberCols; ++c)
-        s.m_lockColWidth += GetColWidth(c);
-    s.m_lockRowHeight = 0;
-    for (long r = 0; r < s.m_lockRows && r < s.m_numberRows; ++r)
-        s.m_lockRowHeight += s.RowHeight(r);
+    CGridLayout(*m_sheet).ComputeLockWidths();
 }
 
 int CGridCtrl::SetLockCols(int count)
@@ -487,31 +480,7 @@ void CGridCtrl::ComputeMaxTopRow()
 {
     CGridSheet& s = *m_sheet;
     long oldMax = s.m_maxTopRow;
-    int room = s.m_areaHeight - s.m_lockRowHeight;
-    long maxTop = s.m_lockRows;
-    if (s.m_numberRows > 0)
-    {
-        if (s.m_uniformRowHeight)
-        {
-            long fit = s.m_defRowHeight > 0 ? room / s.m_defRowHeight : s.m_numberRows;
-            maxTop = std::max(s.m_lockRows, s.m_numberRows - std::max(1L, fit));
-        }
-        else
-        {
-            long r = s.m_numberRows - 1;
-            int used = 0;
-            while (r >= s.m_lockRows)
-            {
-                used += s.RowHeight(r);
-                if (used > room)
-                    break;
-                --r;
-            }
-            maxTop = r < s.m_lockRows ? s.m_lockRows : std::min(r + 1, s.m_numberRows - 1);
-        }
-    }
-    s.m_maxTopRow = std::max(s.m_lockRows, maxTop);
-    s.m_topRow = std::clamp(s.m_topRow, s.m_lockRows, std::max(s.m_lockRows, s.m_maxTopRow));
+    CGridLayout(s).ComputeMaxTopRow();
     // Between 0 and a positive maximum the vertical bar shows or hides.
     if ((oldMax == 0) != (s.m_maxTopRow == 0) && s.m_paintingEnabled && m_clientHeight > 0 &&
         !m_laying)
@@ -520,68 +489,21 @@ void CGridCtrl::ComputeMaxTopRow()
 
 void CGridCtrl::ComputeMaxLeftCol()
 {
-    CGridSheet& s = *m_sheet;
-    int room = s.m_areaWidth - s.m_lockColWidth;
-    int maxLeft = s.m_lockCols;
-    if (s.m_numberCols > 0)
-    {
-        int c = s.m_numberCols - 1;
-        int used = 0;
-        while (c >= s.m_lockCols)
-        {
-            used += GetColWidth(c);
-            if (used > room)
-                break;
-            --c;
-        }
-        maxLeft = c < s.m_lockCols ? s.m_lockCols : std::min(c + 1, s.m_numberCols - 1);
-    }
-    s.m_maxLeftCol = std::max(s.m_lockCols, maxLeft);
-    s.m_leftCol = std::clamp(s.m_leftCol, s.m_lockCols, std::max(s.m_lockCols, s.m_maxLeftCol));
+    CGridLayout(*m_sheet).ComputeMaxLeftCol();
 }
 
 void CGridCtrl::Layout()
 {
     CGridSheet& s = *m_sheet;
-    int width = m_clientWidth;
-    int height = m_clientHeight;
-    // Whether the rows and columns fit decides which bars show.
-    long rowsHeight = 0;
-    for (long r = 0; r < s.m_numberRows && rowsHeight <= height; ++r)
-        rowsHeight += s.RowHeight(r);
-    long colsWidth = 0;
-    for (int c = 0; c < s.m_numberCols && colsWidth <= width; ++c)
-        colsWidth += GetColWidth(c);
-    int vBar = 0;
-    int hBar = 0;
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        vBar = rowsHeight > height - s.m_topHeadingHeight - hBar ? s.m_vScrollWidth : 0;
-        hBar = colsWidth > width - s.m_sideHeadingWidth - vBar ? s.m_hScrollHeight : 0;
-    }
-    s.m_vScrollShown = vBar > 0;
-    s.m_hScrollShown = hBar > 0;
-    int side = s.m_sideHeadingWidth;
-    int top = s.m_topHeadingHeight;
-    CRect area(side, top, std::max(side, width - vBar), std::max(top, height - hBar));
-    CRect topHeading(side, 0, area.right, top);
-    CRect sideHeading(0, top, side, area.bottom);
-    CRect corner(0, 0, side, top);
-    CRect vScroll(width - vBar, 0, width, height - hBar);
-    CRect hScroll(0, height - hBar, width - vBar, height);
-    if (!vBar)
-        vScroll.SetRectEmpty();
-    if (!hBar)
-        hScroll.SetRectEmpty();
-    OnLayout(&area, &topHeading, &sideHeading, &corner, &vScroll, &hScroll);
-    s.m_rects[0] = area;
-    s.m_rects[1] = topHeading;
-    s.m_rects[2] = sideHeading;
-    s.m_rects[3] = corner;
-    s.m_rects[4] = vScroll;
-    s.m_rects[5] = hScroll;
-    s.m_areaWidth = area.Width();
-    s.m_areaHeight = area.Height();
+    CGridLayout::Parts parts = CGridLayout(s).Arrange(m_clientWidth, m_clientHeight);
+    s.m_vScrollShown = parts.vScrollShown;
+    s.m_hScrollShown = parts.hScrollShown;
+    CRect* r = parts.rects;
+    OnLayout(&r[0], &r[1], &r[2], &r[3], &r[4], &r[5]);
+    for (int i = 0; i < 6; ++i)
+        s.m_rects[i] = r[i];
+    s.m_areaWidth = r[0].Width();
+    s.m_areaHeight = r[0].Height();
     if (s.m_paintingEnabled)
     {
         if (m_windows)
@@ -1017,74 +939,16 @@ int CGridCtrl::GetRangeRect(int startColumn, long startRow, int endColumn, long 
             endRow = er;
         }
     }
-    auto columnLeft = [&](int column)
-    {
-        if (column < 0)
-        {
-            int x = 0;
-            int count = GetSideHeadingCols();
-            for (int i = count - 1; i > -1 - column; --i)
-                x += s.m_sideHeadingWidths[static_cast<std::size_t>(i)];
-            return x - s.m_sideHeadingWidth;
-        }
-        if (column < s.m_lockCols)
-        {
-            int x = 0;
-            for (int c = 0; c < column; ++c)
-                x += GetColWidth(c);
-            return x;
-        }
-        int x = s.m_lockColWidth;
-        if (column >= s.m_leftCol)
-            for (int c = s.m_leftCol; c < column && x <= s.m_areaWidth + 10; ++c)
-                x += GetColWidth(c);
-        else
-        {
-            x -= 10;
-            for (int c = column; c < s.m_leftCol; ++c)
-                x -= GetColWidth(c);
-        }
-        return x;
-    };
-    auto rowTop = [&](long row)
-    {
-        if (row < 0)
-        {
-            int y = 0;
-            int count = GetTopHeadingRows();
-            for (int i = count - 1; i > -1 - row; --i)
-                y += s.m_topHeadingHeights[static_cast<std::size_t>(i)];
-            return static_cast<long>(y - s.m_topHeadingHeight);
-        }
-        if (row < s.m_lockRows)
-        {
-            long y = 0;
-            for (long r = 0; r < row; ++r)
-                y += s.RowHeight(r);
-            return y;
-        }
-        long y = s.m_lockRowHeight;
-        if (row >= s.m_topRow)
-        {
-            if (s.m_uniformRowHeight)
-                y += (row - s.m_topRow) * s.m_defRowHeight;
-            else
-                for (long r = s.m_topRow; r < row && y <= s.m_areaHeight + 10; ++r)
-                    y += s.RowHeight(r);
-        }
-        else
-            y -= 10 + (s.m_topRow - row) * s.m_defRowHeight;
-        return y;
-    };
-    rect->left = columnLeft(startColumn);
-    rect->top = rowTop(startRow);
+    CGridLayout layout(s);
+    rect->left = layout.ColumnLeft(startColumn);
+    rect->top = layout.RowTop(startRow);
     int endWidth = 0;
     GetColWidth(endColumn, &endWidth);
     int endHeight = 0;
     GetRowHeight(endRow, &endHeight);
     rect->right =
-        endColumn == startColumn ? rect->left + endWidth : columnLeft(endColumn) + endWidth;
-    rect->bottom = endRow == startRow ? rect->top + endHeight : rowTop(endRow) + endHeight;
+        endColumn == startColumn ? rect->left + endWidth : layout.ColumnLeft(endColumn) + endWidth;
+    rect->bottom = endRow == startRow ? rect->top + endHeight : layout.RowTop(endRow) + endHeight;
     return 0;
 }
 

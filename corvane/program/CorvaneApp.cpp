@@ -267,7 +267,8 @@ int CCorvaneApp::ExitInstance()
 
 void CCorvaneApp::ReadDatabaseSettings()
 {
-    m_nConnectionType = static_cast<int>(GetProfileInt(kDatabaseSection, "ConnectionType", 0));
+    m_nConnectionType = static_cast<int>(
+        GetProfileInt(kDatabaseSection, "ConnectionType", ConnectionType::kAccessFile));
     m_strDSN = GetProfileString(kDatabaseSection, "DSN", "");
     m_nStoreFilesToDatabase =
         static_cast<int>(GetProfileInt(kDatabaseSection, "Store Files To Database", 0));
@@ -276,7 +277,7 @@ void CCorvaneApp::ReadDatabaseSettings()
     m_nEnableBackupReminders =
         static_cast<int>(GetProfileInt(kDatabaseSection, "Enable Backup Reminders", 1));
     // Backups copy the local database file; a data source has none here.
-    if (m_nConnectionType != kConnectionAccessFile)
+    if (m_nConnectionType != ConnectionType::kAccessFile)
         m_nEnableBackupReminders = 0;
     m_nBackupReminderFrequency =
         static_cast<int>(GetProfileInt(kDatabaseSection, "Backup Reminder Frequency", 30));

@@ -28,6 +28,7 @@
 #include "program/rules/CommandLineInfo.h"
 #include "program/panes/IInspectionInfoDatabase.h"
 #include "program/rules/RecentFileList.h"
+#include "database/core/ConnectionType.h"
 
 #include <functional>
 #include <memory>
@@ -48,8 +49,6 @@ class CCorvaneApp : public CWinApp, public IDocumentHost
 {
 public:
     static constexpr int kRecentFileCount = 16;
-    static constexpr int kConnectionAccessFile = 0;
-    static constexpr int kConnectionDataSource = 1;
     static constexpr int kMaxHydroScales = 4;
 
     static constexpr const char* kDatabaseSection = "Database";
@@ -291,7 +290,7 @@ public:
     int m_nTestingMode = 0;
     bool m_bAutomationStarted = false;
     int m_nVersionNumber = 0;
-    int m_nConnectionType = kConnectionAccessFile;
+    int m_nConnectionType = ConnectionType::kAccessFile;
     CString m_strDSN;
     int m_nStoreFilesToDatabase = 0;
     int m_nShowPreviousInspections = 1;

@@ -129,7 +129,7 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
     job.archivePath = CFile::ToSystemPath(archivePath);
     const CString dataFolder = m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : CString();
     job.dataFolder = CFile::ToSystemPath(dataFolder);
-    if (m_nConnectionType == kConnectionAccessFile)
+    if (m_nConnectionType == ConnectionType::kAccessFile)
         job.databasePath = CProgramDatabase::DatabaseFilePath(m_strApplicationPath);
 
     job.exportSettings = [this]
@@ -214,7 +214,7 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
 
 bool CCorvaneApp::OnBackupAllData()
 {
-    if (m_nConnectionType == kConnectionDataSource)
+    if (m_nConnectionType == ConnectionType::kDataSource)
     {
         AfxMessageBox(kDataSourceBackupMessage, MB_ICONINFORMATION);
         return false;
@@ -235,7 +235,7 @@ bool CCorvaneApp::OnBackupAllData()
 
 void CCorvaneApp::OnRestoreAllData()
 {
-    if (m_nConnectionType == kConnectionDataSource)
+    if (m_nConnectionType == ConnectionType::kDataSource)
     {
         AfxMessageBox(kDataSourceBackupMessage, MB_ICONINFORMATION);
         return;

@@ -100,10 +100,10 @@ CDispatchInterface BuildInterface()
 int StatusOfResult(int result)
 {
     if (result == CCorvaneDoc::kResultFailed)
-        return 4;
+        return CCorvaneDoc::kAutomationFailed;
     if (result == CCorvaneDoc::kResultPassed)
-        return 3;
-    return 2;
+        return CCorvaneDoc::kAutomationPassed;
+    return CCorvaneDoc::kAutomationNoResult;
 }
 void OnConnectionLost(CCorvaneDoc&)
 {
@@ -126,7 +126,7 @@ void CCorvaneInterface::PostConnectionLost()
             if (CCorvaneDoc* doc = app->GetDocument())
             {
                 doc->JoinEndingAcquisition(acquisition);
-                doc->m_nAutomationStatus = 0;
+                doc->m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
             }
             if (app->m_pAutomationObject != nullptr)
                 app->m_pAutomationObject->FireConnectionLost();
@@ -464,10 +464,10 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CC
         frame->OnStartRecording();
     if (doc.IsAcquiring())
     {
-        doc.m_nAutomationStatus = 1;
+        doc.m_nAutomationStatus = CCorvaneDoc::kAutomationRecording;
         return S_OK;
     }
-    doc.m_nAutomationStatus = 0;
+    doc.m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
     return E_ABORT;
 }
 

@@ -175,8 +175,9 @@ void CCorvaneView::ShowDisplayNote()
     if (placeholder == nullptr)
         return;
     const CCorvaneDoc& document = Document();
-    const CAngularTrace& trace =
-        document.m_nDataSource == 1 ? document.m_CalibrationTrace : document.m_InspectionTrace;
+    const CAngularTrace& trace = document.m_nDataSource == CCorvaneDoc::kDataSourceCalibration
+                                     ? document.m_CalibrationTrace
+                                     : document.m_InspectionTrace;
     wxString note = trace.GetFirstIndex() == trace.GetLastIndex()
                         ? wxString("No trace recorded.")
                         : wxString::Format("Trace of %d samples.",

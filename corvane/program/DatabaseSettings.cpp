@@ -5,6 +5,7 @@
 #include "ui/DataExchange.h"
 #include "program/DataSourceList.h"
 #include "ui/WxText.h"
+#include "database/core/ConnectionType.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -117,9 +118,11 @@ void CDatabaseSettings::DoDataExchange(CDataExchange* pDX)
     auto* fileChoice = static_cast<wxRadioButton*>(pDX->PrepareCtrl(IDC_ACCESS_FILE));
     auto* sourceChoice = static_cast<wxRadioButton*>(FindWindow(IDC_DATA_SOURCE));
     if (pDX->m_bSaveAndValidate)
-        m_nConnectionType = sourceChoice->GetValue() ? 1 : 0;
+        m_nConnectionType =
+            sourceChoice->GetValue() ? ConnectionType::kDataSource : ConnectionType::kAccessFile;
     else
-        (m_nConnectionType == 1 ? sourceChoice : fileChoice)->SetValue(true);
+        (m_nConnectionType == ConnectionType::kDataSource ? sourceChoice : fileChoice)
+            ->SetValue(true);
     DDX_Text(pDX, IDC_DSN, m_strDSN);
     DDX_Text(pDX, IDC_DATABASE_PATH, m_strDatabasePath);
     DDX_Check(pDX, IDC_STORE_FILES, m_nStoreFilesToDatabase);
@@ -142,7 +145,7 @@ void CDatabaseSettings::DoDataExchange(CDataExchange* pDX)
 void CDatabaseSettings::UpdateEnabling()
 {
     const bool dataSource = static_cast<wxRadioButton*>(FindWindow(IDC_DATA_SOURCE))->GetValue();
-    m_nConnectionType = dataSource ? 1 : 0;
+    m_nConnectionType = dataSource ? ConnectionType::kDataSource : ConnectionType::kAccessFile;
     FindWindow(IDC_DATABASE_PATH)->Enable(!dataSource);
     for (int id : {IDC_DSN, IDC_BROWSE, IDC_TEST_CONNECTION})
         FindWindow(id)->Enable(dataSource);
@@ -228,7 +231,7 @@ void CDatabaseSettings::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (m_nConnectionType == 1 && !IsValidDataSourceName(m_strDSN))
+    if (m_nConnectionType == ConnectionType::kDataSource && !IsValidDataSourceName(m_strDSN))
     {
         AfxMessageBox(kBadDataSourceNameMessage, MB_ICONEXCLAMATION);
         FindWindow(IDC_DSN)->SetFocus();

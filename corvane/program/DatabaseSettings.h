@@ -44,7 +44,7 @@ public:
     // `applicationFolder` ends in a separator; the embedded file lives there.
     CDatabaseSettings(wxWindow* parent, const CString& applicationFolder);
 
-    int m_nConnectionType = 0;
+    int m_nConnectionType = 0; // a ConnectionType value
     CString m_strDSN;
     CString m_strDatabasePath;
     int m_nStoreFilesToDatabase = 0;

@@ -238,7 +238,7 @@ void CMainFrame::OnStartRecording()
     }
 
     doc.StopAcquisition();
-    doc.m_nDataSource = 0;
+    doc.m_nDataSource = CCorvaneDoc::kDataSourceInspection;
     doc.ClearRecordedData();
     doc.m_strUnitSerialNumber = UnitLinkQueries::InstrumentNumber(link);
     doc.m_UnitOnTime = UnitLinkQueries::OnTime(link);
@@ -272,7 +272,8 @@ void CMainFrame::OnStopRecording()
     doc.m_dZoom = ZoomForBaseline(doc.m_CalibrationResult.m_nBaseline);
 
     // What the line lost is said first, before any finding of the analysis.
-    const bool analyse = doc.m_nDataSource == 0 && doc.m_nPerformAutoAnalysis != 0;
+    const bool analyse =
+        doc.m_nDataSource == CCorvaneDoc::kDataSourceInspection && doc.m_nPerformAutoAnalysis != 0;
     if (doc.HasFilledSignal() || analyse)
     {
         WithCommentsInDocument(
@@ -408,9 +409,11 @@ void CMainFrame::SaveInspection(bool asFile, bool saveAsCommand)
         if (!saved)
             return;
         // The hydro station's workflow bits of the row stay as they are.
-        doc.m_nAutomationStatus = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed   ? 4
-                                  : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed ? 3
-                                                                                          : 2;
+        doc.m_nAutomationStatus = doc.m_nInspectionResult == CCorvaneDoc::kResultFailed
+                                      ? CCorvaneDoc::kAutomationFailed
+                                  : doc.m_nInspectionResult == CCorvaneDoc::kResultPassed
+                                      ? CCorvaneDoc::kAutomationPassed
+                                      : CCorvaneDoc::kAutomationNoResult;
     }
     if (doc.m_nAutoprintFileOnFirstSave != 0 && !doc.m_bLoaded)
         FilePrint(false);

@@ -704,9 +704,9 @@ std::optional<bool> CMainFrame::IsCommandChecked(int id)
     case ID_VIEW_STATUS_BAR:
         return GetStatusBar() != nullptr && GetStatusBar()->IsShown();
     case ID_VIEW_CALIBRATION_DATA:
-        return m_document.m_nDataSource == 1;
+        return m_document.m_nDataSource == CCorvaneDoc::kDataSourceCalibration;
     case ID_VIEW_INSPECTION_DATA:
-        return m_document.m_nDataSource == 0;
+        return m_document.m_nDataSource == CCorvaneDoc::kDataSourceInspection;
     case ID_VIEW_3D_SPIRAL:
         return false;
     case ID_ENABLE_HYDRO_SIMULATION:
@@ -887,13 +887,13 @@ void CMainFrame::OnNextView()
 
 void CMainFrame::OnCalibrationData()
 {
-    m_document.m_nDataSource = 1;
+    m_document.m_nDataSource = CCorvaneDoc::kDataSourceCalibration;
     Redisplay();
 }
 
 void CMainFrame::OnInspectionData()
 {
-    m_document.m_nDataSource = 0;
+    m_document.m_nDataSource = CCorvaneDoc::kDataSourceInspection;
     Redisplay();
 }
 

@@ -5,8 +5,7 @@
 // of corvane/resources, and the handlers of almost every command. Each
 // command's "enabled when" rule is evaluated in idle time (wx update-UI
 // events) and again when the command runs, so an accelerator never runs a
-// command its menu item shows greyed. Commands of parts of the program that
-// are not built yet are in the menus and always greyed.
+// command its menu item shows greyed.
 //
 // The inspection commands (recording, analysis, pass and fail, saving and
 // opening) are in InspectionCommands.cpp.
@@ -120,7 +119,7 @@ public:
     static double ZoomForBaseline(int baseline);
 
     // ---- Commands
-    // The command's "enabled when" rule (false for commands not built yet).
+    // The command's "enabled when" rule.
     bool IsCommandEnabled(int id);
     // The command's check mark, when it has one.
     std::optional<bool> IsCommandChecked(int id);

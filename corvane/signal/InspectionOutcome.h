@@ -22,8 +22,14 @@ enum class Kind
     NotApplicable,
 };
 
-// Workflow flag of a hydro-station row whose visual inspection is done.
+// The workflow bits of a hydro-station row, as its WorkflowFlags column and
+// the document keep them: the cylinder was entered at the data-entry
+// window, its visual inspection is done, it was hydro tested. A calibration
+// cylinder's row has all three.
+constexpr int kEntered = 1;
 constexpr int kVisuallyInspected = 2;
+constexpr int kHydroTested = 4;
+constexpr int kAllWorkflowSteps = kEntered | kVisuallyInspected | kHydroTested;
 // Hydro-station result codes.
 constexpr int kHydroPass = 0;
 constexpr int kHydroReject = 1;

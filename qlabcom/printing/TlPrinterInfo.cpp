@@ -71,7 +71,12 @@ WORD GetWordOr(const std::vector<BYTE>& bytes, size_t at, WORD fallback)
     return static_cast<WORD>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-constexpr DWORD kOptionBits[] = {1, 2, 4, 0x40, 0x80, 0x200, 0x400, 0x800};
+// The options written back one for one into the private DWORD at offset 22.
+constexpr DWORD kOptionBits[] = {
+    CTlPrinterInfo::kOptionSwitch1,       CTlPrinterInfo::kOptionSwitch2,
+    CTlPrinterInfo::kOptionSwitch3,       CTlPrinterInfo::kOptionSecondColour,
+    CTlPrinterInfo::kOptionPassed80,      CTlPrinterInfo::kOptionPassed200,
+    CTlPrinterInfo::kOptionStoredInverse, CTlPrinterInfo::kOptionPassed800};
 } // namespace
 
 BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
@@ -474,27 +479,27 @@ void CTlPrinterInfo::BuildOptionWords()
         m_dwLayoutFlags |= 0x18;
     m_dwLayoutFlags |= 0xF;
     if (f & 0x10)
-        o |= 0x1;
+        o |= kOptionSwitch1;
     if (f & 0x8000000)
-        o |= 0x2;
+        o |= kOptionSwitch2;
     if (f & 0x40)
-        o |= 0x4;
+        o |= kOptionSwitch3;
     if (m_dwCapabilityFlags & 0x800)
-        o |= 0x8;
+        o |= kOptionColour;
     if (f & 0x1000000)
-        o |= 0x40;
+        o |= kOptionSecondColour;
     if (f & 0x400)
-        o |= 0x80;
+        o |= kOptionPassed80;
     if (f & 0x800)
-        o |= 0x100;
+        o |= kOptionPassed100;
     if (f & 0x8000)
-        o |= 0x200;
+        o |= kOptionPassed200;
     if (f & kFeatureNewDriver)
     {
         if (f & 0x1000)
-            o |= 0x400;
+            o |= kOptionStoredInverse;
         if (f & 0x400000)
-            o |= 0x800;
+            o |= kOptionPassed800;
         if (f & 0x2000)
             m_dwLayoutFlags |= 0x40;
         if (f & 0x200000)
@@ -502,13 +507,13 @@ void CTlPrinterInfo::BuildOptionWords()
         if (f & 0x10000)
             l |= 0x10000;
     }
-    m_dwColorValue = (o & 0x40) ? 4 : (o & 0x8) ? 0xFFFFFF : 2;
+    m_dwColorValue = (o & kOptionSecondColour) ? 4 : (o & kOptionColour) ? 0xFFFFFF : 2;
     if (f & 0x4000000)
-        o |= 0x4000400;
+        o |= kOptionInverted | kOptionStoredInverse;
     if (f & 0x2000000)
         l |= 0x2000000;
     if (f & 0x80)
-        o |= 0x10000;
+        o |= kOptionModelByte;
     m_dwLayoutCaps = l;
     m_dwSupportedOptions = o;
 }
@@ -516,19 +521,20 @@ void CTlPrinterInfo::BuildOptionWords()
 DWORD CTlPrinterInfo::GetPrintOptions() const
 {
     DWORD p = m_dwPrintOptions;
-    if (m_dwSupportedOptions & 0x4000000)
-        p = (p & ~DWORD{0x400 | 0x4000000}) | ((p & 0x400) ? 0 : 0x4000000);
+    if (m_dwSupportedOptions & kOptionInverted)
+        p = (p & ~DWORD{kOptionStoredInverse | kOptionInverted}) |
+            ((p & kOptionStoredInverse) ? 0 : kOptionInverted);
     return p;
 }
 
 void CTlPrinterInfo::SetPrintOptions(DWORD options)
 {
     const DWORD o = m_dwSupportedOptions;
-    if (o & 0x4000000)
+    if (o & kOptionInverted)
     {
-        const bool inverse = (options & 0x4000000) == 0;
-        options &= ~DWORD{0x400 | 0x4000000};
-        m_dwPrintOptions = (options & o) | (inverse ? 0x400 : 0);
+        const bool inverse = (options & kOptionInverted) == 0;
+        options &= ~DWORD{kOptionStoredInverse | kOptionInverted};
+        m_dwPrintOptions = (options & o) | (inverse ? kOptionStoredInverse : 0);
         return;
     }
     m_dwPrintOptions = options & o;
@@ -574,19 +580,21 @@ void CTlPrinterInfo::ReadOptionsFromDevMode()
         DWORD cut = 0;
         if (!IsPrivatePartValid() || !GetDword(bytes, 22, cut))
             return;
-        for (DWORD bit : {1u, 2u, 4u, 0x40u, 0x80u, 0x100u, 0x200u, 0x400u, 0x800u})
+        for (DWORD bit :
+             {kOptionSwitch1, kOptionSwitch2, kOptionSwitch3, kOptionSecondColour, kOptionPassed80,
+              kOptionPassed100, kOptionPassed200, kOptionStoredInverse, kOptionPassed800})
             if (o & bit)
                 p = (p & ~bit) | (cut & bit);
     }
     else if ((m_dwFeatures & kFeatureOlderPrivate) && bytes.size() > 107)
     {
         const BYTE b = bytes[107];
-        if (o & 0x1)
-            p = (p & ~DWORD{1}) | ((b & 0x40) ? 1 : 0);
-        if (o & 0x2)
-            p = (p & ~DWORD{2}) | ((b & 0x40) ? 2 : 0);
-        if (o & 0x4)
-            p = (p & ~DWORD{4}) | ((b & 0x80) ? 4 : 0);
+        if (o & kOptionSwitch1)
+            p = (p & ~kOptionSwitch1) | ((b & 0x40) ? kOptionSwitch1 : 0);
+        if (o & kOptionSwitch2)
+            p = (p & ~kOptionSwitch2) | ((b & 0x40) ? kOptionSwitch2 : 0);
+        if (o & kOptionSwitch3)
+            p = (p & ~kOptionSwitch3) | ((b & 0x80) ? kOptionSwitch3 : 0);
     }
     p &= o;
 }
@@ -613,9 +621,9 @@ void CTlPrinterInfo::WriteOptionsToDevMode()
         for (DWORD bit : kOptionBits)
             if (o & bit)
                 cut = (cut & ~bit) | (p & bit);
-        if (o & 0x2000)
+        if (o & kOptionChoiceOfFour)
         {
-            cut &= ~DWORD{0xF000};
+            cut &= ~kOptionChoiceMask;
             for (DWORD bit : {0x1000u, 0x2000u, 0x4000u, 0x8000u})
                 if (p & bit)
                 {
@@ -633,9 +641,10 @@ void CTlPrinterInfo::WriteOptionsToDevMode()
         if (bytes.size() < 2652)
             return;
         BYTE& b = bytes[89];
-        b = static_cast<BYTE>((b & ~0xC0) | ((p & 0x2) ? 0x40 : 0) | ((p & 0x4) ? 0x80 : 0));
+        b = static_cast<BYTE>((b & ~0xC0) | ((p & kOptionSwitch2) ? 0x40 : 0) |
+                              ((p & kOptionSwitch3) ? 0x80 : 0));
         const WORD w = GetWordOr(bytes, 2650, 0);
-        PutWord(bytes, 2650, static_cast<WORD>((w & ~1) | ((p & 0x40) ? 1 : 0)));
+        PutWord(bytes, 2650, static_cast<WORD>((w & ~1) | ((p & kOptionSecondColour) ? 1 : 0)));
         DWORD flags = 0;
         GetDword(bytes, 80, flags);
         PutDword(bytes, 80, flags | 0x28);
@@ -651,8 +660,8 @@ BOOL CTlPrinterInfo::GetPaperName(CString& name, int which, int widthDots, int l
             name = which == 0 ? paper->name : paper->displayName;
             return TRUE;
         }
-    const bool useWidth = (m_dwLayoutFlags & 2) != 0;
-    const bool useLength = (m_dwLayoutFlags & 4) != 0;
+    const bool useWidth = (m_dwLayoutFlags & TlPageSetup::kWidth) != 0;
+    const bool useLength = (m_dwLayoutFlags & TlPageSetup::kLength) != 0;
     if (!useWidth && !useLength)
         return FALSE;
     const TlPaper* best = nullptr;
@@ -695,7 +704,7 @@ void CTlPrinterInfo::GetLabelMargins(TlPageSetup& record, int mode) const
     // mode 1, and mode 2 on a printer that sets no length, ask for that on
     // any paper.
     const bool offsets = paper->mediaFlags == TlPaper::kDieCut || mode == 1 ||
-                         (mode == 2 && (m_dwLayoutFlags & 4) == 0);
+                         (mode == 2 && (m_dwLayoutFlags & TlPageSetup::kLength) == 0);
     if (!offsets)
         return;
     const RECT around{paper->offsetAcross, paper->offsetAlong, paper->offsetAcross,

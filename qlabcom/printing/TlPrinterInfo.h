@@ -43,6 +43,42 @@ public:
     static constexpr DWORD kFeatureCustomTapes = 0x800000;
     static constexpr DWORD kFeatureOlderPrivate = 0x80000;
     static constexpr DWORD kFeatureNewDriver = 0x10000000;
+
+    // The bits of the supported-option and print-option words. The feature
+    // word grants them (BuildOptionWords); the print call sets them; the
+    // driver's private part carries them to the driver.
+    //
+    // Three driver switches. The older private layout keeps the first two
+    // in bit 6 of its byte 107 and the third in bit 7, and is given the
+    // second and third back in bits 6 and 7 of byte 89.
+    static constexpr DWORD kOptionSwitch1 = 0x1;
+    static constexpr DWORD kOptionSwitch2 = 0x2;
+    static constexpr DWORD kOptionSwitch3 = 0x4;
+    // The printer prints in colour (the spooler's colour capability): its
+    // colour value is full colour, and its sheets are not monochrome.
+    static constexpr DWORD kOptionColour = 0x8;
+    // The printer prints a second colour: colour value 4, and its sheets
+    // are not monochrome; the older layout keeps it in bit 0 of word 2650.
+    static constexpr DWORD kOptionSecondColour = 0x40;
+    // Driver switches the server only passes on, in the same bit of the
+    // private DWORD at offset 22 (0x100 is read from there, not written).
+    static constexpr DWORD kOptionPassed80 = 0x80;
+    static constexpr DWORD kOptionPassed100 = 0x100;
+    static constexpr DWORD kOptionPassed200 = 0x200;
+    static constexpr DWORD kOptionPassed800 = 0x800;
+    // A driver switch of its own; with kOptionInverted supported it is
+    // also where the stored word keeps that option, inverted.
+    static constexpr DWORD kOptionStoredInverse = 0x400;
+    // Supported: the print word's bits 0x1000 to 0x8000 are one choice of
+    // four, and only the first of them that is set is written back.
+    static constexpr DWORD kOptionChoiceOfFour = 0x2000;
+    static constexpr DWORD kOptionChoiceMask = 0xF000;
+    // Granted by feature bit 0x80 and kept in the words like the others.
+    static constexpr DWORD kOptionModelByte = 0x10000;
+    // The caller's word has this bit where the driver wants the opposite:
+    // it travels as kOptionStoredInverse cleared.
+    static constexpr DWORD kOptionInverted = 0x4000000;
+
     // The ten bytes a family driver of class 1 or 4 puts before its options.
     static constexpr char kDriverMarker[] = "TLOPTIONS:";
     static constexpr int kMaxCopies = 32000;

@@ -71,7 +71,8 @@ void CLayoutSheet::SetPrinter(CTlPrinterInfo* printer)
     m_nKind = printer->GetMediaKind();
     // Neither colour capability: the sheet shows in its two colours.
     const DWORD o = printer->GetSupportedOptions();
-    if (printer->GetDriverClass() != 0 && (o & (0x08 | 0x40)) == 0)
+    if (printer->GetDriverClass() != 0 &&
+        (o & (CTlPrinterInfo::kOptionColour | CTlPrinterInfo::kOptionSecondColour)) == 0)
         m_wFlags |= kFlagMonochrome;
 }
 

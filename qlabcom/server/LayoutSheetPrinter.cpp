@@ -127,9 +127,11 @@ void CLayoutSheet::UpdateMonochrome()
         return;
     // A label printer says so in its option word; an ordinary printer by
     // what its queue says of colour.
-    const bool monochrome = m_pPrinter->GetDriverClass() != 0
-                                ? (m_pPrinter->GetSupportedOptions() & (0x08 | 0x40)) == 0
-                                : !m_pPrinter->IsColorDevice();
+    const bool monochrome =
+        m_pPrinter->GetDriverClass() != 0
+            ? (m_pPrinter->GetSupportedOptions() &
+               (CTlPrinterInfo::kOptionColour | CTlPrinterInfo::kOptionSecondColour)) == 0
+            : !m_pPrinter->IsColorDevice();
     if (monochrome)
         m_wFlags |= kFlagMonochrome;
     else

@@ -28,6 +28,7 @@
 
 #include "database/core/SqlDialect.h"
 #include "odbc/Database.h"
+#include "database/core/ConnectionType.h"
 
 #include <functional>
 

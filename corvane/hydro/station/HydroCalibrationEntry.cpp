@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "database/core/CustomersRecordset.h"
 #include "database/core/DatabaseConnection.h"
+#include "signal/InspectionOutcome.h"
 
 const char* const CHydroCalibrationEntry::kCodeTexts[kCodeCount] = {
     "A - Pass", "B - Fail, Permanent Expansion Exceeds", "C - Fail, Excessive Elastic Expansion",
@@ -139,7 +140,7 @@ void CHydroCalibrationEntry::FillDocument(const Values& values, int customerID)
     doc.m_strSpecification = "N/A";
     form.m_strGas = "CAL. CYL.";
     doc.m_MfgDate.SetStatus(COleDateTime::null);
-    doc.m_nWorkflowFlags = kCalibrationWorkflowFlags;
+    doc.m_nWorkflowFlags = InspectionOutcome::kAllWorkflowSteps;
     doc.m_nInspectionResult = kCalibrationCylinderResult;
     form.m_strTestResultCode = values.m_strCode.IsEmpty() ? CString("E") : values.m_strCode;
 }

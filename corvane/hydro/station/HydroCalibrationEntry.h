@@ -25,9 +25,8 @@ public:
     static constexpr const char* kNotStoredMessage =
         "The calibration cylinder record could not be stored in the database.";
 
-    // Inspection result and workflow flags of a calibration cylinder.
+    // Inspection result of a calibration cylinder.
     static constexpr int kCalibrationCylinderResult = 4;
-    static constexpr int kCalibrationWorkflowFlags = 7;
 
     // The result codes of the code list, "A - Pass" first.
     static constexpr int kCodeCount = 5;

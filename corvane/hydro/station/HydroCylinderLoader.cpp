@@ -6,12 +6,12 @@
 #include "database/core/InspectionRecords.h"
 #include "database/hydro/HydroRecords.h"
 #include "database/hydro/HydroRecordsREEandREESource.h"
+#include "signal/InspectionOutcome.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr int kVisuallyInspected = 2;
 constexpr int kResultRejected = 1;
 constexpr int kResultCondemned = 2;
 
@@ -77,7 +77,7 @@ CHydroCylinderLoader::Result CHydroCylinderLoader::Load(CString serialNumber, do
         if (!found)
             return refuse(kNotFoundMessage, Outcome::Refused);
         const CString serial = last.m_strSerialNumber;
-        if ((last.m_WorkflowFlags & kVisuallyInspected) == 0)
+        if ((last.m_WorkflowFlags & InspectionOutcome::kVisuallyInspected) == 0)
             return refuse(Formatted(kNotVisualMessage, serial), Outcome::Refused);
         if (last.m_InspectionResult == kResultRejected)
             return refuse(Formatted(kRejectedMessage, serial), Outcome::Refused);

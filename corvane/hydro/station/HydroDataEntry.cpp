@@ -10,6 +10,7 @@
 #include "database/core/InspectionRecords.h"
 #include "hydro/station/HydroCalibrationEntry.h"
 #include "database/hydro/HydroRecords.h"
+#include "signal/InspectionOutcome.h"
 
 #include <cmath>
 #include <utility>
@@ -155,7 +156,7 @@ bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
     m_bReinspection = 0;
     // A cylinder only entered so far has no visual result yet: its stored
     // result (0 by default) is not a pass.
-    const bool judged = (last.m_WorkflowFlags & kVisuallyInspectedFlag) != 0;
+    const bool judged = (last.m_WorkflowFlags & InspectionOutcome::kVisuallyInspected) != 0;
     const int result = judged ? last.m_InspectionResult : -1;
     if (result == kCondemn)
         return refuse(Formatted(kCondemnedMessage, serial));
@@ -252,14 +253,15 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
     CPSIFormData& form = m_document.m_PSIFormData;
     if (visual)
     {
-        m_document.m_nWorkflowFlags = kEnteredFlag | kVisuallyInspectedFlag;
+        m_document.m_nWorkflowFlags =
+            InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected;
         form.m_strRemarks = fields.m_strComments;
         m_document.m_nInspectionResult = fields.m_nVisualResult;
         if (fields.m_nVisualResult == kReject || fields.m_nVisualResult == kCondemn)
             form.m_strTestResultCode = kRejectOrCondemnCode;
     }
     else
-        m_document.m_nWorkflowFlags = kEnteredFlag;
+        m_document.m_nWorkflowFlags = InspectionOutcome::kEntered;
     if (!m_document.SaveToDatabase(TRUE, m_nOperatorID, visual ? m_nOperatorID : 0, 0, FALSE))
     {
         AfxMessageBox(kNotStoredMessage);
@@ -403,7 +405,7 @@ bool CHydroDataEntry::StoreVisualOnly(Fields& fields)
     fields.m_strComments.Trim();
 
     CCorvaneDoc& doc = m_document;
-    doc.m_nWorkflowFlags |= kVisuallyInspectedFlag;
+    doc.m_nWorkflowFlags |= InspectionOutcome::kVisuallyInspected;
     doc.m_strInspectorName = m_strOperatorName;
     doc.m_nInspectionResult = fields.m_nVisualResult;
     if (fields.m_nVisualResult == kReject || fields.m_nVisualResult == kCondemn)

@@ -34,8 +34,6 @@ public:
         kReject = 1,
         kCondemn = 2,
     };
-    static constexpr int kEnteredFlag = 1;
-    static constexpr int kVisuallyInspectedFlag = 2;
 
     static constexpr const char* kNoDatabaseMessage =
         "The database connection is not available. Please restore database connection before "

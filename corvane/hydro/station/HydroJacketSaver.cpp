@@ -11,6 +11,7 @@
 #include "hydro/records/HydroAcqSingleDataNode.h"
 #include "hydro/station/HydroJacketJudge.h"
 #include "database/hydro/HydroRecords.h"
+#include "signal/InspectionOutcome.h"
 
 CHydroJacketSaver::CHydroJacketSaver(CCorvaneDoc& document, CDatabaseConnection& connection)
     : m_document(document), m_connection(connection)
@@ -46,7 +47,7 @@ void CHydroJacketSaver::FillDocument(const Test& test, const Jacket& jacket,
 {
     CCorvaneDoc& doc = m_document;
     CPSIFormData& form = doc.m_PSIFormData;
-    doc.m_nWorkflowFlags |= kHydroTestedFlag;
+    doc.m_nWorkflowFlags |= InspectionOutcome::kHydroTested;
     form.m_strTestedBy = test.m_strOperatorName;
     form.m_nTestedByInspectorID = test.m_nOperatorID;
     if (jacket.m_bRetest)

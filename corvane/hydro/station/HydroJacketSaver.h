@@ -33,9 +33,6 @@ public:
     static constexpr const char* kRetestNotStoredMessage =
         "The retest results of this cylinder could not be stored in the database.";
 
-    // The workflow bit of a hydro-tested inspection.
-    static constexpr int kHydroTestedFlag = 4;
-
     // The test as a whole.
     struct Test
     {

@@ -47,7 +47,7 @@ void CCalWizCalRecordCalStandard::OnCreatePage()
 void CCalWizCalRecordCalStandard::StartRecording()
 {
     m_document.ClearCalibrationTrace();
-    m_document.m_nDataSource = 1;
+    m_document.m_nDataSource = CCorvaneDoc::kDataSourceCalibration;
     m_link.SetCalibrationTarget(1);
     m_document.StartAcquisition(ICorvaneUnitLink::kModeRecording);
 }
@@ -99,8 +99,9 @@ BOOL CCalWizCalRecordCalStandard::OnWizardFinish()
 {
     m_timer.Stop();
     m_link.SetRecording(false);
-    CAngularTrace& trace = m_document.m_nDataSource == 1 ? m_document.m_CalibrationTrace
-                                                         : m_document.m_InspectionTrace;
+    CAngularTrace& trace = m_document.m_nDataSource == CCorvaneDoc::kDataSourceCalibration
+                               ? m_document.m_CalibrationTrace
+                               : m_document.m_InspectionTrace;
     if (!trace.CheckCalibrationStandard(m_document.m_CalibrationResult))
     {
         // The check has said why; the unit counts as not calibrated, and

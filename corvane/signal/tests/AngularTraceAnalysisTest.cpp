@@ -347,14 +347,14 @@ void RecordSignal(CAngularTrace& trace, const Signal& signal, unsigned seed)
     const int middle = trace.GetCount() / 2;
     for (int turn = signal.firstTurn; turn <= signal.lastTurn; ++turn)
     {
-        for (int step = 0; step < kTurn; ++step)
+        for (int step = 0; step < CAngularTrace::kStepsPerTurn; ++step)
         {
             double value = signal.level + noise(random);
             const int apart = std::abs(step - signal.crackStep);
-            const int distance = std::min(apart, kTurn - apart);
+            const int distance = std::min(apart, CAngularTrace::kStepsPerTurn - apart);
             if (turn % 3 != 0 && distance < 30)
                 value += signal.crackHeight * (30 - distance) / 30;
-            const int index = middle + turn * kTurn + step;
+            const int index = middle + turn * CAngularTrace::kStepsPerTurn + step;
             trace.SetSample(index, static_cast<int>(std::clamp(value, 0.0, 1.0 * signal.maxValue)));
         }
     }

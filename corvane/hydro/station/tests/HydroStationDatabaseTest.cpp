@@ -13,6 +13,7 @@
 #include "database/hydro/HydroRecordsREEandREESource.h"
 #include "hydro/station/HydroSpecData.h"
 #include "hydro/station/ValveTrackingLookup.h"
+#include "signal/InspectionOutcome.h"
 
 #include <gtest/gtest.h>
 
@@ -144,7 +145,7 @@ TEST_F(DB_SUITE(HydroStation), SeveralJacketsAreStoredOneSecondApart)
         row.m_strFilter = "ID = ?";
         row.m_params = {CDBValue::Long(jackets[j].m_nInspectionRecordID)};
         ASSERT_TRUE(row.Open());
-        EXPECT_EQ(row.m_WorkflowFlags, 3 | CHydroJacketSaver::kHydroTestedFlag);
+        EXPECT_EQ(row.m_WorkflowFlags, 3 | InspectionOutcome::kHydroTested);
         EXPECT_EQ(row.m_HydroTestingSupervisorID, 32);
 
         // The data file holds this jacket's samples.

@@ -1,0 +1,477 @@
+#include "signal/AngularTrace.h"
+
+#include "signal/AngularTraceShared.h"
+#include "signal/CalibrationResult.h"
+#include "signal/FilteredStatistics.h"
+#include "base/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace
+{
+using angulartrace::kDegreesPerTurn;
+using angulartrace::SaturateToInt;
+
+// Indication detection.
+constexpr double kDefaultDeviation = 5.0;
+constexpr int kStatisticsMaxWidth = 30;
+constexpr int kStatisticsMinHeight = 100;
+constexpr int kAlloy6061 = 1;
+constexpr double kHeightFraction6061 = 0.3;
+constexpr double kHeightFractionOther = 0.25;
+constexpr int kWidthMargin6061 = 5;
+constexpr int kWidthMarginOther = 8;
+constexpr int kMinWidthLimit = 20;
+
+// Crack grouping: indications further than this many steps from the group's
+// first are taken from the neighbouring turn's side of the seam.
+constexpr int kSameSideSteps = 180;
+
+// Calibration standard.
+constexpr int kCalibrationGroupMinimum = 3;
+constexpr int kCalibrationMinIndications = 5;
+constexpr int kCalibrationMaxWidth = 30;
+constexpr int kCalibrationMinHeight = 100;
+constexpr int kAveragedIndications = 3;
+
+// Acceleration of the scan for indications: it passes over four filtered
+// samples at a time while all of them keep to one side of a level, and
+// leaves the sample where that changes to the caller's one-at-a-time loop.
+// Without SSE2 they pass over nothing.
+
+// The first of from .. end - 1 in a group of four with a filtered sample
+// above the level.
+int SkipNotAbove(const std::int32_t* filtered, int from, int end, int level)
+{
+#if defined(__SSE2__)
+    const __m128i levels = _mm_set1_epi32(level);
+    while (from + 4 <= end)
+    {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + from));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(four, levels)) != 0)
+            break;
+        from += 4;
+    }
+#else
+    (void)filtered;
+    (void)end;
+    (void)level;
+#endif
+    return from;
+}
+
+// Passes over groups of four filtered samples that are all above the level
+// (`above`) or all not above it, folding the smoothed samples passed over
+// into `peak`; returns where it stopped.
+int SkipSideWithPeak(const std::int32_t* filtered, const std::int32_t* smoothed, int from, int end,
+                     int level, bool above, int& peak)
+{
+#if defined(__SSE2__)
+    const __m128i levels = _mm_set1_epi32(level);
+    const int side = above ? 0xFFFF : 0;
+    __m128i highest = _mm_set1_epi32(peak);
+    const auto max = [](__m128i a, __m128i b)
+    {
+        const __m128i greater = _mm_cmpgt_epi32(a, b);
+        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+    };
+    while (from + 4 <= end)
+    {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + from));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(four, levels)) != side)
+            break;
+        highest = max(highest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + from)));
+        from += 4;
+    }
+    highest = max(highest, _mm_shuffle_epi32(highest, 0x4E));
+    highest = max(highest, _mm_shuffle_epi32(highest, 0xB1));
+    peak = _mm_cvtsi128_si32(highest);
+#else
+    (void)filtered;
+    (void)smoothed;
+    (void)end;
+    (void)level;
+    (void)above;
+    (void)peak;
+#endif
+    return from;
+}
+
+bool FitsInt(long long value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
+} // namespace
+
+// ---- analysis
+
+std::unique_ptr<CIndication> CAngularTrace::MeasureIndication(int startIndex, int endIndex) const
+{
+    std::lock_guard lock(m_lock);
+    auto indication = std::make_unique<CIndication>();
+    if (!Measure(startIndex, endIndex, *indication))
+        return nullptr;
+    return indication;
+}
+
+// MeasureIndication under the lock, into an indication the caller holds.
+bool CAngularTrace::Measure(int startIndex, int endIndex, CIndication& indication) const
+{
+    if (startIndex < 0 || endIndex >= GetCount() || startIndex > endIndex)
+        return false;
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+
+    const int baseline = std::max(smoothed[startIndex], smoothed[endIndex]);
+    int peak = startIndex;
+    for (int i = startIndex + 1; i <= endIndex; ++i)
+    {
+        if (smoothed[i] > smoothed[peak])
+            peak = i;
+    }
+    const int peakValue = smoothed[peak];
+
+    int lowerBound = peak;
+    while (lowerBound >= startIndex && smoothed[lowerBound] >= baseline)
+        --lowerBound;
+    int upperBound = peak;
+    while (upperBound <= endIndex && smoothed[upperBound] >= baseline)
+        ++upperBound;
+
+    const long long height = static_cast<long long>(peakValue) - baseline;
+    const long long halfLevel = baseline + height / 2;
+    int leftHalf = peak;
+    while (leftHalf >= startIndex && smoothed[leftHalf] > halfLevel)
+        --leftHalf;
+    int rightHalf = peak;
+    while (rightHalf <= endIndex && smoothed[rightHalf] > halfLevel)
+        ++rightHalf;
+
+    indication.m_lowerBound = lowerBound;
+    indication.m_upperBound = upperBound;
+    indication.m_peakIndex = peak;
+    indication.m_height = SaturateToInt(height);
+    indication.m_width = (rightHalf - leftHalf) / (kStepsPerTurn / kDegreesPerTurn);
+    indication.m_leftHalfPoint = leftHalf;
+    indication.m_rightHalfPoint = rightHalf;
+    indication.m_baseline = baseline;
+    return true;
+}
+
+int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* calibration,
+                                   int alloyCode)
+{
+    std::lock_guard lock(m_lock);
+    m_indications.RemoveAllIndications();
+    if (GetFirstIndex() == GetLastIndex())
+        return 0;
+    const int first = std::max(GetFirstIndex(), 0);
+    const int last = std::min(GetLastIndex(), GetCount() - 1);
+
+    const CCalibrationResult noCalibration;
+    const CCalibrationResult& standard = calibration != nullptr ? *calibration : noCalibration;
+    const bool alloy6061 = alloyCode == kAlloy6061;
+    IndicationScan scan;
+    scan.m_statistics = statistics != FALSE;
+    scan.m_minHeight = static_cast<long long>(
+        standard.m_nHeight * (alloy6061 ? kHeightFraction6061 : kHeightFractionOther));
+    scan.m_maxWidth = std::max<long long>(static_cast<long long>(standard.m_nWidth) +
+                                              (alloy6061 ? kWidthMargin6061 : kWidthMarginOther),
+                                          kMinWidthLimit);
+    // Below this height a stretch is rejected whatever its width.
+    scan.m_heightLimit = scan.m_statistics ? kStatisticsMinHeight : scan.m_minHeight;
+    scan.m_start = first;
+
+    // The scan compares integers with the levels' floors. Without
+    // statistics the levels are fixed, and the scan goes along with the
+    // filtering.
+    const auto setLevels = [&scan](const FilteredStatistics::Levels& levels)
+    {
+        scan.m_upperLevel = levels.m_upper;
+        scan.m_lowerLevel = levels.m_lower;
+    };
+    if (!scan.m_statistics)
+    {
+        setLevels(FilteredStatistics::FromDeviation(0.0, kDefaultDeviation));
+        FilterRecorded(&scan, nullptr);
+        return static_cast<int>(m_indications.GetSize());
+    }
+
+    FilteredStatistics moments;
+    const std::int32_t* filtered = FilterRecorded(nullptr, &moments);
+    if (first >= last)
+        return 0;
+    FilteredStatistics::Levels levels;
+    if (!moments.Settle(last - first, levels))
+        levels = FilteredStatistics::FromOrderedSum(filtered + first, last - first);
+    if (levels.m_tooLow)
+    {
+        AfxMessageBox("The signal for calibration standard is too low for accurate detection. "
+                      "Please check the probe.");
+        return 0;
+    }
+    setLevels(levels);
+    Scan(scan, last);
+    return static_cast<int>(m_indications.GetSize());
+}
+
+// The stretches the scan finds: from a filtered sample above the upper level
+// on while they stay above the lower one, then on while they are not, to the
+// first one above it again. The scan stops where the filtered samples are
+// not yet written (`end`), and goes on from there when called again; a
+// stretch that reaches the range's end is no indication.
+void CAngularTrace::Scan(IndicationScan& scan, int end)
+{
+    const std::int32_t* filtered = m_filteredSamples.get();
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+    const long long upperLevel = scan.m_upperLevel;
+    const long long lowerLevel = scan.m_lowerLevel;
+    int d = scan.m_start;
+    int j = scan.m_end;
+    int peak = scan.m_peak;
+    // Levels outside the samples' range leave the scan to its plain loops.
+    const bool quick = FitsInt(upperLevel) && FitsInt(lowerLevel);
+    const int upper = quick ? static_cast<int>(upperLevel) : 0;
+    const int lower = quick ? static_cast<int>(lowerLevel) : 0;
+    while (!scan.m_finished)
+    {
+        if (scan.m_phase == IndicationScan::kSeeking)
+        {
+            if (quick)
+                d = SkipNotAbove(filtered, d, end, upper);
+            while (d < end && filtered[d] <= upperLevel)
+                ++d;
+            if (d >= end)
+                break;
+            // The stretch's highest smoothed sample is followed as the scan
+            // goes: PeakHeight of d .. j without a second pass over it.
+            peak = smoothed[d];
+            j = d;
+            scan.m_phase = IndicationScan::kAbove;
+        }
+        if (scan.m_phase == IndicationScan::kAbove)
+        {
+            if (quick)
+                j = SkipSideWithPeak(filtered, smoothed, j, end, lower, true, peak);
+            while (j < end && filtered[j] > lowerLevel)
+                peak = std::max(peak, smoothed[j++]);
+            if (j >= end)
+                break;
+            scan.m_phase = IndicationScan::kBelow;
+        }
+        if (quick)
+            j = SkipSideWithPeak(filtered, smoothed, j, end, lower, false, peak);
+        while (j < end && filtered[j] <= lowerLevel)
+            peak = std::max(peak, smoothed[j++]);
+        if (j >= end)
+            break;
+        peak = std::max(peak, smoothed[j]);
+        scan.m_finished = !TakeStretch(scan, d, j, peak);
+        d = j + 1;
+        scan.m_phase = IndicationScan::kSeeking;
+    }
+    scan.m_start = d;
+    scan.m_end = j;
+    scan.m_peak = peak;
+}
+
+// Measures the stretch d .. j and keeps it when it passes; false when the
+// scan is to end here.
+bool CAngularTrace::TakeStretch(const IndicationScan& scan, int d, int j, int peak)
+{
+    if (d < 0 || j >= GetCount())
+        return false;
+    // Most stretches are noise, rejected for their height alone: the rest
+    // of their measure is not needed.
+    const std::int32_t* smoothed = m_smoothedSamples.get();
+    const long long height = static_cast<long long>(peak) - std::max(smoothed[d], smoothed[j]);
+    if (height < scan.m_heightLimit)
+        return true;
+    CIndication measured;
+    if (!Measure(d, j, measured))
+        return false;
+    bool rejected = false;
+    if (scan.m_statistics)
+        rejected =
+            measured.m_width > kStatisticsMaxWidth || measured.m_height < kStatisticsMinHeight;
+    else
+        rejected = measured.m_height < scan.m_minHeight || measured.m_width >= scan.m_maxWidth;
+    if (!rejected)
+    {
+        auto indication = std::make_unique<CIndication>();
+        indication->Copy(measured);
+        m_indications.Add(indication.release());
+    }
+    return true;
+}
+
+int CAngularTrace::GroupIntoCracks(int minimumIndications)
+{
+    std::lock_guard lock(m_lock);
+    m_cracks.RemoveAllCracks();
+    const INT_PTR total = m_indications.GetSize();
+    for (INT_PTR i = 0; i < total; ++i)
+    {
+        const CIndication* start = m_indications.GetAt(i);
+        if (start == nullptr)
+            continue;
+        auto crack = std::make_unique<CDetectedCrack>();
+        crack->m_indications.Add(static_cast<DWORD>(i));
+        long long turn = 0;
+        int firstStep = 0;
+        SplitIndex64(start->m_peakIndex, turn, firstStep);
+        long long angleSum = firstStep;
+        long long heightSum = start->m_height;
+        long long widthSum = start->m_width;
+        long long members = 1;
+        crack->m_firstThread = static_cast<int>(turn);
+        crack->m_lastThread = static_cast<int>(turn);
+        long long low = 0;
+        long long high = 0;
+        GetAngularWindow64(start->m_peakIndex, low, high);
+
+        for (INT_PTR k = i + 1; k < total; ++k)
+        {
+            const CIndication* next = m_indications.GetAt(k);
+            if (next == nullptr || next->m_peakIndex < low || next->m_peakIndex > high)
+                continue;
+            int step = 0;
+            SplitIndex64(next->m_peakIndex, turn, step);
+            // A group that drifts across the seam keeps counting its angles
+            // on the side of its first indication.
+            if (std::abs(step - firstStep) <= kSameSideSteps)
+                angleSum += step;
+            else if (step > firstStep)
+                angleSum += step - kStepsPerTurn;
+            else
+                angleSum += step + kStepsPerTurn;
+            heightSum += next->m_height;
+            widthSum += next->m_width;
+            crack->m_lastThread = static_cast<int>(turn);
+            ++members;
+            crack->m_indications.Add(static_cast<DWORD>(k));
+            GetAngularWindow64(next->m_peakIndex, low, high);
+        }
+
+        if (members < minimumIndications)
+            continue;
+        long long position = (angleSum / members) * kDegreesPerTurn / kStepsPerTurn;
+        if (position < 0)
+            position += kDegreesPerTurn;
+        crack->m_position = static_cast<int>(position % kDegreesPerTurn);
+        crack->m_height = SaturateToInt(heightSum / members);
+        crack->m_width = SaturateToInt(widthSum / members);
+        m_cracks.Add(crack.release());
+    }
+
+    // A group that lies wholly inside an earlier one is the same crack seen
+    // from a later start.
+    for (INT_PTR i = 0; i < m_cracks.GetSize(); ++i)
+    {
+        const CDetectedCrack* container = m_cracks.GetAt(i);
+        if (container == nullptr)
+            continue;
+        for (INT_PTR k = i + 1; k < m_cracks.GetSize(); ++k)
+        {
+            const CDetectedCrack* other = m_cracks.GetAt(k);
+            if (other != nullptr && container->Contains(*other))
+                m_cracks.DeleteAt(k);
+        }
+    }
+    m_cracks.Compact();
+    return static_cast<int>(m_cracks.GetSize());
+}
+
+const CIndication* CAngularTrace::IndicationAt(DWORD index) const
+{
+    if (index >= static_cast<DWORD>(m_indications.GetSize()))
+        return nullptr;
+    return m_indications.GetAt(static_cast<INT_PTR>(index));
+}
+
+BOOL CAngularTrace::CheckCalibrationStandard(CCalibrationResult& result)
+{
+    std::lock_guard lock(m_lock);
+    result.Clear();
+    FindIndications(TRUE, nullptr, 0);
+    const int cracks = GroupIntoCracks(kCalibrationGroupMinimum);
+    CString text;
+    if (cracks != 1)
+    {
+        text.Format("Detected %d cracks in the calibration standard, there should only be a single "
+                    "crack. Please check the calibration standard and probe to make sure that "
+                    "there is no contamination.",
+                    cracks);
+        AfxMessageBox(text);
+        return FALSE;
+    }
+
+    const CDetectedCrack* crack = m_cracks.GetLargest();
+    const auto count = crack != nullptr ? crack->GetIndicationCount() : 0;
+    if (crack == nullptr)
+    {
+        AfxMessageBox("Could not find the calibration crack information. Please try calibration "
+                      "again.");
+        return FALSE;
+    }
+    if (count < kCalibrationMinIndications)
+    {
+        text.Format("Detected %d indications in the calibration crack, there should be at least "
+                    "%d. Please run calibration again, make sure that you start with the probe all "
+                    "the way in the standard and you back it all the way out when recording trace.",
+                    static_cast<int>(count), kCalibrationMinIndications);
+        AfxMessageBox(text);
+        return FALSE;
+    }
+
+    // The three middle indications of the crack stand for it: the ends of
+    // the standard's slot read lower as the probe enters and leaves it.
+    long long heightSum = 0;
+    long long widthSum = 0;
+    long long baselineSum = 0;
+    for (INT_PTR position = count / 2 - 1; position <= count / 2 + 1; ++position)
+    {
+        const CIndication* indication = IndicationAt(crack->m_indications.GetAt(position));
+        if (indication == nullptr)
+        {
+            AfxMessageBox("Could not find the calibration crack information. Please try "
+                          "calibration again.");
+            return FALSE;
+        }
+        heightSum += indication->m_height;
+        widthSum += indication->m_width;
+        baselineSum += indication->m_baseline;
+    }
+    result.m_nHeight = SaturateToInt(heightSum / kAveragedIndications);
+    result.m_nWidth = SaturateToInt(widthSum / kAveragedIndications);
+    result.m_nBaseline = SaturateToInt(baselineSum / kAveragedIndications);
+
+    if (result.m_nWidth > kCalibrationMaxWidth)
+    {
+        text.Format("Detected calibration crack width of %d\xB0, the calibration crack should be "
+                    "less than %d\xB0. Please run calibration again, make sure that the probe and "
+                    "calibration standard are clean.",
+                    result.m_nWidth, kCalibrationMaxWidth);
+        AfxMessageBox(text);
+        return FALSE;
+    }
+    if (result.m_nHeight < kCalibrationMinHeight)
+    {
+        text.Format("Detected calibration crack height of %d, the calibration crack height should "
+                    "be greater than %d. Please run calibration again, make sure that the probe "
+                    "and calibration standard are clean.",
+                    result.m_nHeight, kCalibrationMinHeight);
+        AfxMessageBox(text);
+        return FALSE;
+    }
+    return TRUE;
+}
