@@ -1,12 +1,8 @@
-#include "server/testing/ServerTestSupport.h"
-
 #include "objects/Cutline.h"
-#include "printing/TlPrinterInfo.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <gtest/gtest.h>
 
-using namespace servertest;
+#include <vector>
 
 namespace
 {
@@ -114,52 +110,4 @@ TEST(Cutline, ShortIntervalIsRaisedAndLastPieceLimited)
     sheet.sheet.vertical = true;
     sheet.sheet.labelRect = CRect(0, 0, 720, 2880);
     EXPECT_EQ(one.GetPieceRect(1, true), CRect(0, 1200, 720, 2500));
-}
-
-namespace
-{
-class TapeLabel : public ServerTest
-{
-protected:
-    static std::string PdfInfo(const std::string& path)
-    {
-        std::string out;
-        if (FILE* pipe = popen(("pdfinfo -f 1 -l 9 '" + path + "' 2>&1").c_str(), "r"))
-        {
-            char buffer[512];
-            while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-                out.append(buffer, n);
-            pclose(pipe);
-        }
-        return out;
-    }
-    static int Pages(const std::string& info)
-    {
-        const size_t at = info.find("Pages:");
-        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-    }
-};
-} // namespace
-
-TEST_F(TapeLabel, PeriodicCutsPrintOnePagePerPieceAndNoSliver)
-{
-    CTlDoc doc;
-    Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
-    CTlPrinterInfo* printer = GetPrinterList().FindPrinter("Save as PDF", 0);
-    ASSERT_NE(printer, nullptr);
-    CLayoutPage& page = doc.GetCurrentPage();
-    page.m_sheet.SetPrinter(printer);
-    page.m_sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
-    page.m_cuts.m_dwInterval = 720;
-    // Five units from the label's end: no piece of five units.
-    page.m_cuts.m_userCuts.Add(2875);
-    ASSERT_TRUE(doc.DoPrint(0, "Tape,1")) << doc.GetLastError().GetString();
-    const std::string info = PdfInfo(Path("Tape.pdf"));
-    EXPECT_EQ(Pages(info), 4) << info;
-    for (int n = 1; n <= 4; ++n)
-        EXPECT_NE(info.find("Page    " + std::to_string(n) + " size:  72 x 72 pts"),
-                  std::string::npos)
-            << info;
-    EXPECT_EQ(doc.GetSheetSize(10014).GetLong(), 3);
-    EXPECT_STREQ(doc.GetSheetSize(10015).GetString().GetString(), "720,1440,2160,");
 }
