@@ -280,7 +280,10 @@ void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
 {
     CheckConnection();
     CConnectionWatch::Guard guard(m_handles->hdbc);
-    if (m_rowsPending)
+    // A statement with parameters starts again from its first row when it
+    // runs after its cursor was closed (the driver resets it to bind them);
+    // one without parameters would go on where its last run stopped.
+    if (m_rowsPending && params.empty())
     {
         SQLFreeStmt(m_handles->hstmt, SQL_CLOSE);
         Check(SQLPrepare(m_handles->hstmt, reinterpret_cast<SQLCHAR*>(m_preparedText.data()),

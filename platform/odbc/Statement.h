@@ -96,9 +96,9 @@ private:
     std::size_t m_chunkSize = 0;
     // The prepared statement's text, and whether it gives rows: the
     // embedded SQLite driver, reading rows as they are asked for (its
-    // StepAPI), answers the next run of a prepared SELECT whose rows were
-    // not all read with no row at all, so such a statement is prepared
-    // again before it runs.
+    // StepAPI), goes on with the next run of a prepared SELECT without
+    // parameters where its last run stopped, so such a statement whose
+    // rows were not all read is prepared again before it runs.
     std::string m_preparedText;
     bool m_preparedGivesRows = false;
     bool m_rowsPending = false;

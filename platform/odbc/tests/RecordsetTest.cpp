@@ -421,6 +421,28 @@ TEST_F(OdbcTest, PreparedSelectRunsAgainFromItsFirstRow)
     }
 }
 
+// A prepared SELECT whose first run stopped after some of its rows (more
+// than the one the driver reads ahead when it runs) gives all its rows,
+// from the first, when it runs again.
+TEST_F(OdbcTest, PreparedSelectReadInPartGivesAllItsRowsOnTheNextRun)
+{
+    for (int i = 0; i < 5; ++i)
+        Insert("row", i);
+    CStatement statement(m_db);
+    statement.Prepare("SELECT Amount FROM Sample ORDER BY Amount");
+    for (const int readFirst : {1, 2, 4})
+    {
+        statement.ExecutePrepared({});
+        for (int i = 0; i < readFirst; ++i)
+            ASSERT_TRUE(statement.Fetch());
+        statement.ExecutePrepared({});
+        std::vector<double> amounts;
+        while (statement.Fetch())
+            amounts.push_back(statement.GetValue(1, CDBValue::kDouble, 0).m_double);
+        EXPECT_EQ(amounts, (std::vector<double>{0, 1, 2, 3, 4})) << readFirst;
+    }
+}
+
 // A result's columns are told in the grid's kinds, the ODBC 3 date codes
 // the driver answers with among them, with their names.
 TEST_F(OdbcTest, ColumnsAreDescribedInTheGridsKinds)
