@@ -378,10 +378,19 @@ void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, d
     const COLORREF colour = dc->GetTextColor();
     cairo_set_source_rgb(cr, GetRValue(colour) / 255.0, GetGValue(colour) / 255.0,
                          GetBValue(colour) / 255.0);
+    // A vector page keeps the characters as text in the face, as it keeps
+    // a text object's: their outlines written out cost most of a printed
+    // label. Pixels take the outlines, filled as one.
+    const bool asText = cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE &&
+                        !font->IsSyntheticBold() && !font->IsSyntheticItalic();
     const auto put = [&](char c, int along, int baseline)
     {
         const POINT at = frame.Point(along, baseline);
-        font->AppendPath(cr, font->ShapeCharacter(static_cast<unsigned char>(c)), at.x, at.y);
+        const auto& glyphs = font->ShapeCharacter(static_cast<unsigned char>(c));
+        if (asText)
+            font->ShowGlyphs(cr, glyphs, at.x, at.y, std::string(1, c), true);
+        else
+            font->AppendPath(cr, glyphs, at.x, at.y);
     };
 
     const int n = static_cast<int>(text.size());

@@ -1,5 +1,7 @@
 #include "text/FontLibrary.h"
 
+#include "text/PdfTextFace.h"
+
 #include "gdi/FontFace.h"
 
 #include <cairo-ft.h>
@@ -66,8 +68,11 @@ int WeightFromFc(int fcWeight)
 
 } // namespace
 
+FontFile::FontFile() = default;
+
 FontFile::~FontFile()
 {
+    pdfText.reset();
     if (cairoFace)
         cairo_font_face_destroy(cairoFace);
     if (hbFont)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class CPdfTextFace;
+
 // One opened font file (face index within it), shared by every size.
 struct FontFile
 {
@@ -29,7 +31,12 @@ struct FontFile
     cairo_font_face_t* cairoFace = nullptr;
     int weight = 400; // as a LOGFONT weight
     bool italic = false;
+    // The face vector pages write its text in, made when first asked.
+    std::unique_ptr<CPdfTextFace> pdfText;
+    FontFile();
     ~FontFile();
+    FontFile(const FontFile&) = delete;
+    FontFile& operator=(const FontFile&) = delete;
 };
 
 // An installed face as the face lists show it: one family and style.

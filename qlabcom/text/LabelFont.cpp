@@ -1,5 +1,7 @@
 #include "text/LabelFont.h"
 
+#include "text/PdfTextFace.h"
+
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -342,6 +344,32 @@ void CLabelFont::AppendPath(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs,
     }
 }
 
+cairo_font_face_t* CLabelFont::VectorFace(const std::vector<ShapedGlyph>& glyphs) const
+{
+    CPdfTextFace* text = nullptr;
+    {
+        std::lock_guard lock(CFontLibrary::Get().Lock());
+        if (!m_file->pdfText)
+            m_file->pdfText = std::make_unique<CPdfTextFace>(*m_file);
+        if (m_file->pdfText->EmbedsItself())
+            return m_file->cairoFace;
+        text = m_file->pdfText.get();
+    }
+    // The outline face draws only what it was given: every glyph of the
+    // run, with its advance, before Cairo asks for it.
+    for (const ShapedGlyph& glyph : glyphs)
+    {
+        const cairo_path_t* outline = GlyphPath(glyph.glyph);
+        hb_position_t advance = 0;
+        {
+            std::lock_guard lock(CFontLibrary::Get().Lock());
+            advance = hb_font_get_glyph_h_advance(m_file->hbFont, glyph.glyph);
+        }
+        text->Provide(glyph.glyph, outline, advance);
+    }
+    return text->OutlineFace();
+}
+
 void CLabelFont::ShowGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x, double y,
                             const std::string& utf8, bool antialias) const
 {
@@ -370,11 +398,15 @@ void CLabelFont::ShowGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs,
         cairo_fill(cr);
         return;
     }
+    // Pixels take the face itself; a vector page the face it can hold.
+    cairo_font_face_t* face = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE
+                                  ? m_file->cairoFace
+                                  : VectorFace(glyphs);
     std::lock_guard lock(CFontLibrary::Get().Lock());
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -m_angle);
-    cairo_set_font_face(cr, m_file->cairoFace);
+    cairo_set_font_face(cr, face);
     cairo_matrix_t size;
     cairo_matrix_init(&size, em * m_widthScale, 0, 0, em, 0, 0);
     cairo_set_font_matrix(cr, &size);

@@ -97,6 +97,7 @@ public:
 private:
     void ComputeMetrics(const LOGFONT& font);
     cairo_path_t* GlyphPath(unsigned glyph) const;
+    cairo_font_face_t* VectorFace(const std::vector<ShapedGlyph>& glyphs) const;
 
     std::shared_ptr<FontFile> m_file;
     LabelFontMetrics m_metrics;

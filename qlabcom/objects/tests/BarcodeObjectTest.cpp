@@ -1,9 +1,11 @@
 #include "barcode/BarcodeBlock.h"
 #include "barcode/PostalBarcode.h"
 #include "base/Archive.h"
+#include "base/CommandOutput.h"
 #include "base/MemFile.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "gdi/CairoDC.h"
+#include "gdi/PdfDC.h"
 #include "objects/BcdStrings.h"
 #include "objects/GrpObj.h"
 #include "objects/tests/BarcodeTestObjects.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -625,6 +628,48 @@ TEST(BarcodeObject, ALabelOfSeveralBarcodes)
         const auto d = zxingtest::FromResult(zxingtest::ReadGrey(part, r.Width(), r.Height()));
         EXPECT_EQ(d.text, items[i].decoded) << items[i].data;
     }
+}
+
+TEST(BarcodeObject, APrintedPageKeepsTheReadableCharactersAsText)
+{
+    // The characters under the bars are text in the OCR face on a PDF
+    // page: a reader finds them, and the page names only fonts it holds
+    // (the face's own outlines are not what every writer can embed).
+    const struct
+    {
+        int protocol;
+        CRect rect;
+        const char* data;
+        const char* read;
+    } items[] = {
+        {7, {40, 40, 60, 300}, "Hydro 2026/12", "Hydro 2026/12"},
+        {0, {40, 400, 60, 660}, "SN-4711", "*SN-4711*"},
+        {4, {40, 760, 60, 1080}, "400638133393", "4 006381 333931"},
+    };
+    const std::string pdf =
+        (std::filesystem::temp_directory_path() / "barcode-characters.pdf").string();
+    {
+        CPdfDC dc;
+        CString error;
+        ASSERT_TRUE(dc.Create(CString(pdf.c_str()), 210, 297, 300, error)) << error.GetString();
+        dc.StartPage();
+        for (const auto& item : items)
+        {
+            auto b = MakeBarcode(item.protocol, item.data, 0, item.rect);
+            ASSERT_EQ(b->GetStatus(), item.protocol) << item.data;
+            b->Draw(&dc, 0);
+        }
+        dc.EndPage();
+        EXPECT_GT(dc.EndDoc(), 0);
+    }
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
+    for (const auto& item : items)
+        EXPECT_NE(text.find(item.read), std::string::npos) << item.read << " in:\n" << text;
+    const std::string raster = pdf.substr(0, pdf.size() - 4);
+    EXPECT_EQ(CommandOutput("pdftoppm -r 72 -png -singlefile '" + pdf + "' '" + raster + "' 2>&1"),
+              "");
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(raster + ".png");
 }
 
 TEST(BarcodeObject, AnAutomaticQrVersionIsTheSymbolsOwn)

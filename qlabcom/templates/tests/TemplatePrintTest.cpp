@@ -132,6 +132,9 @@ TEST_F(TemplatePrint, TheCalibrationLabelPrintsTheLongestProbeTextWhole)
     ASSERT_FALSE(pdf.empty());
     const std::string text = CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
     EXPECT_NE(text.find(probe), std::string::npos) << text;
+    // The barcodes' readable characters are text on the page too.
+    for (const char* characters : {"*CR-2026-0042*", "*PRB-004*", "*STD-881*"})
+        EXPECT_NE(text.find(characters), std::string::npos) << characters << " in:\n" << text;
     cairo_surface_t* page = Raster(pdf, "calibration-label-long-values.png");
     EXPECT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(page);
