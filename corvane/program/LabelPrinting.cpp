@@ -40,6 +40,12 @@ CString CLabelPrinting::NotPrintedMessage(const CString& what, const CString& re
     return text;
 }
 
+CString CLabelPrinting::PrintedWithFaultMessage(const CString& what, const CString& reason)
+{
+    return "The " + what + " was printed, but not all of it as it should be: " + reason +
+           "\n\nPlease check the label before it is used.";
+}
+
 CString CLabelPrinting::NoPrinterMessage(const CString& what)
 {
     return "The " + what +
@@ -98,6 +104,12 @@ bool CLabelPrinting::Run(const PrintFunction& print)
         const Outcome outcome = print();
         if (outcome.m_kind == Outcome::Kind::Printed)
         {
+            if (!outcome.m_strReason.IsEmpty())
+            {
+                const CString message = PrintedWithFaultMessage(m_strWhat, outcome.m_strReason);
+                m_log(message);
+                AfxMessageBox(message, MB_ICONEXCLAMATION);
+            }
             const std::vector<CString> saved =
                 Added(before, LabelServerSettings::ListPdfFiles(folder));
             if (!saved.empty())

@@ -2,6 +2,9 @@
 // One label printed through the label server as the user meets it: a label
 // that was not printed is told in a message and written to the program's
 // log, with the reason, and Retry prints it again after the printer choice;
+// a label that printed although the label server refused part of it (a field
+// it could not set) is told the same way, so nobody sticks it on a cylinder
+// unread;
 // when the label server found no label printer the user chooses one ("Save
 // as PDF" on a machine without one) and the label is printed again; labels
 // the file printer saved are named with their folder.
@@ -53,6 +56,7 @@ public:
 
     // The message texts.
     static CString NotPrintedMessage(const CString& what, const CString& reason);
+    static CString PrintedWithFaultMessage(const CString& what, const CString& reason);
     static CString NoPrinterMessage(const CString& what);
     static CString SavedMessage(const CString& what, const CString& folder,
                                 const std::vector<CString>& files);
