@@ -9,7 +9,7 @@
 #include "signal/AngularTrace.h"
 #include "signal/FrequencySweepData.h"
 #include "graph/CalibrationPlot.h"
-#include "graph/gl/SpiralOffscreen.h"
+#include "graph/SpiralOffscreen.h"
 #include "graph/SpiralScene.h"
 #include "graph/SweepPlot.h"
 #include "gdi/Dib.h"

@@ -21,6 +21,45 @@ function(corvane_include_root out)
   endif()
 endfunction()
 
+# corvane_soname(<out> <name> <imported target or library file>): the
+# versioned name (SONAME) of the library lib<name> the build compiles
+# against, for a layer that opens it with dlopen on its first use instead of
+# linking it: the program then opens the very library whose declarations it
+# was built with.
+function(corvane_soname out name from)
+  set(files "${from}")
+  if(TARGET "${from}")
+    get_target_property(files "${from}" INTERFACE_LINK_LIBRARIES)
+  endif()
+  set(file "")
+  foreach(candidate IN LISTS files)
+    get_filename_component(base "${candidate}" NAME)
+    if(base MATCHES "^lib${name}\\.so")
+      set(file "${candidate}")
+    endif()
+  endforeach()
+  get_filename_component(real "${file}" REALPATH)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p "${real}" OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+  if(NOT file OR NOT status EQUAL 0 OR NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "No SONAME of lib${name} in '${files}' (objdump: ${CMAKE_OBJDUMP})")
+  endif()
+  set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+endfunction()
+
+# corvane_open_on_first_use(<target> <NAME> <name> <imported target>): the
+# target compiles against the library lib<name> of the imported target, its
+# headers only, and is told its SONAME as CORVANE_<NAME>_SONAME; the library
+# is opened with dlopen on its first use (base/SharedLibrary.h), not linked.
+function(corvane_open_on_first_use target define name imported)
+  corvane_soname(soname ${name} ${imported})
+  get_target_property(includes ${imported} INTERFACE_INCLUDE_DIRECTORIES)
+  if(includes)
+    target_include_directories(${target} PRIVATE ${includes})
+  endif()
+  target_compile_definitions(${target} PRIVATE CORVANE_${define}_SONAME="${soname}")
+endfunction()
+
 # corvane_library(<name> [STATIC|SHARED|MODULE] SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 function(corvane_library name)
   cmake_parse_arguments(ARG "STATIC;SHARED;MODULE" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})

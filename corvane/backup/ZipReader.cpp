@@ -1,11 +1,13 @@
 #include "backup/ZipReader.h"
 
+#include "backup/MinizipCalls.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
-#include <minizip/unzip.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -20,6 +22,13 @@ constexpr std::size_t kMaxName = 260;
 constexpr std::size_t kMaxBaseDir = 259;
 
 std::atomic<std::uint32_t> g_lastReadResult{0};
+
+// minizip's calls; Open makes sure they are there before any reader exists.
+const MinizipCalls& Minizip()
+{
+    std::string error;
+    return *MinizipCalls::Get(error);
+}
 
 std::uint32_t RecordReadResult(std::uint32_t result)
 {
@@ -134,13 +143,20 @@ ZipReader::~ZipReader()
 {
     CloseOpenEntry();
     if (m_archive)
-        unzClose(Archive(m_archive));
+        Minizip().unzClose(Archive(m_archive));
 }
 
 ZipReader* ZipReader::Open(const std::string& path, const std::string& password,
                            std::uint32_t& result)
 {
-    unzFile archive = unzOpen64(path.c_str());
+    std::string missing;
+    if (MinizipCalls::Get(missing) == nullptr)
+    {
+        std::fprintf(stderr, "corvane: %s\n", missing.c_str());
+        result = ZIP_ERR_OPEN;
+        return nullptr;
+    }
+    unzFile archive = Minizip().unzOpen64(path.c_str());
     if (!archive && IsEmptyArchive(path))
     {
         // minizip cannot find an end record at the very start of the file,
@@ -154,9 +170,9 @@ ZipReader* ZipReader::Open(const std::string& path, const std::string& password,
         return nullptr;
     }
     unz_global_info64 info{};
-    if (unzGetGlobalInfo64(archive, &info) != UNZ_OK)
+    if (Minizip().unzGetGlobalInfo64(archive, &info) != UNZ_OK)
     {
-        unzClose(archive);
+        Minizip().unzClose(archive);
         result = ZIP_ERR_READ;
         return nullptr;
     }
@@ -210,7 +226,7 @@ void ZipReader::CloseOpenEntry()
 {
     if (m_entryOpen)
     {
-        unzCloseCurrentFile(Archive(m_archive));
+        Minizip().unzCloseCurrentFile(Archive(m_archive));
         m_entryOpen = false;
     }
 }
@@ -219,13 +235,13 @@ std::uint32_t ZipReader::MoveTo(std::int64_t index)
 {
     if (m_current < 0 || index < m_current)
     {
-        if (unzGoToFirstFile(Archive(m_archive)) != UNZ_OK)
+        if (Minizip().unzGoToFirstFile(Archive(m_archive)) != UNZ_OK)
             return ZIP_ERR_READ;
         m_current = 0;
     }
     while (m_current < index)
     {
-        if (unzGoToNextFile(Archive(m_archive)) != UNZ_OK)
+        if (Minizip().unzGoToNextFile(Archive(m_archive)) != UNZ_OK)
         {
             m_current = -1;
             return ZIP_ERR_READ;
@@ -246,8 +262,8 @@ std::uint32_t ZipReader::ReadItem(std::int64_t index, ZipItem& item)
         return result;
     unz_file_info64 info{};
     char name[kMaxName + 1] = {};
-    if (unzGetCurrentFileInfo64(Archive(m_archive), &info, name, sizeof name, nullptr, 0, nullptr,
-                                0) != UNZ_OK)
+    if (Minizip().unzGetCurrentFileInfo64(Archive(m_archive), &info, name, sizeof name, nullptr, 0,
+                                          nullptr, 0) != UNZ_OK)
         return ZIP_ERR_READ;
 
     ZipItem record;
@@ -299,11 +315,11 @@ std::uint32_t ZipReader::ReadItem(std::int64_t index, ZipItem& item)
     record.lastWriteTime = record.lastAccessTime = record.creationTime = dosTime;
 
     // The extended timestamp sits in the local extra field.
-    if (unzOpenCurrentFile3(Archive(m_archive), nullptr, nullptr, 1, nullptr) != UNZ_OK)
+    if (Minizip().unzOpenCurrentFile3(Archive(m_archive), nullptr, nullptr, 1, nullptr) != UNZ_OK)
         return ZIP_ERR_EXTRA_FIELD;
     unsigned char extra[0x10000];
-    int extraLength = unzGetLocalExtrafield(Archive(m_archive), extra, sizeof extra);
-    unzCloseCurrentFile(Archive(m_archive));
+    int extraLength = Minizip().unzGetLocalExtrafield(Archive(m_archive), extra, sizeof extra);
+    Minizip().unzCloseCurrentFile(Archive(m_archive));
     if (extraLength < 0)
         return ZIP_ERR_READ;
     for (int at = 0; at + 4 <= extraLength;)
@@ -436,7 +452,7 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
 {
     if (item.encrypted)
         return PasswordMatches() ? ExtractEncrypted(item, fd) : ZIP_ERR_PASSWORD;
-    int rc = unzOpenCurrentFilePassword(Archive(m_archive), nullptr);
+    int rc = Minizip().unzOpenCurrentFilePassword(Archive(m_archive), nullptr);
     if (rc != UNZ_OK)
         return ZIP_ERR_READ;
     m_entryOpen = true;
@@ -445,8 +461,8 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
     std::uint64_t produced = 0;
     for (;;)
     {
-        int n = unzReadCurrentFile(Archive(m_archive), m_buffer.data(),
-                                   static_cast<unsigned>(m_buffer.size()));
+        int n = Minizip().unzReadCurrentFile(Archive(m_archive), m_buffer.data(),
+                                             static_cast<unsigned>(m_buffer.size()));
         if (n < 0)
         {
             CloseOpenEntry();
@@ -469,7 +485,7 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
         if (m_progress)
             m_progress(static_cast<std::uint64_t>(n));
     }
-    rc = unzCloseCurrentFile(Archive(m_archive));
+    rc = Minizip().unzCloseCurrentFile(Archive(m_archive));
     m_entryOpen = false;
     if (rc == UNZ_CRCERROR || produced != item.uncompressedSize)
         return ZIP_ERR_CRC;
@@ -483,14 +499,14 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
 std::uint32_t ZipReader::ExtractEncrypted(const ZipItem& item, int fd)
 {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(Archive(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
-        UNZ_OK)
+    if (Minizip().unzGetCurrentFileInfo64(Archive(m_archive), &info, nullptr, 0, nullptr, 0,
+                                          nullptr, 0) != UNZ_OK)
         return ZIP_ERR_READ;
     if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
         return ZIP_ERR_DEFLATE;
     int method = 0;
     int level = 0;
-    if (unzOpenCurrentFile3(Archive(m_archive), &method, &level, 1, nullptr) != UNZ_OK)
+    if (Minizip().unzOpenCurrentFile3(Archive(m_archive), &method, &level, 1, nullptr) != UNZ_OK)
         return ZIP_ERR_READ;
     m_entryOpen = true;
     const bool deflated = method == Z_DEFLATED;
@@ -524,8 +540,8 @@ std::uint32_t ZipReader::ExtractEncrypted(const ZipItem& item, int fd)
     };
     while (result == ZIP_OK)
     {
-        const int n = unzReadCurrentFile(Archive(m_archive), m_buffer.data(),
-                                         static_cast<unsigned>(m_buffer.size()));
+        const int n = Minizip().unzReadCurrentFile(Archive(m_archive), m_buffer.data(),
+                                                   static_cast<unsigned>(m_buffer.size()));
         if (n < 0)
             result = ZIP_ERR_DEFLATE;
         if (n <= 0)
@@ -576,16 +592,16 @@ std::uint32_t ZipReader::ExtractEncrypted(const ZipItem& item, int fd)
 bool ZipReader::PasswordMatches()
 {
     unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(Archive(m_archive), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
-        UNZ_OK)
+    if (Minizip().unzGetCurrentFileInfo64(Archive(m_archive), &info, nullptr, 0, nullptr, 0,
+                                          nullptr, 0) != UNZ_OK)
         return false;
     int method = 0;
     int level = 0;
-    if (unzOpenCurrentFile3(Archive(m_archive), &method, &level, 1, nullptr) != UNZ_OK)
+    if (Minizip().unzOpenCurrentFile3(Archive(m_archive), &method, &level, 1, nullptr) != UNZ_OK)
         return false;
     unsigned char header[12];
-    const int n = unzReadCurrentFile(Archive(m_archive), header, sizeof header);
-    unzCloseCurrentFile(Archive(m_archive));
+    const int n = Minizip().unzReadCurrentFile(Archive(m_archive), header, sizeof header);
+    Minizip().unzCloseCurrentFile(Archive(m_archive));
     if (n != static_cast<int>(sizeof header))
         return false;
     TraditionalKeys keys(m_password);

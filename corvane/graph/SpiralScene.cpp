@@ -1,7 +1,7 @@
 #include "graph/SpiralScene.h"
 
-#include "signal/AngularTrace.h"
 #include "document/CorvaneDoc.h"
+#include "signal/AngularTrace.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,11 +47,20 @@ bool CSpiralScene::Drag(CPoint point, CSize client)
     return changed;
 }
 
+SpiralFrame CSpiralScene::FrameOf(const SpiralGeometry& geometry, bool whiteBackground) const
+{
+    SpiralFrame frame;
+    frame.vertices = geometry.m_vertices.empty() ? nullptr : geometry.m_vertices.data();
+    frame.vertexCount = geometry.m_vertices.size();
+    frame.rotationX = m_fRotationX;
+    frame.rotationY = m_fRotationY;
+    frame.whiteBackground = whiteBackground;
+    return frame;
+}
+
 double CSpiralScene::Aspect(int width, int height)
 {
-    if (width <= 0 || height <= 0)
-        return 1.0;
-    return static_cast<double>(width) / static_cast<double>(height);
+    return SpiralCamera::Aspect(width, height);
 }
 
 void CSpiralScene::SpiralColour(int a, int b, int c, float& red, float& green, float& blue)

@@ -13,21 +13,12 @@
 
 #include "base/Point.h"
 #include "base/Size.h"
+#include "graph/spiral/SpiralGl.h"
 
 #include <vector>
 
 class CAngularTrace;
 class CCorvaneDoc;
-
-struct SpiralVertex
-{
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    float red = 0.0f;
-    float green = 0.0f;
-    float blue = 0.0f;
-};
 
 // What one frame draws: the strip and the half length of the spiral.
 struct SpiralGeometry
@@ -39,10 +30,10 @@ struct SpiralGeometry
 class CSpiralScene
 {
 public:
-    static constexpr float kCameraDistance = 4.5f;
-    static constexpr double kFieldOfView = 45.0; // degrees
-    static constexpr double kNearPlane = 3.0;
-    static constexpr double kFarPlane = 7.0;
+    static constexpr float kCameraDistance = SpiralCamera::kDistance;
+    static constexpr double kFieldOfView = SpiralCamera::kFieldOfView; // degrees
+    static constexpr double kNearPlane = SpiralCamera::kNearPlane;
+    static constexpr double kFarPlane = SpiralCamera::kFarPlane;
     static constexpr float kInitialRotation = 30.0f; // degrees, about X and Y
     static constexpr int kSampleStep = 5;
     // Samples back to the one the colour compares with.
@@ -77,6 +68,9 @@ public:
 
     // The width / height of a viewport (1.0 for an empty one).
     static double Aspect(int width, int height);
+
+    // One frame of `geometry` turned as this scene is, for either renderer.
+    SpiralFrame FrameOf(const SpiralGeometry& geometry, bool whiteBackground) const;
 
     // The geometry of a trace; the trace is read under its lock so a
     // picture never mixes samples of two moments.

@@ -1,8 +1,7 @@
 #include "inspectionlist/InspectionListExport.h"
 
 #include "base/File.h"
-
-#include <xlsxwriter.h>
+#include "inspectionlist/XlsxWriterCalls.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -75,6 +74,13 @@ bool WriteCsv(const CString& path, int columns, long rows, const CellText& text,
     return true;
 }
 
+// libxlsxwriter's calls; WriteExcel makes sure they are there first.
+const XlsxWriterCalls& XlsxWriter()
+{
+    std::string error;
+    return *XlsxWriterCalls::Get(error);
+}
+
 CString ExcelRange(int columns, long rows)
 {
     CString range;
@@ -84,16 +90,23 @@ CString ExcelRange(int columns, long rows)
 
 bool WriteExcel(const CString& path, int columns, long rows, const CellValue& cell, CString& error)
 {
+    std::string missing;
+    if (XlsxWriterCalls::Get(missing) == nullptr)
+    {
+        error = "Could not export to " + path + ": " + CString::FromUtf8(missing);
+        return false;
+    }
     // Rows are written in order, so the workbook keeps only one in memory.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* workbook = workbook_new_opt(CFile::ToSystemPath(path).c_str(), &options);
+    lxw_workbook* workbook =
+        XlsxWriter().workbook_new_opt(CFile::ToSystemPath(path).c_str(), &options);
     if (!workbook)
     {
         error = "Could not open file for export: " + path;
         return false;
     }
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_worksheet* sheet = XlsxWriter().workbook_add_worksheet(workbook, nullptr);
     bool written = sheet != nullptr;
     // One format a number format; the workbook owns them.
     std::map<std::string, lxw_format*> formats;
@@ -102,11 +115,11 @@ bool WriteExcel(const CString& path, int columns, long rows, const CellValue& ce
         lxw_format*& format = formats[numberFormat.str()];
         if (format == nullptr)
         {
-            format = workbook_add_format(workbook);
+            format = XlsxWriter().workbook_add_format(workbook);
             if (numberFormat.IsEmpty())
-                format_set_num_format_index(format, kLocalShortDate);
+                XlsxWriter().format_set_num_format_index(format, kLocalShortDate);
             else
-                format_set_num_format(format, numberFormat.GetString());
+                XlsxWriter().format_set_num_format(format, numberFormat.GetString());
         }
         return format;
     };
@@ -119,23 +132,24 @@ bool WriteExcel(const CString& path, int columns, long rows, const CellValue& ce
             const auto sheetColumn = static_cast<lxw_col_t>(column);
             if (value.number)
             {
-                written = worksheet_write_number(sheet, sheetRow, sheetColumn, value.value,
-                                                 formatOf(value.format)) == LXW_NO_ERROR;
+                written =
+                    XlsxWriter().worksheet_write_number(sheet, sheetRow, sheetColumn, value.value,
+                                                        formatOf(value.format)) == LXW_NO_ERROR;
                 continue;
             }
             const std::string text = value.text.ToUtf8();
             if (text.empty())
                 continue;
-            written = worksheet_write_string(sheet, sheetRow, sheetColumn, text.c_str(),
-                                             nullptr) == LXW_NO_ERROR;
+            written = XlsxWriter().worksheet_write_string(sheet, sheetRow, sheetColumn,
+                                                          text.c_str(), nullptr) == LXW_NO_ERROR;
         }
     }
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = XlsxWriter().workbook_close(workbook);
     if (!written || closed != LXW_NO_ERROR)
     {
         error = "Could not write the export file " + path;
         if (closed != LXW_NO_ERROR)
-            error += CString(": ") + lxw_strerror(closed);
+            error += CString(": ") + XlsxWriter().lxw_strerror(closed);
         return false;
     }
     return true;

@@ -5,16 +5,17 @@
 
 #include "program/CorvaneApp.h"
 
+#include "base/MessageBox.h"
+#include "com/ComRegistration.h"
 #include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
 #include "graph/CalibrationLabel.h"
-#include "base/MessageBox.h"
-#include "com/ComRegistration.h"
 #include "instruments/ui/ProbeTypes.h"
 #include "program/CorvaneAutomationServer.h"
 #include "program/CorvaneInterface.h"
 #include "program/LabelPrinting.h"
 #include "program/MainFrame.h"
+#include "registry/RegistryTransaction.h"
 
 #include <string>
 
@@ -48,9 +49,18 @@ CString ExecutableName(const CString& path)
 bool CCorvaneApp::RegisterAutomationServer()
 {
     const CComClassInfo info = AutomationClass();
-    return ComRegistration::RegisterAppID(kAppID, "Corvane",
-                                          ExecutableName(info.m_strServerPath)) &&
-           ComRegistration::RegisterClass(info);
+    // Every start registers again; as one transaction the dozen keys are
+    // saved to the settings file once, not once a key.
+    RegistryTransaction transaction;
+    const bool registered =
+        ComRegistration::RegisterAppID(kAppID, "Corvane", ExecutableName(info.m_strServerPath)) &&
+        ComRegistration::RegisterClass(info);
+    if (!registered)
+    {
+        transaction.Rollback();
+        return false;
+    }
+    return transaction.Commit();
 }
 
 bool CCorvaneApp::UnregisterAutomationServer()

@@ -1,8 +1,7 @@
 #include "gdi/GifFile.h"
 
 #include "gdi/Dib.h"
-
-#include <gif_lib.h>
+#include "gdi/GifCalls.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,23 @@
 
 namespace
 {
+
+// giflib's calls; Read and Write make sure they are there first.
+const GifCalls& Gif()
+{
+    std::string error;
+    return *GifCalls::Get(error);
+}
+
+// False, with the reason in `error`, when giflib cannot be opened.
+bool GifLoaded(CString& error)
+{
+    std::string missing;
+    if (GifCalls::Get(missing) != nullptr)
+        return true;
+    error = CString::FromUtf8(missing);
+    return false;
+}
 
 constexpr int kMaxColors = 256;
 
@@ -50,7 +66,7 @@ public:
         if (m_gif != nullptr)
         {
             int error = 0;
-            DGifCloseFile(m_gif, &error);
+            Gif().DGifCloseFile(m_gif, &error);
         }
     }
     GifReader(const GifReader&) = delete;
@@ -64,14 +80,14 @@ private:
 CString GifError(const char* what, int code)
 {
     CString text;
-    const char* reason = GifErrorString(code);
+    const char* reason = Gif().GifErrorString(code);
     text.Format("%s: %s", what, reason ? reason : "unknown error");
     return text;
 }
 
 bool ReadPicture(GifFileType* gif, CDib& dib, CString& error)
 {
-    if (DGifGetImageDesc(gif) == GIF_ERROR)
+    if (Gif().DGifGetImageDesc(gif) == GIF_ERROR)
     {
         error = GifError("The GIF picture's description is damaged", gif->Error);
         return false;
@@ -96,7 +112,7 @@ bool ReadPicture(GifFileType* gif, CDib& dib, CString& error)
     std::vector<GifPixelType> line(desc.Width);
     auto readRow = [&](int y)
     {
-        if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
+        if (Gif().DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR)
         {
             error = GifError("The GIF picture is damaged", gif->Error);
             return false;
@@ -164,8 +180,9 @@ bool Palettize(const CDib& dib, std::vector<GifColorType>& table, std::vector<Gi
         }
     int size = kMaxColors;
     table.assign(kMaxColors, GifColorType{0, 0, 0});
-    if (GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &size, red.data(),
-                          green.data(), blue.data(), indices.data(), table.data()) == GIF_ERROR)
+    if (Gif().GifQuantizeBuffer(static_cast<unsigned>(w), static_cast<unsigned>(h), &size,
+                                red.data(), green.data(), blue.data(), indices.data(),
+                                table.data()) == GIF_ERROR)
         return false;
     table.resize(std::max(1, size));
     return true;
@@ -175,6 +192,8 @@ bool Palettize(const CDib& dib, std::vector<GifColorType>& table, std::vector<Gi
 
 std::unique_ptr<CDib> CGifFile::Read(const BYTE* data, std::size_t size, CString& error)
 {
+    if (!GifLoaded(error))
+        return nullptr;
     if (data == nullptr || size < 6)
     {
         error = "The file is too short to be a GIF picture.";
@@ -182,7 +201,7 @@ std::unique_ptr<CDib> CGifFile::Read(const BYTE* data, std::size_t size, CString
     }
     Reader reader{data, size, 0};
     int code = 0;
-    GifReader gif(DGifOpen(&reader, ReadBytes, &code));
+    GifReader gif(Gif().DGifOpen(&reader, ReadBytes, &code));
     if (gif.Get() == nullptr)
     {
         error = GifError("The file is not a GIF picture this program reads", code);
@@ -192,7 +211,7 @@ std::unique_ptr<CDib> CGifFile::Read(const BYTE* data, std::size_t size, CString
     for (;;)
     {
         GifRecordType record;
-        if (DGifGetRecordType(gif.Get(), &record) == GIF_ERROR)
+        if (Gif().DGifGetRecordType(gif.Get(), &record) == GIF_ERROR)
         {
             error = GifError("The GIF file is damaged", gif.Get()->Error);
             return nullptr;
@@ -203,13 +222,13 @@ std::unique_ptr<CDib> CGifFile::Read(const BYTE* data, std::size_t size, CString
         {
             int type = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.Get(), &type, &block) == GIF_ERROR)
+            if (Gif().DGifGetExtension(gif.Get(), &type, &block) == GIF_ERROR)
             {
                 error = GifError("The GIF file is damaged", gif.Get()->Error);
                 return nullptr;
             }
             while (block != nullptr)
-                if (DGifGetExtensionNext(gif.Get(), &block) == GIF_ERROR)
+                if (Gif().DGifGetExtensionNext(gif.Get(), &block) == GIF_ERROR)
                 {
                     error = GifError("The GIF file is damaged", gif.Get()->Error);
                     return nullptr;
@@ -226,6 +245,8 @@ std::unique_ptr<CDib> CGifFile::Read(const BYTE* data, std::size_t size, CString
 bool CGifFile::Write(const CDib& dib, std::vector<BYTE>& file, CString& error)
 {
     file.clear();
+    if (!GifLoaded(error))
+        return false;
     if (dib.IsEmpty())
     {
         error = "There is no picture to write.";
@@ -253,37 +274,37 @@ bool CGifFile::Write(const CDib& dib, std::vector<BYTE>& file, CString& error)
     while (entries < static_cast<int>(table.size()))
         entries *= 2;
     table.resize(entries, GifColorType{0, 0, 0});
-    ColorMapObject* map = GifMakeMapObject(entries, table.data());
+    ColorMapObject* map = Gif().GifMakeMapObject(entries, table.data());
     if (map == nullptr)
     {
         error = "The GIF colour table cannot be made.";
         return false;
     }
     int code = 0;
-    GifFileType* gif = EGifOpen(&file, WriteBytes, &code);
+    GifFileType* gif = Gif().EGifOpen(&file, WriteBytes, &code);
     if (gif == nullptr)
     {
-        GifFreeMapObject(map);
+        Gif().GifFreeMapObject(map);
         error = GifError("The GIF file cannot be written", code);
         return false;
     }
-    EGifSetGifVersion(gif, true);
-    bool ok =
-        EGifPutScreenDesc(gif, dib.GetWidth(), dib.GetHeight(), GifBitSize(entries), 0, map) !=
-            GIF_ERROR &&
-        EGifPutImageDesc(gif, 0, 0, dib.GetWidth(), dib.GetHeight(), false, nullptr) != GIF_ERROR;
+    Gif().EGifSetGifVersion(gif, true);
+    bool ok = Gif().EGifPutScreenDesc(gif, dib.GetWidth(), dib.GetHeight(),
+                                      Gif().GifBitSize(entries), 0, map) != GIF_ERROR &&
+              Gif().EGifPutImageDesc(gif, 0, 0, dib.GetWidth(), dib.GetHeight(), false, nullptr) !=
+                  GIF_ERROR;
     for (int y = 0; ok && y < dib.GetHeight(); ++y)
-        ok = EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * dib.GetWidth(),
-                         dib.GetWidth()) != GIF_ERROR;
+        ok = Gif().EGifPutLine(gif, indices.data() + static_cast<std::size_t>(y) * dib.GetWidth(),
+                               dib.GetWidth()) != GIF_ERROR;
     if (!ok)
         code = gif->Error;
     int closeError = 0;
-    if (EGifCloseFile(gif, &closeError) == GIF_ERROR && ok)
+    if (Gif().EGifCloseFile(gif, &closeError) == GIF_ERROR && ok)
     {
         ok = false;
         code = closeError;
     }
-    GifFreeMapObject(map);
+    Gif().GifFreeMapObject(map);
     if (!ok)
     {
         file.clear();

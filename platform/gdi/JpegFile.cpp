@@ -1,8 +1,7 @@
 #include "gdi/JpegFile.h"
 
 #include "gdi/Dib.h"
-
-#include <turbojpeg.h>
+#include "gdi/TurboJpegCalls.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +12,29 @@ namespace
 constexpr int kMinQuality = 1;
 constexpr int kMaxQuality = 100;
 
+// TurboJPEG's calls; every public call makes sure they are there first.
+const TurboJpegCalls& TurboJpeg()
+{
+    std::string error;
+    return *TurboJpegCalls::Get(error);
+}
+
+bool TurboJpegLoaded()
+{
+    std::string error;
+    return TurboJpegCalls::Get(error) != nullptr;
+}
+
+// False, with the reason in `error`, when TurboJPEG cannot be opened.
+bool TurboJpegLoaded(CString& error)
+{
+    std::string missing;
+    if (TurboJpegCalls::Get(missing) != nullptr)
+        return true;
+    error = CString::FromUtf8(missing);
+    return false;
+}
+
 class TjHandle
 {
 public:
@@ -20,7 +42,7 @@ public:
     ~TjHandle()
     {
         if (m_handle != nullptr)
-            tjDestroy(m_handle);
+            TurboJpeg().tjDestroy(m_handle);
     }
     TjHandle(const TjHandle&) = delete;
     TjHandle& operator=(const TjHandle&) = delete;
@@ -41,25 +63,27 @@ bool CJpegFile::Encode(const BYTE* pixels, int width, int height, int pitch, boo
                        int quality, std::vector<BYTE>& file)
 {
     file.clear();
-    if (pixels == nullptr || width < 1 || height < 1)
+    if (pixels == nullptr || width < 1 || height < 1 || !TurboJpegLoaded())
         return false;
-    TjHandle compressor(tjInitCompress());
+    TjHandle compressor(TurboJpeg().tjInitCompress());
     if (compressor.Get() == nullptr)
         return false;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const int result =
-        tjCompress2(compressor.Get(), pixels, width, pitch, height, TJPF_BGR, &buffer, &size,
-                    TJSAMP_420, std::clamp(quality, kMinQuality, kMaxQuality),
-                    TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0));
+        TurboJpeg().tjCompress2(compressor.Get(), pixels, width, pitch, height, TJPF_BGR, &buffer,
+                                &size, TJSAMP_420, std::clamp(quality, kMinQuality, kMaxQuality),
+                                TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0));
     if (result == 0 && buffer != nullptr)
         file.assign(buffer, buffer + size);
-    tjFree(buffer);
+    TurboJpeg().tjFree(buffer);
     return result == 0 && !file.empty();
 }
 
 bool CJpegFile::Write(const CDib& dib, int quality, std::vector<BYTE>& file, CString& error)
 {
+    if (!TurboJpegLoaded(error))
+        return false;
     std::unique_ptr<CDib> converted;
     const CDib* source = &dib;
     if (dib.GetBitCount() != 24)
@@ -79,36 +103,39 @@ bool CJpegFile::Write(const CDib& dib, int quality, std::vector<BYTE>& file, CSt
 
 bool CJpegFile::ReadSize(const BYTE* data, std::size_t size, int& width, int& height)
 {
-    if (data == nullptr || !Fits(size))
+    if (data == nullptr || !Fits(size) || !TurboJpegLoaded())
         return false;
-    TjHandle decompressor(tjInitDecompress());
+    TjHandle decompressor(TurboJpeg().tjInitDecompress());
     if (decompressor.Get() == nullptr)
         return false;
     int subsampling = 0, colorspace = 0;
-    return tjDecompressHeader3(decompressor.Get(), data, static_cast<unsigned long>(size), &width,
-                               &height, &subsampling, &colorspace) == 0;
+    return TurboJpeg().tjDecompressHeader3(decompressor.Get(), data,
+                                           static_cast<unsigned long>(size), &width, &height,
+                                           &subsampling, &colorspace) == 0;
 }
 
 bool CJpegFile::Decode(const BYTE* data, std::size_t size, BYTE* pixels, int width, int height,
                        int pitch, bool bottomUp)
 {
-    if (data == nullptr || pixels == nullptr || !Fits(size))
+    if (data == nullptr || pixels == nullptr || !Fits(size) || !TurboJpegLoaded())
         return false;
-    TjHandle decompressor(tjInitDecompress());
+    TjHandle decompressor(TurboJpeg().tjInitDecompress());
     if (decompressor.Get() == nullptr)
         return false;
-    if (tjDecompress2(decompressor.Get(), data, static_cast<unsigned long>(size), pixels, width,
-                      pitch, height, TJPF_BGR,
-                      TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0)) != 0)
+    if (TurboJpeg().tjDecompress2(decompressor.Get(), data, static_cast<unsigned long>(size),
+                                  pixels, width, pitch, height, TJPF_BGR,
+                                  TJFLAG_ACCURATEDCT | (bottomUp ? TJFLAG_BOTTOMUP : 0)) != 0)
     {
         // A truncated file decodes with a warning: what was decoded stays.
-        return tjGetErrorCode(decompressor.Get()) == TJERR_WARNING;
+        return TurboJpeg().tjGetErrorCode(decompressor.Get()) == TJERR_WARNING;
     }
     return true;
 }
 
 std::unique_ptr<CDib> CJpegFile::Read(const BYTE* data, std::size_t size, CString& error)
 {
+    if (!TurboJpegLoaded(error))
+        return nullptr;
     int width = 0, height = 0;
     if (!ReadSize(data, size, width, height))
     {

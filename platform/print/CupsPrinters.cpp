@@ -1,17 +1,45 @@
 #include "print/CupsPrinters.h"
 
-#include <cups/cups.h>
+#include "print/CupsCalls.h"
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace
 {
 
+// libcups' calls for the helpers below; every public call first makes sure
+// the library is there (CupsMissing) and answers as without a server if not.
+const CupsCalls& Cups()
+{
+    std::string error;
+    return *CupsCalls::Get(error);
+}
+
+// True, and once said on standard error, when libcups cannot be opened;
+// `error` holds why.
+bool CupsMissing(std::string& error)
+{
+    if (CupsCalls::Get(error) != nullptr)
+        return false;
+    static std::once_flag told;
+    std::call_once(told, [&] { std::fprintf(stderr, "corvane: %s\n", error.c_str()); });
+    return true;
+}
+
+bool CupsMissing()
+{
+    std::string error;
+    return CupsMissing(error);
+}
+
 CString Option(const cups_dest_t& dest, const char* name)
 {
-    const char* value = cupsGetOption(name, dest.num_options, dest.options);
+    const char* value = Cups().cupsGetOption(name, dest.num_options, dest.options);
     return value != nullptr ? CString::FromUtf8(value) : CString();
 }
 
@@ -27,8 +55,8 @@ CString DestName(const cups_dest_t& dest)
 class DestList
 {
 public:
-    DestList() { m_count = cupsGetDests2(CUPS_HTTP_DEFAULT, &m_dests); }
-    ~DestList() { cupsFreeDests(m_count, m_dests); }
+    DestList() { m_count = Cups().cupsGetDests2(CUPS_HTTP_DEFAULT, &m_dests); }
+    ~DestList() { Cups().cupsFreeDests(m_count, m_dests); }
     DestList(const DestList&) = delete;
     DestList& operator=(const DestList&) = delete;
     const cups_dest_t* begin() const { return m_dests; }
@@ -49,16 +77,16 @@ int Tenths(int hundredths)
 // "custom_max_..." names.
 void ReadCustomRange(ipp_attribute_t* media, CCupsCapabilities& caps)
 {
-    for (int i = 0; media != nullptr && i < ippGetCount(media); ++i)
+    for (int i = 0; media != nullptr && i < Cups().ippGetCount(media); ++i)
     {
-        const char* name = ippGetString(media, i, nullptr);
+        const char* name = Cups().ippGetString(media, i, nullptr);
         if (name == nullptr)
             continue;
         const bool minimum = std::strncmp(name, "custom_min_", 11) == 0;
         const bool maximum = std::strncmp(name, "custom_max_", 11) == 0;
         if (!minimum && !maximum)
             continue;
-        if (const pwg_media_t* size = pwgMediaForPWG(name))
+        if (const pwg_media_t* size = Cups().pwgMediaForPWG(name))
         {
             (minimum ? caps.minWidth : caps.maxWidth) = Tenths(size->width);
             (minimum ? caps.minLength : caps.maxLength) = Tenths(size->length);
@@ -81,16 +109,16 @@ class NamedDestInfo
 public:
     explicit NamedDestInfo(const CString& printer)
     {
-        m_dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, QueueOf(printer).c_str(), nullptr);
+        m_dest = Cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, QueueOf(printer).c_str(), nullptr);
         if (m_dest != nullptr)
-            m_info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
+            m_info = Cups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, m_dest);
     }
     ~NamedDestInfo()
     {
         if (m_info != nullptr)
-            cupsFreeDestInfo(m_info);
+            Cups().cupsFreeDestInfo(m_info);
         if (m_dest != nullptr)
-            cupsFreeDests(1, m_dest);
+            Cups().cupsFreeDests(1, m_dest);
     }
     NamedDestInfo(const NamedDestInfo&) = delete;
     NamedDestInfo& operator=(const NamedDestInfo&) = delete;
@@ -108,21 +136,24 @@ private:
 CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
 {
     CCupsCapabilities caps;
+    if (CupsMissing())
+        return caps;
     const NamedDestInfo named(printer);
     if (!named.IsKnown())
         return caps;
     cups_dest_t* dest = named.Dest();
     cups_dinfo_t* info = named.Info();
     caps.m_bKnown = true;
-    if (ipp_attribute_t* color = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "color"))
-        caps.m_nColor = ippGetBoolean(color, 0) != 0 ? 1 : 0;
+    if (ipp_attribute_t* color =
+            Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "color"))
+        caps.m_nColor = Cups().ippGetBoolean(color, 0) != 0 ? 1 : 0;
     if (ipp_attribute_t* resolutions =
-            cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"))
-        for (int i = 0; i < ippGetCount(resolutions); ++i)
+            Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "printer-resolution"))
+        for (int i = 0; i < Cups().ippGetCount(resolutions); ++i)
         {
             int y = 0;
             ipp_res_t units = IPP_RES_PER_INCH;
-            int x = ippGetResolution(resolutions, i, &y, &units);
+            int x = Cups().ippGetResolution(resolutions, i, &y, &units);
             if (units == IPP_RES_PER_CM)
             {
                 x = (x * 254 + 50) / 100;
@@ -132,20 +163,20 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
                 caps.m_resolutions.emplace_back(x, y);
         }
     const int count =
-        cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
+        Cups().cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT);
     for (int i = 0; i < count; ++i)
     {
         cups_size_t size{};
-        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, CUPS_MEDIA_FLAGS_DEFAULT,
-                                     &size) ||
+        if (!Cups().cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i,
+                                            CUPS_MEDIA_FLAGS_DEFAULT, &size) ||
             size.width <= 0 || size.length <= 0)
             continue;
         CCupsMedia media;
         media.m_strName = CString::FromUtf8(size.media);
-        const char* shown =
-            cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+        const char* shown = Cups().cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info,
+                                                         CUPS_MEDIA_FLAGS_DEFAULT, &size);
         // Without the queue's own text, the paper's usual name ("A4").
-        const pwg_media_t* known = shown == nullptr ? pwgMediaForPWG(size.media) : nullptr;
+        const pwg_media_t* known = shown == nullptr ? Cups().pwgMediaForPWG(size.media) : nullptr;
         media.m_strDisplay = shown != nullptr ? CString::FromUtf8(shown)
                              : known != nullptr && known->ppd != nullptr
                                  ? CString::FromUtf8(known->ppd)
@@ -158,13 +189,15 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
         media.bottom = Tenths(size.bottom);
         caps.m_media.push_back(media);
     }
-    ReadCustomRange(cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media"), caps);
+    ReadCustomRange(Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media"), caps);
     return caps;
 }
 
 std::vector<CPrinterInfo> CCupsPrinters::GetPrinters()
 {
     std::vector<CPrinterInfo> printers;
+    if (CupsMissing())
+        return printers;
     DestList dests;
     for (const cups_dest_t& dest : dests)
     {
@@ -183,6 +216,8 @@ std::vector<CPrinterInfo> CCupsPrinters::GetPrinters()
 
 CString CCupsPrinters::GetDefaultPrinterName()
 {
+    if (CupsMissing())
+        return CString();
     DestList dests;
     for (const cups_dest_t& dest : dests)
         if (dest.is_default)
@@ -194,6 +229,8 @@ CDevMode CCupsPrinters::GetDefaultDevMode(const CString& printer)
 {
     CDevMode mode;
     mode.m_strDeviceName = printer;
+    if (CupsMissing())
+        return mode;
     DestList dests;
     for (const cups_dest_t& dest : dests)
         if (DestName(dest) == printer)
@@ -208,16 +245,19 @@ CDevMode CCupsPrinters::GetDefaultDevMode(const CString& printer)
 bool CCupsPrinters::GetPrintableMargins(const CString& printer, const CString& media,
                                         int margins[4])
 {
+    if (CupsMissing())
+        return false;
     const NamedDestInfo named(printer);
     if (!named.IsKnown())
         return false;
     cups_size_t size{};
-    bool found = !media.IsEmpty() && cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, named.Dest(),
-                                                            named.Info(), media.ToUtf8().c_str(),
-                                                            CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+    bool found =
+        !media.IsEmpty() &&
+        Cups().cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, named.Dest(), named.Info(),
+                                      media.ToUtf8().c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
     if (!found)
-        found = cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, named.Dest(), named.Info(),
-                                        CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
+        found = Cups().cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, named.Dest(), named.Info(),
+                                               CUPS_MEDIA_FLAGS_DEFAULT, &size) != 0;
     if (!found)
         return false;
     margins[0] = size.left;
@@ -230,18 +270,26 @@ bool CCupsPrinters::GetPrintableMargins(const CString& printer, const CString& m
 int CCupsPrinters::SubmitPdf(const CString& printer, const CString& pdfPath, const CString& title,
                              const CDevMode& devMode, CString& error)
 {
+    std::string missing;
+    if (CupsMissing(missing))
+    {
+        error.Format("The job could not be sent to the printer \"%s\": %s", printer.GetString(),
+                     CString::FromUtf8(missing).GetString());
+        return 0;
+    }
     const std::string queue = QueueOf(printer);
     cups_option_t* options = nullptr;
     int count = 0;
     const std::string copies = std::to_string(std::max<int>(1, devMode.dmCopies));
-    count = cupsAddOption("copies", copies.c_str(), count, &options);
+    count = Cups().cupsAddOption("copies", copies.c_str(), count, &options);
     // The pages are already laid out on the sheet as they must print.
-    count = cupsAddOption("media", devMode.GetMediaName().ToUtf8().c_str(), count, &options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.ToUtf8().c_str(),
-                                   title.ToUtf8().c_str(), count, options);
-    cupsFreeOptions(count, options);
+    count = Cups().cupsAddOption("media", devMode.GetMediaName().ToUtf8().c_str(), count, &options);
+    const int job =
+        Cups().cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.ToUtf8().c_str(),
+                              title.ToUtf8().c_str(), count, options);
+    Cups().cupsFreeOptions(count, options);
     if (job == 0)
         error.Format("The job could not be sent to the printer \"%s\": %s", printer.GetString(),
-                     CString::FromUtf8(cupsLastErrorString()).GetString());
+                     CString::FromUtf8(Cups().cupsLastErrorString()).GetString());
     return job;
 }

@@ -1,10 +1,11 @@
 #include "forms/records/QDMeasurement.h"
 
+#include "gdi/TurboJpegCalls.h"
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
-
-#include <turbojpeg.h>
+#include <string>
 
 IMPLEMENT_SERIAL(CQDMeasurement, CObject, 0)
 
@@ -96,9 +97,13 @@ void CQDMeasurement::RemovePicture()
 
 bool CQDMeasurement::PictureDecodes(const Picture& jpegBytes)
 {
-    if (jpegBytes.empty() || jpegBytes.size() > std::numeric_limits<unsigned long>::max())
+    std::string missing;
+    const TurboJpegCalls* jpeg = TurboJpegCalls::Get(missing);
+    if (jpeg == nullptr || jpegBytes.empty() ||
+        jpegBytes.size() > std::numeric_limits<unsigned long>::max())
         return false;
-    const std::unique_ptr<void, int (*)(tjhandle)> decoder(tjInitDecompress(), tjDestroy);
+    const std::unique_ptr<void, int (*)(tjhandle)> decoder(jpeg->tjInitDecompress(),
+                                                           jpeg->tjDestroy);
     if (!decoder)
         return false;
     int width = 0;
@@ -106,8 +111,8 @@ bool CQDMeasurement::PictureDecodes(const Picture& jpegBytes)
     int subsampling = 0;
     int colourSpace = 0;
     const auto size = static_cast<unsigned long>(jpegBytes.size());
-    if (tjDecompressHeader3(decoder.get(), jpegBytes.data(), size, &width, &height, &subsampling,
-                            &colourSpace) != 0 ||
+    if (jpeg->tjDecompressHeader3(decoder.get(), jpegBytes.data(), size, &width, &height,
+                                  &subsampling, &colourSpace) != 0 ||
         width <= 0 || height <= 0 || width > kMostPicturePixels || height > kMostPicturePixels)
         return false;
     // The whole picture is decoded, at an eighth of its size: damage shows
@@ -116,9 +121,9 @@ bool CQDMeasurement::PictureDecodes(const Picture& jpegBytes)
     const int scaledHeight = (height + kCheckScale - 1) / kCheckScale;
     std::vector<unsigned char> pixels(static_cast<size_t>(scaledWidth) * scaledHeight * 3);
     // Warnings (a picture cut short, say) still give a picture to show.
-    return tjDecompress2(decoder.get(), jpegBytes.data(), size, pixels.data(), scaledWidth, 0,
-                         scaledHeight, TJPF_RGB, 0) == 0 ||
-           tjGetErrorCode(decoder.get()) == TJERR_WARNING;
+    return jpeg->tjDecompress2(decoder.get(), jpegBytes.data(), size, pixels.data(), scaledWidth, 0,
+                               scaledHeight, TJPF_RGB, 0) == 0 ||
+           jpeg->tjGetErrorCode(decoder.get()) == TJERR_WARNING;
 }
 
 void CQDMeasurement::Serialize(CArchive& ar)

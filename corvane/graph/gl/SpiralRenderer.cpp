@@ -1,6 +1,6 @@
 #include "graph/gl/SpiralRenderer.h"
 
-#include "graph/SpiralScene.h"
+#include "graph/spiral/SpiralGl.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -12,10 +12,9 @@ void CSpiralRenderer::SetupContext()
     glEnable(GL_DEPTH_TEST);
 }
 
-void CSpiralRenderer::Render(const CSpiralScene& scene, const SpiralGeometry& geometry, int width,
-                             int height, bool whiteBackground)
+void CSpiralRenderer::Render(const SpiralFrame& frame, int width, int height)
 {
-    const GLclampf background = whiteBackground ? 1.0f : 0.0f;
+    const GLclampf background = frame.whiteBackground ? 1.0f : 0.0f;
     glViewport(0, 0, width > 0 ? width : 0, height > 0 ? height : 0);
     glClearColor(background, background, background, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -23,15 +22,15 @@ void CSpiralRenderer::Render(const CSpiralScene& scene, const SpiralGeometry& ge
     // The aspect is the viewport's own, so the picture is never stretched.
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(CSpiralScene::kFieldOfView, CSpiralScene::Aspect(width, height),
-                   CSpiralScene::kNearPlane, CSpiralScene::kFarPlane);
+    gluPerspective(SpiralCamera::kFieldOfView, SpiralCamera::Aspect(width, height),
+                   SpiralCamera::kNearPlane, SpiralCamera::kFarPlane);
     glMatrixMode(GL_MODELVIEW);
 
     glPushMatrix();
     glLoadIdentity();
-    glTranslatef(0.0f, 0.0f, -CSpiralScene::kCameraDistance);
-    glRotatef(scene.GetRotationX(), 1.0f, 0.0f, 0.0f);
-    glRotatef(scene.GetRotationY(), 0.0f, 1.0f, 0.0f);
+    glTranslatef(0.0f, 0.0f, -SpiralCamera::kDistance);
+    glRotatef(frame.rotationX, 1.0f, 0.0f, 0.0f);
+    glRotatef(frame.rotationY, 0.0f, 1.0f, 0.0f);
 
     glBegin(GL_LINES);
     glColor3f(0.0f, 1.0f, 1.0f);
@@ -42,15 +41,14 @@ void CSpiralRenderer::Render(const CSpiralScene& scene, const SpiralGeometry& ge
     glVertex3f(0.0f, 0.0f, 1.0f);
     glEnd();
 
-    const auto& vertices = geometry.m_vertices;
-    if (!vertices.empty())
+    if (frame.vertices != nullptr && frame.vertexCount > 0)
     {
         constexpr GLsizei stride = sizeof(SpiralVertex);
         glEnableClientState(GL_VERTEX_ARRAY);
         glEnableClientState(GL_COLOR_ARRAY);
-        glVertexPointer(3, GL_FLOAT, stride, &vertices.front().x);
-        glColorPointer(3, GL_FLOAT, stride, &vertices.front().red);
-        glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(vertices.size()));
+        glVertexPointer(3, GL_FLOAT, stride, &frame.vertices->x);
+        glColorPointer(3, GL_FLOAT, stride, &frame.vertices->red);
+        glDrawArrays(GL_LINE_STRIP, 0, static_cast<GLsizei>(frame.vertexCount));
         glDisableClientState(GL_COLOR_ARRAY);
         glDisableClientState(GL_VERTEX_ARRAY);
     }

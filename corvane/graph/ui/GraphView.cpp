@@ -1,10 +1,10 @@
 #include "graph/ui/GraphView.h"
 
 #include "document/CorvaneDoc.h"
-#include "graph/ui/SpiralCanvas.h"
-#include "graph/gl/SpiralOffscreen.h"
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
+#include "graph/SpiralOffscreen.h"
+#include "graph/ui/SpiralCanvas.h"
 #include "instruments/CorvaneLink.h"
 #include "ui/WxText.h"
 
@@ -50,8 +50,8 @@ bool CGraphView::Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* docum
         [this](CDC& dc, const CRect& rect, bool whiteBackground, CString* error)
         {
             const CCorvaneDoc* doc = GetDocument();
-            return doc != nullptr && CSpiralOffscreen::DrawDocument(dc, rect, *doc, GetSpiralScene(),
-                                                                    whiteBackground, error);
+            return doc != nullptr && CSpiralOffscreen::DrawDocument(
+                                         dc, rect, *doc, GetSpiralScene(), whiteBackground, error);
         });
     SetScrollbar(wxHORIZONTAL, 0, 0, 0);
     Bind(wxEVT_PAINT, &CGraphView::OnPaint, this);

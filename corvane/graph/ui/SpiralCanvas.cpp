@@ -1,106 +1,103 @@
 #include "graph/ui/SpiralCanvas.h"
 
 #include "document/CorvaneDoc.h"
-#include "graph/gl/SpiralRenderer.h"
+#include "graph/SpiralGlModule.h"
+#include "ui/WxText.h"
 
 #include <wx/dcclient.h>
 
-namespace
-{
-
-wxGLAttributes CanvasAttributes()
-{
-    // Double-buffered RGBA with a depth buffer, as the spiral asks of a
-    // window surface.
-    wxGLAttributes attributes;
-    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
-    return attributes;
-}
-
-} // namespace
+#include <string>
 
 CSpiralCanvas::CSpiralCanvas(wxWindow* parent, wxWindowID id, const wxPoint& position,
                              const wxSize& size)
-    : wxGLCanvas(parent, CanvasAttributes(), id, position, size, wxFULL_REPAINT_ON_RESIZE)
+    : wxWindow(parent, id, position, size, wxFULL_REPAINT_ON_RESIZE)
 {
-    m_context = std::make_unique<wxGLContext>(this);
-    if (!m_context->IsOK())
-        m_context.reset();
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    std::string error;
+    if (const SpiralGlExports* module = SpiralGlModule::Load(error))
+        m_pGlCanvas =
+            module->newCanvas(this, wxPoint(0, 0), GetClientSize(), [this] { RenderFrame(true); });
+    else
+        m_strModuleError = CString::FromUtf8(error);
     Bind(wxEVT_PAINT, &CSpiralCanvas::OnPaint, this);
     Bind(wxEVT_SIZE, &CSpiralCanvas::OnSize, this);
     Bind(wxEVT_ERASE_BACKGROUND, &CSpiralCanvas::OnEraseBackground, this);
-    Bind(wxEVT_LEFT_DOWN, &CSpiralCanvas::OnLeftDown, this);
-    Bind(wxEVT_LEFT_UP, &CSpiralCanvas::OnLeftUp, this);
-    Bind(wxEVT_MOTION, &CSpiralCanvas::OnMotion, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSpiralCanvas::OnCaptureLost, this);
+    BindMouse(*this);
+    if (m_pGlCanvas != nullptr)
+        BindMouse(*m_pGlCanvas->GetWindow());
 }
 
 CSpiralCanvas::~CSpiralCanvas()
 {
-    if (HasCapture())
-        ReleaseMouse();
+    if (MouseWindow().HasCapture())
+        MouseWindow().ReleaseMouse();
 }
 
-bool CSpiralCanvas::MakeCurrent()
+void CSpiralCanvas::BindMouse(wxWindow& window)
 {
-    // A hidden canvas cannot be made current.
-    if (!m_context || !IsShownOnScreen())
-        return false;
-    if (!SetCurrent(*m_context))
-        return false;
-    if (!m_bContextReady)
-    {
-        CSpiralRenderer::SetupContext();
-        m_bContextReady = true;
-    }
-    return true;
+    // Real events reach the GL canvas, which fills this window, at the same
+    // positions; both go to the same handlers.
+    window.Bind(wxEVT_LEFT_DOWN, &CSpiralCanvas::OnLeftDown, this);
+    window.Bind(wxEVT_LEFT_UP, &CSpiralCanvas::OnLeftUp, this);
+    window.Bind(wxEVT_MOTION, &CSpiralCanvas::OnMotion, this);
+    window.Bind(wxEVT_MOUSE_CAPTURE_LOST, &CSpiralCanvas::OnCaptureLost, this);
+}
+
+wxWindow& CSpiralCanvas::MouseWindow()
+{
+    return m_pGlCanvas != nullptr ? *m_pGlCanvas->GetWindow() : *static_cast<wxWindow*>(this);
 }
 
 bool CSpiralCanvas::RenderFrame(bool swap)
 {
-    if (!MakeCurrent())
+    if (m_pGlCanvas == nullptr || !IsShownOnScreen())
         return false;
-    // The viewport and aspect come from the window's present size on every
-    // frame, the first one included.
-    const wxSize size = GetClientSize() * GetContentScaleFactor();
     const SpiralGeometry geometry =
         m_pDocument != nullptr ? CSpiralScene::BuildGeometry(*m_pDocument) : SpiralGeometry();
-    CSpiralRenderer::Render(m_scene, geometry, size.x, size.y, false);
-    if (swap)
-        SwapBuffers();
-    return true;
+    return m_pGlCanvas->RenderFrame(m_scene.FrameOf(geometry, false), swap);
 }
 
 void CSpiralCanvas::OnPaint(wxPaintEvent&)
 {
+    // Covered by the GL canvas; without the module, the reason in its place.
     wxPaintDC dc(this);
-    RenderFrame(true);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    if (m_strModuleError.IsEmpty())
+        return;
+    dc.SetTextForeground(*wxWHITE);
+    const wxString text = ToWx(m_strModuleError);
+    const wxSize extent = dc.GetTextExtent(text);
+    const wxSize client = GetClientSize();
+    dc.DrawText(text, (client.x - extent.x) / 2, (client.y - extent.y) / 2);
 }
 
 void CSpiralCanvas::OnSize(wxSizeEvent& event)
 {
+    if (m_pGlCanvas != nullptr)
+        m_pGlCanvas->GetWindow()->SetSize(GetClientSize());
     Refresh(false);
     event.Skip();
 }
 
 void CSpiralCanvas::OnEraseBackground(wxEraseEvent&)
 {
-    // Every frame covers the whole window.
+    // Every paint covers the whole window.
 }
 
 void CSpiralCanvas::OnLeftDown(wxMouseEvent& event)
 {
     m_scene.BeginDrag(CPoint(event.GetX(), event.GetY()));
-    if (!HasCapture())
-        CaptureMouse();
+    if (!MouseWindow().HasCapture())
+        MouseWindow().CaptureMouse();
     event.Skip();
 }
 
 void CSpiralCanvas::OnLeftUp(wxMouseEvent& event)
 {
     m_scene.EndDrag();
-    if (HasCapture())
-        ReleaseMouse();
+    if (MouseWindow().HasCapture())
+        MouseWindow().ReleaseMouse();
     event.Skip();
 }
 

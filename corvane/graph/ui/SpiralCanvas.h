@@ -1,20 +1,20 @@
 #pragma once
-// The 3D spiral on the screen: a wxGLCanvas child of the graph view, shown
-// while display type 4 is current and hidden otherwise. It renders the
-// document's trace on every paint with its own double-buffered GL context
-// (made current before each frame, so an off-screen rendering in between
-// does no harm), follows the window's size from its first paint, and turns
-// the picture while the left button drags, redrawing at once.
+// The 3D spiral on the screen: a child of the graph view, shown while
+// display type 4 is current and hidden otherwise. It holds the 3D display
+// module's GL canvas (loaded when the spiral is first shown), which fills
+// it and renders the document's trace on every paint, follows the window's
+// size from its first paint, and turns the picture while the left button
+// drags, redrawing at once. Without the module it says so in its place.
 
+#include "base/String.h"
 #include "graph/SpiralScene.h"
 
-#include <wx/glcanvas.h>
-
-#include <memory>
+#include <wx/window.h>
 
 class CCorvaneDoc;
+class SpiralGlCanvas;
 
-class CSpiralCanvas : public wxGLCanvas
+class CSpiralCanvas : public wxWindow
 {
 public:
     CSpiralCanvas(wxWindow* parent, wxWindowID id = wxID_ANY,
@@ -30,8 +30,11 @@ public:
     const CSpiralScene& GetScene() const { return m_scene; }
 
     // Draws one frame into the back buffer now and, with `swap`, shows it.
-    // False while the canvas is hidden or has no context.
+    // False while the canvas is hidden, has no context or no module.
     bool RenderFrame(bool swap = true);
+
+    // Why there is no GL canvas (the module is missing); empty when there is.
+    const CString& GetModuleError() const { return m_strModuleError; }
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -41,10 +44,12 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
-    bool MakeCurrent();
+    void BindMouse(wxWindow& window);
+    // The window the mouse is over: the GL canvas, else this one.
+    wxWindow& MouseWindow();
 
     CCorvaneDoc* m_pDocument = nullptr;
-    std::unique_ptr<wxGLContext> m_context;
-    bool m_bContextReady = false;
+    SpiralGlCanvas* m_pGlCanvas = nullptr; // a child window: the parent owns it
+    CString m_strModuleError;
     CSpiralScene m_scene;
 };

@@ -1,7 +1,7 @@
 #include "forms/printing/tests/PrintingTestSupport.h"
 
 #include "document/CorvaneDoc.h"
-#include "graph/gl/SpiralOffscreen.h"
+#include "graph/SpiralOffscreen.h"
 #include "graph/SpiralScene.h"
 #include "forms/printing/FormRows.h"
 #include "forms/printing/PSIFormPrinter.h"

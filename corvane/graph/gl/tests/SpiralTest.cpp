@@ -1,14 +1,15 @@
-#include "signal/AngularTrace.h"
 #include "document/CorvaneDoc.h"
-#include "graph/GraphCapture.h"
-#include "graph/GraphPainter.h"
-#include "graph/gl/SpiralOffscreen.h"
-#include "graph/SpiralScene.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 #include "gdi/PdfDC.h"
+#include "graph/GraphCapture.h"
+#include "graph/GraphPainter.h"
+#include "graph/SpiralGlModule.h"
+#include "graph/SpiralOffscreen.h"
+#include "graph/SpiralScene.h"
 #include "registry/testing/TempConfigHome.h"
+#include "signal/AngularTrace.h"
 
 #include <gtest/gtest.h>
 
@@ -392,4 +393,20 @@ TEST(SpiralOffscreen, PrintsOnAPageAndCapturesThroughTheGraphPainter)
                 ink += loaded->GetPixel(x, y) != background ? 1 : 0;
         EXPECT_GT(ink, 500) << white;
     }
+}
+
+TEST(SpiralGlModule, IsFoundInTheBuildAndAMissingOrForeignModuleIsToldNotCrashed)
+{
+    std::string error;
+    const SpiralGlExports* module = SpiralGlModule::Load(error);
+    ASSERT_NE(module, nullptr) << error;
+    EXPECT_NE(module->newCanvas, nullptr);
+    EXPECT_NE(module->renderOffscreen, nullptr);
+
+    EXPECT_EQ(SpiralGlModule::LoadFrom({"/nonexistent/libcorvane_spiral.so"}, error), nullptr);
+    EXPECT_EQ(error,
+              "The 3D display module (libcorvane_spiral.so) is not installed with the program.");
+    // A library that loads but is not the module.
+    EXPECT_EQ(SpiralGlModule::LoadFrom({"/lib/x86_64-linux-gnu/libm.so.6"}, error), nullptr);
+    EXPECT_NE(error.find("is not the program's 3D display module"), std::string::npos) << error;
 }

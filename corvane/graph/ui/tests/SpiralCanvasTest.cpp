@@ -1,6 +1,6 @@
 #include "graph/ui/SpiralCanvas.h"
 #include "document/CorvaneDoc.h"
-#include "graph/gl/SpiralOffscreen.h"
+#include "graph/SpiralOffscreen.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"

@@ -1,18 +1,15 @@
-#include "graph/gl/SpiralOffscreen.h"
+#include "graph/gl/SpiralPbuffer.h"
 
 #include "graph/gl/SpiralRenderer.h"
-#include "graph/SpiralScene.h"
-#include "gdi/DC.h"
-#include "gdi/Dib.h"
+#include "graph/spiral/SpiralGl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 #include <GL/glx.h>
 
-#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -80,9 +77,17 @@ bool HasExtension(const char* extensions, const char* name)
     return false;
 }
 
+// An EGL error code as the EGL headers write it ("0x3009").
+std::string Hex(EGLint code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(code));
+    return text;
+}
+
 } // namespace
 
-struct CSpiralOffscreen::Egl
+struct CSpiralPbuffer::Egl
 {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
@@ -92,7 +97,7 @@ struct CSpiralOffscreen::Egl
     int height = 0;
     bool contextSetUp = false;
     bool failed = false;
-    CString error;
+    std::string error;
 
     ~Egl()
     {
@@ -107,7 +112,7 @@ struct CSpiralOffscreen::Egl
 
     bool Fail(const char* what)
     {
-        error.Format("%s (EGL error 0x%04X)", what, static_cast<unsigned>(eglGetError()));
+        error = std::string(what) + " (EGL error " + Hex(eglGetError()) + ")";
         failed = true;
         return false;
     }
@@ -174,8 +179,8 @@ struct CSpiralOffscreen::Egl
         surface = eglCreatePbufferSurface(display, config, attributes);
         if (surface == EGL_NO_SURFACE)
         {
-            error.Format("No %d x %d EGL pbuffer (EGL error 0x%04X)", w, h,
-                         static_cast<unsigned>(eglGetError()));
+            error = "No " + std::to_string(w) + " x " + std::to_string(h) +
+                    " EGL pbuffer (EGL error " + Hex(eglGetError()) + ")";
             return false;
         }
         width = w;
@@ -184,93 +189,53 @@ struct CSpiralOffscreen::Egl
     }
 };
 
-CSpiralOffscreen::CSpiralOffscreen() : m_egl(std::make_unique<Egl>()) {}
+CSpiralPbuffer::CSpiralPbuffer() : m_egl(std::make_unique<Egl>()) {}
 
-CSpiralOffscreen::~CSpiralOffscreen() = default;
+CSpiralPbuffer::~CSpiralPbuffer() = default;
 
-CSpiralOffscreen& CSpiralOffscreen::Shared()
+CSpiralPbuffer& CSpiralPbuffer::Shared()
 {
-    static CSpiralOffscreen renderer;
+    static CSpiralPbuffer renderer;
     return renderer;
 }
 
-std::unique_ptr<CDib> CSpiralOffscreen::Render(const CSpiralScene& scene,
-                                               const SpiralGeometry& geometry, int width,
-                                               int height, bool whiteBackground, CString* error)
+bool CSpiralPbuffer::Render(const SpiralFrame& frame, int width, int height, unsigned char* pixels,
+                            std::string& error)
 {
-    auto fail = [&](const CString& reason) -> std::unique_ptr<CDib>
+    if (width <= 0 || height <= 0 || pixels == nullptr)
     {
-        if (error != nullptr)
-            *error = reason;
-        return nullptr;
-    };
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        return fail("The off-screen picture has no valid size");
-    auto picture = std::make_unique<CDib>();
-    if (!picture->Create(width, height, 32))
-        return fail("The off-screen picture is too large");
+        error = "The off-screen picture has no valid size";
+        return false;
+    }
     if (!m_egl->Initialise())
-        return fail(m_egl->error);
+    {
+        error = m_egl->error;
+        return false;
+    }
 
     CCurrentContextKeeper keeper;
     if (!m_egl->MakeSurface(width, height))
-        return fail(m_egl->error);
+    {
+        error = m_egl->error;
+        return false;
+    }
     if (!eglMakeCurrent(m_egl->display, m_egl->surface, m_egl->surface, m_egl->context))
     {
-        CString reason;
-        reason.Format("The EGL context cannot be made current (EGL error 0x%04X)",
-                      static_cast<unsigned>(eglGetError()));
-        return fail(reason);
+        error = "The EGL context cannot be made current (EGL error " + Hex(eglGetError()) + ")";
+        return false;
     }
     if (!m_egl->contextSetUp)
     {
         CSpiralRenderer::SetupContext();
         m_egl->contextSetUp = true;
     }
-    CSpiralRenderer::Render(scene, geometry, width, height, whiteBackground);
+    CSpiralRenderer::Render(frame, width, height);
 
-    // OpenGL's rows run bottom-up like the picture's stored rows, and a
+    // OpenGL's rows run bottom-up like a picture's stored rows, and a
     // 32-bit row has no padding: the frame is read straight into the
-    // picture, blue, green, red and an unused byte a pixel.
+    // pixels, blue, green, red and an unused byte a pixel.
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, picture->GetBits());
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels);
     eglMakeCurrent(m_egl->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    return picture;
-}
-
-bool CSpiralOffscreen::Draw(CDC& dc, const CRect& target, const CSpiralScene& scene,
-                            const SpiralGeometry& geometry, bool whiteBackground, CString* error)
-{
-    const int width = target.Width();
-    const int height = target.Height();
-    if (width <= 0 || height <= 0)
-    {
-        if (error != nullptr)
-            *error = "the picture has no area";
-        return false;
-    }
-    // A page at printer resolution is rendered smaller, keeping its shape.
-    const double scale =
-        std::min(1.0, static_cast<double>(kMaxSide) / static_cast<double>(std::max(width, height)));
-    const int renderWidth = std::max(1, static_cast<int>(width * scale));
-    const int renderHeight = std::max(1, static_cast<int>(height * scale));
-    const auto picture =
-        Render(scene, geometry, renderWidth, renderHeight, whiteBackground, error);
-    if (!picture)
-        return false;
-    std::vector<BYTE> info;
-    if (dc.StretchDIBits(target.left, target.top, width, height, 0, 0, renderWidth, renderHeight,
-                         picture->GetBits(), picture->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0)
-        return true;
-    if (error != nullptr)
-        *error = "the rendered picture could not be placed on the page";
-    return false;
-}
-
-bool CSpiralOffscreen::DrawDocument(CDC& dc, const CRect& target, const CCorvaneDoc& document,
-                                    const CSpiralScene& scene, bool whiteBackground,
-                                    CString* error)
-{
-    const SpiralGeometry geometry = CSpiralScene::BuildGeometry(document);
-    return Shared().Draw(dc, target, scene, geometry, whiteBackground, error);
+    return true;
 }

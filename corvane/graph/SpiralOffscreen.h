@@ -1,12 +1,8 @@
 #pragma once
-// The 3D spiral rendered off screen, for printing and capture: an OpenGL
-// context on an EGL pbuffer of Mesa's surfaceless platform (no display
-// needed), rendered by CSpiralRenderer, read back and placed into any CDC.
-// OSMesa is not used: it draws nothing in a process that also links libGL.
-//
-// The context is made current only while a frame renders and released
-// afterwards, so a window's GL canvas makes its own context current again
-// before its next paint. Main thread only.
+// The 3D spiral rendered off screen, for printing and capture, and placed
+// into any CDC: the 3D display module renders it on an EGL pbuffer (no
+// display needed), loaded on the first rendering. A window's GL canvas
+// keeps its own context current across a rendering. Main thread only.
 
 #include "base/Rect.h"
 #include "base/String.h"
@@ -26,14 +22,13 @@ public:
     // at this resolution and stretched.
     static constexpr int kMaxSide = 4096;
 
-    CSpiralOffscreen();
-    ~CSpiralOffscreen();
+    CSpiralOffscreen() = default;
     CSpiralOffscreen(const CSpiralOffscreen&) = delete;
     CSpiralOffscreen& operator=(const CSpiralOffscreen&) = delete;
 
     // One frame of width x height pixels as a 32-bit picture (no alpha);
-    // null, with
-    // the reason in `error`, when no EGL context can be made.
+    // null, with the reason in `error`, when the module is missing or no
+    // EGL context can be made.
     std::unique_ptr<CDib> Render(const CSpiralScene& scene, const SpiralGeometry& geometry,
                                  int width, int height, bool whiteBackground, CString* error);
 
@@ -50,11 +45,7 @@ public:
                              const CSpiralScene& scene, bool whiteBackground,
                              CString* error = nullptr);
 
-    // One renderer for the program: the EGL display and context are made on
-    // first use and kept.
+    // One renderer for the program: the module's EGL display and context
+    // are made on first use and kept.
     static CSpiralOffscreen& Shared();
-
-private:
-    struct Egl;
-    std::unique_ptr<Egl> m_egl;
 };
