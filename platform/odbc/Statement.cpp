@@ -45,6 +45,8 @@ using BoundParameter = CStatement::BoundParameter;
 
 // Pieces of long values are read in blocks of this size.
 constexpr std::size_t kLongChunk = 64 * 1024;
+// The first piece of a text value (see CStatement::ReadPieces).
+constexpr std::size_t kFirstTextPiece = 256;
 
 SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& date)
 {
@@ -391,24 +393,33 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         break;
     }
 
+    return ReadPieces(column, kind, maxLength);
+}
+
+CDBValue CStatement::ReadPieces(int column, CDBValue::Kind kind, std::size_t maxLength)
+{
     // Text and bytes arrive in pieces. Text is cut at its field's length
     // (UTF-8 may take up to four bytes a character); bytes beyond the field's
     // limit are refused before anything is reserved for them.
+    const auto number = static_cast<SQLUSMALLINT>(column);
     const bool text = kind == CDBValue::kText;
     const SQLSMALLINT cType = text ? SQL_C_CHAR : SQL_C_BINARY;
     const std::size_t byteLimit =
         text ? (maxLength > SIZE_MAX / 4 ? SIZE_MAX : maxLength * 4) : maxLength;
     std::vector<unsigned char> bytes;
-    // A text field's whole length and its terminator fit in one piece.
-    const std::size_t chunkSize =
-        text ? std::min(kLongChunk, byteLimit == SIZE_MAX ? kLongChunk : byteLimit + 1)
+    // The embedded driver fills the whole of a text piece (its terminator
+    // padded to the end), so the first piece is small: most values fit it,
+    // and a longer one is read on in a piece of the length the first told.
+    std::size_t pieceSize =
+        text ? std::min(kFirstTextPiece, byteLimit == SIZE_MAX ? kFirstTextPiece : byteLimit + 1)
              : kLongChunk;
-    unsigned char* const chunk = Chunk(chunkSize);
     bool first = true;
     for (;;)
     {
+        unsigned char* const chunk = Chunk(pieceSize);
+        SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(m_handles->hstmt, number, cType, chunk,
-                                        static_cast<SQLLEN>(chunkSize), &indicator);
+                                        static_cast<SQLLEN>(pieceSize), &indicator);
         if (rc == SQL_NO_DATA)
             break;
         ThrowIfFailed(rc, SQL_HANDLE_STMT, m_handles->hstmt);
@@ -421,7 +432,7 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
             bytes.reserve(static_cast<std::size_t>(indicator));
         }
         // SQL_C_CHAR pieces end in a terminator that is not part of the data.
-        const std::size_t room = text ? chunkSize - 1 : chunkSize;
+        const std::size_t room = text ? pieceSize - 1 : pieceSize;
         std::size_t got = room;
         if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < room)
             got = static_cast<std::size_t>(indicator);
@@ -442,6 +453,15 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         // Text cut at its field's length needs no further piece.
         if (rc == SQL_SUCCESS || (text && bytes.size() == byteLimit))
             break;
+        if (text)
+        {
+            // The rest as the driver told it (all that was left before this
+            // piece, less the piece), as far as the field takes it.
+            std::size_t wanted = byteLimit - bytes.size();
+            if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) > got)
+                wanted = std::min(wanted, static_cast<std::size_t>(indicator) - got);
+            pieceSize = std::min(kLongChunk, wanted + 1);
+        }
     }
     if (!text)
         return CDBValue::Binary(std::move(bytes));

@@ -75,6 +75,8 @@ private:
     struct Handles;
 
     void BindParameters(const std::vector<CDBValue>& params);
+    // A text or binary column of the current row, read in pieces.
+    CDBValue ReadPieces(int column, CDBValue::Kind kind, std::size_t maxLength);
     // Throws a lost connection for a step on an orphaned statement.
     void CheckConnection() const;
     // Throws the statement's error for a failed call, told apart as a lost
