@@ -107,8 +107,24 @@ char CodePointToWin1252(char32_t cp)
     return '?';
 }
 
+namespace
+{
+// Plain ASCII, which most texts are, is the same in both encodings.
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+    {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 std::string Win1252ToUtf8(std::string_view bytes)
 {
+    if (IsAscii(bytes))
+        return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes)
@@ -145,6 +161,18 @@ char BestFitWin1252(char32_t cp)
 std::string Utf8ToWin1252(std::string_view utf8)
 {
     std::string out;
+    Utf8ToWin1252(utf8, out);
+    return out;
+}
+
+void Utf8ToWin1252(std::string_view utf8, std::string& out)
+{
+    if (IsAscii(utf8))
+    {
+        out.assign(utf8);
+        return;
+    }
+    out.clear();
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size())
@@ -152,5 +180,4 @@ std::string Utf8ToWin1252(std::string_view utf8)
         char32_t cp = 0;
         out.push_back(DecodeUtf8(utf8, pos, cp) ? BestFitWin1252(cp) : '?');
     }
-    return out;
 }

@@ -17,6 +17,8 @@ std::string Win1252ToUtf8(std::string_view bytes);
 // letters; other characters outside the code page, and malformed UTF-8,
 // become '?'.
 std::string Utf8ToWin1252(std::string_view utf8);
+// The same into `out`, whose buffer is reused (a column read row after row).
+void Utf8ToWin1252(std::string_view utf8, std::string& out);
 
 // The Unicode code point of one Windows-1252 byte, and the byte of a code
 // point (or '?' when the code page has none).

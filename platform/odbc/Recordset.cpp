@@ -131,6 +131,7 @@ void CRecordset::Execute()
     m_nEditMode = noMode;
     auto statement = std::make_unique<CStatement>(*m_pDatabase);
     statement->Execute(m_strSQL, m_params);
+    statement->BindRow(m_fields);
     m_pStatement = std::move(statement);
     try
     {
@@ -174,14 +175,10 @@ bool CRecordset::FetchRow()
         return false;
     }
     // A row is read whole before it takes the place of the last (a
-    // forward-only recordset keeps one) or joins the others; the vector
-    // read into is kept from row to row.
+    // forward-only recordset keeps one) or joins the others; the vector read
+    // into, and the texts in it, keep their buffers from row to row.
     std::vector<CDBValue>& row = m_readRow;
-    row.clear();
-    row.reserve(m_fields.size());
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        row.push_back(m_pStatement->GetValue(static_cast<int>(i + 1), m_fields[i].m_kind,
-                                             m_fields[i].m_nMaxLength));
+    m_pStatement->ReadRow(m_fields, row);
     if (m_nOpenType == forwardOnly)
     {
         if (m_rows.size() != 1)
