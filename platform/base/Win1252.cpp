@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -109,12 +110,21 @@ char CodePointToWin1252(char32_t cp)
 
 namespace
 {
-// Plain ASCII, which most texts are, is the same in both encodings.
+// Plain ASCII, which most texts are, is the same in both encodings. Looked
+// at eight bytes at a time: every text read from the database passes here.
 bool IsAscii(std::string_view text)
 {
-    for (char c : text)
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
     {
-        if (static_cast<unsigned char>(c) >= 0x80)
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+    {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     }
     return true;

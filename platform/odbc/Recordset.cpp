@@ -3,6 +3,9 @@
 #include "odbc/DBException.h"
 #include "odbc/Statement.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace
 {
 CString StripBrackets(CString name)
@@ -19,10 +22,25 @@ CString Upper(CString text)
     return text;
 }
 
+// Where the keyword (upper case, plain ASCII) first stands in `sql`, in any
+// case; -1 when it does not. Found in place: a statement is searched
+// several times each time a recordset opens.
+int FindKeyword(const CString& sql, std::string_view keyword)
+{
+    const std::string_view text = sql.view();
+    const auto hit = std::search(text.begin(), text.end(), keyword.begin(), keyword.end(),
+                                 [](char a, char b)
+                                 {
+                                     return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 0x20)
+                                                                  : a) == b;
+                                 });
+    return hit == text.end() ? -1 : static_cast<int>(hit - text.begin());
+}
+
 // The first table named after FROM.
 CString FirstTable(const CString& sql)
 {
-    const int from = Upper(sql).Find(" FROM ");
+    const int from = FindKeyword(sql, " FROM ");
     if (from < 0)
         return CString();
     CString rest = sql.Mid(from + 6);
@@ -104,12 +122,12 @@ CString CRecordset::BuildSQL()
 
     // The filter goes before an ORDER BY the statement has; a condition
     // already there is kept whole by its brackets.
-    const int order = Upper(sql).Find(" ORDER BY ");
+    const int order = FindKeyword(sql, " ORDER BY ");
     CString head = order < 0 ? sql : sql.Left(order);
     CString tail = order < 0 ? CString() : sql.Mid(order);
     if (!m_strFilter.IsEmpty())
     {
-        const int where = Upper(head).Find(" WHERE ");
+        const int where = FindKeyword(head, " WHERE ");
         if (where < 0)
             head += " WHERE " + m_strFilter;
         else
