@@ -298,6 +298,14 @@ void CStatement::Prepare(const CString& sql)
     m_reuseBindings = false;
 }
 
+void CStatement::ReadWholeResults()
+{
+    CheckConnection();
+    // A driver that knows no static cursor reads row by row as before.
+    SQLSetStmtAttr(m_handles->hstmt, SQL_ATTR_CURSOR_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
+}
+
 void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
 {
     CheckConnection();

@@ -28,6 +28,11 @@ public:
     // parameters (a recordset's INSERT for each new row, a kept query).
     void Prepare(const CString& sql);
     void ExecutePrepared(const std::vector<CDBValue>& params);
+    // Has each run's whole result read at once (a static cursor), for a
+    // query of a single row run again and again: the embedded driver then
+    // keeps it prepared from run to run, where it prepares a query read row
+    // by row anew once its rows are done. Set before Prepare.
+    void ReadWholeResults();
     // False after the last row.
     bool Fetch();
     int GetColumnCount();
