@@ -221,6 +221,7 @@ void CRecordset::LoadCurrent()
 std::vector<CDBValue> CRecordset::StoreFields()
 {
     std::vector<CDBValue> values;
+    values.reserve(m_fields.size());
     CFieldExchange fx(CFieldExchange::Store);
     fx.m_pValues = &values;
     DoFieldExchange(&fx);
@@ -352,17 +353,20 @@ BOOL CRecordset::Update()
     if (m_nEditMode == noMode)
         AfxThrowDBException("Update was called without AddNew or Edit.");
     const int key = KeyIndex();
-    const std::vector<CDBValue> values = StoreFields();
+    std::vector<CDBValue> values = StoreFields();
     const EditMode mode = m_nEditMode;
     m_nEditMode = noMode;
     std::vector<CDBValue> params;
     CString sql;
     if (mode == addnew)
     {
+        // A new row's values go to the statement as they are: nothing
+        // else reads them.
+        params.reserve(values.size());
         for (std::size_t i = 0; i < values.size(); ++i)
         {
             if (static_cast<int>(i) != key)
-                params.push_back(values[i]);
+                params.push_back(std::move(values[i]));
         }
         if (!m_pDatabase || !m_pDatabase->IsOpen())
             AfxThrowDBException("The database is not open.");

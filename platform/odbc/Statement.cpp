@@ -141,6 +141,12 @@ void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& valu
     }
     if (value.m_bNull)
         bound.indicator = SQL_NULL_DATA;
+    else if (value.m_kind == CDBValue::kText && !bound.text.empty() &&
+             std::memchr(bound.text.data(), '\0', bound.text.size()) == nullptr)
+        // Text without a NUL in it is passed as terminated text: the
+        // embedded driver then reads it where it is, where a text of a
+        // given length is copied for every run.
+        bound.indicator = SQL_NTS;
     else if (value.m_kind == CDBValue::kText || value.m_kind == CDBValue::kBinary)
         bound.indicator = bufferLength;
     else
