@@ -133,13 +133,22 @@ bool IsAscii(std::string_view text)
 
 std::string Win1252ToUtf8(std::string_view bytes)
 {
-    if (IsAscii(bytes))
-        return std::string(bytes);
     std::string out;
+    Win1252ToUtf8(bytes, out);
+    return out;
+}
+
+void Win1252ToUtf8(std::string_view bytes, std::string& out)
+{
+    if (IsAscii(bytes))
+    {
+        out.assign(bytes);
+        return;
+    }
+    out.clear();
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes)
         AppendUtf8(out, Win1252ToCodePoint(static_cast<unsigned char>(c)));
-    return out;
 }
 
 namespace

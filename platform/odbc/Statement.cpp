@@ -1,5 +1,6 @@
 #include "odbc/Statement.h"
 
+#include "base/Win1252.h"
 #include "odbc/ConnectionWatch.h"
 #include "odbc/DBException.h"
 #include "odbc/OdbcHandles.h"
@@ -114,9 +115,9 @@ void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& valu
         columnSize = 15;
         break;
     case CDBValue::kText:
-        // Copied into the buffer already there, which keeps its place when
-        // it is large enough.
-        bound.text.assign(value.m_text.ToUtf8());
+        // Converted into the buffer already there, which keeps its place
+        // when it is large enough.
+        Win1252ToUtf8(value.m_text.view(), bound.text);
         cType = SQL_C_CHAR;
         sqlType = SQL_VARCHAR;
         data = bound.text.data();
