@@ -70,6 +70,8 @@ CString::CString(char ch, int repeat)
 
 CString CString::FromUtf8(std::string_view utf8) { return CString(Utf8ToWin1252(utf8)); }
 
+void CString::AssignUtf8(std::string_view utf8) { Utf8ToWin1252(utf8, m_text); }
+
 std::string CString::ToUtf8() const { return Win1252ToUtf8(m_text); }
 
 char CString::GetAt(int index) const

@@ -20,6 +20,8 @@ public:
     explicit CString(std::string_view text) : m_text(text) {}
 
     static CString FromUtf8(std::string_view utf8);
+    // The same into this string, keeping its buffer.
+    void AssignUtf8(std::string_view utf8);
     std::string ToUtf8() const;
 
     int GetLength() const { return static_cast<int>(m_text.size()); }

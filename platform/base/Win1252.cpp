@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -107,13 +108,47 @@ char CodePointToWin1252(char32_t cp)
     return '?';
 }
 
+namespace
+{
+// Plain ASCII, which most texts are, is the same in both encodings. Looked
+// at eight bytes at a time: every text read from the database passes here.
+bool IsAscii(std::string_view text)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & 0x8080808080808080ULL) != 0)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+    {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 std::string Win1252ToUtf8(std::string_view bytes)
 {
     std::string out;
+    Win1252ToUtf8(bytes, out);
+    return out;
+}
+
+void Win1252ToUtf8(std::string_view bytes, std::string& out)
+{
+    if (IsAscii(bytes))
+    {
+        out.assign(bytes);
+        return;
+    }
+    out.clear();
     out.reserve(bytes.size() + bytes.size() / 8);
     for (char c : bytes)
         AppendUtf8(out, Win1252ToCodePoint(static_cast<unsigned char>(c)));
-    return out;
 }
 
 namespace
@@ -145,6 +180,18 @@ char BestFitWin1252(char32_t cp)
 std::string Utf8ToWin1252(std::string_view utf8)
 {
     std::string out;
+    Utf8ToWin1252(utf8, out);
+    return out;
+}
+
+void Utf8ToWin1252(std::string_view utf8, std::string& out)
+{
+    if (IsAscii(utf8))
+    {
+        out.assign(utf8);
+        return;
+    }
+    out.clear();
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size())
@@ -152,5 +199,4 @@ std::string Utf8ToWin1252(std::string_view utf8)
         char32_t cp = 0;
         out.push_back(DecodeUtf8(utf8, pos, cp) ? BestFitWin1252(cp) : '?');
     }
-    return out;
 }

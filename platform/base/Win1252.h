@@ -11,12 +11,16 @@
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same
 // value, as Windows does, so that any byte string survives a round trip.
 std::string Win1252ToUtf8(std::string_view bytes);
+// The same into `out`, whose buffer is reused (a parameter bound row after row).
+void Win1252ToUtf8(std::string_view bytes, std::string& out);
 
 // The letters of Latin Extended-A outside the code page lose their marks, as
 // Windows writes them ("Gdańsk" becomes "Gdansk"), so that a name keeps its
 // letters; other characters outside the code page, and malformed UTF-8,
 // become '?'.
 std::string Utf8ToWin1252(std::string_view utf8);
+// The same into `out`, whose buffer is reused (a column read row after row).
+void Utf8ToWin1252(std::string_view utf8, std::string& out);
 
 // The Unicode code point of one Windows-1252 byte, and the byte of a code
 // point (or '?' when the code page has none).

@@ -339,12 +339,13 @@ BOOL CDatabase::QuerySingleLong(LPCTSTR sql, long& value)
         AfxThrowDBException("The database is not open.");
     EnsureConnected();
     // One prepared statement for the query, kept with the connection. Its
-    // rows are read to the end, so the next run need not prepare it again
-    // (see CStatement::ExecutePrepared).
+    // result is read whole on each run, so the next run need not prepare it
+    // again (see CStatement::ReadWholeResults).
     std::unique_ptr<CStatement>& statement = m_queries[std::string(sql)];
     if (!statement)
     {
         auto prepared = std::make_unique<CStatement>(*this);
+        prepared->ReadWholeResults();
         prepared->Prepare(sql);
         statement = std::move(prepared);
     }

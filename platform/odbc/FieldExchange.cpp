@@ -1,16 +1,23 @@
 #include "odbc/FieldExchange.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace
 {
+// Made once for each column each time a recordset opens: trimmed in place
+// before the one copy.
 CString PlainName(LPCTSTR name)
 {
-    CString text = name;
-    text.Trim();
-    if (text.GetLength() >= 2 && text[0] == '[' && text[text.GetLength() - 1] == ']')
-        text = text.Mid(1, text.GetLength() - 2);
-    return text;
+    std::string_view text = name ? name : "";
+    constexpr std::string_view kWhitespace = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(kWhitespace);
+    if (first == std::string_view::npos)
+        return CString();
+    text = text.substr(first, text.find_last_not_of(kWhitespace) - first + 1);
+    if (text.size() >= 2 && text.front() == '[' && text.back() == ']')
+        text = text.substr(1, text.size() - 2);
+    return CString(text);
 }
 
 // Describes the column, or returns the loaded value to assign (null when
@@ -22,7 +29,7 @@ void Exchange(CFieldExchange* pFX, LPCTSTR name, CDBValue::Kind kind, std::size_
     switch (pFX->m_nOperation)
     {
     case CFieldExchange::Describe:
-        pFX->m_pFields->push_back({PlainName(name), kind, maxLength});
+        pFX->m_pFields->push_back(CFieldInfo{PlainName(name), kind, maxLength});
         break;
     case CFieldExchange::Store:
         pFX->m_pValues->push_back(store());

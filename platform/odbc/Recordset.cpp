@@ -3,6 +3,9 @@
 #include "odbc/DBException.h"
 #include "odbc/Statement.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace
 {
 CString StripBrackets(CString name)
@@ -19,10 +22,25 @@ CString Upper(CString text)
     return text;
 }
 
+// Where the keyword (upper case, plain ASCII) first stands in `sql`, in any
+// case; -1 when it does not. Found in place: a statement is searched
+// several times each time a recordset opens.
+int FindKeyword(const CString& sql, std::string_view keyword)
+{
+    const std::string_view text = sql.view();
+    const auto hit = std::search(text.begin(), text.end(), keyword.begin(), keyword.end(),
+                                 [](char a, char b)
+                                 {
+                                     return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 0x20)
+                                                                  : a) == b;
+                                 });
+    return hit == text.end() ? -1 : static_cast<int>(hit - text.begin());
+}
+
 // The first table named after FROM.
 CString FirstTable(const CString& sql)
 {
-    const int from = Upper(sql).Find(" FROM ");
+    const int from = FindKeyword(sql, " FROM ");
     if (from < 0)
         return CString();
     CString rest = sql.Mid(from + 6);
@@ -104,12 +122,12 @@ CString CRecordset::BuildSQL()
 
     // The filter goes before an ORDER BY the statement has; a condition
     // already there is kept whole by its brackets.
-    const int order = Upper(sql).Find(" ORDER BY ");
+    const int order = FindKeyword(sql, " ORDER BY ");
     CString head = order < 0 ? sql : sql.Left(order);
     CString tail = order < 0 ? CString() : sql.Mid(order);
     if (!m_strFilter.IsEmpty())
     {
-        const int where = Upper(head).Find(" WHERE ");
+        const int where = FindKeyword(head, " WHERE ");
         if (where < 0)
             head += " WHERE " + m_strFilter;
         else
@@ -131,6 +149,7 @@ void CRecordset::Execute()
     m_nEditMode = noMode;
     auto statement = std::make_unique<CStatement>(*m_pDatabase);
     statement->Execute(m_strSQL, m_params);
+    statement->BindRow(m_fields);
     m_pStatement = std::move(statement);
     try
     {
@@ -174,14 +193,10 @@ bool CRecordset::FetchRow()
         return false;
     }
     // A row is read whole before it takes the place of the last (a
-    // forward-only recordset keeps one) or joins the others; the vector
-    // read into is kept from row to row.
+    // forward-only recordset keeps one) or joins the others; the vector read
+    // into, and the texts in it, keep their buffers from row to row.
     std::vector<CDBValue>& row = m_readRow;
-    row.clear();
-    row.reserve(m_fields.size());
-    for (std::size_t i = 0; i < m_fields.size(); ++i)
-        row.push_back(m_pStatement->GetValue(static_cast<int>(i + 1), m_fields[i].m_kind,
-                                             m_fields[i].m_nMaxLength));
+    m_pStatement->ReadRow(m_fields, row);
     if (m_nOpenType == forwardOnly)
     {
         if (m_rows.size() != 1)
@@ -206,6 +221,7 @@ void CRecordset::LoadCurrent()
 std::vector<CDBValue> CRecordset::StoreFields()
 {
     std::vector<CDBValue> values;
+    values.reserve(m_fields.size());
     CFieldExchange fx(CFieldExchange::Store);
     fx.m_pValues = &values;
     DoFieldExchange(&fx);
@@ -337,17 +353,20 @@ BOOL CRecordset::Update()
     if (m_nEditMode == noMode)
         AfxThrowDBException("Update was called without AddNew or Edit.");
     const int key = KeyIndex();
-    const std::vector<CDBValue> values = StoreFields();
+    std::vector<CDBValue> values = StoreFields();
     const EditMode mode = m_nEditMode;
     m_nEditMode = noMode;
     std::vector<CDBValue> params;
     CString sql;
     if (mode == addnew)
     {
+        // A new row's values go to the statement as they are: nothing
+        // else reads them.
+        params.reserve(values.size());
         for (std::size_t i = 0; i < values.size(); ++i)
         {
             if (static_cast<int>(i) != key)
-                params.push_back(values[i]);
+                params.push_back(std::move(values[i]));
         }
         if (!m_pDatabase || !m_pDatabase->IsOpen())
             AfxThrowDBException("The database is not open.");

@@ -1,5 +1,6 @@
 #include "odbc/Statement.h"
 
+#include "base/Win1252.h"
 #include "odbc/ConnectionWatch.h"
 #include "odbc/DBException.h"
 #include "odbc/OdbcHandles.h"
@@ -39,12 +40,26 @@ struct CStatement::BoundParameter
     bool bound = false;
 };
 
+// A result column bound to a buffer of its own, which each fetch fills.
+struct CStatement::BoundColumn
+{
+    SQLLEN indicator = 0;
+    SQLBIGINT integer = 0;
+    double real = 0.0;
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    std::unique_ptr<char[]> text;
+    std::size_t textSize = 0;
+    bool bound = false;
+};
+
 namespace
 {
 using BoundParameter = CStatement::BoundParameter;
 
 // Pieces of long values are read in blocks of this size.
 constexpr std::size_t kLongChunk = 64 * 1024;
+// The first piece of a text value (see CStatement::ReadPieces).
+constexpr std::size_t kFirstTextPiece = 256;
 
 SQL_TIMESTAMP_STRUCT ToTimestamp(const COleDateTime& date)
 {
@@ -100,9 +115,9 @@ void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& valu
         columnSize = 15;
         break;
     case CDBValue::kText:
-        // Copied into the buffer already there, which keeps its place when
-        // it is large enough.
-        bound.text.assign(value.m_text.ToUtf8());
+        // Converted into the buffer already there, which keeps its place
+        // when it is large enough.
+        Win1252ToUtf8(value.m_text.view(), bound.text);
         cType = SQL_C_CHAR;
         sqlType = SQL_VARCHAR;
         data = bound.text.data();
@@ -127,6 +142,12 @@ void BindParameter(SQLHSTMT statement, SQLUSMALLINT number, const CDBValue& valu
     }
     if (value.m_bNull)
         bound.indicator = SQL_NULL_DATA;
+    else if (value.m_kind == CDBValue::kText && !bound.text.empty() &&
+             std::memchr(bound.text.data(), '\0', bound.text.size()) == nullptr)
+        // Text without a NUL in it is passed as terminated text: the
+        // embedded driver then reads it where it is, where a text of a
+        // given length is copied for every run.
+        bound.indicator = SQL_NTS;
     else if (value.m_kind == CDBValue::kText || value.m_kind == CDBValue::kBinary)
         bound.indicator = bufferLength;
     else
@@ -158,13 +179,19 @@ bool IsQuery(const std::string& sql)
     return startsWith("SELECT") || startsWith("WITH") || startsWith("VALUES");
 }
 
-// A text column's value from its UTF-8 bytes, cut at its field's length.
-CDBValue TextValue(std::string_view utf8, std::size_t maxLength)
+// A text column's value from its UTF-8 bytes, cut at its field's length,
+// into the value's own buffer.
+void SetText(CDBValue& value, std::string_view utf8, std::size_t maxLength)
 {
-    CString value = CString::FromUtf8(utf8);
-    if (static_cast<std::size_t>(value.GetLength()) > maxLength)
-        value = value.Left(static_cast<int>(maxLength));
-    return CDBValue::Text(value);
+    value.m_text.AssignUtf8(utf8);
+    if (static_cast<std::size_t>(value.m_text.GetLength()) > maxLength)
+        value.m_text = value.m_text.Left(static_cast<int>(maxLength));
+}
+
+// A text field's limit in UTF-8 bytes: up to four a character.
+std::size_t TextByteLimit(std::size_t maxLength)
+{
+    return maxLength > SIZE_MAX / 4 ? SIZE_MAX : maxLength * 4;
 }
 
 [[noreturn]] void ThrowColumnError(int column, const char* what)
@@ -250,6 +277,7 @@ void CStatement::CheckExecuted(short rc)
 
 void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params)
 {
+    Unbind();
     m_preparedText.clear();
     m_preparedGivesRows = false;
     m_rowsPending = false;
@@ -265,6 +293,7 @@ void CStatement::Execute(const CString& sql, const std::vector<CDBValue>& params
 void CStatement::Prepare(const CString& sql)
 {
     CheckConnection();
+    Unbind();
     SQLFreeStmt(m_handles->hstmt, SQL_CLOSE);
     std::string text = sql.ToUtf8();
     CConnectionWatch::Guard guard(m_handles->hdbc);
@@ -274,6 +303,14 @@ void CStatement::Prepare(const CString& sql)
     m_preparedGivesRows = IsQuery(m_preparedText);
     m_rowsPending = false;
     m_reuseBindings = false;
+}
+
+void CStatement::ReadWholeResults()
+{
+    CheckConnection();
+    // A driver that knows no static cursor reads row by row as before.
+    SQLSetStmtAttr(m_handles->hstmt, SQL_ATTR_CURSOR_TYPE,
+                   reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0);
 }
 
 void CStatement::ExecutePrepared(const std::vector<CDBValue>& params)
@@ -347,29 +384,160 @@ void CStatement::CloseCursor()
 CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLength)
 {
     CheckConnection();
+    CDBValue value;
+    ReadValue(column, kind, maxLength, value);
+    return value;
+}
+
+void CStatement::BindRow(const std::vector<CFieldInfo>& fields)
+{
+    CheckConnection();
+    Unbind();
+    // Bound columns are read by the fetch itself, one call to the driver a
+    // row instead of one a column; the columns left unbound (bytes, and a
+    // text longer than its bound piece) are read after them. Only a driver
+    // that reads any column that way, bound or not, gets bindings.
+    SQLUINTEGER extensions = 0;
+    SQLGetInfo(m_handles->hdbc, SQL_GETDATA_EXTENSIONS, &extensions, sizeof extensions, nullptr);
+    constexpr SQLUINTEGER kNeeded = SQL_GD_ANY_COLUMN | SQL_GD_ANY_ORDER | SQL_GD_BOUND;
+    if ((extensions & kNeeded) != kNeeded)
+        return;
+    const auto count = static_cast<std::size_t>(std::max(GetColumnCount(), 0));
+    m_boundColumns.resize(std::min(count, fields.size()));
+    for (std::size_t i = 0; i < m_boundColumns.size(); ++i)
+        BindColumn(static_cast<SQLUSMALLINT>(i + 1), fields[i], m_boundColumns[i]);
+}
+
+void CStatement::BindColumn(unsigned short number, const CFieldInfo& field, BoundColumn& column)
+{
+    SQLSMALLINT cType = SQL_C_SBIGINT;
+    SQLPOINTER data = &column.integer;
+    SQLLEN size = 0;
+    switch (field.m_kind)
+    {
+    case CDBValue::kLong:
+        break;
+    case CDBValue::kDouble:
+        cType = SQL_C_DOUBLE;
+        data = &column.real;
+        break;
+    case CDBValue::kDateTime:
+        cType = SQL_C_TYPE_TIMESTAMP;
+        data = &column.timestamp;
+        size = sizeof column.timestamp;
+        break;
+    case CDBValue::kText:
+    {
+        const std::size_t limit = TextByteLimit(field.m_nMaxLength);
+        column.textSize =
+            std::min(kFirstTextPiece, limit == SIZE_MAX ? kFirstTextPiece : limit + 1);
+        column.text = std::make_unique_for_overwrite<char[]>(column.textSize);
+        cType = SQL_C_CHAR;
+        data = column.text.get();
+        size = static_cast<SQLLEN>(column.textSize);
+        break;
+    }
+    case CDBValue::kBinary:
+        return;
+    }
+    ThrowIfFailed(SQLBindCol(m_handles->hstmt, number, cType, data, size, &column.indicator),
+                  SQL_HANDLE_STMT, m_handles->hstmt);
+    column.bound = true;
+}
+
+void CStatement::Unbind()
+{
+    if (m_boundColumns.empty())
+        return;
+    SQLFreeStmt(m_handles->hstmt, SQL_UNBIND);
+    m_boundColumns.clear();
+}
+
+void CStatement::ReadRow(const std::vector<CFieldInfo>& fields, std::vector<CDBValue>& row)
+{
+    CheckConnection();
+    row.resize(fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i)
+    {
+        const int number = static_cast<int>(i + 1);
+        const CFieldInfo& field = fields[i];
+        if (i >= m_boundColumns.size() || !m_boundColumns[i].bound ||
+            !ReadBound(number, field, m_boundColumns[i], row[i]))
+            ReadValue(number, field.m_kind, field.m_nMaxLength, row[i]);
+    }
+}
+
+bool CStatement::ReadBound(int number, const CFieldInfo& field, const BoundColumn& column,
+                           CDBValue& value)
+{
+    value.m_kind = field.m_kind;
+    value.m_bNull = column.indicator == SQL_NULL_DATA;
+    switch (field.m_kind)
+    {
+    case CDBValue::kLong:
+        if (!value.m_bNull && (column.integer < INT32_MIN || column.integer > INT32_MAX))
+            ThrowColumnError(number, "holds a number too large for its field");
+        value.m_long = value.m_bNull ? 0 : static_cast<std::int32_t>(column.integer);
+        return true;
+    case CDBValue::kDouble:
+        value.m_double = value.m_bNull ? 0.0 : column.real;
+        return true;
+    case CDBValue::kDateTime:
+    {
+        const SQL_TIMESTAMP_STRUCT& ts = column.timestamp;
+        value.m_date = COleDateTime();
+        // Out-of-range fields leave the date invalid, which callers test.
+        if (!value.m_bNull)
+            value.m_date.SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+        return true;
+    }
+    case CDBValue::kText:
+        if (value.m_bNull)
+        {
+            value.m_text.Empty();
+            return true;
+        }
+        // A value longer than its piece is read whole after the fetch.
+        if (column.indicator == SQL_NO_TOTAL || column.indicator < 0 ||
+            static_cast<std::size_t>(column.indicator) >= column.textSize)
+            return false;
+        SetText(value,
+                std::string_view(column.text.get(), static_cast<std::size_t>(column.indicator)),
+                field.m_nMaxLength);
+        return true;
+    case CDBValue::kBinary:
+        break;
+    }
+    return false;
+}
+
+void CStatement::ReadValue(int column, CDBValue::Kind kind, std::size_t maxLength, CDBValue& value)
+{
     const auto number = static_cast<SQLUSMALLINT>(column);
     SQLLEN indicator = 0;
+    value.m_kind = kind;
+    value.m_bNull = false;
     switch (kind)
     {
     case CDBValue::kLong:
     {
-        SQLBIGINT value = 0;
-        ThrowIfFailed(SQLGetData(m_handles->hstmt, number, SQL_C_SBIGINT, &value, 0, &indicator),
+        SQLBIGINT number64 = 0;
+        ThrowIfFailed(SQLGetData(m_handles->hstmt, number, SQL_C_SBIGINT, &number64, 0, &indicator),
                       SQL_HANDLE_STMT, m_handles->hstmt);
-        if (indicator == SQL_NULL_DATA)
-            return CDBValue::Null(kind);
-        if (value < INT32_MIN || value > INT32_MAX)
+        value.m_bNull = indicator == SQL_NULL_DATA;
+        if (!value.m_bNull && (number64 < INT32_MIN || number64 > INT32_MAX))
             ThrowColumnError(column, "holds a number too large for its field");
-        return CDBValue::Long(static_cast<std::int32_t>(value));
+        value.m_long = value.m_bNull ? 0 : static_cast<std::int32_t>(number64);
+        return;
     }
     case CDBValue::kDouble:
     {
-        double value = 0.0;
-        ThrowIfFailed(SQLGetData(m_handles->hstmt, number, SQL_C_DOUBLE, &value, 0, &indicator),
+        double real = 0.0;
+        ThrowIfFailed(SQLGetData(m_handles->hstmt, number, SQL_C_DOUBLE, &real, 0, &indicator),
                       SQL_HANDLE_STMT, m_handles->hstmt);
-        if (indicator == SQL_NULL_DATA)
-            return CDBValue::Null(kind);
-        return CDBValue::Double(value);
+        value.m_bNull = indicator == SQL_NULL_DATA;
+        value.m_double = value.m_bNull ? 0.0 : real;
+        return;
     }
     case CDBValue::kDateTime:
     {
@@ -377,43 +545,53 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         ThrowIfFailed(
             SQLGetData(m_handles->hstmt, number, SQL_C_TYPE_TIMESTAMP, &ts, sizeof(ts), &indicator),
             SQL_HANDLE_STMT, m_handles->hstmt);
-        if (indicator == SQL_NULL_DATA)
-            return CDBValue::Null(kind);
-        COleDateTime date;
+        value.m_date = COleDateTime();
+        value.m_bNull = indicator == SQL_NULL_DATA;
         // Out-of-range fields leave the date invalid, which callers test.
-        date.SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
-        CDBValue value = CDBValue::DateTime(date);
-        value.m_bNull = false;
-        return value;
+        if (!value.m_bNull)
+            value.m_date.SetDateTime(ts.year, ts.month, ts.day, ts.hour, ts.minute, ts.second);
+        return;
     }
     case CDBValue::kText:
     case CDBValue::kBinary:
-        break;
+        ReadPieces(column, maxLength, value);
+        return;
     }
+}
 
+void CStatement::ReadPieces(int column, std::size_t maxLength, CDBValue& value)
+{
     // Text and bytes arrive in pieces. Text is cut at its field's length
     // (UTF-8 may take up to four bytes a character); bytes beyond the field's
     // limit are refused before anything is reserved for them.
-    const bool text = kind == CDBValue::kText;
+    const auto number = static_cast<SQLUSMALLINT>(column);
+    const bool text = value.m_kind == CDBValue::kText;
     const SQLSMALLINT cType = text ? SQL_C_CHAR : SQL_C_BINARY;
-    const std::size_t byteLimit =
-        text ? (maxLength > SIZE_MAX / 4 ? SIZE_MAX : maxLength * 4) : maxLength;
+    const std::size_t byteLimit = text ? TextByteLimit(maxLength) : maxLength;
     std::vector<unsigned char> bytes;
-    // A text field's whole length and its terminator fit in one piece.
-    const std::size_t chunkSize =
-        text ? std::min(kLongChunk, byteLimit == SIZE_MAX ? kLongChunk : byteLimit + 1)
+    // The embedded driver fills the whole of a text piece (its terminator
+    // padded to the end), so the first piece is small: most values fit it,
+    // and a longer one is read on in a piece of the length the first told.
+    std::size_t pieceSize =
+        text ? std::min(kFirstTextPiece, byteLimit == SIZE_MAX ? kFirstTextPiece : byteLimit + 1)
              : kLongChunk;
-    unsigned char* const chunk = Chunk(chunkSize);
     bool first = true;
     for (;;)
     {
+        unsigned char* const chunk = Chunk(pieceSize);
+        SQLLEN indicator = 0;
         const SQLRETURN rc = SQLGetData(m_handles->hstmt, number, cType, chunk,
-                                        static_cast<SQLLEN>(chunkSize), &indicator);
+                                        static_cast<SQLLEN>(pieceSize), &indicator);
         if (rc == SQL_NO_DATA)
             break;
         ThrowIfFailed(rc, SQL_HANDLE_STMT, m_handles->hstmt);
         if (indicator == SQL_NULL_DATA)
-            return CDBValue::Null(kind);
+        {
+            value.m_bNull = true;
+            value.m_text.Empty();
+            value.m_binary.clear();
+            return;
+        }
         if (first && !text && indicator != SQL_NO_TOTAL && indicator >= 0)
         {
             if (static_cast<std::size_t>(indicator) > byteLimit)
@@ -421,15 +599,17 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
             bytes.reserve(static_cast<std::size_t>(indicator));
         }
         // SQL_C_CHAR pieces end in a terminator that is not part of the data.
-        const std::size_t room = text ? chunkSize - 1 : chunkSize;
+        const std::size_t room = text ? pieceSize - 1 : pieceSize;
         std::size_t got = room;
         if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) < room)
             got = static_cast<std::size_t>(indicator);
         // Text that came whole in its first piece (most fields) is read
         // from the piece itself.
         if (first && text && rc == SQL_SUCCESS && got <= byteLimit)
-            return TextValue(std::string_view(reinterpret_cast<const char*>(chunk), got),
-                             maxLength);
+        {
+            SetText(value, std::string_view(reinterpret_cast<const char*>(chunk), got), maxLength);
+            return;
+        }
         first = false;
         if (bytes.size() + got > byteLimit)
         {
@@ -442,11 +622,23 @@ CDBValue CStatement::GetValue(int column, CDBValue::Kind kind, std::size_t maxLe
         // Text cut at its field's length needs no further piece.
         if (rc == SQL_SUCCESS || (text && bytes.size() == byteLimit))
             break;
+        if (text)
+        {
+            // The rest as the driver told it (all that was left before this
+            // piece, less the piece), as far as the field takes it.
+            std::size_t wanted = byteLimit - bytes.size();
+            if (indicator != SQL_NO_TOTAL && static_cast<std::size_t>(indicator) > got)
+                wanted = std::min(wanted, static_cast<std::size_t>(indicator) - got);
+            pieceSize = std::min(kLongChunk, wanted + 1);
+        }
     }
     if (!text)
-        return CDBValue::Binary(std::move(bytes));
-    return TextValue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                     maxLength);
+    {
+        value.m_binary = std::move(bytes);
+        return;
+    }
+    SetText(value, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            maxLength);
 }
 
 namespace

@@ -4,6 +4,7 @@
 // CDBValues. Used by CDatabase and CRecordset; throws CDBException.
 
 #include "odbc/DBValue.h"
+#include "odbc/FieldExchange.h"
 #include "odbc/SqlType.h"
 
 #include <cstddef>
@@ -27,6 +28,11 @@ public:
     // parameters (a recordset's INSERT for each new row, a kept query).
     void Prepare(const CString& sql);
     void ExecutePrepared(const std::vector<CDBValue>& params);
+    // Has each run's whole result read at once (a static cursor), for a
+    // query of a single row run again and again: the embedded driver then
+    // keeps it prepared from run to run, where it prepares a query read row
+    // by row anew once its rows are done. Set before Prepare.
+    void ReadWholeResults();
     // False after the last row.
     bool Fetch();
     int GetColumnCount();
@@ -35,6 +41,14 @@ public:
     // than `maxLength` bytes is refused with a CDBException before anything
     // is allocated for it.
     CDBValue GetValue(int column, CDBValue::Kind kind, std::size_t maxLength);
+    // Every column of the current row, read as `fields` say, into `row`:
+    // values already there keep their buffers (a recordset reads row after
+    // row into the same values).
+    void ReadRow(const std::vector<CFieldInfo>& fields, std::vector<CDBValue>& row);
+    // Binds the result's columns to buffers of the statement for ReadRow
+    // with the same `fields`, once the statement ran and before its first
+    // fetch. Running the statement again, or another, unbinds them.
+    void BindRow(const std::vector<CFieldInfo>& fields);
     // Rows the last UPDATE, INSERT or DELETE changed.
     long GetRowCount();
     void CloseCursor();
@@ -69,12 +83,23 @@ public:
 
     // A parameter's value as the driver reads it.
     struct BoundParameter;
+    // A result column's buffer as the driver fills it.
+    struct BoundColumn;
 
 private:
     // The driver's handles (defined inside this folder, see OdbcHandles.h).
     struct Handles;
 
     void BindParameters(const std::vector<CDBValue>& params);
+    void ReadValue(int column, CDBValue::Kind kind, std::size_t maxLength, CDBValue& value);
+    void BindColumn(unsigned short number, const CFieldInfo& field, BoundColumn& column);
+    void Unbind();
+    // The value of a bound column; false when it must be read with
+    // ReadValue (a text longer than its bound piece, bytes).
+    static bool ReadBound(int number, const CFieldInfo& field, const BoundColumn& column,
+                          CDBValue& value);
+    // A text or binary column of the current row, read in pieces.
+    void ReadPieces(int column, std::size_t maxLength, CDBValue& value);
     // Throws a lost connection for a step on an orphaned statement.
     void CheckConnection() const;
     // Throws the statement's error for a failed call, told apart as a lost
@@ -87,6 +112,7 @@ private:
     std::unique_ptr<Handles> m_handles;
     unsigned long m_nConnectionSerial = 0;
     std::vector<BoundParameter> m_bound;
+    std::vector<BoundColumn> m_boundColumns;
     // Whether m_bound is what the driver holds for the statement prepared
     // now, so that a parameter bound alike need not be bound again.
     bool m_reuseBindings = false;

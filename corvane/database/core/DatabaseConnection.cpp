@@ -1,9 +1,11 @@
 #include "database/core/DatabaseConnection.h"
 
+#include "database/core/EmbeddedEngineSettings.h"
 #include "registry/WinApp.h"
 
 CDatabaseConnection::CDatabaseConnection()
 {
+    ApplyEmbeddedEngineSettings();
     m_readShopSetting = [](LPCTSTR entry)
     {
         CWinApp* app = AfxGetApp();

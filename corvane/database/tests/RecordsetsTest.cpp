@@ -168,6 +168,45 @@ TEST_F(DB_SUITE(Recordsets), InspectionRowIsOverwrittenOnlyFromItsOwnDataFile)
     EXPECT_EQ(rows.UpdateFromDocument(values), 0) << "a row that is not there";
 }
 
+// Rows read one after another, forward only and kept, give every text
+// whole: short ones, and ones longer than the piece a row's fetch brings
+// (read on after it), with characters outside ASCII across the pieces.
+TEST_F(DB_SUITE(Recordsets), LongAndShortTextsOfSuccessiveRowsReadWhole)
+{
+    std::vector<CString> comments;
+    for (int length : {0, 42, 255, 256, 300, 1021, 4000})
+    {
+        CString text;
+        for (int i = 0; i < length; ++i)
+            text += static_cast<char>(i % 7 == 3 ? 0xE9 : 'a' + i % 26);
+        comments.push_back(text);
+        CInspectionRecordValues values;
+        values.m_strSerialNumber.Format("LONG%04d", length);
+        values.m_strComments = text;
+        values.m_strFilePathName = "/data/" + text.Left(200) + ".crv";
+        values.m_InspectionDate =
+            COleDateTime(2020, 1, 1 + static_cast<int>(comments.size()), 0, 0, 0);
+        CInspectionRecords rows(&m_db);
+        ASSERT_TRUE(rows.Open());
+        ASSERT_GT(rows.UpdateFromDocument(values), 0);
+    }
+    for (UINT type : {CRecordset::forwardOnly, CRecordset::snapshot})
+    {
+        CInspectionRecords rows(&m_db);
+        rows.m_strFilter = "SerialNumber LIKE 'LONG%'";
+        rows.m_strSort = "InspectionDate";
+        ASSERT_TRUE(rows.Open(type));
+        for (const CString& text : comments)
+        {
+            ASSERT_FALSE(rows.IsEOF());
+            EXPECT_EQ(rows.m_strComments, text) << text.GetLength();
+            EXPECT_EQ(rows.m_strFilePathName, "/data/" + text.Left(200) + ".crv");
+            rows.MoveNext();
+        }
+        EXPECT_TRUE(rows.IsEOF());
+    }
+}
+
 TEST_F(DB_SUITE(Recordsets), DataFilesOfSeveralMegabytesAreStoredWhole)
 {
     std::vector<BYTE> bytes(3 * 1024 * 1024 + 17);

@@ -270,8 +270,33 @@ TEST_F(OdbcTest, TextLongerThanOnePieceReadsWhole)
     EXPECT_EQ(memo.m_Name.GetLength(), 100000);
     EXPECT_EQ(memo.m_Name.Left(30000), longText);
 
+    // Lengths about the first piece and its multiples, with two-byte
+    // characters across every boundary: each reads whole.
+    m_db.ExecuteSQL("DELETE FROM Sample");
+    std::vector<CString> texts;
+    for (int length : {254, 255, 256, 257, 511, 512, 1020, 1021, 1022, 5000})
+    {
+        CString text;
+        for (int i = 0; i < length; ++i)
+            text += static_cast<char>(i % 3 == 1 ? 0xFC : 'A' + i % 26);
+        texts.push_back(text);
+        Insert(text, static_cast<double>(texts.size()));
+    }
+    Memo sized(&m_db);
+    sized.m_strSort = "Amount";
+    ASSERT_TRUE(sized.Open());
+    for (const CString& text : texts)
+    {
+        ASSERT_FALSE(sized.IsEOF());
+        EXPECT_EQ(sized.m_Name, text) << text.GetLength();
+        sized.MoveNext();
+    }
+
     // Rows one after another reuse the buffer: a short value after a long
     // one keeps nothing of it.
+    m_db.ExecuteSQL("DELETE FROM Sample");
+    Insert(longText, 1);
+    Insert(longText + longText + longText + longText, 2);
     Insert("short", 3);
     Sample rs(&m_db);
     rs.m_strSort = "Amount";
