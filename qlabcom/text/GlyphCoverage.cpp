@@ -13,22 +13,15 @@ constexpr size_t kMostMasks = 4096;
 // An outline wider or taller on the device than this is filled itself:
 // its mask would cost more memory than a label's text is worth.
 constexpr double kLargestMask = 1024;
+// Glyphs placed farther than this from the device's origin (a damaged
+// label's coordinates) are filled themselves; no picture is that large.
+constexpr double kFarthestOrigin = 1e6;
 
 bool IsWhole(double v)
 {
     return std::floor(v) == v;
 }
 
-// An outline of straight lines only may be one Cairo fills as boxes, whose
-// edges it shades otherwise than the scan converter shades an outline on
-// its own mask: such outlines (a hyphen, a bar) are filled as they are.
-bool HasCurves(const cairo_path_t* path)
-{
-    for (int i = 0; i < path->num_data; i += path->data[i].header.length)
-        if (path->data[i].header.type == CAIRO_PATH_CURVE_TO)
-            return true;
-    return false;
-}
 } // namespace
 
 CGlyphCoverage::~CGlyphCoverage()
@@ -126,6 +119,25 @@ CGlyphCoverage::Mask CGlyphCoverage::Make(cairo_t* cr, const cairo_path_t* path,
     return mask;
 }
 
+bool CGlyphCoverage::Keeps(const cairo_path_t* path, const cairo_matrix_t& placed,
+                           double originX, double originY)
+{
+    cairo_matrix_t inverse = placed;
+    if (!std::isfinite(originX) || !std::isfinite(originY) ||
+        std::fabs(originX) > kFarthestOrigin || std::fabs(originY) > kFarthestOrigin ||
+        cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+        return false;
+    // The outline's size on the device: its font-unit box times the scale.
+    const double scale = std::fmax(std::fabs(placed.xx) + std::fabs(placed.xy),
+                                   std::fabs(placed.yx) + std::fabs(placed.yy));
+    double span = 0;
+    for (int i = 0; i < path->num_data; i += path->data[i].header.length)
+        for (int j = 1; j < path->data[i].header.length; ++j)
+            span = std::fmax(span, std::fmax(std::fabs(path->data[i + j].point.x),
+                                             std::fabs(path->data[i + j].point.y)));
+    return std::isfinite(scale) && 2 * span * scale <= kLargestMask;
+}
+
 bool CGlyphCoverage::Fill(cairo_t* cr, unsigned glyph, const cairo_path_t* path,
                           const cairo_matrix_t& toDevice)
 {
@@ -134,10 +146,6 @@ bool CGlyphCoverage::Fill(cairo_t* cr, unsigned glyph, const cairo_path_t* path,
     cairo_matrix_t placed = toDevice;
     placed.x0 -= originX;
     placed.y0 -= originY;
-    cairo_matrix_t inverse = placed;
-    if (!std::isfinite(originX) || !std::isfinite(originY) ||
-        cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
-        return false;
     const Key key{glyph,
                   placed.xx,
                   placed.yx,
@@ -151,22 +159,9 @@ bool CGlyphCoverage::Fill(cairo_t* cr, unsigned glyph, const cairo_path_t* path,
     auto found = m_masks.find(key);
     if (found == m_masks.end())
     {
-        // Too large to keep, placed beyond any picture or without curves:
-        // filled by the caller.
-        double width = std::fabs(placed.xx) + std::fabs(placed.xy);
-        double height = std::fabs(placed.yx) + std::fabs(placed.yy);
-        if (!std::isfinite(width) || !std::isfinite(height))
-            return false;
-        // The outline's size on the device: its font-unit box times the scale.
-        double span = 0;
-        for (int i = 0; i < path->num_data; i += path->data[i].header.length)
-            for (int j = 1; j < path->data[i].header.length; ++j)
-                span = std::fmax(span, std::fmax(std::fabs(path->data[i + j].point.x),
-                                                 std::fabs(path->data[i + j].point.y)));
-        if (2 * span * std::fmax(width, height) > kLargestMask ||
-            std::fabs(originX) > 1e9 || std::fabs(originY) > 1e9 || !HasCurves(path))
+        if (!Keeps(path, placed, originX, originY))
         {
-            // What came before is drawn before it.
+            // Filled by the caller, after what came before it.
             Flush(cr);
             return false;
         }

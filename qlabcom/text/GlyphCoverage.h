@@ -31,8 +31,8 @@ public:
     // Composites the outline of `glyph` (`path`, in font units) through
     // the context's source, placed by `toDevice` (font units to device
     // pixels), or keeps it back for Flush. False, having drawn nothing
-    // (and flushed), when the outline is too large on the device to keep
-    // or has no curves: the caller fills it itself.
+    // (and flushed), when the outline is not one to keep (see Keeps): the
+    // caller fills it itself.
     bool Fill(cairo_t* cr, unsigned glyph, const cairo_path_t* path,
               const cairo_matrix_t& toDevice);
     // Composites the glyphs kept back, in the order they came. Glyphs
@@ -60,6 +60,10 @@ private:
         int y;
     };
 
+    // Whether an outline placed so is one to keep a mask of: not too
+    // large, placed on a picture, drawn by an invertible transform.
+    static bool Keeps(const cairo_path_t* path, const cairo_matrix_t& placed, double originX,
+                      double originY);
     static Mask Make(cairo_t* cr, const cairo_path_t* path, const cairo_matrix_t& placed);
     static bool Disjoint(const std::vector<Placed>& masks);
     void Clear();
