@@ -6,10 +6,10 @@
 
 namespace
 {
-// Masks kept for one font before they are all let go: a job's characters
-// at a job's places stay far below it; a view scrolled and zoomed through
-// many placements does not grow without end.
-constexpr size_t kMostMasks = 4096;
+// The bytes of masks kept for one font before they are all let go: a job's
+// characters at a job's places stay far below it; a view scrolled and
+// zoomed through many placements does not grow without end.
+constexpr size_t kMostBytes = 1u << 20;
 // An outline wider or taller on the device than this is filled itself:
 // its mask would cost more memory than a label's text is worth.
 constexpr double kLargestMask = 1024;
@@ -37,6 +37,7 @@ void CGlyphCoverage::Clear()
         if (mask.surface)
             cairo_surface_destroy(mask.surface);
     m_masks.clear();
+    m_bytes = 0;
 }
 
 bool CGlyphCoverage::Suits(cairo_t* cr)
@@ -165,9 +166,12 @@ bool CGlyphCoverage::Fill(cairo_t* cr, unsigned glyph, const cairo_path_t* path,
             Flush(cr);
             return false;
         }
-        if (m_masks.size() >= kMostMasks)
+        if (m_bytes >= kMostBytes)
             Clear();
         found = m_masks.emplace(key, Make(cr, path, placed)).first;
+        if (cairo_surface_t* made = found->second.surface)
+            m_bytes += static_cast<size_t>(cairo_image_surface_get_stride(made)) *
+                       static_cast<size_t>(cairo_image_surface_get_height(made));
     }
     const Mask& mask = found->second;
     if (mask.surface != nullptr)

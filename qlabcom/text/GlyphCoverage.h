@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <cstddef>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -70,4 +71,5 @@ private:
 
     std::map<Key, Mask> m_masks;
     std::vector<Placed> m_pending;
+    size_t m_bytes = 0; // of the kept masks' pixels
 };
