@@ -8,6 +8,7 @@
 #include "objects/BcdResolution.h"
 #include "objects/BcdStrings.h"
 #include "objects/LogicalCairo.h"
+#include "text/GlyphCoverage.h"
 #include "text/LabelFont.h"
 
 #include <algorithm>

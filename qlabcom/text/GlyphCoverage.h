@@ -23,10 +23,11 @@ public:
     CGlyphCoverage(const CGlyphCoverage&) = delete;
     CGlyphCoverage& operator=(const CGlyphCoverage&) = delete;
 
-    // Whether a context draws in a way the kept masks draw exactly as a
-    // fill of the same outline alone would: onto pixels of colour, over
-    // what is there, clipped (if at all) to whole pixels, the device at
-    // whole-pixel offsets.
+    // Whether a context draws in a way a kept mask repeats a fill of the
+    // same outline alone (the same places and sizes; an edge pixel's shade
+    // may round a level or so apart): onto pixels of colour, over what is
+    // there, clipped (if at all) to whole pixels, the device at whole-pixel
+    // offsets.
     static bool Suits(cairo_t* cr);
 
     // Composites the outline of `glyph` (`path`, in font units) through
