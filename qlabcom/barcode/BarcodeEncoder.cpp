@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 int Bcd_GetVersion()
 {
@@ -53,6 +55,71 @@ int Bcd_GetControlParam()
     return 0;
 }
 
+namespace
+{
+// One encoding as the block receives it: the request and what it wrote.
+struct Encoding
+{
+    uint16_t protocol = 0; // with the second-pass bit
+    uint16_t widthCode = 0;
+    uint16_t checkDigit = 0;
+    uint16_t ratio = 0;
+    std::string data;
+    std::vector<uint8_t> pattern; // packed modules, as in the block
+    uint16_t modules = 0;
+    std::string text;
+};
+
+// The encodings this thread made last. Drawing a barcode asks for the
+// symbol its object encoded a moment before (the object measures every
+// width code, then draws one of them), and each label of a run does so
+// again: the repeat is copied, not encoded anew.
+constexpr size_t kRecentEncodings = 4;
+thread_local std::vector<Encoding> t_recentEncodings;
+
+bool SameRequest(const Encoding& e, uint16_t protocol, uint16_t widthCode, uint16_t checkDigit,
+                 uint16_t ratio, std::string_view data)
+{
+    return e.protocol == protocol && e.widthCode == widthCode && e.checkDigit == checkDigit &&
+           e.ratio == ratio && e.data == data;
+}
+
+// Packs the modules a byte at a time, bit i of byte k being module 8k + i.
+std::vector<uint8_t> Pack(const std::vector<bool>& modules)
+{
+    std::vector<uint8_t> packed;
+    packed.reserve(std::min((modules.size() + 7) / 8, bcdblock::kPatternRoom));
+    unsigned byte = 0;
+    unsigned bit = 0;
+    for (const bool module : modules)
+    {
+        byte |= static_cast<unsigned>(module) << bit;
+        if (++bit == 8)
+        {
+            if (packed.size() == bcdblock::kPatternRoom)
+                return packed;
+            packed.push_back(static_cast<uint8_t>(byte));
+            byte = 0;
+            bit = 0;
+        }
+    }
+    if (bit != 0 && packed.size() < bcdblock::kPatternRoom)
+        packed.push_back(static_cast<uint8_t>(byte));
+    return packed;
+}
+
+void WriteEncoding(uint8_t* block, const Encoding& e)
+{
+    using namespace bcdblock;
+    std::memcpy(block + kPattern, e.pattern.data(), e.pattern.size());
+    SetWord(block, kModules, e.modules);
+    const size_t textLength = std::min(e.text.size(), kTextRoom - 1);
+    std::memcpy(block + kText, e.text.data(), textLength);
+    block[kText + textLength] = 0;
+    SetWord(block, kTextLength, static_cast<uint16_t>(textLength));
+}
+} // namespace
+
 int Bcd_GetBarcode(uint8_t* block)
 {
     using namespace bcdblock;
@@ -69,20 +136,32 @@ int Bcd_GetBarcode(uint8_t* block)
     // field's NUL, whichever comes first.
     const size_t room = std::min<size_t>(GetWord(block, kDataLength), kDataRoom - 1);
     const auto* data = reinterpret_cast<const char*>(block + kData);
-    const size_t length = std::find(data, data + room, '\0') - data;
+    const std::string_view request(data, std::find(data, data + room, '\0') - data);
+    const uint16_t widthCode = GetWord(block, kWidthCode);
+    const uint16_t checkDigit = GetWord(block, kCheckDigit);
+    const uint16_t ratio = GetWord(block, kRatio);
+    for (const Encoding& e : t_recentEncodings)
+        if (SameRequest(e, word, widthCode, checkDigit, ratio, request))
+        {
+            WriteEncoding(block, e);
+            return 1;
+        }
     const linear::LinearSymbol symbol =
-        linear::Encode(protocol, std::string_view(data, length), GetWord(block, kWidthCode),
-                       GetWord(block, kCheckDigit), GetWord(block, kRatio));
+        linear::Encode(protocol, request, widthCode, checkDigit, ratio);
     if (!symbol.IsValid())
         return 0;
-    const std::vector<bool>& pass = second ? symbol.second : symbol.bars;
-    for (size_t i = 0; i < pass.size(); ++i)
-        if (pass[i])
-            block[kPattern + i / 8] |= static_cast<uint8_t>(1u << (i % 8));
-    SetWord(block, kModules, static_cast<uint16_t>(symbol.bars.size()));
-    const size_t textLength = std::min(symbol.text.size(), kTextRoom - 1);
-    std::memcpy(block + kText, symbol.text.data(), textLength);
-    block[kText + textLength] = 0;
-    SetWord(block, kTextLength, static_cast<uint16_t>(textLength));
+    Encoding made;
+    made.protocol = word;
+    made.widthCode = widthCode;
+    made.checkDigit = checkDigit;
+    made.ratio = ratio;
+    made.data.assign(request);
+    made.pattern = Pack(second ? symbol.second : symbol.bars);
+    made.modules = static_cast<uint16_t>(symbol.bars.size());
+    made.text = symbol.text;
+    WriteEncoding(block, made);
+    if (t_recentEncodings.size() >= kRecentEncodings)
+        t_recentEncodings.erase(t_recentEncodings.begin());
+    t_recentEncodings.push_back(std::move(made));
     return 1;
 }

@@ -146,6 +146,8 @@ LinearSymbol EncodeCode128(int protocol, std::string_view data, int narrow)
     if (values.empty())
         return Fail(error);
     LinearSymbol symbol;
+    // Eleven modules a value, thirteen for the stop.
+    symbol.bars.reserve((values.size() * 11 + 2) * static_cast<size_t>(std::max(narrow, 1)));
     for (const int v : values)
     {
         bool bar = true;

@@ -8,6 +8,7 @@
 #include "objects/BcdResolution.h"
 #include "objects/BcdStrings.h"
 #include "objects/LogicalCairo.h"
+#include "text/GlyphCoverage.h"
 #include "text/LabelFont.h"
 
 #include <algorithm>
@@ -380,15 +381,21 @@ void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, d
                          GetBValue(colour) / 255.0);
     // A vector page keeps the characters as text in the face, as it keeps
     // a text object's: their outlines written out cost most of a printed
-    // label. Pixels take the outlines, filled as one.
+    // label. Pixels take the outlines, each character's coverage kept by
+    // the font for its place on the pixels: a label run puts the same
+    // characters at the same places label after label, and filling their
+    // curves anew was most of drawing a barcode.
     const bool asText = cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE &&
                         !font->IsSyntheticBold() && !font->IsSyntheticItalic();
+    const bool kept = !asText && CGlyphCoverage::Suits(cr);
     const auto put = [&](char c, int along, int baseline)
     {
         const POINT at = frame.Point(along, baseline);
         const auto& glyphs = font->ShapeCharacter(static_cast<unsigned char>(c));
         if (asText)
             font->ShowGlyphs(cr, glyphs, at.x, at.y, std::string(1, c), true);
+        else if (kept)
+            font->FillGlyphs(cr, glyphs, at.x, at.y);
         else
             font->AppendPath(cr, glyphs, at.x, at.y);
     };
@@ -462,6 +469,8 @@ void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, d
         for (int i = 0; i < n; ++i)
             put(text[static_cast<size_t>(i)], start + i * (pitch + extra), baseline);
     }
+    if (kept)
+        font->FlushGlyphs(cr);
     cairo_fill(cr);
     cairo_restore(cr);
 }

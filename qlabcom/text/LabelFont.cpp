@@ -317,6 +317,24 @@ GlyphBox CLabelFont::GetGlyphBox(unsigned glyph) const
     return any ? box : GlyphBox{};
 }
 
+cairo_matrix_t CLabelFont::GlyphToDevice(cairo_t* cr, const ShapedGlyph& glyph, double x, double y,
+                                         double penX, double penY) const
+{
+    const double shear = m_syntheticItalic ? kItalicShear : 0.0;
+    const double kx = m_scale * m_widthScale;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -m_angle);
+    cairo_translate(cr, penX + glyph.offsetX, penY + glyph.offsetY);
+    cairo_matrix_t toLogical;
+    cairo_matrix_init(&toLogical, kx, 0, shear * kx, -m_scale, 0, 0);
+    cairo_transform(cr, &toLogical);
+    cairo_matrix_t toDevice;
+    cairo_get_matrix(cr, &toDevice);
+    cairo_restore(cr);
+    return toDevice;
+}
+
 void CLabelFont::AppendPath(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x,
                             double y) const
 {
@@ -338,6 +356,32 @@ void CLabelFont::AppendPath(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs,
             cairo_transform(cr, &toLogical);
             cairo_append_path(cr, path);
             cairo_restore(cr);
+        }
+        penX += glyph.advanceX;
+        penY += glyph.advanceY;
+    }
+}
+
+void CLabelFont::FillGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x,
+                            double y) const
+{
+    cairo_new_path(cr);
+    double penX = 0;
+    double penY = 0;
+    for (const ShapedGlyph& glyph : glyphs)
+    {
+        cairo_path_t* path = GlyphPath(glyph.glyph);
+        if (path->num_data > 0)
+        {
+            const cairo_matrix_t toDevice = GlyphToDevice(cr, glyph, x, y, penX, penY);
+            if (!m_coverage.Fill(cr, glyph.glyph, path, toDevice))
+            {
+                cairo_save(cr);
+                cairo_set_matrix(cr, &toDevice);
+                cairo_append_path(cr, path);
+                cairo_restore(cr);
+                cairo_fill(cr);
+            }
         }
         penX += glyph.advanceX;
         penY += glyph.advanceY;

@@ -8,6 +8,7 @@
 
 #include "gdi/GdiTypes.h"
 #include "text/FontLibrary.h"
+#include "text/GlyphCoverage.h"
 
 #include <cairo.h>
 
@@ -86,6 +87,14 @@ public:
     // line turned by the escapement.
     void AppendPath(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x, double y) const;
 
+    // Fills the glyphs' outlines, placed as AppendPath places them, in the
+    // current source, each from the coverage this font keeps for its
+    // placement (only where CGlyphCoverage::Suits the context). The
+    // context's path is left empty. What is kept back is drawn by
+    // FlushGlyphs, which must follow before anything else is drawn.
+    void FillGlyphs(cairo_t* cr, const std::vector<ShapedGlyph>& glyphs, double x, double y) const;
+    void FlushGlyphs(cairo_t* cr) const { m_coverage.Flush(cr); }
+
     // Draws the glyphs as text of the target (a PDF page keeps them as
     // text standing for `utf8`), placed as AppendPath places them, in the
     // current source. Only for faces drawn as they are (no made-up style).
@@ -98,6 +107,10 @@ private:
     void ComputeMetrics(const LOGFONT& font);
     cairo_path_t* GlyphPath(unsigned glyph) const;
     cairo_font_face_t* VectorFace(const std::vector<ShapedGlyph>& glyphs) const;
+    // The context's matrix from a glyph's font units to the device, the
+    // glyph's origin at (penX, penY) of a line started at (x, y).
+    cairo_matrix_t GlyphToDevice(cairo_t* cr, const ShapedGlyph& glyph, double x, double y,
+                                 double penX, double penY) const;
 
     std::shared_ptr<FontFile> m_file;
     LabelFontMetrics m_metrics;
@@ -111,6 +124,7 @@ private:
     bool m_vertical = false;
     mutable std::unordered_map<unsigned, cairo_path_t*> m_paths;
     mutable std::unordered_map<char32_t, std::vector<ShapedGlyph>> m_characters;
+    mutable CGlyphCoverage m_coverage;
 
 public:
     ~CLabelFont();

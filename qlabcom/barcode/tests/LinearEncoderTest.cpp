@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -315,4 +316,59 @@ TEST(Code128, PatternTableMatchesTheOutsideEncoder)
         }
         EXPECT_EQ(ours, theirs) << v;
     }
+}
+
+// A request made again (as drawing asks for the symbol its object just
+// measured) answers that request's own symbol, whatever came between:
+// another width code, another pass, other data, a check digit, a ratio,
+// data cut short by the length field, or a refused request.
+TEST(LinearEncoder, ARequestMadeAgainAnswersItsOwnSymbol)
+{
+    struct Request
+    {
+        int protocol;
+        std::string data;
+        int widthCode;
+        int checkDigit;
+        int ratio;
+        int length; // of the data field; -1 for the data's own
+    };
+    const std::vector<Request> requests = {
+        {7, "CR-000123-2026", 0, 0, 0, -1},
+        {7, "CR-000123-2026", 2, 0, 0, -1},
+        {7, "CR-000124-2026", 0, 0, 0, -1},
+        {7, "CR-000123-2026", 0, 0, 0, 9},
+        {4, "590123412345", 1, 0, 0, -1},
+        {4 | bcdblock::kSecondPass, "590123412345", 1, 0, 0, -1},
+        {0, "SN4711", 1, 0, 0, -1},
+        {0, "SN4711", 1, 1, 0, -1},
+        {0, "SN4711", 1, 1, 1, -1},
+        {0, "a_b", 1, 0, 0, -1},
+    };
+    const auto encode = [](const Request& r)
+    {
+        auto block = Block(r.protocol, r.data, r.widthCode, r.checkDigit);
+        bcdblock::SetWord(block.data(), bcdblock::kRatio, static_cast<uint16_t>(r.ratio));
+        if (r.length >= 0)
+            bcdblock::SetWord(block.data(), bcdblock::kDataLength,
+                              static_cast<uint16_t>(r.length));
+        const int ok = Bcd_GetBarcode(block.data());
+        return std::make_tuple(ok, Pattern(block), Text(block));
+    };
+    std::vector<std::tuple<int, std::vector<bool>, std::string>> first;
+    for (const Request& r : requests)
+        first.push_back(encode(r));
+    EXPECT_EQ(std::get<2>(first[3]), "CR-000123");
+    EXPECT_EQ(std::get<0>(first.back()), 0);
+    EXPECT_NE(std::get<1>(first[0]), std::get<1>(first[1]));
+    EXPECT_NE(std::get<1>(first[4]), std::get<1>(first[5]));
+    EXPECT_NE(std::get<1>(first[6]), std::get<1>(first[7]));
+    EXPECT_NE(std::get<1>(first[7]), std::get<1>(first[8]));
+    // Again, in every order of two.
+    for (size_t i = 0; i < requests.size(); ++i)
+        for (size_t j = 0; j < requests.size(); ++j)
+        {
+            encode(requests[j]);
+            EXPECT_EQ(encode(requests[i]), first[i]) << i << " after " << j;
+        }
 }
