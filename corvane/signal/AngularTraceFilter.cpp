@@ -321,18 +321,21 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
             SmoothStretch(kSmoothingWindow, start, end);
             // A position is filtered once the smoothed sample 20 ahead of it
             // is final; past the stretch they all are -1.
+            // Blocks end on whole units of the level bits, which are then
+            // marked sixteen at a time.
             const long long ready =
-                end == to ? last : std::min<long long>(last, end + 1 - kDifferenceCentre);
+                end == to ? last
+                          : std::min<long long>(last, (end + 1 - kDifferenceCentre) & ~15LL);
             if (ready > filteredTo)
             {
-                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics);
+                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics, scan);
                 filteredTo = static_cast<int>(ready);
                 if (scan != nullptr)
                     Scan(*scan, filteredTo);
             }
         }
     }
-    FilterRange(first, last, filteredTo, last, statistics);
+    FilterRange(first, last, filteredTo, last, statistics, scan);
     if (scan != nullptr)
         Scan(*scan, last);
     return m_filteredSamples.get();
@@ -346,7 +349,7 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
 // and then published to the shared array, which readers of single samples
 // read without the lock.
 void CAngularTrace::FilterRange(int first, int last, int start, int end,
-                                FilteredStatistics* statistics)
+                                FilteredStatistics* statistics, const IndicationScan* marking)
 {
     if (last <= first)
         return;
@@ -358,9 +361,10 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
     const int differenceHigh = std::max(differenceLow, last - kDifferenceCentre);
     constexpr int kBlock = 1024;
     std::array<std::int32_t, kBlock> block;
-    for (int blockStart = start; blockStart < end; blockStart += kBlock)
+    for (int blockStart = start, blockEnd = 0; blockStart < end; blockStart = blockEnd)
     {
-        const int blockEnd = std::min(blockStart + kBlock, end);
+        // Blocks end on whole units of the level bits.
+        blockEnd = std::min((blockStart + kBlock) & ~15, end);
         const int low = std::clamp(differenceLow, blockStart, blockEnd);
         const int high = std::clamp(differenceHigh, low, blockEnd);
         std::fill(block.data(), block.data() + (low - blockStart), 0);
@@ -387,6 +391,10 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
         std::fill(block.data() + (high - blockStart), block.data() + (blockEnd - blockStart), 0);
         if (statistics != nullptr)
             statistics->Add(block.data(), blockEnd - blockStart);
+        if (marking != nullptr && marking->m_marked)
+            m_levelBits.Mark(block.data(), blockStart, blockEnd,
+                             static_cast<int>(marking->m_upperLevel),
+                             static_cast<int>(marking->m_lowerLevel));
         Publish(shared + blockStart, block.data(), blockEnd - blockStart);
     }
 }
