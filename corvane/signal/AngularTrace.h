@@ -198,7 +198,14 @@ private:
     void FillEmptyAll();
     void RawExtent(long long& low, long long& high) const;
     bool PrepareSmoothing(int window, long long& from, long long& to);
-    void SmoothStretch(int window, long long from, long long to);
+    bool SmoothStretch(int window, long long from, long long to);
+    // Positions from .. to whose smoothed samples m_narrowSmoothed holds as
+    // well; none when from > to.
+    struct NarrowRun
+    {
+        long long from = 0;
+        long long to = -2;
+    };
     // Where a scan for indications stands between the blocks it is given.
     struct IndicationScan
     {
@@ -229,7 +236,7 @@ private:
     void ScanMarked(IndicationScan& scan, int end);
     bool TakeStretch(const IndicationScan& scan, int d, int j);
     void FilterRange(int first, int last, int start, int end, FilteredStatistics* statistics,
-                     const IndicationScan* marking);
+                     const IndicationScan* marking, NarrowRun narrow);
     void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);
     void SplitIndex64(long long index, long long& turn, int& angle) const;
@@ -274,4 +281,7 @@ private:
     // The analysis' own, under the lock: which filtered samples lie above
     // the levels of the scan in progress.
     LevelBits m_levelBits;
+    // The smoothing's own, under the lock: the smoothed samples of the run
+    // of ten-bit readings last smoothed, as 16-bit values.
+    std::vector<std::int16_t> m_narrowSmoothed;
 };

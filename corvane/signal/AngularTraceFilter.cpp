@@ -112,11 +112,13 @@ bool SmoothSmallPositions(const std::int32_t* raw, std::int32_t* smoothed, long 
 // 2^15, so eight windows are summed side by side in 16-bit lanes.
 constexpr std::uint32_t kTenBitMask = ~std::uint32_t{1023};
 
-// SmoothSmallPositions for samples of 0 .. 1023 only. False when a sample
-// read is any other value (-1 included); what was written then is to be
-// written again.
-bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long long from,
-                           long long to)
+// SmoothSmallPositions for samples of 0 .. 1023 only, which also writes the
+// smoothed samples as 16-bit values to `narrow` (indexed as `smoothed`), for
+// the filtering to take their differences eight at a time. False when a
+// sample read is any other value (-1 included); what was written then is to
+// be written again, and the 16-bit values are not to be used.
+bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, std::int16_t* narrow,
+                           long long from, long long to)
 {
     constexpr long long half = kSmoothingWindow / 2;
     std::uint32_t sum = 0;
@@ -153,6 +155,7 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long
         // for every 16-bit x.
         const __m128i quotients =
             _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sums, 2), fifth), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow + p), quotients);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p),
                          _mm_unpacklo_epi16(quotients, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p + 4),
@@ -171,12 +174,40 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long
     for (; p < to; ++p)
     {
         smoothed[p] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+        narrow[p] = static_cast<std::int16_t>(sum / kSmoothingWindow);
         const auto entering = static_cast<std::uint32_t>(raw[p + half]);
         sum += entering - static_cast<std::uint32_t>(raw[p - half]);
         any |= entering;
     }
     smoothed[to] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+    narrow[to] = static_cast<std::int16_t>(sum / kSmoothingWindow);
     return (any & kTenBitMask) == 0;
+}
+
+// Differences of the smoothed samples 20 steps ahead and 20 behind for
+// positions q .. high - 1, 0 where either is not recorded; out[0] is
+// position `base`'s.
+void DifferencesOf(const std::int32_t* smoothed, int q, int high, std::int32_t* out, int base)
+{
+#if defined(__SSE2__)
+    for (; q + 4 <= high; q += 4)
+    {
+        const __m128i ahead =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q + kDifferenceCentre));
+        const __m128i behind =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q - kDifferenceCentre));
+        const __m128i missing = _mm_srai_epi32(_mm_or_si128(ahead, behind), 31);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (q - base)),
+                         _mm_andnot_si128(missing, _mm_sub_epi32(ahead, behind)));
+    }
+#endif
+    for (; q < high; ++q)
+    {
+        const int ahead = smoothed[q + kDifferenceCentre];
+        const int behind = smoothed[q - kDifferenceCentre];
+        // Both are recorded when neither has its sign bit set.
+        out[q - base] = (ahead | behind) >= 0 ? ahead - behind : 0;
+    }
 }
 
 // Copies a block of filtered samples into the shared array, whose single
@@ -249,6 +280,7 @@ bool CAngularTrace::PrepareSmoothing(int window, long long& from, long long& to)
     from = std::max(half, rawLow + half);
     to = std::min<long long>(count - half - 1, rawHigh - half + 1);
 
+    m_narrowSmoothed.resize(static_cast<size_t>(count));
     std::int32_t* smoothed = m_smoothedSamples.get();
     const auto clear = [smoothed](long long low, long long high)
     {
@@ -273,14 +305,17 @@ bool CAngularTrace::PrepareSmoothing(int window, long long& from, long long& to)
 }
 
 // Smooths positions from .. to, which PrepareSmoothing has allowed; any
-// part of its stretch may be smoothed on its own.
-void CAngularTrace::SmoothStretch(int window, long long from, long long to)
+// part of its stretch may be smoothed on its own. True when the stretch's
+// smoothed samples stand in m_narrowSmoothed too.
+bool CAngularTrace::SmoothStretch(int window, long long from, long long to)
 {
     const std::int32_t* raw = m_rawSamples.get();
     std::int32_t* smoothed = m_smoothedSamples.get();
     const long long half = window / 2;
-    if (window == kSmoothingWindow && (SmoothTenBitPositions(raw, smoothed, from, to) ||
-                                       SmoothSmallPositions(raw, smoothed, from, to)))
+    if (window == kSmoothingWindow &&
+        SmoothTenBitPositions(raw, smoothed, m_narrowSmoothed.data(), from, to))
+        return true;
+    if (window == kSmoothingWindow && SmoothSmallPositions(raw, smoothed, from, to))
     {
     }
     else if (window == kSmoothingWindow)
@@ -289,6 +324,7 @@ void CAngularTrace::SmoothStretch(int window, long long from, long long to)
     else
         SmoothPositions(raw, smoothed, half, from, to,
                         [window](long long sum) { return static_cast<int>(sum / window); });
+    return false;
 }
 
 void CAngularTrace::Filter()
@@ -312,13 +348,20 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
     int filteredTo = first;
     long long from = 0;
     long long to = -1;
+    // The run of blocks last smoothed whose samples stand in 16 bits too.
+    NarrowRun narrow;
     if (PrepareSmoothing(kSmoothingWindow, from, to))
     {
         constexpr long long kSmoothBlock = 2048;
         for (long long start = from; start <= to; start += kSmoothBlock)
         {
             const long long end = std::min(start + kSmoothBlock - 1, to);
-            SmoothStretch(kSmoothingWindow, start, end);
+            if (!SmoothStretch(kSmoothingWindow, start, end))
+                narrow = NarrowRun{};
+            else if (narrow.to == start - 1)
+                narrow.to = end;
+            else
+                narrow = NarrowRun{start, end};
             // A position is filtered once the smoothed sample 20 ahead of it
             // is final; past the stretch they all are -1.
             // Blocks end on whole units of the level bits, which are then
@@ -328,14 +371,15 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
                           : std::min<long long>(last, (end + 1 - kDifferenceCentre) & ~15LL);
             if (ready > filteredTo)
             {
-                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics, scan);
+                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics, scan,
+                            narrow);
                 filteredTo = static_cast<int>(ready);
                 if (scan != nullptr)
                     Scan(*scan, filteredTo);
             }
         }
     }
-    FilterRange(first, last, filteredTo, last, statistics, scan);
+    FilterRange(first, last, filteredTo, last, statistics, scan, narrow);
     if (scan != nullptr)
         Scan(*scan, last);
     return m_filteredSamples.get();
@@ -349,7 +393,8 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
 // and then published to the shared array, which readers of single samples
 // read without the lock.
 void CAngularTrace::FilterRange(int first, int last, int start, int end,
-                                FilteredStatistics* statistics, const IndicationScan* marking)
+                                FilteredStatistics* statistics, const IndicationScan* marking,
+                                NarrowRun narrow)
 {
     if (last <= first)
         return;
@@ -367,28 +412,35 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
         blockEnd = std::min((blockStart + kBlock) & ~15, end);
         const int low = std::clamp(differenceLow, blockStart, blockEnd);
         const int high = std::clamp(differenceHigh, low, blockEnd);
-        std::fill(block.data(), block.data() + (low - blockStart), 0);
-        int q = low;
+        std::int32_t* out = block.data();
+        std::fill(out, out + (low - blockStart), 0);
+        // Where both ends of a difference lie in the narrow run, both are
+        // recorded (ten-bit samples sum to no -1), and their 16-bit values
+        // give the difference eight at a time.
+        const int narrowLow = static_cast<int>(
+            std::clamp<long long>(narrow.from + kDifferenceCentre, low, high));
+        const int narrowHigh = static_cast<int>(
+            std::clamp<long long>(narrow.to - kDifferenceCentre + 1, narrowLow, high));
+        DifferencesOf(smoothed, low, narrowLow, out, blockStart);
+        int q = narrowLow;
 #if defined(__SSE2__)
-        for (; q + 4 <= high; q += 4)
+        const std::int16_t* narrowSmoothed = m_narrowSmoothed.data();
+        for (; q + 8 <= narrowHigh; q += 8)
         {
-            const __m128i ahead =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q + kDifferenceCentre));
-            const __m128i behind =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q - kDifferenceCentre));
-            const __m128i missing = _mm_srai_epi32(_mm_or_si128(ahead, behind), 31);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block.data() + (q - blockStart)),
-                             _mm_andnot_si128(missing, _mm_sub_epi32(ahead, behind)));
+            const __m128i ahead = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(narrowSmoothed + q + kDifferenceCentre));
+            const __m128i behind = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(narrowSmoothed + q - kDifferenceCentre));
+            const __m128i difference = _mm_sub_epi16(ahead, behind);
+            const __m128i sign = _mm_srai_epi16(difference, 15);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (q - blockStart)),
+                             _mm_unpacklo_epi16(difference, sign));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (q - blockStart) + 4),
+                             _mm_unpackhi_epi16(difference, sign));
         }
 #endif
-        for (; q < high; ++q)
-        {
-            const int ahead = smoothed[q + kDifferenceCentre];
-            const int behind = smoothed[q - kDifferenceCentre];
-            // Both are recorded when neither has its sign bit set.
-            block[static_cast<size_t>(q - blockStart)] = (ahead | behind) >= 0 ? ahead - behind : 0;
-        }
-        std::fill(block.data() + (high - blockStart), block.data() + (blockEnd - blockStart), 0);
+        DifferencesOf(smoothed, q, high, out, blockStart);
+        std::fill(out + (high - blockStart), out + (blockEnd - blockStart), 0);
         if (statistics != nullptr)
             statistics->Add(block.data(), blockEnd - blockStart);
         if (marking != nullptr && marking->m_marked)
