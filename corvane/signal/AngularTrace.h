@@ -24,7 +24,6 @@
 #include "signal/DetectedCrackArray.h"
 #include "signal/FilledStretch.h"
 #include "signal/IndicationArray.h"
-#include "signal/LevelBits.h"
 #include "base/Object.h"
 
 #include <atomic>
@@ -225,18 +224,13 @@ private:
         int m_start = 0;
         int m_end = 0;
         bool m_finished = false;
-        // The levels fit the samples' type: the scan then goes by the level
-        // bits, marked as the filtered samples are written (or after, with
-        // statistics), instead of comparing sample after sample.
-        bool m_marked = false;
     };
 
     const std::int32_t* FilterRecorded(IndicationScan* scan, FilteredStatistics* statistics);
     void Scan(IndicationScan& scan, int end);
-    void ScanMarked(IndicationScan& scan, int end);
     bool TakeStretch(const IndicationScan& scan, int d, int j);
     void FilterRange(int first, int last, int start, int end, FilteredStatistics* statistics,
-                     const IndicationScan* marking, NarrowRun narrow);
+                     NarrowRun narrow);
     void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);
     void SplitIndex64(long long index, long long& turn, int& angle) const;
@@ -278,9 +272,6 @@ private:
     bool m_rawBeyondRange = false;
     long long m_smoothedLow = 0;
     long long m_smoothedHigh = -1;
-    // The analysis' own, under the lock: which filtered samples lie above
-    // the levels of the scan in progress.
-    LevelBits m_levelBits;
     // The smoothing's own, under the lock: the smoothed samples of the run
     // of ten-bit readings last smoothed, as 16-bit values.
     std::vector<std::int16_t> m_narrowSmoothed;

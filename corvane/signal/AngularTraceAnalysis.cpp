@@ -6,6 +6,7 @@
 #include "base/MessageBox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -43,6 +44,36 @@ constexpr int kCalibrationMinIndications = 5;
 constexpr int kCalibrationMaxWidth = 30;
 constexpr int kCalibrationMinHeight = 100;
 constexpr int kAveragedIndications = 3;
+
+// The first of from .. end - 1 whose filtered sample lies above the level
+// (`above`) or not above it; end when there is none. Sixteen samples a
+// step: the comparisons of all of them make a mask whose lowest bit set is
+// the position, where comparing one sample after another costs a branch a
+// sample, and the samples cross the levels all the time.
+int NextOnSide(const std::int32_t* filtered, int from, int end, int level, bool above)
+{
+#if defined(__SSE2__)
+    const __m128i levels = _mm_set1_epi32(level);
+    const auto compare = [filtered, levels](int at)
+    {
+        return _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + at)),
+                               levels);
+    };
+    const unsigned flip = above ? 0u : 0xFFFFu;
+    for (; from + 16 <= end; from += 16)
+    {
+        const __m128i low = _mm_packs_epi32(compare(from), compare(from + 4));
+        const __m128i high = _mm_packs_epi32(compare(from + 8), compare(from + 12));
+        const unsigned sides =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) ^ flip;
+        if (sides != 0)
+            return from + std::countr_zero(sides);
+    }
+#endif
+    while (from < end && (filtered[from] > level) != above)
+        ++from;
+    return from;
+}
 
 // Whether any smoothed sample of from .. to (both included) is `needed` or
 // more.
@@ -170,9 +201,7 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
     {
         scan.m_upperLevel = levels.m_upper;
         scan.m_lowerLevel = levels.m_lower;
-        scan.m_marked = FitsInt(levels.m_upper) && FitsInt(levels.m_lower);
     };
-    m_levelBits.Resize(GetCount());
     if (!scan.m_statistics)
     {
         setLevels(FilteredStatistics::FromDeviation(0.0, kDefaultDeviation));
@@ -194,9 +223,6 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
         return 0;
     }
     setLevels(levels);
-    if (scan.m_marked)
-        m_levelBits.Mark(filtered + first, first, last, static_cast<int>(scan.m_upperLevel),
-                         static_cast<int>(scan.m_lowerLevel));
     Scan(scan, last);
     return static_cast<int>(m_indications.GetSize());
 }
@@ -208,23 +234,26 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
 // stretch that reaches the range's end is no indication.
 void CAngularTrace::Scan(IndicationScan& scan, int end)
 {
-    if (scan.m_marked)
-    {
-        ScanMarked(scan, end);
-        return;
-    }
-    // Levels beyond the samples' type: sample after sample.
     const std::int32_t* filtered = m_filteredSamples.get();
     const long long upperLevel = scan.m_upperLevel;
     const long long lowerLevel = scan.m_lowerLevel;
+    // Levels outside the samples' range leave the scan to its plain loop.
+    const bool quick = FitsInt(upperLevel) && FitsInt(lowerLevel);
+    const auto next = [filtered, end, quick](int from, long long level, bool above)
+    {
+        if (quick)
+            return NextOnSide(filtered, from, end, static_cast<int>(level), above);
+        while (from < end && (filtered[from] > level) != above)
+            ++from;
+        return from;
+    };
     int d = scan.m_start;
     int j = scan.m_end;
     while (!scan.m_finished)
     {
         if (scan.m_phase == IndicationScan::kSeeking)
         {
-            while (d < end && filtered[d] <= upperLevel)
-                ++d;
+            d = next(d, upperLevel, true);
             if (d >= end)
                 break;
             j = d;
@@ -232,47 +261,12 @@ void CAngularTrace::Scan(IndicationScan& scan, int end)
         }
         if (scan.m_phase == IndicationScan::kAbove)
         {
-            while (j < end && filtered[j] > lowerLevel)
-                ++j;
+            j = next(j, lowerLevel, false);
             if (j >= end)
                 break;
             scan.m_phase = IndicationScan::kBelow;
         }
-        while (j < end && filtered[j] <= lowerLevel)
-            ++j;
-        if (j >= end)
-            break;
-        scan.m_finished = !TakeStretch(scan, d, j);
-        d = j + 1;
-        scan.m_phase = IndicationScan::kSeeking;
-    }
-    scan.m_start = d;
-    scan.m_end = j;
-}
-
-// Scan on the level bits.
-void CAngularTrace::ScanMarked(IndicationScan& scan, int end)
-{
-    int d = scan.m_start;
-    int j = scan.m_end;
-    while (!scan.m_finished)
-    {
-        if (scan.m_phase == IndicationScan::kSeeking)
-        {
-            d = m_levelBits.NextAboveUpper(d, end);
-            if (d >= end)
-                break;
-            j = d;
-            scan.m_phase = IndicationScan::kAbove;
-        }
-        if (scan.m_phase == IndicationScan::kAbove)
-        {
-            j = m_levelBits.NextNotAboveLower(j, end);
-            if (j >= end)
-                break;
-            scan.m_phase = IndicationScan::kBelow;
-        }
-        j = m_levelBits.NextAboveLower(j, end);
+        j = next(j, lowerLevel, true);
         if (j >= end)
             break;
         scan.m_finished = !TakeStretch(scan, d, j);

@@ -140,10 +140,10 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, std:
     { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + at)); };
     for (; p + 8 <= to; p += 8)
     {
-        const __m128i enteringLow = load(p + half);
-        const __m128i enteringHigh = load(p + half + 4);
-        anyEight = _mm_or_si128(anyEight, _mm_or_si128(enteringLow, enteringHigh));
-        const __m128i entering = _mm_packs_epi32(enteringLow, enteringHigh);
+        // Packing saturates: a sample outside 0 .. 1023 packs to a value
+        // outside them as well, which the check after sees.
+        const __m128i entering = _mm_packs_epi32(load(p + half), load(p + half + 4));
+        anyEight = _mm_or_si128(anyEight, entering);
         const __m128i leaving = _mm_packs_epi32(load(p - half), load(p - half + 4));
         const __m128i change = _mm_sub_epi16(entering, leaving);
         __m128i before = _mm_slli_si128(change, 2);
@@ -169,7 +169,8 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, std:
     sum = static_cast<std::uint32_t>(_mm_extract_epi16(carry, 0));
     anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0x4E));
     anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0xB1));
-    any |= static_cast<std::uint32_t>(_mm_cvtsi128_si32(anyEight));
+    const auto lanes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(anyEight));
+    any |= (lanes | (lanes >> 16)) & 0xFFFFu;
 #endif
     for (; p < to; ++p)
     {
@@ -364,22 +365,18 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
                 narrow = NarrowRun{start, end};
             // A position is filtered once the smoothed sample 20 ahead of it
             // is final; past the stretch they all are -1.
-            // Blocks end on whole units of the level bits, which are then
-            // marked sixteen at a time.
             const long long ready =
-                end == to ? last
-                          : std::min<long long>(last, (end + 1 - kDifferenceCentre) & ~15LL);
+                end == to ? last : std::min<long long>(last, end + 1 - kDifferenceCentre);
             if (ready > filteredTo)
             {
-                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics, scan,
-                            narrow);
+                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics, narrow);
                 filteredTo = static_cast<int>(ready);
                 if (scan != nullptr)
                     Scan(*scan, filteredTo);
             }
         }
     }
-    FilterRange(first, last, filteredTo, last, statistics, scan, narrow);
+    FilterRange(first, last, filteredTo, last, statistics, narrow);
     if (scan != nullptr)
         Scan(*scan, last);
     return m_filteredSamples.get();
@@ -393,8 +390,7 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
 // and then published to the shared array, which readers of single samples
 // read without the lock.
 void CAngularTrace::FilterRange(int first, int last, int start, int end,
-                                FilteredStatistics* statistics, const IndicationScan* marking,
-                                NarrowRun narrow)
+                                FilteredStatistics* statistics, NarrowRun narrow)
 {
     if (last <= first)
         return;
@@ -406,10 +402,9 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
     const int differenceHigh = std::max(differenceLow, last - kDifferenceCentre);
     constexpr int kBlock = 1024;
     std::array<std::int32_t, kBlock> block;
-    for (int blockStart = start, blockEnd = 0; blockStart < end; blockStart = blockEnd)
+    for (int blockStart = start; blockStart < end; blockStart += kBlock)
     {
-        // Blocks end on whole units of the level bits.
-        blockEnd = std::min((blockStart + kBlock) & ~15, end);
+        const int blockEnd = std::min(blockStart + kBlock, end);
         const int low = std::clamp(differenceLow, blockStart, blockEnd);
         const int high = std::clamp(differenceHigh, low, blockEnd);
         std::int32_t* out = block.data();
@@ -443,10 +438,6 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
         std::fill(out + (high - blockStart), out + (blockEnd - blockStart), 0);
         if (statistics != nullptr)
             statistics->Add(block.data(), blockEnd - blockStart);
-        if (marking != nullptr && marking->m_marked)
-            m_levelBits.Mark(block.data(), blockStart, blockEnd,
-                             static_cast<int>(marking->m_upperLevel),
-                             static_cast<int>(marking->m_lowerLevel));
         Publish(shared + blockStart, block.data(), blockEnd - blockStart);
     }
 }
