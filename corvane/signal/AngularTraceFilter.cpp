@@ -112,13 +112,15 @@ bool SmoothSmallPositions(const std::int32_t* raw, std::int32_t* smoothed, long 
 // 2^15, so eight windows are summed side by side in 16-bit lanes.
 constexpr std::uint32_t kTenBitMask = ~std::uint32_t{1023};
 
-// SmoothSmallPositions for samples of 0 .. 1023 only, which also writes the
-// smoothed samples as 16-bit values to `narrow` (indexed as `smoothed`), for
-// the filtering to take their differences eight at a time. False when a
-// sample read is any other value (-1 included); what was written then is to
-// be written again, and the 16-bit values are not to be used.
+// SmoothSmallPositions for samples of 0 .. 1023 only; with kNarrow it also
+// writes the smoothed samples as 16-bit values, position p's to
+// narrow[p - narrowBase], for the filtering to take their differences eight
+// at a time. False when a sample read is any other value (-1 included); what
+// was written then is to be written again, and the 16-bit values are not to
+// be used.
+template <bool kNarrow>
 bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, std::int16_t* narrow,
-                           long long from, long long to)
+                           long long narrowBase, long long from, long long to)
 {
     constexpr long long half = kSmoothingWindow / 2;
     std::uint32_t sum = 0;
@@ -155,7 +157,8 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, std:
         // for every 16-bit x.
         const __m128i quotients =
             _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sums, 2), fifth), 2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow + p), quotients);
+        if constexpr (kNarrow)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow + (p - narrowBase)), quotients);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p),
                          _mm_unpacklo_epi16(quotients, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p + 4),
@@ -175,13 +178,15 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, std:
     for (; p < to; ++p)
     {
         smoothed[p] = static_cast<std::int32_t>(sum / kSmoothingWindow);
-        narrow[p] = static_cast<std::int16_t>(sum / kSmoothingWindow);
+        if constexpr (kNarrow)
+            narrow[p - narrowBase] = static_cast<std::int16_t>(sum / kSmoothingWindow);
         const auto entering = static_cast<std::uint32_t>(raw[p + half]);
         sum += entering - static_cast<std::uint32_t>(raw[p - half]);
         any |= entering;
     }
     smoothed[to] = static_cast<std::int32_t>(sum / kSmoothingWindow);
-    narrow[to] = static_cast<std::int16_t>(sum / kSmoothingWindow);
+    if constexpr (kNarrow)
+        narrow[to - narrowBase] = static_cast<std::int16_t>(sum / kSmoothingWindow);
     return (any & kTenBitMask) == 0;
 }
 
@@ -281,7 +286,6 @@ bool CAngularTrace::PrepareSmoothing(int window, long long& from, long long& to)
     from = std::max(half, rawLow + half);
     to = std::min<long long>(count - half - 1, rawHigh - half + 1);
 
-    m_narrowSmoothed.resize(static_cast<size_t>(count));
     std::int32_t* smoothed = m_smoothedSamples.get();
     const auto clear = [smoothed](long long low, long long high)
     {
@@ -306,16 +310,20 @@ bool CAngularTrace::PrepareSmoothing(int window, long long& from, long long& to)
 }
 
 // Smooths positions from .. to, which PrepareSmoothing has allowed; any
-// part of its stretch may be smoothed on its own. True when the stretch's
-// smoothed samples stand in m_narrowSmoothed too.
-bool CAngularTrace::SmoothStretch(int window, long long from, long long to)
+// part of its stretch may be smoothed on its own. Given `narrow`, true when
+// the stretch's smoothed samples stand in its values too.
+bool CAngularTrace::SmoothStretch(int window, long long from, long long to,
+                                  NarrowSmoothed* narrow)
 {
     const std::int32_t* raw = m_rawSamples.get();
     std::int32_t* smoothed = m_smoothedSamples.get();
     const long long half = window / 2;
-    if (window == kSmoothingWindow &&
-        SmoothTenBitPositions(raw, smoothed, m_narrowSmoothed.data(), from, to))
+    if (window == kSmoothingWindow && narrow != nullptr &&
+        SmoothTenBitPositions<true>(raw, smoothed, narrow->values.data(), narrow->base, from, to))
         return true;
+    if (window == kSmoothingWindow && narrow == nullptr &&
+        SmoothTenBitPositions<false>(raw, smoothed, nullptr, 0, from, to))
+        return false;
     if (window == kSmoothingWindow && SmoothSmallPositions(raw, smoothed, from, to))
     {
     }
@@ -326,6 +334,28 @@ bool CAngularTrace::SmoothStretch(int window, long long from, long long to)
         SmoothPositions(raw, smoothed, half, from, to,
                         [window](long long sum) { return static_cast<int>(sum / window); });
     return false;
+}
+
+void CAngularTrace::NarrowSmoothed::MoveOn(long long start)
+{
+    const long long newBase = start - kKept;
+    if (from <= to && to == start - 1)
+    {
+        const long long keepFrom = std::max(from, newBase);
+        std::copy(values.data() + (keepFrom - base), values.data() + (to - base + 1),
+                  values.data() + (keepFrom - newBase));
+        from = keepFrom;
+    }
+    else
+        Drop();
+    base = newBase;
+}
+
+void CAngularTrace::NarrowSmoothed::Extend(long long start, long long end)
+{
+    if (from > to || to != start - 1)
+        from = start;
+    to = end;
 }
 
 void CAngularTrace::Filter()
@@ -349,20 +379,17 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
     int filteredTo = first;
     long long from = 0;
     long long to = -1;
-    // The run of blocks last smoothed whose samples stand in 16 bits too.
-    NarrowRun narrow;
+    NarrowSmoothed narrow;
     if (PrepareSmoothing(kSmoothingWindow, from, to))
     {
-        constexpr long long kSmoothBlock = 2048;
-        for (long long start = from; start <= to; start += kSmoothBlock)
+        for (long long start = from; start <= to; start += NarrowSmoothed::kBlock)
         {
-            const long long end = std::min(start + kSmoothBlock - 1, to);
-            if (!SmoothStretch(kSmoothingWindow, start, end))
-                narrow = NarrowRun{};
-            else if (narrow.to == start - 1)
-                narrow.to = end;
+            const long long end = std::min(start + NarrowSmoothed::kBlock - 1, to);
+            narrow.MoveOn(start);
+            if (SmoothStretch(kSmoothingWindow, start, end, &narrow))
+                narrow.Extend(start, end);
             else
-                narrow = NarrowRun{start, end};
+                narrow.Drop();
             // A position is filtered once the smoothed sample 20 ahead of it
             // is final; past the stretch they all are -1.
             const long long ready =
@@ -390,7 +417,8 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
 // and then published to the shared array, which readers of single samples
 // read without the lock.
 void CAngularTrace::FilterRange(int first, int last, int start, int end,
-                                FilteredStatistics* statistics, NarrowRun narrow)
+                                FilteredStatistics* statistics,
+                                const NarrowSmoothed& narrow)
 {
     if (last <= first)
         return;
@@ -419,13 +447,15 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
         DifferencesOf(smoothed, low, narrowLow, out, blockStart);
         int q = narrowLow;
 #if defined(__SSE2__)
-        const std::int16_t* narrowSmoothed = m_narrowSmoothed.data();
+        const auto narrowAt = [&narrow](long long position)
+        {
+            return _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(narrow.values.data() + (position - narrow.base)));
+        };
         for (; q + 8 <= narrowHigh; q += 8)
         {
-            const __m128i ahead = _mm_loadu_si128(
-                reinterpret_cast<const __m128i*>(narrowSmoothed + q + kDifferenceCentre));
-            const __m128i behind = _mm_loadu_si128(
-                reinterpret_cast<const __m128i*>(narrowSmoothed + q - kDifferenceCentre));
+            const __m128i ahead = narrowAt(q + kDifferenceCentre);
+            const __m128i behind = narrowAt(q - kDifferenceCentre);
             const __m128i difference = _mm_sub_epi16(ahead, behind);
             const __m128i sign = _mm_srai_epi16(difference, 15);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (q - blockStart)),
