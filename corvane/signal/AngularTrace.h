@@ -222,8 +222,7 @@ private:
             to = -2;
         }
     };
-    bool SmoothStretch(int window, long long from, long long to,
-                       NarrowSmoothed* narrow = nullptr);
+    bool SmoothStretch(int window, long long from, long long to, NarrowSmoothed* narrow = nullptr);
     // Where a scan for indications stands between the blocks it is given.
     struct IndicationScan
     {

@@ -312,27 +312,26 @@ bool CAngularTrace::PrepareSmoothing(int window, long long& from, long long& to)
 // Smooths positions from .. to, which PrepareSmoothing has allowed; any
 // part of its stretch may be smoothed on its own. Given `narrow`, true when
 // the stretch's smoothed samples stand in its values too.
-bool CAngularTrace::SmoothStretch(int window, long long from, long long to,
-                                  NarrowSmoothed* narrow)
+bool CAngularTrace::SmoothStretch(int window, long long from, long long to, NarrowSmoothed* narrow)
 {
     const std::int32_t* raw = m_rawSamples.get();
     std::int32_t* smoothed = m_smoothedSamples.get();
     const long long half = window / 2;
-    if (window == kSmoothingWindow && narrow != nullptr &&
-        SmoothTenBitPositions<true>(raw, smoothed, narrow->values.data(), narrow->base, from, to))
-        return true;
-    if (window == kSmoothingWindow && narrow == nullptr &&
-        SmoothTenBitPositions<false>(raw, smoothed, nullptr, 0, from, to))
-        return false;
-    if (window == kSmoothingWindow && SmoothSmallPositions(raw, smoothed, from, to))
+    if (window != kSmoothingWindow)
     {
-    }
-    else if (window == kSmoothingWindow)
-        SmoothPositions(raw, smoothed, half, from, to,
-                        [](long long sum) { return static_cast<int>(sum / kSmoothingWindow); });
-    else
         SmoothPositions(raw, smoothed, half, from, to,
                         [window](long long sum) { return static_cast<int>(sum / window); });
+        return false;
+    }
+    const bool tenBit = narrow != nullptr
+                            ? SmoothTenBitPositions<true>(raw, smoothed, narrow->values.data(),
+                                                          narrow->base, from, to)
+                            : SmoothTenBitPositions<false>(raw, smoothed, nullptr, 0, from, to);
+    if (tenBit)
+        return narrow != nullptr;
+    if (!SmoothSmallPositions(raw, smoothed, from, to))
+        SmoothPositions(raw, smoothed, half, from, to,
+                        [](long long sum) { return static_cast<int>(sum / kSmoothingWindow); });
     return false;
 }
 
@@ -417,8 +416,7 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
 // and then published to the shared array, which readers of single samples
 // read without the lock.
 void CAngularTrace::FilterRange(int first, int last, int start, int end,
-                                FilteredStatistics* statistics,
-                                const NarrowSmoothed& narrow)
+                                FilteredStatistics* statistics, const NarrowSmoothed& narrow)
 {
     if (last <= first)
         return;
@@ -440,8 +438,8 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
         // Where both ends of a difference lie in the narrow run, both are
         // recorded (ten-bit samples sum to no -1), and their 16-bit values
         // give the difference eight at a time.
-        const int narrowLow = static_cast<int>(
-            std::clamp<long long>(narrow.from + kDifferenceCentre, low, high));
+        const int narrowLow =
+            static_cast<int>(std::clamp<long long>(narrow.from + kDifferenceCentre, low, high));
         const int narrowHigh = static_cast<int>(
             std::clamp<long long>(narrow.to - kDifferenceCentre + 1, narrowLow, high));
         DifferencesOf(smoothed, low, narrowLow, out, blockStart);

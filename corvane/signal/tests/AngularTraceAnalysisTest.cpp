@@ -488,7 +488,8 @@ TEST(AngularTraceAnalysisTest, FullRecordingsWithOddReadingsAboutTheBlocks)
         if (test.oddValue != 0)
         {
             const int value = test.oddValue == -2 ? 0 : test.oddValue;
-            for (int start = kFirstBlock + kBlock; start < trace.GetLastIndex(); start += 5 * kBlock)
+            for (int start = kFirstBlock + kBlock; start < trace.GetLastIndex();
+                 start += 5 * kBlock)
                 for (const int offset : {-61, -41, -40, -39, -21, -20, -1, 0, 1, 19, 20, 40})
                     trace.SetSample(start + offset, value);
         }
