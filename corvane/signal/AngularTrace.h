@@ -26,6 +26,7 @@
 #include "signal/IndicationArray.h"
 #include "base/Object.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -197,7 +198,31 @@ private:
     void FillEmptyAll();
     void RawExtent(long long& low, long long& high) const;
     bool PrepareSmoothing(int window, long long& from, long long& to);
-    void SmoothStretch(int window, long long from, long long to);
+    // The smoothed samples of the blocks of ten-bit readings the analysis
+    // has just smoothed, as 16-bit values, for the filtering that follows
+    // each block: the block's, and the 40 before it that the filtering of
+    // its start reaches back to when they are such samples too.
+    struct NarrowSmoothed
+    {
+        static constexpr long long kBlock = 2048;
+        static constexpr long long kKept = 40;
+        std::array<std::int16_t, kBlock + kKept> values{};
+        long long base = 0; // the position of values[0]
+        // The positions whose values are held; none when from > to.
+        long long from = 0;
+        long long to = -2;
+        // Before the block from `start` is smoothed: keeps the last kKept
+        // positions held when they end just before it.
+        void MoveOn(long long start);
+        // The block start .. end is held as well.
+        void Extend(long long start, long long end);
+        void Drop()
+        {
+            from = 0;
+            to = -2;
+        }
+    };
+    bool SmoothStretch(int window, long long from, long long to, NarrowSmoothed* narrow = nullptr);
     // Where a scan for indications stands between the blocks it is given.
     struct IndicationScan
     {
@@ -216,14 +241,14 @@ private:
         Phase m_phase = kSeeking;
         int m_start = 0;
         int m_end = 0;
-        int m_peak = 0;
         bool m_finished = false;
     };
 
     const std::int32_t* FilterRecorded(IndicationScan* scan, FilteredStatistics* statistics);
     void Scan(IndicationScan& scan, int end);
-    bool TakeStretch(const IndicationScan& scan, int d, int j, int peak);
-    void FilterRange(int first, int last, int start, int end, FilteredStatistics* statistics);
+    bool TakeStretch(const IndicationScan& scan, int d, int j);
+    void FilterRange(int first, int last, int start, int end, FilteredStatistics* statistics,
+                     const NarrowSmoothed& narrow);
     void CopySamples(const CAngularTrace& source);
     void SetSampleAt(long long index, int value);
     void SplitIndex64(long long index, long long& turn, int& angle) const;

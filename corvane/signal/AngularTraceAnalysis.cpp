@@ -6,6 +6,7 @@
 #include "base/MessageBox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -44,67 +45,69 @@ constexpr int kCalibrationMaxWidth = 30;
 constexpr int kCalibrationMinHeight = 100;
 constexpr int kAveragedIndications = 3;
 
-// Acceleration of the scan for indications: it passes over four filtered
-// samples at a time while all of them keep to one side of a level, and
-// leaves the sample where that changes to the caller's one-at-a-time loop.
-// Without SSE2 they pass over nothing.
-
-// The first of from .. end - 1 in a group of four with a filtered sample
-// above the level.
-int SkipNotAbove(const std::int32_t* filtered, int from, int end, int level)
+// The first of from .. end - 1 whose filtered sample lies above the level
+// (`above`) or not above it; end when there is none. Sixteen samples a
+// step: the comparisons of all of them make a mask whose lowest bit set is
+// the position, where comparing one sample after another costs a branch a
+// sample, and the samples cross the levels all the time.
+int NextOnSide(const std::int32_t* filtered, int from, int end, int level, bool above)
 {
 #if defined(__SSE2__)
     const __m128i levels = _mm_set1_epi32(level);
-    while (from + 4 <= end)
+    const auto compare = [filtered, levels](int at)
     {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + from));
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(four, levels)) != 0)
-            break;
-        from += 4;
+        return _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + at)),
+                               levels);
+    };
+    const unsigned flip = above ? 0u : 0xFFFFu;
+    for (; from + 16 <= end; from += 16)
+    {
+        const __m128i low = _mm_packs_epi32(compare(from), compare(from + 4));
+        const __m128i high = _mm_packs_epi32(compare(from + 8), compare(from + 12));
+        const unsigned sides =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(low, high))) ^ flip;
+        if (sides != 0)
+            return from + std::countr_zero(sides);
     }
-#else
-    (void)filtered;
-    (void)end;
-    (void)level;
 #endif
+    while (from < end && (filtered[from] > level) != above)
+        ++from;
     return from;
 }
 
-// Passes over groups of four filtered samples that are all above the level
-// (`above`) or all not above it, folding the smoothed samples passed over
-// into `peak`; returns where it stopped.
-int SkipSideWithPeak(const std::int32_t* filtered, const std::int32_t* smoothed, int from, int end,
-                     int level, bool above, int& peak)
+// Whether any smoothed sample of from .. to (both included) is `needed` or
+// more.
+bool Reaches(const std::int32_t* smoothed, int from, int to, long long needed)
 {
+    if (needed > std::numeric_limits<int>::max())
+        return false;
+    if (needed <= std::numeric_limits<int>::min())
+        return true;
+    const int below = static_cast<int>(needed - 1);
+    int i = from;
 #if defined(__SSE2__)
-    const __m128i levels = _mm_set1_epi32(level);
-    const int side = above ? 0xFFFF : 0;
-    __m128i highest = _mm_set1_epi32(peak);
-    const auto max = [](__m128i a, __m128i b)
+    const __m128i belows = _mm_set1_epi32(below);
+    const auto above = [smoothed, belows](int at)
     {
-        const __m128i greater = _mm_cmpgt_epi32(a, b);
-        return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+        return _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + at)),
+                               belows);
     };
-    while (from + 4 <= end)
-    {
-        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(filtered + from));
-        if (_mm_movemask_epi8(_mm_cmpgt_epi32(four, levels)) != side)
-            break;
-        highest = max(highest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + from)));
-        from += 4;
-    }
-    highest = max(highest, _mm_shuffle_epi32(highest, 0x4E));
-    highest = max(highest, _mm_shuffle_epi32(highest, 0xB1));
-    peak = _mm_cvtsi128_si32(highest);
-#else
-    (void)filtered;
-    (void)smoothed;
-    (void)end;
-    (void)level;
-    (void)above;
-    (void)peak;
+    __m128i any = _mm_setzero_si128();
+    // Sixteen a step: most stretches are passed over whole.
+    for (; i + 16 <= to + 1; i += 16)
+        any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(above(i), above(i + 4)),
+                                             _mm_or_si128(above(i + 8), above(i + 12))));
+    for (; i + 4 <= to + 1; i += 4)
+        any = _mm_or_si128(any, above(i));
+    if (_mm_movemask_epi8(any) != 0)
+        return true;
 #endif
-    return from;
+    for (; i <= to; ++i)
+    {
+        if (smoothed[i] > below)
+            return true;
+    }
+    return false;
 }
 
 bool FitsInt(long long value)
@@ -232,69 +235,62 @@ int CAngularTrace::FindIndications(BOOL statistics, const CCalibrationResult* ca
 void CAngularTrace::Scan(IndicationScan& scan, int end)
 {
     const std::int32_t* filtered = m_filteredSamples.get();
-    const std::int32_t* smoothed = m_smoothedSamples.get();
     const long long upperLevel = scan.m_upperLevel;
     const long long lowerLevel = scan.m_lowerLevel;
+    // Levels outside the samples' range leave the scan to its plain loop.
+    const bool quick = FitsInt(upperLevel) && FitsInt(lowerLevel);
+    const auto next = [filtered, end, quick](int from, long long level, bool above)
+    {
+        if (quick)
+            return NextOnSide(filtered, from, end, static_cast<int>(level), above);
+        while (from < end && (filtered[from] > level) != above)
+            ++from;
+        return from;
+    };
     int d = scan.m_start;
     int j = scan.m_end;
-    int peak = scan.m_peak;
-    // Levels outside the samples' range leave the scan to its plain loops.
-    const bool quick = FitsInt(upperLevel) && FitsInt(lowerLevel);
-    const int upper = quick ? static_cast<int>(upperLevel) : 0;
-    const int lower = quick ? static_cast<int>(lowerLevel) : 0;
     while (!scan.m_finished)
     {
         if (scan.m_phase == IndicationScan::kSeeking)
         {
-            if (quick)
-                d = SkipNotAbove(filtered, d, end, upper);
-            while (d < end && filtered[d] <= upperLevel)
-                ++d;
+            d = next(d, upperLevel, true);
             if (d >= end)
                 break;
-            // The stretch's highest smoothed sample is followed as the scan
-            // goes: PeakHeight of d .. j without a second pass over it.
-            peak = smoothed[d];
             j = d;
             scan.m_phase = IndicationScan::kAbove;
         }
         if (scan.m_phase == IndicationScan::kAbove)
         {
-            if (quick)
-                j = SkipSideWithPeak(filtered, smoothed, j, end, lower, true, peak);
-            while (j < end && filtered[j] > lowerLevel)
-                peak = std::max(peak, smoothed[j++]);
+            j = next(j, lowerLevel, false);
             if (j >= end)
                 break;
             scan.m_phase = IndicationScan::kBelow;
         }
-        if (quick)
-            j = SkipSideWithPeak(filtered, smoothed, j, end, lower, false, peak);
-        while (j < end && filtered[j] <= lowerLevel)
-            peak = std::max(peak, smoothed[j++]);
+        j = next(j, lowerLevel, true);
         if (j >= end)
             break;
-        peak = std::max(peak, smoothed[j]);
-        scan.m_finished = !TakeStretch(scan, d, j, peak);
+        scan.m_finished = !TakeStretch(scan, d, j);
         d = j + 1;
         scan.m_phase = IndicationScan::kSeeking;
     }
     scan.m_start = d;
     scan.m_end = j;
-    scan.m_peak = peak;
 }
 
 // Measures the stretch d .. j and keeps it when it passes; false when the
 // scan is to end here.
-bool CAngularTrace::TakeStretch(const IndicationScan& scan, int d, int j, int peak)
+bool CAngularTrace::TakeStretch(const IndicationScan& scan, int d, int j)
 {
     if (d < 0 || j >= GetCount())
         return false;
-    // Most stretches are noise, rejected for their height alone: the rest
-    // of their measure is not needed.
+    // Most stretches are noise, rejected for their height alone: whether
+    // any smoothed sample of the stretch rises that far above the higher of
+    // its ends (the baseline) is all that is asked of them, and once the
+    // scan has reached the stretch's end the smoothed samples of all of it
+    // are final.
     const std::int32_t* smoothed = m_smoothedSamples.get();
-    const long long height = static_cast<long long>(peak) - std::max(smoothed[d], smoothed[j]);
-    if (height < scan.m_heightLimit)
+    const long long baseline = std::max(smoothed[d], smoothed[j]);
+    if (!Reaches(smoothed, d, j, baseline + scan.m_heightLimit))
         return true;
     CIndication measured;
     if (!Measure(d, j, measured))

@@ -112,11 +112,15 @@ bool SmoothSmallPositions(const std::int32_t* raw, std::int32_t* smoothed, long 
 // 2^15, so eight windows are summed side by side in 16-bit lanes.
 constexpr std::uint32_t kTenBitMask = ~std::uint32_t{1023};
 
-// SmoothSmallPositions for samples of 0 .. 1023 only. False when a sample
-// read is any other value (-1 included); what was written then is to be
-// written again.
-bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long long from,
-                           long long to)
+// SmoothSmallPositions for samples of 0 .. 1023 only; with kNarrow it also
+// writes the smoothed samples as 16-bit values, position p's to
+// narrow[p - narrowBase], for the filtering to take their differences eight
+// at a time. False when a sample read is any other value (-1 included); what
+// was written then is to be written again, and the 16-bit values are not to
+// be used.
+template <bool kNarrow>
+bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, std::int16_t* narrow,
+                           long long narrowBase, long long from, long long to)
 {
     constexpr long long half = kSmoothingWindow / 2;
     std::uint32_t sum = 0;
@@ -138,10 +142,10 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long
     { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + at)); };
     for (; p + 8 <= to; p += 8)
     {
-        const __m128i enteringLow = load(p + half);
-        const __m128i enteringHigh = load(p + half + 4);
-        anyEight = _mm_or_si128(anyEight, _mm_or_si128(enteringLow, enteringHigh));
-        const __m128i entering = _mm_packs_epi32(enteringLow, enteringHigh);
+        // Packing saturates: a sample outside 0 .. 1023 packs to a value
+        // outside them as well, which the check after sees.
+        const __m128i entering = _mm_packs_epi32(load(p + half), load(p + half + 4));
+        anyEight = _mm_or_si128(anyEight, entering);
         const __m128i leaving = _mm_packs_epi32(load(p - half), load(p - half + 4));
         const __m128i change = _mm_sub_epi16(entering, leaving);
         __m128i before = _mm_slli_si128(change, 2);
@@ -153,6 +157,8 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long
         // for every 16-bit x.
         const __m128i quotients =
             _mm_srli_epi16(_mm_mulhi_epu16(_mm_srli_epi16(sums, 2), fifth), 2);
+        if constexpr (kNarrow)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(narrow + (p - narrowBase)), quotients);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p),
                          _mm_unpacklo_epi16(quotients, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(smoothed + p + 4),
@@ -166,17 +172,48 @@ bool SmoothTenBitPositions(const std::int32_t* raw, std::int32_t* smoothed, long
     sum = static_cast<std::uint32_t>(_mm_extract_epi16(carry, 0));
     anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0x4E));
     anyEight = _mm_or_si128(anyEight, _mm_shuffle_epi32(anyEight, 0xB1));
-    any |= static_cast<std::uint32_t>(_mm_cvtsi128_si32(anyEight));
+    const auto lanes = static_cast<std::uint32_t>(_mm_cvtsi128_si32(anyEight));
+    any |= (lanes | (lanes >> 16)) & 0xFFFFu;
 #endif
     for (; p < to; ++p)
     {
         smoothed[p] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+        if constexpr (kNarrow)
+            narrow[p - narrowBase] = static_cast<std::int16_t>(sum / kSmoothingWindow);
         const auto entering = static_cast<std::uint32_t>(raw[p + half]);
         sum += entering - static_cast<std::uint32_t>(raw[p - half]);
         any |= entering;
     }
     smoothed[to] = static_cast<std::int32_t>(sum / kSmoothingWindow);
+    if constexpr (kNarrow)
+        narrow[to - narrowBase] = static_cast<std::int16_t>(sum / kSmoothingWindow);
     return (any & kTenBitMask) == 0;
+}
+
+// Differences of the smoothed samples 20 steps ahead and 20 behind for
+// positions q .. high - 1, 0 where either is not recorded; out[0] is
+// position `base`'s.
+void DifferencesOf(const std::int32_t* smoothed, int q, int high, std::int32_t* out, int base)
+{
+#if defined(__SSE2__)
+    for (; q + 4 <= high; q += 4)
+    {
+        const __m128i ahead =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q + kDifferenceCentre));
+        const __m128i behind =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q - kDifferenceCentre));
+        const __m128i missing = _mm_srai_epi32(_mm_or_si128(ahead, behind), 31);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (q - base)),
+                         _mm_andnot_si128(missing, _mm_sub_epi32(ahead, behind)));
+    }
+#endif
+    for (; q < high; ++q)
+    {
+        const int ahead = smoothed[q + kDifferenceCentre];
+        const int behind = smoothed[q - kDifferenceCentre];
+        // Both are recorded when neither has its sign bit set.
+        out[q - base] = (ahead | behind) >= 0 ? ahead - behind : 0;
+    }
 }
 
 // Copies a block of filtered samples into the shared array, whose single
@@ -273,22 +310,51 @@ bool CAngularTrace::PrepareSmoothing(int window, long long& from, long long& to)
 }
 
 // Smooths positions from .. to, which PrepareSmoothing has allowed; any
-// part of its stretch may be smoothed on its own.
-void CAngularTrace::SmoothStretch(int window, long long from, long long to)
+// part of its stretch may be smoothed on its own. Given `narrow`, true when
+// the stretch's smoothed samples stand in its values too.
+bool CAngularTrace::SmoothStretch(int window, long long from, long long to, NarrowSmoothed* narrow)
 {
     const std::int32_t* raw = m_rawSamples.get();
     std::int32_t* smoothed = m_smoothedSamples.get();
     const long long half = window / 2;
-    if (window == kSmoothingWindow && (SmoothTenBitPositions(raw, smoothed, from, to) ||
-                                       SmoothSmallPositions(raw, smoothed, from, to)))
+    if (window != kSmoothingWindow)
     {
-    }
-    else if (window == kSmoothingWindow)
-        SmoothPositions(raw, smoothed, half, from, to,
-                        [](long long sum) { return static_cast<int>(sum / kSmoothingWindow); });
-    else
         SmoothPositions(raw, smoothed, half, from, to,
                         [window](long long sum) { return static_cast<int>(sum / window); });
+        return false;
+    }
+    const bool tenBit = narrow != nullptr
+                            ? SmoothTenBitPositions<true>(raw, smoothed, narrow->values.data(),
+                                                          narrow->base, from, to)
+                            : SmoothTenBitPositions<false>(raw, smoothed, nullptr, 0, from, to);
+    if (tenBit)
+        return narrow != nullptr;
+    if (!SmoothSmallPositions(raw, smoothed, from, to))
+        SmoothPositions(raw, smoothed, half, from, to,
+                        [](long long sum) { return static_cast<int>(sum / kSmoothingWindow); });
+    return false;
+}
+
+void CAngularTrace::NarrowSmoothed::MoveOn(long long start)
+{
+    const long long newBase = start - kKept;
+    if (from <= to && to == start - 1)
+    {
+        const long long keepFrom = std::max(from, newBase);
+        std::copy(values.data() + (keepFrom - base), values.data() + (to - base + 1),
+                  values.data() + (keepFrom - newBase));
+        from = keepFrom;
+    }
+    else
+        Drop();
+    base = newBase;
+}
+
+void CAngularTrace::NarrowSmoothed::Extend(long long start, long long end)
+{
+    if (from > to || to != start - 1)
+        from = start;
+    to = end;
 }
 
 void CAngularTrace::Filter()
@@ -312,27 +378,31 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
     int filteredTo = first;
     long long from = 0;
     long long to = -1;
+    NarrowSmoothed narrow;
     if (PrepareSmoothing(kSmoothingWindow, from, to))
     {
-        constexpr long long kSmoothBlock = 2048;
-        for (long long start = from; start <= to; start += kSmoothBlock)
+        for (long long start = from; start <= to; start += NarrowSmoothed::kBlock)
         {
-            const long long end = std::min(start + kSmoothBlock - 1, to);
-            SmoothStretch(kSmoothingWindow, start, end);
+            const long long end = std::min(start + NarrowSmoothed::kBlock - 1, to);
+            narrow.MoveOn(start);
+            if (SmoothStretch(kSmoothingWindow, start, end, &narrow))
+                narrow.Extend(start, end);
+            else
+                narrow.Drop();
             // A position is filtered once the smoothed sample 20 ahead of it
             // is final; past the stretch they all are -1.
             const long long ready =
                 end == to ? last : std::min<long long>(last, end + 1 - kDifferenceCentre);
             if (ready > filteredTo)
             {
-                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics);
+                FilterRange(first, last, filteredTo, static_cast<int>(ready), statistics, narrow);
                 filteredTo = static_cast<int>(ready);
                 if (scan != nullptr)
                     Scan(*scan, filteredTo);
             }
         }
     }
-    FilterRange(first, last, filteredTo, last, statistics);
+    FilterRange(first, last, filteredTo, last, statistics, narrow);
     if (scan != nullptr)
         Scan(*scan, last);
     return m_filteredSamples.get();
@@ -346,7 +416,7 @@ const std::int32_t* CAngularTrace::FilterRecorded(IndicationScan* scan,
 // and then published to the shared array, which readers of single samples
 // read without the lock.
 void CAngularTrace::FilterRange(int first, int last, int start, int end,
-                                FilteredStatistics* statistics)
+                                FilteredStatistics* statistics, const NarrowSmoothed& narrow)
 {
     if (last <= first)
         return;
@@ -363,28 +433,37 @@ void CAngularTrace::FilterRange(int first, int last, int start, int end,
         const int blockEnd = std::min(blockStart + kBlock, end);
         const int low = std::clamp(differenceLow, blockStart, blockEnd);
         const int high = std::clamp(differenceHigh, low, blockEnd);
-        std::fill(block.data(), block.data() + (low - blockStart), 0);
-        int q = low;
+        std::int32_t* out = block.data();
+        std::fill(out, out + (low - blockStart), 0);
+        // Where both ends of a difference lie in the narrow run, both are
+        // recorded (ten-bit samples sum to no -1), and their 16-bit values
+        // give the difference eight at a time.
+        const int narrowLow =
+            static_cast<int>(std::clamp<long long>(narrow.from + kDifferenceCentre, low, high));
+        const int narrowHigh = static_cast<int>(
+            std::clamp<long long>(narrow.to - kDifferenceCentre + 1, narrowLow, high));
+        DifferencesOf(smoothed, low, narrowLow, out, blockStart);
+        int q = narrowLow;
 #if defined(__SSE2__)
-        for (; q + 4 <= high; q += 4)
+        const auto narrowAt = [&narrow](long long position)
         {
-            const __m128i ahead =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q + kDifferenceCentre));
-            const __m128i behind =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(smoothed + q - kDifferenceCentre));
-            const __m128i missing = _mm_srai_epi32(_mm_or_si128(ahead, behind), 31);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block.data() + (q - blockStart)),
-                             _mm_andnot_si128(missing, _mm_sub_epi32(ahead, behind)));
+            return _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(narrow.values.data() + (position - narrow.base)));
+        };
+        for (; q + 8 <= narrowHigh; q += 8)
+        {
+            const __m128i ahead = narrowAt(q + kDifferenceCentre);
+            const __m128i behind = narrowAt(q - kDifferenceCentre);
+            const __m128i difference = _mm_sub_epi16(ahead, behind);
+            const __m128i sign = _mm_srai_epi16(difference, 15);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (q - blockStart)),
+                             _mm_unpacklo_epi16(difference, sign));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (q - blockStart) + 4),
+                             _mm_unpackhi_epi16(difference, sign));
         }
 #endif
-        for (; q < high; ++q)
-        {
-            const int ahead = smoothed[q + kDifferenceCentre];
-            const int behind = smoothed[q - kDifferenceCentre];
-            // Both are recorded when neither has its sign bit set.
-            block[static_cast<size_t>(q - blockStart)] = (ahead | behind) >= 0 ? ahead - behind : 0;
-        }
-        std::fill(block.data() + (high - blockStart), block.data() + (blockEnd - blockStart), 0);
+        DifferencesOf(smoothed, q, high, out, blockStart);
+        std::fill(out + (high - blockStart), out + (blockEnd - blockStart), 0);
         if (statistics != nullptr)
             statistics->Add(block.data(), blockEnd - blockStart);
         Publish(shared + blockStart, block.data(), blockEnd - blockStart);

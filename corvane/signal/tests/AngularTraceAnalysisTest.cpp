@@ -448,4 +448,54 @@ TEST(AngularTraceAnalysisTest, CopyAndMoveCarryEveryArray)
     ExpectAnalysisAsDefined(moved);
 }
 
+// A recording of all 100 turns is smoothed and filtered in blocks, and the
+// differences of ten-bit readings are taken from 16-bit copies of the
+// smoothed samples, which the filtering keeps across the start of each
+// block. Readings that break that (a hole, readings beyond ten bits) and
+// readings at both ends of the ten-bit range, placed all about those
+// starts, on the full recording and on one whose last turn is partial.
+TEST(AngularTraceAnalysisTest, FullRecordingsWithOddReadingsAboutTheBlocks)
+{
+    const int turns = CAngularTrace::kDefaultCount / kStepsPerTurn;
+    struct Case
+    {
+        const char* name;
+        int lastSteps; // of the last turn
+        int oddValue;  // placed about the blocks' starts; none when 0
+    };
+    const Case cases[] = {
+        {"the full recording", kStepsPerTurn, 0},
+        {"a partial last turn", 700, 0},
+        {"holes", kStepsPerTurn, -1},
+        {"readings of 1024", kStepsPerTurn, 1024},
+        {"readings far beyond ten bits", 700, 40000},
+        {"readings of 0", kStepsPerTurn, -2},
+        {"readings of 1023", 700, 1023},
+    };
+    // The analysis' blocks start every 2048 positions from the first that
+    // a whole window of recorded readings covers.
+    constexpr int kBlock = 2048;
+    constexpr int kFirstBlock = kWindow / 2;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        CAngularTrace trace;
+        RecordSignal(trace, {"full", -turns / 2, turns / 2 - 2, 520, 6, 900, 400, 1023}, 31);
+        const int middle = trace.GetCount() / 2;
+        for (int step = 0; step < test.lastSteps; ++step)
+            trace.SetSample(middle + (turns / 2 - 1) * kStepsPerTurn + step, 510 + step % 7);
+        ASSERT_EQ(trace.GetFirstIndex(), 0);
+        if (test.oddValue != 0)
+        {
+            const int value = test.oddValue == -2 ? 0 : test.oddValue;
+            for (int start = kFirstBlock + kBlock; start < trace.GetLastIndex();
+                 start += 5 * kBlock)
+                for (const int offset : {-61, -41, -40, -39, -21, -20, -1, 0, 1, 19, 20, 40})
+                    trace.SetSample(start + offset, value);
+        }
+        ExpectAnalysisAsDefined(trace, false);
+        ExpectAnalysisAsDefined(trace, true);
+    }
+}
+
 } // namespace
