@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace SampleCodec
 {
 namespace
@@ -287,10 +291,124 @@ public:
 
     bool RanPastEnd() const { return m_position > m_totalBits; }
 
+    // Whether `codes` codes of the block reader below can be read with no
+    // look at the input's end: it reads one word ahead and moves on by at
+    // most 7 bytes when it starts and after every second code.
+    bool HoldsBlockCodes(unsigned codes) const
+    {
+        return m_end - m_next >= static_cast<std::ptrdiff_t>(codes / 2 + 1) * 7 + 8;
+    }
+
+    // Reads codes with the ring's parameter (`ringSum`, the sum of the bit
+    // lengths in `ring`) into ring slots 0, 1, ... in turn, storing each
+    // folded value in `folded`. Stops before a code that is not a short one
+    // of a parameter up to kBlockParameterLimit, which it leaves for the
+    // general reader. Returns how many codes it read. The input must hold
+    // the codes (HoldsBlockCodes).
+    //
+    // Such codes are what the trace's differences nearly always are, and at
+    // most 16 bits long, so that one top-up of the buffer serves two of
+    // them. The codes depend on each other twice over: where a code starts
+    // depends on the length of the code before, and its parameter on the bit
+    // lengths of the values before. These two chains bound the decoder as
+    // much as its instructions do, so both are kept short. The buffer is
+    // held inverted here, so that the quotient's end is its highest set bit
+    // (one scan, no complement first) and the shift past the code is taken
+    // from that bit and k directly. The quotient is found on the buffer
+    // before its top-up, which joins it beside the scan. And the value's bit
+    // length is added up from k and the code's first byte (a table) without
+    // waiting for the value.
+    [[gnu::always_inline]] unsigned ReadRingBlock(std::array<unsigned, 16>& ring, unsigned& ringSum,
+                                                  std::uint32_t* folded)
+    {
+        LoadWord();
+        // Only the bits counted are inverted; those below stay 0, so that
+        // or-ing inverted bytes in is the top-up still.
+        std::uint64_t inverted = ~m_buffer & ~(~std::uint64_t{0} >> m_available);
+        unsigned available = m_available;
+        const BYTE* next = m_next;
+        // Biased by half the ring, so that the parameter is one shift.
+        unsigned biasedSum = ringSum + 8;
+        unsigned slot = 0;
+#pragma GCC unroll 16
+        for (; slot < 16; ++slot)
+        {
+            const unsigned k = biasedSum >> 4;
+            // The buffer holds at least 24 bits here, all a code and the
+            // byte that starts it need. `end` is the position of the
+            // quotient's closing 0 bit: a quotient up to 8 ends at 55 or
+            // higher.
+            const unsigned end = 63u ^ static_cast<unsigned>(__builtin_clzll(inverted | 1));
+            if (end < 63 - kShortQuotient || k > kBlockParameterLimit)
+                break;
+            std::uint64_t full = inverted;
+            if (slot % 2 == 0)
+            {
+                std::uint64_t word = 0;
+                std::memcpy(&word, next, 8);
+                if constexpr (std::endian::native == std::endian::little)
+                    word = __builtin_bswap64(word);
+                full = inverted | (~word >> available);
+                next += (63 - available) / 8;
+                available |= kRefillBits;
+            }
+            // The code is ones, a 0 and k bits r: 64 + k - end bits, which
+            // inverted read as 2^k + (2^k - 1 - r). The value is ones * 2^k
+            // + r.
+            const auto code = static_cast<std::uint32_t>(full >> (end - k));
+            const std::uint32_t u = ((std::uint32_t{65} - end) << k) - 1 - code;
+            const int signedBitLength =
+                static_cast<int>(k) + kLeadingBitLength[static_cast<unsigned>(inverted >> 56)];
+            const unsigned bitLength =
+                signedBitLength < 0 ? 0u : static_cast<unsigned>(signedBitLength);
+
+            inverted = full << ((k - end) & 63);
+            available -= 64 + k - end;
+            biasedSum += bitLength - ring[slot];
+            ring[slot] = bitLength;
+            folded[slot] = u;
+        }
+        m_position += static_cast<std::uint64_t>(next - m_next) * 8 + m_available - available;
+        m_buffer = ~inverted & ~(~std::uint64_t{0} >> available);
+        m_available = available;
+        m_next = next;
+        ringSum = biasedSum - 8;
+        return slot;
+    }
+
 private:
     // After a refill the buffer holds at least this many bits.
     static constexpr unsigned kRefillBits = 56;
     static constexpr unsigned kShortQuotient = 8;
+    // A code of the block reader takes at most 8 + 1 + 7 = 16 bits.
+    static constexpr unsigned kBlockParameterLimit = 7;
+
+    // What the first byte of a short code says about the bit length of its
+    // value, to be added to k; indexed by the byte inverted, as the block
+    // reader holds it. A quotient q of 1 to 8 (the byte's leading ones) adds
+    // the bit length of q, as the value is q followed by k bits; quotient 0
+    // subtracts the zeros that lead the remainder (the value being the
+    // remainder), the sum taken as 0 when they are k or more.
+    static constexpr std::array<signed char, 256> kLeadingBitLength = []
+    {
+        std::array<signed char, 256> table{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+        {
+            // Eight zeros: a remainder of 7 or fewer bits is 0.
+            signed char lead = -8;
+            if (byte & 0x80)
+            {
+                const auto q = static_cast<unsigned>(std::countl_one(static_cast<BYTE>(byte)));
+                lead = static_cast<signed char>(std::bit_width(q));
+            }
+            else if (byte != 0)
+            {
+                lead = static_cast<signed char>(-std::countl_zero(static_cast<BYTE>(byte << 1)));
+            }
+            table[255 - byte] = lead;
+        }
+        return table;
+    }();
 
     // Tops the buffer up to 56..63 bits. The bits below those counted are
     // either 0 or the stream's next bits, so or-ing the next bytes in again
@@ -492,11 +610,41 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
     return static_cast<UINT>((out.Position() + 7) / 8);
 }
 
+using Block = std::array<std::uint32_t, kRingSize>;
+
+// Unfolds a block of values in place.
+template <unsigned Bits, bool Signed> void UnmapBlock(Block& values)
+{
+    constexpr SampleFormat format{Bits, Signed};
+#if defined(__SSE2__)
+    if constexpr (Bits == 32 && Signed)
+    {
+        // UnmapSample's steps on four values at a time.
+        const __m128i two = _mm_set1_epi32(2);
+        const __m128i top = _mm_set1_epi32(static_cast<int>(0x80000000u));
+        for (std::size_t i = 0; i < values.size(); i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*>(values.data() + i);
+            const __m128i u = _mm_loadu_si128(at);
+            const __m128i negative = _mm_srai_epi32(_mm_slli_epi32(u, 31), 31);
+            const __m128i half = _mm_srli_epi32(
+                _mm_add_epi32(_mm_xor_si128(u, negative), _mm_and_si128(negative, two)), 1);
+            _mm_storeu_si128(at, _mm_or_si128(half, _mm_and_si128(negative, top)));
+        }
+        return;
+    }
+#endif
+    for (std::uint32_t& value : values)
+        value = UnmapSample(value, format);
+}
+
 // Decodes `count` samples of the format, handing sample j (unfolded, in its
-// low bits) to `take(j, value)`, which returns false to stop early. False
-// when the stream is damaged or `take` stopped.
-template <unsigned Bits, bool Signed, class Take>
-bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
+// low bits) to `take(j, value)`, or a whole ring of them, samples first to
+// first + 15, to `takeBlock(first, values)`; both return false to stop
+// early. False when the stream is damaged or the samples were refused.
+template <unsigned Bits, bool Signed, class Take, class TakeBlock>
+bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take,
+            TakeBlock takeBlock)
 {
     constexpr SampleFormat format{Bits, Signed};
     BitReader in(source, sourceLength);
@@ -546,10 +694,37 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
         if (!step(j, k0))
             return false;
     }
-    for (std::size_t j = startCount; j < count; ++j)
+    // Whole rings of codes, where the input surely holds them, go through
+    // the block reader, and their values are handed on after it; what it
+    // leaves, and the samples up to the next ring's start, go through the
+    // step.
+    for (std::size_t j = startCount; j < count;)
     {
+        if (j % kRingSize == 0 && count - j >= kRingSize && codes.HoldsBlockCodes(kRingSize))
+        {
+            Block folded{};
+            const unsigned read = codes.ReadRingBlock(ring, ringSum, folded.data());
+            UnmapBlock<Bits, Signed>(folded);
+            if (read == kRingSize)
+            {
+                if (!takeBlock(j, folded))
+                    return false;
+            }
+            else
+            {
+                for (unsigned i = 0; i < read; ++i)
+                {
+                    if (!take(j + i, folded[i]))
+                        return false;
+                }
+            }
+            j += read;
+            if (read == kRingSize)
+                continue;
+        }
         if (!step(j, RingParameter(ringSum)))
             return false;
+        ++j;
     }
     return !damaged && !codes.RanPastEnd();
 }
@@ -557,12 +732,30 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
 template <unsigned Bits, bool Signed>
 bool DecodeInto(const BYTE* source, BYTE* destination, UINT sourceLength, std::size_t count)
 {
-    return Decode<Bits, Signed>(source, sourceLength, count,
-                                [destination](std::size_t j, std::uint32_t value)
-                                {
-                                    StoreSample<Bits>(destination + j * (Bits / 8), value);
-                                    return true;
-                                });
+    return Decode<Bits, Signed>(
+        source, sourceLength, count,
+        [destination](std::size_t j, std::uint32_t value)
+        {
+            StoreSample<Bits>(destination + j * (Bits / 8), value);
+            return true;
+        },
+        [destination](std::size_t first, const Block& values)
+        {
+            BYTE* out = destination + first * (Bits / 8);
+            if constexpr (std::endian::native == std::endian::little && Bits == 32)
+            {
+                std::memcpy(out, values.data(), sizeof values);
+            }
+            else
+            {
+                for (std::uint32_t value : values)
+                {
+                    StoreSample<Bits>(out, value);
+                    out += Bits / 8;
+                }
+            }
+            return true;
+        });
 }
 
 // The folded difference of sample j and the one before (0 before the first):
@@ -682,25 +875,50 @@ bool DecodeDifferences(const BYTE* source, UINT sourceLength, std::int32_t* samp
     // Summed in unsigned arithmetic: a damaged stream must not make the sum
     // overflow a signed integer.
     std::uint32_t sum = 0;
-    return Decode<32, true>(source, sourceLength, count,
-                            [samples, &sum](std::size_t j, std::uint32_t difference)
-                            {
-                                sum += difference;
-                                samples[j] = static_cast<std::int32_t>(sum);
-                                return true;
-                            });
+    return Decode<32, true>(
+        source, sourceLength, count,
+        [samples, &sum](std::size_t j, std::uint32_t difference)
+        {
+            sum += difference;
+            samples[j] = static_cast<std::int32_t>(sum);
+            return true;
+        },
+        [samples, &sum](std::size_t first, const Block& differences)
+        {
+            std::int32_t* out = samples + first;
+            for (std::uint32_t difference : differences)
+            {
+                sum += difference;
+                *out++ = static_cast<std::int32_t>(sum);
+            }
+            return true;
+        });
 }
 
 bool MatchesDifferences(const BYTE* source, UINT sourceLength, const std::int32_t* samples,
                         std::size_t count)
 {
     std::uint32_t sum = 0;
-    return Decode<32, true>(source, sourceLength, count,
-                            [samples, &sum](std::size_t j, std::uint32_t difference)
-                            {
-                                sum += difference;
-                                return static_cast<std::int32_t>(sum) == samples[j];
-                            });
+    return Decode<32, true>(
+        source, sourceLength, count,
+        [samples, &sum](std::size_t j, std::uint32_t difference)
+        {
+            sum += difference;
+            return static_cast<std::int32_t>(sum) == samples[j];
+        },
+        [samples, &sum](std::size_t first, const Block& differences)
+        {
+            // One verdict for the block: the differences stay a chain of
+            // additions, with no branch between them.
+            const std::int32_t* expected = samples + first;
+            bool differs = false;
+            for (std::uint32_t difference : differences)
+            {
+                sum += difference;
+                differs |= static_cast<std::int32_t>(sum) != *expected++;
+            }
+            return !differs;
+        });
 }
 
 UINT EncodeRuns(const BYTE* source, BYTE* destination, UINT sourceLength)
