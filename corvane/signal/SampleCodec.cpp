@@ -168,6 +168,60 @@ public:
         m_pending = 0;
     }
 
+    // Whether the block writer below has room for a ring of codes: each of
+    // its codes takes at most 32 bits, and it stores a whole word ahead.
+    bool HasRoomForBlock() const { return m_flushedBytes + 16 * 4 + 16 < m_capacity; }
+
+    // Writes the codes of values `folded(0)`, `folded(1)`, ... with the
+    // ring's parameter (`ringSum`, the sum of the bit lengths in `ring`),
+    // into ring slots 0, 1, ... in turn. Stops before a value whose code is
+    // not a short one (left for the general writer). Returns how many it
+    // wrote. Needs HasRoomForBlock.
+    //
+    // After every code the bits not yet stored are stored whole, as one
+    // word, and the position moves on by the bytes they completed: no
+    // branch on whether a word is full, which the varying code lengths
+    // would make the processor guess wrong often. The bytes stored past the
+    // code are overwritten by the codes after it, or are beyond the stream.
+    template <class Folded>
+    [[gnu::always_inline]] unsigned WriteRingBlock(std::array<unsigned, 16>& ring, unsigned& ringSum,
+                                                   Folded folded)
+    {
+        BYTE* out = m_data + m_flushedBytes;
+        // The low `pending` bits of `bits` are the ones not yet stored.
+        std::uint64_t bits = m_pending;
+        unsigned pending = m_pendingBits;
+        unsigned slot = 0;
+        for (; slot < 16; ++slot)
+        {
+            const std::uint32_t u = folded(slot);
+            const unsigned k = (ringSum + 8) >> 4;
+            if (k > 23 || (u >> k) > 8)
+                break;
+            const std::uint32_t q = u >> k;
+            const unsigned length = q + 1 + k;
+            // q ones, a 0 and the k low bits of u: u with q * 2^k replaced
+            // by (2^(q+1) - 2) * 2^k.
+            const std::uint64_t code = u + (std::uint64_t{kUnaryExcess[q]} << k);
+            bits = (bits << length) | code;
+            pending += length;
+            std::uint64_t word = bits << (64 - pending);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            std::memcpy(out, &word, 8);
+            out += pending / 8;
+            pending %= 8;
+
+            const unsigned bitLength = BitLengthWithoutBranch(u);
+            ringSum += bitLength - ring[slot];
+            ring[slot] = bitLength;
+        }
+        m_flushedBytes = static_cast<std::uint64_t>(out - m_data);
+        m_pending = bits;
+        m_pendingBits = pending;
+        return slot;
+    }
+
     void Restart(std::uint64_t bytePosition)
     {
         m_flushedBytes = bytePosition;
@@ -204,6 +258,9 @@ private:
             m_data[m_flushedBytes] = byte;
         ++m_flushedBytes;
     }
+
+    // (2^(q+1) - 2) - q for quotients q up to 8.
+    static constexpr std::array<std::uint32_t, 9> kUnaryExcess = {0, 1, 4, 11, 26, 57, 120, 247, 502};
 
     BYTE* m_data;
     std::size_t m_capacity;
@@ -318,7 +375,11 @@ public:
     // before its top-up, which joins it beside the scan. And the value's bit
     // length is added up from k and the code's first byte (a table) without
     // waiting for the value.
-    [[gnu::always_inline]] unsigned ReadRingBlock(std::array<unsigned, 16>& ring, unsigned& ringSum,
+    //
+    // Not inlined: the loop needs nearly every register, and beside a
+    // caller's own state some of it would go to memory and back on every
+    // code. Its state comes from and goes back to the reader once a block.
+    [[gnu::noinline]] unsigned ReadRingBlock(std::array<unsigned, 16>& ring, unsigned& ringSum,
                                                   std::uint32_t* folded)
     {
         LoadWord();
@@ -574,6 +635,26 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
     BitWriter codes = out;
     for (std::size_t j = 0; j < count; ++j)
     {
+        // Whole rings of short codes through the block writer, where there
+        // is room; the position only grows, so the check for the raw form
+        // after a ring is the check after each of its codes.
+        while (j >= kRingSize && j % kRingSize == 0 && count - j >= kRingSize &&
+               codes.HasRoomForBlock())
+        {
+            const std::size_t first = j;
+            j += codes.WriteRingBlock(ring, ringSum,
+                                      [&](unsigned slot) __attribute__((always_inline))
+                                      { return mapped(first + slot); });
+            if (codes.Position() / 8 > sourceLength)
+            {
+                raw = true;
+                break;
+            }
+            if (j != first + kRingSize)
+                break;
+        }
+        if (raw || j == count)
+            break;
         const std::uint32_t u = mapped(j);
         const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
         // The common code (a short unary quotient and remainder) in one write.
@@ -885,12 +966,15 @@ bool DecodeDifferences(const BYTE* source, UINT sourceLength, std::int32_t* samp
         },
         [samples, &sum](std::size_t first, const Block& differences)
         {
+            // The sum in a local, which the stores cannot change.
+            std::uint32_t running = sum;
             std::int32_t* out = samples + first;
             for (std::uint32_t difference : differences)
             {
-                sum += difference;
-                *out++ = static_cast<std::int32_t>(sum);
+                running += difference;
+                *out++ = static_cast<std::int32_t>(running);
             }
+            sum = running;
             return true;
         });
 }
@@ -911,12 +995,14 @@ bool MatchesDifferences(const BYTE* source, UINT sourceLength, const std::int32_
             // One verdict for the block: the differences stay a chain of
             // additions, with no branch between them.
             const std::int32_t* expected = samples + first;
+            std::uint32_t running = sum;
             bool differs = false;
             for (std::uint32_t difference : differences)
             {
-                sum += difference;
-                differs |= static_cast<std::int32_t>(sum) != *expected++;
+                running += difference;
+                differs |= static_cast<std::int32_t>(running) != *expected++;
             }
+            sum = running;
             return !differs;
         });
 }
