@@ -184,8 +184,8 @@ public:
     // would make the processor guess wrong often. The bytes stored past the
     // code are overwritten by the codes after it, or are beyond the stream.
     template <class Folded>
-    [[gnu::always_inline]] unsigned WriteRingBlock(std::array<unsigned, 16>& ring, unsigned& ringSum,
-                                                   Folded folded)
+    [[gnu::always_inline]] unsigned WriteRingBlock(std::array<unsigned, 16>& ring,
+                                                   unsigned& ringSum, Folded folded)
     {
         BYTE* out = m_data + m_flushedBytes;
         // The low `pending` bits of `bits` are the ones not yet stored.
@@ -260,7 +260,8 @@ private:
     }
 
     // (2^(q+1) - 2) - q for quotients q up to 8.
-    static constexpr std::array<std::uint32_t, 9> kUnaryExcess = {0, 1, 4, 11, 26, 57, 120, 247, 502};
+    static constexpr std::array<std::uint32_t, 9> kUnaryExcess = {0,  1,   4,   11, 26,
+                                                                  57, 120, 247, 502};
 
     BYTE* m_data;
     std::size_t m_capacity;
@@ -380,7 +381,7 @@ public:
     // caller's own state some of it would go to memory and back on every
     // code. Its state comes from and goes back to the reader once a block.
     [[gnu::noinline]] unsigned ReadRingBlock(std::array<unsigned, 16>& ring, unsigned& ringSum,
-                                                  std::uint32_t* folded)
+                                             std::uint32_t* folded)
     {
         LoadWord();
         // Only the bits counted are inverted; those below stay 0, so that
@@ -642,9 +643,10 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
                codes.HasRoomForBlock())
         {
             const std::size_t first = j;
-            j += codes.WriteRingBlock(ring, ringSum,
-                                      [&](unsigned slot) __attribute__((always_inline))
-                                      { return mapped(first + slot); });
+            j += codes.WriteRingBlock(
+                ring, ringSum, [&](unsigned slot) __attribute__((always_inline)) {
+                    return mapped(first + slot);
+                });
             if (codes.Position() / 8 > sourceLength)
             {
                 raw = true;
