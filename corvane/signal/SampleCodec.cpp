@@ -860,9 +860,26 @@ constexpr BYTE kLongCountFlag = 0x80;
 
 BYTE ChooseMarker(const BYTE* source, std::size_t length)
 {
+    // Four tallies for bytes in turn: the pictures this codes are mostly one
+    // byte value, and with a single tally every count of it would wait for
+    // the one before to be stored.
+    std::array<std::array<std::uint32_t, 256>, 4> tallies{};
+    std::size_t i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        ++tallies[0][source[i]];
+        ++tallies[1][source[i + 1]];
+        ++tallies[2][source[i + 2]];
+        ++tallies[3][source[i + 3]];
+    }
+    for (; i < length; ++i)
+        ++tallies[0][source[i]];
     std::array<std::size_t, 256> counts{};
-    for (std::size_t i = 0; i < length; ++i)
-        ++counts[source[i]];
+    for (unsigned value = 0; value < 256; ++value)
+    {
+        counts[value] = std::size_t{tallies[0][value]} + tallies[1][value] + tallies[2][value] +
+                        tallies[3][value];
+    }
     unsigned marker = 0;
     for (unsigned value = 1; value < 256; ++value)
     {
@@ -870,6 +887,25 @@ BYTE ChooseMarker(const BYTE* source, std::size_t length)
             marker = value;
     }
     return static_cast<BYTE>(marker);
+}
+
+// The first position from `from` on, up to `limit`, that does not hold
+// `value`: eight bytes at a time through the long runs of the pictures this
+// codes, then byte by byte.
+std::size_t RunEnd(const BYTE* source, std::size_t from, std::size_t limit, BYTE value)
+{
+    const std::uint64_t eight = std::uint64_t{value} * 0x0101010101010101u;
+    std::size_t end = from;
+    for (; end + 8 <= limit; end += 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, source + end, 8);
+        if (word != eight)
+            break;
+    }
+    while (end < limit && source[end] == value)
+        ++end;
+    return end;
 }
 
 BYTE* WriteRun(BYTE* out, BYTE marker, BYTE value, unsigned run)
@@ -1021,9 +1057,7 @@ UINT EncodeRuns(const BYTE* source, BYTE* destination, UINT sourceLength)
     {
         const BYTE value = source[i];
         const std::size_t limit = std::min<std::size_t>(sourceLength, i + kLongestRun);
-        std::size_t end = i + 1;
-        while (end < limit && source[end] == value)
-            ++end;
+        const std::size_t end = RunEnd(source, i + 1, limit, value);
         out = WriteRun(out, marker, value, static_cast<unsigned>(end - i));
         i = end;
     }
