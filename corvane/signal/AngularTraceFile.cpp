@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -66,9 +67,12 @@ CAngularTrace::CodedSamples CAngularTrace::CodeSamples() const
     // samples hold the lock this holds.
     const std::int32_t* samples = m_rawSamples.get() + coded.first;
     const auto count = static_cast<size_t>(coded.last - coded.first + 1);
-    coded.bytes = std::vector<BYTE>(count * kSampleBytes + 1);
-    const UINT codedLength = SampleCodec::EncodeDifferences(samples, count, coded.bytes.data());
-    coded.bytes.resize(codedLength);
+    // The coder needs room for the raw form, eight times what it writes on
+    // a recorded trace; it writes every byte it counts, so the room is not
+    // cleared first, and only the coded bytes are kept.
+    const auto room = std::make_unique_for_overwrite<BYTE[]>(count * kSampleBytes + 1);
+    const UINT codedLength = SampleCodec::EncodeDifferences(samples, count, room.get());
+    coded.bytes.assign(room.get(), room.get() + codedLength);
     coded.failed =
         codedLength == 0 ||
         !SampleCodec::MatchesDifferences(coded.bytes.data(), codedLength, samples, count);

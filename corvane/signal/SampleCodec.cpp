@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace SampleCodec
 {
 namespace
@@ -164,6 +168,60 @@ public:
         m_pending = 0;
     }
 
+    // Whether the block writer below has room for a ring of codes: each of
+    // its codes takes at most 32 bits, and it stores a whole word ahead.
+    bool HasRoomForBlock() const { return m_flushedBytes + 16 * 4 + 16 < m_capacity; }
+
+    // Writes the codes of values `folded(0)`, `folded(1)`, ... with the
+    // ring's parameter (`ringSum`, the sum of the bit lengths in `ring`),
+    // into ring slots 0, 1, ... in turn. Stops before a value whose code is
+    // not a short one (left for the general writer). Returns how many it
+    // wrote. Needs HasRoomForBlock.
+    //
+    // After every code the bits not yet stored are stored whole, as one
+    // word, and the position moves on by the bytes they completed: no
+    // branch on whether a word is full, which the varying code lengths
+    // would make the processor guess wrong often. The bytes stored past the
+    // code are overwritten by the codes after it, or are beyond the stream.
+    template <class Folded>
+    [[gnu::always_inline]] unsigned WriteRingBlock(std::array<unsigned, 16>& ring,
+                                                   unsigned& ringSum, Folded folded)
+    {
+        BYTE* out = m_data + m_flushedBytes;
+        // The low `pending` bits of `bits` are the ones not yet stored.
+        std::uint64_t bits = m_pending;
+        unsigned pending = m_pendingBits;
+        unsigned slot = 0;
+        for (; slot < 16; ++slot)
+        {
+            const std::uint32_t u = folded(slot);
+            const unsigned k = (ringSum + 8) >> 4;
+            if (k > 23 || (u >> k) > 8)
+                break;
+            const std::uint32_t q = u >> k;
+            const unsigned length = q + 1 + k;
+            // q ones, a 0 and the k low bits of u: u with q * 2^k replaced
+            // by (2^(q+1) - 2) * 2^k.
+            const std::uint64_t code = u + (std::uint64_t{kUnaryExcess[q]} << k);
+            bits = (bits << length) | code;
+            pending += length;
+            std::uint64_t word = bits << (64 - pending);
+            if constexpr (std::endian::native == std::endian::little)
+                word = __builtin_bswap64(word);
+            std::memcpy(out, &word, 8);
+            out += pending / 8;
+            pending %= 8;
+
+            const unsigned bitLength = BitLengthWithoutBranch(u);
+            ringSum += bitLength - ring[slot];
+            ring[slot] = bitLength;
+        }
+        m_flushedBytes = static_cast<std::uint64_t>(out - m_data);
+        m_pending = bits;
+        m_pendingBits = pending;
+        return slot;
+    }
+
     void Restart(std::uint64_t bytePosition)
     {
         m_flushedBytes = bytePosition;
@@ -200,6 +258,10 @@ private:
             m_data[m_flushedBytes] = byte;
         ++m_flushedBytes;
     }
+
+    // (2^(q+1) - 2) - q for quotients q up to 8.
+    static constexpr std::array<std::uint32_t, 9> kUnaryExcess = {0,  1,   4,   11, 26,
+                                                                  57, 120, 247, 502};
 
     BYTE* m_data;
     std::size_t m_capacity;
@@ -287,10 +349,128 @@ public:
 
     bool RanPastEnd() const { return m_position > m_totalBits; }
 
+    // Whether `codes` codes of the block reader below can be read with no
+    // look at the input's end: it reads one word ahead and moves on by at
+    // most 7 bytes when it starts and after every second code.
+    bool HoldsBlockCodes(unsigned codes) const
+    {
+        return m_end - m_next >= static_cast<std::ptrdiff_t>(codes / 2 + 1) * 7 + 8;
+    }
+
+    // Reads codes with the ring's parameter (`ringSum`, the sum of the bit
+    // lengths in `ring`) into ring slots 0, 1, ... in turn, storing each
+    // folded value in `folded`. Stops before a code that is not a short one
+    // of a parameter up to kBlockParameterLimit, which it leaves for the
+    // general reader. Returns how many codes it read. The input must hold
+    // the codes (HoldsBlockCodes).
+    //
+    // Such codes are what the trace's differences nearly always are, and at
+    // most 16 bits long, so that one top-up of the buffer serves two of
+    // them. The codes depend on each other twice over: where a code starts
+    // depends on the length of the code before, and its parameter on the bit
+    // lengths of the values before. These two chains bound the decoder as
+    // much as its instructions do, so both are kept short. The buffer is
+    // held inverted here, so that the quotient's end is its highest set bit
+    // (one scan, no complement first) and the shift past the code is taken
+    // from that bit and k directly. The quotient is found on the buffer
+    // before its top-up, which joins it beside the scan. And the value's bit
+    // length is added up from k and the code's first byte (a table) without
+    // waiting for the value.
+    //
+    // Not inlined: the loop needs nearly every register, and beside a
+    // caller's own state some of it would go to memory and back on every
+    // code. Its state comes from and goes back to the reader once a block.
+    [[gnu::noinline]] unsigned ReadRingBlock(std::array<unsigned, 16>& ring, unsigned& ringSum,
+                                             std::uint32_t* folded)
+    {
+        LoadWord();
+        // Only the bits counted are inverted; those below stay 0, so that
+        // or-ing inverted bytes in is the top-up still.
+        std::uint64_t inverted = ~m_buffer & ~(~std::uint64_t{0} >> m_available);
+        unsigned available = m_available;
+        const BYTE* next = m_next;
+        // Biased by half the ring, so that the parameter is one shift.
+        unsigned biasedSum = ringSum + 8;
+        unsigned slot = 0;
+#pragma GCC unroll 16
+        for (; slot < 16; ++slot)
+        {
+            const unsigned k = biasedSum >> 4;
+            // The buffer holds at least 24 bits here, all a code and the
+            // byte that starts it need. `end` is the position of the
+            // quotient's closing 0 bit: a quotient up to 8 ends at 55 or
+            // higher.
+            const unsigned end = 63u ^ static_cast<unsigned>(__builtin_clzll(inverted | 1));
+            if (end < 63 - kShortQuotient || k > kBlockParameterLimit)
+                break;
+            std::uint64_t full = inverted;
+            if (slot % 2 == 0)
+            {
+                std::uint64_t word = 0;
+                std::memcpy(&word, next, 8);
+                if constexpr (std::endian::native == std::endian::little)
+                    word = __builtin_bswap64(word);
+                full = inverted | (~word >> available);
+                next += (63 - available) / 8;
+                available |= kRefillBits;
+            }
+            // The code is ones, a 0 and k bits r: 64 + k - end bits, which
+            // inverted read as 2^k + (2^k - 1 - r). The value is ones * 2^k
+            // + r.
+            const auto code = static_cast<std::uint32_t>(full >> (end - k));
+            const std::uint32_t u = ((std::uint32_t{65} - end) << k) - 1 - code;
+            const int signedBitLength =
+                static_cast<int>(k) + kLeadingBitLength[static_cast<unsigned>(inverted >> 56)];
+            const unsigned bitLength =
+                signedBitLength < 0 ? 0u : static_cast<unsigned>(signedBitLength);
+
+            inverted = full << ((k - end) & 63);
+            available -= 64 + k - end;
+            biasedSum += bitLength - ring[slot];
+            ring[slot] = bitLength;
+            folded[slot] = u;
+        }
+        m_position += static_cast<std::uint64_t>(next - m_next) * 8 + m_available - available;
+        m_buffer = ~inverted & ~(~std::uint64_t{0} >> available);
+        m_available = available;
+        m_next = next;
+        ringSum = biasedSum - 8;
+        return slot;
+    }
+
 private:
     // After a refill the buffer holds at least this many bits.
     static constexpr unsigned kRefillBits = 56;
     static constexpr unsigned kShortQuotient = 8;
+    // A code of the block reader takes at most 8 + 1 + 7 = 16 bits.
+    static constexpr unsigned kBlockParameterLimit = 7;
+
+    // What the first byte of a short code says about the bit length of its
+    // value, to be added to k; indexed by the byte inverted, as the block
+    // reader holds it. A quotient q of 1 to 8 (the byte's leading ones) adds
+    // the bit length of q, as the value is q followed by k bits; quotient 0
+    // subtracts the zeros that lead the remainder (the value being the
+    // remainder), the sum taken as 0 when they are k or more.
+    static constexpr std::array<signed char, 256> kLeadingBitLength = []
+    {
+        std::array<signed char, 256> table{};
+        for (unsigned byte = 0; byte < 256; ++byte)
+        {
+            // Eight zeros: a remainder of 7 or fewer bits is 0.
+            signed char lead = -8;
+            if (byte & 0x80)
+            {
+                const auto q = static_cast<unsigned>(std::countl_one(static_cast<BYTE>(byte)));
+                lead = static_cast<signed char>(std::bit_width(q));
+            }
+            else if (byte != 0)
+            {
+                lead = static_cast<signed char>(-std::countl_zero(static_cast<BYTE>(byte << 1)));
+            }
+            table[255 - byte] = lead;
+        }
+        return table;
+    }();
 
     // Tops the buffer up to 56..63 bits. The bits below those counted are
     // either 0 or the stream's next bits, so or-ing the next bytes in again
@@ -456,6 +636,27 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
     BitWriter codes = out;
     for (std::size_t j = 0; j < count; ++j)
     {
+        // Whole rings of short codes through the block writer, where there
+        // is room; the position only grows, so the check for the raw form
+        // after a ring is the check after each of its codes.
+        while (j >= kRingSize && j % kRingSize == 0 && count - j >= kRingSize &&
+               codes.HasRoomForBlock())
+        {
+            const std::size_t first = j;
+            j += codes.WriteRingBlock(
+                ring, ringSum, [&](unsigned slot) __attribute__((always_inline)) {
+                    return mapped(first + slot);
+                });
+            if (codes.Position() / 8 > sourceLength)
+            {
+                raw = true;
+                break;
+            }
+            if (j != first + kRingSize)
+                break;
+        }
+        if (raw || j == count)
+            break;
         const std::uint32_t u = mapped(j);
         const unsigned k = j < kRingSize ? k0 : RingParameter(ringSum);
         // The common code (a short unary quotient and remainder) in one write.
@@ -492,11 +693,41 @@ UINT Encode(BYTE* destination, std::size_t count, UINT sourceLength, unsigned bi
     return static_cast<UINT>((out.Position() + 7) / 8);
 }
 
+using Block = std::array<std::uint32_t, kRingSize>;
+
+// Unfolds a block of values in place.
+template <unsigned Bits, bool Signed> void UnmapBlock(Block& values)
+{
+    constexpr SampleFormat format{Bits, Signed};
+#if defined(__SSE2__)
+    if constexpr (Bits == 32 && Signed)
+    {
+        // UnmapSample's steps on four values at a time.
+        const __m128i two = _mm_set1_epi32(2);
+        const __m128i top = _mm_set1_epi32(static_cast<int>(0x80000000u));
+        for (std::size_t i = 0; i < values.size(); i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*>(values.data() + i);
+            const __m128i u = _mm_loadu_si128(at);
+            const __m128i negative = _mm_srai_epi32(_mm_slli_epi32(u, 31), 31);
+            const __m128i half = _mm_srli_epi32(
+                _mm_add_epi32(_mm_xor_si128(u, negative), _mm_and_si128(negative, two)), 1);
+            _mm_storeu_si128(at, _mm_or_si128(half, _mm_and_si128(negative, top)));
+        }
+        return;
+    }
+#endif
+    for (std::uint32_t& value : values)
+        value = UnmapSample(value, format);
+}
+
 // Decodes `count` samples of the format, handing sample j (unfolded, in its
-// low bits) to `take(j, value)`, which returns false to stop early. False
-// when the stream is damaged or `take` stopped.
-template <unsigned Bits, bool Signed, class Take>
-bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
+// low bits) to `take(j, value)`, or a whole ring of them, samples first to
+// first + 15, to `takeBlock(first, values)`; both return false to stop
+// early. False when the stream is damaged or the samples were refused.
+template <unsigned Bits, bool Signed, class Take, class TakeBlock>
+bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take,
+            TakeBlock takeBlock)
 {
     constexpr SampleFormat format{Bits, Signed};
     BitReader in(source, sourceLength);
@@ -546,10 +777,37 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
         if (!step(j, k0))
             return false;
     }
-    for (std::size_t j = startCount; j < count; ++j)
+    // Whole rings of codes, where the input surely holds them, go through
+    // the block reader, and their values are handed on after it; what it
+    // leaves, and the samples up to the next ring's start, go through the
+    // step.
+    for (std::size_t j = startCount; j < count;)
     {
+        if (j % kRingSize == 0 && count - j >= kRingSize && codes.HoldsBlockCodes(kRingSize))
+        {
+            Block folded{};
+            const unsigned read = codes.ReadRingBlock(ring, ringSum, folded.data());
+            UnmapBlock<Bits, Signed>(folded);
+            if (read == kRingSize)
+            {
+                if (!takeBlock(j, folded))
+                    return false;
+            }
+            else
+            {
+                for (unsigned i = 0; i < read; ++i)
+                {
+                    if (!take(j + i, folded[i]))
+                        return false;
+                }
+            }
+            j += read;
+            if (read == kRingSize)
+                continue;
+        }
         if (!step(j, RingParameter(ringSum)))
             return false;
+        ++j;
     }
     return !damaged && !codes.RanPastEnd();
 }
@@ -557,12 +815,30 @@ bool Decode(const BYTE* source, UINT sourceLength, std::size_t count, Take take)
 template <unsigned Bits, bool Signed>
 bool DecodeInto(const BYTE* source, BYTE* destination, UINT sourceLength, std::size_t count)
 {
-    return Decode<Bits, Signed>(source, sourceLength, count,
-                                [destination](std::size_t j, std::uint32_t value)
-                                {
-                                    StoreSample<Bits>(destination + j * (Bits / 8), value);
-                                    return true;
-                                });
+    return Decode<Bits, Signed>(
+        source, sourceLength, count,
+        [destination](std::size_t j, std::uint32_t value)
+        {
+            StoreSample<Bits>(destination + j * (Bits / 8), value);
+            return true;
+        },
+        [destination](std::size_t first, const Block& values)
+        {
+            BYTE* out = destination + first * (Bits / 8);
+            if constexpr (std::endian::native == std::endian::little && Bits == 32)
+            {
+                std::memcpy(out, values.data(), sizeof values);
+            }
+            else
+            {
+                for (std::uint32_t value : values)
+                {
+                    StoreSample<Bits>(out, value);
+                    out += Bits / 8;
+                }
+            }
+            return true;
+        });
 }
 
 // The folded difference of sample j and the one before (0 before the first):
@@ -584,9 +860,26 @@ constexpr BYTE kLongCountFlag = 0x80;
 
 BYTE ChooseMarker(const BYTE* source, std::size_t length)
 {
+    // Four tallies for bytes in turn: the pictures this codes are mostly one
+    // byte value, and with a single tally every count of it would wait for
+    // the one before to be stored.
+    std::array<std::array<std::uint32_t, 256>, 4> tallies{};
+    std::size_t i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        ++tallies[0][source[i]];
+        ++tallies[1][source[i + 1]];
+        ++tallies[2][source[i + 2]];
+        ++tallies[3][source[i + 3]];
+    }
+    for (; i < length; ++i)
+        ++tallies[0][source[i]];
     std::array<std::size_t, 256> counts{};
-    for (std::size_t i = 0; i < length; ++i)
-        ++counts[source[i]];
+    for (unsigned value = 0; value < 256; ++value)
+    {
+        counts[value] = std::size_t{tallies[0][value]} + tallies[1][value] + tallies[2][value] +
+                        tallies[3][value];
+    }
     unsigned marker = 0;
     for (unsigned value = 1; value < 256; ++value)
     {
@@ -594,6 +887,25 @@ BYTE ChooseMarker(const BYTE* source, std::size_t length)
             marker = value;
     }
     return static_cast<BYTE>(marker);
+}
+
+// The first position from `from` on, up to `limit`, that does not hold
+// `value`: eight bytes at a time through the long runs of the pictures this
+// codes, then byte by byte.
+std::size_t RunEnd(const BYTE* source, std::size_t from, std::size_t limit, BYTE value)
+{
+    const std::uint64_t eight = std::uint64_t{value} * 0x0101010101010101u;
+    std::size_t end = from;
+    for (; end + 8 <= limit; end += 8)
+    {
+        std::uint64_t word = 0;
+        std::memcpy(&word, source + end, 8);
+        if (word != eight)
+            break;
+    }
+    while (end < limit && source[end] == value)
+        ++end;
+    return end;
 }
 
 BYTE* WriteRun(BYTE* out, BYTE marker, BYTE value, unsigned run)
@@ -682,25 +994,55 @@ bool DecodeDifferences(const BYTE* source, UINT sourceLength, std::int32_t* samp
     // Summed in unsigned arithmetic: a damaged stream must not make the sum
     // overflow a signed integer.
     std::uint32_t sum = 0;
-    return Decode<32, true>(source, sourceLength, count,
-                            [samples, &sum](std::size_t j, std::uint32_t difference)
-                            {
-                                sum += difference;
-                                samples[j] = static_cast<std::int32_t>(sum);
-                                return true;
-                            });
+    return Decode<32, true>(
+        source, sourceLength, count,
+        [samples, &sum](std::size_t j, std::uint32_t difference)
+        {
+            sum += difference;
+            samples[j] = static_cast<std::int32_t>(sum);
+            return true;
+        },
+        [samples, &sum](std::size_t first, const Block& differences)
+        {
+            // The sum in a local, which the stores cannot change.
+            std::uint32_t running = sum;
+            std::int32_t* out = samples + first;
+            for (std::uint32_t difference : differences)
+            {
+                running += difference;
+                *out++ = static_cast<std::int32_t>(running);
+            }
+            sum = running;
+            return true;
+        });
 }
 
 bool MatchesDifferences(const BYTE* source, UINT sourceLength, const std::int32_t* samples,
                         std::size_t count)
 {
     std::uint32_t sum = 0;
-    return Decode<32, true>(source, sourceLength, count,
-                            [samples, &sum](std::size_t j, std::uint32_t difference)
-                            {
-                                sum += difference;
-                                return static_cast<std::int32_t>(sum) == samples[j];
-                            });
+    return Decode<32, true>(
+        source, sourceLength, count,
+        [samples, &sum](std::size_t j, std::uint32_t difference)
+        {
+            sum += difference;
+            return static_cast<std::int32_t>(sum) == samples[j];
+        },
+        [samples, &sum](std::size_t first, const Block& differences)
+        {
+            // One verdict for the block: the differences stay a chain of
+            // additions, with no branch between them.
+            const std::int32_t* expected = samples + first;
+            std::uint32_t running = sum;
+            bool differs = false;
+            for (std::uint32_t difference : differences)
+            {
+                running += difference;
+                differs |= static_cast<std::int32_t>(running) != *expected++;
+            }
+            sum = running;
+            return !differs;
+        });
 }
 
 UINT EncodeRuns(const BYTE* source, BYTE* destination, UINT sourceLength)
@@ -715,9 +1057,7 @@ UINT EncodeRuns(const BYTE* source, BYTE* destination, UINT sourceLength)
     {
         const BYTE value = source[i];
         const std::size_t limit = std::min<std::size_t>(sourceLength, i + kLongestRun);
-        std::size_t end = i + 1;
-        while (end < limit && source[end] == value)
-            ++end;
+        const std::size_t end = RunEnd(source, i + 1, limit, value);
         out = WriteRun(out, marker, value, static_cast<unsigned>(end - i));
         i = end;
     }

@@ -27,8 +27,9 @@ constexpr int UnsignedLong = 8;
 // Codes the little-endian samples of `source` (sourceLength / sample size of
 // them; a trailing partial sample is ignored) with the adaptive bit-length
 // coder. `destination` must hold sourceLength + 1 bytes; the result never
-// exceeds that. Returns the number of bytes written, 0 for an unsupported type
-// or when the source holds no whole sample.
+// exceeds that, and bytes past the result may be written too. Returns the
+// number of bytes of the stream, 0 for an unsupported type or when the source
+// holds no whole sample.
 UINT EncodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, int type);
 
 // Decodes destinationLength / sample size samples from the stream into
@@ -46,8 +47,9 @@ bool DecodeSamples(const BYTE* source, BYTE* destination, UINT sourceLength, UIN
 // The trace's coded block: `count` samples coded as the differences of
 // consecutive ones (the first taken from 0) in 32-bit two's complement, as
 // signed 32-bit samples. The bytes are those EncodeSamples writes for those
-// differences; `destination` must hold count * 4 + 1 bytes. Returns the
-// number of bytes written (0 for no samples).
+// differences; `destination` must hold count * 4 + 1 bytes, and bytes past the
+// stream may be written too. Returns the number of bytes of the stream (0 for
+// no samples).
 UINT EncodeDifferences(const std::int32_t* samples, std::size_t count, BYTE* destination);
 
 // Decodes such a block into `count` samples (the running sum of the

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -386,6 +389,202 @@ TEST(SampleCodec, CompressesRealisticTraceDifferences)
         std::memcpy(&diff, d.samples.data() + 4 * i, 4);
         sum += diff;
         ASSERT_EQ(sum, raw[i]) << i;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Adaptive coder: against a plain reading of the bits
+
+// The stream read one bit at a time, as the format describes it: the
+// decoders must give exactly these samples and this verdict for any bytes,
+// whichever of their paths (whole rings of short codes, or one code at a
+// time) they take where.
+Decoded ReadBitByBit(const Bytes& stream, std::size_t sampleBytes, int type)
+{
+    const unsigned size = SampleSize(type);
+    const unsigned width = 8 * size;
+    const bool isSigned = type == SignedByte || type == SignedShort || type == SignedLong;
+    std::uint64_t position = 0;
+    const auto bit = [&]() -> std::uint32_t
+    {
+        const std::uint64_t at = position++;
+        return at / 8 < stream.size() ? (stream[at / 8] >> (7 - at % 8)) & 1 : 0;
+    };
+    const auto read = [&](unsigned count)
+    {
+        std::uint32_t value = 0;
+        for (unsigned i = 0; i < count; ++i)
+            value = (value << 1) | bit();
+        return value;
+    };
+    const auto unfold = [&](std::uint32_t u)
+    {
+        if (!isSigned || (u & 1) == 0)
+            return isSigned ? u >> 1 : u;
+        return u == 1 ? std::uint32_t{1} << (width - 1) : 0u - (u >> 1);
+    };
+
+    Bytes samples;
+    const auto put = [&](std::uint32_t value)
+    {
+        for (unsigned b = 0; b < size; ++b)
+            samples.push_back(static_cast<BYTE>(value >> (8 * b)));
+    };
+    const std::size_t count = sampleBytes / size;
+    const unsigned k0 = read(8);
+    bool damaged = k0 > 32;
+    std::array<unsigned, 16> ring{};
+    unsigned ringSum = 0;
+    for (std::size_t j = 0; j < count; ++j)
+    {
+        if (k0 == 0)
+        {
+            put(unfold(read(width)));
+            continue;
+        }
+        const unsigned k = j < 16 ? k0 : (ringSum + 8) / 16;
+        std::uint64_t ones = 0;
+        while (bit() == 1)
+            ++ones;
+        std::uint32_t u = static_cast<std::uint32_t>(ones);
+        if (ones > 8)
+        {
+            damaged = damaged || ones > 40;
+            std::uint32_t excess = 1;
+            for (std::uint64_t i = 0; i < ones - 9; ++i)
+                excess = (excess << 1) | bit();
+            u = excess + 8;
+        }
+        for (unsigned i = 0; i < k; ++i)
+            u = (u << 1) | bit();
+        put(unfold(u));
+        const auto length = static_cast<unsigned>(std::bit_width(u));
+        ringSum += length - ring[j % 16];
+        ring[j % 16] = length;
+    }
+    samples.resize(sampleBytes, 0);
+    return {samples, !damaged && position <= stream.size() * 8};
+}
+
+// Differences that switch between the decoders' paths: quiet stretches of
+// short codes, single values too large for a short code in the middle of a
+// ring, and bursts that lift the parameter out of reach of the ring reader
+// for a while.
+std::vector<Bytes> MixedStreams(int type, std::mt19937& random)
+{
+    const unsigned size = SampleSize(type);
+    const bool isSigned = type == SignedByte || type == SignedShort || type == SignedLong;
+    std::vector<Bytes> streams;
+    for (std::size_t count : {40, 100, 517, 3000})
+    {
+        Bytes samples;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            const auto small = static_cast<int>(random() % 9);
+            auto v = static_cast<std::uint32_t>(isSigned ? small - 4 : small);
+            if (random() % 97 == 0)
+                v = static_cast<std::uint32_t>(random()) >> (random() % 16);
+            if ((i / 200) % 3 == 2)
+                v = static_cast<std::uint32_t>(random()) >> 22;
+            for (unsigned b = 0; b < size; ++b)
+                samples.push_back(static_cast<BYTE>(v >> (8 * b)));
+        }
+        streams.push_back(samples);
+    }
+    return streams;
+}
+
+TEST(SampleCodec, DecodesAsAPlainReadingOfTheBits)
+{
+    std::mt19937 random(29);
+    for (int type : {SignedLong, UnsignedLong, SignedShort, UnsignedByte})
+    {
+        for (const Bytes& samples : MixedStreams(type, random))
+        {
+            const Bytes stream = Encode(samples, type);
+            ASSERT_NE(stream[0], 0) << "expected the adaptive form";
+            const Decoded plain = ReadBitByBit(stream, samples.size(), type);
+            ASSERT_TRUE(plain.wellFormed);
+            ASSERT_EQ(plain.samples, samples) << "type " << type << " count " << samples.size();
+
+            // The same stream damaged: a bit turned, or cut off.
+            for (int round = 0; round < 40; ++round)
+            {
+                Bytes damaged = stream;
+                if (round % 2 == 0)
+                    damaged[1 + random() % (damaged.size() - 1)] ^=
+                        static_cast<BYTE>(1 << (random() % 8));
+                else
+                    damaged.resize(1 + random() % (damaged.size() - 1));
+                const Decoded expected = ReadBitByBit(damaged, samples.size(), type);
+                const Decoded d = Decode(damaged, samples.size(), type);
+                ASSERT_EQ(d.samples, expected.samples) << "type " << type << " round " << round;
+                ASSERT_EQ(d.wellFormed, expected.wellFormed)
+                    << "type " << type << " round " << round;
+            }
+        }
+    }
+    // Garbage long enough for whole rings, with start parameters that let
+    // the ring reader in.
+    for (int round = 0; round < 300; ++round)
+    {
+        Bytes stream(100 + random() % 400);
+        for (auto& b : stream)
+            b = static_cast<BYTE>(random() % 3 == 0 ? 0 : random());
+        stream[0] = static_cast<BYTE>(1 + random() % 8);
+        const std::size_t sampleBytes = 4 * (random() % 900);
+        const Decoded d = Decode(stream, sampleBytes, SignedLong);
+        const Decoded expected = ReadBitByBit(stream, sampleBytes, SignedLong);
+        ASSERT_EQ(d.samples, expected.samples) << round;
+        ASSERT_EQ(d.wellFormed, expected.wellFormed) << round;
+    }
+}
+
+// The trace's entry points take the same paths: the running sum of what a
+// plain reading gives, and a check that agrees with it.
+TEST(SampleCodec, TraceBlocksDecodeAsAPlainReadingOfTheBits)
+{
+    std::mt19937 random(31);
+    for (const Bytes& differences : MixedStreams(SignedLong, random))
+    {
+        const std::size_t count = differences.size() / 4;
+        std::vector<std::int32_t> samples(count);
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            std::uint32_t d;
+            std::memcpy(&d, differences.data() + 4 * i, 4);
+            sum += d;
+            samples[i] = static_cast<std::int32_t>(sum);
+        }
+        Bytes coded(count * 4 + 1);
+        coded.resize(EncodeDifferences(samples.data(), count, coded.data()));
+        ASSERT_EQ(coded, Encode(differences, SignedLong));
+        for (int round = 0; round < 30; ++round)
+        {
+            Bytes damaged = coded;
+            if (round > 0)
+                damaged[1 + random() % (damaged.size() - 1)] ^=
+                    static_cast<BYTE>(1 << (random() % 8));
+            const Decoded plain = ReadBitByBit(damaged, count * 4, SignedLong);
+            std::vector<std::int32_t> expected(count);
+            std::uint32_t running = 0;
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                std::uint32_t d;
+                std::memcpy(&d, plain.samples.data() + 4 * i, 4);
+                running += d;
+                expected[i] = static_cast<std::int32_t>(running);
+            }
+            std::vector<std::int32_t> decoded(count, 7);
+            const auto length = static_cast<UINT>(damaged.size());
+            EXPECT_EQ(DecodeDifferences(damaged.data(), length, decoded.data(), count),
+                      plain.wellFormed);
+            EXPECT_EQ(decoded, expected) << round;
+            EXPECT_EQ(MatchesDifferences(damaged.data(), length, samples.data(), count),
+                      plain.wellFormed && expected == samples)
+                << round;
+        }
     }
 }
 
