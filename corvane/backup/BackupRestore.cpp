@@ -1,6 +1,7 @@
 #include "backup/BackupRestore.h"
 
 #include "backup/ArchiveCloser.h"
+#include "backup/MinizipCalls.h"
 #include "backup/PendingArchive.h"
 #include "backup/StagingFolder.h"
 #include "backup/ZipReader.h"
@@ -458,8 +459,15 @@ int BackupRestore::Restore()
     Post(0, "Starting data restore.", 0);
     ZipHandle* zip = ZipArchiveOpen(m_job.archivePath, "");
     if (!zip)
+    {
+        // Without the zip library no archive opens, whatever the drive
+        // holds: say so rather than send the user to check the drive.
+        std::string missing;
+        if (MinizipCalls::Get(missing) == nullptr)
+            return Fail("The backup file cannot be read: " + missing);
         return Fail(
             "Unable to open the backup file, please check that the destination drive and file.");
+    }
     ArchiveCloser closer{zip};
     ZipArchiveSetProgress(zip, [this](std::uint64_t bytes) { AddDone(bytes); });
 

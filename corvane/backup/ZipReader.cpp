@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,10 +148,10 @@ ZipReader::~ZipReader()
 ZipReader* ZipReader::Open(const std::string& path, const std::string& password,
                            std::uint32_t& result)
 {
+    // Without minizip no archive opens; the restore tells the user why.
     std::string missing;
     if (MinizipCalls::Get(missing) == nullptr)
     {
-        std::fprintf(stderr, "corvane: %s\n", missing.c_str());
         result = ZIP_ERR_OPEN;
         return nullptr;
     }

@@ -2,21 +2,24 @@
 
 #include "database/SodiumCalls.h"
 
-#include <cstdio>
+#include "odbc/DBException.h"
+
 #include <string>
 
 namespace
 {
-// libsodium's calls, opened on the first password set or checked; null
-// (said on standard error) when the library is missing, so that no hash is
-// made and none matches.
+// libsodium's calls, opened on the first password set or checked. Without
+// the library no secret can be made or checked: that is said as a failure
+// naming it, never answered as a wrong password or an empty hash (a menu's
+// own code would be lost under an empty one). Null only when it does not
+// start, which leaves no hash made and none matching, as before.
 const SodiumCalls* Sodium()
 {
     std::string error;
     const SodiumCalls* calls = SodiumCalls::Get(error);
     if (calls == nullptr)
-        std::fprintf(stderr, "corvane: %s\n", error.c_str());
-    else if (calls->sodium_init() < 0)
+        AfxThrowDBException(("Passwords cannot be set or checked: " + error).c_str());
+    if (calls->sodium_init() < 0)
         return nullptr;
     return calls;
 }

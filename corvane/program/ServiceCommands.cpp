@@ -13,6 +13,7 @@
 #include "base/MessageBox.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/InstrumentDialogs.h"
+#include "odbc/DBException.h"
 #include "resources/CommandIds.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneView.h"
@@ -119,6 +120,26 @@ void CMainFrame::ShowServiceMenu(bool silent)
     ShowProtectedMenu(silent, m_nServiceMenuInserted, CommandTables::ServiceMenu(), false);
 }
 
+namespace
+{
+// Whether the saved code opens the menu. A code that cannot be checked
+// (the password library is missing) leaves the menu hidden at a start,
+// which must go on; asked for, the failure is shown.
+bool StoredCodeOpens(CMenuAccessCodes& codes, CMenuAccessCodes::Menu which, bool silent)
+{
+    try
+    {
+        return codes.StoredCodeOpens(which);
+    }
+    catch (const CDBException&)
+    {
+        if (silent)
+            return false;
+        throw;
+    }
+}
+} // namespace
+
 bool CMainFrame::ShowProtectedMenu(bool silent, int& inserted,
                                    std::span<const CommandTables::MenuEntry> entries, bool advanced)
 {
@@ -127,7 +148,7 @@ bool CMainFrame::ShowProtectedMenu(bool silent, int& inserted,
     using Menu = CMenuAccessCodes::Menu;
     const Menu which = advanced ? Menu::Advanced : Menu::Service;
     CMenuAccessCodes codes(m_app, m_app.GetPreferences());
-    if (!codes.StoredCodeOpens(which))
+    if (!StoredCodeOpens(codes, which, silent))
     {
         if (silent)
             return false;
