@@ -20,6 +20,9 @@
 
 namespace
 {
+// The dispatch ids as a client outside the tree knows them, written out
+// here rather than taken from the server's contract header: a change of
+// the contract's numbers would break such clients, and must fail here.
 enum : DISPID
 {
     idOpen = 1,
