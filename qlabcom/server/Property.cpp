@@ -36,7 +36,8 @@ void CProperty::Write(std::vector<BYTE>& out, WORD codePage) const
     propertybytes::Pad(out, start);
 }
 
-bool CProperty::ReadDictionary(const BYTE* data, size_t at, size_t end, WORD codePage)
+bool CProperty::ReadDictionary(const BYTE* data, size_t at, size_t end, WORD codePage,
+                               size_t& items)
 {
     const bool unicode = codePage == CPropertyValue::kCodePageUnicode;
     const size_t width = unicode ? 2 : 1;
@@ -45,8 +46,9 @@ bool CProperty::ReadDictionary(const BYTE* data, size_t at, size_t end, WORD cod
     const DWORD count = propertybytes::Le32(data + at);
     at += 4;
     // Every entry takes at least its identifier and its length.
-    if (count > (end - at) / 8)
+    if (count > (end - at) / 8 || count > propertybytes::kMaxItems - items)
         return false;
+    items += count;
     std::vector<Name> names(count);
     for (Name& name : names)
     {
@@ -66,12 +68,12 @@ bool CProperty::ReadDictionary(const BYTE* data, size_t at, size_t end, WORD cod
     return true;
 }
 
-void CProperty::Read(const BYTE* data, size_t at, size_t end, WORD codePage)
+void CProperty::Read(const BYTE* data, size_t at, size_t end, WORD codePage, size_t& items)
 {
     m_value = CPropertyValue();
     m_names.clear();
-    if (m_dwID == kDictionary ? ReadDictionary(data, at, end, codePage)
-                              : CPropertyValue::Read(data, at, end, m_value))
+    if (m_dwID == kDictionary ? ReadDictionary(data, at, end, codePage, items)
+                              : CPropertyValue::Read(data, at, end, m_value, items))
         return;
     m_value = CPropertyValue::Raw(data, at, end);
 }

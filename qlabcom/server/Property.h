@@ -34,12 +34,13 @@ public:
     // Appends the property's value (or the dictionary), padded to 4 bytes.
     void Write(std::vector<BYTE>& out, WORD codePage) const;
     // Reads the value lying in `data[at, end)`, `end` being where the next
-    // value of the section begins. What cannot be laid out is kept as its
-    // bytes (see CPropertyValue).
-    void Read(const BYTE* data, size_t at, size_t end, WORD codePage);
+    // value of the section begins, counting its names and elements into
+    // `items`. What cannot be laid out is kept as its bytes (see
+    // CPropertyValue).
+    void Read(const BYTE* data, size_t at, size_t end, WORD codePage, size_t& items);
 
     bool operator==(const CProperty&) const = default;
 
 private:
-    bool ReadDictionary(const BYTE* data, size_t at, size_t end, WORD codePage);
+    bool ReadDictionary(const BYTE* data, size_t at, size_t end, WORD codePage, size_t& items);
 };

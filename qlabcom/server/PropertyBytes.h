@@ -8,6 +8,11 @@
 
 namespace propertybytes
 {
+// The properties, dictionary names and vector elements one set may hold in
+// all. Each costs far more memory than its bytes in the stream; no summary
+// comes near this many, and a set that claims more is not read as values.
+constexpr size_t kMaxItems = size_t{1} << 18;
+
 inline WORD Le16(const BYTE* at)
 {
     return static_cast<WORD>(at[0] | (at[1] << 8));

@@ -92,7 +92,7 @@ std::vector<BYTE> CPropertySection::Write() const
     return out;
 }
 
-bool CPropertySection::Read(const BYTE* section, size_t size, CString& reason)
+bool CPropertySection::Read(const BYTE* section, size_t size, CString& reason, size_t& items)
 {
     m_properties.clear();
     if (size < 8)
@@ -101,11 +101,12 @@ bool CPropertySection::Read(const BYTE* section, size_t size, CString& reason)
         return false;
     }
     const DWORD count = propertybytes::Le32(section + 4);
-    if (count > (size - 8) / 8)
+    if (count > (size - 8) / 8 || count > propertybytes::kMaxItems - items)
     {
         reason = "a section claims more properties than it holds";
         return false;
     }
+    items += count;
     const size_t tableEnd = 8 + 8 * static_cast<size_t>(count);
     std::vector<std::pair<DWORD, size_t>> table(count);
     for (DWORD i = 0; i < count; ++i)
@@ -119,11 +120,18 @@ bool CPropertySection::Read(const BYTE* section, size_t size, CString& reason)
         }
     }
     // Each value owns the bytes up to the next value (or the section's
-    // end); a value that claims more is kept as those bytes.
+    // end); a value that claims more is kept as those bytes. Two properties
+    // never share a value: were they let to, a stream could make one value
+    // count many times over.
     std::vector<size_t> starts;
     for (const auto& entry : table)
         starts.push_back(entry.second);
     std::sort(starts.begin(), starts.end());
+    if (std::adjacent_find(starts.begin(), starts.end()) != starts.end())
+    {
+        reason = "two properties share one value";
+        return false;
+    }
     auto endOf = [&](size_t at)
     {
         const auto next = std::upper_bound(starts.begin(), starts.end(), at);
@@ -135,7 +143,8 @@ bool CPropertySection::Read(const BYTE* section, size_t size, CString& reason)
         if (id == CProperty::kCodePage)
         {
             CProperty property(id, {});
-            property.Read(section, at, endOf(at), codePage);
+            size_t none = 0; // read again below, where it counts
+            property.Read(section, at, endOf(at), codePage, none);
             if (property.m_value.IsInteger())
                 codePage = static_cast<WORD>(property.m_value.GetInteger());
             break;
@@ -144,7 +153,7 @@ bool CPropertySection::Read(const BYTE* section, size_t size, CString& reason)
     for (const auto& [id, at] : table)
     {
         CProperty property(id, {});
-        property.Read(section, at, endOf(at), codePage);
+        property.Read(section, at, endOf(at), codePage, items);
         m_properties.push_back(std::move(property));
     }
     return true;

@@ -45,9 +45,12 @@ public:
     void SetInteger(DWORD id, DWORD type, std::int64_t value);
 
     std::vector<BYTE> Write() const;
-    // Reads the section lying in `section[0, size)`; false, with the reason,
-    // when its table does not fit in it.
-    bool Read(const BYTE* section, size_t size, CString& reason);
+    // Reads the section lying in `section[0, size)`, counting its
+    // properties, names and elements into `items` (the set's count so far);
+    // false, with the reason, when its table does not fit in it, two
+    // properties share one value, or the count would pass
+    // propertybytes::kMaxItems.
+    bool Read(const BYTE* section, size_t size, CString& reason, size_t& items);
 
     bool operator==(const CPropertySection&) const = default;
 };

@@ -63,29 +63,44 @@ bool CPropertySet::Read(const std::vector<BYTE>& bytes, CString& reason)
         return false;
     }
     const DWORD count = propertybytes::Le32(data + 24);
-    if (count > (size - kHeaderSize) / kSectionEntrySize)
+    if (count > (size - kHeaderSize) / kSectionEntrySize || count > propertybytes::kMaxItems)
     {
         reason = "it claims more sections than it holds";
         return false;
     }
-    std::vector<CPropertySection> sections(count);
+    // Where each section lies: inside the stream, and apart from the others
+    // (sections that overlapped would read the same bytes many times over).
+    std::vector<std::pair<size_t, size_t>> places(count);
     for (DWORD i = 0; i < count; ++i)
     {
-        const BYTE* entry = data + kHeaderSize + kSectionEntrySize * i;
-        std::copy(entry, entry + 16, sections[i].m_formatId.begin());
-        const size_t at = propertybytes::Le32(entry + 16);
+        const size_t at = propertybytes::Le32(data + kHeaderSize + kSectionEntrySize * i + 16);
         if (at > size || size - at < 8)
         {
             reason = "a section lies outside the stream";
             return false;
         }
-        const size_t length = propertybytes::Le32(data + at);
-        if (length > size - at)
+        places[i] = {at, propertybytes::Le32(data + at)};
+        if (places[i].second > size - at)
         {
             reason = "a section runs past the end of the stream";
             return false;
         }
-        if (!sections[i].Read(data + at, length, reason))
+    }
+    std::vector<std::pair<size_t, size_t>> sorted = places;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 1; i < sorted.size(); ++i)
+        if (sorted[i - 1].first + sorted[i - 1].second > sorted[i].first)
+        {
+            reason = "two sections overlap";
+            return false;
+        }
+    std::vector<CPropertySection> sections(count);
+    size_t items = count;
+    for (DWORD i = 0; i < count; ++i)
+    {
+        const BYTE* entry = data + kHeaderSize + kSectionEntrySize * i;
+        std::copy(entry, entry + 16, sections[i].m_formatId.begin());
+        if (!sections[i].Read(data + places[i].first, places[i].second, reason, items))
             return false;
     }
     m_wFormat = propertybytes::Le16(data + 2);

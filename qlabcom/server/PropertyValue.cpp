@@ -308,7 +308,7 @@ void CPropertyValue::Write(std::vector<BYTE>& out) const
 }
 
 bool CPropertyValue::ReadContent(const BYTE* data, size_t& at, size_t end, DWORD type,
-                                 CPropertyValue& value, bool inVector)
+                                 CPropertyValue& value, bool inVector, size_t& items)
 {
     value = CPropertyValue();
     value.m_type = type;
@@ -327,15 +327,17 @@ bool CPropertyValue::ReadContent(const BYTE* data, size_t& at, size_t end, DWORD
         const DWORD count = propertybytes::Le32(data + at);
         at += 4;
         // Each element takes at least `least` bytes: a count the bytes
-        // cannot hold is damage, refused before anything is allocated.
-        if (count > (end - at) / least)
+        // cannot hold is damage, refused before anything is allocated, as
+        // is one past what a set may hold in all.
+        if (count > (end - at) / least || count > propertybytes::kMaxItems - items)
             return false;
+        items += count;
         value.m_elements.resize(count);
         for (CPropertyValue& item : value.m_elements)
         {
             if (!variants)
             {
-                if (!ReadContent(data, at, end, element, item, true))
+                if (!ReadContent(data, at, end, element, item, true, items))
                     return false;
                 continue;
             }
@@ -345,7 +347,7 @@ bool CPropertyValue::ReadContent(const BYTE* data, size_t& at, size_t end, DWORD
             const DWORD itemType = propertybytes::Le32(data + at);
             at += 4;
             if (itemType == VT_VARIANT || (itemType & 0xFFFF0000) != 0 ||
-                !ReadContent(data, at, end, itemType, item, true))
+                !ReadContent(data, at, end, itemType, item, true, items))
                 return false;
             at = SkipPadding(at, start, end);
         }
@@ -372,7 +374,8 @@ bool CPropertyValue::ReadContent(const BYTE* data, size_t& at, size_t end, DWORD
     return true;
 }
 
-bool CPropertyValue::Read(const BYTE* data, size_t at, size_t end, CPropertyValue& value)
+bool CPropertyValue::Read(const BYTE* data, size_t at, size_t end, CPropertyValue& value,
+                          size_t& items)
 {
     if (end < at || end - at < 4)
         return false;
@@ -383,7 +386,7 @@ bool CPropertyValue::Read(const BYTE* data, size_t at, size_t end, CPropertyValu
         return false;
     size_t pos = at + 4;
     CPropertyValue read;
-    if (!ReadContent(data, pos, end, type, read, false))
+    if (!ReadContent(data, pos, end, type, read, false, items))
         return false;
     value = std::move(read);
     return true;

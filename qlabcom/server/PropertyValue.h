@@ -51,8 +51,10 @@ public:
     // Appends the value: its type, then its content padded to 4 bytes.
     void Write(std::vector<BYTE>& out) const;
     // Reads a typed value from `data[at, end)`; false, with nothing read,
-    // when it does not lie whole in that range or its layout is unknown.
-    static bool Read(const BYTE* data, size_t at, size_t end, CPropertyValue& value);
+    // when it does not lie whole in that range, its layout is unknown, or
+    // its elements would take `items` (the set's count so far) past
+    // propertybytes::kMaxItems.
+    static bool Read(const BYTE* data, size_t at, size_t end, CPropertyValue& value, size_t& items);
     // The bytes of `data[at, end)` kept as they are.
     static CPropertyValue Raw(const BYTE* data, size_t at, size_t end);
 
@@ -71,7 +73,7 @@ private:
     void WriteContent(std::vector<BYTE>& out) const;
     // Reads the content of one element of `type` (no type word).
     static bool ReadContent(const BYTE* data, size_t& at, size_t end, DWORD type,
-                            CPropertyValue& value, bool inVector);
+                            CPropertyValue& value, bool inVector, size_t& items);
 
     DWORD m_type = VT_EMPTY;
     std::vector<BYTE> m_bytes;

@@ -1,5 +1,6 @@
 #include "server/testing/ForeignSummary.h"
 
+#include "server/PropertyBytes.h"
 #include "server/PropertySet.h"
 #include "server/SummaryInfo.h"
 
@@ -124,7 +125,8 @@ TEST(PropertySet, EveryValueTypeHasItsStandardBytes)
         const Bytes golden = Hex(c.bytes);
         EXPECT_EQ(Show(Written(c.value)), Show(golden)) << c.name;
         CPropertyValue read;
-        ASSERT_TRUE(CPropertyValue::Read(golden.data(), 0, golden.size(), read)) << c.name;
+        size_t items = 0;
+        ASSERT_TRUE(CPropertyValue::Read(golden.data(), 0, golden.size(), read, items)) << c.name;
         EXPECT_FALSE(read.IsRaw()) << c.name;
         EXPECT_TRUE(read == c.value) << c.name;
     }
@@ -172,7 +174,8 @@ TEST(PropertySet, ASectionKeepsItsCodePageAndDictionary)
     EXPECT_EQ(Show(section.Write()), Show(golden));
     CPropertySection read;
     CString reason;
-    ASSERT_TRUE(read.Read(golden.data(), golden.size(), reason)) << reason.GetString();
+    size_t items = 0;
+    ASSERT_TRUE(read.Read(golden.data(), golden.size(), reason, items)) << reason.GetString();
     EXPECT_TRUE(read == section);
 
     // In code page 1200 each name is padded, and strings are UTF-16.
@@ -186,7 +189,8 @@ TEST(PropertySet, ASectionKeepsItsCodePageAndDictionary)
                                  " 01 00 00 00 05 00 00 00 03 00 00 00 41 00 62 00 00 00 00 00 |"
                                  " 1E 00 00 00 06 00 00 00 41 00 62 00 00 00 00 00");
     EXPECT_EQ(Show(wide.Write()), Show(wideGolden));
-    ASSERT_TRUE(read.Read(wideGolden.data(), wideGolden.size(), reason)) << reason.GetString();
+    ASSERT_TRUE(read.Read(wideGolden.data(), wideGolden.size(), reason, items))
+        << reason.GetString();
     EXPECT_TRUE(read == wide);
     CString text;
     ASSERT_TRUE(read.GetText(5, text));
@@ -296,6 +300,22 @@ TEST(PropertySet, AValueThatCannotBeLaidOutIsKeptByteForByte)
         EXPECT_EQ(Show(set.Write()), Show(expected)) << value;
     }
 
+    // A vector of more elements than a set may hold in all (each costs far
+    // more memory than its byte) is kept as its bytes.
+    {
+        Bytes many = Hex("11 10 00 00");
+        const DWORD count = static_cast<DWORD>(propertybytes::kMaxItems + 1);
+        foreignsummary::Put32(many, count);
+        many.resize(many.size() + count + 3, 0x5A);
+        const Bytes stream = foreignsummary::Set(
+            {{foreignsummary::UserFormatId(), foreignsummary::Section({{2, many}})}});
+        CPropertySet set;
+        CString reason;
+        ASSERT_TRUE(set.Read(stream, reason));
+        EXPECT_TRUE(At(set.m_sections.at(0), 2).m_value.IsRaw());
+        EXPECT_EQ(set.Write(), stream);
+    }
+
     // A dictionary whose names run past it is kept the same way.
     const Bytes section =
         foreignsummary::Section({{0, Hex("02 00 00 00 02 00 00 00 40 00 00 00 41 42 43 00")},
@@ -319,6 +339,15 @@ TEST(PropertySet, DamagedStreamsAreRefusedWithAReason)
             b[at + i] = static_cast<BYTE>(value >> (8 * i));
         return b;
     };
+    // A blob of the first section holds a section of its own, which the
+    // second entry of the table points at.
+    Bytes blob = Hex("41 00 00 00 18 00 00 00");
+    const Bytes inner = foreignsummary::Section({{3, Hex("03 00 00 00 07 00 00 00")}});
+    blob.insert(blob.end(), inner.begin(), inner.end());
+    Bytes overlapping = foreignsummary::Set(
+        {{foreignsummary::SummaryFormatId(), foreignsummary::Section({{2, blob}})},
+         {foreignsummary::UserFormatId(), Hex("08 00 00 00 00 00 00 00")}});
+    overlapping[64] = 68 + 24;
     Bytes badOrder = good;
     badOrder[0] = 0xFF;
     const std::pair<const char*, Bytes> cases[] = {
@@ -334,6 +363,8 @@ TEST(PropertySet, DamagedStreamsAreRefusedWithAReason)
         {"absurd property count", with32(72, 0x20000000)},
         {"property offset past the section", with32(80, 0x7FFFFFF0)},
         {"property offset in the table", with32(80, 8)},
+        {"two properties sharing a value", with32(88, propertybytes::Le32(good.data() + 80))},
+        {"second section inside the first", overlapping},
         {"second section cut off",
          Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(second))},
     };
