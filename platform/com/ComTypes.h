@@ -33,3 +33,31 @@ constexpr VARTYPE VT_VARIANT = 12;
 constexpr VARTYPE VT_UI1 = 17;
 // Combined with an element type: a one-dimensional array of it.
 constexpr VARTYPE VT_ARRAY = 0x2000;
+
+// The further types a stored property set (a file's summary information)
+// holds, with the numbers the stored layout gives them.
+constexpr VARTYPE VT_NULL = 1;
+constexpr VARTYPE VT_I2 = 2;
+constexpr VARTYPE VT_R4 = 4;
+constexpr VARTYPE VT_CY = 6;
+constexpr VARTYPE VT_ERROR = 10;
+constexpr VARTYPE VT_I1 = 16;
+constexpr VARTYPE VT_UI2 = 18;
+constexpr VARTYPE VT_UI4 = 19;
+constexpr VARTYPE VT_I8 = 20;
+constexpr VARTYPE VT_UI8 = 21;
+constexpr VARTYPE VT_INT = 22;
+constexpr VARTYPE VT_UINT = 23;
+constexpr VARTYPE VT_LPSTR = 30;
+constexpr VARTYPE VT_LPWSTR = 31;
+constexpr VARTYPE VT_FILETIME = 64;
+constexpr VARTYPE VT_BLOB = 65;
+constexpr VARTYPE VT_STREAM = 66;
+constexpr VARTYPE VT_STORAGE = 67;
+constexpr VARTYPE VT_STREAMED_OBJECT = 68;
+constexpr VARTYPE VT_STORED_OBJECT = 69;
+constexpr VARTYPE VT_BLOB_OBJECT = 70;
+constexpr VARTYPE VT_CF = 71;
+constexpr VARTYPE VT_CLSID = 72;
+// Combined with an element type: a counted vector of it.
+constexpr VARTYPE VT_VECTOR = 0x1000;

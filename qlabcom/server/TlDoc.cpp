@@ -413,8 +413,10 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
     }
     m_embeddings = std::move(streams.embeddings);
     m_pSummary = std::make_unique<CSummaryInfo>();
-    if (streams.hasSummary)
-        m_pSummary->Read(streams.summary);
+    CString damage;
+    if (streams.hasSummary && !m_pSummary->Read(streams.summary, damage) && m_messageSink)
+        m_messageSink("The summary information of the label \"" + path + "\" is damaged (" +
+                      damage + "); it is kept as it was and saved unchanged.");
     m_pSummary->m_clockStart = CSummaryInfo::Now();
     AttachPrinters();
     RefreshKeepingLayout();

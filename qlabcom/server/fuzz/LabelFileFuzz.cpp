@@ -1,13 +1,16 @@
 // Arbitrary bytes read as a label file: as an older flat file, as the
-// "Contents" stream alone, and as a compound file whose "Contents" is then
-// read. Reading may only fail with the framework's exceptions or a refusal;
-// a document that reads is written again, and that must read back to the
-// same bytes.
+// "Contents" stream alone, as summary information alone, and as a compound
+// file whose "Contents" and summary information are then read. Reading may
+// only fail with the framework's exceptions or a refusal; a document that
+// reads is written again, and that must read back to the same bytes. A
+// summary is written back whole: what it writes must read and write the
+// same again.
 
 #include "base/Exception.h"
 #include "server/CompoundFile.h"
 #include "server/LayoutPage.h"
 #include "server/LegacyLabelImport.h"
+#include "server/SummaryInfo.h"
 #include "server/TlDoc.h"
 
 #include <cstdint>
@@ -33,6 +36,25 @@ void ReadContents(const std::vector<BYTE>& bytes)
     if (again.WriteContents() != written)
         std::abort();
 }
+
+void ReadSummary(const std::vector<BYTE>& bytes)
+{
+    CSummaryInfo summary;
+    CString reason;
+    const bool sound = summary.Read(bytes, reason);
+    summary.RecordSave();
+    const std::vector<BYTE> written = summary.Write();
+    if (!sound)
+    {
+        // A damaged stream is kept as it was.
+        if (!bytes.empty() && written != bytes)
+            std::abort();
+        return;
+    }
+    CSummaryInfo again;
+    if (!again.Read(written, reason) || again.Write() != written)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -42,9 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::unique_ptr<CLayoutPage>> pages;
     LegacyLabelImport::Import(bytes, pages, damage);
     ReadContents(bytes);
+    ReadSummary(bytes);
     LabelStreams streams;
     CString error;
     if (CompoundFile::ReadMemory(bytes, streams, error))
+    {
         ReadContents(streams.contents);
+        ReadSummary(streams.summary);
+    }
     return 0;
 }

@@ -8,6 +8,8 @@
 #include "com/OleDispatchException.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
+#include "server/CompoundFile.h"
+#include "server/testing/ForeignSummaryKept.h"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +300,39 @@ TEST_F(LabelServerAutomation, ASerialOutsideASCIINamesOneFileAsAnnounced)
     EXPECT_GT(std::filesystem::file_size(Path(pdfs[0])), 0u);
 }
 
+// A label another program saved last, with summary properties this server
+// does not keep and a second section, keeps them all when the server saves
+// it again, and still prints.
+TEST_F(LabelServerAutomation, ALabelWithForeignSummaryPropertiesKeepsThemThroughSave)
+{
+    Configure("Save as PDF");
+    ASSERT_TRUE(Register());
+    const std::string path = Path("CalibrationLabel.lbl");
+    LabelStreams streams;
+    CString error;
+    ASSERT_TRUE(CompoundFile::Read(path.c_str(), streams, error)) << error.GetString();
+    streams.summary = foreignsummary::Stream();
+    ASSERT_TRUE(CompoundFile::Write(path.c_str(), streams, error)) << error.GetString();
+
+    COleDispatchDriver label;
+    ASSERT_TRUE(label.CreateDispatch("QlabCom.Document", &error)) << error.GetString();
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {COleVariant(path.c_str())})));
+    EXPECT_TRUE(Bool(label.Invoke(idSave)));
+    label.Invoke(idDoPrint, {COleVariant(LONG{0x10000000}), COleVariant("Foreign,1")});
+    EXPECT_TRUE(Bool(label.Invoke(idClose)));
+
+    LabelStreams saved;
+    ASSERT_TRUE(CompoundFile::Read(path.c_str(), saved, error)) << error.GetString();
+    foreignsummary::ExpectKeptBySave(saved.summary);
+    std::vector<std::string> pdfs;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        if (entry.path().filename().string().rfind("Foreign", 0) == 0)
+            pdfs.push_back(entry.path().string());
+    ASSERT_EQ(pdfs.size(), 1u);
+    EXPECT_EQ(PdfPages(pdfs[0]), 1);
+    EXPECT_NE(PdfText(pdfs[0]).find("CalDate"), std::string::npos);
+}
+
 // scripts/print-label prints nothing and exits non-zero when the label
 // server refuses what it was asked to put on the label, saying what; a
 // label it fills whole prints and the script says so.
@@ -320,8 +355,9 @@ TEST_F(LabelServerAutomation, ThePrintLabelScriptFailsOnWhatTheServerRefuses)
         {"no picture file", calibration + "--picture '1=" + Path("none.bmp") + "'", false,
          "none.bmp does not exist"},
         {"no such line", hydro + "TextLine9=x", false, "no line TextLine9"},
-        {"whole", hydro + "'TextLine1=Owner: A' 'TextLine2=Mfg: B' 'TextLine3=Service: C' "
-                  "--barcode 0=AB12345 --job 'Corvane Hydro Label,1'",
+        {"whole",
+         hydro + "'TextLine1=Owner: A' 'TextLine2=Mfg: B' 'TextLine3=Service: C' "
+                 "--barcode 0=AB12345 --job 'Corvane Hydro Label,1'",
          true, "Printed"},
     };
     for (const Case& c : cases)
