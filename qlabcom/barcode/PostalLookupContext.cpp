@@ -47,7 +47,12 @@ PostalLookupContext::PostalLookupContext(const PostalLibrary* library,
     m_open = reinterpret_cast<zipdb::Entry>(library->Entry(zipdb::kOpenName));
     m_search = reinterpret_cast<zipdb::Entry>(library->Entry(zipdb::kSearchName));
     m_close = reinterpret_cast<zipdb::Entry>(library->Entry(zipdb::kCloseName));
-    if (m_open == nullptr || m_search == nullptr || m_close == nullptr || databasePath.empty())
+    if (m_open == nullptr || m_search == nullptr || m_close == nullptr)
+    {
+        ReportOpenFailure(databasePath, "the postal address library lacks one of its entries");
+        return;
+    }
+    if (databasePath.empty())
         return;
     // A path that does not fit the record would open another file.
     if (databasePath.size() > zipdb::kPathRoom)
