@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -44,19 +46,33 @@ class PostalBarcodeObject : public ::testing::Test
 {
 protected:
     // The panel loads the library from the program's library folder and
-    // finds the data in the share folder, as the label server tells it.
+    // finds the data in the share folder, as the label server tells it;
+    // the share folder holds the sample under the data's own name.
     void UseFolders(const CString& libraries, const CString& share)
     {
         CBcdPanel::SetProgramFolders(libraries, share);
         CTlPanel::ResetPanels();
     }
-    void SetUp() override { UseFolders(ZIPDB_FOLDER, ZIPDB_SAMPLE_FOLDER); }
-    void TearDown() override { UseFolders("", ""); }
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_share);
+        std::filesystem::copy_file(ZIPDB_SAMPLE, m_share + "/postal-addresses.txt",
+                                   std::filesystem::copy_options::overwrite_existing);
+        UseFolders(ZIPDB_FOLDER, m_share.c_str());
+    }
+    void TearDown() override
+    {
+        UseFolders("", "");
+        std::filesystem::remove_all(m_share);
+    }
 
     static std::unique_ptr<CBcdObj> Postal(const std::string& data)
     {
         return MakeBarcode(269, CString(data), 0, CRect(40, 40, 60, 440));
     }
+
+    std::string m_share = std::filesystem::temp_directory_path().string() + "/postal-share-" +
+                          std::to_string(::getpid());
 };
 } // namespace
 
@@ -84,7 +100,7 @@ TEST_F(PostalBarcodeObject, AnAddressDrawsTheBarsOfItsPostalCodeAndDisplayNumber
 
 TEST_F(PostalBarcodeObject, WithoutTheLibraryOnlyThePostalCodeFormsEncode)
 {
-    UseFolders("/no/such/folder", ZIPDB_SAMPLE_FOLDER);
+    UseFolders("/no/such/folder", m_share.c_str());
     ASSERT_EQ(CTlPanel::GetShared<CBcdPanel>()->m_hPostalLibrary, nullptr);
     ScriptedMessageBoxes boxes;
     EXPECT_EQ(Postal(Sjis("神奈川県見本市本町２番地５"))->GetStatus(), CBcdObj::kStatusFailed);

@@ -1,9 +1,9 @@
 // A label with a customer barcode, given a Japanese address through the
 // real qlabcom program's automation as a client sends it, printed to
-// "Save as PDF": the label server finds its postal address library and the
-// shipped sample data from its own folder, and the printed bars are those
-// of the address's postal code and display number. With
-// CORVANE_KEEP_LABEL_PNG naming a folder, the page is kept there.
+// "Save as PDF": the label server finds its postal address library beside
+// it and the address data (the shipped sample) in its share folder, and the
+// printed bars are those of the address's postal code and display number.
+// With CORVANE_KEEP_LABEL_PNG naming a folder, the page is kept there.
 
 #include "barcode/PostalBarcode.h"
 #include "barcode/testing/CodePage932.h"
@@ -103,12 +103,23 @@ protected:
         m_folder = m_config.Root() + "/labels";
         std::filesystem::create_directories(m_folder);
         ::setenv("CUPS_SERVER", (m_config.Root() + "/no-cups.sock").c_str(), 1);
+        // The shipped sample under the name the server reads, in a share
+        // folder of the test's own.
+        const std::string share = m_config.Root() + "/share";
+        std::filesystem::create_directories(share);
+        std::filesystem::copy_file(SHARE_FOLDER "postal-addresses-sample.txt",
+                                   share + "/postal-addresses.txt");
+        ::setenv("CORVANE_SHARE_DIR", share.c_str(), 1);
         CWinApp app("Tagkit");
         app.SetRegistryKey("Halden");
         app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
         app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
     }
-    ~PostalLabelPrint() override { ::unsetenv("CUPS_SERVER"); }
+    ~PostalLabelPrint() override
+    {
+        ::unsetenv("CUPS_SERVER");
+        ::unsetenv("CORVANE_SHARE_DIR");
+    }
 
     // A 4 x 1 inch label holding one customer barcode.
     std::string WriteLabel()
