@@ -24,10 +24,22 @@ void ReportOpenFailure(const std::string& path, const std::string& why)
 std::string OpenFailure(const CPostalAddressRecord& record)
 {
     const auto line = zipdb::GetBytes(record.Data(), zipdb::kDamagedLine, 4);
-    std::string why = "the library's open result is " + std::to_string(record.GetOpenResult());
-    if (line != 0)
-        why += ", at line " + std::to_string(line);
-    return why;
+    switch (record.GetOpenResult())
+    {
+    case zipdb::kOpenBadPath:
+        return "the library takes no such path";
+    case zipdb::kOpenUnreadable:
+        return "the file is missing or cannot be read";
+    case zipdb::kOpenNotAddressData:
+        return "it is not an address data file (its first line)";
+    case zipdb::kOpenDamaged:
+        return "line " + std::to_string(line) + " is damaged";
+    case zipdb::kOpenTooLarge:
+        return "it is larger than the library reads";
+    default:
+        return "the library could not read it (open result " +
+               std::to_string(record.GetOpenResult()) + ")";
+    }
 }
 
 void Tell(bool show, UINT message)
