@@ -7,14 +7,15 @@ set(CORVANE_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter)
 # include line names its header from there and names exactly one file:
 # "base/String.h" is platform/base/String.h, "document/CorvaneDoc.h" is
 # corvane/document/CorvaneDoc.h, "server/TlDoc.h" is qlabcom/server/TlDoc.h,
-# "simulators/PseudoTerminal.h" is tools/simulators/PseudoTerminal.h. The two
-# one-folder components, the video filter and the printer capabilities
-# library, are named with their folder ("crqdfilter/FilterIds.h"), so their
-# root is the tree's. scripts/check-layers keeps it so.
+# "simulators/PseudoTerminal.h" is tools/simulators/PseudoTerminal.h. The
+# one-folder components, the video filter, the printer capabilities library
+# and the postal address library, are named with their folder
+# ("crqdfilter/FilterIds.h"), so their root is the tree's. scripts/check-layers
+# keeps it so.
 function(corvane_include_root out)
   file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   string(REGEX REPLACE "/.*" "" component "${rel}")
-  if(component STREQUAL "crqdfilter" OR component STREQUAL "tldevcap")
+  if(component STREQUAL "crqdfilter" OR component STREQUAL "tldevcap" OR component STREQUAL "zipdb")
     set(${out} ${PROJECT_SOURCE_DIR} PARENT_SCOPE)
   else()
     set(${out} ${PROJECT_SOURCE_DIR}/${component} PARENT_SCOPE)

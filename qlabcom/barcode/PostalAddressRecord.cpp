@@ -50,19 +50,74 @@ void CPostalAddressRecord::SetDatabasePath(std::string_view path)
     SetField(kPathLength, kPath, kOpenResult, path);
 }
 
+bool CPostalAddressRecord::FitsQuery(std::string_view query)
+{
+    return query.size() <=
+           (PostalForm(query) != 0 ? zipdb::kPostalQueryRoom : zipdb::kAddressQueryRoom);
+}
+
 void CPostalAddressRecord::SetQuery(std::string_view query)
 {
-    m_bytes[263] = 1;
-    m_bytes[264] = 1;
-    m_bytes[265] = 1;
-    m_bytes[kSearchKind] = 2;
+    m_bytes[zipdb::kQueryFlag1] = 1;
+    m_bytes[zipdb::kState] = zipdb::kStateNew;
+    m_bytes[zipdb::kQueryFlag2] = 1;
+    m_bytes[kSearchKind] = zipdb::kKindWhole;
     SetField(kPostalQueryLength, kPostalQuery, kAddressQueryLength, {});
     SetField(kAddressQueryLength, kAddressQuery, kSearchResult, {});
     const int form = PostalForm(query);
     if (form == 1)
-        m_bytes[kSearchKind] = 1;
+        m_bytes[kSearchKind] = zipdb::kKindLeading;
     if (form != 0)
         SetField(kPostalQueryLength, kPostalQuery, kAddressQueryLength, query);
     else
         SetField(kAddressQueryLength, kAddressQuery, kSearchResult, query);
+}
+
+void CPostalAddressRecord::SetAddressQuery(std::string_view query)
+{
+    SetField(kAddressQueryLength, kAddressQuery, kSearchResult, query);
+}
+
+int CPostalAddressRecord::GetCount(int level) const
+{
+    if (level < 0 || level >= kLevels)
+        return 0;
+    return zipdb::GetWord(m_bytes.data(), zipdb::LevelCount(static_cast<size_t>(level)));
+}
+
+int CPostalAddressRecord::GetSelected(int level) const
+{
+    if (level < 0 || level >= kLevels)
+        return 0;
+    return zipdb::GetWord(m_bytes.data(), zipdb::LevelSelected(static_cast<size_t>(level)));
+}
+
+void CPostalAddressRecord::SetSelected(int level, int index)
+{
+    if (level >= 0 && level < kLevels && index >= 0 && index <= 0xFFFF)
+        zipdb::SetWord(m_bytes.data(), zipdb::LevelSelected(static_cast<size_t>(level)),
+                       static_cast<uint16_t>(index));
+}
+
+CPostalAddressRecord::Candidate CPostalAddressRecord::GetCandidate(int level, int index) const
+{
+    Candidate candidate;
+    if (index < 0 || index >= GetCount(level))
+        return candidate;
+    const auto address = static_cast<uintptr_t>(
+        zipdb::GetBytes(m_bytes.data(), zipdb::LevelAddress(static_cast<size_t>(level)), 8));
+    if (address == 0)
+        return candidate;
+    const auto* c = reinterpret_cast<const uint8_t*>(address) +
+                    static_cast<size_t>(index) * zipdb::kCandidateSize;
+    const auto text = [c](size_t at, size_t room)
+    {
+        const auto* start = reinterpret_cast<const char*>(c + at);
+        return std::string(start, strnlen(start, room));
+    };
+    candidate.kind = c[zipdb::kCandidateKind];
+    candidate.final = c[zipdb::kCandidateFinal] == 1;
+    candidate.code = text(zipdb::kCandidateCode, zipdb::kCandidateCodeRoom);
+    candidate.name = text(zipdb::kCandidateName, zipdb::kCandidateNameRoom);
+    return candidate;
 }

@@ -1,5 +1,8 @@
 #include "barcode/PostalBarcode.h"
 
+#include "barcode/PostalAddressMatch.h"
+#include "barcode/PostalLookupContext.h"
+
 #include <array>
 #include <cctype>
 
@@ -23,9 +26,9 @@ bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// The 7-digit postal code at the start: its length in the data (7, or 8
-// with the "-"), 0 when there is none.
-size_t PostalCodeLength(std::string_view data, std::string* digits)
+} // namespace
+
+size_t LeadingPostalCode(std::string_view data, std::string* digits)
 {
     if (data.size() < 7)
         return 0;
@@ -43,12 +46,10 @@ size_t PostalCodeLength(std::string_view data, std::string* digits)
         *digits = found;
     return length;
 }
-} // namespace
-
 bool IsDirectForm(std::string_view data, std::string* code)
 {
     std::string digits;
-    const size_t length = PostalCodeLength(data, &digits);
+    const size_t length = LeadingPostalCode(data, &digits);
     if (length == 0)
         return false;
     for (size_t i = length; i < data.size(); ++i)
@@ -61,11 +62,10 @@ bool IsDirectForm(std::string_view data, std::string* code)
 
 bool CodeFromAddress(std::string_view address, std::string& code)
 {
-    std::string digits;
-    const size_t length = PostalCodeLength(address, &digits);
-    if (length == 0)
+    AddressLookupResult found;
+    if (!PostalAddressMatch(nullptr, address).Run(found))
         return false;
-    code = digits + AddressDisplayNumber(address.substr(length));
+    code = found.code + AddressDisplayNumber(address.substr(found.placeLength));
     return true;
 }
 
@@ -117,11 +117,29 @@ std::vector<uint8_t> Bars(std::string_view code)
     return bars;
 }
 
-std::vector<uint8_t> Encode(std::string_view data)
+std::vector<uint8_t> Encode(std::string_view data, const AddressDatabase& database,
+                            AddressLookupResult& cached, const WideForms& forms)
 {
     std::string code;
-    if (!IsDirectForm(data, &code) && !CodeFromAddress(data, code))
-        return {};
-    return Bars(code);
+    if (IsDirectForm(data, &code))
+        return Bars(code);
+    if (!cached.found)
+    {
+        // The data's lookup context lasts as long as this encoding.
+        PostalLookupContext context(database.library, database.path);
+        AddressLookupResult found;
+        if (!PostalAddressMatch(&context, data).Run(found))
+            return {};
+        cached = found;
+    }
+    if (cached.placeLength > data.size())
+        return {}; // kept for other data: the caller empties it on a change
+    return Bars(cached.code + AddressDisplayNumber(data.substr(cached.placeLength), forms));
+}
+
+std::vector<uint8_t> Encode(std::string_view data)
+{
+    AddressLookupResult none;
+    return Encode(data, AddressDatabase{}, none);
 }
 } // namespace postal

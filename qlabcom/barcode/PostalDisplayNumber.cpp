@@ -4,6 +4,7 @@
 // by bytes: a trail byte can look like a letter.
 
 #include "barcode/PostalBarcode.h"
+#include "barcode/PostalText.h"
 
 #include <algorithm>
 #include <array>
@@ -16,26 +17,6 @@ namespace postal
 // Named, not anonymous: the library is built in unity batches.
 namespace displaynumber
 {
-bool IsLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-bool IsTrailByte(unsigned char c)
-{
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
-}
-
-// The character at `i`: its bytes. A lead byte without a trail byte after
-// it (damaged text, or text of another code page) stands alone, so that
-// the digit behind it is kept.
-std::string_view CharacterAt(std::string_view s, size_t i)
-{
-    const bool pair = i + 1 < s.size() && IsLeadByte(static_cast<unsigned char>(s[i])) &&
-                      IsTrailByte(static_cast<unsigned char>(s[i + 1]));
-    return s.substr(i, pair ? 2 : 1);
-}
-
 bool IsAsciiDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -133,16 +114,15 @@ long long NumeralValue(const std::vector<const Numeral*>& run)
     return value + 10 * (tens + 10 * hundreds + 100 * thousands + 1000 * counts[4]);
 }
 
-// Full-width forms and their single-byte forms: the full-width ASCII
-// letters, digits and signs, the ideographic space, and the signs that
-// have half-width katakana forms.
+// The full-width signs and their single-byte forms, and the signs that have
+// half-width katakana forms. The full-width digits, letters and space come
+// from the label server's strings (WideForms).
 struct Fold
 {
     const char* wide;
     char narrow;
 };
 constexpr Fold kSigns[] = {
-    {"\x81\x40", ' '},
     {"\x81\x49", '!'},
     {"\xEE\xFC", '"'},
     {"\xFA\x57", '"'},
@@ -188,19 +168,30 @@ constexpr Fold kSigns[] = {
     {"\x81\x4B", '\xDF'},
 };
 
+// `code` as the `first`-based member of a range of `size` characters.
+bool InWideRange(unsigned code, unsigned first, unsigned last, unsigned size, char base,
+                 char& narrow)
+{
+    if (code < first || code > last || code - first >= size)
+        return false;
+    narrow = static_cast<char>(base + static_cast<char>(code - first));
+    return true;
+}
+
 // The single-byte form of a full-width character, 0 when it has none.
-char Narrow(std::string_view character)
+char Narrow(std::string_view character, const WideForms& forms)
 {
     if (character.size() != 2)
         return 0;
-    const auto lead = static_cast<unsigned char>(character[0]);
-    const auto trail = static_cast<unsigned char>(character[1]);
-    if (lead == 0x82 && trail >= 0x4F && trail <= 0x58)
-        return static_cast<char>('0' + (trail - 0x4F));
-    if (lead == 0x82 && trail >= 0x60 && trail <= 0x79)
-        return static_cast<char>('A' + (trail - 0x60));
-    if (lead == 0x82 && trail >= 0x81 && trail <= 0x9A)
-        return static_cast<char>('a' + (trail - 0x81));
+    const unsigned code =
+        static_cast<unsigned char>(character[0]) << 8 | static_cast<unsigned char>(character[1]);
+    char narrow = 0;
+    if (InWideRange(code, forms.digitFirst, forms.digitLast, 10, '0', narrow) ||
+        InWideRange(code, forms.upperFirst, forms.upperLast, 26, 'A', narrow) ||
+        InWideRange(code, forms.lowerFirst, forms.lowerLast, 26, 'a', narrow))
+        return narrow;
+    if (code == forms.space)
+        return ' ';
     for (const Fold& f : kSigns)
         if (character == f.wide)
             return f.narrow;
@@ -280,7 +271,7 @@ std::string KanjiNumeralsToDigits(std::string_view text)
     return result;
 }
 
-std::string FoldToSingleByte(std::string_view text)
+std::string FoldToSingleByte(std::string_view text, const WideForms& forms)
 {
     // Upper-cased character by character: a trail byte is no letter.
     std::string result;
@@ -288,7 +279,7 @@ std::string FoldToSingleByte(std::string_view text)
     {
         const std::string_view ch = CharacterAt(text, i);
         i += ch.size();
-        char narrow = ch.size() == 1 ? ch[0] : Narrow(ch);
+        char narrow = ch.size() == 1 ? ch[0] : Narrow(ch, forms);
         if (narrow == 0)
         {
             result += ch;
@@ -301,9 +292,9 @@ std::string FoldToSingleByte(std::string_view text)
     return result;
 }
 
-std::string AddressDisplayNumber(std::string_view rest)
+std::string AddressDisplayNumber(std::string_view rest, const WideForms& forms)
 {
-    const std::string folded = FoldToSingleByte(KanjiNumeralsToDigits(rest));
+    const std::string folded = FoldToSingleByte(KanjiNumeralsToDigits(rest), forms);
     std::string text;
     for (size_t i = 0; i < folded.size();)
     {

@@ -5,6 +5,8 @@
 #include "barcode/BarcodeBlock.h"
 #include "barcode/BarcodeEncoder.h"
 #include "barcode/PostalBarcode.h"
+#include "barcode/PostalStrings.h"
+#include "barcode/PostalText.h"
 #include "base/Archive.h"
 #include "objects/BarcodeSettingsRecord.h"
 #include "objects/BcdResolution.h"
@@ -50,6 +52,8 @@ bool CBcdObj::IsBarcodeSupported()
 
 CBcdObj::CBcdObj() : m_block(bcdblock::kSize, 0)
 {
+    postalstrings::Register();
+    m_wideForms = postalstrings::LoadWideForms();
     ClearRanges();
     ApplyPanel(tlattr::kAll);
     if (m_settings.Protocol == 255)
@@ -264,6 +268,7 @@ void CBcdObj::SetText(const CString& text, int)
 {
     m_strData = text;
     ClearRanges();
+    m_postalLookup = {};
     if (m_settings.Protocol == 7 || m_settings.Protocol == 8)
         m_strData = Unescape(text);
     m_bChanged = 1;
@@ -512,12 +517,19 @@ int CBcdObj::EncodeLinear(const CString& checked, bool fit)
 
 bool CBcdObj::EncodePostal(const CString& checked, bool fit)
 {
-    CString data = checked;
-    // A merge value is held to what the bar store holds.
-    if (IsBound() && data.GetLength() > 99)
-        data = data.Left(99);
-    m_postalBars =
-        postal::Encode(std::string_view(data.GetString(), static_cast<size_t>(data.GetLength())));
+    std::string_view data(checked.GetString(), static_cast<size_t>(checked.GetLength()));
+    if (IsBound())
+    {
+        // A merge value is held to what the bar store holds, never ending
+        // in the first half of a double-byte character.
+        if (data.size() > 99)
+            data = data.substr(0, postal::CharacterEnd(data, 99));
+        m_postalLookup = {};
+    }
+    const auto* panel = dynamic_cast<const CBcdPanel*>(GetPanel());
+    const postal::AddressDatabase database =
+        panel != nullptr ? panel->GetAddressDatabase() : postal::AddressDatabase{};
+    m_postalBars = postal::Encode(data, database, m_postalLookup, m_wideForms);
     if (m_postalBars.empty())
         return false;
     if (!fit)

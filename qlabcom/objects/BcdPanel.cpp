@@ -38,6 +38,8 @@ constexpr Key kKeys[] = {
 CBcdPanel::CBcdPanel()
 {
     bcdstrings::Register();
+    if (m_bPostalEnabled)
+        LoadPostalLibrary();
     LoadEncoder();
 }
 

@@ -4,8 +4,12 @@
 // "Objects\Barcode\...", which protocols the running system can produce,
 // and the data check every barcode runs before it encodes.
 
+#include "barcode/PostalBarcode.h"
+#include "barcode/PostalLibrary.h"
 #include "objects/TlPanel.h"
 #include "objects/TwoDimensionalParams.h"
+
+#include <memory>
 
 // The barcode settings record (16 words, field names as the profile keys).
 struct BarcodeSettings
@@ -47,6 +51,15 @@ public:
     // Shortest and longest data; 269 is 1 to 99.
     int GetProtocolLimit(int protocol, int& minimum, int& maximum) const;
     BOOL CheckDataLength(int protocol, int length) const;
+    // Where the program keeps its libraries and its shipped files: the
+    // postal address library is loaded from the one, its address data read
+    // from the other. The application says so at its start, before the
+    // first barcode makes the panel.
+    static void SetProgramFolders(const CString& libraries, const CString& share);
+    // Where addresses are looked up: the postal address library (null when
+    // it is not loaded) and the path of its data file.
+    postal::AddressDatabase GetAddressDatabase() const;
+
     // The data check by protocol (merge flag: the object is bound); 1 when
     // the data passes, `output` the data as it will be encoded.
     int CheckData(int protocol, const CString& data, CString& output, int flag, int startStop,
@@ -66,8 +79,12 @@ public:
     int m_bDbcsOther = 0;
     int m_bJapaneseCodePage = 0;
     int m_bEncoderLoaded = 0;
+    std::unique_ptr<PostalLibrary> m_hPostalLibrary; // null when not loaded
 
 private:
+    // The postal address library of the program's library folder, by the
+    // file name of string 9518; a failure leaves the handle null.
+    void LoadPostalLibrary();
     // The PDF417, QR Code and DataMatrix sections, for the codes this
     // system can make.
     void LoadTwoDimensionalDefaults();

@@ -1,6 +1,7 @@
 #include "server/QlabApp.h"
 
 #include "base/MessageBox.h"
+#include "objects/BcdPanel.h"
 #include "objects/TlPanel.h"
 #include "server/FaceFonts.h"
 
@@ -172,6 +173,7 @@ int CQlabApp::Start(int argc, char** argv)
     LoadIniSettings();
     PrinterDiscovery::RegisterDriverKeys();
     PrinterDiscovery::SetLibraryFolder(GetLibraryFolder());
+    CBcdPanel::SetProgramFolders(GetLibraryFolder(), GetShareFolder());
     // The shape library's bitmaps, where an installation brings them.
     becbitmap::LibraryFolder() = GetShareFolder() + "/BECdata";
     CString fileFolder = GetProfileString("Settings\\Print", "FileFolder", "");

@@ -1,31 +1,15 @@
 #include "barcode/PostalBarcode.h"
 #include "barcode/PostalAddressRecord.h"
+#include "barcode/testing/CodePage932.h"
 
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
 namespace
 {
-// Addresses are code page 932 text; the cases are written readably.
-std::string Sjis(const std::string& utf8)
-{
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 4, '\0');
-    char* from = in.data();
-    char* to = out.data();
-    size_t left = in.size();
-    size_t room = out.size();
-    EXPECT_NE(iconv(cd, &from, &left, &to, &room), static_cast<size_t>(-1)) << utf8;
-    iconv_close(cd);
-    out.resize(out.size() - room);
-    return out;
-}
+using postaltest::Sjis;
 
 std::string BarText(const std::vector<uint8_t>& bars)
 {

@@ -1,0 +1,57 @@
+#include "barcode/PostalText.h"
+
+namespace postal
+{
+bool IsLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool IsTrailByte(unsigned char c)
+{
+    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+}
+
+std::string_view CharacterAt(std::string_view text, size_t i)
+{
+    const bool pair = i + 1 < text.size() && IsLeadByte(static_cast<unsigned char>(text[i])) &&
+                      IsTrailByte(static_cast<unsigned char>(text[i + 1]));
+    return text.substr(i, pair ? 2 : 1);
+}
+
+size_t FindText(std::string_view text, std::string_view what, size_t from)
+{
+    if (what.empty())
+        return from <= text.size() ? from : std::string_view::npos;
+    for (size_t i = from; i < text.size(); i += CharacterAt(text, i).size())
+        if (text.substr(i).starts_with(what))
+            return i;
+    return std::string_view::npos;
+}
+
+bool ContainsText(std::string_view text, std::string_view what)
+{
+    return FindText(text, what) != std::string_view::npos;
+}
+
+size_t PreviousCharacter(std::string_view text, size_t end)
+{
+    size_t start = 0;
+    for (size_t i = 0; i < end && i < text.size(); i += CharacterAt(text, i).size())
+        start = i;
+    return start;
+}
+
+size_t CharacterEnd(std::string_view text, size_t limit)
+{
+    size_t end = 0;
+    for (size_t i = 0; i < text.size();)
+    {
+        i += CharacterAt(text, i).size();
+        if (i > limit)
+            break;
+        end = i;
+    }
+    return end;
+}
+} // namespace postal

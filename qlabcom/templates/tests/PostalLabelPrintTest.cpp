@@ -1,0 +1,190 @@
+// A label with a customer barcode, given a Japanese address through the
+// real qlabcom program's automation as a client sends it, printed to
+// "Save as PDF": the label server finds its postal address library beside
+// it and the address data (the shipped sample) in its share folder, and the
+// printed bars are those of the address's postal code and display number.
+// With CORVANE_KEEP_LABEL_PNG naming a folder, the page is kept there.
+
+#include "barcode/PostalBarcode.h"
+#include "barcode/testing/CodePage932.h"
+#include "base/CommandOutput.h"
+#include "com/OleDispatchDriver.h"
+#include "objects/TlPanel.h"
+#include "registry/WinApp.h"
+#include "registry/testing/TempConfigHome.h"
+#include "server/TlDoc.h"
+#include "templates/LabelTemplate.h"
+
+#include <algorithm>
+#include <cairo.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace postalprint
+{
+using postaltest::Sjis;
+
+enum : DISPID
+{
+    idOpen = 1,
+    idClose = 2,
+    idDoPrint = 10,
+    idSetBarcodeData = 12,
+};
+
+// The bars of a page: each run of inked columns is a bar, told by whether
+// it reaches the top and the bottom of the tallest bars.
+std::vector<uint8_t> ReadBars(cairo_surface_t* page)
+{
+    cairo_surface_flush(page);
+    const int width = cairo_image_surface_get_width(page);
+    const int height = cairo_image_surface_get_height(page);
+    const int stride = cairo_image_surface_get_stride(page);
+    const unsigned char* data = cairo_image_surface_get_data(page);
+    const auto ink = [&](int x, int y)
+    { return (reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFF) < 128; };
+    struct Bar
+    {
+        int top = -1;
+        int bottom = -1;
+    };
+    std::vector<Bar> bars;
+    bool inBar = false;
+    for (int x = 0; x < width; ++x)
+    {
+        Bar column;
+        for (int y = 0; y < height; ++y)
+            if (ink(x, y))
+            {
+                if (column.top < 0)
+                    column.top = y;
+                column.bottom = y;
+            }
+        if (column.top < 0)
+        {
+            inBar = false;
+            continue;
+        }
+        if (!inBar)
+            bars.push_back(column);
+        inBar = true;
+    }
+    if (bars.empty())
+        return {};
+    int top = height;
+    int bottom = 0;
+    for (const Bar& b : bars)
+    {
+        top = std::min(top, b.top);
+        bottom = std::max(bottom, b.bottom);
+    }
+    std::vector<uint8_t> values;
+    for (const Bar& b : bars)
+    {
+        const bool up = b.top <= top + 2;
+        const bool down = b.bottom >= bottom - 2;
+        values.push_back(up && down ? postal::kLong
+                         : up       ? postal::kUpper
+                         : down     ? postal::kLower
+                                    : postal::kTiming);
+    }
+    return values;
+}
+
+class PostalLabelPrint : public ::testing::Test
+{
+protected:
+    PostalLabelPrint()
+    {
+        m_folder = m_config.Root() + "/labels";
+        std::filesystem::create_directories(m_folder);
+        ::setenv("CUPS_SERVER", (m_config.Root() + "/no-cups.sock").c_str(), 1);
+        // The shipped sample under the name the server reads, in a share
+        // folder of the test's own.
+        const std::string share = m_config.Root() + "/share";
+        std::filesystem::create_directories(share);
+        std::filesystem::copy_file(SHARE_FOLDER "postal-addresses-sample.txt",
+                                   share + "/postal-addresses.txt");
+        ::setenv("CORVANE_SHARE_DIR", share.c_str(), 1);
+        CWinApp app("Tagkit");
+        app.SetRegistryKey("Halden");
+        app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
+        app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
+    }
+    ~PostalLabelPrint() override
+    {
+        ::unsetenv("CUPS_SERVER");
+        ::unsetenv("CORVANE_SHARE_DIR");
+    }
+
+    // A 4 x 1 inch label holding one customer barcode.
+    std::string WriteLabel()
+    {
+        CTlPanel::ResetPanels();
+        CTlDoc document;
+        std::istringstream description("label 720 2880\n"
+                                       "barcode 100 200 2700 500 269 123-45671-2-3\n");
+        CString error;
+        EXPECT_TRUE(LabelTemplate::Build(description, document, error)) << error.GetString();
+        const std::string path = m_folder + "/postal.lbl";
+        EXPECT_TRUE(document.OnSaveDocument(path.c_str()));
+        return path;
+    }
+
+    std::vector<std::string> Pdfs() const
+    {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            if (entry.path().extension() == ".pdf")
+                found.push_back(entry.path().string());
+        return found;
+    }
+
+    TempConfigHome m_config;
+    std::string m_folder;
+};
+} // namespace postalprint
+
+using namespace postalprint;
+
+TEST_F(PostalLabelPrint, AJapaneseAddressPrintsTheBarsOfItsPostalCode)
+{
+    const std::string label = WriteLabel();
+    ASSERT_EQ(std::system((std::string(QLABCOM_PROGRAM) + " /Regserver").c_str()), 0);
+    COleDispatchDriver server;
+    ASSERT_TRUE(server.CreateDispatch("QlabCom.Document"));
+    ASSERT_TRUE(server.Invoke(idOpen, {COleVariant(label.c_str())})[0].GetBool());
+    // The client's text is code page 932, as a Japanese system's programs
+    // hold it; the automation carries it byte for byte.
+    const auto send = [&](const std::string& address)
+    {
+        return server
+            .Invoke(idSetBarcodeData,
+                    {COleVariant(LONG{0}), COleVariant(CString(Sjis(address)))})[0]
+            .GetBool();
+    };
+    // An address the data does not know is refused, and prints nothing.
+    EXPECT_FALSE(send("大阪府大阪市北区梅田１－１"));
+    ASSERT_TRUE(send("東京都千代田区丸の内２－４－１丸の内ビルディング"));
+    server.Invoke(idDoPrint, {COleVariant(LONG{0x10000000}), COleVariant("Postal,1")});
+    server.Invoke(idClose);
+
+    const std::vector<std::string> pdfs = Pdfs();
+    ASSERT_EQ(pdfs.size(), 1u);
+    const std::string stem = m_folder + "/page";
+    ASSERT_EQ(CommandOutput("pdftoppm -r 360 -gray -png -singlefile '" + pdfs[0] + "' '" + stem +
+                            "' 2>&1"),
+              "");
+    if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"))
+        std::filesystem::copy_file(stem + ".png", std::string(keep) + "/postal-label.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    cairo_surface_t* page = cairo_image_surface_create_from_png((stem + ".png").c_str());
+    ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
+    // 100-6390, the building's own code, and the block, lot and house.
+    EXPECT_EQ(ReadBars(page), postal::Encode("100-63902-4-1"));
+    cairo_surface_destroy(page);
+}
