@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace bcdfit
 {
 struct Pdf417Thresholds;
 }
+
+class CLabelFont;
 
 class CBcdObj : public CTlObj
 {
@@ -112,6 +115,13 @@ public:
     // The barcode's draw parameters: module size u in device units, the
     // device units per dot along x and y.
     void DrawBars(CDC* dc, UINT flags, const CRect& rect, int u, double sx, double sy);
+
+    // The font of the human-readable characters, `height` high and `width`
+    // wide (0: the face's own), fixed pitch: "HN-OCRB" turned with the
+    // object when `rotated`, else "TL OCR-B" upright. FALSE, with `font`
+    // emptied, when no face can draw it.
+    BOOL CreateOcrFont(std::shared_ptr<CLabelFont>& font, int height, BOOL rotated,
+                       int width) const;
 
 private:
     // One-dimensional encoding: 0 failure, 1 success, 2 check mismatch.

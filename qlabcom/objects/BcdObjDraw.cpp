@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,7 @@ public:
     void Draw(CDC* dc)
     {
         if (!m_boxes.empty())
-            dc->FillRects(m_boxes.data(), static_cast<int>(m_boxes.size()),
-                          dc->GetCurrentBrush());
+            dc->FillRects(m_boxes.data(), static_cast<int>(m_boxes.size()), dc->GetCurrentBrush());
         m_boxes.clear();
     }
 
@@ -146,16 +146,30 @@ const GroupRow* GroupTable(int protocol)
 constexpr UINT kDirectDrawing = 0x200;
 
 // The advance of "0": the pitch of the human-readable characters.
-int CharacterPitch(const CLabelFont& font, const LOGFONT& lf)
+int CharacterPitch(const CLabelFont& font, int height)
 {
     const auto& zero = font.ShapeCharacter(U'0');
-    return zero.empty() ? lf.lfHeight / 2 : static_cast<int>(zero[0].advanceX);
+    return zero.empty() ? height / 2 : static_cast<int>(zero[0].advanceX);
 }
 
 } // namespace bcddraw
 
 using namespace bcddraw;
 using bcdres::IsGroupProtocol;
+
+BOOL CBcdObj::CreateOcrFont(std::shared_ptr<CLabelFont>& font, int height, BOOL rotated,
+                            int width) const
+{
+    LOGFONT lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = rotated && m_nRotation != 0 ? (360 - m_nRotation) * 10 : 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfPitchAndFamily = FIXED_PITCH;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", rotated ? "HN-OCRB" : "TL OCR-B");
+    font = CLabelFont::Create(lf);
+    return font != nullptr;
+}
 
 void CBcdObj::Draw(CDC* dc, UINT flags)
 {
@@ -340,20 +354,12 @@ void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, d
     if (text.empty())
         return;
 
-    LOGFONT lf{};
     const int size = m_settings.Width == 0 ? 16 : 22;
-    lf.lfHeight = Trunc(size * sh);
-    lf.lfEscapement = m_nRotation != 0 ? (360 - m_nRotation) * 10 : 0;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfPitchAndFamily = FIXED_PITCH;
-    // The human-readable characters are OCR-B, the face scanners' texts use.
-    const CString face = bcdstrings::Load(bcdstrings::kOcrFace);
-    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s",
-                  face.IsEmpty() ? "OCR-B" : face.GetString());
-    auto font = CLabelFont::Create(lf);
-    if (!font)
+    const int height = Trunc(size * sh);
+    std::shared_ptr<CLabelFont> font;
+    if (!CreateOcrFont(font, height, TRUE, 0))
         return;
-    int pitch = CharacterPitch(*font, lf);
+    int pitch = CharacterPitch(*font, height);
     if (sl != sh && dc->GetMapMode() == MM_TEXT)
     {
         // A printer of unequal resolutions: the printer's own measure of
@@ -362,10 +368,10 @@ void CBcdObj::DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, d
         // explicit width: that measure times sh/sl (square in the
         // printer's pixels), or, drawn directly, the height's own size.
         pitch = Trunc(pitch * sl / sh);
-        lf.lfWidth = (flags & kDirectDrawing) ? Trunc(size * sh) : Trunc(pitch * sh / sl);
-        if (lf.lfWidth > 0)
-            if (auto wide = CLabelFont::Create(lf))
-                font = std::move(wide);
+        const int width = (flags & kDirectDrawing) ? height : Trunc(pitch * sh / sl);
+        std::shared_ptr<CLabelFont> wide;
+        if (width > 0 && CreateOcrFont(wide, height, TRUE, width))
+            font = std::move(wide);
     }
     const int ascent = font->GetMetrics().ascent;
     const Frame frame{rect, m_nRotation};

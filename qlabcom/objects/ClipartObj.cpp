@@ -8,8 +8,12 @@
 #include "image/DibBuffer.h"
 #include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
+#include "objects/ShapeData.h"
+#include "objects/TableObj.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -127,17 +131,36 @@ void CClipartObj::Draw(CDC* dc, UINT flags)
 {
     const CRect rect = GetNormalRect();
     if (rect.Width() > 0 && rect.Height() > 0)
-        DrawSymbol(dc, rect, flags, nullptr);
+    {
+        if (!m_strFileName.IsEmpty())
+            DrawSymbol(dc, rect, flags, nullptr);
+        else
+        {
+            // An empty entry in a table cell keeps its placeholder inside
+            // the table.
+            const auto* table = dynamic_cast<const CTableObj*>(m_pOwner);
+            const CRect cut = table != nullptr ? table->GetNormalRect() : CRect();
+            DrawPicturePlaceholder(dc, rect, table != nullptr ? &cut : nullptr);
+        }
+    }
     CTlObj::Draw(dc, flags);
+}
+
+int CClipartObj::GetSymbolNumber() const
+{
+    const std::string entry = m_strFileName.GetString();
+    std::size_t field = entry.find(',');
+    if (field != std::string::npos)
+        field = entry.find(',', field + 1);
+    if (field == std::string::npos)
+        return 0;
+    // strtol, not atoi: a damaged entry's number may be any length.
+    const long number = std::strtol(entry.c_str() + field + 1, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(number, INT_MIN, INT_MAX));
 }
 
 void CClipartObj::DrawSymbol(CDC* dc, const CRect& rect, UINT flags, const COLORREF* background)
 {
-    if (m_strFileName.IsEmpty())
-    {
-        DrawPicturePlaceholder(dc, rect);
-        return;
-    }
     if (m_nSetId == -1)
         m_nSetId = LookUpSetId(GetCategory());
     if (m_nSetId == -1)
@@ -146,17 +169,18 @@ void CClipartObj::DrawSymbol(CDC* dc, const CRect& rect, UINT flags, const COLOR
         dc->FillSolidRect(&rect, *background);
     CRect inner = rect;
     inner.DeflateRect(1, 1);
-    // The catalogue's artwork is not part of this system: a known symbol
-    // shows the placeholder, in black on white where the label is drawn
-    // in black and white.
-    if ((flags & 0x40) == 0)
+    const int shape = outlinelibrary::ClipartShape(m_nSetId, GetSymbolNumber());
+    CShapeData symbol;
+    if (flags & 0x40)
     {
-        DrawPicturePlaceholder(dc, inner);
+        symbol.DrawFilled(dc, shape, inner, m_nRotation, 0, RGB(0, 0, 0), RGB(255, 255, 255));
         return;
     }
-    const int oldMode = dc->SetBkMode(OPAQUE);
-    const COLORREF oldBack = dc->SetBkColor(0xFFFFFF);
-    DrawSymbolStandIn(dc, inner, 0, 0xFFFFFF);
+    // The symbol's own colours only: nothing between its shapes is
+    // painted over.
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    const COLORREF oldBack = dc->SetBkColor(RGB(255, 255, 255));
+    symbol.DrawFilled(dc, shape, inner, m_nRotation, 0, m_logbrush.lbColor, m_crBack);
     dc->SetBkColor(oldBack);
     dc->SetBkMode(oldMode);
 }

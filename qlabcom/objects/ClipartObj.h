@@ -30,8 +30,9 @@ public:
     // any, for 0).
     BOOL RenderData(UINT format, int) override;
     // The catalogue entry's category (its second field) and symbol number
-    // (its third).
+    // (its third; 0 when it has none).
     CString GetCategory() const;
+    int GetSymbolNumber() const;
 
     // The symbol set of a category name ("ANIMAL", "ANIMALMONOCHROME"...),
     // or -1 when the catalogue has no such category.
@@ -41,8 +42,9 @@ public:
     CString m_strSecond;
 
 private:
-    // The symbol (here its stand-in) in `rect`, without the frame.
-    // The symbol in `rect`, in black on white under draw flag 0x40;
-    // `background`, when given, fills the rectangle first.
+    // The symbol in `rect` (one unit in from its edges), turned by the
+    // object's rotation, in the brush and background colours, or in black
+    // and white under draw flag 0x40; `background`, when given, fills the
+    // rectangle first. Nothing for a category the catalogue does not have.
     void DrawSymbol(CDC* dc, const CRect& rect, UINT flags, const COLORREF* background);
 };

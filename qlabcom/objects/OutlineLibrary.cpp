@@ -1,5 +1,6 @@
 #include "objects/OutlineLibrary.h"
 
+#include <climits>
 #include <cmath>
 
 namespace
@@ -68,6 +69,130 @@ std::vector<COutlinePolygons> Background(int number)
     return {border, star};
 }
 
+// ---- Clip-art stand-ins: a body (role 0) filling the box, a detail
+// (role 1) on it.
+
+COutlinePolygons Body(std::initializer_list<POINT> points)
+{
+    COutlinePolygons body;
+    AddPolygon(body, points);
+    return body;
+}
+
+COutlinePolygons Detail()
+{
+    COutlinePolygons detail;
+    detail.colourRole = 1;
+    return detail;
+}
+
+// A regular polygon of `corners` corners round (cx, cy), the first corner
+// straight up.
+void AddRound(COutlinePolygons& set, int cx, int cy, double radius, int corners)
+{
+    set.counts.push_back(corners);
+    for (int i = 0; i < corners; ++i)
+    {
+        const double angle = -M_PI / 2 + 2 * M_PI * i / corners;
+        set.points.push_back({static_cast<LONG>(std::lround(cx + radius * std::cos(angle))),
+                              static_cast<LONG>(std::lround(cy + radius * std::sin(angle)))});
+    }
+}
+
+// Pointing right, so that a turn shows which way it went.
+std::vector<COutlinePolygons> Arrow()
+{
+    COutlinePolygons head = Detail();
+    AddPolygon(head, {{700, 330}, {920, 550}, {700, 770}});
+    return {Body({{0, 330}, {600, 330}, {600, 0}, {kBox, 550}, {600, kBox}, {600, 770}, {0, 770}}),
+            head};
+}
+
+std::vector<COutlinePolygons> Star()
+{
+    COutlinePolygons star;
+    star.counts.push_back(10);
+    for (int i = 0; i < 10; ++i)
+    {
+        const double radius = (i % 2 == 0) ? 550.0 : 220.0;
+        const double angle = -M_PI / 2 + i * M_PI / 5;
+        star.points.push_back({static_cast<LONG>(std::lround(550 + radius * std::cos(angle))),
+                               static_cast<LONG>(std::lround(550 + radius * std::sin(angle)))});
+    }
+    COutlinePolygons middle = Detail();
+    AddRound(middle, 550, 580, 140, 5);
+    return {star, middle};
+}
+
+std::vector<COutlinePolygons> House()
+{
+    COutlinePolygons door = Detail();
+    AddSquare(door, 450, 700, 650, kBox);
+    return {
+        Body({{0, 500}, {550, 0}, {kBox, 500}, {1000, 500}, {1000, kBox}, {100, kBox}, {100, 500}}),
+        door};
+}
+
+std::vector<COutlinePolygons> CrossOnSquare()
+{
+    COutlinePolygons cross = Detail();
+    AddPolygon(cross, {{450, 200},
+                       {650, 200},
+                       {650, 450},
+                       {900, 450},
+                       {900, 650},
+                       {650, 650},
+                       {650, 900},
+                       {450, 900},
+                       {450, 650},
+                       {200, 650},
+                       {200, 450},
+                       {450, 450}});
+    return {Body({{0, 0}, {kBox, 0}, {kBox, kBox}, {0, kBox}}), cross};
+}
+
+std::vector<COutlinePolygons> WarningTriangle()
+{
+    COutlinePolygons mark = Detail();
+    AddSquare(mark, 500, 400, 600, 800);
+    AddSquare(mark, 500, 880, 600, 980);
+    return {Body({{550, 0}, {kBox, kBox}, {0, kBox}}), mark};
+}
+
+std::vector<COutlinePolygons> Disc()
+{
+    COutlinePolygons disc;
+    AddRound(disc, 550, 550, 550, 48);
+    COutlinePolygons eye = Detail();
+    AddRound(eye, 380, 380, 170, 24);
+    return {disc, eye};
+}
+
+std::vector<COutlinePolygons> ClipartSymbol(int setId)
+{
+    switch (setId)
+    {
+    case 206:
+        return Arrow();
+    case 207:
+        return Star();
+    case 208:
+    case 211:
+    case 225:
+        return House();
+    case 209:
+    case 210:
+        return CrossOnSquare();
+    case 229:
+    case 230:
+    case 231:
+    case 232:
+        return WarningTriangle();
+    default:
+        return Disc();
+    }
+}
+
 // Turns the outline in its box by a multiple of 90 degrees.
 void Turn(std::vector<COutlinePolygons>& sets, int rotation)
 {
@@ -102,6 +227,8 @@ std::vector<COutlinePolygons> Outlines(int shape, const RECT& rect, int rotation
     std::vector<COutlinePolygons> sets;
     if (shape >= 1 && shape <= kPatternFrames)
         sets = PatternFrame(shape);
+    else if (shape >= kClipartBase)
+        sets = ClipartSymbol(shape - kClipartBase);
     else if (shape > kPatternFrames)
         sets = Background(shape);
     Turn(sets, rotation);
@@ -111,6 +238,11 @@ std::vector<COutlinePolygons> Outlines(int shape, const RECT& rect, int rotation
 
 int ShapeFlags(int shape)
 {
-    return shape > kPatternFrames ? 1 : 0;
+    return shape > kPatternFrames && shape < kClipartBase ? 1 : 0;
+}
+
+int ClipartShape(int setId, int)
+{
+    return setId >= 0 && setId < INT_MAX - kClipartBase ? kClipartBase + setId : 0;
 }
 } // namespace outlinelibrary

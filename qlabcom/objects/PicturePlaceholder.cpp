@@ -30,22 +30,3 @@ void DrawPicturePlaceholder(CDC* dc, const RECT& rect, const RECT* cut)
     dc->SelectObject(oldPen);
     dc->RestoreDC(saved);
 }
-
-void DrawSymbolStandIn(CDC* dc, const RECT& rect, COLORREF ink, COLORREF paper)
-{
-    CRect r(rect);
-    r.NormalizeRect();
-    if (r.Width() <= 0 || r.Height() <= 0)
-        return;
-    if (paper != CLR_INVALID)
-        dc->FillSolidRect(&r, paper);
-    CPen pen(PS_SOLID, 0, ink);
-    CPen* oldPen = dc->SelectObject(&pen);
-    dc->MoveTo(r.left, r.top);
-    dc->LineTo(r.right - 1, r.bottom - 1);
-    dc->MoveTo(r.right - 1, r.top);
-    dc->LineTo(r.left, r.bottom - 1);
-    CBrush frame(ink);
-    dc->FrameRect(&r, &frame);
-    dc->SelectObject(oldPen);
-}

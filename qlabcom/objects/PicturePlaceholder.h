@@ -1,6 +1,6 @@
 #pragma once
-// What a picture object draws when its picture cannot be shown here: the
-// outside artwork, face fonts and metafile player are not part of this
+// What a picture object draws when it has no picture, or one that cannot
+// be shown here: the face fonts and metafile player are not part of this
 // system, and pictures packed by the Windows program cannot be unpacked.
 // A light box with a cross, so the printed label shows where it belongs.
 
@@ -11,7 +11,3 @@ class CDC;
 // `cut`, when given, limits the drawing (label units): a picture in a
 // table cell shows no placeholder beyond its table.
 void DrawPicturePlaceholder(CDC* dc, const RECT& rect, const RECT* cut = nullptr);
-
-// The placeholder in two colours of its own: a frame with a cross in
-// `ink` on `paper` (CLR_INVALID: nothing beneath is covered).
-void DrawSymbolStandIn(CDC* dc, const RECT& rect, COLORREF ink, COLORREF paper);

@@ -286,9 +286,20 @@ RECT CTlString::GetEffectMargins(int unit) const
 
 int CTlString::ContinuesCluster(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(m_clusterJoin.size()))
+    if (index < 0 || index >= GetSize())
+        return 0;
+    // Sara am never begins a cluster in a Thai face with glyph processing.
+    if (!m_bVertical && m_font.NeedsThaiGlyphs() && GetAt(index) == 211)
+        return 2;
+    if (index >= static_cast<int>(m_clusterJoin.size()))
         return 0;
     return m_clusterJoin[index];
+}
+
+bool CTlString::BoxesByCells() const
+{
+    return !m_bNoFixedPitchAdjust && (m_font.lf.lfPitchAndFamily & 3) == FIXED_PITCH &&
+           m_font.lf.lfItalic == 0;
 }
 
 void CTlString::Measure()
@@ -313,8 +324,16 @@ void CTlString::Measure()
         {
             if (!m_bVertical && text->SingleRunMetrics(*this, 0))
                 return;
-            m_nAdvance = r.Width();
-            m_nLineHeight = m_nAscent = r.Height();
+            // The frame stands on the label as the text is turned; a line
+            // that runs down the label (the text's angle, a quarter on for
+            // a vertical run, not a multiple of 180 degrees) takes its
+            // height along and its width across. A vertical run stands on
+            // the middle of its line.
+            const int angle = text->m_nRotation + (m_bVertical ? 90 : 0);
+            const bool down = angle % 180 != 0;
+            m_nAdvance = down ? r.Height() : r.Width();
+            m_nLineHeight = down ? r.Width() : r.Height();
+            m_nAscent = m_bVertical ? m_nLineHeight / 2 : m_nLineHeight;
             m_nLeftOverhang = m_nRightOverhang = 0;
             return;
         }
@@ -428,8 +447,7 @@ void CTlString::Measure()
         // A fixed-pitch face spaces by its cells, not by its ink: each
         // character's box is its advance, so the run reaches from its start
         // to its last cell (less the spacing added after it).
-        if (!m_bNoFixedPitchAdjust && (m_font.lf.lfPitchAndFamily & 3) == FIXED_PITCH &&
-            m_font.lf.lfItalic == 0)
+        if (BoxesByCells())
         {
             m_nLeftOverhang = 0;
             m_nRightOverhang =

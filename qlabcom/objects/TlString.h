@@ -54,8 +54,14 @@ public:
     // The room the effect's margins and an underline add to the measured
     // run.
     void AddEffectRoom(const LabelFontMetrics& tm);
-    // 1 for a character that joins the one before it (a Thai mark).
+    // 2 for sara am (211) in a horizontal run of a Thai face with glyph
+    // processing, 1 for a character shaped into the one before it (a mark),
+    // else 0.
     int ContinuesCluster(int index) const;
+    // A fixed-pitch face, not italic, that the run does not ask to measure
+    // by its ink: each character's box is its cell, from its start to its
+    // advance.
+    bool BoxesByCells() const;
     bool IsSingleByteVertical() const;
     // The escapement of the line in tenths of a degree.
     int GetLineAngle() const;
@@ -86,11 +92,11 @@ public:
     void DrawFrameEffect(CDC* dc, UINT flags) const;
 
     // The run's ink measured afresh, relative to its start on the baseline
-    // before any rotation (x along the line, y down): each glyph's box
+    // before any rotation (x along the line, y down): each character's box
     // grown by the effect margins, and 8 more on the right.
     RECT GetExtent();
-    // One character's box on the same terms: its glyphs grown by the
-    // effect margins and by 4 on either side.
+    // One character's box on the same terms, grown by 4 on either side. A
+    // character's box is its glyphs' ink, or its cell (BoxesByCells).
     RECT GetCharBox(int index) const;
     // A character other than a space, the replacement character or a
     // carriage return.
@@ -151,6 +157,8 @@ public:
     std::vector<int> m_extraAdvances;
 
 private:
+    // Character i's box relative to its start on the baseline.
+    GlyphBox CharBox(size_t i) const;
     // The width the glyphs' ink takes; a blank run's advance stands for it.
     int InkWidth() const;
     // Three proportional passes, then (unless `proportionalOnly`) single

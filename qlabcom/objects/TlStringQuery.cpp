@@ -43,6 +43,23 @@ RECT GrowCharBox(const GlyphBox& box, double pen, const RECT& margins, int side)
 }
 } // namespace
 
+GlyphBox CTlString::CharBox(size_t i) const
+{
+    const std::vector<ShapedGlyph>& glyphs = m_placed[i].glyphs;
+    GlyphBox box = RunCharInk(m_pLabelFont.get(), glyphs);
+    if (BoxesByCells())
+    {
+        // The cell: from the character's start to its glyphs' advance, in
+        // whole units as the run adds it up.
+        double advance = 0;
+        for (const ShapedGlyph& g : glyphs)
+            advance += g.advanceX;
+        box.left = 0;
+        box.right = static_cast<double>(std::llround(advance));
+    }
+    return box;
+}
+
 RECT CTlString::GetCharBox(int index) const
 {
     if (index < 0 || index >= static_cast<int>(m_placed.size()))
@@ -51,8 +68,7 @@ RECT CTlString::GetCharBox(int index) const
     for (int i = 0; i < index && i < static_cast<int>(m_charAdvances.size()); ++i)
         pen += m_charAdvances[static_cast<size_t>(i)];
     const RECT margins = GetEffectMargins(std::max(6, m_nEffectUnit));
-    return GrowCharBox(RunCharInk(m_pLabelFont.get(), m_placed[static_cast<size_t>(index)].glyphs),
-                       pen, margins, 4);
+    return GrowCharBox(CharBox(static_cast<size_t>(index)), pen, margins, 4);
 }
 
 RECT CTlString::GetExtent()
@@ -72,8 +88,7 @@ RECT CTlString::GetExtent()
     {
         if (!m_placed[i].glyphs.empty())
         {
-            const RECT box =
-                GrowCharBox(RunCharInk(m_pLabelFont.get(), m_placed[i].glyphs), pen, margins, 0);
+            const RECT box = GrowCharBox(CharBox(i), pen, margins, 0);
             extent =
                 any ? RECT{std::min(extent.left, box.left), std::min(extent.top, box.top),
                            std::max(extent.right, box.right), std::max(extent.bottom, box.bottom)}

@@ -2,9 +2,11 @@
 
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
+#include "objects/ClipartObj.h"
 #include "objects/TextObj.h"
 #include "server/TlDoc.h"
 
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -33,6 +35,23 @@ bool ReadAnchor(std::istringstream& line, int& anchor)
     if (value.size() != 1 || value[0] < '1' || value[0] > '9')
         return false;
     anchor = value[0] - '0';
+    return true;
+}
+
+// A colour as "red,green,blue", each 0 to 255.
+bool ReadColour(std::istringstream& line, COLORREF& colour)
+{
+    std::string word;
+    int r = -1;
+    int g = -1;
+    int b = -1;
+    char end = 0;
+    if (!(line >> word) || std::sscanf(word.c_str(), "%d,%d,%d%c", &r, &g, &b, &end) != 3)
+        return false;
+    for (int part : {r, g, b})
+        if (part < 0 || part > 255)
+            return false;
+    colour = RGB(r, g, b);
     return true;
 }
 
@@ -122,6 +141,28 @@ bool LabelTemplate::Build(std::istream& description, CTlDoc& document, CString& 
                 object->m_rect = rect;
                 object->m_pictureRect = rect;
                 object->m_savedRect = rect;
+                page->m_objects.AddTail(object.release());
+            }
+        }
+        else if (item == "clipart")
+        {
+            int rotation = -1;
+            COLORREF brush = 0;
+            COLORREF back = 0;
+            ok = ReadRect(line, rect) && static_cast<bool>(line >> rotation) && rotation >= 0 &&
+                 rotation < 360 && rotation % 90 == 0 && ReadColour(line, brush) &&
+                 ReadColour(line, back);
+            const std::string entry = Rest(line);
+            ok = ok && !entry.empty();
+            if (ok)
+            {
+                // The rectangle as it stands on the label, already turned.
+                auto object = std::make_unique<CClipartObj>();
+                object->m_rect = rect;
+                object->m_nRotation = rotation;
+                object->m_logbrush.lbColor = brush;
+                object->m_crBack = back;
+                object->m_strFileName = entry.c_str();
                 page->m_objects.AddTail(object.release());
             }
         }

@@ -7,6 +7,12 @@
 //                                             default, 3 top right, ...)
 //                                             a longer symbol grows from
 //   picture <left> <top> <right> <bottom>     an empty picture to be replaced
+//   clipart <left> <top> <right> <bottom> <rotation> <brush> <background> <entry>
+//                                             a clip-art symbol turned by 0,
+//                                             90, 180 or 270 degrees, its
+//                                             colours as red,green,blue, its
+//                                             catalogue entry to the end of
+//                                             the line ("Clip,STAR,1")
 // Coordinates are on the page in 1/720 inch; '#' starts a comment.
 
 #include "base/String.h"

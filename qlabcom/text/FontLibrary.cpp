@@ -40,6 +40,9 @@ constexpr LabelAlias kLabelAliases[] = {
     {"OCR-B", "OCR B", true, true},
     {"OCR-B 10 BT", "OCR B", true, true},
     {"OCRB", "OCR B", false, true},
+    // The barcodes' own names for it, turned and upright.
+    {"HN-OCRB", "OCR B", false, true},
+    {"TL OCR-B", "OCR B", false, true},
     {"MS Gothic", "IPAGothic", true, true},
     {"MS PGothic", "IPAPGothic", true, true},
     {"MS UI Gothic", "IPAPGothic", true, true},

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -310,6 +311,87 @@ TEST(BarcodeObject, HumanReadableTextStandsInItsBand)
     Canvas canvas(r.right + 20, r.bottom + 20);
     low->Draw(&canvas.dc, 0);
     EXPECT_TRUE(canvas.Ink(r.left + 46 * 4 + 1, r.bottom - 6));
+}
+
+// The human-readable characters' font: "HN-OCRB" turned with the barcode
+// (escapement (360 - rotation) x 10), "TL OCR-B" always upright, both the
+// OCR-B face here; a width widens it to that average width.
+TEST(BarcodeObject, TheOcrFontFactoryTurnsOneFaceWithTheBarcodeAndKeepsTheOtherUpright)
+{
+    for (int rotation : {0, 90, 180, 270})
+    {
+        CBcdObj b;
+        b.m_nRotation = rotation;
+        for (const BOOL rotated : {TRUE, FALSE})
+        {
+            std::shared_ptr<CLabelFont> font;
+            ASSERT_TRUE(b.CreateOcrFont(font, 64, rotated, 0)) << rotation;
+            EXPECT_EQ(font->GetFamily(), "OCR B") << rotation << " " << rotated;
+            const int degrees = rotated && rotation != 0 ? 360 - rotation : 0;
+            EXPECT_NEAR(font->GetAngle(), degrees * M_PI / 180, 1e-9) << rotation << " " << rotated;
+            EXPECT_EQ(font->GetMetrics().height, 64);
+            std::shared_ptr<CLabelFont> wide;
+            ASSERT_TRUE(b.CreateOcrFont(wide, 64, rotated, 70));
+            EXPECT_EQ(wide->GetMetrics().aveCharWidth, 70);
+            EXPECT_GT(wide->GetWidthScale(), 1.0);
+        }
+    }
+}
+
+// The characters under the bars are the factory's turned face at the
+// barcode's rotation: one "0" in the text band has the ink box of that
+// face's "0", lying along the symbol.
+TEST(BarcodeObject, TheCharactersAreDrawnInTheOcrFontTurnedWithTheBarcode)
+{
+    for (int rotation : {0, 90, 180, 270})
+    {
+        auto b = std::make_unique<CBcdObj>();
+        b->m_nRotation = rotation;
+        const bool turned = rotation == 90 || rotation == 270;
+        // Far enough in for a symbol that grows from its turned anchor.
+        b->m_rect = turned ? CRect(700, 700, 1100, 720) : CRect(700, 700, 720, 1100);
+        b->m_settings.Protocol = 7;
+        b->m_settings.Width = 0;
+        b->m_settings.Char = 1;
+        b->m_settings.Margin = 1;
+        b->SetText("0");
+        const CRect r = b->GetNormalRect();
+        Canvas canvas(r.right + 40, r.bottom + 40);
+        b->Draw(&canvas.dc, 0);
+        // The text band: the last 21 dots (4 pixels each) across the bars,
+        // on the side the rotation carries the bottom to.
+        CRect band = r;
+        switch (rotation)
+        {
+        case 90:
+            band.right = band.left + 84;
+            break;
+        case 180:
+            band.bottom = band.top + 84;
+            break;
+        case 270:
+            band.left = band.right - 84;
+            break;
+        default:
+            band.top = band.bottom - 84;
+            break;
+        }
+        CRect ink(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x)
+                if (canvas.Ink(x, y))
+                    ink = CRect(std::min<int>(ink.left, x), std::min<int>(ink.top, y),
+                                std::max<int>(ink.right, x + 1), std::max<int>(ink.bottom, y + 1));
+        ASSERT_LT(ink.left, ink.right) << rotation;
+
+        std::shared_ptr<CLabelFont> font;
+        ASSERT_TRUE(b->CreateOcrFont(font, 16 * 4, TRUE, 0));
+        const GlyphBox zero = font->GetGlyphBox(font->ShapeCharacter(U'0')[0].glyph);
+        const double along = zero.right - zero.left;
+        const double across = zero.bottom - zero.top;
+        EXPECT_NEAR(turned ? ink.Height() : ink.Width(), along, 2.5) << rotation;
+        EXPECT_NEAR(turned ? ink.Width() : ink.Height(), across, 2.5) << rotation;
+    }
 }
 
 TEST(BarcodeObject, LengthRulesAndCheckCharacters)

@@ -8,6 +8,7 @@
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "gdi/ImageDC.h"
+#include "objects/ClipartObj.h"
 #include "objects/DateTimeObj.h"
 #include "objects/RecordIo.h"
 #include "objects/TextObj.h"
@@ -132,6 +133,9 @@ TEST(DamagedGeometry, EveryObjectDrawsAnyStoredRectangleAndPen)
         auto* sample = dynamic_cast<CTlObj*>(created.get());
         ASSERT_NE(sample, nullptr) << name;
         sample->m_rect = CRect(10, 10, 50, 50);
+        // A clip art draws its symbol, not the empty entry's box.
+        if (auto* clipart = dynamic_cast<CClipartObj*>(sample))
+            clipart->m_strFileName = "Clip,STAR,1";
         for (const RECT& rect : kDamagedRects)
         {
             for (LONG penWidth : kDamagedPenWidths)

@@ -122,8 +122,8 @@ TEST(RenderData, EachKindAnswersWhetherItGivesThatFormat)
 
 TEST(RenderData, ClipArtGivesItsSymbolOnWhiteAtFiveNineteenthsOfItsSize)
 {
-    // A known symbol draws (here its stand-in, a grey box); an unknown
-    // category draws nothing, which leaves the white behind it.
+    // A known symbol draws; an unknown category draws nothing, which
+    // leaves the white behind it.
     CClipartObj known;
     known.m_rect = CRect(100, 50, 290, 145);
     known.m_strFileName = ",ANIMALMONOCHROME,3";

@@ -403,21 +403,17 @@ TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
     CBitmapObj foreign;
     foreign.m_rect = CRect(0, 0, 40, 40);
     foreign.SetBlob({'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 1, 2, 3});
-    CClipartObj animal;
-    animal.m_rect = foreign.m_rect;
-    animal.m_strFileName = "Clip,ANIMALMONOCHROME,3";
     CMontageObj montage;
     montage.m_rect = foreign.m_rect;
     CPictObj picture;
     picture.m_rect = foreign.m_rect;
     picture.m_bChanged = 1; // a picture being changed shows no symbols
-    for (CTlObj* object : std::initializer_list<CTlObj*>{&foreign, &animal, &montage, &picture})
+    for (CTlObj* object : std::initializer_list<CTlObj*>{&foreign, &montage, &picture})
     {
         PictureCanvas canvas;
         object->Draw(&canvas.dc, 0);
         EXPECT_EQ(canvas.At(20, 10), kPlaceholder) << object->GetRuntimeClass()->m_lpszClassName;
     }
-    EXPECT_EQ(animal.m_nSetId, 216);
 
     // A category the catalogue does not have draws nothing.
     CClipartObj unknown;
@@ -426,25 +422,6 @@ TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
     PictureCanvas canvas;
     unknown.Draw(&canvas.dc, 0);
     EXPECT_EQ(canvas.At(20, 10), kPictureWhite);
-}
-
-TEST(PictureObjects, ClipArtInBlackAndWhite)
-{
-    // Drawn for a black-and-white label, a symbol is black on white, over
-    // whatever lay beneath it.
-    CClipartObj animal;
-    animal.m_rect = CRect(0, 0, 40, 40);
-    animal.m_strFileName = "Clip,ANIMAL,3";
-    CImageDC dc(40, 40, RGB(255, 0, 0));
-    dc.SetBkColor(RGB(1, 2, 3));
-    animal.Draw(&dc, 0x40);
-    dc.Flush();
-    EXPECT_EQ(dc.GetDevicePixel(20, 10), RGB(255, 255, 255));
-    EXPECT_EQ(dc.GetDevicePixel(10, 10), RGB(0, 0, 0));
-    // Inside the one unit the symbol leaves free, the ground stays.
-    EXPECT_EQ(dc.GetDevicePixel(0, 20), RGB(255, 0, 0));
-    // The device's background colour is its own again.
-    EXPECT_EQ(dc.GetBkColor(), RGB(1, 2, 3));
 }
 
 namespace

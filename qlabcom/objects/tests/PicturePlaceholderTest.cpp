@@ -3,6 +3,7 @@
 
 #include "gdi/ImageDC.h"
 #include "objects/BitmapObj.h"
+#include "objects/ClipartObj.h"
 #include "objects/GrpObj.h"
 #include "objects/TableObj.h"
 
@@ -16,7 +17,8 @@ constexpr COLORREF kBoxFill = RGB(232, 232, 232);
 
 TEST(PicturePlaceholder, InATableCellItStaysInsideTheTable)
 {
-    // An empty picture over (0, 0, 60, 40) whose table ends at x = 40.
+    // An empty picture, or a clip art with an empty catalogue entry, over
+    // (0, 0, 60, 40) whose table ends at x = 40.
     CTableObj table;
     table.m_rect = CRect(0, 0, 40, 40);
     CGrpObj group;
@@ -34,14 +36,20 @@ TEST(PicturePlaceholder, InATableCellItStaysInsideTheTable)
     for (const auto& c : cases)
     {
         CBitmapObj bitmap;
-        bitmap.m_rect = CRect(0, 0, 60, 40);
-        bitmap.m_pictureRect = bitmap.m_rect;
-        bitmap.m_pOwner = c.owner;
-        CImageDC dc(80, 50, kPaper);
-        bitmap.Draw(&dc, 0);
-        dc.Flush();
-        EXPECT_EQ(dc.GetDevicePixel(20, 5), kBoxFill) << c.what;
-        EXPECT_EQ(dc.GetDevicePixel(50, 20), c.beyond) << c.what;
-        EXPECT_EQ(dc.GetDevicePixel(70, 20), kPaper) << c.what;
+        bitmap.m_pictureRect = CRect(0, 0, 60, 40);
+        CClipartObj clipart;
+        for (CImageObj* picture :
+             {static_cast<CImageObj*>(&bitmap), static_cast<CImageObj*>(&clipart)})
+        {
+            const char* kind = picture->GetRuntimeClass()->m_lpszClassName;
+            picture->m_rect = CRect(0, 0, 60, 40);
+            picture->m_pOwner = c.owner;
+            CImageDC dc(80, 50, kPaper);
+            picture->Draw(&dc, 0);
+            dc.Flush();
+            EXPECT_EQ(dc.GetDevicePixel(20, 5), kBoxFill) << kind << " " << c.what;
+            EXPECT_EQ(dc.GetDevicePixel(50, 20), c.beyond) << kind << " " << c.what;
+            EXPECT_EQ(dc.GetDevicePixel(70, 20), kPaper) << kind << " " << c.what;
+        }
     }
 }

@@ -1,15 +1,18 @@
-#include "objects/tests/InkBox.h"
-#include "objects/tests/NamedFont.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/TlString.h"
+#include "objects/tests/InkBox.h"
+#include "objects/tests/NamedFont.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -228,4 +231,105 @@ TEST(TextRunMeasure, DirectPrintingKeepsPlainFacesAsTextUnlessCorrected)
         EXPECT_EQ(run->NeedsOutlines(c.flags), c.outlines)
             << c.effect << " " << c.correction << " " << c.flags;
     }
+}
+
+// In a Thai face with glyph processing, sara am (211) always continues the
+// cluster before it, marked 2; a mark shaped onto its consonant is 1. A
+// vertical run, or a face without glyph processing, knows no sara am rule.
+// Spacing stands only after a whole cluster.
+TEST(TextRunMeasure, SaraAmAndMarksContinueTheirThaiCluster)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<WORD> codes;
+        DWORD flags;
+        int vertical;
+        std::vector<int> continues;
+    } cases[] = {
+        {"ko, sara am", {0xA1, 0xD3}, 0x80, 0, {0, 2}},
+        {"ko, mai ek, sara am", {0xA1, 0xE8, 0xD3}, 0x80, 0, {0, 1, 2}},
+        {"ko, mai ek", {0xA1, 0xE8}, 0x80, 0, {0, 1}},
+        {"sara am alone", {0xD3}, 0x80, 0, {2}},
+        {"ko, ko", {0xA1, 0xA1}, 0x80, 0, {0, 0}},
+        {"written downwards", {0xA1, 0xD3}, 0x80, 1, {0, 0}},
+        {"without glyph processing", {0xD3}, 0, 0, {0}},
+    };
+    for (const auto& c : cases)
+    {
+        FontRecord font = testfonts::Named("Angsana New", 400, 0, 222);
+        font.flags = c.flags;
+        font.SetSize(300);
+        CTlString run(font);
+        run.m_bVertical = c.vertical;
+        for (WORD code : c.codes)
+            run.Add(code);
+        run.Measure();
+        for (size_t i = 0; i < c.continues.size(); ++i)
+            EXPECT_EQ(run.ContinuesCluster(static_cast<int>(i)), c.continues[i])
+                << c.name << " at " << i;
+    }
+
+    // One cluster, one spacing.
+    FontRecord font = testfonts::Named("Angsana New", 400, 0, 222);
+    font.flags = 0x80;
+    font.SetSize(300);
+    const auto advance = [&](int spacing)
+    {
+        CTlString run(font);
+        run.m_nSpacing = spacing;
+        run.Add(0xA1);
+        run.Add(0xD3);
+        run.Measure();
+        return std::make_pair(run.m_nAdvance, run.m_textMetrics.aveCharWidth);
+    };
+    const auto [plain, average] = advance(0);
+    EXPECT_EQ(advance(100).first, plain + average);
+}
+
+// A fixed-pitch face's characters are boxed by their cells, not their ink:
+// the extent and each character's box run from the cell's start to its
+// advance (grown by the effect margins, and by 4 either side for a
+// character, 8 on the right for the extent), so narrow and wide letters
+// give the same boxes. Italic, or a run that asks for its ink, is measured
+// by the ink.
+TEST(TextRunMeasure, FixedPitchCharactersAreBoxedByTheirCells)
+{
+    const auto measured = [](const char* text, BYTE italic, int noAdjust, int effect)
+    {
+        FontRecord font = testfonts::Named("Courier New", 400, italic);
+        font.lf.lfPitchAndFamily = FIXED_PITCH | 0x30;
+        font.SetSize(240);
+        font.Effect = effect;
+        auto run = std::make_unique<CTlString>(font);
+        run->m_bNoFixedPitchAdjust = noAdjust;
+        run->InsertText(0, text);
+        run->Measure();
+        return run;
+    };
+    for (int effect : {14610, 14614})
+    {
+        auto narrow = measured("iii", 0, 0, effect);
+        auto wide = measured("WWW", 0, 0, effect);
+        const RECT margins = narrow->GetEffectMargins(std::max(6, narrow->m_nEffectUnit));
+        const int cell = narrow->m_charAdvances[0];
+        for (CTlString* run : {narrow.get(), wide.get()})
+        {
+            const RECT extent = run->GetExtent();
+            EXPECT_EQ(extent.left, -margins.left) << effect;
+            EXPECT_EQ(extent.right, 3 * cell + margins.right + 8) << effect;
+            for (int i = 0; i < 3; ++i)
+            {
+                const RECT box = run->GetCharBox(i);
+                EXPECT_EQ(box.left, i * cell - margins.left - 4) << effect << " " << i;
+                EXPECT_EQ(box.right, (i + 1) * cell + margins.right + 4) << effect << " " << i;
+            }
+        }
+        // Across the line the ink still counts.
+        EXPECT_NE(narrow->GetExtent().top, measured("...", 0, 0, effect)->GetExtent().top);
+    }
+    for (const auto& [italic, noAdjust] : {std::pair<BYTE, int>{0, 1}, {255, 0}})
+        EXPECT_NE(measured("iii", italic, noAdjust, 14610)->GetExtent().right,
+                  measured("WWW", italic, noAdjust, 14610)->GetExtent().right)
+            << int(italic) << " " << noAdjust;
 }

@@ -91,14 +91,20 @@ TEST(TextRunOpsTest, AnEmbeddedTextOfOneRunLendsItsRunsMetrics)
     EXPECT_NE(run->m_nAdvance, frame.Width()) << "the test needs glyphs narrower than the frame";
     EXPECT_LT(run->m_nAscent, run->m_nLineHeight);
 
+    // A line running down the label takes the frame's height along it and
+    // its width across, and stands on the middle of that width.
     struct Case
     {
         const char* name;
         const char* text;
         bool vertical;
+        int advance;
+        int lineHeight;
+        int ascent;
     } fallbacks[] = {
-        {"two runs", "A\r\nB", false},
-        {"vertical run", "Cyl 42", true},
+        {"two runs", "A\r\nB", false, 900, 300, 300},
+        {"vertical run", "Cyl 42", true, 300, 900, 450},
+        {"vertical run, two runs", "A\r\nB", true, 300, 900, 450},
     };
     for (const Case& c : fallbacks)
     {
@@ -106,9 +112,9 @@ TEST(TextRunOpsTest, AnEmbeddedTextOfOneRunLendsItsRunsMetrics)
         auto holder = Holding(std::move(held), c.vertical);
         const CTlString* framed = EmbeddingRun(*holder);
         ASSERT_NE(framed, nullptr) << c.name;
-        EXPECT_EQ(framed->m_nAdvance, frame.Width()) << c.name;
-        EXPECT_EQ(framed->m_nLineHeight, frame.Height()) << c.name;
-        EXPECT_EQ(framed->m_nAscent, frame.Height()) << c.name;
+        EXPECT_EQ(framed->m_nAdvance, c.advance) << c.name;
+        EXPECT_EQ(framed->m_nLineHeight, c.lineHeight) << c.name;
+        EXPECT_EQ(framed->m_nAscent, c.ascent) << c.name;
         EXPECT_EQ(framed->m_nLeftOverhang, 0) << c.name;
         EXPECT_EQ(framed->m_nRightOverhang, 0) << c.name;
     }
@@ -121,6 +127,52 @@ TEST(TextRunOpsTest, AnEmbeddedTextOfOneRunLendsItsRunsMetrics)
     EXPECT_EQ(two->SingleRunMetrics(target, 0), 0);
     EXPECT_EQ(target.m_nAdvance, 77);
     EXPECT_EQ(target.m_nAscent, 55);
+}
+
+// An embedded text of several lines takes its frame's length along the
+// line, whichever way the line runs on the label: the character after it
+// starts where it ends, neither on it nor a gap away.
+TEST(TextRunOpsTest, TheCharacterAfterAnEmbeddedTextStartsBeyondIt)
+{
+    for (int vertical : {0, 1})
+        for (int rotation : {0, 90, 180, 270})
+        {
+            auto outer = PlainText("No. X", CRect(1000, 1000, 7000, 7000));
+            outer->m_bVertical = vertical;
+            outer->SetSelection(4, 4);
+            ASSERT_TRUE(outer->InsertChar(0, PlainText("A\r\nB", CRect(0, 0, 900, 300), 240)));
+            if (rotation != 0)
+            {
+                ASSERT_TRUE(outer->SetRotation(rotation));
+            }
+            outer->LayOut();
+            const auto& runs = outer->GetRuns();
+            size_t held = 0;
+            while (held < runs.size() && !runs[held]->GetEmbeddedObject())
+                ++held;
+            ASSERT_LT(held + 1, runs.size()) << vertical << " " << rotation;
+            const CRect r = runs[held]->GetEmbeddedObject()->GetNormalRect();
+            const CTlString& next = *runs[held + 1];
+            const char* where = vertical ? "down" : "across";
+            int start = 0;
+            int end = 0;
+            switch ((rotation + (vertical ? 90 : 0)) % 360)
+            {
+            case 0:
+                start = next.m_x, end = r.right;
+                break;
+            case 90:
+                start = next.m_y, end = r.bottom;
+                break;
+            case 180:
+                start = next.m_x, end = r.left;
+                break;
+            default:
+                start = next.m_y, end = r.top;
+                break;
+            }
+            EXPECT_NEAR(start, end, 1) << where << " " << rotation;
+        }
 }
 
 TEST(TextRunOpsTest, ApplyingOneFontMeasuresEveryRunInIt)

@@ -3,6 +3,7 @@
 #include "gdi/ImageDC.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
+#include "objects/ClipartObj.h"
 #include "objects/ImageObj.h"
 #include "objects/TextObj.h"
 #include "server/TlDoc.h"
@@ -205,8 +206,36 @@ TEST(LabelTemplates, DescriptionErrorsNameTheLineAndFilesThatAreNoLabelsFail)
     std::istringstream noAnchor("label 720 2880\nbarcode 10 10 500 200 0 anchor=0 0000000\n");
     EXPECT_FALSE(LabelTemplate::Build(noAnchor, document, error));
     EXPECT_NE(std::string(error.GetString()).find("line 2"), std::string::npos);
+    // A clip art's turn is a quarter, its colours three bytes.
+    for (const char* clipart : {"clipart 10 10 500 500 45 255,0,0 0,0,255 Clip,STAR,1",
+                                "clipart 10 10 500 500 90 256,0,0 0,0,255 Clip,STAR,1",
+                                "clipart 10 10 500 500 90 255,0 0,0,255 Clip,STAR,1",
+                                "clipart 10 10 500 500 90 255,0,0 0,0,255"})
+    {
+        std::istringstream wrong(std::string("label 720 2880\n") + clipart + "\n");
+        EXPECT_FALSE(LabelTemplate::Build(wrong, document, error)) << clipart;
+        EXPECT_NE(std::string(error.GetString()).find("line 2"), std::string::npos) << clipart;
+    }
     EXPECT_FALSE(document.OnOpenDocument(SharedFile("no-such.lbl").c_str()));
     EXPECT_FALSE(document.GetLastError().IsEmpty());
+}
+
+TEST(LabelTemplates, AClipArtLineGivesATurnedSymbolInItsColours)
+{
+    std::istringstream description(
+        "label 720 2880\nclipart 100 50 400 650 90 200,0,0 0,0,220 Clip,DIRECTION,4\n");
+    CTlDoc document;
+    CString error;
+    ASSERT_TRUE(LabelTemplate::Build(description, document, error)) << error.GetString();
+    const CTlObjList& objects = document.GetCurrentPage().m_objects;
+    ASSERT_GT(objects.GetCount(), 0);
+    auto* clipart = dynamic_cast<CClipartObj*>(objects.GetAt(objects.GetCount() - 1));
+    ASSERT_NE(clipart, nullptr);
+    EXPECT_EQ(clipart->GetNormalRect(), CRect(100, 50, 400, 650));
+    EXPECT_EQ(clipart->m_nRotation, 90);
+    EXPECT_EQ(clipart->m_logbrush.lbColor, RGB(200, 0, 0));
+    EXPECT_EQ(clipart->m_crBack, RGB(0, 0, 220));
+    EXPECT_STREQ(clipart->m_strFileName.GetString(), "Clip,DIRECTION,4");
 }
 
 namespace
@@ -327,8 +356,7 @@ TEST(LabelTemplates, TheLongestHydroSerialKeepsItsBarsAndQuietZonesOnTheLabel)
         std::string decoded;
         const int width = 2880 * view.dpi / 720 + 200;
         const int edge = 2880 * view.dpi / 720;
-        const InkBox bars =
-            InkSpan(Inked(*barcode, view.dpi, view.printing, &decoded, 720), width);
+        const InkBox bars = InkSpan(Inked(*barcode, view.dpi, view.printing, &decoded, 720), width);
         ASSERT_GE(bars.right, 0) << view.dpi;
         if (view.printing)
         {
