@@ -1,8 +1,8 @@
 #include "forms/ui/QuillonInternalDlg.h"
 
-#include "instruments/QuillonLink.h"
 #include "forms/ui/FrameImage.h"
 #include "forms/ui/QDMeasurementDlg.h"
+#include "instruments/QuillonLink.h"
 #include "ui/WxText.h"
 
 #include "base/MessageBox.h"
@@ -46,9 +46,6 @@ constexpr const char* kMessageCaption = "Quillon Message";
 constexpr const char* kNoHardwareCaption = "No Video Capture Hardware";
 constexpr const char* kLookingAgain =
     "\r\n\r\nThe dialog connects to the unit again as soon as it answers.";
-constexpr const char* kCannotMeasure =
-    "No depth can be measured: the Quillon unit does not answer. Please check that it is "
-    "switched on and connected.";
 constexpr const char* kNoUnit =
     "No depth can be measured: no Quillon unit answered on its port when this window "
     "opened. Please check that it is switched on and connected, and the Quillon port in "
@@ -456,16 +453,14 @@ void CQuillonInternalDlg::OnMeasure()
     // user is told why nothing is measured.
     if (!m_pPoller || !m_pPoller->IsRunning() || (m_lastReading && m_lastReading->m_bLineLost))
     {
-        AfxMessageBox(m_lastReading ? kCannotMeasure : kNoUnit, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(m_lastReading ? CQuillonPoller::kNoDepthText : kNoUnit,
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const CQuillonPoller::Reading reading = m_pPoller->ReadNow();
     if (!reading.m_bOk)
     {
-        CString text = kCannotMeasure;
-        if (!reading.m_strError.IsEmpty())
-            text += "\r\n\r\n" + reading.m_strError;
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(CQuillonPoller::NoDepthMessage(reading), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_lastReading = reading;
