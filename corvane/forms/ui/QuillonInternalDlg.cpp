@@ -514,6 +514,7 @@ bool CQuillonInternalDlg::TakePicture()
     m_nLastCondition = measurement->m_condition;
     m_nLastLocation = measurement->m_location;
     CQDMeasurement* added = measurement.get();
+    m_recordedHere.insert(added);
     m_working.AddMeasurement(std::move(measurement));
     m_listWnd.AddMeasurement(added);
     UpdateButtons();
@@ -554,6 +555,7 @@ void CQuillonInternalDlg::RemoveRow(long row)
     POSITION position = m_working.Find(measurement);
     if (position != nullptr)
         m_working.RemoveAt(position);
+    m_recordedHere.erase(measurement);
     delete measurement;
 }
 
@@ -623,8 +625,31 @@ void CQuillonInternalDlg::OnOK()
     EndDialog(IDOK);
 }
 
+bool CQuillonInternalDlg::HasUnsavedMeasurements() const
+{
+    // Without a caller's list (the video test) nothing is ever saved.
+    return m_pCallerList != nullptr && !m_recordedHere.empty();
+}
+
 void CQuillonInternalDlg::OnCancel()
 {
+    if (HasUnsavedMeasurements())
+    {
+        // The unit's trigger takes no measurement while the question is open.
+        m_bMeasuring = true;
+        const int answer = AfxMessageBox(kUnsavedQuestion, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        m_bMeasuring = false;
+        switch (answer)
+        {
+        case IDYES:
+            OnOK();
+            return;
+        case IDNO:
+            break;
+        default:
+            return;
+        }
+    }
     m_pPoller.reset();
     TearDownGraph();
     EndDialog(IDCANCEL);
