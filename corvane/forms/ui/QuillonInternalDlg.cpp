@@ -50,6 +50,9 @@ constexpr const char* kNoUnit =
     "No depth can be measured: no Quillon unit answered on its port when this window "
     "opened. Please check that it is switched on and connected, and the Quillon port in "
     "the settings; then open this window again.";
+constexpr const char* kCannotTakePicture = "The picture cannot be taken: ";
+constexpr const char* kCannotShowPicture = "The picture of this measurement cannot be shown.\n\n";
+constexpr const char* kPictureKept = "\n\nIt stays in the inspection as it was stored.";
 constexpr int kLedPage = 102;
 constexpr int kLedLine = 10;
 } // namespace
@@ -488,9 +491,16 @@ bool CQuillonInternalDlg::TakePicture()
     if (CFrameGrabber::GrabFrame() == nullptr)
         return false;
     const CFrameBitmap* frame = CFrameGrabber::GetFrameBitmap();
-    std::vector<BYTE> jpeg;
-    if (frame == nullptr || !CJpegCodec::Encode(*frame, kJpegQuality, jpeg))
+    if (frame == nullptr)
         return false;
+    std::vector<BYTE> jpeg;
+    CString error;
+    if (!CJpegCodec::Encode(*frame, kJpegQuality, jpeg, error))
+    {
+        // The depth stays held for another try once the cause is mended.
+        AfxMessageBox(kCannotTakePicture + error, MB_OK | MB_ICONERROR);
+        return false;
+    }
     auto measurement = std::make_unique<CQDMeasurement>();
     measurement->m_depth = m_dHeldDepth;
     measurement->m_metric = m_bMetric ? 1 : 0;
@@ -536,12 +546,22 @@ void CQuillonInternalDlg::ShowSelectedMeasurement()
     if (measurement == nullptr)
         return;
     m_strRecordedDepth = measurement->FormatDepth();
-    // A picture that does not decode shows as black.
-    const wxImage image = MeasurementImage(*measurement);
+    // A picture that cannot be shown says why in its place; a black one
+    // would pass for a real picture.
+    CString why;
+    const wxImage image = MeasurementImage(*measurement, &why);
     if (image.IsOk())
+    {
+        m_strPictureNote.Empty();
         m_recorded->SetBitmap(wxBitmap(image.Scale(kVideoWidth, kVideoHeight)));
+    }
     else
-        m_recorded->SetBitmap(wxBitmap(kVideoWidth, kVideoHeight, 24));
+    {
+        m_strPictureNote = why;
+        if (measurement->GetUndecodedPicture())
+            m_strPictureNote = kCannotShowPicture + why + kPictureKept;
+        m_recorded->SetBitmap(PlaceholderPicture(kVideoWidth, kVideoHeight, m_strPictureNote));
+    }
     ShowDepthText();
     UpdateButtons();
 }

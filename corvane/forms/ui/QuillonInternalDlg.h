@@ -96,6 +96,9 @@ public:
     int GetState() const { return m_nState; }
     bool IsDepthPending() const { return m_bDepthPending; }
     CString GetDepthText() const;
+    // What the recorded picture's place shows instead of a picture that
+    // cannot be shown; empty while a picture shows.
+    const CString& GetPictureNote() const { return m_strPictureNote; }
     const CQDMeasurementList& GetWorkingList() const { return m_working; }
     CQDMeasurementListWnd& GetListWnd() { return m_listWnd; }
     bool IsPolling() const { return m_pPoller && m_pPoller->IsRunning(); }
@@ -134,6 +137,7 @@ private:
     double m_dHeldDepth = 0.0;
     std::optional<CQuillonPoller::Reading> m_lastReading;
     CString m_strRecordedDepth;
+    CString m_strPictureNote;
     int m_nLastCondition = CQDMeasurement::conditionIsolatedPits;
     int m_nLastLocation = CQDMeasurement::locationBottom;
     // Set while a measurement is being taken: a trigger that arrives while
