@@ -131,6 +131,20 @@ bool CCorvaneLink::Ping(bool openIfClosed)
     return CUnitLink::Ping();
 }
 
+bool CCorvaneLink::Resynchronise()
+{
+    // Each ping writes two bytes; the last one tried finds the unit in step.
+    constexpr int kPings = kLongestArgumentBytes / 2 + 1;
+    for (int ping = 0; ping < kPings; ++ping)
+    {
+        if (!IsOpen())
+            return true;
+        if (CUnitLink::Ping())
+            return true;
+    }
+    return false;
+}
+
 CString CCorvaneLink::GetInstrumentNumber() const
 {
     CString number;

@@ -23,9 +23,9 @@
 // the main thread, so the acquisition thread and the firmware update's worker
 // may report.
 
-#include "document/ICorvaneUnitLink.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
+#include "document/ICorvaneUnitLink.h"
 #include "instruments/UnitLink.h"
 
 #include <atomic>
@@ -118,6 +118,18 @@ public:
 
     // ---- Commands (GetFirmwareVersion, Identify and the serial number's
     // reads are CUnitLink's)
+
+    // Brings the unit back in step after a command that went unanswered: it
+    // may still owe that reply, or wait for argument bytes that never came
+    // and take the next command's first bytes for them (its commands have
+    // no terminator), answering the next command with the old one's reply.
+    // The unit answers in order and pings at once, so pings are sent until
+    // one is answered; what came before that answer is purged. The longest
+    // argument is kLongestArgumentBytes, which two pings' four bytes
+    // complete. True when in step (or the port is closed: a connect pings
+    // anyway); false when the unit answered no ping.
+    bool Resynchronise();
+    static constexpr int kLongestArgumentBytes = 4;
 
     // "A%06d" of the serial number; empty while the unit has never given one.
     CString GetInstrumentNumber() const;

@@ -25,16 +25,6 @@ bool TurboJpegLoaded()
     return TurboJpegCalls::Get(error) != nullptr;
 }
 
-// False, with the reason in `error`, when TurboJPEG cannot be opened.
-bool TurboJpegLoaded(CString& error)
-{
-    std::string missing;
-    if (TurboJpegCalls::Get(missing) != nullptr)
-        return true;
-    error = CString::FromUtf8(missing);
-    return false;
-}
-
 class TjHandle
 {
 public:
@@ -59,6 +49,15 @@ bool Fits(std::size_t size)
 
 } // namespace
 
+bool CJpegFile::IsAvailable(CString& error)
+{
+    std::string missing;
+    if (TurboJpegCalls::Get(missing) != nullptr)
+        return true;
+    error = CString::FromUtf8(missing);
+    return false;
+}
+
 bool CJpegFile::Encode(const BYTE* pixels, int width, int height, int pitch, bool bottomUp,
                        int quality, std::vector<BYTE>& file)
 {
@@ -82,7 +81,7 @@ bool CJpegFile::Encode(const BYTE* pixels, int width, int height, int pitch, boo
 
 bool CJpegFile::Write(const CDib& dib, int quality, std::vector<BYTE>& file, CString& error)
 {
-    if (!TurboJpegLoaded(error))
+    if (!IsAvailable(error))
         return false;
     std::unique_ptr<CDib> converted;
     const CDib* source = &dib;
@@ -134,7 +133,7 @@ bool CJpegFile::Decode(const BYTE* data, std::size_t size, BYTE* pixels, int wid
 
 std::unique_ptr<CDib> CJpegFile::Read(const BYTE* data, std::size_t size, CString& error)
 {
-    if (!TurboJpegLoaded(error))
+    if (!IsAvailable(error))
         return nullptr;
     int width = 0, height = 0;
     if (!ReadSize(data, size, width, height))

@@ -16,6 +16,10 @@ class CDib;
 class CJpegFile
 {
 public:
+    // True when TurboJPEG can be used; otherwise false, with the reason
+    // naming the library in `error` (it is opened on the first JPEG).
+    static bool IsAvailable(CString& error);
+
     // Encodes rows of blue-green-red pixels (`pitch` bytes apart, the top row
     // first unless bottomUp) with quality 1..100 (clamped).
     static bool Encode(const BYTE* pixels, int width, int height, int pitch, bool bottomUp,

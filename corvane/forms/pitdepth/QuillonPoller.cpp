@@ -82,6 +82,14 @@ CQuillonPoller::Reading CQuillonPoller::ReadNow()
     }
 }
 
+CString CQuillonPoller::NoDepthMessage(const Reading& reading)
+{
+    CString text = kNoDepthText;
+    if (!reading.m_strError.IsEmpty())
+        text += "\r\n\r\n" + reading.m_strError;
+    return text;
+}
+
 CQuillonPoller::Reading CQuillonPoller::Poll(CQuillonLink& link)
 {
     bool trigger = false;

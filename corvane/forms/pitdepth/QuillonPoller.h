@@ -41,6 +41,12 @@ public:
     using Command = std::function<void(CQuillonLink&)>;
 
     static constexpr int kPeriodMs = 250;
+    // What Measure tells the user when the unit gave no depth.
+    static constexpr const char* kNoDepthText =
+        "No depth can be measured: the Quillon unit does not answer. Please check that it is "
+        "switched on and connected.";
+    // kNoDepthText with the link's message for the failed command, if any.
+    static CString NoDepthMessage(const Reading& reading);
 
     // `report` is called on the poller's thread after every poll.
     CQuillonPoller(CQuillonLink& link, Report report, int periodMs = kPeriodMs);

@@ -84,6 +84,10 @@ public:
     int HasImage() const { return m_pPicture ? 1 : 0; }
     // The JPEG file's bytes; null without a picture.
     std::shared_ptr<const Picture> GetPicture() const { return m_pPicture; }
+    // Picture bytes read from a file that did not decode (damaged, or no
+    // JPEG library to read them): no picture, but kept and stored back, and
+    // shown as a picture that cannot be shown, never as none. Null otherwise.
+    std::shared_ptr<const Picture> GetUndecodedPicture() const { return m_pUndecodedPicture; }
     // Attaches the bytes of a JPEG file (an empty one removes the picture).
     void SetPicture(Picture jpegBytes);
     void SetPicture(std::shared_ptr<const Picture> jpegBytes);

@@ -227,6 +227,39 @@ void DDX_Choice(CDataExchange* pDX, int id, int& index)
     }
 }
 
+namespace
+{
+void AddShownValues(const wxWindow* parent, std::vector<wxString>& values)
+{
+    for (wxWindow* child : parent->GetChildren())
+    {
+        // A combo box is a choice list too: it is asked for its text.
+        if (auto* combo = dynamic_cast<wxComboBox*>(child))
+            values.push_back(combo->GetValue());
+        else if (auto* edit = dynamic_cast<wxTextCtrl*>(child))
+            values.push_back(edit->GetValue());
+        else if (auto* choice = dynamic_cast<wxChoice*>(child))
+            values.push_back(wxString::Format("%d", choice->GetSelection()));
+        else if (auto* check = dynamic_cast<wxCheckBox*>(child))
+            values.push_back(wxString::Format("%d", static_cast<int>(check->Get3StateValue())));
+        else if (auto* radio = dynamic_cast<wxRadioButton*>(child))
+            values.push_back(radio->GetValue() ? "1" : "0");
+        else if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(child))
+            values.push_back(picker->GetValue().IsValid() ? picker->GetValue().FormatISODate()
+                                                          : wxString());
+        else
+            AddShownValues(child, values);
+    }
+}
+} // namespace
+
+std::vector<wxString> ShownValues(const wxWindow* page)
+{
+    std::vector<wxString> values;
+    AddShownValues(page, values);
+    return values;
+}
+
 void LockControls(wxWindow* page)
 {
     for (wxWindow* child : page->GetChildren())

@@ -58,6 +58,11 @@ void DDX_Date(CDataExchange* pDX, int id, CTime& value);
 // A choice list's selected index (unchanged when none is selected).
 void DDX_Choice(CDataExchange* pDX, int id, int& index);
 
+// What the page's edits, lists, check boxes, radio buttons and date
+// pickers show, one text each in their order: two of these differ when the
+// user entered or changed anything between them.
+std::vector<wxString> ShownValues(const wxWindow* page);
+
 // Every control of the page disabled.
 void LockControls(wxWindow* page);
 void EnableControl(wxWindow* page, int id, bool enable);

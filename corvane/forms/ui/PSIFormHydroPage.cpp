@@ -4,9 +4,9 @@
 #include "forms/psi/HydroMeasureFlow.h"
 #include "forms/psi/InspectionFormEdit.h"
 #include "forms/psi/WorkingPressure.h"
-#include "ui/DataExchange.h"
 #include "forms/ui/FormControls.h"
 #include "forms/ui/IInspectionFormHost.h"
+#include "ui/DataExchange.h"
 #include "ui/WxText.h"
 
 #include "base/MessageBox.h"
@@ -157,7 +157,7 @@ BOOL CPSIFormHydroPage::OnSetActive()
     UpdateData(FALSE);
     ComputeResults();
     ShowResults();
-    return TRUE;
+    return CFormPage::OnSetActive();
 }
 
 BOOL CPSIFormHydroPage::OnKillActive()

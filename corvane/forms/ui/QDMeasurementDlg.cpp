@@ -1,8 +1,8 @@
 #include "forms/ui/QDMeasurementDlg.h"
 
 #include "forms/records/QDMeasurement.h"
-#include "ui/DataExchange.h"
 #include "forms/ui/FrameImage.h"
+#include "ui/DataExchange.h"
 #include "ui/WxText.h"
 
 #include <wx/bitmap.h>
@@ -87,14 +87,16 @@ BOOL CQDMeasurementDlg::OnInitDialog()
                   CQDMeasurement::kConditionCount, &CQDMeasurement::ConditionText,
                   measurement.m_condition);
         m_strDescription = measurement.m_strDescription;
-        // A picture that does not decode shows as none.
-        const wxImage image = MeasurementImage(measurement);
+        // Without a picture the control stays empty; one that does not
+        // decode says why in its place.
+        CString why;
+        const wxImage image = MeasurementImage(measurement, &why);
+        auto* picture = static_cast<wxStaticBitmap*>(FindWindow(IDC_PICTURE));
         if (image.IsOk())
-        {
-            static_cast<wxStaticBitmap*>(FindWindow(IDC_PICTURE))
-                ->SetBitmap(
-                    wxBitmap(image.Scale(kPictureWidth, kPictureHeight, wxIMAGE_QUALITY_BICUBIC)));
-        }
+            picture->SetBitmap(
+                wxBitmap(image.Scale(kPictureWidth, kPictureHeight, wxIMAGE_QUALITY_BICUBIC)));
+        else if (measurement.GetPicture() || measurement.GetUndecodedPicture())
+            picture->SetBitmap(PlaceholderPicture(kPictureWidth, kPictureHeight, why));
     }
     CDialog::OnInitDialog();
     if (m_bDepthEditable)

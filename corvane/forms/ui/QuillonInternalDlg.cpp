@@ -1,8 +1,8 @@
 #include "forms/ui/QuillonInternalDlg.h"
 
-#include "instruments/QuillonLink.h"
 #include "forms/ui/FrameImage.h"
 #include "forms/ui/QDMeasurementDlg.h"
+#include "instruments/QuillonLink.h"
 #include "ui/WxText.h"
 
 #include "base/MessageBox.h"
@@ -46,13 +46,13 @@ constexpr const char* kMessageCaption = "Quillon Message";
 constexpr const char* kNoHardwareCaption = "No Video Capture Hardware";
 constexpr const char* kLookingAgain =
     "\r\n\r\nThe dialog connects to the unit again as soon as it answers.";
-constexpr const char* kCannotMeasure =
-    "No depth can be measured: the Quillon unit does not answer. Please check that it is "
-    "switched on and connected.";
 constexpr const char* kNoUnit =
     "No depth can be measured: no Quillon unit answered on its port when this window "
     "opened. Please check that it is switched on and connected, and the Quillon port in "
     "the settings; then open this window again.";
+constexpr const char* kCannotTakePicture = "The picture cannot be taken: ";
+constexpr const char* kCannotShowPicture = "The picture of this measurement cannot be shown.\n\n";
+constexpr const char* kPictureKept = "\n\nIt stays in the inspection as it was stored.";
 constexpr int kLedPage = 102;
 constexpr int kLedLine = 10;
 } // namespace
@@ -456,16 +456,14 @@ void CQuillonInternalDlg::OnMeasure()
     // user is told why nothing is measured.
     if (!m_pPoller || !m_pPoller->IsRunning() || (m_lastReading && m_lastReading->m_bLineLost))
     {
-        AfxMessageBox(m_lastReading ? kCannotMeasure : kNoUnit, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(m_lastReading ? CQuillonPoller::kNoDepthText : kNoUnit,
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     const CQuillonPoller::Reading reading = m_pPoller->ReadNow();
     if (!reading.m_bOk)
     {
-        CString text = kCannotMeasure;
-        if (!reading.m_strError.IsEmpty())
-            text += "\r\n\r\n" + reading.m_strError;
-        AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(CQuillonPoller::NoDepthMessage(reading), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     m_lastReading = reading;
@@ -493,9 +491,16 @@ bool CQuillonInternalDlg::TakePicture()
     if (CFrameGrabber::GrabFrame() == nullptr)
         return false;
     const CFrameBitmap* frame = CFrameGrabber::GetFrameBitmap();
-    std::vector<BYTE> jpeg;
-    if (frame == nullptr || !CJpegCodec::Encode(*frame, kJpegQuality, jpeg))
+    if (frame == nullptr)
         return false;
+    std::vector<BYTE> jpeg;
+    CString error;
+    if (!CJpegCodec::Encode(*frame, kJpegQuality, jpeg, error))
+    {
+        // The depth stays held for another try once the cause is mended.
+        AfxMessageBox(kCannotTakePicture + error, MB_OK | MB_ICONERROR);
+        return false;
+    }
     auto measurement = std::make_unique<CQDMeasurement>();
     measurement->m_depth = m_dHeldDepth;
     measurement->m_metric = m_bMetric ? 1 : 0;
@@ -519,6 +524,7 @@ bool CQuillonInternalDlg::TakePicture()
     m_nLastCondition = measurement->m_condition;
     m_nLastLocation = measurement->m_location;
     CQDMeasurement* added = measurement.get();
+    m_recordedHere.insert(added);
     m_working.AddMeasurement(std::move(measurement));
     m_listWnd.AddMeasurement(added);
     UpdateButtons();
@@ -540,12 +546,22 @@ void CQuillonInternalDlg::ShowSelectedMeasurement()
     if (measurement == nullptr)
         return;
     m_strRecordedDepth = measurement->FormatDepth();
-    // A picture that does not decode shows as black.
-    const wxImage image = MeasurementImage(*measurement);
+    // A picture that cannot be shown says why in its place; a black one
+    // would pass for a real picture.
+    CString why;
+    const wxImage image = MeasurementImage(*measurement, &why);
     if (image.IsOk())
+    {
+        m_strPictureNote.Empty();
         m_recorded->SetBitmap(wxBitmap(image.Scale(kVideoWidth, kVideoHeight)));
+    }
     else
-        m_recorded->SetBitmap(wxBitmap(kVideoWidth, kVideoHeight, 24));
+    {
+        m_strPictureNote = why;
+        if (measurement->GetUndecodedPicture())
+            m_strPictureNote = kCannotShowPicture + why + kPictureKept;
+        m_recorded->SetBitmap(PlaceholderPicture(kVideoWidth, kVideoHeight, m_strPictureNote));
+    }
     ShowDepthText();
     UpdateButtons();
 }
@@ -559,6 +575,7 @@ void CQuillonInternalDlg::RemoveRow(long row)
     POSITION position = m_working.Find(measurement);
     if (position != nullptr)
         m_working.RemoveAt(position);
+    m_recordedHere.erase(measurement);
     delete measurement;
 }
 
@@ -628,8 +645,31 @@ void CQuillonInternalDlg::OnOK()
     EndDialog(IDOK);
 }
 
+bool CQuillonInternalDlg::HasUnsavedMeasurements() const
+{
+    // Without a caller's list (the video test) nothing is ever saved.
+    return m_pCallerList != nullptr && !m_recordedHere.empty();
+}
+
 void CQuillonInternalDlg::OnCancel()
 {
+    if (HasUnsavedMeasurements())
+    {
+        // The unit's trigger takes no measurement while the question is open.
+        m_bMeasuring = true;
+        const int answer = AfxMessageBox(kUnsavedQuestion, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+        m_bMeasuring = false;
+        switch (answer)
+        {
+        case IDYES:
+            OnOK();
+            return;
+        case IDNO:
+            break;
+        default:
+            return;
+        }
+    }
     m_pPoller.reset();
     TearDownGraph();
     EndDialog(IDCANCEL);

@@ -10,18 +10,21 @@
 // The dialog works on a copy of the caller's list: OK hands the copy back,
 // Cancel leaves the caller's list as it was. Without a list (the service
 // menu's video test) it records into a list of its own that is dropped.
+// Cancel, Escape or the close box on measurements recorded here ask first:
+// Yes hands them to the form, No drops them, Cancel goes back.
 
 #include "ui/Dialog.h"
 
-#include "forms/records/QDMeasurementList.h"
 #include "forms/pitdepth/QDMeasurementListWnd.h"
 #include "forms/pitdepth/QuillonPoller.h"
+#include "forms/records/QDMeasurementList.h"
 
 #include "base/String.h"
 #include "crqdfilter/IIPQDFilterSettings.h"
 
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 class CCaptureGraph;
 class CQuillonLink;
@@ -62,6 +65,10 @@ public:
     static constexpr const char* kFilterClassId = "{7FFE1B26-2D44-4BC2-9DDE-80C2D26B155C}";
     static constexpr int kWhiteBalanceEffect = 1011;
     static constexpr int kJpegQuality = 60;
+    static constexpr const char* kUnsavedQuestion =
+        "The measurements recorded in this window have not been saved to the form.\n\nYes "
+        "saves them now, No closes the window without saving them, Cancel goes back to the "
+        "measurements.";
 
     // `link` may be null (no unit), `list` too (the video test).
     CQuillonInternalDlg(wxWindow* parent, CQuillonLink* link, CQDMeasurementList* list,
@@ -89,9 +96,14 @@ public:
     int GetState() const { return m_nState; }
     bool IsDepthPending() const { return m_bDepthPending; }
     CString GetDepthText() const;
+    // What the recorded picture's place shows instead of a picture that
+    // cannot be shown; empty while a picture shows.
+    const CString& GetPictureNote() const { return m_strPictureNote; }
     const CQDMeasurementList& GetWorkingList() const { return m_working; }
     CQDMeasurementListWnd& GetListWnd() { return m_listWnd; }
     bool IsPolling() const { return m_pPoller && m_pPoller->IsRunning(); }
+    // Measurements recorded here that the caller's list has not taken yet.
+    bool HasUnsavedMeasurements() const;
     // How often a lost unit is looked for, in milliseconds.
     int m_nFindAgainMs = CQuillonPoller::kFindAgainPeriodMs;
 
@@ -125,11 +137,14 @@ private:
     double m_dHeldDepth = 0.0;
     std::optional<CQuillonPoller::Reading> m_lastReading;
     CString m_strRecordedDepth;
+    CString m_strPictureNote;
     int m_nLastCondition = CQDMeasurement::conditionIsolatedPits;
     int m_nLastLocation = CQDMeasurement::locationBottom;
     // Set while a measurement is being taken: a trigger that arrives while
     // the description dialog is open starts no second one.
     bool m_bMeasuring = false;
+    // The measurements recorded in this run and still in the list.
+    std::unordered_set<const CQDMeasurement*> m_recordedHere;
     bool m_bInitialised = false;
 
     wxPanel* m_video = nullptr;

@@ -57,17 +57,15 @@ void CCRTerminalDlg::OnOK()
     Join();
     m_busy = true;
     FindWindow(wxID_OK)->Enable(false);
+    // The answer shown belongs to the command before.
+    m_strResponse.Empty();
+    UpdateData(FALSE);
     // The text goes out as typed, without a line end; the reply is read
     // whether or not the command went out.
     m_worker = std::thread(
         [this, command = m_strCommand]
         {
-            // What the unit sent before (a late reply to an earlier command)
-            // is no answer to this one. A closed port is purged as it opens.
-            m_link.PurgeInput();
-            m_link.SendCommand(command);
-            // Once the window is closing nobody waits for the reply.
-            CString reply = m_closing.load() ? CString() : m_link.ReadLine(kReplyTimeoutMs);
+            CString reply = Exchange(command);
             if (reply.IsEmpty())
                 reply = kNoReplyText;
             m_target.Post(
@@ -85,6 +83,20 @@ void CCRTerminalDlg::OnOK()
                     FindWindow(wxID_OK)->Enable(true);
                 });
         });
+}
+
+CString CCRTerminalDlg::Exchange(const CString& command)
+{
+    if (m_bReplyMissing && !m_link.Resynchronise())
+        return kNotSentText;
+    // What the unit sent before (a late reply to an earlier command) is no
+    // answer to this one. A closed port is purged as it opens.
+    m_link.PurgeInput();
+    m_link.SendCommand(command);
+    // Once the window is closing nobody waits for the reply.
+    const CString reply = m_closing.load() ? CString() : m_link.ReadLine(kReplyTimeoutMs);
+    m_bReplyMissing = reply.IsEmpty();
+    return reply;
 }
 
 void CCRTerminalDlg::OnCancel()

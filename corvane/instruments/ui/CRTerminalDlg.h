@@ -3,6 +3,13 @@
 // and shows the unit's one-line reply. A service tool, opened only from the
 // Advanced menu. The exchange runs beside the window (the reply may take
 // five seconds), so the window keeps answering meanwhile.
+//
+// A reply is shown only with the command it answers. Sending clears the
+// answer shown. The unit's replies carry no tag, and a command it did not
+// answer may still be owed or may wait for argument bytes the next command
+// would supply; so after such a command the unit is brought back in step
+// with pings before the next one goes out (CCorvaneLink::Resynchronise),
+// and when it answers none, that command is not sent and the window says so.
 
 #include "base/String.h"
 #include "ui/Dialog.h"
@@ -21,6 +28,10 @@ public:
     static constexpr DWORD kReplyTimeoutMs = 5000;
     // The response shown when no reply line came within the time-out.
     static constexpr const char* kNoReplyText = "(no reply from the unit within 5 seconds)";
+    // The response shown when the unit did not come back in step after an
+    // unanswered command.
+    static constexpr const char* kNotSentText =
+        "(the unit does not answer since the command before; this command was not sent)";
 
     CCRTerminalDlg(wxWindow* parent, CCorvaneLink& link);
     ~CCRTerminalDlg() override;
@@ -41,10 +52,16 @@ protected:
 
 private:
     void Join();
+    // One exchange on the exchange's thread: the reply line, empty when none
+    // came (or kNotSentText).
+    CString Exchange(const CString& command);
 
     CCorvaneLink& m_link;
     CUiEventTarget m_target;
     std::thread m_worker;
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_closing{false};
+    // The last command went unanswered (only the exchange's thread uses it;
+    // one exchange runs at a time).
+    bool m_bReplyMissing = false;
 };

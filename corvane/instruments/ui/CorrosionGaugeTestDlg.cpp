@@ -1,7 +1,7 @@
 #include "instruments/ui/CorrosionGaugeTestDlg.h"
 
-#include "instruments/QuillonLink.h"
 #include "base/MessageBox.h"
+#include "instruments/QuillonLink.h"
 #include "ui/WxText.h"
 
 #include <wx/accel.h>
@@ -188,9 +188,18 @@ void CCorrosionGaugeTestDlg::OnUnitLost(const CString& message)
 
 void CCorrosionGaugeTestDlg::OnMeasure()
 {
-    // The depth of the latest poll, at most one period old.
-    if (m_lastDepth)
-        AppendMeasurement(*m_lastDepth);
+    // A fresh reading of the unit, not the last poll's: a probe that moves
+    // between the poll and the key press records where it is now.
+    const CQuillonPoller::Reading reading =
+        m_pPoller ? m_pPoller->ReadNow() : CQuillonPoller::Reading();
+    if (!reading.m_bOk)
+    {
+        AfxMessageBox(CQuillonPoller::NoDepthMessage(reading), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_lastDepth = reading.m_dDepth;
+    m_depthLabel->SetLabel(ToWx("Depth: " + FormatDepth(reading.m_dDepth, m_qdUnits)));
+    AppendMeasurement(reading.m_dDepth);
 }
 
 void CCorrosionGaugeTestDlg::OnSetZero()

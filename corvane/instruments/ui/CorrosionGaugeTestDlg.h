@@ -2,7 +2,8 @@
 // "Quillon External Probe": shows the depth the Quillon unit's external
 // probe measures, polled every 250 ms, and collects the measurements the
 // inspector takes (with the unit's capture button or "Measure [F6]") into
-// one line of text for the visual-inspection form.
+// one line of text for the visual-inspection form. Measure reads the unit
+// afresh rather than taking the last poll's depth.
 //
 // The unit is polled off the window thread, so a unit that stops answering
 // never freezes the dialog: a unit that keeps silent is reported once after

@@ -66,6 +66,7 @@ TEST_F(FrameGrabberTest, NothingWithoutAGrabber)
 
 TEST_F(FrameGrabberTest, FramePassesTheFilterAndBecomesAnUprightPicture)
 {
+    CString error;
     auto unfilteredGraph = RunGraph(TestSource(320, 240), IDC_NONE);
     ASSERT_EQ(CFrameGrabber::ReadFormat(), S_OK);
     EXPECT_EQ(CFrameGrabber::GetWidth(), 320);
@@ -94,8 +95,8 @@ TEST_F(FrameGrabberTest, FramePassesTheFilterAndBecomesAnUprightPicture)
 
     // The stored picture: a JPEG that decodes to the filtered frame.
     std::vector<BYTE> jpeg;
-    ASSERT_TRUE(CJpegCodec::Encode(*filtered, 60, jpeg));
-    auto decoded = CJpegCodec::Decode(jpeg.data(), jpeg.size());
+    ASSERT_TRUE(CJpegCodec::Encode(*filtered, 60, jpeg, error));
+    auto decoded = CJpegCodec::Decode(jpeg.data(), jpeg.size(), error);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->GetWidth(), 320);
     ASSERT_EQ(decoded->GetHeight(), 240);

@@ -60,15 +60,16 @@ TEST(FrameBitmapTest, SidesOutsideTheLimitsGiveAnEmptyPicture)
 
 TEST(JpegCodecTest, RoundTripKeepsSizeAndPictureWithinJpegLoss)
 {
+    CString error;
     // An odd size, so that no side is a multiple of the JPEG block.
     const CFrameBitmap original = Gradient(101, 67);
     std::vector<BYTE> jpeg;
-    ASSERT_TRUE(CJpegCodec::Encode(original, 60, jpeg));
+    ASSERT_TRUE(CJpegCodec::Encode(original, 60, jpeg, error));
     ASSERT_GT(jpeg.size(), 4u);
     EXPECT_EQ(jpeg[0], 0xFF);
     EXPECT_EQ(jpeg[1], 0xD8);
 
-    auto decoded = CJpegCodec::Decode(jpeg.data(), jpeg.size());
+    auto decoded = CJpegCodec::Decode(jpeg.data(), jpeg.size(), error);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->GetWidth(), 101);
     EXPECT_EQ(decoded->GetHeight(), 67);
@@ -77,34 +78,39 @@ TEST(JpegCodecTest, RoundTripKeepsSizeAndPictureWithinJpegLoss)
 
 TEST(JpegCodecTest, QualityChangesTheSize)
 {
+    CString error;
     const CFrameBitmap original = Gradient(64, 64);
     std::vector<BYTE> low, high;
-    ASSERT_TRUE(CJpegCodec::Encode(original, 5, low));
-    ASSERT_TRUE(CJpegCodec::Encode(original, 100, high));
+    ASSERT_TRUE(CJpegCodec::Encode(original, 5, low, error));
+    ASSERT_TRUE(CJpegCodec::Encode(original, 100, high, error));
     EXPECT_LT(low.size(), high.size());
     std::vector<BYTE> none;
-    EXPECT_FALSE(CJpegCodec::Encode(CFrameBitmap(0, 0), 60, none));
+    EXPECT_FALSE(CJpegCodec::Encode(CFrameBitmap(0, 0), 60, none, error));
     EXPECT_TRUE(none.empty());
+    EXPECT_EQ(error, "The picture cannot be encoded as JPEG.");
 }
 
 TEST(JpegCodecTest, BytesThatAreNoJpegGiveNoPicture)
 {
+    CString error;
     const BYTE garbage[] = {'N', 'O', 'T', 'J', 'P', 'E', 'G', 0, 1, 2, 3};
-    EXPECT_FALSE(CJpegCodec::Decode(garbage, sizeof garbage));
-    EXPECT_FALSE(CJpegCodec::Decode(nullptr, 10));
-    EXPECT_FALSE(CJpegCodec::Decode(garbage, 0));
+    EXPECT_FALSE(CJpegCodec::Decode(garbage, sizeof garbage, error));
+    EXPECT_EQ(error, "The picture is not a JPEG picture this program reads.");
+    EXPECT_FALSE(CJpegCodec::Decode(nullptr, 10, error));
+    EXPECT_FALSE(CJpegCodec::Decode(garbage, 0, error));
     const BYTE onlyMarker[] = {0xFF, 0xD8, 0xFF};
-    EXPECT_FALSE(CJpegCodec::Decode(onlyMarker, sizeof onlyMarker));
+    EXPECT_FALSE(CJpegCodec::Decode(onlyMarker, sizeof onlyMarker, error));
 }
 
 TEST(JpegCodecTest, TruncatedJpegNeverReadsPastItsEnd)
 {
+    CString error;
     std::vector<BYTE> jpeg;
-    ASSERT_TRUE(CJpegCodec::Encode(Gradient(40, 40), 60, jpeg));
+    ASSERT_TRUE(CJpegCodec::Encode(Gradient(40, 40), 60, jpeg, error));
     for (std::size_t cut : {jpeg.size() / 4, jpeg.size() / 2, jpeg.size() - 2})
     {
         std::vector<BYTE> shortCopy(jpeg.begin(), jpeg.begin() + cut);
-        auto picture = CJpegCodec::Decode(shortCopy.data(), shortCopy.size());
+        auto picture = CJpegCodec::Decode(shortCopy.data(), shortCopy.size(), error);
         if (picture)
         {
             EXPECT_EQ(picture->GetWidth(), 40) << cut;
@@ -114,8 +120,9 @@ TEST(JpegCodecTest, TruncatedJpegNeverReadsPastItsEnd)
 
 TEST(JpegCodecTest, HugeSizeInTheHeaderIsRefusedBeforeAllocating)
 {
+    CString error;
     std::vector<BYTE> jpeg;
-    ASSERT_TRUE(CJpegCodec::Encode(Gradient(16, 16), 60, jpeg));
+    ASSERT_TRUE(CJpegCodec::Encode(Gradient(16, 16), 60, jpeg, error));
     // The start-of-frame segment (FF C0) holds height and width, 2 bytes each,
     // after its length and precision.
     bool patched = false;
@@ -130,5 +137,5 @@ TEST(JpegCodecTest, HugeSizeInTheHeaderIsRefusedBeforeAllocating)
             break;
         }
     ASSERT_TRUE(patched);
-    EXPECT_FALSE(CJpegCodec::Decode(jpeg.data(), jpeg.size()));
+    EXPECT_FALSE(CJpegCodec::Decode(jpeg.data(), jpeg.size(), error));
 }

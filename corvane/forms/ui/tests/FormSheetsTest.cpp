@@ -5,8 +5,8 @@
 #include "forms/ui/tests/FakeFormHost.h"
 
 #include "forms/psi/HydroMeasureFlow.h"
-#include "ui/DataExchange.h"
 #include "forms/ui/FormControls.h"
+#include "forms/ui/FormPage.h"
 #include "forms/ui/InspectionFormRun.h"
 #include "forms/ui/PSIFormCondition.h"
 #include "forms/ui/PSIFormExternalPage.h"
@@ -18,8 +18,9 @@
 #include "forms/ui/VIPFormGeneralPage.h"
 #include "forms/ui/VIPFormPropSheet.h"
 #include "forms/ui/VIPQuestionPage.h"
-#include "ui/testing/WxTestSupport.h"
+#include "ui/DataExchange.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -65,6 +66,14 @@ void Type(wxWindow* page, int id, const char* text)
         combo->ChangeValue(wxString::FromUTF8(text));
     else
         static_cast<wxTextCtrl*>(control)->ChangeValue(wxString::FromUTF8(text));
+}
+
+// The Escape key as the sheet's window gets it.
+void PressEscape(wxWindow& sheet)
+{
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    sheet.GetEventHandler()->ProcessEvent(escape);
 }
 
 CString TextOf(wxWindow* page, int id)
@@ -168,6 +177,11 @@ protected:
                 drive(*sheet);
                 if (sheet->IsModal())
                     sheet->PressCancel();
+                if (sheet->IsModal())
+                {
+                    ADD_FAILURE() << "the sheet stays open";
+                    sheet->EndModal(wxID_CANCEL);
+                }
             });
         const bool ok = RunInspectionForm(nullptr, m_doc, m_host, vip);
         EXPECT_TRUE(driven);
@@ -287,7 +301,9 @@ TEST_F(FormSheetsTest, CancelLeavesTheDocumentUntouched)
             // A measurement's samples wait for OK.
             sheet.m_pHydro->OnMeasure();
             EXPECT_EQ(TextOf(sheet.m_pHydro, CPSIFormHydroPage::IDC_TOTAL), "120");
+            m_boxes.Script({IDNO});
             sheet.PressCancel();
+            EXPECT_EQ(m_boxes.Last(), CFormPage::kUnsavedQuestion);
         });
     EXPECT_FALSE(ok);
     EXPECT_EQ(m_doc.m_PSIFormData.m_nFormFilled, 0);
@@ -295,6 +311,77 @@ TEST_F(FormSheetsTest, CancelLeavesTheDocumentUntouched)
     EXPECT_EQ(m_doc.m_PSIFormData.m_dTotalExpansion, 0);
     EXPECT_EQ(m_doc.m_HydroData.GetSize(), 1);
     EXPECT_FALSE(m_doc.IsModified());
+}
+
+// Looking at every page enters nothing: Escape closes the sheet at once.
+TEST_F(FormSheetsTest, EscapeOnAFormOnlyLookedAtAsksNothing)
+{
+    m_doc.m_PSIFormData.m_nFormFilled = 1;
+    m_doc.m_PSIFormData.m_strOwnerCity = "Springfield";
+    m_doc.m_PSIFormData.m_strExteriorGouges = "ding at shoulder";
+    const auto look = [](CPropertySheet& sheet)
+    {
+        for (int page = sheet.GetPageCount() - 1; page >= 0; --page)
+            ASSERT_TRUE(sheet.SetActivePage(page));
+        PressEscape(sheet);
+        EXPECT_FALSE(sheet.IsModal());
+    };
+    EXPECT_FALSE(Run<CPSIFormPropSheet>(false, look));
+    EXPECT_FALSE(Run<CVIPFormPropSheet>(true, look));
+    EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
+}
+
+// What was entered is not lost to one key: Escape asks, and Cancel goes
+// back to the form as it was; then the close box asks again: Yes saves as OK
+// does, No closes without it. A measurement taken with the video counts as
+// entered too.
+TEST_F(FormSheetsTest, LeavingAFormWithSomethingEnteredAsksFirst)
+{
+    m_host.m_pitDepth = [](CQDMeasurementList& list)
+    {
+        list.AddMeasurement(std::make_unique<CQDMeasurement>());
+        return true;
+    };
+    const auto typeCity = [](CPropertySheet& sheet)
+    { Type(sheet.GetPage(0), CPSIFormGeneralPage::IDC_CITY, "Elsewhere"); };
+    const auto measure = [](CPropertySheet& sheet)
+    {
+        ASSERT_TRUE(sheet.SetActivePage(2));
+        static_cast<CPSIFormInternalPage*>(sheet.GetPage(2))->OnMeasure();
+    };
+    struct Case
+    {
+        bool vip;
+        std::function<void(CPropertySheet&)> enter;
+        int answer;
+        // Whether what was entered reached the inspection.
+        std::function<bool()> stored;
+    };
+    const Case cases[] = {
+        {true, typeCity, IDNO, [&] { return m_doc.m_PSIFormData.m_strOwnerCity == "Elsewhere"; }},
+        {false, measure, IDYES, [&] { return m_doc.m_QDMeasurementList1.GetCount() == 1; }},
+    };
+    for (const Case& c : cases)
+    {
+        m_boxes.Clear();
+        m_boxes.Script({IDCANCEL, c.answer});
+        const auto drive = [&](CPropertySheet& sheet)
+        {
+            c.enter(sheet);
+            PressEscape(sheet);
+            ASSERT_EQ(m_boxes.Count(), 1u);
+            EXPECT_EQ(m_boxes.Last(), CFormPage::kUnsavedQuestion);
+            EXPECT_TRUE(sheet.IsModal()) << "Cancel goes back to the form";
+            sheet.Close();
+            EXPECT_EQ(m_boxes.Count(), 2u);
+            EXPECT_FALSE(sheet.IsModal());
+        };
+        const bool ok =
+            c.vip ? Run<CVIPFormPropSheet>(true, drive) : Run<CPSIFormPropSheet>(false, drive);
+        const bool kept = c.answer == IDYES;
+        EXPECT_EQ(ok, kept) << c.vip;
+        EXPECT_EQ(c.stored(), kept) << c.vip;
+    }
 }
 
 TEST_F(FormSheetsTest, AStoredFormKeepsItsOwnerDataAndTheHydroUnit)
@@ -360,6 +447,7 @@ TEST_F(FormSheetsTest, EachGeneralPageTakesAndClearsOnlyTheOwnerFieldsItShows)
                  {CVIPFormGeneralPage::IDC_ADDRESS, CVIPFormGeneralPage::IDC_EMAIL,
                   CVIPFormGeneralPage::IDC_CERTIFICATION, CVIPFormGeneralPage::IDC_INVOICE})
                 EXPECT_EQ(TextOf(general, id), "") << id;
+            m_boxes.Script({IDNO});
             sheet.PressCancel();
         });
 }
@@ -391,6 +479,7 @@ TEST_F(FormSheetsTest, HydroPageRefusesTextAndNotTestedDisablesTheFields)
 
             Choose(hydro, CPSIFormHydroPage::IDC_TESTED_BY, "Not Tested");
             EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
+            m_boxes.Script({IDNO});
             sheet.PressCancel();
         });
 }
@@ -405,6 +494,7 @@ TEST_F(FormSheetsTest, WorkingPressureThatIsNoNumberIsRefused)
                                EXPECT_EQ(sheet.GetActiveIndex(), 0);
                                sheet.PressOK();
                                EXPECT_TRUE(sheet.IsModal());
+                               m_boxes.Script({IDNO});
                                sheet.PressCancel();
                            });
     EXPECT_EQ(m_doc.m_PSIFormData.m_strWorkingPressure, "2200 KPA");

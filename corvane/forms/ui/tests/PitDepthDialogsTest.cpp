@@ -6,12 +6,12 @@
 #include "forms/ui/QuillonInternalDlg.h"
 
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "instruments/QuillonLink.h"
 #include "simulators/QuillonSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
 #include "ui/DataExchange.h"
-#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 #include "video/FrameGrabber.h"
 #include "video/VideoDevice.h"
 
@@ -236,8 +236,11 @@ TEST_F(LiveVideoTest, ATriggeredMeasurementJoinsTheListWithItsPicture)
     // Emptying the list while a recorded picture shows goes live again.
     EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateLive);
 
-    // Cancel: the caller's list is as it was.
+    // Cancel: the caller's list is as it was. Nothing recorded here is left
+    // to lose, so nothing is asked.
+    const std::size_t asked = m_boxes.Count();
     m_dialog->OnCancel();
+    EXPECT_EQ(m_boxes.Count(), asked);
     ASSERT_EQ(m_list.GetCount(), 1);
     EXPECT_EQ(static_cast<CQDMeasurement*>(m_list.GetHead())->m_strDescription, "stored before");
 }
@@ -262,6 +265,42 @@ TEST_F(LiveVideoTest, OkHandsTheRecordedListBackAndCancelledDescriptionsAreDropp
     m_dialog->OnMeasure();
     m_dialog->OnOK();
     EXPECT_EQ(m_list.GetCount(), 2);
+}
+
+// A measurement recorded here is not lost to one key: Escape asks, and
+// Cancel goes back to the dialog; then the close box asks again: Yes hands
+// the measurements to the form as OK does, No drops them.
+TEST_F(LiveVideoTest, LeavingWithARecordedMeasurementAsksFirst)
+{
+    for (const int answer : {IDNO, IDYES})
+    {
+        Open(&m_list);
+        ASSERT_TRUE(WaitForFrame());
+        ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }));
+        m_dialog->OnMeasure();
+        m_dialog->OnMeasure();
+        ASSERT_EQ(m_dialog->GetWorkingList().GetCount(), 2);
+        m_boxes.Clear();
+        m_boxes.Script({IDCANCEL, answer});
+
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        m_dialog->GetEventHandler()->ProcessEvent(escape);
+        ASSERT_EQ(m_boxes.Count(), 1u);
+        EXPECT_EQ(m_boxes.Last(), CQuillonInternalDlg::kUnsavedQuestion);
+        EXPECT_TRUE(m_dialog->IsShown()) << "Cancel goes back to the measurements";
+        EXPECT_TRUE(m_dialog->IsPolling());
+        EXPECT_EQ(m_dialog->GetWorkingList().GetCount(), 2);
+
+        m_dialog->Close();
+        EXPECT_EQ(m_boxes.Count(), 2u);
+        EXPECT_FALSE(m_dialog->IsShown());
+        EXPECT_EQ(m_dialog->GetReturnCode(), answer == IDYES ? IDOK : IDCANCEL);
+        EXPECT_EQ(m_list.GetCount(), answer == IDYES ? 2 : 1);
+        m_dialog->Destroy();
+        m_dialog = nullptr;
+        FlushWxEvents();
+    }
 }
 
 TEST_F(LiveVideoTest, ATriggerWhileTheDescriptionIsOpenTakesNoSecondMeasurement)
@@ -362,8 +401,7 @@ TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndFoundAgainWhenItAnswers)
     // Plugged in again, the unit is found while the dialog stays open.
     ASSERT_TRUE(m_unit.Start());
     ASSERT_TRUE(m_unit.MapToComPort(kQuillonPort));
-    ASSERT_TRUE(
-        WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }, 15000));
+    ASSERT_TRUE(WaitUntil([&] { return m_dialog->GetDepthText().Find("Depth:") == 0; }, 15000));
     EXPECT_TRUE(m_dialog->IsPolling());
     m_dialog->OnMeasure();
     m_dialog->OnMeasure();

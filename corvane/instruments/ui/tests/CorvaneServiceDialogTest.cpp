@@ -1,24 +1,24 @@
 #include "instruments/ui/CRTerminalDlg.h"
 #include "instruments/ui/FrequencySweepTestDlg.h"
+#include "instruments/ui/InstrumentPictures.h"
 #include "instruments/ui/OscillatorFrequencyDlg.h"
 #include "instruments/ui/PitDepthMeasurementDlg.h"
 #include "instruments/ui/ProbeTestDlg.h"
 #include "instruments/ui/ProgramNoOfFlashCyclesDlg.h"
 #include "instruments/ui/ProgramSerialNumberDlg.h"
 #include "instruments/ui/RPMGaugeButton.h"
-#include "instruments/ui/InstrumentPictures.h"
 
-#include "ui/testing/DialogTestSupport.h"
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
+#include "document/CorvaneDoc.h"
 #include "gdi/ImageDC.h"
 #include "instruments/CorvaneLink.h"
-#include "simulators/CorvaneSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
 #include "instruments/ui/InstrumentInfoPane.h"
+#include "simulators/CorvaneSimulator.h"
 #include "ui/UiThread.h"
 #include "ui/WxText.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <algorithm>
@@ -175,6 +175,52 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
     TakeScreenshot(dialog, "terminal");
+}
+
+// The unit's commands have no terminator: "XYZ" leaves it waiting for the
+// second address byte of "Y", which the next command's first byte would
+// supply, and the next command would be shown the "y=" reply. Sending
+// clears the answer shown; after an unanswered command the unit is brought
+// back in step first, and a command is not sent to a unit that answers no
+// ping then.
+TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
+{
+    auto* dialog = Keep(new CCRTerminalDlg(nullptr, *m_link));
+    ASSERT_TRUE(m_link->Connect(true, false, false));
+    const auto send = [dialog](const char* command)
+    {
+        Type(dialog, CCRTerminalDlg::kIdCommand, command);
+        dialog->OnOK();
+    };
+    const auto shown = [dialog]
+    { return FromWx(dialog->FindWindow(CCRTerminalDlg::kIdResponse)->GetLabel()); };
+    const auto answer = [dialog, &shown]
+    {
+        EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 8000));
+        EXPECT_EQ(shown(), dialog->m_strResponse);
+        return dialog->m_strResponse;
+    };
+
+    send("T");
+    EXPECT_EQ(answer(), "t");
+    send("XYZ");
+    EXPECT_EQ(dialog->m_strResponse, "");
+    EXPECT_EQ(shown(), "") << "the answer to the command before is cleared";
+    EXPECT_EQ(answer(), CCRTerminalDlg::kNoReplyText);
+
+    m_unit.SetSilent(true);
+    m_unit.ClearReceived();
+    send("V");
+    EXPECT_EQ(answer(), CCRTerminalDlg::kNotSentText);
+    EXPECT_EQ(m_unit.Received().find('V'), std::string::npos) << m_unit.Received();
+
+    m_unit.SetSilent(false);
+    m_unit.ClearReceived();
+    send("V");
+    EXPECT_EQ(answer(), "0.2.0.1");
+    EXPECT_EQ(m_unit.Received().back(), 'V');
+    send("T");
+    EXPECT_EQ(answer(), "t");
 }
 
 // Close while the exchange still connects to a unit that does not answer:

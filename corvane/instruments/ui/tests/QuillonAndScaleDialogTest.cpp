@@ -1,13 +1,13 @@
 #include "instruments/ui/CorrosionGaugeTestDlg.h"
 #include "instruments/ui/ScaleTestDlg.h"
 
-#include "ui/testing/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"
 #include "simulators/HydroScaleSimulator.h"
 #include "simulators/QuillonSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
+#include "ui/testing/DialogTestSupport.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -69,14 +69,14 @@ TEST_F(CorrosionGaugeDialogTest, CapturedDepthsAreCollectedInMillimetres)
     // before the inspector lets go of it (the unit clears its capture once
     // it has been read).
     m_unit.Configure([](QuillonModel& unit) { unit.Capture(0.1); });
-    ASSERT_TRUE(PumpUntil([this] { return m_dialog->GetRecordedMeasurements() == "2.54mm"; }, 5000));
+    ASSERT_TRUE(
+        PumpUntil([this] { return m_dialog->GetRecordedMeasurements() == "2.54mm"; }, 5000));
 
     // The inspector's own edits stay; the next entry follows a comma.
     m_dialog->SetRecordedMeasurements("2.54mm (thread root)");
     m_unit.Configure([](QuillonModel& unit) { unit.Capture(0.1); });
     ASSERT_TRUE(PumpUntil(
-        [this]
-        { return m_dialog->GetRecordedMeasurements() == "2.54mm (thread root), 2.54mm"; },
+        [this] { return m_dialog->GetRecordedMeasurements() == "2.54mm (thread root), 2.54mm"; },
         5000));
 
     m_unit.Configure(
@@ -99,6 +99,27 @@ TEST_F(CorrosionGaugeDialogTest, CapturedDepthsAreCollectedInMillimetres)
     EXPECT_TRUE(m_boxes.Texts().empty());
     m_dialog->SetRecordedMeasurements("2.54mm, 3.81mm");
     TakeScreenshot(m_dialog, "quillon-external-probe");
+}
+
+// Measure records the depth the unit reads when the key is pressed, not the
+// last poll's; a unit that gives none records nothing and says why.
+TEST_F(CorrosionGaugeDialogTest, MeasureTakesAFreshReading)
+{
+    Open(0);
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.25); });
+    ASSERT_TRUE(DepthShows("Depth: 0.250in"));
+    // The probe moves; no poll reaches the window before the key press.
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.4); });
+    m_dialog->OnMeasure();
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.400in");
+    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 0.400in");
+    EXPECT_TRUE(m_boxes.Texts().empty());
+
+    m_unit.SetSilent(true);
+    m_dialog->OnMeasure();
+    EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.400in");
+    ASSERT_EQ(m_boxes.Texts().size(), 1u);
+    EXPECT_EQ(m_boxes.Last().Find(CQuillonPoller::kNoDepthText), 0) << m_boxes.Last().GetString();
 }
 
 TEST_F(CorrosionGaugeDialogTest, CaptureWithoutAGReadingLogsNothing)
