@@ -127,6 +127,17 @@ bool CGraphCapture::Capture(const CString& path, int width, int height, ImageFor
         SetError(error, "No file name was given for the captured image.");
         return false;
     }
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
+        static_cast<long long>(width) * height > CDib::kMaxPixels)
+    {
+        CString text;
+        text.Format("A captured image of %d x %d pixels cannot be made: each side must be "
+                    "1 to %d pixels, and the image at most %lld pixels (%d x %lld).",
+                    width, height, kMaxSide, CDib::kMaxPixels, kMaxSide,
+                    CDib::kMaxPixels / kMaxSide);
+        SetError(error, text);
+        return false;
+    }
     if (format == ImageFormat::Unknown)
         format = CImageFile::FormatFromName(path);
     if (format == ImageFormat::Unknown)

@@ -31,7 +31,8 @@ public:
     static constexpr int kCommandHeight = 768;
     static constexpr const char* kDefaultFileName = "CorvaneGraph.png";
     static constexpr const char* kCaptureFailedMessage = "Error storing the captured image file.";
-    // The largest side a capture may ask for.
+    // The largest side a capture may ask for; the image holds at most
+    // CDib::kMaxPixels (8192 x 4096).
     static constexpr int kMaxSide = 8192;
 
     // The picture: `width` x `height` filled white or black, then drawn.

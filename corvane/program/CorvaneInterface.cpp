@@ -429,15 +429,25 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CC
     // A call that cannot start recording changes nothing: no header, no
     // customer or inspector added by the pane, no customer folder. The new
     // inspection has no Specification (the method takes none).
+    // A refused call leaves the status at 0: no recording runs.
     if (frame == nullptr)
     {
+        doc.m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
         SetErrorDescription("The program has no main window to record in.");
         return E_ABORT;
     }
     if (const auto refusal = frame->CheckRecordingHeader(
             args[2].GetString(), args[0].GetString(), args[1].GetString(), CString()))
     {
-        SetErrorDescription(refusal->message);
+        doc.m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
+        // An uncalibrated unit may be one nobody could reach: its port
+        // held by another program is the reason to give first.
+        CString reason = refusal->message;
+        if (refusal->uncalibrated)
+            if (const CString held = UnitLinkQueries::PortHeldElsewhere(doc.GetUnitLink());
+                !held.IsEmpty())
+                reason = held + "\n" + reason;
+        SetErrorDescription(reason);
         return E_ABORT;
     }
     doc.DeleteContents();
@@ -541,8 +551,12 @@ HRESULT CCorvaneInterface::SaveGraphImage(const Args& args, CMainFrame* frame)
         AfxMessageBox(kUnknownFormatMessage);
         return E_FAIL;
     }
-    const bool saved =
-        CGraphCapture::CaptureDisplay(*graph, args[0].GetString(), args[1].GetLong(),
-                                      args[2].GetLong(), imageFormat, args[4].GetBool());
-    return saved ? S_OK : E_ABORT;
+    CString reason;
+    if (!CGraphCapture::CaptureDisplay(*graph, args[0].GetString(), args[1].GetLong(),
+                                       args[2].GetLong(), imageFormat, args[4].GetBool(), &reason))
+    {
+        SetErrorDescription(reason);
+        return E_ABORT;
+    }
+    return S_OK;
 }

@@ -88,11 +88,14 @@ void CCorvaneView::OnInitialUpdate()
     UpdateDisplayType();
 }
 
+std::function<bool()> CCorvaneView::s_graphViewCanBeMade;
+
 wxWindow* CCorvaneView::CreateGraphView()
 {
     const int id = CommandIds::ToWxId(CommandIds::IDC_GRAPH_VIEW);
     auto view = std::make_unique<CGraphView>();
-    if (view->Create(this, wxRect(GetClientSize()), &Document(), id))
+    if ((!s_graphViewCanBeMade || s_graphViewCanBeMade()) &&
+        view->Create(this, wxRect(GetClientSize()), &Document(), id))
         return view.release();
     return new CPlaceholderPane(this, id, wxString(), wxString());
 }

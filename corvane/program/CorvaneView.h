@@ -57,6 +57,10 @@ public:
     void ClickTab(int tab);
 
     wxWindow* GetGraphView() const { return m_pGraphView; }
+    // Asked before the graph view is made: false stands for a graph view
+    // that could not be made (a fault hook for tests; the view shows its
+    // placeholder then, as when the window cannot be created).
+    static std::function<bool()> s_graphViewCanBeMade;
 
     // The graph view's printing (none while it cannot print) and the print
     // log; the frame gives them.

@@ -181,7 +181,7 @@ CMainFrame::CheckRecordingHeader(const CString& customer, const CString& serial,
     if (m_document.m_nDOTSpecMandatory != 0 && IsBlank(specification))
         return RecordingRefusal{kSpecificationMissing, IDC_SPECIFICATION};
     if (!UnitLinkQueries::IsAcquisitionEnabled(m_document.GetUnitLink()))
-        return RecordingRefusal{kNotCalibrated, 0};
+        return RecordingRefusal{kNotCalibrated, 0, true};
     return std::nullopt;
 }
 
@@ -194,7 +194,7 @@ void CMainFrame::OnStartRecording()
     // after the earlier inspections were shown.
     if (const auto refusal = CheckRecordingHeader(doc.m_strCustomerName, doc.m_strSerialNumber,
                                                   doc.m_strManufacturer, doc.m_strSpecification);
-        refusal && refusal->message != kNotCalibrated)
+        refusal && !refusal->uncalibrated)
     {
         AfxMessageBox(refusal->message);
         FocusInfoField(refusal->control);

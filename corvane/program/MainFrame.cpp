@@ -477,7 +477,7 @@ void CMainFrame::CreateClientWindows()
         {
             if (dynamic_cast<CGraphView*>(m_pMainView->GetGraphView()) == nullptr)
                 return nullptr;
-            return &PrintJob();
+            return PrintJob();
         },
         [this](const CString& line) { m_app.LogPrint(line); });
     m_pBottomSplitter =

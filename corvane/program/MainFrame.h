@@ -103,6 +103,8 @@ public:
     {
         const char* message;
         int control;
+        // The unit is not calibrated (every other check is the header's).
+        bool uncalibrated = false;
     };
     std::optional<RecordingRefusal> CheckRecordingHeader(const CString& customer,
                                                          const CString& serial,
@@ -298,7 +300,9 @@ private:
     static CString InspectionPrintName(const CCorvaneDoc& document);
     // Tells the user (and the print log) where the file printer put a job.
     void TellWhereSaved(const CString& what, const std::vector<CString>& files);
-    CInspectionPrintJob& PrintJob();
+    // The inspection's print job; none while the display is the placeholder
+    // of a graph view that could not be made, and the user is told so.
+    CInspectionPrintJob* PrintJob();
 
     // ---- Backup and restore, handled by the application
     void OnBackupAllData();

@@ -26,6 +26,13 @@
 
 #include <filesystem>
 
+namespace
+{
+constexpr const char* kDisplayCannotPrint =
+    "The inspection cannot be printed: its graph display could not be made. Save the inspection "
+    "and start the program again to print it.";
+} // namespace
+
 CPrinterSettings& CMainFrame::GetPrinterSettings()
 {
     static CPrinterSettings settings;
@@ -65,15 +72,20 @@ void CMainFrame::TellWhereSaved(const CString& what, const std::vector<CString>&
     AfxMessageBox(message, MB_ICONINFORMATION);
 }
 
-CInspectionPrintJob& CMainFrame::PrintJob()
+CInspectionPrintJob* CMainFrame::PrintJob()
 {
     if (!m_pPrintJob)
     {
         auto* view = dynamic_cast<CGraphView*>(m_pMainView->GetGraphView());
+        if (view == nullptr)
+        {
+            AfxMessageBox(kDisplayCannotPrint, MB_OK | MB_ICONEXCLAMATION);
+            return nullptr;
+        }
         m_pPrintJob = std::make_shared<CInspectionPrintJob>(*view, [this](const CString& line)
                                                             { m_app.LogPrint(line); });
     }
-    return *m_pPrintJob;
+    return m_pPrintJob.get();
 }
 
 wxFrame* CMainFrame::GetPrintPreviewFrame() const
@@ -83,7 +95,10 @@ wxFrame* CMainFrame::GetPrintPreviewFrame() const
 
 bool CMainFrame::FilePrint(bool showPrintDialog)
 {
-    CInspectionPrintJob& job = PrintJob();
+    CInspectionPrintJob* printable = PrintJob();
+    if (printable == nullptr)
+        return false;
+    CInspectionPrintJob& job = *printable;
     m_app.LogPrint("Calling CView::OnFilePrint(). CGraphView::FilePrint");
     job.SetShowPrintDialog(showPrintDialog);
 
@@ -129,9 +144,8 @@ void CMainFrame::OnFilePrint()
 
 void CMainFrame::OnFilePrintPreview()
 {
-    if (!m_document.GetDataFromForm())
+    if (!m_document.GetDataFromForm() || PrintJob() == nullptr)
         return;
-    PrintJob();
     m_app.LogPrint("Calling CView::OnFilePrintPreview. CGraphView::FilePrintPreview");
     if (m_pPreviewFrame)
         m_pPreviewFrame->Close(true);

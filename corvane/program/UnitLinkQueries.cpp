@@ -1,6 +1,7 @@
 #include "program/UnitLinkQueries.h"
 
 #include "instruments/CorvaneLink.h"
+#include "serial/SystemError.h"
 
 namespace UnitLinkQueries
 {
@@ -54,5 +55,23 @@ int FirmwareVersion(ICorvaneUnitLink& link)
 {
     CCorvaneLink* unit = UnitOf(link);
     return unit != nullptr ? static_cast<int>(unit->GetFirmwareVersionNumber()) : 0;
+}
+CString PortHeldElsewhere(ICorvaneUnitLink& link)
+{
+    CCorvaneLink* unit = UnitOf(link);
+    if (unit == nullptr || unit->IsOpen())
+        return CString();
+    DWORD error = 0;
+    if (unit->OpenPort(CUnitLink::kBaudRate, error, true, true))
+    {
+        unit->ClosePort();
+        return CString();
+    }
+    if (error != static_cast<DWORD>(ERROR_SHARING_VIOLATION))
+        return CString();
+    CString message;
+    message.Format("The unit's port %s is held by another program: %s",
+                   unit->GetPortName().GetString(), GetSystemErrorText(error).GetString());
+    return message;
 }
 } // namespace UnitLinkQueries

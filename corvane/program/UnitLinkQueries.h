@@ -21,4 +21,8 @@ COleDateTimeSpan OnTime(ICorvaneUnitLink& link);
 // read.
 COleDateTime CalibrationDate(ICorvaneUnitLink& link);
 int FirmwareVersion(ICorvaneUnitLink& link);
+// When the unit's port is closed and cannot be opened because another
+// program holds it, the message saying so; otherwise empty. A port it could
+// open is closed again as it was.
+CString PortHeldElsewhere(ICorvaneUnitLink& link);
 } // namespace UnitLinkQueries

@@ -225,9 +225,24 @@ void CDocument::SetTitle(LPCTSTR title)
     m_strTitle = title;
 }
 
+namespace
+{
+// A document keeps its file's full path, as the recent-file list and a later
+// save need it whatever the working folder is then. A path of the Windows
+// program (a drive letter) is left as it came.
+CString FullPath(const CString& path)
+{
+    if (path.IsEmpty() || path[0] == '/' || (path.GetLength() > 1 && path[1] == ':'))
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path.ToUtf8(), error);
+    return error ? path : CString::FromUtf8(full.lexically_normal().string());
+}
+} // namespace
+
 void CDocument::SetPathName(LPCTSTR pathName, BOOL addToMRU)
 {
-    m_strPathName = pathName;
+    m_strPathName = FullPath(pathName);
     const int slash = std::max(m_strPathName.ReverseFind('/'), m_strPathName.ReverseFind('\\'));
     SetTitle(m_strPathName.Mid(slash + 1));
     if (addToMRU && RecentFiles())

@@ -1,11 +1,14 @@
 #include "com/AutomationServerHost.h"
 
+#include "com/OleDispatchDriver.h"
 #include "com/PrivateSocketFolder.h"
 #include "com/VariantCodec.h"
 
 #include <fcntl.h>
 #include <gio/gio.h>
+#include <glib-unix.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -38,10 +41,20 @@ struct CAutomationServerHost::Impl
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     std::function<void()>* m_pOnClientGone = nullptr;
     std::function<void()>* m_pOnClientConnected = nullptr;
+    // A server started for one client (which named its socket) watches that
+    // client until it connects: the process that started it, and the time a
+    // client takes at most to connect.
+    int m_starterFd = -1;
+    GSource* m_pStarterWatch = nullptr;
+    GSource* m_pConnectDeadline = nullptr;
 
     void StopListening();
     void ReleaseConnection();
     void OnClosed();
+    void ScheduleClientGone();
+    void WatchStarter();
+    void StopWatchingStarter();
+    void OnStarterGone();
     void EmitEvent(DISPID id, const std::vector<COleVariant>& args);
     void HandleCall(const char* method, GVariant* parameters, GDBusMethodInvocation* invocation);
 };
@@ -131,6 +144,7 @@ gboolean NewConnection(GDBusServer*, GDBusConnection* connection, gpointer data)
         connection, "/org/freedesktop/DBus", BusNode()->interfaces[0], &kBusVTable, nullptr,
         nullptr, nullptr);
     g_dbus_connection_set_exit_on_close(connection, FALSE);
+    impl->StopWatchingStarter();
     impl->m_closedHandler = g_signal_connect(connection, "closed", G_CALLBACK(Closed), impl);
     impl->m_object.SetEventSink([impl](DISPID id, const std::vector<COleVariant>& args)
                                 { impl->EmitEvent(id, args); });
@@ -146,6 +160,7 @@ gboolean NewConnection(GDBusServer*, GDBusConnection* connection, gpointer data)
 CAutomationServerHost::Impl::~Impl()
 {
     *m_alive = false;
+    StopWatchingStarter();
     if (m_pConnection != nullptr)
         g_dbus_connection_close_sync(m_pConnection, nullptr, nullptr);
     ReleaseConnection();
@@ -191,6 +206,11 @@ void CAutomationServerHost::Impl::OnClosed()
     ReleaseConnection();
     // The next client may come (single use: the socket is gone already).
     m_accepted = false;
+    ScheduleClientGone();
+}
+
+void CAutomationServerHost::Impl::ScheduleClientGone()
+{
     // Run later, outside the connection's signal: the callback may well
     // destroy this host.
     struct Call
@@ -213,6 +233,69 @@ void CAutomationServerHost::Impl::OnClosed()
         call, [](gpointer data) { delete static_cast<Call*>(data); });
     g_source_attach(source, m_pContext);
     g_source_unref(source);
+}
+
+namespace
+{
+gboolean ConnectDeadlinePassed(gpointer data)
+{
+    static_cast<CAutomationServerHost::Impl*>(data)->OnStarterGone();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean StarterEnded(gint, GIOCondition, gpointer data)
+{
+    return ConnectDeadlinePassed(data);
+}
+} // namespace
+
+void CAutomationServerHost::Impl::WatchStarter()
+{
+    // The client that started this server is its parent (CreateDispatch
+    // spawns it). Its pid file descriptor turns readable when it ends, so a
+    // client that dies before it connects takes the server with it, as one
+    // that dies connected does. The deadline covers what the watch cannot
+    // see (a client that died before the watch began): by then a live
+    // client has connected or given up and stopped the server itself.
+    m_starterFd = static_cast<int>(::syscall(SYS_pidfd_open, ::getppid(), 0));
+    if (m_starterFd >= 0)
+    {
+        m_pStarterWatch = g_unix_fd_source_new(m_starterFd, G_IO_IN);
+        g_source_set_callback(m_pStarterWatch, G_SOURCE_FUNC(StarterEnded), this, nullptr);
+        g_source_attach(m_pStarterWatch, m_pContext);
+    }
+    m_pConnectDeadline = g_timeout_source_new(COleDispatchDriver::kStartTimeoutMs);
+    g_source_set_callback(m_pConnectDeadline, ConnectDeadlinePassed, this, nullptr);
+    g_source_attach(m_pConnectDeadline, m_pContext);
+}
+
+void CAutomationServerHost::Impl::StopWatchingStarter()
+{
+    for (GSource** source : {&m_pStarterWatch, &m_pConnectDeadline})
+    {
+        if (*source == nullptr)
+            continue;
+        g_source_destroy(*source);
+        g_source_unref(*source);
+        *source = nullptr;
+    }
+    if (m_starterFd >= 0)
+        ::close(m_starterFd);
+    m_starterFd = -1;
+}
+
+void CAutomationServerHost::Impl::OnStarterGone()
+{
+    StopWatchingStarter();
+    if (m_accepted.load())
+        return;
+    // Nobody will connect: the socket and the folder its client made for
+    // this server alone go with the server.
+    const std::string folder = m_socketPath.substr(0, m_socketPath.rfind('/'));
+    StopListening();
+    if (!folder.empty())
+        ::rmdir(folder.c_str());
+    ScheduleClientGone();
 }
 
 void CAutomationServerHost::Impl::EmitEvent(DISPID id, const std::vector<COleVariant>& args)
@@ -399,5 +482,7 @@ bool CAutomationServerHost::Listen(const CString& socketPath, CString& error)
     ::chmod(impl.m_socketPath.c_str(), 0600);
     g_signal_connect(impl.m_pServer, "new-connection", G_CALLBACK(NewConnection), &impl);
     g_dbus_server_start(impl.m_pServer);
+    if (!socketPath.IsEmpty() && !impl.m_successive)
+        impl.WatchStarter();
     return true;
 }

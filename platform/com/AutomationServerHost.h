@@ -5,8 +5,12 @@
 // folder when that is not set), accepts the first peer whose credentials
 // are its own user's, stops listening, and reports when that client's
 // connection closes (also when the client was killed): the server process
-// then ends. Calls arrive on the GLib main context that was the thread's
-// default when Listen ran; the bus layer reports the closed connection on
+// then ends. A server started for a client that names its socket ends as
+// well when that client (its parent) dies before connecting, or has not
+// connected within the time a client waits for its server.
+//
+// Calls arrive on the GLib main context that was the thread's default when
+// Listen ran; the bus layer reports the closed connection on
 // the global default context, so a server runs that one (wxGTK's loop does,
 // as does a GMainLoop on it). Events are D-Bus signals on the client's
 // connection.

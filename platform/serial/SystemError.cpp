@@ -73,10 +73,13 @@ DWORD Win32ErrorFromErrno(int error)
     case EACCES:
     case EPERM:
     case EROFS:
-    // A port another program holds: Windows answers "access denied" there too.
+        return ERROR_ACCESS_DENIED;
+    // A port another program holds. Windows answers "access denied" there,
+    // which sends a user to the port's permissions; here the two are told
+    // apart, and the user learns that another program has the port.
     case EBUSY:
     case EWOULDBLOCK:
-        return ERROR_ACCESS_DENIED;
+        return ERROR_SHARING_VIOLATION;
     case EBADF:
         return ERROR_INVALID_HANDLE;
     case ENOMEM:

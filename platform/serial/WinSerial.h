@@ -5,7 +5,9 @@
 // gives that number. Reads and writes follow COMMTIMEOUTS; every time-out is
 // measured on the platform's steady clock (base/SteadyClock.h). A port is
 // held exclusively: a second open of the same device fails with
-// ERROR_ACCESS_DENIED, as on Windows. Devices without modem lines
+// ERROR_SHARING_VIOLATION ("being used by another process"), where Windows
+// answers ERROR_ACCESS_DENIED, so that a port another program holds is not
+// taken for one the user may not open. Devices without modem lines
 // (pseudo-terminals) report CTS, DSR and RLSD as on and ignore DTR and RTS.
 //
 // Failures return FALSE (or INVALID_HANDLE_VALUE) and set the thread's last

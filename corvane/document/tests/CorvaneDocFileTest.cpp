@@ -228,6 +228,32 @@ TEST_F(DataFileTest, VersionNineReadsLegacyDatesAsLocalDays)
     ExpectDate(m_doc.m_LastCRDate, 2010, 3, 14);
 }
 
+// A file without the calibration's frequency shows none, whatever the
+// inspection open before it held.
+TEST_F(DataFileTest, AFileWithoutTheFrequencyDoesNotKeepThePreviousOne)
+{
+    datafile::Records versionOne;
+    versionOne.calibrationResult = ByteBuilder().ints({1, 600, 10, 480});
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+    };
+    for (const Case& c : {Case{"no calibration record", datafile::DataFile(9)},
+                          Case{"a version 1 record", datafile::DataFile(32, versionOne)}})
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open(datafile::DataFile(32)));
+        ASSERT_EQ(m_doc.m_CalibrationResult.m_nFrequency, 12500);
+        m_doc.m_CalibrationResult.m_nFrequency = 250000;
+        m_doc.m_CalibrationResult.m_nAccelMaxX = 777;
+        ASSERT_TRUE(Open(c.file, "older.crv"));
+        EXPECT_EQ(m_doc.m_CalibrationResult.m_nFrequency, 0);
+        EXPECT_EQ(m_doc.m_CalibrationResult.m_nAccelMaxX, 0);
+        EXPECT_EQ(m_doc.m_CalibrationResult.GetDescription(true).Right(9), CString("@ 0.00kHz"));
+    }
+}
+
 TEST_F(DataFileTest, VersionTwentySevenWithAVersionOneFormKeepsTheLegacyInspectionTime)
 {
     datafile::Records records;

@@ -129,7 +129,8 @@ TEST_F(SerialPortTest, APortThatCannotBeOpenedShowsTheSystemsReason)
     holder.SetPort(5);
     ASSERT_TRUE(holder.Open());
     EXPECT_FALSE(m_port.Open());
-    EXPECT_EQ(m_boxes.Last(), "Error opening communications port. Access is denied.");
+    EXPECT_EQ(m_boxes.Last(), "Error opening communications port. The process cannot access the "
+                              "file because it is being used by another process.");
 }
 
 TEST_F(SerialPortTest, CloseOnAClosedPortSucceedsAndDoesNothing)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -85,6 +86,40 @@ CString DescriptionOf(const std::function<void()>& call)
         return e.m_strDescription;
     }
     return CString();
+}
+
+// A value of the program's settings, as another process reads or writes
+// them (the registry store the server shares with this test).
+const std::string kProgramKey = "Software\\ZEM\\Corvane\\";
+HKEY OpenSettings(const std::string& section)
+{
+    HKEY key = nullptr;
+    RegCreateKeyEx(HKEY_CURRENT_USER, (kProgramKey + section).c_str(), 0, nullptr, 0,
+                   KEY_READ | KEY_WRITE, nullptr, &key, nullptr);
+    return key;
+}
+void WriteSetting(const std::string& section, const char* name, const std::string& text)
+{
+    HKEY key = OpenSettings(section);
+    RegSetValueEx(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                  static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+}
+void WriteSetting(const std::string& section, const char* name, DWORD value)
+{
+    HKEY key = OpenSettings(section);
+    RegSetValueEx(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+    RegCloseKey(key);
+}
+std::string ReadSetting(const std::string& section, const char* name)
+{
+    HKEY key = OpenSettings(section);
+    char data[1024] = {};
+    DWORD size = sizeof(data) - 1;
+    DWORD type = 0;
+    RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    return data;
 }
 
 // An inspection data file as the program writes it.
@@ -366,6 +401,67 @@ TEST_F(AutomationClientTest, SaveGraphImageWritesEachFormatAndRefusesOthers)
     EXPECT_NE(ReadText(m_serverLog).find(C::kUnknownFormatMessage), std::string::npos);
 }
 
+// A client names files as it likes: the program keeps the full path, so
+// the recent-file list opens the same file from any working folder.
+TEST_F(AutomationClientTest, OpenFileKeepsTheFullPathInTheRecentFiles)
+{
+    const InspectionFile file = WriteInspection("relative.crv", CCorvaneDoc::kResultPassed);
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(TestRoot());
+    StartServer();
+    std::filesystem::current_path(here);
+    m_driver.Invoke(C::idOpenFile, {CString("./relative.crv")});
+    EXPECT_EQ(Get(C::idGetStatus).GetByte(), 3);
+    EXPECT_EQ(ReadSetting("Recent File List", "File1"), file.path);
+}
+
+// A picture that cannot be made says why, and the largest side the
+// program names is one it makes.
+TEST_F(AutomationClientTest, SaveGraphImageTellsWhyItCannotAndTakesTheLargestSide)
+{
+    const InspectionFile file = WriteInspection("sizes.crv", CCorvaneDoc::kResultPassed);
+    StartServer();
+    m_driver.Invoke(C::idOpenFile, {CString(file.path.c_str())});
+    const auto save = [&](const std::string& path, LONG width, LONG height)
+    {
+        return DescriptionOf(
+            [&]
+            {
+                m_driver.Invoke(C::idSaveGraphImage,
+                                {CString(path.c_str()), width, height, CString("PNG"), true});
+            });
+    };
+    struct Refused
+    {
+        std::string path;
+        LONG width;
+        LONG height;
+        const char* says;
+    };
+    const std::string good = TestRoot() + "/size.png";
+    for (const Refused& refused :
+         {Refused{good, 0, 480, "1 to 8192 pixels"}, Refused{good, 640, -1, "1 to 8192 pixels"},
+          Refused{good, 8193, 64, "1 to 8192 pixels"},
+          Refused{good, 8192, 8192, "at most 33554432 pixels (8192 x 4096)"},
+          Refused{TestRoot() + "/no/such/folder/x.png", 640, 480, "x.png"}})
+    {
+        SCOPED_TRACE(refused.path + " " + std::to_string(refused.width));
+        EXPECT_EQ(ResultOf(
+                      [&]
+                      {
+                          m_driver.Invoke(C::idSaveGraphImage,
+                                          {CString(refused.path.c_str()), refused.width,
+                                           refused.height, CString("PNG"), true});
+                      }),
+                  E_ABORT);
+        const CString reason = save(refused.path, refused.width, refused.height);
+        EXPECT_NE(reason.Find(refused.says), -1) << reason.ToUtf8();
+    }
+    EXPECT_FALSE(std::filesystem::exists(good));
+    EXPECT_EQ(save(good, 8192, 64), CString());
+    EXPECT_EQ(ReadText(good).substr(0, 4), "\x89PNG");
+}
+
 namespace
 {
 // The pixels of a BMP file (24 or 32 bits a pixel) whose channels differ
@@ -480,6 +576,40 @@ TEST_F(AutomationClientTest, RecordingWithoutACalibratedUnitAborts)
                                                   480, CString("TIFF"), true});
         });
     EXPECT_NE(format.Find(C::kUnknownFormatMessage), -1) << format.ToUtf8();
+}
+
+// A unit nobody can reach because another program holds its port: the
+// refusal says so, and the status is 0.
+TEST_F(AutomationClientTest, RecordingOnAPortAnotherProgramHoldsSaysSo)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string device = ::ptsname(master);
+    // Another program has the port, as the serial layer holds one.
+    const int holder = ::open(device.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    WriteSetting("SerialPortMap", "COM9", device);
+    WriteSetting("Preferences", "DOTSpecMandatory", 0);
+    StartServer();
+    m_driver.Invoke(C::idSetComPort, {9});
+    const double day = COleDateTime(2020, 1, 1, 0, 0, 0).m_dt;
+    const CString reason = DescriptionOf(
+        [&]
+        {
+            m_driver.Invoke(C::idNewInspection,
+                            {CString("SN2"), CString("LUXFER"), CString("Shop"), CString("Robin"),
+                             COleVariant::FromDate(day), COleVariant::FromDate(day),
+                             COleVariant::FromDate(day), 0});
+        });
+    EXPECT_NE(reason.Find("COM9 is held by another program"), -1) << reason.ToUtf8();
+    EXPECT_EQ(Get(C::idGetStatus).GetByte(), 0);
+    m_driver.ReleaseDispatch();
+    WriteSetting("Preferences", "DOTSpecMandatory", 1);
+    ::close(holder);
+    ::close(master);
 }
 
 TEST(AutomationServerLife, ServerEndsWithinTwoSecondsOfItsClientKilled)

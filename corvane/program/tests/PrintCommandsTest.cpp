@@ -8,6 +8,7 @@
 #include "gdi/ImageFile.h"
 #include "graph/GraphCapture.h"
 #include "graph/GraphPainter.h"
+#include "graph/ui/GraphView.h"
 #include "forms/records/QDMeasurement.h"
 #include "print/FilePrinter.h"
 #include "print/PrintInfo.h"
@@ -373,6 +374,28 @@ TEST_F(PrintCommandsTest, PreviewOpensAndPagesThrough)
     preview->Close(true);
     FlushWxEvents();
     EXPECT_TRUE(Printed().empty());
+}
+
+// A main window whose graph view could not be made shows its placeholder:
+// printing and the preview say that the inspection cannot be printed.
+TEST_F(PrintCommandsTest, APlaceholderDisplayIsToldNotPrinted)
+{
+    CCorvaneView::s_graphViewCanBeMade = [] { return false; };
+    Start();
+    CCorvaneView::s_graphViewCanBeMade = nullptr;
+    ASSERT_EQ(dynamic_cast<CGraphView*>(Frame().GetMainView()->GetGraphView()), nullptr);
+    FillTwoPages();
+    Frame().m_askPrint = [](CPrintInfo&) { return true; };
+    for (const int command : {ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW})
+    {
+        SCOPED_TRACE(command);
+        const size_t before = Boxes().Count();
+        Frame().RunCommand(command);
+        ASSERT_EQ(Boxes().Count(), before + 1);
+        EXPECT_NE(Boxes().Last().Find("cannot be printed"), -1) << Boxes().Last().ToUtf8();
+    }
+    EXPECT_TRUE(Printed().empty());
+    EXPECT_EQ(Frame().GetPrintPreviewFrame(), nullptr);
 }
 
 TEST_F(PrintCommandsTest, DialogsEditTheJobAndTheDefaults)

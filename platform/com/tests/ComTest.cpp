@@ -431,6 +431,29 @@ TEST_F(ComServerProcess, ServerEndsSoonAfterItsClientIsKilled)
     EXPECT_TRUE(ChildProcess::WaitForExit(server, 2s));
 }
 
+TEST_F(ComServerProcess, ServerEndsWhenItsClientDiesBeforeConnecting)
+{
+    char folder[] = "/tmp/corvane-com-test-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const std::string socket = std::string(folder) + "/socket";
+    int output = -1;
+    const pid_t client =
+        ChildProcess::Start({COM_TEST_CLIENT, "--start-only", COM_TEST_SERVER, socket}, output);
+    ASSERT_GT(client, 0);
+    const ChildProcess::GroupGuard group(client);
+    const pid_t server = std::atoi(ChildProcess::ReadLine(output, 60s).c_str());
+    ::close(output);
+    ASSERT_GT(server, 0);
+    // Listening, with nobody coming.
+    ASSERT_TRUE(WaitUntil([&] { return ::access(socket.c_str(), F_OK) == 0; }, 60s));
+    ::kill(client, SIGKILL);
+    ASSERT_TRUE(ChildProcess::WaitForExit(client, 5s));
+    EXPECT_TRUE(ChildProcess::WaitForExit(server, 5s));
+    // Nothing of the pair is left behind.
+    EXPECT_NE(::access(folder, F_OK), 0);
+    ::rmdir(folder);
+}
+
 TEST(ComHost, ServerForScriptsTakesOneClientAfterTheOther)
 {
     HostThread server([](CAutomationServerHost& host) { host.SetServesSuccessiveClients(true); });

@@ -156,8 +156,9 @@ TEST_F(WinSerialTest, APortIsHeldExclusivelyUntilClosed)
 {
     OpenPort();
     EXPECT_EQ(Open(), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(GetSystemErrorText(GetLastError()), "Access is denied.");
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(GetSystemErrorText(GetLastError()),
+              "The process cannot access the file because it is being used by another process.");
 
     EXPECT_TRUE(CloseHandle(m_port));
     EXPECT_FALSE(CloseHandle(m_port));
@@ -488,7 +489,7 @@ TEST(SystemErrorTest, ErrnoBecomesTheWin32Code)
         {0, ERROR_SUCCESS},
         {ENOENT, ERROR_FILE_NOT_FOUND},
         {EACCES, ERROR_ACCESS_DENIED},
-        {EBUSY, ERROR_ACCESS_DENIED},
+        {EBUSY, ERROR_SHARING_VIOLATION},
         {EBADF, ERROR_INVALID_HANDLE},
         {EINVAL, ERROR_INVALID_PARAMETER},
         {ENXIO, ERROR_DEVICE_NOT_CONNECTED},
