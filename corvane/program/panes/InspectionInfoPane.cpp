@@ -258,11 +258,14 @@ void CInspectionInfoPane::SetInspectorsListOnly(bool listOnly)
     old->Destroy();
     combo->SetId(IDC_INSPECTOR);
     if (listOnly)
+    {
         combo->SetStringSelection(text);
+    }
     else
+    {
         combo->ChangeValue(text);
-    if (!listOnly)
         combo->Bind(wxEVT_TEXT, &CInspectionInfoPane::OnFieldChanged, this);
+    }
     combo->Bind(wxEVT_COMBOBOX, &CInspectionInfoPane::OnFieldChanged, this);
     Layout();
 }
