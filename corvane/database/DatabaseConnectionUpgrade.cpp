@@ -3,15 +3,16 @@
 
 #include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
+#include "base/WaitCursor.h"
+#include "database/DeleteButtonPassword.h"
+#include "database/SchemaSteps.h"
 #include "database/core/CalibrationRecordsForFix.h"
 #include "database/core/DatabaseConnection.h"
 #include "database/core/DatabaseVersionRecords.h"
-#include "database/DeleteButtonPassword.h"
 #include "database/core/GetIdentityValue.h"
 #include "database/core/InspectionRecordValues.h"
 #include "database/core/InspectionRecordsForFix.h"
 #include "database/core/Inspectors.h"
-#include "database/SchemaSteps.h"
 #include "database/core/SettingsRecordset.h"
 #include "database/core/ShopInfoRecordset.h"
 #include "database/core/ShopInfoRecordsetV9.h"
@@ -89,6 +90,10 @@ BOOL CDatabaseConnection::RunUpgradeStep(int step)
     const int blankHydroBefore = m_nBlankHydroRecordID;
     try
     {
+        // A step may walk whole tables (step 19 every hydro row): the user
+        // sees that the program works. The wait ends before a failure is
+        // shown.
+        const CWaitCursor wait;
         if (transactional)
             BeginTrans();
         if (step == kSchemaVersion - 1)

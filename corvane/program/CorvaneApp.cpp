@@ -1,23 +1,23 @@
 #include "program/CorvaneApp.h"
 #include "program/rules/LabelServerSettings.h"
 
+#include "base/File.h"
+#include "base/MessageBox.h"
 #include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
 #include "document/ProgramVersion.h"
-#include "base/File.h"
-#include "base/MessageBox.h"
 #include "hydro/sequence/HydroInstrumentInputs.h"
 #include "hydro/sequence/HydroSimulationInputs.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/InstrumentDialogs.h"
 #include "instruments/ui/ProbeTypes.h"
-#include "registry/HiveDamageNotice.h"
-#include "registry/Registry.h"
 #include "program/CorvaneAutomationServer.h"
 #include "program/DatabaseSettings.h"
-#include "program/rules/FileNameRule.h"
 #include "program/MainFrame.h"
 #include "program/ProgramDatabase.h"
+#include "program/rules/FileNameRule.h"
+#include "registry/HiveDamageNotice.h"
+#include "registry/Registry.h"
 #include "ui/ProgramHelp.h"
 
 #include <wx/display.h>
@@ -174,7 +174,6 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     }
     EnsureHydroReportFile();
     OpenDatabase();
-    WriteProfileInt(kShopSection, "ShopID", m_nShopID);
     CreateHydroScales();
     m_bAutomationStarted = m_commandLine.m_bRunEmbedded || m_commandLine.m_bRunAutomated;
 
@@ -276,13 +275,18 @@ void CCorvaneApp::ReadDatabaseSettings()
         static_cast<int>(GetProfileInt(kDatabaseSection, "Show Previous Inspections", 1));
     m_nEnableBackupReminders =
         static_cast<int>(GetProfileInt(kDatabaseSection, "Enable Backup Reminders", 1));
-    // Backups copy the local database file; a data source has none here.
-    if (m_nConnectionType != ConnectionType::kAccessFile)
-        m_nEnableBackupReminders = 0;
     m_nBackupReminderFrequency =
         static_cast<int>(GetProfileInt(kDatabaseSection, "Backup Reminder Frequency", 30));
     m_nDatabaseTimeout = static_cast<int>(
         GetProfileInt(kDatabaseSection, "Timeout", CDatabaseSettings::kDefaultTimeoutSeconds));
+    UseDatabaseSettings();
+}
+
+void CCorvaneApp::UseDatabaseSettings()
+{
+    // Backups copy the local database file; a data source has none here.
+    if (m_nConnectionType != ConnectionType::kAccessFile)
+        m_nEnableBackupReminders = 0;
     if (!CDatabaseSettings::IsValidTimeout(m_nDatabaseTimeout))
         m_nDatabaseTimeout = CDatabaseSettings::kDefaultTimeoutSeconds;
     m_pDatabase->SetTimeout(m_nDatabaseTimeout);
@@ -317,9 +321,12 @@ void CCorvaneApp::StoreNextBackupReminder()
 
 bool CCorvaneApp::OpenDatabase()
 {
-    // Every failure has been shown when it returns; the program then runs
-    // without database functions.
-    return m_pDatabase->Open(m_nConnectionType, m_strDSN, m_strApplicationPath, m_nShopID);
+    m_pDatabase->Close();
+    const bool opened =
+        m_pDatabase->Open(m_nConnectionType, m_strDSN, m_strApplicationPath, m_nShopID);
+    // A new database may have made the shop: the next start asks for it.
+    WriteProfileInt(kShopSection, "ShopID", m_nShopID);
+    return opened;
 }
 
 std::vector<CHydroScale*> CCorvaneApp::GetHydroScales() const
@@ -341,17 +348,29 @@ bool CCorvaneApp::ReopenDatabase(int connectionType, const CString& dsn)
 {
     if (m_pDocument)
         m_pDocument->StopAcquisition();
-    m_pDatabase->Close();
-    int shopID = m_nShopID;
-    if (!m_pDatabase->Open(connectionType, dsn, m_strApplicationPath, shopID))
-    {
-        OpenDatabase();
-        return false;
-    }
+    const int previousType = m_nConnectionType;
+    const CString previousDSN = m_strDSN;
     m_nConnectionType = connectionType;
     m_strDSN = dsn;
-    m_nShopID = shopID;
-    WriteProfileInt(kShopSection, "ShopID", m_nShopID);
+    if (!OpenDatabase())
+    {
+        m_nConnectionType = previousType;
+        m_strDSN = previousDSN;
+        // The same choice failed just now: trying it again would only say
+        // so twice.
+        if (connectionType != previousType || dsn != previousDSN)
+            OpenDatabase();
+        return false;
+    }
+    UseDatabaseSettings();
+    // As after a start with another database: no row of the old one is
+    // named here, and the inspection list's filter (its customer, inspector
+    // and shop) starts afresh. The same one opened again is no switch.
+    if (connectionType != previousType || dsn != previousDSN)
+    {
+        m_nCalibrationRecordID = 0;
+        m_InspectionQuery = CInspectionRecordQuery();
+    }
     return true;
 }
 

@@ -11,11 +11,12 @@
 // loop; this object is created inside it, so tests start the real program
 // with InitInstance and end it with ExitInstance.
 
-#include "document/ApplicationPreferences.h"
-#include "document/IDocumentHost.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
 #include "base/StringArray.h"
+#include "database/core/ConnectionType.h"
+#include "document/ApplicationPreferences.h"
+#include "document/IDocumentHost.h"
 #include "hydro/records/HydroSimulation.h"
 #include "hydro/sequence/IHydroTestInputs.h"
 #include "inspectionlist/InspectionList.h"
@@ -23,12 +24,11 @@
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"
-#include "registry/WinApp.h"
 #include "program/CalibrationSet.h"
-#include "program/rules/CommandLineInfo.h"
 #include "program/panes/IInspectionInfoDatabase.h"
+#include "program/rules/CommandLineInfo.h"
 #include "program/rules/RecentFileList.h"
-#include "database/core/ConnectionType.h"
+#include "registry/WinApp.h"
 
 #include <functional>
 #include <memory>
@@ -272,11 +272,20 @@ public:
     std::unique_ptr<IHydroTestInputs> CreateHydroTestInputs();
     bool IsDatabaseOpen();
     // Opens the database of the connection type (0 the embedded file, 1
-    // the data source `dsn`) in place of the open one, its schema brought up
-    // to date as at start-up; the settings in memory follow. When it does not
-    // open, the previous database is opened again and the result is false
-    // (the reason has been shown).
+    // the data source `dsn`) in place of the open one, as a start with that
+    // database opens it; the settings in memory follow, and nothing of the
+    // old database stays in use here (the last calibration's row, the
+    // inspection list's filter). When it does not open, the previous
+    // database is opened again and the result is false (the reason has been
+    // shown).
     bool ReopenDatabase(int connectionType, const CString& dsn);
+    // The rules a start applies to the "Database" settings it read, applied
+    // to those held now: a data source has no backup reminders (a backup
+    // copies the local database file), and a time-out outside its range is
+    // the default one, which the connection takes. Start-up and Database
+    // Settings both run it, so that a changed setting ends as a start with
+    // it would.
+    void UseDatabaseSettings();
     // What the inspection list works on: the database, the query kept for
     // the whole run, the settings and the list's preferences.
     InspectionListContext GetInspectionListContext();
@@ -327,6 +336,10 @@ private:
     void ReadBackupReminder();
     COleDateTime BackupReminderFromToday() const;
     corvane::records::BackupJob MakeBackupJob(const CString& archivePath);
+    // What a start does with the database: opens the one the settings held
+    // now name (every failure has been shown when it returns false; the
+    // program then runs without database functions) and stores the shop
+    // the open settled on.
     bool OpenDatabase();
     void CreateHydroScales();
     void InstallRecentFileHandler();

@@ -1,12 +1,13 @@
 // The program: wx's application object starts Corvane's application object
 // with the command line, runs the event loop, and shuts it down.
 
-#include "document/ApplicationPaths.h"
 #include "base/MessageBox.h"
 #include "base/ProcessStat.h"
+#include "document/ApplicationPaths.h"
 #include "program/CorvaneApp.h"
 #include "program/panes/LuxferModelSelectionDlg.h"
 #include "ui/WxMessageBoxHandler.h"
+#include "ui/WxWaitCursorHandler.h"
 
 #include <wx/app.h>
 
@@ -37,6 +38,8 @@ public:
             SetMessageBoxHandler(MessageBoxHandler());
         else
             InstallWxMessageBoxHandler();
+        // Long database work (an upgrade's steps) shows the busy cursor.
+        InstallWxWaitCursorHandler();
         CLuxferModelSelectionDlg::InstallAsModelSelectionHandler();
         std::vector<CString> arguments;
         for (int i = 1; i < argc; ++i)

@@ -197,6 +197,12 @@ public:
 
     static constexpr const char* kRestartForDatabaseMessage =
         "Corvane needs to exit for database changes to take effect.";
+    // Database Settings with another database chosen while a hydro intake
+    // waits for "Inspect with Corvane"; %s is the cylinder's serial number.
+    static constexpr const char* kSwitchEndsHydroIntakeQuestion =
+        "The hydro data entry is waiting for the eddy-current inspection of cylinder '%s', "
+        "which has not been stored yet. Changing the database ends the data entry: the cylinder "
+        "has to be entered again on the new database.\n\nChange the database now?";
     static constexpr const char* kSettingsNotSavedMessage =
         "These settings could not be saved and will be lost when the program ends: ";
 
@@ -241,8 +247,13 @@ private:
     // refuses is reported.
     void WritePreferences();
     void OnDatabaseSettings();
-    // The shop and the inspection-info pane's lists from the database the
-    // program has just opened.
+    // Before another database is opened: a hydro intake held for "Inspect
+    // with Corvane" ends with the switch; false when the user keeps it (and
+    // the database).
+    bool ConfirmHydroIntakeEnds();
+    // The frame as a start with the database the program has just opened
+    // shows it: no held intake, the pane set up and its lists read from this
+    // database, a new inspection.
     void AfterDatabaseReopened();
     void OnShopInformation();
 

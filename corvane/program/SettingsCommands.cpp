@@ -6,15 +6,14 @@
 
 #include "program/MainFrame.h"
 
-#include "document/ApplicationPreferences.h"
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "base/OleDateTimeSpan.h"
+#include "document/ApplicationPreferences.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/FindComPortDlg.h"
 #include "program/CorvaneApp.h"
 #include "program/DatabaseSettings.h"
-#include "program/panes/InspectionInfoPane.h"
 #include "program/PreferencesPageDataManagement.h"
 #include "program/PreferencesPageDefaults.h"
 #include "program/PreferencesPageGeneral.h"
@@ -22,8 +21,9 @@
 #include "program/PreferencesPagePrinting.h"
 #include "program/PreferencesPageQD.h"
 #include "program/ProgramDatabase.h"
-#include "ui/PropertySheet.h"
 #include "program/SelectShopDlg.h"
+#include "program/panes/InspectionInfoPane.h"
+#include "ui/PropertySheet.h"
 
 #include "forms/records/QDMeasurement.h"
 
@@ -354,12 +354,14 @@ void CMainFrame::OnDatabaseSettings()
     // The database is opened anew on the choice, its schema brought up to
     // date as at start-up; a choice that does not open keeps the database
     // the program had, and the settings stay as they were. The open
-    // inspection belongs to the database it came from: it is saved or
-    // dropped first, as at exit, and a cancel keeps everything as it was.
+    // inspection and a hydro intake waiting for it belong to the database
+    // they came from: the intake ends after a question, the inspection is
+    // saved or dropped first, as at exit, and a cancel keeps everything as
+    // it was.
     if (connectionChanged)
     {
         m_document.StopAcquisition();
-        if (!SaveModifiedDocument())
+        if (!ConfirmHydroIntakeEnds() || !SaveModifiedDocument())
             return;
     }
     m_app.GetProgramDatabase().SetTimeout(dialog.m_nTimeoutSeconds);
@@ -400,6 +402,9 @@ void CMainFrame::OnDatabaseSettings()
     for (const auto& [entry, value] : databaseValues)
         write.Int(CCorvaneApp::kDatabaseSection, entry, value);
     write.Report();
+    // The values are stored as chosen; the program goes on with them as a
+    // start that read them would.
+    m_app.UseDatabaseSettings();
 
     if (connectionChanged)
         AfterDatabaseReopened();
@@ -411,13 +416,24 @@ void CMainFrame::OnDatabaseSettings()
     }
 }
 
+bool CMainFrame::ConfirmHydroIntakeEnds()
+{
+    if (m_pHydroDataEntryDlg == nullptr)
+        return true;
+    CString question;
+    question.Format(kSwitchEndsHydroIntakeQuestion,
+                    static_cast<LPCTSTR>(m_document.m_strSerialNumber));
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+}
+
 void CMainFrame::AfterDatabaseReopened()
 {
     // The program goes on as a fresh start with this database would: no
-    // row id, calibration record, customer or inspector of the old one
-    // stays in use, the header's lists are read again, and a new
-    // inspection begins (the old one was saved or dropped before).
-    m_app.m_nCalibrationRecordID = 0;
+    // hydro intake waits (its operator and cylinder are the old
+    // database's), no row id, customer or inspector of the old one stays in
+    // use, the header is set up and its lists read again for this database,
+    // and a new inspection begins (the old one was saved or dropped before).
+    m_pHydroDataEntryDlg.reset();
     m_document.m_nCalibrationRecordID = 0;
     m_document.m_nCustomerID = 0;
     m_document.m_nInspectorID = 0;

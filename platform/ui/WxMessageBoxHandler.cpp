@@ -7,6 +7,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #include <mutex>
 
@@ -43,6 +44,15 @@ wxWindow* BoxParent()
     return nullptr;
 }
 
+// A box waits for the user: over a busy cursor (a long step that reports on
+// its way) it shows the normal pointer, and the busy one comes back after.
+int ShowBox(const CString& text, const CString& caption, UINT type)
+{
+    wxBusyCursorSuspender normalPointer;
+    CMessageBoxDialog box(BoxParent(), text, caption, type);
+    return box.DoModal();
+}
+
 } // namespace
 
 int ShowWxMessageBox(const CString& text, const CString& caption, UINT type)
@@ -51,21 +61,11 @@ int ShowWxMessageBox(const CString& text, const CString& caption, UINT type)
     {
         // A box with only OK has nothing to tell its worker, and a worker
         // held until the click could hold a UI thread that waits for it.
-        PostToUiThread(
-            [text, caption, type]
-            {
-                CMessageBoxDialog box(BoxParent(), text, caption, type);
-                box.DoModal();
-            });
+        PostToUiThread([text, caption, type] { ShowBox(text, caption, type); });
         return IDOK;
     }
     int answer = DefaultMessageBoxAnswer(type);
-    RunOnUiThreadAndWait(
-        [&]
-        {
-            CMessageBoxDialog box(BoxParent(), text, caption, type);
-            answer = box.DoModal();
-        });
+    RunOnUiThreadAndWait([&] { answer = ShowBox(text, caption, type); });
     return answer;
 }
 

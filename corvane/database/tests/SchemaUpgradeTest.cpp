@@ -1,8 +1,9 @@
 #include "database/testing/DatabaseTestSupport.h"
 
+#include "base/WaitCursor.h"
+#include "database/DeleteButtonPassword.h"
 #include "database/core/BlankDatabaseSeeds.h"
 #include "database/core/CalibrationRecords.h"
-#include "database/DeleteButtonPassword.h"
 #include "database/core/Inspectors.h"
 #include "database/core/SettingsRecordset.h"
 #include "database/core/ShopInfoRecordset.h"
@@ -23,6 +24,35 @@ bool Shown(const ScriptedMessageBoxes& boxes, const char* start)
             return true;
     return false;
 }
+
+// Counts the wait cursor's begins and ends while it lives, and whether the
+// wait was on when each message box came.
+class WaitCursorCount
+{
+public:
+    WaitCursorCount()
+    {
+        m_previous = SetWaitCursorHandler([this](bool waiting) { ++(waiting ? begins : ends); });
+        m_previousBoxes = SetMessageBoxHandler(
+            [this](const CString&, const CString&, UINT type)
+            {
+                boxesWhileWaiting += IsWaitCursorShown() ? 1 : 0;
+                return DefaultMessageBoxAnswer(type);
+            });
+    }
+    ~WaitCursorCount()
+    {
+        SetWaitCursorHandler(std::move(m_previous));
+        SetMessageBoxHandler(std::move(m_previousBoxes));
+    }
+    int begins = 0;
+    int ends = 0;
+    int boxesWhileWaiting = 0;
+
+private:
+    WaitCursorHandler m_previous;
+    MessageBoxHandler m_previousBoxes;
+};
 
 TEST(DB_SUITE(SchemaUpgrade), BlankDatabaseReachesTheCurrentSchemaWithItsRows)
 {
@@ -200,6 +230,54 @@ TEST(DB_SUITE(SchemaUpgrade), FailedStepLeavesTheVersionBeforeItAndResumesLater)
     CDatabaseConnection db;
     ASSERT_TRUE(test.Open(db));
     EXPECT_EQ(db.ReadSchemaVersion(), 23);
+}
+
+// Every step that runs (step 19 walks all hydro rows) shows the wait
+// cursor until it is done, also a step that fails; an open that needs no
+// step shows none.
+TEST(DB_SUITE(SchemaUpgrade), EachStepRunsUnderTheWaitCursor)
+{
+    TestDatabase test;
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db)) << boxes.Last().GetString();
+    }
+    // Back at schema 19 with a hydro row of an older program: steps 19 to
+    // 22 run again.
+    test.Execute("UPDATE Version SET Version = 19");
+    test.Execute("ALTER TABLE InspectionRecords DROP COLUMN ValveTrackingNo");
+    test.Execute("INSERT INTO HydroRecords (TestedByID, TotalExpCC, PermanentExpCC, ElasticExpCC, "
+                 "PercentPermanentExp) VALUES (1, 50, 5, 0, 0)");
+    {
+        WaitCursorCount wait;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db));
+        EXPECT_EQ(wait.begins, 4);
+        EXPECT_EQ(wait.ends, 4);
+        EXPECT_FALSE(IsWaitCursorShown());
+    }
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM HydroRecords WHERE TotalExpCC = 50 AND "
+                             "ElasticExpCC = 45 AND PercentPermanentExp = 10"),
+              1);
+    {
+        WaitCursorCount wait;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db));
+        EXPECT_EQ(wait.begins, 0);
+    }
+    // Step 20 fails on the column that is there: its error is shown after
+    // the wait has ended.
+    test.Execute("UPDATE Version SET Version = 20");
+    {
+        WaitCursorCount wait;
+        CDatabaseConnection db;
+        EXPECT_FALSE(test.Open(db));
+        EXPECT_EQ(wait.begins, 1);
+        EXPECT_EQ(wait.ends, 1);
+        EXPECT_EQ(wait.boxesWhileWaiting, 0);
+        EXPECT_FALSE(IsWaitCursorShown());
+    }
 }
 
 TEST(DB_SUITE(SchemaUpgrade), InspectorRepairKeepsReferencesOfMissingCalibrations)

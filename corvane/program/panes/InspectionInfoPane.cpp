@@ -1,13 +1,13 @@
 #include "program/panes/InspectionInfoPane.h"
 
-#include "document/CorvaneDoc.h"
-#include "signal/CylinderRules.h"
-#include "signal/InspectionOutcome.h"
 #include "base/MessageBox.h"
-#include "ui/DataExchange.h"
-#include "program/rules/FileNameRule.h"
+#include "document/CorvaneDoc.h"
 #include "program/panes/IInspectionInfoDatabase.h"
 #include "program/panes/SelectionCombo.h"
+#include "program/rules/FileNameRule.h"
+#include "signal/CylinderRules.h"
+#include "signal/InspectionOutcome.h"
+#include "ui/DataExchange.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>
@@ -233,29 +233,39 @@ void CInspectionInfoPane::CreateControls()
 
 void CInspectionInfoPane::OnInitialUpdate()
 {
-    if (m_pDatabase != nullptr && m_pDatabase->IsOpen() && m_pDatabase->HasDeleteButtonPassword())
-        RestrictInspectorsToList();
+    SetInspectorsListOnly(m_pDatabase != nullptr && m_pDatabase->IsOpen() &&
+                          m_pDatabase->HasDeleteButtonPassword());
     FillManufacturerCombo();
     CView::OnInitialUpdate();
 }
 
-void CInspectionInfoPane::RestrictInspectorsToList()
+void CInspectionInfoPane::SetInspectorsListOnly(bool listOnly)
 {
-    // wx cannot change a combo box into a list without typing: it is made
-    // anew in the same place, with the same items and text.
+    // wx cannot change a combo box between a list and a field that takes
+    // typing: it is made anew in the same place, with the same items, text
+    // and state.
     wxComboBox* old = GetCombo(IDC_INSPECTOR);
-    if (old == nullptr || old->HasFlag(wxCB_READONLY))
+    if (old == nullptr || old->HasFlag(wxCB_READONLY) == listOnly)
         return;
     const wxString text = old->GetValue();
     auto* combo = new wxComboBox(this, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
-                                 wxCB_READONLY | wxCB_SORT);
+                                 (listOnly ? wxCB_READONLY : wxCB_DROPDOWN) | wxCB_SORT);
     for (unsigned i = 0; i < old->GetCount(); ++i)
         combo->Append(old->GetString(i), old->GetClientData(i));
     GetSizer()->Replace(old, combo);
     combo->MoveAfterInTabOrder(old);
+    combo->Enable(old->IsEnabled());
     old->Destroy();
     combo->SetId(IDC_INSPECTOR);
-    combo->SetStringSelection(text);
+    if (listOnly)
+    {
+        combo->SetStringSelection(text);
+    }
+    else
+    {
+        combo->ChangeValue(text);
+        combo->Bind(wxEVT_TEXT, &CInspectionInfoPane::OnFieldChanged, this);
+    }
     combo->Bind(wxEVT_COMBOBOX, &CInspectionInfoPane::OnFieldChanged, this);
     Layout();
 }

@@ -8,10 +8,10 @@
 // (IInspectionInfoPane::SaveHeader), and adds customers and inspectors that
 // are not in the database yet.
 
-#include "document/IInspectionInfoPane.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
 #include "base/View.h"
+#include "document/IInspectionInfoPane.h"
 
 #include <wx/scrolwin.h>
 
@@ -60,6 +60,10 @@ public:
 
     CCorvaneDoc* GetDocument() const;
 
+    // Sets the pane up for the database open now (at a start, and again
+    // after another database was opened): a database with a delete password
+    // lets only its listed inspectors be chosen, any other lets a name be
+    // typed.
     void OnInitialUpdate() override;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;
     // The customer, inspector and specification lists are read again from
@@ -100,7 +104,8 @@ private:
     void CheckSpecialCharacters(CDataExchange* pDX, const CString& text);
     void CheckLength(CDataExchange* pDX, const CString& text, int maxLength);
     void FillSelectionCombo(wxComboBox* combo, int valueType, const CString& current);
-    void RestrictInspectorsToList();
+    // The inspector list only (`listOnly`) or a name typed as well.
+    void SetInspectorsListOnly(bool listOnly);
     void EnableInputs(bool enable);
     void OnFieldChanged(wxCommandEvent& event);
     void OnLastCRGiven(wxCommandEvent& event);

@@ -1,14 +1,14 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "ui/testing/ModalScript.h"
-#include "resources/CommandIds.h"
-#include "program/DatabaseSettings.h"
-#include "program/panes/InspectionInfoPane.h"
 #include "document/ICommentPane.h"
-#include "ui/testing/WxTestSupport.h"
 #include "odbc/DBException.h"
 #include "odbc/Database.h"
 #include "odbc/Recordset.h"
+#include "program/DatabaseSettings.h"
+#include "program/panes/InspectionInfoPane.h"
+#include "resources/CommandIds.h"
+#include "ui/testing/ModalScript.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/button.h>
 #include <wx/choicdlg.h>
@@ -202,38 +202,6 @@ protected:
         EXPECT_TRUE(script.Finished() && script.FailedStep().empty()) << script.FailedStep();
     }
 
-    // Database Settings > ODBC DSN `name` > OK, the way a user picks it.
-    void SwitchToServer(const std::string& name)
-    {
-        ModalScript script;
-        script.Step(
-            "settings shown", [] { return Settings() != nullptr; },
-            [&]
-            {
-                CDatabaseSettings* dialog = Settings();
-                Choose(dialog, CDatabaseSettings::IDC_DATA_SOURCE);
-                static_cast<wxTextCtrl*>(dialog->FindWindow(CDatabaseSettings::IDC_DSN))
-                    ->SetValue(wxString::FromUTF8(name));
-                dialog->OnOK();
-            });
-        RunSettings(script);
-    }
-
-    // Database Settings > the embedded file > OK.
-    void SwitchToEmbedded()
-    {
-        ModalScript script;
-        script.Step(
-            "settings shown", [] { return Settings() != nullptr; },
-            [&]
-            {
-                CDatabaseSettings* dialog = Settings();
-                Choose(dialog, CDatabaseSettings::IDC_ACCESS_FILE);
-                dialog->OnOK();
-            });
-        RunSettings(script);
-    }
-
     int InspectionsOnServer(ServerDataSource& server, const char* serial)
     {
         return static_cast<int>(server.Count(
@@ -394,7 +362,7 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
 
     // The server holds an inspection of another customer first, so its row
     // and customer ids are taken.
-    SwitchToServer(server.Name());
+    SwitchDatabase(server.Name());
     ASSERT_EQ(App().m_nConnectionType, 1) << Boxes().Last().ToUtf8();
     FillHeader();
     Doc().m_strCustomerName = "Server Customer";
@@ -402,7 +370,7 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
     ShowInPane();
     Frame().RunCommand(ID_INSPECTION_PASS);
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
-    SwitchToEmbedded();
+    SwitchDatabase("");
     ASSERT_EQ(App().m_nConnectionType, 0);
 
     // An inspection saved in the embedded database and left open.
@@ -416,7 +384,7 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
     ASSERT_GT(embeddedRecord, 0);
     ASSERT_FALSE(Doc().IsModified());
 
-    SwitchToServer(server.Name());
+    SwitchDatabase(server.Name());
     ASSERT_EQ(App().m_nConnectionType, 1) << Boxes().Last().ToUtf8();
     // As a fresh start with the server: a new inspection without ids.
     EXPECT_EQ(Doc().m_nInspectionRecordID, 0);
@@ -454,7 +422,7 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
               1);
 
     // The embedded row is as it was saved.
-    SwitchToEmbedded();
+    SwitchDatabase("");
     ASSERT_EQ(App().m_nConnectionType, 0);
     Frame().m_askInspectionRecord = [embeddedRecord] { return embeddedRecord; };
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_OPEN_FROM_DATABASE));

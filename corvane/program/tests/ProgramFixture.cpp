@@ -1,13 +1,17 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "registry/WinApp.h"
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
+#include "program/DatabaseSettings.h"
+#include "registry/WinApp.h"
 #include "resources/CommandIds.h"
+#include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -183,4 +187,35 @@ void ProgramTest::Screenshot(const std::string& name)
     // What the X server shows now: a grab through wx's screen context can
     // return a picture seconds old.
     ASSERT_TRUE(SaveWindowScreenshot(&frame, ("screenshot-" + name + ".png").c_str()));
+}
+
+void ProgramTest::SwitchDatabase(const std::string& dsn)
+{
+    const auto settings = [] { return ModalScript::Find<CDatabaseSettings>(); };
+    ModalScript script;
+    script
+        .Step(
+            "settings shown", [&] { return settings() != nullptr; },
+            [&]
+            {
+                CDatabaseSettings* dialog = settings();
+                const int choice = dsn.empty() ? CDatabaseSettings::IDC_ACCESS_FILE
+                                               : CDatabaseSettings::IDC_DATA_SOURCE;
+                auto* radio = static_cast<wxRadioButton*>(dialog->FindWindow(choice));
+                radio->SetValue(true);
+                wxCommandEvent chosen(wxEVT_RADIOBUTTON, choice);
+                chosen.SetEventObject(radio);
+                radio->GetEventHandler()->ProcessEvent(chosen);
+                if (!dsn.empty())
+                    static_cast<wxTextCtrl*>(dialog->FindWindow(CDatabaseSettings::IDC_DSN))
+                        ->SetValue(wxString::FromUTF8(dsn));
+                dialog->OnOK();
+            })
+        .Step(
+            "settings closed", [&] { return settings() == nullptr; }, [] {});
+    script.Start();
+    ASSERT_TRUE(Frame().RunCommand(CommandIds::ID_DATABASE_SETTINGS));
+    // The script sees the window gone on its next tick.
+    WaitUntil([&] { return script.Finished(); });
+    EXPECT_TRUE(script.Finished() && script.FailedStep().empty()) << script.FailedStep();
 }

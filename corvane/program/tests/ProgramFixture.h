@@ -4,8 +4,8 @@
 // message boxes recorded and answered from a script, and every setting and
 // data file in a folder of the test's own.
 
-#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "document/CorvaneDoc.h"
 #include "program/CorvaneApp.h"
 #include "program/MainFrame.h"
 
@@ -46,6 +46,10 @@ protected:
     void PassAnyway();
     // A PNG of the main window in the build folder.
     void Screenshot(const std::string& name);
+    // Database > Settings > OK as a user switches the database: to the
+    // embedded file for an empty `dsn`, else to the data source `dsn`. The
+    // boxes it brings go to Boxes().
+    void SwitchDatabase(const std::string& dsn);
 
     CCorvaneApp& App() { return *m_pApp; }
     CMainFrame& Frame() { return *m_pApp->GetMainFrame(); }

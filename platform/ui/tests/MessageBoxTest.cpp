@@ -1,9 +1,11 @@
 #include "base/MessageBox.h"
+#include "base/WaitCursor.h"
 #include "ui/MessageBoxDialog.h"
 #include "ui/UiThread.h"
 #include "ui/WxMessageBoxHandler.h"
-#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
+#include "ui/WxWaitCursorHandler.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -169,6 +171,69 @@ TEST_F(MessageBoxTest, WorkerGoesOnAfterHandingOverAnOkBox)
         wxMilliSleep(5);
     }
     EXPECT_EQ(answerer.Answered(), 1) << "the box is still shown";
+}
+
+// The busy cursor is on exactly while a wait is under way: nested waits,
+// a box shown in the middle of one (it is still answered), and a worker's
+// wait whose change reaches the UI thread after the UI thread's own.
+TEST_F(MessageBoxTest, TheBusyCursorFollowsTheWaitsOfEveryThread)
+{
+    InstallWxWaitCursorHandler();
+    {
+        const CWaitCursor outer;
+        EXPECT_TRUE(wxIsBusy());
+        {
+            const CWaitCursor inner;
+        }
+        EXPECT_TRUE(wxIsBusy());
+        BoxAnswerer answerer([](CMessageBoxDialog&) { return IDOK; });
+        EXPECT_EQ(AfxMessageBox("The step is done.", MB_OKCANCEL), IDOK);
+        EXPECT_TRUE(wxIsBusy());
+    }
+    EXPECT_FALSE(wxIsBusy());
+
+    std::atomic<bool> begun{false};
+    std::atomic<bool> end{false};
+    std::thread worker(
+        [&]
+        {
+            const CWaitCursor wait;
+            begun = true;
+            while (!end)
+                wxMilliSleep(1);
+        });
+    while (!begun)
+        wxMilliSleep(1);
+    {
+        const CWaitCursor own;
+        EXPECT_TRUE(wxIsBusy());
+        end = true;
+        worker.join();
+    }
+    FlushWxEvents();
+    ProcessUiCalls();
+    EXPECT_FALSE(wxIsBusy());
+
+    // A worker's wait alone shows once the UI thread has taken the change.
+    begun = false;
+    end = false;
+    worker = std::thread(
+        [&]
+        {
+            const CWaitCursor wait;
+            begun = true;
+            while (!end)
+                wxMilliSleep(1);
+        });
+    while (!begun)
+        wxMilliSleep(1);
+    ProcessUiCalls();
+    EXPECT_TRUE(wxIsBusy());
+    end = true;
+    worker.join();
+    ProcessUiCalls();
+    EXPECT_FALSE(wxIsBusy());
+    UninstallWxWaitCursorHandler();
 }
 
 TEST_F(MessageBoxTest, Screenshot)
