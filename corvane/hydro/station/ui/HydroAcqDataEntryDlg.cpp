@@ -1,9 +1,10 @@
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/station/HydroCalibrationEntry.h"
 #include "hydro/station/HydroDataEntry.h"
+#include "hydro/station/HydroSaveModified.h"
 #include "hydro/station/ui/HydroDataExchange.h"
 #include "ui/DataExchange.h"
 #include "ui/WxText.h"
@@ -354,6 +355,20 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
                                     "Customer Tracking Number/ID");
     DDX_Text(pDX, IDC_VALVE_TRACKING, m_strValveTrackingNumber);
     HydroDataExchange::Double(pDX, IDC_REE, m_dREE, "REE");
+    // An R.E.E. typed here goes on to the hydro test, which judges the
+    // elastic expansion by it, and to the test report: a wrong one is
+    // refused as a wrong month is. In mode 2 both come from the record and
+    // cannot be changed here.
+    if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly)
+    {
+        if (m_dREE < 0.0)
+            HydroDataExchange::FailLabelled(pDX, "REE", kNegativeREEMessage);
+        if (m_dREE > 0.0 && m_strREESource.IsEmpty())
+        {
+            pDX->PrepareCtrl(IDC_REE_SOURCE);
+            HydroDataExchange::FailLabelled(pDX, "REE Source", kREEWithoutSourceMessage);
+        }
+    }
 }
 
 void CHydroAcqDataEntryDlg::OnOK()
@@ -409,6 +424,10 @@ void CHydroAcqDataEntryDlg::OnLockFields()
 void CHydroAcqDataEntryDlg::OnInspectWithCorvane()
 {
     if (!UpdateData(TRUE))
+        return;
+    // The cylinder gets a new inspection in the main window, in place of
+    // the one open there.
+    if (!HydroSaveModified::Ask(m_pEntry->m_saveModified, m_document))
         return;
     CCorvaneDoc& doc = m_document;
     doc.OnNewDocument();
