@@ -113,7 +113,8 @@ protected:
         EXPECT_TRUE(worked);
     }
 
-    // One cylinder's fields, as the operator types and picks them.
+    // One cylinder's fields, as the operator types and picks them; without
+    // a tracking number the field is left as it stands.
     static void FillCylinder(Dlg& dialog, const CString& serial, const char* owner,
                              const char* trackingNumber)
     {
@@ -121,7 +122,8 @@ protected:
         Edit(dialog, Dlg::IDC_MFG_MONTH)->SetValue("4");
         Edit(dialog, Dlg::IDC_MFG_YEAR)->SetValue("2011");
         Combo(dialog, Dlg::IDC_OWNER)->SetValue(owner);
-        Edit(dialog, Dlg::IDC_CUSTOMER_TRACKING)->SetValue(trackingNumber);
+        if (trackingNumber != nullptr)
+            Edit(dialog, Dlg::IDC_CUSTOMER_TRACKING)->SetValue(trackingNumber);
         const std::pair<int, const char*> picks[] = {
             {Dlg::IDC_MANUFACTURER, "Luxfer"},    {Dlg::IDC_AGENCY, "DOT"},
             {Dlg::IDC_SPECIFICATION, "3AL"},      {Dlg::IDC_PRESSURE, "3000"},
@@ -196,10 +198,12 @@ TEST_F(HydroStationCommandsTest, TheIntakeAsksBeforeItDropsAnUnsavedInspection)
               });
 }
 
-// Two cylinders of two customers in one session, the first inspected with
-// the eddy-current system on the way (the intake is held meanwhile and comes
+// Cylinders of two customers in one session, the first inspected with the
+// eddy-current system on the way (the intake is held meanwhile and comes
 // back with Save As): each row and each label holds its own cylinder's owner
-// and customer tracking number.
+// and customer tracking number. The number the intake keeps for the next
+// cylinder is the first customer's: the other customer's cylinder does not
+// get it when the operator changes only the owner.
 TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
 {
     RunIntake(
@@ -218,11 +222,15 @@ TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
             Dlg* dialog = ModalScript::Find<Dlg>();
             ASSERT_NE(dialog, nullptr);
             back = true;
-            // The inspected cylinder, then one of another customer.
+            // The inspected cylinder, then two of another customer.
             Store(*dialog);
             EXPECT_TRUE(Edit(*dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
                 << Boxes().Last().ToUtf8();
-            FillCylinder(*dialog, "TWO-2", "Kelp Divers", "HG-42");
+            EXPECT_EQ(Edit(*dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), "HG-50");
+            FillCylinder(*dialog, "TWO-2", "Kelp Divers", nullptr);
+            EXPECT_TRUE(Edit(*dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue().empty());
+            Store(*dialog);
+            FillCylinder(*dialog, "TWO-3", "Kelp Divers", "HG-42");
             Store(*dialog);
             EXPECT_TRUE(Edit(*dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
                 << Boxes().Last().ToUtf8();
@@ -231,14 +239,15 @@ TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
     EXPECT_TRUE(back);
     for (const auto& [serial, owner, tracking] :
-         {std::tuple{"TWO-1", "Harbour Gas", "HG-50"}, std::tuple{"TWO-2", "Kelp Divers", "HG-42"}})
+         {std::tuple{"TWO-1", "Harbour Gas", "HG-50"}, std::tuple{"TWO-2", "Kelp Divers", ""},
+          std::tuple{"TWO-3", "Kelp Divers", "HG-42"}})
     {
         SCOPED_TRACE(serial);
         EXPECT_EQ(
             Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords, Customers WHERE "
                           "InspectionRecords.CustomerID = Customers.ID AND SerialNumber = '") +
-                  serial + "' AND Customers.Name = '" + owner + "' AND CustomerTrackingNo = '" +
-                  tracking + "'"),
+                  serial + "' AND Customers.Name = '" + owner +
+                  "' AND COALESCE(CustomerTrackingNo, '') = '" + tracking + "'"),
             1);
     }
     std::vector<std::string> owners;
@@ -247,6 +256,7 @@ TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
             owners.push_back(call);
     EXPECT_EQ(owners, (std::vector<std::string>{
                           "6 SetText | I4 0 | BSTR \"Owner: Harbour Gas, ID: HG-50\"",
+                          "6 SetText | I4 0 | BSTR \"Owner: Kelp Divers, ID: \"",
                           "6 SetText | I4 0 | BSTR \"Owner: Kelp Divers, ID: HG-42\""}));
 }
 

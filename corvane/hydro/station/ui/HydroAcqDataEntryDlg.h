@@ -119,6 +119,8 @@ public:
     void OnInspectWithCorvane();
     void OnVisualResult(int result);
     void OnLockFields();
+    // The owner's text changed (typed or picked from the list).
+    void OnOwnerChanged();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -132,6 +134,9 @@ private:
     void ClearMfgDate();
     void ShowLog();
     void Lookup();
+    // After a store the owner and the customer tracking number stay for the
+    // next cylinder, which may be another customer's.
+    void CarryCustomer();
     CHydroEntryFields& EntryFields() { return *this; }
 
     std::unique_ptr<CHydroDataEntry> m_pEntry;
@@ -144,7 +149,14 @@ private:
     wxComboBox* m_reeSource = nullptr;
     wxTextCtrl* m_comments = nullptr;
     wxTextCtrl* m_log = nullptr;
+    wxTextCtrl* m_tracking = nullptr;
     wxCheckBox* m_lock = nullptr;
     wxRadioButton* m_results[3] = {};
     bool m_bSetUpPending = false;
+    // The customer tracking number kept from the cylinder stored last, and
+    // that cylinder's owner, while the operator has not typed another: it
+    // is the customer's, so it shows only while that customer is the owner.
+    bool m_bTrackingCarried = false;
+    CString m_strCarriedOwner;
+    CString m_strCarriedTracking;
 };

@@ -506,6 +506,63 @@ TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheir
               3);
 }
 
+// The customer tracking number stays for the next cylinder, and it is its
+// customer's: it goes with the owner it was stored with, so another owner's
+// cylinder does not get it, while a number the operator typed is never
+// changed.
+TEST_F(HydroDataEntryWindow, TheKeptTrackingNumberGoesOnlyWithItsOwner)
+{
+    struct Step
+    {
+        const char* serial;
+        const char* typed; // typed before the owner is chosen
+        const char* owner;
+        const char* stored;
+    };
+    const Step steps[] = {
+        {"CT-1", "DS-7", "Dive Shop", "DS-7"}, {"CT-2", nullptr, "Dive Shop", "DS-7"},
+        {"CT-3", nullptr, "Reef Club", ""},    {"CT-4", "RC-1", "Reef Club", "RC-1"},
+        {"CT-5", "RC-2", "Dive Shop", "RC-2"},
+    };
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
+    CallAfterModal(
+        [&]
+        {
+            for (const Step& step : steps)
+            {
+                SCOPED_TRACE(step.serial);
+                FillHeader(dialog, step.serial);
+                if (step.typed != nullptr)
+                    Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->SetValue(step.typed);
+                Combo(&dialog, Dlg::IDC_OWNER)->SetValue(step.owner);
+                EXPECT_EQ(Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), step.stored);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << m_boxes.Last().GetString();
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    std::vector<std::string> lines;
+    for (const std::string& call : m_server.Calls())
+        if (call.rfind("6 SetText | I4 0 | ", 0) == 0)
+            lines.push_back(call.substr(std::string("6 SetText | I4 0 | ").size()));
+    ASSERT_EQ(lines.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.serial);
+        EXPECT_EQ(lines[i],
+                  std::string("BSTR \"Owner: ") + step.owner + ", ID: " + step.stored + "\"");
+        EXPECT_EQ(m_data.Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                                       "SerialNumber = '") +
+                               step.serial + "' AND COALESCE(CustomerTrackingNo, '') = '" +
+                               step.stored + "'"),
+                  1);
+    }
+}
+
 // Every step of the station that puts another inspection into the document
 // asks first while the one open there holds unsaved work (an eddy-current
 // recording in the main window), as File > New asks: Cancel leaves that
