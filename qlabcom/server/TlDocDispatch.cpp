@@ -139,8 +139,8 @@ HRESULT CTlDocDispatch::DoPrint(LONG options, const CString& job)
         clause.Format("barcode %ld cannot hold \"%s\"", static_cast<long>(index), data.GetString());
         reason += (reason.IsEmpty() ? "The label's " : " and its ") + clause;
     }
-    reason += " (the barcode refuses the data), so nothing was printed: the label would be "
-              "incomplete.";
+    reason += m_refusedBarcodes.size() == 1 ? ": the barcode refuses the data."
+                                            : ": the barcodes refuse their data.";
     m_document.NoteFailure(reason);
     return LabelServerContract::kDataRefused;
 }
