@@ -20,7 +20,9 @@ public:
     // left as it is.
     void SetText(const char* field, const CString& text);
     // A template without barcode `index` answers FALSE, which is no failure:
-    // the label then has no barcode there.
+    // the label then has no barcode there. Data the barcode refuses answers
+    // FALSE as well; the server then refuses to print the label, which the
+    // print tells (CLabelServerClient).
     void SetBarcode(long index, const CString& data);
     // Picture `index` is loaded from the file at `path`.
     void ReplacePicture(long index, const CString& path);

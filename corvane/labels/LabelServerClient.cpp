@@ -55,6 +55,7 @@ PrintResult CLabelServerClient::Print(const CString& templatePath, const FillFun
     }
     CLabelFields fields(label);
     bool printed = false;
+    CString refusal;
     try
     {
         if (!OpenTemplate(label, templatePath))
@@ -70,6 +71,8 @@ PrintResult CLabelServerClient::Print(const CString& templatePath, const FillFun
     }
     catch (const COleDispatchException& e)
     {
+        if (e.m_scError == LabelServerContract::kDataRefused)
+            refusal = e.m_strDescription;
         fields.Failed(e.m_strDescription);
     }
     catch (const std::exception& e)
@@ -80,6 +83,13 @@ PrintResult CLabelServerClient::Print(const CString& templatePath, const FillFun
     // a call may still close it, and one that is gone fails this call too.
     CloseLabel(label, fields);
     label.ReleaseDispatch();
+    // What the label refused is what the user must hear, before a field
+    // that failed on the way.
+    if (!refusal.IsEmpty())
+    {
+        Report(error, refusal);
+        return PrintResult::Refused;
+    }
     if (!fields.GetFailure().IsEmpty())
         Report(error, fields.GetFailure());
     return printed ? PrintResult::Printed : PrintResult::NotPrinted;

@@ -11,7 +11,10 @@
 //   failed close is told like any other failure;
 // - only a failed DoPrint, or a failure before it, leaves the label "not
 //   printed": a label that went to print counts as printed, with any failure
-//   along the way in `error`.
+//   along the way in `error`;
+// - a label the server would not print because it refused data the label
+//   must show (a barcode that cannot encode its data) is "refused", with the
+//   server's words on what it refused in `error`: no label went out.
 // The printing shows no message: the caller tells the user.
 
 #include "base/String.h"

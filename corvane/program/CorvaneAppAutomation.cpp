@@ -121,11 +121,7 @@ bool CCorvaneApp::PrintCalibrationLabel(CCorvaneDoc& document)
             CLabelPrinting::Outcome outcome;
             const auto result =
                 CCalibrationLabel::PrintLabel(document, templatePath, &outcome.m_strReason);
-            using Result = CCalibrationLabel::PrintResult;
-            outcome.m_kind = result == Result::Printed ? CLabelPrinting::Outcome::Kind::Printed
-                             : result == Result::NoLabelPrinter
-                                 ? CLabelPrinting::Outcome::Kind::NoLabelPrinter
-                                 : CLabelPrinting::Outcome::Kind::NotPrinted;
+            outcome.m_kind = CLabelPrinting::Outcome::Of(result);
             return outcome;
         });
 }

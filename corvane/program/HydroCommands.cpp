@@ -3,20 +3,20 @@
 #include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
 #include "editors/ui/SelectInspectorDlg.h"
+#include "hydro/sequence/IHydroTestInputs.h"
 #include "hydro/station/HydroDataEntry.h"
 #include "hydro/station/HydroLabel.h"
-#include "hydro/sequence/IHydroTestInputs.h"
 #include "hydro/station/ui/HydroAcqCalibrationDataEntryDlg.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
-#include "hydro/ui/HydroAcqTestDlg.h"
 #include "hydro/station/ui/HydroAcqTestPrepAndResultDlg.h"
 #include "hydro/station/ui/HydroSpecDataDlg.h"
 #include "hydro/station/ui/LookupValveDlg.h"
-#include "resources/CommandTables.h"
+#include "hydro/ui/HydroAcqTestDlg.h"
 #include "program/CorvaneApp.h"
-#include "program/panes/InspectionSavedConfirmationDlg.h"
 #include "program/LabelPrinting.h"
 #include "program/ProgramDatabase.h"
+#include "program/panes/InspectionSavedConfirmationDlg.h"
+#include "resources/CommandTables.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -44,11 +44,7 @@ int PrintHydroLabels(CCorvaneApp& app, CHydroAcqDataEntryDlg* dialog,
             CHydroLabel::PrintResult failure = CHydroLabel::PrintResult::Printed;
             printed += CHydroLabel::PrintCopies(values, templatePath, copies - printed, &failure,
                                                 &outcome.m_strReason);
-            using Kind = CLabelPrinting::Outcome::Kind;
-            outcome.m_kind = failure == CHydroLabel::PrintResult::Printed ? Kind::Printed
-                             : failure == CHydroLabel::PrintResult::NoLabelPrinter
-                                 ? Kind::NoLabelPrinter
-                                 : Kind::NotPrinted;
+            outcome.m_kind = CLabelPrinting::Outcome::Of(failure);
             return outcome;
         });
     return printed;
@@ -92,6 +88,17 @@ bool CMainFrame::AskHydroOperatorAndSupervisor(CSelectInspectorDlg& dialog)
     return dialog.DoModal() == IDOK;
 }
 
+bool CMainFrame::SaveModifiedForHydro()
+{
+    // Save As hands the inspection to a held intake instead of saving it:
+    // the intake (if any) is set aside while the question runs, so that Yes
+    // saves the inspection, even while the intake itself asks.
+    std::unique_ptr<CHydroAcqDataEntryDlg> held = std::move(m_pHydroDataEntryDlg);
+    const bool goOn = SaveModifiedDocument();
+    m_pHydroDataEntryDlg = std::move(held);
+    return goOn;
+}
+
 void CMainFrame::OnHydroTesting()
 {
     CDatabaseConnection* connection = m_app.GetProgramDatabase().GetConnection();
@@ -133,6 +140,7 @@ void CMainFrame::OnHydroTesting()
         confirmation.m_nDisplayTime = 10;
         confirmation.DoModal();
     };
+    dialog.m_saveModified = [this] { return SaveModifiedForHydro(); };
     // The test window on the gauge and scales, or on the loaded simulation.
     std::unique_ptr<IHydroTestInputs> inputs = m_app.CreateHydroTestInputs();
     const int enableMask = m_document.m_nHydroJacketEnableMask;
@@ -178,6 +186,7 @@ void CMainFrame::OnHydroCalibrationDataEntry()
     dialog.m_nOperatorID = select.m_nInspectorID;
     dialog.m_strSupervisorName = select.m_strSupervisorName;
     dialog.m_nSupervisorID = select.m_nSupervisorID;
+    dialog.m_saveModified = [this] { return SaveModifiedForHydro(); };
     dialog.DoModal();
     m_document.UpdateAllViews(nullptr);
 }
@@ -219,6 +228,7 @@ void CMainFrame::RunHydroDataEntry(int mode)
         // user may choose a label printer when there is none.
         raw->GetEntry().m_printLabels = [this, raw](const CHydroLabel::Values& values, int copies)
         { return PrintHydroLabels(m_app, raw, values, copies); };
+        raw->GetEntry().m_saveModified = [this] { return SaveModifiedForHydro(); };
         dialog->m_showSaved = [raw]
         {
             CInspectionSavedConfirmationDlg confirmation(raw);

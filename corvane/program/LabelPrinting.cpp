@@ -46,6 +46,32 @@ CString CLabelPrinting::PrintedWithFaultMessage(const CString& what, const CStri
            "\n\nPlease check the label before it is used.";
 }
 
+CString CLabelPrinting::RefusedMessage(const CString& what, const CString& reason)
+{
+    CString text = "The " + what +
+                   " was not printed: the label server refused what the label must show, and a "
+                   "label without it would be incomplete.";
+    if (!reason.IsEmpty())
+        text += "\n\n" + reason;
+    return text;
+}
+
+CLabelPrinting::Outcome::Kind CLabelPrinting::Outcome::Of(LabelServerContract::PrintResult result)
+{
+    using Result = LabelServerContract::PrintResult;
+    switch (result)
+    {
+    case Result::Printed:
+        return Kind::Printed;
+    case Result::NoLabelPrinter:
+        return Kind::NoLabelPrinter;
+    case Result::Refused:
+        return Kind::Refused;
+    default:
+        return Kind::NotPrinted;
+    }
+}
+
 CString CLabelPrinting::NoPrinterMessage(const CString& what)
 {
     return "The " + what +
@@ -119,6 +145,14 @@ bool CLabelPrinting::Run(const PrintFunction& print)
                 AfxMessageBox(message, MB_ICONINFORMATION);
             }
             return true;
+        }
+        if (outcome.m_kind == Outcome::Kind::Refused)
+        {
+            // Another printer or another try would refuse it alike.
+            const CString message = RefusedMessage(m_strWhat, outcome.m_strReason);
+            m_log(message);
+            AfxMessageBox(message, MB_ICONEXCLAMATION);
+            return false;
         }
         if (outcome.m_kind == Outcome::Kind::NoLabelPrinter && mayChoose)
         {

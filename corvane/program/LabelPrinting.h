@@ -4,12 +4,15 @@
 // log, with the reason, and Retry prints it again after the printer choice;
 // a label that printed although the label server refused part of it (a field
 // it could not set) is told the same way, so nobody sticks it on a cylinder
-// unread;
+// unread; a label the label server would not print because it refused what
+// the label must show (a barcode that cannot hold its data) is told as not
+// printed with what was refused, with nothing to retry;
 // when the label server found no label printer the user chooses one ("Save
 // as PDF" on a machine without one) and the label is printed again; labels
 // the file printer saved are named with their folder.
 
 #include "base/String.h"
+#include "contract/LabelServerContract.h"
 
 #include <functional>
 #include <vector>
@@ -25,8 +28,12 @@ public:
         {
             Printed,
             NoLabelPrinter, // the label server ended at start: no printer
+            Refused,        // the label refused data it must show
             NotPrinted,     // any other failure
         };
+        // The kind of what became of a label printed through the label
+        // server.
+        static Kind Of(LabelServerContract::PrintResult result);
         Kind m_kind = Kind::Printed;
         CString m_strReason;
     };
@@ -57,6 +64,7 @@ public:
     // The message texts.
     static CString NotPrintedMessage(const CString& what, const CString& reason);
     static CString PrintedWithFaultMessage(const CString& what, const CString& reason);
+    static CString RefusedMessage(const CString& what, const CString& reason);
     static CString NoPrinterMessage(const CString& what);
     static CString SavedMessage(const CString& what, const CString& folder,
                                 const std::vector<CString>& files);

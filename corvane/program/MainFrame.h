@@ -368,6 +368,9 @@ private:
     // back to a cylinder; it stays held only when it ends with "Inspect
     // with Corvane".
     void ShowHydroDataEntry(bool reopened);
+    // What the hydro station asks before it puts another inspection into the
+    // document: the save question, Yes saving as Save does.
+    bool SaveModifiedForHydro();
     void OnEnableHydroSimulation();
     void OnDumpHydroData();
     void OnHydroCalibrationDataEntry();

@@ -2,6 +2,7 @@
 
 #include "base/Archive.h"
 #include "base/MemFile.h"
+#include "contract/LabelServerContract.h"
 #include "gdi/DC.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
@@ -553,11 +554,12 @@ BOOL CTlDoc::SetBarcodeData(long index, const CString& data)
             barcode->SetText(data);
             m_bModified = true;
             // Data the protocol refuses would print a label without its
-            // barcode: the caller hears of it.
+            // barcode: the caller hears of it, in the contract's words, and
+            // the automation prints no label while the refusal stands.
             const int status = barcode->GetStatus();
             if (status == CBcdObj::kStatusFailed || status == CBcdObj::kStatusCheckMismatch)
             {
-                Fail("The barcode refuses the data.");
+                Fail(LabelServerContract::kBarcodeRefusedReason);
                 return FALSE;
             }
             return TRUE;

@@ -58,9 +58,17 @@ HRESULT CTlDocDispatch::InvokeMethod(DISPID id, const std::vector<COleVariant>& 
     switch (id)
     {
     case idOpen:
+    {
+        // Another label (or none, after a failed open) holds none of the
+        // refused data.
+        const CString before = m_document.GetPathName();
         results = {b(m_document.Open(args[0].GetString()))};
+        if (m_document.GetPathName() != before)
+            m_refusedBarcodes.clear();
         return S_OK;
+    }
     case idClose:
+        m_refusedBarcodes.clear();
         results = {b(m_document.Close())};
         return S_OK;
     case idExport:
@@ -88,12 +96,12 @@ HRESULT CTlDocDispatch::InvokeMethod(DISPID id, const std::vector<COleVariant>& 
         results = {m_document.GetSheetSize(static_cast<short>(args[0].GetLong()))};
         return S_OK;
     case idDoPrint:
-        return m_document.DoPrint(args[0].GetLong(), args[1].GetString()) ? S_OK : E_FAIL;
+        return DoPrint(args[0].GetLong(), args[1].GetString());
     case idSave:
         results = {b(m_document.Save())};
         return S_OK;
     case idSetBarcodeData:
-        results = {b(m_document.SetBarcodeData(args[0].GetLong(), args[1].GetString()))};
+        results = {b(SetBarcodeData(args[0].GetLong(), args[1].GetString()))};
         return S_OK;
     case idReplaceImageFile:
         results = {b(m_document.ReplaceImageFile(args[0].GetLong(), args[1].GetString(),
@@ -105,4 +113,34 @@ HRESULT CTlDocDispatch::InvokeMethod(DISPID id, const std::vector<COleVariant>& 
     default:
         return DISP_E_MEMBERNOTFOUND;
     }
+}
+
+BOOL CTlDocDispatch::SetBarcodeData(LONG index, const CString& data)
+{
+    const BOOL done = m_document.SetBarcodeData(index, data);
+    // Empty data asks for no barcode there: nothing of the label is lost.
+    if (done || data.IsEmpty())
+        m_refusedBarcodes.erase(index);
+    else if (m_document.GetLastError() == LabelServerContract::kBarcodeRefusedReason)
+        m_refusedBarcodes[index] = data;
+    return done;
+}
+
+HRESULT CTlDocDispatch::DoPrint(LONG options, const CString& job)
+{
+    if (m_refusedBarcodes.empty())
+        return m_document.DoPrint(options, job) ? S_OK : E_FAIL;
+    // A label without the barcode it was given is no label to stick on a
+    // cylinder: nothing goes to the printer, and the client hears why.
+    CString reason;
+    for (const auto& [index, data] : m_refusedBarcodes)
+    {
+        CString clause;
+        clause.Format("barcode %ld cannot hold \"%s\"", static_cast<long>(index), data.GetString());
+        reason += (reason.IsEmpty() ? "The label's " : " and its ") + clause;
+    }
+    reason += m_refusedBarcodes.size() == 1 ? ": the barcode refuses the data."
+                                            : ": the barcodes refuse their data.";
+    m_document.NoteFailure(reason);
+    return LabelServerContract::kDataRefused;
 }

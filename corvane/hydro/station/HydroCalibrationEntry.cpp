@@ -1,9 +1,9 @@
 #include "hydro/station/HydroCalibrationEntry.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "database/core/CustomersRecordset.h"
 #include "database/core/DatabaseConnection.h"
+#include "document/CorvaneDoc.h"
 #include "signal/InspectionOutcome.h"
 
 const char* const CHydroCalibrationEntry::kCodeTexts[kCodeCount] = {
@@ -55,6 +55,10 @@ bool CHydroCalibrationEntry::Store(Values& values, int& newCustomerID)
         AfxMessageBox(kOwnerBlankMessage);
         return false;
     }
+    // Asked before anything is written, so that Cancel leaves the database
+    // as it was.
+    if (!HydroSaveModified::Ask(m_saveModified, m_document))
+        return false;
     int customerID = 0;
     if (!FindOrAddCustomer(m_pConnection, values.m_strOwner, customerID, newCustomerID))
         return false;

@@ -7,6 +7,7 @@
 // reached the database is counted and logged.
 
 #include "base/String.h"
+#include "hydro/station/HydroSaveModified.h"
 
 #include <vector>
 
@@ -64,11 +65,15 @@ public:
     int m_nOperatorID = 0;
     CString m_strSupervisorName;
     int m_nSupervisorID = 0;
+    // Asked before the record's new inspection takes the place of the one
+    // open in the document (HydroSaveModified); the program gives its own.
+    HydroSaveModified::Hook m_saveModified;
 
     // Stores the record. `values` gets the serial number in upper case and
     // the owner trimmed; `newCustomerID` the key of a customer added for an
     // unknown owner (0 when the owner was known). False after a message
-    // when nothing was stored.
+    // when nothing was stored, and for Cancel of the question whether to
+    // save the inspection open in the document.
     bool Store(Values& values, int& newCustomerID);
 
     int GetStoredCount() const { return m_nStoredCount; }

@@ -1,15 +1,15 @@
 #include "hydro/station/HydroDataEntry.h"
 
-#include "document/CorvaneDoc.h"
-#include "signal/CylinderRules.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
 #include "database/core/DataFiles.h"
 #include "database/core/DatabaseConnection.h"
 #include "database/core/InspectionRecords.h"
-#include "hydro/station/HydroCalibrationEntry.h"
 #include "database/hydro/HydroRecords.h"
+#include "document/CorvaneDoc.h"
+#include "hydro/station/HydroCalibrationEntry.h"
+#include "signal/CylinderRules.h"
 #include "signal/InspectionOutcome.h"
 
 #include <cmath>
@@ -104,7 +104,7 @@ void CHydroDataEntry::WarnAboutAlloy(const Fields& fields)
         AfxMessageBox(message);
 }
 
-bool CHydroDataEntry::PassesAlloyGate(Fields& fields)
+bool CHydroDataEntry::PassesAlloyGate(Fields& fields, bool keepsDocument)
 {
     if (fields.m_nVisualResult != kPass || m_nMode == kDataEntryOnly)
         return true;
@@ -114,7 +114,7 @@ bool CHydroDataEntry::PassesAlloyGate(Fields& fields)
     if (!NeedsEddyCurrent(fields, message))
         return true;
     AfxMessageBox(message);
-    return HoldsEddyCurrentRecording(m_document);
+    return keepsDocument && HoldsEddyCurrentRecording(m_document);
 }
 
 bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
@@ -153,6 +153,7 @@ bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
     if (!found)
         return refuse(Formatted(kNotFoundMessage, serial));
 
+    const BYTE earlierReinspection = m_bReinspection;
     m_bReinspection = 0;
     // A cylinder only entered so far has no visual result yet: its stored
     // result (0 by default) is not a pass.
@@ -160,17 +161,22 @@ bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
     const int result = judged ? last.m_InspectionResult : -1;
     if (result == kCondemn)
         return refuse(Formatted(kCondemnedMessage, serial));
-    if (result == kReject)
+    if (result == kReject && AfxMessageBox(kRejectedQuestion, MB_YESNO) != IDYES)
     {
-        if (AfxMessageBox(kRejectedQuestion, MB_YESNO) != IDYES)
-        {
-            fields.m_strSerialNumber.Empty();
-            return false;
-        }
-        m_bReinspection = 1;
+        fields.m_strSerialNumber.Empty();
+        return false;
     }
     if (result == kPass)
         return refuse(Formatted(kPassedMessage, serial));
+    // The record's data file takes the document's place below: the
+    // inspection open there is not dropped unasked. Cancel leaves the
+    // serial number as typed.
+    if (!HydroSaveModified::Ask(m_saveModified, m_document))
+    {
+        m_bReinspection = earlierReinspection;
+        return false;
+    }
+    m_bReinspection = result == kReject ? 1 : 0;
 
     fields.m_strSerialNumber = last.m_strSerialNumber;
     fields.m_strManufacturer = last.m_strManufacturer;
@@ -226,7 +232,11 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
         AfxMessageBox(kNoDatabaseMessage);
         return false;
     }
-    if (!PassesAlloyGate(fields))
+    // A reopened dialog stores the inspection the eddy-current system just
+    // recorded; otherwise every cylinder is an inspection of its own, which
+    // takes the place of the one open in the document.
+    const bool keepsDocument = m_bReopened != 0;
+    if (!PassesAlloyGate(fields, keepsDocument))
         return false;
     fields.m_strSerialNumber.Trim();
     fields.m_strSerialNumber.MakeUpper();
@@ -238,15 +248,17 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
     }
     if (!AcceptsAnotherRecord(fields.m_strSerialNumber))
         return false;
+    // Asked before anything is written, so that Cancel leaves the database
+    // (and the owner list) as they were.
+    if (!keepsDocument && !HydroSaveModified::Ask(m_saveModified, m_document))
+        return false;
     int customerID = 0;
     if (!CHydroCalibrationEntry::FindOrAddCustomer(m_pConnection, fields.m_strOwner, customerID,
                                                    newCustomerID))
         return false;
-    m_document.m_nCustomerID = customerID;
-    // A reopened dialog stores the inspection the eddy-current system just
-    // recorded; otherwise every cylinder is an inspection of its own.
-    if (!m_bReopened)
+    if (!keepsDocument)
         m_document.OnNewDocument();
+    m_document.m_nCustomerID = customerID;
     FillDocument(fields, now);
 
     const bool visual = m_nMode != kDataEntryOnly;
@@ -400,7 +412,9 @@ bool CHydroDataEntry::StoreVisualOnly(Fields& fields)
         AfxMessageBox(kNoDatabaseMessage);
         return false;
     }
-    if (!PassesAlloyGate(fields))
+    // The document holds the looked-up cylinder's inspection (or the one
+    // just recorded of it), which this store writes back.
+    if (!PassesAlloyGate(fields, true))
         return false;
     fields.m_strComments.Trim();
 

@@ -12,6 +12,7 @@
 #include "base/String.h"
 #include "hydro/station/HydroEntryFields.h"
 #include "hydro/station/HydroLabel.h"
+#include "hydro/station/HydroSaveModified.h"
 
 #include <functional>
 
@@ -103,16 +104,22 @@ public:
     // The alloy code of a cylinder (CylinderRules' codes); by default the
     // cylinder rules with the document's model text.
     std::function<int(const Fields&)> m_alloyCode;
+    // Asked before a store or a look-up puts another inspection into the
+    // document (HydroSaveModified); the program gives its own.
+    HydroSaveModified::Hook m_saveModified;
 
     // The mode 2 look-up of `fields.m_strSerialNumber`. On success `fields`
     // holds the record's values, `customerID` its owner's key, and the three
-    // record keys are kept; otherwise the serial number is emptied. A
-    // rejected cylinder the operator goes on with sets the re-inspection
-    // flag.
+    // record keys are kept; a refused serial number is emptied. A rejected
+    // cylinder the operator goes on with sets the re-inspection flag. Before
+    // the record is taken into the document the open inspection is offered
+    // for saving; Cancel changes nothing.
     bool Lookup(Fields& fields, int& customerID);
 
     // The store of modes 0 and 1 and of a re-inspected cylinder.
     // `newCustomerID` gets the key of a customer added for an unknown owner.
+    // A new cylinder's inspection takes the place of the one open in the
+    // document, which is offered for saving first; Cancel stores nothing.
     bool Store(Fields& fields, int& newCustomerID);
     // The visual result of a looked-up cylinder (mode 2).
     bool StoreVisualOnly(Fields& fields);
@@ -122,8 +129,11 @@ public:
     void ForgetRecord();
 
     // False (after its message) when the alloy rules send the cylinder to
-    // the eddy-current system first.
-    bool PassesAlloyGate(Fields& fields);
+    // the eddy-current system first. A recording in the document lets the
+    // cylinder through only when the store keeps that document for it
+    // (`keepsDocument`): one of another cylinder is no inspection of this
+    // one.
+    bool PassesAlloyGate(Fields& fields, bool keepsDocument);
     // Warns after a look-up when the cylinder needs the eddy-current system.
     void WarnAboutAlloy(const Fields& fields);
 

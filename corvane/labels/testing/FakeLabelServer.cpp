@@ -5,9 +5,12 @@
 // $FAKE_LABEL_KEEP/picture-<index>.bmp. The template's text fields are
 // those of $FAKE_LABEL_FIELDS (comma-separated; the five calibration
 // fields by default); $FAKE_LABEL_FAIL names methods that fail (SetText and
-// Close answer FALSE, DoPrint and GetTextIndex an error). With
-// $FAKE_LABEL_NO_PRINTER set it ends at start as the label server does
-// without a printer: the contract's exit code, that text as its reason.
+// Close answer FALSE, DoPrint and GetTextIndex an error). Its barcodes
+// take ASCII only: other data is refused as the label server refuses it
+// (FALSE, and DoPrint then fails with the contract's refusal code,
+// naming the data). With $FAKE_LABEL_NO_PRINTER set
+// it ends at start as the label server does without a printer: the
+// contract's exit code, that text as its reason.
 
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
@@ -15,11 +18,13 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -79,14 +84,40 @@ public:
             results = {COleVariant(std::filesystem::exists(args[0].GetString().ToUtf8()))};
             return S_OK;
         case idClose:
+            m_refused.clear();
+            results = {COleVariant(!failing)};
+            return S_OK;
         case idSetText:
             results = {COleVariant(!failing)};
             return S_OK;
         case idDoPrint:
+            if (!m_refused.empty())
+            {
+                SetErrorDescription("The label's barcode cannot hold \"" +
+                                    m_refused.begin()->second + "\"");
+                return LabelServerContract::kDataRefused;
+            }
             return failing ? E_FAIL : S_OK;
         case idSetBarcodeData:
-            results = {COleVariant(args[0].GetLong() >= 0 && args[0].GetLong() <= 2)};
+        {
+            const LONG index = args[0].GetLong();
+            const CString data = args[1].GetString();
+            const bool ascii = std::all_of(data.GetString(), data.GetString() + data.GetLength(),
+                                           [](char c) { return (c & 0x80) == 0; });
+            if (index < 0 || index > 2)
+                results = {COleVariant(false)};
+            else if (!ascii)
+            {
+                m_refused[index] = data;
+                results = {COleVariant(false)};
+            }
+            else
+            {
+                m_refused.erase(index);
+                results = {COleVariant(true)};
+            }
             return S_OK;
+        }
         case idReplaceImageFile:
         {
             const std::string path = args[1].GetString().ToUtf8();
@@ -131,6 +162,7 @@ private:
     CDispatchInterface m_interface{"com.corvane.test.FakeLabelDocument"};
     std::vector<std::string> m_fields;
     std::string m_failing;
+    std::map<LONG, CString> m_refused;
 };
 } // namespace
 

@@ -114,6 +114,32 @@ TEST_F(LabelServerClientTest, EveryFailureIsToldAndTheLabelIsAlwaysClosed)
     }
 }
 
+// Data a barcode refuses makes the server refuse the print: no label goes
+// out without its barcode, and what was refused is the reason given, ahead
+// of a field that failed on the way.
+TEST_F(LabelServerClientTest, ALabelWhoseBarcodeRefusedItsDataIsNotPrinted)
+{
+    const CString serial = CString::FromUtf8("ÅS-Ø123É");
+    for (const char* failing : {"", "SetText"})
+    {
+        SCOPED_TRACE(failing);
+        std::filesystem::remove(m_server.Root() + "/label-calls.log");
+        ::setenv("FAKE_LABEL_FAIL", failing, 1);
+        CString error;
+        EXPECT_EQ(Print(
+                      [&](CLabelFields& fields)
+                      {
+                          fields.SetText("A", "first");
+                          fields.SetBarcode(0, serial);
+                      },
+                      &error),
+                  Result::Refused);
+        EXPECT_NE(error.Find(serial), -1) << error.ToUtf8();
+        EXPECT_TRUE(Called("DoPrint"));
+        EXPECT_EQ(m_server.Calls().back(), "2 Close");
+    }
+}
+
 TEST_F(LabelServerClientTest, AFillThatThrowsIsToldAndTheLabelClosed)
 {
     CString error;

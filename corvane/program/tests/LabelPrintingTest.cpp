@@ -5,9 +5,9 @@
 #include "program/LabelPrinting.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "print/FilePrinter.h"
-#include "registry/testing/TempConfigHome.h"
 #include "program/LabelPrinterDlg.h"
 #include "program/rules/LabelServerSettings.h"
+#include "registry/testing/TempConfigHome.h"
 
 #include <gtest/gtest.h>
 
@@ -115,18 +115,24 @@ TEST_F(LabelPrintingTest, FailuresAreToldWithTheirReasonAndNeverLoop)
         bool choose;                         // the user's answer to the choice
         int expectedCalls;
         size_t expectedMessages;
+        UINT lastButtons; // of the last message
     };
     const Case cases[] = {
         // Another failure: told at once, no printer choice.
-        {"not printed", {Outcome::Kind::NotPrinted}, true, 1, 1},
+        {"not printed", {Outcome::Kind::NotPrinted}, true, 1, 1, MB_RETRYCANCEL},
         // Cancel in the choice: told, not printed again.
-        {"choice cancelled", {Outcome::Kind::NoLabelPrinter}, false, 1, 1},
+        {"choice cancelled", {Outcome::Kind::NoLabelPrinter}, false, 1, 1, MB_OK},
         // Still no printer after the choice: told as a failure, once.
         {"still no printer",
          {Outcome::Kind::NoLabelPrinter, Outcome::Kind::NoLabelPrinter},
          true,
          2,
-         2},
+         2,
+         MB_RETRYCANCEL},
+        // The label refused what it must show (a barcode that cannot hold
+        // the serial number): told, with nothing to retry, as any printer
+        // would refuse it alike.
+        {"refused", {Outcome::Kind::Refused}, true, 1, 1, MB_OK},
     };
     for (const Case& c : cases)
     {
@@ -149,6 +155,7 @@ TEST_F(LabelPrintingTest, FailuresAreToldWithTheirReasonAndNeverLoop)
         const std::vector<CString> texts = boxes.Texts();
         ASSERT_EQ(texts.size(), c.expectedMessages) << c.name;
         EXPECT_NE(texts.back().Find("was not printed"), -1) << c.name;
+        EXPECT_EQ(boxes.All().back().type & 0xF, c.lastButtons) << c.name;
         EXPECT_EQ(m_log.size(), c.expectedMessages) << c.name;
         EXPECT_NE(m_log.back().Find("The reason given."), -1) << c.name;
     }

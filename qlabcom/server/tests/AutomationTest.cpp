@@ -42,6 +42,8 @@ enum : DISPID
     idReplaceImageFile,
     idGetTextIndex,
 };
+// The code of a print refused because the label holds data it refused.
+constexpr HRESULT kDataRefused = static_cast<HRESULT>(0x80040210);
 
 int PdfPages(const std::string& path, std::string* size = nullptr)
 {
@@ -278,9 +280,9 @@ TEST_F(LabelServerAutomation, APrintFailureComesBackInsteadOfABox)
     EXPECT_TRUE(Bool(label.Invoke(idClose)));
 }
 
-// A serial number with letters outside ASCII names one file, the one the
-// job announces, in the file system's own encoding.
-TEST_F(LabelServerAutomation, ASerialOutsideASCIINamesOneFileAsAnnounced)
+// A job name with letters outside ASCII names one file, the one the job
+// announces, in the file system's own encoding.
+TEST_F(LabelServerAutomation, AJobNameOutsideASCIINamesOneFileAsAnnounced)
 {
     Configure("Save as PDF");
     ASSERT_TRUE(Register());
@@ -288,15 +290,16 @@ TEST_F(LabelServerAutomation, ASerialOutsideASCIINamesOneFileAsAnnounced)
     CString error;
     ASSERT_TRUE(label.CreateDispatch("QlabCom.Document", &error)) << error.GetString();
     ASSERT_TRUE(Bool(label.Invoke(idOpen, {COleVariant(Path("CorvaneHydroLabel.lbl").c_str())})));
-    label.Invoke(idSetBarcodeData, {COleVariant(LONG{0}), COleVariant(CString::FromUtf8("TÜ-ß1"))});
-    label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), COleVariant("Corvane Hydro Label,1")});
+    EXPECT_TRUE(Bool(label.Invoke(idSetBarcodeData, {COleVariant(LONG{0}), COleVariant("TS-1")})));
+    label.Invoke(idDoPrint,
+                 {COleVariant(LONG{0x10010000}), COleVariant(CString::FromUtf8("Étiquette Ü,1"))});
     EXPECT_TRUE(Bool(label.Invoke(idClose)));
     std::vector<std::string> pdfs;
     for (const auto& entry : std::filesystem::directory_iterator(m_folder))
         if (entry.path().extension() == ".pdf")
             pdfs.push_back(entry.path().filename().string());
     ASSERT_EQ(pdfs.size(), 1u);
-    EXPECT_EQ(pdfs[0], "Corvane Hydro Label TÜ-ß1.pdf");
+    EXPECT_EQ(pdfs[0], "Étiquette Ü TS-1.pdf");
     EXPECT_GT(std::filesystem::file_size(Path(pdfs[0])), 0u);
 }
 
@@ -331,6 +334,65 @@ TEST_F(LabelServerAutomation, ALabelWithForeignSummaryPropertiesKeepsThemThrough
     ASSERT_EQ(pdfs.size(), 1u);
     EXPECT_EQ(PdfPages(pdfs[0]), 1);
     EXPECT_NE(PdfText(pdfs[0]).find("CalDate"), std::string::npos);
+}
+
+// Data the barcode cannot encode is refused where it is given, and the
+// label is not printed while the barcode holds it: DoPrint fails with its
+// own code and says what was refused, so that no client reports a label
+// without its barcode as printed. Data the barcode takes, or the label
+// opened again, lifts the refusal.
+TEST_F(LabelServerAutomation, ALabelIsNotPrintedWithoutTheBarcodeItRefused)
+{
+    Configure("Save as PDF");
+    ASSERT_TRUE(Register());
+    COleDispatchDriver label;
+    CString error;
+    ASSERT_TRUE(label.CreateDispatch("QlabCom.Document", &error)) << error.GetString();
+    const COleVariant hydro(Path("CorvaneHydroLabel.lbl").c_str());
+    const COleVariant job("Corvane Hydro Label,1");
+    const CString refused = CString::FromUtf8("ÅS-Ø123É");
+    const auto pdfs = [this]
+    {
+        size_t count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+            count += entry.path().extension() == ".pdf" ? 1 : 0;
+        return count;
+    };
+    const auto printRefused = [&]
+    {
+        try
+        {
+            label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), job});
+            ADD_FAILURE() << "a label without its barcode was printed";
+        }
+        catch (const COleDispatchException& e)
+        {
+            EXPECT_EQ(e.m_scError, kDataRefused);
+            EXPECT_NE(e.m_strDescription.Find(refused), -1) << e.m_strDescription.ToUtf8();
+            EXPECT_NE(e.m_strDescription.Find("refuses the data"), -1)
+                << e.m_strDescription.ToUtf8();
+        }
+    };
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {hydro})));
+    EXPECT_FALSE(
+        Bool(label.Invoke(idSetBarcodeData, {COleVariant(LONG{0}), COleVariant(refused)})));
+    printRefused();
+    // Opening the same label again reloads nothing: the refusal stands.
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {hydro})));
+    printRefused();
+    EXPECT_EQ(pdfs(), 0u);
+
+    EXPECT_TRUE(
+        Bool(label.Invoke(idSetBarcodeData, {COleVariant(LONG{0}), COleVariant("AS-0123E")})));
+    label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), job});
+    EXPECT_TRUE(std::filesystem::exists(Path("Corvane Hydro Label AS-0123E.pdf")));
+
+    EXPECT_FALSE(
+        Bool(label.Invoke(idSetBarcodeData, {COleVariant(LONG{0}), COleVariant(refused)})));
+    EXPECT_TRUE(Bool(label.Invoke(idClose)));
+    ASSERT_TRUE(Bool(label.Invoke(idOpen, {hydro})));
+    label.Invoke(idDoPrint, {COleVariant(LONG{0x10010000}), job});
+    EXPECT_EQ(pdfs(), 2u) << "the label opened afresh prints with its own barcode";
 }
 
 // scripts/print-label prints nothing and exits non-zero when the label

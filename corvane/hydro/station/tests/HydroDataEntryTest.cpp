@@ -1,10 +1,10 @@
 #include "database/testing/DatabaseDocumentFixture.h"
 
-#include "document/CorvaneDoc.h"
-#include "signal/CylinderRules.h"
 #include "database/core/InspectionRecords.h"
-#include "hydro/station/HydroDataEntry.h"
 #include "database/hydro/HydroRecords.h"
+#include "document/CorvaneDoc.h"
+#include "hydro/station/HydroDataEntry.h"
+#include "signal/CylinderRules.h"
 
 #include <gtest/gtest.h>
 
@@ -235,23 +235,38 @@ TEST_F(DB_SUITE(HydroDataEntry), ReinspectedCylinderIsANewInspectionWithoutLabel
 
 TEST_F(DB_SUITE(HydroDataEntry), AlloyGateSendsPassedAluminiumScubaToTheEddyCurrentSystem)
 {
+    // The document may hold an eddy-current recording: that of this
+    // cylinder when the dialog comes back from "Inspect with Corvane"
+    // (reopened), else one of another cylinder, which lets nothing through.
+    enum Document
+    {
+        kEmpty,
+        kRecordedOther,
+        kRecordedThis,
+    };
     struct Case
     {
         int mode;
         int visual;
         int alloy;
         const char* market;
+        Document document;
         bool stored;
         const char* message;
     };
     const Case cases[] = {
-        {1, 0, CylinderRules::kAlloy6351, "scuba ", false, CHydroDataEntry::kMustUseEddyMessage},
-        {1, 0, CylinderRules::kAlloyNotDetermined, "OXYGEN", false,
+        {1, 0, CylinderRules::kAlloy6351, "scuba ", kEmpty, false,
+         CHydroDataEntry::kMustUseEddyMessage},
+        {1, 0, CylinderRules::kAlloyNotDetermined, "OXYGEN", kEmpty, false,
          CHydroDataEntry::kAlloyUnknownMessage},
-        {0, 0, CylinderRules::kAlloy6351, "SCUBA", true, nullptr},
-        {1, 1, CylinderRules::kAlloy6351, "SCUBA", true, nullptr},
-        {1, 0, CylinderRules::kAlloy6351, "INDUSTRIAL", true, nullptr},
-        {1, 0, CylinderRules::kAlloy6061, "SCBA", true, nullptr},
+        {0, 0, CylinderRules::kAlloy6351, "SCUBA", kEmpty, true, nullptr},
+        {1, 1, CylinderRules::kAlloy6351, "SCUBA", kEmpty, true, nullptr},
+        {1, 0, CylinderRules::kAlloy6351, "INDUSTRIAL", kEmpty, true, nullptr},
+        {1, 0, CylinderRules::kAlloy6061, "SCBA", kEmpty, true, nullptr},
+        {1, 0, CylinderRules::kAlloy6351, "SCUBA", kRecordedOther, false,
+         CHydroDataEntry::kMustUseEddyMessage},
+        {1, 0, CylinderRules::kAlloy6351, "SCUBA", kRecordedThis, true,
+         CHydroDataEntry::kMustUseEddyMessage},
     };
     int n = 0;
     for (const Case& c : cases)
@@ -260,6 +275,12 @@ TEST_F(DB_SUITE(HydroDataEntry), AlloyGateSendsPassedAluminiumScubaToTheEddyCurr
         CString serial;
         serial.Format("AG-%d", ++n);
         CHydroDataEntry entry = MakeEntry(c.mode);
+        m_doc.OnNewDocument();
+        m_doc.m_strInspectorName = "Ida Intake"; // as "Inspect with Corvane" leaves it
+        if (c.document != kEmpty)
+            for (int i = 0; i < 3000; ++i)
+                m_doc.m_InspectionTrace.AddSample(static_cast<WORD>(300 + i % 50), i % 1440);
+        entry.m_bReopened = c.document == kRecordedThis ? 1 : 0;
         m_nAlloy = c.alloy;
         Fields f = Cylinder(serial);
         f.m_strSpecification = " 3al";

@@ -179,6 +179,20 @@ TEST_F(HydroLabelServerTest, EachCopyIsAJobOfItsOwn)
               CHydroLabel::PrintResult::TemplateNotOpened);
 }
 
+// A serial number the label's barcode cannot encode: no label without its
+// barcode is printed, and the reason names the serial number.
+TEST_F(HydroLabelServerTest, ASerialTheBarcodeRefusesPrintsNoLabel)
+{
+    CHydroLabel::Values values = Sample();
+    values.m_strSerialNumber = CString::FromUtf8("ÅS-Ø123É");
+    CString error;
+    EXPECT_EQ(CHydroLabel::Print(values, Template().c_str(), &error),
+              CHydroLabel::PrintResult::Refused);
+    EXPECT_NE(error.Find(values.m_strSerialNumber), -1) << error.ToUtf8();
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        ADD_FAILURE() << "printed: " << entry.path().filename().string();
+}
+
 // Runs when scripts/test has started the private CUPS server: its queue
 // "corvane-tapeline" has a family label printer's driver and keeps every
 // job's PDF in the folder beside the plain queue's.

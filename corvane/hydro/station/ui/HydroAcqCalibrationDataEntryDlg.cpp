@@ -77,6 +77,7 @@ BOOL CHydroAcqCalibrationDataEntryDlg::OnInitDialog()
     m_pEntry->m_nOperatorID = m_nOperatorID;
     m_pEntry->m_strSupervisorName = m_strSupervisorName;
     m_pEntry->m_nSupervisorID = m_nSupervisorID;
+    m_pEntry->m_saveModified = m_saveModified;
     m_owner->Clear();
     for (const auto& customer : CHydroCalibrationEntry::LoadCustomers(m_pConnection))
         m_owner->SetClientData(m_owner->Append(ToWx(customer.m_strName)),

@@ -5,6 +5,7 @@
 // F5 clears the fields.
 
 #include "base/String.h"
+#include "hydro/station/HydroSaveModified.h"
 #include "ui/Dialog.h"
 
 #include <memory>
@@ -40,6 +41,9 @@ public:
     int m_nOperatorID = 0;
     CString m_strSupervisorName;
     int m_nSupervisorID = 0;
+    // Asked before a store puts a new inspection into the document
+    // (HydroSaveModified).
+    HydroSaveModified::Hook m_saveModified;
 
     CString m_strSerialNumber;
     CString m_strOwner;

@@ -1,9 +1,10 @@
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/station/HydroCalibrationEntry.h"
 #include "hydro/station/HydroDataEntry.h"
+#include "hydro/station/HydroSaveModified.h"
 #include "hydro/station/ui/HydroDataExchange.h"
 #include "ui/DataExchange.h"
 #include "ui/WxText.h"
@@ -92,7 +93,8 @@ CHydroAcqDataEntryDlg::CHydroAcqDataEntryDlg(wxWindow* parent, CCorvaneDoc& docu
     row("Service Size (DIA. X LGTH.)", list(IDC_SERVICE_SIZE));
     row("Gas Service", list(IDC_GAS_SERVICE));
     row("Market", list(IDC_MARKET));
-    row("Customer Tracking Number/ID", new wxTextCtrl(this, IDC_CUSTOMER_TRACKING));
+    m_tracking = new wxTextCtrl(this, IDC_CUSTOMER_TRACKING);
+    row("Customer Tracking Number/ID", m_tracking);
     row("Valve Tracking No.", new wxTextCtrl(this, IDC_VALVE_TRACKING));
     row("REE", new wxTextCtrl(this, IDC_REE));
     m_lock = new wxCheckBox(this, IDC_LOCK, "Check this box to lock fields in this group");
@@ -164,6 +166,10 @@ CHydroAcqDataEntryDlg::CHydroAcqDataEntryDlg(wxWindow* parent, CCorvaneDoc& docu
             ids[i]);
     m_serial->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnOK(); });
     m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnLockFields(); });
+    // Events come from the operator only: the data exchange changes the
+    // fields without them.
+    m_owner->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnOwnerChanged(); });
+    m_tracking->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_bTrackingCarried = false; });
     wxAcceleratorEntry keys[] = {
         {wxACCEL_NORMAL, WXK_F2, ID_STORE_RECORD}, {wxACCEL_NORMAL, WXK_F5, ID_CLEAR_ALL},
         {wxACCEL_NORMAL, WXK_F6, ID_LOOKUP_VALVE}, {wxACCEL_NORMAL, WXK_F10, IDC_PASS},
@@ -354,6 +360,20 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
                                     "Customer Tracking Number/ID");
     DDX_Text(pDX, IDC_VALVE_TRACKING, m_strValveTrackingNumber);
     HydroDataExchange::Double(pDX, IDC_REE, m_dREE, "REE");
+    // An R.E.E. typed here goes on to the hydro test, which judges the
+    // elastic expansion by it, and to the test report: a wrong one is
+    // refused as a wrong month is. In mode 2 both come from the record and
+    // cannot be changed here.
+    if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly)
+    {
+        if (m_dREE < 0.0)
+            HydroDataExchange::FailLabelled(pDX, "REE", kNegativeREEMessage);
+        if (m_dREE > 0.0 && m_strREESource.IsEmpty())
+        {
+            pDX->PrepareCtrl(IDC_REE_SOURCE);
+            HydroDataExchange::FailLabelled(pDX, "REE Source", kREEWithoutSourceMessage);
+        }
+    }
 }
 
 void CHydroAcqDataEntryDlg::OnOK()
@@ -406,9 +426,33 @@ void CHydroAcqDataEntryDlg::OnLockFields()
               !m_lock->GetValue());
 }
 
+void CHydroAcqDataEntryDlg::CarryCustomer()
+{
+    m_bTrackingCarried = !m_strCustomerTrackingNumber.IsEmpty();
+    m_strCarriedOwner = m_strOwner;
+    m_strCarriedTracking = m_strCustomerTrackingNumber;
+}
+
+void CHydroAcqDataEntryDlg::OnOwnerChanged()
+{
+    if (!m_bTrackingCarried)
+        return;
+    // The kept number is the previous customer's: another owner's cylinder
+    // does not get it (its label and record would name the wrong customer),
+    // and the same owner has it back.
+    CString owner = FromWx(m_owner->GetValue());
+    owner.Trim();
+    const bool sameCustomer = owner.CompareNoCase(m_strCarriedOwner) == 0;
+    m_tracking->ChangeValue(ToWx(sameCustomer ? m_strCarriedTracking : CString()));
+}
+
 void CHydroAcqDataEntryDlg::OnInspectWithCorvane()
 {
     if (!UpdateData(TRUE))
+        return;
+    // The cylinder gets a new inspection in the main window, in place of
+    // the one open there.
+    if (!HydroSaveModified::Ask(m_pEntry->m_saveModified, m_document))
         return;
     CCorvaneDoc& doc = m_document;
     doc.OnNewDocument();
@@ -476,6 +520,7 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     // The cylinder the eddy-current system inspected is stored; the next
     // one starts afresh, with its own visual result to give.
     m_bReopened = 0;
+    CarryCustomer();
     if (m_nMode == CHydroDataEntry::kDataEntryAndVisual)
         EnableResultButtons(true);
     ShowLog();
@@ -501,6 +546,7 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
 
 void CHydroAcqDataEntryDlg::OnClearAllFields()
 {
+    m_bTrackingCarried = false;
     for (CString* text :
          {&m_strOwner, &m_strSerialNumber, &m_strManufacturer, &m_strPressure, &m_strGasService,
           &m_strMarket, &m_strSpecification, &m_strRegulatoryAgency, &m_strServiceSize,

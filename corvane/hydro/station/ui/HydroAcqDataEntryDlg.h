@@ -66,6 +66,11 @@ public:
     static constexpr const char* kNoVisualResultMessage =
         "Please set the result of visual inspection.";
     static constexpr const char* kEddyFailedComment = "Failed eddy current test.";
+    static constexpr const char* kNegativeREEMessage =
+        "The R.E.E. cannot be negative. Please enter the cylinder's rejection elastic expansion "
+        "in cc, or 0 when it has none.";
+    static constexpr const char* kREEWithoutSourceMessage =
+        "Please choose where the R.E.E. comes from: an R.E.E. is stored with its source.";
     // The labels that name the manufacturing date's fields in messages.
     static constexpr const char* kMfgDateLabel = "Mfg. Date (M/Y)";
     static constexpr const char* kMfgMonthLabel = "Mfg. Date (M/Y), month";
@@ -114,6 +119,8 @@ public:
     void OnInspectWithCorvane();
     void OnVisualResult(int result);
     void OnLockFields();
+    // The owner's text changed (typed or picked from the list).
+    void OnOwnerChanged();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -127,6 +134,9 @@ private:
     void ClearMfgDate();
     void ShowLog();
     void Lookup();
+    // After a store the owner and the customer tracking number stay for the
+    // next cylinder, which may be another customer's.
+    void CarryCustomer();
     CHydroEntryFields& EntryFields() { return *this; }
 
     std::unique_ptr<CHydroDataEntry> m_pEntry;
@@ -139,7 +149,14 @@ private:
     wxComboBox* m_reeSource = nullptr;
     wxTextCtrl* m_comments = nullptr;
     wxTextCtrl* m_log = nullptr;
+    wxTextCtrl* m_tracking = nullptr;
     wxCheckBox* m_lock = nullptr;
     wxRadioButton* m_results[3] = {};
     bool m_bSetUpPending = false;
+    // The customer tracking number kept from the cylinder stored last, and
+    // that cylinder's owner, while the operator has not typed another: it
+    // is the customer's, so it shows only while that customer is the owner.
+    bool m_bTrackingCarried = false;
+    CString m_strCarriedOwner;
+    CString m_strCarriedTracking;
 };

@@ -434,6 +434,8 @@ bool CHydroAcqTestPrepAndResultDlg::OnSaveResults()
         AfxMessageBox(CHydroJacketSaver::kNoDatabaseMessage);
         return false;
     }
+    if (!HydroSaveModified::Ask(m_saveModified, m_document))
+        return false;
     CHydroJacketSaver saver(m_document, *m_pConnection);
     bool all = true;
     for (int j = 0; j < static_cast<int>(m_jackets.size()); ++j)

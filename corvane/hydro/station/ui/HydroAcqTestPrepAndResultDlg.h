@@ -7,10 +7,11 @@
 
 #include "base/OleDateTime.h"
 #include "base/String.h"
+#include "hydro/sequence/HydroJacketSample.h"
 #include "hydro/station/HydroJacketGrid.h"
 #include "hydro/station/HydroJacketJudge.h"
 #include "hydro/station/HydroJacketLoad.h"
-#include "hydro/sequence/HydroJacketSample.h"
+#include "hydro/station/HydroSaveModified.h"
 #include "ui/Dialog.h"
 
 #include <functional>
@@ -97,6 +98,9 @@ public:
     std::function<double(const CString&, const CString&, const COleDateTime&)> m_targetPressure;
     // The confirmation after a save (a message box unless given).
     std::function<void()> m_showSaved;
+    // Asked before the save loads the cylinders' inspections into the
+    // document (HydroSaveModified); the program gives its own.
+    HydroSaveModified::Hook m_saveModified;
 
     BOOL OnInitDialog() override;
     // Close, Escape and the title bar's close box: judged jackets that were
@@ -107,7 +111,10 @@ public:
     // The commands, as their buttons and keys run them.
     void OnStartTest();
     void OnClearData();
-    // True when every loaded jacket was stored.
+    // True when every loaded jacket was stored. Each jacket's inspection is
+    // loaded into the document to be saved: the inspection open there is
+    // offered for saving first, and Cancel leaves it and the grid as they
+    // were.
     bool OnSaveResults();
     // Loads a cylinder into the jacket (column from 0), as typing its serial
     // number into the grid does.

@@ -1,12 +1,14 @@
-#include "labels/testing/FakeLabelServerFixture.h"
 #include "hydro/station/ui/tests/HydroWindowData.h"
+#include "labels/testing/FakeLabelServerFixture.h"
 
 #include "base/ScriptedMessageBoxes.h"
 #include "document/CorvaneDoc.h"
 #include "hydro/station/HydroDataEntry.h"
+#include "hydro/station/ui/HydroAcqCalibrationDataEntryDlg.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
-#include "ui/testing/WxTestSupport.h"
+#include "hydro/station/ui/HydroAcqTestPrepAndResultDlg.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,9 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,6 +48,14 @@ void PressButton(wxWindow* dialog, int id)
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(dialog->FindWindow(id));
     dialog->GetEventHandler()->ProcessEvent(click);
+}
+
+// A read-only list with nothing chosen, as GTK shows one.
+void ClearList(wxComboBox* list)
+{
+    const wxArrayString items = list->GetStrings();
+    list->Clear();
+    list->Append(items);
 }
 
 // F10 to F12 and the other keys arrive as menu commands of the accelerators.
@@ -112,6 +125,7 @@ protected:
         Combo(&dialog, Dlg::IDC_MARKET)->SetStringSelection("SCUBA");
         Edit(&dialog, Dlg::IDC_VALVE_TRACKING)->SetValue("VT-1");
         Edit(&dialog, Dlg::IDC_REE)->SetValue("45.5");
+        Combo(&dialog, Dlg::IDC_REE_SOURCE)->SetStringSelection("Stamp");
     }
 
     ScriptedMessageBoxes m_boxes;
@@ -405,6 +419,7 @@ TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
         {Dlg::IDC_MFG_YEAR, "20x1", "Mfg. Date (M/Y), year: Please enter an integer."},
         {Dlg::IDC_MFG_YEAR, "99999", "Mfg. Date (M/Y): " + std::string(Dlg::kInvalidDateMessage)},
         {Dlg::IDC_REE, "much", "REE: Please enter a number."},
+        {Dlg::IDC_REE, "-0.5", "REE: " + std::string(Dlg::kNegativeREEMessage)},
     };
     CallAfterModal(
         [&]
@@ -417,10 +432,25 @@ TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
                 EXPECT_EQ(m_boxes.Last(), CString(c.message.c_str())) << c.text;
                 EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(c.id)) << c.text;
             }
+            // An R.E.E. is stored with where it comes from; none (0) needs
+            // no source.
+            FillHeader(dialog, "MSG-1");
+            ClearList(Combo(&dialog, Dlg::IDC_REE_SOURCE));
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_EQ(m_boxes.Last(), CString("REE Source: ") + Dlg::kREEWithoutSourceMessage);
+            EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(Dlg::IDC_REE_SOURCE));
+            EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 0);
+            Edit(&dialog, Dlg::IDC_REE)->SetValue("0");
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                << m_boxes.Last().GetString();
             dialog.EndDialog(IDCANCEL);
         });
     dialog.DoModal();
-    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 0);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
+                           "InspectionRecords.HydroRecordID = HydroRecords.ID AND "
+                           "SerialNumber = 'MSG-1' AND REE = 0"),
+              1);
 }
 
 TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheirOwn)
@@ -474,5 +504,242 @@ TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheir
     EXPECT_EQ(m_data.Count("SELECT COUNT(DISTINCT DataFileID) AS N FROM InspectionRecords "
                            "WHERE SerialNumber LIKE 'RT-%'"),
               3);
+}
+
+// The customer tracking number stays for the next cylinder, and it is its
+// customer's: it goes with the owner it was stored with, so another owner's
+// cylinder does not get it, while a number the operator typed is never
+// changed.
+TEST_F(HydroDataEntryWindow, TheKeptTrackingNumberGoesOnlyWithItsOwner)
+{
+    struct Step
+    {
+        const char* serial;
+        const char* typed; // typed before the owner is chosen
+        const char* owner;
+        const char* stored;
+    };
+    const Step steps[] = {
+        {"CT-1", "DS-7", "Dive Shop", "DS-7"}, {"CT-2", nullptr, "Dive Shop", "DS-7"},
+        {"CT-3", nullptr, "Reef Club", ""},    {"CT-4", "RC-1", "Reef Club", "RC-1"},
+        {"CT-5", "RC-2", "Dive Shop", "RC-2"},
+    };
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
+    CallAfterModal(
+        [&]
+        {
+            for (const Step& step : steps)
+            {
+                SCOPED_TRACE(step.serial);
+                FillHeader(dialog, step.serial);
+                if (step.typed != nullptr)
+                    Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->SetValue(step.typed);
+                Combo(&dialog, Dlg::IDC_OWNER)->SetValue(step.owner);
+                EXPECT_EQ(Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), step.stored);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << m_boxes.Last().GetString();
+            }
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    std::vector<std::string> lines;
+    for (const std::string& call : m_server.Calls())
+        if (call.rfind("6 SetText | I4 0 | ", 0) == 0)
+            lines.push_back(call.substr(std::string("6 SetText | I4 0 | ").size()));
+    ASSERT_EQ(lines.size(), std::size(steps));
+    for (size_t i = 0; i < std::size(steps); ++i)
+    {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.serial);
+        EXPECT_EQ(lines[i],
+                  std::string("BSTR \"Owner: ") + step.owner + ", ID: " + step.stored + "\"");
+        EXPECT_EQ(m_data.Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                                       "SerialNumber = '") +
+                               step.serial + "' AND COALESCE(CustomerTrackingNo, '') = '" +
+                               step.stored + "'"),
+                  1);
+    }
+}
+
+// Every step of the station that puts another inspection into the document
+// asks first while the one open there holds unsaved work (an eddy-current
+// recording in the main window), as File > New asks: Cancel leaves that
+// inspection and the step's window as they were, No drops the inspection
+// and goes on, Yes saves it and goes on.
+TEST_F(HydroDataEntryWindow, EveryStepThatReplacesTheOpenInspectionAsksFirst)
+{
+    using Prep = CHydroAcqTestPrepAndResultDlg;
+    using Calibration = CHydroAcqCalibrationDataEntryDlg;
+    CCorvaneDoc& doc = m_data.Document();
+    const auto count = [this](const CString& serial)
+    {
+        return m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = '" +
+                            serial + "'");
+    };
+    // Each step runs in its own window with the given answer to the
+    // question, and tells whether it went on.
+    struct Step
+    {
+        const char* name;
+        std::function<bool(const CString& serial, int answer)> run;
+    };
+    const Step steps[] = {
+        {"intake store",
+         [&](const CString& serial, int answer)
+         {
+             Dlg dialog(nullptr, doc, m_data.Connection());
+             Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
+             CallAfterModal(
+                 [&]
+                 {
+                     FillHeader(dialog, serial);
+                     m_boxes.Script({answer});
+                     Key(&dialog, Dlg::ID_STORE_RECORD);
+                     // Not stored, the cylinder is still in the fields.
+                     EXPECT_EQ(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty(),
+                               answer != IDCANCEL);
+                     dialog.EndDialog(IDCANCEL);
+                 });
+             dialog.DoModal();
+             return count(serial) == 1;
+         }},
+        {"visual-only look-up",
+         [&](const CString& serial, int answer)
+         {
+             const int entered = m_data.EnterCylinder(serial, "V");
+             CString onlyEntered;
+             onlyEntered.Format("UPDATE InspectionRecords SET WorkflowFlags = 1 WHERE ID = %d",
+                                entered);
+             m_data.Execute(onlyEntered);
+             Dlg dialog(nullptr, doc, m_data.Connection());
+             Prepare(dialog, CHydroDataEntry::kVisualOnly);
+             bool found = false;
+             CallAfterModal(
+                 [&]
+                 {
+                     Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->SetValue(ToWx(serial));
+                     m_boxes.Script({answer});
+                     dialog.OnOK();
+                     found = !dialog.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled();
+                     EXPECT_EQ(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue(), ToWx(serial))
+                         << "the serial number stays as typed";
+                     dialog.EndDialog(IDCANCEL);
+                 });
+             dialog.DoModal();
+             return found && doc.m_nInspectionRecordID == entered;
+         }},
+        {"inspect with Corvane",
+         [&](const CString& serial, int answer)
+         {
+             Dlg dialog(nullptr, doc, m_data.Connection());
+             Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
+             CallAfterModal(
+                 [&]
+                 {
+                     FillHeader(dialog, serial);
+                     m_boxes.Script({answer});
+                     PressButton(&dialog, Dlg::ID_INSPECT_WITH_CORVANE);
+                     // Cancel keeps the dialog open.
+                     if (answer == IDCANCEL)
+                         dialog.EndDialog(IDCANCEL);
+                 });
+             return dialog.DoModal() == Dlg::ID_INSPECT_WITH_CORVANE &&
+                    doc.m_strSerialNumber == serial;
+         }},
+        {"hydro test results",
+         [&](const CString& serial, int answer)
+         {
+             const int entered = m_data.EnterCylinder(serial, "V");
+             Prep dialog(nullptr, doc, m_data.Connection(), 1);
+             dialog.m_bREEDisabled = true;
+             dialog.m_targetPressure = [](const CString&, const CString&, const COleDateTime&)
+             { return 5000.0; };
+             dialog.m_runTest = [](const Prep::TestRequest&)
+             {
+                 Prep::TestOutcome outcome;
+                 outcome.m_nDialogResult = IDOK;
+                 outcome.m_nState = Prep::kStateCompleted;
+                 outcome.m_dMaxPressure = 5100;
+                 outcome.m_readings = {{5000, 100.0, 2.0, false}};
+                 return outcome;
+             };
+             dialog.m_showSaved = [] {};
+             bool saved = false;
+             CallAfterModal(
+                 [&]
+                 {
+                     ASSERT_TRUE(dialog.LoadCylinder(0, serial)) << m_boxes.Last().GetString();
+                     dialog.OnStartTest();
+                     m_boxes.Script({answer});
+                     saved = dialog.OnSaveResults();
+                     EXPECT_EQ(dialog.IsJacketLoaded(0), !saved) << "the grid is kept";
+                     dialog.EndDialog(IDCANCEL);
+                 });
+             dialog.DoModal();
+             return saved && doc.m_nInspectionRecordID == entered;
+         }},
+        {"calibration cylinder",
+         [&](const CString& serial, int answer)
+         {
+             Calibration dialog(nullptr, doc, m_data.Connection());
+             dialog.m_strOperatorName = "Olive";
+             dialog.m_nOperatorID = 3;
+             CallAfterModal(
+                 [&]
+                 {
+                     Combo(&dialog, Calibration::IDC_OWNER)->SetValue("Dive Shop");
+                     Edit(&dialog, Calibration::IDC_SERIAL_NUMBER)->SetValue(ToWx(serial));
+                     for (int id : {Calibration::IDC_TOTAL, Calibration::IDC_PERMANENT,
+                                    Calibration::IDC_PRESSURE})
+                         Edit(&dialog, id)->SetValue("1");
+                     m_boxes.Script({answer});
+                     PressButton(&dialog, Calibration::ID_STORE_RECORD);
+                     dialog.EndDialog(IDCANCEL);
+                 });
+             dialog.DoModal();
+             return count(serial) == 1;
+         }},
+    };
+    const std::string file = m_server.Root() + "/open.crv";
+    int n = 0;
+    for (const Step& step : steps)
+        for (const int answer : {IDCANCEL, IDNO, IDYES})
+        {
+            SCOPED_TRACE(std::string(step.name) + (answer == IDCANCEL ? ", Cancel"
+                                                   : answer == IDNO   ? ", No"
+                                                                      : ", Yes"));
+            // The inspection open in the main window: saved to its file
+            // once and changed since.
+            doc.OnNewDocument();
+            doc.m_strSerialNumber = "OPEN-1";
+            doc.m_strCustomerName = "Open Customer";
+            doc.m_strManufacturer = "Luxfer";
+            doc.m_strInspectorName = "Pat";
+            ASSERT_TRUE(doc.DoSave(file.c_str())) << m_boxes.Last().GetString();
+            doc.m_strComments = "unsaved work";
+            doc.SetModifiedFlag(TRUE);
+            m_boxes.Clear();
+            CString serial;
+            serial.Format("RP-%d", ++n);
+
+            const bool wentOn = step.run(serial, answer);
+            const std::vector<CString> texts = m_boxes.Texts();
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [](const CString& text)
+                                    { return text.Find("Save changes to ") == 0; }));
+            EXPECT_EQ(wentOn, answer != IDCANCEL);
+            if (answer == IDCANCEL)
+            {
+                EXPECT_EQ(doc.m_strSerialNumber, "OPEN-1");
+                EXPECT_EQ(doc.m_strComments, "unsaved work");
+                EXPECT_TRUE(doc.IsModified());
+            }
+            // The file holds the changed inspection after Yes only.
+            CCorvaneDoc saved;
+            ASSERT_TRUE(saved.OnOpenDocument(file.c_str()));
+            EXPECT_EQ(saved.m_strComments == "unsaved work", answer == IDYES);
+        }
 }
 } // namespace
