@@ -327,6 +327,12 @@ private:
     void ReadBackupReminder();
     COleDateTime BackupReminderFromToday() const;
     corvane::records::BackupJob MakeBackupJob(const CString& archivePath);
+    // The folder of the data files (the setting, or the default when it is
+    // not set).
+    CString GetDataFolder() const;
+    // Shows why `action` is refused in the data folder, when it is; true
+    // when the folder may be used.
+    bool CheckDataFolderFor(const char* action) const;
     bool OpenDatabase();
     void CreateHydroScales();
     void InstallRecentFileHandler();

@@ -1,6 +1,7 @@
 #include "program/panes/InspectionInfoPane.h"
 
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "signal/CylinderRules.h"
 #include "signal/InspectionOutcome.h"
 #include "base/MessageBox.h"
@@ -19,9 +20,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 
 namespace
 {
@@ -532,11 +531,10 @@ bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
             {
                 // The typed name becomes a folder name only as a safe
                 // component: it can never reach outside the data folder.
-                const CString folder =
-                    FileNameRule::CustomerFolder(document->m_strDataDirectory, m_strCustomerName);
-                std::error_code error;
+                const CString dataFolder = document->GetDataFolder();
+                const CString folder = FileNameRule::CustomerFolder(dataFolder, m_strCustomerName);
                 if (!folder.IsEmpty())
-                    std::filesystem::create_directories(folder.ToUtf8(), error);
+                    DataFolderRule::EnsureFolderBelow(dataFolder, folder);
             }
         }
     }

@@ -3,11 +3,15 @@
 #include "registry/WinApp.h"
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
+#include "program/PreferencesPageDataManagement.h"
 #include "resources/CommandIds.h"
+#include "ui/PropertySheet.h"
+#include "ui/WxText.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
@@ -170,6 +174,35 @@ bool ProgramTest::SaveAs(const CString& path)
     };
     Frame().RunCommand(32801);
     return std::filesystem::exists(CFile::ToSystemPath(path));
+}
+
+bool ProgramTest::ChangeDataFolder(const CString& folder)
+{
+    bool accepted = false;
+    bool shown = false;
+    CallAfterModal(
+        [&]
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                auto* sheet = dynamic_cast<CPropertySheet*>(window);
+                if (sheet == nullptr || !sheet->IsShown())
+                    continue;
+                shown = true;
+                sheet->SetActivePage(1);
+                wxWindow* field = sheet->GetPage(1)->FindWindow(
+                    CPreferencesPageDataManagement::IDC_DATA_DIRECTORY);
+                static_cast<wxTextCtrl*>(field)->ChangeValue(ToWx(folder));
+                sheet->PressOK();
+                accepted = !sheet->IsModal();
+                if (sheet->IsModal())
+                    sheet->PressCancel();
+                return;
+            }
+        });
+    Frame().RunCommand(CommandIds::ID_FILE_PREFERENCES);
+    EXPECT_TRUE(shown) << "no Preferences sheet";
+    return accepted;
 }
 
 void ProgramTest::Screenshot(const std::string& name)
