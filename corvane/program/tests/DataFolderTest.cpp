@@ -7,6 +7,7 @@
 
 #include "document/DataFolderRule.h"
 #include "program/PreferencesPageDataManagement.h"
+#include "program/panes/FolderDialog.h"
 #include "resources/CommandIds.h"
 #include "ui/PropertySheet.h"
 #include "ui/WxText.h"
@@ -120,13 +121,23 @@ TEST_F(DataFolderTest, AFolderTheRuleRefusesIsRefusedBySaveAndByPreferences)
 }
 
 // The Data Management page says which folder an empty field stands for,
-// and stops saying it once a folder is typed.
+// and stops saying it once a folder is typed; Browse starts in the folder
+// the files go to.
 TEST_F(DataFolderTest, PreferencesSayWhichFolderAnEmptySettingUses)
 {
     WriteSetting("Preferences", "Data Directory", "");
     Start();
     CString noteShown;
     CString noteWhileTyped;
+    CString browseStart;
+    CString browsed;
+    const CFolderDialog::Chooser previous = CFolderDialog::SetChooser(
+        [&](const CString& start, CString& chosen)
+        {
+            browseStart = start;
+            chosen = DataDirectory() + "Chosen";
+            return true;
+        });
     CallAfterModal(
         [&]
         {
@@ -141,9 +152,12 @@ TEST_F(DataFolderTest, PreferencesSayWhichFolderAnEmptySettingUses)
                     noteShown = FromWx(note->GetLabel());
                     ShowAndSettle(sheet);
                     SaveWindowScreenshot(sheet, "screenshot-prefs-data-not-set.png");
-                    static_cast<wxTextCtrl*>(
-                        page->FindWindow(CPreferencesPageDataManagement::IDC_DATA_DIRECTORY))
-                        ->SetValue(ToWx(DataDirectory()));
+                    auto* field = static_cast<wxTextCtrl*>(
+                        page->FindWindow(CPreferencesPageDataManagement::IDC_DATA_DIRECTORY));
+                    static_cast<CPreferencesPageDataManagement*>(page)->OnBrowse();
+                    browsed = FromWx(field->GetValue());
+                    field->SetValue("");
+                    field->SetValue(ToWx(DataDirectory()));
                     noteWhileTyped = FromWx(note->GetLabel());
                     sheet->PressCancel();
                     return;
@@ -153,8 +167,11 @@ TEST_F(DataFolderTest, PreferencesSayWhichFolderAnEmptySettingUses)
     CString expected;
     expected.Format(CPreferencesPageDataManagement::kDefaultFolderNote,
                     static_cast<LPCTSTR>(DataFolderRule::DefaultFolder()));
+    CFolderDialog::SetChooser(previous);
     EXPECT_EQ(noteShown, expected);
     EXPECT_EQ(noteWhileTyped, "");
+    EXPECT_EQ(browseStart, DataFolderRule::DefaultFolder());
+    EXPECT_EQ(browsed, DataDirectory() + "Chosen");
     // Cancel kept the setting.
     EXPECT_EQ(Doc().m_strDataDirectory, "");
 }
