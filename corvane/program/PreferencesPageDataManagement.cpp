@@ -85,12 +85,12 @@ void CPreferencesPageDataManagement::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_DATA_DIRECTORY, m_strDataDirectory);
     if (pDX->m_bSaveAndValidate)
     {
-        // Blanks alone name no folder: the setting is then "not set", and
-        // never a folder of blanks below the root.
-        if (!DataFolderRule::IsSet(m_strDataDirectory))
-            m_strDataDirectory.Empty();
-        else if (const CString problem = DataFolderRule::Problem(m_strDataDirectory);
-                 !problem.IsEmpty())
+        // Blanks at the ends are no part of the folder (its separator is
+        // added after them), and blanks alone name none: the setting is then
+        // "not set", never a folder of blanks below the root.
+        m_strDataDirectory.Trim();
+        if (const CString problem = DataFolderRule::Problem(m_strDataDirectory);
+            !m_strDataDirectory.IsEmpty() && !problem.IsEmpty())
         {
             CString message;
             message.Format(kUnusableFolderMessage, static_cast<LPCTSTR>(m_strDataDirectory),

@@ -78,6 +78,9 @@ TEST_F(DataFolderTest, AnEmptySettingAtStartSavesIntoTheDefaultFolder)
 TEST_F(DataFolderTest, AFolderEmptiedInPreferencesSavesIntoTheDefaultFolder)
 {
     Start();
+    // Blanks at the ends are no part of a folder.
+    ASSERT_TRUE(ChangeDataFolder("  " + DataDirectory() + "Shop  "));
+    EXPECT_EQ(Doc().m_strDataDirectory, DataDirectory() + "Shop/");
     // Blanks alone name no folder either.
     ASSERT_TRUE(ChangeDataFolder("   "));
     EXPECT_EQ(Doc().m_strDataDirectory, "");
