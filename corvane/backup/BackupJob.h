@@ -15,7 +15,10 @@ namespace corvane::records
 struct BackupJob
 {
     std::string archivePath;
-    // The folder of the inspection data files; empty for none.
+    // The folder of the inspection data files, which the caller has
+    // checked is one that may be written; a backup or restore without one
+    // is refused. A restore works inside it and makes nothing outside it
+    // but the database file.
     std::string dataFolder;
     // The embedded database file; empty when the database is a server data
     // source, whose server keeps its own backups.

@@ -76,6 +76,9 @@ bool WalkFolder(const std::string& root, const std::string& relative, const stru
             return false;
         if (S_ISDIR(st.st_mode))
         {
+            // A folder a killed restore left behind holds no data.
+            if (relative.empty() && StagingFolder::IsStagingName(name))
+                continue;
             if (!WalkFolder(root, path + "/", skip, files, bytes))
                 return false;
         }
@@ -107,6 +110,44 @@ bool MoveFile(const std::string& from, const std::string& to)
     fs::remove(from, error);
     return true;
 }
+
+// Creates `folder` and the parents it lacks; the folders made are listed,
+// outermost first, for an undo.
+bool MakeFolderWithParents(const std::string& folder, std::vector<std::string>& made)
+{
+    std::vector<std::string> missing;
+    fs::path path = fs::path(folder).lexically_normal();
+    std::error_code error;
+    while (!path.empty() && path.has_relative_path() && path.filename().empty())
+        path = path.parent_path();
+    while (!path.empty() && path.has_relative_path() && !fs::exists(path, error))
+    {
+        missing.push_back(path.string());
+        path = path.parent_path();
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it)
+    {
+        if (::mkdir(it->c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+        made.push_back(*it);
+    }
+    return fs::is_directory(folder, error);
+}
+
+// Folders a restore made for itself, removed again (when empty) unless the
+// restore finished.
+struct MadeFolders
+{
+    std::vector<std::string> folders;
+    bool keep = false;
+    ~MadeFolders()
+    {
+        if (keep)
+            return;
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+            ::rmdir(it->c_str());
+    }
+};
 
 // Creates the folders of `relative` (with '/' separators) below `root`
 // without following a link anywhere below it; the folders made are listed
@@ -199,11 +240,12 @@ int BackupRestore::Fail(const std::string& text)
     return Failed;
 }
 
-// A cancelled backup keeps the ticks of what its (incomplete) archive holds;
-// a cancelled restore has changed nothing, so it ticks nothing.
-int BackupRestore::Cancel(int stage)
+// A cancelled backup leaves no archive (an earlier one of the name stays as
+// it was), and a cancelled restore has changed nothing: neither ticks a
+// stage.
+int BackupRestore::Cancel()
 {
-    Post(stage, "", Percent());
+    Post(0, "", Percent());
     return Cancelled;
 }
 
@@ -349,10 +391,12 @@ int BackupRestore::Backup()
     m_total = m_done = 0;
     Post(0, "Starting data backup.", 0);
     const std::string dataFolder = Trim(m_job.dataFolder);
+    if (dataFolder.empty())
+        return Fail("No data folder is set; nothing was backed up.");
 
     std::vector<std::string> files;
     std::uint64_t total = 0;
-    if (!dataFolder.empty() && !ListFiles(dataFolder, m_job.archivePath, files, total))
+    if (!ListFiles(dataFolder, m_job.archivePath, files, total))
         return Fail("Error occured during data file backup.");
     // The archive may be written inside the data folder: it is never added to
     // itself. It does not exist yet, so the name is left out too.
@@ -419,7 +463,7 @@ int BackupRestore::Backup()
     if (m_abort)
     {
         ZipClose(zip);
-        return Cancel(2);
+        return Cancel();
     }
 
     Post(2, "Backing up data files. Please wait.", Percent());
@@ -441,7 +485,7 @@ int BackupRestore::Backup()
     if (m_abort)
     {
         ZipClose(zip);
-        return Cancel(2);
+        return Cancel();
     }
     if (ZipClose(zip) != ZIP_OK || !archive.Commit())
         return Fail("Error occured while closing the backup file; the backup is not complete.");
@@ -455,8 +499,13 @@ int BackupRestore::Restore()
 {
     m_total = m_done = 0;
     m_keptDatabase = false;
+    m_restoredSettings = false;
     m_restoredDatabase = false;
+    m_restoredDataFiles = false;
     Post(0, "Starting data restore.", 0);
+    const std::string dataFolder = Trim(m_job.dataFolder);
+    if (dataFolder.empty())
+        return Fail("No data folder is set; nothing was restored.");
     ZipHandle* zip = ZipArchiveOpen(m_job.archivePath, "");
     if (!zip)
     {
@@ -509,6 +558,10 @@ int BackupRestore::Restore()
         }
         if (!IsSafeEntryName(item.storedName) || item.special || item.encrypted)
             return unsafe(item.storedName);
+        // What a killed restore left in a data folder is no data (backups
+        // leave it out), and would land in this restore's own folder.
+        if (StagingFolder::IsStagingName(name.substr(0, name.find('/'))))
+            continue;
         if (name.back() == '/' || (item.attributes & 0x10))
             continue; // folders are made for the files in them
         dataEntries[name] = i;
@@ -521,19 +574,21 @@ int BackupRestore::Restore()
     if (databaseIndex < 0 && embedded)
         return Fail("Could not find Corvane database in backup file. Please make sure that the "
                     "backup is not corrupted.");
-    const std::string dataFolder = Trim(m_job.dataFolder);
     m_total = total ? total : 1;
     if (m_abort)
-        return Cancel(0);
+        return Cancel();
 
-    // Everything comes out into a private folder first and is checked there;
-    // only then are the settings, the database and the data files replaced.
-    const std::string stagingParent =
-        !dataFolder.empty() ? fs::path(WithSlash(dataFolder)).parent_path().parent_path().string()
-                            : fs::path(m_job.databasePath).parent_path().string();
-    StagingFolder staging(stagingParent.empty() ? "." : stagingParent);
+    // Everything comes out into a private folder inside the data folder
+    // first and is checked there; only then are the settings, the database
+    // and the data files replaced. A data folder that was removed is made
+    // again for it (and removed once more when the restore does not finish).
+    MadeFolders madeDataFolder;
+    if (!MakeFolderWithParents(dataFolder, madeDataFolder.folders))
+        return Fail("Could not create the data folder '" + dataFolder + "'. Nothing was restored.");
+    StagingFolder staging(dataFolder);
     if (!staging.Ok())
-        return Fail("Could not create a folder for the restore next to '" + dataFolder + "'.");
+        return Fail("Could not create a folder for the restore in '" + dataFolder +
+                    "'. Nothing was restored.");
     ZipArchiveSetBaseDir(zip, staging.Path());
 
     std::string settingsPath = staging.Path() + "settings-XXXXXX";
@@ -550,7 +605,7 @@ int BackupRestore::Restore()
         return Fail("Could not import Corvane registry settings from backup file. Please make sure "
                     "that the backup is not corrupted. Nothing was restored.");
     if (m_abort)
-        return Cancel(0);
+        return Cancel();
 
     Post(1, "Restoring database. Please wait.", Percent());
     const std::string stagedDatabase = staging.Path() + "database";
@@ -579,15 +634,13 @@ int BackupRestore::Restore()
         }
     }
     if (m_abort)
-        return Cancel(0);
+        return Cancel();
 
     Post(1, "Restoring data files. Please wait.", Percent());
     const std::string stagedData = staging.Path() + "data/";
     ::mkdir(stagedData.c_str(), 0700);
     for (const auto& [name, index] : dataEntries)
     {
-        if (dataFolder.empty())
-            break;
         std::vector<std::string> made;
         if (!MakeFoldersBelow(stagedData, name, made) ||
             ZipArchiveExtractItem(zip, index, stagedData + name) != ZIP_OK)
@@ -596,7 +649,7 @@ int BackupRestore::Restore()
                         "Nothing was restored.");
         Post(2, "Restoring data files. Please wait.", Percent());
         if (m_abort)
-            return Cancel(0);
+            return Cancel();
     }
 
     // From here on there is no cancelling: the checked files are swapped in,
@@ -638,12 +691,9 @@ int BackupRestore::Restore()
         m_job.closeDatabase();
     bool ok = !replaceDatabase || replace(stagedDatabase, m_job.databasePath, "database");
     std::size_t number = 0;
-    // A data folder that was removed is made again for the restored files.
-    if (ok && !dataFolder.empty() && !dataEntries.empty() && ::mkdir(dataFolder.c_str(), 0777) == 0)
-        madeFolders.insert(madeFolders.begin(), dataFolder);
     for (const auto& [name, index] : dataEntries)
     {
-        if (!ok || dataFolder.empty())
+        if (!ok)
             break;
         ok = MakeFoldersBelow(dataFolder, name, madeFolders) &&
              replace(stagedData + name, WithSlash(dataFolder) + name,
@@ -677,8 +727,11 @@ int BackupRestore::Restore()
                     "not corrupted" +
                     unchanged);
     }
+    madeDataFolder.keep = true;
+    m_restoredSettings = true;
     m_restoredDatabase = replaceDatabase;
-    if (m_job.pointAtRestoredFiles && !dataFolder.empty())
+    m_restoredDataFiles = !dataEntries.empty();
+    if (m_job.pointAtRestoredFiles)
     {
         std::vector<std::string> restored;
         restored.reserve(dataEntries.size());
@@ -695,6 +748,8 @@ int BackupRestore::Restore()
                 "was kept.";
     else if (!embedded && databaseIndex >= 0)
         text += " The database is on a server and was not changed.";
+    if (dataEntries.empty())
+        text += " The backup holds no data files.";
     Post(3, text, 100);
     return Finished;
 }

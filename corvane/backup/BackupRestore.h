@@ -46,15 +46,19 @@ public:
     // Set by a restore that kept the current database (an archive made with
     // another database engine), for the caller to explain.
     bool KeptDatabase() const { return m_keptDatabase; }
-    // Set by a restore that put the archive's database in place of the
-    // current one.
+    // What a restore that finished put in place, each set only once it is
+    // there: the archive's settings, its database in place of the current
+    // one, and its data files (none when the archive holds none).
+    bool RestoredSettings() const { return m_restoredSettings; }
     bool RestoredDatabase() const { return m_restoredDatabase; }
+    bool RestoredDataFiles() const { return m_restoredDataFiles; }
     const std::string& LastStatus() const { return m_lastStatus; }
     int Percent() const;
 
     // Files below `folder`, relative, with '/' separators, in sorted order;
-    // links are not followed and `skip` (the archive being written) is left
-    // out. False when the folder cannot be read.
+    // links are not followed, and `skip` (the archive being written), other
+    // backup archives and the folders restores stage in are left out. False
+    // when the folder cannot be read.
     static bool ListFiles(const std::string& folder, const std::string& skip,
                           std::vector<std::string>& files, std::uint64_t& bytes);
     // Whether an entry name may be extracted below a folder: relative, no
@@ -84,7 +88,7 @@ private:
     void Post(int stage, const std::string& text, int percent);
     int Fail(const std::string& text);
     void AddDone(std::uint64_t bytes);
-    int Cancel(int stage);
+    int Cancel();
 
     BackupJob m_job;
     StatusSink m_status;
@@ -92,7 +96,9 @@ private:
     std::atomic<std::uint64_t> m_total{0};
     std::atomic<std::uint64_t> m_done{0};
     std::atomic<bool> m_keptDatabase{false};
+    std::atomic<bool> m_restoredSettings{false};
     std::atomic<bool> m_restoredDatabase{false};
+    std::atomic<bool> m_restoredDataFiles{false};
     std::string m_lastStatus;
 };
 

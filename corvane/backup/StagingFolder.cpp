@@ -8,9 +8,15 @@ namespace corvane::records
 
 StagingFolder::StagingFolder(const std::string& parent)
 {
-    std::string pattern = (std::filesystem::path(parent) / ".corvane-restore-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::path(parent) / (std::string(kNamePrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()))
         m_path = pattern + "/";
+}
+
+bool StagingFolder::IsStagingName(const std::string& name)
+{
+    return name.rfind(kNamePrefix, 0) == 0;
 }
 
 StagingFolder::~StagingFolder()

@@ -32,17 +32,6 @@ std::string Variable(const char* name)
     return value != nullptr ? std::string(value) : std::string();
 }
 
-std::string HomeFolder()
-{
-    std::string home = Variable("HOME");
-    if (home.empty())
-    {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir)
-            home = entry->pw_dir;
-    }
-    return home;
-}
-
 std::string Normal(const std::string& folder, const char* relative)
 {
     return std::filesystem::path(folder + "/" + relative).lexically_normal().string();
@@ -74,6 +63,19 @@ CString WithSeparator(std::string folder)
 
 namespace ApplicationPaths
 {
+std::string HomeFolder()
+{
+    std::string home = Variable("HOME");
+    if (home.empty())
+    {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir)
+            home = entry->pw_dir;
+    }
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return home;
+}
+
 CString GetApplicationPath()
 {
     // XDG: a relative value is to be ignored.

@@ -34,6 +34,10 @@ CString FindApplicationFile(LPCTSTR name);
 // made (or a file stands in its place).
 bool EnsureFolder(LPCTSTR path);
 
+// The user's home folder ($HOME, else the password entry's), without a
+// trailing separator; empty when neither names one.
+std::string HomeFolder();
+
 // The folder of the running program (no trailing separator), or empty when
 // the system cannot tell.
 std::string ProgramFolder();

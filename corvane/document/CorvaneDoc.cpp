@@ -2,6 +2,7 @@
 
 #include "document/ApplicationPaths.h"
 #include "document/ApplicationPreferences.h"
+#include "document/DataFolderRule.h"
 #include "document/ICommentPane.h"
 #include "document/IDocumentDatabase.h"
 #include "document/IDocumentHost.h"
@@ -709,17 +710,26 @@ void CCorvaneDoc::AppendComment(const CString& text)
         m_strComments += text;
 }
 
+CString CCorvaneDoc::GetDataFolder() const
+{
+    return DataFolderRule::Resolve(m_strDataDirectory);
+}
+
 void CCorvaneDoc::LoadPreferences()
 {
     CWinApp* app = AfxGetApp();
-    const CString defaultDirectory = ApplicationPaths::GetApplicationPath() + "Data/";
-    m_strDataDirectory = ReadText(app, kPreferencesSection, "Data Directory", defaultDirectory);
-    if (!EndsInSeparator(m_strDataDirectory))
+    m_strDataDirectory =
+        ReadText(app, kPreferencesSection, "Data Directory", DataFolderRule::DefaultFolder());
+    // An empty setting (or one of blanks) means "not set", never the root:
+    // it gets no separator.
+    if (!DataFolderRule::IsSet(m_strDataDirectory))
+        m_strDataDirectory.Empty();
+    else if (!EndsInSeparator(m_strDataDirectory))
         m_strDataDirectory += "/";
-    // A folder of another system ("C:\\...", from settings brought over) is
-    // not made relative to wherever the program runs.
-    if (CFile::ToSystemPath(m_strDataDirectory).starts_with('/'))
-        ApplicationPaths::EnsureFolder(m_strDataDirectory);
+    // A folder of another system ("C:\\...", from settings brought over), or
+    // one the rule refuses, is not made here.
+    const CString dataFolder = GetDataFolder();
+    DataFolderRule::EnsureFolderBelow(dataFolder, dataFolder);
 
     struct Entry
     {

@@ -173,8 +173,11 @@ public:
     void AppendComment(const CString& text);
 
     // Reads the preferences into the document and the application's
-    // preferences; creates the data directory when missing.
+    // preferences; creates the data folder when missing (and usable).
     void LoadPreferences();
+    // The folder the data files go to, ending in a separator: the "Data
+    // Directory" setting, or the default data folder when it is not set.
+    CString GetDataFolder() const;
 
     // The document's side of writing the database rows: nothing for a
     // loaded inspection, the mandatory check (with the header from the pane
@@ -401,7 +404,9 @@ public:
     int m_nSavedToDatabase = 0;
 
     // ---- Preferences kept by the document
-    CString m_strDataDirectory; // ends in a separator
+    // The "Data Directory" setting as entered: ends in a separator, or is
+    // empty for "not set". Files go to GetDataFolder().
+    CString m_strDataDirectory;
     int m_nAddFailedCommentToFileName = 1;
     int m_nChangeFileNameToCustomerSerialNo = 1;
     int m_nStoreFilesForEachCustomerInSepDirs = 1;

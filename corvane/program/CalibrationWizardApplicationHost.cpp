@@ -1,7 +1,7 @@
 #include "program/CalibrationWizardApplicationHost.h"
 
-#include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "base/MessageBox.h"
 #include "program/CorvaneApp.h"
 #include "program/rules/FileNameRule.h"
@@ -77,20 +77,24 @@ void CCalibrationWizardApplicationHost::SaveTestRecord(CCorvaneDoc& document)
         document.SaveToDatabase(TRUE, 0, 0, 0, TRUE);
         return;
     }
+    const CString folder = document.GetDataFolder();
+    if (const CString refusal = DataFolderRule::Refusal(folder, "save the test record");
+        !refusal.IsEmpty())
+    {
+        AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+        return;
+    }
     // The data directory (and a customer's folder) may not exist yet on a
     // fresh station; the save must not fail for that.
-    const CString path = m_frame.BuildFileName();
-    const CString folder = FileNameRule::DataDirectoryOf(document.m_strDataDirectory);
-    if (!folder.IsEmpty())
-        ApplicationPaths::EnsureFolder(folder);
+    DataFolderRule::EnsureFolderBelow(folder, folder);
     if (document.m_nStoreFilesForEachCustomerInSepDirs != 0)
     {
         const CString customerFolder =
-            FileNameRule::CustomerFolder(document.m_strDataDirectory, document.m_strCustomerName);
+            FileNameRule::CustomerFolder(folder, document.m_strCustomerName);
         if (!customerFolder.IsEmpty())
-            ApplicationPaths::EnsureFolder(customerFolder);
+            DataFolderRule::EnsureFolderBelow(folder, customerFolder);
     }
-    document.DoSave(path, TRUE);
+    document.DoSave(m_frame.BuildFileName(), TRUE);
 }
 
 void CCalibrationWizardApplicationHost::PrintCalibrationLabel(CCorvaneDoc& document)

@@ -518,8 +518,7 @@ void CCorvaneApp::OnFileOpen()
 {
     // The inspections are in the data folder, wherever the program was
     // started from.
-    const CString folder =
-        m_pDocument ? FileNameRule::DataDirectoryOf(m_pDocument->m_strDataDirectory) : CString();
+    const CString folder = m_pDocument ? m_pDocument->GetDataFolder() : CString();
     const CString path = m_askOpenPath ? m_askOpenPath(folder) : CString();
     if (!path.IsEmpty())
         OpenDocumentFile(path);

@@ -336,6 +336,12 @@ private:
     void ReadBackupReminder();
     COleDateTime BackupReminderFromToday() const;
     corvane::records::BackupJob MakeBackupJob(const CString& archivePath);
+    // The folder of the data files (the setting, or the default when it is
+    // not set).
+    CString GetDataFolder() const;
+    // Shows why `action` is refused in the data folder, when it is; true
+    // when the folder may be used.
+    bool CheckDataFolderFor(const char* action) const;
     // What a start does with the database: opens the one the settings held
     // now name (every failure has been shown when it returns false; the
     // program then runs without database functions) and stores the shop

@@ -6,6 +6,7 @@
 #include "program/CorvaneApp.h"
 
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "backup/RegistryBackup.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
@@ -31,6 +32,8 @@ namespace
 constexpr const char* kProgramKey = "Software\\ZEM\\Corvane\\";
 constexpr const char* kBackupPreferencesSection = "Preferences";
 constexpr const char* kDataDirectoryEntry = "Data Directory";
+constexpr const char* kBackupAction = "back up the data files";
+constexpr const char* kRestoreAction = "restore the data files";
 
 // Runs `call` on the window thread for the worker. Nothing may escape into
 // the worker thread: a failure there is a plain false.
@@ -46,12 +49,6 @@ template <typename Call> bool OnUiThread(Call call)
         result = false;
     }
     return result;
-}
-
-CString Trimmed(CString text)
-{
-    text.Trim();
-    return text;
 }
 
 // A name typed without an extension gets the archive's, as a Windows save
@@ -123,11 +120,29 @@ CString CCorvaneApp::DefaultBackupName(const COleDateTime& day)
     return name;
 }
 
+CString CCorvaneApp::GetDataFolder() const
+{
+    return m_pDocument ? m_pDocument->GetDataFolder() : DataFolderRule::DefaultFolder();
+}
+
+bool CCorvaneApp::CheckDataFolderFor(const char* action) const
+{
+    const CString refusal = DataFolderRule::Refusal(GetDataFolder(), action);
+    if (refusal.IsEmpty())
+        return true;
+    AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+    return false;
+}
+
 corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePath)
 {
     corvane::records::BackupJob job;
     job.archivePath = CFile::ToSystemPath(archivePath);
-    const CString dataFolder = m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : CString();
+    // The setting as the user keeps it (empty for "not set"), and the
+    // folder it stands for, where the files are backed up from and
+    // restored into.
+    const CString setting = m_pDocument ? m_pDocument->m_strDataDirectory : CString();
+    const CString dataFolder = GetDataFolder();
     job.dataFolder = CFile::ToSystemPath(dataFolder);
     if (m_nConnectionType == ConnectionType::kAccessFile)
         job.databasePath = CProgramDatabase::DatabaseFilePath(m_strApplicationPath);
@@ -152,7 +167,7 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
     // The data folder of the installation the backup was made of, as its
     // restored settings name it.
     auto backedUpFolder = std::make_shared<CString>();
-    job.importSettings = [this, dataFolder, backedUpFolder](const std::string& path)
+    job.importSettings = [this, setting, backedUpFolder](const std::string& path)
     {
         return OnUiThread(
             [&]
@@ -161,11 +176,12 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
                     return false;
                 *backedUpFolder =
                     GetProfileString(kBackupPreferencesSection, kDataDirectoryEntry, "");
-                // The data files were restored into this folder, whatever
-                // folder the backed-up machine used (a Windows one cannot
-                // even be reached from here): the setting names where they are.
-                if (!dataFolder.IsEmpty())
-                    WriteProfileString(kBackupPreferencesSection, kDataDirectoryEntry, dataFolder);
+                // The data files were restored into this installation's data
+                // folder, whatever folder the backed-up one used (a Windows
+                // one cannot even be reached from here, an empty or a system
+                // one is never taken): the setting stays as it was, and so
+                // names where they are.
+                WriteProfileString(kBackupPreferencesSection, kDataDirectoryEntry, setting);
                 // The program writes its recent-file list when it ends: the
                 // restored one, not the one it started with.
                 m_recentFiles.ReadList(*this);
@@ -219,8 +235,9 @@ bool CCorvaneApp::OnBackupAllData()
         AfxMessageBox(kDataSourceBackupMessage, MB_ICONINFORMATION);
         return false;
     }
-    const CString folder = ProposedBackupFolder(
-        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath);
+    if (!CheckDataFolderFor(kBackupAction))
+        return false;
+    const CString folder = ProposedBackupFolder(GetDataFolder());
     const CString path = m_askBackupPath ? m_askBackupPath(folder) : AskArchive(folder, true);
     if (path.IsEmpty())
         return false;
@@ -240,14 +257,15 @@ void CCorvaneApp::OnRestoreAllData()
         AfxMessageBox(kDataSourceBackupMessage, MB_ICONINFORMATION);
         return;
     }
+    if (!CheckDataFolderFor(kRestoreAction))
+        return;
     if (AfxMessageBox(kRestoreQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     // The program ends after a restore: unsaved work is asked about now,
     // not saved afterwards over a restored file.
     if (m_pDocument && !m_pDocument->SaveModified())
         return;
-    const CString folder = ProposedBackupFolder(
-        m_pDocument ? Trimmed(m_pDocument->m_strDataDirectory) : m_strApplicationPath);
+    const CString folder = ProposedBackupFolder(GetDataFolder());
     const CString path = m_askRestorePath ? m_askRestorePath(folder) : AskArchive(folder, false);
     if (path.IsEmpty())
         return;

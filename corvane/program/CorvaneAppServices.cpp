@@ -221,6 +221,6 @@ InspectionListContext CCorvaneApp::GetInspectionListContext()
     context.shopID = m_nShopID;
     context.applicationPath = GetApplicationPath();
     if (m_pDocument)
-        context.dataFolder = m_pDocument->m_strDataDirectory;
+        context.dataFolder = m_pDocument->GetDataFolder();
     return context;
 }

@@ -4,8 +4,8 @@
 
 #include "program/MainFrame.h"
 
-#include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "document/ICommentPane.h"
 #include "base/Exception.h"
 #include "base/File.h"
@@ -27,6 +27,7 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <filesystem>
 
 using namespace CommandIds;
 
@@ -46,6 +47,7 @@ constexpr const char* kNotCalibrated =
     "The unit has not been calibrated. Please run calibration wizard (F4) before proceeding.";
 constexpr const char* kNoDatabaseConnection = CCorvaneDoc::kNoDatabaseMessage;
 constexpr const char* kSaveFilter = "Corvane 3.0 Data Files (*.crv)|*.crv|All Files (*.*)|*.*";
+constexpr const char* kSaveAction = "save inspections";
 // The full scale of the signal: the display zoom makes the calibration
 // baseline fill it, in whole steps.
 constexpr int kSignalFullScale = 511;
@@ -355,7 +357,7 @@ CString CMainFrame::BuildFileName()
 {
     const CCorvaneDoc& doc = m_document;
     FileNameRule::Inputs inputs;
-    inputs.m_strDataDirectory = doc.m_strDataDirectory;
+    inputs.m_strDataDirectory = doc.GetDataFolder();
     inputs.m_strCustomerName = doc.m_strCustomerName;
     inputs.m_strSerialNumber = doc.m_strSerialNumber;
     inputs.m_InspectionDate = doc.m_InspectionDate;
@@ -363,7 +365,68 @@ CString CMainFrame::BuildFileName()
     inputs.m_bFolderPerCustomer = doc.m_nStoreFilesForEachCustomerInSepDirs != 0;
     inputs.m_bCustomerSerialName = doc.m_nChangeFileNameToCustomerSerialNo != 0;
     inputs.m_bFailedSuffix = doc.m_nAddFailedCommentToFileName != 0;
-    return FileNameRule::BuildFileName(inputs);
+    const CString path = FileNameRule::BuildFileName(inputs);
+    // A second inspection of a cylinder on the same day gets a name of its
+    // own: two stored inspections never share one file.
+    const CString free = FileNameRule::FreeFileName(path, [this](const CString& name)
+                                                    { return IsFileNameTaken(name); });
+    return free.IsEmpty() ? path : free;
+}
+
+bool CMainFrame::IsFileNameTaken(const CString& path)
+{
+    if (path == m_document.GetPathName())
+        return false;
+    std::error_code error;
+    if (std::filesystem::exists(CFile::ToSystemPath(path), error))
+        return true;
+    return !OtherInspectionsOfFile(path).empty();
+}
+
+std::vector<CProgramDatabase::InspectionOfFile>
+CMainFrame::OtherInspectionsOfFile(const CString& path)
+{
+    std::vector<CProgramDatabase::InspectionOfFile> rows;
+    if (!m_app.IsDatabaseOpen())
+        return rows;
+    try
+    {
+        rows = m_app.GetProgramDatabase().FindInspectionsOfFile(path);
+    }
+    catch (const std::exception&)
+    {
+        // The database cannot tell; the save dialog has asked about an
+        // existing file.
+        return {};
+    }
+    const int own = m_document.m_nInspectionRecordID;
+    std::erase_if(rows, [own](const auto& row) { return own > 0 && row.m_nID == own; });
+    return rows;
+}
+
+bool CMainFrame::ConfirmReplacingOtherInspections(const CString& path)
+{
+    std::error_code error;
+    if (path == m_document.GetPathName() ||
+        !std::filesystem::exists(CFile::ToSystemPath(path), error))
+        return true;
+    const auto rows = OtherInspectionsOfFile(path);
+    if (rows.empty())
+        return true;
+    CString inspections;
+    for (const auto& row : rows)
+    {
+        inspections += "serial number " + row.m_strSerialNumber;
+        if (!row.m_strCustomerName.IsEmpty())
+            inspections += " of " + row.m_strCustomerName;
+        if (row.m_InspectionDate.GetStatus() == COleDateTime::valid)
+            inspections += ", inspected on " + row.m_InspectionDate.Format(VAR_DATEVALUEONLY);
+        inspections += "\n";
+    }
+    CString question;
+    question.Format(kReplaceOtherInspectionQuestion, static_cast<LPCTSTR>(path),
+                    static_cast<LPCTSTR>(inspections));
+    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CMainFrame::OnFileSave()
@@ -432,26 +495,34 @@ bool CMainFrame::SaveToFile()
     CCorvaneDoc& doc = m_document;
     if (!doc.GetDataFromForm())
         return false;
+    // Nothing is proposed, and no folder made, in a data folder the rule
+    // refuses (the root of the disk above all).
+    const CString dataFolder = doc.GetDataFolder();
+    if (const CString refusal = DataFolderRule::Refusal(dataFolder, kSaveAction);
+        !refusal.IsEmpty())
+    {
+        AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+        return false;
+    }
+    DataFolderRule::EnsureFolderBelow(dataFolder, dataFolder);
     CString defaultPath;
     if (!IsBlank(doc.m_strSerialNumber))
     {
-        defaultPath = BuildFileName();
         if (doc.m_nStoreFilesForEachCustomerInSepDirs != 0)
         {
-            const CString folder =
-                FileNameRule::CustomerFolder(doc.m_strDataDirectory, doc.m_strCustomerName);
+            const CString folder = FileNameRule::CustomerFolder(dataFolder, doc.m_strCustomerName);
             if (!folder.IsEmpty())
-                ApplicationPaths::EnsureFolder(folder);
+                DataFolderRule::EnsureFolderBelow(dataFolder, folder);
         }
+        defaultPath = BuildFileName();
     }
     else
     {
-        defaultPath =
-            FileNameRule::DataDirectoryOf(doc.m_strDataDirectory) + CCorvaneDoc::kUntitledTitle;
+        defaultPath = dataFolder + CCorvaneDoc::kUntitledTitle;
     }
     const CString path =
         m_askSavePath ? m_askSavePath(defaultPath) : AskSavePath(this, defaultPath);
-    if (path.IsEmpty())
+    if (path.IsEmpty() || !ConfirmReplacingOtherInspections(path))
         return false;
     return doc.DoSave(path, TRUE) != FALSE;
 }

@@ -2,8 +2,8 @@
 
 #include "program/panes/IInspectionInfoDatabase.h"
 
-#include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "instruments/ui/InstrumentDialogs.h"
 #include "program/CorvaneApp.h"
 #include "program/rules/FileNameRule.h"
@@ -132,9 +132,9 @@ void CInspectionFormHost::StoreCustomer(bool vipForm)
     if (m_doc.m_nStoreFilesForEachCustomerInSepDirs != 0 && !name.IsEmpty())
     {
         // The rule refuses names that would lead out of the data folder.
-        const CString folder =
-            FileNameRule::CustomerFolder(m_doc.m_strDataDirectory, m_doc.m_strCustomerName);
+        const CString dataFolder = m_doc.GetDataFolder();
+        const CString folder = FileNameRule::CustomerFolder(dataFolder, m_doc.m_strCustomerName);
         if (!folder.IsEmpty())
-            ApplicationPaths::EnsureFolder(folder);
+            DataFolderRule::EnsureFolderBelow(dataFolder, folder);
     }
 }

@@ -11,6 +11,7 @@
 // opening) are in InspectionCommands.cpp.
 
 #include "base/String.h"
+#include "program/ProgramDatabase.h"
 #include "resources/CommandTables.h"
 
 #include <wx/frame.h>
@@ -114,8 +115,16 @@ public:
     // host; a finished wizard leaves the unit calibrated, so that Start
     // Recording accepts.
     void OnCalibrationWizard();
-    // The full path the current inspection is saved under.
+    // The full path the current inspection is saved under: the file-naming
+    // rule's name in the data folder, with a counter ("-2") when a file or
+    // another stored inspection has that name already.
     CString BuildFileName();
+    // Saving a file over another stored inspection's recording asks this
+    // (Yes replaces), with the file's path and the inspections it holds.
+    static constexpr const char* kReplaceOtherInspectionQuestion =
+        "The file '%s' holds the recording of another stored inspection:\n%s\nReplacing the "
+        "file loses that recording, and the stored inspection would open this one instead. Do "
+        "you want to replace the file?";
     // The display zoom Stop Recording sets: the whole quotient 511 /
     // baseline (200 gives 2), 1 for a baseline below 1.
     static double ZoomForBaseline(int baseline);
@@ -402,6 +411,16 @@ private:
     // (`saveAsCommand`) hands the inspection back to a held hydro intake.
     void SaveInspection(bool asFile, bool saveAsCommand);
     bool SaveToFile();
+    // Whether `path` may not be proposed for this inspection: a file is
+    // there, or another stored inspection names it (this inspection's own
+    // file is free).
+    bool IsFileNameTaken(const CString& path);
+    // The stored inspections other than this one whose data file is `path`
+    // (none when the database cannot tell).
+    std::vector<CProgramDatabase::InspectionOfFile> OtherInspectionsOfFile(const CString& path);
+    // Before a save over the existing file `path`: true when no other stored
+    // inspection holds it, or the user chose to replace it all the same.
+    bool ConfirmReplacingOtherInspections(const CString& path);
     bool SaveToDatabase();
     void OnOpenFromDatabase();
     void OnDatabaseSearch();

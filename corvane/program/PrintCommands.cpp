@@ -6,6 +6,7 @@
 #include "program/MainFrame.h"
 
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "graph/ui/GraphView.h"
 #include "base/MessageBox.h"
 #include "forms/printing/InspectionPrintJob.h"
@@ -18,7 +19,6 @@
 #include "resources/CommandIds.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneView.h"
-#include "program/rules/FileNameRule.h"
 #include "program/LabelPrinting.h"
 #include "ui/WxText.h"
 
@@ -35,13 +35,27 @@ constexpr const char* kDisplayCannotPrint =
 
 CPrinterSettings& CMainFrame::GetPrinterSettings()
 {
-    static CPrinterSettings settings;
-    // "Save as PDF" writes into the data folder (never the folder the
-    // program happened to start in).
-    if (settings.GetFileFolder().IsEmpty())
-        if (CCorvaneApp* app = GetCorvaneApp(); app != nullptr && app->GetDocument() != nullptr)
-            settings.SetFileFolder(
-                FileNameRule::DataDirectoryOf(app->GetDocument()->m_strDataDirectory));
+    static CPrinterSettings settings = []
+    {
+        CPrinterSettings made;
+        // "Save as PDF" writes into the data folder as the preferences name
+        // it at that print (never the folder the program happened to start
+        // in, never one the rule refuses).
+        made.SetFileFolderSource(
+            [](CString& folder, CString& error)
+            {
+                CCorvaneApp* app = GetCorvaneApp();
+                if (app == nullptr || app->GetDocument() == nullptr)
+                    return true;
+                folder = app->GetDocument()->GetDataFolder();
+                error = DataFolderRule::Refusal(folder, "save PDF files");
+                if (!error.IsEmpty())
+                    return false;
+                DataFolderRule::EnsureFolderBelow(folder, folder);
+                return true;
+            });
+        return made;
+    }();
     return settings;
 }
 

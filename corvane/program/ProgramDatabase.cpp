@@ -4,6 +4,7 @@
 #include "base/MessageBox.h"
 #include "database/core/DatabaseConnection.h"
 #include "database/DocumentDatabase.h"
+#include "database/core/CustomersRecordset.h"
 #include "database/core/InspectionRecordValues.h"
 #include "database/core/InspectionRecords.h"
 #include "odbc/DBException.h"
@@ -129,8 +130,45 @@ std::vector<CProgramDatabase::InspectionRow> CProgramDatabase::ListInspections(i
     return rows;
 }
 
-int CProgramDatabase::RelocateInspectionFiles(
-    const std::function<CString(const CString&)>& where)
+std::vector<CProgramDatabase::InspectionOfFile>
+CProgramDatabase::FindInspectionsOfFile(const CString& path)
+{
+    std::vector<InspectionOfFile> found;
+    if (!IsOpen() || path.IsEmpty())
+        return found;
+    {
+        CInspectionRecords records(m_pConnection.get());
+        records.m_strFilter = "FilePathName = ?";
+        records.m_params = {CDBValue::Text(path)};
+        records.m_strSort = "ID";
+        if (!records.Open(CRecordset::forwardOnly, nullptr, CRecordset::readOnly))
+            return found;
+        for (; !records.IsEOF(); records.MoveNext())
+        {
+            InspectionOfFile row;
+            row.m_nID = records.m_ID;
+            row.m_strSerialNumber = records.m_strSerialNumber;
+            row.m_nCustomerID = records.m_CustomerID;
+            row.m_InspectionDate = records.m_InspectionDate;
+            found.push_back(row);
+        }
+        records.Close();
+    }
+    for (InspectionOfFile& row : found)
+    {
+        if (row.m_nCustomerID <= 0)
+            continue;
+        CCustomersRecordset customer(m_pConnection.get());
+        if (!customer.FindByID(row.m_nCustomerID, CRecordset::forwardOnly))
+            continue;
+        if (!customer.IsEOF())
+            row.m_strCustomerName = customer.m_strName;
+        customer.Close();
+    }
+    return found;
+}
+
+int CProgramDatabase::RelocateInspectionFiles(const std::function<CString(const CString&)>& where)
 {
     if (!IsOpen())
         return 0;

@@ -4,6 +4,7 @@
 // the document's side of it, and the list of stored inspections to open one
 // from.
 
+#include "base/OleDateTime.h"
 #include "base/String.h"
 
 #include <functional>
@@ -70,6 +71,20 @@ public:
     // The live inspections, newest first, at most `maxRows`. Throws the
     // database layer's exceptions.
     std::vector<InspectionRow> ListInspections(int maxRows);
+    // The stored inspection a data file belongs to, as a user knows it.
+    struct InspectionOfFile
+    {
+        int m_nID = 0;
+        CString m_strSerialNumber;
+        int m_nCustomerID = 0;
+        // Empty when the customer row is not there.
+        CString m_strCustomerName;
+        COleDateTime m_InspectionDate;
+    };
+    // The inspection rows (deleted ones too: they can be brought back) that
+    // name `path` as their data file. Throws the database layer's
+    // exceptions.
+    std::vector<InspectionOfFile> FindInspectionsOfFile(const CString& path);
     // Points the inspection rows that name a data file at `where`'s answer
     // for its path (rows it answers empty for keep theirs). Returns the
     // rows changed; throws the database layer's exceptions.

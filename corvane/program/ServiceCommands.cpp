@@ -8,6 +8,7 @@
 
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "graph/GraphCapture.h"
 #include "graph/ui/GraphView.h"
 #include "base/MessageBox.h"
@@ -307,7 +308,7 @@ void CMainFrame::OnCorrosionGaugeTest()
 
 void CMainFrame::OnExportCalibrationSweep()
 {
-    const CString defaultPath = m_document.m_strDataDirectory + kSweepExportName;
+    const CString defaultPath = m_document.GetDataFolder() + kSweepExportName;
     CString path;
     if (m_askExportPath)
     {
@@ -315,7 +316,7 @@ void CMainFrame::OnExportCalibrationSweep()
     }
     else
     {
-        wxFileDialog dialog(this, "Save As", ToWx(m_document.m_strDataDirectory), kSweepExportName,
+        wxFileDialog dialog(this, "Save As", ToWx(m_document.GetDataFolder()), kSweepExportName,
                             "CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK)
@@ -360,7 +361,7 @@ void CMainFrame::OnStopAccelerometerAcq()
 
 CString CMainFrame::GetCapturePath() const
 {
-    return m_document.m_strDataDirectory + CGraphCapture::kDefaultFileName;
+    return m_document.GetDataFolder() + CGraphCapture::kDefaultFileName;
 }
 
 void CMainFrame::OnCaptureInMetafile()
@@ -370,6 +371,13 @@ void CMainFrame::OnCaptureInMetafile()
         return;
     // Into the data folder, not a fixed folder of another system; on the
     // screen's black, as the display looks.
+    if (const CString refusal =
+            DataFolderRule::Refusal(m_document.GetDataFolder(), "store the display");
+        !refusal.IsEmpty())
+    {
+        AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+        return;
+    }
     const CString path = GetCapturePath();
     CString reason;
     if (!CGraphCapture::CaptureDisplay(*graph, path, CGraphCapture::kCommandWidth,

@@ -68,6 +68,8 @@ bool CPrinterSettings::Print(CPrintJob& job, CPrintInfo& info, CString& error)
     if (IsFilePrinter(printer))
     {
         CString folder = m_strFileFolder;
+        if (folder.IsEmpty() && m_fileFolderSource && !m_fileFolderSource(folder, error))
+            return false;
         if (folder.IsEmpty())
             folder = CString::FromUtf8(std::filesystem::current_path().string());
         CFilePrinter file(folder, CFilePrinter::Format::Pdf);

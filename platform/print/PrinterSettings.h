@@ -8,6 +8,7 @@
 #include "print/DevMode.h"
 #include "print/PrinterInfo.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // Where the file printer writes (the folder must exist).
     void SetFileFolder(const CString& folder) { m_strFileFolder = folder; }
     const CString& GetFileFolder() const { return m_strFileFolder; }
+    // Asked at each print to the file printer while no folder is set: sets
+    // the folder, or returns false with the reason the print is refused in
+    // `error`.
+    using FileFolderSource = std::function<bool(CString& folder, CString& error)>;
+    void SetFileFolderSource(FileFolderSource source) { m_fileFolderSource = std::move(source); }
 
     // CUPS' destinations, then the file printer.
     static std::vector<CPrinterInfo> GetPrinters();
@@ -46,5 +52,6 @@ public:
 private:
     std::optional<CDevMode> m_devMode;
     CString m_strFileFolder;
+    FileFolderSource m_fileFolderSource;
     std::vector<CString> m_written;
 };

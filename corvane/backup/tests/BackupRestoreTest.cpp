@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -316,9 +317,9 @@ std::vector<std::string> ArchiveFiles(const fs::path& archive)
     return names;
 }
 
-// Cancel during the data files ends after the file being written, and the
-// ticks stay at the files. The incomplete archive is not put in place: an
-// earlier backup of the same name stays as it was.
+// Cancel during the data files ends after the file being written. The
+// incomplete archive is not put in place (an earlier backup of the same name
+// stays as it was), so no stage is left ticked.
 TEST(BackupRestore, CancelledBackupKeepsTheEarlierArchive)
 {
     Installation shop;
@@ -342,7 +343,7 @@ TEST(BackupRestore, CancelledBackupKeepsTheEarlierArchive)
     running = &backup;
     EXPECT_EQ(backup.Backup(), BackupRestore::Cancelled);
     EXPECT_EQ(backup.LastStatus(), "Operation aborted.");
-    EXPECT_EQ(lastStage, 2);
+    EXPECT_EQ(lastStage, 0);
     EXPECT_EQ(ReadFile(archive), "an earlier backup");
     EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"cancelled.crbak"});
 }
@@ -419,6 +420,103 @@ TEST(BackupRestore, CancelAndFailedSwapChangeNothing)
     BackupRestore failing(shop.Job(source.root / "b.crbak"));
     EXPECT_EQ(failing.Restore(), BackupRestore::Failed);
     EXPECT_EQ(shop.Snapshot(), before);
+}
+
+// A restore makes its private folder inside the data folder it restores
+// into (made again when it was removed), never beside it, and leaves
+// nothing of it behind; only the database file is written outside.
+TEST(BackupRestore, ARestoreWorksOnlyInsideTheDataFolder)
+{
+    Installation shop;
+    const fs::path archive = shop.root / "all.crbak";
+    ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
+    fs::remove_all(shop.root / "Data");
+    const std::string dataFolder = (shop.root / "Data").string() + "/";
+    std::vector<std::string> staged;
+    std::set<std::string> besideTheData;
+    BackupJob job = shop.Job(archive);
+    job.checkSettings = [&, check = job.checkSettings](const std::string& path)
+    {
+        staged.push_back(path);
+        for (const auto& entry : fs::directory_iterator(shop.root.Path()))
+            besideTheData.insert(entry.path().filename().string());
+        return check(path);
+    };
+    job.checkDatabase = [&, check = job.checkDatabase](const std::string& path)
+    {
+        staged.push_back(path);
+        return check(path);
+    };
+    BackupRestore restore(std::move(job));
+    ASSERT_EQ(restore.Restore(), BackupRestore::Finished) << restore.LastStatus();
+    ASSERT_EQ(staged.size(), 2u);
+    for (const std::string& path : staged)
+        EXPECT_EQ(path.rfind(dataFolder, 0), 0u) << path;
+    EXPECT_EQ(besideTheData, (std::set<std::string>{"Data", "all.crbak", "corvane4.mdb"}));
+    EXPECT_EQ(ReadFile(shop.root / "Data/Jones/c.crv"), "third");
+    for (const auto& entry : fs::recursive_directory_iterator(shop.root.Path()))
+        EXPECT_EQ(entry.path().string().find(".corvane-restore-"), std::string::npos)
+            << entry.path();
+    EXPECT_TRUE(restore.RestoredSettings());
+    EXPECT_TRUE(restore.RestoredDatabase());
+    EXPECT_TRUE(restore.RestoredDataFiles());
+
+    // One that fails removes the data folder it made again.
+    fs::remove_all(shop.root / "Data");
+    shop.failReopen = true;
+    BackupRestore failing(shop.Job(archive));
+    EXPECT_EQ(failing.Restore(), BackupRestore::Failed);
+    EXPECT_FALSE(fs::exists(shop.root / "Data"));
+    EXPECT_FALSE(failing.RestoredSettings() || failing.RestoredDatabase() ||
+                 failing.RestoredDataFiles());
+}
+
+// Without a data folder nothing is backed up or restored: an empty folder
+// is never taken for the root, nor for "no data files".
+TEST(BackupRestore, NoDataFolderIsRefused)
+{
+    Installation shop;
+    const fs::path archive = shop.root / "all.crbak";
+    ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
+    const auto before = shop.Snapshot();
+    for (const char* folder : {"", "  "})
+    {
+        BackupJob job = shop.Job(shop.root / "none.crbak");
+        job.dataFolder = folder;
+        BackupRestore backup(job);
+        EXPECT_EQ(backup.Backup(), BackupRestore::Failed);
+        EXPECT_EQ(backup.LastStatus(), "No data folder is set; nothing was backed up.");
+        EXPECT_FALSE(fs::exists(shop.root / "none.crbak"));
+        job.archivePath = archive.string();
+        BackupRestore restore(job);
+        EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+        EXPECT_EQ(restore.LastStatus(), "No data folder is set; nothing was restored.");
+        EXPECT_EQ(shop.Snapshot(), before);
+    }
+}
+
+// What a killed restore left in the data folder is neither backed up nor
+// restored; an archive without data files restores none and says so.
+TEST(BackupRestore, LeftoversOfARestoreAreNoData)
+{
+    Installation shop;
+    WriteFile(shop.root / "Data/.corvane-restore-Ab12Cd/data/Smith/a.crv", "half restored");
+    const fs::path archive = shop.root / "all.crbak";
+    ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
+    for (const std::string& name : EntryNames(archive))
+        EXPECT_EQ(name.find(".corvane-restore-"), std::string::npos) << name;
+
+    const fs::path crafted = shop.root / "crafted.crbak";
+    MakeArchive(crafted, "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12')\n"
+                         "z.writestr('.corvane-restore-Zz9/x.crv', 'not data')");
+    BackupRestore restore(shop.Job(crafted));
+    ASSERT_EQ(restore.Restore(), BackupRestore::Finished) << restore.LastStatus();
+    EXPECT_FALSE(fs::exists(shop.root / "Data/.corvane-restore-Zz9"));
+    EXPECT_TRUE(restore.RestoredSettings());
+    EXPECT_TRUE(restore.RestoredDatabase());
+    EXPECT_FALSE(restore.RestoredDataFiles());
+    EXPECT_NE(restore.LastStatus().find("The backup holds no data files."), std::string::npos)
+        << restore.LastStatus();
 }
 
 // A backup of the Windows program: backslash names and an Access database.

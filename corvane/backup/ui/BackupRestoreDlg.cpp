@@ -102,12 +102,14 @@ void CBackupRestoreDlg::ShowStatus(int stage, const std::string& text, int perce
     {
         m_stage = stage;
         ShowStatusText(wxString::FromUTF8(text));
+        // A backup ticks each part once it is in the archive. A restore puts
+        // nothing in place before its end: it ticks only what it did put in
+        // place (not a database it kept, not data files the archive lacks).
+        const bool done[3] = {m_backup ? stage > 0 : m_engine.RestoredSettings(),
+                              m_backup ? stage > 1 : m_engine.RestoredDatabase(),
+                              m_backup ? stage > 2 : m_engine.RestoredDataFiles()};
         for (int i = 0; i < 3; ++i)
-            m_stageChecks[i]->SetValue(stage > i);
-        // A restore that kept the database (one of the Windows program, or
-        // a server's) did not restore it, whatever stage it reached.
-        if (!m_backup && stage == 3 && !m_engine.RestoredDatabase())
-            m_stageChecks[1]->SetValue(false);
+            m_stageChecks[i]->SetValue(done[i]);
         if (stage == 3 && wxIsBusy())
             wxEndBusyCursor();
     }

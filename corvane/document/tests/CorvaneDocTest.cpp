@@ -206,6 +206,21 @@ TEST_F(DocumentTest, TheDefaultDataDirectoryIsInTheApplicationFolder)
     EXPECT_TRUE(std::filesystem::is_directory(m_env.m_dataHome / "corvane" / "Data"));
 }
 
+// An empty setting stays as entered, and means the default folder: never
+// the root of the disk.
+TEST_F(DocumentTest, AnEmptyDataDirectoryIsNotSetAndUsesTheDefaultFolder)
+{
+    for (const char* setting : {"", "  "})
+    {
+        m_env.m_app.WriteProfileString("Preferences", "Data Directory", setting);
+        CCorvaneDoc doc;
+        doc.LoadPreferences();
+        EXPECT_EQ(doc.m_strDataDirectory, "") << '"' << setting << '"';
+        EXPECT_EQ(doc.GetDataFolder(), ApplicationPaths::GetApplicationPath() + "Data/");
+        EXPECT_TRUE(std::filesystem::is_directory(m_env.m_dataHome / "corvane" / "Data"));
+    }
+}
+
 // ---- Mandatory fields and the panes
 
 TEST_F(DocumentTest, MandatoryFieldsAreTrimmedAndReportedInOrder)

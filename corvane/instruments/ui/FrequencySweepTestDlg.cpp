@@ -250,7 +250,7 @@ void CFrequencySweepTestDlg::OnSaveResults()
     }
     else
     {
-        wxFileDialog dialog(this, "Save Results", ToWx(m_document.m_strDataDirectory),
+        wxFileDialog dialog(this, "Save Results", ToWx(m_document.GetDataFolder()),
                             kResultsFileName,
                             "CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);

@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "program/panes/IInspectionInfoDatabase.h"
 #include "program/panes/SelectionCombo.h"
 #include "program/rules/FileNameRule.h"
@@ -19,9 +20,7 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
 
 namespace
 {
@@ -542,11 +541,10 @@ bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
             {
                 // The typed name becomes a folder name only as a safe
                 // component: it can never reach outside the data folder.
-                const CString folder =
-                    FileNameRule::CustomerFolder(document->m_strDataDirectory, m_strCustomerName);
-                std::error_code error;
+                const CString dataFolder = document->GetDataFolder();
+                const CString folder = FileNameRule::CustomerFolder(dataFolder, m_strCustomerName);
                 if (!folder.IsEmpty())
-                    std::filesystem::create_directories(folder.ToUtf8(), error);
+                    DataFolderRule::EnsureFolderBelow(dataFolder, folder);
             }
         }
     }

@@ -1,5 +1,8 @@
 #include "program/rules/FileNameRule.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace FileNameRule
 {
 namespace
@@ -36,7 +39,7 @@ CString SafeComponent(const CString& text)
 CString DataDirectoryOf(const CString& dataDirectory)
 {
     CString folder = dataDirectory;
-    if (!EndsInSeparator(folder))
+    if (!folder.IsEmpty() && !EndsInSeparator(folder))
         folder += "/";
     return folder;
 }
@@ -44,7 +47,7 @@ CString DataDirectoryOf(const CString& dataDirectory)
 CString CustomerFolder(const CString& dataDirectory, const CString& customerName)
 {
     const CString customer = SafeComponent(customerName);
-    if (customer.IsEmpty())
+    if (customer.IsEmpty() || dataDirectory.IsEmpty())
         return CString();
     return DataDirectoryOf(dataDirectory) + customer + "/";
 }
@@ -72,5 +75,25 @@ CString BuildFileName(const Inputs& inputs)
     if (inputs.m_bFailedSuffix && inputs.m_nInspectionResult == 2)
         name += kFailedSuffix;
     return folder + name + kExtension;
+}
+CString FreeFileName(const CString& path, const std::function<bool(const CString&)>& taken)
+{
+    if (!taken(path))
+        return path;
+    const int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
+    int dot = path.ReverseFind('.');
+    if (dot <= slash)
+        dot = path.GetLength();
+    const CString stem = path.Left(dot);
+    const CString extension = path.Mid(dot);
+    for (int counter = 2; counter <= kMaxCounter; ++counter)
+    {
+        CString candidate;
+        candidate.Format("%s-%d%s", static_cast<LPCTSTR>(stem), counter,
+                         static_cast<LPCTSTR>(extension));
+        if (!taken(candidate))
+            return candidate;
+    }
+    return CString();
 }
 } // namespace FileNameRule

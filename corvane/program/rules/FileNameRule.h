@@ -11,11 +11,14 @@
 #include "base/OleDateTime.h"
 #include "base/String.h"
 
+#include <functional>
+
 namespace FileNameRule
 {
 struct Inputs
 {
-    // Ends in a separator or not; one is added.
+    // The data folder (the resolved setting, never empty in the program);
+    // ends in a separator or not; one is added.
     CString m_strDataDirectory;
     CString m_strCustomerName;
     CString m_strSerialNumber;
@@ -32,11 +35,17 @@ struct Inputs
 // "." and ".." cannot remain). May be empty.
 CString SafeComponent(const CString& text);
 
-// The data directory with a separator at its end.
+// The data directory with a separator at its end; empty for an empty one,
+// which names no folder (never the root).
 CString DataDirectoryOf(const CString& dataDirectory);
 // The customer's folder (data directory + safe customer name + '/'), or
 // empty when the customer name has nothing left to name a folder.
 CString CustomerFolder(const CString& dataDirectory, const CString& customerName);
 // The full path of the data file.
 CString BuildFileName(const Inputs& inputs);
+// `path` itself when `taken` says it is free, else the same name with a
+// counter before its extension ("…-Failed-2.crv", "-3", …): the first that
+// is free. Empty when no counter up to kMaxCounter is.
+constexpr int kMaxCounter = 9999;
+CString FreeFileName(const CString& path, const std::function<bool(const CString&)>& taken);
 } // namespace FileNameRule

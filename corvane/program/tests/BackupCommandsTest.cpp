@@ -6,6 +6,7 @@
 #include "program/tests/ProgramFixture.h"
 
 #include "document/ApplicationPaths.h"
+#include "document/DataFolderRule.h"
 #include "backup/RegistryBackup.h"
 #include "backup/BackupRestore.h"
 #include "backup/ui/BackupRestoreDlg.h"
@@ -26,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <thread>
+#include <set>
 
 namespace fs = std::filesystem;
 using namespace CommandIds;
@@ -102,6 +104,18 @@ void CloseProgressWhenDone(Outcome& outcome, const std::string& screenshot = {},
         dialog->GetEventHandler()->ProcessEvent(click);
     };
     CallAfterModal(*poll, 20);
+}
+
+// The entry names of an archive, as another zip reader lists them.
+std::vector<std::string> EntriesOf(const fs::path& archive)
+{
+    const auto listed =
+        RunCommand(std::string(PYTHON) +
+                   " -c 'import sys, zipfile; "
+                   "print(chr(10).join(zipfile.ZipFile(sys.argv[1]).namelist()))' '" +
+                   archive.string() + "'");
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    return corvane::records::test::SplitLines(listed.output);
 }
 
 // A reminder date that is due, as the program writes dates.
@@ -416,15 +430,6 @@ TEST_F(BackupCommandsTest, ABackupHoldsNoEarlierBackupAndIsProposedOutsideTheDat
     Start();
     SaveInspections({"K-1"}, "K-DB");
     CString proposed;
-    const auto entries = [](const fs::path& archive)
-    {
-        const auto listed =
-            RunCommand(std::string(PYTHON) +
-                       " -c 'import sys, zipfile; print(chr(10).join(zipfile.ZipFile(sys.argv[1]).namelist()))' '" +
-                       archive.string() + "'");
-        EXPECT_EQ(listed.status, 0) << listed.output;
-        return corvane::records::test::SplitLines(listed.output);
-    };
     const fs::path first = fs::path(m_dataFolder) / "first.crbak";
     const fs::path second = fs::path(m_dataFolder) / "second.CRBAK";
     ASSERT_EQ(Backup(first).exitCode, BackupRestore::Finished);
@@ -439,7 +444,7 @@ TEST_F(BackupCommandsTest, ABackupHoldsNoEarlierBackupAndIsProposedOutsideTheDat
     ASSERT_EQ(outcome.exitCode, BackupRestore::Finished) << outcome.status;
     for (const fs::path& archive : {first, second})
     {
-        const auto names = entries(archive);
+        const auto names = EntriesOf(archive);
         EXPECT_NE(std::find(names.begin(), names.end(), "ACME/K-1.crv"), names.end());
         for (const std::string& name : names)
             EXPECT_EQ(name.find(".crbak"), std::string::npos) << archive << ": " << name;
@@ -499,6 +504,117 @@ TEST_F(BackupCommandsTest, ARestoreIntoAnotherHomeOpensTheRestoredFilesFromTheLi
     ASSERT_GT(recent.GetCount(), 0);
     for (int i = 0; i < recent.GetCount(); ++i)
         EXPECT_EQ(recent[i].Find(CString::FromUtf8(otherData)), 0) << recent[i].ToUtf8();
+}
+
+namespace
+{
+// What a restore may have left at the root of the disk.
+std::set<std::string> RestoreLeftoversAtTheRoot()
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/", error))
+        if (const std::string name = entry.path().filename().string();
+            name.rfind(".corvane-restore-", 0) == 0 || name == "ACME")
+            names.insert(name);
+    return names;
+}
+} // namespace
+
+// An empty data folder setting at start-up is the default data folder: the
+// backup holds its files, and after another start with the setting still
+// empty a restore puts them back there, keeps the setting empty whatever
+// folder the archive's settings name (here the root, as an older program
+// stored it), and makes nothing at the root of the disk.
+TEST_F(BackupCommandsTest, AnEmptySettingAtStartBacksUpAndRestoresTheDefaultFolder)
+{
+    const auto leftovers = RestoreLeftoversAtTheRoot();
+    WriteSetting("Preferences", "Data Directory", "");
+    Start();
+    ASSERT_EQ(Doc().GetDataFolder(), CString::FromUtf8(m_dataFolder));
+    SaveInspections({"E-1"}, "E-DB");
+    App().WriteProfileString("Preferences", "Data Directory", "/");
+    const fs::path archive = m_archiveFolder / "empty-setting.crbak";
+    const Outcome backup = Backup(archive);
+    ASSERT_EQ(backup.exitCode, BackupRestore::Finished) << backup.status;
+    EXPECT_EQ(backup.ticks, (std::vector<bool>{true, true, true}));
+    const auto names = EntriesOf(archive);
+    EXPECT_NE(std::find(names.begin(), names.end(), "ACME/E-1.crv"), names.end());
+    const std::string saved = ReadFile(m_dataFolder + "ACME/E-1.crv");
+    Stop();
+
+    WipeTheInstallation();
+    WriteSetting("Preferences", "Data Directory", "");
+    Start();
+    const Outcome restore = Restore(archive, "restore-empty-setting");
+    EXPECT_EQ(restore.exitCode, BackupRestore::Finished) << restore.status;
+    EXPECT_EQ(restore.ticks, (std::vector<bool>{true, true, true}));
+    WaitForTheWindowToClose();
+    Stop();
+
+    Start();
+    EXPECT_EQ(App().GetProfileString("Preferences", "Data Directory", "unread"), "");
+    EXPECT_EQ(Doc().GetDataFolder(), CString::FromUtf8(m_dataFolder));
+    EXPECT_EQ(ReadFile(m_dataFolder + "ACME/E-1.crv"), saved);
+    EXPECT_EQ(DatabaseRows().size(), 2u);
+    EXPECT_EQ(RestoreLeftoversAtTheRoot(), leftovers);
+}
+
+// The same in one session: the setting emptied in Preferences, a backup,
+// the files lost, and a restore before any restart.
+TEST_F(BackupCommandsTest, ASettingEmptiedInPreferencesBacksUpAndRestoresTheDefaultFolder)
+{
+    const auto leftovers = RestoreLeftoversAtTheRoot();
+    Start();
+    SaveInspections({"S-1"}, "S-DB");
+    ASSERT_TRUE(ChangeDataFolder(""));
+    ASSERT_EQ(Doc().GetDataFolder(), CString::FromUtf8(m_dataFolder));
+    // The preferences changed the inspection: it is dropped, not saved.
+    Boxes().Script({IDNO});
+    Frame().RunCommand(ID_FILE_NEW);
+    const fs::path archive = m_archiveFolder / "emptied.crbak";
+    const Outcome backup = Backup(archive);
+    ASSERT_EQ(backup.exitCode, BackupRestore::Finished) << backup.status;
+    const auto names = EntriesOf(archive);
+    EXPECT_NE(std::find(names.begin(), names.end(), "ACME/S-1.crv"), names.end());
+    const std::string saved = ReadFile(m_dataFolder + "ACME/S-1.crv");
+
+    fs::remove_all(m_dataFolder + "ACME");
+    const Outcome restore = Restore(archive);
+    EXPECT_EQ(restore.exitCode, BackupRestore::Finished) << restore.status;
+    EXPECT_EQ(restore.ticks, (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(ReadFile(m_dataFolder + "ACME/S-1.crv"), saved);
+    EXPECT_EQ(App().GetProfileString("Preferences", "Data Directory", "unread"), "");
+    WaitForTheWindowToClose();
+    Stop();
+    Start();
+    EXPECT_EQ(Doc().GetDataFolder(), CString::FromUtf8(m_dataFolder));
+    EXPECT_EQ(RestoreLeftoversAtTheRoot(), leftovers);
+}
+
+// A data folder the rule refuses (the root an older program stored, a
+// system folder) stops both commands before they ask for anything.
+TEST_F(BackupCommandsTest, BackupAndRestoreRefuseTheRootAndSystemFolders)
+{
+    for (const char* folder : {"/", "/etc/"})
+    {
+        WriteSetting("Preferences", "Data Directory", folder);
+        Start();
+        App().m_askBackupPath = [](const CString&) -> CString
+        {
+            ADD_FAILURE() << "asked for an archive";
+            return CString();
+        };
+        App().m_askRestorePath = App().m_askBackupPath;
+        Boxes().Clear();
+        EXPECT_FALSE(App().OnBackupAllData());
+        App().OnRestoreAllData();
+        EXPECT_EQ(Boxes().Texts(), (std::vector<CString>{
+                                       DataFolderRule::Refusal(folder, "back up the data files"),
+                                       DataFolderRule::Refusal(folder, "restore the data files")}));
+        ASSERT_NE(App().GetMainFrame(), nullptr);
+        Stop();
+    }
 }
 
 TEST_F(BackupCommandsTest, ClosingWithAReminderDueOffersABackup)

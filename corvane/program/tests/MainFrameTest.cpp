@@ -40,6 +40,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <stdexcept>
 
 using namespace CommandIds;
@@ -49,6 +51,12 @@ namespace
 std::string Text(const wxString& text)
 {
     return text.utf8_string();
+}
+
+std::string ReadWhole(const CString& path)
+{
+    std::ifstream in(CFile::ToSystemPath(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 constexpr const char* kCustomerMissing = "Please enter the customer name, this field is mandatory.";
@@ -600,6 +608,57 @@ TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
     EXPECT_EQ(m_savePathsOffered[0], DataDirectory() + "ACME/ACME-12345-03-05-2008.crv");
     EXPECT_FALSE(std::filesystem::exists("Database"));
+}
+
+// A cylinder inspected twice on one day: the second save is offered a name
+// of its own, and each stored inspection opens its own recording. Picking
+// the first one's file all the same asks first, naming whose it is.
+TEST_F(MainFrameTest, TwoInspectionsOfOneCylinderOnOneDayKeepTheirOwnFiles)
+{
+    const CString first = DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed.crv";
+    const CString second = DataDirectory() + "ACME/ACME-12345-03-05-2008-Failed-2.crv";
+    for (const char* comment : {"first recording", "second recording"})
+    {
+        Frame().RunCommand(ID_FILE_NEW);
+        FillHeader();
+        Doc().m_strComments = comment;
+        ShowInPane();
+        Frame().RunCommand(ID_INSPECTION_FAIL);
+        ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+        ASSERT_GT(Doc().m_nInspectionRecordID, 0);
+    }
+    ASSERT_EQ(m_savePathsOffered, (std::vector<CString>{first, second}));
+    const auto rows = App().GetProgramDatabase().ListInspections(10);
+    ASSERT_EQ(rows.size(), 2u);
+    std::map<CString, CString> opened;
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(Doc().OpenFromDatabaseRecord(row.m_nID));
+        opened[Doc().GetPathName()] = Doc().m_strComments;
+    }
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_NE(opened[first].Find("first recording"), -1) << opened[first].ToUtf8();
+    EXPECT_NE(opened[second].Find("second recording"), -1) << opened[second].ToUtf8();
+
+    // A third, saved over the first one's file by hand: "No" writes nothing.
+    Frame().RunCommand(ID_FILE_NEW);
+    FillHeader();
+    Doc().m_strComments = "third recording";
+    ShowInPane();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    const std::string before = ReadWhole(first);
+    Boxes().Clear();
+    Boxes().Script({IDNO});
+    SaveAs(first);
+    ASSERT_EQ(Boxes().Count(), 1u);
+    const CString question = Boxes().Last();
+    EXPECT_NE(question.Find("holds the recording of another stored inspection"), -1)
+        << question.ToUtf8();
+    EXPECT_NE(question.Find("serial number 12345 of ACME, inspected on"), -1) << question.ToUtf8();
+    EXPECT_EQ(ReadWhole(first), before);
+    EXPECT_FALSE(std::filesystem::exists(CFile::ToSystemPath(first + ".bak")));
+    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_EQ(App().GetProgramDatabase().ListInspections(10).size(), 2u);
 }
 
 TEST_F(MainFrameTest, PassAndFailAreGreyedForALoadedFile)

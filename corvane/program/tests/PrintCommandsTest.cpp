@@ -3,6 +3,7 @@
 #include "print/ui/Printout.h"
 
 #include "document/ApplicationPreferences.h"
+#include "document/DataFolderRule.h"
 #include "document/testing/DocumentTestSupport.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
@@ -227,11 +228,46 @@ TEST_F(PrintCommandsTest, EachPrintToAFileHasANameOfItsOwnAndTheUserIsToldWhere)
     ASSERT_TRUE(SaveAs(DataDirectory() + "named.crv"));
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
     EXPECT_TRUE(fs::exists(m_folder / "named.pdf"));
+}
 
-    // Without a folder of its own the file printer writes into the data
-    // folder, never the folder the program started in.
+// Without a folder of its own the file printer writes into the data folder
+// as it is at each print (never the folder the program started in): one
+// changed in Preferences takes the next print, an empty one is the default
+// folder, and one the rule refuses prints nothing.
+TEST_F(PrintCommandsTest, SaveAsPdfWritesIntoTheDataFolderOfEachPrint)
+{
+    Start();
+    FillHeader();
     CMainFrame::GetPrinterSettings().SetFileFolder(CString());
-    EXPECT_EQ(CMainFrame::GetPrinterSettings().GetFileFolder(), DataDirectory());
+    Frame().m_askPrint = [](CPrintInfo&) { return true; };
+    const std::string name = "Inspection " + Doc().m_strSerialNumber.ToUtf8() + ".pdf";
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(fs::exists(DataDirectory().ToUtf8() + name));
+
+    const CString other = DataDirectory() + "Elsewhere/";
+    ASSERT_TRUE(ChangeDataFolder(other));
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(fs::exists(other.ToUtf8() + name)) << "the folder is made for it";
+
+    ASSERT_TRUE(ChangeDataFolder(""));
+    const std::string defaultFolder = DataFolderRule::DefaultFolder().ToUtf8();
+    fs::remove(defaultFolder + name);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(fs::exists(defaultFolder + name));
+
+    // A root folder a setting still holds from before is refused, with
+    // what to do.
+    Stop();
+    WriteSetting("Preferences", "Data Directory", "/");
+    Start();
+    FillHeader();
+    Frame().m_askPrint = [](CPrintInfo&) { return true; };
+    Boxes().Clear();
+    Frame().RunCommand(ID_FILE_PRINT);
+    ASSERT_EQ(Boxes().Count(), 1u);
+    EXPECT_EQ(Boxes().Last(), DataFolderRule::Refusal("/", "save PDF files"));
+    EXPECT_FALSE(fs::exists("/" + name));
+    CMainFrame::GetPrinterSettings().SetFileFolder(CString::FromUtf8(m_folder.string()));
 }
 
 namespace

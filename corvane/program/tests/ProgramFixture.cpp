@@ -3,8 +3,11 @@
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
 #include "program/DatabaseSettings.h"
+#include "program/PreferencesPageDataManagement.h"
 #include "registry/WinApp.h"
 #include "resources/CommandIds.h"
+#include "ui/PropertySheet.h"
+#include "ui/WxText.h"
 #include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
 
@@ -174,6 +177,35 @@ bool ProgramTest::SaveAs(const CString& path)
     };
     Frame().RunCommand(32801);
     return std::filesystem::exists(CFile::ToSystemPath(path));
+}
+
+bool ProgramTest::ChangeDataFolder(const CString& folder)
+{
+    bool accepted = false;
+    bool shown = false;
+    CallAfterModal(
+        [&]
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+            {
+                auto* sheet = dynamic_cast<CPropertySheet*>(window);
+                if (sheet == nullptr || !sheet->IsShown())
+                    continue;
+                shown = true;
+                sheet->SetActivePage(1);
+                wxWindow* field = sheet->GetPage(1)->FindWindow(
+                    CPreferencesPageDataManagement::IDC_DATA_DIRECTORY);
+                static_cast<wxTextCtrl*>(field)->ChangeValue(ToWx(folder));
+                sheet->PressOK();
+                accepted = !sheet->IsModal();
+                if (sheet->IsModal())
+                    sheet->PressCancel();
+                return;
+            }
+        });
+    Frame().RunCommand(CommandIds::ID_FILE_PREFERENCES);
+    EXPECT_TRUE(shown) << "no Preferences sheet";
+    return accepted;
 }
 
 void ProgramTest::Screenshot(const std::string& name)

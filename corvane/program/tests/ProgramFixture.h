@@ -40,6 +40,10 @@ protected:
     // Saves the current inspection to `path` the way Ctrl+S does (the save
     // dialog answered with the path) and returns whether the file exists.
     bool SaveAs(const CString& path);
+    // Types `folder` as the data folder in File > Preferences (Data
+    // Management) and presses OK; false when the sheet refused it (its
+    // message is in Boxes()) and was cancelled.
+    bool ChangeDataFolder(const CString& folder);
     // Pass (F10) on an inspection a test made without recording or
     // analysing it: the question such a pass asks is answered Yes, every
     // other box goes to Boxes().

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/checkbox.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using corvane::records::BackupJob;
@@ -46,8 +48,9 @@ BackupJob Job(const Folder& folder, const std::string& archive)
 }
 
 // Runs the dialog modally, waits from inside its loop until the worker has
-// ended, photographs it and presses Close.
-int RunToEnd(CBackupRestoreDlg& dialog, const char* screenshot, wxString& status)
+// ended, photographs it and presses Close; the stage ticks as they ended.
+int RunToEnd(CBackupRestoreDlg& dialog, const char* screenshot, wxString& status,
+             std::vector<bool>* ticks = nullptr)
 {
     std::function<void()> poll = [&]
     {
@@ -58,6 +61,10 @@ int RunToEnd(CBackupRestoreDlg& dialog, const char* screenshot, wxString& status
         }
         FlushWxEvents();
         status = dialog.GetStatusText();
+        if (ticks != nullptr)
+            for (int id : {1278, 1279, 1280})
+                if (auto* tick = dynamic_cast<wxCheckBox*>(dialog.FindWindow(id)))
+                    ticks->push_back(tick->GetValue());
         SaveWindowScreenshot(&dialog,
                              (std::string(CORVANE_SCREENSHOT_DIR "/") + screenshot).c_str());
         wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
@@ -92,6 +99,31 @@ TEST(BackupRestoreDlg, BacksUpAndRestoresThroughTheWindow)
     std::ifstream in(folder.path / "Data/Smith/a.crv");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "inspection");
+}
+
+// Each tick says what is in place: a backup without data files still
+// holds all three parts, a restore of it restored no data files.
+TEST(BackupRestoreDlg, ARestoreTicksOnlyWhatItPutInPlace)
+{
+    Folder folder;
+    std::string database("SQLite format 3\0", 16);
+    Write(folder.path / "corvane4.mdb", database);
+    std::filesystem::create_directories(folder.path / "Data");
+    wxString status;
+    std::vector<bool> ticks;
+    {
+        CBackupRestoreDlg dialog(nullptr, Job(folder, "empty.crbak"), true);
+        EXPECT_EQ(RunToEnd(dialog, "backup-no-data-files.png", status, &ticks), IDOK);
+        EXPECT_EQ(ticks, (std::vector<bool>{true, true, true})) << status;
+    }
+    ticks.clear();
+    {
+        CBackupRestoreDlg dialog(nullptr, Job(folder, "empty.crbak"), false);
+        EXPECT_EQ(RunToEnd(dialog, "restore-no-data-files.png", status, &ticks), IDOK);
+        EXPECT_EQ(dialog.GetExitCode(), 0) << status;
+        EXPECT_EQ(ticks, (std::vector<bool>{true, true, false})) << status;
+        EXPECT_TRUE(status.Contains("The backup holds no data files.")) << status;
+    }
 }
 
 TEST(BackupRestoreDlg, ShowsWhyARestoreFailed)

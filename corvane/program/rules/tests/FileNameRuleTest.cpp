@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace
 {
 FileNameRule::Inputs Acme()
@@ -84,4 +88,41 @@ TEST(FileNameRule, TypedNamesNeverLeaveTheDataDirectory)
     }
     EXPECT_EQ(FileNameRule::CustomerFolder("/d/Data/", ".."), "");
     EXPECT_EQ(FileNameRule::CustomerFolder("/d/Data/", "x/../.."), "/d/Data/x_.._/");
+}
+
+// An empty folder names no folder: the rule never turns it into the root.
+TEST(FileNameRule, AnEmptyDataDirectoryIsNeverTheRoot)
+{
+    EXPECT_EQ(FileNameRule::DataDirectoryOf(""), "");
+    EXPECT_EQ(FileNameRule::CustomerFolder("", "ACME"), "");
+    FileNameRule::Inputs inputs = Acme();
+    inputs.m_strDataDirectory = "";
+    EXPECT_EQ(FileNameRule::BuildFileName(inputs).Find('/'), -1)
+        << FileNameRule::BuildFileName(inputs).ToUtf8();
+}
+
+TEST(FileNameRule, ATakenNameGetsTheFirstFreeCounter)
+{
+    struct Case
+    {
+        const char* path;
+        std::vector<std::string> taken;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/d/ACME-1-03-05-2008-Failed.crv", {}, "/d/ACME-1-03-05-2008-Failed.crv"},
+        {"/d/ACME-1-03-05-2008-Failed.crv",
+         {"/d/ACME-1-03-05-2008-Failed.crv"},
+         "/d/ACME-1-03-05-2008-Failed-2.crv"},
+        {"/d/A.crv", {"/d/A.crv", "/d/A-2.crv", "/d/A-3.crv"}, "/d/A-4.crv"},
+        // A dot in a folder name is no extension.
+        {"/d/v1.2/12345", {"/d/v1.2/12345"}, "/d/v1.2/12345-2"},
+    };
+    for (const Case& c : cases)
+    {
+        const auto taken = [&c](const CString& path)
+        { return std::find(c.taken.begin(), c.taken.end(), path.ToUtf8()) != c.taken.end(); };
+        EXPECT_EQ(FileNameRule::FreeFileName(c.path, taken), c.expected) << c.path;
+    }
+    EXPECT_EQ(FileNameRule::FreeFileName("/d/A.crv", [](const CString&) { return true; }), "");
 }
