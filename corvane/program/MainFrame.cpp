@@ -9,11 +9,11 @@
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
-#include "program/panes/CommentPane.h"
+#include "program/panes/CommentView.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneView.h"
-#include "program/panes/InspectionInfoPane.h"
-#include "instruments/ui/InstrumentInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
+#include "instruments/ui/InstrumentInfoView.h"
 #include "ui/WxText.h"
 
 #include <wx/accel.h>
@@ -483,10 +483,10 @@ void CMainFrame::CreateClientWindows()
     m_pBottomSplitter =
         new wxSplitterWindow(m_pLeftSplitter, wxID_ANY, wxDefaultPosition,
                              wxSize(width - kInfoPaneWidth, height - upperHeight), kSplitterStyle);
-    auto* comments = new CCommentPane(m_pBottomSplitter, wxID_ANY);
-    auto* instrument = new CInstrumentInfoPane(m_pBottomSplitter, wxID_ANY);
+    auto* comments = new CCommentView(m_pBottomSplitter, wxID_ANY);
+    auto* instrument = new CInstrumentInfoView(m_pBottomSplitter, wxID_ANY);
     auto* info =
-        new CInspectionInfoPane(m_pMainSplitter, wxID_ANY, m_app.GetInspectionInfoDatabase());
+        new CInspectionInfoView(m_pMainSplitter, wxID_ANY, m_app.GetInspectionInfoDatabase());
     m_pCommentPane = comments;
     m_pInstrumentPane = instrument;
     m_pInfoPane = info;
