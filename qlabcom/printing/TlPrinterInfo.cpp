@@ -1170,9 +1170,10 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
         m_setup.shiftedMargins.right = std::max<LONG>(m_setup.shiftedMargins.right, right);
     }
     GrowTo(m_setup.margins, m_setup.shiftedMargins);
+    // A label of either kind (die-cut or not) is fed its own length.
     if (paper.mediaFlags & kRollPaper)
         m_setup.minLength = GetDriverMinLength(paper.id);
-    else if ((paper.mediaFlags & kLabelFlags) == kLabelFlags)
+    else if (paper.mediaFlags & kLabelFlags)
         m_setup.minLength = m_setup.length;
     else
         m_setup.minLength = DotsFromTenthMmX(m_minExtent.cy);

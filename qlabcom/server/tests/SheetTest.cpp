@@ -27,15 +27,18 @@ public:
         m_dwModelCode = static_cast<BYTE>(first) | (static_cast<DWORD>(second) << 8);
         m_dwFeatures = features;
     }
-    void AddPaper(WORD id, DWORD flags)
+    void AddPaper(WORD id, DWORD flags, WORD length = 360)
     {
         TlPaper paper;
         paper.id = paper.idCopy = paper.driverPaperId = id;
         paper.physicalWidth = 360;
-        paper.physicalLength = 360;
+        paper.physicalLength = length;
         paper.mediaFlags = flags;
         m_papers.push_back(paper);
     }
+    // The driver's current paper.
+    void Select(WORD id) { m_devMode.dmPaperSize = static_cast<short>(id); }
+    void SetLayoutCaps(DWORD caps) { m_dwLayoutCaps = caps; }
     void Page(WORD width, int length, int longest)
     {
         m_setup.width = width;
@@ -131,6 +134,46 @@ TEST_F(Sheet, PrinterPageAndMediaFlags)
     copy.CopyFrom(sheet);
     EXPECT_EQ(copy.m_margins, sheet.m_margins);
     EXPECT_EQ(copy.GetPrinter(), &printer);
+}
+
+TEST_F(Sheet, ALabelFeedsAtLeastItsOwnLengthForEitherLabelBit)
+{
+    // Labels of either kind (bit 8, die-cut bit 16, or both) are fed at
+    // least their own length, 2 inches here; a tape or roll (0) the
+    // spooler's shortest page, 12.7 mm. The cut line cuts no piece shorter.
+    const struct
+    {
+        DWORD flags;
+        bool ownLength;
+    } cases[] = {{0, false}, {8, true}, {16, true}, {24, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        ModelPrinter printer('0', 'Q', 0);
+        printer.AddPaper(270, c.flags, 720);
+        printer.SetExtents(SIZE{100, 127}, SIZE{1000, 9900});
+        printer.Select(270);
+        printer.RecomputePage();
+        TlPageSetup setup;
+        printer.GetPageSetup(setup);
+        const int spoolerShortest = printer.DotsFromTenthMmX(127);
+        ASSERT_EQ(spoolerShortest, 180);
+        EXPECT_EQ(setup.minLength, c.ownLength ? 720 : spoolerShortest);
+
+        CTlDoc doc;
+        Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
+        CLayoutPage& page = doc.GetCurrentPage();
+        page.m_sheet.SetPrinter(&printer);
+        CutlineSheet cut;
+        ASSERT_TRUE(doc.GetCutlineSheet(cut));
+        EXPECT_EQ(cut.minimumFeedDots, setup.minLength);
+        // A cut every 36 units becomes one every shortest piece: the
+        // label's 1440 units, or the tape's 360.
+        page.m_cuts.m_dwInterval = 36;
+        page.m_cuts.SetDocument(&doc);
+        page.m_cuts.UpdateCuts();
+        EXPECT_EQ(page.m_cuts.m_dwInterval, c.ownLength ? 1440u : 360u);
+    }
 }
 
 TEST_F(Sheet, ATapeLabelIsAtLeastThePrintersPageAndAtMostItsLongest)
