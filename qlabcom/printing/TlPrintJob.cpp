@@ -141,15 +141,11 @@ int CTlPrintJob::LengthInDots(const CRect& rect) const
 bool CTlPrintJob::DrawsDirectly(int widthPixels, int heightPixels) const
 {
     int maxMemory = kDefaultMaxMemory;
-    int direct = (m_pPrinter->GetLayoutCaps() & 0x10000) ? 1 : 0;
     if (CWinApp* app = AfxGetApp())
-    {
         maxMemory = static_cast<int>(
             app->GetProfileInt("Settings\\Print", "MaxMemorySize", kDefaultMaxMemory));
-        direct = static_cast<int>(app->GetProfileInt("Settings\\Print", "DirectPrint", direct));
-    }
     const DWORD* model = m_pPrinter->GetModelCode();
-    return direct != 0 || model == nullptr || *model == 0 ||
+    return CTlPrinterInfo::DirectPrintSetting(m_pPrinter) != 0 || model == nullptr || *model == 0 ||
            static_cast<long long>(widthPixels) * heightPixels > maxMemory;
 }
 

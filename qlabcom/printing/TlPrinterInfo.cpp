@@ -6,6 +6,7 @@
 #include "printing/PaperNameTable.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
+#include "registry/WinApp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -516,6 +517,16 @@ void CTlPrinterInfo::BuildOptionWords()
         o |= kOptionModelByte;
     m_dwLayoutCaps = l;
     m_dwSupportedOptions = o;
+}
+
+DWORD CTlPrinterInfo::DirectPrintSetting(const CTlPrinterInfo* printer)
+{
+    constexpr DWORD kDirectByDefault = 0x10000;
+    const DWORD fallback = printer != nullptr ? printer->m_dwLayoutCaps & kDirectByDefault : 0;
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? static_cast<DWORD>(app->GetProfileInt("Settings\\Print", "DirectPrint",
+                                                                  static_cast<int>(fallback)))
+                          : fallback;
 }
 
 DWORD CTlPrinterInfo::GetPrintOptions() const

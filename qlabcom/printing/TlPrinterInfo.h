@@ -139,6 +139,12 @@ public:
     // when the special tape was asked for.
     CString GetDisplayName() const;
 
+    // The "DirectPrint" setting of "Settings\Print" (non-zero: labels are
+    // drawn straight onto the page, not through a picture); by default
+    // what `printer` asks for, its layout capability bit 0x10000 (0
+    // without a printer).
+    static DWORD DirectPrintSetting(const CTlPrinterInfo* printer);
+
     // The print options the print call stores, masked by what the printer
     // supports.
     DWORD GetPrintOptions() const;

@@ -1,12 +1,15 @@
 #include "server/testing/ServerTestSupport.h"
 
 #include "gdi/Dib.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 #include "objects/LabelGeometry.h"
 #include "objects/RectObj.h"
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
 #include "registry/WinApp.h"
+#include "server/AppSettings.h"
 
 #include <fstream>
 
@@ -49,8 +52,92 @@ public:
 
 class Sheet : public ServerTest
 {
+protected:
+    ~Sheet() override
+    {
+        // The layout defaults and the remembered continuous length are the
+        // process's own: the next test starts from the built-in ones.
+        GetLayoutDefaults() = LayoutDefaults();
+        CLayoutSheet::s_bContinuousDefault = true;
+    }
 };
 } // namespace
+
+TEST_F(Sheet, ANewSheetTakesItsColoursAndThemeFromTheLayoutSettings)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    // No "Layout Settings": white paper, black ink, no theme; continuous.
+    CAppSettings settings;
+    settings.Load();
+    {
+        const CLayoutPage page;
+        EXPECT_EQ(page.m_sheet.m_crPaper, RGB(255, 255, 255));
+        EXPECT_EQ(page.m_sheet.m_crInk, RGB(0, 0, 0));
+        EXPECT_EQ(page.m_sheet.m_nTheme, 0u);
+        EXPECT_TRUE(page.m_sheet.IsContinuous());
+    }
+    app.WriteProfileString("Layout Settings", "MonoPaperColor", "255,250,205");
+    app.WriteProfileString("Layout Settings", "MonoInkColor", "0,0,128");
+    app.WriteProfileInt("Layout Settings", "BkgrTheme", 3);
+    settings.Load();
+    CTlDoc doc;
+    const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+    EXPECT_EQ(sheet.m_crPaper, RGB(255, 250, 205));
+    EXPECT_EQ(sheet.m_crInk, RGB(0, 0, 128));
+    EXPECT_EQ(sheet.m_nTheme, 3u);
+    // A monochrome label shows on its paper colour.
+    ModelPrinter printer('0', 'Q', 0);
+    doc.GetCurrentPage().m_sheet.SetPrinter(&printer);
+    ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsMonochrome());
+    CImageDC picture(40, 40);
+    picture.SetMapMode(MM_ANISOTROPIC);
+    picture.SetWindowExt(720, 720);
+    picture.SetViewportExt(96, 96);
+    doc.DrawObjects(&picture, nullptr, 0);
+    EXPECT_EQ(picture.GetDevicePixel(20, 20), RGB(255, 250, 205));
+
+    // The theme only while themes are shown.
+    app.WriteProfileInt("Layout Settings", "ShowBkgrTheme", 0);
+    settings.Load();
+    EXPECT_EQ(CLayoutPage(2).m_sheet.m_nTheme, 0u);
+    // The continuous length is the one the last sheet used.
+    CLayoutSheet::s_bContinuousDefault = false;
+    EXPECT_FALSE(CLayoutPage(3).m_sheet.IsContinuous());
+}
+
+TEST_F(Sheet, DirectPrintingIsTheSettingOrWhatThePrinterAsksFor)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    ModelPrinter asks('0', 'J', 0x10);
+    asks.SetLayoutCaps(0x10000 | 85);
+    ModelPrinter plain('0', 'J', 0x10);
+    plain.SetLayoutCaps(85);
+    constexpr int kNone = -1;
+    const struct
+    {
+        int stored;
+        ModelPrinter* printer;
+        DWORD direct;
+    } cases[] = {
+        {kNone, &asks, 0x10000}, {kNone, &plain, 0}, {kNone, nullptr, 0},
+        {0, &asks, 0},           {1, &plain, 1},     {1, nullptr, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.printer == &asks    ? " asks"
+                                                 : c.printer == &plain ? " plain"
+                                                                       : " none"));
+        if (c.stored != kNone)
+            app.WriteProfileInt("Settings\\Print", "DirectPrint", c.stored);
+        else
+            app.WriteProfileString("Settings\\Print", "DirectPrint", nullptr);
+        CLayoutSheet sheet;
+        sheet.SetPrinter(c.printer);
+        EXPECT_EQ(sheet.DirectPrintDefault(), c.direct);
+    }
+}
 
 TEST_F(Sheet, DefaultMarginsFollowThePrintersModel)
 {
