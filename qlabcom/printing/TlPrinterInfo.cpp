@@ -103,6 +103,7 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
 
     m_strPrinterName = name;
     m_strDriverName.Empty();
+    m_strLibraryProblem.Empty();
     m_bFilePrinter = name == CFilePrinter::kName;
     bool known = m_bFilePrinter;
     if (!known)
@@ -179,9 +180,17 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
 
 bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
 {
-    auto dll = PrinterDiscovery::CInfoDll::Load(library);
+    CString why;
+    auto dll = PrinterDiscovery::CInfoDll::Load(library, &why);
     if (!dll)
+    {
+        m_strLibraryProblem.Format(
+            "The printer information library \"%s\" of the label printer \"%s\" could not be "
+            "loaded (%s). Without it the printer's labels, tapes and margins are not known, so "
+            "no label is printed on it until the library is installed again with Corvane.",
+            library.GetString(), m_strPrinterName.GetString(), why.GetString());
         return false;
+    }
     const std::int32_t features = dll->Ask(m_strDriverName, kCapFeatureWord, nullptr, &m_devMode);
     m_dwFeatures = features == -1 ? 0 : static_cast<DWORD>(features);
 
@@ -615,6 +624,9 @@ void CTlPrinterInfo::WriteOptionsToDevMode()
     std::vector<BYTE>& bytes = m_devMode.m_driverExtra;
     const DWORD o = m_dwSupportedOptions;
     const DWORD p = m_dwPrintOptions;
+    // Colour or monochrome goes with the job whatever the driver's bytes.
+    if (o & kOptionColour)
+        m_devMode.dmColor = (p & kOptionColour) ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
     if (m_nDriverClass != 0)
     {
         if (const int marker = FindDriverMarker(); marker >= 0)

@@ -102,6 +102,11 @@ public:
     const CString& GetPrinterName() const { return m_strPrinterName; }
     const CString& GetDriverName() const { return m_strDriverName; }
     bool IsFilePrinter() const { return m_bFilePrinter; }
+    // Why the printer's driver names a capabilities library that could not
+    // be used (missing, or without its entry point), in the user's words;
+    // empty when there is none or it answered. Such a printer keeps the
+    // spooler's papers but prints no label.
+    const CString& GetLibraryProblem() const { return m_strLibraryProblem; }
     int GetDriverClass() const { return m_nDriverClass; }
     DWORD GetFeatureWord() const { return m_dwFeatures; }
     DWORD GetLayoutCaps() const { return m_dwLayoutCaps; }
@@ -266,6 +271,7 @@ protected:
     bool m_bFilePrinter = false;
     CString m_strPrinterName;
     CString m_strDriverName;
+    CString m_strLibraryProblem;
     CDevMode m_devMode;
     int m_nDriverClass = 0;
     // The driver key's "MiniDriver" value (0: none).
