@@ -112,6 +112,7 @@ void CQlabApp::LoadIniSettings()
     const CString file = m_ini.Load(GetConfigFolder(), GetShareFolder());
     if (!file.IsEmpty())
         Log("settings from " + file);
+    GetDialogColours() = {true, m_ini.baseColor, m_ini.textColor};
 }
 
 namespace
