@@ -1,10 +1,12 @@
-// The label window's context menu: undo and redo of a picture command, and
-// the printer choice entry.
+// Editing in the label window: the context menu's undo and redo of a
+// picture command and its printer choice entry, picking objects by click,
+// Alt+click and Tab, and moving them with the arrow keys.
 
 #include "gdi/BmpFile.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "objects/BitmapObj.h"
+#include "objects/RectObj.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
 #include "server/AppSettings.h"
@@ -17,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
+
+#include <memory>
+#include <vector>
 
 TEST(ViewEdit, ThePicturesCommandsAreUndoneFromTheContextMenu)
 {
@@ -85,6 +90,133 @@ TEST(ViewEdit, AnObjectInvalidatesItsRectangleInTheWindowsPixels)
     const CRect device = view->LabelToDevice(inner);
     EXPECT_EQ(device.TopLeft(), CPoint(CQlabView::kMargin + 48, CQlabView::kMargin + 48));
     EXPECT_EQ(device.Size(), CSize(48, 48));
+    frame->Destroy();
+    FlushWxEvents();
+}
+
+namespace
+{
+// Three overlapping shapes, drawn from the bottom up: the first lies under
+// the second, the second under the third.
+std::vector<CRect> AddStack(CTlDoc& document)
+{
+    const std::vector<CRect> rects = {CRect(100, 100, 900, 600), CRect(300, 200, 1100, 700),
+                                      CRect(500, 300, 1300, 800)};
+    for (const CRect& rect : rects)
+    {
+        auto shape = std::make_unique<CRectObj>();
+        shape->m_rect = rect;
+        document.GetCurrentPage().m_objects.AddTail(shape.release());
+    }
+    return rects;
+}
+
+CTlObj* Object(CTlDoc& document, int index)
+{
+    return document.GetCurrentPage().m_objects.GetAt(index);
+}
+
+void Click(CQlabView& view, POINT label, bool alt = false)
+{
+    const CPoint at = view.LabelToView(label);
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetPosition(wxPoint(at.x, at.y));
+    click.SetAltDown(alt);
+    click.SetEventObject(&view);
+    view.GetEventHandler()->ProcessEvent(click);
+}
+
+void Press(CQlabView& view, int key, bool control = false)
+{
+    wxKeyEvent press(wxEVT_KEY_DOWN);
+    press.m_keyCode = key;
+    press.SetControlDown(control);
+    press.SetEventObject(&view);
+    view.GetEventHandler()->ProcessEvent(press);
+}
+
+CTlObj* Selected(const CQlabView& view)
+{
+    return view.GetSelection().empty() ? nullptr : view.GetSelection().front();
+}
+} // namespace
+
+TEST(ViewEdit, AClickSelectsTheTopmostObjectAndEachAltClickTheOneBeneath)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    CTlDoc document;
+    AddStack(document);
+    QlabIni ini;
+    auto* frame = new CMainFrame(document, ini, 1000);
+    CQlabView& view = *frame->GetView();
+    ShowAndSettle(frame);
+    CTlObj* bottom = Object(document, 0);
+    CTlObj* middle = Object(document, 1);
+    CTlObj* top = Object(document, 2);
+
+    // Where all three lie, the one the user sees is the last drawn.
+    const CPoint all(600, 400);
+    Click(view, all);
+    EXPECT_EQ(Selected(view), top);
+    // Alt+click goes down the stack, and from the lowest back to the top.
+    for (CTlObj* expected : {middle, bottom, top, middle})
+    {
+        Click(view, all, true);
+        EXPECT_EQ(Selected(view), expected);
+    }
+    // A plain click starts from the top again.
+    Click(view, all);
+    EXPECT_EQ(Selected(view), top);
+    // Where only the lowest lies, a click and an Alt+click both find it.
+    Click(view, CPoint(150, 150));
+    EXPECT_EQ(Selected(view), bottom);
+    Click(view, CPoint(150, 150), true);
+    EXPECT_EQ(Selected(view), bottom);
+    // Where the top two lie, an Alt+click there starts beneath the top one.
+    Click(view, CPoint(1000, 650), true);
+    EXPECT_EQ(Selected(view), middle);
+    // Nothing there: nothing selected.
+    Click(view, CPoint(1900, 150));
+    EXPECT_EQ(Selected(view), nullptr);
+    frame->Destroy();
+    FlushWxEvents();
+}
+
+TEST(ViewEdit, TabWalksTheObjectsAndArrowKeysMoveThemAsOneUndoStep)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    CTlDoc document;
+    const std::vector<CRect> rects = AddStack(document);
+    QlabIni ini;
+    auto* frame = new CMainFrame(document, ini, 1000);
+    CQlabView& view = *frame->GetView();
+    EXPECT_EQ(view.GetGridStep(), 20);
+
+    // Tab: the page's objects in order, the first after the last.
+    for (int index : {0, 1, 2, 0, 1})
+    {
+        Press(view, WXK_TAB);
+        EXPECT_EQ(Selected(view), Object(document, index)) << index;
+    }
+    // The arrow keys move the selected object by the grid step...
+    view.SetGridStep(36);
+    Press(view, WXK_RIGHT);
+    Press(view, WXK_UP);
+    EXPECT_EQ(Object(document, 1)->m_rect, CRect(336, 164, 1136, 664));
+    EXPECT_EQ(Object(document, 0)->m_rect, rects[0]);
+    EXPECT_EQ(Object(document, 2)->m_rect, rects[2]);
+    EXPECT_TRUE(document.IsModified());
+    // ...Ctrl+arrow keys every object of the page, in one step.
+    Press(view, WXK_DOWN, true);
+    EXPECT_EQ(Object(document, 0)->m_rect, CRect(100, 136, 900, 636));
+    EXPECT_EQ(Object(document, 2)->m_rect, CRect(500, 336, 1300, 836));
+    Press(view, 'Z', true);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Object(document, i)->m_rect, i == 1 ? CRect(336, 164, 1136, 664) : rects[i]) << i;
     frame->Destroy();
     FlushWxEvents();
 }
