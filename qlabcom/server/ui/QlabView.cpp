@@ -335,7 +335,10 @@ void CQlabView::OnContextMenu(wxContextMenuEvent&)
 void CQlabView::OnLeftDown(wxMouseEvent& event)
 {
     const wxPoint unscrolled = CalcUnscrolledPosition(event.GetPosition());
-    Select(PickAt(ViewToLabel(CPoint(unscrolled.x, unscrolled.y)), event.AltDown()));
+    // Ctrl+click goes beneath; Alt+click too, where the window manager
+    // does not take Alt+click for moving windows.
+    Select(PickAt(ViewToLabel(CPoint(unscrolled.x, unscrolled.y)),
+                  event.ControlDown() || event.AltDown()));
     SetFocus();
 }
 

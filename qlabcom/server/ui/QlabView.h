@@ -3,13 +3,13 @@
 // objects' own drawing at the "ViewZoom" scale (per mille of the label's
 // real size on a 96 dpi screen) on the dialog background colour, with the
 // selected objects' handles. A click selects the topmost object under the
-// pointer, and each Alt+click the next one beneath it there (after the
-// lowest, the topmost again). Tab selects the next object in the page's
-// order. The arrow keys move the selected object a grid step, Ctrl+arrow
-// keys every object of the page; each move is one undo step. Commands
-// 41001 to 41003 go on to the child control when there is one. Ctrl+Z and
-// Ctrl+Y undo and redo a step of the page; the context menu holds them and
-// the selected picture's commands.
+// pointer, and each Ctrl+click (or Alt+click) the next one beneath it
+// there (after the lowest, the topmost again). Tab selects the next object
+// in the page's order. The arrow keys move the selected object a grid step,
+// Ctrl+arrow keys every object of the page; each move is one undo step.
+// Commands 41001 to 41003 go on to the child control when there is one.
+// Ctrl+Z and Ctrl+Y undo and redo a step of the page; the context menu
+// holds them and the selected picture's commands.
 
 #include "base/Point.h"
 #include "base/Rect.h"

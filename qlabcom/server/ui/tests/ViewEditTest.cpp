@@ -1,17 +1,25 @@
 // Editing in the label window: the context menu's undo and redo of a
 // picture command and its printer choice entry, picking objects by click,
-// Alt+click and Tab, and moving them with the arrow keys.
+// Ctrl+click and Tab, moving them with the arrow keys, and the box that tells
+// of a chosen printer that will print nothing.
 
+#include "base/ScriptedMessageBoxes.h"
 #include "gdi/BmpFile.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "objects/BitmapObj.h"
 #include "objects/RectObj.h"
+#include "printing/PrinterDiscovery.h"
+#include "printing/Spooler.h"
+#include "printing/TlPrinterInfo.h"
+#include "printing/TlPrinterList.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
 #include "server/AppSettings.h"
 #include "server/TlDoc.h"
+#include "server/ui/ListWindow.h"
 #include "server/ui/MainFrame.h"
+#include "server/ui/PrinterChoiceDlg.h"
 #include "server/ui/QlabView.h"
 #include "server/ui/testing/ColourPicture.h"
 #include "ui/testing/WxTestSupport.h"
@@ -19,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -116,12 +126,20 @@ CTlObj* Object(CTlDoc& document, int index)
     return document.GetCurrentPage().m_objects.GetAt(index);
 }
 
-void Click(CQlabView& view, POINT label, bool alt = false)
+enum class Key
+{
+    None,
+    Control,
+    Alt,
+};
+
+void Click(CQlabView& view, POINT label, Key key = Key::None)
 {
     const CPoint at = view.LabelToView(label);
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     click.SetPosition(wxPoint(at.x, at.y));
-    click.SetAltDown(alt);
+    click.SetControlDown(key == Key::Control);
+    click.SetAltDown(key == Key::Alt);
     click.SetEventObject(&view);
     view.GetEventHandler()->ProcessEvent(click);
 }
@@ -141,7 +159,7 @@ CTlObj* Selected(const CQlabView& view)
 }
 } // namespace
 
-TEST(ViewEdit, AClickSelectsTheTopmostObjectAndEachAltClickTheOneBeneath)
+TEST(ViewEdit, AClickSelectsTheTopmostObjectAndEachCtrlClickTheOneBeneath)
 {
     TempConfigHome config;
     CWinApp app("Tagkit");
@@ -160,11 +178,18 @@ TEST(ViewEdit, AClickSelectsTheTopmostObjectAndEachAltClickTheOneBeneath)
     const CPoint all(600, 400);
     Click(view, all);
     EXPECT_EQ(Selected(view), top);
-    // Alt+click goes down the stack, and from the lowest back to the top.
-    for (CTlObj* expected : {middle, bottom, top, middle})
+    // Ctrl+click (or Alt+click) goes down the stack, and from the lowest
+    // back to the top.
+    const struct
     {
-        Click(view, all, true);
-        EXPECT_EQ(Selected(view), expected);
+        Key key;
+        CTlObj* selects;
+    } clicks[] = {
+        {Key::Control, middle}, {Key::Control, bottom}, {Key::Alt, top}, {Key::Alt, middle}};
+    for (const auto& c : clicks)
+    {
+        Click(view, all, c.key);
+        EXPECT_EQ(Selected(view), c.selects);
     }
     // A plain click starts from the top again.
     Click(view, all);
@@ -172,10 +197,10 @@ TEST(ViewEdit, AClickSelectsTheTopmostObjectAndEachAltClickTheOneBeneath)
     // Where only the lowest lies, a click and an Alt+click both find it.
     Click(view, CPoint(150, 150));
     EXPECT_EQ(Selected(view), bottom);
-    Click(view, CPoint(150, 150), true);
+    Click(view, CPoint(150, 150), Key::Control);
     EXPECT_EQ(Selected(view), bottom);
-    // Where the top two lie, an Alt+click there starts beneath the top one.
-    Click(view, CPoint(1000, 650), true);
+    // Where the top two lie, a Ctrl+click there starts beneath the top one.
+    Click(view, CPoint(1000, 650), Key::Control);
     EXPECT_EQ(Selected(view), middle);
     // Nothing there: nothing selected.
     Click(view, CPoint(1900, 150));
@@ -219,4 +244,71 @@ TEST(ViewEdit, TabWalksTheObjectsAndArrowKeysMoveThemAsOneUndoStep)
         EXPECT_EQ(Object(document, i)->m_rect, i == 1 ? CRect(336, 164, 1136, 664) : rects[i]) << i;
     frame->Destroy();
     FlushWxEvents();
+}
+
+namespace
+{
+// One queue, with a family label printer's driver.
+class ShopLabelsSpooler : public ISpooler
+{
+public:
+    std::vector<CPrinterInfo> GetPrinters() override
+    {
+        CPrinterInfo shop;
+        shop.m_strName = "Shop Labels";
+        shop.m_strMakeAndModel = "Tapeline R-300";
+        return {shop};
+    }
+    bool Submit(const CString&, const CString&, const CString&, const CDevMode&,
+                CString& error) override
+    {
+        error = "Nothing is printed here.";
+        return false;
+    }
+};
+} // namespace
+
+TEST(ViewEdit, AChosenPrinterThatWillPrintNothingIsToldInABox)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    ShopLabelsSpooler spooler;
+    SetSpooler(&spooler);
+    // The printer's capabilities library is not where it is looked for.
+    PrinterDiscovery::SetLibraryFolder("/nonexistent-corvane-libraries");
+    GetPrinterList().RemoveAll();
+    {
+        CTlDoc document;
+        AddStack(document);
+        QlabIni ini;
+        auto* frame = new CMainFrame(document, ini, 1000);
+        CQlabView& view = *frame->GetView();
+        ScriptedMessageBoxes boxes;
+        CallAfterModal(
+            [&]
+            {
+                CPrinterChoiceDlg* dialog = nullptr;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<CPrinterChoiceDlg*>(window))
+                        dialog = found;
+                ASSERT_NE(dialog, nullptr);
+                const std::vector<CString>& names = dialog->GetList()->GetEntries();
+                const auto shop = std::find(names.begin(), names.end(), CString("Shop Labels"));
+                ASSERT_NE(shop, names.end());
+                dialog->GetList()->SetSelection(static_cast<int>(shop - names.begin()));
+                dialog->OnOK();
+            });
+        view.ChoosePrinter();
+        const CTlPrinterInfo* printer = document.GetCurrentPage().m_sheet.GetPrinter();
+        ASSERT_NE(printer, nullptr);
+        EXPECT_EQ(printer->GetPrinterName(), CString("Shop Labels"));
+        ASSERT_FALSE(printer->GetLibraryProblem().IsEmpty());
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{printer->GetLibraryProblem()});
+        frame->Destroy();
+        FlushWxEvents();
+    }
+    GetPrinterList().RemoveAll();
+    PrinterDiscovery::SetLibraryFolder(TLDEVCAP_FOLDER);
+    SetSpooler(nullptr);
 }
