@@ -505,9 +505,18 @@ bool CCorvaneApp::ParsePressureText(const CString& text, int& value, CString& un
 
 // ---- Documents
 
+bool CCorvaneApp::SaveModifiedDocument()
+{
+    // The document's own question can save only to a file it has: a new
+    // recording answered Yes would be neither saved nor kept.
+    if (m_pMainFrame != nullptr)
+        return m_pMainFrame->SaveModifiedDocument();
+    return m_pDocument == nullptr || m_pDocument->SaveModified();
+}
+
 void CCorvaneApp::OnFileNew()
 {
-    if (!m_pDocument || !m_pDocument->SaveModified())
+    if (!m_pDocument || !SaveModifiedDocument())
         return;
     m_pDocument->OnNewDocument();
     if (m_pMainFrame != nullptr)
@@ -526,7 +535,7 @@ void CCorvaneApp::OnFileOpen()
 
 bool CCorvaneApp::OpenDocumentFile(const CString& path)
 {
-    if (!m_pDocument || !m_pDocument->SaveModified())
+    if (!m_pDocument || !SaveModifiedDocument())
         return false;
     if (!m_pDocument->OnOpenDocument(path))
         return false;

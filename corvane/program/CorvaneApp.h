@@ -237,6 +237,10 @@ public:
 
     // ---- Documents
     void OnFileNew();
+    // Asks about the open inspection's unsaved changes as the main window
+    // does (Yes saves it, through Save As when it has no file yet); true
+    // when the caller may go on.
+    bool SaveModifiedDocument();
     // Asks for a file and opens it.
     void OnFileOpen();
     // Opens the file into the document; on failure the document stays as

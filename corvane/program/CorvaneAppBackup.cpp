@@ -263,7 +263,7 @@ void CCorvaneApp::OnRestoreAllData()
         return;
     // The program ends after a restore: unsaved work is asked about now,
     // not saved afterwards over a restored file.
-    if (m_pDocument && !m_pDocument->SaveModified())
+    if (!SaveModifiedDocument())
         return;
     const CString folder = ProposedBackupFolder(GetDataFolder());
     const CString path = m_askRestorePath ? m_askRestorePath(folder) : AskArchive(folder, false);

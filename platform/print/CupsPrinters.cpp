@@ -284,6 +284,10 @@ int CCupsPrinters::SubmitPdf(const CString& printer, const CString& pdfPath, con
     count = Cups().cupsAddOption("copies", copies.c_str(), count, &options);
     // The pages are already laid out on the sheet as they must print.
     count = Cups().cupsAddOption("media", devMode.GetMediaName().ToUtf8().c_str(), count, &options);
+    if (devMode.dmColor == DMCOLOR_COLOR || devMode.dmColor == DMCOLOR_MONOCHROME)
+        count = Cups().cupsAddOption("print-color-mode",
+                                     devMode.dmColor == DMCOLOR_COLOR ? "color" : "monochrome",
+                                     count, &options);
     const int job =
         Cups().cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.ToUtf8().c_str(),
                               title.ToUtf8().c_str(), count, options);

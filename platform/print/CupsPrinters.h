@@ -59,8 +59,9 @@ public:
     // its default paper), hundredths of a millimetre: left, top, right,
     // bottom as the sheet is fed. False when CUPS does not say.
     static bool GetPrintableMargins(const CString& printer, const CString& media, int margins[4]);
-    // Sends one PDF file to `printer` with the job's copies; answers the
-    // CUPS job id, or 0 with CUPS' reason in `error`.
+    // Sends one PDF file to `printer` with the job's copies and, when it
+    // makes one, its colour choice; answers the CUPS job id, or 0 with
+    // CUPS' reason in `error`.
     static int SubmitPdf(const CString& printer, const CString& pdfPath, const CString& title,
                          const CDevMode& devMode, CString& error);
 };

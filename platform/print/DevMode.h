@@ -16,6 +16,8 @@ constexpr short DMORIENT_LANDSCAPE = 2;
 constexpr short DMPAPER_LETTER = 1;
 constexpr short DMPAPER_LEGAL = 5;
 constexpr short DMPAPER_A4 = 9;
+constexpr short DMCOLOR_MONOCHROME = 1;
+constexpr short DMCOLOR_COLOR = 2;
 
 class CDevMode
 {
@@ -32,6 +34,9 @@ public:
     short dmPaperLength = 2794;
     // Device pixels per inch the pages are laid out at.
     short dmYResolution = kDefaultResolution;
+    // Colour or monochrome printing (DMCOLOR_); 0 leaves it to the
+    // printer's own default.
+    short dmColor = 0;
     // The driver's option value, 0 when it sets none; a label printer's
     // driver sets 2 to offer its printer's second list of media.
     short dmOptions = 0;

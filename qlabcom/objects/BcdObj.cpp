@@ -4,6 +4,7 @@
 
 #include "barcode/BarcodeBlock.h"
 #include "barcode/BarcodeEncoder.h"
+#include "barcode/LinearSymbol.h"
 #include "barcode/PostalBarcode.h"
 #include "barcode/PostalStrings.h"
 #include "barcode/PostalText.h"
@@ -230,7 +231,11 @@ CString CBcdObj::GetText() const
 namespace
 {
 // "\0".."\9", "\A".."\W", "\a".."\d": control characters, DEL and the
-// function characters of Code 128; a doubled backslash is one.
+// function characters of Code 128; a doubled backslash is one. The escapes
+// become the bytes 0xB0 to 0xD4, which a letter such as "É" (0xC9) is too:
+// such a letter, given as itself, would encode as a control character
+// without a word, so it becomes 0x80, which no Code 128 symbol holds, and
+// the barcode refuses the data.
 CString Unescape(const CString& text)
 {
     static constexpr std::string_view kNames = "0123456789ABCDEFGHIJKLMNOPQRSTUVWabcd";
@@ -241,7 +246,11 @@ CString Unescape(const CString& text)
     {
         if (in[i] != '\\')
         {
-            out += in[i];
+            const auto b = static_cast<unsigned char>(in[i]);
+            const bool likeAnEscape = (b >= linear::kEscapedControl &&
+                                       b < linear::kEscapedControl + 32) ||
+                                      (b >= linear::kFnc1 && b <= linear::kFnc4);
+            out += likeAnEscape ? '\x80' : in[i];
             continue;
         }
         size_t run = 0;

@@ -112,19 +112,28 @@ CInfoDll::~CInfoDll()
         dlclose(m_handle);
 }
 
-std::unique_ptr<CInfoDll> CInfoDll::Load(const CString& library)
+std::unique_ptr<CInfoDll> CInfoDll::Load(const CString& library, CString* why)
 {
+    auto refuse = [why](const CString& reason) -> std::unique_ptr<CInfoDll>
+    {
+        if (why != nullptr)
+            *why = reason;
+        return nullptr;
+    };
     if (library.IsEmpty() || library.Find('/') >= 0 || !IsFamilyLibrary(library))
-        return nullptr; // only the family library, and only from our own folder
+        return refuse("it is not the family's library"); // only ours, from our own folder
     const CString path = g_libraryFolder.IsEmpty() ? library : g_libraryFolder + "/" + library;
     void* handle = dlopen(path.GetString(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr)
-        return nullptr;
+    {
+        const char* error = dlerror();
+        return refuse(error != nullptr ? CString(error) : "it cannot be opened");
+    }
     std::unique_ptr<CInfoDll> dll(new CInfoDll);
     dll->m_handle = handle;
     dll->m_proc = reinterpret_cast<MyDeviceCapabilitiesProc>(dlsym(handle, "MyDeviceCapabilities"));
     if (dll->m_proc == nullptr)
-        return nullptr;
+        return refuse("it has no entry point \"MyDeviceCapabilities\"");
     return dll;
 }
 

@@ -50,8 +50,9 @@ public:
     ~CInfoDll();
     CInfoDll(const CInfoDll&) = delete;
     CInfoDll& operator=(const CInfoDll&) = delete;
-    // Null when the library cannot be loaded or lacks the entry point.
-    static std::unique_ptr<CInfoDll> Load(const CString& library);
+    // Null when the library cannot be loaded or lacks the entry point;
+    // then `why`, when given, says which (the loader's own words).
+    static std::unique_ptr<CInfoDll> Load(const CString& library, CString* why = nullptr);
     std::int32_t Ask(const CString& driver, std::uint32_t capability, void* output = nullptr,
                      const void* devMode = nullptr) const;
 

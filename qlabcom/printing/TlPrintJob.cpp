@@ -67,6 +67,11 @@ void CTlPrintJob::Report(const CString& step, int code, const CString& reason)
 {
     CString message;
     message.Format("%s - (%d)\n%s", step.GetString(), code, reason.GetString());
+    Tell(message, reason);
+}
+
+void CTlPrintJob::Tell(const CString& message, const CString& reason)
+{
     AfxMessageBox(message, MB_OK);
     // The box is the server's own; a client is handed the reason alone, for
     // a message in its own words.
@@ -84,11 +89,22 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
         Report("m_pPrinter->CreatePrinterDC()", EINVAL, "No printer is attached to the label.");
         return false;
     }
+    // A label printer whose library could not be used would print on the
+    // spooler's papers, at sizes and margins the label was not made for.
+    if (const CString& problem = m_pPrinter->GetLibraryProblem(); !problem.IsEmpty())
+    {
+        Tell(problem, problem);
+        return false;
+    }
     m_strTitle = record.jobName.IsEmpty() ? CString("Tagkit") : record.jobName.Left(31);
     m_strFileName = m_strTitle;
     if (!record.fileSuffix.IsEmpty())
         m_strFileName += " " + record.fileSuffix;
-    m_pPrinter->WriteOptionsToDevMode();
+    // Drivers that read the print options from the device mode (the newer
+    // ones and those with custom tapes) are handed them with the job.
+    if (m_pPrinter->GetFeatureWord() &
+        (CTlPrinterInfo::kFeatureNewDriver | CTlPrinterInfo::kFeatureCustomTapes))
+        m_pPrinter->WriteOptionsToDevMode();
     std::string pattern =
         (std::filesystem::temp_directory_path() / "qlabcom-job-XXXXXX.pdf").string();
     const int fd = ::mkstemps(pattern.data(), 4);
@@ -141,15 +157,11 @@ int CTlPrintJob::LengthInDots(const CRect& rect) const
 bool CTlPrintJob::DrawsDirectly(int widthPixels, int heightPixels) const
 {
     int maxMemory = kDefaultMaxMemory;
-    int direct = (m_pPrinter->GetLayoutCaps() & 0x10000) ? 1 : 0;
     if (CWinApp* app = AfxGetApp())
-    {
         maxMemory = static_cast<int>(
             app->GetProfileInt("Settings\\Print", "MaxMemorySize", kDefaultMaxMemory));
-        direct = static_cast<int>(app->GetProfileInt("Settings\\Print", "DirectPrint", direct));
-    }
     const DWORD* model = m_pPrinter->GetModelCode();
-    return direct != 0 || model == nullptr || *model == 0 ||
+    return CTlPrinterInfo::DirectPrintSetting(m_pPrinter) != 0 || model == nullptr || *model == 0 ||
            static_cast<long long>(widthPixels) * heightPixels > maxMemory;
 }
 

@@ -82,6 +82,8 @@ public:
 
 private:
     void Report(const CString& step, int code, const CString& reason);
+    // Shows `message` and hands `reason` to the error handler.
+    void Tell(const CString& message, const CString& reason);
     int LengthInDots(const CRect& rect) const;
     bool DrawsDirectly(int widthPixels, int heightPixels) const;
     void PreparePiece(TlPrintRecord& record, const CRect& piece);

@@ -6,6 +6,7 @@
 #include "printing/PaperNameTable.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
+#include "registry/WinApp.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -102,6 +103,7 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
 
     m_strPrinterName = name;
     m_strDriverName.Empty();
+    m_strLibraryProblem.Empty();
     m_bFilePrinter = name == CFilePrinter::kName;
     bool known = m_bFilePrinter;
     if (!known)
@@ -178,9 +180,17 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
 
 bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
 {
-    auto dll = PrinterDiscovery::CInfoDll::Load(library);
+    CString why;
+    auto dll = PrinterDiscovery::CInfoDll::Load(library, &why);
     if (!dll)
+    {
+        m_strLibraryProblem.Format(
+            "The printer information library \"%s\" of the label printer \"%s\" could not be "
+            "loaded (%s). Without it the printer's labels, tapes and margins are not known, so "
+            "no label is printed on it until the library is installed again with Corvane.",
+            library.GetString(), m_strPrinterName.GetString(), why.GetString());
         return false;
+    }
     const std::int32_t features = dll->Ask(m_strDriverName, kCapFeatureWord, nullptr, &m_devMode);
     m_dwFeatures = features == -1 ? 0 : static_cast<DWORD>(features);
 
@@ -518,6 +528,16 @@ void CTlPrinterInfo::BuildOptionWords()
     m_dwSupportedOptions = o;
 }
 
+DWORD CTlPrinterInfo::DirectPrintSetting(const CTlPrinterInfo* printer)
+{
+    constexpr DWORD kDirectByDefault = 0x10000;
+    const DWORD fallback = printer != nullptr ? printer->m_dwLayoutCaps & kDirectByDefault : 0;
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? static_cast<DWORD>(app->GetProfileInt("Settings\\Print", "DirectPrint",
+                                                                  static_cast<int>(fallback)))
+                          : fallback;
+}
+
 DWORD CTlPrinterInfo::GetPrintOptions() const
 {
     DWORD p = m_dwPrintOptions;
@@ -604,6 +624,9 @@ void CTlPrinterInfo::WriteOptionsToDevMode()
     std::vector<BYTE>& bytes = m_devMode.m_driverExtra;
     const DWORD o = m_dwSupportedOptions;
     const DWORD p = m_dwPrintOptions;
+    // Colour or monochrome goes with the job whatever the driver's bytes.
+    if (o & kOptionColour)
+        m_devMode.dmColor = (p & kOptionColour) ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
     if (m_nDriverClass != 0)
     {
         if (const int marker = FindDriverMarker(); marker >= 0)
@@ -1170,9 +1193,10 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
         m_setup.shiftedMargins.right = std::max<LONG>(m_setup.shiftedMargins.right, right);
     }
     GrowTo(m_setup.margins, m_setup.shiftedMargins);
+    // A label of either kind (die-cut or not) is fed its own length.
     if (paper.mediaFlags & kRollPaper)
         m_setup.minLength = GetDriverMinLength(paper.id);
-    else if ((paper.mediaFlags & kLabelFlags) == kLabelFlags)
+    else if (paper.mediaFlags & kLabelFlags)
         m_setup.minLength = m_setup.length;
     else
         m_setup.minLength = DotsFromTenthMmX(m_minExtent.cy);

@@ -102,6 +102,11 @@ public:
     const CString& GetPrinterName() const { return m_strPrinterName; }
     const CString& GetDriverName() const { return m_strDriverName; }
     bool IsFilePrinter() const { return m_bFilePrinter; }
+    // Why the printer's driver names a capabilities library that could not
+    // be used (missing, or without its entry point), in the user's words;
+    // empty when there is none or it answered. Such a printer keeps the
+    // spooler's papers but prints no label.
+    const CString& GetLibraryProblem() const { return m_strLibraryProblem; }
     int GetDriverClass() const { return m_nDriverClass; }
     DWORD GetFeatureWord() const { return m_dwFeatures; }
     DWORD GetLayoutCaps() const { return m_dwLayoutCaps; }
@@ -138,6 +143,12 @@ public:
     // The printer's name as lists show it: with the special-tape suffix
     // when the special tape was asked for.
     CString GetDisplayName() const;
+
+    // The "DirectPrint" setting of "Settings\Print" (non-zero: labels are
+    // drawn straight onto the page, not through a picture); by default
+    // what `printer` asks for, its layout capability bit 0x10000 (0
+    // without a printer).
+    static DWORD DirectPrintSetting(const CTlPrinterInfo* printer);
 
     // The print options the print call stores, masked by what the printer
     // supports.
@@ -260,6 +271,7 @@ protected:
     bool m_bFilePrinter = false;
     CString m_strPrinterName;
     CString m_strDriverName;
+    CString m_strLibraryProblem;
     CDevMode m_devMode;
     int m_nDriverClass = 0;
     // The driver key's "MiniDriver" value (0: none).

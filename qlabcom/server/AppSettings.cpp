@@ -69,6 +69,12 @@ LayoutDefaults& GetLayoutDefaults()
     return defaults;
 }
 
+DialogColours& GetDialogColours()
+{
+    static DialogColours colours;
+    return colours;
+}
+
 CAppSettings::CAppSettings()
 {
     m_customColors.fill(0);

@@ -79,6 +79,17 @@ bool MeasuringUnitIsInches();
 LayoutDefaults& GetLayoutDefaults();
 void LoadLayoutSettings(const char* section);
 
+// The colours of the label server's dialogs: behind the dialog and its
+// texts, and of the texts. Set at start from "Qlab.ini" ("BaseColor" and
+// "TextColor"); until then dialogs keep the desktop's colours.
+struct DialogColours
+{
+    bool set = false;
+    COLORREF background = 0;
+    COLORREF text = 0;
+};
+DialogColours& GetDialogColours();
+
 struct QlabIni
 {
     COLORREF baseColor = 0x00D8B8A8;

@@ -7,6 +7,16 @@
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
 
+CLayoutSheet::CLayoutSheet()
+{
+    const LayoutDefaults& defaults = GetLayoutDefaults();
+    m_crPaper = defaults.monoPaper;
+    m_crInk = defaults.monoInk;
+    m_nTheme = defaults.showTheme != 0 ? static_cast<DWORD>(defaults.theme) : 0;
+    if (s_bContinuousDefault)
+        m_wFlags |= kFlagContinuous;
+}
+
 void CLayoutSheet::Serialize(CArchive& ar)
 {
     using namespace labelrecord;

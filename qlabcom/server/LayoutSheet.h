@@ -22,6 +22,11 @@ public:
     static constexpr WORD kFlagMonochrome = 4;
     static constexpr int kMarginKind = 10;
 
+    // A new sheet: the paper and ink colours and the background theme of
+    // the layout settings (LoadLayoutSettings), and the continuous length
+    // the last sheet used.
+    CLayoutSheet();
+
     // The sheet record; reading does not attach a printer (AttachPrinter
     // does, once the label is read).
     void Serialize(CArchive& ar);
@@ -67,6 +72,10 @@ public:
     // The flags of the printer's paper `mediaId`; 0 without it.
     DWORD GetMediaFlags(DWORD mediaId) const;
     void UpdateMonochrome();
+    // The "DirectPrint" setting of "Settings\Print", by default what the
+    // attached printer asks for (0 without one): non-zero draws the label
+    // straight onto the page instead of through a picture.
+    DWORD DirectPrintDefault() const;
     void CopyFrom(const CLayoutSheet& other) { *this = other; }
     bool IsMarginKind() const { return m_nKind == kMarginKind; }
     // A plain sheet whose printer's model is not of the 'A' or 'G' kind.
@@ -104,7 +113,7 @@ public:
     DWORD m_nWidth = 680;   // across the feed
     DWORD m_nLength = 1984; // along the feed
     CRect m_margins{0, 0, 0, 0};
-    WORD m_wFlags = kFlagContinuous;
+    WORD m_wFlags = 0;
     COLORREF m_crPaper = 0xFFFFFF;
     COLORREF m_crInk = 0;
     WORD m_nColumns = 1;

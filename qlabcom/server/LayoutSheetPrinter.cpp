@@ -294,3 +294,8 @@ int CLayoutSheet::SetProperty(int what, DWORD value, bool refresh, const RECT* r
     }
     return refresh ? Refresh(code) : 1;
 }
+
+DWORD CLayoutSheet::DirectPrintDefault() const
+{
+    return CTlPrinterInfo::DirectPrintSetting(m_pPrinter);
+}

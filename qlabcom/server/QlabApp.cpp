@@ -113,6 +113,7 @@ void CQlabApp::LoadIniSettings()
     const CString file = m_ini.Load(GetConfigFolder(), GetShareFolder());
     if (!file.IsEmpty())
         Log("settings from " + file);
+    GetDialogColours() = {true, m_ini.baseColor, m_ini.textColor};
 }
 
 namespace
@@ -184,6 +185,12 @@ int CQlabApp::Start(int argc, char** argv)
     CTlPrinterList::SetFileFolder(fileFolder);
     m_strFileFolder = fileFolder;
     m_bPrinterReady = GetPrinterList().GetDefaultPrinter(m_ini.printer) != FALSE;
+    // Nobody sees a box at this point: the log keeps why the label printer
+    // will print nothing (the client learns it when it prints).
+    if (m_bPrinterReady)
+        if (const CTlPrinterInfo* printer = GetPrinterList().GetCurrentPrinter();
+            printer != nullptr && !printer->GetLibraryProblem().IsEmpty())
+            Log(printer->GetLibraryProblem());
     // The symbol fonts beside the program are this process's own; no font
     // resource file is made for them, and no other program is affected.
     if (const int fonts = FaceFonts::RegisterFaceFonts({GetProgramFolder(), GetShareFolder()});

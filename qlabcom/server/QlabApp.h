@@ -42,6 +42,7 @@ public:
     // The property panels, one per object kind, owned by the application.
     static CTlPanel* AddObject(std::unique_ptr<CTlPanel> panel);
     static CTlPanel* FindPanel(const CRuntimeClass* runtimeClass);
+    // Reads "Qlab.ini" and gives the dialogs its colours.
     void LoadIniSettings();
 
     static CString GetProgramFolder();

@@ -99,7 +99,9 @@ public:
     // On screen: the badge with the field's number beside every text-bearing
     // object of the current page that a merge field fills.
     void DrawFieldNumbers(CDC* dc);
-    // The first object of the current page containing the point.
+    // The topmost object of the current page containing the point (the
+    // last one drawn, which covers the others there), of the class when
+    // one is given.
     CTlObj* ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass = nullptr);
     // The object after (or, `backwards`, before) the topmost one at the
     // point that also lies under it, leaving out `exclude` and, with a
@@ -143,6 +145,8 @@ public:
     CString GetSerialText();
     // Moves every object of the current page, as one undo step.
     void MoveAllObjects(int dx, int dy);
+    // Moves these objects of the current page, as one undo step.
+    void MoveObjects(const std::vector<CTlObj*>& objects, int dx, int dy);
     // Runs a picture command (brightness, contrast, colour effect) on an
     // object of the current page, the object's state kept as an undo step
     // first; FALSE when the command changes nothing.

@@ -202,11 +202,14 @@ void CTlDoc::DrawFieldNumbers(CDC* dc)
 
 CTlObj* CTlDoc::ObjectAtPoint(POINT point, const CRuntimeClass* runtimeClass)
 {
+    // The objects are drawn in list order: the one the user sees at the
+    // point is the last that lies under it.
     const CRect spot(point.x, point.y, point.x + 1, point.y + 1);
+    CTlObj* top = nullptr;
     for (CTlObj* object : m_pages.GetCurrent().m_objects)
         if (object->Intersects(spot) && (runtimeClass == nullptr || object->IsKindOf(runtimeClass)))
-            return object;
-    return nullptr;
+            top = object;
+    return top;
 }
 
 CTlObj* CTlDoc::NextObjectAtPoint(POINT point, const std::vector<CTlObj*>* exclude, bool backwards,

@@ -16,7 +16,7 @@ using tldoc::kStateMergeBound;
 
 // The kinds of undo step the document begins.
 constexpr int kStepPictureGrade = 1204;
-constexpr int kStepMoveAll = 1;
+constexpr int kStepMove = 1;
 
 // Finds the list under `list` (itself or, depth first, a member list)
 // that holds `object`; `after` gets the objects that follow it there.
@@ -192,10 +192,16 @@ CTlObj* CTlDoc::FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bo
 
 void CTlDoc::MoveAllObjects(int dx, int dy)
 {
+    const CTlObjList& page = m_pages.GetCurrent().m_objects;
+    MoveObjects(std::vector<CTlObj*>(page.begin(), page.end()), dx, dy);
+}
+
+void CTlDoc::MoveObjects(const std::vector<CTlObj*>& objects, int dx, int dy)
+{
     // One step: undoing it puts every object back.
-    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    for (CTlObj* object : objects)
     {
-        RecordUndo(object, CUndoAction::kMoved, kStepMoveAll);
+        RecordUndo(object, CUndoAction::kMoved, kStepMove);
         object->MoveBy(dx, dy);
     }
     EndUndoStep();

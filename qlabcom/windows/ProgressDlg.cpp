@@ -1,5 +1,7 @@
 #include "windows/ProgressDlg.h"
 
+#include "server/ui/DialogColours.h"
+
 #include "ui/WxText.h"
 
 #include <wx/gauge.h>
@@ -56,6 +58,7 @@ CProgressDlg::CProgressDlg(wxWindow* parent)
     sizer->Add(m_pBar, 0, wxALL | wxEXPAND, 12);
     SetSizerAndFit(sizer);
     CentreOnParent();
+    ApplyDialogColours(*this);
 }
 
 void CProgressDlg::SetProgress(int percent)

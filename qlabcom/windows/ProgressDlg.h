@@ -1,6 +1,7 @@
 #pragma once
 // The small window that shows a picture loading: a bar and two lines of
-// text, centred over its parent, with the wait cursor while it stands.
+// text in the dialog colours, centred over its parent, with the wait cursor
+// while it stands.
 
 #include "image/ImageLoadStatus.h"
 

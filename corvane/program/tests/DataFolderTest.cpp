@@ -85,6 +85,9 @@ TEST_F(DataFolderTest, AFolderEmptiedInPreferencesSavesIntoTheDefaultFolder)
     ASSERT_TRUE(ChangeDataFolder("   "));
     EXPECT_EQ(Doc().m_strDataDirectory, "");
     EXPECT_EQ(App().GetProfileString("Preferences", "Data Directory", "unread"), "");
+    // Changed preferences mark the open (empty) inspection changed, so File >
+    // New asks first; No leaves it unsaved.
+    Boxes().Script({IDNO});
     SaveAnInspection();
     const CString expected = InDefaultFolder("ACME/ACME-12345-03-05-2008.crv");
     ASSERT_EQ(m_savePathsOffered, std::vector<CString>{expected});

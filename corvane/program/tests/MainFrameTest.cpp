@@ -598,6 +598,24 @@ TEST_F(MainFrameTest, AFailedSaveIsNotReportedAsSaved)
     EXPECT_EQ(Doc().m_nAutomationStatus, 0);
 }
 
+// A new recording that was never saved: Yes to File > New's question saves
+// it under the file-naming rule before the next inspection starts, as the
+// window's close does, rather than doing nothing.
+TEST_F(MainFrameTest, NewSavesAnUnsavedRecordingWhenAskedTo)
+{
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ShowInPane();
+    Doc().SetModifiedFlag(TRUE);
+    Boxes().Script({IDYES});
+    Frame().RunCommand(ID_FILE_NEW);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(m_savePathsOffered[0])));
+    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+}
+
 TEST_F(MainFrameTest, AnInspectionWithoutAFileIsSavedAsANewFile)
 {
     // As one opened from the database is: named "Database", no path.

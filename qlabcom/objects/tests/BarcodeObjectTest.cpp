@@ -490,6 +490,14 @@ TEST(BarcodeObject, EscapesOfCode128)
     // Carriage return and line feed escaped: read back as themselves.
     auto crlf = Barcode(7, "AB\\D\\AC");
     EXPECT_EQ(DrawAndDecode(*crlf).bytes, "AB\r\nC");
+    // A letter given as itself whose byte an escape also makes ("\xC9",
+    // "É", is control character 25's): refused, never encoded as that.
+    for (const char* given : {"\xC9S-1", "AB\xD1", "\xB0"})
+    {
+        auto letter = Barcode(7, given);
+        EXPECT_FALSE(DrawAndDecode(*letter).ok) << given;
+        EXPECT_EQ(letter->GetStatus(), CBcdObj::kStatusFailed) << given;
+    }
 }
 
 TEST(BarcodeObject, PrinterWithoutBarcodesKeepsTheProtocolAndClones)

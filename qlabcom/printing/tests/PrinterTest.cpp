@@ -1,5 +1,7 @@
+#include "base/ScriptedMessageBoxes.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
+#include "printing/TlPrintJob.h"
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
 #include "registry/WinApp.h"
@@ -230,6 +232,53 @@ TEST_F(Printers, TheFamilyLibraryIsNamedByTheDriverKeys)
     EXPECT_EQ(PrinterDiscovery::FindInfoDll("Generic PostScript Printer", library), 0);
     // Only the family library, and only from our own folder, is loaded.
     EXPECT_EQ(PrinterDiscovery::CInfoDll::Load("/tmp/libtldevcap.so"), nullptr);
+}
+
+TEST_F(Printers, ALabelPrinterWhoseLibraryCannotBeUsedIsToldAndPrintsNothing)
+{
+    const struct
+    {
+        const char* folder;
+        const char* reason;
+    } cases[] = {
+        {TLDEVCAP_NOENTRY_FOLDER, "no entry point \"MyDeviceCapabilities\""},
+        {"/nonexistent-corvane-libraries", "No such file"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.folder);
+        PrinterDiscovery::SetLibraryFolder(c.folder);
+        CTlPrinterInfo rolls;
+        ASSERT_TRUE(rolls.Open("Rolls"));
+        const std::string problem = rolls.GetLibraryProblem().GetString();
+        EXPECT_NE(problem.find("\"Rolls\""), std::string::npos) << problem;
+        EXPECT_NE(problem.find("\"libtldevcap.so\""), std::string::npos) << problem;
+        EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+        // The label still shows on the spooler's paper...
+        EXPECT_EQ(*rolls.GetModelCode(), 0u);
+        EXPECT_EQ(rolls.GetPapers().size(), 1u);
+        // ...but no job starts on it: the box and the caller say why.
+        ScriptedMessageBoxes boxes;
+        CTlPrintJob job;
+        CString handed;
+        job.SetErrorHandler([&handed](const CString& reason) { handed = reason; });
+        job.SetPage(&rolls, false, CRect(0, 0, 1440, 360));
+        TlPrintRecord record;
+        EXPECT_FALSE(job.StartDoc(record));
+        EXPECT_FALSE(job.IsOpen());
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{rolls.GetLibraryProblem()});
+        EXPECT_EQ(handed, rolls.GetLibraryProblem());
+
+        // A printer whose driver names no library has nothing to tell.
+        CTlPrinterInfo office;
+        ASSERT_TRUE(office.Open("Office"));
+        EXPECT_TRUE(office.GetLibraryProblem().IsEmpty());
+    }
+    PrinterDiscovery::SetLibraryFolder(TLDEVCAP_FOLDER);
+    CTlPrinterInfo rolls;
+    ASSERT_TRUE(rolls.Open("Rolls"));
+    EXPECT_TRUE(rolls.GetLibraryProblem().IsEmpty());
+    EXPECT_EQ(*rolls.GetModelCode(), Code('0', 'O'));
 }
 
 TEST_F(Printers, BestPrinterForAModelCode)

@@ -38,7 +38,7 @@ public:
         return {family, tape, office};
     }
     bool Submit(const CString& printer, const CString& pdfPath, const CString& title,
-                const CDevMode&, CString& error) override
+                const CDevMode& devMode, CString& error) override
     {
         if (refuse)
         {
@@ -46,6 +46,7 @@ public:
             return false;
         }
         submitted.push_back(printer);
+        devModes.push_back(devMode);
         std::filesystem::copy_file(pdfPath.GetString(), keep + "/" + title.GetString() + ".pdf",
                                    std::filesystem::copy_options::overwrite_existing);
         return true;
@@ -56,6 +57,8 @@ public:
         return found != capabilities.end() ? found->second : CCupsCapabilities{};
     }
     std::vector<CString> submitted;
+    // The device mode each job went with.
+    std::vector<CDevMode> devModes;
     // What a queue says it prints, by its name (nothing by default).
     std::map<std::string, CCupsCapabilities> capabilities;
     std::string keep;

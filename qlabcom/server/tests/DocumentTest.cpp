@@ -18,9 +18,11 @@
 #include "server/TlDocDispatch.h"
 #include "server/UndoHistory.h"
 
+#include <cups/cups.h>
+
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <new>
@@ -490,6 +492,124 @@ TEST_F(Document, AHiddenServerAnswersItsBoxesAndTheCallFails)
     EXPECT_EQ(m_spooler.submitted.size(), 1u);
 }
 
+// A label printer whose capabilities library is missing, or is no such
+// library, prints nothing: the hidden server's call fails with the reason,
+// and its log keeps it.
+TEST_F(Document, ALabelPrinterWithoutItsLibraryPrintsNothingAndTheClientIsTold)
+{
+    for (const char* folder : {TLDEVCAP_NOENTRY_FOLDER, "/nonexistent-corvane-libraries"})
+    {
+        SCOPED_TRACE(folder);
+        PrinterDiscovery::SetLibraryFolder(folder);
+        GetPrinterList().RemoveAll();
+        std::vector<CString> log;
+        CHiddenMessageBoxes boxes([&log](const CString& line) { log.push_back(line); });
+        CTlDoc doc;
+        CTlDocDispatch dispatch(doc);
+        dispatch.SetHiddenMessageBoxes(&boxes);
+        std::vector<COleVariant> results;
+        const std::string open = Path("label.lbl") + " /DShopLabels";
+        ASSERT_EQ(dispatch.Invoke(CTlDocDispatch::idOpen, {COleVariant(open.c_str())}, results),
+                  S_OK);
+        ASSERT_TRUE(results.at(0).GetBool());
+        const CTlPrinterInfo* printer = doc.GetCurrentPage().m_sheet.GetPrinter();
+        ASSERT_NE(printer, nullptr);
+        ASSERT_FALSE(printer->GetLibraryProblem().IsEmpty());
+        EXPECT_EQ(dispatch.Invoke(CTlDocDispatch::idDoPrint,
+                                  {COleVariant(LONG{0x10000000}), COleVariant("Corvane,1")},
+                                  results),
+                  E_FAIL);
+        EXPECT_EQ(doc.GetLastError(), printer->GetLibraryProblem());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].Find("libtldevcap.so"), -1) << log[0].GetString();
+        EXPECT_TRUE(m_spooler.submitted.empty());
+    }
+    PrinterDiscovery::SetLibraryFolder(TLDEVCAP_FOLDER);
+}
+
+// A family label printer whose queue prints colour is handed the colour
+// choice of each print call; a queue without colour is handed none.
+TEST_F(Document, TheColourOptionGoesWithTheJob)
+{
+    CCupsCapabilities colour;
+    colour.m_bKnown = true;
+    colour.m_nColor = 1;
+    m_spooler.capabilities["ShopLabels"] = colour;
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
+    const CTlPrinterInfo* printer = m_doc.GetCurrentPage().m_sheet.GetPrinter();
+    ASSERT_NE(printer->GetSupportedOptions() & CTlPrinterInfo::kOptionColour, 0u);
+    ASSERT_TRUE(m_doc.DoPrint(0x10000000 | CTlPrinterInfo::kOptionColour, "Colour,1"));
+    ASSERT_TRUE(m_doc.DoPrint(0x10000000, "Mono,1"));
+    ASSERT_EQ(m_spooler.devModes.size(), 2u);
+    EXPECT_EQ(m_spooler.devModes[0].dmColor, DMCOLOR_COLOR);
+    EXPECT_EQ(m_spooler.devModes[1].dmColor, DMCOLOR_MONOCHROME);
+
+    // The tape printer's queue says nothing of colour.
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DTapeWriter").c_str()));
+    ASSERT_EQ(m_doc.GetCurrentPage().m_sheet.GetPrinter()->GetSupportedOptions() &
+                  CTlPrinterInfo::kOptionColour,
+              0u);
+    ASSERT_TRUE(m_doc.DoPrint(0x10000000 | CTlPrinterInfo::kOptionColour, "Plain,1"))
+        << m_doc.GetLastError().GetString();
+    ASSERT_EQ(m_spooler.devModes.size(), 3u);
+    EXPECT_EQ(m_spooler.devModes[2].dmColor, 0);
+}
+
+namespace
+{
+// The colour mode of the newest job on `queue` as the CUPS server holds it;
+// empty when it holds none.
+std::string NewestJobColourMode(const char* queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+    int newest = 0;
+    for (int i = 0; i < count; ++i)
+        newest = std::max(newest, jobs[i].id);
+    cupsFreeJobs(count, jobs);
+    if (newest == 0)
+        return std::string();
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    const std::string uri = "ipp://localhost/jobs/" + std::to_string(newest);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                 "print-color-mode");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    std::string mode;
+    if (ipp_attribute_t* attribute = ippFindAttribute(response, "print-color-mode", IPP_TAG_ZERO))
+        mode = ippGetString(attribute, 0, nullptr);
+    ippDelete(response);
+    return mode;
+}
+} // namespace
+
+// Runs when scripts/test has started the private CUPS server, whose queue
+// "corvane-tapeline-colour" is a family label printer that prints colour.
+TEST_F(Document, TheColourChoiceReachesTheCupsJob)
+{
+    const char* server = std::getenv("CORVANE_TEST_CUPS_SERVER");
+    if (server == nullptr)
+        GTEST_SKIP() << "no private CUPS server (scripts/test starts one)";
+    ::setenv("CUPS_SERVER", server, 1);
+    cupsSetServer(server);
+    SetSpooler(nullptr);
+    GetPrinterList().RemoveAll();
+    constexpr const char* kQueue = "corvane-tapeline-colour";
+    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /D" + kQueue).c_str()));
+    ASSERT_STREQ(m_doc.GetCurrentPage().m_sheet.GetPrinterName().GetString(), kQueue);
+    for (const bool colour : {true, false})
+    {
+        SCOPED_TRACE(colour);
+        const long options = 0x10000000 | (colour ? CTlPrinterInfo::kOptionColour : 0);
+        ASSERT_TRUE(m_doc.DoPrint(options, "Colour,1")) << m_doc.GetLastError().GetString();
+        EXPECT_EQ(NewestJobColourMode(kQueue), colour ? "color" : "monochrome");
+    }
+    ASSERT_TRUE(m_doc.Close());
+    GetPrinterList().RemoveAll();
+    SetSpooler(&m_spooler);
+    ::unsetenv("CUPS_SERVER");
+}
+
 // A folder the file printer cannot write in: the server's box names the
 // failure's own number (ENOTDIR, not "the name is taken"), and the caller
 // is handed the reason alone.
@@ -512,8 +632,7 @@ TEST_F(Document, AFilePrinterFailureNamesItsOwnErrorNumber)
     ASSERT_EQ(log.size(), 1u);
     char step[64];
     std::snprintf(step, sizeof step, "dcPrint.EndDoc - (%d)", ENOTDIR);
-    EXPECT_NE(std::string(log[0].GetString()).find(step), std::string::npos)
-        << log[0].GetString();
+    EXPECT_NE(std::string(log[0].GetString()).find(step), std::string::npos) << log[0].GetString();
     EXPECT_EQ(m_doc.GetLastError().Find("The file "), 0) << m_doc.GetLastError().GetString();
 }
 

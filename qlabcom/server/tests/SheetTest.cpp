@@ -1,12 +1,15 @@
 #include "server/testing/ServerTestSupport.h"
 
 #include "gdi/Dib.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
 #include "objects/LabelGeometry.h"
 #include "objects/RectObj.h"
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
 #include "registry/WinApp.h"
+#include "server/AppSettings.h"
 
 #include <fstream>
 
@@ -27,15 +30,18 @@ public:
         m_dwModelCode = static_cast<BYTE>(first) | (static_cast<DWORD>(second) << 8);
         m_dwFeatures = features;
     }
-    void AddPaper(WORD id, DWORD flags)
+    void AddPaper(WORD id, DWORD flags, WORD length = 360)
     {
         TlPaper paper;
         paper.id = paper.idCopy = paper.driverPaperId = id;
         paper.physicalWidth = 360;
-        paper.physicalLength = 360;
+        paper.physicalLength = length;
         paper.mediaFlags = flags;
         m_papers.push_back(paper);
     }
+    // The driver's current paper.
+    void Select(WORD id) { m_devMode.dmPaperSize = static_cast<short>(id); }
+    void SetLayoutCaps(DWORD caps) { m_dwLayoutCaps = caps; }
     void Page(WORD width, int length, int longest)
     {
         m_setup.width = width;
@@ -46,8 +52,92 @@ public:
 
 class Sheet : public ServerTest
 {
+protected:
+    ~Sheet() override
+    {
+        // The layout defaults and the remembered continuous length are the
+        // process's own: the next test starts from the built-in ones.
+        GetLayoutDefaults() = LayoutDefaults();
+        CLayoutSheet::s_bContinuousDefault = true;
+    }
 };
 } // namespace
+
+TEST_F(Sheet, ANewSheetTakesItsColoursAndThemeFromTheLayoutSettings)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    // No "Layout Settings": white paper, black ink, no theme; continuous.
+    CAppSettings settings;
+    settings.Load();
+    {
+        const CLayoutPage page;
+        EXPECT_EQ(page.m_sheet.m_crPaper, RGB(255, 255, 255));
+        EXPECT_EQ(page.m_sheet.m_crInk, RGB(0, 0, 0));
+        EXPECT_EQ(page.m_sheet.m_nTheme, 0u);
+        EXPECT_TRUE(page.m_sheet.IsContinuous());
+    }
+    app.WriteProfileString("Layout Settings", "MonoPaperColor", "255,250,205");
+    app.WriteProfileString("Layout Settings", "MonoInkColor", "0,0,128");
+    app.WriteProfileInt("Layout Settings", "BkgrTheme", 3);
+    settings.Load();
+    CTlDoc doc;
+    const CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
+    EXPECT_EQ(sheet.m_crPaper, RGB(255, 250, 205));
+    EXPECT_EQ(sheet.m_crInk, RGB(0, 0, 128));
+    EXPECT_EQ(sheet.m_nTheme, 3u);
+    // A monochrome label shows on its paper colour.
+    ModelPrinter printer('0', 'Q', 0);
+    doc.GetCurrentPage().m_sheet.SetPrinter(&printer);
+    ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsMonochrome());
+    CImageDC picture(40, 40);
+    picture.SetMapMode(MM_ANISOTROPIC);
+    picture.SetWindowExt(720, 720);
+    picture.SetViewportExt(96, 96);
+    doc.DrawObjects(&picture, nullptr, 0);
+    EXPECT_EQ(picture.GetDevicePixel(20, 20), RGB(255, 250, 205));
+
+    // The theme only while themes are shown.
+    app.WriteProfileInt("Layout Settings", "ShowBkgrTheme", 0);
+    settings.Load();
+    EXPECT_EQ(CLayoutPage(2).m_sheet.m_nTheme, 0u);
+    // The continuous length is the one the last sheet used.
+    CLayoutSheet::s_bContinuousDefault = false;
+    EXPECT_FALSE(CLayoutPage(3).m_sheet.IsContinuous());
+}
+
+TEST_F(Sheet, DirectPrintingIsTheSettingOrWhatThePrinterAsksFor)
+{
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    ModelPrinter asks('0', 'J', 0x10);
+    asks.SetLayoutCaps(0x10000 | 85);
+    ModelPrinter plain('0', 'J', 0x10);
+    plain.SetLayoutCaps(85);
+    constexpr int kNone = -1;
+    const struct
+    {
+        int stored;
+        ModelPrinter* printer;
+        DWORD direct;
+    } cases[] = {
+        {kNone, &asks, 0x10000}, {kNone, &plain, 0}, {kNone, nullptr, 0},
+        {0, &asks, 0},           {1, &plain, 1},     {1, nullptr, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stored) + (c.printer == &asks    ? " asks"
+                                                 : c.printer == &plain ? " plain"
+                                                                       : " none"));
+        if (c.stored != kNone)
+            app.WriteProfileInt("Settings\\Print", "DirectPrint", c.stored);
+        else
+            app.WriteProfileString("Settings\\Print", "DirectPrint", nullptr);
+        CLayoutSheet sheet;
+        sheet.SetPrinter(c.printer);
+        EXPECT_EQ(sheet.DirectPrintDefault(), c.direct);
+    }
+}
 
 TEST_F(Sheet, DefaultMarginsFollowThePrintersModel)
 {
@@ -131,6 +221,46 @@ TEST_F(Sheet, PrinterPageAndMediaFlags)
     copy.CopyFrom(sheet);
     EXPECT_EQ(copy.m_margins, sheet.m_margins);
     EXPECT_EQ(copy.GetPrinter(), &printer);
+}
+
+TEST_F(Sheet, ALabelFeedsAtLeastItsOwnLengthForEitherLabelBit)
+{
+    // Labels of either kind (bit 8, die-cut bit 16, or both) are fed at
+    // least their own length, 2 inches here; a tape or roll (0) the
+    // spooler's shortest page, 12.7 mm. The cut line cuts no piece shorter.
+    const struct
+    {
+        DWORD flags;
+        bool ownLength;
+    } cases[] = {{0, false}, {8, true}, {16, true}, {24, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flags);
+        ModelPrinter printer('0', 'Q', 0);
+        printer.AddPaper(270, c.flags, 720);
+        printer.SetExtents(SIZE{100, 127}, SIZE{1000, 9900});
+        printer.Select(270);
+        printer.RecomputePage();
+        TlPageSetup setup;
+        printer.GetPageSetup(setup);
+        const int spoolerShortest = printer.DotsFromTenthMmX(127);
+        ASSERT_EQ(spoolerShortest, 180);
+        EXPECT_EQ(setup.minLength, c.ownLength ? 720 : spoolerShortest);
+
+        CTlDoc doc;
+        Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
+        CLayoutPage& page = doc.GetCurrentPage();
+        page.m_sheet.SetPrinter(&printer);
+        CutlineSheet cut;
+        ASSERT_TRUE(doc.GetCutlineSheet(cut));
+        EXPECT_EQ(cut.minimumFeedDots, setup.minLength);
+        // A cut every 36 units becomes one every shortest piece: the
+        // label's 1440 units, or the tape's 360.
+        page.m_cuts.m_dwInterval = 36;
+        page.m_cuts.SetDocument(&doc);
+        page.m_cuts.UpdateCuts();
+        EXPECT_EQ(page.m_cuts.m_dwInterval, c.ownLength ? 1440u : 360u);
+    }
 }
 
 TEST_F(Sheet, ATapeLabelIsAtLeastThePrintersPageAndAtMostItsLongest)

@@ -1,5 +1,7 @@
 #include "server/ui/DialogHelp.h"
 
+#include "server/ui/DialogColours.h"
+
 #include "ui/WxText.h"
 
 #include <wx/cshelp.h>
@@ -31,6 +33,15 @@ void CDialogHelp::ApplyToolTips(const std::map<int, CString>& texts, bool firstA
                           event.Skip();
                       });
     }
+}
+
+bool CDialogHelp::Show(bool show)
+{
+    // Showing runs OnInitDialog, where some dialogs make their controls.
+    const bool changed = CDialog::Show(show);
+    if (show)
+        ApplyDialogColours(*this);
+    return changed;
 }
 
 bool CDialogHelp::HelpOnControl(int controlId, bool shiftDown)

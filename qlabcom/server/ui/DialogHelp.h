@@ -1,7 +1,8 @@
 #pragma once
 // The base of the label server's dialogs: F1 or the context menu on a
-// control shows that control's help topic (CHelpContext), and the
-// controls' texts give their tool tips and status lines.
+// control shows that control's help topic (CHelpContext), the controls'
+// texts give their tool tips and status lines, and the dialog shows in the
+// dialog colours of "Qlab.ini".
 
 #include "server/ui/HelpContext.h"
 #include "ui/Dialog.h"
@@ -22,6 +23,8 @@ public:
     const CString& GetStatusLine() const { return m_strStatus; }
     // Help on the control with that id, as F1 on it would.
     bool HelpOnControl(int controlId, bool shiftDown = false);
+    // Shown with its controls in place, then coloured.
+    bool Show(bool show = true) override;
 
 private:
     void OnHelp(wxHelpEvent& event);

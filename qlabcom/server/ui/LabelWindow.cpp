@@ -52,9 +52,11 @@ bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path,
             SetActiveQlabDoc(&document);
             document.SetHasFrame(true);
             auto* frame = new CMainFrame(document, app.m_ini, app.m_settings.m_nViewZoom);
+            frame->GetView()->SetGridStep(app.m_settings.m_nGridWidth);
             if (extras)
                 extras(*frame, document);
             frame->Show();
+            frame->GetView()->TellPrinterProblem();
             wxTheApp->SetTopWindow(frame);
             wxTheApp->OnRun();
             SetActiveQlabDoc(nullptr);

@@ -1,5 +1,7 @@
 #include "server/ui/PropertyPageHelp.h"
 
+#include "server/ui/DialogColours.h"
+
 #include <wx/cshelp.h>
 #include <wx/utils.h>
 
@@ -8,6 +10,12 @@ CPropertyPageHelp::CPropertyPageHelp(const wxString& caption,
     : CPropertyPage(caption, pageId), m_help(std::move(helpTable))
 {
     Bind(wxEVT_HELP, &CPropertyPageHelp::OnHelp, this);
+}
+
+BOOL CPropertyPageHelp::OnSetActive()
+{
+    ApplyDialogColours(*this);
+    return CPropertyPage::OnSetActive();
 }
 
 bool CPropertyPageHelp::HelpOnControl(int controlId, bool shiftDown)

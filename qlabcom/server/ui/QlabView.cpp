@@ -1,6 +1,8 @@
 #include "server/ui/QlabView.h"
 
+#include "base/MessageBox.h"
 #include "objects/ImageObj.h"
+#include "printing/TlPrinterInfo.h"
 #include "server/ui/PrinterChoiceDlg.h"
 
 #include <wx/menu.h>
@@ -27,11 +29,29 @@ namespace
 constexpr int kScreenDpi = 96;
 constexpr int kUnitsPerInch = 720;
 constexpr int kZoomUnit = 1000;
+
+// The direction an arrow key moves objects in; none for another key.
+CPoint ArrowStep(int key)
+{
+    switch (key)
+    {
+    case WXK_LEFT:
+        return CPoint(-1, 0);
+    case WXK_RIGHT:
+        return CPoint(1, 0);
+    case WXK_UP:
+        return CPoint(0, -1);
+    case WXK_DOWN:
+        return CPoint(0, 1);
+    default:
+        return CPoint(0, 0);
+    }
+}
 } // namespace
 
 CQlabView::CQlabView(wxWindow* parent, CTlDoc& document, int zoom, COLORREF background)
     : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                       wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE),
+                       wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
       m_document(document), m_nZoom(std::clamp(zoom, 100, 8000)), m_crBackground(background)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -117,11 +137,17 @@ CPoint CQlabView::ViewToLabel(POINT view) const
         rect.top + MulDiv(view.y - kMargin, kUnitsPerInch * kZoomUnit, kScreenDpi * m_nZoom));
 }
 
-void CQlabView::OnInitialUpdate()
+wxSize CQlabView::UpdateVirtualSize()
 {
     const CSize label = GetLabelPixels();
     const wxSize wanted(label.cx + 2 * kMargin, label.cy + 2 * kMargin);
     SetVirtualSize(wanted);
+    return wanted;
+}
+
+void CQlabView::OnInitialUpdate()
+{
+    const wxSize wanted = UpdateVirtualSize();
     SetScrollRate(8, 8);
     Scroll(0, 0);
     // The frame takes the view's size, within the screen's work area.
@@ -147,12 +173,69 @@ void CQlabView::OnKeyDown(wxKeyEvent& event)
 {
     // Ctrl+Z undoes, Ctrl+Y (and Ctrl+Shift+Z) redoes one step of the page.
     const bool control = event.ControlDown();
-    if (control && event.GetKeyCode() == 'Z' && !event.ShiftDown())
+    const int key = event.GetKeyCode();
+    if (control && key == 'Z' && !event.ShiftDown())
         Edit(kUndoCommand);
-    else if (control && (event.GetKeyCode() == 'Y' || event.GetKeyCode() == 'Z'))
+    else if (control && (key == 'Y' || key == 'Z'))
         Edit(kRedoCommand);
+    else if (key == WXK_TAB && !control)
+        SelectNext();
+    else if (const CPoint step = ArrowStep(key); step != CPoint(0, 0))
+        MoveBySteps(step.x, step.y, control);
     else
         event.Skip();
+}
+
+CTlObj* CQlabView::PickAt(POINT label, bool beneath)
+{
+    CTlObj* top = m_document.ObjectAtPoint(label);
+    // Going further down needs the last pick to lie under this point too;
+    // anywhere else the picking starts again from the top.
+    const CRect spot(label.x, label.y, label.x + 1, label.y + 1);
+    const bool samePlace = !m_picked.empty() && !m_selection.empty() &&
+                           m_selection.front() == m_picked.back() &&
+                           m_picked.back()->Intersects(spot);
+    if (!beneath || !samePlace)
+    {
+        m_picked.clear();
+        if (top != nullptr)
+            m_picked.push_back(top);
+        if (!beneath)
+            return top;
+    }
+    CTlObj* next = m_document.NextObjectAtPoint(label, &m_picked, true, 0);
+    if (next == nullptr)
+    {
+        // Every object there has been picked: round to the top again.
+        m_picked.assign(top != nullptr ? 1 : 0, top);
+        return top;
+    }
+    m_picked.push_back(next);
+    return next;
+}
+
+void CQlabView::SelectNext()
+{
+    CTlObjList& objects = m_document.GetCurrentPage().m_objects;
+    constexpr int kAnyObject = 1;
+    CTlObj* current = m_selection.empty() ? nullptr : m_selection.front();
+    CTlObj* next = CTlDoc::FindObjectInGroups(objects, kAnyObject, current, false);
+    if (next == nullptr)
+        next = CTlDoc::FindObjectInGroups(objects, kAnyObject, nullptr, false);
+    Select(next);
+}
+
+void CQlabView::MoveBySteps(int stepsX, int stepsY, bool all)
+{
+    const int dx = stepsX * m_nGridStep;
+    const int dy = stepsY * m_nGridStep;
+    if (all || m_selection.empty())
+        m_document.MoveAllObjects(dx, dy);
+    else
+        m_document.MoveObjects(m_selection, dx, dy);
+    // A tape label's length follows its objects: the view's size may change.
+    UpdateVirtualSize();
+    Refresh(false);
 }
 
 void CQlabView::Edit(int id)
@@ -165,6 +248,7 @@ void CQlabView::Edit(int id)
         m_document.DoObjectCommand(m_selection.front(), static_cast<UINT>(id));
     // An undone step may have taken the selected object away.
     m_selection.clear();
+    m_picked.clear();
     Refresh(false);
 }
 
@@ -176,6 +260,14 @@ void CQlabView::ChoosePrinter()
     m_document.ChangePrinter(dialog.GetChoice());
     OnInitialUpdate();
     Refresh(false);
+    TellPrinterProblem();
+}
+
+void CQlabView::TellPrinterProblem()
+{
+    const CTlPrinterInfo* printer = m_document.GetCurrentPage().m_sheet.GetPrinter();
+    if (printer != nullptr && !printer->GetLibraryProblem().IsEmpty())
+        AfxMessageBox(printer->GetLibraryProblem(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CQlabView::OnEditCommand(wxCommandEvent& event)
@@ -243,7 +335,10 @@ void CQlabView::OnContextMenu(wxContextMenuEvent&)
 void CQlabView::OnLeftDown(wxMouseEvent& event)
 {
     const wxPoint unscrolled = CalcUnscrolledPosition(event.GetPosition());
-    Select(m_document.ObjectAtPoint(ViewToLabel(CPoint(unscrolled.x, unscrolled.y))));
+    // Ctrl+click goes beneath; Alt+click too, where the window manager
+    // does not take Alt+click for moving windows.
+    Select(PickAt(ViewToLabel(CPoint(unscrolled.x, unscrolled.y)),
+                  event.ControlDown() || event.AltDown()));
     SetFocus();
 }
 

@@ -3,9 +3,13 @@
 // objects' own drawing at the "ViewZoom" scale (per mille of the label's
 // real size on a 96 dpi screen) on the dialog background colour, with the
 // selected objects' handles. A click selects the topmost object under the
-// pointer. Commands 41001 to 41003 go on to the child control when there
-// is one. Ctrl+Z and Ctrl+Y undo and redo a step of the page; the context
-// menu holds them and the selected picture's commands.
+// pointer, and each Ctrl+click (or Alt+click) the next one beneath it
+// there (after the lowest, the topmost again). Tab selects the next object
+// in the page's order. The arrow keys move the selected object a grid step,
+// Ctrl+arrow keys every object of the page; each move is one undo step.
+// Commands 41001 to 41003 go on to the child control when there is one.
+// Ctrl+Z and Ctrl+Y undo and redo a step of the page; the context menu
+// holds them and the selected picture's commands.
 
 #include "base/Point.h"
 #include "base/Rect.h"
@@ -15,6 +19,7 @@
 #include <wx/scrolwin.h>
 #include <wx/string.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -61,6 +66,18 @@ public:
 
     void Select(CTlObj* object);
     const std::vector<CTlObj*>& GetSelection() const { return m_selection; }
+    // What a click at a label point selects: the topmost object there, or,
+    // `beneath`, the next one under those picked at that point before.
+    CTlObj* PickAt(POINT label, bool beneath);
+    // Tab: the object after the selected one in the page's order, the
+    // first after the last.
+    void SelectNext();
+    // The selected objects, or with `all` (or none selected) every object
+    // of the page, moved by whole grid steps.
+    void MoveBySteps(int stepsX, int stepsY, bool all);
+    // Label units of one arrow-key step (the layout's grid width).
+    void SetGridStep(int units) { m_nGridStep = std::max(1, units); }
+    int GetGridStep() const { return m_nGridStep; }
     // Takes a child control (owned by the view from then on).
     void SetChildControl(wxWindow* control);
     wxWindow* GetChildControl() const { return m_pChild; }
@@ -102,8 +119,13 @@ public:
     void AddContextMenuEntry(int id, const wxString& text);
     // Lets the user choose the label's printer; the label takes its media.
     void ChoosePrinter();
+    // Tells the user, in a box, when the label's printer will print no
+    // label (its capabilities library could not be used).
+    void TellPrinterProblem();
 
 private:
+    // The scrolled area: the label and the background around it.
+    wxSize UpdateVirtualSize();
     // The handle of a selected object under a view point; 0 for none.
     int HandleAt(const CTlObj& object, POINT view) const;
     CRect LabelRect() const;
@@ -112,6 +134,10 @@ private:
     int m_nZoom;
     COLORREF m_crBackground;
     std::vector<CTlObj*> m_selection;
+    // The objects picked, from the top down, by the clicks at the point of
+    // the last one.
+    std::vector<CTlObj*> m_picked;
+    int m_nGridStep = 20;
     wxWindow* m_pChild = nullptr;
     bool m_bEnlargedInvalidation = false;
     std::vector<std::pair<int, wxString>> m_extraEntries;

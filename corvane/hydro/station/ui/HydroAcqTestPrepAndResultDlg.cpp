@@ -172,6 +172,28 @@ void CHydroAcqTestPrepAndResultDlg::LayoutGrid()
         grid->SetSize(width, grid->GetSize().GetHeight());
 }
 
+bool CHydroAcqTestPrepAndResultDlg::CheckREEs()
+{
+    if (m_bREEDisabled)
+        return true;
+    // A typed R.E.E. judges the jacket: one that is no number, or below 0,
+    // would pass or fail a cylinder on nothing.
+    for (int j = 0; j < static_cast<int>(m_jackets.size()); ++j)
+    {
+        CString text = m_grid.GetText(j, CHydroJacketGrid::rowREE);
+        text.Trim();
+        bool number = false;
+        if (!IsJacketLoaded(j) || text.IsEmpty() ||
+            (CHydroJacketJudge::ParseNumber(text, &number) >= 0.0 && number))
+            continue;
+        CString message;
+        message.Format(kBadREEMessage, j + 1);
+        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
 bool CHydroAcqTestPrepAndResultDlg::HasREE(int column)
 {
     return CHydroJacketJudge::ParseNumber(m_grid.GetText(column, CHydroJacketGrid::rowREE)) > 0.0;
@@ -289,6 +311,8 @@ void CHydroAcqTestPrepAndResultDlg::OnStartTest()
         AfxMessageBox(kNoTestWindowMessage);
         return;
     }
+    if (!CheckREEs())
+        return;
     request.m_dTargetPressure = m_dTarget;
     request.m_dDurationSeconds = m_dDurationSeconds;
     request.m_nExtendedMode = m_nExtendedMode;

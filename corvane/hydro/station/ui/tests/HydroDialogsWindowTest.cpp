@@ -353,6 +353,18 @@ TEST_F(HydroDialogsWindow, AJacketWithoutREEIsToldAtLoadingAndInItsRemarks)
                 EXPECT_EQ(m_boxes.Count(), 1u);
                 EXPECT_NE(m_boxes.Last().Find("has no R.E.E."), -1) << m_boxes.Last().GetString();
             }
+            // An R.E.E. typed below 0, or no number, is refused before the
+            // test runs, naming the jacket.
+            for (const char* bad : {"-1.5", "abc"})
+            {
+                grid.SetText(1, CHydroJacketGrid::rowREE, bad);
+                m_boxes.Clear();
+                dialog.OnStartTest();
+                ASSERT_EQ(m_boxes.Count(), 1u) << bad;
+                EXPECT_NE(m_boxes.Last().Find("Jacket 2: the R.E.E. must be"), -1)
+                    << m_boxes.Last().GetString();
+                EXPECT_EQ(grid.GetText(1, CHydroJacketGrid::rowResult), "") << bad;
+            }
             grid.SetText(1, CHydroJacketGrid::rowREE, "150");
             dialog.OnStartTest();
             EXPECT_EQ(grid.GetText(0, CHydroJacketGrid::rowResult), "A");

@@ -1,0 +1,10 @@
+#pragma once
+// The label server's dialogs in the colours "Qlab.ini" gives them
+// (GetDialogColours): the dialog itself and the texts, check boxes, option
+// buttons, frames and panels on it. Edits, lists and buttons keep the
+// desktop's colours, as does a control that chose its own (a link).
+
+class wxWindow;
+
+// Colours `dialog` and its controls; nothing before the colours are set.
+void ApplyDialogColours(wxWindow& dialog);
