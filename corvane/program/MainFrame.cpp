@@ -5,6 +5,7 @@
 #include "base/MessageBox.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
+#include "program/panes/AboutDlg.h"
 #include "program/panes/FileInformationDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
@@ -38,7 +39,6 @@ constexpr int kFirstCommandId = 32768;
 constexpr int kLastCommandId = 60000;
 constexpr int kStatusPaneCount = 6;
 constexpr int kStatusIndicatorPadding = 16;
-constexpr const char* kAboutText = "Corvane Eddy Current System, Version ";
 
 wxString FromText(const char* text)
 {
@@ -800,7 +800,8 @@ void CMainFrame::OnAppExit()
 
 void CMainFrame::OnAppAbout()
 {
-    AfxMessageBox(CString(kAboutText) + m_app.GetVersionString(), MB_ICONINFORMATION);
+    CAboutDlg about(m_app.GetVersionString());
+    about.DoModal();
 }
 
 void CMainFrame::OnSupportWebsite()

@@ -410,6 +410,18 @@ TEST_F(DesktopCommandsTest, AMailerOrViewerThatFailsIsReported)
     EXPECT_EQ(Boxes().Last().Find(CMainFrame::kWebNotStartedMessage), 0);
 }
 
+TEST_F(MainFrameTest, AboutShowsTheProgramsNameAndVersionAsAnInformationBox)
+{
+    const std::size_t shown = Boxes().Count();
+    ASSERT_TRUE(Frame().RunCommand(ID_APP_ABOUT));
+    const auto boxes = Boxes().All();
+    ASSERT_EQ(boxes.size(), shown + 1);
+    EXPECT_EQ(boxes.back().text,
+              "Corvane Eddy Current System, Version " + App().GetVersionString());
+    EXPECT_FALSE(App().GetVersionString().IsEmpty());
+    EXPECT_EQ(boxes.back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
+}
+
 TEST_F(DesktopCommandsTest, HelpOpensTheInstalledHelpOrSaysThereIsNone)
 {
     // The program looks for its help among its shipped files.
