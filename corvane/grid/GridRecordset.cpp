@@ -148,7 +148,7 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
     m_rowsSeen = 0;
     if (!Execute(error))
         return false;
-    if (!DescribeColumns(error))
+    if (!BindFields(error))
     {
         Close();
         return false;
@@ -168,7 +168,7 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
     return true;
 }
 
-bool CGridRecordset::DescribeColumns(CString& error)
+bool CGridRecordset::BindFields(CString& error)
 {
     int count = 0;
     try

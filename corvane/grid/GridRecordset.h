@@ -89,7 +89,9 @@ private:
     void ReadRow();
     // Runs the query again and steps over the rows before `index`.
     void ExecuteAgainFor(long index);
-    bool DescribeColumns(CString& error);
+    // The column descriptors from the statement the query opened; false
+    // (with the reason) when the driver cannot say how many columns it has.
+    bool BindFields(CString& error);
     void FindTable(const CString& sql);
 
     CDatabase* m_database;

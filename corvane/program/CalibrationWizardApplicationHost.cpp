@@ -5,7 +5,7 @@
 #include "base/MessageBox.h"
 #include "program/CorvaneApp.h"
 #include "program/rules/FileNameRule.h"
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 #include "program/panes/InspectionSavedConfirmationDlg.h"
 #include "program/MainFrame.h"
 #include "program/ProgramDatabase.h"
@@ -39,7 +39,7 @@ int CCalibrationWizardApplicationHost::GetShopID() const
 
 void CCalibrationWizardApplicationHost::AddInspectorToInfoPane(int id, const CString& name)
 {
-    if (auto* pane = dynamic_cast<CInspectionInfoPane*>(m_frame.GetInspectionInfoPane()))
+    if (auto* pane = dynamic_cast<CInspectionInfoView*>(m_frame.GetInspectionInfoPane()))
         pane->AddInspectorToCombo(id, name);
 }
 

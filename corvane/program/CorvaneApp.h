@@ -223,6 +223,13 @@ public:
     // "Restore All Data": after a restore that finished, the program ends so
     // that the restored settings and database take effect.
     void OnRestoreAllData();
+    // The settings below `keyPath` (the program key, with its trailing
+    // backslash) as registry-editor text, which a backup carries; always
+    // true.
+    static bool WriteRegistryBackup(const CString& keyPath, CString& output);
+    // A backup's settings file read back into the settings: false, with the
+    // file's fault shown, when it cannot be read whole.
+    static bool RestoreRegistryFile(const CString& path);
     // Whether closing the main window should offer a backup now.
     bool IsBackupReminderDue() const;
     // The next reminder becomes today plus the reminder frequency, stored.

@@ -134,6 +134,16 @@ bool CCorvaneApp::CheckDataFolderFor(const char* action) const
     return false;
 }
 
+bool CCorvaneApp::WriteRegistryBackup(const CString& keyPath, CString& output)
+{
+    return CRegistryBackup::WriteRegistryBackup(keyPath, output);
+}
+
+bool CCorvaneApp::RestoreRegistryFile(const CString& path)
+{
+    return CRegistryBackup::RestoreRegistryFile(path);
+}
+
 corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePath)
 {
     corvane::records::BackupJob job;
@@ -154,7 +164,7 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
             [&]
             {
                 CString output;
-                CRegistryBackup::WriteRegistryBackup(kProgramKey, output);
+                WriteRegistryBackup(kProgramKey, output);
                 text.assign(output.GetString(), static_cast<size_t>(output.GetLength()));
                 return true;
             });
@@ -172,7 +182,7 @@ corvane::records::BackupJob CCorvaneApp::MakeBackupJob(const CString& archivePat
         return OnUiThread(
             [&]
             {
-                if (!CRegistryBackup::RestoreRegistryFile(CString::FromUtf8(path)))
+                if (!RestoreRegistryFile(CString::FromUtf8(path)))
                     return false;
                 *backedUpFolder =
                     GetProfileString(kBackupPreferencesSection, kDataDirectoryEntry, "");

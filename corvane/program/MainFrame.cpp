@@ -5,15 +5,16 @@
 #include "base/MessageBox.h"
 #include "forms/printing/InspectionPrintJob.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
+#include "program/panes/AboutDlg.h"
 #include "program/panes/FileInformationDlg.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
 #include "resources/ToolbarPictures.h"
-#include "program/panes/CommentPane.h"
+#include "program/panes/CommentView.h"
 #include "program/CorvaneApp.h"
 #include "program/CorvaneView.h"
-#include "program/panes/InspectionInfoPane.h"
-#include "instruments/ui/InstrumentInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
+#include "instruments/ui/InstrumentInfoView.h"
 #include "ui/WxText.h"
 
 #include <wx/accel.h>
@@ -38,7 +39,6 @@ constexpr int kFirstCommandId = 32768;
 constexpr int kLastCommandId = 60000;
 constexpr int kStatusPaneCount = 6;
 constexpr int kStatusIndicatorPadding = 16;
-constexpr const char* kAboutText = "Corvane Eddy Current System, Version ";
 
 wxString FromText(const char* text)
 {
@@ -483,10 +483,10 @@ void CMainFrame::CreateClientWindows()
     m_pBottomSplitter =
         new wxSplitterWindow(m_pLeftSplitter, wxID_ANY, wxDefaultPosition,
                              wxSize(width - kInfoPaneWidth, height - upperHeight), kSplitterStyle);
-    auto* comments = new CCommentPane(m_pBottomSplitter, wxID_ANY);
-    auto* instrument = new CInstrumentInfoPane(m_pBottomSplitter, wxID_ANY);
+    auto* comments = new CCommentView(m_pBottomSplitter, wxID_ANY);
+    auto* instrument = new CInstrumentInfoView(m_pBottomSplitter, wxID_ANY);
     auto* info =
-        new CInspectionInfoPane(m_pMainSplitter, wxID_ANY, m_app.GetInspectionInfoDatabase());
+        new CInspectionInfoView(m_pMainSplitter, wxID_ANY, m_app.GetInspectionInfoDatabase());
     m_pCommentPane = comments;
     m_pInstrumentPane = instrument;
     m_pInfoPane = info;
@@ -800,7 +800,8 @@ void CMainFrame::OnAppExit()
 
 void CMainFrame::OnAppAbout()
 {
-    AfxMessageBox(CString(kAboutText) + m_app.GetVersionString(), MB_ICONINFORMATION);
+    CAboutDlg about(m_app.GetVersionString());
+    about.DoModal();
 }
 
 void CMainFrame::OnSupportWebsite()

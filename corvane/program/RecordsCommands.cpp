@@ -8,7 +8,7 @@
 #include "editors/ui/ShipmentEntryDlg.h"
 #include "program/CorvaneApp.h"
 #include "program/panes/IShopDatabase.h"
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 #include "program/PasswordDlg.h"
 #include "program/ProgramDatabase.h"
 #include "program/SelectShopDlg.h"
@@ -34,7 +34,7 @@ void CMainFrame::OnInspectors()
         CInspectorListDlg dialog(this, m_app.GetProgramDatabase().GetConnection());
         dialog.DoModal();
     }
-    if (auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane))
+    if (auto* pane = dynamic_cast<CInspectionInfoView*>(m_pInfoPane))
         pane->FillInspectorCombo();
 }
 
@@ -44,13 +44,13 @@ void CMainFrame::OnCustomers()
         CCustomerEditorDlg dialog(this, m_app.GetProgramDatabase().GetConnection());
         dialog.DoModal();
     }
-    if (auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane))
+    if (auto* pane = dynamic_cast<CInspectionInfoView*>(m_pInfoPane))
         pane->FillCustomerCombo();
 }
 
 void CMainFrame::OnSelectionValues()
 {
-    auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane);
+    auto* pane = dynamic_cast<CInspectionInfoView*>(m_pInfoPane);
     // What the header shows goes into the document first: the lists are
     // filled again afterwards around the document's values, so a
     // manufacturer or specification typed but not yet taken over stays.

@@ -22,7 +22,7 @@
 #include "program/PreferencesPageQD.h"
 #include "program/ProgramDatabase.h"
 #include "program/SelectShopDlg.h"
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 #include "ui/PropertySheet.h"
 
 #include "forms/records/QDMeasurement.h"
@@ -440,7 +440,7 @@ void CMainFrame::AfterDatabaseReopened()
     // The lists are filled again before the new inspection begins: a new
     // inspection clears the header and the analysis shown only in a pane
     // that is set up.
-    auto* pane = dynamic_cast<CInspectionInfoPane*>(m_pInfoPane);
+    auto* pane = dynamic_cast<CInspectionInfoView*>(m_pInfoPane);
     if (pane != nullptr)
     {
         pane->ReloadLists();

@@ -16,10 +16,14 @@
 
 #include "base/Archive.h"
 #include "base/Object.h"
+#include "base/Point.h"
+#include "base/Rect.h"
 
 #include <array>
 #include <atomic>
 #include <vector>
+
+class CDC;
 
 class CAccelerometer : public CObject
 {
@@ -31,6 +35,9 @@ public:
     // A stored picture larger than this is taken for a damaged record.
     static constexpr int kMaxGridSide = 4096;
     static constexpr int kReadingCount = 20;
+    // The dots of the picture and the black behind them.
+    static constexpr COLORREF kDotColour = RGB(0, 200, 0);
+    static constexpr COLORREF kGridBackground = RGB(0, 0, 0);
 
     CAccelerometer();
     ~CAccelerometer() override = default;
@@ -57,6 +64,14 @@ public:
     bool IsDotSet(int row, int column) const;
     // A copy of the picture's bytes, for drawing and storing.
     std::vector<BYTE> GetGridBytes() const;
+
+    // The dot picture stretched over the largest square centred in `rect`
+    // (the grid's bytes as the picture's bottom-up rows, so grid row 0 is
+    // the bottom row), then "Angle: %.1f, Noise: %.1f" at `captionOrigin`
+    // + (10, 50) in the context's current font and text colour.
+    void DrawPlot(CDC& dc, const CRect& rect, CPoint captionOrigin = CPoint(0, 0)) const;
+    // The largest square centred in `rect`.
+    static CRect SquareIn(const CRect& rect);
 
     int GetMinX() const { return m_nMinX.load(std::memory_order_relaxed); }
     int GetMaxX() const { return m_nMaxX.load(std::memory_order_relaxed); }

@@ -13,7 +13,7 @@ using namespace graphtest;
 namespace
 {
 
-constexpr COLORREF kDot = CCalibrationPlot::kDotColour;
+constexpr COLORREF kDot = CAccelerometer::kDotColour;
 
 // A block of dots: grid rows `row`..`row + 15`, columns `column`..+15.
 void AddBlock(CAccelerometer& accelerometer, int row, int column)
@@ -36,11 +36,11 @@ int CountOther(CImageDC& dc, COLORREF background, const CRect& box)
 
 } // namespace
 
-TEST(CalibrationPlot, TheDotPictureStaysSquareInAnyRectangle)
+TEST(AccelerometerPlot, TheDotPictureStaysSquareInAnyRectangle)
 {
     for (const CRect& rect : {CRect(0, 0, 400, 300), CRect(20, 10, 220, 410)})
     {
-        const CRect square = CCalibrationPlot::SquareIn(rect);
+        const CRect square = CAccelerometer::SquareIn(rect);
         EXPECT_EQ(square.Width(), square.Height());
         EXPECT_EQ(square.Width(), std::min(rect.Width(), rect.Height()));
         EXPECT_EQ(square.left - rect.left, rect.right - square.right);
@@ -48,14 +48,14 @@ TEST(CalibrationPlot, TheDotPictureStaysSquareInAnyRectangle)
     }
 }
 
-TEST(CalibrationPlot, DotsAreStretchedOverTheSquareWithGridRowZeroAtTheBottom)
+TEST(AccelerometerPlot, DotsAreStretchedOverTheSquareWithGridRowZeroAtTheBottom)
 {
     CAccelerometer accelerometer;
     // A block near the grid's top left (rows 16..31, columns 32..47).
     AddBlock(accelerometer, 16, 32);
     CImageDC dc(700, 512, kWhite);
     dc.SetTextColor(kBlack);
-    CCalibrationPlot::DrawAccelerometerPlot(dc, CRect(0, 0, 700, 512), accelerometer);
+    accelerometer.DrawPlot(dc, CRect(0, 0, 700, 512));
     SavePicture(dc, "accelerometer-plot");
 
     // The square is (94, 0, 606, 512): one grid cell a pixel. Left of it the

@@ -1,6 +1,6 @@
 #include "instruments/ui/RPMGaugeButton.h"
 
-#include "instruments/ui/InstrumentInfoPane.h"
+#include "instruments/ui/InstrumentInfoView.h"
 
 CRPMGaugeButton::CRPMGaugeButton(wxWindow* parent, int id, const wxSize& size,
                                  const CCorvaneDoc& document)
@@ -10,5 +10,5 @@ CRPMGaugeButton::CRPMGaugeButton(wxWindow* parent, int id, const wxSize& size,
 
 void CRPMGaugeButton::DrawItem(CDC& dc, const CRect& rect)
 {
-    CInstrumentInfoPane::DrawPanel(&dc, &m_document, rect, true);
+    CInstrumentInfoView::DrawPanel(&dc, &m_document, rect, true);
 }

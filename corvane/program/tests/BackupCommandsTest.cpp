@@ -7,7 +7,6 @@
 
 #include "document/ApplicationPaths.h"
 #include "document/DataFolderRule.h"
-#include "backup/RegistryBackup.h"
 #include "backup/BackupRestore.h"
 #include "backup/ui/BackupRestoreDlg.h"
 #include "registry/Registry.h"
@@ -176,7 +175,7 @@ protected:
             if (entry.is_regular_file())
                 files[fs::relative(entry.path(), m_appFolder).string()] = ReadFile(entry.path());
         CString settings;
-        CRegistryBackup::WriteRegistryBackup("Software\\ZEM\\Corvane\\", settings);
+        CCorvaneApp::WriteRegistryBackup("Software\\ZEM\\Corvane\\", settings);
         files["(settings)"] = settings.ToUtf8();
         return files;
     }

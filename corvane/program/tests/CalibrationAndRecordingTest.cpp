@@ -11,8 +11,8 @@
 #include "instruments/ui/CalWizCalFreqOffsetPage.h"
 #include "instruments/ui/CalWizCalPrep.h"
 #include "instruments/ui/CalWizPropertySheet.h"
-#include "instruments/ui/InstrumentInfoPane.h"
-#include "program/panes/InspectionInfoPane.h"
+#include "instruments/ui/InstrumentInfoView.h"
+#include "program/panes/InspectionInfoView.h"
 #include "program/panes/InspectionSavedConfirmationDlg.h"
 #include "program/ProgramDatabase.h"
 #include "ui/testing/WxTestSupport.h"
@@ -300,10 +300,10 @@ TEST_F(CalibrationAndRecordingTest, F4CalibratesTheUnitAndStartRecordingThenAcce
     EXPECT_EQ(App().m_CalibrationSet.m_nProbeCalValue3, Doc().m_nProbeCalValue3);
 
     // The new inspector is in the inspection-info pane's list.
-    auto* pane = dynamic_cast<CInspectionInfoPane*>(Frame().GetInspectionInfoPane());
+    auto* pane = dynamic_cast<CInspectionInfoView*>(Frame().GetInspectionInfoPane());
     ASSERT_NE(pane, nullptr);
     auto* inspectors =
-        dynamic_cast<wxComboBox*>(pane->FindWindow(CInspectionInfoPane::IDC_INSPECTOR));
+        dynamic_cast<wxComboBox*>(pane->FindWindow(CInspectionInfoView::IDC_INSPECTOR));
     ASSERT_NE(inspectors, nullptr);
     EXPECT_NE(inspectors->FindString("Jane Doe", true), wxNOT_FOUND);
 
@@ -463,12 +463,12 @@ TEST_F(CalibrationAndRecordingTest, TheGaugeShowsNoSpeedOnceTheUnitFallsSilent)
 {
     CCorvaneDoc& doc = Doc();
     doc.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
-    ASSERT_TRUE(PumpUntil([&] { return CInstrumentInfoPane::ValuesOf(doc).m_nSpeed > 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return CInstrumentInfoView::ValuesOf(doc).m_nSpeed > 0; }, 10000));
     // The unit stops talking: the stream gives up on the lost connection,
     // and the gauge no longer shows the last speed measured.
     m_unit.SetSilent(true);
     EXPECT_TRUE(PumpUntil([&] { return !doc.IsAcquisitionThreadRunning(); }, 15000));
-    EXPECT_EQ(CInstrumentInfoPane::ValuesOf(doc).m_nSpeed, 0);
+    EXPECT_EQ(CInstrumentInfoView::ValuesOf(doc).m_nSpeed, 0);
 }
 
 // A cylinder already in the database: the earlier inspections come up once
@@ -565,7 +565,7 @@ TEST_F(CalibrationAndRecordingTest, TestingModesKeepTheRecordOfTheTestedPart)
         EXPECT_EQ(doc.m_strSerialNumber, c.serialNumber);
         EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
         auto* serial = dynamic_cast<wxTextCtrl*>(
-            Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER));
+            Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_SERIAL_NUMBER));
         ASSERT_NE(serial, nullptr);
         EXPECT_EQ(serial->GetValue().utf8_string(), c.serialNumber);
         if (c.storeFilesToDatabase == 0)

@@ -5,7 +5,7 @@
 #include "odbc/Database.h"
 #include "odbc/Recordset.h"
 #include "program/DatabaseSettings.h"
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 #include "resources/CommandIds.h"
 #include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
@@ -395,7 +395,7 @@ TEST_F(DataSourceSwitchTest, ASwitchWithAnInspectionOpenLeavesNoOldIdsInUse)
     // The window shows that new inspection, not the header or the analysis
     // of the one before.
     auto* customer = dynamic_cast<wxComboBox*>(
-        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_CUSTOMER));
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_CUSTOMER));
     ASSERT_NE(customer, nullptr);
     EXPECT_EQ(customer->GetValue(), "");
     ASSERT_NE(Doc().FindCommentPane(), nullptr);

@@ -6,7 +6,7 @@
 #include "editors/ui/SelectInspectorDlg.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "program/ProgramDatabase.h"
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 #include "resources/CommandIds.h"
 #include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
@@ -97,7 +97,7 @@ protected:
     wxComboBox* InspectorCombo()
     {
         return dynamic_cast<wxComboBox*>(
-            Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_INSPECTOR));
+            Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_INSPECTOR));
     }
 
     DatabaseUse Observed()

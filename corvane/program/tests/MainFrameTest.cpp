@@ -14,7 +14,7 @@
 #include "program/CorvaneView.h"
 #include "ui/DesktopLauncher.h"
 #include "hydro/ui/HydroView.h"
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 #include "program/panes/FileInformationDlg.h"
 #include "program/ProgramDatabase.h"
 #include "database/core/DatabaseConnection.h"
@@ -148,7 +148,7 @@ TEST_F(MainFrameTest, TheInspectionInfoPaneScrollsInASmallWindow)
     // Scrolled to its end, the last field and the shortcut list come into view.
     pane->Scroll(0, pane->GetVirtualSize().y);
     FlushWxEvents();
-    wxWindow* last = pane->FindWindow(CInspectionInfoPane::IDC_INSPECTION_DATE);
+    wxWindow* last = pane->FindWindow(CInspectionInfoView::IDC_INSPECTION_DATE);
     const wxRect shown = last->GetRect();
     EXPECT_GE(shown.y, 0);
     EXPECT_LE(shown.GetBottom(), visible);
@@ -157,7 +157,7 @@ TEST_F(MainFrameTest, TheInspectionInfoPaneScrollsInASmallWindow)
 
 TEST_F(MainFrameTest, TheHeaderKeepsItsWidthAndYearFieldsInANarrowWindow)
 {
-    using Pane = CInspectionInfoPane;
+    using Pane = CInspectionInfoView;
     for (const int width : {960, 800})
     {
         Frame().SetSize(0, 0, width, 700);
@@ -408,6 +408,18 @@ TEST_F(DesktopCommandsTest, AMailerOrViewerThatFailsIsReported)
     EXPECT_TRUE(Frame().RunCommand(ID_HELP_SUPPORT_WEBSITE));
     ASSERT_EQ(Boxes().Count(), shown + 1);
     EXPECT_EQ(Boxes().Last().Find(CMainFrame::kWebNotStartedMessage), 0);
+}
+
+TEST_F(MainFrameTest, AboutShowsTheProgramsNameAndVersionAsAnInformationBox)
+{
+    const std::size_t shown = Boxes().Count();
+    ASSERT_TRUE(Frame().RunCommand(ID_APP_ABOUT));
+    const auto boxes = Boxes().All();
+    ASSERT_EQ(boxes.size(), shown + 1);
+    EXPECT_EQ(boxes.back().text,
+              "Corvane Eddy Current System, Version " + App().GetVersionString());
+    EXPECT_FALSE(App().GetVersionString().IsEmpty());
+    EXPECT_EQ(boxes.back().type & MB_ICONMASK, static_cast<UINT>(MB_ICONINFORMATION));
 }
 
 TEST_F(DesktopCommandsTest, HelpOpensTheInstalledHelpOrSaysThereIsNone)
@@ -709,7 +721,7 @@ TEST_F(MainFrameTest, PassAndFailAreGreyedForALoadedFile)
 
 TEST_F(MainFrameTest, NewAfterOpenUnlocksTheHeaderAndCarriesNothingOver)
 {
-    using Pane = CInspectionInfoPane;
+    using Pane = CInspectionInfoView;
     FillHeader();
     CCorvaneDoc& doc = Doc();
     doc.m_nProbeID = 10002;
@@ -1195,7 +1207,7 @@ TEST_F(KeyboardTest, HomeAndEndMoveTheBaselineAndTextFieldsKeepThemForTheCursor)
     EXPECT_TRUE(WaitUntil([&] { return doc.m_dBaseline == 10.0; })) << doc.m_dBaseline;
 
     auto* serial = static_cast<wxTextCtrl*>(
-        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER));
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_SERIAL_NUMBER));
     FocusOn(serial);
     serial->ChangeValue("12345");
     serial->SetInsertionPointEnd();
@@ -1209,9 +1221,9 @@ TEST_F(KeyboardTest, HomeAndEndMoveTheBaselineAndTextFieldsKeepThemForTheCursor)
 TEST_F(KeyboardTest, TabWalksTheHeaderFieldsInTheirOrder)
 {
     wxWindow* pane = Frame().GetInspectionInfoPane();
-    wxWindow* customer = pane->FindWindow(CInspectionInfoPane::IDC_CUSTOMER);
-    wxWindow* serial = pane->FindWindow(CInspectionInfoPane::IDC_SERIAL_NUMBER);
-    wxWindow* specification = pane->FindWindow(CInspectionInfoPane::IDC_SPECIFICATION);
+    wxWindow* customer = pane->FindWindow(CInspectionInfoView::IDC_CUSTOMER);
+    wxWindow* serial = pane->FindWindow(CInspectionInfoView::IDC_SERIAL_NUMBER);
+    wxWindow* specification = pane->FindWindow(CInspectionInfoView::IDC_SPECIFICATION);
     FocusOn(customer);
     Press(WXK_TAB);
     EXPECT_TRUE(WaitUntil([&] { return wxWindow::FindFocus() == serial; }));
@@ -1341,7 +1353,7 @@ TEST_F(StartUpTest, AnUnknownConnectionTypeSaysSoAndRunsWithoutADatabase)
 // taken over stay in the header.
 TEST_F(MainFrameTest, SelectionBoxValuesKeepsWhatWasTypedInTheHeader)
 {
-    using Pane = CInspectionInfoPane;
+    using Pane = CInspectionInfoView;
     FillHeader();
     wxWindow* pane = Frame().GetInspectionInfoPane();
     auto* manufacturer = dynamic_cast<wxComboBox*>(pane->FindWindow(Pane::IDC_MANUFACTURER));

@@ -14,7 +14,7 @@
 #include "document/CorvaneDoc.h"
 #include "gdi/ImageDC.h"
 #include "instruments/CorvaneLink.h"
-#include "instruments/ui/InstrumentInfoPane.h"
+#include "instruments/ui/InstrumentInfoView.h"
 #include "simulators/CorvaneSimulator.h"
 #include "ui/UiThread.h"
 #include "ui/WxText.h"
@@ -464,7 +464,7 @@ TEST_F(CorvaneServiceDialogTest, TheWizardsGaugeIsTheInstrumentPanesPanel)
     m_document.m_strUnitSerialNumber = "A001500";
     m_document.m_nFirmwareVersion = 2010;
     m_document.m_nProbeAccelType = 1;
-    const auto previous = CInstrumentInfoPane::SetLiveValuesReader(
+    const auto previous = CInstrumentInfoView::SetLiveValuesReader(
         [](const CCorvaneDoc&, int& speed, int& serial)
         {
             speed = 50;
@@ -476,8 +476,8 @@ TEST_F(CorvaneServiceDialogTest, TheWizardsGaugeIsTheInstrumentPanesPanel)
     CImageDC button(rect.Width(), rect.Height());
     gauge->DrawItem(button, rect);
     CImageDC pane(rect.Width(), rect.Height());
-    CInstrumentInfoPane::DrawPanel(&pane, &m_document, rect, true);
-    CInstrumentInfoPane::SetLiveValuesReader(previous);
+    CInstrumentInfoView::DrawPanel(&pane, &m_document, rect, true);
+    CInstrumentInfoView::SetLiveValuesReader(previous);
     frame->Destroy();
 
     int differing = 0;

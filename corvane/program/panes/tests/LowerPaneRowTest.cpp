@@ -1,7 +1,7 @@
-#include "instruments/ui/InstrumentInfoPane.h"
+#include "instruments/ui/InstrumentInfoView.h"
 #include "program/panes/tests/PaneTestSupport.h"
 #include "document/testing/DocumentTestSupport.h"
-#include "program/panes/CommentPane.h"
+#include "program/panes/CommentView.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +13,12 @@
 namespace
 {
 
-using InstrumentPane = CInstrumentInfoPane;
+using InstrumentPane = CInstrumentInfoView;
 
 // The main window's lower row puts the comment pane beside the instrument
 // gauge, so its screenshots live with the panes rather than the gauge.
 
-TEST(InstrumentInfoPaneTest, ScreenshotsOfTheLowerRowOnCommonScreens)
+TEST(InstrumentInfoViewTest, ScreenshotsOfTheLowerRowOnCommonScreens)
 {
     // The main window's lower row: the lower 15 % of the frame's client area
     // high, the gauge in its right 200 pixels (the row is narrower than on
@@ -45,7 +45,7 @@ TEST(InstrumentInfoPaneTest, ScreenshotsOfTheLowerRowOnCommonScreens)
     {
         auto* frame = new wxFrame(nullptr, wxID_ANY, "Panes");
         frame->SetClientSize(screen.row);
-        auto* comments = new CCommentPane(frame, wxID_ANY);
+        auto* comments = new CCommentView(frame, wxID_ANY);
         auto* gauge = new InstrumentPane(frame, wxID_ANY);
         gauge->SetMinSize(wxSize(200, -1));
         auto* row = new wxBoxSizer(wxHORIZONTAL);

@@ -1,4 +1,4 @@
-#include "program/panes/CommentPane.h"
+#include "program/panes/CommentView.h"
 #include "document/testing/DocumentTestSupport.h"
 #include "ui/testing/WxTestSupport.h"
 
@@ -8,13 +8,13 @@
 namespace
 {
 
-TEST(CommentPaneTest, CommentsGoBetweenPaneAndDocument)
+TEST(CommentViewTest, CommentsGoBetweenPaneAndDocument)
 {
     doctest::DocumentTestEnvironment env;
     CCorvaneDoc document;
     document.OnNewDocument();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Comments");
-    auto* pane = new CCommentPane(frame, wxID_ANY);
+    auto* pane = new CCommentView(frame, wxID_ANY);
     document.AddView(pane);
 
     document.m_strComments = "First line\r\nSecond line";

@@ -1,4 +1,4 @@
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 #include "program/panes/tests/PaneTestSupport.h"
 #include "document/testing/DocumentTestSupport.h"
 #include "ui/testing/WxTestSupport.h"
@@ -19,9 +19,9 @@
 namespace
 {
 
-using Pane = CInspectionInfoPane;
+using Pane = CInspectionInfoView;
 
-class InspectionInfoPaneTest : public testing::Test
+class InspectionInfoViewTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -89,7 +89,7 @@ protected:
     std::unique_ptr<CCorvaneDoc> m_document;
 };
 
-TEST_F(InspectionInfoPaneTest, DocumentTakesTheHeaderFromTheForm)
+TEST_F(InspectionInfoViewTest, DocumentTakesTheHeaderFromTheForm)
 {
     MakePane(&m_database);
     TypeValidHeader();
@@ -127,7 +127,7 @@ TEST_F(InspectionInfoPaneTest, DocumentTakesTheHeaderFromTheForm)
     EXPECT_TRUE(LastCRBox()->GetValue());
 }
 
-TEST_F(InspectionInfoPaneTest, RefusedValuesShowTheirMessageAndStop)
+TEST_F(InspectionInfoViewTest, RefusedValuesShowTheirMessageAndStop)
 {
     MakePane(&m_database);
     const CString special =
@@ -180,7 +180,7 @@ TEST_F(InspectionInfoPaneTest, RefusedValuesShowTheirMessageAndStop)
     EXPECT_EQ(m_document->m_strManufacturer, "N/A");
 }
 
-TEST_F(InspectionInfoPaneTest, UpdateShowsTheDocument)
+TEST_F(InspectionInfoViewTest, UpdateShowsTheDocument)
 {
     m_document->m_MfgDate.SetStatus(COleDateTime::null);
     m_document->m_LastCRDate.SetStatus(COleDateTime::null);
@@ -216,7 +216,7 @@ TEST_F(InspectionInfoPaneTest, UpdateShowsTheDocument)
     EXPECT_TRUE(m_document->IsModified());
 }
 
-TEST_F(InspectionInfoPaneTest, ResultIsShownInTheCodesItWasStoredIn)
+TEST_F(InspectionInfoViewTest, ResultIsShownInTheCodesItWasStoredIn)
 {
     // An inspection the hydro station entered (a data-entry operator) holds
     // 0 pass, 1 reject, 2 condemn and 4 calibration, once visually inspected
@@ -249,7 +249,7 @@ TEST_F(InspectionInfoPaneTest, ResultIsShownInTheCodesItWasStoredIn)
     }
 }
 
-TEST_F(InspectionInfoPaneTest, ANewInspectionHasNoLastEddyCurrentDate)
+TEST_F(InspectionInfoViewTest, ANewInspectionHasNoLastEddyCurrentDate)
 {
     // A new inspection keeps 1 January 1970 for "none": the box is clear
     // and the date taken back is null.
@@ -264,7 +264,7 @@ TEST_F(InspectionInfoPaneTest, ANewInspectionHasNoLastEddyCurrentDate)
     EXPECT_EQ(m_document->m_LastCRDate.GetStatus(), COleDateTime::null);
 }
 
-TEST_F(InspectionInfoPaneTest, HeaderIsLockedOnceRecordedOrLoaded)
+TEST_F(InspectionInfoViewTest, HeaderIsLockedOnceRecordedOrLoaded)
 {
     MakePane(&m_database);
     EXPECT_TRUE(Combo(Pane::IDC_CUSTOMER)->IsEnabled());
@@ -286,7 +286,7 @@ TEST_F(InspectionInfoPaneTest, HeaderIsLockedOnceRecordedOrLoaded)
     EXPECT_TRUE(Combo(Pane::IDC_CUSTOMER)->IsEnabled());
 }
 
-TEST_F(InspectionInfoPaneTest, NewNamesAreAddedOnceAndTrimmed)
+TEST_F(InspectionInfoViewTest, NewNamesAreAddedOnceAndTrimmed)
 {
     MakePane(&m_database);
     EXPECT_EQ(Combo(Pane::IDC_CUSTOMER)->GetCount(), 2u);
@@ -319,7 +319,7 @@ TEST_F(InspectionInfoPaneTest, NewNamesAreAddedOnceAndTrimmed)
 // While the database fails (a lock another program holds) the look-ups find
 // and add nothing: the header is not taken, says why, and no id 0 reaches
 // the inspection.
-TEST_F(InspectionInfoPaneTest, NamesThatCannotBeLookedUpStopTheHeader)
+TEST_F(InspectionInfoViewTest, NamesThatCannotBeLookedUpStopTheHeader)
 {
     MakePane(&m_database);
     TypeValidHeader();
@@ -352,7 +352,7 @@ TEST_F(InspectionInfoPaneTest, NamesThatCannotBeLookedUpStopTheHeader)
     EXPECT_GT(m_document->m_nInspectorID, 0);
 }
 
-TEST_F(InspectionInfoPaneTest, RefilledSelectionListsHoldEachValueOnce)
+TEST_F(InspectionInfoViewTest, RefilledSelectionListsHoldEachValueOnce)
 {
     MakePane(&m_database);
     m_document->m_strManufacturer = "CATALINA";
@@ -385,7 +385,7 @@ std::vector<std::string> Listing(const std::filesystem::path& folder)
     return names;
 }
 
-TEST_F(InspectionInfoPaneTest, CustomerFolderStaysInsideTheDataFolder)
+TEST_F(InspectionInfoViewTest, CustomerFolderStaysInsideTheDataFolder)
 {
     MakePane(&m_database);
     TypeValidHeader();
@@ -409,7 +409,7 @@ TEST_F(InspectionInfoPaneTest, CustomerFolderStaysInsideTheDataFolder)
         EXPECT_TRUE(entry.is_directory()) << entry.path();
 }
 
-TEST_F(InspectionInfoPaneTest, WithoutDatabaseTheNamesAreOnlyTrimmed)
+TEST_F(InspectionInfoViewTest, WithoutDatabaseTheNamesAreOnlyTrimmed)
 {
     m_database.m_bOpen = false;
     MakePane(&m_database);
@@ -421,7 +421,7 @@ TEST_F(InspectionInfoPaneTest, WithoutDatabaseTheNamesAreOnlyTrimmed)
     EXPECT_EQ(m_database.m_nInspectorsAdded, 0);
 }
 
-TEST_F(InspectionInfoPaneTest, DeleteButtonPasswordAllowsListedInspectorsOnly)
+TEST_F(InspectionInfoViewTest, DeleteButtonPasswordAllowsListedInspectorsOnly)
 {
     m_database.m_bDeleteButtonPassword = true;
     m_document->m_strInspectorName = "Dana Smith";
@@ -432,7 +432,7 @@ TEST_F(InspectionInfoPaneTest, DeleteButtonPasswordAllowsListedInspectorsOnly)
     EXPECT_EQ(inspectors->GetStringSelection(), "Dana Smith");
 }
 
-TEST_F(InspectionInfoPaneTest, SlashMovesFromMonthToYear)
+TEST_F(InspectionInfoViewTest, SlashMovesFromMonthToYear)
 {
     MakePane(&m_database);
     ShowAndSettle(m_frame);
@@ -446,7 +446,7 @@ TEST_F(InspectionInfoPaneTest, SlashMovesFromMonthToYear)
     EXPECT_EQ(Edit(Pane::IDC_MFG_MONTH)->GetValue().Find('/'), wxNOT_FOUND);
 }
 
-TEST_F(InspectionInfoPaneTest, Screenshot)
+TEST_F(InspectionInfoViewTest, Screenshot)
 {
     m_document->m_strCustomerName = "ACME Diving";
     m_document->m_strSerialNumber = "AB12345";

@@ -1,4 +1,4 @@
-#include "instruments/ui/InstrumentInfoPane.h"
+#include "instruments/ui/InstrumentInfoView.h"
 #include "gdi/ImageDC.h"
 
 #include <gtest/gtest.h>
@@ -10,12 +10,12 @@
 namespace
 {
 
-using InstrumentPane = CInstrumentInfoPane;
+using InstrumentPane = CInstrumentInfoView;
 
 constexpr COLORREF kGreen = RGB(0, 240, 0);
 constexpr COLORREF kRed = RGB(240, 0, 0);
 
-TEST(InstrumentInfoPaneTest, AllowedMaximumByProbeAndUnit)
+TEST(InstrumentInfoViewTest, AllowedMaximumByProbeAndUnit)
 {
     EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(1, 999), 70);
     EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(2, 999), 70);
@@ -25,7 +25,7 @@ TEST(InstrumentInfoPaneTest, AllowedMaximumByProbeAndUnit)
     EXPECT_EQ(InstrumentPane::GetMaxAllowedSpeed(4, 1500), 100);
 }
 
-TEST(InstrumentInfoPaneTest, ColourRampUsesItsOwnLimitNotTheMaximumShown)
+TEST(InstrumentInfoViewTest, ColourRampUsesItsOwnLimitNotTheMaximumShown)
 {
     struct Case
     {
@@ -110,7 +110,7 @@ InstrumentPane::PanelValues Values(int speed, int peak, int probeType, int unitS
     return values;
 }
 
-TEST(InstrumentInfoPaneTest, PaintedTextTakesTheColourOfItsSpeed)
+TEST(InstrumentInfoViewTest, PaintedTextTakesTheColourOfItsSpeed)
 {
     // Text rows: "RPM" from 2 lines below the centre, "Peak" from 3, the
     // warning from 4 (a line is at most 20 pixels of a 16-pixel font).
@@ -133,7 +133,7 @@ TEST(InstrumentInfoPaneTest, PaintedTextTakesTheColourOfItsSpeed)
     EXPECT_GT(slow.Count(RGB(240, 240, 0), cy - 2 * 16, cy - 16 + 4), 0);
 }
 
-TEST(InstrumentInfoPaneTest, NeedleAndLimitMarkPointAtTheirSpeeds)
+TEST(InstrumentInfoViewTest, NeedleAndLimitMarkPointAtTheirSpeeds)
 {
     PanelPicture picture(Values(0, 0, 2, 1500));
     const int h = picture.Diameter() / 2;
@@ -151,7 +151,7 @@ TEST(InstrumentInfoPaneTest, NeedleAndLimitMarkPointAtTheirSpeeds)
     EXPECT_EQ(over.AlongSpeed(220, h / 2), RGB(255, 255, 255));
 }
 
-TEST(InstrumentInfoPaneTest, TooSmallAPanelIsOnlyWhite)
+TEST(InstrumentInfoViewTest, TooSmallAPanelIsOnlyWhite)
 {
     CImageDC image(20, 20, RGB(1, 2, 3));
     InstrumentPane::DrawPanel(image, Values(10, 10, 1, 1), CRect(0, 0, 20, 20), true);
@@ -205,7 +205,7 @@ Overflow DrawAndLookAround(const CRect& rect)
     return found;
 }
 
-TEST(InstrumentInfoPaneTest, EverythingStaysInsideThePanelItIsGiven)
+TEST(InstrumentInfoViewTest, EverythingStaysInsideThePanelItIsGiven)
 {
     // The lower right pane of the main window on 1280x1024 and 1920x1080
     // screens (200 wide, the lower 15 % of the frame high), a wider pane,

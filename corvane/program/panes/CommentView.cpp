@@ -1,27 +1,27 @@
-#include "program/panes/CommentPane.h"
+#include "program/panes/CommentView.h"
 
 #include "document/CorvaneDoc.h"
 #include "ui/WxText.h"
 
-CCommentPane::CCommentPane(wxWindow* parent, int id)
+CCommentView::CCommentView(wxWindow* parent, int id)
     : wxTextCtrl(parent, id, "", wxDefaultPosition, wxDefaultSize,
                  wxTE_MULTILINE | wxTE_PROCESS_TAB | wxHSCROLL)
 {
-    Bind(wxEVT_TEXT, &CCommentPane::OnTextChanged, this);
+    Bind(wxEVT_TEXT, &CCommentView::OnTextChanged, this);
 }
 
-CCorvaneDoc* CCommentPane::GetDocument() const
+CCorvaneDoc* CCommentView::GetDocument() const
 {
     return dynamic_cast<CCorvaneDoc*>(CView::GetDocument());
 }
 
-void CCommentPane::OnUpdate(CView*, LPARAM, CObject*)
+void CCommentView::OnUpdate(CView*, LPARAM, CObject*)
 {
     if (const CCorvaneDoc* document = GetDocument())
         SetCommentText(document->m_strComments);
 }
 
-CString CCommentPane::GetCommentText() const
+CString CCommentView::GetCommentText() const
 {
     // The stored comments keep the Windows line ends they always had.
     CString text = FromWx(GetValue());
@@ -30,7 +30,7 @@ CString CCommentPane::GetCommentText() const
     return text;
 }
 
-void CCommentPane::SetCommentText(const CString& text)
+void CCommentView::SetCommentText(const CString& text)
 {
     CString shown = text;
     shown.Replace("\r\n", "\n");
@@ -39,7 +39,7 @@ void CCommentPane::SetCommentText(const CString& text)
         ChangeValue(value);
 }
 
-void CCommentPane::OnTextChanged(wxCommandEvent& event)
+void CCommentView::OnTextChanged(wxCommandEvent& event)
 {
     event.Skip();
     if (CCorvaneDoc* document = GetDocument())

@@ -16,7 +16,7 @@
 
 class CCorvaneDoc;
 
-class CInstrumentInfoPane : public wxWindow, public CView
+class CInstrumentInfoView : public wxWindow, public CView
 {
 public:
     static constexpr int kTimerId = 103;
@@ -42,8 +42,8 @@ public:
         std::function<void(const CCorvaneDoc& document, int& speed, int& unitSerialNumber)>;
     static LiveValuesReader SetLiveValuesReader(LiveValuesReader reader);
 
-    CInstrumentInfoPane(wxWindow* parent, int id);
-    ~CInstrumentInfoPane() override;
+    CInstrumentInfoView(wxWindow* parent, int id);
+    ~CInstrumentInfoView() override;
 
     CCorvaneDoc* GetDocument() const;
     void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject) override;

@@ -12,10 +12,10 @@
 
 class CCorvaneDoc;
 
-class CCommentPane : public wxTextCtrl, public CView, public ICommentPane
+class CCommentView : public wxTextCtrl, public CView, public ICommentPane
 {
 public:
-    CCommentPane(wxWindow* parent, int id);
+    CCommentView(wxWindow* parent, int id);
 
     CCorvaneDoc* GetDocument() const;
 

@@ -22,7 +22,7 @@ class wxComboBox;
 class wxCommandEvent;
 class wxKeyEvent;
 
-class CInspectionInfoPane : public wxScrolledWindow, public CView, public IInspectionInfoPane
+class CInspectionInfoView : public wxScrolledWindow, public CView, public IInspectionInfoPane
 {
 public:
     // Control ids of the form.
@@ -55,8 +55,8 @@ public:
         "details were not taken. Please check the database and try again.";
 
     // `database` may be null (no database); it must outlive the pane.
-    CInspectionInfoPane(wxWindow* parent, int id, IInspectionInfoDatabase* database);
-    ~CInspectionInfoPane() override;
+    CInspectionInfoView(wxWindow* parent, int id, IInspectionInfoDatabase* database);
+    ~CInspectionInfoView() override;
 
     CCorvaneDoc* GetDocument() const;
 

@@ -1,4 +1,4 @@
-#include "instruments/ui/InstrumentInfoPane.h"
+#include "instruments/ui/InstrumentInfoView.h"
 
 #include "document/CorvaneDoc.h"
 #include "gdi/Brush.h"
@@ -39,7 +39,7 @@ constexpr int kHubRadius = 10;
 constexpr double kPi = 3.14159265358979323846;
 
 std::mutex g_readerLock;
-CInstrumentInfoPane::LiveValuesReader g_reader;
+CInstrumentInfoView::LiveValuesReader g_reader;
 
 // 0 turns a minute points left, 200 right, 100 straight up.
 double DirectionOf(int speed)
@@ -257,26 +257,26 @@ PanelLayout LayoutPanel(CDC& dc, const CRect& rect, const CString& text)
 
 // The speed lines: the allowed maximum, the speed now and the peak, each
 // in its colour, and the warning when the peak was too fast.
-std::vector<std::pair<CString, COLORREF>> SpeedLines(const CInstrumentInfoPane::PanelValues& values)
+std::vector<std::pair<CString, COLORREF>> SpeedLines(const CInstrumentInfoView::PanelValues& values)
 {
     const int maxAllowed =
-        CInstrumentInfoPane::GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
+        CInstrumentInfoView::GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
     std::vector<std::pair<CString, COLORREF>> lines;
     CString line;
     line.Format("Max Allowed RPM: %d", maxAllowed);
     lines.emplace_back(line, kLimitText);
     line.Format("RPM: %d", values.m_nSpeed);
     lines.emplace_back(line,
-                       CInstrumentInfoPane::GetSpeedColour(values.m_nSpeed, values.m_nProbeType));
+                       CInstrumentInfoView::GetSpeedColour(values.m_nSpeed, values.m_nProbeType));
     line.Format("Peak RPM: %d", values.m_nPeakSpeed);
     lines.emplace_back(
-        line, CInstrumentInfoPane::GetSpeedColour(values.m_nPeakSpeed, values.m_nProbeType));
+        line, CInstrumentInfoView::GetSpeedColour(values.m_nPeakSpeed, values.m_nProbeType));
     if (values.m_nPeakSpeed > maxAllowed)
         lines.emplace_back("Please slow down!", kRed);
     return lines;
 }
 
-void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRect& dial,
+void DrawDial(CDC& dc, const CInstrumentInfoView::PanelValues& values, const CRect& dial,
               bool withLines)
 {
     const int h = dial.Width() / 2;
@@ -289,7 +289,7 @@ void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRe
     DrawLine(dc, CPoint(centre.x, dial.top), CPoint(centre.x, dial.top + kTickLength), kDialRim, 3);
 
     const int maxAllowed =
-        CInstrumentInfoPane::GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
+        CInstrumentInfoView::GetMaxAllowedSpeed(values.m_nProbeType, values.m_nUnitSerialNumber);
     if (withLines)
     {
         TEXTMETRIC metrics{};
@@ -315,7 +315,7 @@ void DrawDial(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CRe
 
 // The speed lines and under them the instrument's lines, together centred
 // on the column's height.
-void DrawColumn(CDC& dc, const CInstrumentInfoPane::PanelValues& values, const CString& text,
+void DrawColumn(CDC& dc, const CInstrumentInfoView::PanelValues& values, const CString& text,
                 const PanelLayout& layout)
 {
     dc.SetTextAlign(TA_LEFT | TA_TOP);
@@ -366,8 +366,8 @@ void DrawInstrumentText(CDC& dc, const CString& text, const PanelLayout& layout)
 
 } // namespace
 
-CInstrumentInfoPane::LiveValuesReader
-CInstrumentInfoPane::SetLiveValuesReader(LiveValuesReader reader)
+CInstrumentInfoView::LiveValuesReader
+CInstrumentInfoView::SetLiveValuesReader(LiveValuesReader reader)
 {
     std::lock_guard<std::mutex> guard(g_readerLock);
     LiveValuesReader previous = std::move(g_reader);
@@ -375,32 +375,32 @@ CInstrumentInfoPane::SetLiveValuesReader(LiveValuesReader reader)
     return previous;
 }
 
-CInstrumentInfoPane::CInstrumentInfoPane(wxWindow* parent, int id)
+CInstrumentInfoView::CInstrumentInfoView(wxWindow* parent, int id)
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
       m_timer(this, kTimerId)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &CInstrumentInfoPane::OnPaint, this);
-    Bind(wxEVT_TIMER, &CInstrumentInfoPane::OnTimer, this, kTimerId);
+    Bind(wxEVT_PAINT, &CInstrumentInfoView::OnPaint, this);
+    Bind(wxEVT_TIMER, &CInstrumentInfoView::OnTimer, this, kTimerId);
     m_timer.Start(kTimerPeriodMs);
 }
 
-CInstrumentInfoPane::~CInstrumentInfoPane()
+CInstrumentInfoView::~CInstrumentInfoView()
 {
     m_timer.Stop();
 }
 
-CCorvaneDoc* CInstrumentInfoPane::GetDocument() const
+CCorvaneDoc* CInstrumentInfoView::GetDocument() const
 {
     return dynamic_cast<CCorvaneDoc*>(CView::GetDocument());
 }
 
-void CInstrumentInfoPane::OnUpdate(CView*, LPARAM, CObject*)
+void CInstrumentInfoView::OnUpdate(CView*, LPARAM, CObject*)
 {
     Refresh(false);
 }
 
-CInstrumentInfoPane::PanelValues CInstrumentInfoPane::ValuesOf(const CCorvaneDoc& document)
+CInstrumentInfoView::PanelValues CInstrumentInfoView::ValuesOf(const CCorvaneDoc& document)
 {
     PanelValues values;
     values.m_nProbeType = document.m_nProbeAccelType;
@@ -422,7 +422,7 @@ CInstrumentInfoPane::PanelValues CInstrumentInfoPane::ValuesOf(const CCorvaneDoc
     return values;
 }
 
-int CInstrumentInfoPane::GetMaxAllowedSpeed(int probeType, int unitSerialNumber)
+int CInstrumentInfoView::GetMaxAllowedSpeed(int probeType, int unitSerialNumber)
 {
     constexpr int kOldUnitLimit = 70;
     if (unitSerialNumber < 1000)
@@ -430,12 +430,12 @@ int CInstrumentInfoPane::GetMaxAllowedSpeed(int probeType, int unitSerialNumber)
     return (probeType == 2 || probeType == 3) ? 150 : 100;
 }
 
-int CInstrumentInfoPane::GetSpeedColourLimit(int probeType)
+int CInstrumentInfoView::GetSpeedColourLimit(int probeType)
 {
     return (probeType == 2 || probeType == 3) ? 150 : 70;
 }
 
-COLORREF CInstrumentInfoPane::GetSpeedColour(int speed, int probeType)
+COLORREF CInstrumentInfoView::GetSpeedColour(int speed, int probeType)
 {
     const int limit = GetSpeedColourLimit(probeType);
     const int half = limit / 2;
@@ -447,14 +447,14 @@ COLORREF CInstrumentInfoPane::GetSpeedColour(int speed, int probeType)
     return RGB(c, kColourFull - c, 0);
 }
 
-void CInstrumentInfoPane::DrawPanel(CDC* dc, const CCorvaneDoc* document, const CRect& rect,
+void CInstrumentInfoView::DrawPanel(CDC* dc, const CCorvaneDoc* document, const CRect& rect,
                                     bool showText)
 {
     if (dc != nullptr && document != nullptr)
         DrawPanel(*dc, ValuesOf(*document), rect, showText);
 }
 
-void CInstrumentInfoPane::DrawPanel(CDC& dc, const PanelValues& values, const CRect& rect,
+void CInstrumentInfoView::DrawPanel(CDC& dc, const PanelValues& values, const CRect& rect,
                                     bool showText)
 {
     const int saved = dc.SaveDC();
@@ -478,7 +478,7 @@ void CInstrumentInfoPane::DrawPanel(CDC& dc, const PanelValues& values, const CR
     dc.RestoreDC(saved);
 }
 
-void CInstrumentInfoPane::OnPaint(wxPaintEvent&)
+void CInstrumentInfoView::OnPaint(wxPaintEvent&)
 {
     PaintWithCDC(*this,
                  [&](CDC& dc, const CSize& size)
@@ -491,7 +491,7 @@ void CInstrumentInfoPane::OnPaint(wxPaintEvent&)
                  });
 }
 
-void CInstrumentInfoPane::OnTimer(wxTimerEvent&)
+void CInstrumentInfoView::OnTimer(wxTimerEvent&)
 {
     Refresh(false);
 }

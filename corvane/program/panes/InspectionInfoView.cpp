@@ -1,4 +1,4 @@
-#include "program/panes/InspectionInfoPane.h"
+#include "program/panes/InspectionInfoView.h"
 
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
@@ -39,19 +39,19 @@ constexpr const char* kShortcuts[][2] = {
 };
 
 constexpr int kDateFields[] = {
-    CInspectionInfoPane::IDC_MFG_MONTH,     CInspectionInfoPane::IDC_MFG_YEAR,
-    CInspectionInfoPane::IDC_HYDRO_MONTH,   CInspectionInfoPane::IDC_HYDRO_YEAR,
-    CInspectionInfoPane::IDC_LAST_CR_MONTH, CInspectionInfoPane::IDC_LAST_CR_YEAR,
+    CInspectionInfoView::IDC_MFG_MONTH,     CInspectionInfoView::IDC_MFG_YEAR,
+    CInspectionInfoView::IDC_HYDRO_MONTH,   CInspectionInfoView::IDC_HYDRO_YEAR,
+    CInspectionInfoView::IDC_LAST_CR_MONTH, CInspectionInfoView::IDC_LAST_CR_YEAR,
 };
 
 constexpr int kInputControls[] = {
-    CInspectionInfoPane::IDC_CUSTOMER,        CInspectionInfoPane::IDC_SERIAL_NUMBER,
-    CInspectionInfoPane::IDC_SPECIFICATION,   CInspectionInfoPane::IDC_INSPECTOR,
-    CInspectionInfoPane::IDC_MFG_MONTH,       CInspectionInfoPane::IDC_MFG_YEAR,
-    CInspectionInfoPane::IDC_HYDRO_MONTH,     CInspectionInfoPane::IDC_HYDRO_YEAR,
-    CInspectionInfoPane::IDC_LAST_CR_GIVEN,   CInspectionInfoPane::IDC_LAST_CR_MONTH,
-    CInspectionInfoPane::IDC_LAST_CR_YEAR,    CInspectionInfoPane::IDC_MANUFACTURER,
-    CInspectionInfoPane::IDC_TRACKING_NUMBER,
+    CInspectionInfoView::IDC_CUSTOMER,        CInspectionInfoView::IDC_SERIAL_NUMBER,
+    CInspectionInfoView::IDC_SPECIFICATION,   CInspectionInfoView::IDC_INSPECTOR,
+    CInspectionInfoView::IDC_MFG_MONTH,       CInspectionInfoView::IDC_MFG_YEAR,
+    CInspectionInfoView::IDC_HYDRO_MONTH,     CInspectionInfoView::IDC_HYDRO_YEAR,
+    CInspectionInfoView::IDC_LAST_CR_GIVEN,   CInspectionInfoView::IDC_LAST_CR_MONTH,
+    CInspectionInfoView::IDC_LAST_CR_YEAR,    CInspectionInfoView::IDC_MANUFACTURER,
+    CInspectionInfoView::IDC_TRACKING_NUMBER,
 };
 
 // An inspection the hydro station entered holds that station's codes.
@@ -132,7 +132,7 @@ private:
 
 } // namespace
 
-CInspectionInfoPane::CInspectionInfoPane(wxWindow* parent, int id,
+CInspectionInfoView::CInspectionInfoView(wxWindow* parent, int id,
                                          IInspectionInfoDatabase* database)
     : wxScrolledWindow(parent, id, wxDefaultPosition, wxDefaultSize,
                        wxVSCROLL | wxTAB_TRAVERSAL | wxWANTS_CHARS),
@@ -140,22 +140,22 @@ CInspectionInfoPane::CInspectionInfoPane(wxWindow* parent, int id,
 {
     CreateControls();
     SetScrollRate(0, 10);
-    Bind(wxEVT_CHAR_HOOK, &CInspectionInfoPane::OnCharHook, this);
+    Bind(wxEVT_CHAR_HOOK, &CInspectionInfoView::OnCharHook, this);
 }
 
-CInspectionInfoPane::~CInspectionInfoPane() = default;
+CInspectionInfoView::~CInspectionInfoView() = default;
 
-CCorvaneDoc* CInspectionInfoPane::GetDocument() const
+CCorvaneDoc* CInspectionInfoView::GetDocument() const
 {
     return dynamic_cast<CCorvaneDoc*>(CView::GetDocument());
 }
 
-wxComboBox* CInspectionInfoPane::GetCombo(int id) const
+wxComboBox* CInspectionInfoView::GetCombo(int id) const
 {
     return dynamic_cast<wxComboBox*>(FindWindow(id));
 }
 
-void CInspectionInfoPane::CreateControls()
+void CInspectionInfoView::CreateControls()
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto addLabel = [&](const char* text)
@@ -166,8 +166,8 @@ void CInspectionInfoPane::CreateControls()
         auto* combo = new wxComboBox(this, id, "", wxDefaultPosition, wxDefaultSize, 0, nullptr,
                                      wxCB_DROPDOWN | wxCB_SORT);
         top->Add(combo, 0, wxEXPAND | wxLEFT | wxRIGHT, kGap);
-        combo->Bind(wxEVT_TEXT, &CInspectionInfoPane::OnFieldChanged, this);
-        combo->Bind(wxEVT_COMBOBOX, &CInspectionInfoPane::OnFieldChanged, this);
+        combo->Bind(wxEVT_TEXT, &CInspectionInfoView::OnFieldChanged, this);
+        combo->Bind(wxEVT_COMBOBOX, &CInspectionInfoView::OnFieldChanged, this);
     };
     auto addEdit = [&](const char* label, int id, bool readOnly)
     {
@@ -178,7 +178,7 @@ void CInspectionInfoPane::CreateControls()
         if (readOnly)
             edit->SetBackgroundColour(GetBackgroundColour());
         else
-            edit->Bind(wxEVT_TEXT, &CInspectionInfoPane::OnFieldChanged, this);
+            edit->Bind(wxEVT_TEXT, &CInspectionInfoView::OnFieldChanged, this);
     };
     // A date group: its title is a text, or a window (the check box).
     auto addDate = [&](wxStaticBox* frame, int monthId, int yearId)
@@ -192,8 +192,8 @@ void CInspectionInfoPane::CreateControls()
             auto* edit =
                 new wxTextCtrl(frame, id, "", wxDefaultPosition,
                                wxSize(id == monthId ? kDateEditWidth : kDateEditWidth + 16, -1));
-            edit->Bind(wxEVT_TEXT, &CInspectionInfoPane::OnFieldChanged, this);
-            edit->Bind(wxEVT_CHAR, &CInspectionInfoPane::OnDateFieldChar, this);
+            edit->Bind(wxEVT_TEXT, &CInspectionInfoView::OnFieldChanged, this);
+            edit->Bind(wxEVT_CHAR, &CInspectionInfoView::OnDateFieldChar, this);
             row->Add(edit, 0, wxRIGHT, 2 * kGap);
         }
         box->Add(row, 0, wxALL, kGap / 2);
@@ -208,8 +208,8 @@ void CInspectionInfoPane::CreateControls()
             IDC_MFG_YEAR);
     addDate(new wxStaticBox(this, wxID_ANY, "Last Hydro"), IDC_HYDRO_MONTH, IDC_HYDRO_YEAR);
     auto* lastCR = new wxCheckBox(this, IDC_LAST_CR_GIVEN, "Last Eddy Current Inspection");
-    lastCR->Bind(wxEVT_CHECKBOX, &CInspectionInfoPane::OnLastCRGiven, this);
-    lastCR->Bind(wxEVT_CHAR, &CInspectionInfoPane::OnDateFieldChar, this);
+    lastCR->Bind(wxEVT_CHECKBOX, &CInspectionInfoView::OnLastCRGiven, this);
+    lastCR->Bind(wxEVT_CHAR, &CInspectionInfoView::OnDateFieldChar, this);
     addDate(new wxStaticBox(this, wxID_ANY, lastCR), IDC_LAST_CR_MONTH, IDC_LAST_CR_YEAR);
     addCombo("Manufacturer", IDC_MANUFACTURER);
     addEdit("Customer Tracking No.", IDC_TRACKING_NUMBER, false);
@@ -230,7 +230,7 @@ void CInspectionInfoPane::CreateControls()
     FitInside();
 }
 
-void CInspectionInfoPane::OnInitialUpdate()
+void CInspectionInfoView::OnInitialUpdate()
 {
     SetInspectorsListOnly(m_pDatabase != nullptr && m_pDatabase->IsOpen() &&
                           m_pDatabase->HasDeleteButtonPassword());
@@ -238,7 +238,7 @@ void CInspectionInfoPane::OnInitialUpdate()
     CView::OnInitialUpdate();
 }
 
-void CInspectionInfoPane::SetInspectorsListOnly(bool listOnly)
+void CInspectionInfoView::SetInspectorsListOnly(bool listOnly)
 {
     // wx cannot change a combo box between a list and a field that takes
     // typing: it is made anew in the same place, with the same items, text
@@ -263,13 +263,13 @@ void CInspectionInfoPane::SetInspectorsListOnly(bool listOnly)
     else
     {
         combo->ChangeValue(text);
-        combo->Bind(wxEVT_TEXT, &CInspectionInfoPane::OnFieldChanged, this);
+        combo->Bind(wxEVT_TEXT, &CInspectionInfoView::OnFieldChanged, this);
     }
-    combo->Bind(wxEVT_COMBOBOX, &CInspectionInfoPane::OnFieldChanged, this);
+    combo->Bind(wxEVT_COMBOBOX, &CInspectionInfoView::OnFieldChanged, this);
     Layout();
 }
 
-void CInspectionInfoPane::OnUpdate(CView*, LPARAM, CObject*)
+void CInspectionInfoView::OnUpdate(CView*, LPARAM, CObject*)
 {
     CCorvaneDoc* document = GetDocument();
     if (document == nullptr)
@@ -297,13 +297,13 @@ void CInspectionInfoPane::OnUpdate(CView*, LPARAM, CObject*)
     UpdateData(FALSE);
 }
 
-bool CInspectionInfoPane::IsHeaderLocked(const CCorvaneDoc& document)
+bool CInspectionInfoView::IsHeaderLocked(const CCorvaneDoc& document)
 {
     const CAngularTrace& trace = document.m_InspectionTrace;
     return document.m_bLoaded || trace.GetLastIndex() > trace.GetFirstIndex();
 }
 
-void CInspectionInfoPane::EnableInputs(bool enable)
+void CInspectionInfoView::EnableInputs(bool enable)
 {
     for (int id : kInputControls)
         if (wxWindow* control = FindWindow(id))
@@ -316,7 +316,7 @@ void CInspectionInfoPane::EnableInputs(bool enable)
     }
 }
 
-BOOL CInspectionInfoPane::UpdateData(BOOL saveAndValidate)
+BOOL CInspectionInfoView::UpdateData(BOOL saveAndValidate)
 {
     return ::UpdateData(this, saveAndValidate != FALSE,
                         [this](CDataExchange* pDX) { DoDataExchange(pDX); })
@@ -324,7 +324,7 @@ BOOL CInspectionInfoPane::UpdateData(BOOL saveAndValidate)
                : FALSE;
 }
 
-void CInspectionInfoPane::DoDataExchange(CDataExchange* pDX)
+void CInspectionInfoView::DoDataExchange(CDataExchange* pDX)
 {
     if (!pDX->m_bSaveAndValidate)
     {
@@ -363,7 +363,7 @@ void CInspectionInfoPane::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_TRACKING_NUMBER, m_strTrackingNumber);
 }
 
-void CInspectionInfoPane::LoadDates(CDataExchange* pDX)
+void CInspectionInfoView::LoadDates(CDataExchange* pDX)
 {
     SplitDate(m_MfgDate, m_nMfgMonth, m_nMfgYear);
     SplitDate(m_LastHydroDate, m_nHydroMonth, m_nHydroYear);
@@ -403,7 +403,7 @@ void CInspectionInfoPane::LoadDates(CDataExchange* pDX)
     FindWindow(IDC_LAST_CR_YEAR)->Enable(lastCRGiven && editable);
 }
 
-void CInspectionInfoPane::SaveDates(CDataExchange* pDX)
+void CInspectionInfoView::SaveDates(CDataExchange* pDX)
 {
     DDX_Text(pDX, IDC_MFG_MONTH, m_nMfgMonth);
     DDV_MinMaxInt(pDX, m_nMfgMonth, 1, 12);
@@ -424,7 +424,7 @@ void CInspectionInfoPane::SaveDates(CDataExchange* pDX)
     m_LastCRDate = given != 0 ? FirstOfMonth(m_nLastCRYear, m_nLastCRMonth) : NullDate();
 }
 
-void CInspectionInfoPane::CheckSpecialCharacters(CDataExchange* pDX, const CString& text)
+void CInspectionInfoView::CheckSpecialCharacters(CDataExchange* pDX, const CString& text)
 {
     // "N/A" is what the hydro station writes for a calibration cylinder's
     // manufacturer and specification: the program's own value passes.
@@ -436,7 +436,7 @@ void CInspectionInfoPane::CheckSpecialCharacters(CDataExchange* pDX, const CStri
     pDX->Fail();
 }
 
-void CInspectionInfoPane::CheckLength(CDataExchange* pDX, const CString& text, int maxLength)
+void CInspectionInfoView::CheckLength(CDataExchange* pDX, const CString& text, int maxLength)
 {
     if (text.GetLength() <= maxLength)
         return;
@@ -448,7 +448,7 @@ void CInspectionInfoPane::CheckLength(CDataExchange* pDX, const CString& text, i
     pDX->Fail();
 }
 
-bool CInspectionInfoPane::SaveHeader(CInspectionHeader& header, CString& customerTrackingNumber)
+bool CInspectionInfoView::SaveHeader(CInspectionHeader& header, CString& customerTrackingNumber)
 {
     if (!UpdateData(TRUE))
         return false;
@@ -475,14 +475,14 @@ bool CInspectionInfoPane::SaveHeader(CInspectionHeader& header, CString& custome
     return true;
 }
 
-void CInspectionInfoPane::ClearCustomerSelection()
+void CInspectionInfoView::ClearCustomerSelection()
 {
     wxComboBox* combo = GetCombo(IDC_CUSTOMER);
     combo->SetSelection(wxNOT_FOUND);
     combo->ChangeValue("");
 }
 
-void CInspectionInfoPane::FocusFirstField()
+void CInspectionInfoView::FocusFirstField()
 {
     // A dialog over the main window keeps the keyboard (the calibration
     // wizard starts a new inspection from its first page): taking the focus
@@ -496,7 +496,7 @@ void CInspectionInfoPane::FocusFirstField()
     GetCombo(IDC_CUSTOMER)->SetFocus();
 }
 
-bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
+bool CInspectionInfoView::ResolveCustomerAndInspector(BOOL update,
                                                       const CString& psiInspectorNumber)
 {
     m_strCustomerName.Trim();
@@ -576,7 +576,7 @@ bool CInspectionInfoPane::ResolveCustomerAndInspector(BOOL update,
     return true;
 }
 
-void CInspectionInfoPane::FillCustomerCombo()
+void CInspectionInfoView::FillCustomerCombo()
 {
     const FillingLists filling(m_bFillingLists);
     wxComboBox* combo = GetCombo(IDC_CUSTOMER);
@@ -588,7 +588,7 @@ void CInspectionInfoPane::FillCustomerCombo()
     combo->ChangeValue(text);
 }
 
-void CInspectionInfoPane::FillInspectorCombo()
+void CInspectionInfoView::FillInspectorCombo()
 {
     const FillingLists filling(m_bFillingLists);
     wxComboBox* combo = GetCombo(IDC_INSPECTOR);
@@ -603,7 +603,7 @@ void CInspectionInfoPane::FillInspectorCombo()
         combo->ChangeValue(text);
 }
 
-void CInspectionInfoPane::FillManufacturerCombo()
+void CInspectionInfoView::FillManufacturerCombo()
 {
     const FillingLists filling(m_bFillingLists);
     CCorvaneDoc* document = GetDocument();
@@ -611,7 +611,7 @@ void CInspectionInfoPane::FillManufacturerCombo()
                        document ? document->m_strManufacturer : CString());
 }
 
-void CInspectionInfoPane::FillSpecificationCombo()
+void CInspectionInfoView::FillSpecificationCombo()
 {
     const FillingLists filling(m_bFillingLists);
     CCorvaneDoc* document = GetDocument();
@@ -619,7 +619,7 @@ void CInspectionInfoPane::FillSpecificationCombo()
                        document ? document->m_strSpecification : CString());
 }
 
-void CInspectionInfoPane::FillSelectionCombo(wxComboBox* combo, int valueType,
+void CInspectionInfoView::FillSelectionCombo(wxComboBox* combo, int valueType,
                                              const CString& current)
 {
     // The lists are filled again after the selection values were edited:
@@ -627,19 +627,19 @@ void CInspectionInfoPane::FillSelectionCombo(wxComboBox* combo, int valueType,
     SelectionCombo::FillSelectionCombo(*combo, m_pDatabase, valueType, current, true);
 }
 
-void CInspectionInfoPane::AddCustomerToCombo(const CString& name, int id)
+void CInspectionInfoView::AddCustomerToCombo(const CString& name, int id)
 {
     wxComboBox* combo = GetCombo(IDC_CUSTOMER);
     combo->SetSelection(combo->Append(ToWx(name), AsItemData(id)));
 }
 
-void CInspectionInfoPane::AddInspectorToCombo(int id, const CString& name)
+void CInspectionInfoView::AddInspectorToCombo(int id, const CString& name)
 {
     wxComboBox* combo = GetCombo(IDC_INSPECTOR);
     combo->SetSelection(combo->Append(ToWx(name), AsItemData(id)));
 }
 
-void CInspectionInfoPane::OnFieldChanged(wxCommandEvent& event)
+void CInspectionInfoView::OnFieldChanged(wxCommandEvent& event)
 {
     event.Skip();
     if (m_bFillingLists)
@@ -648,7 +648,7 @@ void CInspectionInfoPane::OnFieldChanged(wxCommandEvent& event)
         document->SetModifiedFlag(TRUE);
 }
 
-void CInspectionInfoPane::OnLastCRGiven(wxCommandEvent& event)
+void CInspectionInfoView::OnLastCRGiven(wxCommandEvent& event)
 {
     const bool given = event.IsChecked();
     auto* month = static_cast<wxTextCtrl*>(FindWindow(IDC_LAST_CR_MONTH));
@@ -664,7 +664,7 @@ void CInspectionInfoPane::OnLastCRGiven(wxCommandEvent& event)
         document->SetModifiedFlag(TRUE);
 }
 
-void CInspectionInfoPane::OnDateFieldChar(wxKeyEvent& event)
+void CInspectionInfoView::OnDateFieldChar(wxKeyEvent& event)
 {
     // Typing "3/1998" into the month moves on to the year after the slash.
     if (event.GetKeyCode() == '/' || event.GetKeyCode() == WXK_NUMPAD_DIVIDE)
@@ -675,7 +675,7 @@ void CInspectionInfoPane::OnDateFieldChar(wxKeyEvent& event)
     event.Skip();
 }
 
-void CInspectionInfoPane::OnCharHook(wxKeyEvent& event)
+void CInspectionInfoView::OnCharHook(wxKeyEvent& event)
 {
     // Tab goes from field to field in the form's order; left to the
     // toolkit it would stop on each combo box's drop-down button.
@@ -685,7 +685,7 @@ void CInspectionInfoPane::OnCharHook(wxKeyEvent& event)
     event.Skip();
 }
 
-bool CInspectionInfoPane::MoveFocus(bool forward)
+bool CInspectionInfoView::MoveFocus(bool forward)
 {
     // The field with the keyboard: the focused window or the control it is
     // part of (a combo box's text).
