@@ -140,27 +140,11 @@ protected:
     // with Corvane": the intake is held for the cylinder's inspection.
     void HoldHydroIntake()
     {
-        using Dlg = CHydroAcqDataEntryDlg;
-        bool held = false;
-        CallAfterModal(
-            [&]
-            {
-                auto* select = ModalScript::Find<CSelectInspectorDlg>();
-                ASSERT_NE(select, nullptr);
-                select->GetInspectorCombo()->SetValue("Ida Intake");
-                CallAfterModal(
-                    [&]
-                    {
-                        auto* intake = ModalScript::Find<Dlg>();
-                        ASSERT_NE(intake, nullptr);
-                        held = true;
-                        intake->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
-                    });
-                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                select->GetEventHandler()->ProcessEvent(ok);
-            });
-        ASSERT_TRUE(Frame().RunCommand(ID_HYDRO_DATA_ENTRY_AND_VISUAL));
-        ASSERT_TRUE(held);
+        RunHydroIntake(
+            ID_HYDRO_DATA_ENTRY_AND_VISUAL,
+            [](CHydroAcqDataEntryDlg& intake)
+            { intake.EndDialog(CHydroAcqDataEntryDlg::ID_INSPECT_WITH_CORVANE); },
+            false);
     }
 
     std::unique_ptr<SQLiteDataSource> m_source;

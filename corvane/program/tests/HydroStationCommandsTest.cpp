@@ -6,7 +6,6 @@
 
 #include "database/core/DatabaseConnection.h"
 #include "database/testing/DatabaseTestSupport.h"
-#include "editors/ui/SelectInspectorDlg.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "labels/testing/FakeLabelServerFixture.h"
 #include "program/LabelPrinting.h"
@@ -84,35 +83,6 @@ protected:
     CDatabaseConnection& Connection() { return *App().GetProgramDatabase().GetConnection(); }
     long Count(const CString& sql) { return CountRowsOf(Connection(), sql); }
 
-    // Runs the Hydro menu's data entry `command` for the operator "Ida
-    // Intake"; `work` is done in the open dialog, which is then closed
-    // unless `work` ends it itself (`closeAfter`).
-    void RunIntake(int command, const std::function<void(Dlg&)>& work, bool closeAfter = true)
-    {
-        bool worked = false;
-        CallAfterModal(
-            [&]
-            {
-                auto* select = ModalScript::Find<CSelectInspectorDlg>();
-                ASSERT_NE(select, nullptr);
-                select->GetInspectorCombo()->SetValue("Ida Intake");
-                CallAfterModal(
-                    [&]
-                    {
-                        Dlg* dialog = ModalScript::Find<Dlg>();
-                        ASSERT_NE(dialog, nullptr);
-                        work(*dialog);
-                        worked = true;
-                        if (closeAfter)
-                            dialog->EndDialog(IDCANCEL);
-                    });
-                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                select->GetEventHandler()->ProcessEvent(ok);
-            });
-        ASSERT_TRUE(Frame().RunCommand(command));
-        EXPECT_TRUE(worked);
-    }
-
     // One cylinder's fields, as the operator types and picks them; without
     // a tracking number the field is left as it stands.
     static void FillCylinder(Dlg& dialog, const CString& serial, const char* owner,
@@ -163,39 +133,39 @@ TEST_F(HydroStationCommandsTest, TheIntakeAsksBeforeItDropsAnUnsavedInspection)
 {
     FillHeader();
     Doc().SetModifiedFlag(TRUE);
-    RunIntake(ID_HYDRO_DATA_ENTRY_ONLY,
-              [&](Dlg& dialog)
-              {
-                  FillCylinder(dialog, "UNS-1", "Harbour Gas", "HG-50");
-                  Boxes().Clear();
-                  Boxes().Script({IDCANCEL});
-                  Store(dialog);
-                  ASSERT_EQ(Boxes().Count(), 1u);
-                  EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().ToUtf8();
-                  EXPECT_EQ(RowsOf("UNS-1"), 0);
-                  EXPECT_EQ(Doc().m_strSerialNumber, "12345");
-                  EXPECT_TRUE(Doc().IsModified());
-                  EXPECT_EQ(Edit(dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue(), "UNS-1");
-                  EXPECT_TRUE(m_savePathsOffered.empty());
+    RunHydroIntake(
+        ID_HYDRO_DATA_ENTRY_ONLY,
+        [&](Dlg& dialog)
+        {
+            FillCylinder(dialog, "UNS-1", "Harbour Gas", "HG-50");
+            Boxes().Clear();
+            Boxes().Script({IDCANCEL});
+            Store(dialog);
+            ASSERT_EQ(Boxes().Count(), 1u);
+            EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().ToUtf8();
+            EXPECT_EQ(RowsOf("UNS-1"), 0);
+            EXPECT_EQ(Doc().m_strSerialNumber, "12345");
+            EXPECT_TRUE(Doc().IsModified());
+            EXPECT_EQ(Edit(dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue(), "UNS-1");
+            EXPECT_TRUE(m_savePathsOffered.empty());
 
-                  Boxes().Script({IDYES});
-                  Store(dialog);
-                  ASSERT_EQ(m_savePathsOffered.size(), 1u);
-                  EXPECT_NE(m_savePathsOffered[0].Find("12345"), -1)
-                      << m_savePathsOffered[0].ToUtf8();
-                  EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(m_savePathsOffered[0])));
-                  EXPECT_EQ(RowsOf("UNS-1"), 1);
-                  EXPECT_EQ(Doc().m_strSerialNumber, "UNS-1");
+            Boxes().Script({IDYES});
+            Store(dialog);
+            ASSERT_EQ(m_savePathsOffered.size(), 1u);
+            EXPECT_NE(m_savePathsOffered[0].Find("12345"), -1) << m_savePathsOffered[0].ToUtf8();
+            EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(m_savePathsOffered[0])));
+            EXPECT_EQ(RowsOf("UNS-1"), 1);
+            EXPECT_EQ(Doc().m_strSerialNumber, "UNS-1");
 
-                  FillHeader();
-                  Doc().SetModifiedFlag(TRUE);
-                  FillCylinder(dialog, "UNS-2", "Harbour Gas", "HG-51");
-                  Boxes().Script({IDNO});
-                  Store(dialog);
-                  EXPECT_EQ(m_savePathsOffered.size(), 1u);
-                  EXPECT_EQ(RowsOf("UNS-2"), 1);
-                  EXPECT_EQ(Doc().m_strSerialNumber, "UNS-2");
-              });
+            FillHeader();
+            Doc().SetModifiedFlag(TRUE);
+            FillCylinder(dialog, "UNS-2", "Harbour Gas", "HG-51");
+            Boxes().Script({IDNO});
+            Store(dialog);
+            EXPECT_EQ(m_savePathsOffered.size(), 1u);
+            EXPECT_EQ(RowsOf("UNS-2"), 1);
+            EXPECT_EQ(Doc().m_strSerialNumber, "UNS-2");
+        });
 }
 
 // Cylinders of two customers in one session, the first inspected with the
@@ -206,7 +176,7 @@ TEST_F(HydroStationCommandsTest, TheIntakeAsksBeforeItDropsAnUnsavedInspection)
 // get it when the operator changes only the owner.
 TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
 {
-    RunIntake(
+    RunHydroIntake(
         ID_HYDRO_DATA_ENTRY_AND_VISUAL,
         [&](Dlg& dialog)
         {
@@ -266,15 +236,15 @@ TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
 TEST_F(HydroStationCommandsTest, ALabelWhoseBarcodeRefusesTheSerialIsToldNotPrinted)
 {
     const CString serial = CString::FromUtf8("ÅS-Ø123É");
-    RunIntake(ID_HYDRO_DATA_ENTRY_ONLY,
-              [&](Dlg& dialog)
-              {
-                  FillCylinder(dialog, serial, "Harbour Gas", "HG-50");
-                  Boxes().Clear();
-                  Store(dialog);
-                  EXPECT_TRUE(Edit(dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
-                      << "the cylinder is stored";
-              });
+    RunHydroIntake(ID_HYDRO_DATA_ENTRY_ONLY,
+                   [&](Dlg& dialog)
+                   {
+                       FillCylinder(dialog, serial, "Harbour Gas", "HG-50");
+                       Boxes().Clear();
+                       Store(dialog);
+                       EXPECT_TRUE(Edit(dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                           << "the cylinder is stored";
+                   });
     EXPECT_EQ(
         Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = '" + serial + "'"),
         1);

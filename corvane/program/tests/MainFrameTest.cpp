@@ -1421,23 +1421,14 @@ TEST_F(MainFrameTest, SaveAsHandsTheInspectionBackToAHeldHydroIntake)
 {
     using Dlg = CHydroAcqDataEntryDlg;
     Dlg* held = nullptr;
-    CallAfterModal(
-        [&]
+    RunHydroIntake(
+        ID_HYDRO_VISUAL_INSPECTION_ONLY,
+        [&](Dlg& intake)
         {
-            auto* select = ModalScript::Find<CSelectInspectorDlg>();
-            ASSERT_NE(select, nullptr);
-            select->GetInspectorCombo()->SetValue("Ida Intake");
-            CallAfterModal(
-                [&]
-                {
-                    held = ModalScript::Find<Dlg>();
-                    ASSERT_NE(held, nullptr);
-                    held->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
-                });
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            select->GetEventHandler()->ProcessEvent(ok);
-        });
-    ASSERT_TRUE(Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY));
+            held = &intake;
+            intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+        },
+        false);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->m_bReopened, 0);
 
@@ -1483,28 +1474,19 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
 {
     using Dlg = CHydroAcqDataEntryDlg;
     Dlg* first = nullptr;
-    CallAfterModal(
-        [&]
+    CString prompt;
+    RunHydroIntake(
+        ID_HYDRO_DATA_ENTRY_AND_VISUAL,
+        [&](Dlg& intake)
         {
-            auto* select = ModalScript::Find<CSelectInspectorDlg>();
-            ASSERT_NE(select, nullptr);
-            EXPECT_EQ(select->m_strInspectorPrompt,
-                      "Please select data entry/visual inspector name");
-            select->GetInspectorCombo()->SetValue("Ida Intake");
-            CallAfterModal(
-                [&]
-                {
-                    first = ModalScript::Find<Dlg>();
-                    ASSERT_NE(first, nullptr);
-                    EXPECT_EQ(first->m_nMode, 1);
-                    EXPECT_EQ(first->m_strOperatorName, "Ida Intake");
-                    EXPECT_TRUE(first->FindWindow(Dlg::IDC_PASS)->IsEnabled());
-                    first->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
-                });
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            select->GetEventHandler()->ProcessEvent(ok);
-        });
-    ASSERT_TRUE(Frame().RunCommand(ID_HYDRO_DATA_ENTRY_AND_VISUAL));
+            first = &intake;
+            EXPECT_EQ(intake.m_nMode, 1);
+            EXPECT_EQ(intake.m_strOperatorName, "Ida Intake");
+            EXPECT_TRUE(intake.FindWindow(Dlg::IDC_PASS)->IsEnabled());
+            intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+        },
+        false, &prompt);
+    EXPECT_EQ(prompt, "Please select data entry/visual inspector name");
     ASSERT_NE(first, nullptr);
 
     // Kept for the eddy-current inspection: any of the three commands shows

@@ -2,6 +2,8 @@
 
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
+#include "editors/ui/SelectInspectorDlg.h"
+#include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "program/DatabaseSettings.h"
 #include "program/PreferencesPageDataManagement.h"
 #include "registry/WinApp.h"
@@ -12,6 +14,7 @@
 #include "ui/testing/WxTestSupport.h"
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -206,6 +209,36 @@ bool ProgramTest::ChangeDataFolder(const CString& folder)
     Frame().RunCommand(CommandIds::ID_FILE_PREFERENCES);
     EXPECT_TRUE(shown) << "no Preferences sheet";
     return accepted;
+}
+
+void ProgramTest::RunHydroIntake(int command,
+                                 const std::function<void(CHydroAcqDataEntryDlg&)>& work,
+                                 bool closeAfter, CString* prompt)
+{
+    bool worked = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            if (prompt != nullptr)
+                *prompt = select->m_strInspectorPrompt;
+            select->GetInspectorCombo()->SetValue("Ida Intake");
+            CallAfterModal(
+                [&]
+                {
+                    auto* dialog = ModalScript::Find<CHydroAcqDataEntryDlg>();
+                    ASSERT_NE(dialog, nullptr);
+                    work(*dialog);
+                    worked = true;
+                    if (closeAfter)
+                        dialog->EndDialog(IDCANCEL);
+                });
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            select->GetEventHandler()->ProcessEvent(ok);
+        });
+    ASSERT_TRUE(Frame().RunCommand(command));
+    EXPECT_TRUE(worked);
 }
 
 void ProgramTest::Screenshot(const std::string& name)

@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class CHydroAcqDataEntryDlg;
 
 class ProgramTest : public ::testing::Test
 {
@@ -54,6 +57,12 @@ protected:
     // embedded file for an empty `dsn`, else to the data source `dsn`. The
     // boxes it brings go to Boxes().
     void SwitchDatabase(const std::string& dsn);
+    // Runs the Hydro menu's data entry `command` for the operator "Ida
+    // Intake": `work` is done in the open dialog, which is then cancelled
+    // unless `closeAfter` is false (`work` ends it itself). The operator
+    // window's own prompt goes to `prompt` when given.
+    void RunHydroIntake(int command, const std::function<void(CHydroAcqDataEntryDlg&)>& work,
+                        bool closeAfter = true, CString* prompt = nullptr);
 
     CCorvaneApp& App() { return *m_pApp; }
     CMainFrame& Frame() { return *m_pApp->GetMainFrame(); }
