@@ -22,35 +22,32 @@ namespace
 {
 using namespace zipdb;
 
-// The record's code page 932 text, written readably.
-std::string Sjis(const std::string& utf8)
+// `text` from one character set into another (each output character at
+// most `growth` bytes per input byte).
+std::string Convert(const std::string& text, const char* from, const char* to, size_t growth)
 {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 4, '\0');
-    char* from = in.data();
-    char* to = out.data();
+    iconv_t cd = iconv_open(to, from);
+    std::string in = text;
+    std::string out(in.size() * growth + 4, '\0');
+    char* source = in.data();
+    char* target = out.data();
     size_t left = in.size();
     size_t room = out.size();
-    iconv(cd, &from, &left, &to, &room);
+    iconv(cd, &source, &left, &target, &room);
     iconv_close(cd);
     out.resize(out.size() - room);
     return out;
 }
 
+// The record's code page 932 text, written readably.
+std::string Sjis(const std::string& utf8)
+{
+    return Convert(utf8, "UTF-8", "CP932", 2);
+}
+
 std::string Utf8(const std::string& sjis)
 {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    std::string in = sjis;
-    std::string out(in.size() * 3 + 4, '\0');
-    char* from = in.data();
-    char* to = out.data();
-    size_t left = in.size();
-    size_t room = out.size();
-    iconv(cd, &from, &left, &to, &room);
-    iconv_close(cd);
-    out.resize(out.size() - room);
-    return out;
+    return Convert(sjis, "CP932", "UTF-8", 3);
 }
 
 struct Library
