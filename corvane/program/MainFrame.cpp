@@ -954,6 +954,13 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     m_document.StopAcquisition();
+    // A held hydro intake lives only in this window: the cylinder entered
+    // there would be lost without a word.
+    if (event.CanVeto() && !ConfirmHydroIntakeEnds(kCloseEndsHydroIntakeQuestion))
+    {
+        event.Veto();
+        return;
+    }
     if (!SaveModifiedDocument() && event.CanVeto())
     {
         event.Veto();

@@ -212,6 +212,10 @@ public:
         "The hydro data entry is waiting for the eddy-current inspection of cylinder '%s', "
         "which has not been stored yet. Changing the database ends the data entry: the cylinder "
         "has to be entered again on the new database.\n\nChange the database now?";
+    static constexpr const char* kCloseEndsHydroIntakeQuestion =
+        "The hydro data entry is waiting for the eddy-current inspection of cylinder '%s', "
+        "which has not been stored yet. Closing Corvane ends the data entry: the cylinder has to "
+        "be entered again.\n\nClose Corvane now?";
     static constexpr const char* kSettingsNotSavedMessage =
         "These settings could not be saved and will be lost when the program ends: ";
 
@@ -256,10 +260,11 @@ private:
     // refuses is reported.
     void WritePreferences();
     void OnDatabaseSettings();
-    // Before another database is opened: a hydro intake held for "Inspect
-    // with Corvane" ends with the switch; false when the user keeps it (and
-    // the database).
-    bool ConfirmHydroIntakeEnds();
+    // Before another database is opened or the window closes: a hydro
+    // intake held for "Inspect with Corvane" ends, after `question` (with
+    // the cylinder's serial number) is answered Yes; false when the user
+    // keeps it (and the database, or the window).
+    bool ConfirmHydroIntakeEnds(const char* question);
     // The frame as a start with the database the program has just opened
     // shows it: no held intake, the pane set up and its lists read from this
     // database, a new inspection.

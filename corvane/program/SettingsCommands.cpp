@@ -361,7 +361,7 @@ void CMainFrame::OnDatabaseSettings()
     if (connectionChanged)
     {
         m_document.StopAcquisition();
-        if (!ConfirmHydroIntakeEnds() || !SaveModifiedDocument())
+        if (!ConfirmHydroIntakeEnds(kSwitchEndsHydroIntakeQuestion) || !SaveModifiedDocument())
             return;
     }
     m_app.GetProgramDatabase().SetTimeout(dialog.m_nTimeoutSeconds);
@@ -416,14 +416,13 @@ void CMainFrame::OnDatabaseSettings()
     }
 }
 
-bool CMainFrame::ConfirmHydroIntakeEnds()
+bool CMainFrame::ConfirmHydroIntakeEnds(const char* question)
 {
     if (m_pHydroDataEntryDlg == nullptr)
         return true;
-    CString question;
-    question.Format(kSwitchEndsHydroIntakeQuestion,
-                    static_cast<LPCTSTR>(m_document.m_strSerialNumber));
-    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+    CString text;
+    text.Format(question, static_cast<LPCTSTR>(m_document.m_strSerialNumber));
+    return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void CMainFrame::AfterDatabaseReopened()

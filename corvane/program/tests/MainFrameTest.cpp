@@ -1417,6 +1417,45 @@ TEST_F(MainFrameTest, FileInformationShowsItsDialog)
 // After "Inspect with Corvane" the intake stores the cylinder itself: Save
 // As asks for the result, saves nothing, and shows the intake again,
 // reopened on the inspected cylinder.
+// Closing the window while a hydro intake waits for the cylinder's
+// inspection asks first: No keeps the window and the intake, Yes ends both.
+TEST_F(MainFrameTest, ClosingWithAHeldHydroIntakeAsksFirst)
+{
+    using Dlg = CHydroAcqDataEntryDlg;
+    RunHydroIntake(
+        ID_HYDRO_DATA_ENTRY_AND_VISUAL,
+        [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
+    CString question;
+    question.Format(CMainFrame::kCloseEndsHydroIntakeQuestion,
+                    static_cast<LPCTSTR>(Doc().m_strSerialNumber));
+
+    Boxes().Clear();
+    Boxes().Script({IDNO});
+    Frame().Close(false);
+    FlushWxEvents();
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+    EXPECT_EQ(Boxes().Texts(), std::vector<CString>{question});
+
+    // Held still: the next data entry command shows the same intake again.
+    bool reopened = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* again = ModalScript::Find<Dlg>();
+            ASSERT_NE(again, nullptr);
+            reopened = again->m_bReopened == 1;
+            again->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+        });
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    EXPECT_TRUE(reopened);
+
+    Boxes().Clear();
+    Boxes().Script({IDYES, IDNO});
+    Frame().Close(false);
+    ASSERT_FALSE(Boxes().Texts().empty());
+    EXPECT_EQ(Boxes().Texts().front(), question);
+}
+
 TEST_F(MainFrameTest, SaveAsHandsTheInspectionBackToAHeldHydroIntake)
 {
     using Dlg = CHydroAcqDataEntryDlg;
