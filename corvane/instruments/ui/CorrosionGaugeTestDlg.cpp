@@ -30,6 +30,9 @@ CCorrosionGaugeTestDlg::CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& l
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, kIdMeasure);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); }, kIdClear);
+    // Escape and the close box come here too, as a press of Cancel.
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
 
     wxAcceleratorEntry keys[] = {
         {wxACCEL_NORMAL, WXK_F4, kIdSetZero},
@@ -211,4 +214,22 @@ void CCorrosionGaugeTestDlg::OnSetZero()
 void CCorrosionGaugeTestDlg::OnClear()
 {
     SetRecordedMeasurements(CString());
+}
+
+void CCorrosionGaugeTestDlg::OnCancel()
+{
+    if (!GetRecordedMeasurements().IsEmpty())
+    {
+        switch (AfxMessageBox(kUnsavedQuestion, MB_YESNOCANCEL | MB_ICONEXCLAMATION))
+        {
+        case IDYES:
+            EndDialog(wxID_OK);
+            return;
+        case IDNO:
+            break;
+        default:
+            return;
+        }
+    }
+    EndDialog(wxID_CANCEL);
 }

@@ -3,7 +3,8 @@
 // probe measures, polled every 250 ms, and collects the measurements the
 // inspector takes (with the unit's capture button or "Measure [F6]") into
 // one line of text for the visual-inspection form. Measure reads the unit
-// afresh rather than taking the last poll's depth.
+// afresh rather than taking the last poll's depth. Cancel, Escape or the
+// close box while measurements are recorded here ask first.
 //
 // The unit is polled off the window thread, so a unit that stops answering
 // never freezes the dialog: a unit that keeps silent is reported once after
@@ -33,6 +34,10 @@ public:
     static constexpr int kIdMeasure = 1002;
     static constexpr int kIdClear = 1003;
     static constexpr double kMillimetresPerInch = 25.4;
+    static constexpr const char* kUnsavedQuestion =
+        "The measurements recorded in this window have not been saved to the form.\n\nYes "
+        "saves them now, No closes the window without saving them, Cancel goes back to the "
+        "measurements.";
 
     // `qdUnits` is the "QD Units" preference: 0 inches, otherwise millimetres.
     CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& link, int qdUnits);
@@ -51,6 +56,9 @@ public:
     void OnMeasure();
     void OnSetZero();
     void OnClear();
+    // Cancel, Escape and the close box: measurements recorded here are
+    // saved to the form (Yes), dropped (No) or kept in the window (Cancel).
+    void OnCancel();
 
     // "1.250in" or "31.75mm" for a depth in inches.
     static CString FormatDepth(double inches, int qdUnits);

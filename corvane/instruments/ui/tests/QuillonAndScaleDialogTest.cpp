@@ -122,6 +122,40 @@ TEST_F(CorrosionGaugeDialogTest, MeasureTakesAFreshReading)
     EXPECT_EQ(m_boxes.Last().Find(CQuillonPoller::kNoDepthText), 0) << m_boxes.Last().GetString();
 }
 
+// Leaving with measurements recorded asks first: Cancel stays, No drops
+// them, Yes saves them to the form; an empty list asks nothing.
+TEST_F(CorrosionGaugeDialogTest, LeavingWithRecordedMeasurementsAsksFirst)
+{
+    const auto escape = [this]
+    {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        m_dialog->GetEventHandler()->ProcessEvent(key);
+    };
+    Open(0);
+    CallAfterModal(escape);
+    EXPECT_EQ(m_dialog->ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(m_boxes.Texts().empty());
+
+    for (const int answer : {IDNO, IDYES})
+    {
+        CallAfterModal(
+            [&]
+            {
+                m_dialog->SetRecordedMeasurements("0.125in");
+                m_boxes.Clear();
+                m_boxes.Script({IDCANCEL, answer});
+                escape();
+                ASSERT_EQ(m_boxes.Count(), 1u);
+                EXPECT_EQ(m_boxes.Last(), CCorrosionGaugeTestDlg::kUnsavedQuestion);
+                EXPECT_TRUE(m_dialog->IsModal()) << "Cancel goes back to the measurements";
+                m_dialog->Close();
+                EXPECT_EQ(m_boxes.Count(), 2u);
+            });
+        EXPECT_EQ(m_dialog->ShowModal(), answer == IDYES ? wxID_OK : wxID_CANCEL);
+    }
+}
+
 TEST_F(CorrosionGaugeDialogTest, CaptureWithoutAGReadingLogsNothing)
 {
     Open(0);
