@@ -39,19 +39,57 @@ struct LayoutDeleter
     void operator()(PangoLayout* layout) const { g_object_unref(layout); }
 };
 
-// The picture as a surface; null when it has none or its bytes do not
-// decode (a damaged picture leaves its cell empty).
-SurfacePtr DecodePicture(const CQDMeasurement& measurement)
+constexpr int kPlaceholderWidth = 640;
+constexpr int kPlaceholderHeight = 480;
+constexpr double kPlaceholderGrey = 0.75;
+constexpr double kPlaceholderTextPixels = 40.0;
+constexpr int kPlaceholderMargin = 32;
+
+// The picture as a surface; null, with the reason in `why`, when its bytes
+// do not decode (damaged, or no JPEG library to read them).
+SurfacePtr DecodePicture(const CQDMeasurement& measurement, CString& why)
 {
-    const auto picture = measurement.GetPicture();
+    auto picture = measurement.GetPicture();
+    if (!picture)
+        picture = measurement.GetUndecodedPicture();
     if (!picture || picture->empty())
         return nullptr;
-    CString error;
-    const std::unique_ptr<CDib> dib =
-        CImageFile::LoadBytes(picture->data(), picture->size(), error);
+    const std::unique_ptr<CDib> dib = CImageFile::LoadBytes(picture->data(), picture->size(), why);
     if (!dib || dib->GetWidth() <= 0 || dib->GetHeight() <= 0)
+    {
+        if (why.IsEmpty())
+            why = "its bytes do not make a picture.";
         return nullptr;
+    }
     return SurfacePtr(dib->CreateSurface());
+}
+
+// A plain grey picture with `text` on it, in the place of a stored picture
+// that cannot be shown: an empty or black cell would hide the measurement
+// or pass for a real picture.
+SurfacePtr PlaceholderSurface(const CString& text)
+{
+    SurfacePtr surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPlaceholderWidth, kPlaceholderHeight));
+    cairo_t* cr = cairo_create(surface.get());
+    cairo_set_source_rgb(cr, kPlaceholderGrey, kPlaceholderGrey, kPlaceholderGrey);
+    cairo_paint(cr);
+    std::unique_ptr<PangoLayout, LayoutDeleter> layout(pango_cairo_create_layout(cr));
+    PangoFontDescription* font = pango_font_description_from_string("Liberation Sans, Arial");
+    pango_font_description_set_absolute_size(font, kPlaceholderTextPixels * PANGO_SCALE);
+    pango_layout_set_font_description(layout.get(), font);
+    pango_font_description_free(font);
+    pango_layout_set_width(layout.get(),
+                           (kPlaceholderWidth - 2 * kPlaceholderMargin) * PANGO_SCALE);
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    const std::string utf8 = text.ToUtf8();
+    pango_layout_set_text(layout.get(), utf8.c_str(), static_cast<int>(utf8.size()));
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, kPlaceholderMargin, kPlaceholderMargin);
+    pango_cairo_show_layout(cr, layout.get());
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.get());
+    return surface;
 }
 
 } // namespace
@@ -111,11 +149,12 @@ void CGraphPainter::DrawMeasurementImage(cairo_t* cr, const CRect& cell,
                                          int paperDpi, int& usedHeight)
 {
     usedHeight = 0;
-    if (!measurement.HasImage())
+    if (!measurement.HasImage() && !measurement.GetUndecodedPicture())
         return;
-    const SurfacePtr picture = DecodePicture(measurement);
+    CString why;
+    SurfacePtr picture = DecodePicture(measurement, why);
     if (!picture)
-        return;
+        picture = PlaceholderSurface("The picture of this measurement cannot be shown: " + why);
     const int x = cell.left;
     const int y = cell.top;
     const int along = rotate ? cell.Height() : cell.Width();

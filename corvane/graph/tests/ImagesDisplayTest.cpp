@@ -49,7 +49,7 @@ TEST_F(ImagesDisplay, WidePicturesFillTheCellAndTallOnesAreCentred)
     EXPECT_TRUE(caption);
 }
 
-TEST_F(ImagesDisplay, EmptyListDrawsNothingAndDamagedPicturesAreSkipped)
+TEST_F(ImagesDisplay, EmptyListDrawsNothingAndADamagedPictureSaysSoInItsPlace)
 {
     CImageDC dc(400, 300, RGB(0, 0, 0));
     m_painter.DrawImageGrid(&dc, 0, 0, 400, 300);
@@ -62,9 +62,21 @@ TEST_F(ImagesDisplay, EmptyListDrawsNothingAndDamagedPicturesAreSkipped)
     m_fixture.Doc().m_QDMeasurementList1.AddMeasurement(std::move(damaged));
     m_fixture.AddMeasurement(100, 100, kRed, "second");
     m_painter.DrawImageGrid(&dc, 0, 0, 400, 300);
-    // The damaged one keeps its place: the second picture is in cell 1.
-    EXPECT_FALSE(Near(dc.GetDevicePixel(50, 50), kRed));
+    SavePicture(dc, "images-damaged");
+    // The damaged one keeps its place as a grey picture that says why (never
+    // an empty cell that hides the measurement): the second picture is in
+    // cell 1. Cells are 100 wide: a 4:3 panel 96 x 72 from (2, 2).
+    const COLORREF grey = RGB(191, 191, 191);
+    EXPECT_TRUE(Near(dc.GetDevicePixel(4, 70), grey));
+    EXPECT_TRUE(Near(dc.GetDevicePixel(95, 70), grey));
+    EXPECT_FALSE(Near(dc.GetDevicePixel(50, 90), grey));
     EXPECT_TRUE(Near(dc.GetDevicePixel(150, 50), kRed));
+    // Its caption (depth, condition...) shows under it as under any picture.
+    bool caption = false;
+    for (int y = 76; y < 95 && !caption; ++y)
+        for (int x = 2; x < 98 && !caption; ++x)
+            caption = Near(dc.GetDevicePixel(x, y), RGB(255, 255, 255), 80);
+    EXPECT_TRUE(caption);
 }
 
 TEST_F(ImagesDisplay, PaperTurnsTheGridSideways)
