@@ -31,13 +31,24 @@ std::map<const void*, Context>& Contexts()
     return contexts;
 }
 
+// Drops what the record opened before (the caller holds the lock). The
+// record's lists of the last search go first: they point into the context.
+void Forget(uint8_t* record)
+{
+    const auto found = Contexts().find(record);
+    if (found == Contexts().end())
+        return;
+    found->second.search->Clear(record);
+    Contexts().erase(found);
+}
+
 uint16_t Open(uint8_t* record)
 {
     SetWord(record, kOpenResult, kOpenFailed);
     SetBytes(record, kDamagedLine, 4, 0);
     {
         const std::lock_guard<std::mutex> lock(Mutex());
-        Contexts().erase(record);
+        Forget(record);
     }
     const size_t length = record[kPathLength];
     if (length == 0 || length > kPathRoom)
@@ -110,10 +121,6 @@ extern "C" int ZipDB_Close(void* record) noexcept
     if (record == nullptr)
         return 0;
     const std::lock_guard<std::mutex> lock(Mutex());
-    const auto found = Contexts().find(record);
-    if (found == Contexts().end())
-        return 0;
-    found->second.search->Clear(static_cast<uint8_t*>(record));
-    Contexts().erase(found);
+    Forget(static_cast<uint8_t*>(record));
     return 0;
 }

@@ -123,17 +123,18 @@ std::vector<uint8_t> Encode(std::string_view data, const AddressDatabase& databa
     std::string code;
     if (IsDirectForm(data, &code))
         return Bars(code);
-    if (!cached.found)
+    // A result kept for other data (the object was given new text, loaded
+    // or merged) is looked up afresh.
+    if (!cached.found || cached.query != data)
     {
         // The data's lookup context lasts as long as this encoding.
         PostalLookupContext context(database.library, database.path);
         AddressLookupResult found;
         if (!PostalAddressMatch(&context, data).Run(found))
             return {};
-        cached = found;
+        found.query = std::string(data);
+        cached = std::move(found);
     }
-    if (cached.placeLength > data.size())
-        return {}; // kept for other data: the caller empties it on a change
     return Bars(cached.code + AddressDisplayNumber(data.substr(cached.placeLength), forms));
 }
 

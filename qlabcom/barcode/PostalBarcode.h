@@ -58,6 +58,7 @@ struct AddressLookupResult
     bool found = false;
     std::string code;       // the 7-digit postal code
     size_t placeLength = 0; // the place part of the address, in bytes
+    std::string query;      // the data it was found for
 };
 
 // The 7-digit postal code the data begins with: its length in the data (7,

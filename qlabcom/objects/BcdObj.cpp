@@ -277,7 +277,6 @@ void CBcdObj::SetText(const CString& text, int)
 {
     m_strData = text;
     ClearRanges();
-    m_postalLookup = {};
     if (m_settings.Protocol == 7 || m_settings.Protocol == 8)
         m_strData = Unescape(text);
     m_bChanged = 1;
@@ -533,7 +532,6 @@ bool CBcdObj::EncodePostal(const CString& checked, bool fit)
         // in the first half of a double-byte character.
         if (data.size() > 99)
             data = data.substr(0, postal::CharacterEnd(data, 99));
-        m_postalLookup = {};
     }
     const auto* panel = dynamic_cast<const CBcdPanel*>(GetPanel());
     const postal::AddressDatabase database =

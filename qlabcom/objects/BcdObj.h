@@ -187,9 +187,9 @@ private:
     int m_nWidthCode = 0; // of the last encoding, class 7
     int m_nDrawCode = 0;  // the width code of the drawing under way
     std::vector<uint8_t> m_postalBars;
-    // The last address lookup of the postal barcode, emptied by every data
-    // change, and the double-byte forms its display number folds (strings
-    // 14020 to 14026).
+    // The last address lookup of the postal barcode (with the data it was
+    // found for: other data is looked up afresh), and the double-byte forms its display number
+    // folds (strings 14020 to 14026).
     postal::AddressLookupResult m_postalLookup;
     postal::WideForms m_wideForms;
     std::vector<CQRmakerPro::Symbol> m_symbols;
