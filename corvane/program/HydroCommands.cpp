@@ -88,17 +88,6 @@ bool CMainFrame::AskHydroOperatorAndSupervisor(CSelectInspectorDlg& dialog)
     return dialog.DoModal() == IDOK;
 }
 
-bool CMainFrame::SaveModifiedForHydro()
-{
-    // Save As hands the inspection to a held intake instead of saving it:
-    // the intake (if any) is set aside while the question runs, so that Yes
-    // saves the inspection, even while the intake itself asks.
-    std::unique_ptr<CHydroAcqDataEntryDlg> held = std::move(m_pHydroDataEntryDlg);
-    const bool goOn = SaveModifiedDocument();
-    m_pHydroDataEntryDlg = std::move(held);
-    return goOn;
-}
-
 void CMainFrame::OnHydroTesting()
 {
     CDatabaseConnection* connection = m_app.GetProgramDatabase().GetConnection();
@@ -140,7 +129,7 @@ void CMainFrame::OnHydroTesting()
         confirmation.m_nDisplayTime = 10;
         confirmation.DoModal();
     };
-    dialog.m_saveModified = [this] { return SaveModifiedForHydro(); };
+    dialog.m_saveModified = [this] { return SaveModifiedDocument(); };
     // The test window on the gauge and scales, or on the loaded simulation.
     std::unique_ptr<IHydroTestInputs> inputs = m_app.CreateHydroTestInputs();
     const int enableMask = m_document.m_nHydroJacketEnableMask;
@@ -186,7 +175,7 @@ void CMainFrame::OnHydroCalibrationDataEntry()
     dialog.m_nOperatorID = select.m_nInspectorID;
     dialog.m_strSupervisorName = select.m_strSupervisorName;
     dialog.m_nSupervisorID = select.m_nSupervisorID;
-    dialog.m_saveModified = [this] { return SaveModifiedForHydro(); };
+    dialog.m_saveModified = [this] { return SaveModifiedDocument(); };
     dialog.DoModal();
     m_document.UpdateAllViews(nullptr);
 }
@@ -228,7 +217,7 @@ void CMainFrame::RunHydroDataEntry(int mode)
         // user may choose a label printer when there is none.
         raw->GetEntry().m_printLabels = [this, raw](const CHydroLabel::Values& values, int copies)
         { return PrintHydroLabels(m_app, raw, values, copies); };
-        raw->GetEntry().m_saveModified = [this] { return SaveModifiedForHydro(); };
+        raw->GetEntry().m_saveModified = [this] { return SaveModifiedDocument(); };
         dialog->m_showSaved = [raw]
         {
             CInspectionSavedConfirmationDlg confirmation(raw);

@@ -937,8 +937,15 @@ bool CMainFrame::SaveModifiedDocument()
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION))
     {
     case IDYES:
+    {
+        // Save As hands the inspection to a held hydro intake instead of
+        // saving it: the intake (if any) is set aside while Yes saves, so
+        // that the inspection is saved, whoever asked.
+        std::unique_ptr<CHydroAcqDataEntryDlg> held = std::move(m_pHydroDataEntryDlg);
         OnFileSave();
+        m_pHydroDataEntryDlg = std::move(held);
         return !m_document.IsModified();
+    }
     case IDNO:
         return true;
     default:

@@ -138,7 +138,9 @@ public:
     // greyed or unknown.
     bool RunCommand(int id);
     // Asks to save a modified inspection: Yes saves (false when the save
-    // fails), No goes on, Cancel gives false.
+    // fails), also while a hydro intake is held, No goes on, Cancel gives
+    // false. The hydro station asks it too before it puts another
+    // inspection into the document.
     bool SaveModifiedDocument();
 
     CCorvaneView* GetMainView() const { return m_pMainView; }
@@ -382,9 +384,6 @@ private:
     // back to a cylinder; it stays held only when it ends with "Inspect
     // with Corvane".
     void ShowHydroDataEntry(bool reopened);
-    // What the hydro station asks before it puts another inspection into the
-    // document: the save question, Yes saving as Save does.
-    bool SaveModifiedForHydro();
     void OnEnableHydroSimulation();
     void OnDumpHydroData();
     void OnHydroCalibrationDataEntry();

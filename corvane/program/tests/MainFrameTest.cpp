@@ -1456,6 +1456,27 @@ TEST_F(MainFrameTest, ClosingWithAHeldHydroIntakeAsksFirst)
     EXPECT_EQ(Boxes().Texts().front(), question);
 }
 
+// Yes to "Save changes?" saves the inspection while an intake is held, as
+// it does without one (Save As would hand it back to the intake instead):
+// here as the window closes.
+TEST_F(MainFrameTest, YesSavesTheInspectionWhileAHydroIntakeIsHeld)
+{
+    using Dlg = CHydroAcqDataEntryDlg;
+    RunHydroIntake(
+        ID_HYDRO_DATA_ENTRY_AND_VISUAL,
+        [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
+    FillHeader();
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    ShowInPane();
+    Doc().SetModifiedFlag(TRUE);
+
+    Boxes().Clear();
+    Boxes().Script({IDYES, IDYES});
+    Frame().Close(false);
+    ASSERT_EQ(m_savePathsOffered.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(m_savePathsOffered[0])));
+}
+
 TEST_F(MainFrameTest, SaveAsHandsTheInspectionBackToAHeldHydroIntake)
 {
     using Dlg = CHydroAcqDataEntryDlg;
