@@ -48,11 +48,6 @@ COleDateTime FirstOfThisMonth()
     return COleDateTime(now.GetYear(), now.GetMonth(), 1, 0, 0, 0);
 }
 
-bool EndsInSeparator(const CString& path)
-{
-    return !path.IsEmpty() && (path.Right(1) == "/" || path.Right(1) == "\\");
-}
-
 int ReadInt(CWinApp* app, const char* section, const char* entry, int defaultValue)
 {
     return app != nullptr ? static_cast<int>(app->GetProfileInt(section, entry, defaultValue))
@@ -721,11 +716,11 @@ void CCorvaneDoc::LoadPreferences()
     m_strDataDirectory =
         ReadText(app, kPreferencesSection, "Data Directory", DataFolderRule::DefaultFolder());
     // An empty setting (or one of blanks) means "not set", never the root:
-    // it gets no separator.
-    if (!DataFolderRule::IsSet(m_strDataDirectory))
-        m_strDataDirectory.Empty();
-    else if (!EndsInSeparator(m_strDataDirectory))
-        m_strDataDirectory += "/";
+    // it gets no separator. A folder is kept as the rule reads it (without
+    // blanks at its ends, with its separator).
+    m_strDataDirectory = DataFolderRule::IsSet(m_strDataDirectory)
+                             ? DataFolderRule::Resolve(m_strDataDirectory)
+                             : CString();
     // A folder of another system ("C:\\...", from settings brought over), or
     // one the rule refuses, is not made here.
     const CString dataFolder = GetDataFolder();

@@ -362,7 +362,6 @@ bool CCorvaneApp::ReopenDatabase(int connectionType, const CString& dsn)
             OpenDatabase();
         return false;
     }
-    UseDatabaseSettings();
     // As after a start with another database: no row of the old one is
     // named here, and the inspection list's filter (its customer, inspector
     // and shop) starts afresh. The same one opened again is no switch.

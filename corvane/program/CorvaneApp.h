@@ -284,11 +284,10 @@ public:
     bool IsDatabaseOpen();
     // Opens the database of the connection type (0 the embedded file, 1
     // the data source `dsn`) in place of the open one, as a start with that
-    // database opens it; the settings in memory follow, and nothing of the
-    // old database stays in use here (the last calibration's row, the
-    // inspection list's filter). When it does not open, the previous
-    // database is opened again and the result is false (the reason has been
-    // shown).
+    // database opens it (the caller then applies the chosen settings with
+    // UseDatabaseSettings); nothing of the old database stays in use here (the last calibration's
+    // row, the inspection list's filter). When it does not open, the previous database is opened
+    // again and the result is false (the reason has been shown).
     bool ReopenDatabase(int connectionType, const CString& dsn);
     // The rules a start applies to the "Database" settings it read, applied
     // to those held now: a data source has no backup reminders (a backup

@@ -10,6 +10,7 @@
 #include "base/OleDateTimeSpan.h"
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
+#include "document/DataFolderRule.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/FindComPortDlg.h"
 #include "program/CorvaneApp.h"
@@ -32,11 +33,6 @@ namespace
 constexpr const char* kSettings = "Settings";
 constexpr const char* kPreferences = "Preferences";
 constexpr const char* kDefaults = "Defaults";
-
-bool EndsInSeparator(const CString& path)
-{
-    return !path.IsEmpty() && (path.Right(1) == "/" || path.Right(1) == "\\");
-}
 
 // Writes settings and remembers those the store refused, so that the user
 // hears of them now instead of finding defaults at the next start.
@@ -258,8 +254,9 @@ void CMainFrame::OnPreferences()
 
     values.Take();
     doc.m_nDisableHydroREE = hydro->m_nDisableHydroREE != 0 ? 1 : 0;
-    if (!doc.m_strDataDirectory.IsEmpty() && !EndsInSeparator(doc.m_strDataDirectory))
-        doc.m_strDataDirectory += "/";
+    doc.m_strDataDirectory = DataFolderRule::IsSet(doc.m_strDataDirectory)
+                                 ? DataFolderRule::Resolve(doc.m_strDataDirectory)
+                                 : CString();
     CQDMeasurement::SetPreferredUnitMetric(prefs.m_nQDUnits != 0);
 
     if (qd->m_strDataPortQuillon != doc.m_strDataPortQuillon)

@@ -44,8 +44,6 @@ public:
     // they are then kept as they are and written back unchanged, as nothing
     // in them can be told from damage.
     bool Read(const std::vector<BYTE>& bytes, CString& reason);
-    // The whole set as read (empty for a new document).
-    const CPropertySet& GetPropertySet() const { return m_set; }
 
 private:
     void Fill(CPropertySection& section) const;

@@ -45,6 +45,12 @@ public:
     static constexpr const char* kNoDepthText =
         "No depth can be measured: the Quillon unit does not answer. Please check that it is "
         "switched on and connected.";
+    // What leaving a window that took measurements asks while they are not
+    // yet on the form.
+    static constexpr const char* kUnsavedMeasurementsQuestion =
+        "The measurements recorded in this window have not been saved to the form.\n\nYes "
+        "saves them now, No closes the window without saving them, Cancel goes back to the "
+        "measurements.";
     // kNoDepthText with the link's message for the failed command, if any.
     static CString NoDepthMessage(const Reading& reading);
 

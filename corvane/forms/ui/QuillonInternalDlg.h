@@ -65,10 +65,7 @@ public:
     static constexpr const char* kFilterClassId = "{7FFE1B26-2D44-4BC2-9DDE-80C2D26B155C}";
     static constexpr int kWhiteBalanceEffect = 1011;
     static constexpr int kJpegQuality = 60;
-    static constexpr const char* kUnsavedQuestion =
-        "The measurements recorded in this window have not been saved to the form.\n\nYes "
-        "saves them now, No closes the window without saving them, Cancel goes back to the "
-        "measurements.";
+    static constexpr const char* kUnsavedQuestion = CQuillonPoller::kUnsavedMeasurementsQuestion;
 
     // `link` may be null (no unit), `list` too (the video test).
     CQuillonInternalDlg(wxWindow* parent, CQuillonLink* link, CQDMeasurementList* list,

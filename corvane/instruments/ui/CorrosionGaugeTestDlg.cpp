@@ -160,7 +160,6 @@ void CCorrosionGaugeTestDlg::OnReading(const CQuillonPoller::Reading& reading)
     }
     if (!reading.m_bOk)
     {
-        m_lastDepth.reset();
         m_depthLabel->SetLabel(kLostConnection);
         // Told once for each time the unit falls silent.
         if (++m_nSilentPolls == kSilentPollsReported)
@@ -174,7 +173,6 @@ void CCorrosionGaugeTestDlg::OnReading(const CQuillonPoller::Reading& reading)
         AppendMeasurement(reading.m_dCapturedDepth);
         depth = reading.m_dCapturedDepth;
     }
-    m_lastDepth = depth;
     m_depthLabel->SetLabel(ToWx("Depth: " + FormatDepth(depth, m_qdUnits)));
 }
 
@@ -184,7 +182,6 @@ void CCorrosionGaugeTestDlg::OnUnitLost(const CString& message)
     // connected afresh the next time the dialog opens.
     StopPolling();
     m_link.Close();
-    m_lastDepth.reset();
     m_depthLabel->SetLabel(kLostConnection);
     AfxMessageBox(message, MB_OK | MB_ICONERROR);
 }
@@ -200,7 +197,6 @@ void CCorrosionGaugeTestDlg::OnMeasure()
         AfxMessageBox(CQuillonPoller::NoDepthMessage(reading), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    m_lastDepth = reading.m_dDepth;
     m_depthLabel->SetLabel(ToWx("Depth: " + FormatDepth(reading.m_dDepth, m_qdUnits)));
     AppendMeasurement(reading.m_dDepth);
 }

@@ -17,7 +17,6 @@
 #include <wx/dialog.h>
 
 #include <memory>
-#include <optional>
 
 class CQuillonLink;
 class wxStaticText;
@@ -34,10 +33,7 @@ public:
     static constexpr int kIdMeasure = 1002;
     static constexpr int kIdClear = 1003;
     static constexpr double kMillimetresPerInch = 25.4;
-    static constexpr const char* kUnsavedQuestion =
-        "The measurements recorded in this window have not been saved to the form.\n\nYes "
-        "saves them now, No closes the window without saving them, Cancel goes back to the "
-        "measurements.";
+    static constexpr const char* kUnsavedQuestion = CQuillonPoller::kUnsavedMeasurementsQuestion;
 
     // `qdUnits` is the "QD Units" preference: 0 inches, otherwise millimetres.
     CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& link, int qdUnits);
@@ -73,7 +69,6 @@ private:
     CQuillonLink& m_link;
     int m_qdUnits;
     std::unique_ptr<CQuillonPoller> m_pPoller;
-    std::optional<double> m_lastDepth;
     int m_nSilentPolls = 0;
     wxStaticText* m_depthLabel = nullptr;
     wxStaticText* m_hint = nullptr;
