@@ -137,4 +137,16 @@ bool EnsureFolderBelow(const CString& dataFolder, const CString& folder)
         return false;
     return ApplicationPaths::EnsureFolder(folder);
 }
+
+CString Prepare(const CString& dataFolder, const CString& folder, const char* action)
+{
+    if (CString refusal = Refusal(dataFolder, action); !refusal.IsEmpty())
+        return refusal;
+    if (ApplicationPaths::EnsureFolder(folder))
+        return CString();
+    return CString("Corvane cannot ") + action + ": the folder '" + folder +
+           "' does not exist and cannot be made. Please check that its disk is there and that "
+           "you may write to it, or choose another folder for the inspection data in "
+           "File->Preferences, on the Data Management page.";
+}
 } // namespace DataFolderRule

@@ -40,4 +40,8 @@ CString Refusal(const CString& folder, const char* action);
 // Creates `folder` (the data folder or one below it) when `dataFolder`
 // can be used; false when it cannot, or the folder could not be made.
 bool EnsureFolderBelow(const CString& dataFolder, const CString& folder);
+// Before `action` writes into `folder` (the data folder or one below it):
+// the rule's refusal of `dataFolder`, or, when the folder is not there and
+// cannot be made, the message that says so; empty when the folder is ready.
+CString Prepare(const CString& dataFolder, const CString& folder, const char* action);
 } // namespace DataFolderRule

@@ -77,22 +77,22 @@ void CCalibrationWizardApplicationHost::SaveTestRecord(CCorvaneDoc& document)
         document.SaveToDatabase(TRUE, 0, 0, 0, TRUE);
         return;
     }
-    const CString folder = document.GetDataFolder();
-    if (const CString refusal = DataFolderRule::Refusal(folder, "save the test record");
-        !refusal.IsEmpty())
-    {
-        AfxMessageBox(refusal, MB_ICONEXCLAMATION);
-        return;
-    }
     // The data directory (and a customer's folder) may not exist yet on a
     // fresh station; the save must not fail for that.
-    DataFolderRule::EnsureFolderBelow(folder, folder);
+    const CString folder = document.GetDataFolder();
+    CString customerFolder;
     if (document.m_nStoreFilesForEachCustomerInSepDirs != 0)
+        customerFolder = FileNameRule::CustomerFolder(folder, document.m_strCustomerName);
+    for (const CString& needed : {folder, customerFolder})
     {
-        const CString customerFolder =
-            FileNameRule::CustomerFolder(folder, document.m_strCustomerName);
-        if (!customerFolder.IsEmpty())
-            DataFolderRule::EnsureFolderBelow(folder, customerFolder);
+        if (needed.IsEmpty())
+            continue;
+        const CString refusal = DataFolderRule::Prepare(folder, needed, "save the test record");
+        if (!refusal.IsEmpty())
+        {
+            AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+            return;
+        }
     }
     document.DoSave(m_frame.BuildFileName(), TRUE);
 }

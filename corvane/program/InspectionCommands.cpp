@@ -498,21 +498,23 @@ bool CMainFrame::SaveToFile()
     // Nothing is proposed, and no folder made, in a data folder the rule
     // refuses (the root of the disk above all).
     const CString dataFolder = doc.GetDataFolder();
-    if (const CString refusal = DataFolderRule::Refusal(dataFolder, kSaveAction);
-        !refusal.IsEmpty())
+    const auto prepare = [&dataFolder](const CString& folder)
     {
-        AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+        const CString refusal = DataFolderRule::Prepare(dataFolder, folder, kSaveAction);
+        if (!refusal.IsEmpty())
+            AfxMessageBox(refusal, MB_ICONEXCLAMATION);
+        return refusal.IsEmpty();
+    };
+    if (!prepare(dataFolder))
         return false;
-    }
-    DataFolderRule::EnsureFolderBelow(dataFolder, dataFolder);
     CString defaultPath;
     if (!IsBlank(doc.m_strSerialNumber))
     {
         if (doc.m_nStoreFilesForEachCustomerInSepDirs != 0)
         {
             const CString folder = FileNameRule::CustomerFolder(dataFolder, doc.m_strCustomerName);
-            if (!folder.IsEmpty())
-                DataFolderRule::EnsureFolderBelow(dataFolder, folder);
+            if (!folder.IsEmpty() && !prepare(folder))
+                return false;
         }
         defaultPath = BuildFileName();
     }

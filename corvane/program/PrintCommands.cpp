@@ -48,11 +48,8 @@ CPrinterSettings& CMainFrame::GetPrinterSettings()
                 if (app == nullptr || app->GetDocument() == nullptr)
                     return true;
                 folder = app->GetDocument()->GetDataFolder();
-                error = DataFolderRule::Refusal(folder, "save PDF files");
-                if (!error.IsEmpty())
-                    return false;
-                DataFolderRule::EnsureFolderBelow(folder, folder);
-                return true;
+                error = DataFolderRule::Prepare(folder, folder, "save PDF files");
+                return error.IsEmpty();
             });
         return made;
     }();

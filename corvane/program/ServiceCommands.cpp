@@ -371,8 +371,8 @@ void CMainFrame::OnCaptureInMetafile()
         return;
     // Into the data folder, not a fixed folder of another system; on the
     // screen's black, as the display looks.
-    if (const CString refusal =
-            DataFolderRule::Refusal(m_document.GetDataFolder(), "store the display");
+    const CString folder = m_document.GetDataFolder();
+    if (const CString refusal = DataFolderRule::Prepare(folder, folder, "store the display");
         !refusal.IsEmpty())
     {
         AfxMessageBox(refusal, MB_ICONEXCLAMATION);

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -148,4 +149,25 @@ TEST_F(DataFolderRuleTest, ARefusalSaysWhatWhereWhyAndWhatToDo)
     EXPECT_TRUE(fs::is_directory(made.ToUtf8()));
     EXPECT_FALSE(DataFolderRule::EnsureFolderBelow("/", CString::FromUtf8(m_folder.Path("x/"))));
     EXPECT_FALSE(fs::exists(m_folder.Path("x")));
+}
+
+// Before a write: the rule's refusal, a folder made, or, when it cannot be
+// made (a file stands where its parent would be), a message that says so.
+TEST_F(DataFolderRuleTest, PrepareMakesTheFolderOrSaysWhyItCannot)
+{
+    const CString data = CString::FromUtf8(m_folder.Path("home/Shop/Data/"));
+    EXPECT_EQ(DataFolderRule::Prepare("/", data, "save inspections"),
+              DataFolderRule::Refusal("/", "save inspections"));
+    EXPECT_FALSE(fs::exists(data.ToUtf8()));
+
+    EXPECT_EQ(DataFolderRule::Prepare(data, data + "ACME/", "save inspections"), "");
+    EXPECT_TRUE(fs::is_directory((data + "ACME/").ToUtf8()));
+
+    std::ofstream(m_folder.Path("home/Shop/Data/blocked")).put('x');
+    const CString message =
+        DataFolderRule::Prepare(data, data + "blocked/ACME/", "save inspections");
+    EXPECT_EQ(message.Find("Corvane cannot save inspections: the folder '" + data +
+                           "blocked/ACME/' does not exist and cannot be made."),
+              0)
+        << message.GetString();
 }
