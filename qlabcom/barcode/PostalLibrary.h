@@ -13,8 +13,9 @@ public:
     PostalLibrary& operator=(const PostalLibrary&) = delete;
     ~PostalLibrary();
 
-    // The library at `path`; null when it is not there or cannot be loaded.
-    static std::unique_ptr<PostalLibrary> Load(const std::string& path);
+    // The library at `path`; null when it is not there or cannot be loaded,
+    // and then `why`, when given, says why (the loader's own words).
+    static std::unique_ptr<PostalLibrary> Load(const std::string& path, std::string* why = nullptr);
     // The entry `name`, null when the library lacks it.
     void* Entry(const char* name) const;
 

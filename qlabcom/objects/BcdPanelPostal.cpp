@@ -6,6 +6,9 @@
 #include "barcode/PostalStrings.h"
 #include "base/File.h"
 
+#include <cstdio>
+#include <string>
+
 namespace
 {
 CString& LibraryFolder()
@@ -38,7 +41,14 @@ void CBcdPanel::SetProgramFolders(const CString& libraries, const CString& share
 void CBcdPanel::LoadPostalLibrary()
 {
     postalstrings::Register();
-    m_hPostalLibrary = PostalLibrary::Load(InFolder(LibraryFolder(), postalstrings::kLibraryFile));
+    const std::string path = InFolder(LibraryFolder(), postalstrings::kLibraryFile);
+    std::string why;
+    m_hPostalLibrary = PostalLibrary::Load(path, &why);
+    // The encoding shows no messages: addresses then give the barcode's
+    // error box, and the server's log says why.
+    if (!m_hPostalLibrary && !LibraryFolder().IsEmpty())
+        std::fprintf(stderr, "qlabcom: the postal address library %s cannot be used: %s\n",
+                     path.c_str(), why.c_str());
 }
 
 postal::AddressDatabase CBcdPanel::GetAddressDatabase() const
