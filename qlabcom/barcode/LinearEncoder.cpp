@@ -326,9 +326,7 @@ bool CheckData(int protocol, std::string_view data, std::string& normalised)
         for (const char c : out)
         {
             const auto b = static_cast<unsigned char>(c);
-            const bool escaped =
-                (b >= kEscapedControl && b < kEscapedControl + 32) || (b >= kFnc1 && b <= kFnc4);
-            if (b == 0 || (b >= 0x80 && !escaped))
+            if (b == 0 || (b >= 0x80 && !IsEscapedByte(b)))
                 return false;
         }
         break;

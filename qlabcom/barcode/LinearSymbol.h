@@ -59,6 +59,12 @@ constexpr int kEan13Add5 = 12;
 constexpr unsigned char kEscapedControl = 0xB0;
 constexpr unsigned char kFnc1 = 0xD1;
 constexpr unsigned char kFnc4 = 0xD4;
+// Whether `b` is one of those escape bytes (a control character or a
+// function character).
+constexpr bool IsEscapedByte(unsigned char b)
+{
+    return (b >= kEscapedControl && b < kEscapedControl + 32) || (b >= kFnc1 && b <= kFnc4);
+}
 
 struct LinearSymbol
 {

@@ -247,10 +247,7 @@ CString Unescape(const CString& text)
         if (in[i] != '\\')
         {
             const auto b = static_cast<unsigned char>(in[i]);
-            const bool likeAnEscape = (b >= linear::kEscapedControl &&
-                                       b < linear::kEscapedControl + 32) ||
-                                      (b >= linear::kFnc1 && b <= linear::kFnc4);
-            out += likeAnEscape ? '\x80' : in[i];
+            out += linear::IsEscapedByte(b) ? '\x80' : in[i];
             continue;
         }
         size_t run = 0;
