@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "registry/WinApp.h"
+#include "server/ui/DialogColours.h"
 #include "ui/DesktopLauncher.h"
 #include "ui/WxText.h"
 
@@ -31,10 +32,6 @@ void DesktopOpen(const CString& target)
 
 void (*g_opener)(const CString&) = DesktopOpen;
 
-wxColour FromColorRef(COLORREF c)
-{
-    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 } // namespace
 
 void CAboutDlg::SetOpener(void (*opener)(const CString&))
@@ -107,7 +104,7 @@ BOOL CAboutDlg::OnInitDialog()
 
 void CAboutDlg::ApplyLinkColour()
 {
-    m_pLink->SetForegroundColour(FromColorRef(g_linkVisited ? kVisitedLinkColor : kLinkColor));
+    m_pLink->SetForegroundColour(ToWxColour(g_linkVisited ? kVisitedLinkColor : kLinkColor));
     m_pLink->Refresh();
 }
 

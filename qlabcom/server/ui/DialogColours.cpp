@@ -8,13 +8,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-namespace
-{
 wxColour ToWxColour(COLORREF colour)
 {
     return wxColour(GetRValue(colour), GetGValue(colour), GetBValue(colour));
 }
 
+namespace
+{
 // The controls that stand on the dialog's background rather than on a
 // face of their own.
 bool StandsOnTheBackground(const wxWindow& control)
