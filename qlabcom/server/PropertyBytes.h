@@ -3,6 +3,7 @@
 // shared by its set, section, property and value readers and writers.
 
 #include "base/WinTypes.h"
+#include "objects/ImportBytes.h"
 
 #include <vector>
 
@@ -13,16 +14,8 @@ namespace propertybytes
 // comes near this many, and a set that claims more is not read as values.
 constexpr size_t kMaxItems = size_t{1} << 18;
 
-inline WORD Le16(const BYTE* at)
-{
-    return static_cast<WORD>(at[0] | (at[1] << 8));
-}
-
-inline DWORD Le32(const BYTE* at)
-{
-    return static_cast<DWORD>(at[0]) | (static_cast<DWORD>(at[1]) << 8) |
-           (static_cast<DWORD>(at[2]) << 16) | (static_cast<DWORD>(at[3]) << 24);
-}
+using flatimport::Le16;
+using flatimport::Le32;
 
 inline void Put16(std::vector<BYTE>& out, WORD value)
 {
