@@ -71,19 +71,7 @@ size_t NumeralRunStart(std::string_view text, size_t end)
 // "（".
 std::string_view WithoutParentheses(std::string_view name)
 {
-    if (!postal::ContainsText(name, kOpen) || name.empty())
-        return name;
-    const size_t first = postal::CharacterAt(name, 0).size();
-    const size_t last = postal::PreviousCharacter(name, name.size());
-    return last > first ? name.substr(first, last - first) : std::string_view();
-}
-
-bool IsSevenDigits(std::string_view s)
-{
-    for (const char c : s)
-        if (c < '0' || c > '9')
-            return false;
-    return s.size() == 7;
+    return postal::ContainsText(name, kOpen) ? postal::Inside(name) : name;
 }
 } // namespace addressmatch
 } // namespace
@@ -103,10 +91,9 @@ bool PostalAddressMatch::Run(postal::AddressLookupResult& result)
         ChooseCandidates();
         const CPostalAddressRecord& record = m_context->Record();
         const std::string code = record.GetCandidate(m_levels, record.GetSelected(m_levels)).code;
-        std::string digits = code;
-        if (digits.size() == 8 && digits[3] == '-')
-            digits.erase(3, 1);
-        if (IsSevenDigits(digits))
+        // The candidate's code, whole: 7 digits, "-" allowed after the third.
+        std::string digits;
+        if (!code.empty() && postal::LeadingPostalCode(code, &digits) == code.size())
         {
             result.found = true;
             result.code = digits;

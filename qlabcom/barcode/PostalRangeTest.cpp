@@ -80,16 +80,6 @@ bool Within(const Number& n, const Number& low, const Number& high)
         return true;
     return n.main == high.main && n.sub <= high.sub && !(n.main == low.main && n.sub < low.sub);
 }
-
-// The name without its first and last character.
-std::string_view Inside(std::string_view name)
-{
-    if (name.empty())
-        return name;
-    const size_t first = CharacterAt(name, 0).size();
-    const size_t last = PreviousCharacter(name, name.size());
-    return last > first ? name.substr(first, last - first) : std::string_view();
-}
 } // namespace rangetest
 
 using namespace rangetest;

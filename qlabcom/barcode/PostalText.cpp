@@ -42,6 +42,15 @@ size_t PreviousCharacter(std::string_view text, size_t end)
     return start;
 }
 
+std::string_view Inside(std::string_view text)
+{
+    if (text.empty())
+        return text;
+    const size_t first = CharacterAt(text, 0).size();
+    const size_t last = PreviousCharacter(text, text.size());
+    return last > first ? text.substr(first, last - first) : std::string_view();
+}
+
 size_t CharacterEnd(std::string_view text, size_t limit)
 {
     size_t end = 0;

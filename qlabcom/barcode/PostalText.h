@@ -21,4 +21,7 @@ bool ContainsText(std::string_view text, std::string_view what);
 size_t PreviousCharacter(std::string_view text, size_t end);
 // The end of the last whole character within the first `limit` bytes.
 size_t CharacterEnd(std::string_view text, size_t limit);
+// The text without its first and last character (empty when it has no
+// more than two).
+std::string_view Inside(std::string_view text);
 } // namespace postal
