@@ -1,6 +1,6 @@
 #include "zipdb/AddressData.h"
 
-#include "zipdb/CodePage932.h"
+#include "zipdb/record/CodePage932.h"
 #include "zipdb/record/ZipDBRecord.h"
 
 #include <iconv.h>

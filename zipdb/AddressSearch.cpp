@@ -1,6 +1,6 @@
 #include "zipdb/AddressSearch.h"
 
-#include "zipdb/CodePage932.h"
+#include "zipdb/record/CodePage932.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,15 +1,17 @@
 #include "barcode/PostalText.h"
 
+#include "zipdb/record/CodePage932.h"
+
 namespace postal
 {
 bool IsLeadByte(unsigned char c)
 {
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    return zipdb::IsLeadByte(c);
 }
 
 bool IsTrailByte(unsigned char c)
 {
-    return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC);
+    return zipdb::IsTrailByte(c);
 }
 
 std::string_view CharacterAt(std::string_view text, size_t i)
