@@ -382,8 +382,15 @@ TEST_F(LiveVideoTest, AnUnpluggedUnitIsReportedOnceAndFoundAgainWhenItAnswers)
     ASSERT_TRUE(m_boxes.Texts().empty());
 
     m_unit.Stop();
-    ASSERT_TRUE(
-        WaitUntil([&] { return m_dialog->GetDepthText() == "Lost Connection to Quillon"; }, 15000));
+    // A poll without an answer shows the lost connection at once; the line
+    // found gone is told a little later (on a busy machine, some polls
+    // later): the wait is for that message.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return m_dialog->GetDepthText() == "Lost Connection to Quillon" &&
+                   !m_boxes.Texts().empty();
+        },
+        15000));
     FlushWxEvents();
     // One message, then no more polls that could repeat it.
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
