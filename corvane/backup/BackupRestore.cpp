@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -271,7 +271,11 @@ bool BackupRestore::ListFiles(const std::string& folder, const std::string& skip
 
 bool BackupRestore::IsSafeEntryName(const std::string& name)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
+    // A ':' inside a name is an ordinary character here ("Screenshot
+    // 10:15.png"); only a drive at the start would leave the data folder.
+    const bool drive =
+        name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':';
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || drive)
         return false;
     if (name.find('\0') != std::string::npos)
         return false;
@@ -296,7 +300,8 @@ bool BackupRestore::IsBackupArchive(const std::string& name)
         return false;
     const std::string tail = name.substr(name.size() - extension.size());
     return std::equal(tail.begin(), tail.end(), extension.begin(), extension.end(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+                      [](char a, char b)
+                      { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 namespace
@@ -312,8 +317,7 @@ struct ComparablePath
 ComparablePath Comparable(std::string path)
 {
     ComparablePath result;
-    result.windows = path.find('\\') != std::string::npos ||
-                     (path.size() >= 2 && path[1] == ':');
+    result.windows = path.find('\\') != std::string::npos || (path.size() >= 2 && path[1] == ':');
     std::replace(path.begin(), path.end(), '\\', '/');
     if (result.windows)
         std::transform(path.begin(), path.end(), path.begin(),
@@ -329,6 +333,17 @@ std::string Lowered(std::string text)
     return text;
 }
 } // namespace
+
+std::string BackupRestore::WhyNotRestorable(const std::string& relativeName)
+{
+    // The archive writes every '\\' as '/', and a restore reads both as a
+    // folder separator: such a name would come back as another file.
+    if (relativeName.find('\\') != std::string::npos)
+        return "its name holds a '\\', which a restore reads as a folder separator";
+    if (!IsSafeEntryName(relativeName))
+        return "a restore would refuse its name, which begins like a drive (a letter and ':')";
+    return {};
+}
 
 std::string BackupRestore::RestoredPath(const std::string& storedPath,
                                         const std::string& backedUpDataFolder,
@@ -398,6 +413,15 @@ int BackupRestore::Backup()
     std::uint64_t total = 0;
     if (!ListFiles(dataFolder, m_job.archivePath, files, total))
         return Fail("Error occured during data file backup.");
+    // Told before anything is written: a backup called complete must
+    // restore, and the restore refuses a whole archive for one bad name.
+    for (const std::string& file : files)
+    {
+        const std::string why = WhyNotRestorable(file);
+        if (!why.empty())
+            return Fail("The data file '" + Printable(file) + "' cannot be backed up: " + why +
+                        ". Please rename it and back up again. Nothing was backed up.");
+    }
     // The archive may be written inside the data folder: it is never added to
     // itself. It does not exist yet, so the name is left out too.
     PendingArchive archive(m_job.archivePath);

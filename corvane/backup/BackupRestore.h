@@ -62,8 +62,14 @@ public:
     static bool ListFiles(const std::string& folder, const std::string& skip,
                           std::vector<std::string>& files, std::uint64_t& bytes);
     // Whether an entry name may be extracted below a folder: relative, no
-    // drive, no parent step, backslashes counting as separators.
+    // drive (a letter and ':' at the start), no parent step, no NUL,
+    // backslashes counting as separators. One rule for both sides: the
+    // backup checks its names with it, the restore refuses by it.
     static bool IsSafeEntryName(const std::string& name);
+    // Why a data file, named relative to the data folder as the backup
+    // names it, would not come back from a restore under that name; empty
+    // when it would.
+    static std::string WhyNotRestorable(const std::string& relativeName);
     // Whether a file is a backup archive (".crbak"): never data to back up.
     static bool IsBackupArchive(const std::string& name);
     // Where a file named by its full path on the backed-up installation is

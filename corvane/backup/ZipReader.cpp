@@ -17,8 +17,6 @@ namespace
 {
 
 constexpr std::size_t kReadBufferSize = 16384;
-constexpr std::size_t kMaxName = 260;
-constexpr std::size_t kMaxBaseDir = 259;
 
 std::atomic<std::uint32_t> g_lastReadResult{0};
 
@@ -181,7 +179,8 @@ ZipReader* ZipReader::Open(const std::string& path, const std::string& password,
 
 void ZipReader::SetBaseDir(const std::string& folder)
 {
-    m_baseDir = folder.substr(0, kMaxBaseDir);
+    // Never cut: a shortened folder would be another folder.
+    m_baseDir = folder;
     if (m_baseDir.empty() || !IsSeparator(m_baseDir.back()))
         m_baseDir += '/';
 }
@@ -213,7 +212,7 @@ std::string ZipReader::CleanName(const std::string& stored)
             }
         }
     }
-    return std::string(name.substr(0, kMaxName));
+    return std::string(name);
 }
 
 std::uint64_t ZipReader::UnixToFileTime(std::int64_t seconds)
@@ -260,20 +259,21 @@ std::uint32_t ZipReader::ReadItem(std::int64_t index, ZipItem& item)
     if (std::uint32_t result = MoveTo(index))
         return result;
     unz_file_info64 info{};
-    char name[kMaxName + 1] = {};
-    if (Minizip().unzGetCurrentFileInfo64(Archive(m_archive), &info, name, sizeof name, nullptr, 0,
+    if (Minizip().unzGetCurrentFileInfo64(Archive(m_archive), &info, nullptr, 0, nullptr, 0,
                                           nullptr, 0) != UNZ_OK)
+        return ZIP_ERR_READ;
+    // The name is read whole, however long the writer made it: a name cut
+    // short would be another file's name.
+    std::vector<char> name(info.size_filename + 1, '\0');
+    if (Minizip().unzGetCurrentFileInfo64(Archive(m_archive), &info, name.data(), name.size(),
+                                          nullptr, 0, nullptr, 0) != UNZ_OK)
         return ZIP_ERR_READ;
 
     ZipItem record;
     record.index = index;
     // Every stored byte, a NUL too: a name with a NUL in it is not the name
     // it would be cut to, and callers must see that to refuse it.
-    record.storedName.assign(name, std::min<std::size_t>(info.size_filename, kMaxName));
-    // A name longer than the buffer is cut short; such a stored name is never
-    // what the archive really holds, so it cannot pass as a safe name.
-    if (info.size_filename > kMaxName)
-        record.storedName += "/../";
+    record.storedName.assign(name.data(), info.size_filename);
     record.name = CleanName(record.storedName.substr(0, record.storedName.find('\0')));
     record.compressedSize = info.compressed_size;
     record.uncompressedSize = info.uncompressed_size;

@@ -31,6 +31,8 @@ struct CommandResult
 CommandResult RunCommand(const std::string& command);
 
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+// Sets a file's access and modification times to `seconds` since 1970.
+bool SetModified(const std::filesystem::path& path, std::int64_t seconds);
 std::string ReadFile(const std::filesystem::path& path);
 std::vector<std::string> SplitTabs(const std::string& line);
 std::vector<std::string> SplitLines(const std::string& text);

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace corvane::records;
@@ -183,6 +184,8 @@ TEST(BackupRestore, HostileArchivesChangeNothing)
         {"backslash parent", db + "z.writestr('..\\\\x.txt', 'evil')"},
         {"absolute", db + "z.writestr('/abs', 'evil')"},
         {"drive", db + "z.writestr('C:\\\\x', 'evil')"},
+        // Read whole, however long: a cut name could hide its parent steps.
+        {"long parent", db + "z.writestr('" + std::string(300, 'a') + "/../../x', 'evil')"},
         {"symlink", db + "i = zipfile.ZipInfo('Smith/a.crv'); i.create_system = 3; i.external_attr "
                          "= 0o120777 << 16\n"
                          "z.writestr(i, '/etc/passwd')"},
@@ -543,10 +546,15 @@ TEST(BackupRestore, SafeEntryNames)
         const char* name;
         bool safe;
     };
-    for (const Case& c : {Case{"Smith/a.crv", true}, Case{"Smith\\a.crv", true},
-                          Case{"a..b/c", true}, Case{"../x", false}, Case{"a/../../x", false},
-                          Case{"..\\x.txt", false}, Case{"/abs", false}, Case{"\\abs", false},
-                          Case{"C:\\x", false}, Case{"..", false}, Case{"", false}})
+    for (const Case& c :
+         {Case{"Smith/a.crv", true}, Case{"Smith\\a.crv", true}, Case{"a..b/c", true},
+          Case{"../x", false}, Case{"a/../../x", false}, Case{"..\\x.txt", false},
+          Case{"/abs", false}, Case{"\\abs", false}, Case{"C:\\x", false}, Case{"c:/x", false},
+          Case{"C:x", false}, Case{"..", false}, Case{"", false},
+          Case{"Screenshot 10:15.png", true}, Case{"Smith/C:x", true}, Case{"1:x", true},
+          Case{"M\xc3\xbcller Gas/Pr\xc3\xbc"
+               "fung \xc3\x9f.crv",
+               true}})
         EXPECT_EQ(BackupRestore::IsSafeEntryName(c.name), c.safe) << c.name;
 }
 
@@ -583,4 +591,95 @@ TEST(BackupRestore, RestoredPathsFollowTheFilesIntoTheNewDataFolder)
             << c.stored;
     EXPECT_TRUE(BackupRestore::IsBackupArchive("Corvane Backup 2026-01-02.CRBAK"));
     EXPECT_FALSE(BackupRestore::IsBackupArchive("a.crbak.crv"));
+}
+
+namespace
+{
+
+struct FileState
+{
+    std::string bytes;
+    mode_t mode = 0;
+    time_t modified = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+std::map<std::string, FileState> DataFiles(const fs::path& folder)
+{
+    std::map<std::string, FileState> files;
+    for (auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        struct stat st
+        {
+        };
+        if (!entry.is_regular_file() || ::stat(entry.path().c_str(), &st) != 0)
+            continue;
+        files[fs::relative(entry.path(), folder).string()] = {ReadFile(entry.path()),
+                                                              st.st_mode & 07777, st.st_mtime};
+    }
+    return files;
+}
+
+} // namespace
+
+// Every name the backup writes comes back: a ':' inside a name, a long path,
+// names beyond ASCII, a read-only file and an empty one, each with its bytes,
+// its mode and its time, in a fresh installation.
+TEST(BackupRestore, AwkwardNamesComeBackWholeInAFreshInstallation)
+{
+    Installation shop;
+    const fs::path data = shop.root / "Data";
+    const std::string longFolder = "Long Customer " + std::string(106, 'c');
+    const std::string longName = std::string(151, 'n') + "-123.crv";
+    ASSERT_EQ(longFolder.size() + 1 + longName.size(), 280u);
+    WriteFile(data / "Screenshot 10:15.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    WriteFile(data / longFolder / longName, "a long customer's inspection");
+    WriteFile(data / "M\xc3\xbcller Gas/Pr\xc3\xbc"
+                     "fung \xc3\x9f.crv",
+              "umlauts");
+    WriteFile(data / "Smith/locked.crv", "read only");
+    WriteFile(data / "Smith/empty.crv", "");
+    fs::permissions(data / "Smith/locked.crv",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    time_t modified = 1741083337; // 2025-03-04 10:15:37 UTC
+    for (auto& entry : fs::recursive_directory_iterator(data))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        ASSERT_TRUE(SetModified(entry.path(), modified += 61)) << entry.path();
+    }
+    const auto before = DataFiles(data);
+
+    const fs::path archive = shop.root / "awkward.crbak";
+    BackupRestore backup(shop.Job(archive));
+    ASSERT_EQ(backup.Backup(), BackupRestore::Finished) << backup.LastStatus();
+
+    Installation fresh;
+    fs::remove_all(fresh.root / "Data");
+    BackupRestore restore(fresh.Job(archive));
+    ASSERT_EQ(restore.Restore(), BackupRestore::Finished) << restore.LastStatus();
+    EXPECT_TRUE(restore.RestoredDataFiles());
+    EXPECT_EQ(DataFiles(fresh.root / "Data"), before);
+}
+
+// A name the restore would refuse, or would give back as another file, is
+// told before anything is written, naming the file.
+TEST(BackupRestore, ANameTheRestoreWouldNotGiveBackIsToldBeforeTheBackup)
+{
+    for (const char* name : {"C:notes.txt", "Smith/a\\b.crv"})
+    {
+        SCOPED_TRACE(name);
+        Installation shop;
+        WriteFile(shop.root / "Data" / name, "x");
+        const fs::path archive = shop.root / "refused.crbak";
+        BackupRestore backup(shop.Job(archive));
+        EXPECT_EQ(backup.Backup(), BackupRestore::Failed);
+        EXPECT_EQ(backup.LastStatus().rfind(
+                      std::string("The data file '") + name + "' cannot be backed up: ", 0),
+                  0u)
+            << backup.LastStatus();
+        EXPECT_NE(backup.LastStatus().find("Nothing was backed up."), std::string::npos);
+        EXPECT_FALSE(fs::exists(archive));
+        EXPECT_EQ(shop.closes, 0);
+    }
 }

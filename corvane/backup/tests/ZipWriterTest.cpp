@@ -67,12 +67,6 @@ std::string Le32Hex(std::uint32_t v)
     return text;
 }
 
-void SetModified(const std::filesystem::path& path, std::time_t seconds)
-{
-    timespec times[2] = {{seconds, 0}, {seconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-}
-
 std::time_t Utc(int year, int month, int day, int hour, int minute, int second)
 {
     std::tm tm{};
@@ -117,7 +111,7 @@ TEST(ZipWriter, ArchiveReadByIndependentReaders)
     ::chmod((folder / "in/readonly.crv").c_str(), 0444);
     for (auto name :
          {"Smith/a.crv", "Old.ZIP", "data.zipx", "empty.crv", "tool.exe", "readonly.crv"})
-        SetModified(folder / "in" / name, modified);
+        ASSERT_TRUE(SetModified(folder / "in" / name, modified));
 
     const auto archive = folder / "out.crbak";
     ZipHandle* zip = ZipCreate(archive.string());

@@ -5,13 +5,13 @@
 
 #include "program/tests/ProgramFixture.h"
 
-#include "document/ApplicationPaths.h"
-#include "document/DataFolderRule.h"
 #include "backup/BackupRestore.h"
 #include "backup/ui/BackupRestoreDlg.h"
+#include "document/ApplicationPaths.h"
+#include "document/DataFolderRule.h"
+#include "program/ProgramDatabase.h"
 #include "registry/Registry.h"
 #include "resources/CommandIds.h"
-#include "program/ProgramDatabase.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include "backup/testing/ZipTestTools.h"
@@ -25,8 +25,10 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <thread>
 #include <set>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace CommandIds;
@@ -289,6 +291,72 @@ TEST_F(BackupCommandsTest, AWipedInstallationComesBackWhole)
     Screenshot("after-restore");
 }
 
+namespace
+{
+// Every data file with its bytes, its permission bits and its modification
+// time in seconds.
+std::map<std::string, std::string> FilesWithModeAndTime(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        struct stat st
+        {
+        };
+        if (entry.is_regular_file() && ::stat(entry.path().c_str(), &st) == 0)
+            files[fs::relative(entry.path(), folder).string()] =
+                std::to_string(st.st_mode & 07777) + " " + std::to_string(st.st_mtime) + " " +
+                ReadFile(entry.path());
+    }
+    return files;
+}
+} // namespace
+
+// The names a shop's data folder really holds (a screenshot taken at 10:15,
+// a long customer folder with a long file name, names beyond ASCII) and a
+// read-only and an empty file: backed up through the command, the
+// installation wiped, restored into the fresh one, every file comes back
+// with its bytes, its mode and its time.
+TEST_F(BackupCommandsTest, AwkwardNamesComeBackWholeIntoAFreshInstallation)
+{
+    const fs::path data = m_dataFolder;
+    const std::string longPath =
+        "Long Customer " + std::string(106, 'c') + "/" + std::string(151, 'n') + "-123.crv";
+    ASSERT_EQ(longPath.size(), 280u);
+    WriteFile(data / "Screenshot 10:15.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    WriteFile(data / longPath, "a long customer's inspection");
+    WriteFile(data / "M\xc3\xbcller Gas/Pr\xc3\xbc"
+                     "fung \xc3\x9f.crv",
+              "umlauts");
+    WriteFile(data / "Smith/locked.crv", "read only");
+    WriteFile(data / "Smith/empty.crv", "");
+    fs::permissions(data / "Smith/locked.crv",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::int64_t modified = 1741083337; // 2025-03-04 10:15:37 UTC
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        ASSERT_TRUE(corvane::records::test::SetModified(entry.path(), modified += 61));
+    }
+    const auto before = FilesWithModeAndTime(data);
+    Start();
+    const fs::path archive = m_archiveFolder / "awkward.crbak";
+    const Outcome backup = Backup(archive);
+    ASSERT_EQ(backup.exitCode, BackupRestore::Finished) << backup.status;
+    Stop();
+
+    WipeTheInstallation();
+    WriteSetting("Preferences", "Data Directory", CString::FromUtf8(m_dataFolder));
+    Start();
+    const Outcome restore = Restore(archive);
+    ASSERT_EQ(restore.exitCode, BackupRestore::Finished) << restore.status;
+    EXPECT_EQ(restore.ticks, (std::vector<bool>{true, true, true}));
+    WaitForTheWindowToClose();
+    Stop();
+    EXPECT_EQ(FilesWithModeAndTime(data), before);
+}
+
 TEST_F(BackupCommandsTest, CancelledOrDamagedRestoresLeaveEverythingAsItWas)
 {
     Start();
@@ -492,9 +560,9 @@ TEST_F(BackupCommandsTest, ARestoreIntoAnotherHomeOpensTheRestoredFilesFromTheLi
             << row.m_strText.ToUtf8() << ": " << Boxes().Last().ToUtf8();
         if (Doc().m_strSerialNumber != "H-DB")
         {
-            EXPECT_EQ(Doc().GetPathName(),
-                      CString::FromUtf8(otherData + "ACME/" + Doc().m_strSerialNumber.ToUtf8() +
-                                        ".crv"));
+            EXPECT_EQ(
+                Doc().GetPathName(),
+                CString::FromUtf8(otherData + "ACME/" + Doc().m_strSerialNumber.ToUtf8() + ".crv"));
             ++opened;
         }
     }
