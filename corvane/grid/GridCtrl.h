@@ -501,6 +501,9 @@ private:
     // a screen repaints it whole.
     void UpdateAreaAfterScroll(int oldColumn, long oldRow);
     void MakeTargetVisible();
+    void TellScrolledEdges(bool rowsScrolled);
+    int LastVisibleCol() const;
+    long LastVisibleRow() const;
     int ClampedTopRow(long row) const;
     long RowsThatFit(long from, int height) const;
     int ColsThatFit(int from, int width) const;

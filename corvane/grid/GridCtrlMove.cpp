@@ -1,6 +1,7 @@
 #include "grid/GridCtrl.h"
 
 #include <algorithm>
+#include <vector>
 
 void CGridCtrl::MoveUpdate()
 {
@@ -99,12 +100,99 @@ void CGridCtrl::MoveUpdate()
     s.m_prevTopRow = s.m_topRow;
     s.m_prevCurrentCol = s.m_currentCol;
     s.m_prevCurrentRow = s.m_currentRow;
+    if (leftChanged || topChanged)
+        TellScrolledEdges(topChanged);
     if ((leftChanged || topChanged || columnChanged || rowChanged) && s.m_currentCol >= 0 &&
         s.m_currentRow >= 0)
     {
         GetCellIndirect(s.m_currentCol, s.m_currentRow, &cell);
         CellTypeOf(&cell)->OnCellMoved(s.m_currentCol, s.m_currentRow, &cell);
     }
+}
+
+// Cell types that keep something of their own beside a cell (a button, a
+// window) learn that the cells at the edges of the view moved: the first and
+// last scrolled column of every visible row when only the columns scrolled,
+// the first and last scrolled row of every visible column when the rows did.
+void CGridCtrl::TellScrolledEdges(bool rowsScrolled)
+{
+    CGridSheet& s = *m_sheet;
+    if (s.m_numberCols <= 0 || s.m_numberRows <= 0)
+        return;
+    const int lastCol = LastVisibleCol();
+    const long lastRow = LastVisibleRow();
+    CGridCell cell;
+    auto tell = [&](int column, long row)
+    {
+        GetCellIndirect(column, row, &cell);
+        CellTypeOf(&cell)->OnCellMoved(column, row, &cell);
+    };
+    if (rowsScrolled)
+    {
+        std::vector<int> columns;
+        for (int c = 0; c < std::min(s.m_lockCols, s.m_numberCols); ++c)
+            columns.push_back(c);
+        for (int c = std::max(s.m_leftCol, s.m_lockCols); c <= lastCol; ++c)
+            columns.push_back(c);
+        for (int c : columns)
+        {
+            tell(c, s.m_topRow);
+            if (lastRow != s.m_topRow)
+                tell(c, lastRow);
+        }
+        return;
+    }
+    std::vector<long> rows;
+    for (long r = 0; r < std::min<long>(s.m_lockRows, s.m_numberRows); ++r)
+        rows.push_back(r);
+    for (long r = std::max<long>(s.m_topRow, s.m_lockRows); r <= lastRow; ++r)
+        rows.push_back(r);
+    for (long r : rows)
+    {
+        tell(s.m_leftCol, r);
+        if (lastCol != s.m_leftCol)
+            tell(lastCol, r);
+    }
+}
+
+// The last column, at least partly in view, of those right of the locked
+// ones (the left column when the area has no width).
+int CGridCtrl::LastVisibleCol() const
+{
+    const CGridSheet& s = *m_sheet;
+    const int room = s.m_areaWidth - s.m_lockColWidth;
+    int used = 0;
+    int column = std::min(s.m_leftCol, s.m_numberCols - 1);
+    for (; column < s.m_numberCols - 1; ++column)
+    {
+        used += GetColWidth(column);
+        if (used >= room)
+            break;
+    }
+    return column;
+}
+
+// The last row, at least partly in view, below the locked ones.
+long CGridCtrl::LastVisibleRow() const
+{
+    const CGridSheet& s = *m_sheet;
+    const int room = s.m_areaHeight - s.m_lockRowHeight;
+    const long top = std::min(s.m_topRow, s.m_numberRows - 1);
+    if (s.m_uniformRowHeight && s.m_defRowHeight > 0)
+    {
+        const long rows =
+            std::max(1L, static_cast<long>((room + s.m_defRowHeight - 1) / s.m_defRowHeight));
+        return std::min(s.m_numberRows - 1, top + rows - 1);
+    }
+    long used = 0;
+    long row = top;
+    for (; row < s.m_numberRows - 1; ++row)
+    {
+        used += s.RowHeight(row);
+        if (used >= room)
+            break;
+    }
+    return row;
 }
 
 void CGridCtrl::MakeTargetVisible()

@@ -772,3 +772,60 @@ TEST(GridCtrlPaint, RowsFoundBelowAFullAreaAskForNoRepaint)
         EXPECT_FALSE(rect.IsRectEmpty()) << rect.top << " to " << rect.bottom;
     grid.SetWindows(nullptr);
 }
+
+namespace
+{
+class MovedType : public CGridCellType
+{
+public:
+    void OnCellMoved(int column, long row, CGridCell*) override { moved.push_back({column, row}); }
+    std::vector<std::pair<int, long>> moved;
+};
+} // namespace
+
+// A scroll tells the cell types at the edges of the view that their cells
+// moved, then the current cell's type: the first and last row of every
+// visible column when the rows scrolled, the first and last column of every
+// visible row when only the columns did.
+TEST_F(GridFixture, AScrollTellsTheCellsAlongTheEdgesThatTheyMoved)
+{
+    grid.SetNumberCols(20);
+    MovedType moved;
+    CGridCell cell;
+    cell.SetCellType(grid.AddCellType(&moved));
+    for (int c = 0; c < 20; ++c)
+        grid.SetColDefault(c, &cell);
+    ASSERT_EQ(grid.GotoCell(1, 2), 0);
+    const CGridSheet& s = *grid.GetSheet();
+    const int columnsInView = (s.m_areaWidth + 74) / 75;
+    const long rowsInView = (s.m_areaHeight + 19) / 20;
+    ASSERT_GT(columnsInView, 1);
+    ASSERT_GT(rowsInView, 1);
+
+    moved.moved.clear();
+    ASSERT_EQ(grid.SetTopRow(10), 0);
+    std::vector<std::pair<int, long>> expected;
+    for (int c = 0; c < columnsInView; ++c)
+    {
+        expected.push_back({c, 10});
+        expected.push_back({c, 10 + rowsInView - 1});
+    }
+    expected.push_back({1, 2});
+    EXPECT_EQ(moved.moved, expected);
+
+    moved.moved.clear();
+    ASSERT_EQ(grid.SetLeftCol(3), 0);
+    expected.clear();
+    for (long r = 10; r < 10 + rowsInView; ++r)
+    {
+        expected.push_back({3, r});
+        expected.push_back({3 + columnsInView - 1, r});
+    }
+    expected.push_back({1, 2});
+    EXPECT_EQ(moved.moved, expected);
+
+    // A move that scrolls nothing tells only the current cell.
+    moved.moved.clear();
+    ASSERT_EQ(grid.GotoCell(4, 11), 0);
+    EXPECT_EQ(moved.moved, (std::vector<std::pair<int, long>>{{4, 11}}));
+}
