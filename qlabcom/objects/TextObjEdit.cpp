@@ -329,7 +329,7 @@ void CTextObj::ApplyAttributes(UINT mask, int arg)
             }
             else
             {
-                run.m_font = m_font;
+                run.SetFont(m_font);
             }
             if (followWidth)
                 m_font.lf.lfWidth = run.m_font.lf.lfWidth;

@@ -45,6 +45,10 @@ public:
     // multi-byte run.
     LOGFONT BuildLogFont() const;
     void SetCharSize(int width, int size);
+    // Takes a font; a text the run stands for takes it too, on every one
+    // of its runs, and lays itself out again, so that a font chosen for a
+    // selection reaches the text as it reaches the characters around it.
+    void SetFont(const FontRecord& font);
     // Lays the run out: per-character advances, advance, ascent, line
     // height and overhangs, with effect margins and underline room.
     void Measure();
