@@ -66,6 +66,22 @@ std::unique_ptr<CTextObj> Holding(std::unique_ptr<CTextObj> inner, bool vertical
     return outer;
 }
 
+// Every run of `text` holds `font` and is measured in it: a fresh run of
+// the same characters agrees.
+void ExpectEveryRunMeasuredIn(const CTextObj& text, const FontRecord& font)
+{
+    for (const auto& run : text.GetRuns())
+    {
+        EXPECT_TRUE(run->m_font == font);
+        CTlString fresh(font);
+        for (INT_PTR i = 0; i < run->GetSize(); ++i)
+            fresh.Add(run->GetAt(i));
+        fresh.Measure();
+        EXPECT_EQ(run->m_nAdvance, fresh.m_nAdvance);
+        EXPECT_EQ(run->m_textMetrics.ascent, fresh.m_textMetrics.ascent);
+    }
+}
+
 } // namespace
 
 // A run standing for a text of one run stands on the line as that run:
@@ -182,17 +198,7 @@ TEST(TextRunOpsTest, ApplyingOneFontMeasuresEveryRunInIt)
     ASSERT_EQ(text->GetRuns().size(), 2u);
     const FontRecord serif = FaceOf("Times New Roman", 300);
     text->ApplyFontToAllRuns(serif);
-    for (const auto& run : text->GetRuns())
-    {
-        EXPECT_TRUE(run->m_font == serif);
-        // Measured in the new font: a fresh run of the same text agrees.
-        CTlString fresh(serif);
-        for (INT_PTR i = 0; i < run->GetSize(); ++i)
-            fresh.Add(run->GetAt(i));
-        fresh.Measure();
-        EXPECT_EQ(run->m_nAdvance, fresh.m_nAdvance);
-        EXPECT_EQ(run->m_textMetrics.ascent, fresh.m_textMetrics.ascent);
-    }
+    ExpectEveryRunMeasuredIn(*text, serif);
 }
 
 // Fitting a run that stands for a text keeps the text in the run's font
@@ -493,16 +499,7 @@ TEST(TextRunOpsTest, AFontChosenForASelectionReachesAnEmbeddedText)
     ASSERT_NE(inner, nullptr);
     EXPECT_TRUE(inner->m_font == serif);
     ASSERT_EQ(inner->GetRuns().size(), 2u);
-    for (const auto& run : inner->GetRuns())
-    {
-        EXPECT_TRUE(run->m_font == serif);
-        // Measured and placed in it: a fresh run of its text agrees.
-        CTlString fresh(serif);
-        for (INT_PTR i = 0; i < run->GetSize(); ++i)
-            fresh.Add(run->GetAt(i));
-        fresh.Measure();
-        EXPECT_EQ(run->m_nAdvance, fresh.m_nAdvance);
-    }
+    ExpectEveryRunMeasuredIn(*inner, serif);
     EXPECT_EQ(inner->GetLines().at(0).size, 300);
 
     // The run's own operation, with a face of its own.
