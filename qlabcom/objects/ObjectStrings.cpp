@@ -38,6 +38,7 @@ void RegisterOnce()
             {kNamedGroup, "Named group"},
             {kSymbol, "Symbol"},
             {kArtText, "Text along a shape\nArt text"},
+            {kText, "Text"},
             {kClipart, "Clip art"},
             {kCalendar, "Month calendar\nCalendar"},
             {kDateTime, "Date or time\nDate/time"},

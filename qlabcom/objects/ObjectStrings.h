@@ -24,6 +24,7 @@ constexpr UINT kNamedGroup = 1173;
 constexpr UINT kSymbol = 1174;
 // "display text\ntype name": the type name is the part after the line feed.
 constexpr UINT kArtText = 1175;
+constexpr UINT kText = 1176;
 constexpr UINT kClipart = 1177;
 constexpr UINT kCalendar = 1178;
 constexpr UINT kDateTime = 1179;

@@ -117,12 +117,6 @@ int CPolyObj::ImportPolygonShapes(CFile* file, int version, const BYTE* header, 
     if (count > 1 && !ReadBlock(file, static_cast<DWORD>(count) * 4, pairs))
         return 0;
     const CRect target = model.m_rect;
-    auto map = [&](int value, int from, int extent, int to, int toExtent)
-    {
-        return extent == 0 ? to
-                           : to + static_cast<int>(static_cast<long long>(value - from) * toExtent /
-                                                   extent);
-    };
     auto emit = [&](const std::vector<POINT>& run)
     {
         if (run.size() < 2)
@@ -133,10 +127,9 @@ int CPolyObj::ImportPolygonShapes(CFile* file, int version, const BYTE* header, 
         poly->m_nPolyType = 1;
         TakeImportPen(poly->m_logpen, Le16s(block + 2), Le16s(block + 4));
         poly->m_nROP = 9;
+        // Mapped from the stored frame as a shape maps its points.
         for (const POINT& p : run)
-            poly->AddPointAndRecalc(
-                {map(p.x, frame.left, frame.Width(), target.left, target.Width()),
-                 map(p.y, frame.top, frame.Height(), target.top, target.Height())});
+            poly->AddPointAndRecalc(MapPoint(p, frame, target));
         list.AddTail(poly.release());
     };
     std::vector<POINT> run;
@@ -161,15 +154,8 @@ std::vector<POINT> CPolyObj::MapPoints(const RECT& from, const RECT& to) const
     std::vector<POINT> mapped(m_points);
     const CRect s = Normalized(from);
     const CRect d = Normalized(to);
-    if (s == d)
-        return mapped;
     for (POINT& p : mapped)
-    {
-        p.x = s.Width() == 0 ? (d.left + d.right) / 2
-                             : d.left + MulDiv(p.x - s.left, d.Width(), s.Width());
-        p.y = s.Height() == 0 ? (d.top + d.bottom) / 2
-                              : d.top + MulDiv(p.y - s.top, d.Height(), s.Height());
-    }
+        p = MapPoint(p, s, d);
     return mapped;
 }
 

@@ -59,6 +59,9 @@ public:
     void DrawShape(CDC* dc, const RECT& rect) override;
     // The points mapped from one rectangle to another.
     std::vector<POINT> MapPoints(const RECT& from, const RECT& to) const;
+    // A point of rectangle `from` at the same place in `to`, each axis in
+    // proportion (the middle of `to` where `from` has no extent).
+    static POINT MapPoint(POINT p, const CRect& from, const CRect& to);
 
 private:
     bool EditsPoints(int mode) const;

@@ -10,9 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace
-{
-POINT MapPoint(POINT p, const CRect& s, const CRect& d)
+POINT CPolyObj::MapPoint(POINT p, const CRect& s, const CRect& d)
 {
     if (s == d)
         return p;
@@ -22,6 +20,8 @@ POINT MapPoint(POINT p, const CRect& s, const CRect& d)
                             : d.top + MulDiv(p.y - s.top, d.Height(), s.Height())};
 }
 
+namespace
+{
 // How far an arrow head of `kind` reaches beyond the end of a line of pen
 // width `w`.
 int ArrowReach(int kind, int w)

@@ -40,6 +40,17 @@ private:
 // A grid larger than this is not a label's table; it is refused rather
 // than laid out.
 constexpr int kMaxGridLines = 4096;
+
+// A cell lies in a grid of at most kMaxGridLines lines each way, and no
+// span reaches farther than such a grid: a place or span beyond that is a
+// damaged record, whose sums of place and span would leave an int.
+bool IsCellWithinReach(const CTableCell& cell)
+{
+    for (const int value : {cell.m_nCol, cell.m_nRow, cell.m_nColSpan, cell.m_nRowSpan})
+        if (value < -kMaxGridLines || value > kMaxGridLines)
+            return false;
+    return true;
+}
 } // namespace
 
 CTableObj::CTableObj()
@@ -217,6 +228,8 @@ void CTableObj::Serialize(CArchive& ar)
             if (cell == nullptr || ar.LastReadWasReference())
                 ThrowBadIndex(ar);
             m_cells.emplace_back(cell);
+            if (!IsCellWithinReach(*cell))
+                ThrowBadIndex(ar);
             cell->m_pTable = this;
             if (cell->m_pContent)
                 cell->m_pContent->m_pOwner = this;

@@ -271,14 +271,14 @@ void CTextObj::SpreadLine(const LineRecord& line, int spare)
         while (last > 0)
         {
             const WORD code = m_runs[all[last - 1].first]->GetAt(all[last - 1].second);
-            if (code != 32 && code != 0x8140)
+            if (!CTlString::IsSpace(code))
                 break;
             --last;
         }
         for (size_t i = 1; i < last; ++i)
         {
             const WORD code = m_runs[all[i].first]->GetAt(all[i].second);
-            if (code == 32 || code == 0x8140)
+            if (CTlString::IsSpace(code))
                 takers.push_back(all[i]);
         }
     }

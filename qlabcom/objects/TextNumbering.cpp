@@ -8,14 +8,14 @@ namespace
 {
 // The double-byte forms (code page 932) that count like their single-byte
 // twins: full-width digits, capitals and small letters, and the full-width
-// space that counts as a blank.
+// space that counts as a blank (the runs' own double-byte space).
 constexpr WORD kWideDigitFirst = 0x824F;
 constexpr WORD kWideDigitLast = 0x8258;
 constexpr WORD kWideUpperFirst = 0x8260;
 constexpr WORD kWideUpperLast = 0x8279;
 constexpr WORD kWideLowerFirst = 0x8281;
 constexpr WORD kWideLowerLast = 0x829A;
-constexpr WORD kWideSpace = 0x8140;
+constexpr WORD kWideSpace = CTlString::kDoubleByteSpace;
 
 bool Within(WORD code, WORD first, WORD last)
 {
@@ -33,7 +33,7 @@ bool Counts(WORD code)
 
 bool IsBlank(WORD code)
 {
-    return code == ' ' || code == kWideSpace;
+    return CTlString::IsSpace(code);
 }
 
 // One step up; true when it carries into the character before.

@@ -3,6 +3,7 @@
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "objects/ImportBytes.h"
+#include "objects/ObjectStrings.h"
 #include "objects/RecordIo.h"
 
 #include <algorithm>
@@ -284,14 +285,15 @@ int CTextObj::QueryState(int code, int arg, void* out)
     case 14:
         return 264959;
     case 16:
-        if (m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt)
+        if (IsEmpty())
             return 1;
         // Asked with an argument (a group or table looking for content),
-        // a text of empty runs counts as empty too.
+        // a text whose runs show nothing (blanks and paragraph ends only)
+        // counts as empty too.
         if (arg != 0 && m_children.IsEmpty())
             return std::all_of(m_runs.begin(), m_runs.end(),
                                [](const auto& run)
-                               { return run->GetSize() == 0 && !run->GetEmbeddedObject(); })
+                               { return !run->GetEmbeddedObject() && !run->HasVisibleText(); })
                        ? 1
                        : 0;
         return 0;
@@ -323,7 +325,7 @@ int CTextObj::QueryState(int code, int arg, void* out)
     case 30:
         return ((m_nFlags & 1) && m_ranges.empty()) ? 0 : 1;
     case 36:
-        if (m_nCharCount == 0 && m_runs.empty() && m_children.IsEmpty())
+        if (IsEmpty())
         {
             if (QueryState(15) || m_bWrap)
                 return 1;
@@ -336,30 +338,48 @@ int CTextObj::QueryState(int code, int arg, void* out)
     return CFontObj::QueryState(code, arg, out);
 }
 
+CString CTextObj::GetTypeName() const
+{
+    return objectstrings::Load(objectstrings::kText);
+}
+
 CString CTextObj::GetText() const
 {
-    if (m_bPrompt)
-        return CString();
+    return TextBetween(0, INT_MAX);
+}
+
+CString CTextObj::TextBetween(int first, int end) const
+{
     CString text;
+    if (m_bPrompt)
+        return text;
+    int index = 0;
     for (const auto& run : m_runs)
     {
-        for (INT_PTR i = 0; i < run->GetSize(); ++i)
+        const BYTE charSet = run->m_font.lf.lfCharSet;
+        for (INT_PTR i = 0; i < run->GetSize() && index < end; ++i, ++index)
         {
+            if (index < first)
+                continue;
             const WORD code = run->GetAt(i);
             if (code == 0)
             {
-                if (run->GetEmbeddedObject())
-                    text += run->GetEmbeddedObject()->GetText();
+                if (const CTlObj* embedded = run->GetEmbeddedObject())
+                    text += embedded->GetText();
             }
             else if (code == 13)
             {
                 text += "\r\n";
             }
-            else
+            else if (code > 255)
             {
-                if (code > 255)
-                    text += static_cast<char>(code >> 8);
+                text += static_cast<char>(code >> 8);
                 text += static_cast<char>(code & 0xFF);
+            }
+            else if (!IsLeadByte(charSet, static_cast<BYTE>(code)))
+            {
+                // A lead byte without its trail byte reads as nothing.
+                text += static_cast<char>(code);
             }
         }
     }
@@ -586,23 +606,8 @@ CString CTextObj::GetLineText(int line) const
 {
     if (line < 0 || line >= GetLineCount())
         return CString();
-    if (m_bWrap)
-        return GetText();
-    CString text;
-    int current = 0;
-    for (const auto& run : m_runs)
-    {
-        if (current == line)
-        {
-            CString part = run->GetText();
-            if (run->EndsParagraph() == 1)
-                part = part.Left(part.GetLength() - 1);
-            text += part;
-        }
-        if (run->EndsParagraph())
-            ++current;
-    }
-    return text;
+    const auto range = LineRange(line);
+    return range ? TextBetween(range->first, range->second) : CString();
 }
 
 namespace

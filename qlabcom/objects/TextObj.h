@@ -10,6 +10,7 @@
 #include "objects/TlString.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void Serialize(CArchive& ar) override;
     UINT SupportsAttributes(UINT mask) const override { return mask & 0x33F; }
     int QueryState(int code, int arg = 0, void* out = nullptr) override;
+    CString GetTypeName() const override;
+    // The whole text as the automation reads it (TextBetween).
     CString GetText() const override;
     // The text as a quoted field takes it: as GetText gives it, each
     // double quote written twice. FALSE for an empty text.
@@ -214,6 +217,8 @@ public:
 
     // The number of lines as the automation interface counts them.
     int GetLineCount() const;
+    // Line `line` as selecting it takes it: the whole text when wrapping,
+    // else the paragraph without its end; read as GetText reads.
     CString GetLineText(int line) const;
 
     // Mode number 0-7 of the five text-control fields, and back.
@@ -301,6 +306,18 @@ public:
     std::vector<FontRecord> m_lineFonts;
 
 private:
+    // No children, no characters and no prompt.
+    bool IsEmpty() const { return m_children.IsEmpty() && m_nCharCount == 0 && !m_bPrompt; }
+    // The characters [first, end) as the automation reads them: nothing
+    // while the prompt shows; a double-byte code as its two bytes, a
+    // paragraph end as carriage return and line feed, an embedded object
+    // (code 0) as its own text, and a lone lead byte of the run's code
+    // page left out.
+    CString TextBetween(int first, int end) const;
+    // The character range selecting line `line` takes: [0, count) when
+    // wrapping, else the paragraph's first index to its end (its 13 left
+    // out); none for no text or no such line.
+    std::optional<std::pair<int, int>> LineRange(int line) const;
     // Code 13: 0 without a selection or when it overlaps a number range
     // partly, 2 when it is one, else 1.
     int SelectionRangeState() const;

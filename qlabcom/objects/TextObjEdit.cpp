@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <tuple>
 
 namespace
 {
@@ -329,7 +331,7 @@ void CTextObj::ApplyAttributes(UINT mask, int arg)
             }
             else
             {
-                run.m_font = m_font;
+                run.SetFont(m_font);
             }
             if (followWidth)
                 m_font.lf.lfWidth = run.m_font.lf.lfWidth;
@@ -358,47 +360,49 @@ BOOL CTextObj::ToggleNumberRange()
     return TRUE;
 }
 
+std::optional<std::pair<int, int>> CTextObj::LineRange(int line) const
+{
+    if (m_nCharCount == 0 || m_runs.empty() || line < 0)
+        return std::nullopt;
+    if (m_bWrap)
+        return std::pair{0, m_nCharCount};
+    // The paragraph's first index and the index of the 13 that ends it
+    // (the character count for the last paragraph).
+    int paragraph = 0;
+    int start = line == 0 ? 0 : -1;
+    int end = m_nCharCount;
+    int index = 0;
+    for (const auto& run : m_runs)
+    {
+        for (INT_PTR i = 0; i < run->GetSize() && end == m_nCharCount; ++i, ++index)
+        {
+            if (run->GetAt(i) != 13)
+                continue;
+            if (paragraph == line)
+                end = index;
+            else if (++paragraph == line)
+                start = index + 1;
+        }
+    }
+    if (start < 0)
+        return std::nullopt;
+    return std::pair{start, end};
+}
+
 void CTextObj::SelectLine(int line)
 {
     m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
-    if (m_nCharCount == 0 || m_runs.empty() || line < 0)
+    const auto range = LineRange(line);
+    if (!range)
         return;
-    if (m_bWrap)
-    {
-        m_nSelEnd = m_nCharCount;
-    }
-    else
-    {
-        // The paragraph's first index and the index of the 13 that ends it
-        // (the character count for the last paragraph).
-        int paragraph = 0;
-        int start = line == 0 ? 0 : -1;
-        int end = m_nCharCount;
-        int index = 0;
-        for (const auto& run : m_runs)
-        {
-            for (INT_PTR i = 0; i < run->GetSize() && end == m_nCharCount; ++i, ++index)
-            {
-                if (run->GetAt(i) != 13)
-                    continue;
-                if (paragraph == line)
-                    end = index;
-                else if (++paragraph == line)
-                    start = index + 1;
-            }
-        }
-        if (start < 0)
-            return;
-        m_nSelAnchor = start;
-        m_nSelEnd = end;
-    }
+    std::tie(m_nSelAnchor, m_nSelEnd) = *range;
     // The font at the selection becomes the current font.
     const auto [run, at] = FindRun(std::min(m_nSelAnchor, m_nCharCount - 1));
     if (run < m_runs.size())
         m_font = m_runs[run]->m_font;
     if (m_bOneFont)
         for (auto& each : m_runs)
-            each->m_font = m_font;
+            each->SetFont(m_font);
 }
 
 int CTextObj::SelectionRangeState() const
@@ -549,19 +553,9 @@ BOOL CTextObj::Ungroup(CTlObjList& list)
     }
     // A text of nothing but blanks and its embedded pictures falls apart
     // into the pictures.
-    const bool onlyObjects = std::all_of(m_runs.begin(), m_runs.end(),
-                                         [](const auto& run)
-                                         {
-                                             if (run->GetEmbeddedObject())
-                                                 return true;
-                                             for (INT_PTR i = 0; i < run->GetSize(); ++i)
-                                             {
-                                                 const WORD code = run->GetAt(i);
-                                                 if (code != 32 && code != 0x8140 && code != 13)
-                                                     return false;
-                                             }
-                                             return true;
-                                         });
+    const bool onlyObjects = std::all_of(
+        m_runs.begin(), m_runs.end(),
+        [](const auto& run) { return run->GetEmbeddedObject() || !run->HasVisibleText(); });
     BOOL answer = FALSE;
     if (onlyObjects)
     {

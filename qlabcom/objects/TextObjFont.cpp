@@ -73,7 +73,7 @@ void CTextObj::ApplyFontToAllRuns(const FontRecord& font)
 {
     for (auto& run : m_runs)
     {
-        run->m_font = font;
+        run->SetFont(font);
         run->Measure();
     }
 }

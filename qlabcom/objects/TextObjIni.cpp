@@ -124,7 +124,9 @@ BOOL CTextObj::WriteIni(BOOL enabled, LPCSTR file, LPCSTR section, int pageValue
         text.Format("%d", value);
         return text;
     };
-    if (!GetText().IsEmpty() && !write("Text", DescriptionText()))
+    // Any character writes the key, even where the text reads as nothing
+    // (a prompt).
+    if (m_nCharCount > 0 && !write("Text", DescriptionText()))
         return FALSE;
     CString font;
     font.Format("%s,%d,%d,%d,%d,%d,%d,%d", m_font.lf.lfFaceName, m_bVertical,

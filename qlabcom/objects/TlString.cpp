@@ -253,6 +253,17 @@ void CTlString::SetCharSize(int width, int size)
     m_font.lf.lfWidth = width;
 }
 
+void CTlString::SetFont(const FontRecord& font)
+{
+    m_font = font;
+    if (auto* text = dynamic_cast<CTextObj*>(m_pEmbedded.get()))
+    {
+        text->m_font = font;
+        text->ApplyFontToAllRuns(font);
+        text->LayOut();
+    }
+}
+
 RECT CTlString::GetEffectMargins(int unit) const
 {
     int f[4] = {0, 0, 0, 0};
@@ -340,12 +351,14 @@ void CTlString::Measure()
         // Any other object hangs from the line's top: the font's ascent
         // above the baseline, the object's extent across the line and the
         // font's descent below. Its own angle tells which side runs along.
+        // A vertical run stands it on the middle of its column, as it does
+        // a text, whatever its extent across.
         const bool objectAcross = m_pEmbedded->m_nRotation % 180 != 0;
         const bool runAcross = (m_nRotation / 10) % 180 != 0;
         m_nAdvance = objectAcross ? r.Height() : r.Width();
-        m_nAscent = m_textMetrics.ascent;
         m_nLineHeight = WithinReach(static_cast<long long>(runAcross ? r.Width() : r.Height()) +
                                     m_textMetrics.descent);
+        m_nAscent = m_bVertical ? m_nLineHeight / 2 : m_textMetrics.ascent;
         m_nLeftOverhang = m_nRightOverhang = 0;
         m_nEffectUnit =
             std::max(1, std::max(m_textMetrics.height, m_textMetrics.aveCharWidth) / 30);
@@ -578,11 +591,10 @@ void CTlString::FitToBoxWithObject(int width, int height, int maxSize)
     text->m_nFitKind = 3;
     text->m_bFit = 0;
     text->m_bWrap = 0;
-    auto keepInStep = [&]
+    auto keepInStep = [this]
     {
-        text->m_font = m_font;
-        text->ApplyFontToAllRuns(m_font);
-        text->LayOut();
+        const FontRecord font = m_font;
+        SetFont(font);
     };
     keepInStep();
     Fit(width, height, false, maxSize, keepInStep);

@@ -45,6 +45,10 @@ public:
     // multi-byte run.
     LOGFONT BuildLogFont() const;
     void SetCharSize(int width, int size);
+    // Takes a font; a text the run stands for takes it too, on every one
+    // of its runs, and lays itself out again, so that a font chosen for a
+    // selection reaches the text as it reaches the characters around it.
+    void SetFont(const FontRecord& font);
     // Lays the run out: per-character advances, advance, ascent, line
     // height and overhangs, with effect margins and underline room.
     void Measure();
@@ -98,11 +102,16 @@ public:
     // One character's box on the same terms, grown by 4 on either side. A
     // character's box is its glyphs' ink, or its cell (BoxesByCells).
     RECT GetCharBox(int index) const;
-    // A character other than a space, the replacement character or a
-    // carriage return.
+    // A character other than a space (either kind) or a carriage return.
     bool HasVisibleText() const;
-    // The stand-in for characters the font cannot show.
-    static constexpr WORD kReplacementChar = 32;
+    // The full-width space of the double-byte code page (its string
+    // resource 14022). It is also the stand-in for characters the font
+    // cannot show: a run of nothing but stand-ins and spaces shows nothing.
+    static constexpr WORD kDoubleByteSpace = 0x8140;
+    static constexpr WORD kReplacementChar = kDoubleByteSpace;
+    // A space of either width: justified lines share their spare width
+    // among these, and numbering counts them as blanks.
+    static bool IsSpace(WORD code) { return code == 32 || code == kDoubleByteSpace; }
     // The flattening tolerance of glyph outlines in 1/64 device units,
     // from the profile ("Font", "FontPixelUnit", 64), held to 1 ... 64.
     static int FontPixelUnit();

@@ -107,7 +107,7 @@ bool CTlString::HasVisibleText() const
     for (INT_PTR i = 0; i < GetSize(); ++i)
     {
         const WORD c = GetAt(i);
-        if (c != 32 && c != kReplacementChar && c != 13)
+        if (!IsSpace(c) && c != 13)
             return true;
     }
     return false;

@@ -6,11 +6,14 @@
 // without a font size the font layers cannot hold.
 
 #include "base/Archive.h"
+#include "base/ArchiveException.h"
 #include "base/MemFile.h"
 #include "gdi/ImageDC.h"
 #include "objects/ClipartObj.h"
 #include "objects/DateTimeObj.h"
 #include "objects/RecordIo.h"
+#include "objects/TableCell.h"
+#include "objects/TableObj.h"
 #include "objects/TextObj.h"
 #include "objects/TlObj.h"
 #include "objects/TlObjList.h"
@@ -241,4 +244,50 @@ TEST(DamagedRecord, ACalendarsMonthCountCannotRunItsGridOver)
     CImageDC image(64, 64, RGB(255, 255, 255));
     again.Draw(&image, 0);
     image.Flush();
+}
+
+// A table record whose cell lies or reaches near the integer limit is a
+// damaged file: it is refused as it is read (the sums of place and span the
+// layout takes ran over an int). A span beyond the grid, within what a
+// grid can reach, still reads and is clipped to the grid.
+TEST(DamagedRecord, ATableCellNearTheIntegerLimitRefusesItsFile)
+{
+    auto recordWith = [](int field, int value)
+    {
+        CTableObj table;
+        table.m_rect = CRect(0, 0, 2000, 1000);
+        CTableCell* cell = table.GetCell(1, 1);
+        EXPECT_NE(cell, nullptr);
+        int* fields[] = {&cell->m_nCol, &cell->m_nRow, &cell->m_nColSpan, &cell->m_nRowSpan};
+        *fields[field] = value;
+        return RecordOf(table);
+    };
+    for (int field = 0; field < 4; ++field)
+    {
+        for (int value : {INT_MAX, INT_MAX - 1, INT_MIN, 4097, -4097})
+        {
+            std::vector<BYTE> bytes = recordWith(field, value);
+            CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+            CArchive ar(&file, CArchive::load);
+            CTableObj again;
+            try
+            {
+                again.Serialize(ar);
+                ADD_FAILURE() << "read field " << field << " = " << value;
+            }
+            catch (const CArchiveException& e)
+            {
+                EXPECT_EQ(e.m_cause, CArchiveException::badIndex) << field << " " << value;
+            }
+        }
+        for (int value : {4096, 3, 1})
+        {
+            std::vector<BYTE> bytes = recordWith(field, value);
+            CTableObj again;
+            ASSERT_TRUE(ReadDamaged(again, bytes)) << field << " " << value;
+            CImageDC image(64, 64, RGB(255, 255, 255));
+            again.Draw(&image, 0);
+            image.Flush();
+        }
+    }
 }

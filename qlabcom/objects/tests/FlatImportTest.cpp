@@ -1,7 +1,7 @@
 #include "objects/testing/FlatFileBytes.h"
 
-#include "objects/tests/LabelBytes.h"
 #include "barcode/BarcodeEncoder.h"
+#include "objects/tests/LabelBytes.h"
 
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
@@ -294,6 +294,48 @@ TEST(FlatShapeRecords, RectanglesLinesAndPointListsReadAsStored)
     ASSERT_EQ(second->m_points.size(), 2u);
     EXPECT_EQ(second->m_points[0].x, 400);
     EXPECT_EQ(second->m_points[1].y, 200);
+}
+
+// A point list maps its points from the stored frame as a shape maps its
+// own: in proportion, rounded, and to the middle where the frame has no
+// width.
+TEST(FlatShapeRecords, PointListsMapFromTheirFrameAsShapesDo)
+{
+    auto pointList =
+        [](int left, int top, int right, int bottom, std::vector<std::pair<int, int>> points)
+    {
+        ByteBuilder bytes;
+        bytes.append(FlatCommon(8, 0, 0, {0, 0, 100, 100}))
+            .w(0)
+            .w(0)
+            .w(4)
+            .append(Bytes(8, 0))
+            .w(left)
+            .w(top)
+            .w(right)
+            .w(bottom)
+            .w(0)
+            .w(static_cast<int>(points.size()))
+            .append(Bytes(4, 0));
+        for (const auto& [x, y] : points)
+            bytes.w(x).w(y);
+        return FlatObject{8, bytes};
+    };
+    Imported in(FlatFileWith(
+        49, {pointList(5, 0, 5, 9, {{5, 0}, {5, 9}}), pointList(0, 0, 3, 3, {{1, 1}, {2, 2}})}));
+    ASSERT_TRUE(in.import.GetMessage().IsEmpty()) << in.import.GetMessage().GetString();
+    ASSERT_EQ(in.Objects().GetCount(), 2);
+    // Into the record's rectangle, 400 x 400 label units.
+    auto* upright = in.At<CPolyObj>(0);
+    ASSERT_EQ(upright->m_points.size(), 2u);
+    EXPECT_EQ(upright->m_points[0].x, 200);
+    EXPECT_EQ(upright->m_points[1].x, 200);
+    EXPECT_EQ(upright->m_points[1].y, 400);
+    auto* thirds = in.At<CPolyObj>(1);
+    ASSERT_EQ(thirds->m_points.size(), 2u);
+    EXPECT_EQ(thirds->m_points[0].x, 133);
+    EXPECT_EQ(thirds->m_points[1].x, 267);
+    EXPECT_EQ(thirds->m_points[1].y, 267);
 }
 
 TEST(FlatShapeRecords, FramesPicturesAndMontagesReadAsStored)

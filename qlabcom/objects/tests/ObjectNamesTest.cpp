@@ -13,6 +13,7 @@
 #include "objects/SineObj.h"
 #include "objects/SymbolObj.h"
 #include "objects/TableObj.h"
+#include "objects/TextObj.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,7 @@ TEST(ObjectNames, EachClassNamesItsKindOfObject)
         {[] { return std::make_unique<CFrameObj>(); }, "Frame"},
         {[] { return std::make_unique<CSymbolObj>(); }, "Symbol"},
         {[] { return std::make_unique<CTableObj>(); }, "Table"},
+        {[] { return std::make_unique<CTextObj>(); }, "Text"},
         {[] { return std::make_unique<CBitmapObj>(); }, "Bitmap"},
         {[] { return std::make_unique<CClipartObj>(); }, "Clip art"},
         {[] { return std::make_unique<CMontageObj>(); }, "Montage"},
@@ -104,8 +106,8 @@ TEST(ObjectNames, KindsAreNamedFromTheirTableAndUnknownKindsAsObjects)
     {
         WORD kind;
         const char* name;
-    } cases[] = {{1, "Kind 1"},    {12, "Kind 12"}, {46, "Kind 46"}, {32767, "Kind 32767"},
-                 {0, "Object"},    {5, "Object"},   {39, "Object"},  {65535, "Object"}};
+    } cases[] = {{1, "Kind 1"}, {12, "Kind 12"}, {46, "Kind 46"}, {32767, "Kind 32767"},
+                 {0, "Object"}, {5, "Object"},   {39, "Object"},  {65535, "Object"}};
     for (const Case& c : cases)
     {
         CRectObj object;

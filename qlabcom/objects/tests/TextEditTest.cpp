@@ -682,6 +682,50 @@ TEST(TextEditTest, NumberRangesFollowAThaiVowelPutBeforeItsTone)
     EXPECT_EQ(text->m_ranges, (Ranges{{2, 3}}));
 }
 
+// One line reads as the whole text reads: an embedded object as its own
+// text (never a NUL byte), nothing while the prompt shows, wrapping or
+// not, and a lead byte left alone without its trail byte as nothing.
+TEST(TextEditTest, ALineReadsByTheRuleTheWholeTextReadsBy)
+{
+    auto inner = MakeText("Cyl 42");
+    auto text = MakeText("Serial\r\nNo. ");
+    text->SetSelection(text->m_nCharCount, text->m_nCharCount);
+    ASSERT_TRUE(text->InsertChar(0, std::move(inner)));
+    ASSERT_TRUE(text->InsertChar('!'));
+    EXPECT_EQ(std::string(text->GetText()), "Serial\r\nNo. Cyl 42!");
+    EXPECT_EQ(std::string(text->GetLineText(0)), "Serial");
+    const CString second = text->GetLineText(1);
+    EXPECT_EQ(std::string(second), "No. Cyl 42!");
+    EXPECT_EQ(second.Find('\0'), -1);
+
+    // A date's own text is empty: the line holds the text around it.
+    auto dated = MakeText("Due ");
+    dated->SetSelection(4, 4);
+    ASSERT_TRUE(dated->InsertChar(0, std::make_unique<CDateTimeObj>()));
+    EXPECT_EQ(dated->GetText().GetLength(), 4);
+    EXPECT_EQ(dated->GetLineText(0).GetLength(), 4);
+
+    for (const int mode : {0, 3})
+    {
+        auto prompt = MakeText("Type here\r\nSecond", mode);
+        prompt->m_bPrompt = 1;
+        EXPECT_TRUE(prompt->GetText().IsEmpty()) << mode;
+        for (int line = 0; line < prompt->GetLineCount(); ++line)
+            EXPECT_TRUE(prompt->GetLineText(line).IsEmpty()) << mode << " " << line;
+    }
+
+    // In a Shift-JIS run a lead byte stands alone only when its trail byte
+    // never came; it reads as nothing, a whole character as its two bytes.
+    auto japanese = MakeText("A");
+    CTlString& run = *japanese->GetRuns().front();
+    run.m_font.lf.lfCharSet = 128;
+    run.Add(0x83);
+    run.Add(0x8365);
+    japanese->m_nCharCount = 3;
+    EXPECT_EQ(std::string(japanese->GetText()), "A\x83\x65");
+    EXPECT_EQ(std::string(japanese->GetLineText(0)), "A\x83\x65");
+}
+
 TEST(TextEditTest, DoubleByteTextSwitchesASingleByteLineToTheDoubleByteFont)
 {
     // "Test" in katakana, Shift-JIS: three lead bytes with their trail bytes,

@@ -108,6 +108,17 @@ TEST(TextObjectIni, EveryKeyIsWrittenAndAnEmptyTextWritesNoTextKey)
     EXPECT_FALSE(object->WriteIni(FALSE, file.Path(), "Text1", 0));
 }
 
+// A prompt holds characters that read as nothing: its "Text" key is
+// written, as two double quotes.
+TEST(TextObjectIni, APromptWritesAnEmptyQuotedText)
+{
+    IniFile file;
+    auto object = MakeText("Type the serial here");
+    object->m_bPrompt = 1;
+    ASSERT_TRUE(object->WriteIni(TRUE, file.Path(), "Text1", 0));
+    EXPECT_EQ(file.Keys()["Text"], "\"\"");
+}
+
 TEST(TextObjectIni, TextControlKeysForEveryModeAndInsideATable)
 {
     const char* want[8][2] = {{"1", "4"}, {"2", "5"}, {"0", "0"}, {"0", "2"},

@@ -1,6 +1,7 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/DateTimeObj.h"
+#include "objects/MontageObj.h"
 #include "objects/TextFieldCursor.h"
 #include "objects/TextObj.h"
 #include "objects/TlString.h"
@@ -63,6 +64,22 @@ std::unique_ptr<CTextObj> Holding(std::unique_ptr<CTextObj> inner, bool vertical
     EXPECT_TRUE(outer->InsertChar(0, std::move(inner)));
     outer->LayOut();
     return outer;
+}
+
+// Every run of `text` holds `font` and is measured in it: a fresh run of
+// the same characters agrees.
+void ExpectEveryRunMeasuredIn(const CTextObj& text, const FontRecord& font)
+{
+    for (const auto& run : text.GetRuns())
+    {
+        EXPECT_TRUE(run->m_font == font);
+        CTlString fresh(font);
+        for (INT_PTR i = 0; i < run->GetSize(); ++i)
+            fresh.Add(run->GetAt(i));
+        fresh.Measure();
+        EXPECT_EQ(run->m_nAdvance, fresh.m_nAdvance);
+        EXPECT_EQ(run->m_textMetrics.ascent, fresh.m_textMetrics.ascent);
+    }
 }
 
 } // namespace
@@ -181,17 +198,7 @@ TEST(TextRunOpsTest, ApplyingOneFontMeasuresEveryRunInIt)
     ASSERT_EQ(text->GetRuns().size(), 2u);
     const FontRecord serif = FaceOf("Times New Roman", 300);
     text->ApplyFontToAllRuns(serif);
-    for (const auto& run : text->GetRuns())
-    {
-        EXPECT_TRUE(run->m_font == serif);
-        // Measured in the new font: a fresh run of the same text agrees.
-        CTlString fresh(serif);
-        for (INT_PTR i = 0; i < run->GetSize(); ++i)
-            fresh.Add(run->GetAt(i));
-        fresh.Measure();
-        EXPECT_EQ(run->m_nAdvance, fresh.m_nAdvance);
-        EXPECT_EQ(run->m_textMetrics.ascent, fresh.m_textMetrics.ascent);
-    }
+    ExpectEveryRunMeasuredIn(*text, serif);
 }
 
 // Fitting a run that stands for a text keeps the text in the run's font
@@ -471,5 +478,75 @@ TEST(TextRunOpsTest, AnEmbeddedDateTurnsWithItsTextAndHangsFromTheLine)
         EXPECT_TRUE(inside.PtInRect(r.TopLeft()) && inside.PtInRect(r.BottomRight() - CSize(1, 1)))
             << turn << ": " << r.left << "," << r.top << " " << r.right << "," << r.bottom;
     }
+}
+// A font chosen for a selection that holds an embedded text reaches the
+// text and every run in it, and the text lays itself out in it; the run's
+// own SetFont does the same.
+TEST(TextRunOpsTest, AFontChosenForASelectionReachesAnEmbeddedText)
+{
+    auto outer = Holding(PlainText("Cyl\r\n42", CRect(0, 0, 900, 600), 240));
+    const FontRecord serif = FaceOf("Times New Roman", 300);
+    auto innerOf = [&]
+    {
+        const CTlString* run = EmbeddingRun(*outer);
+        return run ? dynamic_cast<CTextObj*>(run->GetEmbeddedObject()) : nullptr;
+    };
+    ASSERT_NE(innerOf(), nullptr);
+    outer->SetSelection(0, outer->m_nCharCount);
+    outer->m_font = serif;
+    outer->ApplyAttributes(0x100);
+    CTextObj* inner = innerOf();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->m_font == serif);
+    ASSERT_EQ(inner->GetRuns().size(), 2u);
+    ExpectEveryRunMeasuredIn(*inner, serif);
+    EXPECT_EQ(inner->GetLines().at(0).size, 300);
+
+    // The run's own operation, with a face of its own.
+    const FontRecord sans = FaceOf("Arial", 180);
+    auto* run = const_cast<CTlString*>(EmbeddingRun(*outer));
+    run->SetFont(sans);
+    EXPECT_TRUE(run->m_font == sans);
+    EXPECT_TRUE(inner->m_font == sans);
+    for (const auto& each : inner->GetRuns())
+        EXPECT_TRUE(each->m_font == sans);
+}
+
+// A vertical run stands whatever it holds on the middle of its column: an
+// embedded date or symbol picture, like a text, has half its line height
+// above the baseline. Along a horizontal line it hangs from the font's
+// ascent.
+TEST(TextRunOpsTest, AVerticalRunStandsAnyEmbeddedObjectOnTheMiddleOfItsColumn)
+{
+    auto date = []
+    {
+        auto object = std::make_unique<CDateTimeObj>();
+        object->m_settings.year = 2026, object->m_settings.month = 12, object->m_settings.day = 14;
+        return std::unique_ptr<CTlObj>(std::move(object));
+    };
+    auto symbol = [] { return std::unique_ptr<CTlObj>(std::make_unique<CMontageObj>()); };
+    const struct
+    {
+        const char* name;
+        std::unique_ptr<CTlObj> (*make)();
+    } kinds[] = {{"date", +date}, {"symbol", +symbol}};
+    for (const auto& kind : kinds)
+        for (const bool vertical : {false, true})
+        {
+            std::unique_ptr<CTlObj> object = kind.make();
+            object->m_rect = CRect(0, 0, 900, 600);
+            auto outer = PlainText("No. ", CRect(1000, 1000, 6000, 6000));
+            outer->m_bVertical = vertical ? 1 : 0;
+            outer->SetSelection(4, 4);
+            ASSERT_TRUE(outer->InsertChar(0, std::move(object))) << kind.name;
+            outer->LayOut();
+            const CTlString* run = EmbeddingRun(*outer);
+            ASSERT_NE(run, nullptr) << kind.name;
+            ASSERT_EQ(run->m_bVertical, vertical ? 1 : 0) << kind.name;
+            const LabelFontMetrics& tm = run->m_textMetrics;
+            EXPECT_EQ(run->m_nLineHeight, 600 + tm.descent) << kind.name << " " << vertical;
+            EXPECT_EQ(run->m_nAscent, vertical ? run->m_nLineHeight / 2 : tm.ascent)
+                << kind.name << " " << vertical;
+        }
 }
 } // namespace runops

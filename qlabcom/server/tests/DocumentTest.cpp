@@ -102,6 +102,57 @@ TEST_F(Document, TextLinesAreFoundByTheTextsTheFileHolds)
     EXPECT_FALSE(m_doc.GetText(-1, text));
 }
 
+// The automation reads a line as the text object reads it: a text held in
+// the line by its own text (never a NUL byte), a prompt as nothing; and
+// finds the line by that text.
+TEST_F(Document, ALineIsReadAndFoundByTheTextItShows)
+{
+    {
+        CTlDoc document;
+        auto text = std::make_unique<CTextObj>();
+        text->m_rect = CRect(0, 0, 6000, 2000);
+        ASSERT_TRUE(text->SetPlainText("Serial\r\nNo. "));
+        text->SetSelection(text->m_nCharCount, text->m_nCharCount);
+        auto inner = std::make_unique<CTextObj>();
+        inner->m_rect = CRect(0, 0, 900, 300);
+        ASSERT_TRUE(inner->SetPlainText("Cyl 42"));
+        ASSERT_TRUE(text->InsertChar(0, std::move(inner)));
+        auto prompt = std::make_unique<CTextObj>();
+        prompt->m_rect = CRect(0, 2000, 6000, 3000);
+        ASSERT_TRUE(prompt->SetPlainText("Type here"));
+        prompt->m_bPrompt = 1;
+        document.GetCurrentPage().m_objects.AddTail(text.release());
+        document.GetCurrentPage().m_objects.AddTail(prompt.release());
+        ASSERT_TRUE(document.OnSaveDocument(Path("held.lbl").c_str()));
+    }
+    CTlDocDispatch dispatch(m_doc);
+    std::vector<COleVariant> results;
+    ASSERT_EQ(
+        dispatch.Invoke(CTlDocDispatch::idOpen, {COleVariant(Path("held.lbl").c_str())}, results),
+        S_OK);
+    ASSERT_TRUE(results.at(0).GetBool());
+    const struct
+    {
+        LONG line;
+        const char* text;
+    } lines[] = {{0, "Serial"}, {1, "No. Cyl 42"}, {2, ""}};
+    for (const auto& line : lines)
+    {
+        ASSERT_EQ(dispatch.Invoke(CTlDocDispatch::idGetText, {COleVariant(line.line)}, results),
+                  S_OK);
+        ASSERT_TRUE(results.at(0).GetBool()) << line.line;
+        const CString got = results.at(1).GetString();
+        EXPECT_STREQ(got.GetString(), line.text) << line.line;
+        EXPECT_EQ(got.Find('\0'), -1) << line.line;
+    }
+    ASSERT_EQ(dispatch.Invoke(CTlDocDispatch::idGetTextIndex, {COleVariant("No. Cyl 42")}, results),
+              S_OK);
+    EXPECT_EQ(results.at(0).GetLong(), 1);
+    ASSERT_EQ(dispatch.Invoke(CTlDocDispatch::idGetTextIndex, {COleVariant("Type here")}, results),
+              S_OK);
+    EXPECT_EQ(results.at(0).GetLong(), -1);
+}
+
 TEST_F(Document, LinesOfAGroupCountInDocumentOrder)
 {
     CTlDoc document;
