@@ -451,6 +451,9 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CC
         return E_ABORT;
     }
     doc.DeleteContents();
+    // A new inspection has no file: one opened before is neither saved over
+    // nor named when this one is printed or mailed.
+    doc.ClearPathName();
     doc.SetTitle(CCorvaneDoc::kUntitledTitle);
     doc.m_InspectionTrace.Clear();
     doc.m_CalibrationTrace.Clear();

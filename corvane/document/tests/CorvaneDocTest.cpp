@@ -485,6 +485,43 @@ TEST_F(DocumentTest, DatabaseRowsAreWrittenOnlyForARecordedInspection)
     EXPECT_EQ(database.m_nWrites, 1);
 }
 
+// An inspection opened from its database copy has no file, whatever file
+// was open before: saving it must not write over that file.
+TEST_F(DocumentTest, AnInspectionFromTheDatabaseTakesNoFileOfItsOwn)
+{
+    CCorvaneDoc doc;
+    doc.m_strSerialNumber = "FILE-1";
+    doc.m_strCustomerName = "C";
+    doc.m_strInspectorName = "I";
+    doc.m_strManufacturer = "M";
+    const std::string path = m_env.Path("earlier.crv");
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(doc.GetPathName(), path.c_str());
+
+    FakeDatabase& database = m_env.m_host.m_database;
+    database.m_bOpen = true;
+    CCorvaneDoc stored;
+    stored.m_strSerialNumber = "DB-1";
+    stored.m_strCustomerName = "C";
+    stored.m_strInspectorName = "I";
+    stored.m_strManufacturer = "M";
+    ASSERT_TRUE(stored.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
+    CInspectionFileInfo row;
+    row.m_nDataFileID = stored.m_nDataFileID;
+    row.m_strFilePathName = "-None-";
+    database.m_inspectionFiles[stored.m_nInspectionRecordID] = row;
+
+    ASSERT_TRUE(doc.OpenFromDatabaseRecord(stored.m_nInspectionRecordID));
+    EXPECT_EQ(doc.m_strSerialNumber, "DB-1");
+    EXPECT_EQ(doc.GetTitle(), CCorvaneDoc::kDatabaseTitle);
+    EXPECT_EQ(doc.GetPathName(), CString());
+    EXPECT_FALSE(doc.DoFileSave());
+    CCorvaneDoc onDisk;
+    ASSERT_TRUE(onDisk.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(onDisk.m_strSerialNumber, "FILE-1");
+}
+
 // ---- File information
 
 TEST_F(DocumentTest, TheInformationLinesOfANewInspection)

@@ -152,6 +152,8 @@ TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
     // A unit calibrated as the wizard leaves it.
     auto& link = dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink());
     link.SetAcquisitionEnabled(true);
+    // The inspection shown before came from a file.
+    Doc().SetPathName(DataDirectory() + "earlier.crv", FALSE);
     const double day = COleDateTime(2020, 1, 1, 0, 0, 0).m_dt;
     ASSERT_EQ(Call(C::idNewInspection, {CString("SN-1"), CString("LUXFER"), CString("Harbour Dive"),
                                         CString("Robin"), COleVariant::FromDate(day),
@@ -163,6 +165,10 @@ TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
     EXPECT_EQ(m_results[0].GetByte(), 1);
     EXPECT_EQ(Doc().m_strCustomerName, CString("Harbour Dive"));
     EXPECT_DOUBLE_EQ(Doc().m_MfgDate.m_dt, day);
+    // The new inspection has no file: that file is neither saved over nor
+    // its name given to this one.
+    EXPECT_EQ(Doc().GetPathName(), CString());
+    EXPECT_EQ(Doc().GetTitle(), CString(CCorvaneDoc::kUntitledTitle));
 }
 
 TEST_F(AutomationEventsTest, TheStatusIsNotTheHydroStationsWorkflowBits)
