@@ -169,6 +169,21 @@ TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
     // its name given to this one.
     EXPECT_EQ(Doc().GetPathName(), CString());
     EXPECT_EQ(Doc().GetTitle(), CString(CCorvaneDoc::kUntitledTitle));
+
+    // Another inspection is not loaded over the running recording, whose
+    // samples would go on into its trace: the call says why.
+    for (DISPID open : {C::idOpenFile, C::idOpenFromDatabase})
+    {
+        const COleVariant what = open == C::idOpenFile
+                                     ? COleVariant(CString(DataDirectory() + "earlier.crv"))
+                                     : COleVariant(LONG{1});
+        EXPECT_EQ(Call(open, {what}), E_ABORT) << open;
+        EXPECT_EQ(m_pObject->TakeErrorDescription(), CString(C::kRecordingRunsMessage));
+        EXPECT_TRUE(Doc().IsAcquiring());
+        EXPECT_EQ(Doc().m_strSerialNumber, CString("SN-1"));
+        ASSERT_EQ(Call(C::idGetStatus), S_OK);
+        EXPECT_EQ(m_results[0].GetByte(), 1);
+    }
 }
 
 TEST_F(AutomationEventsTest, TheStatusIsNotTheHydroStationsWorkflowBits)
