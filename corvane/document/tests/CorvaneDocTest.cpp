@@ -34,6 +34,15 @@ template <class Condition> bool WaitFor(Condition condition)
     return condition();
 }
 
+// The four fields a save requires.
+void FillMandatoryFields(CCorvaneDoc& doc, const char* serialNumber)
+{
+    doc.m_strSerialNumber = serialNumber;
+    doc.m_strCustomerName = "C";
+    doc.m_strInspectorName = "I";
+    doc.m_strManufacturer = "M";
+}
+
 class DocumentTest : public ::testing::Test
 {
 protected:
@@ -459,10 +468,7 @@ TEST_F(DocumentTest, DeleteContentsResetsTheInspectionButNotTheCustomerOrCalibra
 TEST_F(DocumentTest, DatabaseRowsAreWrittenOnlyForARecordedInspection)
 {
     CCorvaneDoc doc;
-    doc.m_strSerialNumber = "S";
-    doc.m_strCustomerName = "C";
-    doc.m_strInspectorName = "I";
-    doc.m_strManufacturer = "M";
+    FillMandatoryFields(doc, "S");
     FakeDatabase& database = m_env.m_host.m_database;
 
     // No database: the check still runs, nothing is written.
@@ -490,10 +496,7 @@ TEST_F(DocumentTest, DatabaseRowsAreWrittenOnlyForARecordedInspection)
 TEST_F(DocumentTest, AnInspectionFromTheDatabaseTakesNoFileOfItsOwn)
 {
     CCorvaneDoc doc;
-    doc.m_strSerialNumber = "FILE-1";
-    doc.m_strCustomerName = "C";
-    doc.m_strInspectorName = "I";
-    doc.m_strManufacturer = "M";
+    FillMandatoryFields(doc, "FILE-1");
     const std::string path = m_env.Path("earlier.crv");
     ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
     ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
@@ -502,10 +505,7 @@ TEST_F(DocumentTest, AnInspectionFromTheDatabaseTakesNoFileOfItsOwn)
     FakeDatabase& database = m_env.m_host.m_database;
     database.m_bOpen = true;
     CCorvaneDoc stored;
-    stored.m_strSerialNumber = "DB-1";
-    stored.m_strCustomerName = "C";
-    stored.m_strInspectorName = "I";
-    stored.m_strManufacturer = "M";
+    FillMandatoryFields(stored, "DB-1");
     ASSERT_TRUE(stored.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
     CInspectionFileInfo row;
     row.m_nDataFileID = stored.m_nDataFileID;
