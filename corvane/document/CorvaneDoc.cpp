@@ -948,7 +948,11 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
             m_InspectionDate.GetYear() < 1970)
             m_InspectionDate = info.m_InspectionDate;
         takeShopRIN();
-        SetTitle("Database");
+        // The inspection has no file: the path of one opened before must not
+        // stay, or Save would write this inspection over that file and Send
+        // and Print would take that file's name.
+        ClearPathName();
+        SetTitle(kDatabaseTitle);
         m_bOpenedFromFile = TRUE;
         m_bLoaded = TRUE;
         if (!GetDocumentHost().IsAutomationStarted())

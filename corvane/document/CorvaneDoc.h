@@ -77,6 +77,8 @@ public:
     static constexpr int kDefaultHydroJacketEnableMask = 15;
 
     static constexpr const char* kUntitledTitle = "Untitled.crv";
+    // The title of an inspection opened from its database copy.
+    static constexpr const char* kDatabaseTitle = "Database";
     static constexpr const char* kNotEntered = "NOT ENTERED";
     static constexpr const char* kOtherManufacturer = "Other";
     static constexpr const char* kBackupSuffix = ".bak";

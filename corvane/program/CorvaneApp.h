@@ -54,7 +54,6 @@ public:
     static constexpr const char* kDatabaseSection = "Database";
     static constexpr const char* kShopSection = "Shop Information";
     static constexpr const char* kNotSet = "NOT SET";
-    static constexpr const char* kUnknownConnectionMessage = "Unknown database connection type.";
     static constexpr const char* kStartedLogLine = "\nCorvane application started.";
     static constexpr const char* kShutdownLogLine = "Corvane application shutdown.";
     static constexpr const char* kPrintLogName = "Data/PrintLog.txt";

@@ -451,6 +451,9 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CC
         return E_ABORT;
     }
     doc.DeleteContents();
+    // A new inspection has no file: one opened before is neither saved over
+    // nor named when this one is printed or mailed.
+    doc.ClearPathName();
     doc.SetTitle(CCorvaneDoc::kUntitledTitle);
     doc.m_InspectionTrace.Clear();
     doc.m_CalibrationTrace.Clear();
@@ -506,8 +509,22 @@ HRESULT CCorvaneInterface::GetTraceSamples(const Args& args, Results& results,
     return S_OK;
 }
 
+// A recording in progress is neither dropped nor written into: the
+// acquisition would go on placing its samples in the trace of the inspection
+// loaded over it. The window's Open is greyed while one runs for the same
+// reason.
+bool CCorvaneInterface::RefuseWhileRecording(const CCorvaneDoc& doc)
+{
+    if (!doc.IsAcquiring())
+        return false;
+    SetErrorDescription(kRecordingRunsMessage);
+    return true;
+}
+
 HRESULT CCorvaneInterface::OpenFile(const CString& path, CCorvaneApp& app, CCorvaneDoc& doc)
 {
+    if (RefuseWhileRecording(doc))
+        return E_ABORT;
     // The framework's open, without the save question: an automation client
     // has no one to ask, and a failed open leaves the document as it was.
     if (!doc.OnOpenDocument(path))
@@ -521,6 +538,8 @@ HRESULT CCorvaneInterface::OpenFile(const CString& path, CCorvaneApp& app, CCorv
 
 HRESULT CCorvaneInterface::OpenFromDatabase(LONG recordID, CCorvaneApp& app, CCorvaneDoc& doc)
 {
+    if (RefuseWhileRecording(doc))
+        return E_ABORT;
     if (!doc.OpenFromDatabaseRecord(recordID))
         return E_ABORT;
     SetStatusFromResult(doc);

@@ -64,6 +64,10 @@ public:
     static constexpr const char* kUnknownFormatMessage =
         "Unknown image format specified in SaveGraphImage method, please use PNG, BMP, JPEG, or "
         "GIF.";
+    // Why OpenFile and OpenFromDatabase refuse while a recording runs.
+    static constexpr const char* kRecordingRunsMessage =
+        "A recording is running. It ends with Stop Recording (F7) at the machine; open the "
+        "inspection after that.";
 
     // Becomes the application's automation object (when there is one).
     CCorvaneInterface();
@@ -102,6 +106,8 @@ private:
     HRESULT GetTraceSamples(const Args& args, Results& results, const CCorvaneDoc* doc);
     HRESULT OpenFile(const CString& path, CCorvaneApp& app, CCorvaneDoc& doc);
     HRESULT OpenFromDatabase(LONG recordID, CCorvaneApp& app, CCorvaneDoc& doc);
+    // True, with the reason given to the client, while a recording runs.
+    bool RefuseWhileRecording(const CCorvaneDoc& doc);
     HRESULT SaveGraphImage(const Args& args, CMainFrame* frame);
     // After a file or record was loaded: 2, 3 or 4 from its result.
     static void SetStatusFromResult(CCorvaneDoc& doc);

@@ -73,6 +73,12 @@ CString FileText(const CFileException& e, LPCTSTR pathName, BOOL saving, LPCTSTR
     // A pipe, a device or a socket under a data file's name.
     if (!saving && e.m_lOsError == ENODEV)
         return WithPath("%s\nThis is not a regular file, so it cannot be opened.", pathName);
+    // A folder under the name is no file in use by someone else: saying so
+    // would send the user looking for a program that holds it.
+    if (e.m_lOsError == EISDIR)
+        return saving ? WithPath("Unable to write to %s, it is a folder.", pathName)
+                      : WithPath("%s\nThis is a folder, not a file, so it cannot be opened.",
+                                 pathName);
     switch (e.m_cause)
     {
     case CFileException::fileNotFound:

@@ -55,6 +55,9 @@ public:
     // Takes the path and makes its file name the title; with `addToMRU` the
     // recent-file handler hears of it.
     virtual void SetPathName(LPCTSTR pathName, BOOL addToMRU = TRUE);
+    // The document has no file any more (its contents came from elsewhere);
+    // the title stays.
+    void ClearPathName() { m_strPathName.Empty(); }
 
     virtual BOOL IsModified();
     virtual void SetModifiedFlag(BOOL modified = TRUE);

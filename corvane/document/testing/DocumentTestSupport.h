@@ -12,6 +12,7 @@
 #include "document/IDocumentHost.h"
 #include "document/IInspectionInfoPane.h"
 #include "base/Exception.h"
+#include "base/MemFile.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
 #include "base/View.h"
@@ -162,6 +163,34 @@ public:
     }
     void RollbackTransaction() override { m_log.push_back("rollback"); }
 
+    // The stored inspections: data files by key, and the inspection rows
+    // that name them.
+    int SaveDataFile(CMemFile& file, ULONGLONG length, int dataFileID) override
+    {
+        std::vector<BYTE> bytes(static_cast<size_t>(length));
+        file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+        const int id = dataFileID != 0 ? dataFileID : static_cast<int>(m_dataFiles.size()) + 1;
+        m_dataFiles[id] = std::move(bytes);
+        return id;
+    }
+    bool FindInspectionFile(int recordID, CInspectionFileInfo& info) override
+    {
+        const auto found = m_inspectionFiles.find(recordID);
+        if (found == m_inspectionFiles.end())
+            return false;
+        info = found->second;
+        return true;
+    }
+    bool LoadDataFile(int dataFileID, CMemFile& file) override
+    {
+        const auto found = m_dataFiles.find(dataFileID);
+        if (found == m_dataFiles.end())
+            return false;
+        file.Write(found->second.data(), static_cast<UINT>(found->second.size()));
+        file.SeekToBegin();
+        return true;
+    }
+
     bool m_bOpen = false;
     bool m_bWriteResult = true;
     // Database errors where the real database can raise them.
@@ -175,6 +204,8 @@ public:
     CString m_lastFileName;
     std::optional<CString> m_shopName;
     std::map<std::string, std::string> m_psiNumbers;
+    std::map<int, std::vector<BYTE>> m_dataFiles;
+    std::map<int, CInspectionFileInfo> m_inspectionFiles;
 };
 
 class TestDocumentHost : public IDocumentHost

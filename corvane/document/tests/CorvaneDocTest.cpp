@@ -34,6 +34,15 @@ template <class Condition> bool WaitFor(Condition condition)
     return condition();
 }
 
+// The four fields a save requires.
+void FillMandatoryFields(CCorvaneDoc& doc, const char* serialNumber)
+{
+    doc.m_strSerialNumber = serialNumber;
+    doc.m_strCustomerName = "C";
+    doc.m_strInspectorName = "I";
+    doc.m_strManufacturer = "M";
+}
+
 class DocumentTest : public ::testing::Test
 {
 protected:
@@ -459,10 +468,7 @@ TEST_F(DocumentTest, DeleteContentsResetsTheInspectionButNotTheCustomerOrCalibra
 TEST_F(DocumentTest, DatabaseRowsAreWrittenOnlyForARecordedInspection)
 {
     CCorvaneDoc doc;
-    doc.m_strSerialNumber = "S";
-    doc.m_strCustomerName = "C";
-    doc.m_strInspectorName = "I";
-    doc.m_strManufacturer = "M";
+    FillMandatoryFields(doc, "S");
     FakeDatabase& database = m_env.m_host.m_database;
 
     // No database: the check still runs, nothing is written.
@@ -483,6 +489,37 @@ TEST_F(DocumentTest, DatabaseRowsAreWrittenOnlyForARecordedInspection)
     doc.m_strManufacturer.Empty();
     EXPECT_FALSE(doc.WriteDatabaseRecords("f.crv", 0, 0, 0, FALSE, 0, FALSE));
     EXPECT_EQ(database.m_nWrites, 1);
+}
+
+// An inspection opened from its database copy has no file, whatever file
+// was open before: saving it must not write over that file.
+TEST_F(DocumentTest, AnInspectionFromTheDatabaseTakesNoFileOfItsOwn)
+{
+    CCorvaneDoc doc;
+    FillMandatoryFields(doc, "FILE-1");
+    const std::string path = m_env.Path("earlier.crv");
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    ASSERT_EQ(doc.GetPathName(), path.c_str());
+
+    FakeDatabase& database = m_env.m_host.m_database;
+    database.m_bOpen = true;
+    CCorvaneDoc stored;
+    FillMandatoryFields(stored, "DB-1");
+    ASSERT_TRUE(stored.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
+    CInspectionFileInfo row;
+    row.m_nDataFileID = stored.m_nDataFileID;
+    row.m_strFilePathName = "-None-";
+    database.m_inspectionFiles[stored.m_nInspectionRecordID] = row;
+
+    ASSERT_TRUE(doc.OpenFromDatabaseRecord(stored.m_nInspectionRecordID));
+    EXPECT_EQ(doc.m_strSerialNumber, "DB-1");
+    EXPECT_EQ(doc.GetTitle(), CCorvaneDoc::kDatabaseTitle);
+    EXPECT_EQ(doc.GetPathName(), CString());
+    EXPECT_FALSE(doc.DoFileSave());
+    CCorvaneDoc onDisk;
+    ASSERT_TRUE(onDisk.OnOpenDocument(path.c_str()));
+    EXPECT_EQ(onDisk.m_strSerialNumber, "FILE-1");
 }
 
 // ---- File information

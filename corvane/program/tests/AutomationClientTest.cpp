@@ -363,10 +363,28 @@ TEST_F(AutomationClientTest, OpenFileAnswersTheInspectionItHolds)
         EXPECT_DOUBLE_EQ(value.GetDouble(), date.value.m_dt) << date.id;
     }
 
-    // A file that does not open leaves the document as it was.
-    EXPECT_EQ(ResultOf([&] { m_driver.Invoke(C::idOpenFile, {CString("/nonexistent/x.crv")}); }),
-              E_ABORT);
-    EXPECT_EQ(Get(C::idGetSerialNumber).GetString(), CString("SN-4711"));
+    // A file that does not open leaves the document as it was, and the
+    // error says why: a folder is named one, not a file someone else holds.
+    const std::string folder = TestRoot() + "/folder.crv";
+    std::filesystem::create_directory(folder);
+    struct Refused
+    {
+        std::string path;
+        const char* says;
+    };
+    for (const Refused& refused :
+         {Refused{"/nonexistent/x.crv", "Cannot find this file."},
+          Refused{folder, "This is a folder, not a file, so it cannot be opened."}})
+    {
+        SCOPED_TRACE(refused.path);
+        const auto open = [&] { m_driver.Invoke(C::idOpenFile, {CString(refused.path.c_str())}); };
+        EXPECT_EQ(ResultOf(open), E_ABORT);
+        const CString reason = DescriptionOf(open);
+        EXPECT_NE(reason.Find(refused.says), -1) << reason.ToUtf8();
+        EXPECT_EQ(reason.Find("someone else"), -1) << reason.ToUtf8();
+        EXPECT_EQ(Get(C::idGetSerialNumber).GetString(), CString("SN-4711"));
+        EXPECT_EQ(Get(C::idGetStatus).GetByte(), 4);
+    }
 }
 
 TEST_F(AutomationClientTest, SaveGraphImageWritesEachFormatAndRefusesOthers)
@@ -477,7 +495,8 @@ int ColouredPixels(const std::string& path)
     {
         uint32_t value = 0;
         for (int i = 0; i < size; ++i)
-            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);
+            value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i]))
+                     << (8 * i);
         return value;
     };
     const uint32_t data = at(10, 4);
@@ -515,7 +534,8 @@ TEST_F(AutomationClientTest, SaveGraphImageOfThe3DDisplayHoldsTheSpiral)
     {
         SCOPED_TRACE(white);
         const std::string path = TestRoot() + (white ? "/spiral-white.bmp" : "/spiral-black.bmp");
-        m_driver.Invoke(C::idSaveGraphImage, {CString(path.c_str()), 640, 480, CString("BMP"), white});
+        m_driver.Invoke(C::idSaveGraphImage,
+                        {CString(path.c_str()), 640, 480, CString("BMP"), white});
         EXPECT_GT(ColouredPixels(path), 200);
     }
 }

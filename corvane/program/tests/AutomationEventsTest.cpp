@@ -152,6 +152,8 @@ TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
     // A unit calibrated as the wizard leaves it.
     auto& link = dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink());
     link.SetAcquisitionEnabled(true);
+    // The inspection shown before came from a file.
+    Doc().SetPathName(DataDirectory() + "earlier.crv", FALSE);
     const double day = COleDateTime(2020, 1, 1, 0, 0, 0).m_dt;
     ASSERT_EQ(Call(C::idNewInspection, {CString("SN-1"), CString("LUXFER"), CString("Harbour Dive"),
                                         CString("Robin"), COleVariant::FromDate(day),
@@ -163,6 +165,25 @@ TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
     EXPECT_EQ(m_results[0].GetByte(), 1);
     EXPECT_EQ(Doc().m_strCustomerName, CString("Harbour Dive"));
     EXPECT_DOUBLE_EQ(Doc().m_MfgDate.m_dt, day);
+    // The new inspection has no file: that file is neither saved over nor
+    // its name given to this one.
+    EXPECT_EQ(Doc().GetPathName(), CString());
+    EXPECT_EQ(Doc().GetTitle(), CString(CCorvaneDoc::kUntitledTitle));
+
+    // Another inspection is not loaded over the running recording, whose
+    // samples would go on into its trace: the call says why.
+    for (DISPID open : {C::idOpenFile, C::idOpenFromDatabase})
+    {
+        const COleVariant what = open == C::idOpenFile
+                                     ? COleVariant(CString(DataDirectory() + "earlier.crv"))
+                                     : COleVariant(LONG{1});
+        EXPECT_EQ(Call(open, {what}), E_ABORT) << open;
+        EXPECT_EQ(m_pObject->TakeErrorDescription(), CString(C::kRecordingRunsMessage));
+        EXPECT_TRUE(Doc().IsAcquiring());
+        EXPECT_EQ(Doc().m_strSerialNumber, CString("SN-1"));
+        ASSERT_EQ(Call(C::idGetStatus), S_OK);
+        EXPECT_EQ(m_results[0].GetByte(), 1);
+    }
 }
 
 TEST_F(AutomationEventsTest, TheStatusIsNotTheHydroStationsWorkflowBits)

@@ -307,6 +307,25 @@ TEST_F(DocumentFileTest, OnlyRegularFilesAreOpenedAndNothingWaits)
     }
 }
 
+// A folder under the name is said to be one, not a file someone holds; the
+// folder and the document stay as they were.
+TEST_F(DocumentFileTest, AFolderIsNamedAFolderWhenOpenedOrSavedOver)
+{
+    const std::string folder = m_dir.Path("folder.crv");
+    std::filesystem::create_directory(folder);
+    FreshLoadNoteDocument doc;
+    doc.m_text = "mine";
+    EXPECT_FALSE(doc.OnOpenDocument(folder.c_str()));
+    EXPECT_EQ(doc.m_text, "mine");
+    EXPECT_EQ(m_boxes.Last(),
+              (folder + "\nThis is a folder, not a file, so it cannot be opened.").c_str());
+
+    EXPECT_FALSE(doc.OnSaveDocument(folder.c_str()));
+    EXPECT_EQ(m_boxes.Last(), ("Unable to write to " + folder + ", it is a folder.").c_str());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"folder.crv"}));
+}
+
 TEST_F(DocumentFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 {
     const std::string path = m_dir.Path("keep.bin");
