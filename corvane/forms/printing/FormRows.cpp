@@ -1,7 +1,7 @@
 #include "forms/printing/FormRows.h"
 
-#include "graph/GraphPainter.h"
 #include "gdi/DC.h"
+#include "graph/GraphPainter.h"
 
 #include <algorithm>
 
@@ -22,6 +22,17 @@ CFormRows::CFormRows(CDC& dc, int x, int top, int bottom, double stretch) : m_dc
     m_span = m_near - m_far;
     m_rowX = x + m_inset;
     m_position = m_near;
+}
+
+CFormRows::TextFit CFormRows::FitText(int room, const std::function<int(double)>& widthAt)
+{
+    // In twentieths, so that every resolution shrinks a form alike (its
+    // truncated sizes differ by a few units).
+    constexpr int kSteps = 20;
+    TextFit fit{1.0, widthAt(1.0)};
+    for (int step = kSteps - 1; fit.width > room && step >= kMinTextScale * kSteps; --step)
+        fit = {static_cast<double>(step) / kSteps, widthAt(static_cast<double>(step) / kSteps)};
+    return fit;
 }
 
 void CFormRows::BeginRow()

@@ -8,6 +8,8 @@
 
 #include "base/String.h"
 
+#include <functional>
+
 class CDC;
 
 class CFormRows
@@ -20,6 +22,20 @@ public:
 
     // The fonts of a turned form run a quarter turn (in tenths of a degree).
     static constexpr int kEscapement = 900;
+
+    // The type scale a turned form fits its page in: `widthAt` lays the form
+    // out, on a page nobody sees, in type of a scale and answers how wide it
+    // came out. A form no wider than `room` keeps its type (scale 1); a wider
+    // one, whose long texts wrap into more lines than the page holds, gets
+    // the largest twentieth below that fits, at least kMinTextScale: past
+    // the page's edge its last sections were lost from the printout.
+    struct TextFit
+    {
+        double scale;
+        int width; // at that scale
+    };
+    static TextFit FitText(int room, const std::function<int(double scale)>& widthAt);
+    static constexpr double kMinTextScale = 0.5;
 
     // Starts the next row (the first lies at x + inset, every further one a
     // row step further down the form).

@@ -3,7 +3,6 @@
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
 #include "document/IDocumentHost.h"
-#include "graph/GraphPainter.h"
 #include "forms/printing/FormRows.h"
 #include "forms/printing/ShopRows.h"
 #include "forms/printing/VIPFormPrinter.h"
@@ -13,6 +12,7 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
+#include "graph/GraphPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +131,7 @@ CRect CPSIFormPrinter::PreparePage(CDC& dc, bool frame)
 
 void CPSIFormPrinter::CreateFonts(CDC& dc, CFont& captionFont, CFont& rowFont)
 {
-    const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
+    const double dpi = dc.GetDeviceCaps(LOGPIXELSX) * m_dTextScale;
     captionFont.CreateFont(static_cast<int>(dpi * kCaptionFontInches), 0, CFormRows::kEscapement, 0,
                            0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
     rowFont.CreateFont(static_cast<int>(dpi * kRowFontInches), 0, CFormRows::kEscapement, 0, 0, 0,
@@ -166,13 +166,14 @@ void CPSIFormPrinter::DrawPSIForm(CDC& dc)
         CVIPFormPrinter(m_painter).DrawVIPPages(dc, form);
         return;
     }
+    FitToPage(dc, form);
     CFont captionFont;
     CFont rowFont;
     CreateFonts(dc, captionFont, rowFont);
     CFont* oldFont = dc.SelectObject(&rowFont);
-    m_dRowStretch = FillingRowStretch(dc, form, captionFont, rowFont);
     DrawPSISections(dc, form, captionFont, rowFont);
     m_dRowStretch = 1.0;
+    m_dTextScale = 1.0;
     dc.SelectObject(oldFont);
 }
 
@@ -195,22 +196,44 @@ int CPSIFormPrinter::DrawPSISections(CDC& dc, const CRect& form, CFont& captionF
     return DrawPSICondition(dc, x, T, R, B, captionFont, rowFont);
 }
 
-double CPSIFormPrinter::FillingRowStretch(CDC& dc, const CRect& form, CFont& captionFont,
-                                          CFont& rowFont)
+int CPSIFormPrinter::LaidOutWidth(CDC& scratch, const CRect& form)
 {
-    // Laid out twice on a page nobody sees, at the plain step and at twice
-    // it: the rows' share grows with the step, the caption bands' does not.
-    const int dpi = dc.GetDeviceCaps(LOGPIXELSX);
-    CImageDC scratch(1, 1, RGB(255, 255, 255), dpi, true);
-    if (!scratch.IsValid())
-        return 1.0;
+    CFont captionFont;
+    CFont rowFont;
+    CreateFonts(scratch, captionFont, rowFont);
+    CFont* oldFont = scratch.SelectObject(&rowFont);
+    const int width = DrawPSISections(scratch, form, captionFont, rowFont) - form.left;
+    scratch.SelectObject(oldFont);
+    return width;
+}
+
+void CPSIFormPrinter::FitToPage(CDC& dc, const CRect& form)
+{
     m_dRowStretch = 1.0;
-    const int plain = DrawPSISections(scratch, form, captionFont, rowFont) - form.left;
+    m_dTextScale = 1.0;
+    CImageDC scratch(1, 1, RGB(255, 255, 255), dc.GetDeviceCaps(LOGPIXELSX), true);
+    if (!scratch.IsValid())
+        return;
+    const int room = form.Width() - 1;
+    const CFormRows::TextFit fit = CFormRows::FitText(room,
+                                                      [&](double scale)
+                                                      {
+                                                          m_dTextScale = scale;
+                                                          return LaidOutWidth(scratch, form);
+                                                      });
+    m_dTextScale = fit.scale;
+    if (fit.scale == 1.0)
+        m_dRowStretch = FillingRowStretch(scratch, form, fit.width, room);
+}
+
+double CPSIFormPrinter::FillingRowStretch(CDC& scratch, const CRect& form, int plain, int room)
+{
+    // Laid out again at twice the plain step: the rows' share grows with
+    // the step, the caption bands' does not.
     m_dRowStretch = 2.0;
-    const int doubled = DrawPSISections(scratch, form, captionFont, rowFont) - form.left;
+    const int doubled = LaidOutWidth(scratch, form);
     m_dRowStretch = 1.0;
     const int rows = doubled - plain;
-    const int room = form.Width() - 1;
     if (rows <= 0 || plain >= room)
         return 1.0;
     // In steps of a twentieth, so that every resolution spreads the rows

@@ -3,11 +3,12 @@
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
 #include "document/IDocumentHost.h"
-#include "graph/GraphPainter.h"
 #include "forms/printing/FormRows.h"
 #include "forms/printing/ShopRows.h"
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
+#include "gdi/ImageDC.h"
+#include "graph/GraphPainter.h"
 
 #include <algorithm>
 
@@ -32,7 +33,8 @@ CVIPFormPrinter::CVIPFormPrinter(CGraphPainter& painter)
 
 void CVIPFormPrinter::CreateFonts(CDC& dc)
 {
-    const int height = static_cast<int>(dc.GetDeviceCaps(LOGPIXELSX) * kRowFontInches);
+    const int height =
+        static_cast<int>(dc.GetDeviceCaps(LOGPIXELSX) * m_dTextScale * kRowFontInches);
     m_rowFont.CreateFont(height, 0, CFormRows::kEscapement, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
     m_headFont.CreateFont(height, 0, CFormRows::kEscapement, 0, FW_BOLD, 0, 0, 0, 0, 0, 0, 0, 0,
                           "Arial");
@@ -40,7 +42,27 @@ void CVIPFormPrinter::CreateFonts(CDC& dc)
 
 void CVIPFormPrinter::DrawVIPPages(CDC& dc, const CRect& form)
 {
+    // Laid out first on a page nobody sees, in smaller type as long as the
+    // form runs past its page (a long assessment or recommendation).
+    m_dTextScale = 1.0;
+    CImageDC scratch(1, 1, RGB(255, 255, 255), dc.GetDeviceCaps(LOGPIXELSX), true);
+    if (scratch.IsValid())
+    {
+        m_dTextScale = CFormRows::FitText(form.Width(),
+                                          [&](double scale)
+                                          {
+                                              m_dTextScale = scale;
+                                              CreateFonts(scratch);
+                                              return DrawParts(scratch, form) - form.left;
+                                          })
+                           .scale;
+    }
     CreateFonts(dc);
+    DrawParts(dc, form);
+}
+
+int CVIPFormPrinter::DrawParts(CDC& dc, const CRect& form)
+{
     CFont* oldFont = dc.SelectObject(&m_rowFont);
     const int T = form.top;
     const int R = form.right;
@@ -50,8 +72,9 @@ void CVIPFormPrinter::DrawVIPPages(CDC& dc, const CRect& form)
     x = DrawVIPInternal(dc, x, T, R, B);
     x = DrawVIPThreading(dc, x, T, R, B);
     x = DrawVIPValve(dc, x, T, R, B);
-    DrawVIPCondition(dc, x, T, R, B);
+    x = DrawVIPCondition(dc, x, T, R, B);
     dc.SelectObject(oldFont);
+    return x;
 }
 
 int CVIPFormPrinter::Caption(CDC& dc, int x, int top, int bottom, const CString& caption,

@@ -39,7 +39,8 @@ public:
     // `painter` draws the captions; its document is the inspection printed.
     explicit CVIPFormPrinter(CGraphPainter& painter);
 
-    // Every part of the form into the form rectangle.
+    // Every part of the form into the form rectangle, in type small enough
+    // for the form to fit it.
     void DrawVIPPages(CDC& dc, const CRect& form);
 
     int DrawVIPForm(CDC& dc, int x, int top, int right, int bottom);
@@ -53,7 +54,11 @@ public:
     static void AnswerCells(const Question& question, CString& proceed, CString& takeAction);
 
 private:
+    // The row and table-head fonts in the current type scale.
     void CreateFonts(CDC& dc);
+    // Every part of the form in the fonts made; answers where the last one
+    // ends.
+    int DrawParts(CDC& dc, const CRect& form);
     int Caption(CDC& dc, int x, int top, int bottom, const CString& caption, bool underline);
     // An underlined caption and the rows `fill` writes after it; answers
     // where the next part starts.
@@ -71,4 +76,7 @@ private:
     CCorvaneDoc& m_doc;
     CFont m_rowFont;
     CFont m_headFont;
+    // The fonts' size as a share of their full size: below 1 for a form
+    // whose texts would run past its page in full-size type.
+    double m_dTextScale = 1.0;
 };

@@ -62,6 +62,11 @@ HydroResult ComputeHydroResult(const HydroResultInputs& in)
     return result;
 }
 
+bool HoldsEquipmentFailure(const CString& code)
+{
+    return code.Find('E') >= 0;
+}
+
 CString HydroResultCodeText(const CString& code)
 {
     if (code.IsEmpty())

@@ -37,6 +37,12 @@ struct HydroResult
 
 HydroResult ComputeHydroResult(const HydroResultInputs& inputs);
 
+// Whether a stored result code carries an equipment failure (the letter E,
+// alone or after a D). The page's "Equipment Failure" box is kept nowhere
+// but in the code, so a form opened again ticks it from there: judged with
+// it clear, a failed test came back as a pass.
+bool HoldsEquipmentFailure(const CString& code);
+
 // The text of a result code: "A - Pass" ... "E - Fail, Equipment Failure";
 // an empty code reads "N/A - No Expansion Measured".
 CString HydroResultCodeText(const CString& code);

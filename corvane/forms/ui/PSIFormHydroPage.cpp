@@ -129,6 +129,7 @@ BOOL CPSIFormHydroPage::OnInitDialog()
     m_nUnitIndex = PressureUnitIndex(form.m_strPressureUnits);
     if (m_nUnitIndex < 0)
         m_nUnitIndex = m_host.GetPreferences().m_nHydroDefaultUnits;
+    m_bEquipmentFailure = HoldsEquipmentFailure(form.m_strTestResultCode);
     m_host.FillSelectionCombo(static_cast<wxComboBox*>(FindWindow(IDC_REE_SOURCE)),
                               kSelectionListREESource, form.m_strREESource);
 

@@ -188,6 +188,8 @@ BOOL CQuillonInternalDlg::OnInitDialog()
     }
     StartUnit();
     UpdateButtons();
+    // The list has the keys first: its arrows pick a recorded measurement.
+    FindWindow(IDC_LIST)->SetFocus();
     return TRUE;
 }
 
@@ -589,6 +591,7 @@ void CQuillonInternalDlg::OnDeleteSelected()
     m_listWnd.RedrawAll();
     ShowSelectedMeasurement();
     UpdateButtons();
+    FindWindow(IDC_LIST)->SetFocus();
 }
 
 void CQuillonInternalDlg::OnClearAll()

@@ -355,3 +355,51 @@ TEST_F(PrintedForms, VIPFormTextsKeepClearOfEachOtherAndOfTheBorder)
         }
     }
 }
+
+// Long texts wrap into so many lines that in full-size type the last
+// sections ran past the page's edge and were lost from the printout: the
+// form is drawn in smaller type instead, down to the inspector's line.
+TEST_F(PrintedForms, LongTextsShrinkTheFormOntoItsPage)
+{
+    CString paragraph;
+    for (int i = 0; i < 60; ++i)
+        paragraph += "corrosion spot near the shoulder, ";
+    CPSIFormData& form = Doc().m_PSIFormData;
+    struct Case
+    {
+        int vip;
+        std::vector<CString*> texts;
+        int length;
+    };
+    const Case cases[] = {
+        {0, {&form.m_strExteriorDescription, &form.m_strInternalDescription}, 2000},
+        {1, {&form.m_strVIPAssessment, &form.m_strRecommendation}, 600},
+    };
+    for (const Case& c : cases)
+    {
+        Doc().m_nUseVIPFormInsteadOfPSI = c.vip;
+        form.m_strTestedBy = "Sam Hydro";
+        form.m_nVIPCondition = 1;
+        const std::string name = "long-texts-" + std::to_string(c.vip);
+        const std::string shortPdf = PrintPdf(name + "-short", 300);
+        for (CString* text : c.texts)
+            *text = paragraph.Left(c.length);
+        const std::string pdf = PrintPdf(name, 300);
+        const int page = 2;
+        ASSERT_EQ(m_job->GetPageList()[page - 1], kForm);
+        const std::string text = PageText(pdf, page);
+        for (const char* part :
+             {"CYLINDER CONDITION", "Inspector's Name: Pat Inspector", "PSI Number: PSI-77"})
+            EXPECT_TRUE(Contains(text, part)) << c.vip << " " << part;
+        // Letter landscape: the form's right edge lies 3 % in.
+        constexpr double kFormRight = 792 * (1 - 0.03);
+        const std::vector<Word> words = PageWords(pdf, page);
+        for (const Word& word : words)
+            EXPECT_LT(word.xMax, kFormRight) << c.vip << " " << word.text;
+        // Only a form that does not fit shrinks: the short one kept its
+        // type, the long one's row is narrower.
+        const Word shrunk = FindWord(words, "PSI-77");
+        const Word plain = FindWord(PageWords(shortPdf, page), "PSI-77");
+        EXPECT_LT(shrunk.xMax - shrunk.xMin, (plain.xMax - plain.xMin) * 0.96) << c.vip;
+    }
+}

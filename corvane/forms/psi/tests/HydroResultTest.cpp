@@ -82,6 +82,14 @@ TEST(HydroResultTest, KeepsTheComputedNumbers)
     EXPECT_DOUBLE_EQ(ComputeHydroResult(In(0, 5, 0, 10)).m_dPercentPermanent, 0.0);
 }
 
+TEST(HydroResultTest, EquipmentFailureIsReadBackFromTheCode)
+{
+    for (const char* code : {"E", "DE"})
+        EXPECT_TRUE(HoldsEquipmentFailure(code)) << code;
+    for (const char* code : {"", "A", "B", "C", "D"})
+        EXPECT_FALSE(HoldsEquipmentFailure(code)) << code;
+}
+
 TEST(HydroResultTest, VerdictColours)
 {
     const HydroVerdictColour passed = HydroVerdictColourOf("REE: PASSED");

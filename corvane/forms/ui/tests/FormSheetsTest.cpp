@@ -484,6 +484,35 @@ TEST_F(FormSheetsTest, HydroPageRefusesTextAndNotTestedDisablesTheFields)
         });
 }
 
+// The "Equipment Failure" box lives only in the result code: a form whose
+// test failed on the equipment opens with it ticked, so looking at the
+// Hydro page and pressing OK keeps the failure instead of judging the
+// expansions into a pass.
+TEST_F(FormSheetsTest, AStoredEquipmentFailureStaysAFailure)
+{
+    CPSIFormData& form = m_doc.m_PSIFormData;
+    form.m_strTestedBy = "Jane Roe";
+    form.m_dTotalExpansion = 100;
+    form.m_dPermanentExpansion = 5;
+    form.m_dRejectPercentPermanent = 10;
+    for (const char* code : {"E", "DE", "A"})
+    {
+        form.m_strTestResultCode = code;
+        form.m_nCondition = CString(code).Find('D') >= 0 ? 1 : 0;
+        const bool failed = CString(code).Find('E') >= 0;
+        Run<CPSIFormPropSheet>(false,
+                               [&](CPSIFormPropSheet& sheet)
+                               {
+                                   ASSERT_TRUE(sheet.SetActivePage(6));
+                                   auto* box = static_cast<wxCheckBox*>(sheet.m_pHydro->FindWindow(
+                                       CPSIFormHydroPage::IDC_EQUIPMENT_FAILURE));
+                                   EXPECT_EQ(box->GetValue(), failed) << code;
+                                   sheet.PressOK();
+                               });
+        EXPECT_EQ(form.m_strTestResultCode, code);
+    }
+}
+
 TEST_F(FormSheetsTest, WorkingPressureThatIsNoNumberIsRefused)
 {
     Run<CPSIFormPropSheet>(false,
