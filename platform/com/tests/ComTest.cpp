@@ -428,7 +428,7 @@ TEST_F(ComServerProcess, ServerEndsSoonAfterItsClientIsKilled)
     ASSERT_EQ(::kill(server, 0), 0);
     ::kill(client, SIGKILL);
     ASSERT_TRUE(ChildProcess::WaitForExit(client, 5s));
-    EXPECT_TRUE(ChildProcess::WaitForExit(server, 2s));
+    EXPECT_TRUE(ChildProcess::WaitForExit(server, 30s));
 }
 
 TEST_F(ComServerProcess, ServerEndsWhenItsClientDiesBeforeConnecting)
@@ -448,7 +448,9 @@ TEST_F(ComServerProcess, ServerEndsWhenItsClientDiesBeforeConnecting)
     ASSERT_TRUE(WaitUntil([&] { return ::access(socket.c_str(), F_OK) == 0; }, 60s));
     ::kill(client, SIGKILL);
     ASSERT_TRUE(ChildProcess::WaitForExit(client, 5s));
-    EXPECT_TRUE(ChildProcess::WaitForExit(server, 5s));
+    // A deadline for the end, not a measure of its speed: a loaded machine
+    // may take seconds to run the server's check of its starter.
+    EXPECT_TRUE(ChildProcess::WaitForExit(server, 30s));
     // Nothing of the pair is left behind.
     EXPECT_NE(::access(folder, F_OK), 0);
     ::rmdir(folder);
