@@ -416,6 +416,27 @@ TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberReadsTheNumberBack)
     TakeScreenshot(dialog, "program-serial-number");
 }
 
+TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberNeverTakesNoAnswerFor65535)
+{
+    // 65535 is a serial number a unit can carry: programmed and read back,
+    // it passes.
+    auto* dialog = Keep(new CProgramSerialNumberDlg(nullptr, *m_link));
+    Type(dialog, CProgramSerialNumberDlg::kIdNextSerial, "65535");
+    dialog->OnOK();
+    EXPECT_EQ(dialog->m_strResult, "OK: A65535");
+    EXPECT_TRUE(m_boxes.Texts().empty());
+
+    // A unit that stops answering after the write reads back nothing, which
+    // the link's plain read would turn into 65535.
+    Type(dialog, CProgramSerialNumberDlg::kIdNextSerial, "65535");
+    m_unit.SetSilent(true);
+    dialog->OnOK();
+    EXPECT_EQ(m_boxes.Last(), "Error programming serial number.");
+    EXPECT_EQ(dialog->m_strResult, "Failed on: A65535, no answer");
+    EXPECT_EQ(dialog->m_nNextSerialNumber, 65535);
+    TakeScreenshot(dialog, "program-serial-number-no-answer");
+}
+
 TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
 {
     auto* oscillator = new COscillatorFrequencyDlg(nullptr);
