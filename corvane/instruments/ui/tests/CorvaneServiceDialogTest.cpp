@@ -31,6 +31,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <wx/control.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -140,6 +141,15 @@ private:
     MessageBoxHandler m_previous;
 };
 
+// The Terminal's response as it reads, its wrapped lines joined again.
+CString ShownResponse(wxWindow* dialog)
+{
+    wxString text =
+        static_cast<wxControl*>(dialog->FindWindow(CCRTerminalDlg::kIdResponse))->GetLabelText();
+    text.Replace("\n", " ");
+    return FromWx(text);
+}
+
 } // namespace
 
 TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
@@ -169,8 +179,7 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 7000));
     EXPECT_EQ(dialog->m_strResponse, CCRTerminalDlg::kNoReplyText);
-    EXPECT_EQ(FromWx(dialog->FindWindow(CCRTerminalDlg::kIdResponse)->GetLabel()),
-              CCRTerminalDlg::kNoReplyText);
+    EXPECT_EQ(ShownResponse(dialog), CCRTerminalDlg::kNoReplyText);
     Type(dialog, CCRTerminalDlg::kIdCommand, "V");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
@@ -192,8 +201,7 @@ TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
         Type(dialog, CCRTerminalDlg::kIdCommand, command);
         dialog->OnOK();
     };
-    const auto shown = [dialog]
-    { return FromWx(dialog->FindWindow(CCRTerminalDlg::kIdResponse)->GetLabel()); };
+    const auto shown = [dialog] { return ShownResponse(dialog); };
     const auto answer = [dialog, &shown]
     {
         EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 8000));
@@ -213,6 +221,12 @@ TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
     send("V");
     EXPECT_EQ(answer(), CCRTerminalDlg::kNotSentText);
     EXPECT_EQ(m_unit.Received().find('V'), std::string::npos) << m_unit.Received();
+    // The long text wraps inside the window instead of running off it.
+    const wxWindow* label = dialog->FindWindow(CCRTerminalDlg::kIdResponse);
+    EXPECT_NE(label->GetLabel().Find('\n'), wxNOT_FOUND);
+    EXPECT_LE(label->GetRect().GetRight(), dialog->GetClientSize().GetWidth());
+    EXPECT_GE(label->GetSize().GetHeight(), label->GetBestSize().GetHeight());
+    TakeScreenshot(dialog, "terminal-not-sent");
 
     m_unit.SetSilent(false);
     m_unit.ClearReceived();
