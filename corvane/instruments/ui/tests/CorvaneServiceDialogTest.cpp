@@ -411,6 +411,15 @@ TEST_F(CorvaneServiceDialogTest, PitDepthMeasurementGainZeroAndOscillator)
     m_unit.Configure([](CorvaneModel& unit) { unit.SetReplyOverride("K1", "x1\r\n"); });
     dialog->OnGain(false);
     EXPECT_EQ(m_boxes.Last(), "Error setting low gain.");
+
+    // A unit that stops answering is told of once; the value stays.
+    m_boxes.Clear();
+    m_unit.SetSilent(true);
+    dialog->OnTimerTick();
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<CString>{"The Corvane unit did not respond to 'G' command."});
+    EXPECT_FALSE(dialog->IsPolling());
+    EXPECT_EQ(dialog->GetOscillatorText(), "Osc Value: 512.00");
 }
 
 TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberReadsTheNumberBack)
