@@ -309,6 +309,9 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestRefusesRepetitionsOutOfRangeA
     EXPECT_EQ(content.str(), std::string(dialog->m_strResult.GetString()));
     EXPECT_FALSE(dialog->SaveResults((m_settings.Root() + "/missing/sweep.csv").c_str()));
     EXPECT_EQ(m_boxes.Last().Find("Error opening file '"), 0);
+    // A disk that takes no bytes fails the save, and says so.
+    EXPECT_FALSE(dialog->SaveResults("/dev/full"));
+    EXPECT_EQ(m_boxes.Last(), "Error writing file '/dev/full'");
     TakeScreenshot(dialog, "frequency-sweep-test");
 }
 
