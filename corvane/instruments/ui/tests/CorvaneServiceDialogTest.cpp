@@ -141,6 +141,23 @@ private:
     MessageBoxHandler m_previous;
 };
 
+// Runs one tick of a polling window whose unit does not answer; true when
+// its timer still ran while a message box was up (a modal box runs the
+// window's timers, so a tick would start inside the one that failed).
+template <typename Dialog> bool PollingUnderMessages(Dialog& dialog)
+{
+    bool polling = false;
+    MessageBoxHandler previous = SetMessageBoxHandler(
+        [&](const CString& text, const CString& caption, UINT type)
+        {
+            polling = polling || dialog.IsPolling();
+            return previous ? previous(text, caption, type) : DefaultMessageBoxAnswer(type);
+        });
+    dialog.OnTimerTick();
+    SetMessageBoxHandler(std::move(previous));
+    return polling;
+}
+
 // The Terminal's response as it reads, its wrapped lines joined again.
 CString ShownResponse(wxWindow* dialog)
 {
@@ -388,7 +405,8 @@ TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndNeverDividesByZero)
     EXPECT_TRUE(m_boxes.Texts().empty());
 
     m_unit.SetSilent(true);
-    dialog->OnTimerTick();
+    const bool pollingUnderMessage = PollingUnderMessages(*dialog);
+    EXPECT_FALSE(pollingUnderMessage) << "a message box lets the timer poll again";
     EXPECT_FALSE(dialog->IsPolling());
     EXPECT_EQ(m_boxes.Last(), "Lost connection to Corvane.");
 }
@@ -418,7 +436,7 @@ TEST_F(CorvaneServiceDialogTest, PitDepthMeasurementGainZeroAndOscillator)
     // A unit that stops answering is told of once; the value stays.
     m_boxes.Clear();
     m_unit.SetSilent(true);
-    dialog->OnTimerTick();
+    EXPECT_FALSE(PollingUnderMessages(*dialog)) << "a message box lets the timer poll again";
     EXPECT_EQ(m_boxes.Texts(),
               std::vector<CString>{"The Corvane unit did not respond to 'G' command."});
     EXPECT_FALSE(dialog->IsPolling());
