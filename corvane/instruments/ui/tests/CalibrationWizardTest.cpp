@@ -120,6 +120,17 @@ protected:
             });
     }
     int RunWizard() { return RunCalibrationWizard(nullptr, m_document, m_host); }
+    // A run that fills the preparation page and is cancelled on the
+    // frequency page; true when it went so.
+    bool RunPreparationAndCancel()
+    {
+        ModalScript script;
+        PassPreparation(script, "  Jane Doe ")
+            .Step(
+                "frequency page", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
+        script.Start();
+        return RunWizard() == IDCANCEL && script.Finished();
+    }
 
     TemporaryUserSettings m_settings;
     CWinApp m_app{"Corvane"};
@@ -257,13 +268,7 @@ TEST_F(CalibrationWizardTest, ASecondRunOpensWithTheFirstRunsEntries)
         m_host.m_database = database;
         m_document.m_nProbeID = ProbeTypes::kNotSelected;
         m_document.m_strInspectorName.Empty();
-        ModalScript first;
-        PassPreparation(first, "  Jane Doe ")
-            .Step(
-                "frequency page", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
-        first.Start();
-        EXPECT_EQ(RunWizard(), IDCANCEL);
-        ASSERT_TRUE(first.Finished());
+        ASSERT_TRUE(RunPreparationAndCancel());
 
         CString inspector, probeSerial, calStdSerial;
         int selected = -1;
@@ -478,12 +483,6 @@ TEST_F(CalibrationWizardTest, CancellingBeforeTheUnitIsTouchedKeepsTheValidCalib
     EXPECT_TRUE(m_link->IsAcquisitionEnabled());
     EXPECT_TRUE(m_host.m_rows.empty());
 
-    ModalScript later;
-    PassPreparation(later, "  Jane Doe ")
-        .Step(
-            "frequency page", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
-    later.Start();
-    EXPECT_EQ(RunWizard(), IDCANCEL);
-    EXPECT_TRUE(later.Finished());
+    EXPECT_TRUE(RunPreparationAndCancel());
     EXPECT_FALSE(m_link->IsAcquisitionEnabled());
 }
