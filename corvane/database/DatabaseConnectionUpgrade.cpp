@@ -313,7 +313,7 @@ void CDatabaseConnection::AssignDefaultShop()
         {
             if (m_nShopID == 0)
                 m_nShopID = shops.m_ID;
-            shopID = m_nShopID;
+            shopID = shops.m_ID;
         }
     }
     ExecuteSQL("UPDATE InspectionRecords SET ShopID = ? WHERE ShopID = 0",

@@ -309,6 +309,33 @@ TEST(DB_SUITE(SchemaUpgrade), InspectorRepairKeepsReferencesOfMissingCalibration
               3);
 }
 
+// The last step gives inspections without a shop the first shop of the
+// table, whichever shop this station works as; the station keeps its own.
+TEST(DB_SUITE(SchemaUpgrade), LastStepGivesInspectionsWithoutAShopTheFirstShop)
+{
+    TestDatabase test;
+    int firstShop = 0;
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db));
+        firstShop = db.m_nShopID;
+    }
+    test.Execute("INSERT INTO ShopInfo (Name, IsDeleted) VALUES ('Second', 0)");
+    test.Execute("INSERT INTO InspectionRecords (CustomerID, InspectedByID, CalibrationRecordID, "
+                 "SerialNumber, IsDeleted, ShopID) VALUES (1, 1, 0, 'A1', 0, 0)");
+    test.Execute("UPDATE Version SET Version = 22");
+    ScriptedMessageBoxes boxes;
+    CDatabaseConnection db;
+    const long second = test.CountRows("SELECT ID AS N FROM ShopInfo WHERE Name = 'Second'");
+    db.m_nShopID = static_cast<int>(second);
+    ASSERT_TRUE(test.Open(db));
+    EXPECT_EQ(db.ReadSchemaVersion(), 23);
+    EXPECT_EQ(db.m_nShopID, second);
+    EXPECT_EQ(test.CountRows("SELECT ShopID AS N FROM InspectionRecords WHERE SerialNumber = 'A1'"),
+              firstShop);
+}
+
 TEST(DB_SUITE(SchemaUpgrade), DeletePasswordIsKeptAsAHashAndAClearOneIsHashedOnOpen)
 {
     TestDatabase test;

@@ -2,6 +2,7 @@
 
 #include "instruments/CorvaneLink.h"
 #include "ui/DataExchange.h"
+#include "ui/WxText.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -17,8 +18,9 @@ CCRTerminalDlg::CCRTerminalDlg(wxWindow* parent, CCorvaneLink& link)
     auto* grid = new wxFlexGridSizer(2, 6, 8);
     grid->AddGrowableCol(1);
     grid->Add(new wxStaticText(this, wxID_ANY, "Command:"), 0, wxALIGN_CENTER_VERTICAL);
-    grid->Add(new wxTextCtrl(this, kIdCommand, wxEmptyString, wxDefaultPosition, wxSize(260, -1)),
-              1, wxEXPAND);
+    grid->Add(
+        new wxTextCtrl(this, kIdCommand, wxEmptyString, wxDefaultPosition, wxSize(kTextWidth, -1)),
+        1, wxEXPAND);
     grid->Add(new wxStaticText(this, wxID_ANY, "Response:"), 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(new wxStaticText(this, kIdResponse, wxEmptyString), 1, wxEXPAND);
     group->Add(grid, 0, wxALL | wxEXPAND, 8);
@@ -47,7 +49,19 @@ void CCRTerminalDlg::Join()
 void CCRTerminalDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, kIdCommand, m_strCommand);
-    DDX_Text(pDX, kIdResponse, m_strResponse);
+    // The response is only shown: its label holds the wrapped lines.
+    if (!pDX->m_bSaveAndValidate)
+        ShowResponse();
+}
+
+void CCRTerminalDlg::ShowResponse()
+{
+    auto* label = static_cast<wxStaticText*>(FindWindow(kIdResponse));
+    label->SetLabelText(ToWx(m_strResponse));
+    label->Wrap(kTextWidth);
+    // A reply of several lines makes the window taller.
+    GetSizer()->SetSizeHints(this);
+    Layout();
 }
 
 void CCRTerminalDlg::OnOK()

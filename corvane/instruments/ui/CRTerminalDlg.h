@@ -31,7 +31,9 @@ public:
     // The response shown when the unit did not come back in step after an
     // unanswered command.
     static constexpr const char* kNotSentText =
-        "(the unit does not answer since the command before; this command was not sent)";
+        "(this command was not sent: the unit has not answered since the command before)";
+    // The response wraps at the width of the command's box.
+    static constexpr int kTextWidth = 260;
 
     CCRTerminalDlg(wxWindow* parent, CCorvaneLink& link);
     ~CCRTerminalDlg() override;
@@ -52,6 +54,8 @@ protected:
 
 private:
     void Join();
+    // Puts the response into its label, wrapped to the window's width.
+    void ShowResponse();
     // One exchange on the exchange's thread: the reply line, empty when none
     // came (or kNotSentText).
     CString Exchange(const CString& command);

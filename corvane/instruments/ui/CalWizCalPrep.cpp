@@ -1,7 +1,7 @@
 #include "instruments/ui/CalWizCalPrep.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/ui/CalWizPage.h"
 #include "instruments/ui/CalibrationWizardHost.h"
 #include "instruments/ui/DrawnWindow.h"
@@ -117,21 +117,23 @@ BOOL CCalWizCalPrep::OnSetActive()
     const bool automated = m_host.IsAutomationStarted();
     if (automated || (mode >= 1 && mode <= 3))
     {
-        const int row = m_inspectors->FindString(ToWx(m_document.m_strInspectorName), true);
-        if (row != wxNOT_FOUND)
-        {
-            m_inspectors->SetSelection(row);
+        if (!SelectDocumentInspector() && automated)
             m_strInspectorName = m_document.m_strInspectorName;
-        }
-        else if (automated)
-        {
-            m_strInspectorName = m_document.m_strInspectorName;
-        }
         m_nProbeType = m_document.m_nProbeID;
         if (mode != 3)
             m_strCalStdSerialNumber = ReadSerial(kCalStdSerialSection, m_nProbeType);
         if (mode == 2 || mode == 3)
             m_strProbeSerialNumber = ReadSerial(kProbeSerialSection, m_nProbeType);
+        UpdateData(FALSE);
+    }
+    else if (ProbeTypeRow(m_nProbeType) != wxNOT_FOUND)
+    {
+        // A later run opens with the probe of the run before chosen: the page
+        // shows what choosing that probe shows, for whoever calibrated then
+        // (typed again where names may be typed).
+        if (!SelectDocumentInspector() && !m_inspectors->HasFlag(wxCB_READONLY))
+            m_strInspectorName = m_document.m_strInspectorName;
+        LoadSerialNumbers();
         UpdateData(FALSE);
     }
     if (mode == 1)
@@ -141,16 +143,29 @@ BOOL CCalWizCalPrep::OnSetActive()
     return TRUE;
 }
 
-void CCalWizCalPrep::SelectProbeType(int probeType)
+bool CCalWizCalPrep::SelectDocumentInspector()
+{
+    const int row = m_inspectors->FindString(ToWx(m_document.m_strInspectorName), true);
+    if (row == wxNOT_FOUND)
+        return false;
+    m_inspectors->SetSelection(row);
+    m_strInspectorName = m_document.m_strInspectorName;
+    return true;
+}
+
+int CCalWizCalPrep::ProbeTypeRow(int probeType) const
 {
     for (unsigned i = 0; i < m_probeTypes->GetCount(); ++i)
         if (reinterpret_cast<intptr_t>(m_probeTypes->GetClientData(i)) == probeType)
-        {
-            m_probeTypes->SetSelection(static_cast<int>(i));
-            OnProbeTypeChanged();
-            return;
-        }
-    m_probeTypes->SetSelection(wxNOT_FOUND);
+            return static_cast<int>(i);
+    return wxNOT_FOUND;
+}
+
+void CCalWizCalPrep::SelectProbeType(int probeType)
+{
+    m_probeTypes->SetSelection(ProbeTypeRow(probeType));
+    if (m_probeTypes->GetSelection() != wxNOT_FOUND)
+        OnProbeTypeChanged();
 }
 
 void CCalWizCalPrep::OnProbeTypeChanged()
@@ -190,11 +205,7 @@ void CCalWizCalPrep::DoDataExchange(CDataExchange* pDX)
     if (!pDX->m_bSaveAndValidate)
     {
         // The list shows the type the page holds.
-        int row = wxNOT_FOUND;
-        for (unsigned i = 0; i < m_probeTypes->GetCount(); ++i)
-            if (reinterpret_cast<intptr_t>(m_probeTypes->GetClientData(i)) == m_nProbeType)
-                row = static_cast<int>(i);
-        m_probeTypes->SetSelection(row);
+        m_probeTypes->SetSelection(ProbeTypeRow(m_nProbeType));
     }
     DDX_Text(pDX, kIdProbeSerial, m_strProbeSerialNumber);
     CheckForbidden(pDX, m_strProbeSerialNumber);

@@ -44,9 +44,14 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    // The list's row of a probe type, wxNOT_FOUND for none.
+    int ProbeTypeRow(int probeType) const;
     void OnProbeTypeChanged();
     void LoadSerialNumbers();
     void FillInspectors();
+    // Selects the listed inspector named as the document's; false when the
+    // list has no such row.
+    bool SelectDocumentInspector();
     void TakeInspector();
     static void CheckForbidden(CDataExchange* pDX, const CString& value);
 

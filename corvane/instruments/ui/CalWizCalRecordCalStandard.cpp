@@ -1,10 +1,10 @@
 #include "instruments/ui/CalWizCalRecordCalStandard.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
+#include "instruments/CorvaneLink.h"
 #include "instruments/ui/CalWizPage.h"
 #include "instruments/ui/CalibrationWizardHost.h"
-#include "instruments/CorvaneLink.h"
 #include "instruments/ui/RPMGaugeButton.h"
 #include "instruments/ui/SignalBar.h"
 #include "ui/PropertySheet.h"
@@ -112,11 +112,11 @@ BOOL CCalWizCalRecordCalStandard::OnWizardFinish()
     }
     if (m_bRecording)
         m_link.SetAcquisitionEnabled(true);
-    StoreCalibration();
+    StoreCalibration(trace);
     return TRUE;
 }
 
-void CCalWizCalRecordCalStandard::StoreCalibration()
+void CCalWizCalRecordCalStandard::StoreCalibration(const CAngularTrace& examined)
 {
     CCalibrationResult& result = m_document.m_CalibrationResult;
     result.m_nFrequency = static_cast<int>(m_link.GetLastValue());
@@ -145,7 +145,7 @@ void CCalWizCalRecordCalStandard::StoreCalibration()
         row.m_nInspectedByID = m_document.m_nInspectorID;
         row.m_nCalibratedFrequencyHz = result.m_nFrequency;
         row.m_nCalibratedBaseline = result.m_nBaseline;
-        const CDetectedCrack* largest = m_document.m_CalibrationTrace.GetCracks().GetLargest();
+        const CDetectedCrack* largest = examined.GetCracks().GetLargest();
         row.m_nCalibrationPeaksFound =
             largest != nullptr ? static_cast<int>(largest->GetIndicationCount()) : 0;
         row.m_nAveragePeakHeight = result.m_nHeight;

@@ -5,14 +5,15 @@
 // crack was recorded and stores the calibration: in the document, in the
 // application's calibration data set and as a CalibrationRecords row.
 //
-// A recording whose check fails (its message shown) does not close the
-// wizard: the unit counts as not calibrated, and the page records the
-// standard again, so the inspector can try again or cancel.
+// A recording whose check fails (its message shown) closes the wizard with
+// nothing stored: the unit counts as not calibrated until the wizard runs
+// again.
 
 #include "ui/PropertyPage.h"
 
 #include <wx/timer.h>
 
+class CAngularTrace;
 class CCorvaneDoc;
 class CCorvaneLink;
 class CRPMGaugeButton;
@@ -49,7 +50,8 @@ protected:
 
 private:
     void StartRecording();
-    void StoreCalibration();
+    // `examined`: the trace the standard was checked on.
+    void StoreCalibration(const CAngularTrace& examined);
     int RecordedTurns() const;
 
     CCorvaneDoc& m_document;

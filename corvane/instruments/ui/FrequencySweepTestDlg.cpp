@@ -1,9 +1,9 @@
 #include "instruments/ui/FrequencySweepTestDlg.h"
 
-#include "document/CorvaneDoc.h"
-#include "signal/FrequencySweepData.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
+#include "signal/FrequencySweepData.h"
 #include "ui/DataExchange.h"
 #include "ui/WxText.h"
 
@@ -226,9 +226,8 @@ void CFrequencySweepTestDlg::Finish(const std::vector<double>& frequencies,
 
 bool CFrequencySweepTestDlg::SaveResults(const CString& path)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.ToUtf8().c_str(), "wb"),
-                                               &std::fclose);
-    if (!file)
+    FILE* file = std::fopen(path.ToUtf8().c_str(), "wb");
+    if (file == nullptr)
     {
         AfxMessageBox("Error opening file '" + path + "'");
         return false;
@@ -237,8 +236,15 @@ bool CFrequencySweepTestDlg::SaveResults(const CString& path)
     // home system does.
     CString text = m_strExport;
     text.Replace("\n", "\r\n");
-    return std::fwrite(text.GetString(), 1, static_cast<size_t>(text.GetLength()), file.get()) ==
-           static_cast<size_t>(text.GetLength());
+    const auto length = static_cast<size_t>(text.GetLength());
+    const bool written = std::fwrite(text.GetString(), 1, length, file) == length;
+    // A full disk shows only when the buffered bytes go out at the close.
+    if (std::fclose(file) != 0 || !written)
+    {
+        AfxMessageBox("Error writing file '" + path + "'");
+        return false;
+    }
+    return true;
 }
 
 void CFrequencySweepTestDlg::OnSaveResults()

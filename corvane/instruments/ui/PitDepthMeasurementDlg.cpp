@@ -1,7 +1,7 @@
 #include "instruments/ui/PitDepthMeasurementDlg.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
 #include "ui/WxText.h"
 
@@ -58,6 +58,10 @@ void CPitDepthMeasurementDlg::OnTimerTick()
 {
     if (!m_link.IsOpen())
         return;
+    // A failed reading's message lets the timer fire again under it: no
+    // tick runs inside another, and a unit that stopped answering is told
+    // of once, not every quarter second. The label keeps its last value.
+    m_timer.Stop();
     double sum = 0.0;
     for (int i = 0; i < kReadings; ++i)
     {
@@ -69,6 +73,7 @@ void CPitDepthMeasurementDlg::OnTimerTick()
     CString text;
     text.Format("Osc Value: %.2f", sum * 0.1);
     m_oscillator->SetLabel(ToWx(text));
+    m_timer.Start(kTimerMs);
 }
 
 void CPitDepthMeasurementDlg::OnGain(bool high)

@@ -1,7 +1,7 @@
 #include "instruments/ui/ProbeTestDlg.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
 #include "ui/DataExchange.h"
 
@@ -102,12 +102,16 @@ void CProbeTestDlg::Describe(const Axis& axis, const char* name, CString& text, 
 
 void CProbeTestDlg::OnTimerTick()
 {
+    // The link's message for a failed reading lets the timer fire again
+    // under it: no reading starts while one is out.
+    m_timer.Stop();
     DWORD values[4] = {};
     if (!m_link.ReadProbeValues(values))
     {
         Close("Lost connection to Corvane.");
         return;
     }
+    m_timer.Start(kTimerMs);
     m_nT1X = static_cast<int>(values[1]);
     m_nT1Y = static_cast<int>(values[2]);
     m_nT2 = static_cast<int>(values[3]);

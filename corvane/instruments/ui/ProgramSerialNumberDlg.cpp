@@ -39,8 +39,11 @@ void CProgramSerialNumberDlg::OnOK()
         return;
     const WORD sent = static_cast<WORD>(m_nNextSerialNumber & 0xFFFF);
     m_link.ProgramSerialNumber(sent);
-    const WORD read = m_link.ReadSerialNumber(true);
-    if (read == sent)
+    // A unit that does not answer the read-back has told nothing: its
+    // "no answer" must not pass for a programmed 65535.
+    WORD read = 0;
+    const bool answered = m_link.TryReadSerialNumber(read);
+    if (answered && read == sent)
     {
         m_strResult.Format("OK: A%05d", static_cast<int>(sent));
         ++m_nNextSerialNumber;
@@ -48,8 +51,11 @@ void CProgramSerialNumberDlg::OnOK()
     else
     {
         AfxMessageBox("Error programming serial number.");
-        m_strResult.Format("Failed on: A%05d, retured: A%05d", static_cast<int>(sent),
-                           static_cast<int>(read));
+        if (answered)
+            m_strResult.Format("Failed on: A%05d, retured: A%05d", static_cast<int>(sent),
+                               static_cast<int>(read));
+        else
+            m_strResult.Format("Failed on: A%05d, no answer", static_cast<int>(sent));
     }
     UpdateData(FALSE);
 }

@@ -6,16 +6,18 @@
 #include "instruments/ui/CalWizardAccelerometerCalErrorDlg.h"
 #include "instruments/ui/CalibrationWizardHost.h"
 #include "instruments/ui/InstrumentDialogs.h"
+#include "instruments/ui/ProbeTypes.h"
 
-#include "ui/testing/DialogTestSupport.h"
-#include "ui/testing/ModalScript.h"
-#include "instruments/ui/testing/WizardTestSupport.h"
-#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
+#include "instruments/ui/testing/WizardTestSupport.h"
 #include "registry/WinApp.h"
 #include "simulators/CorvaneSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
+#include "ui/WxText.h"
+#include "ui/testing/DialogTestSupport.h"
+#include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -118,6 +120,17 @@ protected:
             });
     }
     int RunWizard() { return RunCalibrationWizard(nullptr, m_document, m_host); }
+    // A run that fills the preparation page and is cancelled on the
+    // frequency page; true when it went so.
+    bool RunPreparationAndCancel()
+    {
+        ModalScript script;
+        PassPreparation(script, "  Jane Doe ")
+            .Step(
+                "frequency page", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
+        script.Start();
+        return RunWizard() == IDCANCEL && script.Finished();
+    }
 
     TemporaryUserSettings m_settings;
     CWinApp m_app{"Corvane"};
@@ -241,6 +254,63 @@ TEST_F(CalibrationWizardTest, AGoodRunStoresTheCalibration)
     m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
     m_document.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     EXPECT_TRUE(PumpUntil([this] { return m_document.m_InspectionTrace.GetCount() > 1000; }, 5000));
+}
+
+// The second run of a session opens with the probe of the first chosen: it
+// shows that probe's serial numbers and who calibrated, as choosing the
+// probe in the first run did. Where names are typed (no database), the name
+// typed before comes back; a database's list selects its row.
+TEST_F(CalibrationWizardTest, ASecondRunOpensWithTheFirstRunsEntries)
+{
+    for (const bool database : {true, false})
+    {
+        SCOPED_TRACE(database ? "database" : "no database");
+        m_host.m_database = database;
+        m_document.m_nProbeID = ProbeTypes::kNotSelected;
+        m_document.m_strInspectorName.Empty();
+        ASSERT_TRUE(RunPreparationAndCancel());
+
+        CString inspector, probeSerial, calStdSerial;
+        int selected = -1;
+        ModalScript second;
+        second
+            .Step(
+                "preparation page", [] { return OnPage(0); },
+                [&]
+                {
+                    auto* page = ActivePage<CCalWizCalPrep>();
+                    inspector = FromWx(
+                        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
+                            ->GetValue());
+                    probeSerial = FromWx(
+                        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
+                            ->GetValue());
+                    calStdSerial = FromWx(
+                        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial))
+                            ->GetValue());
+                    selected =
+                        static_cast<wxChoice*>(page->FindWindow(CCalWizCalPrep::kIdProbeType))
+                            ->GetSelection();
+                    TakeScreenshot(Sheet(),
+                                   database ? "wizard-second-run" : "wizard-second-run-typed");
+                    // Next takes them as shown.
+                    Sheet()->PressNext();
+                })
+            .Step(
+                "frequency page", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
+        second.Start();
+        EXPECT_EQ(RunWizard(), IDCANCEL);
+        ASSERT_TRUE(second.Finished());
+        EXPECT_EQ(inspector, "Jane Doe");
+        EXPECT_EQ(selected, 1); // SCBA #2, the second of the list
+        EXPECT_EQ(probeSerial, "P-1234");
+        EXPECT_EQ(calStdSerial, "CS-99");
+        EXPECT_EQ(m_document.m_strCalibratedBy, "Jane Doe");
+        EXPECT_EQ(m_document.m_strProbeSerialNumber, "P-1234");
+        EXPECT_EQ(m_document.m_strCalStdSerialNumber, "CS-99");
+        for (const CString& text : m_boxes.Texts())
+            ADD_FAILURE() << "message: " << text.GetString();
+    }
 }
 
 TEST_F(CalibrationWizardTest, AFailingAccelerometerRangeShowsTheErrorDialogAndCancels)
@@ -413,12 +483,6 @@ TEST_F(CalibrationWizardTest, CancellingBeforeTheUnitIsTouchedKeepsTheValidCalib
     EXPECT_TRUE(m_link->IsAcquisitionEnabled());
     EXPECT_TRUE(m_host.m_rows.empty());
 
-    ModalScript later;
-    PassPreparation(later, "  Jane Doe ")
-        .Step(
-            "frequency page", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
-    later.Start();
-    EXPECT_EQ(RunWizard(), IDCANCEL);
-    EXPECT_TRUE(later.Finished());
+    EXPECT_TRUE(RunPreparationAndCancel());
     EXPECT_FALSE(m_link->IsAcquisitionEnabled());
 }

@@ -31,6 +31,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <wx/control.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
@@ -140,6 +141,32 @@ private:
     MessageBoxHandler m_previous;
 };
 
+// Runs one tick of a polling window whose unit does not answer; true when
+// its timer still ran while a message box was up (a modal box runs the
+// window's timers, so a tick would start inside the one that failed).
+template <typename Dialog> bool PollingUnderMessages(Dialog& dialog)
+{
+    bool polling = false;
+    MessageBoxHandler previous = SetMessageBoxHandler(
+        [&](const CString& text, const CString& caption, UINT type)
+        {
+            polling = polling || dialog.IsPolling();
+            return previous ? previous(text, caption, type) : DefaultMessageBoxAnswer(type);
+        });
+    dialog.OnTimerTick();
+    SetMessageBoxHandler(std::move(previous));
+    return polling;
+}
+
+// The Terminal's response as it reads, its wrapped lines joined again.
+CString ShownResponse(wxWindow* dialog)
+{
+    wxString text =
+        static_cast<wxControl*>(dialog->FindWindow(CCRTerminalDlg::kIdResponse))->GetLabelText();
+    text.Replace("\n", " ");
+    return FromWx(text);
+}
+
 } // namespace
 
 TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
@@ -169,8 +196,7 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 7000));
     EXPECT_EQ(dialog->m_strResponse, CCRTerminalDlg::kNoReplyText);
-    EXPECT_EQ(FromWx(dialog->FindWindow(CCRTerminalDlg::kIdResponse)->GetLabel()),
-              CCRTerminalDlg::kNoReplyText);
+    EXPECT_EQ(ShownResponse(dialog), CCRTerminalDlg::kNoReplyText);
     Type(dialog, CCRTerminalDlg::kIdCommand, "V");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
@@ -192,8 +218,7 @@ TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
         Type(dialog, CCRTerminalDlg::kIdCommand, command);
         dialog->OnOK();
     };
-    const auto shown = [dialog]
-    { return FromWx(dialog->FindWindow(CCRTerminalDlg::kIdResponse)->GetLabel()); };
+    const auto shown = [dialog] { return ShownResponse(dialog); };
     const auto answer = [dialog, &shown]
     {
         EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 8000));
@@ -213,6 +238,12 @@ TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
     send("V");
     EXPECT_EQ(answer(), CCRTerminalDlg::kNotSentText);
     EXPECT_EQ(m_unit.Received().find('V'), std::string::npos) << m_unit.Received();
+    // The long text wraps inside the window instead of running off it.
+    const wxWindow* label = dialog->FindWindow(CCRTerminalDlg::kIdResponse);
+    EXPECT_NE(label->GetLabel().Find('\n'), wxNOT_FOUND);
+    EXPECT_LE(label->GetRect().GetRight(), dialog->GetClientSize().GetWidth());
+    EXPECT_GE(label->GetSize().GetHeight(), label->GetBestSize().GetHeight());
+    TakeScreenshot(dialog, "terminal-not-sent");
 
     m_unit.SetSilent(false);
     m_unit.ClearReceived();
@@ -295,6 +326,9 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestRefusesRepetitionsOutOfRangeA
     EXPECT_EQ(content.str(), std::string(dialog->m_strResult.GetString()));
     EXPECT_FALSE(dialog->SaveResults((m_settings.Root() + "/missing/sweep.csv").c_str()));
     EXPECT_EQ(m_boxes.Last().Find("Error opening file '"), 0);
+    // A disk that takes no bytes fails the save, and says so.
+    EXPECT_FALSE(dialog->SaveResults("/dev/full"));
+    EXPECT_EQ(m_boxes.Last(), "Error writing file '/dev/full'");
     TakeScreenshot(dialog, "frequency-sweep-test");
 }
 
@@ -371,7 +405,8 @@ TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndNeverDividesByZero)
     EXPECT_TRUE(m_boxes.Texts().empty());
 
     m_unit.SetSilent(true);
-    dialog->OnTimerTick();
+    const bool pollingUnderMessage = PollingUnderMessages(*dialog);
+    EXPECT_FALSE(pollingUnderMessage) << "a message box lets the timer poll again";
     EXPECT_FALSE(dialog->IsPolling());
     EXPECT_EQ(m_boxes.Last(), "Lost connection to Corvane.");
 }
@@ -397,6 +432,15 @@ TEST_F(CorvaneServiceDialogTest, PitDepthMeasurementGainZeroAndOscillator)
     m_unit.Configure([](CorvaneModel& unit) { unit.SetReplyOverride("K1", "x1\r\n"); });
     dialog->OnGain(false);
     EXPECT_EQ(m_boxes.Last(), "Error setting low gain.");
+
+    // A unit that stops answering is told of once; the value stays.
+    m_boxes.Clear();
+    m_unit.SetSilent(true);
+    EXPECT_FALSE(PollingUnderMessages(*dialog)) << "a message box lets the timer poll again";
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<CString>{"The Corvane unit did not respond to 'G' command."});
+    EXPECT_FALSE(dialog->IsPolling());
+    EXPECT_EQ(dialog->GetOscillatorText(), "Osc Value: 512.00");
 }
 
 TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberReadsTheNumberBack)
@@ -414,6 +458,27 @@ TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberReadsTheNumberBack)
     EXPECT_EQ(dialog->m_strResult, "Failed on: A01235, retured: A01234");
     EXPECT_EQ(dialog->m_nNextSerialNumber, 1235);
     TakeScreenshot(dialog, "program-serial-number");
+}
+
+TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberNeverTakesNoAnswerFor65535)
+{
+    // 65535 is a serial number a unit can carry: programmed and read back,
+    // it passes.
+    auto* dialog = Keep(new CProgramSerialNumberDlg(nullptr, *m_link));
+    Type(dialog, CProgramSerialNumberDlg::kIdNextSerial, "65535");
+    dialog->OnOK();
+    EXPECT_EQ(dialog->m_strResult, "OK: A65535");
+    EXPECT_TRUE(m_boxes.Texts().empty());
+
+    // A unit that stops answering after the write reads back nothing, which
+    // the link's plain read would turn into 65535.
+    Type(dialog, CProgramSerialNumberDlg::kIdNextSerial, "65535");
+    m_unit.SetSilent(true);
+    dialog->OnOK();
+    EXPECT_EQ(m_boxes.Last(), "Error programming serial number.");
+    EXPECT_EQ(dialog->m_strResult, "Failed on: A65535, no answer");
+    EXPECT_EQ(dialog->m_nNextSerialNumber, 65535);
+    TakeScreenshot(dialog, "program-serial-number-no-answer");
 }
 
 TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
