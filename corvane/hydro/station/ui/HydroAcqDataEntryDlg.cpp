@@ -361,19 +361,12 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_VALVE_TRACKING, m_strValveTrackingNumber);
     HydroDataExchange::Double(pDX, IDC_REE, m_dREE, "REE");
     // An R.E.E. typed here goes on to the hydro test, which judges the
-    // elastic expansion by it, and to the test report: a wrong one is
-    // refused as a wrong month is. In mode 2 both come from the record and
-    // cannot be changed here.
-    if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly)
-    {
-        if (m_dREE < 0.0)
-            HydroDataExchange::FailLabelled(pDX, "REE", kNegativeREEMessage);
-        if (m_dREE > 0.0 && m_strREESource.IsEmpty())
-        {
-            pDX->PrepareCtrl(IDC_REE_SOURCE);
-            HydroDataExchange::FailLabelled(pDX, "REE Source", kREEWithoutSourceMessage);
-        }
-    }
+    // elastic expansion by it, and to the test report: a negative one is
+    // refused as a wrong month is. Its source may stay empty, as the shop
+    // does not always know it. In mode 2 the R.E.E. comes from the record
+    // and cannot be changed here.
+    if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly && m_dREE < 0.0)
+        HydroDataExchange::FailLabelled(pDX, "REE", kNegativeREEMessage);
 }
 
 void CHydroAcqDataEntryDlg::OnOK()

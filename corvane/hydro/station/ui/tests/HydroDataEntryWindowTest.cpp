@@ -432,25 +432,28 @@ TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
                 EXPECT_EQ(m_boxes.Last(), CString(c.message.c_str())) << c.text;
                 EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(c.id)) << c.text;
             }
-            // An R.E.E. is stored with where it comes from; none (0) needs
-            // no source.
-            FillHeader(dialog, "MSG-1");
-            ClearList(Combo(&dialog, Dlg::IDC_REE_SOURCE));
-            Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), CString("REE Source: ") + Dlg::kREEWithoutSourceMessage);
-            EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(Dlg::IDC_REE_SOURCE));
             EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 0);
-            Edit(&dialog, Dlg::IDC_REE)->SetValue("0");
-            Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
-                << m_boxes.Last().GetString();
+            // Where an R.E.E. comes from is not always known: one without
+            // its source is stored as it is, and so is none (0).
+            const std::pair<const char*, const char*> stores[] = {{"MSG-1", "30.5"},
+                                                                  {"MSG-2", "0"}};
+            for (const auto& [serial, ree] : stores)
+            {
+                FillHeader(dialog, serial);
+                ClearList(Combo(&dialog, Dlg::IDC_REE_SOURCE));
+                Edit(&dialog, Dlg::IDC_REE)->SetValue(ree);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << serial << ": " << m_boxes.Last().GetString();
+            }
             dialog.EndDialog(IDCANCEL);
         });
     dialog.DoModal();
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
                            "InspectionRecords.HydroRecordID = HydroRecords.ID AND "
-                           "SerialNumber = 'MSG-1' AND REE = 0"),
-              1);
+                           "((SerialNumber = 'MSG-1' AND REE = 30.5) OR "
+                           "(SerialNumber = 'MSG-2' AND REE = 0)) AND REESource = ''"),
+              2);
 }
 
 TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheirOwn)
