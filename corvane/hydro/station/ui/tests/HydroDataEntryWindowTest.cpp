@@ -237,6 +237,13 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
         intake.DoModal();
     }
     ASSERT_EQ(m_server.Calls().size(), 10u) << "mode 0 prints the label";
+    // The intake's hydro row names no tester and no result: the cylinder
+    // waits for its test. Its pressures are in the station's unit.
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
+                           "HydroRecordID = HydroRecords.ID AND SerialNumber = 'VO-1' AND "
+                           "TestedByID = 0 AND COALESCE(DispositionCode, '') = '' AND "
+                           "PressureUnits = 'psi' AND WorkflowFlags = 1 AND DataEntryByID = 7"),
+              1);
 
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
     Prepare(dialog, CHydroDataEntry::kVisualOnly);

@@ -120,6 +120,11 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM HydroRecords WHERE DispositionCode = 'E' "
                            "AND TotalExpCC = 0"),
               1);
+    // In the unit every hydro row of the station has.
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
+                           "HydroRecordID = HydroRecords.ID AND InspectionResult = 4 AND "
+                           "PressureUnits = 'psi'"),
+              2);
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'Brand New Owner'"),
               1);
     auto* log =
