@@ -475,25 +475,11 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
             return;
         m_bReopened = 0;
         ShowLog();
-        m_strOwner.Empty();
-        m_strSerialNumber.Empty();
-        m_strManufacturer.Empty();
-        m_strPressure.Empty();
-        m_strGasService.Empty();
-        m_strMarket.Empty();
-        m_strSpecification.Empty();
-        m_strCustomerTrackingNumber.Empty();
-        m_strRegulatoryAgency.Empty();
-        m_strServiceSize.Empty();
-        m_strComments.Empty();
-        m_nVisualResult = CHydroDataEntry::kPass;
-        m_owner->SetValue(wxString());
-        UpdateData(FALSE);
-        ClearMfgDate();
-        EnableIds({IDC_COMMENTS}, false);
-        EnableResultButtons(false);
-        m_serial->Enable(true);
-        m_serial->SetFocus();
+        // Every field of the stored cylinder goes, its valve tracking
+        // number and R.E.E. with the rest: the fields are greyed in this
+        // mode, and what they still showed would read as the next
+        // cylinder's until its look-up.
+        OnClearAllFields();
         if (m_showSaved)
             m_showSaved();
         return;
@@ -550,8 +536,7 @@ void CHydroAcqDataEntryDlg::OnClearAllFields()
     UpdateData(FALSE);
     for (int id : {IDC_MANUFACTURER, IDC_PRESSURE, IDC_GAS_SERVICE, IDC_MARKET, IDC_SPECIFICATION,
                    IDC_AGENCY, IDC_SERVICE_SIZE, IDC_REE_SOURCE})
-        if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(id)))
-            combo->SetSelection(wxNOT_FOUND);
+        ClearList(dynamic_cast<wxComboBox*>(FindWindow(id)));
     m_owner->SetValue(wxString());
     ClearMfgDate();
     m_comments->Enable(true);

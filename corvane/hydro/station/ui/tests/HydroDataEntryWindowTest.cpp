@@ -288,6 +288,18 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             EXPECT_EQ(m_nSavedShown, 1);
             EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled());
             EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
+            // Nothing of the stored cylinder stays in the greyed fields to
+            // be read as the next one's.
+            for (int id : {Dlg::IDC_MANUFACTURER, Dlg::IDC_OWNER, Dlg::IDC_AGENCY,
+                           Dlg::IDC_REE_SOURCE, Dlg::IDC_SPECIFICATION, Dlg::IDC_PRESSURE,
+                           Dlg::IDC_SERVICE_SIZE, Dlg::IDC_GAS_SERVICE, Dlg::IDC_MARKET})
+                EXPECT_TRUE(Combo(&dialog, id)->GetValue().empty()) << id;
+            for (int id : {Dlg::IDC_MFG_MONTH, Dlg::IDC_MFG_YEAR, Dlg::IDC_CUSTOMER_TRACKING,
+                           Dlg::IDC_VALVE_TRACKING, Dlg::IDC_COMMENTS})
+                EXPECT_TRUE(Edit(&dialog, id)->GetValue().empty()) << id;
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_REE)->GetValue(), "0");
+            ShowAndSettle(&dialog);
+            SaveWindowScreenshot(&dialog, EntryShot("hydro-visual-only-stored.png").c_str());
             const std::string log = Edit(&dialog, Dlg::IDC_LOG)->GetValue().ToStdString();
             EXPECT_NE(log.find("#1, Ser#: VO-1, Mfg.: Luxfer, Mfg. Date: 04/2011, Visual: Condemn"),
                       std::string::npos)
