@@ -267,15 +267,26 @@ void CHydroAcqDataEntryDlg::FillOwners()
         }
 }
 
-void CHydroAcqDataEntryDlg::SelectOwnerByID(int customerID)
+void CHydroAcqDataEntryDlg::RefillOwners()
+{
+    // The list is the customers table as it is now: another window or
+    // workstation may have stored customers since the dialog opened. The
+    // owner's text changes meanwhile; no customer was chosen.
+    const bool carried = std::exchange(m_bTrackingCarried, false);
+    FillOwners();
+    m_bTrackingCarried = carried;
+}
+
+bool CHydroAcqDataEntryDlg::SelectOwnerByID(int customerID)
 {
     for (unsigned i = 0; i < m_owner->GetCount(); ++i)
         if (m_owner->GetClientData(i) == ItemData(customerID))
         {
             m_owner->SetSelection(static_cast<int>(i));
             m_strOwner = FromWx(m_owner->GetString(i));
-            return;
+            return true;
         }
+    return false;
 }
 
 void CHydroAcqDataEntryDlg::EnableIds(std::initializer_list<int> ids, bool enable)
@@ -391,7 +402,13 @@ void CHydroAcqDataEntryDlg::Lookup()
     if (m_fillSelection)
         FillLists();
     UpdateData(FALSE);
-    SelectOwnerByID(customerID);
+    // The owner was stored after the list was filled: the list is filled
+    // afresh, or the owner stays blank and a re-inspection cannot be stored.
+    if (!SelectOwnerByID(customerID))
+    {
+        RefillOwners();
+        SelectOwnerByID(customerID);
+    }
     EnableIds({IDC_COMMENTS}, true);
     EnableResultButtons(true);
     // The serial number's edit had the focus and is now disabled: without
@@ -496,6 +513,10 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     }
     if (!stored)
         return;
+    // An owner the list lacks although the table had it was stored since
+    // the list was filled.
+    if (m_owner->FindString(ToWx(m_strOwner)) == wxNOT_FOUND)
+        RefillOwners();
     // The cylinder the eddy-current system inspected is stored; the next
     // one starts afresh, with its own visual result to give.
     m_bReopened = 0;

@@ -126,7 +126,11 @@ protected:
 private:
     void FillLists();
     void FillOwners();
-    void SelectOwnerByID(int customerID);
+    // Fills the owner list afresh from the customers table and selects the
+    // owner in it again.
+    void RefillOwners();
+    // False when no customer of the list has that key.
+    bool SelectOwnerByID(int customerID);
     void EnableIds(std::initializer_list<int> ids, bool enable);
     void EnableResultButtons(bool enable);
     void ClearMfgDate();

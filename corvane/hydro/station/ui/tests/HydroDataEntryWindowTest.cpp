@@ -585,6 +585,60 @@ TEST_F(HydroDataEntryWindow, TheKeptTrackingNumberGoesOnlyWithItsOwner)
     }
 }
 
+// The owner list of an open data entry holds every customer stored while
+// it is open, not only the ones of its own stores: a customer another
+// window or workstation stored is in the list once one of its cylinders is
+// stored or looked up here.
+TEST_F(HydroDataEntryWindow, TheOwnerListTakesCustomersStoredWhileItIsOpen)
+{
+    const auto owners = [](Dlg& dialog)
+    {
+        std::vector<std::string> names;
+        wxComboBox* list = Combo(&dialog, Dlg::IDC_OWNER);
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            names.push_back(list->GetString(i).ToStdString());
+        return names;
+    };
+    Dlg intake(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(intake, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_TRUE(owners(intake).empty());
+            m_data.AddCustomer("Harbour Gas");
+            for (const char* owner : {"Harbour Gas", "Reef Club"})
+            {
+                FillHeader(intake, owner[0] == 'H' ? "OL-1" : "OL-2");
+                Combo(&intake, Dlg::IDC_OWNER)->SetValue(owner);
+                Key(&intake, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&intake, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << m_boxes.Last().GetString();
+                EXPECT_EQ(Combo(&intake, Dlg::IDC_OWNER)->GetValue(), owner);
+            }
+            EXPECT_EQ(owners(intake), (std::vector<std::string>{"Harbour Gas", "Reef Club"}));
+            intake.EndDialog(IDCANCEL);
+        });
+    intake.DoModal();
+
+    Dlg visual(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(visual, CHydroDataEntry::kVisualOnly);
+    CallAfterModal(
+        [&]
+        {
+            // Entered elsewhere, for a customer new to this list.
+            ASSERT_NE(m_data.EnterCylinder("OL-3", "V-3"), 0);
+            m_data.Execute("UPDATE InspectionRecords SET WorkflowFlags = 1 WHERE SerialNumber = "
+                           "'OL-3'");
+            Edit(&visual, Dlg::IDC_SERIAL_NUMBER)->SetValue("OL-3");
+            visual.OnOK();
+            EXPECT_FALSE(visual.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled())
+                << m_boxes.Last().GetString();
+            EXPECT_EQ(Combo(&visual, Dlg::IDC_OWNER)->GetValue(), "Dive Shop");
+            visual.EndDialog(IDCANCEL);
+        });
+    visual.DoModal();
+}
+
 // Every step of the station that puts another inspection into the document
 // asks first while the one open there holds unsaved work (an eddy-current
 // recording in the main window), as File > New asks: Cancel leaves that
