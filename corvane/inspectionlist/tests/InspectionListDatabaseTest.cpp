@@ -138,6 +138,16 @@ protected:
 
     CString Text(CInspectionList& list, int column, long row) { return list.CellText(column, row); }
 
+    // The list started with the stored columns as the window starts it, and
+    // painted once.
+    static void StartShown(CInspectionList& list)
+    {
+        list.LoadInitialColumns();
+        Attach(list);
+        list.Start();
+        Paint(list);
+    }
+
     // The list started as the window starts it, showing the catalogue's
     // first `count` columns.
     void StartWithFirstColumns(CInspectionList& list, int count)
@@ -186,10 +196,7 @@ TEST_F(DB_SUITE(InspectionList), DefaultColumnsPageInAsTheUserScrolls)
     Fill(300);
     CInspectionList list(m_context);
     list.m_nRecordID = m_first;
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     CInspectionListGrid& grid = list.Grid();
     EXPECT_EQ(list.m_nRecordCount, 302);
     EXPECT_EQ(list.m_strFilterText, "Total Records: 302, Filter: ");
@@ -279,10 +286,7 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadAndFilteredInTheCodesItWasStore
                 {CDBValue::Long(id)});
     }
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     ASSERT_EQ(list.m_nRecordCount, static_cast<long>(std::size(cases)));
     ASSERT_EQ(Text(list, 6, -1), "Insp. Result");
     for (long row = 0; row < list.m_nRecordCount; ++row)
@@ -351,10 +355,7 @@ TEST_F(DB_SUITE(InspectionList), ACylinderWaitingForItsHydroTestShowsNoTestDateO
     // The tester before the date, as a report may order them.
     m_app.WriteProfileString("Database", "ReportColumns", "2,46,45");
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     ASSERT_EQ(list.m_nRecordCount, static_cast<long>(std::size(cases)));
     for (long row = 0; row < list.m_nRecordCount; ++row)
     {
@@ -745,10 +746,7 @@ TEST_F(DB_SUITE(InspectionList), AQueryTheDatabaseFailsIsSaidOnceAndLeavesNoStal
 {
     Fill(30);
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     const long rows = list.Grid().GetNumberRows();
     ASSERT_GT(rows, 0);
 
@@ -803,10 +801,7 @@ TEST_F(DB_SUITE(InspectionList), TheLastRowShowsBeforeItIsCached)
 {
     Fill(0);
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     ASSERT_EQ(list.Grid().GetNumberRows(), 2);
     EXPECT_EQ(Text(list, 1, 1), "SN-001");
     EXPECT_EQ(Text(list, 1, 0), "O'BRIEN-7");
