@@ -197,6 +197,14 @@ void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
             colour(value);
             break;
         }
+        case ReportCatalogue::kHydroTestDate:
+        case ReportCatalogue::kHydroTestedBy:
+            // A cylinder waiting for its test shows no test date or tester.
+            if (InspectionOutcome::AwaitsHydroTest(
+                    std::atoi(m_source.RowText(row, statement.workflowFlagsPosition)),
+                    m_source.RowText(row, statement.dispositionCodePosition).GetString()))
+                cell->SetText(CString());
+            break;
         case ReportCatalogue::kVisualInspectionResult:
             if (text == "0")
             {

@@ -90,6 +90,22 @@ InspectionListStatement Build(const Request& request, CInspectionRecordQuery& qu
         statement.workflowFlagsPosition = position + statement.hiddenCount + 1;
         statement.hiddenCount += 2;
     }
+    // A cylinder taken in at the hydro station has a hydro row with the
+    // intake's date and operator before it is tested; the workflow flags
+    // and the disposition code tell the grid that they are no test's.
+    if (statement.positions[ReportCatalogue::kHydroTestDate] != -2 ||
+        statement.positions[ReportCatalogue::kHydroTestedBy] != -2)
+    {
+        if (statement.workflowFlagsPosition == -2)
+        {
+            select += " , InspectionRecords.WorkflowFlags ";
+            statement.workflowFlagsPosition = position + statement.hiddenCount;
+            statement.hiddenCount += 1;
+        }
+        select += " , HydroRecords.DispositionCode ";
+        statement.dispositionCodePosition = position + statement.hiddenCount;
+        statement.hiddenCount += 1;
+    }
 
     CString conditions;
     if (request.serialMode)

@@ -3,7 +3,9 @@
 // followed by the key columns (ID, DataFileID, IsDeleted and, when the
 // inspection date is not among the chosen ones, the inspection date; with
 // the inspection result, the data-entry operator and the workflow flags
-// that tell how to read it), and
+// that tell how to read it; with the hydro date or tester, the workflow
+// flags and the disposition code that tell whether the cylinder was
+// tested), and
 // the COUNT of the same selection. The inspection's customer, inspectors,
 // shop, calibration and hydro records are outer joins, so an inspection
 // whose reference is 0 or points nowhere still appears, with the missing
@@ -27,16 +29,20 @@ struct InspectionListStatement
     // "Filter: ..." for the filter line.
     CString filterDescription;
     // Trailing key columns (3, one more with the added inspection date, two
-    // more with the inspection result's).
+    // more with the inspection result's, one or two more with the hydro
+    // date's or tester's).
     int hiddenCount = 3;
     int selectedCount = 0;
     // Result-column position of each catalogue index (-2 when not chosen;
     // the last occurrence of an index chosen twice).
     std::array<int, ReportCatalogue::kColumnCount> positions{};
     int inspectionDatePosition = -2;
-    // Present with the inspection result column (-2 otherwise).
+    // Present with the inspection result column (-2 otherwise); the
+    // workflow flags also with the hydro date or tester.
     int dataEntryByIdPosition = -2;
     int workflowFlagsPosition = -2;
+    // Present with the hydro date or tester column (-2 otherwise).
+    int dispositionCodePosition = -2;
 
     int Position(int catalogueIndex) const { return positions[catalogueIndex]; }
     int IdPosition() const { return selectedCount; }

@@ -20,6 +20,7 @@ constexpr int kCustomerState = 29;
 constexpr int kCustomerZip = 30;
 constexpr int kVisualInspectionResult = 44;
 constexpr int kHydroTestDate = 45;
+constexpr int kHydroTestedBy = 46;
 constexpr int kActualPressure = 49;
 constexpr int kREE = 51;
 constexpr int kTotalExpansion = 55;

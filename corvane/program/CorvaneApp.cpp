@@ -2,7 +2,9 @@
 #include "program/rules/LabelServerSettings.h"
 
 #include "base/File.h"
+#include "base/FileReplacement.h"
 #include "base/MessageBox.h"
+#include "base/Win1252.h"
 #include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
 #include "document/ProgramVersion.h"
@@ -16,6 +18,7 @@
 #include "program/MainFrame.h"
 #include "program/ProgramDatabase.h"
 #include "program/rules/FileNameRule.h"
+#include "registry/FileUtil.h"
 #include "registry/HiveDamageNotice.h"
 #include "registry/Registry.h"
 #include "ui/ProgramHelp.h"
@@ -463,18 +466,37 @@ void CCorvaneApp::LogPrintAlways(const CString& message)
 
 void CCorvaneApp::LogPrintLine(const CString& message)
 {
-    const CString line = COleDateTime::GetCurrentTime().Format() + ": " + message + "\n";
+    // In UTF-8, as every other text the program writes.
+    const std::string line =
+        (COleDateTime::GetCurrentTime().Format() + ": " + message + "\n").ToUtf8();
     const std::string path = CFile::ToSystemPath(m_strApplicationPath + kPrintLogName);
-    std::FILE* file = std::fopen(path.c_str(), "a");
+    std::FILE* file = std::fopen(path.c_str(), "a+");
     if (file == nullptr)
         return;
     // Another writer holding the log makes this line go missing, never wait.
     if (flock(fileno(file), LOCK_EX | LOCK_NB) == 0)
     {
-        std::fputs(line, file);
+        if (m_bPrintLogInUtf8 || !ConvertPrintLog(file, path, line))
+            std::fputs(line.c_str(), file);
         flock(fileno(file), LOCK_UN);
     }
     std::fclose(file);
+}
+
+bool CCorvaneApp::ConvertPrintLog(std::FILE* file, const std::string& path, const std::string& line)
+{
+    // Once a run: a log of an earlier version holds its lines in the 8-bit
+    // code page. It is turned into UTF-8 whole, with the new line, so that
+    // no file mixes the two.
+    m_bPrintLogInUtf8 = true;
+    std::string old;
+    char buffer[8192];
+    std::rewind(file);
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        old.append(buffer, got);
+    if (std::ferror(file) || IsValidUtf8(old))
+        return false;
+    return FileReplacement::Replace(path, Win1252ToUtf8(old) + line) == 0;
 }
 
 bool CCorvaneApp::IsScubaScbaOrOxygenType(const CString& cylinderType)

@@ -30,8 +30,10 @@
 #include "program/rules/RecentFileList.h"
 #include "registry/WinApp.h"
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace corvane::records
@@ -341,6 +343,9 @@ public:
 
 private:
     void LogPrintLine(const CString& message);
+    // Rewrites a print log that is not in UTF-8 as UTF-8 with `line` added;
+    // false when the log needed no rewrite or could not be rewritten.
+    bool ConvertPrintLog(std::FILE* file, const std::string& path, const std::string& line);
     void ReadDatabaseSettings();
     void ReadBackupReminder();
     COleDateTime BackupReminderFromToday() const;
@@ -360,6 +365,8 @@ private:
     void InstallRecentFileHandler();
 
     CString m_strApplicationPath;
+    // The print log has been found in UTF-8 (or made so) in this run.
+    bool m_bPrintLogInUtf8 = false;
     CApplicationPreferences m_preferences;
     CCommandLineInfo m_commandLine;
     CRecentFileList m_recentFiles{kRecentFileCount};

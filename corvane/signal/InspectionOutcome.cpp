@@ -32,4 +32,12 @@ Kind Classify(int result, bool enteredAtHydroStation, int workflowFlags)
         return Kind::NotDetermined;
     }
 }
+
+bool AwaitsHydroTest(int workflowFlags, std::string_view dispositionCode)
+{
+    if ((workflowFlags & kEntered) == 0 || (workflowFlags & kHydroTested) != 0)
+        return false;
+    const auto code = dispositionCode.find_first_not_of(" \t");
+    return code == std::string_view::npos;
+}
 } // namespace InspectionOutcome

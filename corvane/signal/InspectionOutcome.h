@@ -10,6 +10,8 @@
 // read as passed. The inspection list, its query and the information pane
 // all read a code through here.
 
+#include <string_view>
+
 namespace InspectionOutcome
 {
 enum class Kind
@@ -37,4 +39,10 @@ constexpr int kHydroCondemn = 2;
 constexpr int kHydroCalibration = 4;
 
 Kind Classify(int result, bool enteredAtHydroStation, int workflowFlags);
+
+// True for a cylinder entered at the hydro station that waits for its hydro
+// test: not hydro tested and no disposition code (blanks aside) in its hydro
+// row. That row exists from the intake on, with the intake's date, so that
+// the station finds the cylinder; its date and tester are no test's.
+bool AwaitsHydroTest(int workflowFlags, std::string_view dispositionCode);
 } // namespace InspectionOutcome

@@ -13,6 +13,7 @@
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
 #include "graph/GraphPainter.h"
+#include "signal/InspectionOutcome.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,9 +68,12 @@ const CApplicationPreferences& CPSIFormPrinter::Preferences() const
     return GetDocumentHost().GetPreferences();
 }
 
-bool CPSIFormPrinter::PrintsHydro(const CString& testedBy)
+bool CPSIFormPrinter::PrintsHydro(const CCorvaneDoc& doc)
 {
-    return !testedBy.IsEmpty() && testedBy != "Not Tested";
+    const CPSIFormData& form = doc.m_PSIFormData;
+    return !form.m_strTestedBy.IsEmpty() && form.m_strTestedBy != "Not Tested" &&
+           !InspectionOutcome::AwaitsHydroTest(doc.m_nWorkflowFlags,
+                                               form.m_strTestResultCode.GetString());
 }
 
 CString CPSIFormPrinter::DispositionSuffix(const CString& resultCode)
@@ -191,7 +195,7 @@ int CPSIFormPrinter::DrawPSISections(CDC& dc, const CRect& form, CFont& captionF
     x = DrawPSIInternal(dc, x, T, R, B, captionFont, rowFont);
     x = DrawPSIThreading(dc, x, T, R, B, captionFont, rowFont);
     x = DrawPSIValve(dc, x, T, R, B, captionFont, rowFont);
-    if (PrintsHydro(Doc().m_PSIFormData.m_strTestedBy))
+    if (PrintsHydro(Doc()))
         x = DrawPSIHydro(dc, x, T, R, B, captionFont, rowFont);
     return DrawPSICondition(dc, x, T, R, B, captionFont, rowFont);
 }

@@ -53,8 +53,10 @@ public:
     int DrawPSICondition(CDC& dc, int x, int top, int right, int bottom, CFont& captionFont,
                          CFont& rowFont);
 
-    // Whether the form prints its HYDRO section (tested by someone).
-    static bool PrintsHydro(const CString& testedBy);
+    // Whether the form prints its HYDRO section: tested by someone, and not
+    // a cylinder the hydro station took in that still waits for its test
+    // (whose intake stands in the hydro fields, not a test).
+    static bool PrintsHydro(const CCorvaneDoc& doc);
     // The texts after the elastic and the permanent expansion values for a
     // test result code.
     static CString DispositionSuffix(const CString& resultCode);

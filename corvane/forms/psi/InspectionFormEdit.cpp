@@ -1,6 +1,7 @@
 #include "forms/psi/InspectionFormEdit.h"
 
 #include "document/CorvaneDoc.h"
+#include "signal/InspectionOutcome.h"
 
 namespace
 {
@@ -46,6 +47,8 @@ void CInspectionFormEdit::LoadFromDocument(const CCorvaneDoc& doc)
     m_pendingHydroSamples.reset();
     m_bHydroMeasureAllowed = doc.m_bHydroMeasureAllowed;
     m_bLocked = doc.m_bLoaded != FALSE;
+    m_bAwaitsHydroTest = InspectionOutcome::AwaitsHydroTest(
+        doc.m_nWorkflowFlags, doc.m_PSIFormData.m_strTestResultCode.GetString());
 }
 
 void CInspectionFormEdit::ApplyToDocument(CCorvaneDoc& doc, bool vipForm)

@@ -54,4 +54,7 @@ public:
     // The inspection was opened from a data file or the database: the pages
     // show it with every control disabled.
     bool m_bLocked = false;
+    // A cylinder the hydro station took in that waits for its hydro test:
+    // its hydro fields hold the intake (date, operator), not a test.
+    bool m_bAwaitsHydroTest = false;
 };

@@ -136,12 +136,15 @@ BOOL CPSIFormHydroPage::OnInitDialog()
     auto* testedBy = static_cast<wxChoice*>(FindWindow(IDC_TESTED_BY));
     testedBy->Append("Not Tested", reinterpret_cast<void*>(0));
     testedBy->SetSelection(0);
+    // The operator who took a waiting cylinder in did not test it.
+    if (m_edit.m_bAwaitsHydroTest)
+        m_strIntakeTestedBy = form.m_strTestedBy;
     for (const FormInspector& inspector : m_host.ListInspectors())
     {
         const int item =
             testedBy->Append(ToWx(inspector.m_strName),
                              reinterpret_cast<void*>(static_cast<intptr_t>(inspector.m_nID)));
-        if (inspector.m_strName == form.m_strTestedBy)
+        if (!m_edit.m_bAwaitsHydroTest && inspector.m_strName == form.m_strTestedBy)
             testedBy->SetSelection(item);
     }
     CFormPage::OnInitDialog();
@@ -194,10 +197,17 @@ void CPSIFormHydroPage::DoDataExchange(CDataExchange* pDX)
     {
         form.m_strPressureUnits = PressureUnitWord(m_nUnitIndex);
         auto* testedBy = static_cast<wxChoice*>(FindWindow(IDC_TESTED_BY));
-        if (testedBy->GetSelection() != wxNOT_FOUND)
+        if (ShowsIntake())
+            form.m_strTestedBy = m_strIntakeTestedBy;
+        else if (testedBy->GetSelection() != wxNOT_FOUND)
             form.m_strTestedBy = FromWx(testedBy->GetStringSelection());
         form.m_nTestedByInspectorID = std::max(0, SelectedTestedById());
     }
+}
+
+bool CPSIFormHydroPage::ShowsIntake() const
+{
+    return m_edit.m_bAwaitsHydroTest && SelectedTestedById() <= 0;
 }
 
 int CPSIFormHydroPage::SelectedTestedById() const
@@ -220,6 +230,10 @@ void CPSIFormHydroPage::ComputeResults()
     inputs.m_bVisualReject = form.m_nCondition == 1 || form.m_nCondition == 2;
     inputs.m_bEquipmentFailure = m_bEquipmentFailure;
     m_result = ComputeHydroResult(inputs);
+    // Nothing of a cylinder that waits for its test was judged: its R.E.E.
+    // is the one it was taken in with.
+    if (ShowsIntake())
+        m_result.m_strREEVerdict = "REE: N/A";
     form.m_dElasticExpansion = m_result.m_dElasticExpansion;
     form.m_dPercentPermanent = m_result.m_dPercentPermanent;
     form.m_strTestResultCode = m_result.m_strCode;

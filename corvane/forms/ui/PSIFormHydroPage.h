@@ -61,11 +61,17 @@ protected:
 
 private:
     void ComputeResults();
+    // A cylinder waiting for its hydro test with "Not Tested" chosen.
+    bool ShowsIntake() const;
     void ShowResults();
     void UpdateEnabledState();
     int SelectedTestedById() const;
 
     HydroResult m_result;
     bool m_bEquipmentFailure = false;
+    // The tested-by text of a cylinder waiting for its hydro test (the
+    // intake's operator): kept while "Not Tested" stays chosen, as it is
+    // what keeps the cylinder's hydro row.
+    CString m_strIntakeTestedBy;
     int m_nUnitIndex = 0;
 };

@@ -22,10 +22,14 @@ constexpr int kMarginBottom = 56;
 constexpr int kLegendSwatch = 18;
 
 // The first jacket's line is the green the test window always showed; the
-// others are set apart from it and from the pressure's red.
+// others are set apart from it. The hydro view draws the expansion in red
+// and the pressure in green: the test window's pressure takes neither, so
+// that no colour means the one there and the other here.
 constexpr COLORREF kJacketColors[] = {RGB(0, 198, 0), RGB(0, 0, 255), RGB(255, 0, 255),
                                       RGB(255, 128, 0)};
-constexpr COLORREF kPressureColor = RGB(255, 0, 0);
+constexpr COLORREF kPressureColor = RGB(0, 0, 0);
+constexpr COLORREF kViewExpansionColor = RGB(255, 0, 0);
+constexpr COLORREF kViewPressureColor = RGB(0, 255, 0);
 
 void MakeFont(CFont& font, int height, int weight)
 {
@@ -135,7 +139,8 @@ CHydroChart CHydroChart::ForView()
 {
     CHydroChart chart;
     chart.SetTitle("Hydro Test");
-    chart.SetSeries({{"Expansion", RGB(255, 0, 0), false}, {"Pressure", RGB(0, 255, 0), true}});
+    chart.SetSeries(
+        {{"Expansion", kViewExpansionColor, false}, {"Pressure", kViewPressureColor, true}});
     chart.m_left = {"Expansion (CC)", 0.0, 10.0, true};
     chart.m_right = {"Pressure (psi)", 0.0, 10000.0, false};
     chart.SetNullData(-9999.0);

@@ -9,6 +9,7 @@
 #include "database/hydro/HydroRecords.h"
 #include "document/CorvaneDoc.h"
 #include "hydro/station/HydroCalibrationEntry.h"
+#include "hydro/station/HydroJacketSaver.h"
 #include "signal/CylinderRules.h"
 #include "signal/InspectionOutcome.h"
 
@@ -362,10 +363,14 @@ void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now
         doc.m_nInspectorID = m_nOperatorID;
     }
     // The entered cylinder gets a hydro row of its own (its REE, remarks and
-    // test date live there); until it is tested, the operator who entered it
-    // stands as its tester.
+    // the intake's date, by which the station finds its newest record live
+    // there): the save writes one for a form with a tester's name, so the
+    // operator's name stands there. The row names no tester, and the
+    // cylinder reads as waiting for its test (no result code) until it has
+    // a result.
     form.m_strTestedBy = m_strOperatorName;
-    form.m_nTestedByInspectorID = m_nOperatorID;
+    form.m_nTestedByInspectorID = 0;
+    form.m_strPressureUnits = CHydroJacketSaver::kPressureUnits;
     form.m_strCustomerTrackingNumber = fields.m_strCustomerTrackingNumber;
     form.m_strValveTrackingNumber = fields.m_strValveTrackingNumber;
     form.m_bValveTrackingNumberKnown = true;

@@ -57,7 +57,7 @@ void CHydroJacketSaver::FillDocument(const Test& test, const Jacket& jacket,
     form.m_dTestDurationSeconds = test.m_dDurationSeconds;
     form.m_dSpecifiedPressure = test.m_dTargetPressure;
     form.m_dActualPressure = CHydroJacketJudge::ParseNumber(jacket.m_strTestPressure);
-    form.m_strPressureUnits = "psi";
+    form.m_strPressureUnits = kPressureUnits;
     form.m_dREE = CHydroJacketJudge::ParseNumber(jacket.m_strREE);
     form.m_dRejectPercentPermanent = test.m_dRejectLimit;
     form.m_nPlusMark = jacket.m_strPlus == "Yes" ? 1 : 0;

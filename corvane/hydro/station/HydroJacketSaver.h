@@ -32,6 +32,9 @@ public:
         "Unable to save data file to database. Please check database connection.";
     static constexpr const char* kRetestNotStoredMessage =
         "The retest results of this cylinder could not be stored in the database.";
+    // The unit of the pressures of every hydro row the station writes: its
+    // gauge reads psi.
+    static constexpr const char* kPressureUnits = "psi";
 
     // The test as a whole.
     struct Test

@@ -138,6 +138,16 @@ protected:
 
     CString Text(CInspectionList& list, int column, long row) { return list.CellText(column, row); }
 
+    // The list started with the stored columns as the window starts it, and
+    // painted once.
+    static void StartShown(CInspectionList& list)
+    {
+        list.LoadInitialColumns();
+        Attach(list);
+        list.Start();
+        Paint(list);
+    }
+
     // The list started as the window starts it, showing the catalogue's
     // first `count` columns.
     void StartWithFirstColumns(CInspectionList& list, int count)
@@ -186,10 +196,7 @@ TEST_F(DB_SUITE(InspectionList), DefaultColumnsPageInAsTheUserScrolls)
     Fill(300);
     CInspectionList list(m_context);
     list.m_nRecordID = m_first;
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     CInspectionListGrid& grid = list.Grid();
     EXPECT_EQ(list.m_nRecordCount, 302);
     EXPECT_EQ(list.m_strFilterText, "Total Records: 302, Filter: ");
@@ -279,10 +286,7 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadAndFilteredInTheCodesItWasStore
                 {CDBValue::Long(id)});
     }
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     ASSERT_EQ(list.m_nRecordCount, static_cast<long>(std::size(cases)));
     ASSERT_EQ(Text(list, 6, -1), "Insp. Result");
     for (long row = 0; row < list.m_nRecordCount; ++row)
@@ -315,6 +319,59 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadAndFilteredInTheCodesItWasStore
                 expected.insert(c.serial);
         EXPECT_EQ(shown, expected);
     }
+}
+
+// A cylinder taken in at the hydro station has its hydro row from the
+// intake on, holding the intake's date and operator: until it has a result
+// the list shows no test date or tester for it, on screen and in exports.
+TEST_F(DB_SUITE(InspectionList), ACylinderWaitingForItsHydroTestShowsNoTestDateOrTester)
+{
+    struct Case
+    {
+        const char* serial;
+        int workflowFlags;
+        const char* code;
+        bool tested;
+    };
+    const Case cases[] = {
+        {"HYD-ENTERED", 1, "", false},     {"HYD-VISUAL", 3, "", false},
+        {"HYD-REJECTED", 3, "D", true},    {"HYD-TESTED", 7, "A", true},
+        {"EDDY-HYDRO-PAGE", 0, "A", true},
+    };
+    const COleDateTime intake(2024, 3, 14, 8, 30, 0);
+    int day = 1;
+    for (const Case& c : cases)
+    {
+        m_connection.ExecuteSQL(
+            "INSERT INTO HydroRecords (TestDate, TestedByID, DispositionCode) VALUES (?, ?, ?)",
+            {CDBValue::DateTime(intake), CDBValue::Long(m_inspector), CDBValue::Text(c.code)});
+        const int hydro = Last("HydroRecords");
+        const int id = AddInspection(c.serial, COleDateTime(2024, 3, day++, 9, 0, 0), 0, 0,
+                                     m_customer, m_inspector);
+        m_connection.ExecuteSQL(
+            "UPDATE InspectionRecords SET WorkflowFlags = ?, HydroRecordID = ? WHERE ID = ?",
+            {CDBValue::Long(c.workflowFlags), CDBValue::Long(hydro), CDBValue::Long(id)});
+    }
+    // The tester before the date, as a report may order them.
+    m_app.WriteProfileString("Database", "ReportColumns", "2,46,45");
+    CInspectionList list(m_context);
+    StartShown(list);
+    ASSERT_EQ(list.m_nRecordCount, static_cast<long>(std::size(cases)));
+    for (long row = 0; row < list.m_nRecordCount; ++row)
+    {
+        const Case& c = cases[std::size(cases) - 1 - static_cast<std::size_t>(row)];
+        SCOPED_TRACE(c.serial);
+        EXPECT_EQ(Text(list, 0, row), c.serial);
+        EXPECT_EQ(Text(list, 1, row), c.tested ? "Kim" : "");
+        EXPECT_EQ(Text(list, 2, row), c.tested ? intake.Format(VAR_DATEVALUEONLY) : CString());
+    }
+    const fs::path csv = m_db.m_folder / "hydro.csv";
+    CString error;
+    ASSERT_TRUE(list.ExportCsv(CString::FromUtf8(csv.string()), error)) << error.GetString();
+    const std::string bytes = ReadFile(csv);
+    EXPECT_NE(bytes.find("\"HYD-ENTERED\",\"\",\"\"\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\"HYD-TESTED\",\"Kim\",\""), std::string::npos) << bytes;
+    EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
 TEST_F(DB_SUITE(InspectionList), FiltersTakeQuotesAndWildcardsAsTheUserTypedThem)
@@ -689,10 +746,7 @@ TEST_F(DB_SUITE(InspectionList), AQueryTheDatabaseFailsIsSaidOnceAndLeavesNoStal
 {
     Fill(30);
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     const long rows = list.Grid().GetNumberRows();
     ASSERT_GT(rows, 0);
 
@@ -747,10 +801,7 @@ TEST_F(DB_SUITE(InspectionList), TheLastRowShowsBeforeItIsCached)
 {
     Fill(0);
     CInspectionList list(m_context);
-    list.LoadInitialColumns();
-    Attach(list);
-    list.Start();
-    Paint(list);
+    StartShown(list);
     ASSERT_EQ(list.Grid().GetNumberRows(), 2);
     EXPECT_EQ(Text(list, 1, 1), "SN-001");
     EXPECT_EQ(Text(list, 1, 0), "O'BRIEN-7");

@@ -269,10 +269,15 @@ TEST(InspectionListStatement, WithoutTheDateColumnItIsAddedHiddenAndHydroSortsBy
     request.columns = {2, 45, 2};
     request.hydroMode = true;
     const InspectionListStatement s = InspectionListSql::Build(request, query);
-    EXPECT_EQ(s.hiddenCount, 4);
+    // The hydro date brings the workflow flags and the disposition code
+    // that tell whether the cylinder was tested.
+    EXPECT_EQ(s.hiddenCount, 6);
     EXPECT_EQ(s.inspectionDatePosition, 6);
+    EXPECT_EQ(s.workflowFlagsPosition, 7);
+    EXPECT_EQ(s.dispositionCodePosition, 8);
     EXPECT_EQ(s.Position(ReportCatalogue::kSerialNumber), 2);
-    EXPECT_NE(s.select.Find("InspectionRecords.IsDeleted  , InspectionRecords.InspectionDate FROM"),
+    EXPECT_NE(s.select.Find("InspectionRecords.IsDeleted  , InspectionRecords.InspectionDate  , "
+                            "InspectionRecords.WorkflowFlags  , HydroRecords.DispositionCode FROM"),
               -1);
     EXPECT_EQ(s.select.Right(34), "ORDER BY HydroRecords.TestDate ASC");
     EXPECT_EQ(query.m_bHydro, 1);

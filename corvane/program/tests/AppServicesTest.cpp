@@ -6,6 +6,7 @@
 #include "program/ProgramDatabase.h"
 #include "program/panes/SelectionCombo.h"
 #include "program/tests/ProgramFixture.h"
+#include "registry/FileUtil.h"
 #include "signal/CylinderRules.h"
 #include "ui/WxText.h"
 
@@ -155,6 +156,28 @@ TEST_F(StartedAppServicesTest, PrintLoggingTogglesIsStoredAndWritesTheLog)
     App().LogPrint("after");
     EXPECT_EQ(ReadAll(log), written);
     EXPECT_EQ(Boxes().Count(), 0u);
+}
+
+// The log is UTF-8 like every other text the program writes; a log an
+// earlier version wrote in the 8-bit code page becomes UTF-8 whole, its old
+// lines unharmed, at the first line a run adds.
+TEST_F(StartedAppServicesTest, PrintLogIsWrittenInUtf8AndAnOlderLogIsConverted)
+{
+    const fs::path log = AppFile(CCorvaneApp::kPrintLogName);
+    {
+        std::ofstream older(log, std::ios::binary | std::ios::trunc);
+        older << "12/1/2025 9:00:00 AM: Label printed for SN-\xC4-01 \x96 done\n";
+    }
+    App().LogPrintAlways("Label printed for SN-\xC4-12.");
+    App().LogPrintAlways("Label printed for SN-\xD6-13.");
+    const std::string written = ReadAll(log);
+    EXPECT_NE(written.find("12/1/2025 9:00:00 AM: Label printed for SN-\xC3\x84-01 \xE2\x80\x93 "
+                           "done\n"),
+              std::string::npos)
+        << written;
+    EXPECT_NE(written.find(": Label printed for SN-\xC3\x84-12.\n"), std::string::npos) << written;
+    EXPECT_NE(written.find(": Label printed for SN-\xC3\x96-13.\n"), std::string::npos) << written;
+    EXPECT_TRUE(IsValidUtf8(written)) << written;
 }
 
 // ---- Pressure

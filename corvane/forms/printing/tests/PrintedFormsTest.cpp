@@ -5,6 +5,7 @@
 #include "forms/printing/PSIFormPrinter.h"
 #include "forms/printing/SummaryPage.h"
 #include "forms/printing/VIPFormPrinter.h"
+#include "signal/InspectionOutcome.h"
 
 using namespace printingtest;
 
@@ -106,6 +107,35 @@ TEST_F(PrintedForms, HydroSectionAppearsOnlyForATestedCylinder)
     EXPECT_TRUE(Contains(text, "Original Test (for retest): Jan/02/2020"));
     EXPECT_TRUE(Contains(text, "Avg/Max Wall Stress: Formula"));
     EXPECT_FALSE(Contains(text, "Result:"));
+}
+
+// A cylinder the hydro station only took in keeps its intake in the hydro
+// fields (its date, the operator as tester, no result): that is no test,
+// and the form shows none until the cylinder has a result.
+TEST_F(PrintedForms, HydroSectionIsLeftOutWhileTheCylinderWaitsForItsTest)
+{
+    CPSIFormData& form = Doc().m_PSIFormData;
+    form.m_strTestedBy = "Ida Intake";
+    form.m_hydroTestDate = COleDateTime(2026, 12, 15, 9, 30, 0);
+    form.m_dREE = 30.0;
+    const std::tuple<int, const char*, bool> cases[] = {
+        {InspectionOutcome::kEntered, "", false},
+        {InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected, " ", false},
+        {InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected, "D", true},
+        {InspectionOutcome::kAllWorkflowSteps, "", true},
+        {InspectionOutcome::kEntered | InspectionOutcome::kHydroTested, "A", true},
+        {0, "", true},
+    };
+    int n = 0;
+    for (const auto& [flags, code, printed] : cases)
+    {
+        Doc().m_nWorkflowFlags = flags;
+        form.m_strTestResultCode = code;
+        const std::string text = KindText(kForm, "psi-intake-" + std::to_string(n++));
+        EXPECT_EQ(Contains(text, "HYDRO"), printed) << flags << " '" << code << "'";
+        EXPECT_EQ(Contains(text, "Tested By: Ida Intake"), printed) << flags << " '" << code << "'";
+        EXPECT_TRUE(Contains(text, "CYLINDER CONDITION"));
+    }
 }
 
 TEST_F(PrintedForms, HydroSuffixesFollowTheResultCode)

@@ -18,6 +18,7 @@
 #include "forms/ui/VIPFormGeneralPage.h"
 #include "forms/ui/VIPFormPropSheet.h"
 #include "forms/ui/VIPQuestionPage.h"
+#include "signal/InspectionOutcome.h"
 #include "ui/DataExchange.h"
 #include "ui/WxText.h"
 #include "ui/testing/WxTestSupport.h"
@@ -511,6 +512,49 @@ TEST_F(FormSheetsTest, AStoredEquipmentFailureStaysAFailure)
                                });
         EXPECT_EQ(form.m_strTestResultCode, code);
     }
+}
+
+// A cylinder the hydro station took in holds its intake in the hydro
+// fields: the page shows it as not tested, judges nothing, and OK keeps the
+// intake as it was (the cylinder's hydro row stays its own) until an
+// inspector who tests it is chosen.
+TEST_F(FormSheetsTest, HydroPageShowsACylinderWaitingForItsTestAsNotTested)
+{
+    CPSIFormData& record = m_doc.m_PSIFormData;
+    m_doc.m_nWorkflowFlags = InspectionOutcome::kEntered;
+    record.m_strTestedBy = "Jane Roe";
+    record.m_hydroTestDate = COleDateTime(2026, 12, 15, 9, 30, 0);
+    record.m_dREE = 30.0;
+    record.m_strREESource = "Stamp";
+    const bool ok = Run<CPSIFormPropSheet>(
+        false,
+        [&](CPSIFormPropSheet& sheet)
+        {
+            ASSERT_TRUE(sheet.SetActivePage(6));
+            CPSIFormHydroPage* hydro = sheet.m_pHydro;
+            auto* testedBy =
+                static_cast<wxChoice*>(hydro->FindWindow(CPSIFormHydroPage::IDC_TESTED_BY));
+            EXPECT_EQ(testedBy->GetStringSelection(), "Not Tested");
+            EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
+            EXPECT_FALSE(hydro->FindWindow(CPSIFormHydroPage::IDC_DATE)->IsEnabled());
+            EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_REE_VERDICT)->GetLabel()),
+                      "REE: N/A");
+            EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_RESULT_CODE)->GetLabel()),
+                      "Test Result Code: N/A - No Expansion Measured");
+            Screenshot(&sheet, "psi-hydro-page-waiting");
+            // Choosing a tester and going back leaves the intake as it was.
+            Choose(hydro, CPSIFormHydroPage::IDC_TESTED_BY, "John Doe");
+            EXPECT_TRUE(hydro->FindWindow(CPSIFormHydroPage::IDC_TOTAL)->IsEnabled());
+            EXPECT_EQ(FromWx(hydro->FindWindow(CPSIFormHydroPage::IDC_REE_VERDICT)->GetLabel()),
+                      "REE: PASSED");
+            Choose(hydro, CPSIFormHydroPage::IDC_TESTED_BY, "Not Tested");
+            sheet.PressOK();
+        });
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(record.m_strTestedBy, "Jane Roe");
+    EXPECT_TRUE(record.m_strTestResultCode.IsEmpty());
+    EXPECT_EQ(record.m_dREE, 30.0);
+    EXPECT_EQ(record.m_strREESource, "Stamp");
 }
 
 TEST_F(FormSheetsTest, WorkingPressureThatIsNoNumberIsRefused)

@@ -81,6 +81,26 @@ TEST(HydroChartTest, TestChartDrawsEachSeriesOnItsAxis)
     EXPECT_EQ(max, 240.0);
 }
 
+// The test window's first jacket is green and the view's expansion red and
+// pressure green, as the shop has always seen them: the test window's
+// pressure is drawn in neither, so that red never stands for the pressure
+// in one window and the expansion in the other.
+TEST(HydroChartTest, NoColourMeansExpansionInOneChartAndPressureInTheOther)
+{
+    const CHydroChart test = CHydroChart::ForTest(4);
+    const CHydroChart view = CHydroChart::ForView();
+    ASSERT_EQ(test.GetSeries().size(), 5u);
+    ASSERT_EQ(view.GetSeries().size(), 2u);
+    EXPECT_EQ(test.GetSeries()[0].m_color, RGB(0, 198, 0));
+    EXPECT_EQ(view.GetSeries()[0].m_color, RGB(255, 0, 0));
+    EXPECT_EQ(view.GetSeries()[1].m_color, RGB(0, 255, 0));
+    const COLORREF pressure = test.GetSeries()[4].m_color;
+    for (const CHydroChart::Series& series : view.GetSeries())
+        EXPECT_NE(pressure, series.m_color) << series.m_strName.GetString();
+    for (int jacket = 0; jacket < 4; ++jacket)
+        EXPECT_NE(test.GetSeries()[jacket].m_color, pressure) << jacket;
+}
+
 TEST(HydroChartTest, ViewChartFitsTheExpansionAndDrawsEmpty)
 {
     CHydroChart chart = CHydroChart::ForView();

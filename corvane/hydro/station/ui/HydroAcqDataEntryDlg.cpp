@@ -267,15 +267,26 @@ void CHydroAcqDataEntryDlg::FillOwners()
         }
 }
 
-void CHydroAcqDataEntryDlg::SelectOwnerByID(int customerID)
+void CHydroAcqDataEntryDlg::RefillOwners()
+{
+    // The list is the customers table as it is now: another window or
+    // workstation may have stored customers since the dialog opened. The
+    // owner's text changes meanwhile; no customer was chosen.
+    const bool carried = std::exchange(m_bTrackingCarried, false);
+    FillOwners();
+    m_bTrackingCarried = carried;
+}
+
+bool CHydroAcqDataEntryDlg::SelectOwnerByID(int customerID)
 {
     for (unsigned i = 0; i < m_owner->GetCount(); ++i)
         if (m_owner->GetClientData(i) == ItemData(customerID))
         {
             m_owner->SetSelection(static_cast<int>(i));
             m_strOwner = FromWx(m_owner->GetString(i));
-            return;
+            return true;
         }
+    return false;
 }
 
 void CHydroAcqDataEntryDlg::EnableIds(std::initializer_list<int> ids, bool enable)
@@ -361,19 +372,12 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Text(pDX, IDC_VALVE_TRACKING, m_strValveTrackingNumber);
     HydroDataExchange::Double(pDX, IDC_REE, m_dREE, "REE");
     // An R.E.E. typed here goes on to the hydro test, which judges the
-    // elastic expansion by it, and to the test report: a wrong one is
-    // refused as a wrong month is. In mode 2 both come from the record and
-    // cannot be changed here.
-    if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly)
-    {
-        if (m_dREE < 0.0)
-            HydroDataExchange::FailLabelled(pDX, "REE", kNegativeREEMessage);
-        if (m_dREE > 0.0 && m_strREESource.IsEmpty())
-        {
-            pDX->PrepareCtrl(IDC_REE_SOURCE);
-            HydroDataExchange::FailLabelled(pDX, "REE Source", kREEWithoutSourceMessage);
-        }
-    }
+    // elastic expansion by it, and to the test report: a negative one is
+    // refused as a wrong month is. Its source may stay empty, as the shop
+    // does not always know it. In mode 2 the R.E.E. comes from the record
+    // and cannot be changed here.
+    if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly && m_dREE < 0.0)
+        HydroDataExchange::FailLabelled(pDX, "REE", kNegativeREEMessage);
 }
 
 void CHydroAcqDataEntryDlg::OnOK()
@@ -398,7 +402,13 @@ void CHydroAcqDataEntryDlg::Lookup()
     if (m_fillSelection)
         FillLists();
     UpdateData(FALSE);
-    SelectOwnerByID(customerID);
+    // The owner was stored after the list was filled: the list is filled
+    // afresh, or the owner stays blank and a re-inspection cannot be stored.
+    if (!SelectOwnerByID(customerID))
+    {
+        RefillOwners();
+        SelectOwnerByID(customerID);
+    }
     EnableIds({IDC_COMMENTS}, true);
     EnableResultButtons(true);
     // The serial number's edit had the focus and is now disabled: without
@@ -482,25 +492,11 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
             return;
         m_bReopened = 0;
         ShowLog();
-        m_strOwner.Empty();
-        m_strSerialNumber.Empty();
-        m_strManufacturer.Empty();
-        m_strPressure.Empty();
-        m_strGasService.Empty();
-        m_strMarket.Empty();
-        m_strSpecification.Empty();
-        m_strCustomerTrackingNumber.Empty();
-        m_strRegulatoryAgency.Empty();
-        m_strServiceSize.Empty();
-        m_strComments.Empty();
-        m_nVisualResult = CHydroDataEntry::kPass;
-        m_owner->SetValue(wxString());
-        UpdateData(FALSE);
-        ClearMfgDate();
-        EnableIds({IDC_COMMENTS}, false);
-        EnableResultButtons(false);
-        m_serial->Enable(true);
-        m_serial->SetFocus();
+        // Every field of the stored cylinder goes, its valve tracking
+        // number and R.E.E. with the rest: the fields are greyed in this
+        // mode, and what they still showed would read as the next
+        // cylinder's until its look-up.
+        OnClearAllFields();
         if (m_showSaved)
             m_showSaved();
         return;
@@ -517,6 +513,10 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     }
     if (!stored)
         return;
+    // An owner the list lacks although the table had it was stored since
+    // the list was filled.
+    if (m_owner->FindString(ToWx(m_strOwner)) == wxNOT_FOUND)
+        RefillOwners();
     // The cylinder the eddy-current system inspected is stored; the next
     // one starts afresh, with its own visual result to give.
     m_bReopened = 0;
@@ -557,8 +557,7 @@ void CHydroAcqDataEntryDlg::OnClearAllFields()
     UpdateData(FALSE);
     for (int id : {IDC_MANUFACTURER, IDC_PRESSURE, IDC_GAS_SERVICE, IDC_MARKET, IDC_SPECIFICATION,
                    IDC_AGENCY, IDC_SERVICE_SIZE, IDC_REE_SOURCE})
-        if (auto* combo = dynamic_cast<wxComboBox*>(FindWindow(id)))
-            combo->SetSelection(wxNOT_FOUND);
+        ClearList(dynamic_cast<wxComboBox*>(FindWindow(id)));
     m_owner->SetValue(wxString());
     ClearMfgDate();
     m_comments->Enable(true);

@@ -69,8 +69,6 @@ public:
     static constexpr const char* kNegativeREEMessage =
         "The R.E.E. cannot be negative. Please enter the cylinder's rejection elastic expansion "
         "in cc, or 0 when it has none.";
-    static constexpr const char* kREEWithoutSourceMessage =
-        "Please choose where the R.E.E. comes from: an R.E.E. is stored with its source.";
     // The labels that name the manufacturing date's fields in messages.
     static constexpr const char* kMfgDateLabel = "Mfg. Date (M/Y)";
     static constexpr const char* kMfgMonthLabel = "Mfg. Date (M/Y), month";
@@ -128,7 +126,11 @@ protected:
 private:
     void FillLists();
     void FillOwners();
-    void SelectOwnerByID(int customerID);
+    // Fills the owner list afresh from the customers table and selects the
+    // owner in it again.
+    void RefillOwners();
+    // False when no customer of the list has that key.
+    bool SelectOwnerByID(int customerID);
     void EnableIds(std::initializer_list<int> ids, bool enable);
     void EnableResultButtons(bool enable);
     void ClearMfgDate();

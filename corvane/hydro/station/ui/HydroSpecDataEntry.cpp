@@ -47,8 +47,11 @@ void CHydroSpecDataEntry::DoDataExchange(CDataExchange* pDX)
 {
     DDX_CBString(pDX, IDC_SPECIFICATION, m_strSpecification);
     DDX_Text(pDX, IDC_NUMERATOR, m_nNumerator);
+    // A ratio that is not a positive fraction gives no test pressure: the
+    // numerator is held to the denominator's range.
+    DDV_MinMaxInt(pDX, m_nNumerator, kMinimum, kMaximum);
     DDX_Text(pDX, IDC_DENOMINATOR, m_nDenominator);
-    DDV_MinMaxInt(pDX, m_nDenominator, 1, 100000);
+    DDV_MinMaxInt(pDX, m_nDenominator, kMinimum, kMaximum);
 }
 
 void CHydroSpecDataEntry::OnOK()

@@ -237,6 +237,13 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
         intake.DoModal();
     }
     ASSERT_EQ(m_server.Calls().size(), 10u) << "mode 0 prints the label";
+    // The intake's hydro row names no tester and no result: the cylinder
+    // waits for its test. Its pressures are in the station's unit.
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
+                           "HydroRecordID = HydroRecords.ID AND SerialNumber = 'VO-1' AND "
+                           "TestedByID = 0 AND COALESCE(DispositionCode, '') = '' AND "
+                           "PressureUnits = 'psi' AND WorkflowFlags = 1 AND DataEntryByID = 7"),
+              1);
 
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
     Prepare(dialog, CHydroDataEntry::kVisualOnly);
@@ -281,6 +288,18 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             EXPECT_EQ(m_nSavedShown, 1);
             EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled());
             EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
+            // Nothing of the stored cylinder stays in the greyed fields to
+            // be read as the next one's.
+            for (int id : {Dlg::IDC_MANUFACTURER, Dlg::IDC_OWNER, Dlg::IDC_AGENCY,
+                           Dlg::IDC_REE_SOURCE, Dlg::IDC_SPECIFICATION, Dlg::IDC_PRESSURE,
+                           Dlg::IDC_SERVICE_SIZE, Dlg::IDC_GAS_SERVICE, Dlg::IDC_MARKET})
+                EXPECT_TRUE(Combo(&dialog, id)->GetValue().empty()) << id;
+            for (int id : {Dlg::IDC_MFG_MONTH, Dlg::IDC_MFG_YEAR, Dlg::IDC_CUSTOMER_TRACKING,
+                           Dlg::IDC_VALVE_TRACKING, Dlg::IDC_COMMENTS})
+                EXPECT_TRUE(Edit(&dialog, id)->GetValue().empty()) << id;
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_REE)->GetValue(), "0");
+            ShowAndSettle(&dialog);
+            SaveWindowScreenshot(&dialog, EntryShot("hydro-visual-only-stored.png").c_str());
             const std::string log = Edit(&dialog, Dlg::IDC_LOG)->GetValue().ToStdString();
             EXPECT_NE(log.find("#1, Ser#: VO-1, Mfg.: Luxfer, Mfg. Date: 04/2011, Visual: Condemn"),
                       std::string::npos)
@@ -432,25 +451,28 @@ TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
                 EXPECT_EQ(m_boxes.Last(), CString(c.message.c_str())) << c.text;
                 EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(c.id)) << c.text;
             }
-            // An R.E.E. is stored with where it comes from; none (0) needs
-            // no source.
-            FillHeader(dialog, "MSG-1");
-            ClearList(Combo(&dialog, Dlg::IDC_REE_SOURCE));
-            Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), CString("REE Source: ") + Dlg::kREEWithoutSourceMessage);
-            EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(Dlg::IDC_REE_SOURCE));
             EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 0);
-            Edit(&dialog, Dlg::IDC_REE)->SetValue("0");
-            Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
-                << m_boxes.Last().GetString();
+            // Where an R.E.E. comes from is not always known: one without
+            // its source is stored as it is, and so is none (0).
+            const std::pair<const char*, const char*> stores[] = {{"MSG-1", "30.5"},
+                                                                  {"MSG-2", "0"}};
+            for (const auto& [serial, ree] : stores)
+            {
+                FillHeader(dialog, serial);
+                ClearList(Combo(&dialog, Dlg::IDC_REE_SOURCE));
+                Edit(&dialog, Dlg::IDC_REE)->SetValue(ree);
+                Key(&dialog, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << serial << ": " << m_boxes.Last().GetString();
+            }
             dialog.EndDialog(IDCANCEL);
         });
     dialog.DoModal();
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
                            "InspectionRecords.HydroRecordID = HydroRecords.ID AND "
-                           "SerialNumber = 'MSG-1' AND REE = 0"),
-              1);
+                           "((SerialNumber = 'MSG-1' AND REE = 30.5) OR "
+                           "(SerialNumber = 'MSG-2' AND REE = 0)) AND REESource = ''"),
+              2);
 }
 
 TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheirOwn)
@@ -561,6 +583,60 @@ TEST_F(HydroDataEntryWindow, TheKeptTrackingNumberGoesOnlyWithItsOwner)
                                step.stored + "'"),
                   1);
     }
+}
+
+// The owner list of an open data entry holds every customer stored while
+// it is open, not only the ones of its own stores: a customer another
+// window or workstation stored is in the list once one of its cylinders is
+// stored or looked up here.
+TEST_F(HydroDataEntryWindow, TheOwnerListTakesCustomersStoredWhileItIsOpen)
+{
+    const auto owners = [](Dlg& dialog)
+    {
+        std::vector<std::string> names;
+        wxComboBox* list = Combo(&dialog, Dlg::IDC_OWNER);
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            names.push_back(list->GetString(i).ToStdString());
+        return names;
+    };
+    Dlg intake(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(intake, CHydroDataEntry::kDataEntryAndVisual);
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_TRUE(owners(intake).empty());
+            m_data.AddCustomer("Harbour Gas");
+            for (const char* owner : {"Harbour Gas", "Reef Club"})
+            {
+                FillHeader(intake, owner[0] == 'H' ? "OL-1" : "OL-2");
+                Combo(&intake, Dlg::IDC_OWNER)->SetValue(owner);
+                Key(&intake, Dlg::ID_STORE_RECORD);
+                EXPECT_TRUE(Edit(&intake, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                    << m_boxes.Last().GetString();
+                EXPECT_EQ(Combo(&intake, Dlg::IDC_OWNER)->GetValue(), owner);
+            }
+            EXPECT_EQ(owners(intake), (std::vector<std::string>{"Harbour Gas", "Reef Club"}));
+            intake.EndDialog(IDCANCEL);
+        });
+    intake.DoModal();
+
+    Dlg visual(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(visual, CHydroDataEntry::kVisualOnly);
+    CallAfterModal(
+        [&]
+        {
+            // Entered elsewhere, for a customer new to this list.
+            ASSERT_NE(m_data.EnterCylinder("OL-3", "V-3"), 0);
+            m_data.Execute("UPDATE InspectionRecords SET WorkflowFlags = 1 WHERE SerialNumber = "
+                           "'OL-3'");
+            Edit(&visual, Dlg::IDC_SERIAL_NUMBER)->SetValue("OL-3");
+            visual.OnOK();
+            EXPECT_FALSE(visual.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled())
+                << m_boxes.Last().GetString();
+            EXPECT_EQ(Combo(&visual, Dlg::IDC_OWNER)->GetValue(), "Dive Shop");
+            visual.EndDialog(IDCANCEL);
+        });
+    visual.DoModal();
 }
 
 // Every step of the station that puts another inspection into the document

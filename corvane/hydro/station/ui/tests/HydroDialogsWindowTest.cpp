@@ -120,6 +120,11 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM HydroRecords WHERE DispositionCode = 'E' "
                            "AND TotalExpCC = 0"),
               1);
+    // In the unit every hydro row of the station has.
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
+                           "HydroRecordID = HydroRecords.ID AND InspectionResult = 4 AND "
+                           "PressureUnits = 'psi'"),
+              2);
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM Customers WHERE Name = 'Brand New Owner'"),
               1);
     auto* log =
@@ -481,25 +486,39 @@ TEST_F(HydroDialogsWindow, SpecificationListAddsEditsAndDeletes)
               0);
 }
 
-TEST_F(HydroDialogsWindow, SpecificationEntryRefusesADenominatorOfZero)
+// A ratio that is not a positive fraction would give no test pressure: the
+// numerator is refused as the denominator is, and the dialog stays open on
+// the field.
+TEST_F(HydroDialogsWindow, SpecificationEntryRefusesARatioThatIsNotAPositiveFraction)
 {
     CHydroSpecDataEntry entry(nullptr, {{"3AL", 5}});
+    const std::pair<const char*, const char*> refused[] = {
+        {"0", "3"}, {"-5", "3"}, {"100001", "3"}, {"5", "0"}, {"5", "-3"}};
     CallAfterModal(
         [&]
         {
-            SetText(&entry, CHydroSpecDataEntry::IDC_DENOMINATOR, "0");
-            Press(&entry, wxID_OK);
-            EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 100000.");
+            for (const auto& [numerator, denominator] : refused)
+            {
+                m_boxes.Clear();
+                SetText(&entry, CHydroSpecDataEntry::IDC_NUMERATOR, numerator);
+                SetText(&entry, CHydroSpecDataEntry::IDC_DENOMINATOR, denominator);
+                Press(&entry, wxID_OK);
+                EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 100000.")
+                    << numerator << "/" << denominator;
+                EXPECT_TRUE(entry.IsShown()) << numerator << "/" << denominator;
+            }
             auto* combo =
                 dynamic_cast<wxComboBox*>(entry.FindWindow(CHydroSpecDataEntry::IDC_SPECIFICATION));
             combo->SetValue(" 3al ");
-            SetText(&entry, CHydroSpecDataEntry::IDC_DENOMINATOR, "3");
+            SetText(&entry, CHydroSpecDataEntry::IDC_NUMERATOR, "3");
+            SetText(&entry, CHydroSpecDataEntry::IDC_DENOMINATOR, "2");
             Press(&entry, wxID_OK);
         });
     ASSERT_EQ(entry.DoModal(), IDOK);
     EXPECT_EQ(entry.m_strSpecification, "3AL");
     EXPECT_EQ(entry.m_nSpecID, 5);
-    EXPECT_EQ(entry.m_nNumerator, 5);
+    EXPECT_EQ(entry.m_nNumerator, 3);
+    EXPECT_EQ(entry.m_nDenominator, 2);
 }
 
 TEST_F(HydroDialogsWindow, ValveLookupShowsTheResultAndClearsTheField)
