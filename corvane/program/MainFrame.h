@@ -271,6 +271,11 @@ private:
     // shows it: no held intake, the pane set up and its lists read from this
     // database, a new inspection.
     void AfterDatabaseReopened();
+    // A changed setting that needs a new start: the user is told, and the
+    // window asked to close; the database closes only once it has.
+    void ExitForDatabaseChange();
+    // The labels of F8 and Alt+F8 as Store Files To Database has them.
+    void LabelSaveCommands();
     void OnShopInformation();
 
     // ---- Advanced and Service menus (ServiceCommands.cpp)
