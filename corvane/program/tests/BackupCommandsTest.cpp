@@ -9,7 +9,6 @@
 #include "document/DataFolderRule.h"
 #include "backup/BackupRestore.h"
 #include "backup/ui/BackupRestoreDlg.h"
-#include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "registry/Registry.h"
 #include "resources/CommandIds.h"
 #include "program/ProgramDatabase.h"
@@ -397,13 +396,7 @@ TEST_F(BackupCommandsTest, ARestoreGivenUpBeforeItStartsSaysSoAndChangesNothing)
     EXPECT_TRUE(Doc().IsModified());
 
     // A held intake kept with No keeps the program and the data as they are.
-    using Dlg = CHydroAcqDataEntryDlg;
-    RunHydroIntake(
-        ID_HYDRO_DATA_ENTRY_AND_VISUAL,
-        [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
-    CString intakeQuestion;
-    intakeQuestion.Format(CMainFrame::kRestoreEndsHydroIntakeQuestion,
-                          static_cast<LPCTSTR>(Doc().m_strSerialNumber));
+    const CString intakeQuestion = HoldHydroIntake(CMainFrame::kRestoreEndsHydroIntakeQuestion);
     Boxes().Clear();
     Boxes().ClearScript();
     Boxes().Script({IDYES, IDNO});

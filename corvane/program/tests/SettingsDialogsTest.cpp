@@ -3,7 +3,6 @@
 #include "ui/testing/ModalScript.h"
 #include "base/OleDateTimeSpan.h"
 #include "resources/CommandIds.h"
-#include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "program/DataSourceList.h"
 #include "program/DatabaseSettings.h"
 #include "program/panes/IShopDatabase.h"
@@ -260,12 +259,7 @@ TEST_F(SettingsDialogsTest, AnExitTurnedDownKeepsTheDatabaseForTheNextSave)
         Start();
         EXPECT_EQ(MenuLabel(Frame(), ID_FILE_SAVE_AS), "Save To &Database\tF8");
         if (refusal == NoToEndingAHeldHydroIntake)
-        {
-            using Dlg = CHydroAcqDataEntryDlg;
-            RunHydroIntake(
-                ID_HYDRO_DATA_ENTRY_AND_VISUAL,
-                [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
-        }
+            HoldHydroIntake();
         FillHeader();
         PassAnyway();
         ASSERT_TRUE(Doc().IsModified());
