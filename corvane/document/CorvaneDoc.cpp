@@ -362,6 +362,15 @@ BOOL CCorvaneDoc::OnSaveDocument(LPCTSTR pathName)
         transaction.emplace(*this);
         if (!WriteRecordsOrThrow(pathName, 0, 0, 0, TRUE, 0, FALSE))
             return FALSE;
+        // A closed database never takes the record away from a save
+        // unnoticed.
+        if (!m_bLoaded && !database.IsOpen() && database.IsInUse())
+        {
+            if (AfxMessageBox(kSaveFileWithoutOpenDatabaseQuestion,
+                              MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
+                return FALSE;
+            fileOnly = true;
+        }
     }
     catch (const std::exception& e)
     {

@@ -228,6 +228,12 @@ public:
         "database was lost or the database did not answer in time.\n\nSave the inspection to "
         "its file now? Its database record is written when you save it again once the database "
         "answers.";
+    // The program's database is closed (it could not be opened): the user
+    // may save the file alone.
+    static constexpr const char* kSaveFileWithoutOpenDatabaseQuestion =
+        "The inspection cannot be written to the database because the database is not "
+        "open.\n\nSave the inspection to its file now? Its database record is written when you "
+        "save it again once the database is open (OK in Database > Settings opens it again).";
     // The file was put in place but its rows could not be committed.
     static constexpr const char* kFileSavedRecordNotWrittenMessage =
         "The inspection was saved to its file, but its record could not be written to the "

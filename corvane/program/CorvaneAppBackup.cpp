@@ -271,10 +271,20 @@ void CCorvaneApp::OnRestoreAllData()
         return;
     if (AfxMessageBox(kRestoreQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    // The program ends after a restore: unsaved work is asked about now,
-    // not saved afterwards over a restored file.
-    if (!SaveModifiedDocument())
+    // The program ends after a restore: a held hydro intake and unsaved
+    // work are asked about now, not lost or saved afterwards over a
+    // restored file.
+    if (m_pMainFrame != nullptr &&
+        !m_pMainFrame->ConfirmHydroIntakeEnds(CMainFrame::kRestoreEndsHydroIntakeQuestion))
         return;
+    if (!SaveModifiedDocument())
+    {
+        // The save may have been turned down a few windows away from the
+        // restore (its status or file window): the user hears what came of
+        // the restore.
+        AfxMessageBox(kRestoreNotDoneMessage, MB_ICONINFORMATION);
+        return;
+    }
     const CString folder = ProposedBackupFolder(GetDataFolder());
     const CString path = m_askRestorePath ? m_askRestorePath(folder) : AskArchive(folder, false);
     if (path.IsEmpty())

@@ -7,6 +7,7 @@
 #include "document/CorvaneDoc.h"
 #include "program/CorvaneApp.h"
 #include "program/InspectionFormHost.h"
+#include "program/panes/InspectionInfoView.h"
 #include "forms/ui/InspectionFormRun.h"
 #include "forms/ui/QuillonInternalDlg.h"
 
@@ -21,6 +22,9 @@ void CMainFrame::OnFillOutInspectionForm()
         return;
     host.StoreCustomer(vipForm);
     host.StoreInspectorPSINumber();
+    // The header's list offers the owner the form added or renamed.
+    if (auto* pane = dynamic_cast<CInspectionInfoView*>(m_pInfoPane))
+        pane->FillCustomerCombo();
     // The pane shows the header fields the form may have changed.
     doc.UpdateAllViews(nullptr);
     UpdateTitle();

@@ -81,7 +81,8 @@ int StoreCustomer(CDatabaseConnection* connection, const FormCustomer& customer,
         [&]
         {
             CCustomersRecordset records(connection);
-            if (customer.m_nID == 0)
+            // An id below 1 names no customer.
+            if (customer.m_nID <= 0)
             {
                 CString name = customer.m_strName;
                 name.Trim();

@@ -156,11 +156,7 @@ CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
     CreateToolbarAndStatusBar();
     CreateClientWindows();
     if (m_app.m_nStoreFilesToDatabase != 0)
-    {
-        // F8 then saves where the setting says inspections go.
-        GetMenuBar()->SetLabel(ToWxId(ID_FILE_SAVE_AS), FromText("Save To &Database\tF8"));
-        GetMenuBar()->SetLabel(ToWxId(ID_FILE_SAVE_TO_DATABASE), FromText("Save &As...\tAlt+F8"));
-    }
+        LabelSaveCommands();
     DragAcceptFiles(true);
 
     Bind(wxEVT_MENU, &CMainFrame::OnCommand, this, ToWxId(kFirstCommandId), ToWxId(kLastCommandId));
@@ -601,6 +597,21 @@ void CMainFrame::Redisplay()
 {
     m_pMainView->UpdateDisplayType();
     m_pMainView->OnUpdate(nullptr, 0, nullptr);
+}
+
+void CMainFrame::LabelSaveCommands()
+{
+    // F8 saves where the setting says inspections go, Alt+F8 to the other
+    // store; the commands keep their ids, whose handlers follow the setting.
+    const bool toDatabase = m_app.m_nStoreFilesToDatabase != 0;
+    const std::pair<int, const char*> labels[] = {
+        {ID_FILE_SAVE_AS,
+         toDatabase ? "Save To &Database\tF8" : CommandTables::MenuTextOf(ID_FILE_SAVE_AS)},
+        {ID_FILE_SAVE_TO_DATABASE,
+         toDatabase ? "Save &As...\tAlt+F8" : CommandTables::MenuTextOf(ID_FILE_SAVE_TO_DATABASE)},
+    };
+    for (const auto& [id, label] : labels)
+        GetMenuBar()->SetLabel(ToWxId(id), FromText(label));
 }
 
 void CMainFrame::EnableSystemClose(int enable)

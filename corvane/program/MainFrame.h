@@ -218,6 +218,16 @@ public:
         "The hydro data entry is waiting for the eddy-current inspection of cylinder '%s', "
         "which has not been stored yet. Closing Corvane ends the data entry: the cylinder has to "
         "be entered again.\n\nClose Corvane now?";
+    static constexpr const char* kRestoreEndsHydroIntakeQuestion =
+        "The hydro data entry is waiting for the eddy-current inspection of cylinder '%s', "
+        "which has not been stored yet. Corvane ends after a restore, which ends the data entry: "
+        "the cylinder has to be entered again.\n\nRestore the data now?";
+    // Before another database is opened, the window closes or a restore
+    // ends the program: a hydro intake held for "Inspect with Corvane" ends,
+    // after `question` (with the cylinder's serial number) is answered Yes;
+    // false when the user keeps it (and the database, the window or the
+    // data as they are).
+    bool ConfirmHydroIntakeEnds(const char* question);
     static constexpr const char* kSettingsNotSavedMessage =
         "These settings could not be saved and will be lost when the program ends: ";
 
@@ -262,15 +272,15 @@ private:
     // refuses is reported.
     void WritePreferences();
     void OnDatabaseSettings();
-    // Before another database is opened or the window closes: a hydro
-    // intake held for "Inspect with Corvane" ends, after `question` (with
-    // the cylinder's serial number) is answered Yes; false when the user
-    // keeps it (and the database, or the window).
-    bool ConfirmHydroIntakeEnds(const char* question);
     // The frame as a start with the database the program has just opened
     // shows it: no held intake, the pane set up and its lists read from this
     // database, a new inspection.
     void AfterDatabaseReopened();
+    // A changed setting that needs a new start: the user is told, and the
+    // window asked to close; the database closes only once it has.
+    void ExitForDatabaseChange();
+    // The labels of F8 and Alt+F8 as Store Files To Database has them.
+    void LabelSaveCommands();
     void OnShopInformation();
 
     // ---- Advanced and Service menus (ServiceCommands.cpp)

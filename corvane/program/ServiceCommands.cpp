@@ -77,6 +77,7 @@ bool CMainFrame::IsAdvancedCommand(int id)
     case ID_START_ACQ_THREAD:
     case ID_MEASURE_PIT_DEPTH:
     case ID_CORROSION_GAUGE_TEST:
+    case ID_TEST_QUILLON_VIDEO:
     case ID_EXPORT_CALIBRATION_SWEEP:
     case ID_TERMINAL:
     case ID_START_ACCELEROMETER_ACQ:
@@ -101,6 +102,7 @@ bool CMainFrame::IsServiceCommand(int id)
 {
     switch (id)
     {
+    case ID_SHIPMENT_ENTRY:
     case ID_SEARCH_SHIPMENTS:
     case ID_PROGRAM_SERIAL_NUMBER:
     case ID_PROGRAM_FLASH_CYCLES:

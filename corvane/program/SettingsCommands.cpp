@@ -406,11 +406,23 @@ void CMainFrame::OnDatabaseSettings()
     if (connectionChanged)
         AfterDatabaseReopened();
     if (restart)
+        ExitForDatabaseChange();
+}
+
+void CMainFrame::ExitForDatabaseChange()
+{
+    AfxMessageBox(kRestartForDatabaseMessage, MB_OK);
+    // The database stays open until the window has really closed: the save
+    // the close may ask for writes its record, and a close the user turns
+    // down (the held hydro intake, "Save changes?", an automation client
+    // that disabled closing) leaves a program that still saves its records.
+    if (Close(false))
     {
-        AfxMessageBox(kRestartForDatabaseMessage, MB_OK);
         m_app.GetProgramDatabase().Close();
-        Close(false);
+        return;
     }
+    // The program runs on with the new setting: F8 says what it now does.
+    LabelSaveCommands();
 }
 
 bool CMainFrame::ConfirmHydroIntakeEnds(const char* question)

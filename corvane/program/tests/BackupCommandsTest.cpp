@@ -432,6 +432,49 @@ TEST_F(BackupCommandsTest, CancelledOrDamagedRestoresLeaveEverythingAsItWas)
     EXPECT_NE(Boxes().Last(), CCorvaneApp::kExitAfterRestoreMessage);
 }
 
+// The program ends after a restore, so the restore first asks about what
+// would be lost: a held hydro intake, then unsaved changes. A save turned
+// down in a window of its own (here its status) gives the restore up, and
+// the user is told so; the archive is never asked for.
+TEST_F(BackupCommandsTest, ARestoreGivenUpBeforeItStartsSaysSoAndChangesNothing)
+{
+    Start();
+    // A new folder makes the blank inspection one with changes to save.
+    ASSERT_TRUE(ChangeDataFolder(CString::FromUtf8(m_appFolder + "Moved/")));
+    ASSERT_TRUE(Doc().IsModified());
+    bool archiveAsked = false;
+    App().m_askRestorePath = [&](const CString&)
+    {
+        archiveAsked = true;
+        return CString();
+    };
+    Frame().m_askInspectionStatus = [] { return -1; };
+    Boxes().Clear();
+    Boxes().ClearScript();
+    Boxes().Script({IDYES, IDYES});
+    ASSERT_TRUE(Frame().RunCommand(ID_RESTORE_ALL_DATA));
+    const std::vector<CString> saveTurnedDown = {CCorvaneApp::kRestoreQuestion,
+                                                 CString("Save changes to ") +
+                                                     CCorvaneDoc::kUntitledTitle + "?",
+                                                 CCorvaneApp::kRestoreNotDoneMessage};
+    EXPECT_EQ(Boxes().Texts(), saveTurnedDown);
+    EXPECT_FALSE(archiveAsked);
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+    EXPECT_TRUE(App().IsDatabaseOpen());
+    EXPECT_TRUE(Doc().IsModified());
+
+    // A held intake kept with No keeps the program and the data as they are.
+    const CString intakeQuestion = HoldHydroIntake(CMainFrame::kRestoreEndsHydroIntakeQuestion);
+    Boxes().Clear();
+    Boxes().ClearScript();
+    Boxes().Script({IDYES, IDNO});
+    ASSERT_TRUE(Frame().RunCommand(ID_RESTORE_ALL_DATA));
+    EXPECT_EQ(Boxes().Texts(),
+              (std::vector<CString>{CCorvaneApp::kRestoreQuestion, intakeQuestion}));
+    EXPECT_FALSE(archiveAsked);
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+}
+
 TEST_F(BackupCommandsTest, AWindowsBackupRestoresSettingsAndFilesAndKeepsTheDatabase)
 {
     Start();

@@ -11,9 +11,11 @@
 #include "forms/ui/PSIFormGeneralPage.h"
 #include "forms/ui/PSIFormPropSheet.h"
 #include "program/ProgramDatabase.h"
+#include "program/panes/InspectionInfoView.h"
 #include "forms/ui/VIPFormPropSheet.h"
 #include "ui/testing/WxTestSupport.h"
 
+#include <wx/combobox.h>
 #include <wx/textctrl.h>
 
 using namespace CommandIds;
@@ -77,6 +79,34 @@ TEST_F(FormCommandsTest, F3OpensThePSIFormAndOkStoresItAndTheNewCustomer)
     ASSERT_TRUE(customer.has_value());
     EXPECT_EQ(customer->m_nID, Doc().m_nCustomerID);
     EXPECT_EQ(customer->m_strCity, "Harbour Town");
+}
+
+// An owner typed on the form is a new customer: the header's customer list
+// offers it at once, with its id, and the header shows it.
+TEST_F(FormCommandsTest, AnOwnerTypedOnTheFormJoinsTheHeadersCustomerList)
+{
+    Start();
+    FillHeader();
+    ShowInPane();
+    EXPECT_TRUE(RunForm<CPSIFormPropSheet>(ID_FILL_OUT_INSPECTION_FORM,
+                                           [](CPSIFormPropSheet& sheet)
+                                           {
+                                               auto* owner = static_cast<wxComboBox*>(
+                                                   sheet.m_pGeneral->FindWindow(
+                                                       CPSIFormGeneralPage::IDC_OWNER));
+                                               owner->SetValue("Typed Owner");
+                                               sheet.PressOK();
+                                           }));
+    ASSERT_GT(Doc().m_nCustomerID, 0);
+    EXPECT_EQ(Doc().m_strCustomerName, "Typed Owner");
+    auto* customers = static_cast<wxComboBox*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_CUSTOMER));
+    const int item = customers->FindString("Typed Owner", true);
+    ASSERT_NE(item, wxNOT_FOUND);
+    EXPECT_EQ(static_cast<int>(reinterpret_cast<intptr_t>(
+                  customers->GetClientData(static_cast<unsigned>(item)))),
+              Doc().m_nCustomerID);
+    EXPECT_EQ(customers->GetValue(), "Typed Owner");
 }
 
 TEST_F(FormCommandsTest, TheVIPPreferenceOpensTheVIPFormAndCancelChangesNothing)

@@ -1422,12 +1422,7 @@ TEST_F(MainFrameTest, FileInformationShowsItsDialog)
 TEST_F(MainFrameTest, ClosingWithAHeldHydroIntakeAsksFirst)
 {
     using Dlg = CHydroAcqDataEntryDlg;
-    RunHydroIntake(
-        ID_HYDRO_DATA_ENTRY_AND_VISUAL,
-        [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
-    CString question;
-    question.Format(CMainFrame::kCloseEndsHydroIntakeQuestion,
-                    static_cast<LPCTSTR>(Doc().m_strSerialNumber));
+    const CString question = HoldHydroIntake(CMainFrame::kCloseEndsHydroIntakeQuestion);
 
     Boxes().Clear();
     Boxes().Script({IDNO});
@@ -1461,10 +1456,7 @@ TEST_F(MainFrameTest, ClosingWithAHeldHydroIntakeAsksFirst)
 // here as the window closes.
 TEST_F(MainFrameTest, YesSavesTheInspectionWhileAHydroIntakeIsHeld)
 {
-    using Dlg = CHydroAcqDataEntryDlg;
-    RunHydroIntake(
-        ID_HYDRO_DATA_ENTRY_AND_VISUAL,
-        [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
+    HoldHydroIntake();
     FillHeader();
     Frame().RunCommand(ID_INSPECTION_FAIL);
     ShowInPane();

@@ -241,6 +241,18 @@ void ProgramTest::RunHydroIntake(int command,
     EXPECT_TRUE(worked);
 }
 
+CString ProgramTest::HoldHydroIntake(const char* question)
+{
+    using Dlg = CHydroAcqDataEntryDlg;
+    RunHydroIntake(
+        CommandIds::ID_HYDRO_DATA_ENTRY_AND_VISUAL,
+        [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
+    CString text;
+    if (question != nullptr)
+        text.Format(question, static_cast<LPCTSTR>(Doc().m_strSerialNumber));
+    return text;
+}
+
 void ProgramTest::Screenshot(const std::string& name)
 {
     CMainFrame& frame = Frame();

@@ -78,6 +78,8 @@ TEST_F(ServiceMenusTest, TheAccessCodesOpenEachMenuOnceAndAWrongCodeIsRefused)
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_GET_UNIT_ON_TIME));
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_START_ACCELEROMETER_ACQ));
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_PROGRAM_FLASH_CYCLES));
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_TEST_QUILLON_VIDEO));
+    EXPECT_FALSE(Frame().IsCommandEnabled(ID_SHIPMENT_ENTRY));
     EXPECT_TRUE(Frame().IsCommandEnabled(ID_SHOW_ADVANCED_MENU));
 
     // The code in the wrong case.
@@ -96,6 +98,7 @@ TEST_F(ServiceMenusTest, TheAccessCodesOpenEachMenuOnceAndAWrongCodeIsRefused)
     // Before Help, the last menu.
     EXPECT_EQ(MenuIndex(bar, "Advanced"), static_cast<int>(menus) - 1);
     EXPECT_TRUE(Frame().IsCommandEnabled(ID_GET_UNIT_ON_TIME));
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_TEST_QUILLON_VIDEO));
     EXPECT_FALSE(Frame().IsCommandEnabled(ID_PROGRAM_FLASH_CYCLES));
     // Asking again shows nothing.
     const size_t windows = wxTopLevelWindows.size();
@@ -108,6 +111,7 @@ TEST_F(ServiceMenusTest, TheAccessCodesOpenEachMenuOnceAndAWrongCodeIsRefused)
     ASSERT_TRUE(Frame().IsServiceMenuShown());
     EXPECT_EQ(MenuIndex(bar, "Service"), static_cast<int>(menus));
     EXPECT_TRUE(Frame().IsCommandEnabled(ID_PROGRAM_FLASH_CYCLES));
+    EXPECT_TRUE(Frame().IsCommandEnabled(ID_SHIPMENT_ENTRY));
     Screenshot("advanced-and-service-menus");
 
     // The codes are settings kept as hashes; neither is in the file.

@@ -43,6 +43,23 @@ void AnswerShopEditor(const char* name, const char* address)
                 editor->EndModal(wxID_CANCEL);
         });
 }
+// Database > Settings: `drive` sets the dialog up and ends it.
+void RunDatabaseSettings(CMainFrame& frame, const std::function<void(CDatabaseSettings&)>& drive)
+{
+    CallAfterModal(
+        [&]
+        {
+            auto* dialog = ModalScript::Find<CDatabaseSettings>();
+            ASSERT_NE(dialog, nullptr);
+            drive(*dialog);
+        });
+    ASSERT_TRUE(frame.RunCommand(ID_DATABASE_SETTINGS));
+}
+
+CString MenuLabel(CMainFrame& frame, int id)
+{
+    return FromWx(frame.GetMenuBar()->GetLabel(ToWxId(id)));
+}
 } // namespace
 
 class SettingsDialogsTest : public ProgramTest
@@ -182,19 +199,8 @@ TEST_F(SettingsDialogsTest, TheDatabaseTimeOutIsShownCheckedAndKept)
 TEST_F(SettingsDialogsTest, SettingsAskARestartOnlyForStoredFilesAndSetTheNextReminder)
 {
     Start();
-    const auto runSettings = [&](const std::function<void(CDatabaseSettings&)>& drive)
-    {
-        CallAfterModal(
-            [&]
-            {
-                auto* dialog = ModalScript::Find<CDatabaseSettings>();
-                ASSERT_NE(dialog, nullptr);
-                drive(*dialog);
-            });
-        ASSERT_TRUE(Frame().RunCommand(ID_DATABASE_SETTINGS));
-    };
-
-    runSettings(
+    RunDatabaseSettings(
+        Frame(),
         [&](CDatabaseSettings& dialog)
         {
             // The embedded file: the path shows, the data source is greyed.
@@ -232,6 +238,101 @@ TEST_F(SettingsDialogsTest, SettingsAskARestartOnlyForStoredFilesAndSetTheNextRe
     EXPECT_TRUE(App().IsDatabaseOpen());
     EXPECT_EQ(Boxes().Count(), boxes);
     EXPECT_NE(Boxes().Last(), CMainFrame::kRestartForDatabaseMessage);
+}
+
+// A change that needs a new start closes the database only with the window:
+// an exit the user turns down leaves a program that still writes the record
+// of every save, with F8 and Alt+F8 labelled as they now save.
+TEST_F(SettingsDialogsTest, AnExitTurnedDownKeepsTheDatabaseForTheNextSave)
+{
+    enum Refusal
+    {
+        CancelToSaveChanges,
+        ClosingDisabledByAnAutomationClient,
+        NoToEndingAHeldHydroIntake,
+    };
+    for (const Refusal refusal :
+         {CancelToSaveChanges, ClosingDisabledByAnAutomationClient, NoToEndingAHeldHydroIntake})
+    {
+        const std::string how = "refusal " + std::to_string(refusal);
+        WriteSetting("Database", "Store Files To Database", 1);
+        Start();
+        EXPECT_EQ(MenuLabel(Frame(), ID_FILE_SAVE_AS), "Save To &Database\tF8");
+        if (refusal == NoToEndingAHeldHydroIntake)
+            HoldHydroIntake();
+        FillHeader();
+        PassAnyway();
+        ASSERT_TRUE(Doc().IsModified());
+        Boxes().Clear();
+        if (refusal == ClosingDisabledByAnAutomationClient)
+            Frame().EnableSystemClose(0);
+        else
+            Boxes().Script({IDOK, refusal == CancelToSaveChanges ? IDCANCEL : IDNO});
+        RunDatabaseSettings(Frame(),
+                            [](CDatabaseSettings& dialog)
+                            {
+                                static_cast<wxCheckBox*>(
+                                    dialog.FindWindow(CDatabaseSettings::IDC_STORE_FILES))
+                                    ->SetValue(false);
+                                dialog.OnOK();
+                            });
+        FlushWxEvents();
+        ASSERT_NE(App().GetMainFrame(), nullptr) << how;
+        EXPECT_EQ(Boxes().Texts().front(), CMainFrame::kRestartForDatabaseMessage) << how;
+        EXPECT_TRUE(App().IsDatabaseOpen()) << how;
+        EXPECT_EQ(App().m_nStoreFilesToDatabase, 0) << how;
+        EXPECT_EQ(MenuLabel(Frame(), ID_FILE_SAVE_AS), "Save &As...\tF8") << how;
+        EXPECT_EQ(MenuLabel(Frame(), ID_FILE_SAVE_TO_DATABASE), "Save &To Database\tAlt+F8") << how;
+
+        Frame().EnableSystemClose(1);
+        // Save As hands the inspection back to a held intake instead.
+        if (refusal == NoToEndingAHeldHydroIntake)
+        {
+            Stop();
+            continue;
+        }
+        Boxes().Clear();
+        const CString path = DataDirectory() + CString(how.c_str()) + ".crv";
+        ASSERT_TRUE(SaveAs(path)) << how;
+        EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().ToUtf8();
+        EXPECT_EQ(App().GetProgramDatabase().FindInspectionsOfFile(path).size(), 1u) << how;
+        EXPECT_FALSE(Doc().IsModified()) << how;
+        Stop();
+    }
+}
+
+// While the database is closed a file save asks before it goes without its
+// record, and the record follows with the next save once the database is
+// open again.
+TEST_F(SettingsDialogsTest, AFileSavedWhileTheDatabaseIsClosedAsksAndWritesItsRecordLater)
+{
+    Start();
+    FillHeader();
+    PassAnyway();
+    App().GetProgramDatabase().Close();
+
+    const CString declined = DataDirectory() + "declined.crv";
+    Boxes().Clear();
+    Boxes().Script({IDNO});
+    EXPECT_FALSE(SaveAs(declined));
+    ASSERT_EQ(Boxes().Count(), 1u);
+    EXPECT_EQ(Boxes().Last(), CCorvaneDoc::kSaveFileWithoutOpenDatabaseQuestion);
+    EXPECT_TRUE(Doc().IsModified());
+
+    const CString path = DataDirectory() + "closed.crv";
+    Boxes().Script({IDYES});
+    ASSERT_TRUE(SaveAs(path));
+    EXPECT_TRUE(Doc().IsModified()) << "its record is still to be written";
+
+    // OK in Database > Settings opens the database again; Ctrl+S then
+    // writes the record without a question.
+    RunDatabaseSettings(Frame(), [](CDatabaseSettings& dialog) { dialog.OnOK(); });
+    ASSERT_TRUE(App().IsDatabaseOpen());
+    Boxes().Clear();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().ToUtf8();
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(App().GetProgramDatabase().FindInspectionsOfFile(path).size(), 1u);
 }
 
 TEST(SelectShopTextTest, BlankFieldsLeaveNoEmptyLinesOrStrayCommas)
