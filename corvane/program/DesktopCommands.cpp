@@ -5,9 +5,9 @@
 
 #include "program/MainFrame.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "ui/DesktopLauncher.h"
 #include "ui/ProgramHelp.h"
 
@@ -59,7 +59,12 @@ CString CMainFrame::MailAttachment()
         AfxMessageBox(kMailCopyFailedMessage, MB_ICONEXCLAMATION);
         return CString();
     }
-    const CString copy = CString::FromUtf8(folder) + "/" + m_document.GetTitle();
+    // An inspection opened from the database is titled "Database": the copy
+    // still carries the extension a receiver's program opens it by.
+    CString name = m_document.GetTitle();
+    if (name.Right(4).CompareNoCase(".crv") != 0)
+        name += ".crv";
+    const CString copy = CString::FromUtf8(folder) + "/" + name;
     if (!m_document.WriteCopy(copy))
         return CString();
     return copy;

@@ -2,22 +2,22 @@
 
 #include "ui/testing/ModalScript.h"
 
-#include "document/ICommentPane.h"
-#include "graph/GraphPainter.h"
-#include "document/testing/DocumentTestSupport.h"
 #include "base/MessageBox.h"
+#include "database/core/DatabaseConnection.h"
+#include "document/ICommentPane.h"
+#include "document/testing/DocumentTestSupport.h"
 #include "editors/ui/SelectInspectorDlg.h"
 #include "editors/ui/SelectionValuesPropSheet.h"
+#include "graph/GraphPainter.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
+#include "hydro/ui/HydroView.h"
+#include "program/CorvaneView.h"
+#include "program/ProgramDatabase.h"
+#include "program/panes/FileInformationDlg.h"
+#include "program/panes/InspectionInfoView.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
-#include "program/CorvaneView.h"
 #include "ui/DesktopLauncher.h"
-#include "hydro/ui/HydroView.h"
-#include "program/panes/InspectionInfoView.h"
-#include "program/panes/FileInformationDlg.h"
-#include "program/ProgramDatabase.h"
-#include "database/core/DatabaseConnection.h"
 #include "ui/ProgramHelp.h"
 #include "ui/testing/WxTestSupport.h"
 
@@ -363,6 +363,15 @@ TEST_F(DesktopCommandsTest, SendMailsTheInspectionFileThroughTheDesktopsMailProg
     ASSERT_TRUE(App().OpenDocumentFile(CString::FromUtf8(copy.string())));
     EXPECT_EQ(Doc().m_strSerialNumber, "12345");
     EXPECT_EQ(Doc().m_strCustomerName, "ACME");
+
+    // One whose data the database holds has no file and goes under its
+    // title with the extension a receiver's program opens it by.
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    Doc().ClearPathName();
+    Doc().SetTitle(CCorvaneDoc::kDatabaseTitle);
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SEND_MAIL));
+    EXPECT_EQ(fs::path(LastAttachment()).filename(),
+              std::string(CCorvaneDoc::kDatabaseTitle) + ".crv");
 }
 
 // xdg-email and xdg-open that are there but have nothing behind them end
