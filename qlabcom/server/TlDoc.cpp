@@ -364,6 +364,10 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
             m_pages.SelectPage("Sheet1");
         }
         AttachPrinters();
+        // Each sheet asks its label printer for the paper the file gave it,
+        // keeping the file's margins.
+        for (int i = 0; i < m_pages.GetCount(); ++i)
+            RefreshKeepingLayout(m_pages.GetAt(i));
         AdoptObjects();
         // The older files marked a binding without its field, and the new
         // document has no fields: no imported object stays bound.
@@ -419,7 +423,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
                       damage + "); it is kept as it was and saved unchanged.");
     m_pSummary->m_clockStart = CSummaryInfo::Now();
     AttachPrinters();
-    RefreshKeepingLayout();
+    RefreshKeepingLayout(m_pages.GetCurrent());
     ScanArrangeFields();
     AdoptObjects();
     ReopenDatabase();
@@ -434,7 +438,7 @@ BOOL CTlDoc::ChangePrinter(const CString& name)
         return FALSE;
     m_pages.GetCurrent().m_sheet.SetPrinter(info);
     // A label given another printer is asked of it as an opened one is.
-    RefreshKeepingLayout();
+    RefreshKeepingLayout(m_pages.GetCurrent());
     UpdateObjectViews(nullptr, kHintLayout);
     return TRUE;
 }
@@ -448,7 +452,7 @@ void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
         sheet.Refresh(kRefreshKeepMargins);
 }
 
-void CTlDoc::RefreshKeepingLayout()
+void CTlDoc::RefreshKeepingLayout(CLayoutPage& page)
 {
     // A label (opened, or given a printer by "/D" or the label window's
     // choice) takes its label printer's answer for its media, as
@@ -458,7 +462,6 @@ void CTlDoc::RefreshKeepingLayout()
     // may be shorter, and its unprintable margins move the label's corner
     // past text that starts inside them. Such a label keeps the size and
     // margins it had (its file's), so that it prints as it was laid out.
-    CLayoutPage& page = m_pages.GetCurrent();
     CLayoutSheet& sheet = page.m_sheet;
     if (sheet.GetModelCode() == 0)
         return;
@@ -467,7 +470,7 @@ void CTlDoc::RefreshKeepingLayout()
     CRect area = sheet.GetPaperRect();
     sheet.AdjustRectToMargins(area);
     CRect bounds;
-    if (GetObjectsBounds(bounds) == 0)
+    if (ObjectsBounds(page.m_objects, bounds) == 0)
         return;
     // A continuous tape grows along the feed with its objects.
     if (sheet.IsContinuous())

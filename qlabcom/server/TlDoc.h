@@ -129,6 +129,8 @@ public:
     static CTlObj* FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
                                       bool* atTopLevel = nullptr);
     int GetObjectsBounds(CRect& bounds, const CRect* area = nullptr);
+    // The same over the objects of any list.
+    static int ObjectsBounds(CTlObjList& objects, CRect& bounds, const CRect* area = nullptr);
     // The cut pieces of the current page's label (none when it prints
     // whole), from its cut line.
     std::vector<CRect> GetPieceRects();
@@ -205,10 +207,10 @@ private:
     // The sheet takes its label printer's paper (code 542: keeping its
     // margins).
     static void RefreshSheet(CLayoutSheet& sheet);
-    // The sheet asks its label printer for its media (on Open and when the
-    // label is given a printer); a label the answer would cut keeps its
-    // size and margins.
-    void RefreshKeepingLayout();
+    // The page's sheet asks its label printer for its media (on Open, on
+    // each page of an older file and when the label is given a printer); a
+    // label the answer would cut keeps its size and margins.
+    void RefreshKeepingLayout(CLayoutPage& page);
     // The embedded items: those the objects of every page hold (each told
     // its object), then those only the file's item list named.
     std::vector<CTlItem*> LiveItems();
