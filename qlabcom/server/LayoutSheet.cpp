@@ -63,8 +63,10 @@ void CLayoutSheet::AttachPrinter()
 {
     CTlPrinterList& list = GetPrinterList();
     CTlPrinterInfo* printer = nullptr;
+    // A printer that is gone gives way to the best installed one of the
+    // model the label was laid out for.
     if (!m_strStoredPrinterName.IsEmpty())
-        printer = list.FindPrinter(m_strStoredPrinterName, 0);
+        printer = list.FindPrinter(m_strStoredPrinterName, m_dwStoredModelCode);
     if (printer == nullptr)
         printer = list.GetCurrentPrinter();
     SetPrinter(printer);
