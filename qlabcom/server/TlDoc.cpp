@@ -51,7 +51,7 @@ constexpr DWORD kRefreshKeepMargins = 542;
 
 bool ReadHead(const CString& path, std::vector<BYTE>& bytes, size_t count)
 {
-    std::ifstream in(path.GetString(), std::ios::binary);
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
     if (!in)
         return false;
     bytes.assign(count, 0);
@@ -114,6 +114,7 @@ void CTlDoc::DeleteContents()
     m_itemOrder.clear();
     m_looseItems.clear();
     m_embeddings.clear();
+    m_keptParts = {};
     m_merge.Clear();
     m_mergeFieldNames.clear();
     m_pages.Reset();
@@ -416,6 +417,8 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         return FALSE;
     }
     m_embeddings = std::move(streams.embeddings);
+    m_keptParts.others = std::move(streams.others);
+    m_keptParts.rootClassId = streams.rootClassId;
     m_pSummary = std::make_unique<CSummaryInfo>();
     CString damage;
     if (streams.hasSummary && !m_pSummary->Read(streams.summary, damage) && m_messageSink)
@@ -537,7 +540,16 @@ void CTlDoc::ScanArrangeFields()
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)
 {
-    m_pSummary->m_strAuthor = ProfileHelpers::GetProfileStringFallback("Settings", "UserName");
+    // A label file made read-only stays as it is (the user saves elsewhere).
+    if (filehelpers::IsReadOnlyFile(path))
+    {
+        Fail("The label file \"" + path + "\" is read-only; it was not saved.");
+        return FALSE;
+    }
+    // The user's name, else the machine's; with neither the label keeps the
+    // author it had.
+    m_pSummary->m_strAuthor = ProfileHelpers::GetProfileStringFallback(
+        "Settings", "UserName", m_pSummary->m_strAuthor.GetString());
     m_pSummary->RecordSave();
     bool cleared = false;
     if (m_merge.HasBindings() && m_pages.CountAnswering(kStateMergeBound) == 0)
@@ -550,6 +562,13 @@ BOOL CTlDoc::OnSaveDocument(const CString& path)
     streams.contents = WriteContents();
     streams.summary = m_pSummary->Write();
     streams.embeddings = LiveEmbeddings();
+    // Saved over its own file, the label keeps what other programs put in
+    // it; another file gets the label's own parts alone.
+    if (!m_strPathName.IsEmpty() && path == m_strPathName)
+    {
+        streams.others = m_keptParts.others;
+        streams.rootClassId = m_keptParts.rootClassId;
+    }
     CString error;
     const bool saved = CompoundFile::Write(path, streams, error);
     if (saved || cleared)

@@ -53,6 +53,9 @@ public:
     BOOL OpenFile(const CString& file);
     BOOL Close();
     BOOL Export(long type, const CString& path, long value);
+    // Reads an object-list file (Export type 3) into `objects`; false, with
+    // the reason, when it cannot be read or comes from a later version.
+    static bool ReadObjectList(const CString& path, CTlObjList& objects, CString& error);
     // Writes the one-picture copy of Export type 1 (the document's own save
     // when not given); the page gets its objects back whatever it does.
     std::function<BOOL(const CString& path)> m_saveCopy;
@@ -258,6 +261,13 @@ private:
     std::vector<CTlItem*> m_itemOrder;
     std::vector<std::unique_ptr<CTlItem>> m_looseItems;
     std::vector<StorageNode> m_embeddings;
+    // The root's streams and storages the label server does not write
+    // itself, and its class id, as the label's own file holds them.
+    struct KeptParts
+    {
+        std::vector<StorageNode> others;
+        std::array<BYTE, 16> rootClassId{};
+    } m_keptParts;
     CString m_strLastError;
     std::function<void(const CString&)> m_messageSink;
 };
