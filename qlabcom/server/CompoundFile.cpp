@@ -100,11 +100,20 @@ bool ReadRootChildren(GsfInfile* infile, LabelStreams& streams, CString& error)
         if (child == nullptr)
             continue;
         StorageNode node;
-        const bool ok = ReadNode(child, node, 0, error);
+        CString problem;
+        const bool ok = ReadNode(child, node, 0, problem);
         g_object_unref(child);
-        if (!ok)
+        // A damaged part of another program's costs the label nothing but
+        // that part; an embedded item's is the label's own.
+        if (!ok && embedding)
+        {
+            error = problem;
             return false;
-        if (!embedding)
+        }
+        if (!ok)
+            streams.unreadOthers +=
+                (streams.unreadOthers.IsEmpty() ? "" : ", ") + CString::FromUtf8(name);
+        else if (!embedding)
             streams.others.push_back(std::move(node));
         else if (node.isStorage)
             streams.embeddings.push_back(std::move(node));

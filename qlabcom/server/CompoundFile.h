@@ -44,6 +44,9 @@ struct LabelStreams
     // and the root's class id: a label saved over its own file keeps them.
     std::vector<StorageNode> others;
     std::array<BYTE, 16> rootClassId{};
+    // The names of the other parts that could not be read (damaged or
+    // impossibly large), which a save cannot keep.
+    CString unreadOthers;
 };
 
 namespace CompoundFile

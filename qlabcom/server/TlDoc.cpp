@@ -30,8 +30,8 @@
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 #include "server/ProfileHelpers.h"
-#include "server/TlItem.h"
 #include "server/TlDocObjects.h"
+#include "server/TlItem.h"
 
 #include <cstring>
 #include <filesystem>
@@ -419,6 +419,10 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
     m_embeddings = std::move(streams.embeddings);
     m_keptParts.others = std::move(streams.others);
     m_keptParts.rootClassId = streams.rootClassId;
+    if (!streams.unreadOthers.IsEmpty() && m_messageSink)
+        m_messageSink("The label \"" + path + "\" holds parts another program put in it that " +
+                      "cannot be read (" + streams.unreadOthers +
+                      "); the label opens without them, and a save does not keep them.");
     m_pSummary = std::make_unique<CSummaryInfo>();
     CString damage;
     if (streams.hasSummary && !m_pSummary->Read(streams.summary, damage) && m_messageSink)

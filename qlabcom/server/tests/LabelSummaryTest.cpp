@@ -231,3 +231,38 @@ TEST_F(LabelSummary, TheAuthorComesFromTheUserThenTheMachineElseStaysTheLabels)
     OpenSaveClose(path);
     EXPECT_EQ(AuthorOf(path), CString("Inspector 4"));
 }
+
+// A part of another program's that cannot be read (here a storage nested
+// past any reader's depth) costs the label only that part: it opens, the
+// log names the part, and what could be read is kept by a save.
+TEST_F(LabelSummary, AnUnreadablePartOfAnotherProgramCostsOnlyThatPart)
+{
+    const std::string path = LabelWithSummary("deep.lbl", foreignsummary::Stream());
+    LabelStreams streams;
+    CString error;
+    ASSERT_TRUE(CompoundFile::Read(path.c_str(), streams, error)) << error.GetString();
+    StorageNode deep = Leaf("Bottom", {1});
+    for (int depth = 0; depth < 20; ++depth)
+    {
+        StorageNode outer;
+        outer.name = "Level";
+        outer.isStorage = true;
+        outer.children = {deep};
+        deep = outer;
+    }
+    deep.name = "Deep";
+    streams.others = {deep, Leaf("Kept", {7, 8})};
+    ASSERT_TRUE(CompoundFile::Write(path.c_str(), streams, error)) << error.GetString();
+
+    CTlDoc document;
+    std::vector<CString> log;
+    document.SetMessageSink([&log](const CString& line) { log.push_back(line); });
+    ASSERT_TRUE(document.OpenFile(path.c_str())) << document.GetLastError().GetString();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].Find("(Deep)"), -1) << log[0].GetString();
+    ASSERT_TRUE(document.Save()) << document.GetLastError().GetString();
+    LabelStreams saved;
+    ASSERT_TRUE(CompoundFile::Read(path.c_str(), saved, error)) << error.GetString();
+    ASSERT_EQ(saved.others.size(), 1u);
+    EXPECT_TRUE(SameNode(saved.others[0], Leaf("Kept", {7, 8})));
+}
