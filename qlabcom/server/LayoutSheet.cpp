@@ -179,8 +179,8 @@ CString CLayoutSheet::GetName() const
     CString name;
     m_pPrinter->GetPaperName(
         name, inches ? 1 : 0,
-        static_cast<int>(static_cast<long long>(m_nWidth) * resolution.cx / 720),
-        static_cast<int>(static_cast<long long>(m_nLength) * resolution.cy / 720),
+        static_cast<int>((static_cast<long long>(m_nWidth) * resolution.cx + 360) / 720),
+        static_cast<int>((static_cast<long long>(m_nLength) * resolution.cy + 360) / 720),
         static_cast<int>(m_nColumns), static_cast<int>(m_nMediaId));
     return name;
 }
