@@ -1,6 +1,6 @@
 #include "base/File.h"
 
-#include "base/Win1252.h"
+#include "base/AnsiCodePage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -75,7 +75,7 @@ CFile::~CFile()
 
 std::string CFile::ToSystemPath(LPCTSTR fileName)
 {
-    std::string path = Win1252ToUtf8(fileName ? fileName : "");
+    std::string path = AnsiCodePage::ToUtf8(fileName ? fileName : "");
     for (char& ch : path)
     {
         if (ch == '\\')

@@ -1,5 +1,6 @@
 #include "base/String.h"
 
+#include "base/AnsiCodePage.h"
 #include "base/StringTable.h"
 #include "base/Win1252.h"
 
@@ -56,6 +57,29 @@ char Win1252ToLower(char ch)
     }
 }
 
+namespace
+{
+// Maps the case of every letter of `text`, in the process's code page.
+void MapCase(std::string& text, char (*map)(char))
+{
+    if (AnsiCodePage::Get() == AnsiCodePage::kWestern)
+    {
+        for (char& ch : text)
+            ch = map(ch);
+        return;
+    }
+    // A double-byte code page: only the letters of ASCII have a case, and
+    // the second byte of a character is no letter whatever its value.
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const int length = AnsiCodePage::CharLength(text, at);
+        if (length == 1 && static_cast<unsigned char>(text[at]) < 0x80)
+            text[at] = map(text[at]);
+        at += static_cast<std::size_t>(length);
+    }
+}
+} // namespace
+
 CString::CString(const char* text, int length)
 {
     if (text != nullptr && length > 0)
@@ -68,11 +92,11 @@ CString::CString(char ch, int repeat)
         m_text.assign(static_cast<std::size_t>(repeat), ch);
 }
 
-CString CString::FromUtf8(std::string_view utf8) { return CString(Utf8ToWin1252(utf8)); }
+CString CString::FromUtf8(std::string_view utf8) { return CString(AnsiCodePage::FromUtf8(utf8)); }
 
-void CString::AssignUtf8(std::string_view utf8) { Utf8ToWin1252(utf8, m_text); }
+void CString::AssignUtf8(std::string_view utf8) { AnsiCodePage::FromUtf8(utf8, m_text); }
 
-std::string CString::ToUtf8() const { return Win1252ToUtf8(m_text); }
+std::string CString::ToUtf8() const { return AnsiCodePage::ToUtf8(m_text); }
 
 char CString::GetAt(int index) const
 {
@@ -246,15 +270,13 @@ CString CString::Tokenize(const char* tokens, int& start) const
 
 CString& CString::MakeUpper()
 {
-    for (char& ch : m_text)
-        ch = Win1252ToUpper(ch);
+    MapCase(m_text, Win1252ToUpper);
     return *this;
 }
 
 CString& CString::MakeLower()
 {
-    for (char& ch : m_text)
-        ch = Win1252ToLower(ch);
+    MapCase(m_text, Win1252ToLower);
     return *this;
 }
 

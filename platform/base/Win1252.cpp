@@ -35,8 +35,9 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-// Decodes one UTF-8 sequence at `pos`; returns false for a malformed one and
-// then advances past the longest invalid prefix, so that one bad sequence
+} // namespace
+
+// One bad sequence moves past its longest invalid prefix, so that it
 // yields one '?'.
 bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& cp)
 {
@@ -86,8 +87,6 @@ bool DecodeUtf8(std::string_view s, std::size_t& pos, char32_t& cp)
     pos = i;
     return cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
 }
-
-} // namespace
 
 char32_t Win1252ToCodePoint(unsigned char byte)
 {
@@ -165,6 +164,7 @@ constexpr std::string_view kLatinExtendedA = "AaAaAaCcCcCcCcDd"
                                              "OoOoRrRrRrSsSsSs"
                                              "SsTtTtTtUuUuUuUu"
                                              "UuUuWwYyYZzZzZzs";
+} // namespace
 
 char BestFitWin1252(char32_t cp)
 {
@@ -175,7 +175,6 @@ char BestFitWin1252(char32_t cp)
         return kLatinExtendedA[cp - 0x100];
     return '?';
 }
-} // namespace
 
 std::string Utf8ToWin1252(std::string_view utf8)
 {

@@ -26,3 +26,10 @@ void Utf8ToWin1252(std::string_view utf8, std::string& out);
 // point (or '?' when the code page has none).
 char32_t Win1252ToCodePoint(unsigned char byte);
 char CodePointToWin1252(char32_t codePoint);
+
+// Decodes one UTF-8 sequence at `pos` into `codePoint` and moves past it;
+// false for a malformed sequence.
+bool DecodeUtf8(std::string_view utf8, std::size_t& pos, char32_t& codePoint);
+// The byte of a code point, a letter of Latin Extended-A without its mark,
+// else '?'.
+char BestFitWin1252(char32_t codePoint);

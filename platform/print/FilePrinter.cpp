@@ -1,5 +1,7 @@
 #include "print/FilePrinter.h"
 
+#include "base/AnsiCodePage.h"
+
 #include "print/PdfPageRotation.h"
 #include "print/PrintJob.h"
 
@@ -8,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -25,11 +28,17 @@ CFilePrinter::CFilePrinter(const CString& folder, Format format)
 CString CFilePrinter::SafeFileName(const CString& title)
 {
     CString name;
-    for (int i = 0; i < title.GetLength(); ++i)
+    const std::string_view text(title.GetString(), static_cast<size_t>(title.GetLength()));
+    for (size_t at = 0; at < text.size();)
     {
-        const char c = title[i];
-        const bool unsafe = static_cast<unsigned char>(c) < 0x20 || std::strchr("/\\:*?\"<>|", c);
-        name += unsafe ? '_' : c;
+        // The second byte of a double-byte character may be any of the
+        // unsafe ASCII values ('\\' and '|'); it is part of its character.
+        const int length = AnsiCodePage::CharLength(text, at);
+        const char c = text[at];
+        const bool unsafe =
+            length == 1 && (static_cast<unsigned char>(c) < 0x20 || std::strchr("/\\:*?\"<>|", c));
+        name += unsafe ? CString("_") : CString(text.substr(at, static_cast<size_t>(length)));
+        at += static_cast<size_t>(length);
     }
     name.Trim();
     if (name.IsEmpty() || name == "." || name == "..")

@@ -1,6 +1,6 @@
 #include "registry/Profile.h"
 
-#include "base/Win1252.h"
+#include "base/AnsiCodePage.h"
 #include "registry/FileUtil.h"
 #include "registry/IniFile.h"
 #include "registry/LockedFile.h"
@@ -101,7 +101,7 @@ bool Writable(LPCSTR section, LPCSTR key, LPCSTR value)
 
 std::string ResolveProfilePath(LPCSTR fileName)
 {
-    std::string path = Win1252ToUtf8(fileName ? fileName : "");
+    std::string path = AnsiCodePage::ToUtf8(fileName ? fileName : "");
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path.find('/') != std::string::npos)
         return path;

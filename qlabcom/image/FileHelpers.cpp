@@ -1,18 +1,24 @@
 #include "image/FileHelpers.h"
 
+#include "base/FileReplacement.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace filehelpers
 {
 std::optional<std::vector<BYTE>> ReadWholeFile(const CString& path)
 {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path.GetString(), ec);
+    const auto size = std::filesystem::file_size(path.ToUtf8(), ec);
     if (ec || static_cast<long long>(size) > kMaxWholeFile)
         return std::nullopt;
-    std::ifstream in(path.GetString(), std::ios::binary);
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
     if (!in)
         return std::nullopt;
     std::vector<BYTE> bytes(static_cast<size_t>(size), 0);
@@ -25,14 +31,36 @@ std::optional<std::vector<BYTE>> ReadWholeFile(const CString& path)
 long long GetFileLength(const CString& path)
 {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path.GetString(), ec);
+    const auto size = std::filesystem::file_size(path.ToUtf8(), ec);
     return ec ? 0 : static_cast<long long>(size);
+}
+
+BOOL WriteBufferToFile(const CString& path, const BYTE* bytes, size_t length, int* error)
+{
+    const int failure = FileReplacement::Replace(
+        path.ToUtf8(), std::string_view(reinterpret_cast<const char*>(bytes), length));
+    if (error != nullptr)
+        *error = failure;
+    return failure == 0 ? TRUE : FALSE;
+}
+
+bool IsReadOnlyFile(const CString& path)
+{
+    const std::string name = path.ToUtf8();
+    struct stat info
+    {
+    };
+    if (::stat(name.c_str(), &info) != 0)
+        return false;
+    // The owner may write anything; a file without a write bit is read-only
+    // to everybody, as the read-only attribute makes it.
+    return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name.c_str(), W_OK) != 0;
 }
 
 BOOL RemoveFileNoThrow(const CString& path)
 {
     std::error_code ec;
-    return std::filesystem::remove(path.GetString(), ec) && !ec ? TRUE : FALSE;
+    return std::filesystem::remove(path.ToUtf8(), ec) && !ec ? TRUE : FALSE;
 }
 
 CString GetTempFolder()
@@ -96,6 +124,6 @@ CString AfterColon(const CString& path)
 bool FileExists(const CString& path)
 {
     std::error_code ec;
-    return std::filesystem::exists(path.GetString(), ec);
+    return std::filesystem::exists(path.ToUtf8(), ec);
 }
 } // namespace filehelpers

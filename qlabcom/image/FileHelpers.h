@@ -22,6 +22,13 @@ constexpr long long kMaxWholeFile = 256LL * 1024 * 1024;
 std::optional<std::vector<BYTE>> ReadWholeFile(const CString& path);
 // The file's length; 0 when it cannot be opened.
 long long GetFileLength(const CString& path);
+// Puts `bytes` in place as the whole file: written under a temporary name
+// and renamed, so a write that fails leaves the earlier file whole. FALSE
+// on failure, the errno value in `error` when asked.
+BOOL WriteBufferToFile(const CString& path, const BYTE* bytes, size_t length, int* error = nullptr);
+// A file that is there and may not be written (no write permission, or none
+// for anybody): a save does not replace it.
+bool IsReadOnlyFile(const CString& path);
 // Deletes the file; FALSE when it cannot, never an exception.
 BOOL RemoveFileNoThrow(const CString& path);
 // The system's temporary folder (TMPDIR, else /tmp), without a trailing

@@ -56,9 +56,11 @@ std::unique_ptr<CTlObj> MakeObject(int kind, int version)
     }
 }
 
+// Multiplied, then divided, rounded to the nearest unit (the file's lengths
+// are of its own resolution).
 int ToLabelUnits(DWORD value, int resolution)
 {
-    return static_cast<int>(static_cast<long long>(value) * 720 / resolution);
+    return static_cast<int>((static_cast<long long>(value) * 720 + resolution / 2) / resolution);
 }
 } // namespace
 

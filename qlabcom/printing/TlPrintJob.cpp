@@ -1,5 +1,6 @@
 #include "printing/TlPrintJob.h"
 
+#include "base/AnsiCodePage.h"
 #include "base/MessageBox.h"
 #include "gdi/Dib.h"
 #include "gdi/GdiConstants.h"
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <unistd.h>
 
 namespace
@@ -96,7 +98,13 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
         Tell(problem, problem);
         return false;
     }
-    m_strTitle = record.jobName.IsEmpty() ? CString("Tagkit") : record.jobName.Left(31);
+    // A job name longer than the spooler keeps is cut, never inside a
+    // double-byte character.
+    const std::string_view name(record.jobName.GetString(),
+                                static_cast<size_t>(record.jobName.GetLength()));
+    m_strTitle = record.jobName.IsEmpty()
+                     ? CString("Tagkit")
+                     : CString(name.substr(0, AnsiCodePage::WholeCharsLength(name, 31)));
     m_strFileName = m_strTitle;
     if (!record.fileSuffix.IsEmpty())
         m_strFileName += " " + record.fileSuffix;

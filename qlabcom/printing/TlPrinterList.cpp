@@ -79,13 +79,20 @@ BOOL CTlPrinterList::GetDefaultPrinter(const CString& name)
 
 CTlPrinterInfo* CTlPrinterList::FindListed(const CString& name, DWORD modelCode) const
 {
-    for (const auto& printer : m_printers)
+    const auto sameModel = [modelCode](const CTlPrinterInfo& printer)
     {
-        if (modelCode != 0 ? PrinterDiscovery::NormaliseModelCode(*printer->GetModelCode()) ==
-                                 PrinterDiscovery::NormaliseModelCode(modelCode & 0xFFFF)
-                           : printer->GetPrinterName() == name)
+        return PrinterDiscovery::NormaliseModelCode(*printer.GetModelCode()) ==
+               PrinterDiscovery::NormaliseModelCode(modelCode & 0xFFFF);
+    };
+    // The named printer first, when it is of the model asked for; then any
+    // of that model.
+    for (const auto& printer : m_printers)
+        if (printer->GetPrinterName() == name && (modelCode == 0 || sameModel(*printer)))
             return printer.get();
-    }
+    if (modelCode != 0)
+        for (const auto& printer : m_printers)
+            if (sameModel(*printer))
+                return printer.get();
     return nullptr;
 }
 

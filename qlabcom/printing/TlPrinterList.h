@@ -16,8 +16,8 @@ public:
     // "Settings"/"DefTlPrn", the machine's last installed family printer,
     // the current printer. FALSE when none can be opened.
     BOOL GetDefaultPrinter(const CString& name);
-    // A listed printer (by model code when one is given, else by name), or
-    // a newly opened one: the named printer, the best of the model code,
+    // A listed printer (the named one, or with a model code any of that
+    // model), or a newly opened one: the named printer, the best of the model code,
     // else the first that opens of the family printers, the default
     // printer and the other printers; null when none can be used.
     CTlPrinterInfo* FindPrinter(const CString& name, DWORD modelCode);

@@ -70,23 +70,52 @@ bool ReadNode(GsfInput* input, StorageNode& node, int depth, CString& error)
     return true;
 }
 
-bool ReadEmbeddings(GsfInfile* infile, LabelStreams& streams, CString& error)
+bool IsEmbeddingName(const char* name)
+{
+    return std::strncmp(name, kEmbeddingPrefix, std::strlen(kEmbeddingPrefix)) == 0;
+}
+
+// The streams and storages the label's own parts are read from (or, for an
+// embedding that is no storage, none it could be read from).
+bool IsLabelPart(const char* name)
+{
+    return std::strcmp(name, LabelStreams::kContents) == 0 ||
+           std::strcmp(name, LabelStreams::kSummary) == 0 ||
+           std::strcmp(name, LabelStreams::kLayouts) == 0 || IsEmbeddingName(name);
+}
+
+// The embedded items' storages, and every other child of the root as it is.
+bool ReadRootChildren(GsfInfile* infile, LabelStreams& streams, CString& error)
 {
     const int count = gsf_infile_num_children(infile);
     for (int i = 0; i < count; ++i)
     {
         const char* name = gsf_infile_name_by_index(infile, i);
-        if (name == nullptr || std::strncmp(name, kEmbeddingPrefix, std::strlen(kEmbeddingPrefix)))
+        if (name == nullptr)
+            continue;
+        const bool embedding = IsEmbeddingName(name);
+        if (!embedding && IsLabelPart(name))
             continue;
         GsfInput* child = gsf_infile_child_by_index(infile, i);
         if (child == nullptr)
             continue;
         StorageNode node;
-        const bool ok = ReadNode(child, node, 0, error);
+        CString problem;
+        const bool ok = ReadNode(child, node, 0, problem);
         g_object_unref(child);
-        if (!ok)
+        // A damaged part of another program's costs the label nothing but
+        // that part; an embedded item's is the label's own.
+        if (!ok && embedding)
+        {
+            error = problem;
             return false;
-        if (node.isStorage)
+        }
+        if (!ok)
+            streams.unreadOthers +=
+                (streams.unreadOthers.IsEmpty() ? "" : ", ") + CString::FromUtf8(name);
+        else if (!embedding)
+            streams.others.push_back(std::move(node));
+        else if (node.isStorage)
             streams.embeddings.push_back(std::move(node));
     }
     return true;
@@ -155,7 +184,9 @@ bool ReadInfile(GsfInfile* infile, LabelStreams& streams, CString& error)
         }
         g_object_unref(layouts);
     }
-    return ok && ReadEmbeddings(infile, streams, error);
+    if (GSF_IS_INFILE_MSOLE(infile))
+        gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(infile), streams.rootClassId.data());
+    return ok && ReadRootChildren(infile, streams, error);
 }
 
 bool ReadInput(GsfInput* input, LabelStreams& streams, CString& error)
@@ -188,7 +219,7 @@ namespace CompoundFile
 bool Read(const CString& path, LabelStreams& streams, CString& error)
 {
     GError* gerror = nullptr;
-    GsfInput* input = gsf_input_stdio_new(path.GetString(), &gerror);
+    GsfInput* input = gsf_input_stdio_new(path.ToUtf8().c_str(), &gerror);
     if (input == nullptr)
     {
         error = "The label file cannot be opened (" + TakeError(gerror, "no such file") + ").";
@@ -238,6 +269,10 @@ bool Write(const CString& path, const LabelStreams& streams, CString& error)
     }
     for (const StorageNode& node : streams.embeddings)
         ok = ok && WriteNode(outfile, node);
+    for (const StorageNode& node : streams.others)
+        if (!IsLabelPart(node.name.GetString()))
+            ok = ok && WriteNode(outfile, node);
+    gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(outfile), streams.rootClassId.data());
     ok = gsf_output_close(GSF_OUTPUT(outfile)) && ok;
     g_object_unref(outfile);
     if (!gsf_output_is_closed(output))
@@ -248,7 +283,7 @@ bool Write(const CString& path, const LabelStreams& streams, CString& error)
         const auto* bytes =
             reinterpret_cast<const char*>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(output)));
         const auto size = static_cast<std::size_t>(gsf_output_size(output));
-        failure = FileReplacement::Replace(path.GetString(), std::string_view(bytes, size));
+        failure = FileReplacement::Replace(path.ToUtf8(), std::string_view(bytes, size));
     }
     g_object_unref(output);
     if (!ok)

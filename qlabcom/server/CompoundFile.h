@@ -1,9 +1,9 @@
 #pragma once
 // The streams of a label's compound file, read and written with libgsf:
 // "Contents", the summary information, and on reading the optional
-// "Layouts" storage with one stream a page, and the embedded items'
-// storages, kept byte for byte. Every stream's size is checked
-// before it is read.
+// "Layouts" storage with one stream a page, the embedded items' storages
+// and every other stream and storage of the root, kept byte for byte.
+// Every stream's size is checked before it is read.
 
 #include "base/String.h"
 #include "base/WinTypes.h"
@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-// A storage of the compound file kept as it was read (an embedded item's
-// own data): its class id and every stream and storage inside it.
+// A stream or storage of the compound file kept as it was read (an
+// embedded item's own data, or what another program put in the label): a
+// storage's class id and every stream and storage inside it.
 struct StorageNode
 {
     CString name;
@@ -38,6 +39,14 @@ struct LabelStreams
     std::vector<std::pair<CString, std::vector<BYTE>>> layouts;
     // The "Embedding <n>" storages of the embedded items.
     std::vector<StorageNode> embeddings;
+    // What else the root storage holds (streams and storages other
+    // programs gave the label, such as "\005DocumentSummaryInformation"),
+    // and the root's class id: a label saved over its own file keeps them.
+    std::vector<StorageNode> others;
+    std::array<BYTE, 16> rootClassId{};
+    // The names of the other parts that could not be read (damaged or
+    // impossibly large), which a save cannot keep.
+    CString unreadOthers;
 };
 
 namespace CompoundFile

@@ -63,8 +63,10 @@ void CLayoutSheet::AttachPrinter()
 {
     CTlPrinterList& list = GetPrinterList();
     CTlPrinterInfo* printer = nullptr;
+    // A printer that is gone gives way to the best installed one of the
+    // model the label was laid out for.
     if (!m_strStoredPrinterName.IsEmpty())
-        printer = list.FindPrinter(m_strStoredPrinterName, 0);
+        printer = list.FindPrinter(m_strStoredPrinterName, m_dwStoredModelCode);
     if (printer == nullptr)
         printer = list.GetCurrentPrinter();
     SetPrinter(printer);
@@ -177,8 +179,8 @@ CString CLayoutSheet::GetName() const
     CString name;
     m_pPrinter->GetPaperName(
         name, inches ? 1 : 0,
-        static_cast<int>(static_cast<long long>(m_nWidth) * resolution.cx / 720),
-        static_cast<int>(static_cast<long long>(m_nLength) * resolution.cy / 720),
+        static_cast<int>((static_cast<long long>(m_nWidth) * resolution.cx + 360) / 720),
+        static_cast<int>((static_cast<long long>(m_nLength) * resolution.cy + 360) / 720),
         static_cast<int>(m_nColumns), static_cast<int>(m_nMediaId));
     return name;
 }

@@ -31,8 +31,9 @@ public:
     // does, once the label is read).
     void Serialize(CArchive& ar);
 
-    // The printer the record names (by name), else the printer list's
-    // current one; none when there is no usable printer.
+    // The printer the record names (by name and model code: when it is
+    // gone, the best installed printer of that model), else the printer
+    // list's current one; none when there is no usable printer.
     void AttachPrinter();
     // Attaches the printer; the sheet takes its media kind.
     void SetPrinter(CTlPrinterInfo* printer);

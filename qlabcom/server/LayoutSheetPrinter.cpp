@@ -26,9 +26,11 @@ constexpr DWORD kFeatureContinuous = 0x10;
 constexpr DWORD kStateNoContinuous = 0x08 | 0x10;
 constexpr DWORD kStateForcedLength = 0x20;
 
+// Label units to dots and back, each rounded to the nearest, so that a
+// size the printer gave comes back to it as it was.
 int ToDots(long long units, int dpi)
 {
-    return static_cast<int>(units * dpi / 720);
+    return static_cast<int>((units * dpi + 360) / 720);
 }
 
 int ToUnits(long long dots, int dpi)

@@ -1,5 +1,6 @@
 #include "server/QlabApp.h"
 
+#include "base/AnsiCodePage.h"
 #include "base/MessageBox.h"
 #include "objects/BcdPanel.h"
 #include "objects/TlPanel.h"
@@ -10,9 +11,11 @@
 #include "contract/LabelServerContract.h"
 #include "image/BecBitmap.h"
 #include "objects/PictureResolution.h"
+#include "objects/TextObj.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/TlPrinterList.h"
 #include "server/HiddenMessageBoxes.h"
+#include "server/ProfileHelpers.h"
 #include "server/TlDoc.h"
 #include "server/TlDocDispatch.h"
 
@@ -108,6 +111,22 @@ CString CQlabApp::GetDefaultFileFolder()
     return base + "/corvane/Labels";
 }
 
+void CQlabApp::LoadCodePage()
+{
+    const CString setting = ProfileHelpers::GetProfileStringFallback("Settings", kCodePageKey);
+    const int codePage =
+        setting.IsEmpty() ? AnsiCodePage::kWestern : std::atoi(setting.GetString());
+    if (!AnsiCodePage::Set(codePage))
+    {
+        Log("the code page \"" + setting + "\" (Settings \"" + kCodePageKey +
+            "\") cannot be used; the label server works in code page 1252");
+        AnsiCodePage::Set(AnsiCodePage::kWestern);
+    }
+    // Text of a double-byte code page is written in the double-byte font.
+    CTextObj::s_ansiDoubleByteCharSet =
+        AnsiCodePage::Get() == AnsiCodePage::kJapanese ? BYTE{128} : BYTE{0}; // Shift-JIS
+}
+
 void CQlabApp::LoadIniSettings()
 {
     const CString file = m_ini.Load(GetConfigFolder(), GetShareFolder());
@@ -170,6 +189,7 @@ int CQlabApp::Start(int argc, char** argv)
             return RegisterServer() == S_OK ? 0 : 1;
     }
     m_settings.Load();
+    LoadCodePage();
     pictureresolution::Setting() = m_settings.m_nImageSize;
     LoadIniSettings();
     PrinterDiscovery::RegisterDriverKeys();
@@ -196,7 +216,10 @@ int CQlabApp::Start(int argc, char** argv)
     if (const int fonts = FaceFonts::RegisterFaceFonts({GetProgramFolder(), GetShareFolder()});
         fonts > 0)
         Log(CString("symbol fonts installed: ") + std::to_string(fonts).c_str());
-    std::setlocale(LC_TIME, "");
+    // Dates take the user's locale where the code page is single-byte; a
+    // double-byte one keeps the C library's own names.
+    if (AnsiCodePage::Get() == AnsiCodePage::kWestern)
+        std::setlocale(LC_TIME, "");
     if (m_bEmbedded)
     {
         if (!m_bPrinterReady)

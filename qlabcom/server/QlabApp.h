@@ -44,6 +44,12 @@ public:
     static CTlPanel* FindPanel(const CRuntimeClass* runtimeClass);
     // Reads "Qlab.ini" and gives the dialogs its colours.
     void LoadIniSettings();
+    // The code page the server holds its texts in (Windows' ANSI code page
+    // there): "Settings" "CodePage", 1252 by default, 932 for a shop that
+    // prints Japanese addresses. Its clients speak UTF-8, converted once
+    // on the way in and back on the way out.
+    static constexpr const char* kCodePageKey = "CodePage";
+    static void LoadCodePage();
 
     static CString GetProgramFolder();
     static CString GetShareFolder();

@@ -1,5 +1,7 @@
 #include "server/SummaryInfo.h"
 
+#include "base/AnsiCodePage.h"
+
 #include <chrono>
 #include <cstdlib>
 
@@ -81,8 +83,9 @@ void CSummaryInfo::RecordSave()
 
 void CSummaryInfo::Fill(CPropertySection& section) const
 {
+    // The code page the label server holds its texts in.
     AddIfMissing(section, CProperty::kCodePage,
-                 CPropertyValue::Integer(VT_I2, CPropertySection::kDefaultCodePage));
+                 CPropertyValue::Integer(VT_I2, AnsiCodePage::Get()));
     PutText(section, pidTitle, m_strTitle, false);
     PutText(section, pidSubject, m_strSubject, false);
     PutText(section, pidAuthor, m_strAuthor, true);

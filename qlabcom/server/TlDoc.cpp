@@ -30,8 +30,8 @@
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 #include "server/ProfileHelpers.h"
-#include "server/TlItem.h"
 #include "server/TlDocObjects.h"
+#include "server/TlItem.h"
 
 #include <cstring>
 #include <filesystem>
@@ -51,7 +51,7 @@ constexpr DWORD kRefreshKeepMargins = 542;
 
 bool ReadHead(const CString& path, std::vector<BYTE>& bytes, size_t count)
 {
-    std::ifstream in(path.GetString(), std::ios::binary);
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
     if (!in)
         return false;
     bytes.assign(count, 0);
@@ -114,6 +114,7 @@ void CTlDoc::DeleteContents()
     m_itemOrder.clear();
     m_looseItems.clear();
     m_embeddings.clear();
+    m_keptParts = {};
     m_merge.Clear();
     m_mergeFieldNames.clear();
     m_pages.Reset();
@@ -364,6 +365,10 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
             m_pages.SelectPage("Sheet1");
         }
         AttachPrinters();
+        // Each sheet asks its label printer for the paper the file gave it,
+        // keeping the file's margins.
+        for (int i = 0; i < m_pages.GetCount(); ++i)
+            RefreshKeepingLayout(m_pages.GetAt(i));
         AdoptObjects();
         // The older files marked a binding without its field, and the new
         // document has no fields: no imported object stays bound.
@@ -412,6 +417,12 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         return FALSE;
     }
     m_embeddings = std::move(streams.embeddings);
+    m_keptParts.others = std::move(streams.others);
+    m_keptParts.rootClassId = streams.rootClassId;
+    if (!streams.unreadOthers.IsEmpty() && m_messageSink)
+        m_messageSink("The label \"" + path + "\" holds parts another program put in it that " +
+                      "cannot be read (" + streams.unreadOthers +
+                      "); the label opens without them, and a save does not keep them.");
     m_pSummary = std::make_unique<CSummaryInfo>();
     CString damage;
     if (streams.hasSummary && !m_pSummary->Read(streams.summary, damage) && m_messageSink)
@@ -419,7 +430,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
                       damage + "); it is kept as it was and saved unchanged.");
     m_pSummary->m_clockStart = CSummaryInfo::Now();
     AttachPrinters();
-    RefreshKeepingLayout();
+    RefreshKeepingLayout(m_pages.GetCurrent());
     ScanArrangeFields();
     AdoptObjects();
     ReopenDatabase();
@@ -434,7 +445,7 @@ BOOL CTlDoc::ChangePrinter(const CString& name)
         return FALSE;
     m_pages.GetCurrent().m_sheet.SetPrinter(info);
     // A label given another printer is asked of it as an opened one is.
-    RefreshKeepingLayout();
+    RefreshKeepingLayout(m_pages.GetCurrent());
     UpdateObjectViews(nullptr, kHintLayout);
     return TRUE;
 }
@@ -448,7 +459,7 @@ void CTlDoc::RefreshSheet(CLayoutSheet& sheet)
         sheet.Refresh(kRefreshKeepMargins);
 }
 
-void CTlDoc::RefreshKeepingLayout()
+void CTlDoc::RefreshKeepingLayout(CLayoutPage& page)
 {
     // A label (opened, or given a printer by "/D" or the label window's
     // choice) takes its label printer's answer for its media, as
@@ -458,7 +469,6 @@ void CTlDoc::RefreshKeepingLayout()
     // may be shorter, and its unprintable margins move the label's corner
     // past text that starts inside them. Such a label keeps the size and
     // margins it had (its file's), so that it prints as it was laid out.
-    CLayoutPage& page = m_pages.GetCurrent();
     CLayoutSheet& sheet = page.m_sheet;
     if (sheet.GetModelCode() == 0)
         return;
@@ -467,7 +477,7 @@ void CTlDoc::RefreshKeepingLayout()
     CRect area = sheet.GetPaperRect();
     sheet.AdjustRectToMargins(area);
     CRect bounds;
-    if (GetObjectsBounds(bounds) == 0)
+    if (ObjectsBounds(page.m_objects, bounds) == 0)
         return;
     // A continuous tape grows along the feed with its objects.
     if (sheet.IsContinuous())
@@ -534,7 +544,16 @@ void CTlDoc::ScanArrangeFields()
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)
 {
-    m_pSummary->m_strAuthor = ProfileHelpers::GetProfileStringFallback("Settings", "UserName");
+    // A label file made read-only stays as it is (the user saves elsewhere).
+    if (filehelpers::IsReadOnlyFile(path))
+    {
+        Fail("The label file \"" + path + "\" is read-only; it was not saved.");
+        return FALSE;
+    }
+    // The user's name, else the machine's; with neither the label keeps the
+    // author it had.
+    m_pSummary->m_strAuthor = ProfileHelpers::GetProfileStringFallback(
+        "Settings", "UserName", m_pSummary->m_strAuthor.GetString());
     m_pSummary->RecordSave();
     bool cleared = false;
     if (m_merge.HasBindings() && m_pages.CountAnswering(kStateMergeBound) == 0)
@@ -547,6 +566,13 @@ BOOL CTlDoc::OnSaveDocument(const CString& path)
     streams.contents = WriteContents();
     streams.summary = m_pSummary->Write();
     streams.embeddings = LiveEmbeddings();
+    // Saved over its own file, the label keeps what other programs put in
+    // it; another file gets the label's own parts alone.
+    if (!m_strPathName.IsEmpty() && path == m_strPathName)
+    {
+        streams.others = m_keptParts.others;
+        streams.rootClassId = m_keptParts.rootClassId;
+    }
     CString error;
     const bool saved = CompoundFile::Write(path, streams, error);
     if (saved || cleared)

@@ -53,6 +53,9 @@ public:
     BOOL OpenFile(const CString& file);
     BOOL Close();
     BOOL Export(long type, const CString& path, long value);
+    // Reads an object-list file (Export type 3) into `objects`; false, with
+    // the reason, when it cannot be read or comes from a later version.
+    static bool ReadObjectList(const CString& path, CTlObjList& objects, CString& error);
     // Writes the one-picture copy of Export type 1 (the document's own save
     // when not given); the page gets its objects back whatever it does.
     std::function<BOOL(const CString& path)> m_saveCopy;
@@ -129,6 +132,8 @@ public:
     static CTlObj* FindObjectInGroups(CTlObjList& list, int code, CTlObj* after, bool descend,
                                       bool* atTopLevel = nullptr);
     int GetObjectsBounds(CRect& bounds, const CRect* area = nullptr);
+    // The same over the objects of any list.
+    static int ObjectsBounds(CTlObjList& objects, CRect& bounds, const CRect* area = nullptr);
     // The cut pieces of the current page's label (none when it prints
     // whole), from its cut line.
     std::vector<CRect> GetPieceRects();
@@ -205,10 +210,10 @@ private:
     // The sheet takes its label printer's paper (code 542: keeping its
     // margins).
     static void RefreshSheet(CLayoutSheet& sheet);
-    // The sheet asks its label printer for its media (on Open and when the
-    // label is given a printer); a label the answer would cut keeps its
-    // size and margins.
-    void RefreshKeepingLayout();
+    // The page's sheet asks its label printer for its media (on Open, on
+    // each page of an older file and when the label is given a printer); a
+    // label the answer would cut keeps its size and margins.
+    void RefreshKeepingLayout(CLayoutPage& page);
     // The embedded items: those the objects of every page hold (each told
     // its object), then those only the file's item list named.
     std::vector<CTlItem*> LiveItems();
@@ -256,6 +261,13 @@ private:
     std::vector<CTlItem*> m_itemOrder;
     std::vector<std::unique_ptr<CTlItem>> m_looseItems;
     std::vector<StorageNode> m_embeddings;
+    // The root's streams and storages the label server does not write
+    // itself, and its class id, as the label's own file holds them.
+    struct KeptParts
+    {
+        std::vector<StorageNode> others;
+        std::array<BYTE, 16> rootClassId{};
+    } m_keptParts;
     CString m_strLastError;
     std::function<void(const CString&)> m_messageSink;
 };

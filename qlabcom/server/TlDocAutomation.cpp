@@ -6,16 +6,18 @@
 #include "gdi/DC.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
+#include "image/FileHelpers.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
 #include "objects/ImageObj.h"
 #include "objects/PicturePrinting.h"
+#include "objects/RecordIo.h"
 #include "objects/TableObj.h"
 #include "printing/TlPrinterInfo.h"
 #include "server/ProfileHelpers.h"
 #include "server/TlDocObjects.h"
 
-#include <fstream>
+#include <cstring>
 
 namespace
 {
@@ -130,6 +132,10 @@ BOOL CTlDoc::Export(long type, const CString& argument, long value)
             return Save();
         if (!OnSaveDocument(path))
             return FALSE;
+        // The label is that file now: what only the earlier file held is
+        // not in it.
+        if (path != m_strPathName)
+            m_keptParts = {};
         m_strPathName = path;
         m_bModified = false;
         return TRUE;
@@ -159,12 +165,19 @@ BOOL CTlDoc::Export(long type, const CString& argument, long value)
                 WriteLabelObjects(ar, kept);
                 ar.Close();
             }
-            std::ofstream out(path.GetString(), std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(file.GetData()),
-                      static_cast<std::streamsize>(file.GetLength()));
-            if (!out)
+            if (filehelpers::IsReadOnlyFile(path))
             {
-                Fail("The object list \"" + path + "\" cannot be written.");
+                Fail("The object list \"" + path + "\" is read-only; it was not written.");
+                return FALSE;
+            }
+            // Written whole beside the old file and renamed into place: a
+            // write that fails leaves the earlier list as it was.
+            int failure = 0;
+            if (!filehelpers::WriteBufferToFile(path, file.GetData(),
+                                                static_cast<size_t>(file.GetLength()), &failure))
+            {
+                Fail("The object list \"" + path + "\" cannot be written (" +
+                     CString::FromUtf8(std::strerror(failure)) + ").");
                 return FALSE;
             }
         }
@@ -181,6 +194,38 @@ BOOL CTlDoc::Export(long type, const CString& argument, long value)
         Fail("This export type is not available.");
         return FALSE;
     }
+}
+
+bool CTlDoc::ReadObjectList(const CString& path, CTlObjList& objects, CString& error)
+{
+    constexpr WORD kObjectListVersion = 64;
+    const std::optional<std::vector<BYTE>> bytes = filehelpers::ReadWholeFile(path);
+    if (!bytes)
+    {
+        error = "The object list \"" + path + "\" cannot be read.";
+        return false;
+    }
+    std::vector<BYTE> copy(*bytes);
+    try
+    {
+        CMemFile file(copy.empty() ? nullptr : copy.data(), static_cast<UINT>(copy.size()));
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.SetStringRule(CArchive::StringRule::older);
+        ar.m_strFileName = path;
+        // A list written by a later version is not guessed at.
+        if (labelrecord::LoadWord(ar) > kObjectListVersion)
+            labelrecord::ThrowBadSchema(ar);
+        CString spare;
+        ar >> spare;
+        objects.Serialize(ar);
+    }
+    catch (const CException& e)
+    {
+        objects.DeleteAll();
+        e.GetErrorMessage(error);
+        return false;
+    }
+    return true;
 }
 
 BOOL CTlDoc::ExportBitmapCopy(const CString& path)

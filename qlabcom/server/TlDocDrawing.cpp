@@ -104,9 +104,14 @@ bool CTlDoc::CheckTapeLength()
 
 int CTlDoc::GetObjectsBounds(CRect& bounds, const CRect* area)
 {
+    return ObjectsBounds(m_pages.GetCurrent().m_objects, bounds, area);
+}
+
+int CTlDoc::ObjectsBounds(CTlObjList& objects, CRect& bounds, const CRect* area)
+{
     bounds.SetRectEmpty();
     int count = 0;
-    for (CTlObj* object : m_pages.GetCurrent().m_objects)
+    for (CTlObj* object : objects)
     {
         if (area != nullptr && !object->Intersects(*area))
             continue;

@@ -60,8 +60,8 @@ BOOL CTlDoc::ReopenDatabase(const CString* path)
     const CString file = path != nullptr ? *path : CDBMerge::GetDefaultDatabasePath();
     std::error_code ec;
     std::ifstream in;
-    if (std::filesystem::is_regular_file(file.GetString(), ec))
-        in.open(file.GetString(), std::ios::binary);
+    if (std::filesystem::is_regular_file(file.ToUtf8(), ec))
+        in.open(file.ToUtf8(), std::ios::binary);
     if (!in.is_open())
     {
         ResetMergeBindings(false);

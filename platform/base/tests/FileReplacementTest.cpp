@@ -1,5 +1,6 @@
 #include "base/FileReplacement.h"
 
+#include "base/testing/FileSizeLimit.h"
 #include "base/testing/KillBetweenSteps.h"
 
 #include <gtest/gtest.h>
@@ -70,32 +71,6 @@ public:
 
 private:
     mode_t m_previous;
-};
-
-// Files larger than `limit` bytes cannot be written while it lives: a write
-// that fails midway, as on a full disk, for root as well.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit small = m_previous;
-        small.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousSignal);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousSignal)(int) = SIG_DFL;
 };
 
 // Writes through the class, so the named and the unnamed way are both seen.

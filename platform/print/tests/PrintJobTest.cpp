@@ -1,5 +1,6 @@
 #include "print/testing/PrintTestSupport.h"
 
+#include "base/AnsiCodePage.h"
 #include "gdi/GdiConstants.h"
 #include "print/CupsPrinters.h"
 #include "print/DevMode.h"
@@ -203,6 +204,17 @@ TEST(FilePrinter, NamesAreSafeInAFolder)
     };
     for (const auto& [title, name] : cases)
         EXPECT_EQ(CFilePrinter::SafeFileName(title), name) << title;
+}
+
+TEST(FilePrinter, ADoubleByteCharacterKeepsItsSecondByte)
+{
+    // "表" is 0x95 0x5C in code page 932: its second byte is no backslash.
+    const CString title("\x95\x5C/x");
+    ASSERT_TRUE(AnsiCodePage::Set(AnsiCodePage::kJapanese));
+    const CString japanese = CFilePrinter::SafeFileName(title);
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
+    EXPECT_EQ(japanese, "\x95\x5C_x");
+    EXPECT_EQ(CFilePrinter::SafeFileName(title), "\x95__x");
 }
 
 TEST(FilePrinter, AnUnwritableFolderIsReported)

@@ -1,5 +1,6 @@
 #include "server/testing/ServerTestSupport.h"
 
+#include "base/testing/FileSizeLimit.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
@@ -838,12 +839,77 @@ TEST_F(Document, ExportWritesTheLabelAndItsObjectList)
     ASSERT_TRUE(m_doc.Export(0, Path("copy.lbl").c_str(), 0));
     EXPECT_EQ(m_doc.GetPathName(), CString(Path("copy.lbl").c_str()));
     ASSERT_TRUE(m_doc.Export(3, Path("objects.bin").c_str(), 0));
-    const std::vector<BYTE> list = ReadFile(Path("objects.bin"));
+    std::vector<BYTE> list = ReadFile(Path("objects.bin"));
     ASSERT_GE(list.size(), 4u);
     EXPECT_EQ(list[0], 64);
+    // The list reads back as the page's objects; one of a later version is
+    // refused, naming its file.
+    CTlObjList objects;
+    CString error;
+    ASSERT_TRUE(CTlDoc::ReadObjectList(Path("objects.bin").c_str(), objects, error))
+        << error.GetString();
+    ASSERT_EQ(objects.GetCount(), m_doc.GetCurrentPage().m_objects.GetCount());
+    EXPECT_NE(dynamic_cast<CTextObj*>(objects.GetAt(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CBcdObj*>(objects.GetAt(2)), nullptr);
+    list[0] = 65;
+    WriteFile(Path("later.bin"), list);
+    EXPECT_FALSE(CTlDoc::ReadObjectList(Path("later.bin").c_str(), objects, error));
+    EXPECT_NE(error.Find("incompatible version"), -1) << error.GetString();
+    EXPECT_NE(error.Find("later.bin"), -1) << error.GetString();
+    EXPECT_EQ(objects.GetCount(), 0);
     EXPECT_FALSE(m_doc.Export(9, Path("x").c_str(), 0));
     ASSERT_TRUE(m_doc.Close());
     EXPECT_FALSE(m_doc.Export(3, Path("empty.bin").c_str(), 0));
+}
+
+TEST_F(Document, AnObjectListThatCannotBeWrittenLeavesTheEarlierOneWhole)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    ASSERT_TRUE(m_doc.Export(3, Path("objects.bin").c_str(), 0));
+    const std::vector<BYTE> earlier = ReadFile(Path("objects.bin"));
+    // The new list is longer than the disk lets any file grow: its write
+    // fails midway.
+    ASSERT_TRUE(m_doc.SetText(0, CString(std::string(4000, 'x').c_str())));
+    {
+        FileSizeLimit full(earlier.size() + 16);
+        EXPECT_FALSE(m_doc.Export(3, Path("objects.bin").c_str(), 0));
+    }
+    EXPECT_TRUE(ReadFile(Path("objects.bin")) == earlier);
+    EXPECT_NE(m_doc.GetLastError().Find("cannot be written"), -1)
+        << m_doc.GetLastError().GetString();
+    // Nothing is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        files += entry.path().filename().string().rfind("objects.bin", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(files, 1);
+    ASSERT_TRUE(m_doc.Export(3, Path("objects.bin").c_str(), 0));
+    EXPECT_GT(ReadFile(Path("objects.bin")).size(), earlier.size() + 16);
+}
+
+// A label file (or object list) made read-only is not replaced by a save:
+// the save fails and says so, and the file stays as it was.
+TEST_F(Document, AReadOnlyFileIsNotSavedOver)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    ASSERT_TRUE(m_doc.Export(3, Path("objects.bin").c_str(), 0));
+    const std::vector<BYTE> label = ReadFile(Path("label.lbl"));
+    const std::vector<BYTE> list = ReadFile(Path("objects.bin"));
+    for (const char* name : {"label.lbl", "objects.bin"})
+        std::filesystem::permissions(Path(name), std::filesystem::perms::owner_read |
+                                                     std::filesystem::perms::group_read);
+    ASSERT_TRUE(m_doc.SetText(0, "Changed"));
+    EXPECT_FALSE(m_doc.Save());
+    EXPECT_NE(m_doc.GetLastError().Find("read-only"), -1) << m_doc.GetLastError().GetString();
+    EXPECT_FALSE(m_doc.Export(0, Path("label.lbl").c_str(), 0));
+    EXPECT_FALSE(m_doc.Export(3, Path("objects.bin").c_str(), 0));
+    EXPECT_TRUE(ReadFile(Path("label.lbl")) == label);
+    EXPECT_TRUE(ReadFile(Path("objects.bin")) == list);
+    EXPECT_TRUE(m_doc.IsModified());
+    // Another name takes the label.
+    EXPECT_TRUE(m_doc.Export(0, Path("writable.lbl").c_str(), 0));
+    for (const char* name : {"label.lbl", "objects.bin"})
+        std::filesystem::permissions(Path(name), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
 }
 
 TEST_F(Document, FontInfoReadsAndChangesTheLinesFont)

@@ -8,9 +8,12 @@
 #include "objects/GrpObj.h"
 #include "objects/TextObj.h"
 #include "objects/testing/FlatFileBytes.h"
+#include "printing/TlPaper.h"
+#include "registry/WinApp.h"
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -379,6 +382,46 @@ TEST_F(LabelFile, OlderFlatFilesAreImportedWithTheirRecordSizes)
         EXPECT_EQ(imported.OnOpenDocument(Path("hostile.lbl").c_str()), !refused) << name;
         EXPECT_GE(imported.GetPages().GetCount(), 1) << name;
     }
+}
+
+// An older file's lengths are of its own resolution; they become label
+// units multiplied, then divided, rounded to the nearest. A sheet with a
+// label printer then asks it for that paper and keeps the file's margins.
+TEST_F(LabelFile, AnOlderFilesSizesRoundAndItsSheetAsksItsPrinterKeepingItsMargins)
+{
+    FlatPageSpec spec;         // at 300 units an inch:
+    spec.width = 127;          // 304.8 label units
+    spec.height = 254;         // 609.6
+    spec.marginTopBottom = 27; // 64.8
+    spec.marginLeftRight = 44; // 105.6
+    FlatFileSpec file;
+    file.resolution = 300;
+    file.pages = {FlatPage(49, spec)};
+    WriteFile(Path("rounded.lbl"), FlatFile(file));
+
+    CTlDoc plain;
+    ASSERT_TRUE(plain.OnOpenDocument(Path("rounded.lbl").c_str()));
+    const CLayoutSheet& sheet = plain.GetCurrentPage().m_sheet;
+    EXPECT_EQ(sheet.m_nWidth, 305u);
+    EXPECT_EQ(sheet.m_nLength, 610u);
+    EXPECT_EQ(sheet.m_margins, CRect(106, 65, 106, 65));
+
+    // The label-roll printer gives its nearest label; the margins stay the
+    // file's (they lie within what the printer prints).
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "DefPrn", "ShopLabels");
+    GetPrinterList().RemoveAll();
+    CTlDoc labelled;
+    ASSERT_TRUE(labelled.OnOpenDocument(Path("rounded.lbl").c_str()));
+    const CLayoutSheet& asked = labelled.GetCurrentPage().m_sheet;
+    ASSERT_EQ(asked.GetPrinterName(), CString("ShopLabels"));
+    const TlPaper* paper = asked.GetPrinter()->GetCurrentPaper();
+    ASSERT_NE(paper, nullptr);
+    EXPECT_EQ(asked.m_nMediaId, static_cast<DWORD>(paper->id));
+    EXPECT_EQ(asked.m_nKind, asked.GetPrinter()->GetMediaKind());
+    EXPECT_EQ(asked.m_margins, CRect(106, 65, 106, 65));
+    EXPECT_GT(asked.m_minMargins.left, 0);
 }
 
 TEST_F(LabelFile, NoObjectOfAnOlderFileStaysBoundToAFieldItDoesNotHave)

@@ -1,4 +1,6 @@
+#include "base/AnsiCodePage.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "objects/TextObj.h"
 #include "registry/Registry.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
@@ -155,4 +157,45 @@ TEST(QlabSettings, TheMeasuringUnitDefaultsToTheLocalesSystem)
     }
     for (int i = 0; i < 3; ++i)
         had[i] ? ::setenv(names[i], saved[i].c_str(), 1) : ::unsetenv(names[i]);
+}
+
+// "CompatibleV3" counts where only the machine's settings hold it.
+TEST(QlabSettings, CompatibleDefaultsFromTheMachinesSettings)
+{
+    TempConfigHome config;
+    const std::string hive = config.Root() + "/HKLM.reg";
+    TempConfigHome::WriteFile(hive, "Windows Registry Editor Version 5.00\r\n\r\n"
+                                    "[HKEY_LOCAL_MACHINE\\Software\\Halden\\Tagkit\\Settings]\r\n"
+                                    "\"CompatibleV3\"=\"1\"\r\n");
+    ::setenv("CORVANE_MACHINE_HIVE", hive.c_str(), 1);
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    app.WriteProfileInt("Layout Settings", "Grid", 1);
+    CAppSettings settings;
+    settings.Load();
+    EXPECT_EQ(settings.m_nGridWidth, 5);
+    EXPECT_EQ(settings.m_nStartAction, 1);
+    EXPECT_EQ(settings.m_bGrid, 1); // a stored value still wins
+}
+
+// The server holds its texts in the code page of "CodePage": 1252 unless
+// it names 932; a double-byte code page writes double-byte text in the
+// double-byte font.
+TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
+{
+    TempConfigHome config;
+    CQlabApp app;
+    const struct
+    {
+        const char* setting;
+        int codePage;
+        BYTE doubleByteCharSet;
+    } cases[] = {{"932", 932, 128}, {"437", 1252, 0}, {"", 1252, 0}, {"1252", 1252, 0}};
+    for (const auto& c : cases)
+    {
+        app.WriteProfileString("Settings", "CodePage", c.setting);
+        CQlabApp::LoadCodePage();
+        EXPECT_EQ(AnsiCodePage::Get(), c.codePage) << c.setting;
+        EXPECT_EQ(CTextObj::s_ansiDoubleByteCharSet, c.doubleByteCharSet) << c.setting;
+    }
 }

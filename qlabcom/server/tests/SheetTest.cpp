@@ -10,7 +10,9 @@
 #include "printing/TlPrinterList.h"
 #include "registry/WinApp.h"
 #include "server/AppSettings.h"
+#include "server/CompoundFile.h"
 
+#include <algorithm>
 #include <fstream>
 
 using namespace servertest;
@@ -385,6 +387,35 @@ TEST_F(Sheet, OpeningForATapePrinterTakesItsTape)
     // The label-roll printer has no continuous length.
     ASSERT_TRUE(doc.Open((Path("tape.lbl") + " /DShopLabels").c_str()));
     EXPECT_FALSE(doc.GetCurrentPage().m_sheet.IsContinuous());
+}
+
+// A label whose printer is gone takes an installed printer of the model it
+// was laid out for (the tape printer here), not merely the first label
+// printer there is.
+TEST_F(Sheet, ALabelWhosePrinterIsGoneTakesAPrinterOfItsModel)
+{
+    CTlDoc doc;
+    Build(doc, "label 684 2880\ntext 300 100 2500 240 110 TextLine1\n");
+    CTlPrinterInfo* tape = GetPrinterList().FindPrinter("TapeWriter", 0);
+    ASSERT_NE(tape, nullptr);
+    doc.GetCurrentPage().m_sheet.SetPrinter(tape);
+    const std::string path = Path("gone.lbl");
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    // The file names a printer of that model this machine does not have.
+    LabelStreams streams;
+    CString error;
+    ASSERT_TRUE(CompoundFile::Read(path.c_str(), streams, error)) << error.GetString();
+    const std::string from = "\x0ATapeWriter", to = "\x0AGoneWriter";
+    auto at =
+        std::search(streams.contents.begin(), streams.contents.end(), from.begin(), from.end());
+    ASSERT_NE(at, streams.contents.end());
+    std::copy(to.begin(), to.end(), at);
+    ASSERT_TRUE(CompoundFile::Write(path.c_str(), streams, error)) << error.GetString();
+
+    GetPrinterList().RemoveAll();
+    CTlDoc opened;
+    ASSERT_TRUE(opened.Open(path.c_str())) << opened.GetLastError().GetString();
+    EXPECT_STREQ(opened.GetCurrentPage().m_sheet.GetPrinterName().GetString(), "TapeWriter");
 }
 
 TEST_F(Sheet, PropertiesSetTheSheetAndAskThePrinter)

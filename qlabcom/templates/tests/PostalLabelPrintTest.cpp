@@ -1,5 +1,5 @@
-// A label with a customer barcode, given a Japanese address through the
-// real qlabcom program's automation as a client sends it, printed to
+// A label with a customer barcode, given a Japanese address in UTF-8 through
+// the real qlabcom program's automation as a client sends it, printed to
 // "Save as PDF": the label server finds its postal address library beside
 // it and the address data (the shipped sample) in its share folder, and the
 // printed bars are those of the address's postal code and display number.
@@ -7,8 +7,10 @@
 
 #include "barcode/PostalBarcode.h"
 #include "barcode/testing/CodePage932.h"
+#include "base/AnsiCodePage.h"
 #include "base/CommandOutput.h"
 #include "com/OleDispatchDriver.h"
+#include "com/OleDispatchException.h"
 #include "objects/TlPanel.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
@@ -114,11 +116,14 @@ protected:
         app.SetRegistryKey("Halden");
         app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
         app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
+        // A shop printing Japanese addresses.
+        app.WriteProfileString("Settings", "CodePage", "932");
     }
     ~PostalLabelPrint() override
     {
         ::unsetenv("CUPS_SERVER");
         ::unsetenv("CORVANE_SHARE_DIR");
+        AnsiCodePage::Set(AnsiCodePage::kWestern);
     }
 
     // A 4 x 1 inch label holding one customer barcode.
@@ -151,30 +156,21 @@ protected:
 
 using namespace postalprint;
 
-TEST_F(PostalLabelPrint, AJapaneseAddressPrintsTheBarsOfItsPostalCode)
+// A client that speaks UTF-8 (the shop's print script) gives the address
+// in Japanese characters; the server, set to code page 932, reads it as its
+// barcode's address, and names the printed file in UTF-8 again.
+TEST_F(PostalLabelPrint, AJapaneseAddressInUtf8PrintsTheBarsOfItsPostalCode)
 {
     const std::string label = WriteLabel();
-    ASSERT_EQ(std::system((std::string(QLABCOM_PROGRAM) + " /Regserver").c_str()), 0);
-    COleDispatchDriver server;
-    ASSERT_TRUE(server.CreateDispatch("QlabCom.Document"));
-    ASSERT_TRUE(server.Invoke(idOpen, {COleVariant(label.c_str())})[0].GetBool());
-    // The client's text is code page 932, as a Japanese system's programs
-    // hold it; the automation carries it byte for byte.
-    const auto send = [&](const std::string& address)
-    {
-        return server
-            .Invoke(idSetBarcodeData,
-                    {COleVariant(LONG{0}), COleVariant(CString(Sjis(address)))})[0]
-            .GetBool();
-    };
-    // An address the data does not know is refused, and prints nothing.
-    EXPECT_FALSE(send("大阪府大阪市北区梅田１－１"));
-    ASSERT_TRUE(send("東京都千代田区丸の内２－４－１丸の内ビルディング"));
-    server.Invoke(idDoPrint, {COleVariant(LONG{0x10000000}), COleVariant("Postal,1")});
-    server.Invoke(idClose);
+    const std::string address = "東京都千代田区丸の内２－４－１丸の内ビルディング";
+    const std::string out = CommandOutput(
+        "QLABCOM='" + std::string(QLABCOM_PROGRAM) + "' '" + PRINT_LABEL_SCRIPT + "' '" + label +
+        "' --barcode '0=" + address + "' --job 'Postal,1' 2>&1; echo \"exit=$?\"");
+    ASSERT_NE(out.find("exit=0"), std::string::npos) << out;
 
     const std::vector<std::string> pdfs = Pdfs();
-    ASSERT_EQ(pdfs.size(), 1u);
+    ASSERT_EQ(pdfs.size(), 1u) << out;
+    EXPECT_EQ(std::filesystem::path(pdfs[0]).filename().string(), "Postal " + address + ".pdf");
     const std::string stem = m_folder + "/page";
     ASSERT_EQ(CommandOutput("pdftoppm -r 360 -gray -png -singlefile '" + pdfs[0] + "' '" + stem +
                             "' 2>&1"),
@@ -187,4 +183,35 @@ TEST_F(PostalLabelPrint, AJapaneseAddressPrintsTheBarsOfItsPostalCode)
     // 100-6390, the building's own code, and the block, lot and house.
     EXPECT_EQ(ReadBars(page), postal::Encode("100-63902-4-1"));
     cairo_surface_destroy(page);
+}
+
+// A client whose own texts are in code page 932 sends them as UTF-8 and
+// reads the server's reasons back the same way: an address the data does
+// not know is refused, nothing is printed, and the refusal names the
+// address as the client wrote it.
+TEST_F(PostalLabelPrint, AnAddressTheDataDoesNotKnowIsRefusedInTheClientsCharacters)
+{
+    const std::string label = WriteLabel();
+    ASSERT_EQ(std::system((std::string(QLABCOM_PROGRAM) + " /Regserver").c_str()), 0);
+    ASSERT_TRUE(AnsiCodePage::Set(AnsiCodePage::kJapanese));
+    COleDispatchDriver server;
+    ASSERT_TRUE(server.CreateDispatch("QlabCom.Document"));
+    ASSERT_TRUE(server.Invoke(idOpen, {COleVariant(label.c_str())})[0].GetBool());
+    const std::string address = "大阪府大阪市北区梅田１－１";
+    EXPECT_FALSE(server
+                     .Invoke(idSetBarcodeData,
+                             {COleVariant(LONG{0}), COleVariant(CString(Sjis(address)))})[0]
+                     .GetBool());
+    try
+    {
+        server.Invoke(idDoPrint, {COleVariant(LONG{0x10000000}), COleVariant("Postal,1")});
+        ADD_FAILURE() << "a label without its barcode was printed";
+    }
+    catch (const COleDispatchException& e)
+    {
+        EXPECT_NE(e.m_strDescription.ToUtf8().find("\"" + address + "\""), std::string::npos)
+            << e.m_strDescription.ToUtf8();
+    }
+    server.Invoke(idClose);
+    EXPECT_TRUE(Pdfs().empty());
 }
