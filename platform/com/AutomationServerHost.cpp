@@ -459,6 +459,11 @@ bool CAutomationServerHost::Listen(const CString& socketPath, CString& error)
     }
 
     impl.m_pContext = g_main_context_ref_thread_default();
+    // The starter is watched before the socket exists: a client that sees
+    // the socket may die at once, and a watch begun after that would take
+    // the process that inherited this server for its starter.
+    if (!socketPath.IsEmpty() && !impl.m_successive)
+        impl.WatchStarter();
     impl.m_pObserver = g_dbus_auth_observer_new();
     g_signal_connect(impl.m_pObserver, "allow-mechanism", G_CALLBACK(AllowMechanism), &impl);
     g_signal_connect(impl.m_pObserver, "authorize-authenticated-peer", G_CALLBACK(AuthorizePeer),
@@ -476,13 +481,12 @@ bool CAutomationServerHost::Listen(const CString& socketPath, CString& error)
         error = CString::FromUtf8(gerror->message);
         g_clear_error(&gerror);
         impl.m_socketPath.clear();
+        impl.StopWatchingStarter();
         impl.StopListening();
         return false;
     }
     ::chmod(impl.m_socketPath.c_str(), 0600);
     g_signal_connect(impl.m_pServer, "new-connection", G_CALLBACK(NewConnection), &impl);
     g_dbus_server_start(impl.m_pServer);
-    if (!socketPath.IsEmpty() && !impl.m_successive)
-        impl.WatchStarter();
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include "ui/DataExchange.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -27,10 +26,9 @@ CScanFrequencyDlg::CScanFrequencyDlg(wxWindow* parent) : CDialog(parent, "Freque
     }
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL, kScanFrequencyMargin);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, kScanFrequencyMargin);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, kScanFrequencyMargin);
+    // OK is the default button: Enter in a field confirms the scan.
+    top->Add(CreateOkCancelRow(kScanFrequencyMargin), 0,
+             wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, kScanFrequencyMargin);
     SetSizerAndFit(top);
     CentreOnParent();
 }

@@ -1,5 +1,3 @@
-#include "program/panes/tests/PaneTestSupport.h"
-#include "signal/CylinderRules.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "program/panes/FileInformationDlg.h"
 #include "program/panes/FolderDialog.h"
@@ -7,8 +5,10 @@
 #include "program/panes/LuxferModelSelectionDlg.h"
 #include "program/panes/ScanFrequencyDlg.h"
 #include "program/panes/SetInspectionStatusDlg.h"
-#include "ui/testing/WxTestSupport.h"
+#include "program/panes/tests/PaneTestSupport.h"
+#include "signal/CylinderRules.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -18,6 +18,7 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <string>
@@ -110,6 +111,32 @@ TEST(SmallDialogsTest, ScanFrequencyExchangesItsThreeFields)
         "scan-frequency.png");
     EXPECT_EQ(result, IDOK);
     EXPECT_DOUBLE_EQ(dialog.m_dStartFrequency, 60000.5);
+    EXPECT_EQ(dialog.m_strScanSteps, "64");
+}
+
+TEST(SmallDialogsTest, ScanFrequencyTakesEnterInAFieldAsOK)
+{
+    CScanFrequencyDlg dialog;
+    dialog.m_dStartFrequency = 50000;
+    dialog.m_dEndFrequency = 60000;
+    dialog.m_strScanSteps = "200";
+    const INT_PTR result =
+        RunModal(dialog,
+                 [&]
+                 {
+                     ShowAndSettle(&dialog);
+                     wxTextCtrl* steps = EditOf(&dialog, 1029);
+                     steps->SetFocus();
+                     EXPECT_TRUE(WaitUntil([steps] { return wxWindow::FindFocus() == steps; }))
+                         << "the field has not the keyboard";
+                     steps->ChangeValue("64");
+                     wxUIActionSimulator keys;
+                     keys.Char(WXK_RETURN);
+                     WaitUntil([&dialog] { return !dialog.IsModal(); }, 2000);
+                     if (dialog.IsModal())
+                         dialog.EndModal(IDCANCEL);
+                 });
+    EXPECT_EQ(result, IDOK) << "Enter in a field does not confirm the scan";
     EXPECT_EQ(dialog.m_strScanSteps, "64");
 }
 
