@@ -497,6 +497,43 @@ TEST(BarcodeObject, CodabarStartAndStopLetters)
     EXPECT_EQ(Barcode(6, "A12C34B")->GetStatus(), CBcdObj::kStatusFailed);
 }
 
+TEST(BarcodeObject, TheLengthCheckLeavesTheMarkersOut)
+{
+    auto barcode = Barcode(269, "");
+    auto* panel = dynamic_cast<CBcdPanel*>(barcode->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    const std::string marked = "[>" + std::string(99, '1') + "[>";
+    const struct
+    {
+        int protocol;
+        std::string data;
+        int flag;
+        int answer;
+    } cases[] = {
+        // The postal code's data holds 1 to 99 characters, each "[>" not
+        // counted; the output keeps the markers.
+        {269, std::string(99, '1'), 1, 1},
+        {269, marked, 1, 1},
+        {269, std::string(100, '1'), 1, 0},
+        {269, "[>", 1, 0},
+        {269, std::string(100, '1'), 0, 1}, // unchecked without the flag
+        // The two-dimensional codes, each to its own length.
+        {784, std::string(49856, 'A') + "[>", 1, 1},
+        {784, std::string(49857, 'A'), 1, 0},
+        {782, std::string(5000, '1') + "[>[>", 1, 1},
+        {782, std::string(5001, '1'), 1, 0},
+        {783, "", 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        CString output;
+        EXPECT_EQ(panel->CheckData(c.protocol, CString(c.data.c_str()), output, c.flag, 0),
+                  c.answer)
+            << c.protocol << " of " << c.data.size();
+        EXPECT_EQ(std::string(output.GetString()), c.data);
+    }
+}
+
 TEST(BarcodeObject, RefusedDataPrintsNothingAndShowsTheErrorBox)
 {
     auto b = Barcode(4, "40063813339A");
