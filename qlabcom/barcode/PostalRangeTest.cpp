@@ -124,12 +124,12 @@ bool IsInRange(std::string_view name, std::string_view address)
         if (ContainsText(name, kind) && ContainsText(address, word))
             return true;
     bool in = false;
+    // A range of lots ("（１～３番地）"), then one of house numbers
+    // ("（１～５号）"), each with or without the other.
     if (ContainsText(name, std::string(kLot) + std::string(kClose)))
-    {
         in = CompareNumber(name, address, kLot);
-        if (!in && ContainsText(name, std::string(kNumber) + std::string(kClose)))
-            in = CompareNumber(name, address, kNumber);
-    }
+    if (!in && ContainsText(name, std::string(kNumber) + std::string(kClose)))
+        in = CompareNumber(name, address, kNumber);
     if (!in && !name.empty())
     {
         const size_t last = PreviousCharacter(name, name.size());

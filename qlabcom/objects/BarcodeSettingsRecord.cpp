@@ -39,4 +39,11 @@ int WidthFromCode(int widthCode)
 {
     return widthCode == 6 ? 0 : widthCode == 8 ? 1 : widthCode == 16 ? 3 : 2;
 }
+
+int WidthFromOldCode(const Codes& codes)
+{
+    if (codes.widthCode == 1 && (codes.startStop & 0xFFFF) == 2)
+        return 0;
+    return std::clamp(codes.widthCode + 1, 0, 3);
+}
 } // namespace barcoderecord

@@ -2,8 +2,7 @@
 // The settings block that a barcode's record and its panel's stored
 // defaults share: protocol with its extension bits, length, width code,
 // ratio, alignment, characters, check digit, automatic length, start and
-// stop, margin and parentheses. What follows it, and how an older schema's
-// width reads, each keeps for itself.
+// stop, margin and parentheses. What follows it each keeps for itself.
 
 #include "base/Archive.h"
 #include "objects/BcdPanel.h"
@@ -26,4 +25,7 @@ struct Codes
 Codes LoadCommon(CArchive& ar, BarcodeSettings& s);
 // The width a stored code stands for, from schema 1 on.
 int WidthFromCode(int widthCode);
+// The width of a schema 0 block, which held the width less one; the
+// narrowest width came later and was written as 1 with start/stop 2.
+int WidthFromOldCode(const Codes& codes);
 } // namespace barcoderecord

@@ -1,7 +1,5 @@
 #include "objects/BcdObj.h"
 
-#include "objects/BarcodeSettingsRecord.h"
-
 #include "barcode/BarcodeBlock.h"
 #include "barcode/BarcodeEncoder.h"
 #include "barcode/LinearSymbol.h"
@@ -115,9 +113,7 @@ void CBcdObj::LoadSettings(CArchive& ar, WORD schema)
     }
     else
     {
-        s.Width = (codes.widthCode == 1 && (codes.startStop & 0xFFFF) == 2)
-                      ? 0
-                      : std::clamp(codes.widthCode + 1, 0, 3);
+        s.Width = barcoderecord::WidthFromOldCode(codes);
         s.Margin = 1;
         s.RemoveParenthesis = 1;
     }
@@ -760,9 +756,12 @@ constexpr int kShortBlock = 54;
 constexpr int kLongBlock = 113;
 constexpr int kDataOffset = 18;
 constexpr int kMarkerFlagOffset = 109;
-// Range markers of single-byte systems.
+// Range markers of single-byte systems; double-byte systems other than
+// Japanese ones, whose lead bytes take those values, wrote ">" and "<".
 constexpr BYTE kRangeStart = 0xD5;
 constexpr BYTE kRangeEnd = 0xD6;
+constexpr BYTE kDbcsRangeStart = '>';
+constexpr BYTE kDbcsRangeEnd = '<';
 } // namespace
 
 int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
@@ -781,7 +780,9 @@ int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
     // Older protocol numbers are small; one the record cannot hold names
     // no barcode.
     int protocol = Le16(protocolWord);
-    m_settings.Width = std::clamp(Le16s(block + 0) - 1, 0, 3);
+    const auto* panel = dynamic_cast<const CBcdPanel*>(GetPanel());
+    // The block holds the width less one, as the first barcode records did.
+    m_settings.Width = std::clamp(Le16s(block + 0) + 1, 0, 3);
     const int length = Le16s(block + 4);
     if (length == 0)
     {
@@ -816,20 +817,24 @@ int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
     }
     else
     {
-        // Older protocol numbers after 5 moved when protocols were added.
-        if (protocol > 5)
+        // Older protocol numbers after 5 moved when protocols were added;
+        // the files of a Japanese system keep theirs.
+        if (protocol > 5 && !(panel && panel->m_bJapaneseCodePage))
             protocol = protocol == 6 ? 11 : (protocol == 7 ? 12 : protocol - 2);
         const bool markers = Le32(block + kMarkerFlagOffset) == 0;
+        const bool dbcsOther = panel && panel->m_bDbcsOther;
+        const BYTE startMark = dbcsOther ? kDbcsRangeStart : kRangeStart;
+        const BYTE endMark = dbcsOther ? kDbcsRangeEnd : kRangeEnd;
         int start = -1;
         for (int i = 0; i < dataLength; ++i)
         {
             const BYTE c = data[i];
-            if (markers && c == kRangeStart)
+            if (markers && c == startMark)
             {
                 start = cleaned.GetLength();
                 continue;
             }
-            if (markers && c == kRangeEnd)
+            if (markers && c == endMark)
             {
                 if (start >= 0 && m_nRanges < kMaxRanges)
                     m_ranges[static_cast<size_t>(m_nRanges++)] = {start, cleaned.GetLength()};
@@ -844,7 +849,7 @@ int CBcdObj::ImportRecord(CFile* file, int version, const BYTE* header)
     {
         int shortest = 0;
         int longest = 0;
-        if (const auto* panel = dynamic_cast<const CBcdPanel*>(GetPanel()))
+        if (panel)
             panel->GetProtocolLimit(m_settings.Protocol, shortest, longest);
         m_settings.Length = longest;
     }

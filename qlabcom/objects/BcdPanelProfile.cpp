@@ -147,7 +147,7 @@ void CBcdPanel::Serialize(CArchive& ar)
     }
     else
     {
-        s.Width = std::clamp(codes.widthCode + 1, 0, 3);
+        s.Width = barcoderecord::WidthFromOldCode(codes);
         s.Margin = 1;
         s.RemoveParenthesis = 1;
     }

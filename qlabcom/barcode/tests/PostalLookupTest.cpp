@@ -207,6 +207,9 @@ TEST(PostalRange, PartsOfATownTakeTheAddressesInTheirRange)
         {"（３－５～７番地）", "３－６番地", true},
         {"（３－５～７－２番地）", "７－２番地", true},
         {"（３－５～７－２番地）", "７－３番地", false},
+        // A range of house numbers.
+        {"（１～５号）", "本町３号", true},
+        {"（１～５号）", "本町６号", false},
         // One number: its own main number, a sub number at least its own.
         {"（３番地）", "３－２番地", true},
         {"（３－２番地）", "３－１番地", false},

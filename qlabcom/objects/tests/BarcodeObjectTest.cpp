@@ -457,6 +457,83 @@ TEST(BarcodeObject, LengthRulesAndCheckCharacters)
     EXPECT_EQ(huge->GetStatus(), CBcdObj::kStatusFailed);
 }
 
+TEST(BarcodeObject, CodabarStartAndStopLetters)
+{
+    // A start/stop selection frames the data in its letter, in place of the
+    // letters the data brings.
+    auto framed = Barcode(6, "");
+    framed->m_settings.StartStop = 3;
+    framed->SetText("A1234B");
+    ASSERT_EQ(framed->GetStatus(), 6);
+    EXPECT_EQ(DrawAndDecode(*framed).text, "C1234C");
+    auto* panel = dynamic_cast<CBcdPanel*>(framed->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    CString output;
+    EXPECT_EQ(panel->CheckData(6, "A1234B", output, 0, 3), 1);
+    EXPECT_EQ(output, "1234");
+    // A merge value keeps its letters, which then stand inside the frame.
+    EXPECT_EQ(panel->CheckData(6, "A1234B", output, 0, 3, true), 0);
+
+    // Without a selection the data's own letters stand at both ends (after
+    // a range's markers), none between them.
+    const struct
+    {
+        const char* data;
+        int answer;
+    } cases[] = {
+        {"", 0},
+        {"A1234B", 0},
+        {"D1C", 0},
+        {"\xD5"
+         "A12B\xD6",
+         0},
+        {"1234", 9523},
+        {"A1234", 9523},
+        {"1234B", 9523},
+        {"A12C34B", 9524},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(panel->CheckStartStop(c.data), c.answer) << c.data;
+    EXPECT_EQ(Barcode(6, "A12C34B")->GetStatus(), CBcdObj::kStatusFailed);
+}
+
+TEST(BarcodeObject, TheLengthCheckLeavesTheMarkersOut)
+{
+    auto barcode = Barcode(269, "");
+    auto* panel = dynamic_cast<CBcdPanel*>(barcode->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    const std::string marked = "[>" + std::string(99, '1') + "[>";
+    const struct
+    {
+        int protocol;
+        std::string data;
+        int flag;
+        int answer;
+    } cases[] = {
+        // The postal code's data holds 1 to 99 characters, each "[>" not
+        // counted; the output keeps the markers.
+        {269, std::string(99, '1'), 1, 1},
+        {269, marked, 1, 1},
+        {269, std::string(100, '1'), 1, 0},
+        {269, "[>", 1, 0},
+        {269, std::string(100, '1'), 0, 1}, // unchecked without the flag
+        // The two-dimensional codes, each to its own length.
+        {784, std::string(49856, 'A') + "[>", 1, 1},
+        {784, std::string(49857, 'A'), 1, 0},
+        {782, std::string(5000, '1') + "[>[>", 1, 1},
+        {782, std::string(5001, '1'), 1, 0},
+        {783, "", 1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        CString output;
+        EXPECT_EQ(panel->CheckData(c.protocol, CString(c.data.c_str()), output, c.flag, 0),
+                  c.answer)
+            << c.protocol << " of " << c.data.size();
+        EXPECT_EQ(std::string(output.GetString()), c.data);
+    }
+}
+
 TEST(BarcodeObject, RefusedDataPrintsNothingAndShowsTheErrorBox)
 {
     auto b = Barcode(4, "40063813339A");

@@ -432,7 +432,7 @@ TEST(FlatShapeRecords, BarcodesTakeTheirSettingsDataAndRanges)
             block[at] = static_cast<BYTE>(value);
             block[at + 1] = static_cast<BYTE>(value >> 8);
         };
-        put16(0, 3);  // width index 2
+        put16(0, 1);  // the width less one: index 2
         put16(4, 0);  // length automatic
         put16(8, 1);  // human-readable characters off
         put16(10, 2); // alignment
@@ -489,6 +489,23 @@ TEST(FlatShapeRecords, BarcodesTakeTheirSettingsDataAndRanges)
     EXPECT_EQ(whole->m_settings.Protocol, 8); // no renumbering in the short form
     ASSERT_EQ(whole->m_nRanges, 1);
     EXPECT_EQ(whole->m_ranges[0], std::make_pair(0, 4));
+
+    // A Japanese system's file keeps its protocol numbers; another
+    // double-byte system's marks its ranges with ">" and "<".
+    auto* panel = CTlPanel::GetShared<CBcdPanel>();
+    panel->m_bJapaneseCodePage = 1;
+    Imported japanese(FlatFileWith(2, {barcode(2, 7, "X>Y<", 0)}));
+    EXPECT_EQ(japanese.At<CBcdObj>(0)->m_settings.Protocol, 7);
+    EXPECT_EQ(japanese.At<CBcdObj>(0)->m_nRanges, 0);
+    panel->m_bJapaneseCodePage = 0;
+    panel->m_bDbcsOther = 1;
+    Imported other(FlatFileWith(2, {barcode(2, 7, "X>Y<\xD5Z", 0)}));
+    panel->m_bDbcsOther = 0;
+    auto* ranged = other.At<CBcdObj>(0);
+    EXPECT_EQ(ranged->m_settings.Protocol, 12);
+    EXPECT_EQ(ranged->m_strData, "XY\xD5Z");
+    ASSERT_EQ(ranged->m_nRanges, 1);
+    EXPECT_EQ(ranged->m_ranges[0], std::make_pair(1, 2));
 }
 
 namespace
