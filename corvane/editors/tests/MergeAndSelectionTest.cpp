@@ -272,7 +272,7 @@ TEST_F(DB_SUITE(SelectionValuesPage), DeletesExactlyTheSelectedValues)
     EXPECT_EQ(Stored(kGas), (std::vector<std::string>{"He", "O2"}));
 }
 
-TEST_F(DB_SUITE(SelectionValuesPage), ADeleteStoppedByAPredefinedNameRemovesNoEntry)
+TEST_F(DB_SUITE(SelectionValuesPage), ADeleteStoppedByAPredefinedNameListsWhatIsStored)
 {
     m_connection.ExecuteSQL("DELETE FROM SelectionValues");
     for (const char* text : {"Acme", "Best", "Scott", "Zed"})
@@ -281,11 +281,11 @@ TEST_F(DB_SUITE(SelectionValuesPage), ADeleteStoppedByAPredefinedNameRemovesNoEn
     makers.Load();
     makers.DeleteSelected({0, 1, 2, 3});
     EXPECT_EQ(m_boxes->Texts(), std::vector<CString>{SelectionValuesList::kCannotDeleteMessage});
-    // The rows before the predefined name are gone; the list keeps all four
-    // until the page is shown again.
+    // The values before the predefined name are gone, from the list too;
+    // the predefined name and what follows it stay.
     EXPECT_EQ(Stored(SelectionValuesList::kManufacturerType),
               (std::vector<std::string>{"Scott", "Zed"}));
-    EXPECT_EQ(Texts(makers), (std::vector<std::string>{"Acme", "Best", "Scott", "Zed"}));
+    EXPECT_EQ(Texts(makers), (std::vector<std::string>{"Scott", "Zed"}));
     makers.Load();
     EXPECT_EQ(Texts(makers), (std::vector<std::string>{"Scott", "Zed"}));
 }
