@@ -52,7 +52,8 @@ bool SameFile(const struct stat& a, const struct stat& b)
 }
 
 bool WalkFolder(const std::string& root, const std::string& relative, const struct stat* skip,
-                std::vector<std::string>& files, std::uint64_t& bytes)
+                std::vector<std::string>& files, std::uint64_t& bytes,
+                std::vector<std::string>* links)
 {
     DIR* dir = ::opendir((root + relative).c_str());
     if (!dir)
@@ -79,7 +80,7 @@ bool WalkFolder(const std::string& root, const std::string& relative, const stru
             // A folder a killed restore left behind holds no data.
             if (relative.empty() && StagingFolder::IsStagingName(name))
                 continue;
-            if (!WalkFolder(root, path + "/", skip, files, bytes))
+            if (!WalkFolder(root, path + "/", skip, files, bytes, links))
                 return false;
         }
         else if (S_ISREG(st.st_mode))
@@ -91,7 +92,14 @@ bool WalkFolder(const std::string& root, const std::string& relative, const stru
             files.push_back(path);
             bytes += static_cast<std::uint64_t>(st.st_size);
         }
-        // Links, sockets and devices are no inspection data.
+        else if (S_ISLNK(st.st_mode) && links)
+        {
+            // A link is not followed (it may lead anywhere, and a restore
+            // never writes through one), but what it leads to is not in the
+            // backup: the caller names it.
+            links->push_back(path);
+        }
+        // Sockets and devices are no inspection data.
     }
     return true;
 }
@@ -212,6 +220,21 @@ std::string Printable(std::string name)
     return name;
 }
 
+// What a backup says of the links of the data folder it did not follow:
+// nothing they lead to is in the archive.
+std::string LinksLeftOut(const std::vector<std::string>& links)
+{
+    if (links.empty())
+        return {};
+    std::string text = links.size() == 1
+                           ? " The link '" + Printable(links.front()) + "' in the data folder was"
+                           : " " + std::to_string(links.size()) +
+                                 " links in the data folder (the first '" +
+                                 Printable(links.front()) + "') were";
+    return text + " not followed: what " + (links.size() == 1 ? "it leads" : "they lead") +
+           " to is not in the backup.";
+}
+
 } // namespace
 
 BackupRestore::BackupRestore(BackupJob job, StatusSink status)
@@ -260,13 +283,14 @@ void BackupRestore::AddDone(std::uint64_t bytes)
 }
 
 bool BackupRestore::ListFiles(const std::string& folder, const std::string& skip,
-                              std::vector<std::string>& files, std::uint64_t& bytes)
+                              std::vector<std::string>& files, std::uint64_t& bytes,
+                              std::vector<std::string>* links)
 {
     struct stat skipped
     {
     };
     const bool haveSkip = !skip.empty() && ::stat(skip.c_str(), &skipped) == 0;
-    return WalkFolder(WithSlash(folder), "", haveSkip ? &skipped : nullptr, files, bytes);
+    return WalkFolder(WithSlash(folder), "", haveSkip ? &skipped : nullptr, files, bytes, links);
 }
 
 bool BackupRestore::IsSafeEntryName(const std::string& name)
@@ -410,8 +434,9 @@ int BackupRestore::Backup()
         return Fail("No data folder is set; nothing was backed up.");
 
     std::vector<std::string> files;
+    std::vector<std::string> links;
     std::uint64_t total = 0;
-    if (!ListFiles(dataFolder, m_job.archivePath, files, total))
+    if (!ListFiles(dataFolder, m_job.archivePath, files, total, &links))
         return Fail("Error occured during data file backup.");
     // Told before anything is written: a backup called complete must
     // restore, and the restore refuses a whole archive for one bad name.
@@ -514,7 +539,9 @@ int BackupRestore::Backup()
     if (ZipClose(zip) != ZIP_OK || !archive.Commit())
         return Fail("Error occured while closing the backup file; the backup is not complete.");
     m_done = m_total.load();
-    Post(3, "Corvane data backup completed successfully. Backup file name: " + m_job.archivePath,
+    Post(3,
+         "Corvane data backup completed successfully. Backup file name: " + m_job.archivePath +
+             LinksLeftOut(links),
          100);
     return Finished;
 }

@@ -56,11 +56,13 @@ public:
     int Percent() const;
 
     // Files below `folder`, relative, with '/' separators, in sorted order;
-    // links are not followed, and `skip` (the archive being written), other
-    // backup archives and the folders restores stage in are left out. False
-    // when the folder cannot be read.
+    // links are not followed (`links`, when given, gets their names), and
+    // `skip` (the archive being written), other backup archives and the
+    // folders restores stage in are left out. False when the folder cannot
+    // be read.
     static bool ListFiles(const std::string& folder, const std::string& skip,
-                          std::vector<std::string>& files, std::uint64_t& bytes);
+                          std::vector<std::string>& files, std::uint64_t& bytes,
+                          std::vector<std::string>* links = nullptr);
     // Whether an entry name may be extracted below a folder: relative, no
     // drive (a letter and ':' at the start), no parent step, no NUL,
     // backslashes counting as separators. One rule for both sides: the

@@ -92,6 +92,13 @@ void MergeDatabaseItems::MergeOne(int targetID, int sourceID)
     }
     m_pConnection->ExecuteSQL(
         "UPDATE InspectionRecords SET InspectedByID = ? WHERE InspectedByID = ?", moveParams);
+    // The hydro station names its data-entry operator, visual inspector and
+    // supervisor on the inspection too: they follow the merge as well, so
+    // that no record keeps pointing at the hidden row.
+    for (const char* column : {"DataEntryByID", "VisualInspectionByID", "HydroTestingSupervisorID"})
+        m_pConnection->ExecuteSQL(CString("UPDATE InspectionRecords SET ") + column +
+                                      " = ? WHERE " + column + " = ?",
+                                  moveParams);
     m_pConnection->ExecuteSQL(
         "UPDATE CalibrationRecords SET InspectedByID = ? WHERE InspectedByID = ?", moveParams);
     m_pConnection->ExecuteSQL("UPDATE HydroRecords SET TestedByID = ? WHERE TestedByID = ?",

@@ -154,7 +154,6 @@ bool SelectionValuesList::Store(int index, const CString& text)
 void SelectionValuesList::DeleteSelected(const std::vector<int>& selected)
 {
     std::vector<int> removed;
-    bool refused = false;
     ReportingDBErrors("The selection values could not be deleted from the database.", 0,
                       [&]
                       {
@@ -165,7 +164,6 @@ void SelectionValuesList::DeleteSelected(const std::vector<int>& selected)
                               if (IsProtected(index))
                               {
                                   AfxMessageBox(kCannotDeleteMessage);
-                                  refused = true;
                                   break;
                               }
                               const int id = m_entries[index].m_nID;
@@ -184,12 +182,9 @@ void SelectionValuesList::DeleteSelected(const std::vector<int>& selected)
                           }
                           return 0;
                       });
-    // A predefined name stops the walk at once and the list keeps every
-    // entry, also those whose rows this walk deleted before it (they go when
-    // the page is shown again). Any other stop loses exactly the values that
-    // are gone from the database (and the entries that were never stored).
-    if (refused)
-        return;
+    // A predefined name or a database error stops the walk: the entries
+    // whose rows it deleted before (and those never stored) leave the list
+    // all the same, so that the page never shows a value that is gone.
     std::sort(removed.begin(), removed.end());
     for (auto it = removed.rbegin(); it != removed.rend(); ++it)
         m_entries.erase(m_entries.begin() + *it);

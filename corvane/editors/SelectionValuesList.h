@@ -58,7 +58,7 @@ public:
     bool EndLabelEdit(int index, const CString* newText);
     // "Delete Selected" with the selected indexes in ascending order. A
     // predefined manufacturer among them stops the walk with its message;
-    // the rows deleted before it stay deleted and no entry leaves the list.
+    // the values deleted before it stay deleted and leave the list.
     void DeleteSelected(const std::vector<int>& selected);
 
 private:

@@ -92,12 +92,14 @@ std::vector<std::string> EntryNames(const fs::path& archive)
     return SplitLines(result.output);
 }
 
-// Python writes the hostile archives, as someone who means harm would.
-void MakeArchive(const fs::path& archive, const std::string& body)
+// Python writes the hostile archives, as someone who means harm would;
+// `settingsEntry` names the entry that holds the settings.
+void MakeArchive(const fs::path& archive, const std::string& body,
+                 const std::string& settingsEntry = "RegAndDBBackup/CRRegistryBackup.reg")
 {
     const std::string script = "import zipfile, sys\nz = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                               "z.writestr('RegAndDBBackup/CRRegistryBackup.reg', sys.argv[2])\n" +
-                               body + "\nz.close()\n";
+                               "z.writestr(r'" +
+                               settingsEntry + "', sys.argv[2])\n" + body + "\nz.close()\n";
     WriteFile(archive.string() + ".py", script);
     auto result = RunCommand(
         PYTHON " '" + archive.string() + ".py' '" + archive.string() + "' 'Windows Registry " +
@@ -474,6 +476,48 @@ TEST(BackupRestore, ARestoreWorksOnlyInsideTheDataFolder)
                  failing.RestoredDataFiles());
 }
 
+// A link in the data folder is not followed (it may lead anywhere, and a
+// restore never writes through one); the backup says what it left out
+// rather than call itself complete in silence.
+TEST(BackupRestore, LinksInTheDataFolderAreNamedNotFollowed)
+{
+    Installation shop;
+    WriteFile(shop.root / "Elsewhere/Big Customer/d.crv", "kept on another disk");
+    const fs::path archive = shop.root / "all.crbak";
+    struct Case
+    {
+        std::vector<std::pair<std::string, std::string>> links; // name in Data, target
+        std::string told;
+    };
+    const std::string elsewhere = (shop.root / "Elsewhere").string();
+    for (const Case& c :
+         {Case{{{"Big Customer", elsewhere + "/Big Customer"}},
+               " The link 'Big Customer' in the data folder was not followed: what it leads to "
+               "is not in the backup."},
+          Case{{{"Smith/linked.crv", elsewhere + "/Big Customer/d.crv"}, {"Zed", elsewhere}},
+               " 2 links in the data folder (the first 'Smith/linked.crv') were not followed: "
+               "what they lead to is not in the backup."}})
+    {
+        for (const auto& [name, target] : c.links)
+            fs::create_symlink(target, shop.root / "Data" / name);
+        BackupRestore backup(shop.Job(archive));
+        ASSERT_EQ(backup.Backup(), BackupRestore::Finished) << backup.LastStatus();
+        EXPECT_EQ(backup.LastStatus(), "Corvane data backup completed successfully. Backup file "
+                                       "name: " +
+                                           archive.string() + c.told);
+        EXPECT_EQ(EntryNames(archive),
+                  (std::vector<std::string>{"RegAndDBBackup/CRRegistryBackup.reg",
+                                            "RegAndDBBackup/corvane4.mdb", ".hidden", "Jones/c.crv",
+                                            "Smith/a.crv", "Smith/b.crv"}));
+        for (const auto& link : c.links)
+            fs::remove(shop.root / "Data" / link.first);
+    }
+    BackupRestore plain(shop.Job(archive));
+    ASSERT_EQ(plain.Backup(), BackupRestore::Finished);
+    EXPECT_EQ(plain.LastStatus(),
+              "Corvane data backup completed successfully. Backup file name: " + archive.string());
+}
+
 // Without a data folder nothing is backed up or restored: an empty folder
 // is never taken for the root, nor for "no data files".
 TEST(BackupRestore, NoDataFolderIsRefused)
@@ -537,6 +581,44 @@ TEST(BackupRestore, WindowsBackupKeepsTheDatabase)
     EXPECT_EQ(ReadFile(shop.root / "Data/Brown/d.crv"), "from windows");
     EXPECT_EQ(ReadFile(shop.root / "corvane4.mdb"), kSqlite + " with Smith");
     EXPECT_NE(shop.settings.find("\"Unit\"=\"in\""), std::string::npos);
+}
+
+// The settings and the database are known by their names with the letter
+// case the backup writes: another case is some other file, and an archive
+// without the two is refused before anything changes.
+TEST(BackupRestore, SettingsAndDatabaseAreKnownByTheirLetterCase)
+{
+    const std::string missingSettings = "Could not find Corvane registry settings in backup file. "
+                                        "Please make sure that the backup is not corrupted.";
+    const std::string missingDatabase = "Could not find Corvane database in backup file. Please "
+                                        "make sure that the backup is not corrupted.";
+    const std::string db = "z.writestr('RegAndDBBackup/corvane4.mdb', b'SQLite format 3\\x00 v12')";
+    struct Case
+    {
+        const char* label;
+        std::string settingsEntry;
+        std::string body;
+        std::string status;
+    };
+    for (const Case& c :
+         {Case{"settings in lower case", "regandDBbackup/crregistrybackup.reg", db,
+               missingSettings},
+          Case{"no database", "RegAndDBBackup/CRRegistryBackup.reg",
+               "z.writestr('Smith/a.crv', 'data')", missingDatabase},
+          Case{"database in upper case", "RegAndDBBackup/CRRegistryBackup.reg",
+               "z.writestr('RegAndDBBackup/CORVANE4.MDB', b'SQLite format 3\\x00 v12')",
+               missingDatabase}})
+    {
+        SCOPED_TRACE(c.label);
+        Installation shop;
+        const auto before = shop.Snapshot();
+        const fs::path archive = shop.root / "names.crbak";
+        MakeArchive(archive, c.body, c.settingsEntry);
+        BackupRestore restore(shop.Job(archive));
+        EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
+        EXPECT_EQ(restore.LastStatus(), c.status);
+        EXPECT_EQ(shop.Snapshot(), before);
+    }
 }
 
 TEST(BackupRestore, SafeEntryNames)

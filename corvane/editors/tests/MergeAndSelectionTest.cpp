@@ -50,22 +50,32 @@ protected:
     }
     struct Counts
     {
-        long inspections, calibrations, hydro;
+        long inspections, calibrations, hydro, hydroStation;
         bool operator==(const Counts&) const = default;
     };
     Counts InspectorReferences(int id)
     {
         return {References("InspectionRecords", "InspectedByID", id),
                 References("CalibrationRecords", "InspectedByID", id),
-                References("HydroRecords", "TestedByID", id)};
+                References("HydroRecords", "TestedByID", id),
+                References("InspectionRecords", "DataEntryByID", id) +
+                    References("InspectionRecords", "VisualInspectionByID", id) +
+                    References("InspectionRecords", "HydroTestingSupervisorID", id)};
     }
-    // Inspector `id` has `n` inspections, one calibration and one hydro test.
+    // Inspector `id` has `n` inspections, one calibration and one hydro
+    // test, and entered, visually inspected and supervised the first
+    // inspection at the hydro station.
     void GiveWork(int id, int n)
     {
         const int calibration = AddCalibration(id, "U1", "P1", "S1");
         AddHydro(id);
         for (int i = 0; i < n; ++i)
             AddInspection("SN", COleDateTime(2024, 2, 1 + i, 0, 0, 0), calibration, 0, id);
+        CString sql;
+        sql.Format("UPDATE InspectionRecords SET DataEntryByID = %d, VisualInspectionByID = %d, "
+                   "HydroTestingSupervisorID = %d WHERE ID = %d",
+                   id, id, id, Last("InspectionRecords"));
+        m_connection.ExecuteSQL(sql);
     }
 };
 
@@ -78,7 +88,7 @@ TEST_F(DB_SUITE(MergeItems), InspectorsMoveEveryReferenceAndTheMergedAreHidden)
     GiveWork(b, 2);
     GiveWork(c, 3);
     const Counts aBefore = InspectorReferences(a);
-    ASSERT_EQ(aBefore, (Counts{1, 1, 1}));
+    ASSERT_EQ(aBefore, (Counts{1, 1, 1, 3}));
 
     MergeDatabaseItems merge(&m_connection, MergeDatabaseItems::kInspectors);
     EXPECT_STREQ(merge.WindowTitle(), "Merge Inspector Entries");
@@ -86,9 +96,9 @@ TEST_F(DB_SUITE(MergeItems), InspectorsMoveEveryReferenceAndTheMergedAreHidden)
     // The target chosen among the sources is left alone.
     EXPECT_TRUE(merge.Merge(a, {a, b, c}));
 
-    EXPECT_EQ(InspectorReferences(a), (Counts{6, 3, 3}));
-    EXPECT_EQ(InspectorReferences(b), (Counts{0, 0, 0}));
-    EXPECT_EQ(InspectorReferences(c), (Counts{0, 0, 0}));
+    EXPECT_EQ(InspectorReferences(a), (Counts{6, 3, 3, 9}));
+    EXPECT_EQ(InspectorReferences(b), (Counts{0, 0, 0, 0}));
+    EXPECT_EQ(InspectorReferences(c), (Counts{0, 0, 0, 0}));
     EXPECT_EQ(Count("SELECT IsDeleted FROM Inspectors WHERE ID = " + Number(a)), 0);
     EXPECT_EQ(Count("SELECT IsDeleted FROM Inspectors WHERE ID = " + Number(b)), 1);
     EXPECT_EQ(Count("SELECT IsDeleted FROM Inspectors WHERE ID = " + Number(c)), 1);
@@ -127,8 +137,8 @@ TEST_F(DB_SUITE(MergeItems), AFailureLeavesEveryReferenceAsItWas)
     ASSERT_EQ(m_boxes->Texts().size(), 1u);
     EXPECT_NE(std::string(m_boxes->Texts()[0]).find("refused"), std::string::npos);
 
-    EXPECT_EQ(InspectorReferences(a), (Counts{1, 1, 1}));
-    EXPECT_EQ(InspectorReferences(b), (Counts{2, 1, 1}));
+    EXPECT_EQ(InspectorReferences(a), (Counts{1, 1, 1, 3}));
+    EXPECT_EQ(InspectorReferences(b), (Counts{2, 1, 1, 3}));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Inspectors WHERE IsDeleted = 0"), 2);
     // The connection is usable and back in auto-commit.
     EXPECT_FALSE(m_connection.InTransaction());
@@ -262,7 +272,7 @@ TEST_F(DB_SUITE(SelectionValuesPage), DeletesExactlyTheSelectedValues)
     EXPECT_EQ(Stored(kGas), (std::vector<std::string>{"He", "O2"}));
 }
 
-TEST_F(DB_SUITE(SelectionValuesPage), ADeleteStoppedByAPredefinedNameRemovesNoEntry)
+TEST_F(DB_SUITE(SelectionValuesPage), ADeleteStoppedByAPredefinedNameListsWhatIsStored)
 {
     m_connection.ExecuteSQL("DELETE FROM SelectionValues");
     for (const char* text : {"Acme", "Best", "Scott", "Zed"})
@@ -271,11 +281,11 @@ TEST_F(DB_SUITE(SelectionValuesPage), ADeleteStoppedByAPredefinedNameRemovesNoEn
     makers.Load();
     makers.DeleteSelected({0, 1, 2, 3});
     EXPECT_EQ(m_boxes->Texts(), std::vector<CString>{SelectionValuesList::kCannotDeleteMessage});
-    // The rows before the predefined name are gone; the list keeps all four
-    // until the page is shown again.
+    // The values before the predefined name are gone, from the list too;
+    // the predefined name and what follows it stay.
     EXPECT_EQ(Stored(SelectionValuesList::kManufacturerType),
               (std::vector<std::string>{"Scott", "Zed"}));
-    EXPECT_EQ(Texts(makers), (std::vector<std::string>{"Acme", "Best", "Scott", "Zed"}));
+    EXPECT_EQ(Texts(makers), (std::vector<std::string>{"Scott", "Zed"}));
     makers.Load();
     EXPECT_EQ(Texts(makers), (std::vector<std::string>{"Scott", "Zed"}));
 }

@@ -1,6 +1,7 @@
 #include "inspectionlist/ui/InspectionRecordQueryDlg.h"
 
 #include "inspectionlist/InspectionRecordQuery.h"
+#include "inspectionlist/ui/MonthPicker.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>
@@ -16,9 +17,6 @@
 namespace
 {
 constexpr int kQueryMargin = 8;
-constexpr int kDateIds[] = {
-    CInspectionRecordQueryDlg::IDC_MFG_FROM, CInspectionRecordQueryDlg::IDC_MFG_TO,
-    CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO};
 
 wxDateTime ToWxDate(const COleDateTime& date)
 {
@@ -54,9 +52,9 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
     cylinderGrid->Add(m_pManufacturer, 1, wxEXPAND);
     cylinderGrid->Add(new wxStaticText(box, wxID_ANY, "Manufacturing Date From"), 0,
                       wxALIGN_CENTER_VERTICAL);
-    cylinderGrid->Add(AddDate(box, IDC_MFG_FROM));
+    cylinderGrid->Add(m_pMfgFrom = AddMonth(box, IDC_MFG_FROM));
     cylinderGrid->Add(new wxStaticText(box, wxID_ANY, "To"), 0, wxALIGN_CENTER_VERTICAL);
-    cylinderGrid->Add(AddDate(box, IDC_MFG_TO));
+    cylinderGrid->Add(m_pMfgTo = AddMonth(box, IDC_MFG_TO));
     cylinder->Add(cylinderGrid, 1, wxEXPAND | wxALL, kQueryMargin / 2);
     columns->Add(cylinder, 1, wxEXPAND | wxRIGHT, kQueryMargin);
 
@@ -76,8 +74,8 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
     m_pShop = new wxChoice(box, IDC_SHOP);
     row(new wxStaticText(box, wxID_ANY, "Shop"), m_pShop);
     m_pDateLabel = new wxStaticText(box, 1246, "Inspection Date From");
-    row(m_pDateLabel, AddDate(box, IDC_INSP_FROM));
-    row(new wxStaticText(box, wxID_ANY, "To"), AddDate(box, IDC_INSP_TO));
+    row(m_pDateLabel, m_pInspFrom = AddDate(box, IDC_INSP_FROM));
+    row(new wxStaticText(box, wxID_ANY, "To"), m_pInspTo = AddDate(box, IDC_INSP_TO));
     m_pResultLabel = new wxStaticText(box, 1247, "Inspection Result");
     m_pResult = new wxChoice(box, IDC_RESULT);
     row(m_pResultLabel, m_pResult);
@@ -116,18 +114,22 @@ wxDatePickerCtrl* CInspectionRecordQueryDlg::AddDate(wxWindow* parent, int id)
                              wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
     picker->SetMinSize(picker->GetBestSize() + wxSize(GetCharWidth(), 0));
     picker->SetValue(wxDefaultDateTime);
-    for (std::size_t i = 0; i < std::size(kDateIds); ++i)
-        if (kDateIds[i] == id)
-            m_pDates[i] = picker;
     return picker;
+}
+
+MonthPicker* CInspectionRecordQueryDlg::AddMonth(wxWindow* parent, int id)
+{
+    return new MonthPicker(parent, id);
 }
 
 wxDatePickerCtrl* CInspectionRecordQueryDlg::GetDatePicker(int id) const
 {
-    for (std::size_t i = 0; i < std::size(kDateIds); ++i)
-        if (kDateIds[i] == id)
-            return m_pDates[i];
-    return nullptr;
+    return id == IDC_INSP_FROM ? m_pInspFrom : id == IDC_INSP_TO ? m_pInspTo : nullptr;
+}
+
+MonthPicker* CInspectionRecordQueryDlg::GetMonthPicker(int id) const
+{
+    return id == IDC_MFG_FROM ? m_pMfgFrom : id == IDC_MFG_TO ? m_pMfgTo : nullptr;
 }
 
 void CInspectionRecordQueryDlg::Select(wxChoice* choice, const std::vector<int>& data, int value)
@@ -144,12 +146,11 @@ BOOL CInspectionRecordQueryDlg::OnInitDialog()
     m_pSerial->ChangeValue(ToWx(m_query.m_strSerialNumber));
     m_pTracking->ChangeValue(ToWx(m_query.m_strTrackingNo));
     m_pShowDeleted->SetValue(m_query.m_bShowDeleted != 0);
-    const int inUse[] = {m_query.m_bMfgFrom, m_query.m_bMfgTo, m_query.m_bInspFrom,
-                         m_query.m_bInspTo};
-    const COleDateTime* dates[] = {&m_query.m_dtMfgFrom, &m_query.m_dtMfgTo, &m_query.m_dtInspFrom,
-                                   &m_query.m_dtInspTo};
-    for (int i = 0; i < 4; ++i)
-        m_pDates[i]->SetValue(inUse[i] ? ToWxDate(*dates[i]) : wxDefaultDateTime);
+    // A bound not in use still holds its date, shown greyed.
+    m_pMfgFrom->SetValue(ToWxDate(m_query.m_dtMfgFrom), m_query.m_bMfgFrom != 0);
+    m_pMfgTo->SetValue(ToWxDate(m_query.m_dtMfgTo), m_query.m_bMfgTo != 0);
+    m_pInspFrom->SetValue(m_query.m_bInspFrom ? ToWxDate(m_query.m_dtInspFrom) : wxDefaultDateTime);
+    m_pInspTo->SetValue(m_query.m_bInspTo ? ToWxDate(m_query.m_dtInspTo) : wxDefaultDateTime);
 
     auto fill = [](wxChoice* choice, std::vector<int>& ids,
                    const std::vector<InspectionQueryChoices::Choice>& entries,
@@ -234,16 +235,24 @@ BOOL CInspectionRecordQueryDlg::OnInitDialog()
 
 void CInspectionRecordQueryDlg::OnOK()
 {
-    int* inUse[] = {&m_query.m_bMfgFrom, &m_query.m_bMfgTo, &m_query.m_bInspFrom,
-                    &m_query.m_bInspTo};
-    COleDateTime* dates[] = {&m_query.m_dtMfgFrom, &m_query.m_dtMfgTo, &m_query.m_dtInspFrom,
-                             &m_query.m_dtInspTo};
-    for (int i = 0; i < 4; ++i)
+    const std::pair<MonthPicker*, std::pair<int*, COleDateTime*>> months[] = {
+        {m_pMfgFrom, {&m_query.m_bMfgFrom, &m_query.m_dtMfgFrom}},
+        {m_pMfgTo, {&m_query.m_bMfgTo, &m_query.m_dtMfgTo}}};
+    for (const auto& [picker, bound] : months)
     {
-        const wxDateTime value = m_pDates[i]->GetValue();
-        *inUse[i] = value.IsValid() ? 1 : 0;
+        *bound.first = picker->IsInUse() ? 1 : 0;
+        if (picker->IsInUse())
+            *bound.second = FromWxDate(picker->GetDate());
+    }
+    const std::pair<wxDatePickerCtrl*, std::pair<int*, COleDateTime*>> days[] = {
+        {m_pInspFrom, {&m_query.m_bInspFrom, &m_query.m_dtInspFrom}},
+        {m_pInspTo, {&m_query.m_bInspTo, &m_query.m_dtInspTo}}};
+    for (const auto& [picker, bound] : days)
+    {
+        const wxDateTime value = picker->GetValue();
+        *bound.first = value.IsValid() ? 1 : 0;
         if (value.IsValid())
-            *dates[i] = FromWxDate(value);
+            *bound.second = FromWxDate(value);
     }
     auto take = [](wxChoice* choice, const std::vector<int>& ids, CString& text, int& id)
     {

@@ -9,6 +9,7 @@
 #include "ui/Dialog.h"
 
 class CInspectionRecordQuery;
+class MonthPicker;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -43,10 +44,14 @@ public:
     wxComboBox* GetManufacturer() const { return m_pManufacturer; }
     wxChoice* GetResult() const { return m_pResult; }
     wxCheckBox* GetShowDeleted() const { return m_pShowDeleted; }
+    // The inspection (hydro test) date bounds.
     wxDatePickerCtrl* GetDatePicker(int id) const;
+    // The manufacturing date bounds, a month and a year each.
+    MonthPicker* GetMonthPicker(int id) const;
 
 private:
     wxDatePickerCtrl* AddDate(wxWindow* parent, int id);
+    MonthPicker* AddMonth(wxWindow* parent, int id);
     static void Select(wxChoice* choice, const std::vector<int>& data, int value);
 
     CInspectionRecordQuery& m_query;
@@ -63,7 +68,10 @@ private:
     wxStaticText* m_pInspectorLabel = nullptr;
     wxStaticText* m_pDateLabel = nullptr;
     wxStaticText* m_pResultLabel = nullptr;
-    wxDatePickerCtrl* m_pDates[4] = {};
+    MonthPicker* m_pMfgFrom = nullptr;
+    MonthPicker* m_pMfgTo = nullptr;
+    wxDatePickerCtrl* m_pInspFrom = nullptr;
+    wxDatePickerCtrl* m_pInspTo = nullptr;
     // Item data of the lists, parallel to their entries.
     std::vector<int> m_customerIds, m_inspectorIds, m_shopIds, m_resultCodes, m_eddyCodes;
 };

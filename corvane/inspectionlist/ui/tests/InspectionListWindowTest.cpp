@@ -3,19 +3,20 @@
 #include "database/DeleteButtonPassword.h"
 #include "database/testing/DatabaseTestSupport.h"
 #include "grid/ui/GridWindow.h"
-#include "print/PrintInfo.h"
-#include "print/PrintJob.h"
 #include "inspectionlist/InspectionList.h"
 #include "inspectionlist/InspectionListExport.h"
 #include "inspectionlist/InspectionRecordQuery.h"
 #include "inspectionlist/ui/InspectionListGridDlg.h"
 #include "inspectionlist/ui/InspectionRecordQueryDlg.h"
+#include "inspectionlist/ui/MonthPicker.h"
 #include "inspectionlist/ui/SelectReportColumns.h"
+#include "print/PrintInfo.h"
+#include "print/PrintJob.h"
 #include "registry/WinApp.h"
 #include "ui/DesktopLauncher.h"
 #include "ui/ProgramHelp.h"
-#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -25,6 +26,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -495,14 +497,39 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
             fits(dialog.FindWindow(CInspectionRecordQueryDlg::IDC_EDDY_CURRENT), "Does not matter");
             fits(dialog.GetResult(), "Not Determined");
             for (int id :
-                 {CInspectionRecordQueryDlg::IDC_MFG_FROM, CInspectionRecordQueryDlg::IDC_MFG_TO,
-                  CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO})
+                 {CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO})
             {
                 wxDatePickerCtrl* date = dialog.GetDatePicker(id);
                 date->SetValue(wxDateTime(28, wxDateTime::Dec, 2026));
                 fits(date, wxDateTime(28, wxDateTime::Dec, 2026).FormatDate());
                 date->SetValue(wxDefaultDateTime);
             }
+            // The manufacturing bounds are a month and a year; one not in
+            // use shows its date greyed until its box is ticked.
+            MonthPicker* from = dialog.GetMonthPicker(CInspectionRecordQueryDlg::IDC_MFG_FROM);
+            MonthPicker* to = dialog.GetMonthPicker(CInspectionRecordQueryDlg::IDC_MFG_TO);
+            EXPECT_FALSE(from->IsInUse());
+            EXPECT_FALSE(from->GetMonth()->IsEnabled());
+            EXPECT_EQ(from->GetMonth()->GetStringSelection(), "01");
+            EXPECT_EQ(from->GetYear()->GetValue(), 1970);
+            EXPECT_EQ(to->GetMonth()->GetStringSelection(), "03");
+            EXPECT_EQ(to->GetYear()->GetValue(), 2024);
+            EXPECT_GE(to->GetYear()->GetClientSize().x, to->GetYear()->GetTextExtent("2024").x);
+            wxCommandEvent tick(wxEVT_CHECKBOX, to->GetCheck()->GetId());
+            tick.SetEventObject(to->GetCheck());
+            to->GetCheck()->SetValue(true);
+            to->GetCheck()->ProcessWindowEvent(tick);
+            EXPECT_TRUE(to->GetMonth()->IsEnabled() && to->GetYear()->IsEnabled());
+            to->GetMonth()->SetSelection(4);
+            to->GetYear()->SetValue(2011);
+            // A bound on the 31st (from a report file) moved to February
+            // keeps to the month's last day.
+            from->SetValue(wxDateTime(31, wxDateTime::Jan, 2012), true);
+            from->GetMonth()->SetSelection(1);
+            // The ticked bound's fields repaint enabled before the picture.
+            RefreshAndWaitForPaint(&dialog);
+            WaitUntil([] { return false; }, 300);
+            SaveWindowScreenshot(&dialog, Screenshot("inspection-query-months.png").c_str());
             dialog.OnOK();
         };
         CallAfterModal(steps, 50);
@@ -514,6 +541,11 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
     EXPECT_EQ(query.m_nResult, 2);
     EXPECT_EQ(query.m_bShowDeleted, 1);
     EXPECT_EQ(query.m_strManufacturer, "");
+    EXPECT_EQ(query.m_bMfgFrom, 1);
+    EXPECT_TRUE(query.m_dtMfgFrom == COleDateTime(2012, 2, 29, 0, 0, 0));
+    EXPECT_EQ(query.m_bMfgTo, 1);
+    EXPECT_TRUE(query.m_dtMfgTo == COleDateTime(2011, 5, 1, 0, 0, 0));
+    EXPECT_EQ(query.m_bInspFrom, 0);
     {
         CInspectionRecordQueryDlg dialog(nullptr, query, choices);
         std::function<void()> steps = [&]
