@@ -108,6 +108,13 @@ void CBitmapObj::DrawHandles(CDC* dc, int mode) const
         CImageObj::DrawHandles(dc, mode);
 }
 
+HandleCursor CBitmapObj::GetHandleCursor(int handle) const
+{
+    if (const_cast<CBitmapObj*>(this)->IsCropping())
+        return HandleCursor::Crop;
+    return CImageObj::GetHandleCursor(handle);
+}
+
 // --- Attributes --------------------------------------------------------------
 
 UINT CBitmapObj::SupportsAttributes(UINT mask) const
