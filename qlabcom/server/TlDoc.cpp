@@ -30,8 +30,8 @@
 #include "server/CompoundFile.h"
 #include "server/LegacyLabelImport.h"
 #include "server/ProfileHelpers.h"
-#include "server/TlItem.h"
 #include "server/TlDocObjects.h"
+#include "server/TlItem.h"
 
 #include <cstring>
 #include <filesystem>
@@ -412,6 +412,12 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         return FALSE;
     }
     m_embeddings = std::move(streams.embeddings);
+    CTlItem::LoadPresentations(LiveItems(), m_embeddings,
+                               [&](const CString& reason)
+                               {
+                                   if (m_messageSink)
+                                       m_messageSink("In the label \"" + path + "\": " + reason);
+                               });
     m_pSummary = std::make_unique<CSummaryInfo>();
     CString damage;
     if (streams.hasSummary && !m_pSummary->Read(streams.summary, damage) && m_messageSink)
