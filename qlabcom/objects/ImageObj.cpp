@@ -153,6 +153,19 @@ void CImageObj::LoadLegacy(CArchive& ar, UINT schema)
     m_bLegacyLoaded = 1;
 }
 
+CTlObj* CImageObj::Clone() const
+{
+    if (GetRuntimeClass() != RUNTIME_CLASS(CImageObj))
+        return CTlObj::Clone();
+    // A plain image object stands for an older record, which this program
+    // reads but does not write: it is copied member by member.
+    auto copy = std::make_unique<CImageObj>();
+    copy->CopyFrom(*this);
+    copy->m_strFileName = m_strFileName;
+    copy->m_dwImageOption = m_dwImageOption;
+    return copy.release();
+}
+
 BOOL CImageObj::ReplaceImageFile(const CString&, long, CString& error)
 {
     error = "This object takes no picture file.";
