@@ -9,10 +9,10 @@ namespace filehelpers
 std::optional<std::vector<BYTE>> ReadWholeFile(const CString& path)
 {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path.GetString(), ec);
+    const auto size = std::filesystem::file_size(path.ToUtf8(), ec);
     if (ec || static_cast<long long>(size) > kMaxWholeFile)
         return std::nullopt;
-    std::ifstream in(path.GetString(), std::ios::binary);
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
     if (!in)
         return std::nullopt;
     std::vector<BYTE> bytes(static_cast<size_t>(size), 0);
@@ -25,14 +25,14 @@ std::optional<std::vector<BYTE>> ReadWholeFile(const CString& path)
 long long GetFileLength(const CString& path)
 {
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path.GetString(), ec);
+    const auto size = std::filesystem::file_size(path.ToUtf8(), ec);
     return ec ? 0 : static_cast<long long>(size);
 }
 
 BOOL RemoveFileNoThrow(const CString& path)
 {
     std::error_code ec;
-    return std::filesystem::remove(path.GetString(), ec) && !ec ? TRUE : FALSE;
+    return std::filesystem::remove(path.ToUtf8(), ec) && !ec ? TRUE : FALSE;
 }
 
 CString GetTempFolder()
@@ -96,6 +96,6 @@ CString AfterColon(const CString& path)
 bool FileExists(const CString& path)
 {
     std::error_code ec;
-    return std::filesystem::exists(path.GetString(), ec);
+    return std::filesystem::exists(path.ToUtf8(), ec);
 }
 } // namespace filehelpers

@@ -83,7 +83,7 @@ int FormatFromContent(ByteView data)
 
 bool ReadWholeFile(const CString& path, ImageBuffer& bytes, CString* error)
 {
-    std::ifstream in(path.GetString(), std::ios::binary | std::ios::ate);
+    std::ifstream in(path.ToUtf8(), std::ios::binary | std::ios::ate);
     if (!in)
         return Refuse(error, "The picture file cannot be opened.");
     const std::streamoff size = in.tellg();

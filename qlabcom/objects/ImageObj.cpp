@@ -175,7 +175,7 @@ BOOL CImageObj::ReplaceImageFile(const CString&, long, CString& error)
 bool CImageObj::IsUsablePictureFile(const CString& path)
 {
     std::error_code error;
-    return !path.IsEmpty() && std::filesystem::is_regular_file(path.GetString(), error);
+    return !path.IsEmpty() && std::filesystem::is_regular_file(path.ToUtf8(), error);
 }
 
 BOOL CImageObj::IsCommandEnabled(UINT, BOOL* checked)
