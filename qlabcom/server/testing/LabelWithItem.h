@@ -3,6 +3,8 @@
 // server's own compound-file writer: the item's record in the label and
 // its "Embedding 3" storage beside it.
 
+#include "image/OlePresentation.h"
+#include "image/testing/TestPictures.h"
 #include "objects/TlOleObj.h"
 #include "server/CompoundFile.h"
 #include "server/TlItem.h"
@@ -27,6 +29,26 @@ inline StorageNode ItemStream(const char* name, std::vector<BYTE> bytes)
     stream.name = name;
     stream.bytes = std::move(bytes);
     return stream;
+}
+
+// The item's picture: red on its left half, blue on its right.
+inline ImageBuffer Halves()
+{
+    ImageBuffer picture = testpictures::Make(32, 16, 24);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            testpictures::SetPixel24(picture, x, y, x < 16 ? 0xFF0000 : 0x0000FF);
+    return picture;
+}
+
+// The picture as the item's presentation: a packed bitmap of its content,
+// 35.28 by 17.64 mm.
+inline std::vector<StorageNode> HalvesPresentation()
+{
+    return {ItemStream("\002OlePres000",
+                       testpictures::PresentationStream(
+                           olepresentation::kDib, olepresentation::kAspectContent, 3528, 1764,
+                           testpictures::WithoutHeader(Halves(), dib::kFileHeaderSize)))};
 }
 
 // The label of `label` (LabelTemplate's first line) with one text line and

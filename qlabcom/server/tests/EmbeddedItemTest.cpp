@@ -27,25 +27,6 @@ constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
 constexpr COLORREF kPlaceholder = RGB(232, 232, 232);
 
-// The item's picture: red on its left half, blue on its right.
-ImageBuffer Halves()
-{
-    ImageBuffer picture = testpictures::Make(32, 16, 24);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 32; ++x)
-            testpictures::SetPixel24(picture, x, y, x < 16 ? 0xFF0000 : 0x0000FF);
-    return picture;
-}
-
-// The picture as the item's presentation: a packed bitmap of its content.
-std::vector<StorageNode> HalvesPresentation()
-{
-    return {ItemStream("\002OlePres000",
-                       testpictures::PresentationStream(
-                           olepresentation::kDib, olepresentation::kAspectContent, 3528, 1764,
-                           testpictures::WithoutHeader(Halves(), dib::kFileHeaderSize)))};
-}
-
 bool Near(COLORREF a, COLORREF b, int within)
 {
     return std::abs(GetRValue(a) - GetRValue(b)) < within &&

@@ -147,7 +147,8 @@ TEST_F(LabelContent, WritesTheShowcaseLabelWhenAsked)
     const char* target = std::getenv("CORVANE_WRITE_SHOWCASE_LABEL");
     if (target == nullptr)
         GTEST_SKIP() << "CORVANE_WRITE_SHOWCASE_LABEL not set";
-    WriteLabelWithItem(Path("item.lbl"), std::vector<BYTE>(64, 7), "label 2880 2880");
+    WriteLabelWithItem(Path("item.lbl"), std::vector<BYTE>(64, 7), "label 2880 2880",
+                       HalvesPresentation());
     CTlDoc doc;
     ASSERT_TRUE(doc.Open(Path("item.lbl").c_str())) << doc.GetLastError().GetString();
     CTlObjList& objects = doc.GetCurrentPage().m_objects;
