@@ -470,10 +470,17 @@ ImageBuffer RotateDib(ByteView buffer, int newAngle, int oldAngle)
 
 ImageBuffer BuildPlaceableHeader(int width, int height)
 {
+    return BuildPlaceableHeader(RECT{0, 0, width, height});
+}
+
+ImageBuffer BuildPlaceableHeader(const RECT& bounds)
+{
     ImageBuffer header(kPlaceableHeaderSize, 0);
     Put32(header.data(), kPlaceableKey);
-    Put16(header.data() + 10, static_cast<unsigned>(width));
-    Put16(header.data() + 12, static_cast<unsigned>(height));
+    Put16(header.data() + 6, static_cast<unsigned>(bounds.left) & 0xFFFF);
+    Put16(header.data() + 8, static_cast<unsigned>(bounds.top) & 0xFFFF);
+    Put16(header.data() + 10, static_cast<unsigned>(bounds.right) & 0xFFFF);
+    Put16(header.data() + 12, static_cast<unsigned>(bounds.bottom) & 0xFFFF);
     Put16(header.data() + 14, 1000);
     WORD sum = 0;
     for (int i = 0; i < 10; ++i)

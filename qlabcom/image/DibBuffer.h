@@ -121,6 +121,8 @@ bool RotateBitmap(CBitmap& bitmap, int newAngle, int oldAngle);
 // The 22-byte header of a placeable metafile of that size (1000 units an
 // inch) with its checksum.
 ImageBuffer BuildPlaceableHeader(int width, int height);
+// The same with any bounding box (16-bit signed coordinates).
+ImageBuffer BuildPlaceableHeader(const RECT& bounds);
 // The placeable header's bounding box; false for a buffer too short.
 bool GetPlaceableBounds(ByteView buffer, RECT& bounds);
 } // namespace dib

@@ -66,7 +66,9 @@ BOOL RemoveFileNoThrow(const CString& path)
 CString GetTempFolder()
 {
     const char* folder = std::getenv("TMPDIR");
-    CString text = folder != nullptr && folder[0] != 0 ? folder : "/tmp";
+    // The environment names the folder in UTF-8; the program keeps its
+    // names in its own code page and converts them back at the file edge.
+    CString text = folder != nullptr && folder[0] != 0 ? CString::FromUtf8(folder) : "/tmp";
     while (text.GetLength() > 1 && text.Right(1) == "/")
         text = text.Left(text.GetLength() - 1);
     return text;

@@ -9,6 +9,8 @@
 #include "gdi/ImageFile.h"
 #include "gdi/PngFile.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -81,7 +83,7 @@ int FormatFromContent(ByteView data)
 
 bool ReadWholeFile(const CString& path, ImageBuffer& bytes, CString* error)
 {
-    std::ifstream in(path.GetString(), std::ios::binary | std::ios::ate);
+    std::ifstream in(path.ToUtf8(), std::ios::binary | std::ios::ate);
     if (!in)
         return Refuse(error, "The picture file cannot be opened.");
     const std::streamoff size = in.tellg();
@@ -152,6 +154,53 @@ ImageBuffer ImportBytes(ByteView data, int code, CString* error)
     default:
         return {};
     }
+}
+
+ImageBuffer PlaceableFromMetafileBits(ByteView bits, const SIZE* extents)
+{
+    // The metafile header: type 1 or 2, header size 9 words, then the
+    // whole size in words, which must lie within the data.
+    if (bits.size() < 18 || (bits[0] != 1 && bits[0] != 2) || bits[1] != 0 || bits[2] != 9 ||
+        bits[3] != 0)
+        return {};
+    const unsigned long long words = imagebytes::Le32(bits.data() + 6);
+    if (words < 9 || 2 * words > bits.size())
+        return {};
+    long long x = 1, y = 1;
+    if (extents != nullptr)
+    {
+        x = std::llabs(static_cast<long long>(extents->cx));
+        y = std::llabs(static_cast<long long>(extents->cy));
+        if (x == 0 || y == 0)
+            x = y = 1;
+    }
+    // The header holds 16-bit coordinates: a proportion beyond them is held
+    // to them.
+    constexpr long long kWidth = 3000;
+    const long long height = std::clamp(kWidth * y / x, 1LL, 32767LL);
+    ImageBuffer picture =
+        dib::BuildPlaceableHeader(static_cast<int>(kWidth), static_cast<int>(height));
+    picture.insert(picture.end(), bits.begin(),
+                   bits.begin() + static_cast<std::ptrdiff_t>(2 * words));
+    return picture;
+}
+
+bool LooksPackedDib(ByteView data)
+{
+    return data.size() >= static_cast<std::size_t>(dib::kInfoHeaderSize) &&
+           imagebytes::Le32(data.data()) == dib::kInfoHeaderSize;
+}
+
+ImageBuffer BitmapFileFromPacked(ByteView packed)
+{
+    // Only the plain 40-byte info header is taken: the file header's
+    // offsets are made for it.
+    if (!LooksPackedDib(packed))
+        return {};
+    ImageBuffer file(dib::kFileHeaderSize, 0);
+    file.insert(file.end(), packed.begin(), packed.end());
+    dib::FillFileHeader(file);
+    return file;
 }
 
 ImageBuffer ImportFile(const CString& path, CString* error)

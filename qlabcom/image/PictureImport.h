@@ -45,4 +45,15 @@ ImageBuffer ImportFile(const CString& path, CString* error = nullptr);
 // The picture of a file's bytes already in memory, as ImportFile would
 // make it from a file of that code.
 ImageBuffer ImportBytes(ByteView data, int code, CString* error = nullptr);
+
+// The bits of a Windows metafile, as the clipboard and an embedded item's
+// presentation carry them, behind a placeable header 3000 units wide and
+// as high as the extents' proportion asks (square without extents, or
+// with a zero one). Empty when the bits hold no whole metafile.
+ImageBuffer PlaceableFromMetafileBits(ByteView bits, const SIZE* extents = nullptr);
+// True when the data begins with a 40-byte info header.
+bool LooksPackedDib(ByteView data);
+// A packed bitmap (info header, colours, bits) with its file header put in
+// front, so that the bitmap helpers can check it; empty when it is not one.
+ImageBuffer BitmapFileFromPacked(ByteView packed);
 } // namespace pictureimport

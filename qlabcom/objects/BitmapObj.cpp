@@ -115,17 +115,11 @@ constexpr int kTwoColourTable = 8;
 constexpr DWORD kRecordLead = 12;
 
 // The picture rectangle that shows `crop` (picture pixels) of a picture
-// `width` x `height` pixels large exactly in `shown`.
+// `width` x `height` pixels large exactly in `shown`: the crop mapping the
+// other way.
 CRect PictureRectFor(const CRect& shown, const CRect& crop, int width, int height)
 {
-    if (crop.Width() == 0 || crop.Height() == 0)
-        return shown;
-    auto scale = [](int value, int to, int from)
-    { return static_cast<int>(static_cast<long long>(value) * to / from); };
-    const int left = shown.left - scale(crop.left, shown.Width(), crop.Width());
-    const int top = shown.top - scale(crop.top, shown.Height(), crop.Height());
-    return CRect(left, top, left + scale(width, shown.Width(), crop.Width()),
-                 top + scale(height, shown.Height(), crop.Height()));
+    return CImageObj::CropMap(crop, shown, CRect(0, 0, width, height));
 }
 } // namespace
 

@@ -83,6 +83,8 @@ public:
     bool IsCropping();
     // In crop mode the handles of a clipped bitmap stand out in yellow.
     void DrawHandles(CDC* dc, int mode) const override;
+    // In crop mode every handle of a bitmap shows the crop cursor.
+    HandleCursor GetHandleCursor(int handle) const override;
     // In crop mode a picture clipped to an outline shape has its handles
     // at the outline's points, turned with it; each moves the edges of
     // the visible window nearest to it (CropEdgeHandle).

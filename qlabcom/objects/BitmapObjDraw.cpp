@@ -9,8 +9,8 @@
 #include "image/Bytes.h"
 #include "image/ClipShapes.h"
 #include "image/ImageFilters.h"
-#include "image/MetafilePlayer.h"
 #include "image/PictureBlit.h"
+#include "image/PictureDraw.h"
 #include "image/Resample.h"
 #include "objects/PicturePlaceholder.h"
 #include "objects/TableObj.h"
@@ -72,19 +72,6 @@ void CBitmapObj::Draw(CDC* dc, UINT flags)
 
 namespace
 {
-// The header and colour table of a plain picture in a block of their own,
-// so that the fields are aligned for the drawing layer.
-std::vector<BYTE> InfoBlock(const ImageBuffer& picture, const dib::Layout& layout)
-{
-    std::vector<BYTE> info(40 + static_cast<std::size_t>(layout.tableEntries) * 4, 0);
-    std::memcpy(info.data(), picture.data() + dib::kFileHeaderSize, 40);
-    info[0] = 40;
-    info[1] = info[2] = info[3] = 0;
-    std::memcpy(info.data() + 40, picture.data() + layout.tableOffset,
-                static_cast<std::size_t>(layout.tableEntries) * 4);
-    return info;
-}
-
 // The part `source` (pixels from the top left) of a plain picture in 24 bits.
 ImageBuffer Cut24(const ImageBuffer& picture, const CRect& source)
 {
@@ -104,18 +91,6 @@ ImageBuffer Cut24(const ImageBuffer& picture, const CRect& source)
     return out;
 }
 
-int Blit(CDC* dc, const CRect& rect, const ImageBuffer& picture, const CRect& source, DWORD rop)
-{
-    dib::Layout layout;
-    if (!dib::ReadLayout(picture, layout) || !dib::IsPlain(layout))
-        return 0;
-    const std::vector<BYTE> info = InfoBlock(picture, layout);
-    return dc->StretchDIBits(rect.left, rect.top, rect.Width(), rect.Height(), source.left,
-                             layout.height - source.bottom, source.Width(), source.Height(),
-                             picture.data() + layout.bitsOffset,
-                             reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, rop);
-}
-
 // A memory context holding the part `from` (pixels from the top left) of a
 // plain picture at its own size.
 class CPictureMemory
@@ -129,7 +104,8 @@ public:
         if (!m_bitmap.CreateCompatibleBitmap(nullptr, from.Width(), from.Height()))
             return false;
         m_old = m_dc.SelectObject(&m_bitmap);
-        return Blit(&m_dc, CRect(0, 0, from.Width(), from.Height()), picture, from, SRCCOPY) != 0;
+        return picturedraw::StretchPlain(&m_dc, CRect(0, 0, from.Width(), from.Height()), picture,
+                                         from, SRCCOPY) != 0;
     }
     ~CPictureMemory()
     {
@@ -324,7 +300,7 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
     }
     else
     {
-        drawn = Blit(dc, rect, *source, from, SRCCOPY) != 0;
+        drawn = picturedraw::StretchPlain(dc, rect, *source, from, SRCCOPY) != 0;
         // A target that refuses the whole stretch may take it in tiles.
         CPictureMemory memory;
         if (!drawn && memory.Make(*source, from))
@@ -338,52 +314,10 @@ bool CBitmapObj::BlitPicture(CDC* dc, const CRect& rect, UINT flags, const Image
 
 void CBitmapObj::DrawMetafile(CDC* dc, const CRect& rect)
 {
-    CRect device = rect;
-    dc->LPtoDP(&device);
-    device.NormalizeRect();
-    const int width = std::min(device.Width(), metafileplayer::kMaxSide);
-    const int height = std::min(device.Height(), metafileplayer::kMaxSide);
-    std::vector<std::uint32_t> pixels;
-    if (width <= 0 || height <= 0 || !metafileplayer::Play(GetPicture(), width, height, pixels))
-    {
-        DrawPicturePlaceholder(dc, rect);
-        return;
-    }
-    // What the metafile covers (at least half) is drawn over the background
-    // as the transparent colour is: a mask that keeps the background where
-    // it is white, then the colours, black there.
-    ImageBuffer mask = dib::NewDib24(width, height);
-    ImageBuffer colours = dib::NewDib24(width, height);
-    dib::Layout layout;
-    if (mask.empty() || colours.empty() || !dib::ReadLayout(colours, layout))
-        return;
-    for (int y = 0; y < height; ++y)
-    {
-        const std::size_t row = layout.bitsOffset + layout.rowBytes * (height - 1 - y);
-        for (int x = 0; x < width; ++x)
-        {
-            const std::uint32_t p = pixels[static_cast<std::size_t>(y) * width + x];
-            const unsigned a = p >> 24;
-            BYTE* c = colours.data() + row + 3 * x;
-            if (a < 128)
-            {
-                std::memset(mask.data() + row + 3 * x, 255, 3);
-                continue;
-            }
-            // Cairo's pixels are premultiplied by their alpha.
-            for (int i = 0; i < 3; ++i)
-                c[i] =
-                    static_cast<BYTE>(std::min(255u, (((p >> (8 * i)) & 0xFF) * 255 + a / 2) / a));
-        }
-    }
-    const CRect whole(0, 0, width, height);
-    const int saved = dc->SaveDC();
     CRgn region;
-    if (MakeClipRegion(dc, rect, region))
-        dc->SelectClipRgn(&region, RGN_AND);
-    Blit(dc, rect, mask, whole, SRCAND);
-    Blit(dc, rect, colours, whole, SRCPAINT);
-    dc->RestoreDC(saved);
+    const bool clipped = MakeClipRegion(dc, rect, region);
+    if (!picturedraw::PlayMetafile(dc, rect, GetPicture(), clipped ? &region : nullptr))
+        DrawPicturePlaceholder(dc, rect);
 }
 
 void CBitmapObj::DrawClipOutline(CDC* dc, const CRect& rect)

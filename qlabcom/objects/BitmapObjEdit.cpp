@@ -7,6 +7,7 @@
 #include "gdi/Bitmap.h"
 #include "gdi/Brush.h"
 #include "gdi/DC.h"
+#include "image/Bytes.h"
 #include "image/ImageFilters.h"
 #include "image/PictureImport.h"
 #include "objects/PicturePrinting.h"
@@ -105,6 +106,13 @@ void CBitmapObj::DrawHandles(CDC* dc, int mode) const
         DrawHandleSquares(dc, mode, 0);
     else
         CImageObj::DrawHandles(dc, mode);
+}
+
+HandleCursor CBitmapObj::GetHandleCursor(int handle) const
+{
+    if (const_cast<CBitmapObj*>(this)->IsCropping())
+        return HandleCursor::Crop;
+    return CImageObj::GetHandleCursor(handle);
 }
 
 // --- Attributes --------------------------------------------------------------
@@ -444,59 +452,15 @@ bool ReadPasted(CFile& file, ImageBuffer& bytes)
     return file.Read(bytes.data(), static_cast<UINT>(length)) == length;
 }
 
-LONG ReadLong(const BYTE* p)
+// A pasted metafile's bits with the extents it came with (two 32-bit
+// values), when it came with any.
+ImageBuffer PlaceableFromPasted(ByteView bits, const BYTE* data)
 {
-    return static_cast<LONG>(static_cast<DWORD>(p[0]) | static_cast<DWORD>(p[1]) << 8 |
-                             static_cast<DWORD>(p[2]) << 16 | static_cast<DWORD>(p[3]) << 24);
-}
-
-// The bits of a Windows metafile put behind a placeable header 3000 units
-// wide and as high as the extents' proportion asks. The header holds
-// 16-bit coordinates: a proportion beyond them is held to them.
-ImageBuffer PlaceableFromMetafile(ByteView bits, const BYTE* extents)
-{
-    // The metafile header: type 1 or 2, header size 9 words, then the
-    // whole size in words, which must lie within the data.
-    if (bits.size() < 18 || (bits[0] != 1 && bits[0] != 2) || bits[1] != 0 || bits[2] != 9 ||
-        bits[3] != 0)
-        return {};
-    const unsigned long long words = static_cast<DWORD>(ReadLong(bits.data() + 6));
-    if (words < 9 || 2 * words > bits.size())
-        return {};
-    long long x = 1, y = 1;
-    if (extents != nullptr)
-    {
-        x = std::llabs(ReadLong(extents));
-        y = std::llabs(ReadLong(extents + 4));
-        if (x == 0 || y == 0)
-            x = y = 1;
-    }
-    constexpr long long kWidth = 3000;
-    const long long height = std::clamp(kWidth * y / x, 1LL, 32767LL);
-    ImageBuffer picture =
-        dib::BuildPlaceableHeader(static_cast<int>(kWidth), static_cast<int>(height));
-    picture.insert(picture.end(), bits.begin(),
-                   bits.begin() + static_cast<std::ptrdiff_t>(2 * words));
-    return picture;
-}
-
-// A packed bitmap (info header, colours, bits) with its file header put in
-// front, so that the bitmap helpers can check it. Only the plain 40-byte
-// info header is taken: the file header's offsets are made for it.
-bool LooksPacked(ByteView data)
-{
-    return data.size() >= static_cast<std::size_t>(dib::kInfoHeaderSize) &&
-           static_cast<DWORD>(ReadLong(data.data())) == dib::kInfoHeaderSize;
-}
-
-ImageBuffer BitmapFileFromPacked(ByteView packed)
-{
-    if (!LooksPacked(packed))
-        return {};
-    ImageBuffer file(dib::kFileHeaderSize, 0);
-    file.insert(file.end(), packed.begin(), packed.end());
-    dib::FillFileHeader(file);
-    return file;
+    if (data == nullptr)
+        return pictureimport::PlaceableFromMetafileBits(bits);
+    const SIZE extents{static_cast<LONG>(imagebytes::Le32(data)),
+                       static_cast<LONG>(imagebytes::Le32(data + 4))};
+    return pictureimport::PlaceableFromMetafileBits(bits, &extents);
 }
 } // namespace
 
@@ -532,16 +496,16 @@ BOOL CBitmapObj::ReplaceData(CFile* file, int kind, const BYTE* data)
             picture = ImportBytes(bytes, kWmf);
         else if (dib::IsEnhancedMetafile(bytes))
             picture = ImportBytes(bytes, kEmf);
-        else if (LooksPacked(bytes))
+        else if (LooksPackedDib(bytes))
             picture = ImportBytes(BitmapFileFromPacked(bytes), kBmp);
         else
-            picture = PlaceableFromMetafile(bytes, data);
+            picture = PlaceableFromPasted(bytes, data);
         break;
     case ClipboardPicture::kEnhMetafile:
         picture = ImportBytes(bytes, kEmf);
         break;
     case ClipboardPicture::kMetafilePict:
-        picture = PlaceableFromMetafile(bytes, data);
+        picture = PlaceableFromPasted(bytes, data);
         break;
     case ClipboardPicture::kDib:
         picture = ImportBytes(BitmapFileFromPacked(bytes), kBmp);

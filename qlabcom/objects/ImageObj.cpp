@@ -153,6 +153,19 @@ void CImageObj::LoadLegacy(CArchive& ar, UINT schema)
     m_bLegacyLoaded = 1;
 }
 
+CTlObj* CImageObj::Clone() const
+{
+    if (GetRuntimeClass() != RUNTIME_CLASS(CImageObj))
+        return CTlObj::Clone();
+    // A plain image object stands for an older record, which this program
+    // reads but does not write: it is copied member by member.
+    auto copy = std::make_unique<CImageObj>();
+    copy->CopyFrom(*this);
+    copy->m_strFileName = m_strFileName;
+    copy->m_dwImageOption = m_dwImageOption;
+    return copy.release();
+}
+
 BOOL CImageObj::ReplaceImageFile(const CString&, long, CString& error)
 {
     error = "This object takes no picture file.";
@@ -162,7 +175,7 @@ BOOL CImageObj::ReplaceImageFile(const CString&, long, CString& error)
 bool CImageObj::IsUsablePictureFile(const CString& path)
 {
     std::error_code error;
-    return !path.IsEmpty() && std::filesystem::is_regular_file(path.GetString(), error);
+    return !path.IsEmpty() && std::filesystem::is_regular_file(path.ToUtf8(), error);
 }
 
 BOOL CImageObj::IsCommandEnabled(UINT, BOOL* checked)

@@ -44,6 +44,9 @@ public:
     CImageObj();
 
     void Serialize(CArchive& ar) override;
+    // A new image object with the file name, the rotation and the base's
+    // members. The picture classes copy through their own records.
+    CTlObj* Clone() const override;
     UINT SupportsAttributes(UINT) const override { return 0; }
     BOOL SetRotation(int degrees) override;
     // A picture fits by its proportions; mode 2 is that fit without an

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class CDC;
 class CObject;
 class CTlOleObj;
 
@@ -22,6 +23,11 @@ public:
     virtual void SetOwner(CTlOleObj* owner) = 0;
     // Open, active or active in place: its server shows it.
     virtual bool IsActive() const = 0;
+    // Linked to a file of its own, rather than embedded in the label.
+    virtual bool IsLinked() const = 0;
+    // Draws what the item shows of itself into `rect` (label units); false,
+    // with nothing drawn, when it has nothing it can show.
+    virtual bool Draw(CDC* dc, const CRect& rect) = 0;
     // Tells an active item where it now lies (label units).
     virtual void SetItemRects(const CRect& rect) = 0;
     virtual bool DoVerb(int verb) = 0;

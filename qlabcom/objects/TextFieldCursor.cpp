@@ -162,9 +162,10 @@ void CTextFieldCursor::ApplyFont(const FontRecord& font, bool sizeChanged)
     bool changed = sizeChanged;
     for (const auto& run : text->GetRuns())
     {
+        // A text the run holds takes the font with it.
         if ((line == m_nField || text->m_bWrap) && !(run->m_font == font))
         {
-            run->m_font = font;
+            run->SetFont(font);
             changed = true;
         }
         if (run->EndsParagraph())

@@ -62,6 +62,7 @@ enum class HandleCursor
     IBeam,         // the system's text cursor, for lines running across
     IBeamVertical, // the program's text cursor for lines running down
     Move,          // the program's cursor for gripping a whole text frame
+    Crop,          // the program's cursor for cropping a picture
 };
 
 class ILabelView;

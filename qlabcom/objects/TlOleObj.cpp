@@ -1,6 +1,11 @@
 #include "objects/TlOleObj.h"
 
 #include "base/Archive.h"
+#include "base/WaitCursor.h"
+#include "gdi/Brush.h"
+#include "gdi/DC.h"
+#include "gdi/GdiConstants.h"
+#include "gdi/Pen.h"
 #include "objects/OleClientItem.h"
 #include "objects/PicturePlaceholder.h"
 #include "objects/RecordIo.h"
@@ -38,8 +43,55 @@ void CTlOleObj::Serialize(CArchive& ar)
 
 void CTlOleObj::Draw(CDC* dc, UINT flags)
 {
-    DrawPicturePlaceholder(dc, GetNormalRect());
+    const CRect rect = GetNormalRect();
+    IOleClientItem* item = GetItem();
+    if (item == nullptr || !item->Draw(dc, rect))
+        DrawPicturePlaceholder(dc, rect);
+    if (dc->IsPrinting())
+        return;
+    DrawTracker(dc, rect, flags);
     CTlObj::Draw(dc, flags);
+}
+
+void CTlOleObj::DrawTracker(CDC* dc, const CRect& rect, UINT flags) const
+{
+    const IOleClientItem* item = GetItem();
+    const bool selected = (flags & kSelectedFlag) != 0;
+    const bool hatched = item != nullptr && item->IsActive();
+    if (!selected && !hatched)
+        return;
+    // The tracker keeps its pixel size whatever the zoom.
+    CRect device = rect;
+    dc->LPtoDP(&device);
+    device.NormalizeRect();
+    // The saved state brings the mapping, the background mode and its
+    // colour back afterwards.
+    const int saved = dc->SaveDC();
+    dc->SetMapMode(MM_TEXT);
+    dc->SetWindowOrg(0, 0);
+    dc->SetViewportOrg(0, 0);
+    // The item shows between the hatch lines and the border's dots.
+    dc->SetBkMode(TRANSPARENT);
+    if (hatched)
+    {
+        CBrush hatch(HS_BDIAGONAL, RGB(0, 0, 0));
+        CBrush* oldBrush = dc->SelectObject(&hatch);
+        CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
+        dc->Rectangle(&device);
+        dc->SelectObject(oldPen);
+        dc->SelectObject(oldBrush);
+    }
+    if (selected)
+    {
+        const bool linked = item != nullptr && item->IsLinked();
+        CPen border(linked ? PS_DOT : PS_SOLID, 1, RGB(0, 0, 0));
+        CPen* oldPen = dc->SelectObject(&border);
+        CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
+        dc->Rectangle(&device);
+        dc->SelectObject(oldBrush);
+        dc->SelectObject(oldPen);
+    }
+    dc->RestoreDC(saved);
 }
 
 IOleClientItem* CTlOleObj::GetItem() const
@@ -74,6 +126,7 @@ BOOL CTlOleObj::SetRect(const RECT& rect)
 
 CTlObj* CTlOleObj::Clone() const
 {
+    const CWaitCursor wait;
     auto copy = std::make_unique<CTlOleObj>();
     copy->m_rect = m_rect;
     if (const IOleClientItem* item = GetItem())
@@ -88,6 +141,7 @@ int CTlOleObj::GetExtraState()
     IOleClientItem* item = GetItem();
     if (item == nullptr)
         return 0;
+    const CWaitCursor wait;
     const std::function<bool()>& control = ControlKeyState();
     item->DoVerb(control && control() ? IOleClientItem::kOpenVerb : IOleClientItem::kPrimaryVerb);
     return 1;

@@ -20,16 +20,22 @@ public:
     ~CTlOleObj() override;
 
     void Serialize(CArchive& ar) override;
-    // The item is kept as stored; it is drawn as a placeholder.
+    // The item draws itself into the rectangle, or a placeholder stands
+    // for it when it has nothing to show. On screen the tracker goes round
+    // it: a solid border for an embedded item and a dotted one for a
+    // linked item while selected (draw flag 4), hatched inside while the
+    // item is open or active. A printer gets the item alone.
     void Draw(CDC* dc, UINT flags) override;
+    static constexpr UINT kSelectedFlag = 4;
     // FALSE when unchanged; else stored, and an active item is told where
     // it now lies.
     BOOL SetRect(const RECT& rect) override;
-    // A new object at the same place with a clone of the item; when the
-    // clone fails nothing new is left and the error goes on to the caller.
+    // A new object at the same place with a clone of the item, under the
+    // wait cursor; when the clone fails nothing new is left and the error
+    // goes on to the caller.
     CTlObj* Clone() const override;
-    // Activates the item: opened in its own window while the Ctrl key is
-    // down, else its primary verb; 1.
+    // Activates the item under the wait cursor: opened in its own window
+    // while the Ctrl key is down, else its primary verb; 1.
     int GetExtraState() override;
     // The item's properties; 1 when they were closed with OK.
     int OnGetExtraState() override;
@@ -45,5 +51,11 @@ public:
     static std::function<bool()>& ControlKeyState();
 
     std::unique_ptr<CObject> m_pItem;
+
+private:
+    // The tracker round the item in device pixels.
+    void DrawTracker(CDC* dc, const CRect& rect, UINT flags) const;
+
+public:
     std::array<BYTE, 8> m_extra{};
 };

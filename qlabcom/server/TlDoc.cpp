@@ -423,6 +423,12 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         m_messageSink("The label \"" + path + "\" holds parts another program put in it that " +
                       "cannot be read (" + streams.unreadOthers +
                       "); the label opens without them, and a save does not keep them.");
+    CTlItem::LoadPresentations(LiveItems(), m_embeddings,
+                               [&](const CString& reason)
+                               {
+                                   if (m_messageSink)
+                                       m_messageSink("In the label \"" + path + "\": " + reason);
+                               });
     m_pSummary = std::make_unique<CSummaryInfo>();
     CString damage;
     if (streams.hasSummary && !m_pSummary->Read(streams.summary, damage) && m_messageSink)

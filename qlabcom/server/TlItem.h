@@ -2,18 +2,22 @@
 // The document's item for an object embedded on the label by an OLE label
 // object. There is no embedding service here: the item's record and its
 // "Embedding <number>" storage are kept as read and written back unchanged,
-// and the label object draws a placeholder for it. What the item does with
+// and the item shows the picture of itself its storage keeps (its cached
+// presentation); its program cannot be started. What the item does with
 // its server's notifications (taking the extent, invalidating, placing in
 // place) is kept so that the label object follows its item's size.
 
 #include "base/Object.h"
 #include "base/Rect.h"
 #include "base/Size.h"
+#include "image/DibBuffer.h"
 #include "objects/OleClientItem.h"
 
 #include <functional>
+#include <vector>
 
 class CTlOleObj;
+struct StorageNode;
 
 class CTlItem : public CObject, public IOleClientItem
 {
@@ -65,10 +69,28 @@ public:
     // The item moved or was sized in place; `labelRect` in label units.
     bool OnChangeItemPosition(const CRect& labelRect);
 
+    // Takes the picture the item shows from its storage: the presentation
+    // of the item's drawing aspect, else any it can show, the lowest
+    // numbered first; and whether it is linked. False, with the reason,
+    // when the storage is missing or keeps no picture that can be shown;
+    // the item then has none.
+    bool LoadPresentation(const StorageNode* storage, CString& reason);
+    // Each item takes its picture from the storage its number names;
+    // `log` hears why an item has none.
+    static void LoadPresentations(const std::vector<CTlItem*>& items,
+                                  const std::vector<StorageNode>& storages,
+                                  const std::function<void(const CString&)>& log);
+    const ImageBuffer& GetPresentation() const { return m_presentation; }
+    void SetPresentation(ImageBuffer picture) { m_presentation = std::move(picture); }
+    void SetLinked(bool linked) { m_bLinked = linked; }
+
     // What the label object asks of its item. Without an embedding
-    // service no verb runs and there are no properties to show; a clone
-    // is a new item in the same state and extent.
+    // service no verb runs (the user is told so) and there are no
+    // properties to show; a clone is a new item in the same state and
+    // extent with the same picture.
     bool IsActive() const override { return m_nItemState >= kOpen; }
+    bool IsLinked() const override { return m_bLinked; }
+    bool Draw(CDC* dc, const CRect& rect) override;
     void SetItemRects(const CRect& rect) override;
     bool DoVerb(int verb) override;
     bool ShowProperties() override { return false; }
@@ -87,4 +109,6 @@ private:
     int m_nItemState = kLoaded;
     CSize m_serverExtent{0, 0};
     std::function<void()> m_onModified;
+    ImageBuffer m_presentation;
+    bool m_bLinked = false;
 };

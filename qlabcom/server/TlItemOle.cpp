@@ -1,5 +1,7 @@
 #include "server/TlItem.h"
 
+#include "base/MessageBox.h"
+
 void CTlItem::SetItemRects(const CRect& rect)
 {
     // An item shown in place would be moved with its object; here it has
@@ -9,7 +11,13 @@ void CTlItem::SetItemRects(const CRect& rect)
 
 bool CTlItem::DoVerb(int verb)
 {
+    // No program for the item can be started here: the item stays as it is
+    // and the user learns why nothing opened.
     (void)verb;
+    AfxMessageBox("The embedded item cannot be opened or edited here: the program it was made "
+                  "with is not available to the label server. The label shows and prints the "
+                  "picture the item keeps of itself.",
+                  MB_OK | MB_ICONINFORMATION);
     return false;
 }
 
@@ -25,6 +33,8 @@ std::unique_ptr<CObject> CTlItem::CreateClone() const
     clone->m_nItemState = m_nItemState == kEmpty ? kEmpty : kLoaded;
     clone->m_serverExtent = m_serverExtent;
     clone->m_onModified = m_onModified;
+    clone->m_presentation = m_presentation;
+    clone->m_bLinked = m_bLinked;
     return clone;
 }
 

@@ -1,9 +1,11 @@
-// Bytes read as a stored picture: a clean refusal, or a picture that every
-// helper and filter handles without reading past its end.
+// Bytes read as a stored picture, and as an embedded item's presentation
+// stream: a clean refusal, or a picture that every helper and filter
+// handles without reading past its end.
 
 #include "image/DibBuffer.h"
 #include "image/ImageFilters.h"
 #include "image/MetafilePlayer.h"
+#include "image/OlePresentation.h"
 #include "image/PictureCodec.h"
 #include "image/PictureImport.h"
 #include "image/Resample.h"
@@ -48,6 +50,10 @@ void Exercise(const ImageBuffer& picture)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     ByteView bytes(data, size);
+    olepresentation::Presentation presentation;
+    CString reason;
+    if (olepresentation::Read(bytes, presentation, reason) != !presentation.picture.empty())
+        std::abort();
     ImageBuffer unpacked;
     if (picturecodec::HasPrefix(bytes) && picturecodec::Unpack(bytes, unpacked))
         bytes = unpacked;

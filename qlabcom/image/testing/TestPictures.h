@@ -135,4 +135,27 @@ inline ImageBuffer RedEmf()
         Append32(b, v);
     return b;
 }
+// An embedded item's presentation stream: the clipboard format by its
+// number, no target device, the aspect, the extents in 0.01 mm and the
+// data.
+inline ImageBuffer PresentationStream(unsigned long format, unsigned long aspect, long width,
+                                      long height, const ImageBuffer& data)
+{
+    ImageBuffer b;
+    for (unsigned long v : {0xFFFFFFFFul, format, 4ul, aspect, 0xFFFFFFFFul, 0ul, 0ul})
+        Append32(b, v);
+    Append32(b, static_cast<unsigned long>(width));
+    Append32(b, static_cast<unsigned long>(height));
+    Append32(b, static_cast<unsigned long>(data.size()));
+    b.insert(b.end(), data.begin(), data.end());
+    return b;
+}
+
+// The bits of a Windows metafile (a placeable one without its header), and
+// a packed bitmap (a bitmap file without its file header), as the
+// clipboard and presentations carry them.
+inline ImageBuffer WithoutHeader(const ImageBuffer& picture, std::size_t header)
+{
+    return ImageBuffer(picture.begin() + static_cast<std::ptrdiff_t>(header), picture.end());
+}
 } // namespace testpictures

@@ -42,14 +42,17 @@ TEST(FileHelpers, PathsAreJoinedAndSplitWithinTheirLength)
 
 TEST(FileHelpers, WholeFilesIn)
 {
-    const std::string folder = "/tmp/labelserver-filehelpers-" + std::to_string(::getpid());
+    // A temporary folder whose name holds a letter beyond ASCII: the
+    // program keeps it in its code page and finds it on disk again.
+    const std::string folder =
+        "/tmp/labelserver-filehelpers-\xC3\xA4-" + std::to_string(::getpid());
     std::filesystem::create_directories(folder);
     setenv("TMPDIR", (folder + "/").c_str(), 1);
-    EXPECT_STREQ(GetTempFolder().GetString(), folder.c_str());
+    EXPECT_EQ(GetTempFolder(), CString::FromUtf8(folder));
     const CString path = MakeTempFilePath("data.bin");
-    EXPECT_STREQ(path.GetString(), (folder + "/data.bin").c_str());
+    EXPECT_EQ(path, CString::FromUtf8(folder + "/data.bin"));
     const BYTE bytes[] = {1, 2, 3, 4, 5};
-    std::ofstream(path.GetString(), std::ios::binary)
+    std::ofstream(folder + "/data.bin", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     EXPECT_TRUE(FileExists(path));
     EXPECT_EQ(GetFileLength(path), 5);

@@ -1,6 +1,7 @@
 #include "image/PictureImport.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
+#include "image/FileHelpers.h"
 #include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +158,29 @@ TEST(PictureImportBytes, JpegDecodesInMemory)
     const ImageBuffer picture = pictureimport::ImportBytes(jpeg, pictureimport::kJpg, &error);
     ASSERT_FALSE(picture.empty()) << error.GetString();
     EXPECT_EQ(dib::PictureExtent(picture).cx, 4);
+}
+
+// A picture whose file name holds letters beyond ASCII opens by the name the
+// program keeps: each reader, the bitmap's, the enhanced metafile's and the
+// file helpers, finds the file.
+TEST_F(PictureImport, ANameBeyondAsciiOpens)
+{
+    const ImageBuffer bitmap = Make(2, 2, 24);
+    const ImageBuffer enhanced = RedEmf();
+    for (const auto& [name, bytes] : {std::pair{"Flasche-\xC3\xA4-\xE2\x82\xAC.bmp", &bitmap},
+                                      std::pair{"Flasche-\xC3\xA4-\xE2\x82\xAC.emf", &enhanced}})
+    {
+        Write(name, *bytes);
+        // The name as the program keeps it: "\xE4" and "\x80" in its code page.
+        const CString kept = CString::FromUtf8((m_dir / name).string());
+        ASSERT_NE(kept.Find('\xE4'), -1);
+        EXPECT_FALSE(pictureimport::ImportFile(kept).empty()) << name;
+        ImageBuffer whole;
+        EXPECT_TRUE(pictureimport::ReadWholeFile(kept, whole, nullptr)) << name;
+        EXPECT_EQ(whole, *bytes);
+        EXPECT_TRUE(filehelpers::FileExists(kept));
+        EXPECT_EQ(filehelpers::GetFileLength(kept), static_cast<long long>(bytes->size()));
+        EXPECT_TRUE(filehelpers::RemoveFileNoThrow(kept));
+        EXPECT_FALSE(fs::exists(m_dir / name));
+    }
 }

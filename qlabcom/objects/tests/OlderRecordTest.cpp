@@ -6,6 +6,7 @@
 #include "objects/ArtObj.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
+#include "objects/ClipartObj.h"
 #include "objects/DateTimeObj.h"
 #include "objects/GrpObj.h"
 #include "objects/ImageObj.h"
@@ -351,6 +352,35 @@ TEST(OlderPictureRecords, SchemaZeroAndOneRecordsBecomeBitmapsWithTheirDefaults)
             EXPECT_EQ(bitmap->m_mono[29], 29);
         }
     }
+}
+
+// A plain image object stands for an older record until it is turned into
+// a picture: a copy of it keeps its file name, its turn and its place; the
+// picture classes still copy through their own records.
+TEST(OlderPictureRecords, APlainImageObjectCopiesItsFileNameAndTurn)
+{
+    CImageObj image;
+    image.m_rect = CRect(10, 20, 300, 200);
+    image.m_nRotation = 90;
+    image.m_strFileName = "old.bmp";
+    image.m_dwImageOption = 2;
+    std::unique_ptr<CTlObj> copy(image.Clone());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetRuntimeClass(), RUNTIME_CLASS(CImageObj));
+    const auto* plain = static_cast<const CImageObj*>(copy.get());
+    EXPECT_EQ(plain->m_strFileName, CString("old.bmp"));
+    EXPECT_EQ(plain->m_nRotation, 90);
+    EXPECT_EQ(plain->m_rect, image.m_rect);
+    EXPECT_EQ(plain->m_dwImageOption, 2u);
+
+    CClipartObj clipart;
+    clipart.m_nSetId = 216;
+    clipart.m_strFileName = ",ANIMAL,3";
+    std::unique_ptr<CTlObj> symbol(clipart.Clone());
+    const auto* again = dynamic_cast<const CClipartObj*>(symbol.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_nSetId, 216);
+    EXPECT_EQ(again->m_strFileName, CString(",ANIMAL,3"));
 }
 
 TEST(OlderPictureRecords, PhotoIndexOutsideThePhotoTableIsTakenAsTheDefault)

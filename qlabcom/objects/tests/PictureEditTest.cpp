@@ -118,6 +118,9 @@ TEST(BitmapCrop, CropModeStartsClippingAndDrawsTheWindow)
     CBitmapObj bitmap;
     ShowStripes(bitmap);
     bitmap.SetStateByte(CBitmapObj::kCropMode);
+    // Every handle shows the crop cursor.
+    for (int handle = 1; handle <= 9; ++handle)
+        EXPECT_EQ(bitmap.GetHandleCursor(handle), HandleCursor::Crop) << handle;
     // Dragging the left edge to the third stripe shows blue and yellow only,
     // where they were on the label.
     ASSERT_TRUE(bitmap.MoveHandleTo(4, 200, 0));
@@ -133,8 +136,11 @@ TEST(BitmapCrop, CropModeStartsClippingAndDrawsTheWindow)
     EXPECT_EQ(dc.GetDevicePixel(25, 20), kBlue);
     EXPECT_EQ(dc.GetDevicePixel(35, 20), kYellow);
 
-    // Out of crop mode a handle resizes: the picture follows the window.
+    // Out of crop mode a handle resizes, with the sizing cursors: the
+    // picture follows the window.
     bitmap.SetStateByte(0);
+    EXPECT_EQ(bitmap.GetHandleCursor(5), HandleCursor::SizeWe);
+    EXPECT_EQ(bitmap.GetHandleCursor(1), HandleCursor::SizeNwse);
     ASSERT_TRUE(bitmap.MoveHandleTo(5, 300, 0));
     EXPECT_EQ(bitmap.m_cropRect, CRect(20, 0, 40, 40));
     EXPECT_EQ(bitmap.m_pictureRect, CRect(100, 0, 300, 400));
@@ -150,9 +156,15 @@ TEST(BitmapCrop, OnlyBitmapsCrop)
     CBitmapObj empty;
     empty.m_rect = CRect(0, 0, 400, 400);
     empty.SetStateByte(CBitmapObj::kCropMode);
+    EXPECT_EQ(empty.GetHandleCursor(5), HandleCursor::SizeWe);
     ASSERT_TRUE(empty.MoveHandleTo(5, 600, 0));
     EXPECT_EQ(empty.m_rect, CRect(0, 0, 600, 400));
     EXPECT_EQ(empty.m_bClipping, 0);
+    // Nor does a metafile: it keeps the sizing cursors.
+    CBitmapObj metafile;
+    metafile.SetPicture(testpictures::RedWmf());
+    metafile.SetStateByte(CBitmapObj::kCropMode);
+    EXPECT_EQ(metafile.GetHandleCursor(8), HandleCursor::SizeNwse);
 }
 
 namespace

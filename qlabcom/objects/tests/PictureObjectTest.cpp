@@ -210,6 +210,14 @@ TEST_F(PictureFiles, ReplaceImageFileReplacesOrChangesNothing)
     auto back = Reread(bitmap);
     EXPECT_EQ(back->GetJpegData(), jpeg);
 
+    // A name beyond ASCII, as the program keeps it in its code page, finds
+    // its file.
+    Write("Flasche-\xC3\xA4.jpg", jpeg);
+    const CString umlaut = CString::FromUtf8((m_dir / "Flasche-\xC3\xA4.jpg").string());
+    ASSERT_TRUE(bitmap.ReplaceImageFile(umlaut, 0, error)) << error.GetString();
+    EXPECT_EQ(bitmap.m_strFileName, umlaut);
+    EXPECT_EQ(bitmap.GetJpegData(), jpeg);
+
     // Clip art is its own object: it takes no picture file.
     CClipartObj clipart;
     clipart.m_strFileName = "x,ANIMAL,3";

@@ -512,6 +512,27 @@ TEST(TextRunOpsTest, AFontChosenForASelectionReachesAnEmbeddedText)
         EXPECT_TRUE(each->m_font == sans);
 }
 
+// A font given to a field through the automation's font information
+// reaches a text its line holds, on every one of that text's runs, as it
+// reaches the field's own characters.
+TEST(TextRunOpsTest, AFieldsNewFontReachesATextItsLineHolds)
+{
+    auto outer = Holding(PlainText("Cyl\r\n42", CRect(0, 0, 900, 600), 240));
+    CTextObj* text = outer.get();
+    CTextFieldCursor cursor([text] { return std::vector<CTlObj*>{text}; });
+    cursor.SetFaceCheck([](const CString&) { return true; });
+    ASSERT_TRUE(cursor.SetFontInfo(0, "Times New Roman,,1,,,,300"));
+    const CTlString* run = EmbeddingRun(*outer);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->m_font.Size, 300);
+    auto* inner = dynamic_cast<CTextObj*>(run->GetEmbeddedObject());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_TRUE(inner->m_font == run->m_font);
+    ASSERT_EQ(inner->GetRuns().size(), 2u);
+    ExpectEveryRunMeasuredIn(*inner, run->m_font);
+    EXPECT_EQ(inner->GetRuns().front()->m_font.lf.lfWeight, 700);
+}
+
 // A vertical run stands whatever it holds on the middle of its column: an
 // embedded date or symbol picture, like a text, has half its line height
 // above the baseline. Along a horizontal line it hangs from the font's

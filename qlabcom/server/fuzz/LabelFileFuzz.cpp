@@ -1,17 +1,20 @@
 // Arbitrary bytes read as a label file: as an older flat file, as the
 // "Contents" stream alone, as summary information alone, and as a compound
-// file whose "Contents" and summary information are then read. Reading may
+// file whose "Contents", summary information and embedded items' pictures
+// are then read, a picture that reads being drawn. Reading may
 // only fail with the framework's exceptions or a refusal; a document that
 // reads is written again, and that must read back to the same bytes. A
 // summary is written back whole: what it writes must read and write the
 // same again.
 
 #include "base/Exception.h"
+#include "gdi/ImageDC.h"
 #include "server/CompoundFile.h"
 #include "server/LayoutPage.h"
 #include "server/LegacyLabelImport.h"
 #include "server/SummaryInfo.h"
 #include "server/TlDoc.h"
+#include "server/TlItem.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +58,24 @@ void ReadSummary(const std::vector<BYTE>& bytes)
     if (!again.Read(written, reason) || again.Write() != written)
         std::abort();
 }
+// Each embedded item's storage gives its picture or a reason; a picture
+// that reads is drawn.
+void ReadItemPictures(const std::vector<StorageNode>& storages)
+{
+    for (const StorageNode& storage : storages)
+    {
+        CTlItem item;
+        CString reason;
+        if (!item.LoadPresentation(&storage, reason))
+        {
+            if (reason.IsEmpty() || !item.GetPresentation().empty())
+                std::abort();
+            continue;
+        }
+        CImageDC dc(16, 12);
+        item.Draw(&dc, CRect(0, 0, 16, 12));
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -71,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         ReadContents(streams.contents);
         ReadSummary(streams.summary);
+        ReadItemPictures(streams.embeddings);
     }
     return 0;
 }

@@ -1,3 +1,4 @@
+#include "server/testing/LabelWithItem.h"
 #include "server/testing/ServerTestSupport.h"
 
 #include "objects/ArrangeObj.h"
@@ -21,35 +22,6 @@ namespace
 class LabelContent : public ServerTest
 {
 protected:
-    // The two-line label with an embedded item beside its texts, and the
-    // item's storage holding `native` in a stream of its own.
-    void WriteLabelWithItem(const std::string& path, const std::vector<BYTE>& native,
-                            const char* label = "label 720 2880")
-    {
-        CTlDoc doc;
-        Build(doc, std::string(label) + "\ntext 60 30 1400 170 110 TextLine1\n");
-        auto ole = std::make_unique<CTlOleObj>();
-        ole->m_rect = CRect(1500, 100, 2500, 600);
-        auto item = std::make_unique<CTlItem>(ole.get());
-        item->SetItemNumber(3);
-        ole->m_pItem = std::move(item);
-        ole->m_extra = {1, 2, 3, 4, 5, 6, 7, 8};
-        doc.GetCurrentPage().m_objects.AddTail(ole.release());
-        LabelStreams streams;
-        streams.contents = doc.WriteContents();
-        streams.summary = doc.GetSummary().Write();
-        StorageNode storage;
-        storage.name = "Embedding 3";
-        storage.isStorage = true;
-        storage.classId[0] = 0x42;
-        StorageNode stream;
-        stream.name = "\001Ole10Native";
-        stream.bytes = native;
-        storage.children.push_back(stream);
-        streams.embeddings.push_back(storage);
-        CString error;
-        ASSERT_TRUE(CompoundFile::Write(path.c_str(), streams, error)) << error.GetString();
-    }
     static LabelStreams ReadStreams(const std::string& path)
     {
         LabelStreams streams;
@@ -175,7 +147,8 @@ TEST_F(LabelContent, WritesTheShowcaseLabelWhenAsked)
     const char* target = std::getenv("CORVANE_WRITE_SHOWCASE_LABEL");
     if (target == nullptr)
         GTEST_SKIP() << "CORVANE_WRITE_SHOWCASE_LABEL not set";
-    WriteLabelWithItem(Path("item.lbl"), std::vector<BYTE>(64, 7), "label 2880 2880");
+    WriteLabelWithItem(Path("item.lbl"), std::vector<BYTE>(64, 7), "label 2880 2880",
+                       HalvesPresentation());
     CTlDoc doc;
     ASSERT_TRUE(doc.Open(Path("item.lbl").c_str())) << doc.GetLastError().GetString();
     CTlObjList& objects = doc.GetCurrentPage().m_objects;

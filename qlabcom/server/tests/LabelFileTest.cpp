@@ -1,5 +1,5 @@
-#include "server/tests/CfbBuilder.h"
 #include "server/testing/ServerTestSupport.h"
+#include "server/tests/CfbBuilder.h"
 
 #include "base/Archive.h"
 #include "base/MemFile.h"

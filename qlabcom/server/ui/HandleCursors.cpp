@@ -95,6 +95,20 @@ wxImage MoveArrows()
     }
     return shape.Make();
 }
+// Two crop marks, each a corner of the part kept, crossing about the
+// point; the point itself is marked.
+wxImage CropMarks()
+{
+    CursorShape shape;
+    constexpr int reach = 11;
+    constexpr int inset = 5;
+    shape.HorizontalLine(kCentre - reach, kCentre + inset, kCentre - inset);
+    shape.VerticalLine(kCentre + inset, kCentre - inset, kCentre + reach);
+    shape.VerticalLine(kCentre - inset, kCentre - reach, kCentre + inset);
+    shape.HorizontalLine(kCentre - inset, kCentre + reach, kCentre + inset);
+    shape.Ink(kCentre, kCentre);
+    return shape.Make();
+}
 } // namespace
 
 wxImage ProgramCursorImage(HandleCursor kind)
@@ -105,6 +119,8 @@ wxImage ProgramCursorImage(HandleCursor kind)
         return VerticalIBeam();
     case HandleCursor::Move:
         return MoveArrows();
+    case HandleCursor::Crop:
+        return CropMarks();
     default:
         return wxImage();
     }
@@ -136,6 +152,11 @@ wxCursor CursorForHandle(HandleCursor kind)
     {
         static const wxCursor move(ProgramCursorImage(kind));
         return move;
+    }
+    case HandleCursor::Crop:
+    {
+        static const wxCursor crop(ProgramCursorImage(kind));
+        return crop;
     }
     }
     // A value from outside the list gets the plain pointer.

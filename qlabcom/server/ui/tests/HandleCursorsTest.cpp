@@ -13,7 +13,7 @@ namespace handlecursors
 const HandleCursor kEveryKind[] = {
     HandleCursor::Program,       HandleCursor::SizeNwse, HandleCursor::SizeNs,
     HandleCursor::SizeNesw,      HandleCursor::SizeWe,   HandleCursor::IBeam,
-    HandleCursor::IBeamVertical, HandleCursor::Move,
+    HandleCursor::IBeamVertical, HandleCursor::Move,     HandleCursor::Crop,
 };
 
 TEST(HandleCursors, EveryKindGivesACursor)
@@ -46,7 +46,7 @@ InkBox OpaqueBox(const wxImage& image)
 
 TEST(HandleCursors, TheProgramsOwnCursorsPointWithTheirMiddle)
 {
-    for (HandleCursor kind : {HandleCursor::IBeamVertical, HandleCursor::Move})
+    for (HandleCursor kind : {HandleCursor::IBeamVertical, HandleCursor::Move, HandleCursor::Crop})
     {
         const std::string name = std::to_string(static_cast<int>(kind));
         const wxImage image = ProgramCursorImage(kind);
@@ -69,6 +69,20 @@ TEST(HandleCursors, TheProgramsOwnCursorsPointWithTheirMiddle)
     EXPECT_GT(lying.right - lying.left, 2 * (lying.bottom - lying.top));
     const InkBox arrows = OpaqueBox(ProgramCursorImage(HandleCursor::Move));
     EXPECT_EQ(arrows.right - arrows.left, arrows.bottom - arrows.top);
+    // The crop marks: two corners, above right and below left of the
+    // point, inked black, in a square that leaves its corners clear.
+    const wxImage crop = ProgramCursorImage(HandleCursor::Crop);
+    const int x = crop.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_X);
+    const int y = crop.GetOptionInt(wxIMAGE_OPTION_CUR_HOTSPOT_Y);
+    for (const int dx : {5, -5})
+    {
+        EXPECT_EQ(crop.GetAlpha(x + dx, y - dx), 255) << dx;
+        EXPECT_EQ(crop.GetRed(x + dx, y - dx), 0) << dx;
+    }
+    const InkBox marks = OpaqueBox(crop);
+    EXPECT_EQ(marks.right - marks.left, marks.bottom - marks.top);
+    EXPECT_EQ(crop.GetAlpha(marks.left + 1, marks.top + 1), 0);
+    EXPECT_EQ(crop.GetAlpha(marks.right - 1, marks.bottom - 1), 0);
     // The system's cursors have no image here.
     EXPECT_FALSE(ProgramCursorImage(HandleCursor::IBeam).IsOk());
 }
