@@ -56,6 +56,27 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+void WriteAwkwardDataFolder(const std::filesystem::path& data)
+{
+    const std::string longPath =
+        "Long Customer " + std::string(106, 'c') + "/" + std::string(151, 'n') + "-123.crv";
+    WriteFile(data / "Screenshot 10:15.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
+    WriteFile(data / longPath, "a long customer's inspection");
+    WriteFile(data / "M\xc3\xbcller Gas/Pr\xc3\xbc"
+                     "fung \xc3\x9f.crv",
+              "umlauts");
+    WriteFile(data / "Smith/locked.crv", "read only");
+    WriteFile(data / "Smith/empty.crv", "");
+    std::filesystem::permissions(data / "Smith/locked.crv",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    std::int64_t modified = 1741083337; // 2025-03-04 10:15:37 UTC
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data))
+        if (entry.is_regular_file())
+            SetModified(entry.path(), modified += 61);
+}
+
 std::string ReadFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -711,25 +711,12 @@ TEST(BackupRestore, AwkwardNamesComeBackWholeInAFreshInstallation)
 {
     Installation shop;
     const fs::path data = shop.root / "Data";
-    const std::string longFolder = "Long Customer " + std::string(106, 'c');
-    const std::string longName = std::string(151, 'n') + "-123.crv";
-    ASSERT_EQ(longFolder.size() + 1 + longName.size(), 280u);
-    WriteFile(data / "Screenshot 10:15.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
-    WriteFile(data / longFolder / longName, "a long customer's inspection");
-    WriteFile(data / "M\xc3\xbcller Gas/Pr\xc3\xbc"
-                     "fung \xc3\x9f.crv",
-              "umlauts");
-    WriteFile(data / "Smith/locked.crv", "read only");
-    WriteFile(data / "Smith/empty.crv", "");
-    fs::permissions(data / "Smith/locked.crv",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    time_t modified = 1741083337; // 2025-03-04 10:15:37 UTC
-    for (auto& entry : fs::recursive_directory_iterator(data))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        ASSERT_TRUE(SetModified(entry.path(), modified += 61)) << entry.path();
-    }
+    WriteAwkwardDataFolder(data);
+    // Longer than the 260 bytes the restore once cut names at.
+    std::size_t longest = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(data))
+        longest = std::max(longest, fs::relative(entry.path(), data).string().size());
+    ASSERT_EQ(longest, 280u);
     const auto before = DataFiles(data);
 
     const fs::path archive = shop.root / "awkward.crbak";

@@ -320,25 +320,7 @@ std::map<std::string, std::string> FilesWithModeAndTime(const fs::path& folder)
 TEST_F(BackupCommandsTest, AwkwardNamesComeBackWholeIntoAFreshInstallation)
 {
     const fs::path data = m_dataFolder;
-    const std::string longPath =
-        "Long Customer " + std::string(106, 'c') + "/" + std::string(151, 'n') + "-123.crv";
-    ASSERT_EQ(longPath.size(), 280u);
-    WriteFile(data / "Screenshot 10:15.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10));
-    WriteFile(data / longPath, "a long customer's inspection");
-    WriteFile(data / "M\xc3\xbcller Gas/Pr\xc3\xbc"
-                     "fung \xc3\x9f.crv",
-              "umlauts");
-    WriteFile(data / "Smith/locked.crv", "read only");
-    WriteFile(data / "Smith/empty.crv", "");
-    fs::permissions(data / "Smith/locked.crv",
-                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    std::int64_t modified = 1741083337; // 2025-03-04 10:15:37 UTC
-    for (const auto& entry : fs::recursive_directory_iterator(data))
-    {
-        if (!entry.is_regular_file())
-            continue;
-        ASSERT_TRUE(corvane::records::test::SetModified(entry.path(), modified += 61));
-    }
+    corvane::records::test::WriteAwkwardDataFolder(data);
     const auto before = FilesWithModeAndTime(data);
     Start();
     const fs::path archive = m_archiveFolder / "awkward.crbak";
