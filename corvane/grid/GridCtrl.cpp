@@ -458,7 +458,8 @@ int CGridCtrl::SetLockCols(int count)
         return 1;
     m_sheet->m_lockCols = count;
     ComputeLockWidths();
-    m_sheet->m_leftCol = std::max(m_sheet->m_leftCol, count);
+    // The scrolled columns start again right after the locked ones.
+    m_sheet->m_leftCol = count;
     ComputeMaxLeftCol();
     RedrawAll();
     return 0;
@@ -470,7 +471,7 @@ int CGridCtrl::SetLockRows(long count)
         return 1;
     m_sheet->m_lockRows = count;
     ComputeLockWidths();
-    m_sheet->m_topRow = std::max(m_sheet->m_topRow, count);
+    m_sheet->m_topRow = count;
     ComputeMaxTopRow();
     RedrawAll();
     return 0;
@@ -844,7 +845,7 @@ const char* CGridCtrl::QuickGetTextPtr(int column, long row)
         GetCell(column, row, &m_scratch);                                                          \
         m_scratch.setter(value);                                                                   \
         SetCell(column, row, &m_scratch);                                                          \
-        RedrawCell(column, row);                                                                   \
+        RedrawWithRunOn(column, row);                                                              \
         return 0;                                                                                  \
     }
 
@@ -1152,6 +1153,28 @@ void CGridCtrl::RedrawCell(int column, long row)
     CRect rect;
     GetCellRect(column, row, &rect);
     m_windows->InvalidateAreaRect(rect);
+}
+
+void CGridCtrl::RedrawWithRunOn(int column, long row)
+{
+    RedrawCell(column, row);
+    CGridSheet& s = *m_sheet;
+    if (!m_windows || !m_repaint || !s.m_paintingEnabled || !s.m_textOverlap || column < 0 ||
+        row < 0)
+        return;
+    // Text that ran on into the empty cells right of this one, or runs on
+    // now, is drawn there: they are drawn again as far as the view reaches.
+    CGridCell cell;
+    int reach = GetColWidth(column);
+    for (int c = column + 1; c < s.m_numberCols && reach < s.m_areaWidth; ++c)
+    {
+        GetCellIndirect(c, row, &cell);
+        const char* text = cell.GetText();
+        if (text && *text)
+            break;
+        RedrawCell(c, row);
+        reach += GetColWidth(c);
+    }
 }
 
 void CGridCtrl::RedrawRow(long row)
@@ -1519,7 +1542,9 @@ int CGridCtrl::DefaultCompareCells(CGridCell* first, CGridCell* second, int flag
         return 1;
     if (!b || !*b)
         return -1;
-    int result = std::strcoll(a, b);
+    // Byte by byte in the code page, as the memory source always sorted:
+    // not by the desktop's collation, which the program's locale follows.
+    int result = std::strcmp(a, b);
     return result > 0 ? 1 : (result < 0 ? -1 : 0);
 }
 

@@ -152,6 +152,8 @@ public:
     int GetJoinStartCell(int* column, long* row);
     int GetJoinRange(int* column, long* row, int* endColumn, long* endRow);
     void RedrawCell(int column, long row);
+    // A cell and the empty cells right of it that its text may run on into.
+    void RedrawWithRunOn(int column, long row);
     void RedrawRow(long row);
     void RedrawRange(int startColumn, long startRow, int endColumn, long endRow);
     int GetCellRect(int column, long row, RECT* rect);
@@ -437,6 +439,11 @@ public:
     int m_moveTarget = -1;
     // The insertion line's x in the area while a column is dragged (-1 none).
     int m_moveLineX = -1;
+    // The tracking line of a column border (x) or row border (y) dragged
+    // with sizing mode 1, in area coordinates (-1 none): the window layer
+    // shows it over the area's pixels.
+    int m_sizeLineX = -1;
+    int m_sizeLineY = -1;
 
     // The scroll bars' commands (SB_* numbers of the design).
     void VScrollCommand(int command, long position);
@@ -517,6 +524,11 @@ private:
     void ApplyColumnWidth(int column, int width, bool byUser);
     CRect AreaRectOfColumn(int column) const;
     bool HeadingSizeHover(SizingState& state, bool top, const CPoint& point);
+    // A dragged row's height as the drag sets it, without the hooks.
+    void StoreRowHeight(long row, int height);
+    // Shows a sizing step: the tracking line at the dragged border's new
+    // place (sizing mode 1), or the whole grid redrawn (other modes).
+    void ShowSizing(bool column, int edge);
     void SetHeadingTotal(bool top, int total);
 
     std::vector<std::unique_ptr<CGridSheet>> m_sheets;

@@ -1,5 +1,7 @@
 #include "grid/GridCtrl.h"
 
+#include "grid/GridLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -514,6 +516,45 @@ bool CGridCtrl::HeadingSizeHover(SizingState& state, bool top, const CPoint& poi
     return false;
 }
 
+void CGridCtrl::StoreRowHeight(long row, int height)
+{
+    CGridSheet& s = *m_sheet;
+    height = std::max(0, height);
+    if (s.m_uniformRowHeight)
+        s.m_defRowHeight = height;
+    else
+        s.m_rowHeights[static_cast<std::size_t>(row)] = height;
+    ComputeLockWidths();
+    ComputeMaxTopRow();
+}
+
+void CGridCtrl::ShowSizing(bool column, int edge)
+{
+    if (!m_windows)
+        return;
+    if (m_sheet->m_mouseSizing != 1)
+    {
+        // Live sizing: the whole grid follows each step.
+        m_windows->Invalidate(0);
+        return;
+    }
+    // With a tracking line only the heading follows; the area keeps its
+    // cells until the button is released and shows the line where the
+    // border will be.
+    m_windows->Invalidate(column ? GRID_SECTION_TOPHEADING : GRID_SECTION_SIDEHEADING);
+    int& line = column ? m_sizeLineX : m_sizeLineY;
+    const CRect& area = m_sheet->m_rects[0];
+    auto strip = [&](int at)
+    {
+        return column ? CRect(at - 1, 0, at + 1, area.Height())
+                      : CRect(0, at - 1, area.Width(), at + 1);
+    };
+    if (line >= 0)
+        m_windows->RefreshAreaPixels(strip(line));
+    line = edge;
+    m_windows->RefreshAreaPixels(strip(line));
+}
+
 void CGridCtrl::SetHeadingTotal(bool top, int total)
 {
     total = std::max(0, total);
@@ -548,12 +589,13 @@ int CGridCtrl::TopHeadingMouseMove(const CPoint& point, int keyFlags)
         if (state.kind == 1)
         {
             int width = std::max(0, state.startSize + delta);
+            CallOnAllVisibleCellTypes(state.index, 0, &width, true);
             OnColumnResizing(state.index, &width);
-            s.m_colInfo[static_cast<std::size_t>(state.index)].width = std::max(0, width);
+            width = std::max(0, width);
+            s.m_colInfo[static_cast<std::size_t>(state.index)].width = width;
             ComputeLockWidths();
             ComputeMaxLeftCol();
-            if (m_windows)
-                m_windows->Invalidate(0);
+            ShowSizing(true, CGridLayout(s).ColumnLeft(state.index) + width);
         }
         else if (state.kind == 2)
         {
@@ -640,6 +682,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
             int column = m_topSizing.index;
             int width = GetColWidth(column);
             int before = width;
+            CallOnAllVisibleCellTypes(column, 0, &width, true);
             OnColumnResized(column, &width, 1);
             if (width != before)
                 s.m_colInfo[static_cast<std::size_t>(column)].width = std::max(0, width);
@@ -649,6 +692,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
             OnTopHeadingResized(&s.m_topHeadingHeight);
         }
         m_topSizing.armed = false;
+        m_sizeLineX = -1;
         ComputeLockWidths();
         Layout();
         RedrawAll();
@@ -722,16 +766,11 @@ int CGridCtrl::SideHeadingMouseMove(const CPoint& point, int keyFlags)
             }
             else
                 height = std::max(0, state.startSize + static_cast<int>(point.y) - state.startPos);
+            CallOnAllVisibleCellTypes(0, state.index, &height, false);
             OnRowResizing(state.index, &height);
-            height = std::max(0, height);
-            if (s.m_uniformRowHeight)
-                s.m_defRowHeight = height;
-            else
-                s.m_rowHeights[static_cast<std::size_t>(state.index)] = height;
-            ComputeLockWidths();
-            ComputeMaxTopRow();
-            if (m_windows)
-                m_windows->Invalidate(0);
+            StoreRowHeight(state.index, height);
+            ShowSizing(false, static_cast<int>(CGridLayout(s).RowTop(state.index)) +
+                                  s.RowHeight(state.index));
         }
         else if (state.kind == 4)
         {
@@ -775,13 +814,15 @@ void CGridCtrl::SideHeadingLButtonUp(const CPoint& point, int keyFlags)
             long row = m_sideSizing.index;
             int height = s.RowHeight(row);
             int before = height;
+            CallOnAllVisibleCellTypes(0, row, &height, false);
             OnRowResized(row, &height);
             if (height != before)
-                SetRowHeight(row, height);
+                StoreRowHeight(row, height);
         }
         else if (m_sideSizing.kind == 4)
             OnSideHeadingResized(&s.m_sideHeadingWidth);
         m_sideSizing.armed = false;
+        m_sizeLineY = -1;
         Layout();
         RedrawAll();
         return;
@@ -968,14 +1009,12 @@ void CGridCtrl::VScrollCommand(int command, long position)
     s.m_selectMode = 0;
     if (m_windows && s.m_topRow != oldTop)
         m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
-    OnScrollBarMoved(GRID_SECTION_VSCROLL, oldTop, s.m_topRow);
 }
 
 void CGridCtrl::HScrollCommand(int command, long position)
 {
     CGridSheet& s = *m_sheet;
     s.m_selectMode = 4;
-    int oldLeft = s.m_leftCol;
     switch (command)
     {
     case 0:
@@ -1009,5 +1048,4 @@ void CGridCtrl::HScrollCommand(int command, long position)
         break;
     }
     s.m_selectMode = 0;
-    OnScrollBarMoved(GRID_SECTION_HSCROLL, oldLeft, s.m_leftCol);
 }

@@ -96,6 +96,14 @@ void CGridCtrl::MoveUpdate()
         }
         m_windows->UpdateScrollBars();
     }
+    // The bars follow the view whatever moved it, and say so.
+    if (s.m_paintingEnabled)
+    {
+        if (leftChanged)
+            OnScrollBarMoved(GRID_SECTION_HSCROLL, s.m_prevLeftCol, s.m_leftCol);
+        if (topChanged)
+            OnScrollBarMoved(GRID_SECTION_VSCROLL, s.m_prevTopRow, s.m_topRow);
+    }
     s.m_prevLeftCol = s.m_leftCol;
     s.m_prevTopRow = s.m_topRow;
     s.m_prevCurrentCol = s.m_currentCol;
@@ -346,7 +354,8 @@ int CGridCtrl::GotoRow(long row)
             }
             else if (row < from && from <= end)
             {
-                if (start - 1 > 0)
+                // Up out of the block, onto the first row too.
+                if (start - 1 >= 0)
                     row = start - 1;
                 else
                     row = from;
@@ -400,7 +409,7 @@ int CGridCtrl::GotoCol(int column)
                     column = from;
             }
             else if (column < from && from <= end)
-                column = start - 1 > 0 ? start - 1 : from;
+                column = start - 1 >= 0 ? start - 1 : from;
         }
     }
     if (column == s.m_targetCol)
@@ -633,11 +642,11 @@ int CGridCtrl::StartEditAt(int column, long row, int key)
             s.m_selection->ExtendBlock(right, bottom);
         }
     }
+    // The move runs with the edit already open, so that it leaves the
+    // selection kept above as it is.
     if (column >= 0 && row >= 0 && (column != s.m_currentCol || row != s.m_currentRow))
     {
-        m_editing = false;
         int moved = GotoCell(column, row);
-        m_editing = true;
         if (moved != 0)
         {
             m_editing = false;

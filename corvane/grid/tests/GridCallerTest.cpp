@@ -197,6 +197,12 @@ TEST(GridCallers, LockedRowsAndColumnsNeverScroll)
     EXPECT_EQ(column, grid.GetLeftCol());
     grid.SetTopRow(0);
     EXPECT_EQ(grid.GetTopRow(), 2);
+    // Locking more starts the scrolled part right after the locked part.
+    grid.GotoCell(10, 60);
+    EXPECT_EQ(grid.SetLockCols(2), 0);
+    EXPECT_EQ(grid.GetLeftCol(), 2);
+    EXPECT_EQ(grid.SetLockRows(3), 0);
+    EXPECT_EQ(grid.GetTopRow(), 3);
 }
 
 TEST(GridCallers, CompareCellsOrdersNumbersTextAndEmpties)
@@ -211,4 +217,13 @@ TEST(GridCallers, CompareCellsOrdersNumbersTextAndEmpties)
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(nullptr, nullptr, 0), 0);
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(&text, nullptr, 0), -1);
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(&empty, &text, 0), 1);
+    // Texts compare by their bytes: capitals before small letters, accented
+    // letters after both.
+    CGridCell zebra, apple, eclair;
+    zebra.SetText("Zebra");
+    apple.SetText("apple");
+    eclair.SetText("\xE9"
+                   "clair");
+    EXPECT_EQ(CGridCtrl::DefaultCompareCells(&zebra, &apple, 0), -1);
+    EXPECT_EQ(CGridCtrl::DefaultCompareCells(&eclair, &apple, 0), 1);
 }

@@ -48,11 +48,16 @@ public:
         notes.push_back(message);
         return 1;
     }
+    void OnScrollBarMoved(int section, long oldPosition, long newPosition) override
+    {
+        barMoves.push_back({section, oldPosition, newPosition});
+    }
     int refuseColumn = -5;
     long refuseRow = -5;
     int moveAsks = 0;
     std::vector<long> rowChanges;
     std::vector<long> notes;
+    std::vector<std::vector<long>> barMoves;
 };
 
 class GridFixture : public ::testing::Test
@@ -160,6 +165,19 @@ TEST_F(GridFixture, MovesAreClampedVetoedAndNotified)
     EXPECT_TRUE(grid.rowChanges.empty());
 }
 
+TEST_F(GridFixture, TheScrollBarsReportEveryMoveOfTheView)
+{
+    grid.SetTopRow(5);
+    grid.VScrollCommand(1, 0); // a line down
+    grid.GotoRow(1);           // the current cell takes the view along
+    grid.VScrollCommand(0, 0);
+    grid.VScrollCommand(0, 0); // at the top already: nothing moves, nothing is said
+    grid.SetNumberCols(20);
+    grid.SetLeftCol(3);
+    EXPECT_EQ(grid.barMoves, (std::vector<std::vector<long>>{
+                                 {6, 0, 5}, {6, 5, 6}, {6, 6, 1}, {6, 1, 0}, {5, 0, 3}}));
+}
+
 TEST_F(GridFixture, KeysMoveAndPageByPixels)
 {
     grid.GotoCell(0, 0);
@@ -249,6 +267,24 @@ TEST_F(GridFixture, EditStoresTheTextAndTheVetoKeepsItOpen)
     EXPECT_EQ(text, "");
 }
 
+TEST_F(GridFixture, AnEditOpenedOnAnotherCellKeepsTheSelection)
+{
+    grid.SetMultiSelectMode(1);
+    grid.SelectRange(0, 0, 2, 2);
+    ASSERT_EQ(grid.StartEditAt(1, 1, 0), 0);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+    int order;
+    EXPECT_TRUE(grid.GetSelection()->IsSelected(2, 2, &order));
+    EXPECT_TRUE(grid.GetSelection()->IsSelected(0, 0, &order));
+    grid.EditFinished("x", 1, 0, 0, 0);
+    // A refused move closes the edit again.
+    grid.refuseColumn = 3;
+    grid.refuseRow = 3;
+    EXPECT_EQ(grid.StartEditAt(3, 3, 0), 2);
+    EXPECT_FALSE(grid.IsEditing());
+}
+
 TEST_F(GridFixture, ReadOnlyAndNonEditableTypesDoNotOpen)
 {
     CGridCell cell;
@@ -323,6 +359,18 @@ TEST_F(GridFixture, JoinedCellsMoveAsOneBlock)
     EXPECT_EQ(grid.GetCurrentRow(), 1);
     grid.AreaKeyDown(GRID_VK_DOWN, 0);
     EXPECT_EQ(grid.GetCurrentRow(), 3);
+    // Up from below keeps the row asked for, inside the block; up again
+    // leaves the block, onto the first row when the block starts on the
+    // second. Columns alike.
+    EXPECT_EQ(grid.GotoRow(2), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 2);
+    EXPECT_EQ(grid.GotoRow(1), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    grid.GotoCell(3, 1);
+    EXPECT_EQ(grid.GotoCol(2), 0);
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    EXPECT_EQ(grid.GotoCol(1), 0);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
     CRect rect;
     grid.GetCellRect(1, 1, &rect);
     EXPECT_EQ(rect.Width(), 150);
@@ -435,6 +483,14 @@ TEST(GridCtrlPaint, EveryCellTypePaints)
         for (int y = 20; y < 40 && !ink; ++y)
             ink = area.GetDevicePixel(x, y) == RGB(0, 0, 0);
     EXPECT_TRUE(ink);
+    // The indeterminate box of row 2 is half-tone: button face and
+    // highlight pixels in turn.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF a = area.GetDevicePixel(157, 48);
+    const COLORREF b = area.GetDevicePixel(158, 48);
+    EXPECT_TRUE((a == face && b == light) || (a == light && b == face)) << a << " " << b;
+    EXPECT_EQ(area.GetDevicePixel(157, 49), b);
     CImageDC top(grid.GetSheet()->m_rects[1].Width(), 20);
     grid.PaintTopHeading(&top);
     CImageDC side(40, grid.GetSheet()->m_areaHeight);
@@ -449,7 +505,7 @@ class RecordingWindows : public CGridWindows
 public:
     void MoveChildren(const CRect*) override {}
     void Invalidate(int section) override { invalidated.push_back(section); }
-    void InvalidateAreaRect(const CRect&) override {}
+    void InvalidateAreaRect(const CRect& rect) override { areaRects.push_back(rect); }
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override
     {
         scrolls.push_back({dx, dy, moved});
@@ -473,6 +529,7 @@ public:
     };
     std::vector<Scroll> scrolls;
     std::vector<int> invalidated;
+    std::vector<CRect> areaRects;
     CGridDrawHints last;
 };
 
@@ -828,4 +885,100 @@ TEST_F(GridFixture, AScrollTellsTheCellsAlongTheEdgesThatTheyMoved)
     moved.moved.clear();
     ASSERT_EQ(grid.GotoCell(4, 11), 0);
     EXPECT_EQ(moved.moved, (std::vector<std::pair<int, long>>{{4, 11}}));
+}
+
+// Text runs on into the empty cells right of it: drawing the filled cell
+// draws them again, each one that shows the run drawing the next, and a
+// changed text redraws the empty cells it may have covered.
+TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
+{
+    CountingType counting;
+    CGridCell cell;
+    cell.SetCellType(grid.AddCellType(&counting));
+    for (int c = 0; c < 5; ++c)
+        grid.SetColDefault(c, &cell);
+    grid.QuickSetText(0, 5, "A text long enough to run on over three columns and more");
+    CImageDC dc(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    CGridDrawHints hints;
+    hints.AddRange(0, 5, 0, 5);
+    grid.PaintArea(&dc, hints);
+    EXPECT_EQ(counting.drawn,
+              (std::vector<std::pair<int, long>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.QuickSetText(2, 6, "x");
+    windows.areaRects.clear();
+    grid.QuickSetText(0, 6, "short");
+    // The cell itself and the empty one right of it, up to the filled one.
+    CRect first, second;
+    grid.GetCellRect(0, 6, &first);
+    grid.GetCellRect(1, 6, &second);
+    EXPECT_EQ(windows.areaRects, (std::vector<CRect>{first, second}));
+    grid.SetWindows(nullptr);
+}
+
+namespace
+{
+class SizedType : public CGridCellType
+{
+public:
+    void OnColumnWidth(int column, long row, int* width) override { widths.push_back(*width); }
+    void OnRowHeight(int column, long row, int* height) override { heights.push_back(*height); }
+    std::vector<int> widths;
+    std::vector<int> heights;
+};
+} // namespace
+
+// A border dragged with the tracking line (sizing mode 1) redraws only the
+// heading and moves the line over the area; other modes redraw the whole
+// grid at each step. The visible cells' types hear of every step and of
+// the end, as the hooks do.
+TEST_F(GridFixture, ADraggedBorderShowsATrackingLineAndTellsTheCellTypes)
+{
+    SizedType sized;
+    CGridCell cell;
+    cell.SetCellType(grid.AddCellType(&sized));
+    for (int c = 0; c < 5; ++c)
+        grid.SetColDefault(c, &cell);
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+
+    CPoint border(75, 10);
+    ASSERT_EQ(grid.TopHeadingMouseMove(border, 0), 1);
+    grid.TopHeadingLButtonDown(border, GRID_MK_LBUTTON);
+    windows.invalidated.clear();
+    windows.areaRects.clear();
+    grid.TopHeadingMouseMove(CPoint(100, 10), GRID_MK_LBUTTON);
+    grid.TopHeadingMouseMove(CPoint(110, 10), GRID_MK_LBUTTON);
+    EXPECT_EQ(grid.m_sizeLineX, 110);
+    EXPECT_EQ(windows.invalidated,
+              (std::vector<int>{GRID_SECTION_TOPHEADING, GRID_SECTION_TOPHEADING}));
+    // The line's strips: where it came, where it left, where it came.
+    const int height = grid.GetSheet()->m_areaHeight;
+    EXPECT_EQ(windows.areaRects,
+              (std::vector<CRect>{CRect(99, 0, 101, height), CRect(99, 0, 101, height),
+                                  CRect(109, 0, 111, height)}));
+    EXPECT_FALSE(sized.widths.empty());
+    EXPECT_EQ(sized.widths.back(), 110);
+    sized.widths.clear();
+    grid.TopHeadingLButtonUp(CPoint(110, 10), 0);
+    EXPECT_EQ(grid.m_sizeLineX, -1);
+    EXPECT_EQ(grid.GetColWidth(0), 110);
+    EXPECT_FALSE(sized.widths.empty());
+
+    // Live sizing of a row: the whole grid at each step, no line.
+    grid.SetUserSizingMode(2);
+    CPoint bottom(10, 20);
+    ASSERT_EQ(grid.SideHeadingMouseMove(bottom, 0), 2);
+    grid.SideHeadingLButtonDown(bottom, GRID_MK_LBUTTON);
+    windows.invalidated.clear();
+    grid.SideHeadingMouseMove(CPoint(10, 32), GRID_MK_LBUTTON);
+    EXPECT_EQ(windows.invalidated, (std::vector<int>{0}));
+    EXPECT_EQ(grid.m_sizeLineY, -1);
+    EXPECT_EQ(grid.GetRowHeight(0), 32);
+    EXPECT_EQ(sized.heights.back(), 32);
+    grid.SideHeadingLButtonUp(CPoint(10, 32), 0);
+    EXPECT_EQ(grid.GetRowHeight(0), 32);
+    grid.SetWindows(nullptr);
 }
