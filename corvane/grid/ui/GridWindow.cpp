@@ -175,6 +175,11 @@ void CGridWindow::InvalidateAreaRect(const CRect& rect)
     m_area->RefreshCells(rect);
 }
 
+void CGridWindow::RefreshAreaPixels(const CRect& rect)
+{
+    m_area->RefreshPixels(rect);
+}
+
 bool CGridWindow::ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
 {
     return m_area->ScrollCells(dx, dy, moved, hints);

@@ -58,6 +58,7 @@ public:
     void MoveChildren(const CRect* rects) override;
     void Invalidate(int section) override;
     void InvalidateAreaRect(const CRect& rect) override;
+    void RefreshAreaPixels(const CRect& rect) override;
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override;
     int SetAreaBufferMode(int mode) override;
     void UpdateNow() override;
