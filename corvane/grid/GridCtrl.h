@@ -499,6 +499,9 @@ private:
     // right button down).
     void HeadingMouse(int section, const CPoint& point, const CPoint& screenPoint, CellMouse kind,
                       int down);
+    // Whether a drag over the locked columns (rows) at `point` steps the
+    // current cell back one at a time instead of jumping onto them.
+    bool StepsBackIntoLocked(bool columns, const CPoint& point) const;
     void ComputeMaxTopRow();
     void ComputeMaxLeftCol();
     void ComputeLockWidths();

@@ -242,12 +242,33 @@ int CGridCtrl::AreaMouseMove(const CPoint& point, int keyFlags)
     // from where the auto-scroll goes on.
     CPoint clamped(std::clamp(static_cast<int>(point.x), 0, std::max(0, s.m_areaWidth - 1)),
                    std::clamp(static_cast<int>(point.y), 0, std::max(0, s.m_areaHeight - 1)));
+    const bool backColumns = StepsBackIntoLocked(true, clamped);
+    const bool backRows = StepsBackIntoLocked(false, clamped);
     if (GetCellFromPoint(clamped.x, clamped.y, &column, &row, &rect) == 0)
-        GotoCell(column, row);
+    {
+        if (backColumns || backRows)
+        {
+            GotoCol(backColumns ? s.m_targetCol - 1 : column);
+            GotoRow(backRows ? s.m_targetRow - 1 : row);
+        }
+        else
+            GotoCell(column, row);
+    }
     s.m_selectMode = 0;
     bool outside =
         point.x < 0 || point.y < 0 || point.x >= s.m_areaWidth || point.y >= s.m_areaHeight;
-    return outside && s.m_autoScroll ? 1 : 0;
+    return (outside || backColumns || backRows) && s.m_autoScroll ? 1 : 0;
+}
+
+bool CGridCtrl::StepsBackIntoLocked(bool columns, const CPoint& point) const
+{
+    // The locked columns (rows) stand before the scrolled ones: a drag
+    // that reaches them from a scrolled cell goes back one cell at a time,
+    // bringing in the cells between.
+    const CGridSheet& s = *m_sheet;
+    if (columns)
+        return s.m_lockCols > 0 && point.x < s.m_lockColWidth && s.m_targetCol >= s.m_lockCols;
+    return s.m_lockRows > 0 && point.y < s.m_lockRowHeight && s.m_targetRow >= s.m_lockRows;
 }
 
 bool CGridCtrl::AreaAutoScroll(const CPoint& point)
@@ -268,10 +289,14 @@ bool CGridCtrl::AreaAutoScroll(const CPoint& point)
         stepColumns = -amount(-point.x, s.m_defColWidth);
     else if (point.x >= s.m_areaWidth)
         stepColumns = amount(point.x - s.m_areaWidth, s.m_defColWidth);
+    else if (StepsBackIntoLocked(true, point))
+        stepColumns = -1;
     if (point.y < 0)
         stepRows = -amount(-point.y, s.m_defRowHeight);
     else if (point.y >= s.m_areaHeight)
         stepRows = amount(point.y - s.m_areaHeight, s.m_defRowHeight);
+    else if (StepsBackIntoLocked(false, point))
+        stepRows = -1;
     if (!stepColumns && !stepRows)
         return false;
     int oldColumn = s.m_targetCol;

@@ -346,6 +346,30 @@ TEST_F(GridFixture, HitTestingFollowsLockedAndScrolledColumns)
     EXPECT_EQ(cellRect, CRect(75, 20, 150, 40));
 }
 
+// A drag from a scrolled cell onto the locked column goes back one column
+// at a time, scrolling the columns between into view, and only then onto
+// the locked one.
+TEST_F(GridFixture, ADragOntoLockedColumnsStepsBackThroughTheScrolledOnes)
+{
+    grid.SetNumberCols(20);
+    grid.SetLockCols(1);
+    grid.SetLeftCol(5);
+    grid.AreaLButtonDown(CPoint(160, 45), GRID_MK_LBUTTON);
+    ASSERT_EQ(grid.GetCurrentCol(), 6);
+    std::vector<int> columns;
+    std::vector<int> lefts;
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(grid.AreaMouseMove(CPoint(10, 45), GRID_MK_LBUTTON), i < 6 ? 1 : 0);
+        columns.push_back(grid.GetCurrentCol());
+        lefts.push_back(grid.GetLeftCol());
+        EXPECT_EQ(grid.GetCurrentRow(), 2);
+    }
+    EXPECT_EQ(columns, (std::vector<int>{5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(lefts, (std::vector<int>{5, 4, 3, 2, 1, 1, 1}));
+    grid.AreaLButtonUp(CPoint(10, 45), 0);
+}
+
 TEST_F(GridFixture, JoinedCellsMoveAsOneBlock)
 {
     EXPECT_EQ(grid.JoinCells(1, 1, 2, 2), 0);
