@@ -643,6 +643,10 @@ int CGridCtrl::TopHeadingMouseMove(const CPoint& point, int keyFlags)
         CRect rect;
         if (point.x < 0 || point.x >= s.m_areaWidth)
         {
+            // Off the area the view scrolls (the window's timer) and the
+            // insertion line goes.
+            if (m_moveLineX >= 0 && m_windows)
+                m_windows->Invalidate(GRID_SECTION_AREA);
             m_moveLineX = -1;
             return 0;
         }
@@ -729,6 +733,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
         int to = m_moveTarget;
         if (to > from)
             --to;
+        const bool lineShown = m_moveLineX >= 0;
         m_moveColumn = -1;
         m_moveTarget = -1;
         m_moveLineX = -1;
@@ -737,12 +742,16 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
             MoveColumn(from, to, 1);
             OnColumnMoved(from, to);
         }
-        if (to < 0 && m_windows)
-            m_windows->Invalidate(GRID_SECTION_TOPHEADING);
-        else
+        // A press and release without a move changed only the heading's
+        // look of the column.
+        if (to >= 0)
             RedrawAll();
-        if (m_windows)
-            m_windows->Invalidate(GRID_SECTION_AREA);
+        else if (m_windows)
+        {
+            m_windows->Invalidate(GRID_SECTION_TOPHEADING);
+            if (lineShown)
+                m_windows->Invalidate(GRID_SECTION_AREA);
+        }
     }
     HeadingMouse(GRID_SECTION_TOPHEADING, point, point, CellMouse::Click, 0);
 }

@@ -52,12 +52,20 @@ public:
     {
         barMoves.push_back({section, oldPosition, newPosition});
     }
+    int CanDropColumn(int from, int to) override
+    {
+        drops.push_back({from, to});
+        return 1;
+    }
+    void OnColumnMoved(int from, int to) override { moves.push_back({from, to}); }
     int refuseColumn = -5;
     long refuseRow = -5;
     int moveAsks = 0;
     std::vector<long> rowChanges;
     std::vector<long> notes;
     std::vector<std::vector<long>> barMoves;
+    std::vector<std::pair<int, int>> drops;
+    std::vector<std::pair<int, int>> moves;
 };
 
 class GridFixture : public ::testing::Test
@@ -1004,5 +1012,23 @@ TEST_F(GridFixture, ADraggedBorderShowsATrackingLineAndTellsTheCellTypes)
     EXPECT_EQ(sized.heights.back(), 32);
     grid.SideHeadingLButtonUp(CPoint(10, 32), 0);
     EXPECT_EQ(grid.GetRowHeight(0), 32);
+    grid.SetWindows(nullptr);
+}
+
+// With column moving on, a press and release on a heading without a move
+// offers the drop at -1, which moves nothing, and repaints the heading alone.
+TEST_F(GridFixture, AHeadingClickWithoutAMoveRepaintsOnlyTheHeading)
+{
+    grid.EnableColSwap(1);
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.QuickSetText(0, 0, "first");
+    windows.invalidated.clear();
+    grid.TopHeadingLButtonDown(CPoint(20, 10), GRID_MK_LBUTTON);
+    grid.TopHeadingLButtonUp(CPoint(20, 10), 0);
+    EXPECT_EQ(grid.drops, (std::vector<std::pair<int, int>>{{0, -1}}));
+    EXPECT_EQ(grid.moves, (std::vector<std::pair<int, int>>{{0, -1}}));
+    EXPECT_EQ(windows.invalidated, (std::vector<int>{GRID_SECTION_TOPHEADING}));
+    EXPECT_STREQ(grid.QuickGetTextPtr(0, 0), "first");
     grid.SetWindows(nullptr);
 }
