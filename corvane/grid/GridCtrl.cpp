@@ -49,6 +49,19 @@ int CGridCtrl::OnAttached(CFont* dialogFont)
     return 1;
 }
 
+void CGridCtrl::SetEditWindows(CGridEditWindow* edit, CGridEditWindow* masked)
+{
+    for (const std::unique_ptr<CGridSheet>& sheet : m_sheets)
+    {
+        if (sheet->m_editWindow == m_builtInEdit)
+            sheet->m_editWindow = edit;
+        if (sheet->m_maskedEditWindow == m_builtInMaskedEdit)
+            sheet->m_maskedEditWindow = masked;
+    }
+    m_builtInEdit = edit;
+    m_builtInMaskedEdit = masked;
+}
+
 void CGridCtrl::SetClientSize(int width, int height)
 {
     m_clientWidth = std::max(0, width);
@@ -685,7 +698,13 @@ int CGridCtrl::SetSheetCount(int count)
         m_sheets.push_back(std::make_unique<CGridSheet>(this));
         m_sheet = m_sheets.back().get();
         m_sheetNumber = i;
-        m_sheet->m_defaultFont = m_sheets.front()->m_defaultFont;
+        // What the windows set on the first sheet holds for the others.
+        const CGridSheet& first = *m_sheets.front();
+        m_sheet->m_defaultFont = first.m_defaultFont;
+        m_sheet->m_vScrollWidth = first.m_vScrollWidth;
+        m_sheet->m_hScrollHeight = first.m_hScrollHeight;
+        m_sheet->m_editWindow = m_builtInEdit;
+        m_sheet->m_maskedEditWindow = m_builtInMaskedEdit;
         OnSheetSetup(i);
         m_sheet->m_paintingEnabled = true;
     }

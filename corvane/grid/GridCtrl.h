@@ -43,6 +43,10 @@ public:
     // The window layer attaches here (null detaches); the client size comes
     // with every size change. Attach runs the set-up hooks once.
     void SetWindows(CGridWindows* windows) { m_windows = windows; }
+    // The built-in in-cell edit and masked edit of every sheet, those made
+    // later too (null when the windows go). A sheet whose edit an
+    // application replaced keeps its own.
+    void SetEditWindows(CGridEditWindow* edit, CGridEditWindow* masked);
     CGridWindows* GetWindows() const { return m_windows; }
     // What AttachGrid does once the windows exist: the default font (and a
     // bolder one for the headings), OnGridSetup, OnSheetSetup(0), painting
@@ -537,6 +541,8 @@ private:
     std::vector<std::unique_ptr<CGridSheet>> m_sheets;
     int m_sheetNumber = 0;
     CGridWindows* m_windows = nullptr;
+    CGridEditWindow* m_builtInEdit = nullptr;
+    CGridEditWindow* m_builtInMaskedEdit = nullptr;
     int m_clientWidth = 0;
     int m_clientHeight = 0;
     bool m_repaint = true;

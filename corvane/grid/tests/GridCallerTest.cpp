@@ -159,8 +159,25 @@ TEST(GridCallers, SheetsKeepTheirOwnState)
             SetNumberRows(10 * (sheet + 1));
         }
     } grid;
+    class Edit : public CGridEditWindow
+    {
+    public:
+        void OpenEdit(int, const CRect&, const CString&, CFont*, int, const CString&) override
+        {
+            ++opened;
+        }
+        void HideEdit() override {}
+        CString GetEditText() const override { return {}; }
+        int opened = 0;
+    } edit;
+    grid.SetEditWindows(&edit, &edit);
     grid.OnAttached(nullptr);
     EXPECT_EQ(grid.SetSheetCount(3), 0);
+    // Every sheet edits in the grid's edit window.
+    grid.SetSheetNumber(1);
+    EXPECT_EQ(grid.StartEdit(), 0);
+    EXPECT_EQ(edit.opened, 1);
+    grid.EditFinished("", 1, 0, 0, 0);
     EXPECT_EQ(grid.SetSheetCount(1025), 1);
     grid.SetSheetNumber(2);
     EXPECT_EQ(grid.GetNumberCols(), 3);

@@ -47,8 +47,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
         sheet.m_vScrollWidth = barWidth;
     if (barHeight > 0)
         sheet.m_hScrollHeight = barHeight;
-    sheet.m_editWindow = m_edit;
-    sheet.m_maskedEditWindow = m_maskedEdit;
+    grid.SetEditWindows(m_edit, m_maskedEdit);
     grid.m_keyState = [](int key)
     {
         if (key == GRID_VK_SHIFT)
@@ -68,8 +67,7 @@ CGridWindow::~CGridWindow()
     m_toolTip.reset();
     m_grid.SetWindows(nullptr);
     m_grid.m_keyState = nullptr;
-    m_grid.GetSheet()->m_editWindow = nullptr;
-    m_grid.GetSheet()->m_maskedEditWindow = nullptr;
+    m_grid.SetEditWindows(nullptr, nullptr);
     if (m_hint)
         m_hint->Destroy();
 }
