@@ -3,6 +3,7 @@
 // appended and deleted, item data kept with cells, and hooks that veto.
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
+#include "gdi/SysColors.h"
 #include "grid/GridCtrl.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +244,39 @@ TEST(GridCallers, CompareCellsOrdersNumbersTextAndEmpties)
                    "clair");
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(&zebra, &apple, 0), -1);
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(&eclair, &apple, 0), 1);
+}
+
+// A colour scheme change reaches every registered cell type and gives the
+// headings the button face again; a message for a cell type reaches the
+// one registered under its index, the normal type for any other index.
+TEST(GridCallers, CellTypesHearColourChangesAndTheirMessages)
+{
+    class Listening : public CGridCellType
+    {
+    public:
+        int OnSystemColorChange() override
+        {
+            ++colourChanges;
+            return 0;
+        }
+        long OnMessage(long value) override { return value * 2; }
+        int colourChanges = 0;
+    } first, second;
+    CGridCtrl grid;
+    const int firstIndex = grid.AddCellType(&first);
+    grid.AddCellType(&second);
+    CGridCell heading;
+    grid.GetHeadingDefault(&heading);
+    heading.SetBackColor(RGB(255, 0, 0));
+    grid.SetHeadingDefault(&heading);
+
+    grid.OnSysColorChange();
+    EXPECT_EQ(first.colourChanges, 1);
+    EXPECT_EQ(second.colourChanges, 1);
+    grid.GetHeadingDefault(&heading);
+    EXPECT_EQ(heading.GetBackColor(), GetSysColor(COLOR_BTNFACE));
+
+    EXPECT_EQ(grid.SendCellTypeMessage(firstIndex, 21), 42);
+    EXPECT_EQ(grid.SendCellTypeMessage(99, 21), 0);
+    EXPECT_EQ(grid.SendCellTypeMessage(0, 21), 0);
 }

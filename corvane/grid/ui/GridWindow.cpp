@@ -60,6 +60,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
     Bind(wxEVT_SIZE, &CGridWindow::OnSize, this);
     Bind(wxEVT_SET_FOCUS, &CGridWindow::OnSetFocus, this);
     Bind(wxEVT_PAINT, &CGridWindow::OnPaint, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CGridWindow::OnSysColourChanged, this);
 }
 
 CGridWindow::~CGridWindow()
@@ -288,6 +289,15 @@ void CGridWindow::OnSize(wxSizeEvent& event)
 void CGridWindow::OnSetFocus(wxFocusEvent&)
 {
     m_area->SetFocus();
+}
+
+void CGridWindow::OnSysColourChanged(wxSysColourChangedEvent& event)
+{
+    // The cell types keep pens and brushes of the old scheme; the headings
+    // and the 3D borders take the new one.
+    m_grid.OnSysColorChange();
+    Refresh();
+    event.Skip();
 }
 
 void CGridWindow::OnPaint(wxPaintEvent&)

@@ -75,6 +75,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnPaint(wxPaintEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
 
     CGridCtrl& m_grid;
     CGridArea* m_area;

@@ -633,6 +633,22 @@ TEST_F(GridWindowTest, PopupMenuOffersItsItemsForTheCellClicked)
     EXPECT_EQ(grid.ShowPopupMenu(1, 1, CPoint(100, 100), 1), 1);
 }
 
+// The desktop's colour scheme changing reaches the grid: the headings take
+// the button face again.
+TEST_F(GridWindowTest, AColourSchemeChangeGivesTheHeadingsTheButtonFace)
+{
+    CGridCell heading;
+    grid.GetHeadingDefault(&heading);
+    heading.SetBackColor(RGB(255, 0, 0));
+    grid.SetHeadingDefault(&heading);
+    wxSysColourChangedEvent event;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    FlushWxEvents();
+    grid.GetHeadingDefault(&heading);
+    EXPECT_EQ(heading.GetBackColor(), GetSysColor(COLOR_BTNFACE));
+}
+
 // A dialog ends on Escape before its controls see the key: in a grid's
 // cell edit, Escape cancels the edit and the dialog stays.
 TEST(GridInDialogTest, EscapeInTheEditCancelsTheEditNotTheDialog)
