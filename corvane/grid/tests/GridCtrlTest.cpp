@@ -79,6 +79,14 @@ protected:
         grid.OnAttached(nullptr);
         grid.SetClientSize(400, 300);
     }
+    // Every column's cells are drawn and told by the given type.
+    void UseTypeInEveryColumn(CGridCellType* type)
+    {
+        CGridCell cell;
+        cell.SetCellType(grid.AddCellType(type));
+        for (int c = 0; c < grid.GetNumberCols(); ++c)
+            grid.SetColDefault(c, &cell);
+    }
     TestGrid grid;
     FakeEdit edit;
 };
@@ -925,10 +933,7 @@ TEST_F(GridFixture, AScrollTellsTheCellsAlongTheEdgesThatTheyMoved)
 TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
 {
     CountingType counting;
-    CGridCell cell;
-    cell.SetCellType(grid.AddCellType(&counting));
-    for (int c = 0; c < 5; ++c)
-        grid.SetColDefault(c, &cell);
+    UseTypeInEveryColumn(&counting);
     grid.QuickSetText(0, 5, "A text long enough to run on over three columns and more");
     CImageDC dc(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
     CGridDrawHints hints;
@@ -969,10 +974,7 @@ public:
 TEST_F(GridFixture, ADraggedBorderShowsATrackingLineAndTellsTheCellTypes)
 {
     SizedType sized;
-    CGridCell cell;
-    cell.SetCellType(grid.AddCellType(&sized));
-    for (int c = 0; c < 5; ++c)
-        grid.SetColDefault(c, &cell);
+    UseTypeInEveryColumn(&sized);
     RecordingWindows windows;
     grid.SetWindows(&windows);
 
