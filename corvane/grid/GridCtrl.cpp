@@ -226,11 +226,11 @@ void CGridCtrl::CallOnAllVisibleCellTypes(int column, long row, int* size, bool 
 {
     if (!m_windows || !m_sheet->m_paintingEnabled)
         return;
+    // The locked rows (columns) are in view as well as the scrolled ones.
     CGridCell cell;
     if (columnSize)
     {
-        long last = std::min(m_sheet->m_rowPastView, m_sheet->m_numberRows - 1);
-        for (long r = m_sheet->m_topRow; r <= last; ++r)
+        for (long r : VisibleRows())
         {
             GetCellIndirect(column, r, &cell);
             GetCellType(cell.GetCellType())->OnColumnWidth(column, r, size);
@@ -238,8 +238,7 @@ void CGridCtrl::CallOnAllVisibleCellTypes(int column, long row, int* size, bool 
     }
     else
     {
-        int last = std::min(m_sheet->m_colPastView, m_sheet->m_numberCols - 1);
-        for (int c = m_sheet->m_leftCol; c <= last; ++c)
+        for (int c : VisibleCols())
         {
             GetCellIndirect(c, row, &cell);
             GetCellType(cell.GetCellType())->OnRowHeight(c, row, size);

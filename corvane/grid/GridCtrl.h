@@ -518,6 +518,8 @@ private:
     void TellScrolledEdges(bool rowsScrolled);
     int LastVisibleCol() const;
     long LastVisibleRow() const;
+    std::vector<int> VisibleCols() const;
+    std::vector<long> VisibleRows() const;
     int ClampedTopRow(long row) const;
     long RowsThatFit(long from, int height) const;
     int ColsThatFit(int from, int width) const;

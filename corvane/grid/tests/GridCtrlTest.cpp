@@ -967,6 +967,47 @@ public:
 };
 } // namespace
 
+namespace
+{
+class SizedWhereType : public CGridCellType
+{
+public:
+    void OnColumnWidth(int column, long row, int* width) override { rows.push_back(row); }
+    void OnRowHeight(int column, long row, int* height) override { columns.push_back(column); }
+    std::vector<long> rows;
+    std::vector<int> columns;
+};
+} // namespace
+
+// A size set in code reaches the types of the cells in view along the
+// column or row: the locked ones and the scrolled ones shown, none above
+// or below them.
+TEST_F(GridFixture, ASizeChangeTellsTheLockedAndTheShownCells)
+{
+    grid.SetNumberCols(12);
+    SizedWhereType sized;
+    UseTypeInEveryColumn(&sized);
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.SetLockRows(2);
+    grid.SetLockCols(1);
+    grid.SetTopRow(20);
+    grid.SetLeftCol(6);
+    // Below the locked rows the area shows 11 rows of 20 pixels and part of
+    // a 12th; right of the locked column, 3 columns of 75 and part of a 4th.
+    const CGridSheet& sheet = *grid.GetSheet();
+    ASSERT_EQ((sheet.m_areaHeight - 40 + 19) / 20, 12);
+    ASSERT_EQ((sheet.m_areaWidth - 75 + 74) / 75, 4);
+    grid.SetColWidth(3, 80);
+    std::vector<long> rows{0, 1};
+    for (long r = 20; r <= 31; ++r)
+        rows.push_back(r);
+    EXPECT_EQ(sized.rows, rows);
+    grid.SetRowHeight(25, 30);
+    EXPECT_EQ(sized.columns, (std::vector<int>{0, 6, 7, 8, 9}));
+    grid.SetWindows(nullptr);
+}
+
 // A border dragged with the tracking line (sizing mode 1) redraws only the
 // heading and moves the line over the area; other modes redraw the whole
 // grid at each step. The visible cells' types hear of every step and of
