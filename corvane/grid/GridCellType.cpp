@@ -71,6 +71,9 @@ void CGridCellType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell*
                 CGridCell source;
                 m_grid->GetCellIndirect(from, row, &source);
                 DrawText(dc, &inner, offset, from, row, &source, selected, current);
+                // The run may go on past this cell as well.
+                if (column + 1 < m_grid->GetNumberCols() && RightCellIsEmpty(column, row))
+                    m_grid->RedrawCell(column + 1, row);
                 return;
             }
         }
@@ -221,23 +224,26 @@ int CGridCellType::DrawBitmap(CDC* dc, CBitmap* bitmap, RECT* rect, COLORREF bac
     if (!bitmap || !bitmap->GetBitmap(&info) || info.bmWidth <= 0 || info.bmHeight <= 0)
         return 0;
     CRect r(*rect);
-    int width = info.bmWidth;
-    int height = info.bmHeight;
-    int room = r.Height() - 4;
+    // On paper the picture and its margins grow with the print scale.
+    const double scale = dc->IsPrinting() ? m_printScale : 1.0;
+    const int margin = std::max(1, static_cast<int>(2 * scale));
+    int width = static_cast<int>(info.bmWidth * scale);
+    int height = static_cast<int>(info.bmHeight * scale);
+    int room = r.Height() - 2 * margin;
     if (height > room && room > 0)
     {
-        width = width * room / height;
+        width = width * room / std::max(1, height);
         height = room;
     }
-    width = std::min(width, std::max(0, r.Width() - 2));
+    width = std::min(width, std::max(0, r.Width() - margin));
     int top = r.top + (r.Height() - height) / 2;
     CDC memory;
     memory.CreateCompatibleDC(dc);
     CBitmap* old = memory.SelectObject(bitmap);
-    dc->StretchBlt(r.left + 2, top, width, height, &memory, 0, 0, info.bmWidth, info.bmHeight,
+    dc->StretchBlt(r.left + margin, top, width, height, &memory, 0, 0, info.bmWidth, info.bmHeight,
                    SRCCOPY);
     memory.SelectObject(old);
-    return width + 4;
+    return width + 2 * margin;
 }
 
 void CGridCellType::DrawText(CDC* dc, RECT* rect, int offset, int column, long row, CGridCell* cell,
@@ -380,7 +386,7 @@ void CGridCellType::GetBestSize(CDC* dc, CSize* size, CGridCell* cell)
         CRect calc(0, 0, std::max(1L, static_cast<long>(size->cx)), 0);
         UINT format = DT_CALCRECT | DT_NOPREFIX | DT_WORDBREAK;
         if (style & GCT_ELLIPSIS)
-            format = DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE | DT_END_ELLIPSIS;
+            format |= DT_END_ELLIPSIS;
         dc->DrawText(text, -1, calc, format);
         extent = CSize(calc.Width(), calc.Height());
     }

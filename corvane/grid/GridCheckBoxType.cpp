@@ -50,6 +50,24 @@ CRect CGridCheckBoxType::BoxRect(const RECT& rect, int style, int alignment)
     return CRect(x, y, x + size, y + size);
 }
 
+bool CGridCheckBoxType::HalftoneBrush(CBrush* brush)
+{
+    // Button face and highlight pixels in turn, each row starting with the
+    // other one.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    BYTE bits[12];
+    for (int i = 0; i < 4; ++i)
+    {
+        const COLORREF color = (i == 0 || i == 3) ? face : light;
+        bits[3 * i] = GetBValue(color);
+        bits[3 * i + 1] = GetGValue(color);
+        bits[3 * i + 2] = GetRValue(color);
+    }
+    CBitmap pattern;
+    return pattern.CreateBitmap(2, 2, 1, 24, bits) && brush->CreatePatternBrush(&pattern);
+}
+
 bool CGridCheckBoxType::Toggle(int column, long row)
 {
     if (!m_grid)
@@ -108,7 +126,8 @@ void CGridCheckBoxType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridC
     CRect inner;
     DrawBorder(dc, rect, &inner, cell);
     int style = cell->GetCellTypeEx();
-    CRect box = BoxRect(inner, style, cell->GetAlignment());
+    // Placed in the whole cell, as a click finds it.
+    CRect box = BoxRect(*rect, style, cell->GetAlignment());
     CRect textRect = inner;
     if (!box.IsRectEmpty() && !(style & GCB_ALIGNED))
         textRect.left = box.right;
@@ -151,7 +170,9 @@ void CGridCheckBoxType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridC
     {
         CRect fill = box;
         fill.DeflateRect(2, 2);
-        dc->FillSolidRect(fill, GetSysColor(COLOR_BTNSHADOW));
+        CBrush halftone;
+        if (HalftoneBrush(&halftone))
+            dc->FillRect(fill, &halftone);
     }
     else if (value == 1)
     {

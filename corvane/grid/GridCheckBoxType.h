@@ -5,6 +5,8 @@
 
 #include "grid/GridCellType.h"
 
+class CBrush;
+
 enum
 {
     GCB_SUNKEN = 0x100,
@@ -35,4 +37,6 @@ public:
     // Toggles the cell's value unless it is read-only or disabled; true when
     // it changed.
     bool Toggle(int column, long row);
+    // The half-tone pattern an indeterminate box is filled with.
+    static bool HalftoneBrush(CBrush* brush);
 };

@@ -49,6 +49,19 @@ int CGridCtrl::OnAttached(CFont* dialogFont)
     return 1;
 }
 
+void CGridCtrl::SetEditWindows(CGridEditWindow* edit, CGridEditWindow* masked)
+{
+    for (const std::unique_ptr<CGridSheet>& sheet : m_sheets)
+    {
+        if (sheet->m_editWindow == m_builtInEdit)
+            sheet->m_editWindow = edit;
+        if (sheet->m_maskedEditWindow == m_builtInMaskedEdit)
+            sheet->m_maskedEditWindow = masked;
+    }
+    m_builtInEdit = edit;
+    m_builtInMaskedEdit = masked;
+}
+
 void CGridCtrl::SetClientSize(int width, int height)
 {
     m_clientWidth = std::max(0, width);
@@ -213,11 +226,11 @@ void CGridCtrl::CallOnAllVisibleCellTypes(int column, long row, int* size, bool 
 {
     if (!m_windows || !m_sheet->m_paintingEnabled)
         return;
+    // The locked rows (columns) are in view as well as the scrolled ones.
     CGridCell cell;
     if (columnSize)
     {
-        long last = std::min(m_sheet->m_rowPastView, m_sheet->m_numberRows - 1);
-        for (long r = m_sheet->m_topRow; r <= last; ++r)
+        for (long r : VisibleRows())
         {
             GetCellIndirect(column, r, &cell);
             GetCellType(cell.GetCellType())->OnColumnWidth(column, r, size);
@@ -225,8 +238,7 @@ void CGridCtrl::CallOnAllVisibleCellTypes(int column, long row, int* size, bool 
     }
     else
     {
-        int last = std::min(m_sheet->m_colPastView, m_sheet->m_numberCols - 1);
-        for (int c = m_sheet->m_leftCol; c <= last; ++c)
+        for (int c : VisibleCols())
         {
             GetCellIndirect(c, row, &cell);
             GetCellType(cell.GetCellType())->OnRowHeight(c, row, size);
@@ -458,7 +470,8 @@ int CGridCtrl::SetLockCols(int count)
         return 1;
     m_sheet->m_lockCols = count;
     ComputeLockWidths();
-    m_sheet->m_leftCol = std::max(m_sheet->m_leftCol, count);
+    // The scrolled columns start again right after the locked ones.
+    m_sheet->m_leftCol = count;
     ComputeMaxLeftCol();
     RedrawAll();
     return 0;
@@ -470,7 +483,7 @@ int CGridCtrl::SetLockRows(long count)
         return 1;
     m_sheet->m_lockRows = count;
     ComputeLockWidths();
-    m_sheet->m_topRow = std::max(m_sheet->m_topRow, count);
+    m_sheet->m_topRow = count;
     ComputeMaxTopRow();
     RedrawAll();
     return 0;
@@ -684,7 +697,13 @@ int CGridCtrl::SetSheetCount(int count)
         m_sheets.push_back(std::make_unique<CGridSheet>(this));
         m_sheet = m_sheets.back().get();
         m_sheetNumber = i;
-        m_sheet->m_defaultFont = m_sheets.front()->m_defaultFont;
+        // What the windows set on the first sheet holds for the others.
+        const CGridSheet& first = *m_sheets.front();
+        m_sheet->m_defaultFont = first.m_defaultFont;
+        m_sheet->m_vScrollWidth = first.m_vScrollWidth;
+        m_sheet->m_hScrollHeight = first.m_hScrollHeight;
+        m_sheet->m_editWindow = m_builtInEdit;
+        m_sheet->m_maskedEditWindow = m_builtInMaskedEdit;
         OnSheetSetup(i);
         m_sheet->m_paintingEnabled = true;
     }
@@ -844,7 +863,7 @@ const char* CGridCtrl::QuickGetTextPtr(int column, long row)
         GetCell(column, row, &m_scratch);                                                          \
         m_scratch.setter(value);                                                                   \
         SetCell(column, row, &m_scratch);                                                          \
-        RedrawCell(column, row);                                                                   \
+        RedrawWithRunOn(column, row);                                                              \
         return 0;                                                                                  \
     }
 
@@ -1152,6 +1171,28 @@ void CGridCtrl::RedrawCell(int column, long row)
     CRect rect;
     GetCellRect(column, row, &rect);
     m_windows->InvalidateAreaRect(rect);
+}
+
+void CGridCtrl::RedrawWithRunOn(int column, long row)
+{
+    RedrawCell(column, row);
+    CGridSheet& s = *m_sheet;
+    if (!m_windows || !m_repaint || !s.m_paintingEnabled || !s.m_textOverlap || column < 0 ||
+        row < 0)
+        return;
+    // Text that ran on into the empty cells right of this one, or runs on
+    // now, is drawn there: they are drawn again as far as the view reaches.
+    CGridCell cell;
+    int reach = GetColWidth(column);
+    for (int c = column + 1; c < s.m_numberCols && reach < s.m_areaWidth; ++c)
+    {
+        GetCellIndirect(c, row, &cell);
+        const char* text = cell.GetText();
+        if (text && *text)
+            break;
+        RedrawCell(c, row);
+        reach += GetColWidth(c);
+    }
 }
 
 void CGridCtrl::RedrawRow(long row)
@@ -1519,7 +1560,9 @@ int CGridCtrl::DefaultCompareCells(CGridCell* first, CGridCell* second, int flag
         return 1;
     if (!b || !*b)
         return -1;
-    int result = std::strcoll(a, b);
+    // Byte by byte in the code page, as the memory source always sorted:
+    // not by the desktop's collation, which the program's locale follows.
+    int result = std::strcmp(a, b);
     return result > 0 ? 1 : (result < 0 ? -1 : 0);
 }
 

@@ -43,6 +43,10 @@ public:
     // The window layer attaches here (null detaches); the client size comes
     // with every size change. Attach runs the set-up hooks once.
     void SetWindows(CGridWindows* windows) { m_windows = windows; }
+    // The built-in in-cell edit and masked edit of every sheet, those made
+    // later too (null when the windows go). A sheet whose edit an
+    // application replaced keeps its own.
+    void SetEditWindows(CGridEditWindow* edit, CGridEditWindow* masked);
     CGridWindows* GetWindows() const { return m_windows; }
     // What AttachGrid does once the windows exist: the default font (and a
     // bolder one for the headings), OnGridSetup, OnSheetSetup(0), painting
@@ -152,6 +156,8 @@ public:
     int GetJoinStartCell(int* column, long* row);
     int GetJoinRange(int* column, long* row, int* endColumn, long* endRow);
     void RedrawCell(int column, long row);
+    // A cell and the empty cells right of it that its text may run on into.
+    void RedrawWithRunOn(int column, long row);
     void RedrawRow(long row);
     void RedrawRange(int startColumn, long startRow, int endColumn, long endRow);
     int GetCellRect(int column, long row, RECT* rect);
@@ -437,6 +443,11 @@ public:
     int m_moveTarget = -1;
     // The insertion line's x in the area while a column is dragged (-1 none).
     int m_moveLineX = -1;
+    // The tracking line of a column border (x) or row border (y) dragged
+    // with sizing mode 1, in area coordinates (-1 none): the window layer
+    // shows it over the area's pixels.
+    int m_sizeLineX = -1;
+    int m_sizeLineY = -1;
 
     // The scroll bars' commands (SB_* numbers of the design).
     void VScrollCommand(int command, long position);
@@ -492,6 +503,9 @@ private:
     // right button down).
     void HeadingMouse(int section, const CPoint& point, const CPoint& screenPoint, CellMouse kind,
                       int down);
+    // Whether a drag over the locked columns (rows) at `point` steps the
+    // current cell back one at a time instead of jumping onto them.
+    bool StepsBackIntoLocked(bool columns, const CPoint& point) const;
     void ComputeMaxTopRow();
     void ComputeMaxLeftCol();
     void ComputeLockWidths();
@@ -504,6 +518,8 @@ private:
     void TellScrolledEdges(bool rowsScrolled);
     int LastVisibleCol() const;
     long LastVisibleRow() const;
+    std::vector<int> VisibleCols() const;
+    std::vector<long> VisibleRows() const;
     int ClampedTopRow(long row) const;
     long RowsThatFit(long from, int height) const;
     int ColsThatFit(int from, int width) const;
@@ -517,11 +533,18 @@ private:
     void ApplyColumnWidth(int column, int width, bool byUser);
     CRect AreaRectOfColumn(int column) const;
     bool HeadingSizeHover(SizingState& state, bool top, const CPoint& point);
+    // A dragged row's height as the drag sets it, without the hooks.
+    void StoreRowHeight(long row, int height);
+    // Shows a sizing step: the tracking line at the dragged border's new
+    // place (sizing mode 1), or the whole grid redrawn (other modes).
+    void ShowSizing(bool column, int edge);
     void SetHeadingTotal(bool top, int total);
 
     std::vector<std::unique_ptr<CGridSheet>> m_sheets;
     int m_sheetNumber = 0;
     CGridWindows* m_windows = nullptr;
+    CGridEditWindow* m_builtInEdit = nullptr;
+    CGridEditWindow* m_builtInMaskedEdit = nullptr;
     int m_clientWidth = 0;
     int m_clientHeight = 0;
     bool m_repaint = true;

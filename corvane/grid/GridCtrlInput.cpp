@@ -1,5 +1,7 @@
 #include "grid/GridCtrl.h"
 
+#include "grid/GridLayout.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -240,12 +242,33 @@ int CGridCtrl::AreaMouseMove(const CPoint& point, int keyFlags)
     // from where the auto-scroll goes on.
     CPoint clamped(std::clamp(static_cast<int>(point.x), 0, std::max(0, s.m_areaWidth - 1)),
                    std::clamp(static_cast<int>(point.y), 0, std::max(0, s.m_areaHeight - 1)));
+    const bool backColumns = StepsBackIntoLocked(true, clamped);
+    const bool backRows = StepsBackIntoLocked(false, clamped);
     if (GetCellFromPoint(clamped.x, clamped.y, &column, &row, &rect) == 0)
-        GotoCell(column, row);
+    {
+        if (backColumns || backRows)
+        {
+            GotoCol(backColumns ? s.m_targetCol - 1 : column);
+            GotoRow(backRows ? s.m_targetRow - 1 : row);
+        }
+        else
+            GotoCell(column, row);
+    }
     s.m_selectMode = 0;
     bool outside =
         point.x < 0 || point.y < 0 || point.x >= s.m_areaWidth || point.y >= s.m_areaHeight;
-    return outside && s.m_autoScroll ? 1 : 0;
+    return (outside || backColumns || backRows) && s.m_autoScroll ? 1 : 0;
+}
+
+bool CGridCtrl::StepsBackIntoLocked(bool columns, const CPoint& point) const
+{
+    // The locked columns (rows) stand before the scrolled ones: a drag
+    // that reaches them from a scrolled cell goes back one cell at a time,
+    // bringing in the cells between.
+    const CGridSheet& s = *m_sheet;
+    if (columns)
+        return s.m_lockCols > 0 && point.x < s.m_lockColWidth && s.m_targetCol >= s.m_lockCols;
+    return s.m_lockRows > 0 && point.y < s.m_lockRowHeight && s.m_targetRow >= s.m_lockRows;
 }
 
 bool CGridCtrl::AreaAutoScroll(const CPoint& point)
@@ -266,10 +289,14 @@ bool CGridCtrl::AreaAutoScroll(const CPoint& point)
         stepColumns = -amount(-point.x, s.m_defColWidth);
     else if (point.x >= s.m_areaWidth)
         stepColumns = amount(point.x - s.m_areaWidth, s.m_defColWidth);
+    else if (StepsBackIntoLocked(true, point))
+        stepColumns = -1;
     if (point.y < 0)
         stepRows = -amount(-point.y, s.m_defRowHeight);
     else if (point.y >= s.m_areaHeight)
         stepRows = amount(point.y - s.m_areaHeight, s.m_defRowHeight);
+    else if (StepsBackIntoLocked(false, point))
+        stepRows = -1;
     if (!stepColumns && !stepRows)
         return false;
     int oldColumn = s.m_targetCol;
@@ -514,6 +541,45 @@ bool CGridCtrl::HeadingSizeHover(SizingState& state, bool top, const CPoint& poi
     return false;
 }
 
+void CGridCtrl::StoreRowHeight(long row, int height)
+{
+    CGridSheet& s = *m_sheet;
+    height = std::max(0, height);
+    if (s.m_uniformRowHeight)
+        s.m_defRowHeight = height;
+    else
+        s.m_rowHeights[static_cast<std::size_t>(row)] = height;
+    ComputeLockWidths();
+    ComputeMaxTopRow();
+}
+
+void CGridCtrl::ShowSizing(bool column, int edge)
+{
+    if (!m_windows)
+        return;
+    if (m_sheet->m_mouseSizing != 1)
+    {
+        // Live sizing: the whole grid follows each step.
+        m_windows->Invalidate(0);
+        return;
+    }
+    // With a tracking line only the heading follows; the area keeps its
+    // cells until the button is released and shows the line where the
+    // border will be.
+    m_windows->Invalidate(column ? GRID_SECTION_TOPHEADING : GRID_SECTION_SIDEHEADING);
+    int& line = column ? m_sizeLineX : m_sizeLineY;
+    const CRect& area = m_sheet->m_rects[0];
+    auto strip = [&](int at)
+    {
+        return column ? CRect(at - 1, 0, at + 1, area.Height())
+                      : CRect(0, at - 1, area.Width(), at + 1);
+    };
+    if (line >= 0)
+        m_windows->RefreshAreaPixels(strip(line));
+    line = edge;
+    m_windows->RefreshAreaPixels(strip(line));
+}
+
 void CGridCtrl::SetHeadingTotal(bool top, int total)
 {
     total = std::max(0, total);
@@ -548,12 +614,13 @@ int CGridCtrl::TopHeadingMouseMove(const CPoint& point, int keyFlags)
         if (state.kind == 1)
         {
             int width = std::max(0, state.startSize + delta);
+            CallOnAllVisibleCellTypes(state.index, 0, &width, true);
             OnColumnResizing(state.index, &width);
-            s.m_colInfo[static_cast<std::size_t>(state.index)].width = std::max(0, width);
+            width = std::max(0, width);
+            s.m_colInfo[static_cast<std::size_t>(state.index)].width = width;
             ComputeLockWidths();
             ComputeMaxLeftCol();
-            if (m_windows)
-                m_windows->Invalidate(0);
+            ShowSizing(true, CGridLayout(s).ColumnLeft(state.index) + width);
         }
         else if (state.kind == 2)
         {
@@ -576,6 +643,10 @@ int CGridCtrl::TopHeadingMouseMove(const CPoint& point, int keyFlags)
         CRect rect;
         if (point.x < 0 || point.x >= s.m_areaWidth)
         {
+            // Off the area the view scrolls (the window's timer) and the
+            // insertion line goes.
+            if (m_moveLineX >= 0 && m_windows)
+                m_windows->Invalidate(GRID_SECTION_AREA);
             m_moveLineX = -1;
             return 0;
         }
@@ -640,6 +711,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
             int column = m_topSizing.index;
             int width = GetColWidth(column);
             int before = width;
+            CallOnAllVisibleCellTypes(column, 0, &width, true);
             OnColumnResized(column, &width, 1);
             if (width != before)
                 s.m_colInfo[static_cast<std::size_t>(column)].width = std::max(0, width);
@@ -649,6 +721,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
             OnTopHeadingResized(&s.m_topHeadingHeight);
         }
         m_topSizing.armed = false;
+        m_sizeLineX = -1;
         ComputeLockWidths();
         Layout();
         RedrawAll();
@@ -660,6 +733,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
         int to = m_moveTarget;
         if (to > from)
             --to;
+        const bool lineShown = m_moveLineX >= 0;
         m_moveColumn = -1;
         m_moveTarget = -1;
         m_moveLineX = -1;
@@ -668,12 +742,16 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
             MoveColumn(from, to, 1);
             OnColumnMoved(from, to);
         }
-        if (to < 0 && m_windows)
-            m_windows->Invalidate(GRID_SECTION_TOPHEADING);
-        else
+        // A press and release without a move changed only the heading's
+        // look of the column.
+        if (to >= 0)
             RedrawAll();
-        if (m_windows)
-            m_windows->Invalidate(GRID_SECTION_AREA);
+        else if (m_windows)
+        {
+            m_windows->Invalidate(GRID_SECTION_TOPHEADING);
+            if (lineShown)
+                m_windows->Invalidate(GRID_SECTION_AREA);
+        }
     }
     HeadingMouse(GRID_SECTION_TOPHEADING, point, point, CellMouse::Click, 0);
 }
@@ -722,16 +800,11 @@ int CGridCtrl::SideHeadingMouseMove(const CPoint& point, int keyFlags)
             }
             else
                 height = std::max(0, state.startSize + static_cast<int>(point.y) - state.startPos);
+            CallOnAllVisibleCellTypes(0, state.index, &height, false);
             OnRowResizing(state.index, &height);
-            height = std::max(0, height);
-            if (s.m_uniformRowHeight)
-                s.m_defRowHeight = height;
-            else
-                s.m_rowHeights[static_cast<std::size_t>(state.index)] = height;
-            ComputeLockWidths();
-            ComputeMaxTopRow();
-            if (m_windows)
-                m_windows->Invalidate(0);
+            StoreRowHeight(state.index, height);
+            ShowSizing(false, static_cast<int>(CGridLayout(s).RowTop(state.index)) +
+                                  s.RowHeight(state.index));
         }
         else if (state.kind == 4)
         {
@@ -775,13 +848,15 @@ void CGridCtrl::SideHeadingLButtonUp(const CPoint& point, int keyFlags)
             long row = m_sideSizing.index;
             int height = s.RowHeight(row);
             int before = height;
+            CallOnAllVisibleCellTypes(0, row, &height, false);
             OnRowResized(row, &height);
             if (height != before)
-                SetRowHeight(row, height);
+                StoreRowHeight(row, height);
         }
         else if (m_sideSizing.kind == 4)
             OnSideHeadingResized(&s.m_sideHeadingWidth);
         m_sideSizing.armed = false;
+        m_sizeLineY = -1;
         Layout();
         RedrawAll();
         return;
@@ -968,14 +1043,12 @@ void CGridCtrl::VScrollCommand(int command, long position)
     s.m_selectMode = 0;
     if (m_windows && s.m_topRow != oldTop)
         m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
-    OnScrollBarMoved(GRID_SECTION_VSCROLL, oldTop, s.m_topRow);
 }
 
 void CGridCtrl::HScrollCommand(int command, long position)
 {
     CGridSheet& s = *m_sheet;
     s.m_selectMode = 4;
-    int oldLeft = s.m_leftCol;
     switch (command)
     {
     case 0:
@@ -1009,5 +1082,4 @@ void CGridCtrl::HScrollCommand(int command, long position)
         break;
     }
     s.m_selectMode = 0;
-    OnScrollBarMoved(GRID_SECTION_HSCROLL, oldLeft, s.m_leftCol);
 }

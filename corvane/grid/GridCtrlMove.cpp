@@ -96,6 +96,14 @@ void CGridCtrl::MoveUpdate()
         }
         m_windows->UpdateScrollBars();
     }
+    // The bars follow the view whatever moved it, and say so.
+    if (s.m_paintingEnabled)
+    {
+        if (leftChanged)
+            OnScrollBarMoved(GRID_SECTION_HSCROLL, s.m_prevLeftCol, s.m_leftCol);
+        if (topChanged)
+            OnScrollBarMoved(GRID_SECTION_VSCROLL, s.m_prevTopRow, s.m_topRow);
+    }
     s.m_prevLeftCol = s.m_leftCol;
     s.m_prevTopRow = s.m_topRow;
     s.m_prevCurrentCol = s.m_currentCol;
@@ -129,12 +137,7 @@ void CGridCtrl::TellScrolledEdges(bool rowsScrolled)
     };
     if (rowsScrolled)
     {
-        std::vector<int> columns;
-        for (int c = 0; c < std::min(s.m_lockCols, s.m_numberCols); ++c)
-            columns.push_back(c);
-        for (int c = std::max(s.m_leftCol, s.m_lockCols); c <= lastCol; ++c)
-            columns.push_back(c);
-        for (int c : columns)
+        for (int c : VisibleCols())
         {
             tell(c, s.m_topRow);
             if (lastRow != s.m_topRow)
@@ -142,17 +145,44 @@ void CGridCtrl::TellScrolledEdges(bool rowsScrolled)
         }
         return;
     }
-    std::vector<long> rows;
-    for (long r = 0; r < std::min<long>(s.m_lockRows, s.m_numberRows); ++r)
-        rows.push_back(r);
-    for (long r = std::max<long>(s.m_topRow, s.m_lockRows); r <= lastRow; ++r)
-        rows.push_back(r);
-    for (long r : rows)
+    for (long r : VisibleRows())
     {
         tell(s.m_leftCol, r);
         if (lastCol != s.m_leftCol)
             tell(lastCol, r);
     }
+}
+
+// The columns in view: the locked ones, then the scrolled ones from the
+// left column on.
+std::vector<int> CGridCtrl::VisibleCols() const
+{
+    const CGridSheet& s = *m_sheet;
+    std::vector<int> columns;
+    if (s.m_numberCols <= 0)
+        return columns;
+    for (int c = 0; c < std::min(s.m_lockCols, s.m_numberCols); ++c)
+        columns.push_back(c);
+    const int last = LastVisibleCol();
+    for (int c = std::max(s.m_leftCol, s.m_lockCols); c <= last; ++c)
+        columns.push_back(c);
+    return columns;
+}
+
+// The rows in view: the locked ones, then the scrolled ones from the top
+// row on.
+std::vector<long> CGridCtrl::VisibleRows() const
+{
+    const CGridSheet& s = *m_sheet;
+    std::vector<long> rows;
+    if (s.m_numberRows <= 0)
+        return rows;
+    for (long r = 0; r < std::min<long>(s.m_lockRows, s.m_numberRows); ++r)
+        rows.push_back(r);
+    const long last = LastVisibleRow();
+    for (long r = std::max<long>(s.m_topRow, s.m_lockRows); r <= last; ++r)
+        rows.push_back(r);
+    return rows;
 }
 
 // The last column, at least partly in view, of those right of the locked
@@ -346,7 +376,8 @@ int CGridCtrl::GotoRow(long row)
             }
             else if (row < from && from <= end)
             {
-                if (start - 1 > 0)
+                // Up out of the block, onto the first row too.
+                if (start - 1 >= 0)
                     row = start - 1;
                 else
                     row = from;
@@ -400,7 +431,7 @@ int CGridCtrl::GotoCol(int column)
                     column = from;
             }
             else if (column < from && from <= end)
-                column = start - 1 > 0 ? start - 1 : from;
+                column = start - 1 >= 0 ? start - 1 : from;
         }
     }
     if (column == s.m_targetCol)
@@ -633,11 +664,11 @@ int CGridCtrl::StartEditAt(int column, long row, int key)
             s.m_selection->ExtendBlock(right, bottom);
         }
     }
+    // The move runs with the edit already open, so that it leaves the
+    // selection kept above as it is.
     if (column >= 0 && row >= 0 && (column != s.m_currentCol || row != s.m_currentRow))
     {
-        m_editing = false;
         int moved = GotoCell(column, row);
-        m_editing = true;
         if (moved != 0)
         {
             m_editing = false;

@@ -81,7 +81,8 @@ bool CGridMask::Fits(int position, char ch) const
     }
 }
 
-bool CGridMask::Type(CString& text, int& selStart, int& selEnd, char ch) const
+bool CGridMask::Type(CString& text, int& selStart, int& selEnd, char ch,
+                     const std::function<bool(char&)>& accept) const
 {
     if (selEnd > selStart)
     {
@@ -99,7 +100,7 @@ bool CGridMask::Type(CString& text, int& selStart, int& selEnd, char ch) const
         if (position >= GetLength())
             return false;
     }
-    if (!Fits(position, ch))
+    if (!Fits(position, ch) || (accept && !accept(ch)))
         return false;
     text.Insert(position, ch);
     selStart = selEnd = position + 1;

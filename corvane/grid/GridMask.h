@@ -6,6 +6,8 @@
 
 #include "base/String.h"
 
+#include <functional>
+
 class CGridMask
 {
 public:
@@ -21,9 +23,11 @@ public:
     bool Fits(int position, char ch) const;
 
     // Typing `ch` with the selection [selStart, selEnd): the selection goes
-    // first, then a literal at the caret is typed, then `ch` if it fits.
-    // Answers whether `ch` went in; text and caret are updated either way.
-    bool Type(CString& text, int& selStart, int& selEnd, char ch) const;
+    // first, then a literal at the caret is typed, then `ch` if it fits and
+    // `accept` (when given) takes it, possibly changed. Answers whether a
+    // character went in; text and caret are updated either way.
+    bool Type(CString& text, int& selStart, int& selEnd, char ch,
+              const std::function<bool(char&)>& accept = {}) const;
     // The text walked through the mask: literals emitted, characters that do
     // not fit their placeholder dropped; stops when the text runs out.
     CString Conform(const CString& text) const;

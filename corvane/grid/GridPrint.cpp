@@ -284,6 +284,10 @@ int CGridPrint::PrintPage(CDC* dc, int number)
                     rect.right = static_cast<int>(x + joinedWidth);
                     rect.bottom = static_cast<int>(y + joinedHeight);
                     m_grid->GetCellIndirect(sc, sr, &cell);
+                    // The block as far as this page shows it: its type
+                    // scales the text by the rows it is drawn over.
+                    cell.SetJoinInfo(1, std::min(ec, page.lastColumn) - c,
+                                     static_cast<int>(std::min(er, page.lastRow) - r));
                 }
             }
             if (c == -1 && r == -1)

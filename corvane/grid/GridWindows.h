@@ -25,6 +25,9 @@ public:
     // Repaints a section (0 every child) or a rectangle of the area.
     virtual void Invalidate(int section) = 0;
     virtual void InvalidateAreaRect(const CRect& rect) = 0;
+    // Shows a rectangle of the area again from the pixels it has, without
+    // drawing its cells afresh (a tracking line moved over it).
+    virtual void RefreshAreaPixels(const CRect& rect) { InvalidateAreaRect(rect); }
     // Moves the area's pixels inside `moved` by (dx, dy) and draws the
     // hinted cells; false when it cannot, and the grid repaints the area.
     virtual bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints)

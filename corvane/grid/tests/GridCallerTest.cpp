@@ -3,6 +3,7 @@
 // appended and deleted, item data kept with cells, and hooks that veto.
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
+#include "gdi/SysColors.h"
 #include "grid/GridCtrl.h"
 
 #include <gtest/gtest.h>
@@ -159,8 +160,25 @@ TEST(GridCallers, SheetsKeepTheirOwnState)
             SetNumberRows(10 * (sheet + 1));
         }
     } grid;
+    class Edit : public CGridEditWindow
+    {
+    public:
+        void OpenEdit(int, const CRect&, const CString&, CFont*, int, const CString&) override
+        {
+            ++opened;
+        }
+        void HideEdit() override {}
+        CString GetEditText() const override { return {}; }
+        int opened = 0;
+    } edit;
+    grid.SetEditWindows(&edit, &edit);
     grid.OnAttached(nullptr);
     EXPECT_EQ(grid.SetSheetCount(3), 0);
+    // Every sheet edits in the grid's edit window.
+    grid.SetSheetNumber(1);
+    EXPECT_EQ(grid.StartEdit(), 0);
+    EXPECT_EQ(edit.opened, 1);
+    grid.EditFinished("", 1, 0, 0, 0);
     EXPECT_EQ(grid.SetSheetCount(1025), 1);
     grid.SetSheetNumber(2);
     EXPECT_EQ(grid.GetNumberCols(), 3);
@@ -197,6 +215,12 @@ TEST(GridCallers, LockedRowsAndColumnsNeverScroll)
     EXPECT_EQ(column, grid.GetLeftCol());
     grid.SetTopRow(0);
     EXPECT_EQ(grid.GetTopRow(), 2);
+    // Locking more starts the scrolled part right after the locked part.
+    grid.GotoCell(10, 60);
+    EXPECT_EQ(grid.SetLockCols(2), 0);
+    EXPECT_EQ(grid.GetLeftCol(), 2);
+    EXPECT_EQ(grid.SetLockRows(3), 0);
+    EXPECT_EQ(grid.GetTopRow(), 3);
 }
 
 TEST(GridCallers, CompareCellsOrdersNumbersTextAndEmpties)
@@ -211,4 +235,48 @@ TEST(GridCallers, CompareCellsOrdersNumbersTextAndEmpties)
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(nullptr, nullptr, 0), 0);
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(&text, nullptr, 0), -1);
     EXPECT_EQ(CGridCtrl::DefaultCompareCells(&empty, &text, 0), 1);
+    // Texts compare by their bytes: capitals before small letters, accented
+    // letters after both.
+    CGridCell zebra, apple, eclair;
+    zebra.SetText("Zebra");
+    apple.SetText("apple");
+    eclair.SetText("\xE9"
+                   "clair");
+    EXPECT_EQ(CGridCtrl::DefaultCompareCells(&zebra, &apple, 0), -1);
+    EXPECT_EQ(CGridCtrl::DefaultCompareCells(&eclair, &apple, 0), 1);
+}
+
+// A colour scheme change reaches every registered cell type and gives the
+// headings the button face again; a message for a cell type reaches the
+// one registered under its index, the normal type for any other index.
+TEST(GridCallers, CellTypesHearColourChangesAndTheirMessages)
+{
+    class Listening : public CGridCellType
+    {
+    public:
+        int OnSystemColorChange() override
+        {
+            ++colourChanges;
+            return 0;
+        }
+        long OnMessage(long value) override { return value * 2; }
+        int colourChanges = 0;
+    } first, second;
+    CGridCtrl grid;
+    const int firstIndex = grid.AddCellType(&first);
+    grid.AddCellType(&second);
+    CGridCell heading;
+    grid.GetHeadingDefault(&heading);
+    heading.SetBackColor(RGB(255, 0, 0));
+    grid.SetHeadingDefault(&heading);
+
+    grid.OnSysColorChange();
+    EXPECT_EQ(first.colourChanges, 1);
+    EXPECT_EQ(second.colourChanges, 1);
+    grid.GetHeadingDefault(&heading);
+    EXPECT_EQ(heading.GetBackColor(), GetSysColor(COLOR_BTNFACE));
+
+    EXPECT_EQ(grid.SendCellTypeMessage(firstIndex, 21), 42);
+    EXPECT_EQ(grid.SendCellTypeMessage(99, 21), 0);
+    EXPECT_EQ(grid.SendCellTypeMessage(0, 21), 0);
 }

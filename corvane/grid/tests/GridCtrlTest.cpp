@@ -48,11 +48,24 @@ public:
         notes.push_back(message);
         return 1;
     }
+    void OnScrollBarMoved(int section, long oldPosition, long newPosition) override
+    {
+        barMoves.push_back({section, oldPosition, newPosition});
+    }
+    int CanDropColumn(int from, int to) override
+    {
+        drops.push_back({from, to});
+        return 1;
+    }
+    void OnColumnMoved(int from, int to) override { moves.push_back({from, to}); }
     int refuseColumn = -5;
     long refuseRow = -5;
     int moveAsks = 0;
     std::vector<long> rowChanges;
     std::vector<long> notes;
+    std::vector<std::vector<long>> barMoves;
+    std::vector<std::pair<int, int>> drops;
+    std::vector<std::pair<int, int>> moves;
 };
 
 class GridFixture : public ::testing::Test
@@ -65,6 +78,14 @@ protected:
         grid.SetNumberRows(50);
         grid.OnAttached(nullptr);
         grid.SetClientSize(400, 300);
+    }
+    // Every column's cells are drawn and told by the given type.
+    void UseTypeInEveryColumn(CGridCellType* type)
+    {
+        CGridCell cell;
+        cell.SetCellType(grid.AddCellType(type));
+        for (int c = 0; c < grid.GetNumberCols(); ++c)
+            grid.SetColDefault(c, &cell);
     }
     TestGrid grid;
     FakeEdit edit;
@@ -160,6 +181,19 @@ TEST_F(GridFixture, MovesAreClampedVetoedAndNotified)
     EXPECT_TRUE(grid.rowChanges.empty());
 }
 
+TEST_F(GridFixture, TheScrollBarsReportEveryMoveOfTheView)
+{
+    grid.SetTopRow(5);
+    grid.VScrollCommand(1, 0); // a line down
+    grid.GotoRow(1);           // the current cell takes the view along
+    grid.VScrollCommand(0, 0);
+    grid.VScrollCommand(0, 0); // at the top already: nothing moves, nothing is said
+    grid.SetNumberCols(20);
+    grid.SetLeftCol(3);
+    EXPECT_EQ(grid.barMoves, (std::vector<std::vector<long>>{
+                                 {6, 0, 5}, {6, 5, 6}, {6, 6, 1}, {6, 1, 0}, {5, 0, 3}}));
+}
+
 TEST_F(GridFixture, KeysMoveAndPageByPixels)
 {
     grid.GotoCell(0, 0);
@@ -249,6 +283,24 @@ TEST_F(GridFixture, EditStoresTheTextAndTheVetoKeepsItOpen)
     EXPECT_EQ(text, "");
 }
 
+TEST_F(GridFixture, AnEditOpenedOnAnotherCellKeepsTheSelection)
+{
+    grid.SetMultiSelectMode(1);
+    grid.SelectRange(0, 0, 2, 2);
+    ASSERT_EQ(grid.StartEditAt(1, 1, 0), 0);
+    EXPECT_EQ(grid.GetCurrentCol(), 1);
+    EXPECT_EQ(grid.GetCurrentRow(), 1);
+    int order;
+    EXPECT_TRUE(grid.GetSelection()->IsSelected(2, 2, &order));
+    EXPECT_TRUE(grid.GetSelection()->IsSelected(0, 0, &order));
+    grid.EditFinished("x", 1, 0, 0, 0);
+    // A refused move closes the edit again.
+    grid.refuseColumn = 3;
+    grid.refuseRow = 3;
+    EXPECT_EQ(grid.StartEditAt(3, 3, 0), 2);
+    EXPECT_FALSE(grid.IsEditing());
+}
+
 TEST_F(GridFixture, ReadOnlyAndNonEditableTypesDoNotOpen)
 {
     CGridCell cell;
@@ -310,6 +362,30 @@ TEST_F(GridFixture, HitTestingFollowsLockedAndScrolledColumns)
     EXPECT_EQ(cellRect, CRect(75, 20, 150, 40));
 }
 
+// A drag from a scrolled cell onto the locked column goes back one column
+// at a time, scrolling the columns between into view, and only then onto
+// the locked one.
+TEST_F(GridFixture, ADragOntoLockedColumnsStepsBackThroughTheScrolledOnes)
+{
+    grid.SetNumberCols(20);
+    grid.SetLockCols(1);
+    grid.SetLeftCol(5);
+    grid.AreaLButtonDown(CPoint(160, 45), GRID_MK_LBUTTON);
+    ASSERT_EQ(grid.GetCurrentCol(), 6);
+    std::vector<int> columns;
+    std::vector<int> lefts;
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(grid.AreaMouseMove(CPoint(10, 45), GRID_MK_LBUTTON), i < 6 ? 1 : 0);
+        columns.push_back(grid.GetCurrentCol());
+        lefts.push_back(grid.GetLeftCol());
+        EXPECT_EQ(grid.GetCurrentRow(), 2);
+    }
+    EXPECT_EQ(columns, (std::vector<int>{5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(lefts, (std::vector<int>{5, 4, 3, 2, 1, 1, 1}));
+    grid.AreaLButtonUp(CPoint(10, 45), 0);
+}
+
 TEST_F(GridFixture, JoinedCellsMoveAsOneBlock)
 {
     EXPECT_EQ(grid.JoinCells(1, 1, 2, 2), 0);
@@ -323,6 +399,18 @@ TEST_F(GridFixture, JoinedCellsMoveAsOneBlock)
     EXPECT_EQ(grid.GetCurrentRow(), 1);
     grid.AreaKeyDown(GRID_VK_DOWN, 0);
     EXPECT_EQ(grid.GetCurrentRow(), 3);
+    // Up from below keeps the row asked for, inside the block; up again
+    // leaves the block, onto the first row when the block starts on the
+    // second. Columns alike.
+    EXPECT_EQ(grid.GotoRow(2), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 2);
+    EXPECT_EQ(grid.GotoRow(1), 0);
+    EXPECT_EQ(grid.GetCurrentRow(), 0);
+    grid.GotoCell(3, 1);
+    EXPECT_EQ(grid.GotoCol(2), 0);
+    EXPECT_EQ(grid.GetCurrentCol(), 2);
+    EXPECT_EQ(grid.GotoCol(1), 0);
+    EXPECT_EQ(grid.GetCurrentCol(), 0);
     CRect rect;
     grid.GetCellRect(1, 1, &rect);
     EXPECT_EQ(rect.Width(), 150);
@@ -435,6 +523,14 @@ TEST(GridCtrlPaint, EveryCellTypePaints)
         for (int y = 20; y < 40 && !ink; ++y)
             ink = area.GetDevicePixel(x, y) == RGB(0, 0, 0);
     EXPECT_TRUE(ink);
+    // The indeterminate box of row 2 is half-tone: button face and
+    // highlight pixels in turn.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
+    const COLORREF a = area.GetDevicePixel(157, 48);
+    const COLORREF b = area.GetDevicePixel(158, 48);
+    EXPECT_TRUE((a == face && b == light) || (a == light && b == face)) << a << " " << b;
+    EXPECT_EQ(area.GetDevicePixel(157, 49), b);
     CImageDC top(grid.GetSheet()->m_rects[1].Width(), 20);
     grid.PaintTopHeading(&top);
     CImageDC side(40, grid.GetSheet()->m_areaHeight);
@@ -449,7 +545,7 @@ class RecordingWindows : public CGridWindows
 public:
     void MoveChildren(const CRect*) override {}
     void Invalidate(int section) override { invalidated.push_back(section); }
-    void InvalidateAreaRect(const CRect&) override {}
+    void InvalidateAreaRect(const CRect& rect) override { areaRects.push_back(rect); }
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override
     {
         scrolls.push_back({dx, dy, moved});
@@ -473,6 +569,7 @@ public:
     };
     std::vector<Scroll> scrolls;
     std::vector<int> invalidated;
+    std::vector<CRect> areaRects;
     CGridDrawHints last;
 };
 
@@ -828,4 +925,153 @@ TEST_F(GridFixture, AScrollTellsTheCellsAlongTheEdgesThatTheyMoved)
     moved.moved.clear();
     ASSERT_EQ(grid.GotoCell(4, 11), 0);
     EXPECT_EQ(moved.moved, (std::vector<std::pair<int, long>>{{4, 11}}));
+}
+
+// Text runs on into the empty cells right of it: drawing the filled cell
+// draws them again, each one that shows the run drawing the next, and a
+// changed text redraws the empty cells it may have covered.
+TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
+{
+    CountingType counting;
+    UseTypeInEveryColumn(&counting);
+    grid.QuickSetText(0, 5, "A text long enough to run on over three columns and more");
+    CImageDC dc(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    CGridDrawHints hints;
+    hints.AddRange(0, 5, 0, 5);
+    grid.PaintArea(&dc, hints);
+    EXPECT_EQ(counting.drawn,
+              (std::vector<std::pair<int, long>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.QuickSetText(2, 6, "x");
+    windows.areaRects.clear();
+    grid.QuickSetText(0, 6, "short");
+    // The cell itself and the empty one right of it, up to the filled one.
+    CRect first, second;
+    grid.GetCellRect(0, 6, &first);
+    grid.GetCellRect(1, 6, &second);
+    EXPECT_EQ(windows.areaRects, (std::vector<CRect>{first, second}));
+    grid.SetWindows(nullptr);
+}
+
+namespace
+{
+class SizedType : public CGridCellType
+{
+public:
+    void OnColumnWidth(int column, long row, int* width) override { widths.push_back(*width); }
+    void OnRowHeight(int column, long row, int* height) override { heights.push_back(*height); }
+    std::vector<int> widths;
+    std::vector<int> heights;
+};
+} // namespace
+
+namespace
+{
+class SizedWhereType : public CGridCellType
+{
+public:
+    void OnColumnWidth(int column, long row, int* width) override { rows.push_back(row); }
+    void OnRowHeight(int column, long row, int* height) override { columns.push_back(column); }
+    std::vector<long> rows;
+    std::vector<int> columns;
+};
+} // namespace
+
+// A size set in code reaches the types of the cells in view along the
+// column or row: the locked ones and the scrolled ones shown, none above
+// or below them.
+TEST_F(GridFixture, ASizeChangeTellsTheLockedAndTheShownCells)
+{
+    grid.SetNumberCols(12);
+    SizedWhereType sized;
+    UseTypeInEveryColumn(&sized);
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.SetLockRows(2);
+    grid.SetLockCols(1);
+    grid.SetTopRow(20);
+    grid.SetLeftCol(6);
+    // Below the locked rows the area shows 11 rows of 20 pixels and part of
+    // a 12th; right of the locked column, 3 columns of 75 and part of a 4th.
+    const CGridSheet& sheet = *grid.GetSheet();
+    ASSERT_EQ((sheet.m_areaHeight - 40 + 19) / 20, 12);
+    ASSERT_EQ((sheet.m_areaWidth - 75 + 74) / 75, 4);
+    grid.SetColWidth(3, 80);
+    std::vector<long> rows{0, 1};
+    for (long r = 20; r <= 31; ++r)
+        rows.push_back(r);
+    EXPECT_EQ(sized.rows, rows);
+    grid.SetRowHeight(25, 30);
+    EXPECT_EQ(sized.columns, (std::vector<int>{0, 6, 7, 8, 9}));
+    grid.SetWindows(nullptr);
+}
+
+// A border dragged with the tracking line (sizing mode 1) redraws only the
+// heading and moves the line over the area; other modes redraw the whole
+// grid at each step. The visible cells' types hear of every step and of
+// the end, as the hooks do.
+TEST_F(GridFixture, ADraggedBorderShowsATrackingLineAndTellsTheCellTypes)
+{
+    SizedType sized;
+    UseTypeInEveryColumn(&sized);
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+
+    CPoint border(75, 10);
+    ASSERT_EQ(grid.TopHeadingMouseMove(border, 0), 1);
+    grid.TopHeadingLButtonDown(border, GRID_MK_LBUTTON);
+    windows.invalidated.clear();
+    windows.areaRects.clear();
+    grid.TopHeadingMouseMove(CPoint(100, 10), GRID_MK_LBUTTON);
+    grid.TopHeadingMouseMove(CPoint(110, 10), GRID_MK_LBUTTON);
+    EXPECT_EQ(grid.m_sizeLineX, 110);
+    EXPECT_EQ(windows.invalidated,
+              (std::vector<int>{GRID_SECTION_TOPHEADING, GRID_SECTION_TOPHEADING}));
+    // The line's strips: where it came, where it left, where it came.
+    const int height = grid.GetSheet()->m_areaHeight;
+    EXPECT_EQ(windows.areaRects,
+              (std::vector<CRect>{CRect(99, 0, 101, height), CRect(99, 0, 101, height),
+                                  CRect(109, 0, 111, height)}));
+    EXPECT_FALSE(sized.widths.empty());
+    EXPECT_EQ(sized.widths.back(), 110);
+    sized.widths.clear();
+    grid.TopHeadingLButtonUp(CPoint(110, 10), 0);
+    EXPECT_EQ(grid.m_sizeLineX, -1);
+    EXPECT_EQ(grid.GetColWidth(0), 110);
+    EXPECT_FALSE(sized.widths.empty());
+
+    // Live sizing of a row: the whole grid at each step, no line.
+    grid.SetUserSizingMode(2);
+    CPoint bottom(10, 20);
+    ASSERT_EQ(grid.SideHeadingMouseMove(bottom, 0), 2);
+    grid.SideHeadingLButtonDown(bottom, GRID_MK_LBUTTON);
+    windows.invalidated.clear();
+    grid.SideHeadingMouseMove(CPoint(10, 32), GRID_MK_LBUTTON);
+    EXPECT_EQ(windows.invalidated, (std::vector<int>{0}));
+    EXPECT_EQ(grid.m_sizeLineY, -1);
+    EXPECT_EQ(grid.GetRowHeight(0), 32);
+    EXPECT_EQ(sized.heights.back(), 32);
+    grid.SideHeadingLButtonUp(CPoint(10, 32), 0);
+    EXPECT_EQ(grid.GetRowHeight(0), 32);
+    grid.SetWindows(nullptr);
+}
+
+// With column moving on, a press and release on a heading without a move
+// offers the drop at -1, which moves nothing, and repaints the heading alone.
+TEST_F(GridFixture, AHeadingClickWithoutAMoveRepaintsOnlyTheHeading)
+{
+    grid.EnableColSwap(1);
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.QuickSetText(0, 0, "first");
+    windows.invalidated.clear();
+    grid.TopHeadingLButtonDown(CPoint(20, 10), GRID_MK_LBUTTON);
+    grid.TopHeadingLButtonUp(CPoint(20, 10), 0);
+    EXPECT_EQ(grid.drops, (std::vector<std::pair<int, int>>{{0, -1}}));
+    EXPECT_EQ(grid.moves, (std::vector<std::pair<int, int>>{{0, -1}}));
+    EXPECT_EQ(windows.invalidated, (std::vector<int>{GRID_SECTION_TOPHEADING}));
+    EXPECT_STREQ(grid.QuickGetTextPtr(0, 0), "first");
+    grid.SetWindows(nullptr);
 }

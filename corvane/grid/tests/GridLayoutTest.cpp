@@ -64,15 +64,15 @@ TEST_F(GridLayoutTest, ColumnStartsWithLockedHiddenAndScrolledColumns)
         int left;
     };
     const Case cases[] = {
-        {2, 0, 0},    // locked
-        {2, 2, 30},   // the left column follows the locked one
-        {2, 3, 70},   //
-        {2, 4, 120},  //
-        {2, 1, 20},   // hidden (zero width) and scrolled out
-        {3, 3, 30},   // scrolled one on
-        {3, 4, 80},   //
-        {3, 2, -20},  // scrolled out: before the locked column
-        {4, 1, -70},  // three scrolled out, the hidden one adds nothing
+        {2, 0, 0},   // locked
+        {2, 2, 30},  // the left column follows the locked one
+        {2, 3, 70},  //
+        {2, 4, 120}, //
+        {2, 1, 20},  // hidden (zero width) and scrolled out
+        {3, 3, 30},  // scrolled one on
+        {3, 4, 80},  //
+        {3, 2, -20}, // scrolled out: before the locked column
+        {4, 1, -70}, // three scrolled out, the hidden one adds nothing
     };
     for (const Case& c : cases)
     {
@@ -106,9 +106,8 @@ TEST_F(GridLayoutTest, RowStartsWithLockedHiddenScrolledAndUniformRows)
     };
     // Rows scrolled out step back by the default height, whatever theirs.
     const Case cases[] = {
-        {false, 3, 0, 0},   {false, 3, 3, 20},  {false, 3, 4, 50},
-        {false, 3, 1, -30}, {false, 3, 2, -10}, {true, 2, 5, 18 + 3 * 18},
-        {true, 2, 0, 0},    {true, 2, 1, -10},
+        {false, 3, 0, 0},   {false, 3, 3, 20},         {false, 3, 4, 50}, {false, 3, 1, -30},
+        {false, 3, 2, -10}, {true, 2, 5, 18 + 3 * 18}, {true, 2, 0, 0},   {true, 2, 1, -10},
     };
     for (const Case& c : cases)
     {
@@ -116,9 +115,8 @@ TEST_F(GridLayoutTest, RowStartsWithLockedHiddenScrolledAndUniformRows)
         m_sheet.m_defRowHeight = c.uniform ? 18 : 20;
         m_sheet.m_uniformRowHeight = c.uniform;
         m_layout.ComputeLockWidths();
-        EXPECT_EQ(m_layout.RowTop(c.row), c.top)
-            << (c.uniform ? "uniform" : "own heights") << ", top row " << c.topRow << ", row "
-            << c.row;
+        EXPECT_EQ(m_layout.RowTop(c.row), c.top) << (c.uniform ? "uniform" : "own heights")
+                                                 << ", top row " << c.topRow << ", row " << c.row;
     }
 }
 
@@ -144,9 +142,13 @@ TEST_F(GridLayoutTest, ScrollLimitsAndTheViewHeldWithinThem)
     };
     for (const Case& c : cases)
     {
-        Make({.widths = c.sizes, .heights = c.sizes, .lockCols = c.lock, .lockRows = c.lock,
-               .leftCol = c.view, .topRow = c.view},
-              c.area, c.area);
+        Make({.widths = c.sizes,
+              .heights = c.sizes,
+              .lockCols = c.lock,
+              .lockRows = c.lock,
+              .leftCol = c.view,
+              .topRow = c.view},
+             c.area, c.area);
         m_layout.ComputeMaxLeftCol();
         m_layout.ComputeMaxTopRow();
         EXPECT_EQ(m_sheet.m_maxLeftCol, c.max) << "area " << c.area;
@@ -192,7 +194,7 @@ TEST_F(GridLayoutTest, ArrangeChoosesTheBarsAndPlacesTheParts)
     for (const Case& c : cases)
     {
         Make({.widths = std::vector<int>(static_cast<std::size_t>(c.columns), 50),
-               .heights = {c.rowsHeight}});
+              .heights = {c.rowsHeight}});
         m_sheet.m_sideHeadingWidth = 40;
         m_sheet.m_topHeadingHeight = 20;
         m_sheet.m_vScrollWidth = 16;

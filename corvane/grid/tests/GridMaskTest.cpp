@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(GridMask, PlaceholdersAcceptTheirCharacters)
 {
     struct Case
@@ -52,6 +54,30 @@ TEST(GridMask, ARefusedCharacterStillDeletesTheSelection)
     int start = 0, end = 2;
     EXPECT_FALSE(mask.Type(text, start, end, 'x'));
     EXPECT_EQ(text, "3");
+
+    // The grid's key hook is asked only for a character that fits; it may
+    // change it, and its refusal too leaves the selection deleted and the
+    // literal typed.
+    CGridMask phone;
+    phone.SetMask("(000)");
+    std::vector<char> asked;
+    const auto hook = [&](char& ch)
+    {
+        asked.push_back(ch);
+        if (ch == '9')
+            return false;
+        ch = ch == '1' ? '2' : ch;
+        return true;
+    };
+    CString typed = "(45";
+    start = 1;
+    end = 3;
+    EXPECT_FALSE(phone.Type(typed, start, end, 'x', hook));
+    EXPECT_FALSE(phone.Type(typed, start, end, '9', hook));
+    EXPECT_EQ(typed, "(");
+    EXPECT_TRUE(phone.Type(typed, start, end, '1', hook));
+    EXPECT_EQ(typed, "(2");
+    EXPECT_EQ(asked, (std::vector<char>{'9', '1'}));
 }
 
 TEST(GridMask, ConformDropsMisfitsAndStopsWithTheText)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -124,6 +125,41 @@ TEST(GridPrint, TheCurrentRowMarkIsNotPrinted)
                 pixels[marked].push_back(dc.GetDevicePixel(x, y));
     }
     EXPECT_TRUE(pixels[0] == pixels[1]);
+}
+
+// A joined block cut at a page's edge is drawn over the rows the page
+// has of it, its text at the page's scale like every other cell.
+TEST(GridPrint, AJoinedBlockCutAtThePageKeepsTheScaleOfItsText)
+{
+    class ScaleType : public CGridCellType
+    {
+    public:
+        void OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell, int selected,
+                    int current) override
+        {
+            scales[{column, row}] = m_printScale;
+        }
+        std::map<std::pair<int, long>, double> scales;
+    };
+    CGridCtrl grid;
+    ScaleType type;
+    CGridCell cell;
+    cell.SetCellType(grid.AddCellType(&type));
+    grid.SetNumberCols(2);
+    grid.SetNumberRows(4);
+    grid.SetColDefault(0, &cell);
+    grid.SetColDefault(1, &cell);
+    ASSERT_EQ(grid.JoinCells(0, 0, 0, 3), 0);
+    CImageDC dc(400, 300);
+    ASSERT_GE(grid.PrintInit(&dc, 0, 0, 1, 3), 1);
+    // A page of the first two rows only: the block runs past its bottom.
+    grid.GetPrint().SetPage(1, CGridPrint::Page{0, 0, 1, 1});
+    ASSERT_EQ(grid.PrintPage(&dc, 1), 0);
+    const std::pair<int, long> block{0, 0};
+    const std::pair<int, long> plain{1, 0};
+    ASSERT_EQ(type.scales.count(block), 1u);
+    ASSERT_EQ(type.scales.count(plain), 1u);
+    EXPECT_NEAR(type.scales[block], type.scales[plain], 0.05 * type.scales[plain]);
 }
 
 TEST(GridPrint, ThreeHundredRowsWithHeadingsToPdf)

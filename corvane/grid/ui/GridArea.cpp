@@ -79,19 +79,64 @@ void CGridArea::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
     {
         // No picture: the cells are drawn straight onto the window.
         CGridPane::PaintOn(cr, size, update);
+        DrawSizingLines(cr, size);
         return;
     }
     CGridCtrl& grid = Grid();
     CGridDrawHints hints = m_pending;
     m_pending.Clear();
-    // A paint that is not the showing of a scroll redraws what it covers,
-    // whoever asked for it.
+    // A paint that only shows the picture again (a scroll drew what it
+    // needed, a tracking line moved) draws nothing more; any other redraws
+    // what it covers and the current cell, whoever asked for it.
     if (!m_showOnly)
+    {
         grid.HintAreaRect(hints, ToCRect(update));
+        grid.HintCurrentCell(hints, grid.GetCurrentCol(), grid.GetCurrentRow());
+    }
     m_showOnly = false;
-    grid.HintCurrentCell(hints, grid.GetCurrentCol(), grid.GetCurrentRow());
     grid.PaintArea(m_buffer.get(), hints);
     Present(cr, m_buffer->GetSurface());
+    DrawSizingLines(cr, size);
+}
+
+void CGridArea::DrawSizingLines(cairo_t* cr, const wxSize& size)
+{
+    const CGridCtrl& grid = Grid();
+    if (grid.m_sizeLineX < 0 && grid.m_sizeLineY < 0)
+        return;
+    cairo_save(cr);
+    // White by difference inverts what lies under the line.
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    // Mirrored, the line's two pixels may stand apart: the border between
+    // two columns, each of which keeps its place.
+    for (int x = grid.m_sizeLineX - 1; grid.m_sizeLineX >= 0 && x <= grid.m_sizeLineX; ++x)
+    {
+        wxRect pixel = ToWindow(wxRect(x, 0, 1, size.y));
+        cairo_rectangle(cr, pixel.x, pixel.y, pixel.width, pixel.height);
+    }
+    if (grid.m_sizeLineY >= 0)
+        cairo_rectangle(cr, 0, grid.m_sizeLineY - 1, size.x, 2);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+void CGridArea::RefreshPixels(const CRect& rect)
+{
+    // The picture holds every cell as drawn: showing it again is enough.
+    if (m_bufferMode == 1 && m_buffer)
+        m_showOnly = true;
+    const int height = std::max(1, int(rect.Height()));
+    if (IsMirrored() && rect.Width() <= 2)
+    {
+        for (int x = rect.left; x < rect.right; ++x)
+            RefreshRect(ToWindow(wxRect(x, rect.top, 1, height)), false);
+        return;
+    }
+    // A wider rectangle is a row's line across the whole area.
+    RefreshRect(wxRect(IsMirrored() ? 0 : rect.left, rect.top,
+                       IsMirrored() ? GetClientSize().x : std::max(1, int(rect.Width())), height),
+                false);
 }
 
 void CGridArea::RefreshCells(const CRect& rect)

@@ -27,6 +27,9 @@ public:
     // The cells under a rectangle (every cell) are drawn at the next paint.
     void RefreshCells(const CRect& rect);
     void RefreshAllCells();
+    // Shows a rectangle again from the picture, its cells not drawn afresh
+    // (the tracking line of a sizing drag moved over it).
+    void RefreshPixels(const CRect& rect);
     // Moves the pixels inside `moved` by (dx, dy), draws the hinted cells
     // and shows the result; false when there is no picture to move yet.
     bool ScrollCells(int dx, int dy, const CRect& moved, CGridDrawHints& hints);
@@ -45,6 +48,8 @@ protected:
 
 private:
     bool EnsureBuffer(const wxSize& size);
+    // The tracking line of a sizing drag, inverted over what is shown.
+    void DrawSizingLines(cairo_t* cr, const wxSize& size);
     void OnKeyDown(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);

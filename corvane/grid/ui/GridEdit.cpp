@@ -159,10 +159,25 @@ void CGridEdit::OnKeyDown(wxKeyEvent& event)
     }
 }
 
+bool CGridEdit::WrapsLines() const
+{
+    CGridCtrl& grid = m_owner->Grid();
+    CGridCell cell;
+    grid.GetCellIndirect(grid.GetEditColumn(), grid.GetEditRow(), &cell);
+    return (cell.GetCellTypeEx() & GCT_WORDWRAP) != 0;
+}
+
 void CGridEdit::OnChar(wxKeyEvent& event)
 {
     int ch = event.GetUnicodeKey() != WXK_NONE ? static_cast<int>(event.GetUnicodeKey())
                                                : event.GetKeyCode();
+    // Ctrl+Enter in a word-wrapped cell (its key passed) types a line
+    // break, as the key that ends the edit elsewhere.
+    if ((ch == WXK_RETURN || ch == '\n') && event.ControlDown() && WrapsLines())
+    {
+        TypeChar('\n');
+        return;
+    }
     if (ch == WXK_TAB || ch == WXK_RETURN || ch == WXK_ESCAPE)
         return;
     // Delete arrives here as 0x7F too: it is the control's key, not text.
@@ -200,17 +215,31 @@ void CGridMaskedEdit::SetMaskText(const CString& mask)
     SetMaxLength(m_mask.IsOn() ? static_cast<unsigned long>(m_mask.GetLimit()) : 0);
 }
 
-bool CGridMaskedEdit::InsertChar(int ch)
+void CGridMaskedEdit::TypeChar(int ch)
 {
+    CGridCtrl& grid = m_owner->Grid();
+    const auto accept = [&](char& typed)
+    {
+        int key = static_cast<unsigned char>(typed);
+        if (!grid.CanAcceptEditKey(grid.GetEditColumn(), grid.GetEditRow(), this, &key) ||
+            key <= 0 || key > 255)
+            return false;
+        typed = static_cast<char>(key);
+        return true;
+    };
+    char typed = static_cast<char>(ch);
     if (!m_mask.IsOn())
-        return CGridEdit::InsertChar(ch);
+    {
+        if (accept(typed))
+            InsertChar(static_cast<unsigned char>(typed));
+        return;
+    }
     CString text = GetEditText();
     long from = 0, to = 0;
     GetSelection(&from, &to);
     int start = static_cast<int>(from);
     int end = static_cast<int>(to);
-    bool typed = m_mask.Type(text, start, end, static_cast<char>(ch));
+    m_mask.Type(text, start, end, typed, accept);
     ChangeValue(wxString::FromUTF8(text.ToUtf8()));
     SetInsertionPoint(start);
-    return typed;
 }

@@ -22,7 +22,7 @@ public:
     CString GetEditText() const override;
 
     // Types a character as the user would (through the key filter).
-    void TypeChar(int ch);
+    virtual void TypeChar(int ch);
 
     // The edit's rectangle in the area's coordinates.
     const CRect& GetAreaRect() const { return m_areaRect; }
@@ -31,7 +31,7 @@ protected:
     virtual void SetMaskText(const CString& mask) {}
     // Only the free-text edit grows with its text.
     virtual bool CanGrow() const { return true; }
-    virtual bool InsertChar(int ch);
+    bool InsertChar(int ch);
     void Finish(bool cancelled, bool move, int columnStep, int rowStep);
 
     CGridWindow* m_owner;
@@ -40,6 +40,8 @@ protected:
 private:
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
+    // Whether the edited cell wraps its text (cell type style 2).
+    bool WrapsLines() const;
     void OnKillFocus(wxFocusEvent& event);
     // Widens and heightens the edit over the cells right of and below it
     // while its text needs more room.
@@ -56,11 +58,14 @@ class CGridMaskedEdit : public CGridEdit
 public:
     explicit CGridMaskedEdit(CGridWindow* owner);
     const CGridMask& GetMask() const { return m_mask; }
+    // A character fitting its place in the mask goes to the grid's
+    // CanAcceptEditKey alone (the data source is not asked), after the
+    // selection was deleted and a literal at the caret typed.
+    void TypeChar(int ch) override;
 
 protected:
     void SetMaskText(const CString& mask) override;
     bool CanGrow() const override { return false; }
-    bool InsertChar(int ch) override;
 
 private:
     CGridMask m_mask;

@@ -14,9 +14,7 @@ void CGridTopHeading::OnMouse(wxMouseEvent& event)
     if (type == wxEVT_LEFT_UP)
         m_scroll.Stop();
     CGridHeadingPane::OnMouse(event);
-    if (type == wxEVT_LEFT_UP)
-        Owner()->Invalidate(0);
-    else if (type == wxEVT_MOTION)
+    if (type == wxEVT_MOTION)
     {
         // A column dragged past the heading's end scrolls the view.
         m_lastPoint = ToGrid(event.GetPosition());

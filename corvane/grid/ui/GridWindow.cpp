@@ -47,8 +47,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
         sheet.m_vScrollWidth = barWidth;
     if (barHeight > 0)
         sheet.m_hScrollHeight = barHeight;
-    sheet.m_editWindow = m_edit;
-    sheet.m_maskedEditWindow = m_maskedEdit;
+    grid.SetEditWindows(m_edit, m_maskedEdit);
     grid.m_keyState = [](int key)
     {
         if (key == GRID_VK_SHIFT)
@@ -61,6 +60,7 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
     Bind(wxEVT_SIZE, &CGridWindow::OnSize, this);
     Bind(wxEVT_SET_FOCUS, &CGridWindow::OnSetFocus, this);
     Bind(wxEVT_PAINT, &CGridWindow::OnPaint, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CGridWindow::OnSysColourChanged, this);
 }
 
 CGridWindow::~CGridWindow()
@@ -68,8 +68,7 @@ CGridWindow::~CGridWindow()
     m_toolTip.reset();
     m_grid.SetWindows(nullptr);
     m_grid.m_keyState = nullptr;
-    m_grid.GetSheet()->m_editWindow = nullptr;
-    m_grid.GetSheet()->m_maskedEditWindow = nullptr;
+    m_grid.SetEditWindows(nullptr, nullptr);
     if (m_hint)
         m_hint->Destroy();
 }
@@ -173,6 +172,11 @@ void CGridWindow::Invalidate(int section)
 void CGridWindow::InvalidateAreaRect(const CRect& rect)
 {
     m_area->RefreshCells(rect);
+}
+
+void CGridWindow::RefreshAreaPixels(const CRect& rect)
+{
+    m_area->RefreshPixels(rect);
 }
 
 bool CGridWindow::ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
@@ -285,6 +289,15 @@ void CGridWindow::OnSize(wxSizeEvent& event)
 void CGridWindow::OnSetFocus(wxFocusEvent&)
 {
     m_area->SetFocus();
+}
+
+void CGridWindow::OnSysColourChanged(wxSysColourChangedEvent& event)
+{
+    // The cell types keep pens and brushes of the old scheme; the headings
+    // and the 3D borders take the new one.
+    m_grid.OnSysColorChange();
+    Refresh();
+    event.Skip();
 }
 
 void CGridWindow::OnPaint(wxPaintEvent&)

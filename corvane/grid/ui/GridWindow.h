@@ -58,6 +58,7 @@ public:
     void MoveChildren(const CRect* rects) override;
     void Invalidate(int section) override;
     void InvalidateAreaRect(const CRect& rect) override;
+    void RefreshAreaPixels(const CRect& rect) override;
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override;
     int SetAreaBufferMode(int mode) override;
     void UpdateNow() override;
@@ -74,6 +75,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnSetFocus(wxFocusEvent& event);
     void OnPaint(wxPaintEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
 
     CGridCtrl& m_grid;
     CGridArea* m_area;

@@ -16,8 +16,8 @@
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <wx/cshelp.h>
 #include <wx/button.h>
+#include <wx/cshelp.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/helpbase.h>
@@ -228,6 +228,44 @@ TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
     Key(edit, WXK_ESCAPE);
     EXPECT_FALSE(grid.IsEditing());
     EXPECT_EQ(Text(0, 2), "Cylinder 2");
+
+    // Ctrl+Enter types a line break into a word-wrapped cell; elsewhere it
+    // ends the edit as Enter does.
+    const auto ctrlEnter = [&]
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = WXK_RETURN;
+        down.m_controlDown = true;
+        down.SetEventObject(edit);
+        if (!edit->GetEventHandler()->ProcessEvent(down) || down.GetSkipped())
+        {
+            wxKeyEvent ch(wxEVT_CHAR);
+            ch.m_keyCode = WXK_RETURN;
+            ch.m_uniChar = WXK_RETURN;
+            ch.m_controlDown = true;
+            ch.SetEventObject(edit);
+            edit->GetEventHandler()->ProcessEvent(ch);
+        }
+        FlushWxEvents();
+    };
+    grid.QuickSetCellTypeEx(0, 3, GCT_WORDWRAP);
+    grid.GotoCell(0, 3);
+    Area()->SetFocus();
+    Char(Area(), 'A');
+    ASSERT_TRUE(grid.IsEditing());
+    ctrlEnter();
+    Char(edit, 'B');
+    ASSERT_TRUE(grid.IsEditing());
+    Key(edit, WXK_TAB);
+    EXPECT_EQ(Text(0, 3), "A\nB");
+    Key(edit, WXK_ESCAPE); // the edit went on in the next column
+    grid.GotoCell(0, 4);
+    Area()->SetFocus();
+    Char(Area(), 'C');
+    ctrlEnter();
+    EXPECT_EQ(Text(0, 4), "C");
+    EXPECT_EQ(grid.GetCurrentRow(), 5);
+    Key(edit, WXK_ESCAPE);
 }
 
 // GTK hands the Delete key on as a character (0x7F) besides its key press:
@@ -595,6 +633,22 @@ TEST_F(GridWindowTest, PopupMenuOffersItsItemsForTheCellClicked)
     EXPECT_EQ(grid.ShowPopupMenu(1, 1, CPoint(100, 100), 1), 1);
 }
 
+// The desktop's colour scheme changing reaches the grid: the headings take
+// the button face again.
+TEST_F(GridWindowTest, AColourSchemeChangeGivesTheHeadingsTheButtonFace)
+{
+    CGridCell heading;
+    grid.GetHeadingDefault(&heading);
+    heading.SetBackColor(RGB(255, 0, 0));
+    grid.SetHeadingDefault(&heading);
+    wxSysColourChangedEvent event;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    FlushWxEvents();
+    grid.GetHeadingDefault(&heading);
+    EXPECT_EQ(heading.GetBackColor(), GetSysColor(COLOR_BTNFACE));
+}
+
 // A dialog ends on Escape before its controls see the key: in a grid's
 // cell edit, Escape cancels the edit and the dialog stays.
 TEST(GridInDialogTest, EscapeInTheEditCancelsTheEditNotTheDialog)
@@ -835,6 +889,57 @@ TEST_F(GridScrollTest, AMovePastAScreenRepaintsWhole)
     int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
     int draws = DrawsOf([&] { grid.SetTopRow(200); });
     EXPECT_GE(draws, full - 12);
+    EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0);
+}
+
+// A column border dragged with the tracking line leaves the cells as they
+// are: a line, the pixels under it inverted, shows where the border goes,
+// and the release draws the area again at the new width.
+TEST_F(GridScrollTest, ADraggedBorderMovesATrackingLineOverTheCellsUntilReleased)
+{
+    wxWindow* top = window->GetTopHeading();
+    const auto mouse = [&](wxEventType type, int x, bool left)
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(top);
+        event.SetPosition(wxPoint(x, 8));
+        event.m_leftDown = left;
+        top->GetEventHandler()->ProcessEvent(event);
+    };
+    CRect column;
+    grid.GetCellRect(2, 0, &column);
+    const int border = column.right;
+    const int line = border + 30;
+    mouse(wxEVT_MOTION, border, false);
+    mouse(wxEVT_LEFT_DOWN, border, true);
+    EXPECT_EQ(DrawsOf([&] { mouse(wxEVT_MOTION, line, true); }), 0);
+    EXPECT_EQ(grid.GetColWidth(2), column.Width() + 30);
+
+    const auto screenMatchesPicture = [&](int x, int y, bool inverted)
+    {
+        char path[512];
+        std::snprintf(path, sizeof path, "%s/grid-tracking-line.png", CORVANE_SCREENSHOT_DIR);
+        if (!SaveWindowScreenshot(window, path))
+            return false;
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxImage shot(path, wxBITMAP_TYPE_PNG);
+        const wxPoint at = window->GetArea()->GetPosition() + wxPoint(x, y);
+        COLORREF shown =
+            RGB(shot.GetRed(at.x, at.y), shot.GetGreen(at.x, at.y), shot.GetBlue(at.x, at.y));
+        COLORREF drawn = window->GetArea()->GetPicture()->GetDevicePixel(x, y);
+        if (inverted)
+            drawn = RGB(255 - GetRValue(drawn), 255 - GetGValue(drawn), 255 - GetBValue(drawn));
+        return shown == drawn;
+    };
+    EXPECT_TRUE(screenMatchesPicture(line - 1, 3, true));
+    EXPECT_TRUE(screenMatchesPicture(line, 3, true));
+    EXPECT_TRUE(screenMatchesPicture(line + 2, 3, false));
+
+    EXPECT_GT(DrawsOf([&] { mouse(wxEVT_LEFT_UP, line, false); }), 40);
+    EXPECT_EQ(grid.m_sizeLineX, -1);
+    EXPECT_EQ(grid.GetColWidth(2), column.Width() + 30);
+    EXPECT_TRUE(screenMatchesPicture(line - 1, 3, false));
     EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0);
 }
 
