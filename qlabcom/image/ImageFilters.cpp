@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 using namespace imagebytes;
@@ -219,10 +220,18 @@ ImageBuffer PhotoEffect(ByteView picture, RECT rect, int photoIndex)
     dib::Layout in;
     if (whole.empty() || !dib::ReadLayout(whole, in))
         return {};
-    const int left = rect.left - 1;
-    const int top = rect.top - 1;
-    const int cw = rect.right - rect.left + 2;
-    const int ch = rect.bottom - rect.top + 2;
+    // Grown by a pixel on every side, but never beyond the picture's own
+    // border pixel: a crop far outside it would only add black to cut out.
+    const auto cut1 = [](LONG from, LONG to, int size)
+    {
+        return std::pair<int, int>{
+            static_cast<int>(std::clamp<long long>(from - 1LL, -1, size + 1LL)),
+            static_cast<int>(std::clamp<long long>(to + 1LL, -1, size + 1LL))};
+    };
+    const auto [left, right] = cut1(rect.left, rect.right, in.width);
+    const auto [top, bottom] = cut1(rect.top, rect.bottom, in.height);
+    const int cw = right - left;
+    const int ch = bottom - top;
     ImageBuffer cut = dib::NewDib24(cw, ch);
     ImageBuffer out = dib::NewDib24(in.width, in.height);
     if (cut.size() < 54 || out.size() < 54)
@@ -268,7 +277,8 @@ int GreyOf(const BYTE c[3], const MonoSettings& s)
     return (c[0] * w0 + c[1] * w1 + c[2] * w2) / (w0 + w1 + w2);
 }
 
-ImageBuffer MonochromeConvert(ByteView picture, const MonoSettings& s)
+ImageBuffer MonochromeConvert(ByteView picture, const MonoSettings& s,
+                              const std::function<void(int)>& progress)
 {
     dib::Layout in;
     if (!dib::ReadLayout(picture, in) || !dib::IsPlain(in))
@@ -396,6 +406,8 @@ ImageBuffer MonochromeConvert(ByteView picture, const MonoSettings& s)
             std::swap(e2, e1);
             std::swap(e1, e0);
         }
+        if (progress)
+            progress(y * 100 / h);
     }
     return out;
 }

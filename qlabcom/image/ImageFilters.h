@@ -8,6 +8,7 @@
 #include "image/DibBuffer.h"
 
 #include <array>
+#include <functional>
 
 namespace imagefilter
 {
@@ -70,11 +71,14 @@ int MapPhotoLevel(int v, const PhotoLevels& levels, int mid);
 ImageBuffer PhotoFilter(ByteView picture24, const PhotoRow& row);
 // The photo effect: the rectangle (picture pixels from the top left) grown
 // by one pixel is cut out, filtered and laid back into a picture of the
-// whole size on the button-face colour.
+// whole size on the button-face colour. A rectangle reaching beyond the
+// picture (a damaged record's crop) is cut at the picture's border pixel.
 ImageBuffer PhotoEffect(ByteView picture, RECT rect, int photoIndex);
 
 // Grey value of one colour by the settings' weights (before gamma).
 int GreyOf(const BYTE colour[3], const MonoSettings& settings);
 // The conversion to a 1-bit picture. A 1-bit picture comes back unchanged.
-ImageBuffer MonochromeConvert(ByteView picture, const MonoSettings& settings);
+// `progress`, when given, hears row x 100 / height after each row.
+ImageBuffer MonochromeConvert(ByteView picture, const MonoSettings& settings,
+                              const std::function<void(int)>& progress = {});
 } // namespace imagefilter

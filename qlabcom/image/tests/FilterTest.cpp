@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 using namespace testpictures;
 using namespace imagefilter;
 
@@ -107,6 +110,36 @@ TEST(ImageFilters, PhotoEffectFillsOutsideTheCropWithButtonFace)
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(Pixel24(out, 0, 0), 0xF0F0F0u);
     EXPECT_EQ(Pixel24(out, 5, 5), 0u); // a flat cut-out comes back unchanged
+}
+
+TEST(ImageFilters, PhotoEffectCutsADamagedCropAtThePicture)
+{
+    // A record whose crop lies far beyond its picture gives what a crop of
+    // the whole picture gives, without cutting out the empty space.
+    ImageBuffer picture = Make(10, 10, 24);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            SetPixel24(picture, x, y, static_cast<unsigned>(x * 20 + y) * 0x010101u);
+    const ImageBuffer whole = PhotoEffect(picture, RECT{0, 0, 10, 10}, 4);
+    ASSERT_FALSE(whole.empty());
+    EXPECT_EQ(PhotoEffect(picture, RECT{-100000, -100000, 100000, 100000}, 4), whole);
+    EXPECT_EQ(PhotoEffect(picture, RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 4), whole);
+    // A crop wholly outside the picture leaves nothing to filter.
+    EXPECT_TRUE(PhotoEffect(picture, RECT{50, 50, 60, 60}, 4).empty());
+}
+
+TEST(ImageFilters, MonochromeConversionReportsEachRow)
+{
+    const ImageBuffer picture = Make(3, 4, 24);
+    for (const int method : {0, 1, 2, 3})
+    {
+        MonoSettings s;
+        s.method = method;
+        std::vector<int> heard;
+        ASSERT_FALSE(
+            MonochromeConvert(picture, s, [&](int percent) { heard.push_back(percent); }).empty());
+        EXPECT_EQ(heard, (std::vector<int>{0, 25, 50, 75})) << "method " << method;
+    }
 }
 
 TEST(ImageFilters, MonochromeMethods)
