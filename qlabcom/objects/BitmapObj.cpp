@@ -71,8 +71,8 @@ void CBitmapObj::Serialize(CArchive& ar)
     m_bTransparent = flags & 1;
     m_nPhotoIndex = BoundPhotoIndex(static_cast<int>((flags >> 4) & 0x0F));
     m_nEffect = LoadInt(ar);
-    m_nBrightness = LoadInt(ar);
-    m_nContrast = LoadInt(ar);
+    m_nBrightness = BoundLevel(LoadInt(ar));
+    m_nContrast = BoundLevel(LoadInt(ar));
     m_bOwnFile = LoadWord(ar);
     ar.RequireAvailable(kMonoSettingsSize);
     if (ar.Read(m_mono.data(), kMonoSettingsSize) != kMonoSettingsSize)

@@ -65,6 +65,11 @@ int CImageObj::BoundPhotoIndex(int index)
     return (index >= 0 && index <= 8) ? index : 4;
 }
 
+int CImageObj::BoundLevel(int level)
+{
+    return std::clamp(level, 0, 100);
+}
+
 void CImageObj::SerializeImageHeader(CArchive& ar, bool derived)
 {
     CTlObj::Serialize(ar);
@@ -135,8 +140,8 @@ void CImageObj::LoadLegacy(CArchive& ar, UINT schema)
     if (schema == 2)
     {
         r.effect = LoadInt(ar);
-        r.brightness = LoadInt(ar);
-        r.contrast = LoadInt(ar);
+        r.brightness = BoundLevel(LoadInt(ar));
+        r.contrast = BoundLevel(LoadInt(ar));
         ar.RequireAvailable(r.mono.size());
         if (ar.Read(r.mono.data(), kMonoSettingsSize) != kMonoSettingsSize)
             AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());

@@ -107,6 +107,9 @@ public:
     static MonoSettings DefaultMonoSettings();
     // A photo index outside the photo table's rows is taken as the default.
     static int BoundPhotoIndex(int index);
+    // Brightness and contrast run from 0 to 100; a damaged record's value
+    // is held to that range, as the colour effects compute with it.
+    static int BoundLevel(int level);
     // The one drawing palette of all pictures (a 6 x 6 x 6 colour cube and
     // eight more colours), made by the first picture object. Only a device
     // that shows colours through a palette uses it.

@@ -305,29 +305,39 @@ TEST(OlderDateRecords, FormatIdsMoveToThePresentNumbering)
     EXPECT_EQ(newer->m_settings.minute, 7);
 }
 
+namespace
+{
+// An object list holding one older picture record of the schema, a bitmap
+// with the given brightness and contrast where the schema stores them.
+ByteBuilder OlderPictureList(WORD schema, int brightness = 60, int contrast = 70)
+{
+    BaseRecord base;
+    base.rop = 4;
+    base.rect = {0, 0, 100, 100};
+    ByteBuilder b;
+    b.w(1).newClass(schema, "CImageObj").append(base.bytes());
+    b.w(0).ints({1, 2, 0x00FF00}).w(1).i(3).w(0);
+    b.ints({0, 0, 10, 10}).ints({0, 0, 0, 0}).ints({1, 1, 9, 9});
+    b.d(0).d(2).text("BM");
+    b.b(7).text("pic.bmp").d(0).d(0).d(0).d(0x71);
+    if (schema >= 1)
+        b.d(5);
+    if (schema == 2)
+    {
+        b.ints({36213, brightness, contrast});
+        for (int i = 0; i < 30; ++i)
+            b.b(static_cast<BYTE>(i));
+    }
+    return b;
+}
+} // namespace
+
 TEST(OlderPictureRecords, SchemaZeroAndOneRecordsBecomeBitmapsWithTheirDefaults)
 {
     for (WORD schema : {0, 1, 2})
     {
-        BaseRecord base;
-        base.rop = 4;
-        base.rect = {0, 0, 100, 100};
-        ByteBuilder b;
-        b.w(1).newClass(schema, "CImageObj").append(base.bytes());
-        b.w(0).ints({1, 2, 0x00FF00}).w(1).i(3).w(0);
-        b.ints({0, 0, 10, 10}).ints({0, 0, 0, 0}).ints({1, 1, 9, 9});
-        b.d(0).d(2).text("BM");
-        b.b(7).text("pic.bmp").d(0).d(0).d(0).d(0x71);
-        if (schema >= 1)
-            b.d(5);
-        if (schema == 2)
-        {
-            b.ints({36213, 60, 70});
-            for (int i = 0; i < 30; ++i)
-                b.b(static_cast<BYTE>(i));
-        }
         CTlObjList list;
-        LoadLabel(b, [&](CArchive& ar) { list.Serialize(ar); });
+        LoadLabel(OlderPictureList(schema), [&](CArchive& ar) { list.Serialize(ar); });
         ASSERT_EQ(list.GetCount(), 1);
         auto* bitmap = dynamic_cast<CBitmapObj*>(list.GetAt(0));
         ASSERT_NE(bitmap, nullptr) << schema;
@@ -383,12 +393,27 @@ TEST(OlderPictureRecords, APlainImageObjectCopiesItsFileNameAndTurn)
     EXPECT_EQ(again->m_strFileName, CString(",ANIMAL,3"));
 }
 
-TEST(OlderPictureRecords, PhotoIndexOutsideThePhotoTableIsTakenAsTheDefault)
+// What a damaged file can hold: a photo index past the table in its 4 bits,
+// brightness and contrast far outside 0..100 (the colour effects raise to
+// powers of them).
+TEST(OlderPictureRecords, DamagedPictureSettingsAreTakenWithinTheirRange)
 {
     CBitmapObj bitmap;
-    bitmap.m_nPhotoIndex = 15; // what a damaged file can hold in its 4 bits
+    bitmap.m_nPhotoIndex = 15;
+    bitmap.m_nBrightness = 1000000;
+    bitmap.m_nContrast = -5000;
     const auto back = Read<CBitmapObj>(ObjectBytes(bitmap));
     EXPECT_EQ(back->m_nPhotoIndex, 4);
+    EXPECT_EQ(back->m_nBrightness, 100);
+    EXPECT_EQ(back->m_nContrast, 0);
+
+    CTlObjList list;
+    LoadLabel(OlderPictureList(2, -7, 2147483647), [&](CArchive& ar) { list.Serialize(ar); });
+    ASSERT_EQ(list.GetCount(), 1);
+    auto* older = dynamic_cast<CBitmapObj*>(list.GetAt(0));
+    ASSERT_NE(older, nullptr);
+    EXPECT_EQ(older->m_nBrightness, 0);
+    EXPECT_EQ(older->m_nContrast, 100);
 }
 
 namespace
