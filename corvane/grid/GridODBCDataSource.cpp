@@ -120,7 +120,12 @@ int CGridODBCDataSource::Reopen(const CString& sql)
     // A query opened with parameters keeps them when it runs again.
     const std::vector<CDBValue> params = m_recordset->GetParameters();
     if (!m_recordset->Open(sql, params, error))
+    {
+        // A query the database refuses leaves the list empty: the user is
+        // told why rather than shown a list that silently lost its rows.
+        AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
         return 1;
+    }
     m_currentRow = 0;
     m_rowsSeen = m_recordset->GetRecordCount();
     return 0;
@@ -381,7 +386,10 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
                Quoted(info.name).GetString(), marker.GetString(),
                Quoted(m_recordset->GetColumnValue(m_recordset->GetKeyColumn()).name).GetString());
     CDBValue key = CDBValue::Long(std::atol(m_recordset->GetText(m_recordset->GetKeyColumn())));
-    m_database->ExecuteSQL(sql, {value, key});
+    // A row that another user removed meanwhile takes no change: that is a
+    // failure to store, not a success.
+    if (m_database->ExecuteSQL(sql, {value, key}) == 0)
+        throw CDBException(DBReturn::Error, kRowGoneMessage);
     return 0;
 }
 
@@ -547,7 +555,7 @@ CString CGridODBCDataSource::SortedSQL(const CString& sql, const int* columns, i
 
 int CGridODBCDataSource::SortRows(const int* columns, int count, int flags)
 {
-    if (!m_recordset)
+    if (!m_recordset || count <= 0)
         return 1;
     for (int i = 0; i < count; ++i)
     {
@@ -571,7 +579,9 @@ int CGridODBCDataSource::SortRows(const int* columns, int count, int flags)
         m_sql = sorted;
         return 0;
     }
-    return Reopen(m_sql) == 0 ? 1 : 1;
+    // The list goes back to its old order; the sort itself failed.
+    Reopen(m_sql);
+    return 1;
 }
 
 int CGridODBCDataSource::RowsPastEnd(long knownRows, long wanted, long* found)

@@ -19,6 +19,8 @@ public:
         "The change could not be stored in the database.";
     static constexpr const char* kRowNotAddedMessage =
         "The row could not be added to the database.";
+    static constexpr const char* kRowGoneMessage =
+        "The row is no longer in the database: another user may have deleted it.";
 
     CGridODBCDataSource() = default;
     ~CGridODBCDataSource() override;

@@ -205,6 +205,39 @@ TEST_F(ODBC_SUITE(GridODBC), AppendAndDeleteRows)
     EXPECT_EQ(text, "Row 0001");
 }
 
+TEST_F(ODBC_SUITE(GridODBC), ASortOrAnEditTheDatabaseRefusesIsToldAndLosesNoRows)
+{
+    Fill(3);
+    CGridODBCDataSource source;
+    source.m_connectText = m_connect;
+    // A sort clause cannot follow a LIMIT: the database refuses the sorted
+    // query, and the list keeps its rows in their old order.
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name FROM GridRows LIMIT 5")), 0);
+    EXPECT_EQ(source.SortOnColumn(1, 2), 1);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0);
+    EXPECT_EQ(source.GetSQL(), Sql("SELECT ID, Name FROM GridRows LIMIT 5"));
+    CGridCell cell;
+    ASSERT_EQ(source.ReadCell(1, 0, &cell), 0);
+    EXPECT_STREQ(cell.GetText(), "Row 0000");
+    // No key columns, nothing to sort on: nothing runs.
+    EXPECT_EQ(source.SortRows(nullptr, 0, 0), 1);
+    EXPECT_EQ(m_boxes.Count(), 1u);
+
+    // A row another user deleted meanwhile takes no change, and says so.
+    EXPECT_EQ(source.CountRecords(), 3);
+    m_db.ExecuteSQL(Sql("DELETE FROM GridRows WHERE Name = 'Row 0001'"));
+    CGridCell edit;
+    edit.SetText("Renamed");
+    EXPECT_NE(source.WriteCell(1, 1, &edit), 0);
+    ASSERT_EQ(m_boxes.Count(), 2u);
+    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kChangeNotStoredMessage), 0);
+    EXPECT_GT(m_boxes.Last().Find(CGridODBCDataSource::kRowGoneMessage), 0);
+    long left = 0;
+    m_db.QuerySingleLong(Sql("SELECT COUNT(*) FROM GridRows WHERE Name = 'Renamed'"), left);
+    EXPECT_EQ(left, 0);
+}
+
 TEST(GridODBCText, SortClauseAndConnectText)
 {
     int columns[] = {2, 0};
