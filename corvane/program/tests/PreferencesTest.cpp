@@ -1,22 +1,24 @@
 #include "program/tests/ProgramFixture.h"
 
 #include "document/ApplicationPreferences.h"
-#include "registry/Registry.h"
-#include "resources/CommandIds.h"
-#include "ui/DataExchange.h"
+#include "program/PreferencesControls.h"
 #include "program/PreferencesPageDataManagement.h"
 #include "program/PreferencesPageGeneral.h"
 #include "program/PreferencesPageHydroEquipment.h"
 #include "program/PreferencesPagePrinting.h"
 #include "program/PreferencesPageQD.h"
+#include "registry/Registry.h"
+#include "resources/CommandIds.h"
+#include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
-#include "ui/testing/WxTestSupport.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include "simulators/CorvaneSimulator.h"
 
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include <set>
@@ -333,4 +335,37 @@ TEST_F(PreferencesTest, OnlyAChangedUnitPortStopsALiveAcquisition)
     EXPECT_FALSE(Doc().IsAcquisitionThreadRunning());
     EXPECT_EQ(Doc().m_strDataPort, "com5");
     EXPECT_EQ(App().GetProfileString("Settings", "DataPort"), "com5");
+}
+
+// The held port is matched by its beginning, in any case, before it is ever
+// added: a port typed once as "com1" on a machine that lists COM10 finds
+// COM10 rather than a second, unlisted entry.
+TEST(PreferencesPortListTest, TheHeldPortPicksTheFirstListedPortItBegins)
+{
+    struct Case
+    {
+        std::vector<CString> ports;
+        const char* held;
+        const char* shown;
+        unsigned int count;
+    };
+    const Case cases[] = {
+        {{"COM10", "COM2"}, "COM1", "COM10", 2},
+        {{"COM1", "COM2"}, "com2", "COM2", 2},
+        {{"COM1", "COM2"}, " com3 ", "COM3", 3},
+        {{"COM2", "COM1"}, "", "COM1", 2},
+        {{}, "", "", 0},
+        {{}, "COM4", "COM4", 1},
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "ports");
+    for (const Case& c : cases)
+    {
+        wxComboBox* list = PreferencesControls::CreateList(frame, wxID_ANY);
+        PreferencesControls::FillPortList(list, c.ports);
+        PreferencesControls::SelectHeldPort(list, c.held);
+        EXPECT_EQ(list->GetValue(), c.shown) << "held \"" << c.held << "\"";
+        EXPECT_EQ(list->GetCount(), c.count) << "held \"" << c.held << "\"";
+        list->Destroy();
+    }
+    frame->Destroy();
 }
