@@ -207,14 +207,15 @@ bool CBitmapObj::IsForeignPacked()
     return m_bForeign;
 }
 
-std::vector<BYTE> CBitmapObj::PackedBlob() const
+std::vector<BYTE> CBitmapObj::PackedBlob()
 {
     // A picture from an older record or import is held as the file image it
-    // came as; a label always stores it packed, as the picture's own size
-    // states it when it does.
+    // came as; a label always stores it packed, as long as the picture's own
+    // header states. One that does not read is kept whole: nothing of it is
+    // lost.
     if (m_blob.empty() || picturecodec::HasPrefix(m_blob))
         return m_blob;
-    const std::size_t size = dib::StoredSize(m_blob);
+    const std::size_t size = GetPicture().empty() ? 0 : dib::StoredSize(m_blob);
     return picturecodec::Pack(ByteView(m_blob.data(), size > 0 ? size : m_blob.size()));
 }
 

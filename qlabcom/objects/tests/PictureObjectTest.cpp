@@ -131,12 +131,14 @@ TEST(BitmapObject, StoredPicturesUnpack)
     EXPECT_TRUE(foreign.IsForeignPacked());
     EXPECT_EQ(Reread(foreign)->GetBlob(), foreign.GetBlob());
 
-    // A damaged bitmap gives no picture, and no crash.
+    // A damaged bitmap gives no picture, and no crash; it is stored whole.
     CBitmapObj damaged;
     std::vector<BYTE> wide = RedBlue();
     wide[18] = 0x7F; // width far beyond the pixels
+    wide.push_back(0xEE);
     damaged.SetBlob(wide);
     EXPECT_TRUE(damaged.GetPicture().empty());
+    EXPECT_EQ(Reread(damaged)->GetBlob(), picturecodec::Pack(wide));
 }
 
 // A stored picture is decoded once, and again only when another is stored,
