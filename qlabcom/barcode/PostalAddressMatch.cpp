@@ -86,24 +86,26 @@ PostalAddressMatch::PostalAddressMatch(PostalLookupContext* context, std::string
 bool PostalAddressMatch::Run(postal::AddressLookupResult& result)
 {
     result = {};
-    if (m_context != nullptr && MatchByShortening())
-    {
-        ChooseCandidates();
-        const CPostalAddressRecord& record = m_context->Record();
-        const std::string code = record.GetCandidate(m_levels, record.GetSelected(m_levels)).code;
-        // The candidate's code, whole: 7 digits, "-" allowed after the third.
-        std::string digits;
-        if (!code.empty() && postal::LeadingPostalCode(code, &digits) == code.size())
-        {
-            result.found = true;
-            result.code = digits;
-            result.placeLength = PlaceLength();
-            return true;
-        }
-    }
-    // An address that begins with its postal code keeps that code when the
-    // data does not know it (or is not there).
-    return MatchByPostalCode(result);
+    // Without the address data only an address that begins with its postal
+    // code can be printed.
+    if (m_context == nullptr)
+        return MatchByPostalCode(result);
+    // With it, an address the data does not know fails, even one that
+    // begins with a postal code.
+    if (!MatchByShortening())
+        return false;
+    ChooseCandidates();
+    const CPostalAddressRecord& record = m_context->Record();
+    const std::string code = record.GetCandidate(m_levels, record.GetSelected(m_levels)).code;
+    // The candidate's code, whole: 7 digits, "-" allowed after the third.
+    // A damaged one gives no bars.
+    std::string digits;
+    if (code.empty() || postal::LeadingPostalCode(code, &digits) != code.size())
+        return false;
+    result.found = true;
+    result.code = digits;
+    result.placeLength = PlaceLength();
+    return true;
 }
 
 bool PostalAddressMatch::MatchByPostalCode(postal::AddressLookupResult& result) const

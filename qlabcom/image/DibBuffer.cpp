@@ -422,13 +422,26 @@ ImageBuffer Normalise(ImageBuffer buffer)
     return picture ? FromDib(*picture) : ImageBuffer();
 }
 
-ImageBuffer RotateDib(ByteView buffer, int newAngle, int oldAngle)
+ImageBuffer RotateDib(ByteView given, int newAngle, int oldAngle)
 {
     int turns = (newAngle - oldAngle) / 90;
     if (turns < 0)
         turns += 4;
     Layout in;
-    if (turns < 1 || turns > 3 || !ReadLayout(buffer, in) || !IsPlain(in))
+    if (turns < 1 || turns > 3 || !ReadLayout(given, in))
+        return {};
+    // Run-length rows are decoded into plain rows of the same depth first.
+    ImageBuffer decompressed;
+    ByteView buffer = given;
+    if (in.compression == kRle8 || in.compression == kRle4)
+    {
+        const std::unique_ptr<CDib> decoded = ToDib(given);
+        decompressed = decoded ? FromDib(*decoded) : ImageBuffer();
+        buffer = decompressed;
+        if (!ReadLayout(buffer, in))
+            return {};
+    }
+    if (!IsPlain(in))
         return {};
     const int w = in.width;
     const int h = in.height;

@@ -97,9 +97,9 @@ ImageBuffer ConvertTo24(ByteView buffer);
 // 24-bit pictures; 32-bit ones refused (empty), as are damaged ones.
 ImageBuffer Normalise(ImageBuffer buffer);
 
-// Turns a plain picture by (newAngle - oldAngle) / 90 quarter turns
-// clockwise as seen on the label. Empty for no turn, another depth or a
-// damaged picture.
+// Turns a picture of 1, 4, 8 or 24 bits by (newAngle - oldAngle) / 90
+// quarter turns clockwise as seen on the label; run-length rows are decoded
+// first. Empty for no turn, another depth or a damaged picture.
 ImageBuffer RotateDib(ByteView buffer, int newAngle, int oldAngle);
 
 // A plain picture from a decoded image: 1, 4, 8 and 24 bits keep their

@@ -2,6 +2,7 @@
 
 #include "gdi/Palette.h"
 #include "image/Bytes.h"
+#include "image/DibFormats.h"
 
 #include <algorithm>
 #include <array>
@@ -250,13 +251,42 @@ ImageBuffer ReduceToPalette(ByteView picture, const Palette& palette, int bitCou
     return out;
 }
 
+namespace
+{
+// The depth and compression pairs a format change makes: 0 keeps the depth
+// (run-length only where the depth has it), 4 and 8 bits with or without
+// their run-length form, 16 and 32 with or without bit fields.
+bool IsAcceptedFormat(int oldBitCount, int newBitCount, DWORD newCompression)
+{
+    switch (newBitCount)
+    {
+    case 0:
+        return newCompression == 0 ||
+               (newCompression == dib::kCompressionRle4 && oldBitCount == 4) ||
+               (newCompression == dib::kCompressionRle8 && oldBitCount == 8);
+    case 1:
+    case 24:
+        return newCompression == 0;
+    case 4:
+        return newCompression == 0 || newCompression == dib::kCompressionRle4;
+    case 8:
+        return newCompression == 0 || newCompression == dib::kCompressionRle8;
+    case 16:
+    case 32:
+        return newCompression == 0 || newCompression == dib::kCompressionBitFields;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 ImageBuffer ChangeFormat(ByteView picture, int newBitCount, DWORD newCompression, CString* error)
 {
     dib::Layout layout;
     if (!dib::ReadLayout(picture, layout, error))
         return {};
-    if (newCompression != 0 || (newBitCount != 0 && newBitCount != 1 && newBitCount != 4 &&
-                                newBitCount != 8 && newBitCount != 24))
+    const int oldBitCount = layout.bitCount;
+    if (!IsAcceptedFormat(oldBitCount, newBitCount, newCompression))
     {
         Refuse(error, "That depth or compression is not made here.");
         return {};
@@ -283,13 +313,22 @@ ImageBuffer ChangeFormat(ByteView picture, int newBitCount, DWORD newCompression
     }
     if (!warning.IsEmpty() && error)
         *error = warning;
-    const int bits = newBitCount == 0 ? layout.bitCount : newBitCount;
-    if (bits == 24)
-        return dib::ConvertTo24(plain);
-    if (bits == layout.bitCount)
-        return plain;
-    ImageBuffer own(picture.begin(), picture.end());
-    return ReduceToPalette(plain, OfDib(own, &warning), bits);
+    const int bits = newBitCount == 0 ? oldBitCount : newBitCount;
+    ImageBuffer out;
+    if (bits == 16 || bits == 32)
+        out = dib::PackDirect(dib::ConvertTo24(plain), bits, newCompression);
+    else if (bits == 24)
+        out = dib::ConvertTo24(plain);
+    else if (bits == layout.bitCount)
+        out = std::move(plain);
+    else
+    {
+        ImageBuffer own(picture.begin(), picture.end());
+        out = ReduceToPalette(plain, OfDib(own, &warning), bits);
+    }
+    if (newCompression == dib::kCompressionRle4 || newCompression == dib::kCompressionRle8)
+        return dib::EncodeRunLength(out);
+    return out;
 }
 
 } // namespace dibpalette

@@ -51,9 +51,11 @@ Palette OfDib(ImageBuffer& picture, CString* warning = nullptr);
 // another depth, an empty palette or a picture that is not plain.
 ImageBuffer ReduceToPalette(ByteView picture, const Palette& palette, int bitCount);
 
-// A picture in another depth: 24 bits, or 1, 4 or 8 bits through the
-// picture's own palette (0 keeps the depth). Only uncompressed results are
-// made; any other depth or compression answers empty with a reason.
+// A picture in another depth: 24 bits, 16 or 32 bits (uncompressed or
+// with bit fields), or 1, 4 or 8 bits through the picture's own palette,
+// 4 and 8 bits also run-length encoded (0 keeps the depth; run-length then
+// only for a 4- or 8-bit picture). Any other pair answers empty with a
+// reason.
 ImageBuffer ChangeFormat(ByteView picture, int newBitCount, DWORD newCompression,
                          CString* error = nullptr);
 } // namespace dibpalette

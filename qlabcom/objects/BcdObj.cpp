@@ -6,6 +6,7 @@
 #include "barcode/PostalBarcode.h"
 #include "barcode/PostalStrings.h"
 #include "barcode/PostalText.h"
+#include "base/AnsiCodePage.h"
 #include "base/Archive.h"
 #include "objects/BarcodeSettingsRecord.h"
 #include "objects/BcdResolution.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 IMPLEMENT_SERIAL(CBcdObj, CTlObj, 0)
 
@@ -28,6 +30,23 @@ IBarcodeHost*& Host()
 {
     static IBarcodeHost* host = nullptr;
     return host;
+}
+
+// `r` given that width and height from its top left; false, and `r` as it
+// was, for a size no label holds (a damaged record's) or an edge beyond the
+// coordinates.
+bool SizeFromTopLeft(CRect& r, long long width, long long height)
+{
+    if (width < 0 || height < 0 || width > CBcdObj::kMaxSymbolExtent ||
+        height > CBcdObj::kMaxSymbolExtent)
+        return false;
+    const long long right = r.left + width;
+    const long long bottom = r.top + height;
+    if (right > std::numeric_limits<LONG>::max() || bottom > std::numeric_limits<LONG>::max())
+        return false;
+    r.right = static_cast<LONG>(right);
+    r.bottom = static_cast<LONG>(bottom);
+    return true;
 }
 } // namespace
 
@@ -191,7 +210,7 @@ void CBcdObj::Serialize(CArchive& ar)
     // A printer without barcodes keeps the protocol: saving must not lose
     // it, only the drawing falls back.
     m_symbols.clear();
-    UpdatePattern(false);
+    UpdatePattern();
 }
 
 int CBcdObj::QueryState(int code, int arg, void* out)
@@ -340,7 +359,7 @@ CTlObj* CBcdObj::Clone() const
         barcode->m_ranges = m_ranges;
         barcode->m_nMergeField = m_nMergeField;
         barcode->m_symbols.clear();
-        barcode->UpdatePattern(false);
+        barcode->UpdatePattern();
     }
     return copy;
 }
@@ -360,7 +379,7 @@ int CBcdObj::SymbolLength(unsigned modules, int u, double s) const
     return static_cast<int>(modules * perModule + 2 * quiet * s);
 }
 
-bool CBcdObj::UpdatePattern(bool fit)
+bool CBcdObj::UpdatePattern()
 {
     m_postalBars.clear();
     const int protocol = m_settings.Protocol;
@@ -380,14 +399,14 @@ bool CBcdObj::UpdatePattern(bool fit)
         !checked.IsEmpty() && panel->IsProtocolSupported(protocol))
     {
         if (protocol == kPostal)
-            result = EncodePostal(checked, fit) ? 1 : 0;
+            result = EncodePostal(checked) ? 1 : 0;
         else if (protocol == kPdf417 || protocol == kQrCode || protocol == kDataMatrix)
-            result = EncodeTwoDimensional(checked, fit) ? 1 : 0;
+            result = EncodeTwoDimensional(checked) ? 1 : 0;
         else
-            result = EncodeLinear(checked, fit);
+            result = EncodeLinear(checked);
     }
     // The symbol's new extent grows from its anchor point.
-    if (fit && result != 0 && GetNormalRect() != before)
+    if (result != 0 && GetNormalRect() != before)
         KeepAnchor(before);
     if (result == 2)
         m_nStatus = kStatusCheckMismatch;
@@ -401,7 +420,7 @@ bool CBcdObj::UpdatePattern(bool fit)
     return result == 1;
 }
 
-int CBcdObj::EncodeLinear(const CString& checked, bool fit)
+int CBcdObj::EncodeLinear(const CString& checked)
 {
     using namespace bcdblock;
     const int protocol = m_settings.Protocol;
@@ -489,34 +508,25 @@ int CBcdObj::EncodeLinear(const CString& checked, bool fit)
             return 2;
     }
 
-    if (!fit)
-        return 1;
     // The rectangle takes the symbol's length; the bars' height stays.
     const int along = SymbolLength(m_moduleCounts[static_cast<size_t>(m_nWidthCode)],
                                    bcdres::ModuleSize(7, m_settings.Width), 4.0);
     const bool turned = m_nRotation == 90 || m_nRotation == 270;
     CRect r = GetNormalRect();
-    if (!turned)
-    {
-        r.right = r.left + along;
-        if (protocol == 9)
-            r.bottom = r.top + 100;
-        else if (r.Height() < 18)
-            r.bottom = r.top + 72;
-    }
-    else
-    {
-        r.bottom = r.top + along;
-        if (protocol == 9)
-            r.right = r.left + 100;
-        else if (r.Width() < 18)
-            r.right = r.left + 72;
-    }
+    const long long width = static_cast<long long>(r.right) - r.left;
+    const long long height = static_cast<long long>(r.bottom) - r.top;
+    long long across = turned ? width : height;
+    if (protocol == 9)
+        across = 100;
+    else if (across < 18)
+        across = 72;
+    if (!SizeFromTopLeft(r, turned ? across : along, turned ? along : across))
+        return 0;
     m_rect = r;
     return 1;
 }
 
-bool CBcdObj::EncodePostal(const CString& checked, bool fit)
+bool CBcdObj::EncodePostal(const CString& checked)
 {
     std::string_view data(checked.GetString(), static_cast<size_t>(checked.GetLength()));
     if (IsBound())
@@ -532,20 +542,11 @@ bool CBcdObj::EncodePostal(const CString& checked, bool fit)
     m_postalBars = postal::Encode(data, database, m_postalLookup, m_wideForms);
     if (m_postalBars.empty())
         return false;
-    if (!fit)
-        return true;
     const int along = static_cast<int>(m_postalBars.size()) * 32 + 112;
     CRect r = GetNormalRect();
-    if (m_nRotation == 90 || m_nRotation == 270)
-    {
-        r.bottom = r.top + along;
-        r.right = r.left + 228;
-    }
-    else
-    {
-        r.right = r.left + along;
-        r.bottom = r.top + 228;
-    }
+    const bool turned = m_nRotation == 90 || m_nRotation == 270;
+    if (!SizeFromTopLeft(r, turned ? 228 : along, turned ? along : 228))
+        return false;
     m_rect = r;
     return true;
 }
@@ -590,6 +591,16 @@ bool IsSeparator(const std::string_view in, size_t i, int kinds, const std::stri
            ((kinds & 8) && c == '-');
 }
 
+// A merge value held to `limit` bytes, one byte shorter where the cut would
+// split a double-byte character.
+CString CutWhole(const CString& data, size_t limit)
+{
+    const std::string_view in(data.GetString(), static_cast<size_t>(data.GetLength()));
+    if (in.size() <= limit)
+        return data;
+    return CString(std::string(in.substr(0, AnsiCodePage::WholeCharsLength(in, limit))));
+}
+
 CString RemoveSeparators(const CString& data, int kinds, const CString& custom, size_t from)
 {
     const std::string_view in(data.GetString(), static_cast<size_t>(data.GetLength()));
@@ -603,13 +614,17 @@ CString RemoveSeparators(const CString& data, int kinds, const CString& custom, 
             i += length;
             continue;
         }
-        out += in[i++];
+        // A double-byte character goes whole: its trail byte is never
+        // taken for a separator.
+        const size_t whole = static_cast<size_t>(AnsiCodePage::CharLength(in, i));
+        out.append(in.substr(i, whole));
+        i += whole;
     }
     return CString(out);
 }
 } // namespace
 
-bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
+bool CBcdObj::EncodeTwoDimensional(const CString& checked)
 {
     const int protocol = m_settings.Protocol;
     CQRmakerPro maker;
@@ -620,8 +635,8 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
     if (protocol == kQrCode)
     {
         const QrCodeParams& q = m_qrCode;
-        if (IsBound() && data.GetLength() > 113424)
-            data = data.Left(113424);
+        if (IsBound())
+            data = CutWhole(data, 113424);
         maker.SetCodeKind(CQRmakerPro::kQrCode);
         maker.SetQrModel(q.model);
         maker.SetQrLevel(q.level);
@@ -635,8 +650,8 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
     else if (protocol == kDataMatrix)
     {
         const DataMatrixParams& d = m_dataMatrix;
-        if (IsBound() && data.GetLength() > 49856)
-            data = data.Left(49856);
+        if (IsBound())
+            data = CutWhole(data, 49856);
         maker.SetCodeKind(CQRmakerPro::kDataMatrix);
         maker.SetDataMatrixModel(d.model + 1);
         CString prefix;
@@ -698,9 +713,6 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
         symbols.push_back({maker.GetWidth(), maker.GetHeight(), maker.GetMatrix()});
     }
     m_symbols = std::move(symbols);
-    // A loaded or copied barcode keeps its record as it was written.
-    if (!fit)
-        return true;
     // An automatic version is the one the first symbol came out as: sides
     // of 21, 25, ... for the two QR models, 11 to 17 for Micro QR M1-M4.
     if (protocol == kQrCode && m_qrCode.versionAuto)
@@ -709,19 +721,25 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked, bool fit)
 
     // The rectangle follows the symbols: modules and quiet zone times the
     // cell (PDF417: module width and rows times the aspect).
-    CSize size;
+    long long width = 0;
+    long long height = 0;
     if (protocol == kPdf417)
-        size = Pdf417Extent(m_pdf417.width, std::max(1, m_pdf417.aspect));
+    {
+        const CSize size = Pdf417Extent(m_pdf417.width, std::max(1, m_pdf417.aspect));
+        width = size.cx;
+        height = size.cy;
+    }
     else
     {
         const CSize m = MatrixModules();
-        size = CSize(m.cx * cell * 4, m.cy * cell * 4);
+        width = static_cast<long long>(m.cx) * cell * 4;
+        height = static_cast<long long>(m.cy) * cell * 4;
     }
     if (m_nRotation == 90 || m_nRotation == 270)
-        size = CSize(size.cy, size.cx);
+        std::swap(width, height);
     CRect r = GetNormalRect();
-    r.right = r.left + size.cx;
-    r.bottom = r.top + size.cy;
+    if (!SizeFromTopLeft(r, width, height))
+        return false;
     m_rect = r;
     return true;
 }

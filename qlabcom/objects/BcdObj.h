@@ -93,10 +93,13 @@ public:
     DataMatrixParams m_dataMatrix;
 
     // Encodes the data (or merge value) again and sets the status word;
-    // true when the symbol can be drawn. With `fit` the rectangle (and an
-    // automatic QR version) follow the symbol; a loaded or copied barcode
-    // keeps the geometry its record holds, so that files stay as written.
-    bool UpdatePattern(bool fit = true);
+    // true when the symbol can be drawn. The rectangle (and an automatic QR
+    // version) follow the symbol, growing from the anchor point: after a
+    // change, after loading and in a copy alike.
+    bool UpdatePattern();
+    // Beyond any symbol a label holds (about 1450 inches): sizes past it
+    // come from a damaged record, and such a symbol is refused.
+    static constexpr long long kMaxSymbolExtent = 1LL << 20;
     int GetStatus() const { return m_nStatus; }
     bool IsDrawable() const;
     // The encoder's module count of width codes 0, 1 and 2.
@@ -125,9 +128,9 @@ public:
 
 private:
     // One-dimensional encoding: 0 failure, 1 success, 2 check mismatch.
-    int EncodeLinear(const CString& checked, bool fit);
-    bool EncodeTwoDimensional(const CString& checked, bool fit);
-    bool EncodePostal(const CString& checked, bool fit);
+    int EncodeLinear(const CString& checked);
+    bool EncodeTwoDimensional(const CString& checked);
+    bool EncodePostal(const CString& checked);
     // The symbol length along the bars for a module count.
     int SymbolLength(unsigned modules, int u, double s) const;
     void DrawErrorBox(CDC* dc, const CRect& rect, const CString& text);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace bcdfit
 {
@@ -101,7 +102,11 @@ POINT CBcdObj::GetAnchorPoint(const CRect& rect) const
 {
     const CRect r(Normalized(rect));
     const Halves h = Turn(HandleHalves(m_nAnchor), m_nRotation);
-    return {r.left + r.Width() * h.x / 2, r.top + r.Height() * h.y / 2};
+    // In 64 bits: a damaged record's rectangle may span more than an int.
+    const long long width = static_cast<long long>(r.right) - r.left;
+    const long long height = static_cast<long long>(r.bottom) - r.top;
+    return {static_cast<LONG>(r.left + width * h.x / 2),
+            static_cast<LONG>(r.top + height * h.y / 2)};
 }
 
 CRect CBcdObj::PlaceByAnchor(const CRect& rect, int along, int across) const
@@ -128,7 +133,19 @@ void CBcdObj::KeepAnchor(const CRect& before)
 {
     const POINT was = GetAnchorPoint(before);
     const POINT now = GetAnchorPoint(GetNormalRect());
-    m_rect.OffsetRect(was.x - now.x, was.y - now.y);
+    const long long dx = static_cast<long long>(was.x) - now.x;
+    const long long dy = static_cast<long long>(was.y) - now.y;
+    // A move that would carry an edge beyond the coordinates is not made.
+    const auto fits = [](long long edge, long long by)
+    {
+        const long long moved = edge + by;
+        return moved >= std::numeric_limits<LONG>::min() &&
+               moved <= std::numeric_limits<LONG>::max();
+    };
+    if (!fits(m_rect.left, dx) || !fits(m_rect.right, dx) || !fits(m_rect.top, dy) ||
+        !fits(m_rect.bottom, dy))
+        return;
+    m_rect.OffsetRect(static_cast<int>(dx), static_cast<int>(dy));
 }
 
 BOOL CBcdObj::SetRotation(int degrees)
@@ -295,7 +312,13 @@ CSize CBcdObj::Pdf417Extent(int width, int aspect) const
     const int joins = std::max(0, count - 1) * m_pdf417.jointSpace;
     // The across count holds the rows; joins come in whole, not by aspect.
     const int rows = vertical ? m.cy - joins : m.cy;
-    return CSize(width * (m.cx + 4), width * (rows * aspect + 4 + (vertical ? joins : 0)));
+    // In 64 bits, and held just past the largest symbol: the sizes of a
+    // damaged record may be anything.
+    const auto held = [](long long extent)
+    { return static_cast<LONG>(std::clamp(extent, -kMaxSymbolExtent - 1, kMaxSymbolExtent + 1)); };
+    return CSize(held(static_cast<long long>(width) * (m.cx + 4)),
+                 held(static_cast<long long>(width) *
+                      (static_cast<long long>(rows) * aspect + 4 + (vertical ? joins : 0))));
 }
 
 CSize CBcdObj::FitPdf417(CSize request, bool alongFree, bool acrossFree,
@@ -439,7 +462,7 @@ bool CBcdObj::EncodeQrVersion(int version)
         return false;
     }
     m_symbols.clear();
-    if (EncodeTwoDimensional(data, true))
+    if (EncodeTwoDimensional(data))
     {
         m_nStatus = kQrCode;
         return true;

@@ -1,6 +1,7 @@
 #include "objects/BcdPanel.h"
 
 #include "barcode/BarcodeEncoder.h"
+#include "base/AnsiCodePage.h"
 #include "objects/BcdStrings.h"
 #include "registry/WinApp.h"
 
@@ -35,9 +36,31 @@ constexpr Key kKeys[] = {
 };
 } // namespace
 
+namespace
+{
+// The double-byte code pages: Japanese, simplified Chinese, Korean,
+// traditional Chinese and Korean Johab.
+bool IsDoubleByteCodePage(int codePage)
+{
+    return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           codePage == 1361;
+}
+} // namespace
+
 CBcdPanel::CBcdPanel()
 {
     bcdstrings::Register();
+    // Japanese data keeps protocols 6 and 7 of older labels and marks its
+    // ranges with its own bytes; other double-byte systems mark them with
+    // "<" and ">".
+    const int codePage = AnsiCodePage::Get();
+    if (IsDoubleByteCodePage(codePage))
+    {
+        if (codePage == AnsiCodePage::kJapanese)
+            m_bJapaneseCodePage = 1;
+        else
+            m_bDbcsOther = 1;
+    }
     if (m_bPostalEnabled)
         LoadPostalLibrary();
     LoadEncoder();
@@ -157,7 +180,8 @@ int CBcdPanel::CheckStartStop(const CString& data) const
         first = 1;
     if (!IsStartStopLetter(data[n - 1]) && data[n - 1] == trail && n > 1)
         last = n - 2;
-    if (!IsStartStopLetter(data[first]) || !IsStartStopLetter(data[last]) || first >= last)
+    // A single letter is both the start and the stop.
+    if (!IsStartStopLetter(data[first]) || !IsStartStopLetter(data[last]))
         return 9523;
     for (int i = first + 1; i < last; ++i)
         if (IsStartStopLetter(data[i]))

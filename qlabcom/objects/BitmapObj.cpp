@@ -44,9 +44,10 @@ void CBitmapObj::Serialize(CArchive& ar)
         StoreRect(ar, m_pictureRect);
         ar << WORD{0};
         StoreRect(ar, m_cropRect);
-        ar << static_cast<DWORD>(m_blob.size());
-        if (!m_blob.empty())
-            ar.Write(m_blob.data(), static_cast<UINT>(m_blob.size()));
+        const std::vector<BYTE> blob = PackedBlob();
+        ar << static_cast<DWORD>(blob.size());
+        if (!blob.empty())
+            ar.Write(blob.data(), static_cast<UINT>(blob.size()));
         ar << static_cast<DWORD>((m_bTransparent & 1) | ((m_nPhotoIndex & 0x0F) << 4));
         ar << m_nEffect << m_nBrightness << m_nContrast << m_bOwnFile;
         ar.Write(m_mono.data(), kMonoSettingsSize);
@@ -206,6 +207,18 @@ bool CBitmapObj::IsForeignPacked()
     return m_bForeign;
 }
 
+std::vector<BYTE> CBitmapObj::PackedBlob()
+{
+    // A picture from an older record or import is held as the file image it
+    // came as; a label always stores it packed, as long as the picture's own
+    // header states. One that does not read is kept whole: nothing of it is
+    // lost.
+    if (m_blob.empty() || picturecodec::HasPrefix(m_blob))
+        return m_blob;
+    const std::size_t size = GetPicture().empty() ? 0 : dib::StoredSize(m_blob);
+    return picturecodec::Pack(ByteView(m_blob.data(), size > 0 ? size : m_blob.size()));
+}
+
 void CBitmapObj::SetBlob(std::vector<BYTE> blob)
 {
     m_blob = std::move(blob);
@@ -358,13 +371,9 @@ BOOL CBitmapObj::SavePicture(const CString& path, CString& error)
         error = "Only a bitmap picture can be saved to a file.";
         return FALSE;
     }
-    const ImageFormat format = CImageFile::FormatFromName(path);
-    if (format == ImageFormat::Unknown || format == ImageFormat::Bmp)
-        return CImageFile::SaveBytes(path, picture, error) ? TRUE : FALSE;
-    const std::unique_ptr<CDib> decoded = dib::ToDib(picture, &error);
-    if (!decoded)
-        return FALSE;
-    return CImageFile::Save(path, *decoded, format, error) ? TRUE : FALSE;
+    // The bitmap file as it is held, whatever the name ends in: nothing is
+    // re-encoded, so nothing is lost.
+    return CImageFile::SaveBytes(path, picture, error) ? TRUE : FALSE;
 }
 
 BOOL CBitmapObj::RenderData(ClipboardPicture& out)

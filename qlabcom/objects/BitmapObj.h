@@ -163,6 +163,8 @@ public:
     // stored one without going over its bytes again.
     const std::vector<BYTE>& GetBlob() const { return m_blob; }
     void SetBlob(std::vector<BYTE> blob);
+    // The blob a label stores: the held one, packed when it is not yet.
+    std::vector<BYTE> PackedBlob();
     int m_nEffect = 36211;
     int m_nBrightness = 50;
     int m_nContrast = 50;

@@ -2,6 +2,8 @@
 
 #include "base/Archive.h"
 #include "gdi/Palette.h"
+#include "image/PictureCodec.h"
+#include "image/PictureImport.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
 #include "objects/RecordIo.h"
@@ -13,6 +15,30 @@
 #include <vector>
 
 IMPLEMENT_SERIAL(CImageObj, CTlObj, VERSIONABLE_SCHEMA | 2)
+
+namespace
+{
+// Whether an older record's picture is a JPEG: by its bytes (unpacked when
+// packed), else by the file name's extension, as the bitmap object decodes it.
+bool HoldsJpeg(const std::vector<BYTE>& blob, const CString& fileName)
+{
+    if (blob.empty())
+        return false;
+    ImageBuffer data;
+    if (picturecodec::HasPrefix(blob))
+    {
+        if (!picturecodec::Unpack(blob, data))
+            return false;
+    }
+    else
+        data = blob;
+    using namespace pictureimport;
+    int code = FormatFromContent(data);
+    if (code == kUnknown)
+        code = FormatFromExtension(fileName);
+    return code == kJpg || code == kJpeg;
+}
+} // namespace
 
 CImageObj::CImageObj()
 {
@@ -130,6 +156,9 @@ void CImageObj::LoadLegacy(CArchive& ar, UINT schema)
     if (length > 0 && ar.Read(r.blob.data(), length) != length)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName.GetString());
     ar >> m_strFileName;
+    // A photograph is a bitmap, whatever kind the record gave it.
+    if (HoldsJpeg(r.blob, m_strFileName))
+        r.pictureKind = 0;
     r.l6 = LoadInt(ar);
     Skip(ar, 8);
     const DWORD flags = LoadDword(ar);
@@ -201,9 +230,8 @@ CRect CImageObj::CropMap(const CRect& reference, const CRect& shown, const CRect
         return shown;
     auto map = [](int v, int from, int fromSize, int to, int toSize)
     {
-        return static_cast<int>(
-                   std::floor(static_cast<double>(v - from) * toSize / fromSize + 0.5)) +
-               to;
+        // Half added and the fraction dropped: toward zero, so -32.8 maps to -32.
+        return static_cast<int>(static_cast<double>(v - from) * toSize / fromSize + 0.5) + to;
     };
     return CRect(map(sub.left, reference.left, reference.Width(), shown.left, shown.Width()),
                  map(sub.top, reference.top, reference.Height(), shown.top, shown.Height()),

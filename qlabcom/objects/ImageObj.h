@@ -94,7 +94,8 @@ public:
     virtual BOOL DoCommand(UINT id, const std::function<void()>& beforeChange = {});
 
     // The rectangle `sub`, given in the units of `reference`, mapped edge by
-    // edge onto `shown` (rounding by adding 0.5); `shown` itself when the
+    // edge onto `shown` (rounding by adding 0.5 and dropping the fraction,
+    // toward zero, as stored labels were placed); `shown` itself when the
     // reference has no width or height. Places a cropped picture on the
     // label and, the other way round, the crop from the visible window.
     static CRect CropMap(const CRect& reference, const CRect& shown, const CRect& sub);

@@ -83,14 +83,15 @@ void CMontageObj::Draw(CDC* dc, UINT flags)
     for (int number = 1; number <= 4; ++number)
         installed[static_cast<size_t>(number)] = IsFaceFontInstalled(number);
     const bool any = installed[1] || installed[2] || installed[3] || installed[4];
-    if (m_bChanged || !any || cr == nullptr)
+    if (m_bChanged)
     {
-        // Emptied, or no face to draw it with: the empty picture.
+        // Emptied: the empty picture.
         DrawPicturePlaceholder(dc, rect);
         CTlObj::Draw(dc, flags);
         return;
     }
-    if (!rect.IsRectEmpty())
+    // Without a face font to draw the parts with, only the frame shows.
+    if (any && cr != nullptr && !rect.IsRectEmpty())
     {
         cairo_save(cr);
         TransformToLogical(dc, cr);

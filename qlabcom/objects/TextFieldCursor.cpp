@@ -1,12 +1,11 @@
 #include "objects/TextFieldCursor.h"
 
 #include "objects/FontObj.h"
+#include "objects/FontRecordFaces.h"
 #include "objects/TextObj.h"
-#include "text/FontLibrary.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace
 {
@@ -37,7 +36,7 @@ int Number(const CString& text, int n)
 } // namespace
 
 CTextFieldCursor::CTextFieldCursor(ObjectWalk walk)
-    : m_walk(std::move(walk)), m_isInstalled(&CTextFieldCursor::IsInstalledFace)
+    : m_walk(std::move(walk)), m_findFace(&CTextFieldCursor::FindInstalledFace)
 {
 }
 
@@ -132,21 +131,13 @@ BOOL CTextFieldCursor::GetFontInfo(long n, CString& info)
     return TRUE;
 }
 
-bool CTextFieldCursor::IsInstalledFace(const CString& face)
+std::optional<FontRecord> CTextFieldCursor::FindInstalledFace(const CString& face)
 {
-    CFontLibrary& library = CFontLibrary::Get();
-    for (const InstalledFace& installed : library.ListFaces())
-        if (strcasecmp(installed.family.c_str(), face.GetString()) == 0)
-            return true;
-    // A name labels use for an installed face (Arial for its metric twin)
-    // resolves to another face than a name nothing stands for.
-    LOGFONT asked{};
-    std::strncpy(asked.lfFaceName, face.GetString(), sizeof(asked.lfFaceName) - 1);
-    LOGFONT unknown{};
-    std::strncpy(unknown.lfFaceName, "No Such Face 7f3a", sizeof(unknown.lfFaceName) - 1);
-    const auto match = library.Match(asked);
-    const auto fallback = library.Match(unknown);
-    return match && (!fallback || match->family != fallback->family);
+    const FontRecordArray& faces = facelists::PanelFaces().faces;
+    for (int i = 0; i < faces.GetSize(); ++i)
+        if (std::strcmp(faces[i].lf.lfFaceName, face.GetString()) == 0)
+            return faces[i];
+    return std::nullopt;
 }
 
 void CTextFieldCursor::ApplyFont(const FontRecord& font, bool sizeChanged)
@@ -188,10 +179,12 @@ BOOL CTextFieldCursor::SetFontInfo(long n, const CString& info)
         return FALSE;
     FontRecord record = object->GetFont();
     const CString face = Field(info, 1);
-    if (!face.IsEmpty() && face != record.lf.lfFaceName && m_isInstalled && m_isInstalled(face))
+    if (!face.IsEmpty() && face != record.lf.lfFaceName && m_findFace)
     {
-        std::memset(record.lf.lfFaceName, 0, sizeof(record.lf.lfFaceName));
-        std::strncpy(record.lf.lfFaceName, face.GetString(), sizeof(record.lf.lfFaceName) - 1);
+        // The face comes with its whole description: a field switched from
+        // a Shift-JIS face to a Western one takes the Western character set.
+        if (const std::optional<FontRecord> installed = m_findFace(face))
+            record.CopyFace(*installed);
     }
     // Field 2, the vertical-writing flag, is only reported.
     if (const int v = Number(info, 3); v != -1)

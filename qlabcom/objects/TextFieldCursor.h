@@ -8,6 +8,7 @@
 #include "objects/FontRecord.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class CTlObj;
@@ -17,8 +18,8 @@ class CTextFieldCursor
 public:
     // The document's text-bearing objects, in document order.
     using ObjectWalk = std::function<std::vector<CTlObj*>()>;
-    // Whether a face name is one of the installed faces.
-    using FaceCheck = std::function<bool(const CString&)>;
+    // The installed-face list's entry of exactly that face name, if any.
+    using FaceLookup = std::function<std::optional<FontRecord>(const CString&)>;
 
     explicit CTextFieldCursor(ObjectWalk walk);
 
@@ -31,18 +32,20 @@ public:
     BOOL SetText(long n, const CString& text);
     // "face,vertical,bold,italic,underline,strikeout,size,effect".
     BOOL GetFontInfo(long n, CString& info);
-    // The same fields; an empty field or -1 leaves its value, a face that
-    // is not installed leaves the face.
+    // The same fields; an empty field or -1 leaves its value. A face found
+    // in the installed-face list brings that entry's whole description
+    // (character set, pitch and family with it); one not found leaves the
+    // font.
     BOOL SetFontInfo(long n, const CString& info);
 
     CTlObj* GetCurrent() const { return m_pCurrent; }
     int GetField() const { return m_nField; }
-    void SetFaceCheck(FaceCheck check) { m_isInstalled = std::move(check); }
+    void SetFaceLookup(FaceLookup lookup) { m_findFace = std::move(lookup); }
 
     static int FieldCountOf(CTlObj* object);
-    // The installed faces as the font layer lists them, with the names that
-    // labels use for them.
-    static bool IsInstalledFace(const CString& face);
+    // The entry of the installed-face list whose face name is exactly that
+    // one (case and all).
+    static std::optional<FontRecord> FindInstalledFace(const CString& face);
 
 private:
     bool InRange(long n) const { return n >= 0 && n < GetCount(); }
@@ -52,7 +55,7 @@ private:
     void ApplyFont(const FontRecord& font, bool sizeChanged);
 
     ObjectWalk m_walk;
-    FaceCheck m_isInstalled;
+    FaceLookup m_findFace;
     CTlObj* m_pCurrent = nullptr;
     int m_nField = 0;
 };

@@ -296,11 +296,9 @@ BOOL CTlDoc::ExportImage(const CString& path, long dpi)
         RenderArea(area, nullptr, RenderResolution(static_cast<int>(dpi)), 0);
     if (!dib)
         return FALSE;
-    ImageFormat format = CImageFile::FormatFromName(path);
-    if (format == ImageFormat::Unknown)
-        format = ImageFormat::Bmp;
+    // A bitmap file under the name the client gave, whatever it ends in.
     CString error;
-    if (!CImageFile::Save(path, *dib, format, error))
+    if (!CImageFile::Save(path, *dib, ImageFormat::Bmp, error))
     {
         Fail(error);
         return FALSE;

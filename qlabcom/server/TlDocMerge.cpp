@@ -215,7 +215,7 @@ BOOL CTlDoc::DoObjectCommand(CTlObj* object, UINT id)
         return FALSE;
     // The object is copied into the step just before it changes; a command
     // that changes nothing leaves no step.
-    const int step = id <= CImageObj::kContrastDown ? kStepPictureGrade : static_cast<int>(id);
+    const int step = id == CImageObj::kMonoSettings ? static_cast<int>(id) : kStepPictureGrade;
     const BOOL done =
         image->DoCommand(id, [&] { RecordUndo(object, CUndoAction::kChanged, step); });
     EndUndoStep();

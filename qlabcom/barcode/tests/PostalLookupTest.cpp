@@ -84,10 +84,10 @@ TEST_F(PostalLookup, AddressesFindTheirPostalCodes)
         // Kyoto's street crossings with their directions.
         {"京都府京都市中京区烏丸通三条上る場之町６０４", "6048151604"},
         {"京都府京都市下京区四条通烏丸東入長刀鉾町１２", "600800512"},
-        // A postal code at the start is looked up like any text; one the
-        // data does not know is taken as it stands.
+        // A postal code at the start is looked up like any text; an
+        // address the data does not know fails, postal code or not.
         {"100-0001 東京都千代田区千代田１－１", "10000011-1"},
-        {"263-0023 千葉市緑区三丁目三十番八号", "26300233-30-8"},
+        {"263-0023 千葉市緑区三丁目三十番八号", "refused"},
         // A street the data does not list: the ward's own entry.
         {"京都府京都市中京区河原町通上る６", "60400006"},
         // Not found, however short it gets.

@@ -133,6 +133,31 @@ TEST(DibBuffer, RotatesByQuarterTurns)
     EXPECT_FALSE(Bit(up, 0, 4));
 }
 
+// A run-length picture is decoded before it turns, and keeps its depth.
+TEST(DibBuffer, RotatesRunLengthPicturesAfterDecodingThem)
+{
+    ImageBuffer rle = Make(2, 2, 8, {{0, 0, 255, 0}, {255, 0, 0, 0}}, 2);
+    rle.resize(54 + 8);
+    // Bottom row: two of entry 1; top row: entry 0 then entry 1; end.
+    const BYTE runs[] = {2, 1, 0, 0, 1, 0, 1, 1, 0, 0, 0, 1};
+    rle.insert(rle.end(), std::begin(runs), std::end(runs));
+    Put32(&rle[2], static_cast<unsigned long>(rle.size()));
+    Put32(&rle[30], 1); // run-length, 8 bits
+    Put32(&rle[34], sizeof(runs));
+    const ImageBuffer turned = dib::RotateDib(rle, 90, 0);
+    dib::Layout l;
+    ASSERT_TRUE(dib::ReadLayout(turned, l));
+    EXPECT_TRUE(dib::IsPlain(l));
+    EXPECT_EQ(l.bitCount, 8);
+    // Top row red, blue; bottom row blue, blue: a quarter turn clockwise
+    // puts blue, red on top and blue, blue below.
+    const ImageBuffer wide = dib::ConvertTo24(turned);
+    EXPECT_EQ(Pixel24(wide, 0, 0), 0x0000FFu);
+    EXPECT_EQ(Pixel24(wide, 1, 0), 0xFF0000u);
+    EXPECT_EQ(Pixel24(wide, 0, 1), 0x0000FFu);
+    EXPECT_EQ(Pixel24(wide, 1, 1), 0x0000FFu);
+}
+
 TEST(DibBuffer, NormaliseKeepsPlainDepthsAndRefuses32Bits)
 {
     EXPECT_EQ(dib::Normalise(Make(2, 2, 24)), Make(2, 2, 24));

@@ -1,4 +1,6 @@
 #include "image/DibPalette.h"
+#include "gdi/Dib.h"
+#include "image/Bytes.h"
 #include "image/testing/TestPictures.h"
 
 #include <gtest/gtest.h>
@@ -203,8 +205,105 @@ TEST(DibPalette, ChangeFormat)
     ASSERT_FALSE(eight.empty());
     EXPECT_EQ(IndexAt(eight, 0), 7u);
 
-    CString error;
-    EXPECT_TRUE(ChangeFormat(indexed, 8, 1, &error).empty());
-    EXPECT_FALSE(error.IsEmpty());
-    EXPECT_TRUE(ChangeFormat(indexed, 16, 0).empty());
+    // Pairs that are not made answer empty with a reason.
+    const struct
+    {
+        int bits;
+        DWORD compression;
+    } refused[] = {{0, 2}, {1, 1}, {4, 1}, {8, 2}, {24, 3}, {16, 1}, {32, 2}, {12, 0}, {0, 3}};
+    for (const auto& r : refused)
+    {
+        CString error;
+        EXPECT_TRUE(ChangeFormat(indexed, r.bits, r.compression, &error).empty())
+            << r.bits << "/" << r.compression;
+        EXPECT_FALSE(error.IsEmpty()) << r.bits << "/" << r.compression;
+    }
+}
+
+// Run-length results keep the picture: decoded again they give the same
+// colours, row by row.
+TEST(DibPalette, ChangeFormatMakesRunLengthPictures)
+{
+    const std::initializer_list<RGBQUAD> table = {
+        {0, 0, 255, 0}, {255, 0, 0, 0}, {0, 255, 0, 0}, {255, 255, 255, 0}};
+    // Seven pixels a row: runs of one and of several, an odd count for 4 bits.
+    const unsigned pixels[2][7] = {{0, 0, 0, 1, 2, 2, 3}, {3, 1, 1, 1, 1, 0, 2}};
+    for (int bits : {4, 8})
+    {
+        ImageBuffer picture = Make(7, 2, bits, table, 4);
+        dib::Layout l;
+        ASSERT_TRUE(dib::ReadLayout(picture, l));
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 7; ++x)
+            {
+                BYTE* row = picture.data() + l.bitsOffset + l.rowBytes * y;
+                if (bits == 8)
+                    row[x] = static_cast<BYTE>(pixels[y][x]);
+                else
+                    row[x / 2] |= static_cast<BYTE>(x % 2 == 0 ? pixels[y][x] << 4 : pixels[y][x]);
+            }
+        const DWORD rle = bits == 8 ? 1 : 2;
+        for (int asked : {0, bits})
+        {
+            const ImageBuffer packed = ChangeFormat(picture, asked, rle);
+            dib::Layout p;
+            ASSERT_TRUE(dib::ReadLayout(packed, p)) << bits;
+            EXPECT_EQ(p.bitCount, bits);
+            EXPECT_EQ(p.compression, rle);
+            const std::unique_ptr<CDib> decoded = dib::ToDib(packed);
+            ASSERT_NE(decoded, nullptr) << bits;
+            EXPECT_EQ(dib::ConvertTo24(dib::FromDib(*decoded)), dib::ConvertTo24(picture)) << bits;
+        }
+    }
+}
+
+// 16 and 32 bits, with the default masks or with bit fields stated.
+TEST(DibPalette, ChangeFormatMakesSixteenAndThirtyTwoBitPictures)
+{
+    ImageBuffer wide = Make(2, 1, 24);
+    SetPixel24(wide, 0, 0, 0xFF0000);
+    SetPixel24(wide, 1, 0, 0x00FF00);
+    const struct
+    {
+        int bits;
+        DWORD compression;
+        std::size_t bitsOffset;
+        unsigned red, green;
+    } cases[] = {
+        {16, 0, 54, 0x7C00, 0x03E0},
+        {16, 3, 66, 0xF800, 0x07E0},
+        {32, 0, 54, 0xFF0000, 0xFF00},
+        {32, 3, 66, 0xFF0000, 0xFF00},
+    };
+    for (const auto& c : cases)
+    {
+        const ImageBuffer out = ChangeFormat(wide, c.bits, c.compression);
+        dib::Layout l;
+        ASSERT_TRUE(dib::ReadLayout(out, l)) << c.bits << "/" << c.compression;
+        EXPECT_EQ(l.bitCount, c.bits);
+        EXPECT_EQ(l.compression, c.compression);
+        EXPECT_EQ(l.bitsOffset, c.bitsOffset);
+        const BYTE* row = out.data() + l.bitsOffset;
+        const auto at = [&](int x)
+        {
+            return c.bits == 16 ? static_cast<unsigned>(row[2 * x] | (row[2 * x + 1] << 8))
+                                : static_cast<unsigned>(row[4 * x] | (row[4 * x + 1] << 8) |
+                                                        (row[4 * x + 2] << 16));
+        };
+        EXPECT_EQ(at(0), c.red) << c.bits << "/" << c.compression;
+        EXPECT_EQ(at(1), c.green) << c.bits << "/" << c.compression;
+        if (c.compression == 3)
+        {
+            EXPECT_EQ(imagebytes::Le32(out.data() + 54), c.red);
+        }
+        // The drawing layer reads it back as the colours it was made from.
+        const std::unique_ptr<CDib> decoded = dib::ToDib(out);
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(decoded->GetPixel(0, 0) & 0xF8F8F8, RGB(0xF8, 0, 0));
+    }
+    // A 16-bit picture asked for with depth 0 stays 16 bits.
+    const ImageBuffer sixteen = ChangeFormat(wide, 16, 0);
+    dib::Layout kept;
+    ASSERT_TRUE(dib::ReadLayout(ChangeFormat(sixteen, 0, 0), kept));
+    EXPECT_EQ(kept.bitCount, 16);
 }

@@ -1,5 +1,6 @@
 #include "barcode/BarcodeBlock.h"
 #include "barcode/PostalBarcode.h"
+#include "base/AnsiCodePage.h"
 #include "base/Archive.h"
 #include "base/CommandOutput.h"
 #include "base/MemFile.h"
@@ -487,6 +488,11 @@ TEST(BarcodeObject, CodabarStartAndStopLetters)
         {"\xD5"
          "A12B\xD6",
          0},
+        {"A", 0}, // one letter both starts and stops
+        {"\xD5"
+         "A",
+         0},
+        {"1", 9523},
         {"1234", 9523},
         {"A1234", 9523},
         {"1234B", 9523},
@@ -495,6 +501,19 @@ TEST(BarcodeObject, CodabarStartAndStopLetters)
     for (const auto& c : cases)
         EXPECT_EQ(panel->CheckStartStop(c.data), c.answer) << c.data;
     EXPECT_EQ(Barcode(6, "A12C34B")->GetStatus(), CBcdObj::kStatusFailed);
+}
+
+// The panel takes its code-page flags from the server's code page.
+TEST(BarcodeObject, ThePanelKnowsTheDoubleByteCodePage)
+{
+    ASSERT_TRUE(AnsiCodePage::Set(AnsiCodePage::kJapanese));
+    CBcdPanel japanese;
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
+    EXPECT_EQ(japanese.m_bJapaneseCodePage, 1);
+    EXPECT_EQ(japanese.m_bDbcsOther, 0);
+    CBcdPanel western;
+    EXPECT_EQ(western.m_bJapaneseCodePage, 0);
+    EXPECT_EQ(western.m_bDbcsOther, 0);
 }
 
 TEST(BarcodeObject, TheLengthCheckLeavesTheMarkersOut)
@@ -597,6 +616,96 @@ TEST(BarcodeObject, PrinterWithoutBarcodesKeepsTheProtocolAndClones)
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->m_settings.Protocol, 7);
     EXPECT_EQ(member->m_strData, "KEEP-ME");
+}
+
+// Loading and copying encode as any change does: the rectangle takes the
+// symbol's length from its anchor, and one too thin across the bars
+// becomes 72 high (protocol 9: 100).
+TEST(BarcodeObject, LoadingAndCopyingFitTheRectangleFromTheAnchor)
+{
+    const struct
+    {
+        int protocol;
+        const char* data;
+        BYTE anchor;
+        int height;
+    } cases[] = {
+        {7, "FIT-ME", 1, 72},
+        {7, "FIT-ME", 3, 72}, // top right: the right edge stays
+        {9, "12345", 1, 100},
+    };
+    for (const auto& c : cases)
+    {
+        auto b = Barcode(c.protocol, c.data);
+        ASSERT_EQ(b->GetStatus(), c.protocol) << c.protocol;
+        const int length = b->GetNormalRect().Width();
+        b->m_nAnchor = c.anchor;
+        b->m_rect = CRect(40, 40, 40 + length + 500, 50);
+        const CRect want = c.anchor == 3 ? CRect(40 + 500, 40, 40 + length + 500, 40 + c.height)
+                                         : CRect(40, 40, 40 + length, 40 + c.height);
+        EXPECT_EQ(Reload(*b)->GetNormalRect(), want) << c.protocol << " anchor " << int(c.anchor);
+        std::unique_ptr<CTlObj> copy(b->Clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetNormalRect(), want) << c.protocol << " anchor " << int(c.anchor);
+    }
+
+    // An automatic QR version is the one the loaded data comes out as.
+    auto qr = std::make_unique<CBcdObj>();
+    qr->m_rect = CRect(40, 40, 400, 400);
+    qr->m_settings.Protocol = 783;
+    qr->m_qrCode.model = 1;
+    qr->m_qrCode.versionAuto = 1;
+    qr->SetText("0123456789");
+    ASSERT_EQ(qr->GetStatus(), 783);
+    EXPECT_EQ(qr->m_qrCode.version, 1);
+    qr->m_qrCode.version = 7;
+    EXPECT_EQ(Reload(*qr)->m_qrCode.version, 1);
+}
+
+// A damaged record's sizes give a symbol larger than any label: it is
+// refused, and the rectangle stays as the record holds it.
+TEST(BarcodeObject, ASymbolBeyondAnyLabelIsRefusedOnLoading)
+{
+    auto b = std::make_unique<CBcdObj>();
+    b->m_rect = CRect(0, 50, 90, 140);
+    b->m_settings.Protocol = 782;
+    b->SetText("PDF");
+    ASSERT_EQ(b->GetStatus(), 782);
+    b->m_pdf417.width = 6225932;
+    b->m_rect = CRect(0, 50, 90, 140);
+    auto reloaded = Reload(*b);
+    EXPECT_EQ(reloaded->GetStatus(), CBcdObj::kStatusFailed);
+    EXPECT_EQ(reloaded->GetNormalRect(), CRect(0, 50, 90, 140));
+}
+
+// Separators are looked for at whole characters: in code page 932 a
+// separator byte that is a double-byte character's trail byte stays.
+TEST(BarcodeObject, SeparatorsNeverMatchATrailByte)
+{
+    const std::string table = "\x95\x5C"; // a Shift-JIS character ending in '\\'
+    const struct
+    {
+        int codePage;
+        std::string want;
+    } cases[] = {
+        {AnsiCodePage::kJapanese, table + "AB"},
+        {AnsiCodePage::kWestern, "\x95"
+                                 "AB"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(AnsiCodePage::Set(c.codePage));
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = 784;
+        b->m_dataMatrix.separateFlag = 1;
+        b->m_dataMatrix.separateKind = 0x20;
+        b->m_dataMatrix.separateChar = "\\";
+        b->SetText(CString((table + "A\\B").c_str()));
+        AnsiCodePage::Set(AnsiCodePage::kWestern);
+        ASSERT_EQ(b->GetStatus(), 784) << c.codePage;
+        EXPECT_EQ(DrawAndDecode(*b).bytes, c.want) << c.codePage;
+    }
 }
 
 TEST(BarcodeObject, PrintingUsesTheResolutionTable)

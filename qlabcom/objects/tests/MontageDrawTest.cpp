@@ -1,6 +1,6 @@
 // The montage drawn with face fonts: each part's character inside its
-// region of the face, turned with the object; without a face font, the
-// empty picture.
+// region of the face, turned with the object; without a face font, only
+// the frame.
 #include "objects/tests/InkBox.h"
 
 #include "gdi/ImageDC.h"
@@ -50,14 +50,21 @@ CRect Ink(CMontageObj& montage)
 }
 } // namespace
 
-// Without the face fonts the montage is the empty picture: a frame with a
-// cross reaching the corners.
-TEST(MontageDraw, WithoutFaceFontsTheMontageIsTheEmptyPicture)
+// Without the face fonts the montage draws no parts and no empty picture:
+// only its frame, on paper nothing at all.
+TEST(MontageDraw, WithoutFaceFontsOnlyTheFrameIsDrawn)
 {
     EXPECT_FALSE(CMontageObj::AreFaceFontsInstalled());
     auto montage = OnePart(3, CRect(100, 100, 300, 300));
     EXPECT_EQ(montage->QueryState(1), 0);
-    EXPECT_EQ(Ink(*montage), CRect(0, 0, 400, 400));
+    EXPECT_TRUE(Ink(*montage).IsRectEmpty());
+    // The editing frame, and nothing inside it.
+    CImageDC dc(400, 400);
+    montage->Draw(&dc, 1);
+    dc.Flush();
+    EXPECT_EQ(InkBox(dc), CRect(0, 0, 400, 400));
+    EXPECT_EQ(dc.GetDevicePixel(200, 200), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetDevicePixel(100, 100), RGB(255, 255, 255));
 }
 
 // With them, a part's glyph fills its region: its advance the region's

@@ -3,6 +3,9 @@
 
 #include "objects/tests/RecordTestBytes.h"
 
+#include "gdi/Dib.h"
+#include "gdi/ImageFile.h"
+#include "image/PictureCodec.h"
 #include "objects/ArtObj.h"
 #include "objects/BcdObj.h"
 #include "objects/BitmapObj.h"
@@ -309,7 +312,8 @@ namespace
 {
 // An object list holding one older picture record of the schema, a bitmap
 // with the given brightness and contrast where the schema stores them.
-ByteBuilder OlderPictureList(WORD schema, int brightness = 60, int contrast = 70)
+ByteBuilder OlderPictureList(WORD schema, int brightness = 60, int contrast = 70, int kind = 0,
+                             const std::vector<BYTE>& blob = {'B', 'M'})
 {
     BaseRecord base;
     base.rop = 4;
@@ -318,7 +322,7 @@ ByteBuilder OlderPictureList(WORD schema, int brightness = 60, int contrast = 70
     b.w(1).newClass(schema, "CImageObj").append(base.bytes());
     b.w(0).ints({1, 2, 0x00FF00}).w(1).i(3).w(0);
     b.ints({0, 0, 10, 10}).ints({0, 0, 0, 0}).ints({1, 1, 9, 9});
-    b.d(0).d(2).text("BM");
+    b.d(static_cast<DWORD>(kind)).d(static_cast<DWORD>(blob.size())).append(blob);
     b.b(7).text("pic.bmp").d(0).d(0).d(0).d(0x71);
     if (schema >= 1)
         b.d(5);
@@ -362,6 +366,38 @@ TEST(OlderPictureRecords, SchemaZeroAndOneRecordsBecomeBitmapsWithTheirDefaults)
             EXPECT_EQ(bitmap->m_mono[29], 29);
         }
     }
+}
+
+// An older record's picture of clip-art kind that holds a photograph becomes
+// a bitmap; a record without packing is saved again packed.
+TEST(OlderPictureRecords, APhotographOfAnyKindBecomesABitmapAndIsSavedPacked)
+{
+    CDib dib;
+    dib.Create(4, 2, 24);
+    std::vector<BYTE> jpeg;
+    CString error;
+    ASSERT_TRUE(CImageFile::Encode(dib, ImageFormat::Jpeg, jpeg, error)) << error.GetString();
+    CTlObjList list;
+    LoadLabel(OlderPictureList(2, 50, 50, 2, picturecodec::Pack(jpeg)),
+              [&](CArchive& ar) { list.Serialize(ar); });
+    ASSERT_EQ(list.GetCount(), 1);
+    auto* photo = dynamic_cast<CBitmapObj*>(list.GetAt(0));
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->GetJpegData(), jpeg);
+
+    // Clip art stays clip art.
+    CTlObjList symbols;
+    LoadLabel(OlderPictureList(2, 50, 50, 2), [&](CArchive& ar) { symbols.Serialize(ar); });
+    ASSERT_EQ(symbols.GetCount(), 1);
+    EXPECT_NE(dynamic_cast<CClipartObj*>(symbols.GetAt(0)), nullptr);
+
+    // A bitmap record's unpacked picture is stored packed.
+    CTlObjList plain;
+    LoadLabel(OlderPictureList(2), [&](CArchive& ar) { plain.Serialize(ar); });
+    auto* bitmap = dynamic_cast<CBitmapObj*>(plain.GetAt(0));
+    ASSERT_NE(bitmap, nullptr);
+    const auto back = Read<CBitmapObj>(ObjectBytes(*bitmap));
+    EXPECT_EQ(back->GetBlob(), picturecodec::Pack(std::vector<BYTE>{'B', 'M'}));
 }
 
 // A plain image object stands for an older record until it is turned into

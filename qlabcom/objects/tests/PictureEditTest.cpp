@@ -143,11 +143,42 @@ TEST(BitmapCrop, CropModeStartsClippingAndDrawsTheWindow)
     EXPECT_EQ(bitmap.GetHandleCursor(1), HandleCursor::SizeNwse);
     ASSERT_TRUE(bitmap.MoveHandleTo(5, 300, 0));
     EXPECT_EQ(bitmap.m_cropRect, CRect(20, 0, 40, 40));
-    EXPECT_EQ(bitmap.m_pictureRect, CRect(100, 0, 300, 400));
+    // The picture's left edge, 100 units before the window, is rounded by
+    // adding a half and dropping the fraction: -99.5 becomes -99.
+    EXPECT_EQ(bitmap.m_pictureRect, CRect(101, 0, 300, 400));
 
     // The centre handle is no crop handle.
     bitmap.SetStateByte(CBitmapObj::kCropMode);
     EXPECT_FALSE(bitmap.MoveHandleTo(9, 0, 0));
+}
+
+// Each edge is mapped and rounded by adding a half and dropping the
+// fraction, toward zero on either side of the reference.
+TEST(BitmapCrop, CropMappingAddsAHalfAndTruncates)
+{
+    const struct
+    {
+        int x;       // in the reference's units; the reference is 0..10
+        int shownAt; // mapped onto 0..(shown width)
+        int width;
+        int want;
+    } cases[] = {
+        {-4, 0, 82, -32},   // -32.8 + 0.5 = -32.3
+        {-10, 0, 100, -99}, // -100 + 0.5
+        {4, 0, 82, 33},     // 32.8 + 0.5
+        {5, 0, 65, 33},     // 32.5 + 0.5
+        {-4, 1000, 82, 968},
+    };
+    for (const auto& c : cases)
+    {
+        const CRect mapped =
+            CImageObj::CropMap(CRect(0, 0, 10, 10), CRect(c.shownAt, 0, c.shownAt + c.width, 10),
+                               CRect(c.x, 0, 10, 10));
+        EXPECT_EQ(mapped.left, c.want) << c.x << " onto " << c.width;
+    }
+    // A reference without width or height gives the shown rectangle.
+    EXPECT_EQ(CImageObj::CropMap(CRect(5, 0, 5, 10), CRect(1, 2, 3, 4), CRect(0, 0, 1, 1)),
+              CRect(1, 2, 3, 4));
 }
 
 TEST(BitmapCrop, OnlyBitmapsCrop)

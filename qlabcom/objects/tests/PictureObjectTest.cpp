@@ -99,11 +99,18 @@ struct PictureCanvas
 
 TEST(BitmapObject, StoredPicturesUnpack)
 {
-    // A plain 'BM' blob is the picture itself, and is written back as it was.
+    // A plain 'BM' blob (an older record's, or an imported one) is the
+    // picture itself, and is written back packed: only as long as its
+    // header says, trailing bytes dropped.
     CBitmapObj plain;
-    plain.SetBlob(RedBlue());
+    std::vector<BYTE> trailing = RedBlue();
+    trailing.push_back(0xEE);
+    plain.SetBlob(trailing);
     EXPECT_EQ(plain.GetPicture(), RedBlue());
-    EXPECT_EQ(Reread(plain)->GetBlob(), RedBlue());
+    const auto plainBack = Reread(plain);
+    ASSERT_TRUE(picturecodec::HasPrefix(plainBack->GetBlob()));
+    EXPECT_EQ(plainBack->GetBlob(), picturecodec::Pack(RedBlue()));
+    EXPECT_EQ(plainBack->GetPicture(), RedBlue());
 
     // A JPEG packed by us yields both the file's bytes and a bitmap.
     const std::vector<BYTE> jpeg = Encoded(ImageFormat::Jpeg);
@@ -124,12 +131,14 @@ TEST(BitmapObject, StoredPicturesUnpack)
     EXPECT_TRUE(foreign.IsForeignPacked());
     EXPECT_EQ(Reread(foreign)->GetBlob(), foreign.GetBlob());
 
-    // A damaged bitmap gives no picture, and no crash.
+    // A damaged bitmap gives no picture, and no crash; it is stored whole.
     CBitmapObj damaged;
     std::vector<BYTE> wide = RedBlue();
     wide[18] = 0x7F; // width far beyond the pixels
+    wide.push_back(0xEE);
     damaged.SetBlob(wide);
     EXPECT_TRUE(damaged.GetPicture().empty());
+    EXPECT_EQ(Reread(damaged)->GetBlob(), picturecodec::Pack(wide));
 }
 
 // A stored picture is decoded once, and again only when another is stored,
@@ -290,31 +299,15 @@ TEST_F(PictureFiles, SavePictureWritesWholeFilesOrNone)
     bitmap.SetPicture(RedBlue());
     CString error;
 
-    // A bitmap name, or any other, gets the bitmap file as it is held.
-    for (const char* name : {"saved.bmp", "saved.dat"})
-    {
-        const CString path((m_dir / name).string().c_str());
-        ASSERT_TRUE(bitmap.SavePicture(path, error)) << error.GetString();
-        ImageBuffer written;
-        ASSERT_TRUE(pictureimport::ReadWholeFile(path, written));
-        EXPECT_EQ(written, RedBlue()) << name;
-    }
-    // PNG, JPEG and GIF names are encoded in their format.
-    for (const char* name : {"saved.png", "saved.JPEG", "saved.gif"})
+    // Whatever the name ends in, the bitmap file is written as it is held:
+    // a PNG, JPEG or GIF name re-encodes nothing.
+    for (const char* name : {"saved.bmp", "saved.dat", "saved.png", "saved.JPEG", "saved.gif"})
     {
         const CString path((m_dir / name).string().c_str());
         ASSERT_TRUE(bitmap.SavePicture(path, error)) << name << ": " << error.GetString();
-        const std::unique_ptr<CDib> back = CImageFile::Load(path, error);
-        ASSERT_NE(back, nullptr) << name;
-        EXPECT_EQ(CImageFile::FormatFromName(path),
-                  [&]
-                  {
-                      ImageBuffer bytes;
-                      pictureimport::ReadWholeFile(path, bytes);
-                      return CImageFile::DetectFormat(bytes.data(), bytes.size());
-                  }())
-            << name;
-        EXPECT_EQ(back->GetWidth(), 2) << name;
+        ImageBuffer written;
+        ASSERT_TRUE(pictureimport::ReadWholeFile(path, written));
+        EXPECT_EQ(written, RedBlue()) << name;
     }
 
     // Failures leave an earlier file whole, and no stray file behind.
@@ -413,6 +406,7 @@ TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
     foreign.SetBlob({'Z', 'L', 'C', 'W', 'S', 'F', '0', '1', 1, 2, 3});
     CMontageObj montage;
     montage.m_rect = foreign.m_rect;
+    montage.m_bChanged = 1; // an emptied montage
     CPictObj picture;
     picture.m_rect = foreign.m_rect;
     picture.m_bChanged = 1; // a picture being changed shows no symbols
@@ -422,6 +416,13 @@ TEST(PictureObjects, ShowPlaceholdersForWhatIsNotHere)
         object->Draw(&canvas.dc, 0);
         EXPECT_EQ(canvas.At(20, 10), kPlaceholder) << object->GetRuntimeClass()->m_lpszClassName;
     }
+
+    // A montage without its face fonts draws only its frame.
+    CMontageObj faceless;
+    faceless.m_rect = foreign.m_rect;
+    PictureCanvas bare;
+    faceless.Draw(&bare.dc, 0);
+    EXPECT_EQ(bare.At(20, 10), kPictureWhite);
 
     // A category the catalogue does not have draws nothing.
     CClipartObj unknown;

@@ -213,6 +213,9 @@ const Sample kSamples[] = {
          o->m_strData = "A1234B";
          o->m_nRanges = 1;
          o->m_ranges[0] = {1, 3};
+         // Encoded, as a saved label's barcode is: its rectangle fits the
+         // symbol, and loading fits it the same again.
+         o->UpdatePattern();
          return o;
      }},
     {"CBcdObj (PDF417)",
@@ -222,6 +225,7 @@ const Sample kSamples[] = {
          o->m_settings.Protocol = 782;
          o->m_pdf417.columns = 7;
          o->m_strData = "PDF";
+         o->UpdatePattern();
          return o;
      }},
     {"CBcdObj (QR Code)",
@@ -230,8 +234,10 @@ const Sample kSamples[] = {
          auto o = Make<CBcdObj>(i);
          o->m_settings.Protocol = 783;
          o->m_qrCode.separateChar = "@";
+         o->m_qrCode.versionAuto = 0;
          o->m_qrCode.version = 5;
          o->m_strData = "QR";
+         o->UpdatePattern();
          return o;
      }},
     {"CBcdObj (DataMatrix)",
@@ -241,6 +247,7 @@ const Sample kSamples[] = {
          o->m_settings.Protocol = 784;
          o->m_dataMatrix.macro = 2;
          o->m_strData = "DM";
+         o->UpdatePattern();
          return o;
      }},
     {"CBkgrObj", [](int i) -> std::unique_ptr<CTlObj> { return Make<CBkgrObj>(i); }},

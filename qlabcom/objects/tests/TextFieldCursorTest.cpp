@@ -1,10 +1,12 @@
 #include "objects/TextFieldCursor.h"
+#include "objects/FontRecordFaces.h"
 #include "objects/TextObj.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +30,26 @@ public:
     CTextFieldCursor Cursor()
     {
         CTextFieldCursor cursor([this] { return m_texts; });
-        cursor.SetFaceCheck([](const CString& face) { return face == "Arial"; });
+        cursor.SetFaceLookup(
+            [](const CString& face) -> std::optional<FontRecord>
+            {
+                if (face != "Arial")
+                    return std::nullopt;
+                return InstalledArial();
+            });
         return cursor;
+    }
+    // The list's entry for Arial: a Western, variable-pitch Swiss face.
+    static FontRecord InstalledArial()
+    {
+        FontRecord arial;
+        std::strcpy(arial.lf.lfFaceName, "Arial");
+        arial.lf.lfCharSet = 0;
+        arial.lf.lfPitchAndFamily = 0x22;
+        arial.lf.lfWeight = 400;
+        std::strcpy(arial.fullName, "Arial");
+        std::strcpy(arial.style, "Regular");
+        return arial;
     }
 
 private:
@@ -133,6 +153,54 @@ TEST(TextFieldCursor, FontInfoReportsAndTakesTheFieldsFont)
     ASSERT_FALSE(text->GetRuns().empty());
     EXPECT_EQ(text->GetRuns().front()->m_font.Size, 100);
     EXPECT_FALSE(cursor.SetFontInfo(1, "Arial"));
+}
+
+// A new face brings its list entry's whole description, so a field moved
+// from a Shift-JIS face to a Western one writes Western characters; the
+// name must match the entry exactly.
+TEST(TextFieldCursor, ANewFaceTakesItsListEntrysWholeDescription)
+{
+    FieldLabel label;
+    CTextObj* text = label.AddText("Serial");
+    FontRecord gothic = text->GetFont();
+    std::strcpy(gothic.lf.lfFaceName, "Gothic J");
+    gothic.lf.lfCharSet = 128;
+    gothic.lf.lfPitchAndFamily = 0x31;
+    gothic.lf.lfWidth = 40;
+    gothic.SetSize(180);
+    text->m_font = gothic;
+    CTextFieldCursor cursor = label.Cursor();
+
+    ASSERT_TRUE(cursor.SetFontInfo(0, "arial"));
+    EXPECT_STREQ(text->GetFont().lf.lfFaceName, "Gothic J");
+    EXPECT_EQ(text->GetFont().lf.lfCharSet, 128);
+
+    ASSERT_TRUE(cursor.SetFontInfo(0, "Arial"));
+    const FontRecord& now = text->GetFont();
+    EXPECT_STREQ(now.lf.lfFaceName, "Arial");
+    EXPECT_EQ(now.lf.lfCharSet, 0);
+    EXPECT_EQ(now.lf.lfPitchAndFamily, 0x22);
+    EXPECT_STREQ(now.style, "Regular");
+    // Its own size and width stay.
+    EXPECT_EQ(now.Size, 180);
+    EXPECT_EQ(now.lf.lfWidth, 40);
+}
+
+// The installed-face list is searched by the exact name.
+TEST(TextFieldCursor, InstalledFacesAreFoundByTheirExactName)
+{
+    const FontRecordArray& faces = facelists::PanelFaces().faces;
+    ASSERT_GT(faces.GetSize(), 0);
+    const CString name = faces[0].lf.lfFaceName;
+    const std::optional<FontRecord> found = CTextFieldCursor::FindInstalledFace(name);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_TRUE(*found == faces[0]);
+    CString other = name;
+    other.MakeUpper();
+    if (other == name)
+        other.MakeLower();
+    EXPECT_FALSE(CTextFieldCursor::FindInstalledFace(other).has_value());
+    EXPECT_FALSE(CTextFieldCursor::FindInstalledFace("No Such Face 7f3a").has_value());
 }
 
 TEST(TextFieldCursor, AReplacedFieldMarksItsObjectChangedWhetherOrNotItWraps)

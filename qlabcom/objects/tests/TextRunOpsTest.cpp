@@ -354,7 +354,7 @@ TEST(TextRunOpsTest, AFaceSetForAFieldIsMeasuredAndPlacedAtOnce)
     text->m_nAlignment = 1;
     text->LayOut();
     CTextFieldCursor cursor([text] { return std::vector<CTlObj*>{text}; });
-    cursor.SetFaceCheck([](const CString&) { return true; });
+    cursor.SetFaceLookup([](const CString& face) { return FaceOf(face.GetString(), 100); });
     ASSERT_TRUE(cursor.SetFontInfo(0, "DejaVu Sans"));
 
     const CTlString& run = *text->GetRuns().front();
@@ -520,7 +520,7 @@ TEST(TextRunOpsTest, AFieldsNewFontReachesATextItsLineHolds)
     auto outer = Holding(PlainText("Cyl\r\n42", CRect(0, 0, 900, 600), 240));
     CTextObj* text = outer.get();
     CTextFieldCursor cursor([text] { return std::vector<CTlObj*>{text}; });
-    cursor.SetFaceCheck([](const CString&) { return true; });
+    cursor.SetFaceLookup([](const CString& face) { return FaceOf(face.GetString(), 100); });
     ASSERT_TRUE(cursor.SetFontInfo(0, "Times New Roman,,1,,,,300"));
     const CTlString* run = EmbeddingRun(*outer);
     ASSERT_NE(run, nullptr);

@@ -693,6 +693,13 @@ TEST_F(Document, ExportAsAPictureAndAsAOnePictureCopy)
     ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
     // No printer and no resolution: 96 dots per inch over the 4 x 1 inch label.
     ASSERT_TRUE(m_doc.Export(2, Path("label.png").c_str(), 0)) << m_doc.GetLastError().GetString();
+    // A bitmap file under the name given, whatever the name ends in.
+    {
+        std::ifstream written(Path("label.png"), std::ios::binary);
+        char magic[2] = {};
+        written.read(magic, 2);
+        EXPECT_EQ(std::string(magic, 2), "BM");
+    }
     CString error;
     std::unique_ptr<CDib> png = CImageFile::Load(Path("label.png").c_str(), error);
     ASSERT_NE(png, nullptr) << error.GetString();

@@ -1,6 +1,6 @@
 // The calibration label with its four pictures put in from files of each
 // format, exported as a picture: every picture shows. The exported file is
-// kept beside the test as "calibration-pictures.png" to be looked at.
+// kept beside the test as "calibration-pictures.bmp" to be looked at.
 
 #include "server/testing/ServerTestSupport.h"
 
@@ -66,11 +66,11 @@ TEST_F(LabelPictures, EveryFormatPrintsOnTheCalibrationLabel)
     EXPECT_FALSE(document.ReplaceImageFile(1, Path("broken.png").c_str(), 0));
     EXPECT_FALSE(document.GetLastError().IsEmpty());
 
-    ASSERT_TRUE(document.Export(2, Path("label.png").c_str(), 100))
+    ASSERT_TRUE(document.Export(2, Path("label.bmp").c_str(), 100))
         << document.GetLastError().GetString();
-    std::filesystem::copy_file(Path("label.png"), "calibration-pictures.png",
+    std::filesystem::copy_file(Path("label.bmp"), "calibration-pictures.bmp",
                                std::filesystem::copy_options::overwrite_existing);
-    std::unique_ptr<CDib> png = CImageFile::Load(Path("label.png").c_str(), error);
+    std::unique_ptr<CDib> png = CImageFile::Load(Path("label.bmp").c_str(), error);
     ASSERT_NE(png, nullptr) << error.GetString();
     for (const auto& p : pictures)
     {
