@@ -21,11 +21,11 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -173,8 +173,7 @@ void CQlabApp::LoadCodePage()
         if (!found && app->m_pszRegistryKey != nullptr && app->m_pszRegistryKey[0] != 0)
         {
             CString path;
-            path.Format("Software\\%s\\%s\\Settings", app->m_pszRegistryKey,
-                        app->m_pszProfileName);
+            path.Format("Software\\%s\\%s\\Settings", app->m_pszRegistryKey, app->m_pszProfileName);
             HKEY machine = nullptr;
             if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.GetString(), 0, KEY_READ, &machine) ==
                 ERROR_SUCCESS)

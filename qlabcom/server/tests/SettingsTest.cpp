@@ -188,8 +188,8 @@ TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
     CQlabApp app;
     const struct
     {
-        const char* text;  // a string value, or null
-        long number;       // else a dword value (-1: no value at all)
+        const char* text; // a string value, or null
+        long number;      // else a dword value (-1: no value at all)
         int codePage;
         const char* logged; // what the log names (null: no line)
     } cases[] = {

@@ -135,7 +135,8 @@ bool CMainFrame::SaveModified()
 CString CMainFrame::AskSavePath()
 {
     wxFileDialog dialog(this, "Save As", wxEmptyString, wxEmptyString,
-                        "Label files (*.lbl)|*.lbl|All files (*.*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                        "Label files (*.lbl)|*.lbl|All files (*.*)|*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return CString();
     return FromWx(dialog.GetPath());
