@@ -288,6 +288,12 @@ int CCupsPrinters::SubmitPdf(const CString& printer, const CString& pdfPath, con
         count = Cups().cupsAddOption("print-color-mode",
                                      devMode.dmColor == DMCOLOR_COLOR ? "color" : "monochrome",
                                      count, &options);
+    if (devMode.dmPrintQuality > 0 && devMode.dmYResolution > 0)
+    {
+        const std::string resolution = std::to_string(devMode.dmPrintQuality) + "x" +
+                                       std::to_string(devMode.dmYResolution) + "dpi";
+        count = Cups().cupsAddOption("printer-resolution", resolution.c_str(), count, &options);
+    }
     const int job =
         Cups().cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.c_str(), pdfPath.ToUtf8().c_str(),
                               title.ToUtf8().c_str(), count, options);

@@ -34,6 +34,10 @@ public:
     short dmPaperLength = 2794;
     // Device pixels per inch the pages are laid out at.
     short dmYResolution = kDefaultResolution;
+    // The resolution across (dots per inch) when the job chose one of the
+    // printer's several, with dmYResolution along; 0 leaves it to the
+    // printer.
+    short dmPrintQuality = 0;
     // Colour or monochrome printing (DMCOLOR_); 0 leaves it to the
     // printer's own default.
     short dmColor = 0;

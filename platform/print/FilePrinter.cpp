@@ -16,6 +16,10 @@ namespace
 {
 // Past this many files of one name something is wrong with the folder.
 constexpr int kMaxNumber = 10000;
+// What a file name may hold (NAME_MAX), and the longest number ReserveFile
+// adds to one: " (9999)".
+constexpr size_t kMaxFileNameBytes = 255;
+constexpr size_t kNumberBytes = 7;
 } // namespace
 
 CFilePrinter::CFilePrinter(const CString& folder, Format format)
@@ -46,13 +50,39 @@ CString CFilePrinter::SafeFileName(const CString& title)
     return name;
 }
 
+CString CFilePrinter::FitName(const CString& name, size_t bytes)
+{
+    const std::string_view text(name.GetString(), static_cast<size_t>(name.GetLength()));
+    size_t used = 0;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const size_t length = static_cast<size_t>(AnsiCodePage::CharLength(text, at));
+        const size_t utf8 = AnsiCodePage::ToUtf8(text.substr(at, length)).size();
+        if (used + utf8 > bytes)
+            break;
+        used += utf8;
+        at += length;
+    }
+    return CString(text.substr(0, at));
+}
+
+size_t CFilePrinter::NameRoom(const CString& extension)
+{
+    const size_t taken = kNumberBytes + extension.ToUtf8().size();
+    return taken < kMaxFileNameBytes ? kMaxFileNameBytes - taken : 0;
+}
+
 CString CFilePrinter::ReserveFile(const CString& folder, const CString& name,
                                   const CString& extension, CString& error, int* code)
 {
     CString base = folder;
     if (!base.IsEmpty() && base.Right(1) != "/")
         base += "/";
-    base += SafeFileName(name);
+    // A name longer than a file name holds is cut, never inside a character.
+    CString safe = FitName(SafeFileName(name), NameRoom(extension));
+    safe.TrimRight();
+    base += safe.IsEmpty() ? CString("Print") : safe;
     for (int number = 1; number < kMaxNumber; ++number)
     {
         CString path = base;
@@ -88,7 +118,8 @@ CString CFilePrinter::ReserveFile(const CString& folder, const CString& name,
 bool CFilePrinter::Print(CPrintJob& job, CPrintInfo& info, CString& error)
 {
     m_written.clear();
-    const CString base = m_strFolder + SafeFileName(job.GetTitle());
+    // "-<page>" takes no more room than ReserveFile's " (n)".
+    const CString base = m_strFolder + FitName(SafeFileName(job.GetTitle()), NameRoom(".png"));
     if (m_format == Format::Pdf)
     {
         const CString path = ReserveFile(m_strFolder, job.GetTitle(), ".pdf", error);

@@ -37,11 +37,18 @@ public:
     // characters file managers stumble on become '_'; an empty title "Print".
     static CString SafeFileName(const CString& title);
 
+    // The longest start of `name` that cuts no character in two and whose
+    // UTF-8 form (the file system's) takes at most `bytes` bytes.
+    static CString FitName(const CString& name, size_t bytes);
+    // The UTF-8 bytes a name may take in a folder before `extension` and
+    // the " (n)" that ReserveFile may add: a file name holds 255 bytes.
+    static size_t NameRoom(const CString& extension);
+
     // Makes a new empty file "<folder>/<name><extension>", or "<name>
     // (2)<extension>", "(3)" and on while the name is taken, and answers its
     // path, for the caller to write over; empty, with the reason in
     // `error` (and its errno in `code`), when none can be made. `name` is
-    // made safe first.
+    // made safe first, and cut to NameRoom.
     static CString ReserveFile(const CString& folder, const CString& name, const CString& extension,
                                CString& error, int* code = nullptr);
 

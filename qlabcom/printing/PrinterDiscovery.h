@@ -18,6 +18,8 @@ namespace PrinterDiscovery
 // Where the family drivers' keys live below HKEY_LOCAL_MACHINE.
 constexpr const char* kDriverKey = "SOFTWARE\\Halden\\Tapeline\\Driver\\3.0";
 constexpr const char* kInfoDllValue = "Info Dll";
+constexpr const char* kMiniDriverValue = "MiniDriver";
+constexpr const char* kInboxVersionValue = "InboxVersion";
 constexpr const char* kLibraryName = "libtldevcap.so";
 constexpr DWORD kSpecialTapeBit = 0x10000;
 

@@ -1,6 +1,8 @@
 #include "printing/Spooler.h"
 
 #include "print/CupsPrinters.h"
+#include "print/DevMode.h"
+#include "printing/DriverPrivatePart.h"
 
 namespace
 {
@@ -16,6 +18,18 @@ public:
     CCupsCapabilities GetCapabilities(const CString& printer) override
     {
         return CCupsPrinters::GetCapabilities(printer);
+    }
+    // A queue whose driver (make and model) is a family label printer model
+    // starts with the private bytes that model's driver writes, so that
+    // its options, cut bits and custom tapes have their places.
+    void FillDevMode(const CString& printer, CDevMode& devMode) override
+    {
+        for (const CPrinterInfo& info : CCupsPrinters::GetPrinters())
+            if (info.m_strName == printer)
+            {
+                devMode.m_driverExtra = DriverPrivatePart::ForModel(info.m_strMakeAndModel);
+                return;
+            }
     }
 };
 

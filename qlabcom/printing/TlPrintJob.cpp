@@ -81,6 +81,18 @@ void CTlPrintJob::Tell(const CString& message, const CString& reason)
         m_onError(reason);
 }
 
+CString CTlPrintJob::MakeFileName(const CString& title, const CString& suffix)
+{
+    if (suffix.IsEmpty())
+        return title;
+    // A title too long for a file name gives way to the suffix (the unit's
+    // serial number), which tells the labels' files apart.
+    const CString tail = " " + suffix;
+    const size_t room = CFilePrinter::NameRoom(".pdf");
+    const size_t tailBytes = tail.ToUtf8().size();
+    return CFilePrinter::FitName(title, room > tailBytes ? room - tailBytes : 0) + tail;
+}
+
 bool CTlPrintJob::StartDoc(TlPrintRecord& record)
 {
     if (IsOpen())
@@ -98,16 +110,14 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
         Tell(problem, problem);
         return false;
     }
-    // A job name longer than the spooler keeps is cut, never inside a
-    // double-byte character.
-    const std::string_view name(record.jobName.GetString(),
-                                static_cast<size_t>(record.jobName.GetLength()));
-    m_strTitle = record.jobName.IsEmpty()
-                     ? CString("Tagkit")
-                     : CString(name.substr(0, AnsiCodePage::WholeCharsLength(name, 31)));
-    m_strFileName = m_strTitle;
-    if (!record.fileSuffix.IsEmpty())
-        m_strFileName += " " + record.fileSuffix;
+    // The client's job name goes to the spooler as it is; only the
+    // program's own title, which stands in for none, is cut to 31 bytes
+    // (never inside a double-byte character).
+    const std::string_view fallback(kFallbackTitle);
+    m_strTitle = !record.jobName.IsEmpty()
+                     ? record.jobName
+                     : CString(fallback.substr(0, AnsiCodePage::WholeCharsLength(fallback, 31)));
+    m_strFileName = MakeFileName(m_strTitle, record.fileSuffix);
     // Drivers that read the print options from the device mode (the newer
     // ones and those with custom tapes) are handed them with the job.
     if (m_pPrinter->GetFeatureWord() &

@@ -79,8 +79,17 @@ public:
     // Whether the printer's position correction moves the page (tape
     // sheets ask for it).
     void SetPositionCorrection(bool on) { m_bPositionCorrection = on; }
+    // The title the spooler was given for the open (or last) job.
+    const CString& GetTitle() const { return m_strTitle; }
+    // The file printer's name for a job: the title and, after a blank, the
+    // suffix; a title too long for a file name is cut at a whole character
+    // so that the suffix stays.
+    static CString MakeFileName(const CString& title, const CString& suffix);
 
 private:
+    // The job's title when the client names none.
+    static constexpr const char* kFallbackTitle = "Tagkit";
+
     void Report(const CString& step, int code, const CString& reason);
     // Shows `message` and hands `reason` to the error handler.
     void Tell(const CString& message, const CString& reason);

@@ -6,6 +6,7 @@
 #include "printing/PaperNameTable.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
+#include "registry/Registry.h"
 #include "registry/WinApp.h"
 
 #include <algorithm>
@@ -72,6 +73,23 @@ WORD GetWordOr(const std::vector<BYTE>& bytes, size_t at, WORD fallback)
     return static_cast<WORD>(bytes[at] | (bytes[at + 1] << 8));
 }
 
+// A DWORD value of an open key; false when it has none of that type.
+bool ReadDwordValue(HKEY key, const char* name, DWORD& value)
+{
+    DWORD type = REG_NONE;
+    DWORD data = 0;
+    DWORD size = sizeof(data);
+    if (RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&data), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof(data))
+        return false;
+    value = data;
+    return true;
+}
+
+// The two label-roll models whose drivers keep the model byte at 269.
+constexpr const char* kModelByte269[] = {"Tapeline R-300", "Tapeline R-310"};
+
 // The options written back one for one into the private DWORD at offset 22.
 constexpr DWORD kOptionBits[] = {
     CTlPrinterInfo::kOptionSwitch1,       CTlPrinterInfo::kOptionSwitch2,
@@ -135,6 +153,7 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_nMaxCopies = kMaxCopies;
     m_nDriverClass = 0;
     m_wMediaKind = 0;
+    const int keyClass = ReadDriverKey();
     ReadSpoolerCapabilities(m_bFilePrinter ? CCupsCapabilities{}
                                            : GetSpooler().GetCapabilities(name));
 
@@ -144,7 +163,8 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
                         PrinterDiscovery::IsFamilyLibrary(library);
     if (family && LoadFromLibrary(library))
     {
-        m_nDriverClass = 1;
+        // The library answered: the key's classes take their final values.
+        m_nDriverClass = keyClass == 5 ? 4 : 1;
         // A library without media for this driver leaves the spooler's.
         if (m_papers.empty())
             LoadOrdinaryPapers();
@@ -176,6 +196,50 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     SetInitialPageSetup();
     m_bLoaded = true;
     return TRUE;
+}
+
+int CTlPrinterInfo::ReadDriverKey()
+{
+    m_dwMiniDriver = 0;
+    m_dwInboxVersion = 0;
+    if (m_strDriverName.IsEmpty())
+        return 0;
+    PrinterDiscovery::RegisterDriverKeys();
+    DWORD miniDriver = 0;
+    DWORD inbox = 0;
+    HKEY key = nullptr;
+    const CString path = CString(PrinterDiscovery::kDriverKey) + "\\" + m_strDriverName;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.GetString(), 0, KEY_READ, &key) == ERROR_SUCCESS)
+    {
+        ReadDwordValue(key, PrinterDiscovery::kMiniDriverValue, miniDriver);
+        ReadDwordValue(key, PrinterDiscovery::kInboxVersionValue, inbox);
+        RegCloseKey(key);
+    }
+    if (miniDriver != 0)
+    {
+        m_dwMiniDriver = miniDriver;
+        return 5;
+    }
+    CString library;
+    if (!PrinterDiscovery::IsForeignPrinter(m_strPrinterName) &&
+        PrinterDiscovery::FindInfoDll(m_strDriverName, library) != 0)
+    {
+        if (!PrinterDiscovery::IsFamilyLibrary(library))
+            return 0;
+        m_dwInboxVersion = inbox;
+        return 2;
+    }
+    if (m_strDriverName.Left(static_cast<int>(std::strlen(kMobilePrefix))) == kMobilePrefix)
+        return 3;
+    return 0;
+}
+
+size_t CTlPrinterInfo::ModelByteIndex() const
+{
+    for (const char* model : kModelByte269)
+        if (m_strDriverName == model)
+            return 269;
+    return 265;
 }
 
 bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
@@ -316,6 +380,11 @@ void CTlPrinterInfo::ReadSpoolerCapabilities(const CCupsCapabilities& caps)
     else
         m_dwCapabilityFlags &= ~DWORD{0x800};
     m_resolutions = caps.m_resolutions;
+    // A queue that lists its resolutions takes one with the job.
+    if (m_resolutions.empty())
+        m_dwCapabilityFlags &= ~kFieldYResolution;
+    else
+        m_dwCapabilityFlags |= kFieldYResolution;
     std::stable_sort(m_resolutions.begin(), m_resolutions.end(),
                      [](const auto& a, const auto& b)
                      {
@@ -421,7 +490,7 @@ CDevMode CTlPrinterInfo::GetDriverDevMode() const
     static constexpr const char* kLonger42[] = {"Tapeline T-200", "Tapeline T-210"};
     static constexpr const char* kLonger40[] = {"Tapeline T-240", "Tapeline T-250"};
     CDevMode devMode = m_devMode;
-    if (m_nDriverClass == 0 || m_nDriverClass == 3)
+    if (m_nDriverClass == 0 || m_nDriverClass == 3 || m_dwMiniDriver != 0)
         return devMode;
     if (devMode.dmPaperWidth == 59)
         devMode.dmPaperWidth = 60;
@@ -605,6 +674,25 @@ void CTlPrinterInfo::ReadOptionsFromDevMode()
               kOptionPassed100, kOptionPassed200, kOptionStoredInverse, kOptionPassed800})
             if (o & bit)
                 p = (p & ~bit) | (cut & bit);
+        if (o & kOptionColour)
+            p = (p & ~kOptionColour) | (m_devMode.dmColor == DMCOLOR_COLOR ? kOptionColour : 0);
+        // A model byte beyond the private part says nothing.
+        if (const size_t at = ModelByteIndex(); (o & kOptionModelByte) && at < bytes.size())
+            p = (p & ~kOptionModelByte) | (bytes[at] == 1 ? kOptionModelByte : 0);
+        // A driver that keeps one of four choices in the cut bits offers
+        // them all; the first it holds is the one.
+        if (cut & kOptionChoiceMask)
+        {
+            p &= ~kOptionChoiceMask;
+            m_dwLayoutCaps |= 0x2000;
+            m_dwSupportedOptions |= kOptionChoiceMask;
+            for (DWORD bit : {0x1000u, 0x2000u, 0x4000u, 0x8000u})
+                if (cut & bit)
+                {
+                    p |= bit;
+                    break;
+                }
+        }
     }
     else if ((m_dwFeatures & kFeatureOlderPrivate) && bytes.size() > 107)
     {
@@ -616,7 +704,7 @@ void CTlPrinterInfo::ReadOptionsFromDevMode()
         if (o & kOptionSwitch3)
             p = (p & ~kOptionSwitch3) | ((b & 0x80) ? kOptionSwitch3 : 0);
     }
-    p &= o;
+    p &= m_dwSupportedOptions;
 }
 
 void CTlPrinterInfo::WriteOptionsToDevMode()
@@ -627,6 +715,13 @@ void CTlPrinterInfo::WriteOptionsToDevMode()
     // Colour or monochrome goes with the job whatever the driver's bytes.
     if (o & kOptionColour)
         m_devMode.dmColor = (p & kOptionColour) ? DMCOLOR_COLOR : DMCOLOR_MONOCHROME;
+    // A driver that takes the resolution in its device mode is given the
+    // one the printer information chose among several.
+    if ((m_dwCapabilityFlags & kFieldYResolution) && m_resolutions.size() > 1)
+    {
+        m_devMode.dmYResolution = static_cast<short>(m_nResolutionY);
+        m_devMode.dmPrintQuality = static_cast<short>(m_nResolutionX);
+    }
     if (m_nDriverClass != 0)
     {
         if (const int marker = FindDriverMarker(); marker >= 0)
@@ -644,6 +739,18 @@ void CTlPrinterInfo::WriteOptionsToDevMode()
         for (DWORD bit : kOptionBits)
             if (o & bit)
                 cut = (cut & ~bit) | (p & bit);
+        if (o & kOptionPassed100)
+        {
+            // Set for every paper but one with media flag 8.
+            const TlPaper* paper = FindPaper(m_setup.mediaId);
+            if (paper != nullptr && (paper->mediaFlags & 8))
+                m_dwPrintOptions &= ~kOptionPassed100;
+            else
+                m_dwPrintOptions |= kOptionPassed100;
+            cut = (cut & ~kOptionPassed100) | (m_dwPrintOptions & kOptionPassed100);
+        }
+        if (const size_t at = ModelByteIndex(); (o & kOptionModelByte) && at < bytes.size())
+            bytes[at] = (p & kOptionModelByte) ? 1 : 0;
         if (o & kOptionChoiceOfFour)
         {
             cut &= ~kOptionChoiceMask;

@@ -61,8 +61,10 @@ public:
     // are not monochrome; the older layout keeps it in bit 0 of word 2650.
     static constexpr DWORD kOptionSecondColour = 0x40;
     // Driver switches the server only passes on, in the same bit of the
-    // private DWORD at offset 22 (0x100 is read from there, not written).
+    // private DWORD at offset 22.
     static constexpr DWORD kOptionPassed80 = 0x80;
+    // Written back as the current paper says: set unless the paper has
+    // media flag 8.
     static constexpr DWORD kOptionPassed100 = 0x100;
     static constexpr DWORD kOptionPassed200 = 0x200;
     static constexpr DWORD kOptionPassed800 = 0x800;
@@ -73,11 +75,16 @@ public:
     // four, and only the first of them that is set is written back.
     static constexpr DWORD kOptionChoiceOfFour = 0x2000;
     static constexpr DWORD kOptionChoiceMask = 0xF000;
-    // Granted by feature bit 0x80 and kept in the words like the others.
+    // Granted by feature bit 0x80; a driver that reads its private part
+    // (class 0) keeps it as a byte of 1 or 0 at the model index.
     static constexpr DWORD kOptionModelByte = 0x10000;
     // The caller's word has this bit where the driver wants the opposite:
     // it travels as kOptionStoredInverse cleared.
     static constexpr DWORD kOptionInverted = 0x4000000;
+
+    // The device mode field of the resolution along (DM_YRESOLUTION): a
+    // printer that takes it is handed the chosen one of its several.
+    static constexpr DWORD kFieldYResolution = 0x2000;
 
     // The ten bytes a family driver of class 1 or 4 puts before its options.
     static constexpr char kDriverMarker[] = "TLOPTIONS:";
@@ -107,7 +114,13 @@ public:
     // empty when there is none or it answered. Such a printer keeps the
     // spooler's papers but prints no label.
     const CString& GetLibraryProblem() const { return m_strLibraryProblem; }
+    // 0: not a family driver; 1: a family driver whose capabilities
+    // library answered; 3: a mobile-series driver known by its name; 4: a
+    // family driver whose key holds a "MiniDriver" value.
     int GetDriverClass() const { return m_nDriverClass; }
+    // The driver key's "MiniDriver" and "InboxVersion" values (0: none).
+    DWORD GetMiniDriver() const { return m_dwMiniDriver; }
+    DWORD GetInboxVersion() const { return m_dwInboxVersion; }
     DWORD GetFeatureWord() const { return m_dwFeatures; }
     DWORD GetLayoutCaps() const { return m_dwLayoutCaps; }
     DWORD GetSupportedOptions() const { return m_dwSupportedOptions; }
@@ -255,7 +268,14 @@ public:
     void SetDriverClass(int driverClass) { m_nDriverClass = driverClass; }
     void SetMiniDriver(DWORD value) { m_dwMiniDriver = value; }
 
+    // Where the private part keeps the byte of option kOptionModelByte.
+    size_t ModelByteIndex() const;
+
 protected:
+    // Reads the driver's key: 5 with a "MiniDriver" value, 2 for a driver
+    // whose key names the family's library (its "InboxVersion" read too),
+    // 3 for a mobile-series name, else 0.
+    int ReadDriverKey();
     bool LoadFromLibrary(const CString& library);
     void LoadOrdinaryPapers();
     // The spooler's answers (colour, resolutions, extents) for the printer.
@@ -274,8 +294,9 @@ protected:
     CString m_strLibraryProblem;
     CDevMode m_devMode;
     int m_nDriverClass = 0;
-    // The driver key's "MiniDriver" value (0: none).
+    // The driver key's "MiniDriver" value (0: none) and "InboxVersion".
     DWORD m_dwMiniDriver = 0;
+    DWORD m_dwInboxVersion = 0;
     int m_nResolutionX = 0;
     int m_nResolutionY = 0;
     int m_nMaxCopies = 1;

@@ -21,11 +21,13 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #ifndef QLABCOM_INSTALLED_LIBRARIES
 #define QLABCOM_INSTALLED_LIBRARIES "../lib/corvane"
@@ -111,14 +113,81 @@ CString CQlabApp::GetDefaultFileFolder()
     return base + "/corvane/Labels";
 }
 
+namespace
+{
+// The "CodePage" value of one key, as a number (a string of digits or a
+// dword; -1 for anything else) and as the log shows it. False when the key
+// holds no such value or an empty string.
+bool ReadCodePageValue(HKEY key, int& codePage, CString& shown)
+{
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    if (key == nullptr || RegQueryValueEx(key, CQlabApp::kCodePageKey, nullptr, &type, nullptr,
+                                          &size) != ERROR_SUCCESS)
+        return false;
+    std::vector<BYTE> data(std::max<DWORD>(size, 1) + 1, 0);
+    DWORD read = size;
+    if (RegQueryValueEx(key, CQlabApp::kCodePageKey, nullptr, &type, data.data(), &read) !=
+        ERROR_SUCCESS)
+        return false;
+    codePage = -1;
+    if (type == REG_DWORD && read == sizeof(DWORD))
+    {
+        const DWORD value = static_cast<DWORD>(data[0]) | (static_cast<DWORD>(data[1]) << 8) |
+                            (static_cast<DWORD>(data[2]) << 16) |
+                            (static_cast<DWORD>(data[3]) << 24);
+        shown.Format("dword:%08lx", static_cast<unsigned long>(value));
+        if (value <= 65535)
+            codePage = static_cast<int>(value);
+        return true;
+    }
+    if (type == REG_SZ)
+    {
+        CString text(reinterpret_cast<const char*>(data.data()));
+        text.Trim();
+        if (text.IsEmpty())
+            return false;
+        shown = "\"" + text + "\"";
+        if (text.GetLength() <= 5 && text.SpanIncluding("0123456789") == text)
+            codePage = std::atoi(text.GetString());
+        return true;
+    }
+    shown.Format("a value of registry type %lu", static_cast<unsigned long>(type));
+    return true;
+}
+} // namespace
+
 void CQlabApp::LoadCodePage()
 {
-    const CString setting = ProfileHelpers::GetProfileStringFallback("Settings", kCodePageKey);
-    const int codePage =
-        setting.IsEmpty() ? AnsiCodePage::kWestern : std::atoi(setting.GetString());
+    // The user's value, else the machine's; a string ("932") or a dword
+    // (dword:000003a4), the usual type of such a value.
+    int codePage = AnsiCodePage::kWestern;
+    CString shown;
+    bool found = false;
+    if (CWinApp* app = AfxGetApp())
+    {
+        HKEY user = app->GetSectionKey("Settings");
+        found = ReadCodePageValue(user, codePage, shown);
+        if (user != nullptr)
+            RegCloseKey(user);
+        if (!found && app->m_pszRegistryKey != nullptr && app->m_pszRegistryKey[0] != 0)
+        {
+            CString path;
+            path.Format("Software\\%s\\%s\\Settings", app->m_pszRegistryKey, app->m_pszProfileName);
+            HKEY machine = nullptr;
+            if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path.GetString(), 0, KEY_READ, &machine) ==
+                ERROR_SUCCESS)
+            {
+                found = ReadCodePageValue(machine, codePage, shown);
+                RegCloseKey(machine);
+            }
+        }
+    }
+    if (!found)
+        codePage = AnsiCodePage::kWestern;
     if (!AnsiCodePage::Set(codePage))
     {
-        Log("the code page \"" + setting + "\" (Settings \"" + kCodePageKey +
+        Log("the code page " + shown + " (Settings \"" + kCodePageKey +
             "\") cannot be used; the label server works in code page 1252");
         AnsiCodePage::Set(AnsiCodePage::kWestern);
     }

@@ -471,6 +471,17 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
         Fail("No printer is attached to the label; nothing was printed.");
         return FALSE;
     }
+    // Labels go to label printers only; "Save as PDF" stands in for one.
+    // A label printer whose library failed keeps its own reason (the job
+    // start tells it).
+    if (sheet.GetModelCode() == 0 && !printer->IsFilePrinter() &&
+        printer->GetLibraryProblem().IsEmpty())
+    {
+        Fail("The printer \"" + printer->GetPrinterName() +
+             "\" is not a label printer (its driver is no label printer model); nothing was "
+             "printed.");
+        return FALSE;
+    }
     if (!CheckTapeLength())
         return FALSE;
     TlPrintRecord record;

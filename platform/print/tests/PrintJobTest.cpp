@@ -217,6 +217,39 @@ TEST(FilePrinter, ADoubleByteCharacterKeepsItsSecondByte)
     EXPECT_EQ(CFilePrinter::SafeFileName(title), "\x95__x");
 }
 
+// A name longer than a file name holds is cut to fit with the number a
+// taken name gets, never inside a character (in the file system's UTF-8).
+TEST(FilePrinter, ALongNameIsCutAtAWholeCharacter)
+{
+    const auto folder = FreshFolder("long");
+    const CString base(folder.string().c_str());
+    CString error;
+    const CString latin(std::string(300, 'a').c_str());
+    const CString first = CFilePrinter::ReserveFile(base, latin, ".pdf", error);
+    ASSERT_FALSE(first.IsEmpty()) << error.GetString();
+    EXPECT_EQ(std::filesystem::path(first.GetString()).filename().string(),
+              std::string(244, 'a') + ".pdf");
+    const CString second = CFilePrinter::ReserveFile(base, latin, ".pdf", error);
+    EXPECT_EQ(std::filesystem::path(second.GetString()).filename().string(),
+              std::string(244, 'a') + " (2).pdf");
+
+    // "\xe9" is two bytes in UTF-8: 122 of them fill 244 bytes, a 123rd
+    // would not fit whole.
+    const CString accented(std::string(200, '\xe9').c_str());
+    EXPECT_EQ(CFilePrinter::FitName(accented, 245), CString(std::string(122, '\xe9').c_str()));
+    const CString made = CFilePrinter::ReserveFile(base, accented, ".pdf", error);
+    ASSERT_FALSE(made.IsEmpty()) << error.GetString();
+    EXPECT_LE(std::filesystem::path(made.ToUtf8()).filename().string().size(), 255u);
+
+    // A double-byte character of code page 932 (three bytes in UTF-8) is
+    // kept whole or left out.
+    ASSERT_TRUE(AnsiCodePage::Set(AnsiCodePage::kJapanese));
+    const CString japanese("a\x95\x5C\x95\x5C");
+    EXPECT_EQ(CFilePrinter::FitName(japanese, 6), CString("a\x95\x5C"));
+    EXPECT_EQ(CFilePrinter::FitName(japanese, 3), CString("a"));
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
+}
+
 TEST(FilePrinter, AnUnwritableFolderIsReported)
 {
     NumberedPages pages(1);

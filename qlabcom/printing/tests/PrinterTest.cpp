@@ -1,9 +1,12 @@
 #include "base/ScriptedMessageBoxes.h"
+#include "printing/DriverPrivatePart.h"
 #include "printing/PrinterDiscovery.h"
 #include "printing/Spooler.h"
 #include "printing/TlPrintJob.h"
 #include "printing/TlPrinterInfo.h"
 #include "printing/TlPrinterList.h"
+#include "registry/Registry.h"
+#include "registry/SyntheticKey.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
 
@@ -34,8 +37,27 @@ public:
             info.m_strMakeAndModel = driver;
             printers.push_back(info);
         }
+        for (const auto& [name, driver] : extra)
+        {
+            CPrinterInfo info;
+            info.m_strName = name.c_str();
+            info.m_strMakeAndModel = driver.c_str();
+            printers.push_back(info);
+        }
         return printers;
     }
+    // As the CUPS spooler does when asked to.
+    void FillDevMode(const CString& printer, CDevMode& devMode) override
+    {
+        if (!fillPrivatePart)
+            return;
+        for (const CPrinterInfo& info : GetPrinters())
+            if (info.m_strName == printer)
+                devMode.m_driverExtra = DriverPrivatePart::ForModel(info.m_strMakeAndModel);
+    }
+    bool fillPrivatePart = false;
+    // More queues (name, driver) than the usual ones.
+    std::vector<std::pair<std::string, std::string>> extra;
     bool Submit(const CString&, const CString&, const CString&, const CDevMode&, CString&) override
     {
         return true;
@@ -408,6 +430,253 @@ TEST_F(Printers, DriverPrivateWriteBackIsBoundsChecked)
 
 namespace
 {
+// A driver that reads its options from its private part (class 0), with
+// the spooler's answers a test sets directly.
+class PrivatePartPrinter : public CTlPrinterInfo
+{
+public:
+    PrivatePartPrinter(const char* driver, DWORD features, DWORD capabilityFlags)
+    {
+        m_strDriverName = driver;
+        m_nDriverClass = 0;
+        m_dwFeatures = features;
+        m_dwCapabilityFlags = capabilityFlags;
+        m_nMaxCopies = 2;
+        BuildOptionWords();
+    }
+    void Resolutions(std::vector<std::pair<int, int>> list, int x, int y)
+    {
+        m_resolutions = std::move(list);
+        m_nResolutionX = x;
+        m_nResolutionY = y;
+    }
+    void AddPaper(WORD id, DWORD flags)
+    {
+        TlPaper paper;
+        paper.id = paper.idCopy = paper.driverPaperId = id;
+        paper.mediaFlags = flags;
+        m_papers.push_back(paper);
+    }
+    void Media(WORD id) { m_setup.mediaId = id; }
+    void SetStoredOptions(DWORD options) { m_dwPrintOptions = options; }
+};
+
+// A valid private part of 30 + 150 x 2 bytes (long enough for either
+// model byte) with the DWORD at 22.
+std::vector<BYTE> PrivatePart(DWORD cutWord)
+{
+    std::vector<BYTE> part(330, 0);
+    part[0] = 330 & 0xFF;
+    part[1] = 330 >> 8;
+    for (int i = 0; i < 4; ++i)
+        part[22 + static_cast<size_t>(i)] = static_cast<BYTE>(cutWord >> (8 * i));
+    return part;
+}
+
+DWORD Dword(const std::vector<BYTE>& bytes, size_t at)
+{
+    return static_cast<DWORD>(bytes[at]) | (static_cast<DWORD>(bytes[at + 1]) << 8) |
+           (static_cast<DWORD>(bytes[at + 2]) << 16) | (static_cast<DWORD>(bytes[at + 3]) << 24);
+}
+} // namespace
+
+// A driver that keeps its options in its private part: colour from the
+// device mode, the model byte at 269 for two label-roll models (265 for
+// the others), and one choice of four from the cut bits, which offers all
+// four.
+TEST_F(Printers, OptionsAreReadBackFromTheDriversPrivatePart)
+{
+    // Feature 0x10 grants option 0x1, 0x80 the model byte; the queue
+    // prints colour (option 0x8).
+    constexpr DWORD kFeatures = CTlPrinterInfo::kFeatureCustomTapes | 0x10 | 0x80;
+    const struct
+    {
+        const char* driver;
+        size_t modelByte;
+    } drivers[] = {{"Tapeline R-300", 269}, {"Tapeline T-360", 265}};
+    for (const auto& d : drivers)
+    {
+        SCOPED_TRACE(d.driver);
+        PrivatePartPrinter info(d.driver, kFeatures, 0x101 | 0x800);
+        EXPECT_EQ(info.ModelByteIndex(), d.modelByte);
+        const DWORD layout = info.GetLayoutCaps();
+        ASSERT_EQ(info.GetSupportedOptions(), 0x1u | 0x8u | 0x10000u);
+        std::vector<BYTE> part = PrivatePart(0x1 | 0x6000);
+        part[d.modelByte] = 1;
+        part[d.modelByte == 269 ? 265 : 269] = 0;
+        info.DevMode().m_driverExtra = part;
+        info.DevMode().dmColor = DMCOLOR_COLOR;
+        info.ReadOptionsFromDevMode();
+        EXPECT_EQ(info.GetPrintOptions(), 0x1u | 0x8u | 0x10000u | 0x2000u);
+        EXPECT_EQ(info.GetLayoutCaps(), layout | 0x2000u);
+        EXPECT_EQ(info.GetSupportedOptions(), 0x1u | 0x8u | 0x10000u | 0xF000u);
+
+        // Monochrome, the model byte 0 and no choice: none of them.
+        PrivatePartPrinter plain(d.driver, kFeatures, 0x101 | 0x800);
+        plain.DevMode().m_driverExtra = PrivatePart(0);
+        plain.DevMode().dmColor = DMCOLOR_MONOCHROME;
+        plain.SetStoredOptions(0x8 | 0x10000);
+        plain.ReadOptionsFromDevMode();
+        EXPECT_EQ(plain.GetPrintOptions(), 0u);
+        EXPECT_EQ(plain.GetSupportedOptions(), 0x1u | 0x8u | 0x10000u);
+    }
+    // A private part too short for the model byte leaves that option as
+    // it was.
+    PrivatePartPrinter shortPart("Tapeline T-360", kFeatures, 0x101);
+    std::vector<BYTE> head(30, 0);
+    head[0] = 30;
+    shortPart.DevMode().m_driverExtra = head;
+    shortPart.SetStoredOptions(0x10000);
+    shortPart.ReadOptionsFromDevMode();
+    EXPECT_EQ(shortPart.GetPrintOptions(), 0x10000u);
+}
+
+// Written back: option 0x100 follows the current paper (set unless it has
+// media flag 8), the model byte is 1 or 0, and the resolution chosen
+// among the queue's several goes into the device mode.
+TEST_F(Printers, OptionsAreWrittenIntoTheDriversPrivatePart)
+{
+    // Feature 0x800 grants option 0x100, 0x80 the model byte; the driver
+    // takes the resolution along (0x2000).
+    constexpr DWORD kFeatures = CTlPrinterInfo::kFeatureCustomTapes | 0x800 | 0x80;
+    PrivatePartPrinter info("Tapeline T-360", kFeatures, 0x101 | CTlPrinterInfo::kFieldYResolution);
+    ASSERT_EQ(info.GetSupportedOptions(), 0x100u | 0x10000u);
+    info.AddPaper(300, 8);
+    info.AddPaper(301, 0);
+    info.Resolutions({{180, 180}, {180, 360}}, 180, 360);
+    const struct
+    {
+        WORD media;
+        DWORD options;
+        DWORD cutWord;
+        BYTE modelByte;
+    } cases[] = {
+        {301, 0x10000, 0x100, 1}, // a paper without flag 8: 0x100 set
+        {300, 0x10100, 0, 1},     // with flag 8: cleared
+        {301, 0, 0x100, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.media);
+        info.DevMode().m_driverExtra = PrivatePart(0);
+        info.DevMode().dmYResolution = 600;
+        info.Media(c.media);
+        info.SetPrintOptions(c.options);
+        info.WriteOptionsToDevMode();
+        const std::vector<BYTE>& part = info.DevMode().m_driverExtra;
+        EXPECT_EQ(Dword(part, 22), c.cutWord);
+        EXPECT_EQ(part[265], c.modelByte);
+        EXPECT_EQ(part[2] & 8, 8);
+        EXPECT_EQ(info.GetPrintOptions() & 0x100, c.cutWord & 0x100);
+        EXPECT_EQ(info.DevMode().dmPrintQuality, 180);
+        EXPECT_EQ(info.DevMode().dmYResolution, 360);
+    }
+    // One resolution: the device mode keeps its own; a short private part
+    // gets no model byte.
+    PrivatePartPrinter single("Tapeline T-360", kFeatures,
+                              0x101 | CTlPrinterInfo::kFieldYResolution);
+    single.Resolutions({{180, 180}}, 180, 180);
+    std::vector<BYTE> head(30, 0);
+    head[0] = 30;
+    single.DevMode().m_driverExtra = head;
+    single.DevMode().dmYResolution = 600;
+    single.SetPrintOptions(0x10000);
+    single.WriteOptionsToDevMode();
+    EXPECT_EQ(single.DevMode().dmPrintQuality, 0);
+    EXPECT_EQ(single.DevMode().dmYResolution, 600);
+    EXPECT_EQ(single.DevMode().m_driverExtra.size(), 30u);
+}
+
+// A driver's key with a "MiniDriver" value makes a family driver of class
+// 4, which takes no model size fixes; a family driver's "InboxVersion" is
+// read with its key.
+TEST_F(Printers, TheDriverKeyNamesMiniDriversAndTheInboxVersion)
+{
+    // The family's keys first, so that these two keys are filled after
+    // them (each whole, with its "Info Dll").
+    PrinterDiscovery::RegisterDriverKeys();
+    const int id = RegisterMachineKeyProvider(
+        (CString(PrinterDiscovery::kDriverKey) + "\\Tapeline T-200").GetString(),
+        [](SyntheticKey& key)
+        {
+            key.SetString(PrinterDiscovery::kInfoDllValue, PrinterDiscovery::kLibraryName);
+            key.SetDword(PrinterDiscovery::kMiniDriverValue, 7);
+        });
+    const int inbox = RegisterMachineKeyProvider(
+        (CString(PrinterDiscovery::kDriverKey) + "\\Tapeline T-360").GetString(),
+        [](SyntheticKey& key)
+        {
+            key.SetString(PrinterDiscovery::kInfoDllValue, PrinterDiscovery::kLibraryName);
+            key.SetDword(PrinterDiscovery::kInboxVersionValue, 3);
+        });
+    m_spooler.extra = {{"Mini", "Tapeline T-200"}, {"Full", "Tapeline T-210"}};
+    CTlPrinterInfo mini;
+    ASSERT_TRUE(mini.Open("Mini"));
+    EXPECT_EQ(mini.GetDriverClass(), 4);
+    EXPECT_EQ(mini.GetMiniDriver(), 7u);
+    EXPECT_NE(*mini.GetModelCode(), 0u);
+    mini.DevMode().dmPaperLength = 1000;
+    EXPECT_EQ(mini.GetDriverDevMode().dmPaperLength, 1000);
+    // Its neighbour without the value takes the fix of its model.
+    CTlPrinterInfo full;
+    ASSERT_TRUE(full.Open("Full"));
+    EXPECT_EQ(full.GetDriverClass(), 1);
+    EXPECT_EQ(full.GetMiniDriver(), 0u);
+    full.DevMode().dmPaperLength = 1000;
+    EXPECT_EQ(full.GetDriverDevMode().dmPaperLength, 1042);
+    CTlPrinterInfo tapes;
+    ASSERT_TRUE(tapes.Open("Tapes"));
+    EXPECT_EQ(tapes.GetDriverClass(), 1);
+    EXPECT_EQ(tapes.GetInboxVersion(), 3u);
+    CTlPrinterInfo office;
+    ASSERT_TRUE(office.Open("Office"));
+    EXPECT_EQ(office.GetDriverClass(), 0);
+    UnregisterMachineKeyProvider(inbox);
+    UnregisterMachineKeyProvider(id);
+}
+
+// The private bytes a family model's queue starts with: the custom-tape
+// head of 30 bytes and the marker with its options word; a queue with
+// them keeps its options there for its driver.
+TEST_F(Printers, AFamilyQueueStartsWithItsDriversPrivateBytes)
+{
+    EXPECT_TRUE(DriverPrivatePart::ForModel("Generic PostScript Printer").empty());
+    EXPECT_TRUE(DriverPrivatePart::ForModel("").empty());
+    for (const char* model : {"Tapeline R-300", "tapeline m-21"})
+    {
+        const std::vector<BYTE> part = DriverPrivatePart::ForModel(model);
+        ASSERT_EQ(part.size(), 46u) << model;
+        EXPECT_EQ(part[0], 30);
+        EXPECT_EQ(std::string(part.begin() + 30, part.begin() + 40), "TLOPTIONS:");
+    }
+
+    m_spooler.fillPrivatePart = true;
+    CTlPrinterInfo rolls;
+    ASSERT_TRUE(rolls.Open("Rolls"));
+    EXPECT_TRUE(rolls.IsPrivatePartValid());
+    EXPECT_EQ(rolls.FindDriverMarker(), 30);
+    EXPECT_TRUE(rolls.GetCustomTapes().empty());
+    // The library's feature word 0x30910063 grants option 0x4 (its 0x40).
+    ASSERT_EQ(rolls.GetSupportedOptions() & 0x4, 0x4u);
+    rolls.SetPrintOptions(0x4);
+    TlPrintRecord record;
+    CTlPrintJob job;
+    job.SetPage(&rolls, false, CRect(0, 0, 2880, 720));
+    ASSERT_TRUE(job.StartDoc(record));
+    job.EndDoc();
+    EXPECT_EQ(Dword(rolls.DevMode().m_driverExtra, 42), 0x4u);
+    // Read back at the next open of the same device mode.
+    rolls.SetPrintOptions(0);
+    rolls.ReadOptionsFromDevMode();
+    EXPECT_EQ(rolls.GetPrintOptions(), 0x4u);
+
+    CTlPrinterInfo office;
+    ASSERT_TRUE(office.Open("Office"));
+    EXPECT_TRUE(office.DevMode().m_driverExtra.empty());
+}
+
+namespace
+{
 // A printer whose current set-up, limits and papers a test sets directly.
 class SetupPrinter : public CTlPrinterInfo
 {
@@ -718,6 +987,9 @@ TEST_F(Printers, ACupsQueueWithAFamilyDriverIsALabelPrinter)
     EXPECT_EQ(*tapeline.GetModelCode(), Code('0', 'O'));
     EXPECT_EQ(tapeline.GetFeatureWord(), 0x30910063u);
     EXPECT_FALSE(tapeline.GetPapers().empty());
+    // Its device mode carries the private bytes of its model's driver.
+    EXPECT_TRUE(tapeline.IsPrivatePartValid());
+    EXPECT_EQ(tapeline.FindDriverMarker(), 30);
     // What CUPS says of the queue: no colour, 300 dpi, tapes up to 1 m
     // (the family's longest page, 990 mm, stands below that).
     EXPECT_FALSE(tapeline.IsColorDevice());
@@ -735,6 +1007,7 @@ TEST_F(Printers, ACupsQueueWithAFamilyDriverIsALabelPrinter)
     CTlPrinterInfo office;
     ASSERT_TRUE(office.Open("corvane-office"));
     EXPECT_EQ(office.GetDriverClass(), 0);
+    EXPECT_TRUE(office.DevMode().m_driverExtra.empty());
     EXPECT_TRUE(office.IsColorDevice());
     EXPECT_EQ(office.GetColorValue(), 0xFFFFFFu);
     ASSERT_EQ(office.GetResolutions().size(), 2u);

@@ -329,6 +329,37 @@ TEST_F(Document, PicturesAreResampledOnlyForAPrinterThatPermitsIt)
     }
 }
 
+// Labels print on label printers and on the file printer; an ordinary
+// queue prints nothing, and the call says why.
+TEST_F(Document, PrintsOnlyOnALabelPrinterOrTheFilePrinter)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    const struct
+    {
+        const char* printer;
+        bool prints;
+    } cases[] = {{"Office", false}, {"ShopLabels", true}, {"Save as PDF", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.printer);
+        CTlPrinterInfo* printer = GetPrinterList().FindPrinter(c.printer, 0);
+        ASSERT_NE(printer, nullptr);
+        m_doc.GetCurrentPage().m_sheet.SetPrinter(printer);
+        m_spooler.submitted.clear();
+        const std::string file = Path(std::string("Queue ") + c.printer + " 0000000.pdf");
+        const CString job = CString("Queue ") + c.printer + ",1";
+        EXPECT_EQ(m_doc.DoPrint(0, job) != FALSE, c.prints) << m_doc.GetLastError().GetString();
+        const bool printed = !m_spooler.submitted.empty() || std::filesystem::exists(file);
+        EXPECT_EQ(printed, c.prints);
+        if (!c.prints)
+        {
+            EXPECT_NE(m_doc.GetLastError().Find("\"Office\" is not a label printer"), -1)
+                << m_doc.GetLastError().GetString();
+            EXPECT_FALSE(m_doc.GetPrintJob().IsOpen());
+        }
+    }
+}
+
 TEST_F(Document, PrintsCopiesUnderTheJobNameIntoTheFilePrinter)
 {
     ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
@@ -350,6 +381,31 @@ TEST_F(Document, PrintsCopiesUnderTheJobNameIntoTheFilePrinter)
     ASSERT_TRUE(m_doc.DoPrint(0, "Batch,1"));
     EXPECT_FALSE(m_doc.GetPrintJob().IsOpen());
     EXPECT_EQ(Pages(Path("Batch 0000000.pdf")), 2);
+}
+
+// The client's job name reaches the spooler whole; the file printer cuts a
+// name too long for a file at a whole character and keeps the serial.
+TEST_F(Document, TheJobNameIsPassedUncut)
+{
+    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    m_doc.GetCurrentPage().m_sheet.SetPrinter(GetPrinterList().FindPrinter("ShopLabels", 0));
+    const CString name("Corvane Hydro Label for the shop's second station");
+    ASSERT_TRUE(m_doc.DoPrint(0, name + ",1")) << m_doc.GetLastError().GetString();
+    EXPECT_EQ(m_doc.GetPrintJob().GetTitle(), name);
+    EXPECT_TRUE(std::filesystem::exists(Path(name.GetString()) + ".pdf"));
+
+    AttachFilePrinter();
+    ASSERT_TRUE(m_doc.DoPrint(0, name + ",1")) << m_doc.GetLastError().GetString();
+    EXPECT_TRUE(std::filesystem::exists(Path(name.GetString()) + " 0000000.pdf"));
+
+    // 150 two-byte letters are 300 bytes in a file name: the name keeps
+    // what fits whole with " 0000000", a number and ".pdf".
+    const CString accented(std::string(150, '\xe9').c_str());
+    ASSERT_TRUE(m_doc.DoPrint(0, accented + ",1")) << m_doc.GetLastError().GetString();
+    EXPECT_EQ(m_doc.GetPrintJob().GetTitle(), accented);
+    const std::string kept = CString(std::string(118, '\xe9').c_str()).ToUtf8();
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/" + kept + " 0000000.pdf"))
+        << m_doc.GetPrintJob().GetLastOutput().ToUtf8();
 }
 
 TEST_F(Document, CutPiecesPrintAsPagesOfTheirOwn)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using foreignsummary::Hex;
 using Bytes = std::vector<BYTE>;
 
@@ -458,6 +460,42 @@ TEST(SummaryInfo, ANewLabelsSummaryHasTheKeptPropertiesInTheirOrder)
     EXPECT_TRUE(At(section, 12).m_value == Int(VT_FILETIME, 0x0102030405060708));
     EXPECT_TRUE(At(section, 14).m_value == Int(VT_I4, 1));
     EXPECT_TRUE(At(section, 18).m_value == Text(VT_LPSTR, "Tagkit"));
+}
+
+// A summary that holds few of the label's properties (another program
+// wrote it) is saved with every property a label's summary holds: what it
+// had stays, the save stamps its five, and the others take a new label's
+// values (empty texts, times and counts 0, one page, the program's name).
+TEST(SummaryInfo, ASparseSummaryIsSavedWithEveryPropertyOfALabel)
+{
+    CPropertySet sparse;
+    sparse.m_sections.emplace_back(CSummaryInfo::kFormatId);
+    sparse.m_sections[0].SetText(2, "Cylinder");
+    CSummaryInfo summary;
+    CString reason;
+    ASSERT_TRUE(summary.Read(sparse.Write(), reason)) << reason.GetString();
+    summary.m_strAuthor = "Ann";
+    summary.RecordSave();
+    CPropertySet set;
+    ASSERT_TRUE(set.Read(summary.Write(), reason)) << reason.GetString();
+    const CPropertySection& section = set.m_sections[0];
+    std::vector<DWORD> ids;
+    for (const CProperty& property : section.m_properties)
+        ids.push_back(property.m_dwID);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(ids, (std::vector<DWORD>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18,
+                                       0x80000002}));
+    EXPECT_TRUE(At(section, 2).m_value == Text(VT_LPSTR, "Cylinder"));
+    EXPECT_TRUE(At(section, 7).m_value == Text(VT_LPSTR, ""));
+    EXPECT_TRUE(At(section, 8).m_value == Text(VT_LPSTR, "Ann"));
+    EXPECT_TRUE(At(section, 9).m_value == Text(VT_LPSTR, "1"));
+    EXPECT_TRUE(At(section, 11).m_value == Int(VT_FILETIME, 0));
+    EXPECT_TRUE(At(section, 12).m_value == Int(VT_FILETIME, 0));
+    EXPECT_TRUE(At(section, 14).m_value == Int(VT_I4, 1));
+    EXPECT_TRUE(At(section, 15).m_value == Int(VT_I4, 0));
+    EXPECT_TRUE(At(section, 16).m_value == Int(VT_I4, 0));
+    EXPECT_TRUE(At(section, 18).m_value == Text(VT_LPSTR, "Tagkit"));
+    EXPECT_TRUE(At(section, 0x80000002).m_value == Int(VT_I4, 0));
 }
 
 TEST(SummaryInfo, ADamagedStreamIsKeptAsItWas)

@@ -178,8 +178,9 @@ TEST(QlabSettings, CompatibleDefaultsFromTheMachinesSettings)
     EXPECT_EQ(settings.m_bGrid, 1); // a stored value still wins
 }
 
-// The server holds its texts in the code page of "CodePage": 1252 unless
-// it names 932; a double-byte code page writes double-byte text in the
+// The server holds its texts in the code page of "CodePage", a string or
+// a dword: 1252 unless it names 932; any other value is refused with a
+// line in the log. A double-byte code page writes double-byte text in the
 // double-byte font.
 TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
 {
@@ -187,15 +188,58 @@ TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
     CQlabApp app;
     const struct
     {
-        const char* setting;
+        const char* text; // a string value, or null
+        long number;      // else a dword value (-1: no value at all)
         int codePage;
-        BYTE doubleByteCharSet;
-    } cases[] = {{"932", 932, 128}, {"437", 1252, 0}, {"", 1252, 0}, {"1252", 1252, 0}};
+        const char* logged; // what the log names (null: no line)
+    } cases[] = {
+        {"932", 0, 932, nullptr},
+        {nullptr, 932, 932, nullptr}, // dword:000003a4
+        {nullptr, 1252, 1252, nullptr},
+        {"437", 0, 1252, "\"437\""},
+        {nullptr, 437, 1252, "dword:000001b5"},
+        {"Japanese", 0, 1252, "\"Japanese\""},
+        {"", 0, 1252, nullptr},
+        {"1252", 0, 1252, nullptr},
+        {nullptr, -1, 1252, nullptr},
+    };
     for (const auto& c : cases)
     {
-        app.WriteProfileString("Settings", "CodePage", c.setting);
+        SCOPED_TRACE(c.text != nullptr ? c.text : std::to_string(c.number));
+        app.WriteProfileString("Settings", "CodePage", nullptr);
+        if (c.text != nullptr)
+            app.WriteProfileString("Settings", "CodePage", c.text);
+        else if (c.number >= 0)
+            app.WriteProfileInt("Settings", "CodePage", static_cast<int>(c.number));
+        AnsiCodePage::Set(AnsiCodePage::kJapanese);
+        testing::internal::CaptureStderr();
         CQlabApp::LoadCodePage();
-        EXPECT_EQ(AnsiCodePage::Get(), c.codePage) << c.setting;
-        EXPECT_EQ(CTextObj::s_ansiDoubleByteCharSet, c.doubleByteCharSet) << c.setting;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(AnsiCodePage::Get(), c.codePage);
+        EXPECT_EQ(CTextObj::s_ansiDoubleByteCharSet, c.codePage == 932 ? 128 : 0);
+        if (c.logged == nullptr)
+            EXPECT_EQ(log, "");
+        else
+            EXPECT_NE(log.find(std::string("the code page ") + c.logged +
+                               " (Settings \"CodePage\") cannot be used"),
+                      std::string::npos)
+                << log;
     }
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
+}
+
+// Only the machine's settings name the code page, as a dword.
+TEST(QlabSettings, TheCodePageFromTheMachinesSettings)
+{
+    TempConfigHome config;
+    const std::string hive = config.Root() + "/HKLM.reg";
+    TempConfigHome::WriteFile(hive, "Windows Registry Editor Version 5.00\r\n\r\n"
+                                    "[HKEY_LOCAL_MACHINE\\Software\\Halden\\Tagkit\\Settings]\r\n"
+                                    "\"CodePage\"=dword:000003a4\r\n");
+    ::setenv("CORVANE_MACHINE_HIVE", hive.c_str(), 1);
+    CQlabApp app;
+    CQlabApp::LoadCodePage();
+    EXPECT_EQ(AnsiCodePage::Get(), AnsiCodePage::kJapanese);
+    ::unsetenv("CORVANE_MACHINE_HIVE");
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
 }

@@ -1,10 +1,13 @@
 #include "server/ui/MainFrame.h"
 
+#include "base/MessageBox.h"
 #include "registry/WinApp.h"
 #include "server/AppSettings.h"
 #include "server/TlDoc.h"
 #include "server/ui/QlabView.h"
 #include "ui/WxText.h"
+
+#include <wx/filedlg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,7 +64,8 @@ CString CMainFrame::MakeTitle(const CString& caption, const CString& pathName)
 
 CMainFrame::CMainFrame(CTlDoc& document, const QlabIni& ini, int zoom)
     : wxFrame(nullptr, wxID_ANY, ToWx(MakeTitle(ini.caption, document.GetPathName())),
-              wxDefaultPosition, wxDefaultSize, kFrameStyle)
+              wxDefaultPosition, wxDefaultSize, kFrameStyle),
+      m_document(document)
 {
     m_pView = new CQlabView(this, document, zoom, ini.baseColor);
     m_pView->OnInitialUpdate();
@@ -91,8 +95,60 @@ void CMainFrame::SavePlacement()
     app->WriteProfileString("Settings", "WindowPos", placement.Format());
 }
 
+bool CMainFrame::SaveModified()
+{
+    if (!m_document.IsModified())
+        return true;
+    const CString& path = m_document.GetPathName();
+    const CString name = path.IsEmpty() ? MakeTitle(CString(), path) : path;
+    switch (AfxMessageBox("Save changes to " + name + "?", MB_YESNOCANCEL))
+    {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        break;
+    default:
+        return true;
+    }
+    BOOL saved = FALSE;
+    if (path.IsEmpty())
+    {
+        const CString chosen = AskSavePath();
+        if (chosen.IsEmpty())
+            return false;
+        saved = m_document.Export(0, chosen, 0);
+    }
+    else
+    {
+        saved = m_document.Save();
+    }
+    if (!saved)
+    {
+        // The label stays open with its changes: nothing is lost.
+        AfxMessageBox("The label was not saved.\n" + m_document.GetLastError(),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+CString CMainFrame::AskSavePath()
+{
+    wxFileDialog dialog(this, "Save As", wxEmptyString, wxEmptyString,
+                        "Label files (*.lbl)|*.lbl|All files (*.*)|*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return CString();
+    return FromWx(dialog.GetPath());
+}
+
 void CMainFrame::OnClose(wxCloseEvent& event)
 {
+    if (event.CanVeto() && !SaveModified())
+    {
+        event.Veto();
+        return;
+    }
     SavePlacement();
     event.Skip();
 }

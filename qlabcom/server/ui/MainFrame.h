@@ -40,9 +40,18 @@ public:
     // The title: the caption when one is set, else the label's file name.
     static CString MakeTitle(const CString& caption, const CString& pathName);
 
+    // A changed label asks "Save changes to <file>?" before the frame
+    // closes: Yes saves it (a label without a file asks for one), No drops
+    // the changes, Cancel (or a save that failed) keeps the frame. True
+    // when the frame may close.
+    bool SaveModified();
+
 private:
     void OnClose(wxCloseEvent& event);
     void SavePlacement();
+    // The file a label without one is saved to (empty: none chosen).
+    CString AskSavePath();
 
+    CTlDoc& m_document;
     CQlabView* m_pView = nullptr;
 };

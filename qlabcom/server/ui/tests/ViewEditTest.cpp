@@ -30,6 +30,7 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -311,4 +312,69 @@ TEST(ViewEdit, AChosenPrinterThatWillPrintNothingIsToldInABox)
     GetPrinterList().RemoveAll();
     PrinterDiscovery::SetLibraryFolder(TLDEVCAP_FOLDER);
     SetSpooler(nullptr);
+}
+
+// A label changed in the window is not closed without the question a
+// document frame asks: Cancel keeps the window and the change, Yes saves
+// the label over its file, No drops the change. An unchanged label closes
+// without a word, and a save that fails keeps the window.
+TEST(ViewEdit, AChangedLabelIsNotClosedWithoutTheQuestion)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    const std::string path = config.Root() + "/moved.lbl";
+    {
+        CTlDoc made;
+        AddStack(made);
+        ASSERT_TRUE(made.OnSaveDocument(path.c_str()));
+    }
+    const CString question = CString("Save changes to ") + path.c_str() + "?";
+    auto firstRect = [&]
+    {
+        CTlDoc saved;
+        EXPECT_TRUE(saved.Open(path.c_str())) << saved.GetLastError().GetString();
+        return Object(saved, 0)->m_rect;
+    };
+    ScriptedMessageBoxes boxes;
+    CTlDoc document;
+    ASSERT_TRUE(document.Open(path.c_str()));
+    QlabIni ini;
+    auto* frame = new CMainFrame(document, ini, 1000);
+    CQlabView& view = *frame->GetView();
+    EXPECT_TRUE(frame->SaveModified());
+    EXPECT_TRUE(boxes.Texts().empty());
+
+    Press(view, WXK_RIGHT, true);
+    ASSERT_TRUE(document.IsModified());
+    boxes.Script({IDCANCEL});
+    EXPECT_FALSE(frame->Close());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], question);
+    EXPECT_EQ(firstRect(), CRect(100, 100, 900, 600));
+
+    boxes.Script({IDYES});
+    EXPECT_TRUE(frame->SaveModified());
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(firstRect(), CRect(120, 100, 920, 600));
+
+    // A label file made read-only is not replaced: the window stays with
+    // the change and says why.
+    Press(view, WXK_RIGHT, true);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    boxes.Script({IDYES});
+    EXPECT_FALSE(frame->SaveModified());
+    EXPECT_EQ(boxes.Texts().back().Find("The label was not saved."), 0)
+        << boxes.Texts().back().GetString();
+    EXPECT_TRUE(document.IsModified());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write);
+
+    Press(view, WXK_RIGHT, true);
+    boxes.Script({IDNO});
+    const size_t asked = boxes.Texts().size();
+    EXPECT_TRUE(frame->Close());
+    EXPECT_EQ(boxes.Texts().size(), asked + 1);
+    FlushWxEvents();
+    EXPECT_EQ(firstRect(), CRect(120, 100, 920, 600));
 }
