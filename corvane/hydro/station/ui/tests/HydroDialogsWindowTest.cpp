@@ -94,7 +94,7 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
             // A blank serial number is refused before anything is stored.
             owner->SetValue("Known Owner");
             Press(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), CString("Serial #: ") + Dlg::kBlankFieldMessage);
+            EXPECT_EQ(m_boxes.Last(), "The field cannot be blank.");
 
             SetText(&dialog, Dlg::IDC_SERIAL_NUMBER, "cal-9");
             SetText(&dialog, Dlg::IDC_TOTAL, "120.5");
