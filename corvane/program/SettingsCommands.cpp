@@ -11,6 +11,7 @@
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
 #include "document/DataFolderRule.h"
+#include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/FindComPortDlg.h"
 #include "program/CorvaneApp.h"
@@ -429,8 +430,10 @@ bool CMainFrame::ConfirmHydroIntakeEnds(const char* question)
 {
     if (m_pHydroDataEntryDlg == nullptr)
         return true;
+    // The intake's own cylinder: the main window may hold another
+    // inspection by now.
     CString text;
-    text.Format(question, static_cast<LPCTSTR>(m_document.m_strSerialNumber));
+    text.Format(question, static_cast<LPCTSTR>(m_pHydroDataEntryDlg->m_strSerialNumber));
     return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 

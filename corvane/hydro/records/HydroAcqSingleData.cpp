@@ -153,9 +153,9 @@ CString CHydroAcqSingleData::FormatDataDump() const
         AppendFixed(text, node->m_pressure, 0);
         text += ',';
         AppendFixed(text, node->m_expansion, 1);
-        // The simulation input reads 0 as stable, so a stable sample is
-        // written as 0 and the dump plays back as the test ran.
-        text += node->m_stability == 1 ? ",0\n" : ",1\n";
+        // The stored flag as it stands (1 stable, 0 not): spreadsheets and
+        // other programs read the dump by this format.
+        text.AppendFormat(",%d\n", node->m_stability);
     }
     return text;
 }

@@ -54,25 +54,8 @@ bool CHydroSimulation::LoadFile(LPCTSTR path)
         ReportUnusable(path, "it holds no data rows.");
         return false;
     }
-    if (!CheckColumns(*parser, path))
-        return false;
     m_pParser = std::move(parser);
     m_on = true;
-    return true;
-}
-
-bool CHydroSimulation::CheckColumns(const CCSVParser& parser, LPCTSTR path)
-{
-    for (LPCTSTR name : {kPressureColumn, kExpansionColumn, kStabilityColumn})
-    {
-        if (parser.FindColumn(name) < 0)
-        {
-            CString reason;
-            reason.Format("it has no \"%s\" column.", name);
-            ReportUnusable(path, reason);
-            return false;
-        }
-    }
     return true;
 }
 

@@ -38,9 +38,10 @@ public:
 
     // Reads the file and switches the simulation on with its rows. False,
     // after a message, when the file cannot be read, is damaged (a row with
-    // fewer cells than the header), has no data rows or lacks one of the
-    // "Pressure", "Expansion" and "Stability" columns; the simulation then
-    // keeps its state and rows.
+    // fewer cells than the header) or has no data rows; the simulation then
+    // keeps its state and rows. A file without a "Pressure", "Expansion" or
+    // "Stability" column loads: the test that reads it stops at its first
+    // tick with the gauge's or the scale's failure.
     bool LoadFile(LPCTSTR path);
     void SwitchOff() { m_on = false; }
     bool IsOn() const { return m_on; }
@@ -65,7 +66,6 @@ private:
     // The column of jacket `jacket` (from 1) for a jacket-1 column name; -1
     // when there is none.
     int JacketColumn(LPCTSTR name, int jacket) const;
-    static bool CheckColumns(const CCSVParser& parser, LPCTSTR path);
 
     std::unique_ptr<CCSVParser> m_pParser;
     bool m_on = false;

@@ -1,8 +1,8 @@
 #pragma once
 // A hydro test's readings from the loaded "*.hydrosim" rows: each tick reads
 // the next row, starting from the first when the test starts. A cell that
-// cannot be read fails the reading it stands for; a missing time cell leaves
-// the test on its clock. No scale is tared.
+// cannot be read fails the reading it stands for, as a silent gauge or scale
+// would; a missing time cell leaves the test on its clock. No scale is tared.
 
 #include "hydro/records/HydroSimulation.h"
 #include "hydro/sequence/IHydroTestInputs.h"
@@ -28,26 +28,6 @@ public:
         if (m_nRow < m_simulation.GetRowCount())
             ++m_nRow;
     }
-
-    CString DescribeReadFailure(int jacket) const override
-    {
-        CString text;
-        if (m_nRow >= m_simulation.GetRowCount())
-            text.Format(kEndMessage, m_simulation.GetRowCount());
-        else if (jacket < 0)
-            text.Format(kPressureCellMessage, m_nRow + 1);
-        else
-            text.Format(kJacketCellMessage, jacket + 1, m_nRow + 1);
-        return text;
-    }
-
-    static constexpr const char* kEndMessage =
-        "The hydro simulation file ends after its %d data rows.";
-    static constexpr const char* kPressureCellMessage =
-        "The hydro simulation file has no pressure in data row %d. Please check the file.";
-    static constexpr const char* kJacketCellMessage =
-        "The hydro simulation file has no expansion or stability of jacket %d in data row %d. "
-        "Please check the file.";
 
     int GetRow() const { return m_nRow; }
 

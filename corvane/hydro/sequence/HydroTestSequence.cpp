@@ -136,19 +136,6 @@ void CHydroTestSequence::StopWithMessage(LPCTSTR reason, const CString& message)
     m_strMessage = message;
 }
 
-void CHydroTestSequence::TellPressureLeft(bool pressureUnknown)
-{
-    // Nothing was read yet, or the pressure was dumped already.
-    if (!pressureUnknown &&
-        (m_samples.empty() || !(m_samples.back().GetPressure() >= m_dDumpLimit)))
-        return;
-    CString line;
-    if (!m_strCurrentValues.IsEmpty())
-        line = kLastReadingText + m_strCurrentValues + "\n";
-    line += pressureUnknown ? kPressureUnknownText : kStillPressurisedText;
-    m_strCurrentValues = line;
-}
-
 void CHydroTestSequence::OnTick(DWORD nowMs, IHydroTestInputs& inputs)
 {
     if (!m_bTimerActive)
@@ -156,7 +143,6 @@ void CHydroTestSequence::OnTick(DWORD nowMs, IHydroTestInputs& inputs)
     if (m_bStopRequest)
     {
         Stop(stateFailed, kAbortedText);
-        TellPressureLeft(false);
         return;
     }
     if (!m_bRunning)
@@ -177,11 +163,7 @@ void CHydroTestSequence::OnTick(DWORD nowMs, IHydroTestInputs& inputs)
     double pressure = 0.0;
     if (!inputs.ReadPressure(pressure))
     {
-        const CString described = inputs.DescribeReadFailure(-1);
-        StopWithMessage(kGaugeErrorReason,
-                        described.IsEmpty() ? CString(kGaugeErrorMessage) : described);
-        // The gauge no longer says what is left in the system.
-        TellPressureLeft(true);
+        StopWithMessage(kGaugeErrorReason, kGaugeErrorMessage);
         return;
     }
 
@@ -201,7 +183,6 @@ void CHydroTestSequence::OnTick(DWORD nowMs, IHydroTestInputs& inputs)
         m_strStopReason = kPressureDropReason;
         Stop(stateFailed, kFailedText);
         m_strMessage = kPressureDropMessage;
-        TellPressureLeft(false);
         return;
     }
 
@@ -236,10 +217,7 @@ bool CHydroTestSequence::ReadJackets(IHydroTestInputs& inputs, CHydroJacketSampl
         int stable = 1;
         if (IsEnabled(jacket) && !inputs.ReadJacket(jacket, cc, stable))
         {
-            const CString described = inputs.DescribeReadFailure(jacket);
-            StopWithMessage(Formatted(kScaleReason, jacket + 1),
-                            described.IsEmpty() ? Formatted(kScaleMessage, jacket + 1) : described);
-            TellPressureLeft(false);
+            StopWithMessage(Formatted(kScaleReason, jacket + 1), Formatted(kScaleMessage, jacket + 1));
             return false;
         }
         sample.SetExpansion(jacket, cc);

@@ -60,14 +60,6 @@ public:
     static constexpr const char* kPressureDropMessage =
         "The pressure has dropped below target pressure. Test abored. Please check equipment.";
     static constexpr const char* kGaugeErrorMessage = "Error reading data from the pressure gauge.";
-    // A test that stops short of its dump may leave the cylinders under
-    // pressure: the values line keeps the last reading and says what to do.
-    static constexpr const char* kLastReadingText = "Last reading: ";
-    static constexpr const char* kStillPressurisedText =
-        "The system may still be under pressure: dump the pressure before opening a jacket.";
-    static constexpr const char* kPressureUnknownText =
-        "The pressure can no longer be read: treat the system as under pressure and dump the "
-        "pressure before opening a jacket.";
 
     // `jacketCount` is the installation's; bit j of `jacketEnableMask`
     // says whether jacket j's scale is read.
@@ -126,8 +118,6 @@ public:
 private:
     void Stop(int state, LPCTSTR status);
     void StopWithMessage(LPCTSTR reason, const CString& message);
-    // After a stop: the values line says the pressure may still be there.
-    void TellPressureLeft(bool pressureUnknown);
     bool ReadJackets(IHydroTestInputs& inputs, CHydroJacketSample& sample, bool& allStable);
     void ShowCurrentValues(const CHydroJacketSample& sample);
     void StepStabilising(double time, const CHydroJacketSample& sample, bool allStable);

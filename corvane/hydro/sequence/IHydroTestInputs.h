@@ -25,8 +25,4 @@ public:
     virtual bool ReadJacket(int jacket, double& cc, int& stable) = 0;
     // The tick's readings are taken: a simulation moves to its next row.
     virtual void EndTick() = 0;
-    // What the user is told when this tick's pressure (jacket -1) or a
-    // jacket's reading failed; empty for the instruments' own messages. A
-    // simulation names the file's cell rather than blaming an instrument.
-    virtual CString DescribeReadFailure(int jacket) const { return CString(); }
 };

@@ -247,8 +247,6 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
         AfxMessageBox(kOwnerBlankMessage);
         return false;
     }
-    if (!AcceptsAnotherRecord(fields.m_strSerialNumber))
-        return false;
     // Asked before anything is written, so that Cancel leaves the database
     // (and the owner list) as they were.
     if (!keepsDocument && !HydroSaveModified::Ask(m_saveModified, m_document))
@@ -299,48 +297,6 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
         m_printLabels(LabelValues(fields), m_nLabelsToPrint);
     AddLogLine(fields, now, true);
     return true;
-}
-
-bool CHydroDataEntry::AcceptsAnotherRecord(const CString& serialNumber)
-{
-    // Every live record of the serial number with a hydro row that holds no
-    // result code yet waits for its test.
-    COleDateTime entered;
-    bool untested = false;
-    try
-    {
-        std::vector<std::pair<int, COleDateTime>> rows;
-        CInspectionRecords records(m_pConnection);
-        if (records.OpenBySerialNumberWithHydro(serialNumber))
-            for (; !records.IsEOF(); records.MoveNext())
-                rows.emplace_back(records.m_HydroRecordID, records.m_InspectionDate);
-        records.Close();
-        for (const auto& [hydroID, date] : rows)
-        {
-            CHydroRecords hydro(m_pConnection);
-            if (!hydro.OpenByID(hydroID) || hydro.IsEOF())
-                continue;
-            CString code = hydro.m_strDispositionCode;
-            code.Trim();
-            if (code.IsEmpty())
-            {
-                untested = true;
-                entered = date;
-                break;
-            }
-        }
-    }
-    catch (const CException&)
-    {
-        // The store itself tells a database that does not answer.
-        return true;
-    }
-    if (!untested)
-        return true;
-    CString question;
-    question.Format(kUntestedRecordQuestion, static_cast<const char*>(serialNumber),
-                    static_cast<const char*>(entered.Format(VAR_DATEVALUEONLY)));
-    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now)

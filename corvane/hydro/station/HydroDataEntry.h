@@ -73,11 +73,6 @@ public:
         "Cylinder serial number '%s' was stored, but its valve tracking number and visual "
         "inspection result could not be written to its inspection record. Please check the "
         "database connection and correct them in the record.";
-    static constexpr const char* kUntestedRecordQuestion =
-        "Cylinder serial number '%s' has already been entered (on %s) and has not been hydro "
-        "tested yet. The hydro test takes the newest record of a serial number, so storing "
-        "another one leaves the earlier one untested.\n\nStore another record for this "
-        "cylinder?";
     static constexpr const char* kNotStoredMessage =
         "The cylinder record could not be stored in the database.";
 
@@ -142,9 +137,6 @@ public:
     static const char* VisualText(int result);
 
 private:
-    // True when the serial number may get a record of its own: it has no
-    // untested record yet, or the operator wants another one.
-    bool AcceptsAnotherRecord(const CString& serialNumber);
     bool NeedsEddyCurrent(const Fields& fields, const char*& message);
     void FillDocument(const Fields& fields, const COleDateTime& now);
     bool WriteEntryColumns(const Fields& fields, CString& detail);

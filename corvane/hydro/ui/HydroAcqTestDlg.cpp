@@ -174,19 +174,7 @@ void CHydroAcqTestDlg::ShowSequence()
     m_maxPressure->SetLabel(ToWx(m_sequence.GetMaxPressureText()));
     const wxString values = ToWx(m_sequence.GetCurrentValuesText());
     if (values != m_currentValues->GetLabel())
-    {
         m_currentValues->SetLabel(values);
-        // A stopped test adds a line on the pressure left: the window grows
-        // to show it rather than cut it off.
-        const int height = m_currentValues->GetTextExtent("Xg").GetHeight() *
-                           static_cast<int>(values.Freq('\n') + 1);
-        if (height > m_currentValues->GetSize().GetHeight())
-        {
-            m_currentValues->SetMinSize(wxSize(-1, height));
-            SetClientSize(GetClientSize().GetWidth(), GetSizer()->GetMinSize().GetHeight());
-            Layout();
-        }
-    }
     m_button->SetLabel(ToWx(m_sequence.GetButtonText()));
     m_status->Refresh();
 }

@@ -137,13 +137,17 @@ protected:
     }
 
     // Data Entry and Visual Inspection, operator "Ida Intake", then "Inspect
-    // with Corvane": the intake is held for the cylinder's inspection.
+    // with Corvane" on cylinder 12345 (the serial number FillHeader gives
+    // the inspection): the intake is held for the cylinder's inspection.
     void HoldHydroIntake()
     {
         RunHydroIntake(
             ID_HYDRO_DATA_ENTRY_AND_VISUAL,
             [](CHydroAcqDataEntryDlg& intake)
-            { intake.EndDialog(CHydroAcqDataEntryDlg::ID_INSPECT_WITH_CORVANE); },
+            {
+                intake.m_strSerialNumber = "12345";
+                intake.EndDialog(CHydroAcqDataEntryDlg::ID_INSPECT_WITH_CORVANE);
+            },
             false);
     }
 

@@ -172,8 +172,7 @@ TEST_F(HydroStationCommandsTest, TheIntakeAsksBeforeItDropsAnUnsavedInspection)
 // eddy-current system on the way (the intake is held meanwhile and comes
 // back with Save As): each row and each label holds its own cylinder's owner
 // and customer tracking number. The number the intake keeps for the next
-// cylinder is the first customer's: the other customer's cylinder does not
-// get it when the operator changes only the owner.
+// cylinder stays as it stands when the operator changes only the owner.
 TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
 {
     RunHydroIntake(
@@ -198,7 +197,7 @@ TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
                 << Boxes().Last().ToUtf8();
             EXPECT_EQ(Edit(*dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), "HG-50");
             FillCylinder(*dialog, "TWO-2", "Kelp Divers", nullptr);
-            EXPECT_TRUE(Edit(*dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue().empty());
+            EXPECT_EQ(Edit(*dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), "HG-50");
             Store(*dialog);
             FillCylinder(*dialog, "TWO-3", "Kelp Divers", "HG-42");
             Store(*dialog);
@@ -209,7 +208,7 @@ TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
     EXPECT_TRUE(back);
     for (const auto& [serial, owner, tracking] :
-         {std::tuple{"TWO-1", "Harbour Gas", "HG-50"}, std::tuple{"TWO-2", "Kelp Divers", ""},
+         {std::tuple{"TWO-1", "Harbour Gas", "HG-50"}, std::tuple{"TWO-2", "Kelp Divers", "HG-50"},
           std::tuple{"TWO-3", "Kelp Divers", "HG-42"}})
     {
         SCOPED_TRACE(serial);
@@ -226,7 +225,7 @@ TEST_F(HydroStationCommandsTest, EachCylinderOfASessionKeepsItsOwnCustomer)
             owners.push_back(call);
     EXPECT_EQ(owners, (std::vector<std::string>{
                           "6 SetText | I4 0 | BSTR \"Owner: Harbour Gas, ID: HG-50\"",
-                          "6 SetText | I4 0 | BSTR \"Owner: Kelp Divers, ID: \"",
+                          "6 SetText | I4 0 | BSTR \"Owner: Kelp Divers, ID: HG-50\"",
                           "6 SetText | I4 0 | BSTR \"Owner: Kelp Divers, ID: HG-42\""}));
 }
 

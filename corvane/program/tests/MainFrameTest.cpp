@@ -1432,6 +1432,10 @@ TEST_F(MainFrameTest, ClosingWithAHeldHydroIntakeAsksFirst)
 {
     using Dlg = CHydroAcqDataEntryDlg;
     const CString question = HoldHydroIntake(CMainFrame::kCloseEndsHydroIntakeQuestion);
+    // The main window has another cylinder's inspection by now: the
+    // question names the one the intake waits for.
+    Doc().m_strSerialNumber = "LAST-9";
+    EXPECT_NE(question.Find(kHeldIntakeSerial), -1) << question.GetString();
 
     Boxes().Clear();
     Boxes().Script({IDNO});

@@ -246,10 +246,15 @@ CString ProgramTest::HoldHydroIntake(const char* question)
     using Dlg = CHydroAcqDataEntryDlg;
     RunHydroIntake(
         CommandIds::ID_HYDRO_DATA_ENTRY_AND_VISUAL,
-        [](Dlg& intake) { intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE); }, false);
+        [](Dlg& intake)
+        {
+            intake.m_strSerialNumber = kHeldIntakeSerial;
+            intake.EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+        },
+        false);
     CString text;
     if (question != nullptr)
-        text.Format(question, static_cast<LPCTSTR>(Doc().m_strSerialNumber));
+        text.Format(question, kHeldIntakeSerial);
     return text;
 }
 

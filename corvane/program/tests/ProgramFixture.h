@@ -51,9 +51,11 @@ protected:
     // analysing it: the question such a pass asks is answered Yes, every
     // other box goes to Boxes().
     void PassAnyway();
-    // Data Entry and Visual Inspection ended with "Inspect with Corvane":
-    // the intake is held. Returns `question` (a text with the cylinder's
-    // serial number as %s) as the program asks it about this intake.
+    // Data Entry and Visual Inspection ended with "Inspect with Corvane" on
+    // cylinder `kHeldIntakeSerial`: the intake is held. Returns `question`
+    // (a text with the cylinder's serial number as %s) as the program asks
+    // it about this intake.
+    static constexpr const char* kHeldIntakeSerial = "HELD-1";
     CString HoldHydroIntake(const char* question = nullptr);
     // A PNG of the main window in the build folder.
     void Screenshot(const std::string& name);

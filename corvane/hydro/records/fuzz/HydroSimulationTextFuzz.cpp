@@ -1,7 +1,7 @@
 // Arbitrary text as a "*.hydrosim" file. Loading either switches the
-// simulation on with rows whose pressure, expansion and stability columns
-// exist, or says why in a message and leaves the simulation as it was; no
-// cell of any row may crash a reader.
+// simulation on with its rows, or says why in a message and leaves the
+// simulation as it was; no cell of any row, nor a column the file lacks, may
+// crash a reader.
 
 #include "hydro/records/HydroSimulation.h"
 

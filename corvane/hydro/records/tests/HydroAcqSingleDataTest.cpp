@@ -219,11 +219,11 @@ TEST(HydroAcqSingleDataTest, DataDumpHasTheExactText)
     data.Add(Node(0.0, 11.6, 0.0, 0));
     data.Add(Node(1.26, 3000.4, 101.26, 1));
     data.SetAtGrow(3, Node(62.04, 4999.5, -0.04, 1)); // slot 2 stays empty
-    // Stability as the simulation input reads it: 0 stable, 1 not.
+    // Stability as the samples hold it: 1 stable, 0 not.
     const char* const expected = "Time,Pressure,Expansion,Stability\n"
-                                 "0.0,12,0.0,1\n"
-                                 "1.3,3000,101.3,0\n"
-                                 "62.0,5000,-0.0,0\n";
+                                 "0.0,12,0.0,0\n"
+                                 "1.3,3000,101.3,1\n"
+                                 "62.0,5000,-0.0,1\n";
     EXPECT_EQ(data.FormatDataDump(), expected);
     // A decimal comma in the user's locale changes nothing.
     CommaLocale comma;
@@ -242,7 +242,7 @@ TEST(HydroAcqSingleDataTest, DataDumpReplacesTheFileAndFailsQuietly)
     CHydroAcqSingleData data;
     data.Add(Node(1.0, 100.0, 2.0, 1));
     EXPECT_TRUE(data.WriteDataDump(path.c_str()));
-    EXPECT_EQ(TempFolder::Read(path), "Time,Pressure,Expansion,Stability\n1.0,100,2.0,0\n");
+    EXPECT_EQ(TempFolder::Read(path), "Time,Pressure,Expansion,Stability\n1.0,100,2.0,1\n");
 
     ScriptedMessageBoxes boxes;
     EXPECT_FALSE(data.WriteDataDump(folder.Path("missing/test.hydrosim").c_str()));

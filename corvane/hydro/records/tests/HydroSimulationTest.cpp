@@ -70,7 +70,7 @@ TEST(HydroSimulationTest, ReadsEachTickByColumnName)
     EXPECT_FALSE(simulation.IsChecked());
 }
 
-TEST(HydroSimulationTest, MissingTimeColumnAndUnreadableCellsAreNotErrorsOfTheFile)
+TEST(HydroSimulationTest, MissingColumnsAndUnreadableCellsAreNotErrorsOfTheFile)
 {
     TempFolder folder;
     ScriptedMessageBoxes boxes;
@@ -89,10 +89,35 @@ TEST(HydroSimulationTest, MissingTimeColumnAndUnreadableCellsAreNotErrorsOfTheFi
     EXPECT_EQ(stable, 1); // 0.9 is taken as the integer 0
     EXPECT_FALSE(simulation.ReadPressure(1, value));
     EXPECT_FALSE(simulation.ReadJacket(1, 1, expansion, stable));
+
+    // A file without the pressure, expansion or stability column loads; the
+    // reading it would give fails on every row.
+    struct Case
+    {
+        const char* contents;
+        bool pressure;
+        bool jacket;
+    };
+    const Case cases[] = {
+        {"Time,Pres,Expansion,Stability\n0,1,2,0\n", false, true},
+        {"Time,Pressure,Stability\n0,1,0\n", true, false},
+        {"Time,Pressure,Expansion\n0,1,2\n", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        CHydroSimulation lacking;
+        ASSERT_TRUE(lacking.LoadFile(folder.Write("lacking.hydrosim", c.contents).c_str()))
+            << c.contents;
+        EXPECT_TRUE(lacking.IsChecked()) << c.contents;
+        EXPECT_EQ(lacking.ReadPressure(0, value), c.pressure) << c.contents;
+        EXPECT_EQ(lacking.ReadJacket(0, 1, expansion, stable), c.jacket) << c.contents;
+    }
+    EXPECT_EQ(boxes.Count(), 0u);
 }
 
-// The dump writes stability the way the simulation reads it: a dumped test
-// plays back with its samples' stability as recorded.
+// A dumped test loads as simulation input. Each file keeps its own
+// stability column (the dump 1 for stable, the simulation 0 for stable), so
+// the replay reads as stable only the samples the dump wrote as 0.
 TEST(HydroSimulationTest, DumpedSamplesLoadAsSimulationInput)
 {
     TempFolder folder;
@@ -109,10 +134,10 @@ TEST(HydroSimulationTest, DumpedSamplesLoadAsSimulationInput)
     int stable = 0;
     ASSERT_TRUE(simulation.ReadJacket(0, 1, expansion, stable));
     EXPECT_EQ(expansion, 1.0);
-    EXPECT_EQ(stable, 1);
+    EXPECT_EQ(stable, 0);
     ASSERT_TRUE(simulation.ReadJacket(1, 1, expansion, stable));
     EXPECT_EQ(expansion, 40.0);
-    EXPECT_EQ(stable, 0);
+    EXPECT_EQ(stable, 1);
     double time = 0.0;
     ASSERT_TRUE(simulation.ReadTime(1, time));
     EXPECT_EQ(time, 1.0);
@@ -134,8 +159,6 @@ TEST(HydroSimulationTest, UnusableFilesAreReportedAndLoseNothing)
         {"blank lines only", "\n\n  \n", "holds no header line"},
         {"short row", "Time,Pressure,Expansion,Stability\n1,2,3,0\n4,5\n",
          "less than the number of columns"},
-        {"no pressure column", "Time,Pres,Expansion,Stability\n1,2,3,0\n", "\"Pressure\" column"},
-        {"no stability column", "Time,Pressure,Expansion\n1,2,3\n", "\"Stability\" column"},
         {"missing file", nullptr, ""},
     };
     TempFolder folder;

@@ -274,23 +274,24 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         const char* status;
         const char* message;
         int samples;
-        // What the values line tells of the pressure left (none before the
+        // The values line as the last whole tick left it (none before the
         // first reading).
-        const char* pressureLeft;
+        const char* values;
     };
-    using S = CHydroTestSequence;
+    const char* const lastTick = "Pressure: 3000psi, Jacket 1: [20.0cc], Jacket 2: [21.0cc], "
+                                 "Jacket 3: [22.0cc], Jacket 4: [23.0cc]";
     const Case cases[] = {
         {"tare", 1, -1, 100, -1, 0, "Tare Error (#2)", "Test aborted.",
          "Error setting zero on scale 2.", 0, ""},
         {"gauge", -1, -1, 12, -1, 0, "Gauge read error.", "Gauge read error.",
-         "Error reading data from the pressure gauge.", 12, S::kPressureUnknownText},
+         "Error reading data from the pressure gauge.", 12, lastTick},
         {"scale", -1, 2, 100, -1, 0, "Scale 3 read error.", "Scale 3 read error.",
-         "Error reading data from scale 3.", 6, S::kStillPressurisedText},
+         "Error reading data from scale 3.", 6, lastTick},
         {"pressure drop", -1, -1, 100, -1, 2900, "Press. Drop", "Test failed.",
          "The pressure has dropped below target pressure. Test abored. Please check "
          "equipment.",
-         11, S::kStillPressurisedText},
-        {"operator", -1, -1, 100, 8, 0, "", "Test aborted.", "", 8, S::kStillPressurisedText},
+         11, lastTick},
+        {"operator", -1, -1, 100, 8, 0, "", "Test aborted.", "", 8, lastTick},
     };
     for (const Case& c : cases)
     {
@@ -323,16 +324,8 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         EXPECT_EQ(sequence.TakeMessage(), c.message) << c.name;
         EXPECT_TRUE(sequence.TakeMessage().IsEmpty()) << c.name;
         EXPECT_EQ(sequence.GetSampleCount(), c.samples) << c.name;
-        const CString values = sequence.GetCurrentValuesText();
-        if (*c.pressureLeft == '\0')
-            EXPECT_TRUE(values.IsEmpty()) << c.name << ": " << values.GetString();
-        else
-        {
-            // The last reading stays, marked as such, with what to do.
-            EXPECT_EQ(values.Find(S::kLastReadingText), 0) << c.name << ": " << values.GetString();
-            EXPECT_NE(values.Find("Pressure: 3000psi"), -1) << c.name;
-            EXPECT_NE(values.Find(c.pressureLeft), -1) << c.name << ": " << values.GetString();
-        }
+        // A stop leaves the values line as it stood: nothing is added to it.
+        EXPECT_EQ(sequence.GetCurrentValuesText(), c.values) << c.name;
         // The caller gets OK and the reason, not a bare cancel.
         EXPECT_EQ(sequence.OnButton(), Action::CloseOk) << c.name;
         EXPECT_EQ(boxes.Count(), 0u) << c.name; // the window shows the message
@@ -383,9 +376,11 @@ TEST(HydroTestSequenceTest, DisabledJacketsAreNotRead)
               "Jacket 4: [8.0cc]");
 }
 
-// A test written out by the data dump plays back as simulation input the
-// way it ran: time, pressure, expansion and stability, row by row; once the
-// rows run out the gauge reading fails.
+// A test written out by the data dump plays back as simulation input row by
+// row: time, pressure and expansion as they ran. Both files keep their own
+// stability column: the dump writes 1 for stable, the simulation reads 0 as
+// stable, so the replay's stability is the recorded one turned over. Once
+// the rows run out the gauge reading fails.
 TEST(HydroTestSequenceTest, DumpedTestReplaysAsSimulation)
 {
     CHydroAcqSingleData data;
@@ -418,39 +413,49 @@ TEST(HydroTestSequenceTest, DumpedTestReplaysAsSimulation)
         EXPECT_EQ(sample.GetTime(), times[i]) << i;
         EXPECT_EQ(sample.GetPressure(), pressures[i]) << i;
         EXPECT_EQ(sample.GetExpansion(0), 10.5 * i) << i;
-        EXPECT_EQ(sample.GetStability(0), stable[i]) << i;
+        EXPECT_EQ(sample.GetStability(0), stable[i] == 0 ? 1 : 0) << i;
     }
     EXPECT_EQ(sequence.GetStopReason(), "Gauge read error.");
-    EXPECT_EQ(sequence.TakeMessage(), "The hydro simulation file ends after its 5 data rows.");
+    EXPECT_EQ(sequence.TakeMessage(), "Error reading data from the pressure gauge.");
 }
 
-// A cell of the file that is not a number is the file's fault, not the
-// gauge's or a scale's, and the message says where it is.
-TEST(HydroTestSequenceTest, AGarbageCellOfASimulationFileIsNamed)
+// A simulation cell that cannot be read, or a column the file lacks, fails
+// the reading it stands for as a silent instrument would: the pressure with
+// the gauge's failure, a jacket with its scale's. A file without the column
+// stops the test at its first tick.
+TEST(HydroTestSequenceTest, UnreadableSimulationCellsFailAsTheInstruments)
 {
     struct Case
     {
-        const char* rows;
+        const char* file;
+        int samples;
+        const char* reason;
         const char* message;
     };
     const Case cases[] = {
-        {"0,100,1,0\n1,abc,2,0\n",
-         "The hydro simulation file has no pressure in data row 2. Please check the file."},
-        {"0,100,1,0\n1,3000,x,0\n",
-         "The hydro simulation file has no expansion or stability of jacket 1 in data row 2. "
-         "Please check the file."},
+        {"Time,Pressure,Expansion,Stability\n0,100,1,0\n1,abc,2,0\n", 1, "Gauge read error.",
+         "Error reading data from the pressure gauge."},
+        {"Time,Pressure,Expansion,Stability\n0,100,1,0\n1,3000,x,0\n", 2, "Scale 1 read error.",
+         "Error reading data from scale 1."},
+        {"Time,Pres,Expansion,Stability\n0,100,1,0\n1,3000,2,0\n", 0, "Gauge read error.",
+         "Error reading data from the pressure gauge."},
+        {"Time,Pressure,Stability\n0,100,0\n1,3000,0\n", 1, "Scale 1 read error.",
+         "Error reading data from scale 1."},
+        {"Time,Pressure,Expansion\n0,100,1\n1,3000,2\n", 1, "Scale 1 read error.",
+         "Error reading data from scale 1."},
     };
     for (const Case& c : cases)
     {
         TempFolder folder;
-        const std::string path = folder.Path("garbage.hydrosim");
+        const std::string path = folder.Path("cells.hydrosim");
         {
             std::ofstream file(path);
-            file << "Time,Pressure,Expansion,Stability\n" << c.rows;
+            file << c.file;
         }
         ScriptedMessageBoxes boxes;
         CHydroSimulation simulation;
-        ASSERT_TRUE(simulation.LoadFile(path.c_str())) << boxes.Last().GetString();
+        ASSERT_TRUE(simulation.LoadFile(path.c_str())) << c.file;
+        EXPECT_EQ(boxes.Count(), 0u) << c.file;
         CHydroSimulationInputs inputs(simulation);
         CHydroTestSequence sequence(1, 1);
         sequence.SetTargetPressure(3000);
@@ -458,6 +463,9 @@ TEST(HydroTestSequenceTest, AGarbageCellOfASimulationFileIsNamed)
         ASSERT_TRUE(sequence.Prepare(inputs));
         for (int tick = 0; tick < 5 && sequence.IsTimerActive(); ++tick)
             sequence.OnTick(0, inputs);
-        EXPECT_EQ(sequence.TakeMessage(), c.message) << c.rows;
+        EXPECT_FALSE(sequence.IsTimerActive()) << c.file;
+        EXPECT_EQ(sequence.GetSampleCount(), c.samples) << c.file;
+        EXPECT_EQ(sequence.GetStopReason(), c.reason) << c.file;
+        EXPECT_EQ(sequence.TakeMessage(), c.message) << c.file;
     }
 }

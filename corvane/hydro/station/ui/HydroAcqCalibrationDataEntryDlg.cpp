@@ -97,8 +97,8 @@ void CHydroAcqCalibrationDataEntryDlg::SelectDefaultCode()
 
 void CHydroAcqCalibrationDataEntryDlg::DoDataExchange(CDataExchange* pDX)
 {
-    HydroDataExchange::TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false, "Serial #");
-    HydroDataExchange::TextNotBlank(pDX, IDC_OWNER, m_strOwner, true, "Customer/Owner");
+    HydroDataExchange::TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false);
+    HydroDataExchange::TextNotBlank(pDX, IDC_OWNER, m_strOwner, true);
     DDX_Text(pDX, IDC_TOTAL, m_dTotalExpansion);
     DDX_Text(pDX, IDC_PERMANENT, m_dPermanentExpansion);
     DDX_Text(pDX, IDC_PRESSURE, m_dTestPressure);

@@ -166,10 +166,6 @@ CHydroAcqDataEntryDlg::CHydroAcqDataEntryDlg(wxWindow* parent, CCorvaneDoc& docu
             ids[i]);
     m_serial->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnOK(); });
     m_lock->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnLockFields(); });
-    // Events come from the operator only: the data exchange changes the
-    // fields without them.
-    m_owner->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnOwnerChanged(); });
-    m_tracking->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { m_bTrackingCarried = false; });
     wxAcceleratorEntry keys[] = {
         {wxACCEL_NORMAL, WXK_F2, ID_STORE_RECORD}, {wxACCEL_NORMAL, WXK_F5, ID_CLEAR_ALL},
         {wxACCEL_NORMAL, WXK_F6, ID_LOOKUP_VALVE}, {wxACCEL_NORMAL, WXK_F10, IDC_PASS},
@@ -272,9 +268,7 @@ void CHydroAcqDataEntryDlg::RefillOwners()
     // The list is the customers table as it is now: another window or
     // workstation may have stored customers since the dialog opened. The
     // owner's text changes meanwhile; no customer was chosen.
-    const bool carried = std::exchange(m_bTrackingCarried, false);
     FillOwners();
-    m_bTrackingCarried = carried;
 }
 
 bool CHydroAcqDataEntryDlg::SelectOwnerByID(int customerID)
@@ -316,16 +310,16 @@ void CHydroAcqDataEntryDlg::ShowLog()
 
 void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
 {
-    HydroDataExchange::TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false, "Serial #");
+    HydroDataExchange::TextNotBlank(pDX, IDC_SERIAL_NUMBER, m_strSerialNumber, false);
     if (pDX->m_bSaveAndValidate)
     {
         int month = 0;
         int year = 0;
-        HydroDataExchange::Int(pDX, IDC_MFG_MONTH, month, kMfgMonthLabel, 1, 12);
-        HydroDataExchange::Int(pDX, IDC_MFG_YEAR, year, kMfgYearLabel);
+        HydroDataExchange::Int(pDX, IDC_MFG_MONTH, month, 1, 12);
+        HydroDataExchange::Int(pDX, IDC_MFG_YEAR, year);
         const COleDateTime date(year, month, 1, 0, 0, 0);
         if (date.GetStatus() != COleDateTime::valid)
-            HydroDataExchange::FailLabelled(pDX, kMfgDateLabel, kInvalidDateMessage);
+            HydroDataExchange::Fail(pDX, kInvalidDateMessage);
         m_MfgDate = date;
     }
     else if (m_MfgDate.GetStatus() == COleDateTime::valid)
@@ -333,19 +327,16 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
         m_month->ChangeValue(wxString::Format("%d", m_MfgDate.GetMonth()));
         m_year->ChangeValue(wxString::Format("%d", m_MfgDate.GetYear()));
     }
-    HydroDataExchange::TextNotBlank(pDX, IDC_MANUFACTURER, m_strManufacturer, true, "Mfg.");
-    HydroDataExchange::TextNotBlank(pDX, IDC_OWNER, m_strOwner, true, "Customer/Owner");
-    HydroDataExchange::TextNotBlank(pDX, IDC_AGENCY, m_strRegulatoryAgency, true,
-                                    "Regulatory Agency");
+    HydroDataExchange::TextNotBlank(pDX, IDC_MANUFACTURER, m_strManufacturer, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_OWNER, m_strOwner, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_AGENCY, m_strRegulatoryAgency, true);
     DDX_CBString(pDX, IDC_REE_SOURCE, m_strREESource);
     if (pDX->m_bSaveAndValidate)
         m_strREESource.Trim();
-    HydroDataExchange::TextNotBlank(pDX, IDC_SPECIFICATION, m_strSpecification, true,
-                                    "Specification");
-    HydroDataExchange::TextNotBlank(pDX, IDC_PRESSURE, m_strPressure, true, "Pressure (psi)");
-    HydroDataExchange::TextNotBlank(pDX, IDC_SERVICE_SIZE, m_strServiceSize, true,
-                                    "Service Size (DIA. X LGTH.)");
-    HydroDataExchange::TextNotBlank(pDX, IDC_GAS_SERVICE, m_strGasService, true, "Gas Service");
+    HydroDataExchange::TextNotBlank(pDX, IDC_SPECIFICATION, m_strSpecification, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_PRESSURE, m_strPressure, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_SERVICE_SIZE, m_strServiceSize, true);
+    HydroDataExchange::TextNotBlank(pDX, IDC_GAS_SERVICE, m_strGasService, true);
     // The market may stay empty: it only decides whether the alloy rules
     // apply, and a shop outside those markets has nothing to pick.
     DDX_CBString(pDX, IDC_MARKET, m_strMarket);
@@ -361,23 +352,22 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
             (m_nVisualResult < 0 || m_nVisualResult > 2))
         {
             pDX->PrepareCtrl(IDC_PASS);
-            HydroDataExchange::FailLabelled(pDX, "Visual Inspection", kNoVisualResultMessage);
+            HydroDataExchange::Fail(pDX, kNoVisualResultMessage);
         }
     }
     else if (m_nVisualResult >= 0 && m_nVisualResult <= 2)
         m_results[m_nVisualResult]->SetValue(true);
     DDX_Text(pDX, IDC_COMMENTS, m_strComments);
-    HydroDataExchange::TextMaxChars(pDX, IDC_CUSTOMER_TRACKING, m_strCustomerTrackingNumber, 29,
-                                    "Customer Tracking Number/ID");
+    HydroDataExchange::TextMaxChars(pDX, IDC_CUSTOMER_TRACKING, m_strCustomerTrackingNumber, 29);
     DDX_Text(pDX, IDC_VALVE_TRACKING, m_strValveTrackingNumber);
-    HydroDataExchange::Double(pDX, IDC_REE, m_dREE, "REE");
+    HydroDataExchange::Double(pDX, IDC_REE, m_dREE);
     // An R.E.E. typed here goes on to the hydro test, which judges the
     // elastic expansion by it, and to the test report: a negative one is
     // refused as a wrong month is. Its source may stay empty, as the shop
     // does not always know it. In mode 2 the R.E.E. comes from the record
     // and cannot be changed here.
     if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly && m_dREE < 0.0)
-        HydroDataExchange::FailLabelled(pDX, "REE", kNegativeREEMessage);
+        HydroDataExchange::Fail(pDX, kNegativeREEMessage);
 }
 
 void CHydroAcqDataEntryDlg::OnOK()
@@ -434,26 +424,6 @@ void CHydroAcqDataEntryDlg::OnLockFields()
     EnableIds({IDC_OWNER, IDC_CUSTOMER_TRACKING, IDC_AGENCY, IDC_SPECIFICATION, IDC_PRESSURE,
                IDC_SERVICE_SIZE, IDC_GAS_SERVICE, IDC_MARKET},
               !m_lock->GetValue());
-}
-
-void CHydroAcqDataEntryDlg::CarryCustomer()
-{
-    m_bTrackingCarried = !m_strCustomerTrackingNumber.IsEmpty();
-    m_strCarriedOwner = m_strOwner;
-    m_strCarriedTracking = m_strCustomerTrackingNumber;
-}
-
-void CHydroAcqDataEntryDlg::OnOwnerChanged()
-{
-    if (!m_bTrackingCarried)
-        return;
-    // The kept number is the previous customer's: another owner's cylinder
-    // does not get it (its label and record would name the wrong customer),
-    // and the same owner has it back.
-    CString owner = FromWx(m_owner->GetValue());
-    owner.Trim();
-    const bool sameCustomer = owner.CompareNoCase(m_strCarriedOwner) == 0;
-    m_tracking->ChangeValue(ToWx(sameCustomer ? m_strCarriedTracking : CString()));
 }
 
 void CHydroAcqDataEntryDlg::OnInspectWithCorvane()
@@ -520,7 +490,6 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     // The cylinder the eddy-current system inspected is stored; the next
     // one starts afresh, with its own visual result to give.
     m_bReopened = 0;
-    CarryCustomer();
     if (m_nMode == CHydroDataEntry::kDataEntryAndVisual)
         EnableResultButtons(true);
     ShowLog();
@@ -546,7 +515,6 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
 
 void CHydroAcqDataEntryDlg::OnClearAllFields()
 {
-    m_bTrackingCarried = false;
     for (CString* text :
          {&m_strOwner, &m_strSerialNumber, &m_strManufacturer, &m_strPressure, &m_strGasService,
           &m_strMarket, &m_strSpecification, &m_strRegulatoryAgency, &m_strServiceSize,

@@ -69,10 +69,6 @@ public:
     static constexpr const char* kNegativeREEMessage =
         "The R.E.E. cannot be negative. Please enter the cylinder's rejection elastic expansion "
         "in cc, or 0 when it has none.";
-    // The labels that name the manufacturing date's fields in messages.
-    static constexpr const char* kMfgDateLabel = "Mfg. Date (M/Y)";
-    static constexpr const char* kMfgMonthLabel = "Mfg. Date (M/Y), month";
-    static constexpr const char* kMfgYearLabel = "Mfg. Date (M/Y), year";
 
     // The selection value types of the eight lists.
     enum SelectionType
@@ -117,8 +113,6 @@ public:
     void OnInspectWithCorvane();
     void OnVisualResult(int result);
     void OnLockFields();
-    // The owner's text changed (typed or picked from the list).
-    void OnOwnerChanged();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -136,9 +130,6 @@ private:
     void ClearMfgDate();
     void ShowLog();
     void Lookup();
-    // After a store the owner and the customer tracking number stay for the
-    // next cylinder, which may be another customer's.
-    void CarryCustomer();
     CHydroEntryFields& EntryFields() { return *this; }
 
     std::unique_ptr<CHydroDataEntry> m_pEntry;
@@ -155,10 +146,4 @@ private:
     wxCheckBox* m_lock = nullptr;
     wxRadioButton* m_results[3] = {};
     bool m_bSetUpPending = false;
-    // The customer tracking number kept from the cylinder stored last, and
-    // that cylinder's owner, while the operator has not typed another: it
-    // is the customer's, so it shows only while that customer is the owner.
-    bool m_bTrackingCarried = false;
-    CString m_strCarriedOwner;
-    CString m_strCarriedTracking;
 };

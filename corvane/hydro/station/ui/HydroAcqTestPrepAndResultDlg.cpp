@@ -279,15 +279,6 @@ bool CHydroAcqTestPrepAndResultDlg::LoadCylinder(int column, const CString& seri
     for (int row = 0; row < CHydroCylinderLoader::kRowCount; ++row)
         if (row != CHydroJacketGrid::rowPlus && row != CHydroJacketGrid::rowStar)
             m_grid.SetText(column, row, result.m_rows[static_cast<size_t>(row)]);
-    // An R.E.E. of 0 (the intake's default) means no elastic check at all:
-    // the operator hears it while there is still time to enter one.
-    if (!m_bREEDisabled && !HasREE(column))
-    {
-        CString message;
-        message.Format(kNoREEMessage,
-                       static_cast<const char*>(result.m_rows[CHydroJacketGrid::rowSerial]));
-        AfxMessageBox(message, MB_ICONINFORMATION);
-    }
     return true;
 }
 
@@ -331,8 +322,6 @@ void CHydroAcqTestPrepAndResultDlg::OnStartTest()
         m_start->SetLabel("RETEST (F6)");
         m_save->Enable(save);
         m_clear->Enable();
-        // A retest may load and edit again.
-        m_grid.m_bTested = !save ? false : m_grid.m_bTested;
     }
     else
     {

@@ -48,10 +48,6 @@ public:
     static constexpr const char* kJacketNotInUseMessage =
         "Jacket #%d is not in use: its \"Enabled\" box on the Hydro page of File > Preferences "
         "is clear, so its scale is not read. Please load the cylinder into a jacket in use.";
-    static constexpr const char* kNoREEMessage =
-        "Cylinder serial number '%s' has no R.E.E. (it is 0): its elastic expansion will not be "
-        "checked against one, and its remarks will say so. If the cylinder has a rejection "
-        "elastic expansion, enter it in the R.E.E. row before starting the test.";
     static constexpr const char* kNoREERemark = "No REE check";
     static constexpr const char* kUnsavedQuestion =
         "The judged results of this hydro test have not been saved.\n\nYes saves them now, No "

@@ -5,12 +5,7 @@
 
 namespace HydroDataExchange
 {
-CString BlankFieldMessage(const char* label)
-{
-    return CString(label) + ": " + kBlankFieldMessage;
-}
-
-void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo, const char* label)
+void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo)
 {
     if (combo)
         DDX_CBString(pDX, id, value);
@@ -21,18 +16,18 @@ void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo, const 
     value.Trim();
     if (value.IsEmpty())
     {
-        AfxMessageBox(BlankFieldMessage(label), MB_ICONEXCLAMATION);
+        AfxMessageBox(kBlankFieldMessage, MB_ICONEXCLAMATION);
         pDX->Fail();
     }
 }
 
-void FailLabelled(CDataExchange* pDX, const char* label, const CString& message)
+void Fail(CDataExchange* pDX, const CString& message)
 {
-    AfxMessageBox(CString(label) + ": " + message, MB_ICONEXCLAMATION);
+    AfxMessageBox(message, MB_ICONEXCLAMATION);
     pDX->Fail();
 }
 
-void Int(CDataExchange* pDX, int id, int& value, const char* label, int minValue, int maxValue)
+void Int(CDataExchange* pDX, int id, int& value, int minValue, int maxValue)
 {
     if (!pDX->m_bSaveAndValidate)
     {
@@ -42,19 +37,19 @@ void Int(CDataExchange* pDX, int id, int& value, const char* label, int minValue
     wxWindow* control = pDX->PrepareEditCtrl(id);
     long long parsed = 0;
     if (!ParseDialogInt(GetControlText(control), parsed) || parsed < INT_MIN || parsed > INT_MAX)
-        FailLabelled(pDX, label, kParseIntMessage);
+        Fail(pDX, kParseIntMessage);
     if (parsed < minValue || parsed > maxValue)
     {
         CString low;
         CString high;
         low.Format("%d", minValue);
         high.Format("%d", maxValue);
-        FailLabelled(pDX, label, AfxFormatString2(kParseIntRangeMessage, low, high));
+        Fail(pDX, AfxFormatString2(kParseIntRangeMessage, low, high));
     }
     value = static_cast<int>(parsed);
 }
 
-void Double(CDataExchange* pDX, int id, double& value, const char* label)
+void Double(CDataExchange* pDX, int id, double& value)
 {
     if (!pDX->m_bSaveAndValidate)
     {
@@ -64,11 +59,11 @@ void Double(CDataExchange* pDX, int id, double& value, const char* label)
     wxWindow* control = pDX->PrepareEditCtrl(id);
     double parsed = 0.0;
     if (!ParseDialogDouble(GetControlText(control), parsed))
-        FailLabelled(pDX, label, kParseRealMessage);
+        Fail(pDX, kParseRealMessage);
     value = parsed;
 }
 
-void TextMaxChars(CDataExchange* pDX, int id, CString& value, int maxChars, const char* label)
+void TextMaxChars(CDataExchange* pDX, int id, CString& value, int maxChars)
 {
     DDX_Text(pDX, id, value);
     if (!pDX->m_bSaveAndValidate)
@@ -80,7 +75,7 @@ void TextMaxChars(CDataExchange* pDX, int id, CString& value, int maxChars, cons
     {
         CString count;
         count.Format("%d", maxChars);
-        FailLabelled(pDX, label, AfxFormatString1(kParseStringSizeMessage, count));
+        Fail(pDX, AfxFormatString1(kParseStringSizeMessage, count));
     }
 }
 } // namespace HydroDataExchange

@@ -1,5 +1,8 @@
 #pragma once
-// The data exchange the hydro entry dialogs share.
+// The data exchange the hydro entry dialogs share. A refused value shows its
+// message as it stands (with the exclamation icon) and fails the exchange on
+// its control, which keeps the focus and so tells the operator which field
+// it is.
 
 #include "base/String.h"
 
@@ -12,20 +15,15 @@ namespace HydroDataExchange
 constexpr const char* kBlankFieldMessage = "The field cannot be blank.";
 
 // A mandatory text of an edit or a combo box: trimmed when read and refused
-// (with the exclamation icon) when it is then empty. The message names the
-// field by its label ("Regulatory Agency: The field cannot be blank."), so
-// the operator need not guess which of a dozen lists it means.
-void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo, const char* label);
-CString BlankFieldMessage(const char* label);
+// when it is then empty.
+void TextNotBlank(CDataExchange* pDX, int id, CString& value, bool combo);
 
 // The standard exchanges of numbers and lengths, with the standard messages
-// ("Please enter an integer.") named by the field's label in the same way.
-// An integer outside `minValue` to `maxValue` gets the range message.
-void Int(CDataExchange* pDX, int id, int& value, const char* label, int minValue = INT_MIN,
-         int maxValue = INT_MAX);
-void Double(CDataExchange* pDX, int id, double& value, const char* label);
-void TextMaxChars(CDataExchange* pDX, int id, CString& value, int maxChars, const char* label);
-// Shows `message` named by `label` and fails the exchange on the control
-// prepared last.
-[[noreturn]] void FailLabelled(CDataExchange* pDX, const char* label, const CString& message);
+// ("Please enter an integer."). An integer outside `minValue` to `maxValue`
+// gets the range message.
+void Int(CDataExchange* pDX, int id, int& value, int minValue = INT_MIN, int maxValue = INT_MAX);
+void Double(CDataExchange* pDX, int id, double& value);
+void TextMaxChars(CDataExchange* pDX, int id, CString& value, int maxChars);
+// Shows `message` and fails the exchange on the control prepared last.
+[[noreturn]] void Fail(CDataExchange* pDX, const CString& message);
 } // namespace HydroDataExchange

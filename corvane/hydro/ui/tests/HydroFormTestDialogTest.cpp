@@ -105,6 +105,6 @@ TEST(HydroFormTestDialogTest, InstrumentFailureReachesTheRemarks)
     EXPECT_TRUE(values.m_bEquipmentFailure);
     EXPECT_EQ(values.m_strRemarks, "Gauge read error.");
     EXPECT_FALSE(values.m_bMeasureAllowed);
-    // A simulation's end is told as the file's, not the gauge's.
-    EXPECT_EQ(boxes.Last(), "The hydro simulation file ends after its 2 data rows.");
+    // A simulation's end is told as a silent gauge is.
+    EXPECT_EQ(boxes.Last(), "Error reading data from the pressure gauge.");
 }

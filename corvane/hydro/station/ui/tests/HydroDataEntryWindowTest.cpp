@@ -151,7 +151,7 @@ TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
             EXPECT_TRUE(Edit(&dialog, Dlg::IDC_MFG_MONTH)->GetValue().empty());
             FillHeader(dialog, "de-100");
 
-            // A mandatory list left empty is named in the message.
+            // A mandatory list left empty is refused, the focus on it.
             const std::pair<int, const char*> mandatory[] = {
                 {Dlg::IDC_AGENCY, "Regulatory Agency"},
                 {Dlg::IDC_PRESSURE, "Pressure (psi)"},
@@ -164,14 +164,14 @@ TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
                 const wxArrayString items = list->GetStrings();
                 list->Clear();
                 Key(&dialog, Dlg::ID_STORE_RECORD);
-                EXPECT_EQ(m_boxes.Last(), CString(label) + ": " + Dlg::kBlankFieldMessage);
+                EXPECT_EQ(m_boxes.Last(), Dlg::kBlankFieldMessage) << label;
+                EXPECT_EQ(wxWindow::FindFocus(), list) << label;
                 list->Append(items);
                 list->SetStringSelection(chosen);
             }
             Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("13");
             Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(),
-                      "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12.");
+            EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 12.");
             EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
                                    "SerialNumber = 'DE-100'"),
                       0);
@@ -273,8 +273,7 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             // operator cannot correct it here.
             Edit(&dialog, Dlg::IDC_MFG_MONTH)->SetValue("13");
             Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(),
-                      "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12.");
+            EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 12.");
             EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
                                    "WorkflowFlags = 3"),
                       0);
@@ -361,9 +360,9 @@ TEST_F(HydroDataEntryWindow, InspectWithCorvaneKeepsTheDialogForTheEddyCurrentRe
               1);
 }
 
-// A serial number that already waits for its hydro test is pointed out
-// before a second record is stored for it: the test would take the newest.
-TEST_F(HydroDataEntryWindow, ASerialWaitingForItsTestIsPointedOutBeforeASecondRecord)
+// A serial number entered again, while its first record still waits for its
+// hydro test, gets a record of its own without a question.
+TEST_F(HydroDataEntryWindow, ASerialEnteredAgainGetsASecondRecordWithoutAQuestion)
 {
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
     Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
@@ -375,20 +374,12 @@ TEST_F(HydroDataEntryWindow, ASerialWaitingForItsTestIsPointedOutBeforeASecondRe
             FillHeader(dialog, "DUP-1");
             Key(&dialog, Dlg::ID_STORE_RECORD);
             ASSERT_EQ(m_data.Count(count), 1) << m_boxes.Last().GetString();
-            for (const CString& text : m_boxes.Texts())
-                EXPECT_EQ(text.Find("already been entered"), -1) << text.GetString();
-
             m_boxes.Clear();
-            m_boxes.Script({IDNO, IDYES});
             FillHeader(dialog, "dup-1");
             Key(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_NE(m_boxes.Last().Find("'DUP-1' has already been entered"), -1)
-                << m_boxes.Last().GetString();
-            EXPECT_EQ(m_data.Count(count), 1);
-            EXPECT_EQ(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue(), "dup-1")
-                << "not stored: the fields stay";
-            Key(&dialog, Dlg::ID_STORE_RECORD);
             EXPECT_EQ(m_data.Count(count), 2);
+            EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty());
             dialog.EndDialog(IDCANCEL);
         });
     dialog.DoModal();
@@ -420,8 +411,9 @@ TEST_F(HydroDataEntryWindow, AFailedSecondWriteSaysTheRecordWasStored)
               1);
 }
 
-// Every message of the data entry names the field it is about.
-TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
+// A field that does not read shows its message as it stands and keeps the
+// focus, which shows the operator the field.
+TEST_F(HydroDataEntryWindow, AFieldThatDoesNotReadKeepsTheFocus)
 {
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
     Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
@@ -432,13 +424,13 @@ TEST_F(HydroDataEntryWindow, EveryFieldMessageNamesItsField)
         std::string message;
     };
     const Case cases[] = {
-        {Dlg::IDC_MFG_MONTH, "", "Mfg. Date (M/Y), month: Please enter an integer."},
-        {Dlg::IDC_MFG_MONTH, "0",
-         "Mfg. Date (M/Y), month: Please enter an integer between 1 and 12."},
-        {Dlg::IDC_MFG_YEAR, "20x1", "Mfg. Date (M/Y), year: Please enter an integer."},
-        {Dlg::IDC_MFG_YEAR, "99999", "Mfg. Date (M/Y): " + std::string(Dlg::kInvalidDateMessage)},
-        {Dlg::IDC_REE, "much", "REE: Please enter a number."},
-        {Dlg::IDC_REE, "-0.5", "REE: " + std::string(Dlg::kNegativeREEMessage)},
+        {Dlg::IDC_SERIAL_NUMBER, "  ", "The field cannot be blank."},
+        {Dlg::IDC_MFG_MONTH, "", "Please enter an integer."},
+        {Dlg::IDC_MFG_MONTH, "0", "Please enter an integer between 1 and 12."},
+        {Dlg::IDC_MFG_YEAR, "20x1", "Please enter an integer."},
+        {Dlg::IDC_MFG_YEAR, "99999", "The date is invalid, please double check the month and year."},
+        {Dlg::IDC_REE, "much", "Please enter a number."},
+        {Dlg::IDC_REE, "-0.5", Dlg::kNegativeREEMessage},
     };
     CallAfterModal(
         [&]
@@ -528,23 +520,25 @@ TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheir
               3);
 }
 
-// The customer tracking number stays for the next cylinder, and it is its
-// customer's: it goes with the owner it was stored with, so another owner's
-// cylinder does not get it, while a number the operator typed is never
-// changed.
-TEST_F(HydroDataEntryWindow, TheKeptTrackingNumberGoesOnlyWithItsOwner)
+// After a store the owner and the customer tracking number stay for the
+// next cylinder as they stand, whichever owner is chosen for it; a number
+// typed replaces the kept one.
+TEST_F(HydroDataEntryWindow, TheOwnerAndTrackingNumberStayForTheNextCylinder)
 {
     struct Step
     {
         const char* serial;
         const char* typed; // typed before the owner is chosen
-        const char* owner;
+        const char* owner; // null: the kept owner
+        const char* storedOwner;
         const char* stored;
     };
     const Step steps[] = {
-        {"CT-1", "DS-7", "Dive Shop", "DS-7"}, {"CT-2", nullptr, "Dive Shop", "DS-7"},
-        {"CT-3", nullptr, "Reef Club", ""},    {"CT-4", "RC-1", "Reef Club", "RC-1"},
-        {"CT-5", "RC-2", "Dive Shop", "RC-2"},
+        {"CT-1", "DS-7", "Dive Shop", "Dive Shop", "DS-7"},
+        {"CT-2", nullptr, nullptr, "Dive Shop", "DS-7"},
+        {"CT-3", nullptr, "Reef Club", "Reef Club", "DS-7"},
+        {"CT-4", "RC-1", "Reef Club", "Reef Club", "RC-1"},
+        {"CT-5", nullptr, "Dive Shop", "Dive Shop", "RC-1"},
     };
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
     Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
@@ -554,14 +548,19 @@ TEST_F(HydroDataEntryWindow, TheKeptTrackingNumberGoesOnlyWithItsOwner)
             for (const Step& step : steps)
             {
                 SCOPED_TRACE(step.serial);
+                const wxString keptOwner = Combo(&dialog, Dlg::IDC_OWNER)->GetValue();
                 FillHeader(dialog, step.serial);
+                Combo(&dialog, Dlg::IDC_OWNER)->SetValue(keptOwner);
                 if (step.typed != nullptr)
                     Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->SetValue(step.typed);
-                Combo(&dialog, Dlg::IDC_OWNER)->SetValue(step.owner);
+                if (step.owner != nullptr)
+                    Combo(&dialog, Dlg::IDC_OWNER)->SetValue(step.owner);
                 EXPECT_EQ(Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), step.stored);
                 Key(&dialog, Dlg::ID_STORE_RECORD);
                 EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
                     << m_boxes.Last().GetString();
+                EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), step.storedOwner);
+                EXPECT_EQ(Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), step.stored);
             }
             dialog.EndDialog(IDCANCEL);
         });
@@ -575,8 +574,8 @@ TEST_F(HydroDataEntryWindow, TheKeptTrackingNumberGoesOnlyWithItsOwner)
     {
         const Step& step = steps[i];
         SCOPED_TRACE(step.serial);
-        EXPECT_EQ(lines[i],
-                  std::string("BSTR \"Owner: ") + step.owner + ", ID: " + step.stored + "\"");
+        EXPECT_EQ(lines[i], std::string("BSTR \"Owner: ") + step.storedOwner + ", ID: " +
+                                step.stored + "\"");
         EXPECT_EQ(m_data.Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
                                        "SerialNumber = '") +
                                step.serial + "' AND COALESCE(CustomerTrackingNo, '') = '" +

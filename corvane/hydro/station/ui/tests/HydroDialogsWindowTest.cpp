@@ -94,7 +94,7 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
             // A blank serial number is refused before anything is stored.
             owner->SetValue("Known Owner");
             Press(&dialog, Dlg::ID_STORE_RECORD);
-            EXPECT_EQ(m_boxes.Last(), CString("Serial #: ") + Dlg::kBlankFieldMessage);
+            EXPECT_EQ(m_boxes.Last(), "The field cannot be blank.");
 
             SetText(&dialog, Dlg::IDC_SERIAL_NUMBER, "cal-9");
             SetText(&dialog, Dlg::IDC_TOTAL, "120.5");
@@ -251,6 +251,11 @@ TEST_F(HydroDialogsWindow, PreparedJacketsAreTestedJudgedAndSaved)
             EXPECT_EQ(dialog.GetStartButton()->GetLabel(), "RETEST (F6)");
             EXPECT_FALSE(dialog.GetSaveButton()->IsEnabled());
             EXPECT_TRUE(grid.GetText(0, CHydroJacketGrid::rowResult).IsEmpty());
+            // A test has run: only the remarks may still be typed into,
+            // until Clear Data.
+            EXPECT_TRUE(grid.IsEditable(CHydroJacketGrid::rowRemarks));
+            EXPECT_FALSE(grid.IsEditable(CHydroJacketGrid::rowSerial));
+            EXPECT_FALSE(grid.IsEditable(CHydroJacketGrid::rowREE));
 
             dialog.OnStartTest();
             EXPECT_EQ(loaded, (std::vector<int>{1, 1, 0, 0}));
@@ -331,10 +336,10 @@ TEST_F(HydroDialogsWindow, RefusedCylindersAreToldOnceAndUnusedJacketsTakeNone)
     dialog.DoModal();
 }
 
-// An R.E.E. of 0 means no elastic check: told when the cylinder is loaded,
-// and said in a passed jacket's remarks; one typed in before the test is
+// An R.E.E. of 0 means no elastic check: a cylinder loads without a word,
+// and a passed jacket's remarks say it; one typed in before the test is
 // checked as usual.
-TEST_F(HydroDialogsWindow, AJacketWithoutREEIsToldAtLoadingAndInItsRemarks)
+TEST_F(HydroDialogsWindow, AJacketWithoutREELoadsSilentlyAndSaysItInItsRemarks)
 {
     ASSERT_NE(m_data.EnterCylinder("NOREE-1", "V"), 0);
     ASSERT_NE(m_data.EnterCylinder("NOREE-2", "V"), 0);
@@ -355,8 +360,7 @@ TEST_F(HydroDialogsWindow, AJacketWithoutREEIsToldAtLoadingAndInItsRemarks)
             {
                 m_boxes.Clear();
                 ASSERT_TRUE(dialog.LoadCylinder(column, column == 0 ? "NOREE-1" : "NOREE-2"));
-                EXPECT_EQ(m_boxes.Count(), 1u);
-                EXPECT_NE(m_boxes.Last().Find("has no R.E.E."), -1) << m_boxes.Last().GetString();
+                EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
             }
             // An R.E.E. typed below 0, or no number, is refused before the
             // test runs, naming the jacket.
@@ -378,13 +382,6 @@ TEST_F(HydroDialogsWindow, AJacketWithoutREEIsToldAtLoadingAndInItsRemarks)
             EXPECT_EQ(grid.GetText(1, CHydroJacketGrid::rowResult), "A");
             EXPECT_EQ(grid.GetText(1, CHydroJacketGrid::rowRemarks).Find(PrepDlg::kNoREERemark),
                       -1);
-            dialog.OnClearData();
-
-            // A station that does not process R.E.E. cylinders is not told.
-            dialog.m_bREEDisabled = true;
-            m_boxes.Clear();
-            ASSERT_TRUE(dialog.LoadCylinder(0, "NOREE-1"));
-            EXPECT_EQ(m_boxes.Count(), 0u);
             dialog.EndDialog(IDCANCEL);
         });
     dialog.DoModal();
