@@ -25,14 +25,10 @@ std::vector<CString> WrapLabelValueLines(const CString& text, int limit, const T
         const CString line(all.substr(start, length).data(), static_cast<int>(length));
         if (measure(line) >= limit && length > 1)
         {
-            // A line ends after its last space before the character that
-            // reached the limit, so that no word is cut; a line without one
-            // gives its last two characters to the next line, but keeps at
-            // least one, so the scan always moves on.
-            const std::size_t space = all.substr(start, length - 1).find_last_of(' ');
-            std::size_t keep = length > kHeldBack ? length - kHeldBack : 1;
-            if (space != std::string_view::npos && space > 0)
-                keep = space + 1;
+            // The line less its last two characters is drawn and the scan
+            // steps back two, so they start the next line; a line of two
+            // keeps one, so that the scan always moves on.
+            const std::size_t keep = length > kHeldBack ? length - kHeldBack : 1;
             lines.emplace_back(all.substr(start, keep).data(), static_cast<int>(keep));
             start += keep;
             i = start;

@@ -13,10 +13,9 @@
 // The width of a text in the caller's units.
 using TextMeasure = std::function<int(const CString&)>;
 
-// A label-and-value line broken where it reaches `limit`: after the line's
-// last space before that character (the space ends the line), else
-// character by character, its last two characters starting the next line
-// (one, when the line holds only two); none lost either way.
+// A label-and-value line broken character by character where it reaches
+// `limit`, spaces or not: the line's last two characters start the next
+// line (one, when the line holds only two), so none is lost.
 std::vector<CString> WrapLabelValueLines(const CString& text, int limit,
                                          const TextMeasure& measure);
 

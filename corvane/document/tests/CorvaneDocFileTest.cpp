@@ -803,7 +803,7 @@ TEST_F(SavedFileTest, AFailedSaveLeavesTheOldFile)
           "required."}},
         {"a record that cannot be stored",
          [](CCorvaneDoc& doc, DocumentTestEnvironment&, FakeInfoPane&)
-         { doc.m_PSIFormData.m_stickerDate = CTime(-10); },
+         { doc.m_PSIFormData.m_stickerDate = CTime(std::time_t{1} << 32); },
          {"Failed to save document."}},
     };
     const std::string path = m_env.Path("keep.crv");
@@ -859,7 +859,7 @@ TEST_F(SavedFileTest, TheRowsAreCommittedOnlyOnceTheFileIsInPlaceAndRolledBackOt
          Outcome::kBoth,
          nullptr},
         {"the file fails after the rows were written",
-         [](CCorvaneDoc& doc, FakeDatabase&) { doc.m_PSIFormData.m_stickerDate = CTime(-10); },
+         [](CCorvaneDoc& doc, FakeDatabase&) { doc.m_PSIFormData.m_stickerDate = CTime(std::time_t{1} << 32); },
          {"begin", "write", "rollback"},
          Outcome::kNothing,
          "Failed to save document."},

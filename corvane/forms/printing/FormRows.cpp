@@ -8,14 +8,16 @@
 namespace
 {
 constexpr double kRowStepFactor = 1.2;
+// A row's last field ends this far before the far end.
+constexpr int kLastFieldGap = 10;
 }
 
-CFormRows::CFormRows(CDC& dc, int x, int top, int bottom, double stretch) : m_dc(dc)
+CFormRows::CFormRows(CDC& dc, int x, int top, int bottom) : m_dc(dc)
 {
     dc.SetTextColor(RGB(0, 0, 0));
     dc.SetBkMode(TRANSPARENT);
     m_cy = dc.GetTextExtent("Test").cy;
-    m_step = static_cast<int>(m_cy * kRowStepFactor * stretch);
+    m_step = static_cast<int>(m_cy * kRowStepFactor);
     m_inset = m_cy / 4;
     m_near = bottom - m_inset;
     m_far = top + m_inset;
@@ -45,7 +47,15 @@ void CFormRows::BeginRow()
 
 void CFormRows::Field(const CString& label, const CString& value, double share, bool last)
 {
-    CGraphPainter::DrawLabelValue(&m_dc, m_rowX, &m_position, Share(share), m_far, label, value,
+    // A value longer than its share (a long maker's name) pushes the next
+    // field along rather than being printed over its label, and a field
+    // pushed past the row's end starts the next row.
+    const int length = m_dc.GetTextExtent(label + ": " + value).cx;
+    const int lastFieldGap = last ? kLastFieldGap : 0;
+    if (m_position != m_near && m_position - length < m_far + lastFieldGap)
+        BeginRow();
+    const int step = last ? Share(share) : std::max(Share(share), length + m_cy);
+    CGraphPainter::DrawLabelValue(&m_dc, m_rowX, &m_position, step, m_far, label, value,
                                   last ? TRUE : FALSE);
 }
 

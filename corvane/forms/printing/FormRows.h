@@ -17,8 +17,8 @@ class CFormRows
 public:
     // After a caption band that ended at `x`: rows of the form rectangle's
     // top `top` and bottom `bottom` with the row font already selected; the
-    // row step is 1.2 text heights times `stretch`.
-    CFormRows(CDC& dc, int x, int top, int bottom, double stretch = 1.0);
+    // row step is 1.2 text heights.
+    CFormRows(CDC& dc, int x, int top, int bottom);
 
     // The fonts of a turned form run a quarter turn (in tenths of a degree).
     static constexpr int kEscapement = 900;
@@ -40,8 +40,11 @@ public:
     // Starts the next row (the first lies at x + inset, every further one a
     // row step further down the form).
     void BeginRow();
-    // A label-and-value field taking `share` of the span, or ending 10 units
-    // before the far end when `last`.
+    // A label-and-value field taking `share` of the span (or, when its text
+    // is longer, that text and one text height of gap, so that it does not
+    // run into the next field), or ending 10 units before the far end when
+    // `last`. A field that would run into the far end or into the field
+    // before it starts a new row.
     void Field(const CString& label, const CString& value, double share, bool last = false);
     void YesNo(const CString& label, int flag, double share, bool last = false);
     // A yes/no field of a row of fields too long for their shares: it takes

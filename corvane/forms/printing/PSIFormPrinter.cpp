@@ -149,7 +149,7 @@ int CPSIFormPrinter::Section(CDC& dc, int x, int top, int bottom, const CString&
     const int start = x;
     x += Band(dc, x, top, bottom, caption, shaded, captionFont);
     dc.SelectObject(&rowFont);
-    CFormRows rows(dc, x, top, bottom, m_dRowStretch);
+    CFormRows rows(dc, x, top, bottom);
     fill(rows);
     return EndSection(dc, start, top, bottom, rows);
 }
@@ -176,7 +176,6 @@ void CPSIFormPrinter::DrawPSIForm(CDC& dc)
     CreateFonts(dc, captionFont, rowFont);
     CFont* oldFont = dc.SelectObject(&rowFont);
     DrawPSISections(dc, form, captionFont, rowFont);
-    m_dRowStretch = 1.0;
     m_dTextScale = 1.0;
     dc.SelectObject(oldFont);
 }
@@ -213,7 +212,6 @@ int CPSIFormPrinter::LaidOutWidth(CDC& scratch, const CRect& form)
 
 void CPSIFormPrinter::FitToPage(CDC& dc, const CRect& form)
 {
-    m_dRowStretch = 1.0;
     m_dTextScale = 1.0;
     CImageDC scratch(1, 1, RGB(255, 255, 255), dc.GetDeviceCaps(LOGPIXELSX), true);
     if (!scratch.IsValid())
@@ -226,24 +224,6 @@ void CPSIFormPrinter::FitToPage(CDC& dc, const CRect& form)
                                                           return LaidOutWidth(scratch, form);
                                                       });
     m_dTextScale = fit.scale;
-    if (fit.scale == 1.0)
-        m_dRowStretch = FillingRowStretch(scratch, form, fit.width, room);
-}
-
-double CPSIFormPrinter::FillingRowStretch(CDC& scratch, const CRect& form, int plain, int room)
-{
-    // Laid out again at twice the plain step: the rows' share grows with
-    // the step, the caption bands' does not.
-    m_dRowStretch = 2.0;
-    const int doubled = LaidOutWidth(scratch, form);
-    m_dRowStretch = 1.0;
-    const int rows = doubled - plain;
-    if (rows <= 0 || plain >= room)
-        return 1.0;
-    // In steps of a twentieth, so that every resolution spreads the rows
-    // alike (its truncated sizes differ by a few units).
-    const double stretch = 1.0 + static_cast<double>(room - plain) / rows;
-    return std::min(kMaxRowStretch, std::floor(stretch * 20.0) / 20.0);
 }
 
 void CPSIFormPrinter::DrawQuillonMeasurements(CDC& dc)

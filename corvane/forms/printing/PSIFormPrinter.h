@@ -23,8 +23,6 @@ class CPSIFormPrinter
 {
 public:
     static constexpr double kMarginShare = 0.03;
-    // How far the PSI form's rows may spread to fill the page.
-    static constexpr double kMaxRowStretch = 1.8;
     static constexpr double kCaptionFontInches = 0.22;
     static constexpr double kRowFontInches = 0.14;
 
@@ -76,24 +74,17 @@ private:
     // The PSI form's sections from the form's left edge; answers where the
     // last one ends.
     int DrawPSISections(CDC& dc, const CRect& form, CFont& captionFont, CFont& rowFont);
-    // The sections laid out on `scratch` in the current type scale and row
-    // spacing; answers how wide they came out.
+    // The sections laid out on `scratch` in the current type scale;
+    // answers how wide they came out.
     int LaidOutWidth(CDC& scratch, const CRect& form);
-    // The type scale and row spacing the form is drawn in: the type
-    // shrinks when the sections do not fit the form's frame (see
-    // CFormRows::FitText); a form that fits in full-size type spreads its
-    // rows to fill the frame instead.
+    // The type scale the form is drawn in: the type shrinks when the
+    // sections do not fit the form's frame (see CFormRows::FitText), so
+    // that no row is cut off the page.
     void FitToPage(CDC& dc, const CRect& form);
-    // The row spacing that makes the sections fill the form's frame: at the
-    // plain step of 1.2 text heights a short form left the right third of
-    // the page empty inside its frame. `plain` is the sections' width at
-    // that step; at no more than kMaxRowStretch times the plain step.
-    double FillingRowStretch(CDC& scratch, const CRect& form, int plain, int room);
     CCorvaneDoc& Doc();
     const CApplicationPreferences& Preferences() const;
 
     CGraphPainter& m_painter;
-    double m_dRowStretch = 1.0;
     // The fonts' size as a share of their full size.
     double m_dTextScale = 1.0;
 };

@@ -10,7 +10,6 @@
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
 
-#include <algorithm>
 
 namespace
 {
@@ -122,26 +121,13 @@ int CSummaryPage::ScaleHeader(CDC& dc, int pixels)
 
 std::vector<CString> CSummaryPage::BuildShopLines(CCorvaneDoc& doc)
 {
-    std::vector<CString> lines;
-    lines.push_back(doc.m_strShopName);
-    // A field the shop left blank leaves no empty line and no stray comma
-    // (the blank database's shop has none filled in).
-    CString stateZip = doc.m_strShopState;
-    if (!doc.m_strShopState.IsEmpty() && !doc.m_strShopZip.IsEmpty())
-        stateZip += " ";
-    stateZip += doc.m_strShopZip;
-    CString place = doc.m_strShopCity;
-    if (!place.IsEmpty() && !stateZip.IsEmpty())
-        place += ", ";
-    place += stateZip;
-    for (const CString& line :
-         {doc.m_strShopAddress, place, doc.m_strShopPhone, doc.m_strShopEmail})
-    {
-        CString trimmed = line;
-        trimmed.Trim();
-        if (!trimmed.IsEmpty())
-            lines.push_back(line);
-    }
+    CString place = doc.m_strShopCity + ", ";
+    if (!doc.m_strShopState.IsEmpty())
+        place += doc.m_strShopState + " ";
+    if (!doc.m_strShopZip.IsEmpty())
+        place += doc.m_strShopZip;
+    std::vector<CString> lines{doc.m_strShopName, doc.m_strShopAddress, place,
+                               doc.m_strShopPhone, doc.m_strShopEmail};
     doc.m_strShopCode.Trim();
     doc.m_strShopRIN.Trim();
     doc.m_strPSIInspectorNumber.Trim();
@@ -193,35 +179,40 @@ CString CSummaryPage::BuildTextReport(const CCorvaneDoc& doc, const CString& tit
 {
     const CPSIFormData& form = doc.m_PSIFormData;
     CString text;
-    // Every value starts in one column, after the longest label: the page
-    // prints in a fixed-pitch face.
-    const auto add = [&text](const char* label, const CString& value)
-    {
-        CString line = label;
-        while (line.GetLength() < kReportLabelWidth)
-            line += ' ';
-        text += line + value + "\n";
-    };
-    add("Customer:", doc.m_strCustomerName);
-    add("Serial Number:", doc.m_strSerialNumber);
+    CString line;
+    line.Format("Customer:           %s\n", doc.m_strCustomerName.GetString());
+    text += line;
+    line.Format("Serial Number:      %s\n", doc.m_strSerialNumber.GetString());
+    text += line;
     if (form.m_strRegulatoryAgency.IsEmpty())
-        add("Specification:", doc.m_strSpecification);
+        line.Format("Specification: %s\n", doc.m_strSpecification.GetString());
     else
-        add("Regulatory Agency:",
-            form.m_strRegulatoryAgency + ", Specification: " + doc.m_strSpecification);
-    add("Date:", doc.m_InspectionDate.Format("%d/%b/%Y"));
-    add("Inspected By:", doc.m_strInspectorName);
+        line.Format("Regulatory Agency: %s, Specification: %s\n",
+                    form.m_strRegulatoryAgency.GetString(), doc.m_strSpecification.GetString());
+    text += line;
+    line.Format("Date:               %s\n", doc.m_InspectionDate.Format("%d/%b/%Y").GetString());
+    text += line;
+    line.Format("Inspected By:       %s\n", doc.m_strInspectorName.GetString());
+    text += line;
     const CString alloy = CylinderRules::GetAlloyName(doc.m_nAlloyCode);
     if (form.m_strCylinderModel.IsEmpty())
-        add("Manufacturer/Alloy:", doc.m_strManufacturer + "/" + alloy);
+        line.Format("Manufacturer/Alloy:  %s/%s\n", doc.m_strManufacturer.GetString(),
+                    alloy.GetString());
     else
-        add("Manufacturer/Alloy/Model:",
-            doc.m_strManufacturer + "/" + alloy + "/" + form.m_strCylinderModel);
-    add("Original Manufacturing Date:", doc.m_MfgDate.Format("%b/%Y"));
-    add("Last Hydro:", doc.m_LastHydroDate.Format("%b/%Y"));
+        line.Format("Manufacturer/Alloy/Model:  %s/%s/%s\n", doc.m_strManufacturer.GetString(),
+                    alloy.GetString(), form.m_strCylinderModel.GetString());
+    text += line;
+    line.Format("Original Manufacturing Date:       %s\n", doc.m_MfgDate.Format("%b/%Y").GetString());
+    text += line;
+    line.Format("Last Hydro:       %s\n", doc.m_LastHydroDate.Format("%b/%Y").GetString());
+    text += line;
     if (PrintsLastCorvane(doc.m_LastCRDate))
-        add("Last Corvane:", doc.m_LastCRDate.Format("%b/%Y"));
-    add("File:", title);
+    {
+        line.Format("Last Corvane:     %s\n", doc.m_LastCRDate.Format("%b/%Y").GetString());
+        text += line;
+    }
+    line.Format("File:             %s\n", title.GetString());
+    text += line;
     return text;
 }
 
@@ -230,38 +221,7 @@ void CSummaryPage::DrawTextReport(CDC& dc, CRect rect)
     if (m_pDocument == nullptr)
         return;
     Shrink(dc, rect);
-    CFont font;
-    CreateCourier(dc, font, kReportFontInches, FW_NORMAL);
-    CFont* oldFont = dc.SelectObject(&font);
-    // Each label in its column and each value in the next: a value too long
-    // for the pane (a long file name) wraps inside the value column instead
-    // of under the labels.
-    const int indent = dc.GetTextExtent(CString(' ', kReportLabelWidth)).cx;
-    const CString text = BuildTextReport(*m_pDocument, m_pDocument->GetTitle());
-    int y = rect.top;
-    for (int start = 0; start < text.GetLength() && y < rect.bottom;)
-    {
-        int end = text.Find('\n', start);
-        if (end < 0)
-            end = text.GetLength();
-        const CString line = text.Mid(start, end - start);
-        start = end + 1;
-        if (dc.GetTextExtent(line).cx <= rect.Width())
-        {
-            // A line that fits is one run of text.
-            CRect box(rect.left, y, rect.right, rect.bottom);
-            y += dc.DrawText(line, &box, DT_SINGLELINE | DT_NOPREFIX);
-            continue;
-        }
-        CRect labelBox(rect.left, y, std::min(rect.right, rect.left + indent), rect.bottom);
-        const int lineHeight =
-            dc.DrawText(line.Left(kReportLabelWidth), &labelBox, DT_SINGLELINE | DT_NOPREFIX);
-        CRect valueBox(rect.left + indent, y, rect.right, rect.bottom);
-        const int height = dc.DrawText(line.Mid(kReportLabelWidth), &valueBox,
-                                       DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOPREFIX);
-        y += std::max(height, lineHeight);
-    }
-    dc.SelectObject(oldFont);
+    DrawPaneText(dc, BuildTextReport(*m_pDocument, m_pDocument->GetTitle()), rect);
 }
 
 CString CSummaryPage::BuildResultStatement(const CCorvaneDoc& doc)

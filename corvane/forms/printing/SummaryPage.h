@@ -25,9 +25,6 @@ public:
     static constexpr int kLogoHeight = 145;
     static constexpr int kSerialBandLeft = 516;
     static constexpr int kFirstLineTop = 185;
-    // The plain-text report's values start after the longest label,
-    // "Original Manufacturing Date:", and a blank.
-    static constexpr int kReportLabelWidth = 29;
 
     // Result statement texts (string table ids).
     static constexpr UINT IDS_RESULT_PASS = 61447;

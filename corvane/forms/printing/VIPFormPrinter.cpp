@@ -119,8 +119,7 @@ int CVIPFormPrinter::DrawVIPForm(CDC& dc, int x, int top, int right, int bottom)
                 {
                     rows.BeginRow();
                     rows.Field("Name", m_doc.m_strCustomerName, 0.3);
-                    // The day of the inspection, as the PSI form prints it.
-                    rows.Field("Date", m_doc.m_InspectionDate.Format("%b/%d/%Y"), 0.15);
+                    rows.Field("Date", m_doc.m_InspectionDate.Format("%b/%Y"), 0.15);
                     rows.Field("Phone", form.m_strOwnerPhone, 0.1);
                     rows.Field("Certification Agency and #", form.m_strCertificationAgency, 0,
                                true);

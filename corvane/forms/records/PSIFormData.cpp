@@ -8,9 +8,6 @@ IMPLEMENT_SERIAL(CPSIFormData, CObject, CPSIFormData::kVersion | VERSIONABLE_SCH
 
 namespace
 {
-// The largest time a 32-bit unsigned count of seconds holds (7 February 2106).
-constexpr std::time_t kLastStorableTime = static_cast<std::time_t>(UINT32_MAX);
-
 template <class T> void Exchange(CArchive& ar, T& value)
 {
     if (ar.IsStoring())
@@ -33,21 +30,25 @@ void ExchangeReservedTime(CArchive& ar)
     Exchange(ar, unused);
 }
 
-// Sticker dates are 32-bit seconds since 1970 UTC, taken as unsigned so that
-// saving keeps working after January 2038.
+// Sticker dates are 32-bit seconds since 1970 UTC, read back sign-extended,
+// so that dates before 1970 (down to December 1901) keep their day. The low
+// 32 bits are stored whenever the high ones are zero or negative; a time
+// whose high bits are positive (from February 2106 on) has no 32-bit form
+// and is refused. A date from 2038-01-19 to 2106 is written as other files
+// of this format hold it and reads back before 1970, as those do.
 void ExchangeStickerTime(CArchive& ar, CTime& time)
 {
     if (ar.IsStoring())
     {
-        const std::time_t seconds = time.GetTime();
-        if (seconds < 0 || seconds > kLastStorableTime)
-            AfxThrowInvalidArgException("sticker date outside 1970-2106");
-        ar << static_cast<DWORD>(seconds);
+        const std::int64_t seconds = time.GetTime();
+        if ((seconds >> 32) > 0)
+            AfxThrowInvalidArgException("sticker date beyond what 32 bits of seconds hold");
+        ar << static_cast<DWORD>(static_cast<std::uint64_t>(seconds) & 0xFFFFFFFFu);
         return;
     }
     DWORD seconds = 0;
     ar >> seconds;
-    time = CTime(static_cast<std::time_t>(seconds));
+    time = CTime(static_cast<std::time_t>(static_cast<std::int32_t>(seconds)));
 }
 } // namespace
 
@@ -65,6 +66,36 @@ void CPSIFormData::Reset()
     const COleDateTime now = COleDateTime::GetCurrentTime();
     m_retestDate = COleDateTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
     m_retestDate.SetStatus(COleDateTime::null);
+}
+
+bool CPSIFormData::HoldsVIPForm() const
+{
+    // The condition and the action are left out: the PSI sheet keeps them in
+    // step with its own.
+    static constexpr CString CPSIFormData::*kTexts[] = {
+        &CPSIFormData::m_strCertificationAgency, &CPSIFormData::m_strInvoiceNumber,
+        &CPSIFormData::m_strEmailAddress,        &CPSIFormData::m_strOtherMarket,
+        &CPSIFormData::m_strCursoryExplanation,  &CPSIFormData::m_strOtherValve,
+        &CPSIFormData::m_strVIPAssessment};
+    static constexpr int CPSIFormData::*kAnswers[] = {
+        &CPSIFormData::m_nPassedCursoryEvaluation, &CPSIFormData::m_nVIPBodyVoidOfDamage,
+        &CPSIFormData::m_nVIPExternalRust,         &CPSIFormData::m_nVIPHammerTone,
+        &CPSIFormData::m_nVIPInternal,             &CPSIFormData::m_nVIPNeckCrack,
+        &CPSIFormData::m_nVIPEnoughThreads,        &CPSIFormData::m_nVIPCorrosionInThreads,
+        &CPSIFormData::m_nVIPFoldInThreads,        &CPSIFormData::m_nVIPORingGlandDamage,
+        &CPSIFormData::m_nVIPRegulatorORingReplaced, &CPSIFormData::m_nVIPHydroPending,
+        &CPSIFormData::m_nVIPPlasticDipTube,       &CPSIFormData::m_nVIPValveThreadDamage,
+        &CPSIFormData::m_nVIPValveLeaks,           &CPSIFormData::m_nVIPValveTurns,
+        &CPSIFormData::m_nVIPValveReplaced,        &CPSIFormData::m_nVIPActionsCompleted,
+        &CPSIFormData::m_nVIPAcceptableStickerAffixed};
+    static const CPSIFormData blank{DefaultsTag{}};
+    for (const auto text : kTexts)
+        if (!(this->*text).IsEmpty())
+            return true;
+    for (const auto answer : kAnswers)
+        if (this->*answer != blank.*answer)
+            return true;
+    return false;
 }
 
 int CPSIFormData::PSIFormOptionToIndex(int option)

@@ -18,9 +18,8 @@
 // order, each later version appending a block. Older versions leave the
 // fields of the blocks they lack as they were (the Reset defaults, since the
 // document resets before loading); a newer version reads as version 8 and
-// leaves whatever follows unread. Sticker dates are stored as 32-bit
-// seconds since 1970 UTC, written and read unsigned so that they stay good
-// until 2106 (no sticker date precedes 1970, so older files read the same).
+// leaves whatever follows unread. Sticker dates are stored as signed 32-bit
+// seconds since 1970 UTC.
 
 #include "base/Archive.h"
 #include "base/Object.h"
@@ -64,8 +63,8 @@ public:
 
     // Stores the record (version 8, every field) or loads it (any version).
     // Loading fails with CArchiveException when the stream ends early; fields
-    // read before that keep their new values. Storing a sticker date before
-    // 1970 or after 2106 (no 32-bit unsigned count holds it) throws
+    // read before that keep their new values. Storing a sticker date from
+    // February 2106 on (its high 32 bits are positive) throws
     // CInvalidArgException rather than writing another date.
     void Serialize(CArchive& ar) override;
 
@@ -222,22 +221,18 @@ public:
     // Printed under "Model" by the printed forms.
     CString m_strCylinderModel;
 
-    // Set by the document each time a form sheet is confirmed; the print
-    // job prints the form page only when set. The VIP sheet sets it to
-    // kFormFilledVIP so that the record keeps its kind whatever the
-    // preference says later (a reader that tests it for non-zero still sees
-    // a filled form); kFormFilledPSI is the PSI sheet's, and the only value
-    // older files carry for either kind.
+    // Set to 1 by the document each time a form sheet is confirmed; the
+    // print job prints the form page only when set.
     int m_nFormFilled = 0;
-    static constexpr int kFormFilledPSI = 1;
-    static constexpr int kFormFilledVIP = 2;
 
-    // Whether the record opens, shows and prints as the VIP form: a record
-    // the VIP sheet filled always, any other as the preference says.
-    bool IsVIPForm(bool vipPreferred) const
-    {
-        return m_nFormFilled == kFormFilledVIP || vipPreferred;
-    }
+    // Whether the record holds answers only the VIP sheet gives (its
+    // questions, its general and condition entries), so that it opens,
+    // shows and prints as the VIP form whatever the preference says later:
+    // otherwise those answers would vanish from screen and paper.
+    bool HoldsVIPForm() const;
+    // Whether the record opens, shows and prints as the VIP form: one that
+    // holds VIP answers always, any other as the preference says.
+    bool IsVIPForm(bool vipPreferred) const { return vipPreferred || HoldsVIPForm(); }
 
 private:
     // Every field at the default its initializer gives; the clock is not read.

@@ -42,10 +42,12 @@ wxTextCtrl* AddEdit(wxWindow* parent, wxSizer* rows, int id, const char* label, 
     return edit;
 }
 
-wxComboBox* AddCombo(wxWindow* parent, wxSizer* rows, int id, const char* label, int width)
+wxComboBox* AddCombo(wxWindow* parent, wxSizer* rows, int id, const char* label, int width,
+                     long style)
 {
     AddLabel(parent, rows, label);
-    auto* combo = new wxComboBox(parent, id, "", wxDefaultPosition, wxSize(width, -1));
+    auto* combo = new wxComboBox(parent, id, "", wxDefaultPosition, wxSize(width, -1), 0, nullptr,
+                                 style);
     rows->Add(combo, 0, wxEXPAND);
     return combo;
 }

@@ -28,7 +28,8 @@ namespace FormControls
 wxFlexGridSizer* MakeRows(int columns = 2);
 wxTextCtrl* AddEdit(wxWindow* parent, wxSizer* rows, int id, const char* label, long style = 0,
                     int width = 200);
-wxComboBox* AddCombo(wxWindow* parent, wxSizer* rows, int id, const char* label, int width = 200);
+wxComboBox* AddCombo(wxWindow* parent, wxSizer* rows, int id, const char* label, int width = 200,
+                     long style = 0);
 wxChoice* AddChoice(wxWindow* parent, wxSizer* rows, int id, const char* label,
                     std::initializer_list<const char*> items, int width = 120);
 wxDatePickerCtrl* AddDate(wxWindow* parent, wxSizer* rows, int id, const char* label,

@@ -53,12 +53,10 @@ void CFormGeneralPage::FillOwnerList()
 
 void CFormGeneralPage::TakeStoredCustomerContacts()
 {
-    CPSIFormData& form = m_edit.m_form;
-    for (std::size_t i = 0; i < m_nContactCount; ++i)
-        if (!(form.*kContacts[i].form).IsEmpty())
-            return;
     if (m_edit.m_strCustomerName.IsEmpty())
         return;
+    // The customers table is where an owner's address is kept up to date:
+    // it stands in for whatever the record held.
     if (const auto customer = m_host.FindCustomerByName(m_edit.m_strCustomerName))
     {
         m_edit.m_nCustomerID = customer->m_nID;

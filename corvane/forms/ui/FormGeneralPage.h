@@ -39,8 +39,8 @@ protected:
     // Once the owner list exists: routes its choices and typing.
     void BindOwnerList();
     void FillOwnerList();
-    // For a new form (no contact data stored) with a named owner: the
-    // contact data of that customer, when there is one.
+    // For a named owner that is a stored customer: that customer's contact
+    // data in place of what the record held.
     void TakeStoredCustomerContacts();
 
     // Set while the page itself puts texts into the controls.

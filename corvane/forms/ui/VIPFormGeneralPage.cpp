@@ -61,7 +61,9 @@ void CVIPFormGeneralPage::OnCreatePage()
     wxFlexGridSizer* cylinderRows = MakeRows(4);
     AddCombo(this, cylinderRows, IDC_MANUFACTURER, "Manufacturer");
     AddEdit(this, cylinderRows, IDC_SERIAL, "Serial #");
-    AddCombo(this, cylinderRows, IDC_MARKET, "Market");
+    // Market and valve are picked from their lists; anything else goes in
+    // "for Other enter".
+    AddCombo(this, cylinderRows, IDC_MARKET, "Market", 200, wxCB_READONLY);
     AddEdit(this, cylinderRows, IDC_OTHER_MARKET, "for Other enter");
     AddCombo(this, cylinderRows, IDC_MATERIAL, "Material");
     AddCombo(this, cylinderRows, IDC_COLOR, "Color");
@@ -71,7 +73,7 @@ void CVIPFormGeneralPage::OnCreatePage()
     AddDate(this, cylinderRows, IDC_CURRENT_HYDRO, "Current Hydro");
     AddCombo(this, cylinderRows, IDC_AGENCY, "Regulatory Agency");
     AddCombo(this, cylinderRows, IDC_SPECIFICATION, "Specification");
-    AddCombo(this, cylinderRows, IDC_VALVE, "Valve");
+    AddCombo(this, cylinderRows, IDC_VALVE, "Valve", 200, wxCB_READONLY);
     AddEdit(this, cylinderRows, IDC_OTHER_VALVE, "for Other enter");
     cylinder->Add(cylinderRows, 0, wxALL | wxEXPAND, 4);
     auto* checks = new wxBoxSizer(wxHORIZONTAL);

@@ -43,9 +43,9 @@ TEST(WrapLabelValue, BreaksWithoutLosingCharacters)
         EXPECT_LT(Measure(line), 50);
 }
 
-// Words are not cut where a line has a space to end at ("corrosi" /
-// "on" read as two words); a word longer than a line still is.
-TEST(WrapLabelValue, BreaksAtSpacesWhereTheLineHasOne)
+// A line is cut where it reaches the limit, inside a word or not: the
+// value keeps every character, and a space never decides the break.
+TEST(WrapLabelValue, BreaksCharacterByCharacterEvenWhereTheLineHasASpace)
 {
     const CString text = "Assessment of Cylinder Condition: light corrosion, O-rings worn";
     for (int limit : {120, 150, 200, 260})
@@ -53,12 +53,14 @@ TEST(WrapLabelValue, BreaksAtSpacesWhereTheLineHasOne)
         const std::vector<CString> lines = WrapLabelValueLines(text, limit, Measure);
         EXPECT_EQ(Joined(lines), text.GetString()) << limit;
         ASSERT_GE(lines.size(), 2u) << limit;
+        // Every full line is the limit's length less the two held back.
+        const int full = (limit + 9) / 10 - 2;
         for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        {
-            EXPECT_EQ(lines[i].Right(1), " ") << limit << ": " << lines[i].GetString();
-            EXPECT_LT(Measure(lines[i]), limit) << limit;
-        }
+            EXPECT_EQ(lines[i].GetLength(), full) << limit << ": " << lines[i].GetString();
     }
+    // 12 characters reach 120: "Assessment o" is cut to "Assessment".
+    EXPECT_STREQ(WrapLabelValueLines(text, 120, Measure)[0].GetString(), "Assessment");
+    EXPECT_STREQ(WrapLabelValueLines(text, 120, Measure)[1].GetString(), " of Cylind");
 }
 
 TEST(WrapLabelValue, EndsForALimitNarrowerThanTwoCharacters)

@@ -170,8 +170,9 @@ TEST_F(PrintedForms, VIPFormReplacesThePSIForm)
     form.m_nVIPCondition = 2;
     Doc().m_InspectionDate = COleDateTime(2026, 3, 7, 10, 0, 0);
     std::string text = KindText(kForm, "vip-acceptable");
-    // The customer's date is the day of the inspection.
-    EXPECT_TRUE(Contains(text, "Date: Mar/07/2026")) << text;
+    // The customer's date is the month of the inspection.
+    EXPECT_TRUE(Contains(text, "Date: Mar/2026")) << text;
+    EXPECT_FALSE(Contains(text, "Mar/07/2026")) << text;
     for (const char* part :
          {"VIP DETAILED CYLINDER INSPECTION FORM", "STORE INFORMATION", "CUSTOMER BACKGROUND",
           "CYLINDER BACKGROUND", "Market: Paintball", "EXTERNAL", "INTERNAL", "THREADING", "VALVE",
@@ -231,17 +232,17 @@ TEST_F(PrintedForms, TextReportLeavesOutAnUnknownLastInspection)
 {
     CCorvaneDoc& doc = Doc();
     std::string text = CSummaryPage::BuildTextReport(doc, "file.crv").GetString();
-    // Every value in one column.
-    EXPECT_EQ(text, "Customer:                    ACME Diving\n"
-                    "Serial Number:               SN-12345\n"
-                    "Regulatory Agency:           DOT, Specification: 3AL\n"
-                    "Date:                        05/Mar/2024\n"
-                    "Inspected By:                Pat Inspector\n"
-                    "Manufacturer/Alloy:          Luxor/6061\n"
-                    "Original Manufacturing Date: Jun/2001\n"
-                    "Last Hydro:                  Feb/2022\n"
-                    "Last Corvane:                Apr/2023\n"
-                    "File:                        file.crv\n");
+    // Each line in its own format, as the shops' report readers know it.
+    EXPECT_EQ(text, "Customer:           ACME Diving\n"
+                    "Serial Number:      SN-12345\n"
+                    "Regulatory Agency: DOT, Specification: 3AL\n"
+                    "Date:               05/Mar/2024\n"
+                    "Inspected By:       Pat Inspector\n"
+                    "Manufacturer/Alloy:  Luxor/6061\n"
+                    "Original Manufacturing Date:       Jun/2001\n"
+                    "Last Hydro:       Feb/2022\n"
+                    "Last Corvane:     Apr/2023\n"
+                    "File:             file.crv\n");
     doc.m_LastCRDate = COleDateTime(1970, 1, 1, 0, 0, 0);
     EXPECT_FALSE(Contains(CSummaryPage::BuildTextReport(doc, "f").GetString(), "Last Corvane"));
     doc.m_LastCRDate.SetStatus(COleDateTime::invalid);
@@ -249,11 +250,15 @@ TEST_F(PrintedForms, TextReportLeavesOutAnUnknownLastInspection)
     doc.m_PSIFormData.m_strRegulatoryAgency.Empty();
     doc.m_PSIFormData.m_strCylinderModel = "S80";
     text = CSummaryPage::BuildTextReport(doc, "f").GetString();
-    EXPECT_TRUE(Contains(text, "\nSpecification:               3AL\n"));
-    EXPECT_TRUE(Contains(text, "\nManufacturer/Alloy/Model:    Luxor/6061/S80\n"));
+    EXPECT_TRUE(Contains(text, "\nSpecification: 3AL\n"));
+    EXPECT_TRUE(Contains(text, "\nManufacturer/Alloy/Model:  Luxor/6061/S80\n"));
+    // Empty values print as empty values.
+    doc.m_strCustomerName.Empty();
+    EXPECT_TRUE(Contains(CSummaryPage::BuildTextReport(doc, "f").GetString(),
+                         "Customer:           \n"));
 }
 
-TEST_F(PrintedForms, ShopLinesLeaveOutEmptyNumbers)
+TEST_F(PrintedForms, ShopLinesLeaveOutOnlyEmptyNumbers)
 {
     CCorvaneDoc& doc = Doc();
     doc.m_strShopCode = "   ";
@@ -262,18 +267,22 @@ TEST_F(PrintedForms, ShopLinesLeaveOutEmptyNumbers)
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[2], "Portsmouth, NH 03801");
     EXPECT_EQ(lines[5], "PSI Inspector Number: PSI-77");
+    // The numbers are trimmed in the document itself.
+    EXPECT_EQ(doc.m_strShopCode, "");
     doc.m_strShopState.Empty();
     EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[2], "Portsmouth, 03801");
 
-    // The blank database's shop: nothing but its (empty) name line, no
-    // stray comma under the logo.
+    // A shop with nothing filled in keeps its five lines; the numbers'
+    // lines go.
     for (CString* field : {&doc.m_strShopName, &doc.m_strShopAddress, &doc.m_strShopCity,
                            &doc.m_strShopState, &doc.m_strShopZip, &doc.m_strShopPhone,
                            &doc.m_strShopEmail, &doc.m_strPSIInspectorNumber})
         field->Empty();
-    EXPECT_EQ(CSummaryPage::BuildShopLines(doc), std::vector<CString>{CString()});
+    EXPECT_EQ(CSummaryPage::BuildShopLines(doc),
+              (std::vector<CString>{"", "", ", ", "", ""}));
     doc.m_strShopCity = "Portsmouth";
-    EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[1], "Portsmouth");
+    doc.m_strShopState = "NH";
+    EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[2], "Portsmouth, NH ");
 }
 
 // A recording with signal filled in for what the line lost says so at the
@@ -314,33 +323,32 @@ TEST_F(PrintedForms, ResultStatementByResultAndProbe)
     EXPECT_EQ(text.rfind("\n\nProbe: 3/4-14 NGS; ", 0), 0u);
 }
 
-// The form page prints the form the record holds: a VIP form whatever the
-// preference says now, a PSI form (or one of an older file) as the
-// preference says.
+// The form page prints the form the record holds: a record with VIP
+// answers as the VIP form whatever the preference says now, any other (a
+// PSI form, or one of an older file) as the preference says.
 TEST_F(PrintedForms, AVIPFormPrintsAsVIPWhateverThePreference)
 {
     struct Case
     {
-        int filled;
+        const char* invoice;
+        int hammerTone;
         int preference;
         bool vip;
     };
     const Case cases[] = {
-        {CPSIFormData::kFormFilledVIP, 0, true},
-        {CPSIFormData::kFormFilledVIP, 1, true},
-        {CPSIFormData::kFormFilledPSI, 0, false},
-        {CPSIFormData::kFormFilledPSI, 1, true},
+        {"INV-77", 1, 0, true}, {"INV-77", 1, 1, true}, {"", 2, 0, true},
+        {"", 1, 0, false},      {"", 1, 1, true},
     };
     for (const Case& c : cases)
     {
+        const std::string what = std::string(c.invoice) + " " + std::to_string(c.hammerTone) +
+                                 " " + std::to_string(c.preference);
         Doc().m_nUseVIPFormInsteadOfPSI = c.preference;
-        Doc().m_PSIFormData.m_nFormFilled = c.filled;
-        Doc().m_PSIFormData.m_strInvoiceNumber = "INV-77";
-        const std::string text = KindText(kForm, "kind-" + std::to_string(c.filled) + "-" +
-                                                     std::to_string(c.preference));
-        EXPECT_EQ(Contains(text, "VIP DETAILED CYLINDER INSPECTION FORM"), c.vip)
-            << c.filled << " " << c.preference;
-        EXPECT_EQ(Contains(text, "INV-77"), c.vip) << c.filled << " " << c.preference;
+        Doc().m_PSIFormData.m_nFormFilled = 1;
+        Doc().m_PSIFormData.m_strInvoiceNumber = c.invoice;
+        Doc().m_PSIFormData.m_nVIPHammerTone = c.hammerTone;
+        const std::string text = KindText(kForm, "kind-" + std::to_string(&c - cases));
+        EXPECT_EQ(Contains(text, "VIP DETAILED CYLINDER INSPECTION FORM"), c.vip) << what;
     }
 }
 
@@ -384,6 +392,33 @@ TEST_F(PrintedForms, VIPFormTextsKeepClearOfEachOtherAndOfTheBorder)
             EXPECT_FALSE(overlap) << a.text << " runs into " << b.text;
         }
     }
+}
+
+// A value longer than its field's share pushes the next field along: a long
+// maker's name ran into "Regulatory Agency:" on the PSI form.
+TEST_F(PrintedForms, ALongValueDoesNotRunIntoTheNextField)
+{
+    Doc().m_nUseVIPFormInsteadOfPSI = 0;
+    Doc().m_PSIFormData.m_nFormFilled = 1;
+    Doc().m_strManufacturer = "Consolidated Pressure Vessel Manufacturing Worksxyz";
+    const std::string pdf = PrintPdf("psi-long-maker", 300);
+    const std::vector<UINT>& pages = m_job->GetPageList();
+    const auto form = std::find(pages.begin(), pages.end(), kForm);
+    ASSERT_NE(form, pages.end());
+    const std::vector<Word> words = PageWords(pdf, static_cast<int>(form - pages.begin()) + 1);
+    const Word maker = FindWord(words, "Worksxyz");
+    const Word agency = FindWord(words, "Regulatory");
+    // The form is turned a quarter: a row runs up the page.
+    EXPECT_GT(maker.yMin, agency.yMax) << "the maker's name runs into the agency";
+    EXPECT_NEAR(maker.xMin, agency.xMin, 2.0) << "not on one row";
+    // The fields pushed past the row's end start the next row; none runs
+    // into another or off the page.
+    const Word specification = FindWord(words, "Specification:");
+    const Word market = FindWord(words, "Market:");
+    EXPECT_GT(specification.yMin, 0.0);
+    EXPECT_FALSE(specification.xMin < market.xMax && market.xMin < specification.xMax &&
+                 specification.yMin < market.yMax && market.yMin < specification.yMax)
+        << "the specification runs into the market";
 }
 
 // Long texts wrap into so many lines that in full-size type the last

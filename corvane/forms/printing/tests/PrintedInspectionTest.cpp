@@ -222,18 +222,10 @@ TEST_F(PrintedInspection, FormGeometryAt600DotsPerInch)
     // The caption's text at band + cy / 4; the first row at band end + inset.
     EXPECT_NEAR(title, 198 + 33, 4);
     EXPECT_NEAR(row1, 198 + 197 + 21, 4);
-    // The rows are 1.2 text heights (100) apart, spread so that the form
-    // fills its frame: its last row ends near the right margin (6600 - 198)
-    // instead of leaving the right third of the page empty.
-    const double step = row2 - row1;
-    EXPECT_NEAR(row3 - row2, step, 2);
-    EXPECT_GE(step, 100 - 2);
-    EXPECT_LE(step, 100 * CPSIFormPrinter::kMaxRowStretch + 2);
-    double last = 0;
-    for (const Word& word : words)
-        last = std::max(last, word.xMax * kUnitsPerPoint);
-    EXPECT_GT(last, 6600 - 198 - 2 * step);
-    EXPECT_LT(last, 6600 - 198);
+    // The rows are 1.2 text heights (100) apart, however much of the frame
+    // a short form leaves empty.
+    EXPECT_NEAR(row2 - row1, 100, 2);
+    EXPECT_NEAR(row3 - row2, 100, 2);
     const Word owner = FindWord(words, "Cylinder");
     EXPECT_NEAR((owner.xMax - owner.xMin) * kUnitsPerPoint, 84, 4);
 }
@@ -398,18 +390,19 @@ TEST_F(PrintedInspection, EveryDisplayPrintsItsAxisValuesReadably)
     }
 }
 
-TEST_F(PrintedInspection, ALongFileNameWrapsInTheValueColumn)
+TEST_F(PrintedInspection, ALongFileNameWrapsInThePane)
 {
     FillInspection();
-    Doc().SetTitle("ACME Diving & Rescue-AB12345-12-14-2026-Failed.crv");
+    Doc().SetTitle(
+        "ACME Diving & Rescue Services of Greater Portsmouth Harbour-AB12345-12-14-2026-Failed.crv");
     const std::string pdf = PrintPdf("long-file-name", 300);
     const std::vector<Word> words = PageWords(pdf, 1);
-    const Word customer = FindWord(words, "ACME");
-    // The name's words after the first line start where the values do,
-    // not under the labels; the ampersand is printed.
-    const Word rest = FindWord(words, "Rescue-AB12345-12-14-2026-Failed.crv");
-    EXPECT_NEAR(rest.xMin, customer.xMin, 1.0);
-    EXPECT_GT(rest.yMin, FindWord(words, "File:").yMin);
+    // The name breaks at a space onto the next line, whole; the ampersand
+    // is printed.
+    const Word file = FindWord(words, "File:");
+    const Word rest = FindWord(words, "Harbour-AB12345-12-14-2026-Failed.crv");
+    EXPECT_GT(rest.yMin, file.yMin);
+    EXPECT_LT(rest.xMin, FindWord(words, "Diving").xMin);
     EXPECT_TRUE(Contains(PageText(pdf, 1), "&"));
 }
 

@@ -398,41 +398,57 @@ TEST(PSIFormDataTest, WorkingPressureTakesTheUnitWordOrTheTypedText)
     EXPECT_EQ(CPSIFormData::FormatWorkingPressure(3000, 3, ""), "");
 }
 
-// Sticker dates are unsigned 32-bit seconds: good beyond January 2038.
-TEST(PSIFormDataTest, StickerDatesAfter2038AreStoredAndReadBack)
+// Sticker dates are signed 32-bit seconds: a date before 1970 is stored and
+// read back; the low 32 bits of anything up to 2106 are written, and read
+// back sign-extended.
+TEST(PSIFormDataTest, StickerDatesAreSigned32BitSeconds)
 {
+    struct Case
+    {
+        std::time_t written;
+        DWORD bytes;
+        std::time_t read;
+    };
+    const std::time_t year1950 = -631152000; // 1950-01-01 00:00 UTC
     const std::time_t year2100 = 4102444800; // 2100-01-01 00:00 UTC
-    CPSIFormData record = FilledRecord();
-    record.m_stickerDate = CTime(year2100);
-    record.m_VIPAcceptableStickerDate = CTime(static_cast<std::time_t>(UINT32_MAX));
-    const Bytes stored = Store(record);
+    const Case cases[] = {
+        {year1950, static_cast<DWORD>(static_cast<std::int32_t>(year1950)), year1950},
+        {-1, 0xFFFFFFFFu, -1},
+        {INT32_MIN, 0x80000000u, INT32_MIN},
+        {1600000000, 1600000000u, 1600000000},
+        {INT32_MAX, 0x7FFFFFFFu, INT32_MAX},
+        // Past January 2038 the bits are kept and read as before 1970.
+        {year2100, static_cast<DWORD>(year2100), year2100 - (std::time_t{1} << 32)},
+    };
+    for (const Case& c : cases)
+    {
+        CPSIFormData record = FilledRecord();
+        record.m_stickerDate = CTime(c.written);
+        record.m_VIPAcceptableStickerDate = CTime(c.written);
+        const Bytes stored = Store(record);
+        ByteBuilder expected;
+        expected.d(c.bytes);
+        const Bytes seconds = expected;
+        EXPECT_NE(std::search(stored.begin(), stored.end(), seconds.begin(), seconds.end()),
+                  stored.end())
+            << c.written;
 
-    CPSIFormData loaded;
-    Load(loaded, stored);
-    EXPECT_EQ(loaded.m_stickerDate.GetTime(), year2100);
-    EXPECT_EQ(loaded.m_VIPAcceptableStickerDate.GetTime(), static_cast<std::time_t>(UINT32_MAX));
-    EXPECT_EQ(Store(loaded), stored);
-
-    // The bytes: the low 32 bits, little-endian.
-    ByteBuilder expected;
-    expected.d(static_cast<DWORD>(year2100));
-    const Bytes seconds = expected;
-    EXPECT_NE(std::search(stored.begin(), stored.end(), seconds.begin(), seconds.end()),
-              stored.end());
+        CPSIFormData loaded;
+        Load(loaded, stored);
+        EXPECT_EQ(loaded.m_stickerDate.GetTime(), c.read) << c.written;
+        EXPECT_EQ(loaded.m_VIPAcceptableStickerDate.GetTime(), c.read) << c.written;
+    }
 }
 
-TEST(PSIFormDataTest, StickerDateOutsideTheStoredRangeIsRefused)
+TEST(PSIFormDataTest, StickerDateBeyond32BitsIsRefused)
 {
-    for (std::time_t outside :
-         {std::time_t{-1}, std::time_t{-86400}, static_cast<std::time_t>(UINT32_MAX) + 1})
-    {
-        CPSIFormData record;
-        record.m_stickerDate = CTime(outside);
-        EXPECT_THROW(Store(record), CInvalidArgException) << outside;
-        record.m_stickerDate = CTime::GetCurrentTime();
-        record.m_VIPAcceptableStickerDate = CTime(outside);
-        EXPECT_THROW(Store(record), CInvalidArgException) << outside;
-    }
+    const std::time_t beyond = static_cast<std::time_t>(UINT32_MAX) + 1;
+    CPSIFormData record;
+    record.m_stickerDate = CTime(beyond);
+    EXPECT_THROW(Store(record), CInvalidArgException);
+    record.m_stickerDate = CTime::GetCurrentTime();
+    record.m_VIPAcceptableStickerDate = CTime(beyond);
+    EXPECT_THROW(Store(record), CInvalidArgException);
 }
 
 TEST(PSIFormDataTest, TruncatedRecordFailsWithEndOfFile)

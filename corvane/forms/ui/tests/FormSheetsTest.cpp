@@ -385,7 +385,10 @@ TEST_F(FormSheetsTest, LeavingAFormWithSomethingEnteredAsksFirst)
     }
 }
 
-TEST_F(FormSheetsTest, AStoredFormKeepsItsOwnerDataAndTheHydroUnit)
+// The customers table holds an owner's address as it is now: a form opened
+// again shows it in place of what the record held; an owner who is no
+// stored customer keeps the record's.
+TEST_F(FormSheetsTest, AStoredFormShowsItsOwnersAddressFromTheCustomersAndKeepsTheHydroUnit)
 {
     m_doc.m_PSIFormData.m_strOwnerAddress = "Old Street 2";
     m_doc.m_PSIFormData.m_strPressureUnits = "BAR";
@@ -395,7 +398,7 @@ TEST_F(FormSheetsTest, AStoredFormKeepsItsOwnerDataAndTheHydroUnit)
         false,
         [&](CPSIFormPropSheet& sheet)
         {
-            EXPECT_EQ(TextOf(sheet.m_pGeneral, CPSIFormGeneralPage::IDC_ADDRESS), "Old Street 2");
+            EXPECT_EQ(TextOf(sheet.m_pGeneral, CPSIFormGeneralPage::IDC_ADDRESS), "1 Main St");
             ASSERT_TRUE(sheet.SetActivePage(6));
             EXPECT_EQ(
                 static_cast<wxChoice*>(sheet.m_pHydro->FindWindow(CPSIFormHydroPage::IDC_UNITS))
@@ -403,9 +406,20 @@ TEST_F(FormSheetsTest, AStoredFormKeepsItsOwnerDataAndTheHydroUnit)
                 "BAR");
             sheet.PressOK();
         });
-    EXPECT_EQ(m_doc.m_PSIFormData.m_strOwnerAddress, "Old Street 2");
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strOwnerAddress, "1 Main St");
     EXPECT_EQ(m_doc.m_PSIFormData.m_strPressureUnits, "BAR");
     EXPECT_EQ(m_doc.m_PSIFormData.m_dSpecifiedPressure, 300);
+
+    m_doc.m_strCustomerName = "Walk-in Diver";
+    m_doc.m_PSIFormData.m_strOwnerAddress = "Old Street 2";
+    Run<CPSIFormPropSheet>(false,
+                           [&](CPSIFormPropSheet& sheet)
+                           {
+                               EXPECT_EQ(TextOf(sheet.m_pGeneral, CPSIFormGeneralPage::IDC_ADDRESS),
+                                         "Old Street 2");
+                               sheet.PressOK();
+                           });
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strOwnerAddress, "Old Street 2");
 }
 
 // Both General pages handle the owner alike, each with the contact fields
@@ -676,8 +690,10 @@ TEST_F(FormSheetsTest, VIPFormRulesAndOkStoreTheConditionInBothCodes)
     EXPECT_EQ(m_doc.m_strCustomerName, "New Owner");
     EXPECT_EQ(m_doc.m_nCustomerID, 0);
     EXPECT_EQ(form.m_strEmailAddress, "");
-    // The record keeps that it holds a VIP form.
-    EXPECT_EQ(form.m_nFormFilled, CPSIFormData::kFormFilledVIP);
+    // The flag stays a flag; the answers say that the record holds a VIP
+    // form.
+    EXPECT_EQ(form.m_nFormFilled, 1);
+    EXPECT_TRUE(form.IsVIPForm(false));
 }
 
 TEST_F(FormSheetsTest, InternalPageShowsTheMeasurementsTakenWithTheVideo)
