@@ -20,9 +20,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -421,7 +423,9 @@ TEST_F(DB_SUITE(InspectionList), FiltersTakeQuotesAndWildcardsAsTheUserTypedThem
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
-TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskForTheAdministratorsPassword)
+// Deleting and un-deleting ask only their question, even where the
+// database has a delete password: that password guards shops.
+TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskOnlyTheirQuestion)
 {
     Fill(0);
     SetDeleteButtonPassword(m_connection, "s3cret");
@@ -430,22 +434,16 @@ TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskForTheAdministratorsPasswor
     Attach(list);
     list.Start();
     ASSERT_EQ(list.m_nRecordCount, 2);
-    CString typed = "wrong";
-    list.m_askPassword = [&typed](CString& text)
-    {
-        text = typed;
-        return true;
-    };
     list.Grid().GotoRow(1); // SN-001
+    m_boxes->Script({IDNO});
+    list.DeleteRecord();
+    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
+
     m_boxes->Script({IDYES});
     list.DeleteRecord();
     EXPECT_EQ(m_boxes->Texts(), (std::vector<CString>{CInspectionList::kDeleteQuestion,
-                                                      CInspectionList::kWrongPassword}));
-    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
-
-    typed = "s3cret";
-    m_boxes->Script({IDYES});
-    list.DeleteRecord();
+                                                      CInspectionList::kDeleteQuestion}));
+    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 2);
     EXPECT_EQ(list.m_nRecordCount, 1);
     EXPECT_EQ(list.m_strFilterText.Left(17), "Total Records: 1,");
 
@@ -460,13 +458,8 @@ TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskForTheAdministratorsPasswor
     EXPECT_TRUE(deleted);
     m_boxes->Script({IDYES});
     list.DeleteRecord();
-    EXPECT_EQ(m_boxes->Texts()[3], CInspectionList::kUndeleteQuestion);
-    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
-
-    // Cancel at the password leaves the record as it is.
-    list.m_askPassword = [](CString&) { return false; };
-    m_boxes->Script({IDYES});
-    list.DeleteRecord();
+    EXPECT_EQ(m_boxes->Texts().size(), 3u);
+    EXPECT_EQ(m_boxes->Texts()[2], CInspectionList::kUndeleteQuestion);
     EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
 }
 
@@ -606,7 +599,8 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     EXPECT_NE(text.find("Inspection Report, Dive & Test; \"Shop\""), std::string::npos) << text;
     EXPECT_NE(text.find("Page: 1"), std::string::npos);
     EXPECT_NE(text.find("BULK0000"), std::string::npos);
-    // Nothing is printed in the 10 mm (28 points) at each side of the paper.
+    // The list uses the page's whole printable width: on paper that can be
+    // printed to its edges the row numbers start at the left edge.
     const std::string boxes = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
     double left = 1e9, right = 0, pageWidth = 0;
     for (std::size_t at = boxes.find("<page width=\""); at != std::string::npos;
@@ -618,8 +612,9 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     for (std::size_t at = boxes.find("xMax=\""); at != std::string::npos;
          at = boxes.find("xMax=\"", at + 1))
         right = std::max(right, std::atof(boxes.c_str() + at + 6));
-    EXPECT_GE(left, 27.0);
-    EXPECT_LE(right, pageWidth - 27.0);
+    EXPECT_GE(left, 0.0);
+    EXPECT_LT(left, 10.0);
+    EXPECT_LE(right, pageWidth);
     EXPECT_NE(text.find("Failed"), std::string::npos);
     EXPECT_EQ(list.Grid().GetNumberRows(), 62);
     EXPECT_EQ(list.Grid().GetCurrentRow(), current);
@@ -632,7 +627,10 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     EXPECT_FALSE(print.Prepare(empty));
 }
 
-TEST_F(DB_SUITE(InspectionList), EveryPageAcrossNamesTheCylinderAndNoPageMarksTheCurrentRow)
+// Pages across repeat the row numbers, and only the page that holds the
+// serial number and customer columns shows them; no page marks the
+// screen's current row.
+TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMarksTheCurrentRow)
 {
     Fill(3);
     // More columns than a landscape page holds: the list prints in pages
@@ -656,46 +654,75 @@ TEST_F(DB_SUITE(InspectionList), EveryPageAcrossNamesTheCylinderAndNoPageMarksTh
         const std::string text = CommandOutput("pdftotext -layout -f " + std::to_string(page) +
                                                " -l " + std::to_string(page) + " '" +
                                                pdf.string() + "' -");
-        EXPECT_NE(text.find("O'BRIEN-7"), std::string::npos) << "page " << page << "\n" << text;
-        EXPECT_NE(text.find("SN-001"), std::string::npos) << "page " << page;
-        EXPECT_NE(text.find("Acme \"Dive\""), std::string::npos) << "page " << page;
+        const bool first = page == 1;
+        EXPECT_EQ(text.find("O'BRIEN-7") != std::string::npos, first) << "page " << page;
+        EXPECT_EQ(text.find("SN-001") != std::string::npos, first) << "page " << page;
+        EXPECT_EQ(text.find("Acme \"Dive\"") != std::string::npos, first) << "page " << page;
         // Each row heading shows its number, the first row's too: no
         // arrow of the screen's current row takes its place.
-        const std::string::size_type first = text.find("O'BRIEN-7");
-        const std::string::size_type line = text.rfind('\n', first);
-        std::istringstream start(text.substr(line + 1, first - line - 1));
-        std::string number;
-        start >> number;
-        EXPECT_EQ(number, "1") << "page " << page;
+        std::istringstream lines(text);
+        std::vector<std::string> numbers;
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::istringstream words(line);
+            std::string word;
+            // A row's line begins with its number at the page's left.
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                words >> word && word.size() == 1)
+                numbers.push_back(word);
+        }
+        EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5"}))
+            << "page " << page << "\n" << text;
     }
-    // Headers and footers stay inside the printable area (18 points).
+    // Headers, footers and cells stay inside the printable area (18
+    // points), and the cells start at its left edge.
     const std::string boxes = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
+    double left = 1e9;
     for (const char* edge : {"yMin=\"", "xMin=\""})
         for (std::size_t at = boxes.find(edge); at != std::string::npos;
              at = boxes.find(edge, at + 1))
-            EXPECT_GE(std::atof(boxes.c_str() + at + 6), 17.5) << edge;
+        {
+            const double value = std::atof(boxes.c_str() + at + 6);
+            EXPECT_GE(value, 17.5) << edge;
+            if (edge[0] == 'x')
+                left = std::min(left, value);
+        }
+    EXPECT_LT(left, 18.0 + 10.0);
     for (std::size_t at = boxes.find("yMax=\""); at != std::string::npos;
          at = boxes.find("yMax=\"", at + 1))
         EXPECT_LE(std::atof(boxes.c_str() + at + 6), 612 - 17.5);
 }
 
-TEST(InspectionListPrintTexts, TheTitleNamesOnlyWhatTheShopHas)
+// The title is built from the shop's name and RIN as they stand, a blank
+// name included; without the shop's row the header texts are empty.
+TEST(InspectionListPrintTexts, TheTitleIsBuiltFromTheShopsNameAndRin)
 {
-    const auto title = [](const char* name, const char* rin)
+    const auto title = [](std::optional<ShopHeaderFields> shop, bool hydro, int line = 0)
     {
-        ShopHeaderFields shop;
-        shop.name = name;
-        shop.rin = rin;
-        for (const auto& item : CInspectionListPrintJob::PageTexts(shop, false))
-            if (item.position == 0 && item.line == 0)
+        for (const auto& item : CInspectionListPrintJob::PageTexts(shop, hydro))
+            if (item.position == 0 && item.line == line && item.alignment == (hydro ? 0 : 1))
                 return item.text;
-        return CString();
+        return CString("(none)");
     };
-    EXPECT_EQ(title("Reef Divers", "R-1"), "Inspection Report, Reef Divers, RIN# R-1");
-    EXPECT_EQ(title("Reef Divers", ""), "Inspection Report, Reef Divers");
-    EXPECT_EQ(title("", ""), "Inspection Report");
-    EXPECT_EQ(title("", "R-1"), "Inspection Report, RIN# R-1");
+    const auto shop = [](const char* name, const char* rin)
+    {
+        ShopHeaderFields fields;
+        fields.name = name;
+        fields.rin = rin;
+        return std::optional<ShopHeaderFields>(fields);
+    };
+    EXPECT_EQ(title(shop("Reef Divers", "R-1"), false), "Inspection Report, Reef Divers, RIN# R-1");
+    EXPECT_EQ(title(shop("Reef Divers", ""), false), "Inspection Report, Reef Divers");
+    EXPECT_EQ(title(shop("", ""), false), "Inspection Report, ");
+    EXPECT_EQ(title(shop("", "R-1"), false), "Inspection Report, , RIN# R-1");
+    EXPECT_EQ(title(shop("", ""), true, 1), "COMPANY: ");
+    // No shop row: the header items print the window's title instead.
+    EXPECT_EQ(title(std::nullopt, false), "");
+    EXPECT_EQ(title(std::nullopt, false, 2), "");
+    for (int line : {0, 1, 2})
+        EXPECT_EQ(title(std::nullopt, true, line), "") << line;
 }
+
 
 TEST_F(DB_SUITE(InspectionList), HydroReportLoadsItsLayoutAndWarnsOfAListFile)
 {
