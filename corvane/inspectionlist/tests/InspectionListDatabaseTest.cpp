@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -691,6 +692,105 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMark
     for (std::size_t at = boxes.find("yMax=\""); at != std::string::npos;
          at = boxes.find("yMax=\"", at + 1))
         EXPECT_LE(std::atof(boxes.c_str() + at + 6), 612 - 17.5);
+}
+
+namespace
+{
+// The words of a PDF with their boxes, in reading order.
+struct PdfWord
+{
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+std::vector<PdfWord> PdfWords(const fs::path& pdf, double& pageWidth)
+{
+    const std::string boxes = CommandOutput("pdftotext -f 1 -l 1 -bbox '" + pdf.string() + "' -");
+    pageWidth = std::atof(boxes.c_str() + boxes.find("<page width=\"") + 13);
+    std::vector<PdfWord> words;
+    for (std::size_t at = boxes.find("<word "); at != std::string::npos;
+         at = boxes.find("<word ", at + 1))
+    {
+        PdfWord word;
+        const auto number = [&](const char* name)
+        { return std::atof(boxes.c_str() + boxes.find(name, at) + std::strlen(name)); };
+        word.xMin = number("xMin=\"");
+        word.yMin = number("yMin=\"");
+        word.xMax = number("xMax=\"");
+        word.yMax = number("yMax=\"");
+        const std::size_t begin = boxes.find('>', at) + 1;
+        word.text = boxes.substr(begin, boxes.find("</word>", begin) - begin);
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The first word of the first run of `texts` in `words`.
+const PdfWord* FindRun(const std::vector<PdfWord>& words, std::vector<std::string> texts)
+{
+    for (std::size_t i = 0; i + texts.size() <= words.size(); ++i)
+    {
+        std::size_t n = 0;
+        while (n < texts.size() && words[i + n].text == texts[n])
+            ++n;
+        if (n == texts.size())
+            return &words[i];
+    }
+    return nullptr;
+}
+} // namespace
+
+// The hydro test log's page texts: the left ones at the printable area's
+// left edge, the right ones 20 device units short of its right edge, the
+// legend from the middle of the page's width.
+TEST_F(DB_SUITE(InspectionList), TheHydroLogsTextsStandAtThePagesEdgesAndMiddle)
+{
+    Fill(3);
+    CInspectionList list(m_context);
+    list.Grid().m_bHydroMode = true;
+    StartWithFirstColumns(list, 6);
+    CInspectionListPrintJob job(list);
+    CPrintJob print(job, job.Title());
+    CPrintInfo info;
+    ASSERT_TRUE(print.Prepare(info));
+    const fs::path pdf = m_db.m_folder / "hydro.pdf";
+    CString error;
+    ASSERT_TRUE(print.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
+    double width = 0;
+    const std::vector<PdfWord> words = PdfWords(pdf, width);
+    const PdfWord* left = FindRun(words, {"D.O.T.", "OR", "T.C."});
+    const PdfWord* right = FindRun(words, {"and", "P-22"});
+    const PdfWord* legend = FindRun(words, {"Test", "Result", "Codes:"});
+    const PdfWord* signature = FindRun(words, {"By:"});
+    ASSERT_TRUE(left && right && legend && signature) << words.size();
+    EXPECT_LT(left->xMin, 2.0);
+    right = right + 1; // "P-22" ends the line
+    EXPECT_LT(right->xMax, width);
+    EXPECT_GT(right->xMax, width - 12.0);
+    EXPECT_NEAR(legend->xMin, width / 2, 2.0);
+    EXPECT_GT(signature->xMin, width / 2);
+}
+
+// Without the shop's row the list's header items print the window's title.
+TEST_F(DB_SUITE(InspectionList), WithoutTheShopsRowTheHeaderNamesTheWindow)
+{
+    Fill(0);
+    m_context.shopID = 99999;
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    list.Start();
+    CInspectionListPrintJob job(list);
+    CPrintJob print(job, job.Title());
+    CPrintInfo info;
+    ASSERT_TRUE(print.Prepare(info));
+    const fs::path pdf = m_db.m_folder / "noshop.pdf";
+    CString error;
+    ASSERT_TRUE(print.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+    EXPECT_EQ(text.find("Inspection Report"), std::string::npos) << text;
+    EXPECT_NE(text.find("Inspection List"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page: 1"), std::string::npos);
 }
 
 // The title is built from the shop's name and RIN as they stand, a blank

@@ -3,6 +3,7 @@
 #include "base/String.h"
 #include "database/testing/DatabaseTestSupport.h"
 #include "odbc/Recordset.h"
+#include "editors/CustomerEditor.h"
 #include "editors/InspectorSelection.h"
 #include "editors/ui/CustomerEditorDlg.h"
 #include "editors/ui/InspectorListDlg.h"
@@ -353,6 +354,38 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
     }
     RefreshAndWaitForPaint(&dialog);
     SaveWindowScreenshot(&dialog, Shot("customer-editor.png").c_str());
+    dialog.Hide();
+}
+
+// The warning about a name's special characters leaves the add form with
+// what was typed, so that the name can be mended and added.
+TEST_F(EditorsWindow, TheCustomerEditorsWarningLeavesTheTypedTextToBeMended)
+{
+    m_data.AddCustomer("Acme", "Rome");
+    CCustomerEditorDlg dialog(nullptr, m_data.Connection());
+    dialog.Show();
+    WebViewHtmlPage& page = dialog.GetPage();
+    ASSERT_TRUE(PageShows(page, "customerList", "Rome"));
+    Script(page, "document.getElementById('ButtonAddNew').click(); 'ok'");
+    ASSERT_TRUE(PageShows(page, "customerList", "Zip Code"));
+    const auto value = [&](const char* id)
+    {
+        return Script(page, std::string("document.getElementById('") + id + "').value");
+    };
+    Script(page, "document.getElementById('Name').value = 'Reef & Wreck'; "
+                 "document.getElementById('CityEditControlID').value = 'Halifax'; "
+                 "document.getElementById('ButtonAddNewForm').click(); 'ok'");
+    ASSERT_TRUE(WaitUntil([&] { return !m_boxes.Texts().empty(); }, kPageDeadlineMs));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{CustomerEditor::kSpecialCharactersMessage});
+    FlushWxEvents();
+    EXPECT_EQ(value("Name"), "Reef & Wreck");
+    EXPECT_EQ(value("CityEditControlID"), "Halifax");
+
+    Script(page, "document.getElementById('Name').value = 'Reef and Wreck'; "
+                 "document.getElementById('ButtonAddNewForm').click(); 'ok'");
+    ASSERT_TRUE(PageShows(page, "customerList", "Reef and Wreck"));
+    EXPECT_EQ(m_data.Text("SELECT City AS Value FROM Customers WHERE Name = 'Reef and Wreck'"),
+              "Halifax");
     dialog.Hide();
 }
 
