@@ -179,9 +179,6 @@ std::optional<ShopHeaderFields> CInspectionListPrintJob::ReadShop() const
         shop = {row.m_strName,     row.m_strAddress, row.m_strAddress2, row.m_strCity,
                 row.m_strState,    row.m_strZipCode, row.m_strPhone,    row.m_strEmail,
                 row.m_strShopCode, row.m_strRIN};
-        for (CString* field : {&shop.name, &shop.address, &shop.address2, &shop.city, &shop.state,
-                               &shop.zipCode, &shop.phone, &shop.email, &shop.shopCode, &shop.rin})
-            field->Trim();
     }
     catch (const CDBException&)
     {
