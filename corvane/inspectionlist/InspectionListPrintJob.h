@@ -48,8 +48,7 @@ public:
 
     // The page texts of a shop in either mode; without the shop's row
     // (nullopt) the texts built from it are empty.
-    static std::vector<PageText> PageTexts(const std::optional<ShopHeaderFields>& shop,
-                                           bool hydro);
+    static std::vector<PageText> PageTexts(const std::optional<ShopHeaderFields>& shop, bool hydro);
     // Draws one line as the report places it.
     static void DrawPageText(CDC& dc, const PageText& item, int page, int topMarginMm,
                              int bottomMarginMm, const CString& windowTitle);

@@ -111,8 +111,8 @@ CString CSelectShopDlg::FormatShopText(const ShopFields& f)
     CString text = f.m_strName + "\n" + f.m_strAddress + "\n";
     if (!f.m_strAddress2.IsEmpty())
         text += f.m_strAddress2 + "\n";
-    text += f.m_strCity + ", " + f.m_strState + ", " + f.m_strZipCode + "\n" + f.m_strPhone +
-            "\n" + f.m_strEmail + "\n" + f.m_strShopCode + "\n" + f.m_strRIN;
+    text += f.m_strCity + ", " + f.m_strState + ", " + f.m_strZipCode + "\n" + f.m_strPhone + "\n" +
+            f.m_strEmail + "\n" + f.m_strShopCode + "\n" + f.m_strRIN;
     return text;
 }
 

@@ -19,8 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -673,7 +673,8 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMark
                 numbers.push_back(word);
         }
         EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5"}))
-            << "page " << page << "\n" << text;
+            << "page " << page << "\n"
+            << text;
     }
     // Headers, footers and cells stay inside the printable area (18
     // points), and the cells start at its left edge.
@@ -822,7 +823,6 @@ TEST(InspectionListPrintTexts, TheTitleIsBuiltFromTheShopsNameAndRin)
     for (int line : {0, 1, 2})
         EXPECT_EQ(title(std::nullopt, true, line), "") << line;
 }
-
 
 TEST_F(DB_SUITE(InspectionList), HydroReportLoadsItsLayoutAndWarnsOfAListFile)
 {

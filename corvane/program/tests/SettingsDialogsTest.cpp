@@ -360,8 +360,7 @@ TEST(SelectShopTextTest, BlankFieldsKeepTheirLinesAndCommas)
     const std::pair<ShopFields, const char*> cases[] = {
         {full, "Reef & Wreck\n1 Quay\nUnit 4\nPortland, ME, 04101\n555-0100\nshop@example.com\nRW\n"
                "R123"},
-        {noState,
-         "Reef & Wreck\n1 Quay\nPortland,  , 04101\n555-0100\nshop@example.com\nRW\nR123"},
+        {noState, "Reef & Wreck\n1 Quay\nPortland,  , 04101\n555-0100\nshop@example.com\nRW\nR123"},
         {blankAddress2, "Reef & Wreck\n1 Quay\n \nPortland, ME, 04101\n555-0100\nshop@example.com\n"
                         "RW\nR123"},
         {nameOnly, "Shop\n\n, , \n\n\n\n"},

@@ -2,7 +2,6 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "base/String.h"
 #include "database/testing/DatabaseTestSupport.h"
-#include "odbc/Recordset.h"
 #include "editors/CustomerEditor.h"
 #include "editors/InspectorSelection.h"
 #include "editors/ui/CustomerEditorDlg.h"
@@ -13,6 +12,7 @@
 #include "editors/ui/SelectionValuesPropSheet.h"
 #include "editors/ui/ShipmentEntryDlg.h"
 #include "editors/ui/WebViewHtmlPage.h"
+#include "odbc/Recordset.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -369,9 +369,7 @@ TEST_F(EditorsWindow, TheCustomerEditorsWarningLeavesTheTypedTextToBeMended)
     Script(page, "document.getElementById('ButtonAddNew').click(); 'ok'");
     ASSERT_TRUE(PageShows(page, "customerList", "Zip Code"));
     const auto value = [&](const char* id)
-    {
-        return Script(page, std::string("document.getElementById('") + id + "').value");
-    };
+    { return Script(page, std::string("document.getElementById('") + id + "').value"); };
     Script(page, "document.getElementById('Name').value = 'Reef & Wreck'; "
                  "document.getElementById('CityEditControlID').value = 'Halifax'; "
                  "document.getElementById('ButtonAddNewForm').click(); 'ok'");
@@ -396,9 +394,9 @@ TEST(EditorShell, TheStyleSheetHasNoRulesForTheCustomerClasses)
     const std::string shell = CHtmlEditorDlg::Shell("customerList").GetString();
     EXPECT_EQ(shell.find("CustomerList"), std::string::npos) << shell;
     EXPECT_EQ(shell.find("CustomerName"), std::string::npos) << shell;
-    for (const char* rule : {"TABLE.InspectorList {", "TD.InspectorName {", "BODY {",
-                             "TABLE.DialogDescription {", "TD.DialogDescriptionActions {",
-                             "INPUT.DialogDescriptionAction {"})
+    for (const char* rule :
+         {"TABLE.InspectorList {", "TD.InspectorName {", "BODY {", "TABLE.DialogDescription {",
+          "TD.DialogDescriptionActions {", "INPUT.DialogDescriptionAction {"})
         EXPECT_NE(shell.find(rule), std::string::npos) << rule;
     EXPECT_NE(shell.find("<DIV ID=\"customerList\"></DIV>"), std::string::npos);
 }
@@ -568,8 +566,9 @@ TEST_F(EditorsWindow, TheInspectorSelectionFindsOrAddsTheNamedPeople)
             dialog.GetEventHandler()->ProcessEvent(ok);
         });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(m_boxes.Texts(), (std::vector<CString>{InspectorSelection::kInspectorMissingMessage,
-                                                     InspectorSelection::kSupervisorMissingMessage}));
+    EXPECT_EQ(m_boxes.Texts(),
+              (std::vector<CString>{InspectorSelection::kInspectorMissingMessage,
+                                    InspectorSelection::kSupervisorMissingMessage}));
     EXPECT_EQ(dialog.m_strInspectorName, "Kim");
     EXPECT_EQ(dialog.m_nInspectorID, kim);
     EXPECT_EQ(dialog.m_strSupervisorName, "Sam");
