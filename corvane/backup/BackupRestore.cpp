@@ -589,7 +589,9 @@ int BackupRestore::Restore()
         if (ZipArchiveGetItem(zip, i, item) != ZIP_OK)
             return Fail("The backup file is damaged: entry " + std::to_string(i + 1) +
                         " cannot be read.");
-        // A backup made on Windows by hand may use backslashes.
+        // A data file of a backup made on Windows by hand may use
+        // backslashes; the settings and the database are known only by the
+        // exact names the backup writes.
         std::string name = item.storedName;
         std::replace(name.begin(), name.end(), '\\', '/');
         // Two entries of one name would leave it to their order which one is
@@ -597,12 +599,12 @@ int BackupRestore::Restore()
         if (name.find('\0') != std::string::npos || !names.insert(PathKey(name)).second)
             return unsafe(item.storedName);
         total += item.uncompressedSize;
-        if (name == kRegistryEntry)
+        if (item.storedName == kRegistryEntry)
         {
             registryIndex = i;
             continue;
         }
-        if (name == kDatabaseEntry)
+        if (item.storedName == kDatabaseEntry)
         {
             databaseIndex = i;
             continue;

@@ -24,13 +24,14 @@ void HtmlEditorPage::OnDocumentComplete()
 
 void HtmlEditorPage::OnClick(const HtmlClick& click)
 {
+    m_bKeepTypedText = false;
     ReportingDBErrors("The change could not be made in the database.", 0,
                       [&]
                       {
                           Dispatch(click);
                           return 0;
                       });
-    if (click.m_bInForm)
+    if (click.m_bInForm && !m_bKeepTypedText)
         OnDocumentComplete();
 }
 

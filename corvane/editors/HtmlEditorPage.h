@@ -58,6 +58,9 @@ protected:
     // A row identifier as the page gave it; false unless it is a whole
     // number.
     static bool ParseID(const CString& text, int& id);
+    // Called by a handler that refused what was typed: the click's reload
+    // is skipped, so the text stays in its fields to be mended.
+    void KeepTypedText() { m_bKeepTypedText = true; }
 
     HtmlPage& m_page;
     CDatabaseConnection* m_pConnection;
@@ -69,4 +72,5 @@ private:
     void Dispatch(const HtmlClick& click);
 
     const char* m_listArea;
+    bool m_bKeepTypedText = false;
 };

@@ -19,8 +19,9 @@
 //   kOpenFailedMessage   said when the table cannot be opened to add one;
 //                        nullptr for none
 //   IsNameAccepted(name) optional: false, after saying so, for a name the
-//                        kind refuses; a stored name that is not edited
-//                        is never judged.
+//                        kind refuses (the typed text then stays on the
+//                        page to be mended); a stored name that is not
+//                        edited is never judged.
 
 #include "base/MessageBox.h"
 #include "database/core/DatabaseConnection.h"
@@ -134,7 +135,10 @@ template <class Kind> void RecordEditor<Kind>::OnAddNewForm()
         return;
     }
     if (!Kind::IsNameAccepted(name))
+    {
+        KeepTypedText();
         return;
+    }
     if (!CheckConnection())
         return;
     typename Kind::Recordset records(m_pConnection);
@@ -174,7 +178,10 @@ template <class Kind> void RecordEditor<Kind>::OnUpdate(const CString& idText)
     const auto& nameField = Kind::kFields[0];
     if (nameField.listInputPrefix != nullptr && values[0] != record.*nameField.member &&
         !Kind::IsNameAccepted(values[0]))
+    {
+        KeepTypedText();
         return;
+    }
     record.Edit();
     for (std::size_t i = 0; i < FieldCount(); ++i)
         if (Kind::kFields[i].listInputPrefix != nullptr)

@@ -96,7 +96,9 @@ bool ShipmentEntry::WriteShipmentInfo(const COleDateTime& shipDate, const CStrin
         m_grid.QuickGetText(CShipmentGrid::kKeyColumn, row, &idText);
         if (!records.OpenByID(std::atoi(idText)) || IsRecordsetEmpty(records))
         {
-            // Nothing of this update is kept: the transaction rolls back.
+            // The records marked before this one stay marked; the rest of
+            // the list is not written.
+            transaction.Commit();
             AfxMessageBox("Unable to find record #" + idText);
             return false;
         }

@@ -2,11 +2,11 @@
 // Shipment entry without its window: serial numbers of equipment are looked
 // up among the inspections whose calibration names them as unit, probe or
 // calibration standard, the newest of them listed in the shipment grid;
-// "Set Shipment Info" then marks every listed inspection with the ship date
-// and the shipment comment, all of them in one transaction or none.
-//
-// The shipment comment is added to what the inspector wrote in Comments,
-// on a line of its own, never in its place.
+// "Set Shipment Info" then marks the listed inspections in list order with
+// the ship date (as the last CR date) and the shipment comment, which
+// replaces what Comments held. A listed record no longer found stops the
+// marking there: the records marked before it stay marked. A database
+// error leaves none of them marked.
 
 #include "base/String.h"
 
@@ -38,7 +38,7 @@ public:
     // row was added. Every failure is shown.
     bool AddSerialNumber(const CString& serial, int kind);
     // Marks every listed inspection; true when all were written. Every
-    // failure is shown, and then nothing is written.
+    // failure is shown.
     bool SetShipmentInfo(const COleDateTime& shipDate, const CString& comment);
     void RemoveAllRecords();
     void DeleteCurrentRecord();

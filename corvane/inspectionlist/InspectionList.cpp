@@ -2,7 +2,6 @@
 
 #include "base/MessageBox.h"
 #include "database/core/DatabaseConnection.h"
-#include "database/DeleteButtonPassword.h"
 #include "database/core/GetSingleLongValueFromDatabase.h"
 #include "inspectionlist/InspectionListDataSource.h"
 #include "inspectionlist/InspectionListExport.h"
@@ -336,19 +335,6 @@ void CInspectionList::DeleteRecord()
         return;
     try
     {
-        // Deleting and restoring are the database administrator's: guarded
-        // by the delete password when the database has one.
-        if (!CheckDeleteButtonPassword(*m_context.database, ""))
-        {
-            CString typed;
-            if (!m_askPassword || !m_askPassword(typed))
-                return;
-            if (!CheckDeleteButtonPassword(*m_context.database, typed))
-            {
-                AfxMessageBox(kWrongPassword);
-                return;
-            }
-        }
         m_context.database->ExecuteSQL("UPDATE InspectionRecords SET IsDeleted = ? WHERE ID = ?",
                                        {CDBValue::Long(deleted ? 0 : 1), CDBValue::Long(id)});
     }

@@ -78,8 +78,6 @@ public:
         "The record could not be deleted or restored in the database.";
     static constexpr const char* kUndeleteQuestion =
         "Are you sure you would like to un-delete this record?";
-    static constexpr const char* kWrongPassword =
-        "Incorrect password. Please ask database administrator for the correct password.";
     static constexpr const char* kLoadedFromInspectionList =
         "The loaded report file has been saved from Inspection List. Please check the Hydro By, "
         "Hydro Dates, and Hydro Disposition fields. Those fields will be incorrect. This file "
@@ -122,8 +120,8 @@ public:
     // Open Record: true when a record was chosen (the dialog closes with
     // OK); m_nRecordID and m_nDataFileID then name it.
     bool OpenRecord();
-    // Delete Record: asks, checks the delete password when the database has
-    // one (through m_askPassword), and soft-deletes or restores the record.
+    // Delete Record: asks, and soft-deletes or restores the record. The
+    // delete can be undone from the list itself, so it needs no password.
     void DeleteRecord();
     void DateFilter(int id, const COleDateTime& now = COleDateTime::GetCurrentTime());
     // Copies the hydro flag into the query before a change of the filter.
@@ -159,8 +157,6 @@ public:
     int m_nSourceIndex = -1;
     CDWordArray m_widths;
 
-    // Asks for the delete password; false for Cancel. Set by the dialog.
-    std::function<bool(CString& typed)> m_askPassword;
     // Refreshes the filter line in the window after a query.
     std::function<void()> m_filterChanged;
 

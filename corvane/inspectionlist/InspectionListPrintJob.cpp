@@ -6,7 +6,6 @@
 #include "gdi/Font.h"
 #include "gdi/PdfDC.h"
 #include "inspectionlist/InspectionList.h"
-#include "inspectionlist/ReportCatalogue.h"
 #include "odbc/DBException.h"
 #include "print/PrintInfo.h"
 
@@ -22,9 +21,11 @@ constexpr long kRightMargin = 5;
 constexpr long kBottomMargin = 6;
 constexpr int kTopMarginMm = 15;
 constexpr int kBottomMarginMm = 15;
-// A printer cannot print to the paper's edge, and a page read in a binder
-// needs room at its sides.
-constexpr int kSideMarginMm = 10;
+// The page's printable area already keeps clear of the paper's edges, so
+// the list uses its whole width.
+constexpr int kSideMarginMm = 0;
+// A right-aligned header keeps this many device units from the right edge.
+constexpr int kRightTextGap = 20;
 
 CString AddressLine(const ShopHeaderFields& shop)
 {
@@ -44,8 +45,11 @@ CInspectionListPrintJob::CInspectionListPrintJob(CInspectionList& list)
 }
 
 std::vector<CInspectionListPrintJob::PageText>
-CInspectionListPrintJob::PageTexts(const ShopHeaderFields& shop, bool hydro)
+CInspectionListPrintJob::PageTexts(const std::optional<ShopHeaderFields>& found, bool hydro)
 {
+    // Without the shop's row every text built from it stays empty.
+    const ShopHeaderFields shop = found.value_or(ShopHeaderFields());
+    const auto built = [&found](const CString& text) { return found ? text : CString(); };
     std::vector<PageText> texts;
     auto add = [&texts](int position, int alignment, int line, const CString& text,
                         bool large = false, int percent = -1)
@@ -63,13 +67,12 @@ CInspectionListPrintJob::PageTexts(const ShopHeaderFields& shop, bool hydro)
     constexpr int kHeader = 0, kFooter = 1, kLeft = 0, kCentre = 1, kRight = 2;
     if (!hydro)
     {
-        // A shop without a name (the blank database's) leaves no dangling
-        // comma.
-        CString title = "Inspection Report";
-        if (!shop.name.IsEmpty())
-            title += ", " + shop.name;
+        CString title;
         if (!shop.rin.IsEmpty())
-            title += ", RIN# " + shop.rin;
+            title.Format("Inspection Report, %s, RIN# %s", shop.name.GetString(),
+                         shop.rin.GetString());
+        else
+            title.Format("Inspection Report, %s", shop.name.GetString());
         CString address = AddressLine(shop);
         CString contact;
         if (!shop.phone.IsEmpty())
@@ -78,8 +81,8 @@ CInspectionListPrintJob::PageTexts(const ShopHeaderFields& shop, bool hydro)
             contact += (contact.IsEmpty() ? "Email: " : ", Email: ") + shop.email;
         if (!contact.IsEmpty())
             address += ", " + contact;
-        add(kHeader, kCentre, 0, title, true);
-        add(kHeader, kCentre, 2, address);
+        add(kHeader, kCentre, 0, built(title), true);
+        add(kHeader, kCentre, 2, built(address));
         add(kFooter, kCentre, -2, "");
         return texts;
     }
@@ -91,9 +94,9 @@ CInspectionListPrintJob::PageTexts(const ShopHeaderFields& shop, bool hydro)
         lineB += ", Shop Code: " + shop.shopCode;
     CString lineC;
     lineC.Format("ADDRESS: %s", AddressLine(shop).GetString());
-    add(kHeader, kLeft, 0, lineA);
-    add(kHeader, kLeft, 1, lineB);
-    add(kHeader, kLeft, 2, lineC);
+    add(kHeader, kLeft, 0, built(lineA));
+    add(kHeader, kLeft, 1, built(lineB));
+    add(kHeader, kLeft, 2, built(lineC));
     add(kHeader, kCentre, 0, "TEST LOG", true);
     add(kHeader, kCentre, 2, "Maintain test log for life of test plus one year.");
     add(kHeader, kRight, 0, "All tests are to be performed per U.S. Code");
@@ -134,7 +137,6 @@ void CInspectionListPrintJob::DrawPageText(CDC& dc, const PageText& item, int pa
     const int pixelsPerMm = height / heightMm;
     const int top = topMarginMm * pixelsPerMm;
     const int bottom = bottomMarginMm * pixelsPerMm;
-    const int side = kSideMarginMm * pixelsPerMm;
     dc.SetMapMode(MM_TEXT);
     CFont font;
     font.CreateFont(-MulDiv(item.large ? 14 : 8, dc.GetDeviceCaps(LOGPIXELSY), 72), 0, 0, 0, 300, 0,
@@ -145,9 +147,9 @@ void CInspectionListPrintJob::DrawPageText(CDC& dc, const PageText& item, int pa
     if (item.percent)
         x = width * item.percentValue / 100;
     else if (item.alignment == 0)
-        x = side;
+        x = 0;
     else if (item.alignment == 2)
-        x = width - size.cx - side;
+        x = width - size.cx - kRightTextGap;
     else
         x = width / 2 - size.cx / 2;
     int y = 0;
@@ -163,27 +165,25 @@ void CInspectionListPrintJob::DrawPageText(CDC& dc, const PageText& item, int pa
     dc.SelectObject(previous);
 }
 
-ShopHeaderFields CInspectionListPrintJob::ReadShop() const
+std::optional<ShopHeaderFields> CInspectionListPrintJob::ReadShop() const
 {
     ShopHeaderFields shop;
     const InspectionListContext& context = m_list.Context();
     if (!m_list.IsDatabaseOpen())
-        return shop;
+        return std::nullopt;
     try
     {
         CShopInfoRecordset row(context.database);
         if (!row.OpenByID(context.shopID) || row.IsEOF())
-            return shop;
+            return std::nullopt;
         shop = {row.m_strName,     row.m_strAddress, row.m_strAddress2, row.m_strCity,
                 row.m_strState,    row.m_strZipCode, row.m_strPhone,    row.m_strEmail,
                 row.m_strShopCode, row.m_strRIN};
-        for (CString* field : {&shop.name, &shop.address, &shop.address2, &shop.city, &shop.state,
-                               &shop.zipCode, &shop.phone, &shop.email, &shop.shopCode, &shop.rin})
-            field->Trim();
     }
     catch (const CDBException&)
     {
         // Without the shop row the headers print empty.
+        return std::nullopt;
     }
     return shop;
 }
@@ -202,15 +202,6 @@ bool CInspectionListPrintJob::OnPreparePrinting(CPrintInfo& info)
     grid.PrintSetOption(kRightMargin, kSideMarginMm);
     grid.PrintSetOption(kTopMargin, kTopMarginMm);
     grid.PrintSetOption(kBottomMargin, kBottomMarginMm);
-    // A page across the list's right-hand columns still says whose
-    // cylinder each row is.
-    std::vector<int> repeated;
-    const InspectionListStatement& statement = m_list.Source().GetStatement();
-    for (int role : {ReportCatalogue::kSerialNumber, ReportCatalogue::kCustomer})
-        if (const int position = statement.Position(role); position >= 0)
-            repeated.push_back(position);
-    std::sort(repeated.begin(), repeated.end());
-    grid.GetPrint().SetRepeatedColumns(repeated);
     m_texts = PageTexts(ReadShop(), m_list.IsHydroMode());
     // The pages are laid out on a page of the job's size and resolution.
     CPdfDC measure;

@@ -1,7 +1,8 @@
 #pragma once
 // The printed inspection list: every row of the list through the grid's
-// print pages, landscape, with the page texts of the inspection report (the
-// shop's name, RIN and address centred on top) or of the hydrostatic test
+// print pages, landscape, across the page's whole printable width, with the
+// page texts of the inspection report (the shop's name, RIN and address
+// centred on top) or of the hydrostatic test
 // log (registration, company and address, the regulations, the result-code
 // legend and the signature line). Cells print without their screen colours
 // and without the yellow of the open record.
@@ -9,6 +10,7 @@
 #include "base/String.h"
 #include "print/Printable.h"
 
+#include <optional>
 #include <vector>
 
 class CDC;
@@ -44,8 +46,9 @@ public:
     void OnPrint(CDC& dc, CPrintInfo& info) override;
     void OnEndPrinting(CDC& dc, CPrintInfo& info) override;
 
-    // The page texts of a shop in either mode.
-    static std::vector<PageText> PageTexts(const ShopHeaderFields& shop, bool hydro);
+    // The page texts of a shop in either mode; without the shop's row
+    // (nullopt) the texts built from it are empty.
+    static std::vector<PageText> PageTexts(const std::optional<ShopHeaderFields>& shop, bool hydro);
     // Draws one line as the report places it.
     static void DrawPageText(CDC& dc, const PageText& item, int page, int topMarginMm,
                              int bottomMarginMm, const CString& windowTitle);
@@ -53,7 +56,7 @@ public:
     const CString& Title() const { return m_title; }
 
 private:
-    ShopHeaderFields ReadShop() const;
+    std::optional<ShopHeaderFields> ReadShop() const;
 
     CInspectionList& m_list;
     CString m_title;

@@ -104,24 +104,15 @@ int CSelectShopDlg::AddEntry(const CString& name, int id)
     return m_list->Append(ToWx(name), AsItemData(id));
 }
 
+// Every field keeps its line and its place, blank or not, so a shop's
+// text always reads in the same order.
 CString CSelectShopDlg::FormatShopText(const ShopFields& f)
 {
-    const auto given = [](const CString& text)
-    {
-        CString trimmed = text;
-        trimmed.Trim();
-        return !trimmed.IsEmpty();
-    };
-    CString place;
-    for (const CString* part : {&f.m_strCity, &f.m_strState, &f.m_strZipCode})
-        if (given(*part))
-            place += (place.IsEmpty() ? "" : ", ") + *part;
-    CString text;
-    for (const CString* line :
-         {&f.m_strName, &f.m_strAddress, &f.m_strAddress2, static_cast<const CString*>(&place),
-          &f.m_strPhone, &f.m_strEmail, &f.m_strShopCode, &f.m_strRIN})
-        if (given(*line))
-            text += (text.IsEmpty() ? "" : "\n") + *line;
+    CString text = f.m_strName + "\n" + f.m_strAddress + "\n";
+    if (!f.m_strAddress2.IsEmpty())
+        text += f.m_strAddress2 + "\n";
+    text += f.m_strCity + ", " + f.m_strState + ", " + f.m_strZipCode + "\n" + f.m_strPhone + "\n" +
+            f.m_strEmail + "\n" + f.m_strShopCode + "\n" + f.m_strRIN;
     return text;
 }
 

@@ -35,9 +35,9 @@ public:
     void OnEdit();
     void OnDelete();
 
-    // The shop's lines: name, address lines, "city, state, zip", phone,
-    // e-mail, shop code and RIN; a field left blank leaves no empty line
-    // and no stray comma.
+    // The shop's lines: name, address, address 2 (only when given),
+    // "city, state, zip", phone, e-mail, shop code and RIN; every other
+    // field keeps its line and its commas when blank.
     static CString FormatShopText(const ShopFields& fields);
 
 private:

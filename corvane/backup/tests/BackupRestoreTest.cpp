@@ -566,12 +566,13 @@ TEST(BackupRestore, LeftoversOfARestoreAreNoData)
         << restore.LastStatus();
 }
 
-// A backup of the Windows program: backslash names and an Access database.
+// A backup of the Windows program: an Access database, and a data file
+// added by hand under a backslash name.
 TEST(BackupRestore, WindowsBackupKeepsTheDatabase)
 {
     Installation shop;
     const fs::path archive = shop.root / "windows.crbak";
-    MakeArchive(archive, "z.writestr('RegAndDBBackup\\\\corvane4.mdb', "
+    MakeArchive(archive, "z.writestr('RegAndDBBackup/corvane4.mdb', "
                          "b'\\x00\\x01\\x00\\x00Standard Jet DB\\x00')\n"
                          "z.writestr('Brown\\\\d.crv', 'from windows')");
     BackupRestore restore(shop.Job(archive));
@@ -583,9 +584,10 @@ TEST(BackupRestore, WindowsBackupKeepsTheDatabase)
     EXPECT_NE(shop.settings.find("\"Unit\"=\"in\""), std::string::npos);
 }
 
-// The settings and the database are known by their names with the letter
-// case the backup writes: another case is some other file, and an archive
-// without the two is refused before anything changes.
+// The settings and the database are known by their exact names, in the
+// letter case and with the '/' the backup writes: another case or a '\' is
+// some other file, and an archive without the two is refused before
+// anything changes.
 TEST(BackupRestore, SettingsAndDatabaseAreKnownByTheirLetterCase)
 {
     const std::string missingSettings = "Could not find Corvane registry settings in backup file. "
@@ -607,6 +609,11 @@ TEST(BackupRestore, SettingsAndDatabaseAreKnownByTheirLetterCase)
                "z.writestr('Smith/a.crv', 'data')", missingDatabase},
           Case{"database in upper case", "RegAndDBBackup/CRRegistryBackup.reg",
                "z.writestr('RegAndDBBackup/CORVANE4.MDB', b'SQLite format 3\\x00 v12')",
+               missingDatabase},
+          Case{"settings under a backslash", "RegAndDBBackup\\CRRegistryBackup.reg", db,
+               missingSettings},
+          Case{"database under a backslash", "RegAndDBBackup/CRRegistryBackup.reg",
+               "z.writestr(r'RegAndDBBackup\\corvane4.mdb', b'SQLite format 3\\x00 v12')",
                missingDatabase}})
     {
         SCOPED_TRACE(c.label);

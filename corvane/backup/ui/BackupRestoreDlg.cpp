@@ -242,12 +242,11 @@ void CBackupRestoreDlg::OnOK()
 
 void CBackupRestoreDlg::OnCancel()
 {
-    // Escape and the close box end a finished dialog like Close.
+    // Escape and the close box are Cancel: once the worker has ended there
+    // is nothing left to stop, and the window stays until Close, so the
+    // outcome in the status is not lost to a stray key.
     if (!m_running && !m_cancel->IsEnabled())
-    {
-        OnOK();
         return;
-    }
     m_engine.Abort();
     WaitForWorker();
     ProcessUiCalls();

@@ -255,22 +255,49 @@ TEST_F(DB_SUITE(CustomerEditorPage), ANameTheInspectionHeaderRefusesIsNotStored)
     ASSERT_TRUE(m_page.GetValue(("NameEditControlID_" + suffix).c_str(), shown));
     EXPECT_EQ(shown, "Acme \"Dive\" & Co");
 
+    // The warning leaves what was typed on the page to be mended: the row's
+    // inputs, and the add form with every field typed into it.
+    const auto shows = [this](const std::string& id)
+    {
+        CString value;
+        return m_page.GetValue(id.c_str(), value) ? std::string(value.GetString())
+                                                  : std::string("(no input)");
+    };
     for (const char* name : {"Reef & Wreck", "Blue/Water", "Dive \"Pro\""})
     {
+        Reload();
         m_boxes->Clear();
         ASSERT_TRUE(m_page.Type("NameEditControlID_" + suffix, name));
+        ASSERT_TRUE(m_page.Type("PhoneEditControlID_" + suffix, "555-0101"));
         m_editor.OnClick(Click("ButtonUpdate", suffix, true));
         EXPECT_EQ(m_boxes->Texts(), std::vector<CString>{CustomerEditor::kSpecialCharactersMessage})
             << name;
+        EXPECT_EQ(shows("NameEditControlID_" + suffix), name);
+        EXPECT_EQ(shows("PhoneEditControlID_" + suffix), "555-0101");
 
         m_boxes->Clear();
         m_editor.OnClick(Click("ButtonAddNew"));
         ASSERT_TRUE(m_page.Type("Name", name));
+        ASSERT_TRUE(m_page.Type("CityEditControlID", "Halifax"));
         m_editor.OnClick(Click("ButtonAddNewForm", "", true));
         EXPECT_EQ(m_boxes->Texts(), std::vector<CString>{CustomerEditor::kSpecialCharactersMessage})
             << name;
+        EXPECT_EQ(shows("Name"), name);
+        EXPECT_EQ(shows("CityEditControlID"), "Halifax");
+        EXPECT_NE(m_page.Area("formTitleDiv").find(CustomerEditor::kAddModeText),
+                  std::string::npos);
     }
     EXPECT_EQ(Last("Customers"), id) << "nothing added";
+    // Mended, the name is stored and the page shows the list again.
+    ASSERT_TRUE(m_page.Type("Name", "Dive Pro"));
+    m_editor.OnClick(Click("ButtonAddNewForm", "", true));
+    const int added = Last("Customers");
+    EXPECT_NE(added, id);
+    EXPECT_EQ(Field(added, "Name"), "Dive Pro");
+    EXPECT_EQ(Field(added, "City"), "Halifax");
+    EXPECT_FALSE(m_page.HasInput("Name"));
+    ASSERT_TRUE(m_page.GetValue(("NameEditControlID_" + suffix).c_str(), shown));
+    EXPECT_EQ(shown, "Acme \"Dive\" & Co");
     EXPECT_EQ(Field(id, "Name"), "Acme \"Dive\" & Co");
 
     // The stored name kept as it is, the row's other fields still save.

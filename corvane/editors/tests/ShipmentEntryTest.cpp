@@ -124,23 +124,30 @@ TEST_F(DB_SUITE(Shipment), SetShipmentInfoMarksEveryListedRecordAndReplacesItsCo
     EXPECT_EQ(Comments(second), "Sent to 'Dock 4'");
 }
 
-TEST_F(DB_SUITE(Shipment), ARecordGoneMeanwhileLeavesEveryRecordUnchanged)
+// A listed record gone meanwhile stops the marking there: the records
+// before it stay marked, the ones after it are not written.
+TEST_F(DB_SUITE(Shipment), ARecordGoneMeanwhileStopsTheMarkingThere)
 {
     const int first =
         AddInspection("U100", COleDateTime(2024, 1, 3, 9, 0, 0), m_calibration, 0, m_inspector);
     const int calibration = AddCalibration(m_inspector, "U2", "", "");
     const int second =
         AddInspection("U2", COleDateTime(2024, 1, 4, 9, 0, 0), calibration, 0, m_inspector);
+    const int thirdCalibration = AddCalibration(m_inspector, "U3", "", "");
+    const int third =
+        AddInspection("U3", COleDateTime(2024, 1, 5, 9, 0, 0), thirdCalibration, 0, m_inspector);
     ASSERT_TRUE(m_entry.AddSerialNumber("U100", 0));
     ASSERT_TRUE(m_entry.AddSerialNumber("U2", 0));
+    ASSERT_TRUE(m_entry.AddSerialNumber("U3", 0));
     m_connection.ExecuteSQL("DELETE FROM InspectionRecords WHERE ID = ?", {CDBValue::Long(second)});
 
     EXPECT_FALSE(m_entry.SetShipmentInfo(COleDateTime(2024, 6, 1, 0, 0, 0), "Initial QC"));
     CString missing;
     missing.Format("Unable to find record #%d", second);
     EXPECT_EQ(m_boxes->Texts().back(), missing);
-    EXPECT_EQ(ShippedCount(), 0);
-    EXPECT_EQ(Comments(first), "");
+    EXPECT_EQ(ShippedCount(), 1);
+    EXPECT_EQ(Comments(first), "Initial QC");
+    EXPECT_EQ(Comments(third), "");
     EXPECT_FALSE(m_connection.InTransaction());
 }
 

@@ -34,6 +34,9 @@ bool CHtmlEditorDlg::RunMerge(int kind)
     return dialog.DoModal() == IDOK;
 }
 
+// Both editors share the inspector page's style sheet; the customer
+// tables' classes have no rules of their own and show in the browser's
+// default style.
 CString CHtmlEditorDlg::Shell(const char* listArea)
 {
     CString shell = "<HTML><HEAD><STYLE TYPE=\"text/css\">\n"
@@ -41,13 +44,6 @@ CString CHtmlEditorDlg::Shell(const char* listArea)
                     "TABLE.DialogDescription { border: none; width: 100% }\n"
                     "TD.DialogDescriptionActions { vertical-align: top }\n"
                     "INPUT.DialogDescriptionAction { margin-bottom: 5px }\n"
-                    // A row's inputs share the window's width, so that its
-                    // Update and Delete buttons are in view without
-                    // scrolling sideways.
-                    "TABLE.CustomerList { width: 100% }\n"
-                    "TABLE.CustomerList TD:last-child { white-space: nowrap }\n"
-                    "TABLE.CustomerList INPUT[type=text] { width: 100%; min-width: 4em; "
-                    "box-sizing: border-box }\n"
                     "BODY { background-color: #E4F3FC }\n"
                     "TD.InspectorName { padding: 3px; font-family: serif, sans-serif; "
                     "background-color: #EEEEEE; color: #222222; margin: 0px }\n"

@@ -18,8 +18,10 @@ CSelectInspectorDlg::CSelectInspectorDlg(wxWindow* parent, CDatabaseConnection* 
     {
         auto* sizer = new wxStaticBoxSizer(new wxStaticBox(this, groupID, text), wxVERTICAL);
         group = sizer->GetStaticBox();
+        // Lists without an edit field: a name is chosen, never typed, so a
+        // typo cannot become a new inspector.
         combo = new wxComboBox(group, comboID, wxString(), wxDefaultPosition,
-                               FromDIP(wxSize(300, -1)), 0, nullptr, wxCB_DROPDOWN | wxCB_SORT);
+                               FromDIP(wxSize(300, -1)), 0, nullptr, wxCB_READONLY | wxCB_SORT);
         sizer->Add(combo, 0, wxEXPAND | wxALL, FromDIP(6));
         top->Add(sizer, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, FromDIP(8));
     };

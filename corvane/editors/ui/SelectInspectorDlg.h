@@ -1,8 +1,8 @@
 #pragma once
 // "Inspector Name Entry": who performs a step, and for a hydro test who
-// supervises it. Both names are required; each comes back with the
-// inspector's identifier, the inspector being added when no active one has
-// the name.
+// supervises it, each chosen from the list of active inspectors. Both
+// names are required; each comes back with the inspector's identifier, the
+// inspector being added again when it was deleted while the list was open.
 
 #include "base/String.h"
 #include "ui/Dialog.h"

@@ -19,10 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -421,7 +424,9 @@ TEST_F(DB_SUITE(InspectionList), FiltersTakeQuotesAndWildcardsAsTheUserTypedThem
     EXPECT_EQ(m_boxes->Count(), 0u);
 }
 
-TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskForTheAdministratorsPassword)
+// Deleting and un-deleting ask only their question, even where the
+// database has a delete password: that password guards shops.
+TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskOnlyTheirQuestion)
 {
     Fill(0);
     SetDeleteButtonPassword(m_connection, "s3cret");
@@ -430,22 +435,16 @@ TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskForTheAdministratorsPasswor
     Attach(list);
     list.Start();
     ASSERT_EQ(list.m_nRecordCount, 2);
-    CString typed = "wrong";
-    list.m_askPassword = [&typed](CString& text)
-    {
-        text = typed;
-        return true;
-    };
     list.Grid().GotoRow(1); // SN-001
+    m_boxes->Script({IDNO});
+    list.DeleteRecord();
+    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
+
     m_boxes->Script({IDYES});
     list.DeleteRecord();
     EXPECT_EQ(m_boxes->Texts(), (std::vector<CString>{CInspectionList::kDeleteQuestion,
-                                                      CInspectionList::kWrongPassword}));
-    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
-
-    typed = "s3cret";
-    m_boxes->Script({IDYES});
-    list.DeleteRecord();
+                                                      CInspectionList::kDeleteQuestion}));
+    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 2);
     EXPECT_EQ(list.m_nRecordCount, 1);
     EXPECT_EQ(list.m_strFilterText.Left(17), "Total Records: 1,");
 
@@ -460,13 +459,8 @@ TEST_F(DB_SUITE(InspectionList), DeleteAndUndeleteAskForTheAdministratorsPasswor
     EXPECT_TRUE(deleted);
     m_boxes->Script({IDYES});
     list.DeleteRecord();
-    EXPECT_EQ(m_boxes->Texts()[3], CInspectionList::kUndeleteQuestion);
-    EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
-
-    // Cancel at the password leaves the record as it is.
-    list.m_askPassword = [](CString&) { return false; };
-    m_boxes->Script({IDYES});
-    list.DeleteRecord();
+    EXPECT_EQ(m_boxes->Texts().size(), 3u);
+    EXPECT_EQ(m_boxes->Texts()[2], CInspectionList::kUndeleteQuestion);
     EXPECT_EQ(m_db.CountRows("SELECT COUNT(*) AS N FROM InspectionRecords WHERE IsDeleted = 1"), 1);
 }
 
@@ -606,7 +600,8 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     EXPECT_NE(text.find("Inspection Report, Dive & Test; \"Shop\""), std::string::npos) << text;
     EXPECT_NE(text.find("Page: 1"), std::string::npos);
     EXPECT_NE(text.find("BULK0000"), std::string::npos);
-    // Nothing is printed in the 10 mm (28 points) at each side of the paper.
+    // The list uses the page's whole printable width: on paper that can be
+    // printed to its edges the row numbers start at the left edge.
     const std::string boxes = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
     double left = 1e9, right = 0, pageWidth = 0;
     for (std::size_t at = boxes.find("<page width=\""); at != std::string::npos;
@@ -618,8 +613,9 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     for (std::size_t at = boxes.find("xMax=\""); at != std::string::npos;
          at = boxes.find("xMax=\"", at + 1))
         right = std::max(right, std::atof(boxes.c_str() + at + 6));
-    EXPECT_GE(left, 27.0);
-    EXPECT_LE(right, pageWidth - 27.0);
+    EXPECT_GE(left, 0.0);
+    EXPECT_LT(left, 10.0);
+    EXPECT_LE(right, pageWidth);
     EXPECT_NE(text.find("Failed"), std::string::npos);
     EXPECT_EQ(list.Grid().GetNumberRows(), 62);
     EXPECT_EQ(list.Grid().GetCurrentRow(), current);
@@ -632,7 +628,10 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
     EXPECT_FALSE(print.Prepare(empty));
 }
 
-TEST_F(DB_SUITE(InspectionList), EveryPageAcrossNamesTheCylinderAndNoPageMarksTheCurrentRow)
+// Pages across repeat the row numbers, and only the page that holds the
+// serial number and customer columns shows them; no page marks the
+// screen's current row.
+TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMarksTheCurrentRow)
 {
     Fill(3);
     // More columns than a landscape page holds: the list prints in pages
@@ -656,45 +655,173 @@ TEST_F(DB_SUITE(InspectionList), EveryPageAcrossNamesTheCylinderAndNoPageMarksTh
         const std::string text = CommandOutput("pdftotext -layout -f " + std::to_string(page) +
                                                " -l " + std::to_string(page) + " '" +
                                                pdf.string() + "' -");
-        EXPECT_NE(text.find("O'BRIEN-7"), std::string::npos) << "page " << page << "\n" << text;
-        EXPECT_NE(text.find("SN-001"), std::string::npos) << "page " << page;
-        EXPECT_NE(text.find("Acme \"Dive\""), std::string::npos) << "page " << page;
+        const bool first = page == 1;
+        EXPECT_EQ(text.find("O'BRIEN-7") != std::string::npos, first) << "page " << page;
+        EXPECT_EQ(text.find("SN-001") != std::string::npos, first) << "page " << page;
+        EXPECT_EQ(text.find("Acme \"Dive\"") != std::string::npos, first) << "page " << page;
         // Each row heading shows its number, the first row's too: no
         // arrow of the screen's current row takes its place.
-        const std::string::size_type first = text.find("O'BRIEN-7");
-        const std::string::size_type line = text.rfind('\n', first);
-        std::istringstream start(text.substr(line + 1, first - line - 1));
-        std::string number;
-        start >> number;
-        EXPECT_EQ(number, "1") << "page " << page;
+        std::istringstream lines(text);
+        std::vector<std::string> numbers;
+        for (std::string line; std::getline(lines, line);)
+        {
+            std::istringstream words(line);
+            std::string word;
+            // A row's line begins with its number at the page's left.
+            if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                words >> word && word.size() == 1)
+                numbers.push_back(word);
+        }
+        EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5"}))
+            << "page " << page << "\n"
+            << text;
     }
-    // Headers and footers stay inside the printable area (18 points).
+    // Headers, footers and cells stay inside the printable area (18
+    // points), and the cells start at its left edge.
     const std::string boxes = CommandOutput("pdftotext -bbox '" + pdf.string() + "' -");
+    double left = 1e9;
     for (const char* edge : {"yMin=\"", "xMin=\""})
         for (std::size_t at = boxes.find(edge); at != std::string::npos;
              at = boxes.find(edge, at + 1))
-            EXPECT_GE(std::atof(boxes.c_str() + at + 6), 17.5) << edge;
+        {
+            const double value = std::atof(boxes.c_str() + at + 6);
+            EXPECT_GE(value, 17.5) << edge;
+            if (edge[0] == 'x')
+                left = std::min(left, value);
+        }
+    EXPECT_LT(left, 18.0 + 10.0);
     for (std::size_t at = boxes.find("yMax=\""); at != std::string::npos;
          at = boxes.find("yMax=\"", at + 1))
         EXPECT_LE(std::atof(boxes.c_str() + at + 6), 612 - 17.5);
 }
 
-TEST(InspectionListPrintTexts, TheTitleNamesOnlyWhatTheShopHas)
+namespace
 {
-    const auto title = [](const char* name, const char* rin)
+// The words of a PDF with their boxes, in reading order.
+struct PdfWord
+{
+    std::string text;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+};
+
+std::vector<PdfWord> PdfWords(const fs::path& pdf, double& pageWidth)
+{
+    const std::string boxes = CommandOutput("pdftotext -f 1 -l 1 -bbox '" + pdf.string() + "' -");
+    pageWidth = std::atof(boxes.c_str() + boxes.find("<page width=\"") + 13);
+    std::vector<PdfWord> words;
+    for (std::size_t at = boxes.find("<word "); at != std::string::npos;
+         at = boxes.find("<word ", at + 1))
     {
-        ShopHeaderFields shop;
-        shop.name = name;
-        shop.rin = rin;
-        for (const auto& item : CInspectionListPrintJob::PageTexts(shop, false))
-            if (item.position == 0 && item.line == 0)
+        PdfWord word;
+        const auto number = [&](const char* name)
+        { return std::atof(boxes.c_str() + boxes.find(name, at) + std::strlen(name)); };
+        word.xMin = number("xMin=\"");
+        word.yMin = number("yMin=\"");
+        word.xMax = number("xMax=\"");
+        word.yMax = number("yMax=\"");
+        const std::size_t begin = boxes.find('>', at) + 1;
+        word.text = boxes.substr(begin, boxes.find("</word>", begin) - begin);
+        words.push_back(word);
+    }
+    return words;
+}
+
+// The first word of the first run of `texts` in `words`.
+const PdfWord* FindRun(const std::vector<PdfWord>& words, std::vector<std::string> texts)
+{
+    for (std::size_t i = 0; i + texts.size() <= words.size(); ++i)
+    {
+        std::size_t n = 0;
+        while (n < texts.size() && words[i + n].text == texts[n])
+            ++n;
+        if (n == texts.size())
+            return &words[i];
+    }
+    return nullptr;
+}
+} // namespace
+
+// The hydro test log's page texts: the left ones at the printable area's
+// left edge, the right ones 20 device units short of its right edge, the
+// legend from the middle of the page's width.
+TEST_F(DB_SUITE(InspectionList), TheHydroLogsTextsStandAtThePagesEdgesAndMiddle)
+{
+    Fill(3);
+    CInspectionList list(m_context);
+    list.Grid().m_bHydroMode = true;
+    StartWithFirstColumns(list, 6);
+    CInspectionListPrintJob job(list);
+    CPrintJob print(job, job.Title());
+    CPrintInfo info;
+    ASSERT_TRUE(print.Prepare(info));
+    const fs::path pdf = m_db.m_folder / "hydro.pdf";
+    CString error;
+    ASSERT_TRUE(print.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
+    double width = 0;
+    const std::vector<PdfWord> words = PdfWords(pdf, width);
+    const PdfWord* left = FindRun(words, {"D.O.T.", "OR", "T.C."});
+    const PdfWord* right = FindRun(words, {"and", "P-22"});
+    const PdfWord* legend = FindRun(words, {"Test", "Result", "Codes:"});
+    const PdfWord* signature = FindRun(words, {"By:"});
+    ASSERT_TRUE(left && right && legend && signature) << words.size();
+    EXPECT_LT(left->xMin, 2.0);
+    right = right + 1; // "P-22" ends the line
+    EXPECT_LT(right->xMax, width);
+    EXPECT_GT(right->xMax, width - 12.0);
+    EXPECT_NEAR(legend->xMin, width / 2, 2.0);
+    EXPECT_GT(signature->xMin, width / 2);
+}
+
+// Without the shop's row the list's header items print the window's title.
+TEST_F(DB_SUITE(InspectionList), WithoutTheShopsRowTheHeaderNamesTheWindow)
+{
+    Fill(0);
+    m_context.shopID = 99999;
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    list.Start();
+    CInspectionListPrintJob job(list);
+    CPrintJob print(job, job.Title());
+    CPrintInfo info;
+    ASSERT_TRUE(print.Prepare(info));
+    const fs::path pdf = m_db.m_folder / "noshop.pdf";
+    CString error;
+    ASSERT_TRUE(print.RenderPdf(info, CString::FromUtf8(pdf.string()), error));
+    const std::string text = CommandOutput("pdftotext -layout '" + pdf.string() + "' -");
+    EXPECT_EQ(text.find("Inspection Report"), std::string::npos) << text;
+    EXPECT_NE(text.find("Inspection List"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page: 1"), std::string::npos);
+}
+
+// The title is built from the shop's name and RIN as they stand, a blank
+// name included; without the shop's row the header texts are empty.
+TEST(InspectionListPrintTexts, TheTitleIsBuiltFromTheShopsNameAndRin)
+{
+    const auto title = [](std::optional<ShopHeaderFields> shop, bool hydro, int line = 0)
+    {
+        for (const auto& item : CInspectionListPrintJob::PageTexts(shop, hydro))
+            if (item.position == 0 && item.line == line && item.alignment == (hydro ? 0 : 1))
                 return item.text;
-        return CString();
+        return CString("(none)");
     };
-    EXPECT_EQ(title("Reef Divers", "R-1"), "Inspection Report, Reef Divers, RIN# R-1");
-    EXPECT_EQ(title("Reef Divers", ""), "Inspection Report, Reef Divers");
-    EXPECT_EQ(title("", ""), "Inspection Report");
-    EXPECT_EQ(title("", "R-1"), "Inspection Report, RIN# R-1");
+    const auto shop = [](const char* name, const char* rin)
+    {
+        ShopHeaderFields fields;
+        fields.name = name;
+        fields.rin = rin;
+        return std::optional<ShopHeaderFields>(fields);
+    };
+    EXPECT_EQ(title(shop("Reef Divers", "R-1"), false), "Inspection Report, Reef Divers, RIN# R-1");
+    EXPECT_EQ(title(shop("Reef Divers", ""), false), "Inspection Report, Reef Divers");
+    EXPECT_EQ(title(shop("", ""), false), "Inspection Report, ");
+    EXPECT_EQ(title(shop("", "R-1"), false), "Inspection Report, , RIN# R-1");
+    EXPECT_EQ(title(shop("", ""), true, 1), "COMPANY: ");
+    // No shop row: the header items print the window's title instead.
+    EXPECT_EQ(title(std::nullopt, false), "");
+    EXPECT_EQ(title(std::nullopt, false, 2), "");
+    for (int line : {0, 1, 2})
+        EXPECT_EQ(title(std::nullopt, true, line), "") << line;
 }
 
 TEST_F(DB_SUITE(InspectionList), HydroReportLoadsItsLayoutAndWarnsOfAListFile)

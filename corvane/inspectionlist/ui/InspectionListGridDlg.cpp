@@ -22,7 +22,6 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/stattext.h>
-#include <wx/textdlg.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -114,14 +113,6 @@ CInspectionListGridDlg::CInspectionListGridDlg(wxWindow* parent,
     m_list.Grid().m_openRecord = [this] { OnCommand(ID_OPEN_RECORD); };
     m_list.Grid().m_close = [this] { OnCancel(); };
     m_list.m_filterChanged = [this] { RefreshFilterLine(); };
-    m_list.m_askPassword = [this](CString& typed)
-    {
-        wxPasswordEntryDialog dialog(this, "Please enter the password", "Password");
-        if (dialog.ShowModal() != wxID_OK)
-            return false;
-        typed = FromWx(dialog.GetValue());
-        return true;
-    };
     m_openFile = OpenWithDesktop;
     Bind(wxEVT_CHAR_HOOK,
          [this](wxKeyEvent& event)
@@ -451,8 +442,8 @@ void CInspectionListGridDlg::OnExport(bool excel)
         AfxMessageBox(error);
         return;
     }
-    AfxMessageBox(kExportedMessage + path + ".", MB_ICONINFORMATION);
-    // The workbook opens in the desktop's spreadsheet program.
+    // A written export says nothing; the workbook shows itself in the
+    // desktop's spreadsheet program.
     if (excel && m_openFile)
         m_openFile(path);
 }

@@ -43,7 +43,6 @@ public:
     // first the program's data folder.
     static constexpr const char* kCsvDefaultName = "Inspection List.csv";
     static constexpr const char* kExcelDefaultName = "Inspection List.xlsx";
-    static constexpr const char* kExportedMessage = "The inspection list has been exported to ";
 
     CInspectionListGridDlg(wxWindow* parent, const InspectionListContext& context,
                            bool hydroMode = false);

@@ -462,8 +462,9 @@ TEST_F(BackupCommandsTest, AWindowsBackupRestoresSettingsAndFilesAndKeepsTheData
     Start();
     SaveInspections({"WIN-777"}, "KEPT-1");
     const auto rows = DatabaseRows();
-    // The Windows program's layout: backslashes in every name, an Access
-    // database, settings with a Windows data folder and CR LF lines.
+    // The Windows program's layout: an Access database, settings with a
+    // Windows data folder and CR LF lines, and a data file added by hand
+    // under a backslash name.
     const fs::path inspection = m_archiveFolder / "WIN-777.crv";
     fs::rename(m_dataFolder + "ACME/WIN-777.crv", inspection);
     const fs::path settings = m_archiveFolder / "windows.reg";
@@ -480,8 +481,8 @@ TEST_F(BackupCommandsTest, AWindowsBackupRestoresSettingsAndFilesAndKeepsTheData
     const std::string script =
         "import sys, zipfile\n"
         "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
-        "z.writestr('RegAndDBBackup\\\\CRRegistryBackup.reg', open(sys.argv[2], 'rb').read())\n"
-        "z.writestr('RegAndDBBackup\\\\corvane4.mdb',\n"
+        "z.writestr('RegAndDBBackup/CRRegistryBackup.reg', open(sys.argv[2], 'rb').read())\n"
+        "z.writestr('RegAndDBBackup/corvane4.mdb',\n"
         "           b'\\x00\\x01\\x00\\x00Standard Jet DB\\x00' + bytes(4096))\n"
         "z.write(sys.argv[3], 'Smith\\\\WIN-777.crv')\n"
         "z.close()\n";

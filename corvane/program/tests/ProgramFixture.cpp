@@ -2,10 +2,12 @@
 
 #include "base/MessageBox.h"
 #include "document/CorvaneDoc.h"
+#include "editors/InspectorSelection.h"
 #include "editors/ui/SelectInspectorDlg.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "program/DatabaseSettings.h"
 #include "program/PreferencesPageDataManagement.h"
+#include "program/ProgramDatabase.h"
 #include "registry/WinApp.h"
 #include "resources/CommandIds.h"
 #include "ui/PropertySheet.h"
@@ -215,6 +217,10 @@ void ProgramTest::RunHydroIntake(int command,
                                  const std::function<void(CHydroAcqDataEntryDlg&)>& work,
                                  bool closeAfter, CString* prompt)
 {
+    // The operator is chosen from the list of inspectors.
+    int operatorID = 0;
+    InspectorSelection(App().GetProgramDatabase().GetConnection())
+        .FindOrAddInspector("Ida Intake", operatorID);
     bool worked = false;
     CallAfterModal(
         [&]

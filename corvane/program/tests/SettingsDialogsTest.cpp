@@ -335,7 +335,9 @@ TEST_F(SettingsDialogsTest, AFileSavedWhileTheDatabaseIsClosedAsksAndWritesItsRe
     EXPECT_EQ(App().GetProgramDatabase().FindInspectionsOfFile(path).size(), 1u);
 }
 
-TEST(SelectShopTextTest, BlankFieldsLeaveNoEmptyLinesOrStrayCommas)
+// Blank fields keep their lines and commas, so each line stays in its
+// place; only an empty Address 2 gives up its line.
+TEST(SelectShopTextTest, BlankFieldsKeepTheirLinesAndCommas)
 {
     ShopFields full;
     full.m_strName = "Reef & Wreck";
@@ -351,14 +353,18 @@ TEST(SelectShopTextTest, BlankFieldsLeaveNoEmptyLinesOrStrayCommas)
     ShopFields noState = full;
     noState.m_strState = " ";
     noState.m_strAddress2.Empty();
+    ShopFields blankAddress2 = full;
+    blankAddress2.m_strAddress2 = " ";
     ShopFields nameOnly;
     nameOnly.m_strName = "Shop";
     const std::pair<ShopFields, const char*> cases[] = {
         {full, "Reef & Wreck\n1 Quay\nUnit 4\nPortland, ME, 04101\n555-0100\nshop@example.com\nRW\n"
                "R123"},
-        {noState, "Reef & Wreck\n1 Quay\nPortland, 04101\n555-0100\nshop@example.com\nRW\nR123"},
-        {nameOnly, "Shop"},
-        {ShopFields(), ""},
+        {noState, "Reef & Wreck\n1 Quay\nPortland,  , 04101\n555-0100\nshop@example.com\nRW\nR123"},
+        {blankAddress2, "Reef & Wreck\n1 Quay\n \nPortland, ME, 04101\n555-0100\nshop@example.com\n"
+                        "RW\nR123"},
+        {nameOnly, "Shop\n\n, , \n\n\n\n"},
+        {ShopFields(), "\n\n, , \n\n\n\n"},
     };
     for (const auto& [fields, text] : cases)
         EXPECT_EQ(CSelectShopDlg::FormatShopText(fields), text) << text;

@@ -137,6 +137,43 @@ TEST(BackupRestoreDlg, ShowsWhyARestoreFailed)
     EXPECT_TRUE(status.StartsWith("Unable to open the backup file")) << status;
 }
 
+// Once the worker has ended, Escape and the close box leave the window and
+// its outcome on screen: only Close ends it.
+TEST(BackupRestoreDlg, AFinishedWindowEndsOnlyThroughClose)
+{
+    Folder folder;
+    Write(folder.path / "broken.crbak", "not an archive at all");
+    CBackupRestoreDlg dialog(nullptr, Job(folder, "broken.crbak"), false);
+    bool openAfterEscape = false;
+    bool openAfterCloseBox = false;
+    std::function<void()> poll = [&]
+    {
+        if (dialog.IsWorkerRunning())
+        {
+            CallAfterModal(poll, 20);
+            return;
+        }
+        FlushWxEvents();
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        dialog.GetEventHandler()->ProcessEvent(escape);
+        openAfterEscape = dialog.IsModal();
+        wxCloseEvent closeBox(wxEVT_CLOSE_WINDOW, dialog.GetId());
+        closeBox.SetEventObject(&dialog);
+        dialog.GetEventHandler()->ProcessEvent(closeBox);
+        openAfterCloseBox = dialog.IsModal();
+        FlushWxEvents();
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        dialog.GetEventHandler()->ProcessEvent(click);
+    };
+    CallAfterModal(poll, 20);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(openAfterEscape);
+    EXPECT_TRUE(openAfterCloseBox);
+    EXPECT_EQ(dialog.GetExitCode(), 1);
+    EXPECT_FALSE(dialog.IsCancelPressed());
+}
+
 TEST(BackupRestoreDlg, TheEmbeddedDatabaseIsNotCalledADatabaseOnAServer)
 {
     // The commands refuse a data source before the window opens: every

@@ -2,7 +2,7 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "base/String.h"
 #include "database/testing/DatabaseTestSupport.h"
-#include "odbc/Recordset.h"
+#include "editors/CustomerEditor.h"
 #include "editors/InspectorSelection.h"
 #include "editors/ui/CustomerEditorDlg.h"
 #include "editors/ui/InspectorListDlg.h"
@@ -12,6 +12,7 @@
 #include "editors/ui/SelectionValuesPropSheet.h"
 #include "editors/ui/ShipmentEntryDlg.h"
 #include "editors/ui/WebViewHtmlPage.h"
+#include "odbc/Recordset.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -356,6 +357,50 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
     dialog.Hide();
 }
 
+// The warning about a name's special characters leaves the add form with
+// what was typed, so that the name can be mended and added.
+TEST_F(EditorsWindow, TheCustomerEditorsWarningLeavesTheTypedTextToBeMended)
+{
+    m_data.AddCustomer("Acme", "Rome");
+    CCustomerEditorDlg dialog(nullptr, m_data.Connection());
+    dialog.Show();
+    WebViewHtmlPage& page = dialog.GetPage();
+    ASSERT_TRUE(PageShows(page, "customerList", "Rome"));
+    Script(page, "document.getElementById('ButtonAddNew').click(); 'ok'");
+    ASSERT_TRUE(PageShows(page, "customerList", "Zip Code"));
+    const auto value = [&](const char* id)
+    { return Script(page, std::string("document.getElementById('") + id + "').value"); };
+    Script(page, "document.getElementById('Name').value = 'Reef & Wreck'; "
+                 "document.getElementById('CityEditControlID').value = 'Halifax'; "
+                 "document.getElementById('ButtonAddNewForm').click(); 'ok'");
+    ASSERT_TRUE(WaitUntil([&] { return !m_boxes.Texts().empty(); }, kPageDeadlineMs));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{CustomerEditor::kSpecialCharactersMessage});
+    FlushWxEvents();
+    EXPECT_EQ(value("Name"), "Reef & Wreck");
+    EXPECT_EQ(value("CityEditControlID"), "Halifax");
+
+    Script(page, "document.getElementById('Name').value = 'Reef and Wreck'; "
+                 "document.getElementById('ButtonAddNewForm').click(); 'ok'");
+    ASSERT_TRUE(PageShows(page, "customerList", "Reef and Wreck"));
+    EXPECT_EQ(m_data.Text("SELECT City AS Value FROM Customers WHERE Name = 'Reef and Wreck'"),
+              "Halifax");
+    dialog.Hide();
+}
+
+// The customer tables take the browser's default style: the shared style
+// sheet has rules for the inspector page's classes only.
+TEST(EditorShell, TheStyleSheetHasNoRulesForTheCustomerClasses)
+{
+    const std::string shell = CHtmlEditorDlg::Shell("customerList").GetString();
+    EXPECT_EQ(shell.find("CustomerList"), std::string::npos) << shell;
+    EXPECT_EQ(shell.find("CustomerName"), std::string::npos) << shell;
+    for (const char* rule :
+         {"TABLE.InspectorList {", "TD.InspectorName {", "BODY {", "TABLE.DialogDescription {",
+          "TD.DialogDescriptionActions {", "INPUT.DialogDescriptionAction {"})
+        EXPECT_NE(shell.find(rule), std::string::npos) << rule;
+    EXPECT_NE(shell.find("<DIV ID=\"customerList\"></DIV>"), std::string::npos);
+}
+
 TEST_F(EditorsWindow, TheMergeDialogFoldsTheChosenInspectorsIntoTheTarget)
 {
     const int ann = m_data.AddInspector("Ann");
@@ -487,9 +532,12 @@ TEST_F(EditorsWindow, AClickOnAddNewOpensAnEditFieldTheUserSeesOverTheNewRow)
               1);
 }
 
+// Names are chosen from lists of the active inspectors, never typed; one
+// deleted while the lists were open is added again.
 TEST_F(EditorsWindow, TheInspectorSelectionFindsOrAddsTheNamedPeople)
 {
     const int kim = m_data.AddInspector("Kim");
+    const int sam = m_data.AddInspector("Sam");
     CSelectInspectorDlg dialog(nullptr, m_data.Connection());
     dialog.m_strInspectorPrompt = "Please select hydro operator name";
     dialog.m_strSupervisorPrompt = "Please select hydro supervisor name";
@@ -497,22 +545,35 @@ TEST_F(EditorsWindow, TheInspectorSelectionFindsOrAddsTheNamedPeople)
     CallAfterModal(
         [&]
         {
-            EXPECT_EQ(dialog.GetInspectorCombo()->GetCount(), 1u);
-            EXPECT_TRUE(dialog.GetSupervisorCombo()->IsEnabled());
-            dialog.GetInspectorCombo()->SetValue("  Kim ");
+            wxComboBox* inspector = dialog.GetInspectorCombo();
+            wxComboBox* supervisor = dialog.GetSupervisorCombo();
+            EXPECT_EQ(inspector->GetCount(), 2u);
+            EXPECT_TRUE(inspector->HasFlag(wxCB_READONLY));
+            EXPECT_TRUE(supervisor->HasFlag(wxCB_READONLY));
+            EXPECT_TRUE(supervisor->IsEnabled());
+            // A name not in the list cannot be entered.
+            inspector->SetValue("Kim Typo");
+            EXPECT_EQ(inspector->GetValue(), "");
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            dialog.GetEventHandler()->ProcessEvent(ok);
+            inspector->SetValue("Kim");
             // The supervisor is still missing.
             dialog.GetEventHandler()->ProcessEvent(ok);
-            dialog.GetSupervisorCombo()->SetValue("Sam New");
+            supervisor->SetValue("Sam");
+            m_data.Connection()->ExecuteSQL("UPDATE Inspectors SET IsDeleted = 1 WHERE ID = ?",
+                                            {CDBValue::Long(sam)});
             SaveWindowScreenshot(&dialog, Shot("select-inspector.png").c_str());
             dialog.GetEventHandler()->ProcessEvent(ok);
         });
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{InspectorSelection::kSupervisorMissingMessage});
+    EXPECT_EQ(m_boxes.Texts(),
+              (std::vector<CString>{InspectorSelection::kInspectorMissingMessage,
+                                    InspectorSelection::kSupervisorMissingMessage}));
     EXPECT_EQ(dialog.m_strInspectorName, "Kim");
     EXPECT_EQ(dialog.m_nInspectorID, kim);
-    EXPECT_EQ(dialog.m_strSupervisorName, "Sam New");
-    EXPECT_EQ(m_data.Count("SELECT ID FROM Inspectors WHERE Name = 'Sam New' AND IsDeleted = 0"),
+    EXPECT_EQ(dialog.m_strSupervisorName, "Sam");
+    EXPECT_NE(dialog.m_nSupervisorID, sam);
+    EXPECT_EQ(m_data.Count("SELECT ID FROM Inspectors WHERE Name = 'Sam' AND IsDeleted = 0"),
               dialog.m_nSupervisorID);
 
     // Without the supervisor flag its box is greyed and not asked for.
@@ -527,6 +588,23 @@ TEST_F(EditorsWindow, TheInspectorSelectionFindsOrAddsTheNamedPeople)
         });
     ASSERT_EQ(single.DoModal(), IDOK);
     EXPECT_EQ(single.m_nInspectorID, kim);
+
+    // Without a database no name can be chosen: OK only repeats the
+    // missing name, and the dialog can only be cancelled.
+    m_boxes.Clear();
+    CSelectInspectorDlg closed(nullptr, nullptr);
+    CallAfterModal(
+        [&]
+        {
+            EXPECT_EQ(closed.GetInspectorCombo()->GetCount(), 0u);
+            closed.GetInspectorCombo()->SetValue("Kim");
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            closed.GetEventHandler()->ProcessEvent(ok);
+            EXPECT_TRUE(closed.IsModal());
+            closed.EndDialog(IDCANCEL);
+        });
+    EXPECT_EQ(closed.DoModal(), IDCANCEL);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{InspectorSelection::kInspectorMissingMessage});
 }
 
 TEST_F(EditorsWindow, ShipmentEntryListsScannedEquipmentAndMarksIt)

@@ -199,11 +199,6 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
     data.SetDeletePassword("s3cret");
     ScriptedMessageBoxes boxes;
     CInspectionListGridDlg dialog(nullptr, data.Context());
-    dialog.List().m_askPassword = [](CString& typed)
-    {
-        typed = "s3cret";
-        return true;
-    };
     const fs::path folder = data.Folder();
     std::vector<CString> opened;
     dialog.m_openFile = [&opened](const CString& path) { opened.push_back(path); };
@@ -254,7 +249,7 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         grid.OnTopHeadingClick(1, -1, 0, nullptr, nullptr, 0);
         EXPECT_EQ(list.CellText(1, 0), "BULK0299");
 
-        // Delete with the password, then un-delete.
+        // Delete, then un-delete: a delete password guards shops only.
         data.Query().m_strSerialNumber = "SN-%";
         data.Query().m_bShowDeleted = 1;
         dialog.OnCommand(CInspectionList::ID_SHOW_ALL);
@@ -281,13 +276,12 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         EXPECT_NE(printed.find("BULK0000"), std::string::npos);
         EXPECT_NE(printed.find("Not Determined"), std::string::npos);
         // The first file window opens in the data folder; each export
-        // offers a real name and says where it wrote.
+        // offers a real name and says nothing once written.
         EXPECT_EQ(dialog.GetFileFolder(), data.Context().applicationPath);
         nextPath = CString::FromUtf8((folder / "list.csv").string());
         dialog.OnCommand(CInspectionListGridDlg::ID_EXPORT_CSV);
+        const std::size_t boxesBeforeExports = boxes.Count();
         EXPECT_EQ(offeredNames.back(), "Inspection List.csv");
-        EXPECT_EQ(boxes.Texts().back(),
-                  CString(CInspectionListGridDlg::kExportedMessage) + nextPath + ".");
         EXPECT_EQ(dialog.GetFileFolder(), CString::FromUtf8(folder.string()) + "/");
         std::ifstream csv(folder / "list.csv", std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(csv)), {});
@@ -299,6 +293,7 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], nextPath);
         EXPECT_TRUE(fs::exists(folder / "list.xlsx"));
+        EXPECT_EQ(boxes.Count(), boxesBeforeExports);
 
         // Opening a record closes the list with its keys.
         grid.GotoRow(1);
@@ -307,8 +302,8 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
     CallAfterModal(steps, 50);
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(list.m_nRecordID, data.FirstID());
-    // The only boxes were the two questions and the two exports' notes.
-    EXPECT_EQ(boxes.Count(), 4u);
+    // The only boxes were the two questions.
+    EXPECT_EQ(boxes.Count(), 2u);
 }
 
 TEST(InspectionListWindow, SerialModeOnlyShows)
