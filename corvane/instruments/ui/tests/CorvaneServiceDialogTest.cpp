@@ -191,25 +191,22 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
     EXPECT_EQ(dialog->m_strResponse, "o=00000E10");
-    // A command the unit does not answer says that none came.
+    // A command the unit does not answer shows an empty response.
     Type(dialog, CCRTerminalDlg::kIdCommand, "Q");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 7000));
-    EXPECT_EQ(dialog->m_strResponse, CCRTerminalDlg::kNoReplyText);
-    EXPECT_EQ(ShownResponse(dialog), CCRTerminalDlg::kNoReplyText);
+    EXPECT_EQ(dialog->m_strResponse, "");
+    EXPECT_EQ(ShownResponse(dialog), "");
     Type(dialog, CCRTerminalDlg::kIdCommand, "V");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
     TakeScreenshot(dialog, "terminal");
 }
 
-// The unit's commands have no terminator: "XYZ" leaves it waiting for the
-// second address byte of "Y", which the next command's first byte would
-// supply, and the next command would be shown the "y=" reply. Sending
-// clears the answer shown; after an unanswered command the unit is brought
-// back in step first, and a command is not sent to a unit that answers no
-// ping then.
-TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
+// Every command goes out unchanged, whatever the command before it got:
+// nothing is sent ahead of it and nothing keeps it back. Sending clears the
+// answer shown, and a command without an answer shows an empty response.
+TEST_F(CorvaneServiceDialogTest, TerminalSendsEveryCommandUnchangedAfterAnUnansweredOne)
 {
     auto* dialog = Keep(new CCRTerminalDlg(nullptr, *m_link));
     ASSERT_TRUE(m_link->Connect(true, false, false));
@@ -218,40 +215,32 @@ TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
         Type(dialog, CCRTerminalDlg::kIdCommand, command);
         dialog->OnOK();
     };
-    const auto shown = [dialog] { return ShownResponse(dialog); };
-    const auto answer = [dialog, &shown]
+    const auto answer = [dialog]
     {
         EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 8000));
-        EXPECT_EQ(shown(), dialog->m_strResponse);
+        EXPECT_EQ(ShownResponse(dialog), dialog->m_strResponse);
         return dialog->m_strResponse;
     };
 
     send("T");
     EXPECT_EQ(answer(), "t");
-    send("XYZ");
-    EXPECT_EQ(dialog->m_strResponse, "");
-    EXPECT_EQ(shown(), "") << "the answer to the command before is cleared";
-    EXPECT_EQ(answer(), CCRTerminalDlg::kNoReplyText);
-
     m_unit.SetSilent(true);
+    send("Q");
+    EXPECT_EQ(dialog->m_strResponse, "");
+    EXPECT_EQ(ShownResponse(dialog), "") << "the answer to the command before is cleared";
+    EXPECT_EQ(answer(), "");
+
     m_unit.ClearReceived();
     send("V");
-    EXPECT_EQ(answer(), CCRTerminalDlg::kNotSentText);
-    EXPECT_EQ(m_unit.Received().find('V'), std::string::npos) << m_unit.Received();
-    // The long text wraps inside the window instead of running off it.
-    const wxWindow* label = dialog->FindWindow(CCRTerminalDlg::kIdResponse);
-    EXPECT_NE(label->GetLabel().Find('\n'), wxNOT_FOUND);
-    EXPECT_LE(label->GetRect().GetRight(), dialog->GetClientSize().GetWidth());
-    EXPECT_GE(label->GetSize().GetHeight(), label->GetBestSize().GetHeight());
-    TakeScreenshot(dialog, "terminal-not-sent");
+    EXPECT_EQ(answer(), "");
+    EXPECT_EQ(m_unit.Received(), "V");
+    TakeScreenshot(dialog, "terminal-no-reply");
 
     m_unit.SetSilent(false);
     m_unit.ClearReceived();
     send("V");
     EXPECT_EQ(answer(), "0.2.0.1");
-    EXPECT_EQ(m_unit.Received().back(), 'V');
-    send("T");
-    EXPECT_EQ(answer(), "t");
+    EXPECT_EQ(m_unit.Received(), "V");
 }
 
 // Close while the exchange still connects to a unit that does not answer:
