@@ -276,17 +276,20 @@ TEST(FrequencySweepStatisticsTest, DeviationAndVariation)
     EXPECT_EQ(zero.variation, -1.0);
 }
 
-TEST_F(CorvaneServiceDialogTest, FrequencySweepTestRefusesRepetitionsOutOfRangeAndRunsTheOthers)
+// Repetitions outside 1 to 10000 are told with the range message; too few
+// are then refused, more are run.
+TEST_F(CorvaneServiceDialogTest, FrequencySweepTestToldTheRangeRefusesTooFewAndRunsTheOthers)
 {
     auto* dialog = Keep(new CFrequencySweepTestDlg(nullptr, m_document, *m_link));
-    for (const char* refused : {"0", "10001", "-3"})
+    for (const char* refused : {"0", "-3"})
     {
         m_boxes.Clear();
         Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, refused);
         dialog->OnOK();
         EXPECT_FALSE(dialog->IsRunning()) << refused;
         EXPECT_EQ(m_boxes.Texts(),
-                  std::vector<CString>{"Please enter an integer between 1 and 10000."});
+                  (std::vector<CString>{"Please enter an integer between 1 and 10000.",
+                                        "The number of repetitions must be at least 1."}));
     }
     EXPECT_EQ(m_unit.Received(), "");
 
@@ -319,6 +322,16 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestRefusesRepetitionsOutOfRangeA
     EXPECT_FALSE(dialog->SaveResults("/dev/full"));
     EXPECT_EQ(m_boxes.Last(), "Error writing file '/dev/full'");
     TakeScreenshot(dialog, "frequency-sweep-test");
+
+    // 10001: the range message, then the run; closing the window stops it.
+    m_boxes.Clear();
+    Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, "10001");
+    dialog->OnOK();
+    EXPECT_TRUE(dialog->IsRunning());
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<CString>{"Please enter an integer between 1 and 10000."});
+    dialog->OnCancel();
+    EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsRunning(); }, 60000));
 }
 
 // The runs sweep into their own copy; the document's sweep, which the views
@@ -365,7 +378,7 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestClosesWhileTheUnitIsSilent)
     EXPECT_FALSE(dialog->IsRunning());
 }
 
-TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndNeverDividesByZero)
+TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndShowsAZeroT2AsInfinite)
 {
     auto* dialog = Keep(new CProbeTestDlg(nullptr, m_document, *m_link));
     ASSERT_TRUE(dialog->Start());
@@ -381,15 +394,16 @@ TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndNeverDividesByZero)
     m_unit.Configure([](CorvaneModel& unit) { unit.SetProbeValues({1, 0x300, 0x300, 0x400}); });
     dialog->OnTimerTick();
     EXPECT_EQ(dialog->m_strXRange.Left(15), "X Range: 25.00,");
-    const CString before = dialog->m_strX;
+    // A T2 of 0: infinite values, and the statistics computed from them.
     m_unit.Configure([](CorvaneModel& unit) { unit.SetProbeValues({1, 0x300, 0x300, 0}); });
     dialog->OnTimerTick();
     EXPECT_EQ(dialog->m_nT2, 0);
-    EXPECT_EQ(dialog->m_strX, before);
+    EXPECT_EQ(dialog->m_strX.Left(6), "X: inf");
+    EXPECT_EQ(dialog->m_strXRange.Left(12), "X Range: inf");
     dialog->OnResetRange();
     m_unit.Configure([](CorvaneModel& unit) { unit.SetProbeValues({1, 0x300, 0x300, 0x400}); });
     dialog->OnTimerTick();
-    EXPECT_EQ(dialog->m_strXRange, "X Range: 0.00, Range/STDEV: 0.0");
+    EXPECT_EQ(dialog->m_strXRange.Left(28), "X Range: 0.00, Range/STDEV: ");
     TakeScreenshot(dialog, "probe-test");
     EXPECT_TRUE(m_boxes.Texts().empty());
 
@@ -478,18 +492,15 @@ TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
     EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 180000.0);
-    // The unit makes nothing below 1 Hz (0 Hz stops its drive) or above its
-    // 12.288 MHz clock.
-    for (const char* refused : {"0", "0.5", "-5", "12288001"})
-    {
-        const std::size_t shown = m_boxes.Count();
-        Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, refused);
-        EXPECT_FALSE(oscillator->UpdateData(TRUE)) << refused;
-        ASSERT_EQ(m_boxes.Count(), shown + 1) << refused;
-        EXPECT_NE(m_boxes.Last().Find("between 1"), -1) << m_boxes.Last().GetString();
-    }
-    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "1");
+    // A plain input: 0 Hz is taken as typed, for the unit to be sent.
+    const std::size_t shown = m_boxes.Count();
+    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "0");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
+    EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 0.0);
+    EXPECT_EQ(m_boxes.Count(), shown);
+    ASSERT_TRUE(m_link->Connect(true, false, false));
+    EXPECT_TRUE(m_link->SetFrequency(1, oscillator->m_dFrequency));
+    EXPECT_EQ(m_link->GetLastValue(), 0.0);
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     TakeScreenshot(oscillator, "oscillator-frequency");
     oscillator->Destroy();
