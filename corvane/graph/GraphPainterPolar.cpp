@@ -115,10 +115,10 @@ public:
         y = m_centreY;
         if (step < 0 || step >= CTraceSnapshot::kStepsPerTurn)
             return;
-        // The ring is full scale: a crack higher than that (or zoomed past
-        // it) stops at the ring, as the linear graphs stop at their cell's
-        // top, instead of running over the degree labels and off the plot.
-        const double r = std::min(height * m_zoom * kHeightScale, 1.0);
+        // The ring is full scale: a signal higher than that (or zoomed past
+        // it) leaves the circle, showing how far it goes, and the plot's clip
+        // rectangle stops it. The limit only keeps the coordinates in range.
+        const double r = height * m_zoom * kHeightScale;
         constexpr double kLimit = 1e6;
         x += static_cast<int>(std::clamp(
             r * m_radius * m_angles.cosines[static_cast<std::size_t>(step)], -kLimit, kLimit));

@@ -29,19 +29,20 @@ void CSpiralScene::EndDrag()
 
 bool CSpiralScene::Drag(CPoint point, CSize client)
 {
-    // A vertical move turns about the horizontal axis, so it is measured
-    // against the half height, a horizontal one against the half width. A
-    // window without height or width has nothing to turn.
+    // A vertical move turns about the horizontal axis by 180 degrees for
+    // half the window's width, a horizontal one about the vertical axis by
+    // 180 degrees for half its height. A window without height or width has
+    // nothing to turn.
     const int halfWidth = client.cx / 2;
     const int halfHeight = client.cy / 2;
     if (!m_bDragging || halfWidth <= 0 || halfHeight <= 0)
         return false;
     const float aboutX = m_fDragRotationX + static_cast<float>(point.y - m_dragStart.y) *
                                                 kDragHalfWindowDegrees /
-                                                static_cast<float>(halfHeight);
+                                                static_cast<float>(halfWidth);
     const float aboutY = m_fDragRotationY + static_cast<float>(point.x - m_dragStart.x) *
                                                 kDragHalfWindowDegrees /
-                                                static_cast<float>(halfWidth);
+                                                static_cast<float>(halfHeight);
     const bool changed = aboutX != m_fRotationX || aboutY != m_fRotationY;
     SetRotation(aboutX, aboutY);
     return changed;

@@ -739,8 +739,10 @@ int CGridCtrl::SetSheetNumber(int index, int redraw)
 int CGridCtrl::GetCell(int column, long row, CGridCell* cell)
 {
     cell->SetPropertyMask(0);
+    // Past the last column there is no cell to read: hidden columns are read
+    // with their effective properties (GetCellIndirect).
     if (column >= m_sheet->m_numberCols)
-        return m_sheet->m_defaultSource->ReadCell(column, row, cell) == 0 ? 0 : 1;
+        return 1;
     if (column < 0 || row < 0)
         return m_sheet->m_defaultSource->ReadCell(column, row, cell);
     const CGridColumnInfo& info = m_sheet->m_colInfo[static_cast<std::size_t>(column)];

@@ -60,10 +60,9 @@ CAcquisitionStream::Loss CAcquisitionStream::OnIdle(std::int64_t nowMs)
 
 CAcquisitionStream::Loss CAcquisitionStream::OnByte(BYTE byte, std::int64_t nowMs)
 {
-    // Only silences in a row end the stream: two short pauses hours apart
-    // are no lost connection.
+    // Data puts the next silence a second off; it does not forgive the one
+    // before.
     m_silenceDeadline = nowMs + kSilenceMs;
-    m_silences = 0;
     Loss loss = Loss::None;
     CorvaneStreamFrame frame;
     if (m_decoder.Feed(byte, frame))
@@ -80,7 +79,7 @@ CAcquisitionStream::Loss CAcquisitionStream::OnByte(BYTE byte, std::int64_t nowM
 
 void CAcquisitionStream::OnDamagedPacket()
 {
-    ++m_link.m_rcvBad;
+    ++m_link.m_damagedPackets;
     ++m_damagedInWindow;
     // The packet before the damage may have been cut short by a stray end
     // byte: its last bytes are then the noise's.

@@ -10,8 +10,11 @@
 // port (tests, benchmarks).
 //
 // Connection lost: a packet that reports the probe missing (outside
-// calibration mode), or two one-second silences in a row. A byte resets the
-// silence count; every silence still counts into RcvTimeout.
+// calibration mode), or the second one-second silence since the stream
+// began, whether or not data came in between: a unit whose line falls
+// silent twice is not to be trusted with a recording. Every silence counts
+// into RcvTimeout; damaged packets are counted apart from RcvBad, which no
+// step of the stream counts into.
 //
 // Speed: the short arc since the packet measured 100 ms before, over the
 // time between them. Packets carry no time of their own: each takes the time

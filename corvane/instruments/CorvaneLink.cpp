@@ -131,25 +131,11 @@ bool CCorvaneLink::Ping(bool openIfClosed)
     return CUnitLink::Ping();
 }
 
-bool CCorvaneLink::Resynchronise()
-{
-    // Each ping writes two bytes; the last one tried finds the unit in step.
-    constexpr int kPings = kLongestArgumentBytes / 2 + 1;
-    for (int ping = 0; ping < kPings; ++ping)
-    {
-        if (!IsOpen())
-            return true;
-        if (CUnitLink::Ping())
-            return true;
-    }
-    return false;
-}
-
 CString CCorvaneLink::GetInstrumentNumber() const
 {
     CString number;
-    if (m_serialNumberKnown)
-        number.Format("A%06d", static_cast<int>(m_serialNumber));
+    if (IsSerialNumberRead())
+        number.Format("A%06d", static_cast<int>(GetSerialNumber()));
     return number;
 }
 
@@ -356,6 +342,7 @@ bool CCorvaneLink::BeginStream()
 {
     m_rcvGood = 0;
     m_rcvBad = 0;
+    m_damagedPackets = 0;
     m_rcvTimeout = 0;
     if (!Connect(true, false, false) || !Ping(true))
         return false;

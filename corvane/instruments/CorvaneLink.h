@@ -119,19 +119,8 @@ public:
     // ---- Commands (GetFirmwareVersion, Identify and the serial number's
     // reads are CUnitLink's)
 
-    // Brings the unit back in step after a command that went unanswered: it
-    // may still owe that reply, or wait for argument bytes that never came
-    // and take the next command's first bytes for them (its commands have
-    // no terminator), answering the next command with the old one's reply.
-    // The unit answers in order and pings at once, so pings are sent until
-    // one is answered; what came before that answer is purged. The longest
-    // argument is kLongestArgumentBytes, which two pings' four bytes
-    // complete. True when in step (or the port is closed: a connect pings
-    // anyway); false when the unit answered no ping.
-    bool Resynchronise();
-    static constexpr int kLongestArgumentBytes = 4;
-
-    // "A%06d" of the serial number; empty while the unit has never given one.
+    // "A%06d" of the serial number kept ("A065535" after a unit that did not
+    // answer); empty while the unit has never been asked.
     CString GetInstrumentNumber() const;
     bool ProgramSerialNumber(WORD serial);
     // The unit's time switched on, in seconds.
@@ -198,6 +187,8 @@ public:
     int GetRecordingMinimum() const { return m_recordingMinimum.load(); }
     int GetRcvGood() const { return m_rcvGood.load(); }
     int GetRcvBad() const { return m_rcvBad.load(); }
+    // Packets the stream threw away as damaged since it began.
+    int GetDamagedPacketCount() const { return m_damagedPackets.load(); }
     int GetRcvTimeout() const { return m_rcvTimeout.load(); }
     int GetRcvGoodPerSec() const { return m_rcvGoodPerSec.load(); }
 
@@ -220,6 +211,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_rcvGood{0};
     std::atomic<int> m_rcvBad{0};
+    std::atomic<int> m_damagedPackets{0};
     std::atomic<int> m_rcvTimeout{0};
     std::atomic<int> m_rcvGoodPerSec{0};
     std::atomic<bool> m_rangeReset{true};

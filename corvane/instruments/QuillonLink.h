@@ -32,8 +32,6 @@ public:
     static constexpr int kWordsPerPage = CUnitBootLoader::kWordsPerPage;
     static constexpr std::size_t kPageBytes = CUnitBootLoader::kPageBytes;
     static constexpr std::size_t kProgrammedBytes = CUnitBootLoader::kProgrammedBytes;
-    static constexpr DWORD kBootGreetingTimeoutMs = CUnitBootLoader::kGreetingTimeoutMs;
-    static constexpr DWORD kBootHandshakeTimeoutMs = CUnitBootLoader::kHandshakeTimeoutMs;
 
     // Shows the firmware update for a link and tells whether it completed;
     // the GUI installs the dialog. Without one, RunFirmwareUpdate fails.

@@ -66,10 +66,9 @@ bool CUnitBootLoader::RawReplyStartsWith(char first)
            count >= 1 && reply[0] == static_cast<BYTE>(first);
 }
 
-bool CUnitBootLoader::WaitForByte(DWORD timeoutMs, char& byte)
+bool CUnitBootLoader::WaitForByte(char& byte)
 {
-    const std::int64_t deadline = GetTickCount64() + timeoutMs;
-    while (!IsAbortSet() && m_unitLink.IsOpen() && GetTickCount64() < deadline)
+    while (!IsAbortSet() && m_unitLink.IsOpen())
     {
         BYTE got = 0;
         if (m_unitLink.ReadExactly(&got, 1, kPollMs))
@@ -84,15 +83,13 @@ bool CUnitBootLoader::WaitForByte(DWORD timeoutMs, char& byte)
 bool CUnitBootLoader::WaitForGreeting()
 {
     m_waitingForGreeting = true;
-    const std::int64_t deadline = GetTickCount64() + kGreetingTimeoutMs;
     const CString expected = kGreeting;
     CString greeting;
     bool greeted = true;
     while (greeting.GetLength() < expected.GetLength())
     {
-        const std::int64_t left = deadline - GetTickCount64();
         char byte = 0;
-        if (left <= 0 || !WaitForByte(static_cast<DWORD>(left), byte))
+        if (!WaitForByte(byte))
         {
             greeted = false;
             break;
@@ -130,9 +127,9 @@ bool CUnitBootLoader::EnterBootloader()
     if (!WaitForGreeting())
         return false;
     char reply = 0;
-    if (!Send("^") || !WaitForByte(ReplyWait(kHandshakeTimeoutMs), reply) || reply != 'O')
+    if (!Send("^") || !WaitForByte(reply) || reply != 'O')
         return false;
-    return Send("*") && WaitForByte(ReplyWait(kHandshakeTimeoutMs), reply) && reply == 'K';
+    return Send("*") && WaitForByte(reply) && reply == 'K';
 }
 
 bool CUnitBootLoader::QueryBootLoader()

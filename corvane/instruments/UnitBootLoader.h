@@ -29,10 +29,10 @@ public:
     static constexpr int kWordsPerPage = 32;
     static constexpr std::size_t kPageBytes = kWordsPerPage * 2;
     static constexpr std::size_t kProgrammedBytes = kPageCount * kPageBytes;
-    // The boot loader greets when the unit is switched on; the user is told
-    // to do that, so the wait is long, but it ends (or on an abort).
-    static constexpr DWORD kGreetingTimeoutMs = 60000;
-    static constexpr DWORD kHandshakeTimeoutMs = 1000;
+    // The boot loader greets when the unit is switched on, which the user is
+    // told to do and may take their time over: the greeting and the log-in
+    // handshake are waited for without a time limit, until they come or the
+    // operation is aborted (the dialog's Cancel).
     // The unit answers a raw command (an address, a page sum) within this.
     static constexpr DWORD kRawReplyTimeoutMs = 200;
     static constexpr DWORD kPageWriteTimeoutMs = 500;
@@ -89,8 +89,9 @@ private:
     bool WriteByte(BYTE byte);
     // A raw boot-loader reply whose first byte is `first`.
     bool RawReplyStartsWith(char first);
-    // The next byte within `timeoutMs`; false on time-out or abort.
-    bool WaitForByte(DWORD timeoutMs, char& byte);
+    // The next byte, however long it takes; false on abort or when the port
+    // closes.
+    bool WaitForByte(char& byte);
     bool WaitForGreeting();
     // Reports the page loop's progress; false when the operation is aborted.
     bool StartPage(int page, const Progress& progress);

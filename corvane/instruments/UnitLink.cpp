@@ -441,22 +441,27 @@ bool CUnitLink::Identify(CString& reply)
 bool CUnitLink::TryReadSerialNumber(WORD& serial)
 {
     PurgeBeforeQuery();
-    if (!SendCommand("P"))
-        return false;
     DWORD value = 0;
-    // A unit that does not answer has no serial number; 65535 is a real one.
-    if (!UnitReply::ParseHexNumber(ReadLine(kReplyTimeoutMs), value))
-        return false;
-    m_serialNumber = LOWORD(value);
-    m_serialNumberKnown = true;
-    serial = m_serialNumber;
-    return true;
+    // A unit that does not answer has no serial number; 65535 is a real one,
+    // but it is also the number kept for a unit that gave none.
+    const bool answered =
+        SendCommand("P") && UnitReply::ParseHexNumber(ReadLine(kReplyTimeoutMs), value);
+    serial = answered ? LOWORD(value) : WORD{0xFFFF};
+    m_serialNumber.store(serial);
+    return answered;
 }
 
 WORD CUnitLink::ReadSerialNumber(bool ask)
 {
     if (!ask)
-        return m_serialNumber;
+        return GetSerialNumber();
     WORD serial = 0;
-    return TryReadSerialNumber(serial) ? serial : WORD{0xFFFF};
+    TryReadSerialNumber(serial);
+    return serial;
+}
+
+WORD CUnitLink::GetSerialNumber() const
+{
+    const LONG serial = m_serialNumber.load();
+    return serial == kSerialNumberNotRead ? WORD{0} : static_cast<WORD>(serial);
 }

@@ -8,6 +8,8 @@
 //
 // The port handle is atomic: the Corvane link closes it from its acquisition
 // thread when the connection is lost while the user-interface thread looks.
+// So is the unit's serial number: the COM-port search's worker reads it from
+// the unit while the instrument pane's timer shows it.
 
 #include "base/Object.h"
 #include "base/String.h"
@@ -89,17 +91,22 @@ public:
 
     bool GetFirmwareVersion();
     bool Identify(CString& reply);
-    // With `ask`, reads the number from the unit; 0xFFFF when it did not
-    // answer (the number kept stays as it was). Without, the number kept.
+    // With `ask`, reads the number from the unit and keeps it; a unit that
+    // did not answer is kept as 0xFFFF, the number that says so, never as
+    // the number of a unit that answered before on the port. Without, the
+    // number kept.
     WORD ReadSerialNumber(bool ask);
-    // Reads the serial number; false when the unit gave none.
+    // Reads the serial number as above; false when the unit gave none.
     bool TryReadSerialNumber(WORD& serial);
     // Shows the installed firmware update for this unit; false without one.
     virtual bool RunFirmwareUpdate() = 0;
 
     LONG GetBaudRate() const { return m_baudRate; }
     LONG GetFirmwareVersionNumber() const { return m_firmwareVersion; }
-    WORD GetSerialNumber() const { return m_serialNumber; }
+    // The number kept; 0 before the unit was first asked.
+    WORD GetSerialNumber() const;
+    // False until the unit was first asked for its number.
+    bool IsSerialNumberRead() const { return m_serialNumber.load() != kSerialNumberNotRead; }
 
 protected:
     // `unitName` goes into the messages ("Corvane"), `identifyPrefix` begins
@@ -128,8 +135,9 @@ protected:
     std::atomic<HANDLE> m_port{INVALID_HANDLE_VALUE};
     LONG m_baudRate = kBaudRate;
     LONG m_firmwareVersion = 0;
-    WORD m_serialNumber = 0;
-    bool m_serialNumberKnown = false;
+    // One atomic value, so that a reader never sees a number half kept.
+    static constexpr LONG kSerialNumberNotRead = -1;
+    std::atomic<LONG> m_serialNumber{kSerialNumberNotRead};
     LONG m_requiredFirmwareVersion;
 
 private:

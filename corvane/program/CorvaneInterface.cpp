@@ -410,8 +410,14 @@ HRESULT CCorvaneInterface::RunCalibrationWizard(const Args& args, Results& resul
                                                 CCorvaneApp& app, CMainFrame& frame,
                                                 CCorvaneDoc& doc)
 {
+    // The wizard takes the header from the inspection-info pane first, the
+    // inspector with it: the pane's edits go into the document, the call's
+    // inspector and probe type over them, and the pane shows the result, so
+    // that the wizard starts from the call's values and nothing typed is lost.
+    doc.GetDataFromForm();
     doc.m_strInspectorName = args[0].GetString();
     doc.m_nProbeID = args[1].GetLong();
+    doc.UpdateAllViews(nullptr);
     {
         // A person works the wizard: its questions are shown even while
         // the main window is hidden.

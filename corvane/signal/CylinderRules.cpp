@@ -74,11 +74,10 @@ int AlloyByModel(const CMapStringToPtr& table, const COleDateTime& made, CString
     if (model.IsEmpty())
     {
         CString chosen;
-        const ModelAnswer answer = AskForModel(table, chosen);
-        if (answer != ModelAnswer::Chosen)
+        if (AskForModel(table, chosen) != ModelAnswer::Chosen)
         {
             model.Empty();
-            return answer == ModelAnswer::NotDetermined ? kAlloyNotDetermined : kAlloy6351;
+            return kAlloy6351;
         }
         model = chosen;
     }
@@ -133,16 +132,10 @@ int GetAlloyTransitionDate(const CMapStringToPtr& table, const CString& /*serial
     CString maker(manufacturer);
     maker.MakeUpper();
 
-    // These makers used 6061 only, whatever the date.
-    if (maker == "SCI" || maker == "HY-MARK")
-        return kAlloy6061;
-    // Every other rule turns on the date. A missing or invalid date compares
-    // neither earlier nor later than anything, which would let every rule
-    // fall through to 6061; the alloy is then not determined instead, and the
-    // analysis applies its strict thread span.
-    if (manufactureDate.GetStatus() != COleDateTime::valid)
-        return kAlloyNotDetermined;
-
+    // A missing or invalid date compares neither earlier nor later than
+    // anything (every comparison with it is false), so each rule takes its
+    // later alloy, and the model decides for the makers that changed model
+    // by model.
     const COleDateTime& made = manufactureDate;
     if (IsModelByModelMaker(maker))
         return AlloyByModel(table, made, model);
@@ -158,6 +151,9 @@ int GetAlloyTransitionDate(const CMapStringToPtr& table, const CString& /*serial
         return made <= Day(1990, 7, 1) ? kAlloy6351 : kAlloy6061;
     if (maker == "CIG GAS CYLINDERS")
         return made <= Day(1990, 12, 31) ? kAlloy6351 : kAlloy6061;
+    // These makers used 6061 only, whatever the date.
+    if (maker == "SCI" || maker == "HY-MARK")
+        return kAlloy6061;
     return made < Day(1990, 2, 1) ? kAlloy6351 : kAlloy6061;
 }
 

@@ -7,9 +7,7 @@
 // When the model is needed and not known, the inspector is asked for it
 // through a handler that the window layer installs (the model-selection
 // dialog). A question that ended without a model leaves the model empty and
-// the alloy 6351, the cautious answer; so does a missing handler. A question
-// nobody can answer (the program runs hidden for an automation client)
-// leaves the alloy not determined.
+// the alloy 6351, the cautious answer; so does a missing handler.
 
 #include "base/MapStringToPtr.h"
 #include "base/OleDateTime.h"
@@ -34,8 +32,6 @@ enum class ModelAnswer
     Chosen,
     // The question was shown and ended in any other way.
     Declined,
-    // Nobody could be asked (no visible main window): the alloy stays open.
-    NotDetermined,
 };
 
 // Asks for the cylinder model: gets the model table (model code to its
@@ -69,8 +65,8 @@ private:
 
 // The alloy code of a cylinder. `model` is trimmed and, when the inspector is
 // asked, receives the answer (emptied when there is none). A missing or
-// invalid manufacture date gives kAlloyNotDetermined wherever the date
-// decides, as does a model question nobody could answer. The serial number is not consulted.
+// invalid manufacture date is neither earlier nor later than any date of the
+// rules. The serial number is not consulted.
 int GetAlloyTransitionDate(const CMapStringToPtr& table, const CString& serialNumber,
                            const CString& manufacturer, const COleDateTime& manufactureDate,
                            CString& model);

@@ -33,7 +33,7 @@ COleDateTime InvalidDate()
     date.SetStatus(COleDateTime::invalid);
     return date;
 }
-const Cylinder kNotDetermined = {"ACME", InvalidDate()};
+const Cylinder kInvalidDate = {"ACME", InvalidDate()};
 
 class AnalysisTest : public ::testing::Test
 {
@@ -101,19 +101,20 @@ TEST_F(AnalysisTest, OnA6061CylinderACrackIsAQuestionableFeatureForTheInspector)
     }
 }
 
-TEST_F(AnalysisTest, ACrackFailsACylinderOfUndeterminedAlloy)
+// A manufacture date that is not valid is neither before nor after the
+// dates of the cylinder rules: the alloy is 6061, and a crack is a
+// questionable feature left to the inspector.
+TEST_F(AnalysisTest, ACylinderWithoutAValidManufactureDateIsJudgedAs6061)
 {
-    SetCylinder(kNotDetermined);
+    SetCylinder(kInvalidDate);
     AddOneCrack();
     EXPECT_EQ(Analyse(), 1);
-    EXPECT_EQ(m_doc.m_nAlloyCode, 0);
+    EXPECT_EQ(m_doc.m_nAlloyCode, 1);
     EXPECT_EQ(m_doc.m_strComments,
-              CString("Before.\r\nAnalysis Results: Found 1 crack in recorded data that is longer "
-                      "than 1 thread.\r\n") +
+              CString("Before.\r\nAnalysis Results: Found 1 questionable feature in recorded data "
+                      "that is longer than 2 thread.\r\n") +
                   kCrackDescription + kAdvice);
-    EXPECT_EQ(m_doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
-    EXPECT_EQ(m_doc.m_PSIFormData.m_nCondition, 2);
-    EXPECT_EQ(m_doc.m_PSIFormData.m_nDispositionChoice, 2);
+    EXPECT_EQ(m_doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
 }
 
 TEST_F(AnalysisTest, TwoCracksOnA6351CylinderUseThePlural)
@@ -155,7 +156,7 @@ TEST_F(AnalysisTest, WithoutAValidCalibrationStandardNothingChanges)
 {
     m_doc.m_CalibrationTrace.Clear();
     FillTurns(m_doc.m_CalibrationTrace, -1, 9);
-    SetCylinder(kNotDetermined);
+    SetCylinder(k6351);
     AddOneCrack();
     int cracks = -1;
     EXPECT_EQ(m_doc.ValidateCalibrationStandard(cracks), 0);
@@ -268,7 +269,7 @@ TEST_F(FilledSignalTest, ManyStretchesAreCountedAfterTheFirstEight)
 // see.
 TEST_F(FilledSignalTest, ACrackInMeasuredSignalFailsTheCylinder)
 {
-    SetCylinder(kNotDetermined);
+    SetCylinder(k6351);
     // Its peaks on threads 0, 1 and 4 are readings; the one on thread 2 lies
     // in the first stretch.
     AddOneCrack();
@@ -289,7 +290,7 @@ TEST_F(FilledSignalTest, ACrackInMeasuredSignalFailsTheCylinder)
 // analysis gives no result of its own and leaves it to the operator.
 TEST_F(FilledSignalTest, ACrackOnlyInFilledSignalLeavesTheResultToTheOperator)
 {
-    SetCylinder(kNotDetermined);
+    SetCylinder(k6351);
     AddOneCrack();
     // Threads 0 to 4 at 200 degrees all lie inside one stretch.
     m_doc.m_InspectionTrace.SetFilledStretches({{At(m_doc, 0, 100), At(m_doc, 4, 300)}});

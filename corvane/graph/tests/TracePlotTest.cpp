@@ -58,10 +58,9 @@ TEST(PolarToScreen, PointsFollowTheAngleCounterClockwiseFromTheTop)
         {0, 0, 1.0, 100, 100},
         {1440, 1023, 1.0, 100, 100},
         {-1, 1023, 1.0, 100, 100},
-        // Past full scale (or zoomed past it) the point stops at the ring.
-        {0, 2046, 1.0, 100, 1},
-        {360, 800, 2.0, 1, 100},
-        {0, 2000000000, 1.0, 100, 1},
+        // Past full scale (or zoomed past it) the point leaves the circle.
+        {0, 2046, 1.0, 100, -99},
+        {360, 800, 2.0, -56, 100},
     };
     for (const Case& c : cases)
     {
@@ -71,6 +70,12 @@ TEST(PolarToScreen, PointsFollowTheAngleCounterClockwiseFromTheTop)
         EXPECT_EQ(x, c.x) << "step " << c.step << " height " << c.height;
         EXPECT_EQ(y, c.y) << "step " << c.step << " height " << c.height;
     }
+    // A height no signal has still gives coordinates a device can take.
+    int x = 0;
+    int y = 0;
+    CGraphPainter::PolarToScreen(0, 2000000000, 100, rect, x, y, 1.0);
+    EXPECT_LT(y, -100000);
+    EXPECT_GT(y, -2000000);
 }
 
 TEST(ThreadColours, ThreadFourteenRepeatsThreadOne)
@@ -112,6 +117,24 @@ TEST_F(TracePlots, OverlayDrawsTheSignalAtItsPolarPointInsideTheGrid)
     EXPECT_TRUE(AnyPixel(dc, CRect(109, 198, 114, 203), RGB(255, 0, 0)));
     // Inside the signal circle nothing is drawn.
     EXPECT_FALSE(AnyPixel(dc, CRect(150, 150, 250, 250), RGB(255, 0, 0)));
+}
+
+// A signal above full scale leaves the grid circle, showing how far it goes,
+// and stops at the plot's rectangle.
+TEST_F(TracePlots, OverlayDrawsASignalAboveFullScaleOutsideTheCircleClippedToThePlot)
+{
+    m_fixture.FillConstant(1, 1500);
+    m_fixture.Doc().m_dBaseline = 0;
+    m_fixture.Doc().m_nDisplayType = CGraphPainter::kThreadOverlay;
+    CImageDC dc(500, 500, kBlack);
+    m_painter.DrawCaptureDisplay(dc, CRect(0, 0, 400, 400), false);
+    // R = 180, the signal's radius trunc(1500 / 1023 * 180) = 263: at 45
+    // degrees it stands at (200 + 186, 200 - 186), beyond the grid circle.
+    EXPECT_TRUE(AnyPixel(dc, CRect(380, 8, 392, 20), RGB(255, 0, 0)));
+    EXPECT_FALSE(AnyPixel(dc, CRect(320, 66, 334, 80), RGB(255, 0, 0)));
+    // Nothing beyond the plot's rectangle.
+    EXPECT_FALSE(AnyPixel(dc, CRect(400, 0, 500, 500), RGB(255, 0, 0)));
+    EXPECT_FALSE(AnyPixel(dc, CRect(0, 400, 500, 500), RGB(255, 0, 0)));
 }
 
 TEST_F(TracePlots, IndividualThreadsDrawEachTurnAtItsPolarPointsInItsOwnCell)

@@ -156,6 +156,30 @@ TEST(GridCtrl, QuickTextAndHints)
     EXPECT_EQ(hint, "Col:3 Row:7");
 }
 
+// Past the last column GetCell reads nothing and answers 1; a hidden column
+// the source holds (a list's record key) is read with its effective
+// properties.
+TEST(GridCtrl, GetCellPastTheLastColumnReadsNothing)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(2);
+    grid.SetNumberRows(2);
+    CGridCell stored;
+    stored.SetText("key 42");
+    ASSERT_EQ(grid.GetSheet()->m_defaultSource->WriteCell(3, 1, &stored), 0);
+    CGridCell cell;
+    cell.SetText("left over");
+    EXPECT_EQ(grid.GetCell(3, 1, &cell), 1);
+    EXPECT_EQ(cell.GetPropertyMask(), 0u);
+    EXPECT_EQ(grid.GetCell(2, 1, &cell), 1);
+    grid.GetCellIndirect(3, 1, &cell);
+    EXPECT_STREQ(cell.GetText(), "key 42");
+    // Inside the grid the column's cell is read.
+    grid.QuickSetText(1, 1, "shown");
+    EXPECT_EQ(grid.GetCell(1, 1, &cell), 0);
+    EXPECT_STREQ(cell.GetText(), "shown");
+}
+
 TEST_F(GridFixture, MovesAreClampedVetoedAndNotified)
 {
     EXPECT_EQ(grid.GotoRow(49), 0);

@@ -234,16 +234,20 @@ TEST_F(CorvaneLinkTest, TheInstrumentNumberIsTheOneTheUnitGave)
 {
     ConnectAndForget();
     ASSERT_EQ(m_link.GetInstrumentNumber(), "A001111");
+    // A unit that does not answer is numbered 65535, the number that says
+    // so, not after the unit that answered before it on the port.
     Override("P", "none\r\n");
     EXPECT_EQ(m_link.ReadSerialNumber(true), 0xFFFF);
-    EXPECT_EQ(m_link.GetInstrumentNumber(), "A001111");
+    EXPECT_EQ(m_link.GetInstrumentNumber(), "A065535");
 
-    // A unit that never answered has no instrument number at all.
+    // A link that never asked has no instrument number at all; one that
+    // asked a silent unit has 65535.
     CCorvaneLink fresh;
+    EXPECT_EQ(fresh.GetInstrumentNumber(), "");
     m_link.ClosePort();
     fresh.SetPortName(PortName());
     EXPECT_TRUE(fresh.Connect(true, false, false));
-    EXPECT_EQ(fresh.GetInstrumentNumber(), "");
+    EXPECT_EQ(fresh.GetInstrumentNumber(), "A065535");
 
     // 65535 itself is a serial number like any other.
     m_unit.Configure(

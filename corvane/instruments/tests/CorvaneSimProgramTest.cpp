@@ -65,9 +65,9 @@ TEST(CorvaneSimProgramTest, SaysWhereTheStreamStartsAndPutsNoiseOnTheLine)
     EXPECT_EQ(process.NextLine(), "corvane-sim: stream 1 starts with the probe at 90.0 degrees "
                                   "(start angle 90.0); a recording places the crack at 200.0 at "
                                   "200.0 degrees");
-    EXPECT_EQ(link.GetRcvBad(), 0);
+    EXPECT_EQ(link.GetDamagedPacketCount(), 0);
     process.Tell("noise 500");
-    EXPECT_TRUE(WaitFor([&] { return link.GetRcvBad() >= 10; }, 10000)) << link.GetRcvBad();
+    EXPECT_TRUE(WaitFor([&] { return link.GetDamagedPacketCount() >= 10; }, 10000)) << link.GetDamagedPacketCount();
     EXPECT_TRUE(document.StopAcquisition());
     EXPECT_EQ(process.Stop(), 0);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -91,15 +91,15 @@ TEST(CorvaneSimProgramTest, SendsBurstsOfNoiseAndFallsSilent)
     link.SetPortName("COM14");
     document.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
     ASSERT_TRUE(WaitFor([&] { return link.GetRcvGood() > 500; }, 10000));
-    EXPECT_EQ(link.GetRcvBad(), 0);
+    EXPECT_EQ(link.GetDamagedPacketCount(), 0);
     process.Tell("burst 0.3,3000");
-    EXPECT_TRUE(WaitFor([&] { return link.GetRcvBad() >= 100; }, 10000)) << link.GetRcvBad();
+    EXPECT_TRUE(WaitFor([&] { return link.GetDamagedPacketCount() >= 100; }, 10000)) << link.GetDamagedPacketCount();
     // A quiet half second after the burst.
     int bad = -1;
     EXPECT_TRUE(WaitFor(
         [&]
         {
-            const int now = link.GetRcvBad();
+            const int now = link.GetDamagedPacketCount();
             const bool quiet = now == bad;
             bad = now;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));

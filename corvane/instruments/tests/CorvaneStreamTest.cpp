@@ -266,20 +266,28 @@ TEST_F(StreamRulesTest, AJumpOfTheProbeOrAStreamStartedAgainIsNoSpeed)
     }
 }
 
-TEST_F(StreamRulesTest, OnlySilencesInARowLoseTheUnit)
+TEST_F(StreamRulesTest, TheSecondSilenceOfTheRunLosesTheUnit)
 {
     m_stream.Start(0);
     EXPECT_EQ(m_stream.OnIdle(999), CAcquisitionStream::Loss::None);
     EXPECT_EQ(m_stream.OnIdle(1000), CAcquisitionStream::Loss::None);
     EXPECT_EQ(m_link->GetRcvTimeout(), 1);
-    // Data after the first silence: the count starts again.
-    Feed(CorvaneModel::EncodePacket(300, 3000, 2000, true), 1500);
-    EXPECT_EQ(m_stream.OnIdle(2499), CAcquisitionStream::Loss::None);
-    EXPECT_EQ(m_stream.OnIdle(2500), CAcquisitionStream::Loss::None);
+    // Minutes of good data after the first silence forgive nothing: the
+    // next silence ends the stream.
+    std::int64_t ms = 1500;
+    for (; ms < 1500 + 3 * 60000; ms += 20)
+    {
+        Feed(CorvaneModel::EncodePacket(300, 3000, 2000, true), ms);
+        ASSERT_EQ(m_stream.OnIdle(ms + 10), CAcquisitionStream::Loss::None) << ms;
+    }
+    EXPECT_EQ(m_link->GetRcvTimeout(), 1);
+    EXPECT_EQ(m_stream.OnIdle(ms + 979), CAcquisitionStream::Loss::None);
+    EXPECT_EQ(m_stream.OnIdle(ms + 980), CAcquisitionStream::Loss::Silence);
     EXPECT_EQ(m_link->GetRcvTimeout(), 2);
-    // Two in a row end it.
-    EXPECT_EQ(m_stream.OnIdle(3499), CAcquisitionStream::Loss::None);
-    EXPECT_EQ(m_stream.OnIdle(3500), CAcquisitionStream::Loss::Silence);
+
+    // A stream that begins again starts the count afresh.
+    m_stream.Start(ms + 2000);
+    EXPECT_EQ(m_stream.OnIdle(ms + 3000), CAcquisitionStream::Loss::None);
 }
 
 TEST_F(StreamRulesTest, AMissingProbeLosesTheUnitOutsideCalibrationOnly)
@@ -302,13 +310,14 @@ TEST_F(StreamRulesTest, AMissingProbeLosesTheUnitOutsideCalibrationOnly)
     EXPECT_EQ(m_link->GetMaxSpeed(), 0);
 }
 
-TEST_F(StreamRulesTest, MalformedPacketsCountAsBad)
+TEST_F(StreamRulesTest, MalformedPacketsAreCountedApartFromRcvBad)
 {
     m_stream.Start(0);
     for (BYTE byte : {0x40, 0x7F, 0xFF})
         m_stream.OnByte(byte, 1);
-    EXPECT_EQ(m_link->GetRcvBad(), 1);
+    EXPECT_EQ(m_link->GetDamagedPacketCount(), 1);
     EXPECT_EQ(m_link->GetRcvGood(), 0);
+    EXPECT_EQ(m_link->GetRcvBad(), 0);
 }
 
 namespace
@@ -386,7 +395,7 @@ TEST_F(StreamRulesTest, DamageOnTheLineNeverReachesTheRecording)
         m_link->SetAcquisitionMode(ICorvaneUnitLink::kModeRecording);
         CAcquisitionStream stream(*m_link, m_doc);
         stream.Start(0);
-        const int bad = m_link->GetRcvBad();
+        const int bad = m_link->GetDamagedPacketCount();
         // 0 to 350 degrees in half-degree steps.
         for (int step = 0; step <= 700; ++step)
         {
@@ -394,7 +403,7 @@ TEST_F(StreamRulesTest, DamageOnTheLineNeverReachesTheRecording)
             for (BYTE byte : step == 120 ? test.damage(packet) : packet)
                 ASSERT_EQ(stream.OnByte(byte, step / 2), CAcquisitionStream::Loss::None);
         }
-        EXPECT_GT(m_link->GetRcvBad(), bad);
+        EXPECT_GT(m_link->GetDamagedPacketCount(), bad);
         const CAngularTrace& trace = m_doc.m_InspectionTrace;
         const int middle = CAngularTrace::kDefaultCount / 2;
         EXPECT_EQ(trace.GetFirstIndex(), middle);
@@ -529,7 +538,7 @@ TEST_F(AcquisitionTest, TheProbeSpeedIsMeasured)
     EXPECT_TRUE(WaitFor([&] { return std::abs(m_link->GetProbeSpeed() - 120) <= 6; }, 10000))
         << m_link->GetProbeSpeed();
     // A healthy line brings no damaged packet.
-    EXPECT_EQ(m_link->GetRcvBad(), 0);
+    EXPECT_EQ(m_link->GetDamagedPacketCount(), 0);
     EXPECT_TRUE(m_doc.StopAcquisition());
     EXPECT_FALSE(m_doc.IsAcquisitionThreadRunning());
     // Nothing turns once the stream has ended.
@@ -631,7 +640,7 @@ TEST_F(AcquisitionTest, NoiseOnTheLineStopsTheRecordingAndKeepsWhatCameBefore)
     m_doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     const CAngularTrace& trace = m_doc.m_InspectionTrace;
     ASSERT_TRUE(WaitFor([&] { return trace.GetLastIndex() - trace.GetFirstIndex() >= 360; }, 5000));
-    EXPECT_EQ(m_link->GetRcvBad(), 0);
+    EXPECT_EQ(m_link->GetDamagedPacketCount(), 0);
 
     // Random bytes on the line at about one in every ten of the stream.
     m_unit.Configure([](CorvaneModel& unit) { unit.SetNoiseRate(1200); });
@@ -641,7 +650,7 @@ TEST_F(AcquisitionTest, NoiseOnTheLineStopsTheRecordingAndKeepsWhatCameBefore)
     const double turned =
         m_unit.Inspect([](const CorvaneModel& unit) { return unit.ProbeTurns(GetTickCount64()); });
     EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{kNoiseLost});
-    EXPECT_GT(m_link->GetRcvBad(), 100) << noise;
+    EXPECT_GT(m_link->GetDamagedPacketCount(), 100) << noise;
     EXPECT_FALSE(m_link->IsOpen());
     EXPECT_EQ(m_lost.load(), 1);
     EXPECT_EQ(m_link->GetProbeSpeed(), 0);

@@ -125,7 +125,7 @@ TEST_F(NoisyLineTest, FourBurstsAreFilledInAndMarkedAndTheThreadsStayCounted)
     ASSERT_EQ(Play(500), CAcquisitionStream::Loss::None);
     m_unit.SetNoiseBurst(1.0, 3000, 4, 2.0);
     ASSERT_EQ(PlayCylinder(60), CAcquisitionStream::Loss::None);
-    EXPECT_GT(m_link->GetRcvBad(), 1000);
+    EXPECT_GT(m_link->GetDamagedPacketCount(), 1000);
 
     EXPECT_NEAR(Span(), kThreads * kSteps, kSteps / 8);
     const FoundCrack crack = FindCrack(m_doc);
@@ -235,7 +235,7 @@ TEST(NoisyLineLimitsTest, ReportedFillLimits)
         EXPECT_EQ(line.m_doc.m_InspectionTrace.HasFilledStretches(), test.reported);
         if (test.noise == 0)
         {
-            EXPECT_EQ(line.m_link->GetRcvBad(), 0);
+            EXPECT_EQ(line.m_link->GetDamagedPacketCount(), 0);
         }
     }
 }

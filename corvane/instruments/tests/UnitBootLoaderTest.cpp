@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -171,7 +172,9 @@ TYPED_TEST(UnitBootLoaderTest, AUnitSwitchedOnGreetsFromItsBootLoader)
     EXPECT_TRUE(this->Loader().QueryBootLoader());
 }
 
-TYPED_TEST(UnitBootLoaderTest, TheGreetingWaitEndsOnAbortAndOnItsTimeLimit)
+// The user is told to switch the unit off and on and may take their time:
+// the greeting is waited for without a limit, and only an abort ends it.
+TYPED_TEST(UnitBootLoaderTest, TheGreetingWaitHasNoTimeLimitAndEndsOnAbort)
 {
     this->m_unit.SetSilent(true);
     WidenedPingWait::Unanswered();
@@ -187,13 +190,23 @@ TYPED_TEST(UnitBootLoaderTest, TheGreetingWaitEndsOnAbortAndOnItsTimeLimit)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_FALSE(this->Loader().IsWaitingForGreeting());
 
-    // Nobody switches the unit on: the wait gives up after its limit.
+    // Nobody switches the unit on for ten minutes (on a clock that needs no
+    // waiting for them): still waiting, until the abort.
     this->Loader().SetAbort(false);
     ScopedFakeClock clock;
     const std::int64_t begin = clock.NowMs();
+    std::atomic<bool> stillWaiting{false};
+    std::thread user(
+        [&]
+        {
+            while (clock.NowMs() - begin < 10 * 60000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stillWaiting = this->Loader().IsWaitingForGreeting();
+            this->Loader().SetAbort(true);
+        });
     EXPECT_FALSE(this->EnterBootloader());
-    EXPECT_GE(clock.NowMs() - begin,
-              static_cast<std::int64_t>(CUnitBootLoader::kGreetingTimeoutMs));
+    user.join();
+    EXPECT_TRUE(stillWaiting.load());
     EXPECT_EQ(this->m_boxes.Count(), 0u);
 }
 

@@ -208,7 +208,7 @@ TYPED_TEST(UnitLinkTest, IdentifyTakesOnlyThisUnitsLine)
     }
 }
 
-TYPED_TEST(UnitLinkTest, AnUnansweredSerialNumberIsAFailureNot65535)
+TYPED_TEST(UnitLinkTest, AnUnansweredSerialNumberIsAFailureKeptAs65535)
 {
     this->ConnectAndForget();
     this->m_unit.Configure([](typename TypeParam::Model& unit) { unit.SetSerialNumber(0x0042); });
@@ -219,16 +219,19 @@ TYPED_TEST(UnitLinkTest, AnUnansweredSerialNumberIsAFailureNot65535)
     for (const std::string& reply : {std::string("none\r\n"), std::string()})
     {
         SCOPED_TRACE(reply.empty() ? "no reply" : "no number");
+        this->m_unit.Configure([](typename TypeParam::Model& unit) { unit.ClearReplyOverrides(); });
+        ASSERT_EQ(this->m_link.ReadSerialNumber(true), 0x0042);
         this->Override("P", reply);
         std::optional<ScopedFakeClock> clock;
         if (reply.empty())
             clock.emplace();
         WORD serial = 0;
         EXPECT_FALSE(this->m_link.TryReadSerialNumber(serial));
-        // 0xFFFF comes back, but the number kept is the last real one.
+        EXPECT_EQ(serial, 0xFFFF);
+        // The silent unit is not taken for the one that answered before.
+        EXPECT_EQ(this->m_link.ReadSerialNumber(false), 0xFFFF);
+        EXPECT_EQ(this->m_link.GetSerialNumber(), 0xFFFF);
         EXPECT_EQ(this->m_link.ReadSerialNumber(true), 0xFFFF);
-        EXPECT_EQ(this->m_link.ReadSerialNumber(false), 0x0042);
-        EXPECT_EQ(this->m_link.GetSerialNumber(), 0x0042);
     }
 
     // 65535 itself is a serial number like any other.

@@ -79,9 +79,7 @@ void CCRTerminalDlg::OnOK()
     m_worker = std::thread(
         [this, command = m_strCommand]
         {
-            CString reply = Exchange(command);
-            if (reply.IsEmpty())
-                reply = kNoReplyText;
+            const CString reply = Exchange(command);
             m_target.Post(
                 [this, reply]
                 {
@@ -101,16 +99,12 @@ void CCRTerminalDlg::OnOK()
 
 CString CCRTerminalDlg::Exchange(const CString& command)
 {
-    if (m_bReplyMissing && !m_link.Resynchronise())
-        return kNotSentText;
     // What the unit sent before (a late reply to an earlier command) is no
     // answer to this one. A closed port is purged as it opens.
     m_link.PurgeInput();
     m_link.SendCommand(command);
     // Once the window is closing nobody waits for the reply.
-    const CString reply = m_closing.load() ? CString() : m_link.ReadLine(kReplyTimeoutMs);
-    m_bReplyMissing = reply.IsEmpty();
-    return reply;
+    return m_closing.load() ? CString() : m_link.ReadLine(kReplyTimeoutMs);
 }
 
 void CCRTerminalDlg::OnCancel()

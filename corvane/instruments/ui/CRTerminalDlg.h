@@ -4,12 +4,10 @@
 // Advanced menu. The exchange runs beside the window (the reply may take
 // five seconds), so the window keeps answering meanwhile.
 //
-// A reply is shown only with the command it answers. Sending clears the
-// answer shown. The unit's replies carry no tag, and a command it did not
-// answer may still be owed or may wait for argument bytes the next command
-// would supply; so after such a command the unit is brought back in step
-// with pings before the next one goes out (CCorvaneLink::Resynchronise),
-// and when it answers none, that command is not sent and the window says so.
+// Sending clears the answer shown, and input left on the line (a late reply
+// to the command before) is dropped before the command goes out, so that it
+// is not shown as this command's answer. A command the unit does not answer
+// within five seconds shows an empty response.
 
 #include "base/String.h"
 #include "ui/Dialog.h"
@@ -26,12 +24,6 @@ public:
     static constexpr int kIdCommand = 1125;
     static constexpr int kIdResponse = 1126;
     static constexpr DWORD kReplyTimeoutMs = 5000;
-    // The response shown when no reply line came within the time-out.
-    static constexpr const char* kNoReplyText = "(no reply from the unit within 5 seconds)";
-    // The response shown when the unit did not come back in step after an
-    // unanswered command.
-    static constexpr const char* kNotSentText =
-        "(this command was not sent: the unit has not answered since the command before)";
     // The response wraps at the width of the command's box.
     static constexpr int kTextWidth = 260;
 
@@ -57,7 +49,7 @@ private:
     // Puts the response into its label, wrapped to the window's width.
     void ShowResponse();
     // One exchange on the exchange's thread: the reply line, empty when none
-    // came (or kNotSentText).
+    // came.
     CString Exchange(const CString& command);
 
     CCorvaneLink& m_link;
@@ -65,7 +57,4 @@ private:
     std::thread m_worker;
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_closing{false};
-    // The last command went unanswered (only the exchange's thread uses it;
-    // one exchange runs at a time).
-    bool m_bReplyMissing = false;
 };

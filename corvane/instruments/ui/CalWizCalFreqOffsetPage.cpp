@@ -95,7 +95,6 @@ bool CCalWizCalFreqOffsetPage::Prepare()
 {
     if (!m_link.Connect(true, false, false))
         return false;
-    m_bStartedCalibrating = true;
     m_document.m_CalibrationTrace.Clear();
     m_document.m_CalibrationResult.Clear();
     if (!m_document.StopAcquisition())

@@ -38,9 +38,6 @@ public:
     int GetSignalPosition() const;
     wxString GetFrequencyText() const;
     wxString GetProbeTypeText() const;
-    // Whether the page began calibrating the unit anew: from then on the
-    // calibration the unit had is gone, whatever the wizard ends with.
-    bool HasStartedCalibrating() const { return m_bStartedCalibrating; }
 
 protected:
     void OnCreatePage() override;
@@ -54,7 +51,6 @@ private:
     CCorvaneLink& m_link;
     ICalibrationWizardHost& m_host;
     int m_nSavedDisplayType = -1;
-    bool m_bStartedCalibrating = false;
     wxTimer m_timer;
     wxStaticText* m_frequency = nullptr;
     wxStaticText* m_probeType = nullptr;

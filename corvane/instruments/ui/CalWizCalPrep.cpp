@@ -113,6 +113,9 @@ BOOL CCalWizCalPrep::OnSetActive()
     if (m_host.IsDatabaseOpen())
         FillInspectors();
 
+    // Under automation, and in the testing modes, the page opens filled in
+    // from the document; otherwise it waits for the probe type to be chosen,
+    // and choosing it fills in that probe's serial numbers.
     const int mode = m_host.GetTestingMode();
     const bool automated = m_host.IsAutomationStarted();
     if (automated || (mode >= 1 && mode <= 3))
@@ -120,20 +123,11 @@ BOOL CCalWizCalPrep::OnSetActive()
         if (!SelectDocumentInspector() && automated)
             m_strInspectorName = m_document.m_strInspectorName;
         m_nProbeType = m_document.m_nProbeID;
+        m_probeTypes->SetSelection(ProbeTypeRow(m_nProbeType));
         if (mode != 3)
             m_strCalStdSerialNumber = ReadSerial(kCalStdSerialSection, m_nProbeType);
         if (mode == 2 || mode == 3)
             m_strProbeSerialNumber = ReadSerial(kProbeSerialSection, m_nProbeType);
-        UpdateData(FALSE);
-    }
-    else if (ProbeTypeRow(m_nProbeType) != wxNOT_FOUND)
-    {
-        // A later run opens with the probe of the run before chosen: the page
-        // shows what choosing that probe shows, for whoever calibrated then
-        // (typed again where names may be typed).
-        if (!SelectDocumentInspector() && !m_inspectors->HasFlag(wxCB_READONLY))
-            m_strInspectorName = m_document.m_strInspectorName;
-        LoadSerialNumbers();
         UpdateData(FALSE);
     }
     if (mode == 1)
@@ -200,13 +194,11 @@ void CCalWizCalPrep::CheckForbidden(CDataExchange* pDX, const CString& value)
 
 void CCalWizCalPrep::DoDataExchange(CDataExchange* pDX)
 {
+    // The probe-type list is not exchanged: its selection is the inspector's
+    // choice (or the document's, where the page opens filled in), and
+    // choosing stores the type.
     DDX_CBString(pDX, kIdInspectedBy, m_strInspectorName);
     CheckForbidden(pDX, m_strInspectorName);
-    if (!pDX->m_bSaveAndValidate)
-    {
-        // The list shows the type the page holds.
-        m_probeTypes->SetSelection(ProbeTypeRow(m_nProbeType));
-    }
     DDX_Text(pDX, kIdProbeSerial, m_strProbeSerialNumber);
     CheckForbidden(pDX, m_strProbeSerialNumber);
     DDX_Text(pDX, kIdCalStdSerial, m_strCalStdSerialNumber);

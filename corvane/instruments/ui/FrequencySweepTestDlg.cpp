@@ -106,7 +106,11 @@ void CFrequencySweepTestDlg::Join()
 void CFrequencySweepTestDlg::DoDataExchange(CDataExchange* pDX)
 {
     DDX_Text(pDX, kIdRepetitions, m_nRepetitions);
-    DDV_MinMaxInt(pDX, m_nRepetitions, 1, kMaxRepetitions);
+    // A number outside the range is told, and the test goes on with it: too
+    // few repetitions are refused when the test starts, more than the range
+    // are run (closing the window stops them).
+    if (pDX->m_bSaveAndValidate && (m_nRepetitions < 1 || m_nRepetitions > kMaxRepetitions))
+        AfxMessageBox(AfxFormatString2(kParseIntRangeMessage, "1", "10000"));
     // The results are shown only; nothing is taken back from them.
     if (pDX->m_bSaveAndValidate)
         return;
@@ -123,12 +127,16 @@ void CFrequencySweepTestDlg::OnOK()
 {
     if (m_running.load())
         return;
-    // Repetitions outside 1 to 10000 are refused with the range message.
     if (!UpdateData(TRUE))
         return;
     if (!m_document.StopAcquisition())
     {
         AfxMessageBox("Unable to stop data stream.");
+        return;
+    }
+    if (m_nRepetitions < 1)
+    {
+        AfxMessageBox("The number of repetitions must be at least 1.");
         return;
     }
     Join();

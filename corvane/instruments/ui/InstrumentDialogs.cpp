@@ -147,18 +147,14 @@ int RunCalibrationWizard(wxWindow* parent, CCorvaneDoc& document, ICalibrationWi
     CCalWizPropertySheet sheet(parent);
     auto* preparation = sheet.AddPage(std::make_unique<CCalWizCalPrep>(document, host));
     preparation->m_nProbeType = document.m_nProbeID;
-    auto* frequency =
-        sheet.AddPage(std::make_unique<CCalWizCalFreqOffsetPage>(document, *link, host));
+    sheet.AddPage(std::make_unique<CCalWizCalFreqOffsetPage>(document, *link, host));
     sheet.AddPage(std::make_unique<CCalWizCalThreadProbeIn>(document, *link));
     sheet.AddPage(std::make_unique<CCalWizCalRecordCalStandard>(document, *link, host));
     const int result = static_cast<int>(sheet.DoModal());
     if (result != ID_WIZFINISH)
     {
-        // Cancelled before the unit was touched (F4 pressed to look, or
-        // the preparation refused): the calibration the unit has stays
-        // valid, and so does what it is doing.
-        if (!frequency->HasStartedCalibrating())
-            return IDCANCEL;
+        // Any cancel, on whichever page, leaves the unit to be calibrated
+        // again before a recording.
         link->SetAcquisitionEnabled(false);
         document.StopAcquisition();
         return IDCANCEL;

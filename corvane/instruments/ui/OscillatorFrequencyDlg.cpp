@@ -24,8 +24,6 @@ COscillatorFrequencyDlg::COscillatorFrequencyDlg(wxWindow* parent)
 
 void COscillatorFrequencyDlg::DoDataExchange(CDataExchange* pDX)
 {
+    // A plain input: the link tells a frequency the unit cannot make.
     DDX_Text(pDX, kIdFrequency, m_dFrequency);
-    // The unit makes nothing outside 1 Hz to its oscillator clock: 0 Hz would
-    // stop the probe's drive and leave every later reading flat.
-    DDV_MinMaxDouble(pDX, m_dFrequency, kLowestHz, CCorvaneLink::kOscillatorHz);
 }

@@ -8,8 +8,6 @@ class COscillatorFrequencyDlg : public CDialog
 {
 public:
     static constexpr int kIdFrequency = 1001;
-    // The lowest frequency taken; the link holds 0 until a frequency was set.
-    static constexpr double kLowestHz = 1.0;
 
     explicit COscillatorFrequencyDlg(wxWindow* parent);
 

@@ -115,28 +115,27 @@ void CProbeTestDlg::OnTimerTick()
     m_nT1X = static_cast<int>(values[1]);
     m_nT1Y = static_cast<int>(values[2]);
     m_nT2 = static_cast<int>(values[3]);
-    if (m_nT2 != 0)
+    // A T2 of 0 gives infinite values, and the statistics show them as they
+    // are: the line from the probe is what the test is to show.
+    const double x = m_nT1X * 100.0 / m_nT2;
+    const double y = m_nT1Y * 100.0 / m_nT2;
+    m_x.ring[m_nRingPosition] = x;
+    m_y.ring[m_nRingPosition] = y;
+    for (auto [axis, value] : {std::pair{&m_x, x}, {&m_y, y}})
     {
-        const double x = m_nT1X * 100.0 / m_nT2;
-        const double y = m_nT1Y * 100.0 / m_nT2;
-        m_x.ring[m_nRingPosition] = x;
-        m_y.ring[m_nRingPosition] = y;
-        for (auto [axis, value] : {std::pair{&m_x, x}, {&m_y, y}})
+        if (!m_bRangeStarted)
         {
-            if (!m_bRangeStarted)
-            {
-                axis->minimum = value;
-                axis->maximum = value;
-            }
-            else if (value < axis->minimum)
-                axis->minimum = value;
-            else if (value > axis->maximum)
-                axis->maximum = value;
+            axis->minimum = value;
+            axis->maximum = value;
         }
-        m_bRangeStarted = true;
-        m_nRingPosition = (m_nRingPosition + 1) % kRingSize;
-        Describe(m_x, "X", m_strX, m_strXRange);
-        Describe(m_y, "Y", m_strY, m_strYRange);
+        else if (value < axis->minimum)
+            axis->minimum = value;
+        else if (value > axis->maximum)
+            axis->maximum = value;
     }
+    m_bRangeStarted = true;
+    m_nRingPosition = (m_nRingPosition + 1) % kRingSize;
+    Describe(m_x, "X", m_strX, m_strXRange);
+    Describe(m_y, "Y", m_strY, m_strYRange);
     UpdateData(FALSE);
 }

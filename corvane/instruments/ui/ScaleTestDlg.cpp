@@ -2,6 +2,7 @@
 
 #include "base/MessageBox.h"
 #include "base/OleDateTime.h"
+#include "base/SteadyClock.h"
 #include "instruments/HydroScale.h"
 #include "ui/WxText.h"
 
@@ -62,25 +63,31 @@ bool CScaleTestDlg::TarePass()
 {
     for (std::size_t i = 0; i < m_scales.size(); ++i)
     {
-        if (!IsEnabled(i))
-            continue;
-        const int number = static_cast<int>(i) + 1;
-        CString text;
-        if (!m_scales[i]->Tare())
+        if (IsEnabled(i))
         {
-            m_timer.Stop();
-            text.Format("Error setting zero on scale %d.", number);
-            AfxMessageBox(text);
-            return false;
+            const int number = static_cast<int>(i) + 1;
+            CString text;
+            if (!m_scales[i]->Tare())
+            {
+                m_timer.Stop();
+                text.Format("Error setting zero on scale %d.", number);
+                AfxMessageBox(text);
+                return false;
+            }
+            text.Format("Time: %s, Scale# %d, Tare Completed.\r\n", Now().GetString(), number);
+            Append(text);
         }
-        text.Format("Time: %s, Scale# %d, Tare Completed.\r\n", Now().GetString(), number);
-        Append(text);
+        // A pause after every position, tared or not: a tared scale settles
+        // before the next one is touched.
+        Sleep(s_positionPauseMs.load());
     }
     return true;
 }
 
 void CScaleTestDlg::OnTimerTick()
 {
+    if (!TarePass())
+        return;
     for (std::size_t i = 0; i < m_scales.size(); ++i)
     {
         if (!IsEnabled(i))

@@ -1,14 +1,14 @@
 #pragma once
-// "Scale Test": tares the enabled hydro jacket scales once, then reads each
-// of them every second and logs weight and stability, as a test of the
-// hydro equipment.
-//
-// The scales are tared once when the test starts, not before every reading:
-// a tare right before each reading would log a weight of about zero every
-// time. Nothing here pauses the user-interface thread.
+// "Scale Test": every second tares the enabled hydro jacket scales and reads
+// them, logging weight and stability, as a test of the hydro equipment: a
+// sound scale reads zero and stable right after its tare. Each tare pass
+// pauses a second after every scale position, enabled or not, which holds
+// the user-interface thread meanwhile.
 
 #include "base/String.h"
+#include "base/WinTypes.h"
 
+#include <atomic>
 #include <vector>
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -22,6 +22,11 @@ public:
     static constexpr int kDialogId = 247;
     static constexpr int kTimerId = 1001;
     static constexpr int kTimerMs = 1000;
+    static constexpr DWORD kPositionPauseMs = 1000;
+
+    // The pause after each scale position (kPositionPauseMs unless set):
+    // tests of simulated scales shorten it.
+    static void SetPositionPauseMs(DWORD ms) { s_positionPauseMs = ms; }
 
     // `scales` are the station's scales by jacket position (from 0); bit i of
     // `jacketEnableMask` enables scale i.
@@ -31,14 +36,17 @@ public:
     CString GetLog() const { return m_log; }
     bool IsReading() const { return m_timer.IsRunning(); }
 
-    // The tare pass of the start; false (message shown) when a scale failed.
+    // Tares every enabled scale, pausing after each position; false (the
+    // timer stopped, the message shown) when a scale failed.
     bool TarePass();
-    // One reading of every enabled scale (what the timer does).
+    // A tare pass, then one reading of every enabled scale.
     void OnTimerTick();
 
 private:
     bool IsEnabled(std::size_t scale) const;
     void Append(const CString& line);
+
+    static inline std::atomic<DWORD> s_positionPauseMs{kPositionPauseMs};
 
     std::vector<CHydroScale*> m_scales;
     int m_jacketEnableMask;

@@ -122,10 +122,8 @@ CylinderRules::ModelAnswer CLuxferModelSelectionDlg::AskForModel(const CMapStrin
                                                                  CString& model)
 {
     using CylinderRules::ModelAnswer;
-    wxWindow* parent = ShownMainWindow();
-    if (parent == nullptr)
-        return ModelAnswer::NotDetermined;
-    CLuxferModelSelectionDlg dialog(parent, table);
+    // The question is asked whether or not the main window is shown.
+    CLuxferModelSelectionDlg dialog(ShownMainWindow(), table);
     if (dialog.DoModal() != IDOK)
         return ModelAnswer::Declined;
     model = dialog.m_strModel;

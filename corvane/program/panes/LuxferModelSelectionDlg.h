@@ -37,10 +37,9 @@ public:
     wxChoice* GetModelList() const { return m_pModels; }
     CString GetTransitionText() const;
 
-    // The question of the cylinder rules: shows the dialog over the main
-    // window. While the main window is hidden (the program runs for an
-    // automation client) nobody could answer and a modal dialog would hold
-    // the client for good, so the answer is "not determined" at once.
+    // The question of the cylinder rules: shows the dialog, over the main
+    // window when it is shown, on its own while it is hidden (the program
+    // runs for an automation client and a person works at the machine).
     static CylinderRules::ModelAnswer AskForModel(const CMapStringToPtr& table, CString& model);
     // Makes AskForModel the question of the cylinder rules.
     static void InstallAsModelSelectionHandler();

@@ -9,6 +9,7 @@
 #include "registry/FileUtil.h"
 #include "signal/CylinderRules.h"
 #include "ui/WxText.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -444,7 +445,7 @@ TEST_F(AppServicesTest, SeveralJacketsWarnWithoutStoredFiles)
     EXPECT_EQ(Boxes().Count(), 0u);
 }
 
-TEST_F(AppServicesTest, HiddenProgramLeavesTheAlloyUndeterminedWithoutAsking)
+TEST_F(AppServicesTest, HiddenProgramAsksForTheModelAllTheSame)
 {
     WriteSetting("Settings", "HydroScaleCount", 3);
     StartProgram({"/Automation"});
@@ -452,17 +453,27 @@ TEST_F(AppServicesTest, HiddenProgramLeavesTheAlloyUndeterminedWithoutAsking)
     ASSERT_FALSE(Frame().IsShown());
     CLuxferModelSelectionDlg::InstallAsModelSelectionHandler();
 
-    // A cylinder whose alloy turns on its model, and no model given: a
-    // shown dialog would wait for a click nobody can give.
+    // A cylinder whose alloy turns on its model, and no model given: the
+    // person at the machine is asked, though the main window is hidden.
     Doc().m_strManufacturer = "Luxfer";
     Doc().m_MfgDate = COleDateTime(1988, 3, 15, 0, 0, 0);
     Doc().m_PSIFormData.m_strCylinderModel.Empty();
-    const auto started = std::chrono::steady_clock::now();
+    bool asked = false;
+    CallAfterModal(
+        [&asked]
+        {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<CLuxferModelSelectionDlg*>(window))
+                {
+                    asked = true;
+                    dialog->GetModelList()->SetStringSelection("S30");
+                    dialog->OnOK();
+                }
+        });
     const int alloy = Doc().ComputeAlloyCode();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-    EXPECT_EQ(alloy, CylinderRules::kAlloyNotDetermined);
-    EXPECT_EQ(CylinderRules::GetAlloyName(alloy), "Unknown");
-    EXPECT_TRUE(Doc().m_PSIFormData.m_strCylinderModel.IsEmpty());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(alloy, CylinderRules::kAlloy6351);
+    EXPECT_EQ(Doc().m_PSIFormData.m_strCylinderModel, "S30");
     // Nor does the jacket warning hold the automation client.
     App().WarnIfHydroNeedsStoredFiles();
     EXPECT_EQ(Boxes().Count(), 0u);

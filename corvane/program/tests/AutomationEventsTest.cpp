@@ -9,6 +9,9 @@
 
 #include "com/OleDispatchDriver.h"
 #include "instruments/CorvaneLink.h"
+#include "instruments/ui/CalWizCalPrep.h"
+#include "ui/WxText.h"
+#include "ui/testing/ModalScript.h"
 #include "resources/CommandIds.h"
 #include "simulators/CorvaneSimulator.h"
 #include "program/CorvaneInterface.h"
@@ -20,6 +23,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 
 #include <atomic>
 #include <mutex>
@@ -408,4 +413,35 @@ TEST_F(AutomationEventsTest, KilledUnitStopsARecordingAndFiresConnectionLost)
     EXPECT_EQ(m_results[0].GetByte(), 0);
     // What was recorded before the unit went is kept.
     EXPECT_GT(trace.GetLastIndex() - trace.GetFirstIndex(), 1440);
+}
+
+// The wizard run through the object opens with the inspector and the probe
+// type the call gives: they are the document's before the wizard runs. A
+// wizard cancelled leaves the unit not calibrated, and the call aborts.
+TEST_F(AutomationEventsTest, RunCalibrationWizardOpensWithTheGivenInspectorAndProbe)
+{
+    App().m_bAutomationStarted = true;
+    CString inspector;
+    int probeRow = -1;
+    ModalScript script;
+    script.Step(
+        "preparation page", [] { return wizardtest::OnPage(0); },
+        [&]
+        {
+            auto* page = wizardtest::ActivePage<CCalWizCalPrep>();
+            inspector = FromWx(
+                static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
+                    ->GetValue());
+            probeRow = static_cast<wxChoice*>(page->FindWindow(CCalWizCalPrep::kIdProbeType))
+                           ->GetSelection();
+            wizardtest::Sheet()->PressCancel();
+        });
+    script.Start();
+    EXPECT_EQ(Call(C::idRunCalibrationWizard, {CString("Dana Whitaker"), 10003}), E_ABORT);
+    App().m_bAutomationStarted = false;
+    EXPECT_TRUE(script.Finished()) << script.FailedStep();
+    EXPECT_EQ(Doc().m_strInspectorName, "Dana Whitaker");
+    EXPECT_EQ(Doc().m_nProbeID, 10003);
+    EXPECT_EQ(inspector, "Dana Whitaker");
+    EXPECT_EQ(probeRow, 2); // SCBA #3
 }

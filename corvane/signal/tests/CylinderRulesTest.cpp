@@ -209,10 +209,8 @@ TEST_F(CylinderRulesTest, MissingModelIsAskedFor)
         {CString("S30"), ModelAnswer::Declined, kAlloy6351, "S30"},
         {CString("S808"), ModelAnswer::Declined, kAlloy6061, "S808"},
         {CString("Other"), ModelAnswer::Declined, kAlloy6061, "Other"},
-        // The question was shown and ended another way: the cautious alloy.
+        // The question was shown and ended another way: 6351.
         {std::nullopt, ModelAnswer::Declined, kAlloy6351, ""},
-        // Nobody could be asked (hidden main window): not determined.
-        {std::nullopt, ModelAnswer::NotDetermined, kAlloyNotDetermined, ""},
     };
     for (const Case& c : cases)
     {
@@ -227,18 +225,18 @@ TEST_F(CylinderRulesTest, MissingModelIsAskedFor)
     EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
-TEST_F(CylinderRulesTest, UnansweredQuestionOnlyMattersWhereTheModelDecides)
+TEST_F(CylinderRulesTest, TheQuestionIsAskedOnlyWhereTheModelDecides)
 {
-    // A hidden program answers "not determined", but a date outside the
-    // transition years or a model already typed never reaches the question.
-    ModelQuestion question(std::nullopt, ModelAnswer::NotDetermined);
+    // A date outside the transition years, a model already typed, or
+    // another maker never reaches the question.
+    ModelQuestion question(std::nullopt);
     CString typed = "S30";
     EXPECT_EQ(Alloy("SCOTT", At(1988, 3, 15), typed), kAlloy6351);
     EXPECT_EQ(Alloy("LUXFER", At(1987, 4, 30)), kAlloy6351);
     EXPECT_EQ(Alloy("DACOR", At(1989, 3, 1)), kAlloy6061);
     EXPECT_EQ(Alloy("ACME", At(1988, 3, 15)), kAlloy6351);
     EXPECT_EQ(question.Asked(), 0);
-    EXPECT_EQ(GetAlloyName(Alloy("US DIVERS", At(1988, 3, 15))), "Unknown");
+    EXPECT_EQ(Alloy("US DIVERS", At(1988, 3, 15)), kAlloy6351);
     EXPECT_EQ(question.Asked(), 1);
 }
 
@@ -260,24 +258,36 @@ TEST_F(CylinderRulesTest, ModelWithoutADateInTheTableIsReported)
     EXPECT_EQ(m_boxes.Last(), "Could not determine alloy transition date.");
 }
 
-TEST_F(CylinderRulesTest, MissingOrInvalidDateLeavesTheAlloyUndetermined)
+// A missing or invalid date is neither earlier nor later than any date of
+// the rules: each rule takes its later alloy, and for the makers that
+// changed model by model the model decides (its transition date compares
+// false too).
+TEST_F(CylinderRulesTest, AMissingOrInvalidDateComparesNeitherEarlierNorLater)
 {
-    ModelQuestion question(CString("S30"));
     for (const COleDateTime& made :
          {WithStatus(COleDateTime::invalid), WithStatus(COleDateTime::null)})
     {
-        for (const char* maker : {"LUXFER", "SCOTT", "WALTER KIDDE", "CATALINA", "CLIFF-IMPACT",
-                                  "CIG GAS CYLINDERS", "ACME"})
+        for (const char* maker :
+             {"WALTER KIDDE", "CATALINA", "CLIFF-IMPACT", "CIG GAS CYLINDERS", "ACME", "SCI",
+              "HY-MARK"})
         {
             SCOPED_TRACE(maker);
-            CString model = "S30";
-            EXPECT_EQ(Alloy(maker, made, model), kAlloyNotDetermined);
+            EXPECT_EQ(Alloy(maker, made), kAlloy6061);
         }
-        // These makers never used 6351: the date does not matter.
-        EXPECT_EQ(Alloy("SCI", made), kAlloy6061);
-        EXPECT_EQ(Alloy("HY-MARK", made), kAlloy6061);
+        for (const char* model : {"S30", "S808", "NOT-LISTED"})
+        {
+            SCOPED_TRACE(model);
+            CString typed = model;
+            EXPECT_EQ(Alloy("LUXFER", made, typed), kAlloy6061);
+        }
+        // No model: the inspector is asked; no answer gives 6351.
+        ModelQuestion chosen(CString("S30"));
+        EXPECT_EQ(Alloy("SCOTT", made), kAlloy6061);
+        EXPECT_EQ(chosen.Asked(), 1);
     }
-    EXPECT_EQ(question.Asked(), 0);
+    ModelQuestion declined(std::nullopt);
+    EXPECT_EQ(Alloy("DACOR", WithStatus(COleDateTime::invalid)), kAlloy6351);
+    EXPECT_EQ(m_boxes.Count(), 0u);
 }
 
 TEST(CylinderRulesNamesTest, AlloyNamesAndThreadSpans)

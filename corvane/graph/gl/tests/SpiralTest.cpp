@@ -167,7 +167,7 @@ TEST(SpiralScene, ColourShowsTheChangeOverFourSamples)
     }
 }
 
-TEST(SpiralScene, DragTurnsByTheMatchingHalfSizeAndNeverDividesByZero)
+TEST(SpiralScene, DragTurnsByHalfTheWidthVerticallyAndHalfTheHeightAcross)
 {
     CSpiralScene scene;
     EXPECT_FLOAT_EQ(scene.GetRotationX(), 30.0f);
@@ -175,15 +175,21 @@ TEST(SpiralScene, DragTurnsByTheMatchingHalfSizeAndNeverDividesByZero)
     // Not dragging: a move changes nothing.
     EXPECT_FALSE(scene.Drag(CPoint(50, 50), CSize(800, 200)));
 
-    // A wide, low window: half height 100, half width 400.
+    // A wide, low window: half width 400, half height 100. A vertical move
+    // of half the width turns 180 degrees about X, a horizontal move of
+    // half the height 180 degrees about Y.
     scene.BeginDrag(CPoint(100, 50));
-    EXPECT_TRUE(scene.Drag(CPoint(100, 150), CSize(800, 200)));
+    EXPECT_TRUE(scene.Drag(CPoint(100, 450), CSize(800, 200)));
     EXPECT_FLOAT_EQ(scene.GetRotationX(), 30.0f + 180.0f);
     EXPECT_FLOAT_EQ(scene.GetRotationY(), 30.0f);
     // Relative to where the drag began, not to the last move.
-    EXPECT_TRUE(scene.Drag(CPoint(500, 50), CSize(800, 200)));
+    EXPECT_TRUE(scene.Drag(CPoint(200, 50), CSize(800, 200)));
     EXPECT_FLOAT_EQ(scene.GetRotationX(), 30.0f);
     EXPECT_FLOAT_EQ(scene.GetRotationY(), 30.0f + 180.0f);
+    EXPECT_TRUE(scene.Drag(CPoint(150, 150), CSize(800, 200)));
+    EXPECT_FLOAT_EQ(scene.GetRotationX(), 30.0f + 45.0f);
+    EXPECT_FLOAT_EQ(scene.GetRotationY(), 30.0f + 90.0f);
+    EXPECT_TRUE(scene.Drag(CPoint(200, 50), CSize(800, 200)));
     // A window without height or width (minimised) turns nothing.
     EXPECT_FALSE(scene.Drag(CPoint(900, 900), CSize(800, 1)));
     EXPECT_FALSE(scene.Drag(CPoint(900, 900), CSize(0, 0)));

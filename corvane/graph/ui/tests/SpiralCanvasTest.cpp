@@ -177,14 +177,14 @@ TEST_F(SpiralCanvasTest, DraggingTurnsThePictureAndAnOffscreenRenderingDoesNotDi
     down.SetPosition(wxPoint(100, 100));
     m_canvas->GetEventHandler()->ProcessEvent(down);
     wxMouseEvent move(wxEVT_MOTION);
-    move.SetPosition(wxPoint(100 + client.x / 2, 100));
+    move.SetPosition(wxPoint(100 + client.y / 2, 100));
     move.SetLeftDown(true);
     m_canvas->GetEventHandler()->ProcessEvent(move);
     wxMouseEvent up(wxEVT_LEFT_UP);
-    up.SetPosition(wxPoint(100 + client.x / 2, 100));
+    up.SetPosition(wxPoint(100 + client.y / 2, 100));
     m_canvas->GetEventHandler()->ProcessEvent(up);
     EXPECT_FALSE(m_canvas->GetScene().IsDragging());
-    // Half the width across: 180 degrees about Y.
+    // Half the height across: 180 degrees about Y.
     EXPECT_NEAR(m_canvas->GetScene().GetRotationY(), 210.0f, 1.0f);
     EXPECT_FLOAT_EQ(m_canvas->GetScene().GetRotationX(), 30.0f);
 

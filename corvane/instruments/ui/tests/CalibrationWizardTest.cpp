@@ -71,7 +71,12 @@ public:
         m_confirmations.push_back(text);
     }
 
+    int GetTestingMode() const override { return m_testingMode; }
+    bool IsAutomationStarted() const override { return m_automated; }
+
     bool m_database = true;
+    int m_testingMode = 0;
+    bool m_automated = false;
     std::vector<CInspectorEntry> m_inspectors{{"Ann Smith", 3, "PSI-77"}};
     std::vector<CCalibrationRecordValues> m_rows;
     int m_calibrationSets = 0;
@@ -256,11 +261,39 @@ TEST_F(CalibrationWizardTest, AGoodRunStoresTheCalibration)
     EXPECT_TRUE(PumpUntil([this] { return m_document.m_InspectionTrace.GetCount() > 1000; }, 5000));
 }
 
-// The second run of a session opens with the probe of the first chosen: it
-// shows that probe's serial numbers and who calibrated, as choosing the
-// probe in the first run did. Where names are typed (no database), the name
-// typed before comes back; a database's list selects its row.
-TEST_F(CalibrationWizardTest, ASecondRunOpensWithTheFirstRunsEntries)
+namespace
+{
+// What the preparation page shows: inspector, probe-type row, probe serial,
+// calibration-standard serial.
+struct PreparationShown
+{
+    CString inspector;
+    int probeRow = -1;
+    CString probeSerial;
+    CString calStdSerial;
+};
+
+PreparationShown ShownOnPreparation()
+{
+    auto* page = ActivePage<CCalWizCalPrep>();
+    PreparationShown shown;
+    shown.inspector = FromWx(
+        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))->GetValue());
+    shown.probeRow =
+        static_cast<wxChoice*>(page->FindWindow(CCalWizCalPrep::kIdProbeType))->GetSelection();
+    shown.probeSerial = FromWx(
+        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))->GetValue());
+    shown.calStdSerial = FromWx(
+        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial))->GetValue());
+    return shown;
+}
+} // namespace
+
+// Outside automation and the testing modes, every run opens alike: no probe
+// type chosen and nothing filled in, whatever the run before chose. Next
+// waits for the probe type; choosing it fills in that probe's serial
+// numbers as the registry remembers them.
+TEST_F(CalibrationWizardTest, EveryRunWaitsForTheProbeTypeWhichFillsItsSerialNumbers)
 {
     for (const bool database : {true, false})
     {
@@ -269,31 +302,27 @@ TEST_F(CalibrationWizardTest, ASecondRunOpensWithTheFirstRunsEntries)
         m_document.m_nProbeID = ProbeTypes::kNotSelected;
         m_document.m_strInspectorName.Empty();
         ASSERT_TRUE(RunPreparationAndCancel());
+        ASSERT_EQ(m_document.m_nProbeID, 10002);
 
-        CString inspector, probeSerial, calStdSerial;
-        int selected = -1;
+        PreparationShown opened, chosen;
+        std::vector<CString> refusal;
         ModalScript second;
         second
             .Step(
                 "preparation page", [] { return OnPage(0); },
                 [&]
                 {
-                    auto* page = ActivePage<CCalWizCalPrep>();
-                    inspector = FromWx(
-                        static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
-                            ->GetValue());
-                    probeSerial = FromWx(
-                        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdProbeSerial))
-                            ->GetValue());
-                    calStdSerial = FromWx(
-                        static_cast<wxTextCtrl*>(page->FindWindow(CCalWizCalPrep::kIdCalStdSerial))
-                            ->GetValue());
-                    selected =
-                        static_cast<wxChoice*>(page->FindWindow(CCalWizCalPrep::kIdProbeType))
-                            ->GetSelection();
+                    opened = ShownOnPreparation();
                     TakeScreenshot(Sheet(),
                                    database ? "wizard-second-run" : "wizard-second-run-typed");
-                    // Next takes them as shown.
+                    static_cast<wxComboBox*>(
+                        ActivePage<CCalWizCalPrep>()->FindWindow(CCalWizCalPrep::kIdInspectedBy))
+                        ->SetValue("Jane Doe");
+                    m_boxes.Clear();
+                    Sheet()->PressNext();
+                    refusal = m_boxes.Texts();
+                    ActivePage<CCalWizCalPrep>()->SelectProbeType(10002);
+                    chosen = ShownOnPreparation();
                     Sheet()->PressNext();
                 })
             .Step(
@@ -301,15 +330,70 @@ TEST_F(CalibrationWizardTest, ASecondRunOpensWithTheFirstRunsEntries)
         second.Start();
         EXPECT_EQ(RunWizard(), IDCANCEL);
         ASSERT_TRUE(second.Finished());
-        EXPECT_EQ(inspector, "Jane Doe");
-        EXPECT_EQ(selected, 1); // SCBA #2, the second of the list
-        EXPECT_EQ(probeSerial, "P-1234");
-        EXPECT_EQ(calStdSerial, "CS-99");
+        EXPECT_EQ(opened.inspector, "");
+        EXPECT_EQ(opened.probeRow, wxNOT_FOUND);
+        EXPECT_EQ(opened.probeSerial, "");
+        EXPECT_EQ(opened.calStdSerial, "");
+        EXPECT_EQ(refusal, std::vector<CString>{"Please enter the probe type currently connected "
+                                                "to Corvane, this field is mandatory for "
+                                                "calibration."});
+        EXPECT_EQ(chosen.probeRow, 1); // SCBA #2, the second of the list
+        EXPECT_EQ(chosen.probeSerial, "P-1234");
+        EXPECT_EQ(chosen.calStdSerial, "CS-99");
         EXPECT_EQ(m_document.m_strCalibratedBy, "Jane Doe");
         EXPECT_EQ(m_document.m_strProbeSerialNumber, "P-1234");
         EXPECT_EQ(m_document.m_strCalStdSerialNumber, "CS-99");
-        for (const CString& text : m_boxes.Texts())
-            ADD_FAILURE() << "message: " << text.GetString();
+    }
+}
+
+// Under automation, and in the testing modes, the page opens with the
+// document's inspector and probe type and the serial numbers the mode asks
+// for: the standard's unless testing standards, the probe's when testing
+// main units or standards.
+TEST_F(CalibrationWizardTest, AutomationAndTheTestingModesOpenThePageFilledIn)
+{
+    m_app.WriteProfileString("Probe Serial Numbers", "ProbeType10003", "P-1001");
+    m_app.WriteProfileString("Cal.Std. Serial Numbers", "ProbeType10003", "STD-2002");
+    struct Case
+    {
+        bool automated;
+        int mode;
+        const char* inspector;
+        const char* inspectorShown;
+        const char* probeSerial;
+        const char* calStdSerial;
+    };
+    const Case cases[] = {
+        {true, 0, "Dana Whitaker", "Dana Whitaker", "", "STD-2002"},
+        {false, 1, "Ann Smith", "Ann Smith", "", "STD-2002"},
+        {false, 1, "Dana Whitaker", "", "", "STD-2002"},
+        {false, 2, "Ann Smith", "Ann Smith", "P-1001", "STD-2002"},
+        {false, 3, "Ann Smith", "Ann Smith", "P-1001", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.automated ? "automation" : "testing mode ")
+                                        << c.mode << ", " << c.inspector);
+        m_host.m_automated = c.automated;
+        m_host.m_testingMode = c.mode;
+        m_document.m_strInspectorName = c.inspector;
+        m_document.m_nProbeID = 10003;
+        PreparationShown shown;
+        ModalScript script;
+        script.Step(
+            "preparation page", [] { return OnPage(0); },
+            [&]
+            {
+                shown = ShownOnPreparation();
+                Sheet()->PressCancel();
+            });
+        script.Start();
+        EXPECT_EQ(RunWizard(), IDCANCEL);
+        ASSERT_TRUE(script.Finished());
+        EXPECT_EQ(shown.inspector, c.inspectorShown);
+        EXPECT_EQ(shown.probeRow, 2); // SCBA #3
+        EXPECT_EQ(shown.probeSerial, c.probeSerial);
+        EXPECT_EQ(shown.calStdSerial, c.calStdSerial);
     }
 }
 
@@ -466,23 +550,21 @@ TEST_F(CalibrationWizardTest, ATaperProbePassesTheThreadInPageWithoutAFullSignal
     EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
 }
 
-// F4 pressed to look and cancelled on the preparation page: the unit was not
-// touched, so the calibration it had stays valid and recording still works.
-// Once the frequency page has begun calibrating the unit, a cancel leaves
-// it not calibrated.
-TEST_F(CalibrationWizardTest, CancellingBeforeTheUnitIsTouchedKeepsTheValidCalibration)
+// A cancel on any page, the preparation page too, leaves the unit to be
+// calibrated again before a recording, and stops its stream.
+TEST_F(CalibrationWizardTest, CancellingOnThePreparationPageLeavesTheUnitNotCalibrated)
 {
     ASSERT_TRUE(m_link->Connect(true, false, false));
     m_link->SetAcquisitionEnabled(true);
+    m_document.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
+    ASSERT_TRUE(m_document.IsAcquisitionThreadRunning());
     ModalScript script;
     script.Step(
         "preparation page", [] { return OnPage(0); }, [] { Sheet()->PressCancel(); });
     script.Start();
     EXPECT_EQ(RunWizard(), IDCANCEL);
     EXPECT_TRUE(script.Finished());
-    EXPECT_TRUE(m_link->IsAcquisitionEnabled());
-    EXPECT_TRUE(m_host.m_rows.empty());
-
-    EXPECT_TRUE(RunPreparationAndCancel());
     EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+    EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
+    EXPECT_TRUE(m_host.m_rows.empty());
 }

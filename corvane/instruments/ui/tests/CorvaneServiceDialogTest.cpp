@@ -191,25 +191,22 @@ TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
     EXPECT_EQ(dialog->m_strResponse, "o=00000E10");
-    // A command the unit does not answer says that none came.
+    // A command the unit does not answer shows an empty response.
     Type(dialog, CCRTerminalDlg::kIdCommand, "Q");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 7000));
-    EXPECT_EQ(dialog->m_strResponse, CCRTerminalDlg::kNoReplyText);
-    EXPECT_EQ(ShownResponse(dialog), CCRTerminalDlg::kNoReplyText);
+    EXPECT_EQ(dialog->m_strResponse, "");
+    EXPECT_EQ(ShownResponse(dialog), "");
     Type(dialog, CCRTerminalDlg::kIdCommand, "V");
     dialog->OnOK();
     ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 6000));
     TakeScreenshot(dialog, "terminal");
 }
 
-// The unit's commands have no terminator: "XYZ" leaves it waiting for the
-// second address byte of "Y", which the next command's first byte would
-// supply, and the next command would be shown the "y=" reply. Sending
-// clears the answer shown; after an unanswered command the unit is brought
-// back in step first, and a command is not sent to a unit that answers no
-// ping then.
-TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
+// Every command goes out unchanged, whatever the command before it got:
+// nothing is sent ahead of it and nothing keeps it back. Sending clears the
+// answer shown, and a command without an answer shows an empty response.
+TEST_F(CorvaneServiceDialogTest, TerminalSendsEveryCommandUnchangedAfterAnUnansweredOne)
 {
     auto* dialog = Keep(new CCRTerminalDlg(nullptr, *m_link));
     ASSERT_TRUE(m_link->Connect(true, false, false));
@@ -218,40 +215,32 @@ TEST_F(CorvaneServiceDialogTest, TerminalShowsAReplyOnlyWithTheCommandItAnswers)
         Type(dialog, CCRTerminalDlg::kIdCommand, command);
         dialog->OnOK();
     };
-    const auto shown = [dialog] { return ShownResponse(dialog); };
-    const auto answer = [dialog, &shown]
+    const auto answer = [dialog]
     {
         EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsBusy(); }, 8000));
-        EXPECT_EQ(shown(), dialog->m_strResponse);
+        EXPECT_EQ(ShownResponse(dialog), dialog->m_strResponse);
         return dialog->m_strResponse;
     };
 
     send("T");
     EXPECT_EQ(answer(), "t");
-    send("XYZ");
-    EXPECT_EQ(dialog->m_strResponse, "");
-    EXPECT_EQ(shown(), "") << "the answer to the command before is cleared";
-    EXPECT_EQ(answer(), CCRTerminalDlg::kNoReplyText);
-
     m_unit.SetSilent(true);
+    send("Q");
+    EXPECT_EQ(dialog->m_strResponse, "");
+    EXPECT_EQ(ShownResponse(dialog), "") << "the answer to the command before is cleared";
+    EXPECT_EQ(answer(), "");
+
     m_unit.ClearReceived();
     send("V");
-    EXPECT_EQ(answer(), CCRTerminalDlg::kNotSentText);
-    EXPECT_EQ(m_unit.Received().find('V'), std::string::npos) << m_unit.Received();
-    // The long text wraps inside the window instead of running off it.
-    const wxWindow* label = dialog->FindWindow(CCRTerminalDlg::kIdResponse);
-    EXPECT_NE(label->GetLabel().Find('\n'), wxNOT_FOUND);
-    EXPECT_LE(label->GetRect().GetRight(), dialog->GetClientSize().GetWidth());
-    EXPECT_GE(label->GetSize().GetHeight(), label->GetBestSize().GetHeight());
-    TakeScreenshot(dialog, "terminal-not-sent");
+    EXPECT_EQ(answer(), "");
+    EXPECT_EQ(m_unit.Received(), "V");
+    TakeScreenshot(dialog, "terminal-no-reply");
 
     m_unit.SetSilent(false);
     m_unit.ClearReceived();
     send("V");
     EXPECT_EQ(answer(), "0.2.0.1");
-    EXPECT_EQ(m_unit.Received().back(), 'V');
-    send("T");
-    EXPECT_EQ(answer(), "t");
+    EXPECT_EQ(m_unit.Received(), "V");
 }
 
 // Close while the exchange still connects to a unit that does not answer:
@@ -287,17 +276,20 @@ TEST(FrequencySweepStatisticsTest, DeviationAndVariation)
     EXPECT_EQ(zero.variation, -1.0);
 }
 
-TEST_F(CorvaneServiceDialogTest, FrequencySweepTestRefusesRepetitionsOutOfRangeAndRunsTheOthers)
+// Repetitions outside 1 to 10000 are told with the range message; too few
+// are then refused, more are run.
+TEST_F(CorvaneServiceDialogTest, FrequencySweepTestToldTheRangeRefusesTooFewAndRunsTheOthers)
 {
     auto* dialog = Keep(new CFrequencySweepTestDlg(nullptr, m_document, *m_link));
-    for (const char* refused : {"0", "10001", "-3"})
+    for (const char* refused : {"0", "-3"})
     {
         m_boxes.Clear();
         Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, refused);
         dialog->OnOK();
         EXPECT_FALSE(dialog->IsRunning()) << refused;
         EXPECT_EQ(m_boxes.Texts(),
-                  std::vector<CString>{"Please enter an integer between 1 and 10000."});
+                  (std::vector<CString>{"Please enter an integer between 1 and 10000.",
+                                        "The number of repetitions must be at least 1."}));
     }
     EXPECT_EQ(m_unit.Received(), "");
 
@@ -330,6 +322,16 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestRefusesRepetitionsOutOfRangeA
     EXPECT_FALSE(dialog->SaveResults("/dev/full"));
     EXPECT_EQ(m_boxes.Last(), "Error writing file '/dev/full'");
     TakeScreenshot(dialog, "frequency-sweep-test");
+
+    // 10001: the range message, then the run; closing the window stops it.
+    m_boxes.Clear();
+    Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, "10001");
+    dialog->OnOK();
+    EXPECT_TRUE(dialog->IsRunning());
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<CString>{"Please enter an integer between 1 and 10000."});
+    dialog->OnCancel();
+    EXPECT_TRUE(PumpUntil([dialog] { return !dialog->IsRunning(); }, 60000));
 }
 
 // The runs sweep into their own copy; the document's sweep, which the views
@@ -376,7 +378,7 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestClosesWhileTheUnitIsSilent)
     EXPECT_FALSE(dialog->IsRunning());
 }
 
-TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndNeverDividesByZero)
+TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndShowsAZeroT2AsInfinite)
 {
     auto* dialog = Keep(new CProbeTestDlg(nullptr, m_document, *m_link));
     ASSERT_TRUE(dialog->Start());
@@ -392,15 +394,16 @@ TEST_F(CorvaneServiceDialogTest, ProbeTestNormalisesAndNeverDividesByZero)
     m_unit.Configure([](CorvaneModel& unit) { unit.SetProbeValues({1, 0x300, 0x300, 0x400}); });
     dialog->OnTimerTick();
     EXPECT_EQ(dialog->m_strXRange.Left(15), "X Range: 25.00,");
-    const CString before = dialog->m_strX;
+    // A T2 of 0: infinite values, and the statistics computed from them.
     m_unit.Configure([](CorvaneModel& unit) { unit.SetProbeValues({1, 0x300, 0x300, 0}); });
     dialog->OnTimerTick();
     EXPECT_EQ(dialog->m_nT2, 0);
-    EXPECT_EQ(dialog->m_strX, before);
+    EXPECT_EQ(dialog->m_strX.Left(6), "X: inf");
+    EXPECT_EQ(dialog->m_strXRange.Left(12), "X Range: inf");
     dialog->OnResetRange();
     m_unit.Configure([](CorvaneModel& unit) { unit.SetProbeValues({1, 0x300, 0x300, 0x400}); });
     dialog->OnTimerTick();
-    EXPECT_EQ(dialog->m_strXRange, "X Range: 0.00, Range/STDEV: 0.0");
+    EXPECT_EQ(dialog->m_strXRange.Left(28), "X Range: 0.00, Range/STDEV: ");
     TakeScreenshot(dialog, "probe-test");
     EXPECT_TRUE(m_boxes.Texts().empty());
 
@@ -489,18 +492,15 @@ TEST_F(CorvaneServiceDialogTest, InputDialogsExchangeTheirValues)
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
     EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 180000.0);
-    // The unit makes nothing below 1 Hz (0 Hz stops its drive) or above its
-    // 12.288 MHz clock.
-    for (const char* refused : {"0", "0.5", "-5", "12288001"})
-    {
-        const std::size_t shown = m_boxes.Count();
-        Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, refused);
-        EXPECT_FALSE(oscillator->UpdateData(TRUE)) << refused;
-        ASSERT_EQ(m_boxes.Count(), shown + 1) << refused;
-        EXPECT_NE(m_boxes.Last().Find("between 1"), -1) << m_boxes.Last().GetString();
-    }
-    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "1");
+    // A plain input: 0 Hz is taken as typed, for the unit to be sent.
+    const std::size_t shown = m_boxes.Count();
+    Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "0");
     EXPECT_TRUE(oscillator->UpdateData(TRUE));
+    EXPECT_DOUBLE_EQ(oscillator->m_dFrequency, 0.0);
+    EXPECT_EQ(m_boxes.Count(), shown);
+    ASSERT_TRUE(m_link->Connect(true, false, false));
+    EXPECT_TRUE(m_link->SetFrequency(1, oscillator->m_dFrequency));
+    EXPECT_EQ(m_link->GetLastValue(), 0.0);
     Type(oscillator, COscillatorFrequencyDlg::kIdFrequency, "180000");
     TakeScreenshot(oscillator, "oscillator-frequency");
     oscillator->Destroy();

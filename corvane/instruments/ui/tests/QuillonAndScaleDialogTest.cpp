@@ -2,6 +2,7 @@
 #include "instruments/ui/ScaleTestDlg.h"
 
 #include "base/ScriptedMessageBoxes.h"
+#include "base/SteadyClock.h"
 #include "base/testing/TemporaryUserSettings.h"
 #include "instruments/HydroScale.h"
 #include "instruments/QuillonLink.h"
@@ -229,9 +230,13 @@ protected:
             ASSERT_TRUE(m_devices[i].MapToComPort(4 + i));
             m_scales[i].SetPort(4 + i);
         }
+        // The scales are simulated: the second after each position is not
+        // waited for (the pause itself is tested on a fake clock).
+        CScaleTestDlg::SetPositionPauseMs(1);
     }
     void TearDown() override
     {
+        CScaleTestDlg::SetPositionPauseMs(CScaleTestDlg::kPositionPauseMs);
         if (m_dialog != nullptr)
             m_dialog->Destroy();
         FlushWxEvents();
@@ -262,17 +267,19 @@ std::size_t CountOf(const CString& text, const char* part)
 
 } // namespace
 
-TEST_F(ScaleDialogTest, TaresOnceThenLogsTheWeightsOfEnabledScales)
+// Each tick tares the enabled scales, then reads them: a sound scale reads
+// zero and stable right after its tare.
+TEST_F(ScaleDialogTest, EachTickTaresThenLogsTheWeightsOfEnabledScales)
 {
     m_devices[0].Configure([](HydroScaleModel& scale) { scale.SetGross(500.0); });
     m_devices[2].Configure([](HydroScaleModel& scale) { scale.SetGross(80.0); });
     Open(0b101);
     ASSERT_TRUE(m_dialog->IsReading());
-    EXPECT_TRUE(PumpUntil([this] { return Tares(0) == 1 && Tares(2) == 1; }, 2000));
+    EXPECT_EQ(Tares(0), 1);
     EXPECT_EQ(Tares(1), 0);
+    EXPECT_EQ(Tares(2), 1);
     EXPECT_EQ(CountOf(m_dialog->GetLog(), "Tare Completed."), 2u);
 
-    // The water pushed out shows as weight: readings are not tared away.
     m_devices[0].Configure([](HydroScaleModel& scale) { scale.SetGross(750.0); });
     m_devices[2].Configure(
         [](HydroScaleModel& scale)
@@ -283,12 +290,35 @@ TEST_F(ScaleDialogTest, TaresOnceThenLogsTheWeightsOfEnabledScales)
     m_dialog->OnTimerTick();
     m_dialog->OnTimerTick();
     const CString log = m_dialog->GetLog();
-    EXPECT_EQ(CountOf(log, "Scale# 1, Weight: 250.0, Stability: 1\r\n"), 2u) << log.GetString();
-    EXPECT_EQ(CountOf(log, "Scale# 3, Weight: 12.5, Stability: 0\r\n"), 2u) << log.GetString();
+    EXPECT_EQ(Tares(0), 3);
+    EXPECT_EQ(Tares(1), 0);
+    EXPECT_EQ(Tares(2), 3);
+    EXPECT_EQ(CountOf(log, "Tare Completed."), 6u);
+    EXPECT_EQ(CountOf(log, "Scale# 1, Weight: 0.0, Stability: 1\r\n"), 2u) << log.GetString();
+    EXPECT_EQ(CountOf(log, "Scale# 3, Weight: 0.0, Stability: 0\r\n"), 2u) << log.GetString();
     EXPECT_EQ(CountOf(log, "Scale# 2"), 0u);
-    EXPECT_EQ(Tares(0), 1);
+    // In each tick the tares come before the readings.
+    const int lastTare = log.Find("Scale# 3, Tare Completed.", log.Find("Scale# 3, Weight:"));
+    EXPECT_GT(lastTare, 0);
+    EXPECT_LT(lastTare, log.Find("Scale# 1, Weight:", lastTare));
     EXPECT_TRUE(m_boxes.Texts().empty());
     TakeScreenshot(m_dialog, "scale-test");
+}
+
+// Scale 3 failing to tare in a tick: scales 1 and 2 are logged in that pass,
+// the timer stops and nothing is read.
+TEST_F(ScaleDialogTest, ATareFailureInATickStopsTheTimerBeforeAnyReading)
+{
+    Open(0b111);
+    ASSERT_TRUE(m_dialog->IsReading());
+    const CString before = m_dialog->GetLog();
+    m_scales[2].SetPort(9); // nothing on COM9
+    m_dialog->OnTimerTick();
+    EXPECT_FALSE(m_dialog->IsReading());
+    EXPECT_EQ(m_boxes.Last(), "Error setting zero on scale 3.");
+    const CString tick = m_dialog->GetLog().Mid(before.GetLength());
+    EXPECT_EQ(CountOf(tick, "Tare Completed."), 2u) << tick.GetString();
+    EXPECT_EQ(CountOf(tick, "Weight:"), 0u);
 }
 
 TEST_F(ScaleDialogTest, AReadingFailureStopsTheTimer)
@@ -302,10 +332,17 @@ TEST_F(ScaleDialogTest, AReadingFailureStopsTheTimer)
     EXPECT_EQ(CountOf(m_dialog->GetLog(), "Scale# 1, Weight:"), 1u);
 }
 
-TEST_F(ScaleDialogTest, NoEnabledScaleLogsNothing)
+// Every pass pauses a second after each scale position, enabled or not: a
+// mask of 0 makes each pass a series of pauses that logs nothing.
+TEST_F(ScaleDialogTest, NoEnabledScaleMakesEachPassASeriesOfPauses)
 {
+    CScaleTestDlg::SetPositionPauseMs(CScaleTestDlg::kPositionPauseMs);
+    ScopedFakeClock clock;
+    const std::int64_t start = clock.NowMs();
     Open(0);
+    EXPECT_EQ(clock.NowMs() - start, 3000);
     m_dialog->OnTimerTick();
+    EXPECT_EQ(clock.NowMs() - start, 6000);
     EXPECT_EQ(m_dialog->GetLog(), "");
     EXPECT_EQ(Tares(0) + Tares(1) + Tares(2), 0);
 }

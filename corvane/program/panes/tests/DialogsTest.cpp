@@ -307,36 +307,50 @@ TEST_F(ModelSelectionTest, NoWayOutWithoutAModel)
     EXPECT_EQ(m_boxes.Last(), CLuxferModelSelectionDlg::kChooseMessage);
 }
 
-TEST_F(ModelSelectionTest, HiddenMainWindowLeavesTheQuestionUnanswered)
+TEST_F(ModelSelectionTest, TheQuestionIsAskedWhetherOrNotTheMainWindowIsShown)
 {
     CLuxferModelSelectionDlg::InstallAsModelSelectionHandler();
     const COleDateTime made(1988, 3, 15, 0, 0, 0);
-    // No main window shown (the program runs for an automation client):
-    // nothing waits for a click, the model stays empty and the alloy is not
-    // determined.
     auto* hidden = new wxFrame(nullptr, wxID_ANY, "Corvane");
     wxTheApp->SetTopWindow(hidden);
+    const auto answer = [](const char* choice)
+    {
+        CallAfterModal(
+            [choice]
+            {
+                CLuxferModelSelectionDlg* dialog = nullptr;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<CLuxferModelSelectionDlg*>(window))
+                        dialog = found;
+                ASSERT_NE(dialog, nullptr);
+                if (choice == nullptr)
+                {
+                    dialog->EndDialog(IDABORT);
+                    return;
+                }
+                dialog->GetModelList()->SetStringSelection(choice);
+                dialog->OnOK();
+            });
+    };
+    // The main window hidden (the program runs for an automation client):
+    // the inspector is asked all the same.
     CString model;
-    const auto started = std::chrono::steady_clock::now();
+    answer("S30");
     EXPECT_EQ(CylinderRules::GetAlloyTransitionDate(m_table, "", "luxfer", made, model),
-              CylinderRules::kAlloyNotDetermined);
+              CylinderRules::kAlloy6351);
+    EXPECT_EQ(model, "S30");
+    // A question that ends any other way than OK gives 6351 and no model.
+    model.Empty();
+    answer(nullptr);
+    EXPECT_EQ(CylinderRules::GetAlloyTransitionDate(m_table, "", "luxfer", made, model),
+              CylinderRules::kAlloy6351);
     EXPECT_TRUE(model.IsEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 
-    // With the main window shown the inspector is asked.
+    // With the main window shown the inspector is asked over it.
     hidden->Show();
     FlushWxEvents();
-    CallAfterModal(
-        [&]
-        {
-            auto* dialog = dynamic_cast<CLuxferModelSelectionDlg*>(wxGetActiveWindow());
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* found = dynamic_cast<CLuxferModelSelectionDlg*>(window))
-                    dialog = found;
-            ASSERT_NE(dialog, nullptr);
-            dialog->GetModelList()->SetStringSelection("S808");
-            dialog->OnOK();
-        });
+    model.Empty();
+    answer("S808");
     EXPECT_EQ(CylinderRules::GetAlloyTransitionDate(m_table, "", "luxfer", made, model),
               CylinderRules::kAlloy6061);
     EXPECT_EQ(model, "S808");
