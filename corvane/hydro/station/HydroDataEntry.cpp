@@ -368,11 +368,9 @@ void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now
     form.m_strDataEntryOperatorName = m_strOperatorName;
     // The entered cylinder gets a hydro row of its own (its REE, remarks and
     // the intake's date, by which the station finds its newest record live
-    // there): the save writes one for a form with a tester's name, so the
-    // operator's name stands there. The row names no tester, and the
-    // cylinder reads as waiting for its test (no result code) until it has
-    // a result.
-    form.m_strTestedBy = m_strOperatorName;
+    // there; the save writes it for every cylinder entered here). The row
+    // names no tester, and the cylinder reads as waiting for its test (no
+    // result code) until it has a result.
     form.m_nTestedByInspectorID = 0;
     form.m_strPressureUnits = CHydroJacketSaver::kPressureUnits;
     form.m_strCustomerTrackingNumber = fields.m_strCustomerTrackingNumber;

@@ -103,6 +103,7 @@ TEST_F(DB_SUITE(HydroDataEntry), EnteredCylindersAreStoredLabelledAndLogged)
     EXPECT_EQ(stored.m_PSIFormData.m_strDataEntryName, "Ida Intake");
     EXPECT_EQ(stored.m_PSIFormData.m_strVisualInspectorName, "");
     EXPECT_EQ(stored.m_nDataEntryByID, 51);
+    EXPECT_EQ(stored.m_PSIFormData.m_strTestedBy, "") << "the intake names no tester";
     EXPECT_EQ(m_labels, (std::vector<CString>{"DE-1", "DE-1", "DE-2", "DE-2", "DE-3", "DE-3"}));
 
     const CString log = entry.GetLog();
