@@ -188,6 +188,7 @@ TEST_F(HydroReadBackTest, AVisualRejectionReadsRejectedOnScreenAndOnPaper)
         f.m_strComments = "Dented";
         ASSERT_TRUE(visual.StoreVisualOnly(f)) << Boxes().Last().GetString();
     }
+    EXPECT_EQ(PaneResult(), "Rejected") << "the stored cylinder, still open";
     Stop();
 
     StartProgram();
