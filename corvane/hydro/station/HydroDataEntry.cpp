@@ -441,8 +441,10 @@ bool CHydroDataEntry::StoreVisualOnly(Fields& fields)
         return false;
     }
     doc.SetModifiedFlag(FALSE);
-    // The inspected cylinder stays in the document for its form.
+    // The inspected cylinder stays in the document for its form, and the
+    // main window shows its verdict.
     doc.m_bOpenedFromFile = FALSE;
+    doc.UpdateAllViews(nullptr);
     m_bReopened = 0;
     AddLogLine(fields, now, false);
     ForgetRecord();
