@@ -337,7 +337,7 @@ TEST_F(DB_SUITE(InspectionList), ACylinderWaitingForItsHydroTestShowsNoTestDateO
     };
     const Case cases[] = {
         {"HYD-ENTERED", 1, "", false},     {"HYD-VISUAL", 3, "", false},
-        {"HYD-REJECTED", 3, "D", false},    {"HYD-TESTED", 7, "A", true},
+        {"HYD-REJECTED", 3, "D", false},   {"HYD-TESTED", 7, "A", true},
         {"EDDY-HYDRO-PAGE", 0, "A", true},
     };
     const COleDateTime intake(2024, 3, 14, 8, 30, 0);
