@@ -38,7 +38,11 @@ bool CDocumentDatabase::WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR file
     const CPSIFormData& form = document.m_PSIFormData;
     CString hydroResult = form.m_strTestedBy;
     hydroResult.Trim();
-    if (!hydroResult.IsEmpty() && hydroResult != kNotTested)
+    // A cylinder entered at the hydro station (a data-entry operator named)
+    // has its hydro row from the intake on, tester or not: the station
+    // finds it by that row.
+    const bool enteredAtStation = dataEntryInspectorID != 0;
+    if ((!hydroResult.IsEmpty() && hydroResult != kNotTested) || enteredAtStation)
     {
         CHydroRecords hydro(&m_connection);
         const int hydroID = hydro.UpdateFromDocument(form, document.m_nHydroRecordID);

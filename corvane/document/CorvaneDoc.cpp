@@ -953,6 +953,11 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
         m_nCustomerID = info.m_nCustomerID;
         m_nDataFileID = info.m_nDataFileID;
         m_nWorkflowFlags = info.m_nWorkflowFlags;
+        // Before the views show it: whether the result holds the hydro
+        // station's codes (1 reject) or the main window's (1 passed) is the
+        // row's to say.
+        m_nInspectionRecordID = recordID;
+        m_nDataEntryByID = info.m_nDataEntryByID;
         if (m_InspectionDate.GetStatus() != COleDateTime::valid ||
             m_InspectionDate.GetYear() < 1970)
             m_InspectionDate = info.m_InspectionDate;
@@ -977,11 +982,15 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
         if (!OnOpenDocument(info.m_strFilePathName))
             return FALSE;
         m_nCustomerID = info.m_nCustomerID;
+        m_nInspectionRecordID = recordID;
+        m_nDataEntryByID = info.m_nDataEntryByID;
         takeShopRIN();
+        // The file's open showed it before the row said how its result
+        // reads.
+        if (!GetDocumentHost().IsAutomationStarted())
+            UpdateAllViews(nullptr);
     }
     SetModifiedFlag(FALSE);
     m_bLoaded = TRUE;
-    m_nInspectionRecordID = recordID;
-    m_nDataEntryByID = info.m_nDataEntryByID;
     return TRUE;
 }

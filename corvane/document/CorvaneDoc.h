@@ -408,6 +408,10 @@ public:
     // once a test reached 90 % of its pressure without completing, so the
     // cylinder is not pressurised twice. Set for every new inspection.
     BOOL m_bHydroMeasureAllowed = TRUE;
+    // The inspection was opened from a data file or the database: its
+    // form shows it without changes. Cleared by the new document and by
+    // the hydro station's saves, after which the cylinder's form is filled
+    // in and printed.
     BOOL m_bOpenedFromFile = FALSE;
     int m_nSavedToDatabase = 0;
 

@@ -37,7 +37,10 @@ bool AwaitsHydroTest(int workflowFlags, std::string_view dispositionCode)
 {
     if ((workflowFlags & kEntered) == 0 || (workflowFlags & kHydroTested) != 0)
         return false;
-    const auto code = dispositionCode.find_first_not_of(" \t");
-    return code == std::string_view::npos;
+    const auto first = dispositionCode.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return true;
+    const auto last = dispositionCode.find_last_not_of(" \t");
+    return dispositionCode.substr(first, last - first + 1) == kVisualRejectCode;
 }
 } // namespace InspectionOutcome

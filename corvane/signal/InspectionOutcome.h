@@ -40,9 +40,14 @@ constexpr int kHydroCalibration = 4;
 
 Kind Classify(int result, bool enteredAtHydroStation, int workflowFlags);
 
-// True for a cylinder entered at the hydro station that waits for its hydro
-// test: not hydro tested and no disposition code (blanks aside) in its hydro
-// row. That row exists from the intake on, with the intake's date, so that
-// the station finds the cylinder; its date and tester are no test's.
+// True for a cylinder entered at the hydro station that has had no hydro
+// test: not hydro tested, and its hydro row holds no disposition code
+// (blanks aside) or only the "D" its visual inspection gives a rejected or
+// condemned cylinder. That row exists from the intake on, with the intake's
+// date (and a visual rejection's date and inspector), so that the station
+// finds the cylinder; its date and tester are no test's.
 bool AwaitsHydroTest(int workflowFlags, std::string_view dispositionCode);
+// The disposition code the visual inspection gives a rejected or condemned
+// cylinder ("D - Fail, Visible Defects").
+constexpr std::string_view kVisualRejectCode = "D";
 } // namespace InspectionOutcome

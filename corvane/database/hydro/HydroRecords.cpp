@@ -72,8 +72,9 @@ int CHydroRecords::UpdateFromDocument(const CPSIFormData& form, int id)
     m_dREE = form.m_dREE;
     m_dRejectPercPermExp = form.m_dRejectPercentPermanent;
     m_strREESource = form.m_strREESource;
-    // CodePlusStar is not among the document's values: the row keeps what
-    // it holds, as the plus and star marks have their own columns.
+    // The form record's hydro extra text stands where CodePlusStar stands
+    // in the row.
+    m_strCodePlusStar = form.m_strHydroExtraText;
     m_dTotalExpCC = form.m_dTotalExpansion;
     m_dPermanentExpCC = form.m_dPermanentExpansion;
     m_dElasticExpCC = form.m_dElasticExpansion;

@@ -128,6 +128,65 @@ TEST_F(DB_SUITE(DocumentInDatabase), SavedInspectionOpensAgainFieldByFieldAndByt
     EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM DataFiles"), 1);
 }
 
+// The hydro row takes every hydro value of the form record, from TestDate
+// to AvgWallStressCalc (the hydro extra text in CodePlusStar), then the
+// code and the marks; an update writes them again, an emptied text too.
+TEST_F(DB_SUITE(DocumentInDatabase), TheHydroRowTakesEveryHydroValueOfTheForm)
+{
+    CCorvaneDoc doc;
+    Fill(doc);
+    CPSIFormData& form = doc.m_PSIFormData;
+    form.m_hydroTestDate = COleDateTime(2026, 12, 15, 9, 30, 5);
+    form.m_nTestedByInspectorID = 7;
+    form.m_dTestDurationSeconds = 30.0;
+    form.m_dSpecifiedPressure = 5000.0;
+    form.m_dActualPressure = 5010.5;
+    form.m_strPressureUnits = "psi";
+    form.m_dREE = 45.5;
+    form.m_dRejectPercentPermanent = 10.0;
+    form.m_strREESource = "Stamp";
+    form.m_strHydroExtraText = "+*";
+    form.m_dElasticExpansion = 98.25;
+    form.m_dPercentPermanent = 2.24;
+    form.m_strRemarks = "J1";
+    form.m_strWallStressMethod = "Formula";
+    form.m_strTestResultCode = "A";
+    form.m_nPlusMark = 1;
+    form.m_nStarMark = 1;
+    ASSERT_TRUE(doc.SaveToDatabase(TRUE, 0, 0, 0, FALSE)) << m_boxes.Last().GetString();
+
+    CHydroRecords hydro(&m_db);
+    ASSERT_TRUE(hydro.OpenByID(doc.m_nHydroRecordID));
+    EXPECT_EQ(hydro.m_TestDate, form.m_hydroTestDate);
+    EXPECT_EQ(hydro.m_TestedByID, 7);
+    EXPECT_DOUBLE_EQ(hydro.m_dTestDurationSEC, 30.0);
+    EXPECT_DOUBLE_EQ(hydro.m_dSpecifiedPressure, 5000.0);
+    EXPECT_DOUBLE_EQ(hydro.m_dActualPressure, 5010.5);
+    EXPECT_EQ(hydro.m_strPressureUnits, "psi");
+    EXPECT_DOUBLE_EQ(hydro.m_dREE, 45.5);
+    EXPECT_DOUBLE_EQ(hydro.m_dRejectPercPermExp, 10.0);
+    EXPECT_EQ(hydro.m_strREESource, "Stamp");
+    EXPECT_EQ(hydro.m_strCodePlusStar, "+*");
+    EXPECT_DOUBLE_EQ(hydro.m_dTotalExpCC, 100.5);
+    EXPECT_DOUBLE_EQ(hydro.m_dPermanentExpCC, 2.25);
+    EXPECT_DOUBLE_EQ(hydro.m_dElasticExpCC, 98.25);
+    EXPECT_DOUBLE_EQ(hydro.m_dPercentPermanentExp, 2.24);
+    EXPECT_EQ(hydro.m_strRemarks, "J1");
+    EXPECT_EQ(hydro.m_strAvgWallStressCalc, "Formula");
+    EXPECT_EQ(hydro.m_strDispositionCode, "A");
+    EXPECT_EQ(hydro.m_CodePlus, 1);
+    EXPECT_EQ(hydro.m_CodeStar, 1);
+    hydro.Close();
+
+    form.m_strHydroExtraText.Empty();
+    CHydroRecords update(&m_db);
+    ASSERT_EQ(update.UpdateFromDocument(form, doc.m_nHydroRecordID), doc.m_nHydroRecordID);
+    update.Close();
+    CHydroRecords again(&m_db);
+    ASSERT_TRUE(again.OpenByID(doc.m_nHydroRecordID));
+    EXPECT_EQ(again.m_strCodePlusStar, "");
+}
+
 TEST_F(DB_SUITE(DocumentInDatabase), FileSavedTwiceUpdatesItsOneRow)
 {
     CCorvaneDoc doc;

@@ -2,6 +2,7 @@
 
 #include "document/CorvaneDoc.h"
 #include "signal/CylinderRules.h"
+#include "signal/InspectionOutcome.h"
 #include "base/StringTable.h"
 #include "forms/printing/ShopLogo.h"
 #include "gdi/DC.h"
@@ -224,27 +225,53 @@ void CSummaryPage::DrawTextReport(CDC& dc, CRect rect)
     DrawPaneText(dc, BuildTextReport(*m_pDocument, m_pDocument->GetTitle()), rect);
 }
 
+CString CSummaryPage::HydroStationStatement(const CCorvaneDoc& doc)
+{
+    // The station's codes are 0 pass, 1 reject, 2 condemn: a rejected
+    // cylinder must never print the main window's "passed" (1), and a
+    // visual verdict is no eddy-current one.
+    CString text;
+    switch (InspectionOutcome::Classify(doc.m_nInspectionResult, true, doc.m_nWorkflowFlags))
+    {
+    case InspectionOutcome::Kind::Rejected:
+        text = kRejectedStatement;
+        break;
+    case InspectionOutcome::Kind::Condemned:
+        text = kCondemnedStatement;
+        break;
+    case InspectionOutcome::Kind::NotApplicable:
+        break;
+    default:
+        AfxLoadString(IDS_RESULT_NOT_DETERMINED, text);
+        break;
+    }
+    return text;
+}
+
 CString CSummaryPage::BuildResultStatement(const CCorvaneDoc& doc)
 {
     RegisterStrings();
     CString text;
     CString part;
-    switch (doc.m_nInspectionResult)
-    {
-    case 0:
-        AfxLoadString(IDS_RESULT_NOT_DETERMINED, text);
-        break;
-    case 1:
-        AfxLoadString(IDS_RESULT_PASS, text);
-        break;
-    case 2:
-        AfxLoadString(IDS_RESULT_FAIL, text);
-        AfxLoadString(IDS_RESULT_FAIL_ACTION, part);
-        text += part;
-        break;
-    default:
-        break;
-    }
+    if (doc.m_nDataEntryByID != 0)
+        text = HydroStationStatement(doc);
+    else
+        switch (doc.m_nInspectionResult)
+        {
+        case 0:
+            AfxLoadString(IDS_RESULT_NOT_DETERMINED, text);
+            break;
+        case 1:
+            AfxLoadString(IDS_RESULT_PASS, text);
+            break;
+        case 2:
+            AfxLoadString(IDS_RESULT_FAIL, text);
+            AfxLoadString(IDS_RESULT_FAIL_ACTION, part);
+            text += part;
+            break;
+        default:
+            break;
+        }
     CString probe;
     AfxLoadString(static_cast<UINT>(doc.m_nProbeID), probe);
     const CString calibration = doc.m_CalibrationResult.GetDescription(false);

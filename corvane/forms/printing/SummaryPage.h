@@ -31,6 +31,14 @@ public:
     static constexpr UINT IDS_RESULT_FAIL = 61448;
     static constexpr UINT IDS_RESULT_FAIL_ACTION = 61449;
     static constexpr UINT IDS_RESULT_NOT_DETERMINED = 61450;
+    // The statements of a cylinder the hydro station rejected or condemned.
+    static constexpr const char* kRejectedStatement =
+        "REJECTED - This cylinder was rejected at its inspection. It must not be filled or "
+        "returned to service until corrective action has been performed and it has passed a new "
+        "inspection.";
+    static constexpr const char* kCondemnedStatement =
+        "CONDEMNED - This cylinder was condemned at its inspection. It must be removed from "
+        "service and must not be filled.";
 
     explicit CSummaryPage(CCorvaneDoc* document = nullptr) : m_pDocument(document) {}
     void SetDocument(CCorvaneDoc* document) { m_pDocument = document; }
@@ -50,6 +58,9 @@ public:
     static void RegisterStrings();
 
 private:
+    // The statement of a cylinder entered at the hydro station, by the
+    // station's result codes.
+    static CString HydroStationStatement(const CCorvaneDoc& doc);
     static void Shrink(CDC& dc, CRect& rect);
     static int ScaleHeader(CDC& dc, int pixels);
 

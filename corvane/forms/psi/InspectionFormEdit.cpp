@@ -46,7 +46,7 @@ void CInspectionFormEdit::LoadFromDocument(const CCorvaneDoc& doc)
     m_measurements.CopyFrom(doc.m_QDMeasurementList1);
     m_pendingHydroSamples.reset();
     m_bHydroMeasureAllowed = doc.m_bHydroMeasureAllowed;
-    m_bLocked = doc.m_bLoaded != FALSE;
+    m_bLocked = doc.m_bOpenedFromFile != FALSE;
     m_bAwaitsHydroTest = InspectionOutcome::AwaitsHydroTest(
         doc.m_nWorkflowFlags, doc.m_PSIFormData.m_strTestResultCode.GetString());
 }

@@ -51,8 +51,10 @@ public:
     std::optional<std::vector<IHydroTestDialog::Sample>> m_pendingHydroSamples;
     bool m_bHydroMeasureAllowed = true;
 
-    // The inspection was opened from a data file or the database: the pages
-    // show it with every control disabled.
+    // The inspection was opened from a data file or the database and not
+    // saved by the hydro station since: the pages show it with every
+    // control disabled. A cylinder the station has just saved is open for
+    // its form (PSI number, findings) and its printing.
     bool m_bLocked = false;
     // A cylinder the hydro station took in that waits for its hydro test:
     // its hydro fields hold the intake (date, operator), not a test.

@@ -147,7 +147,7 @@ void CPSIFormData::Serialize(CArchive& ar)
     if (version > 5)
         SerializeVersion6Block(ar);
     if (version > 6)
-        Exchange(ar, m_strStationText4);
+        Exchange(ar, m_strSupervisorName);
     if (version > 7)
         Exchange(ar, m_strCylinderModel);
 }
@@ -275,9 +275,9 @@ void CPSIFormData::SerializeVersion5Block(CArchive& ar)
 {
     Exchange(ar, m_strRegulatoryAgency);
     Exchange(ar, m_strSize);
-    Exchange(ar, m_strStationText1);
-    Exchange(ar, m_strStationText2);
-    Exchange(ar, m_strStationText3);
+    Exchange(ar, m_strDataEntryOperatorName);
+    Exchange(ar, m_strDataEntryName);
+    Exchange(ar, m_strVisualInspectorName);
 }
 
 void CPSIFormData::SerializeVersion6Block(CArchive& ar)

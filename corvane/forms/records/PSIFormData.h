@@ -199,7 +199,7 @@ public:
     double m_dRejectPercentPermanent = 0.0; // percent
     CString m_strREESource;
     // Stored with the hydro block; no page edits it, the document passes it
-    // on to the inspection's database row.
+    // on to the hydro row's CodePlusStar.
     CString m_strHydroExtraText;
     double m_dTotalExpansion = 0.0;     // cc
     double m_dPermanentExpansion = 0.0; // cc
@@ -213,11 +213,16 @@ public:
     int m_nPlusMark = 0;
     int m_nStarMark = 0;
 
-    // ---- Written by the hydro station workflow, not shown on the pages
-    CString m_strStationText1;
-    CString m_strStationText2;
-    CString m_strStationText3;
-    CString m_strStationText4;
+    // ---- Written by the hydro station workflow, not shown on the pages:
+    // the names of who took the cylinder in, inspected it and supervised its
+    // test (their inspector IDs are the inspection row's). Stored as the
+    // station texts 1 to 4.
+    // The data-entry operator, and the name the data entry stores as its own.
+    CString m_strDataEntryOperatorName;
+    CString m_strDataEntryName;
+    CString m_strVisualInspectorName;
+    // The supervisor of the hydro test (the tester is "tested by").
+    CString m_strSupervisorName;
     // Printed under "Model" by the printed forms.
     CString m_strCylinderModel;
 

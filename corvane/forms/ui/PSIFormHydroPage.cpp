@@ -231,9 +231,13 @@ void CPSIFormHydroPage::ComputeResults()
     inputs.m_bEquipmentFailure = m_bEquipmentFailure;
     m_result = ComputeHydroResult(inputs);
     // Nothing of a cylinder that waits for its test was judged: its R.E.E.
-    // is the one it was taken in with.
+    // is the one it was taken in with, and it keeps its code (none, or the
+    // "D" its visual rejection gave it).
     if (ShowsIntake())
+    {
         m_result.m_strREEVerdict = "REE: N/A";
+        return;
+    }
     form.m_dElasticExpansion = m_result.m_dElasticExpansion;
     form.m_dPercentPermanent = m_result.m_dPercentPermanent;
     form.m_strTestResultCode = m_result.m_strCode;

@@ -69,9 +69,8 @@ private:
 
     HydroResult m_result;
     bool m_bEquipmentFailure = false;
-    // The tested-by text of a cylinder waiting for its hydro test (the
-    // intake's operator): kept while "Not Tested" stays chosen, as it is
-    // what keeps the cylinder's hydro row.
+    // The tested-by text of a cylinder waiting for its hydro test: kept
+    // while "Not Tested" stays chosen.
     CString m_strIntakeTestedBy;
     int m_nUnitIndex = 0;
 };

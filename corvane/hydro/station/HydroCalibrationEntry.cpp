@@ -129,6 +129,7 @@ void CHydroCalibrationEntry::FillDocument(const Values& values, int customerID)
     doc.m_nInspectorID = m_nOperatorID;
     form.m_strTestedBy = m_strOperatorName;
     form.m_nTestedByInspectorID = m_nOperatorID;
+    form.m_strSupervisorName = m_strSupervisorName;
     const COleDateTime now = COleDateTime::GetCurrentTime();
     doc.m_InspectionDate = now;
     form.m_hydroTestDate = now;

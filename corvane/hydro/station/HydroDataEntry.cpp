@@ -262,10 +262,12 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
 
     const bool visual = m_nMode != kDataEntryOnly;
     CPSIFormData& form = m_document.m_PSIFormData;
+    form.m_strDataEntryName = m_strOperatorName;
     if (visual)
     {
         m_document.m_nWorkflowFlags =
             InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected;
+        form.m_strVisualInspectorName = m_strOperatorName;
         form.m_strRemarks = fields.m_strComments;
         m_document.m_nInspectionResult = fields.m_nVisualResult;
         if (fields.m_nVisualResult == kReject || fields.m_nVisualResult == kCondemn)
@@ -318,13 +320,13 @@ void CHydroDataEntry::FillDocument(const Fields& fields, const COleDateTime& now
         doc.m_strInspectorName = m_strOperatorName;
         doc.m_nInspectorID = m_nOperatorID;
     }
+    // The data-entry operator's ID is the row's (the save writes it).
+    form.m_strDataEntryOperatorName = m_strOperatorName;
     // The entered cylinder gets a hydro row of its own (its REE, remarks and
     // the intake's date, by which the station finds its newest record live
-    // there): the save writes one for a form with a tester's name, so the
-    // operator's name stands there. The row names no tester, and the
-    // cylinder reads as waiting for its test (no result code) until it has
-    // a result.
-    form.m_strTestedBy = m_strOperatorName;
+    // there; the save writes it for every cylinder entered here). The row
+    // names no tester, and the cylinder reads as waiting for its test (no
+    // result code) until it has a result.
     form.m_nTestedByInspectorID = 0;
     form.m_strPressureUnits = CHydroJacketSaver::kPressureUnits;
     form.m_strCustomerTrackingNumber = fields.m_strCustomerTrackingNumber;
@@ -382,6 +384,7 @@ bool CHydroDataEntry::StoreVisualOnly(Fields& fields)
     CCorvaneDoc& doc = m_document;
     doc.m_nWorkflowFlags |= InspectionOutcome::kVisuallyInspected;
     doc.m_strInspectorName = m_strOperatorName;
+    doc.m_PSIFormData.m_strVisualInspectorName = m_strOperatorName;
     doc.m_nInspectionResult = fields.m_nVisualResult;
     if (fields.m_nVisualResult == kReject || fields.m_nVisualResult == kCondemn)
         doc.m_PSIFormData.m_strTestResultCode = kRejectOrCondemnCode;
@@ -394,6 +397,10 @@ bool CHydroDataEntry::StoreVisualOnly(Fields& fields)
         return false;
     }
     doc.SetModifiedFlag(FALSE);
+    // The inspected cylinder stays in the document for its form, and the
+    // main window shows its verdict.
+    doc.m_bOpenedFromFile = FALSE;
+    doc.UpdateAllViews(nullptr);
     m_bReopened = 0;
     AddLogLine(fields, now, false);
     ForgetRecord();

@@ -37,9 +37,12 @@ bool CHydroJacketSaver::Save(const Test& test, Jacket& jacket, const CHydroAcqSi
         return false;
     }
     FillDocument(test, jacket, samples);
-    if (jacket.m_bRetest)
-        return SaveRetest(test, jacket);
-    return WriteRows(test, jacket);
+    const bool saved = jacket.m_bRetest ? SaveRetest(test, jacket) : WriteRows(test, jacket);
+    // The tested cylinder stays in the document for its form: the PSI
+    // number and findings go in, and its form prints with the test.
+    if (saved)
+        m_document.m_bOpenedFromFile = FALSE;
+    return saved;
 }
 
 void CHydroJacketSaver::FillDocument(const Test& test, const Jacket& jacket,
@@ -50,6 +53,7 @@ void CHydroJacketSaver::FillDocument(const Test& test, const Jacket& jacket,
     doc.m_nWorkflowFlags |= InspectionOutcome::kHydroTested;
     form.m_strTestedBy = test.m_strOperatorName;
     form.m_nTestedByInspectorID = test.m_nOperatorID;
+    form.m_strSupervisorName = test.m_strSupervisorName;
     if (jacket.m_bRetest)
         form.m_retestDate = jacket.m_PreviousTestDate;
     // The jackets of one test are told apart by a second each.

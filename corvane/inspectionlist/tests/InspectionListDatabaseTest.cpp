@@ -325,8 +325,10 @@ TEST_F(DB_SUITE(InspectionList), EachResultIsReadAndFilteredInTheCodesItWasStore
 }
 
 // A cylinder taken in at the hydro station has its hydro row from the
-// intake on, holding the intake's date and operator: until it has a result
-// the list shows no test date or tester for it, on screen and in exports.
+// intake on, holding the intake's date and operator: until it has a test
+// result the list shows no test date or tester for it, on screen and in
+// exports. The "D" of a visual rejection, with its date and inspector, is
+// no test either.
 TEST_F(DB_SUITE(InspectionList), ACylinderWaitingForItsHydroTestShowsNoTestDateOrTester)
 {
     struct Case
@@ -338,7 +340,7 @@ TEST_F(DB_SUITE(InspectionList), ACylinderWaitingForItsHydroTestShowsNoTestDateO
     };
     const Case cases[] = {
         {"HYD-ENTERED", 1, "", false},     {"HYD-VISUAL", 3, "", false},
-        {"HYD-REJECTED", 3, "D", true},    {"HYD-TESTED", 7, "A", true},
+        {"HYD-REJECTED", 3, "D", false},   {"HYD-TESTED", 7, "A", true},
         {"EDDY-HYDRO-PAGE", 0, "A", true},
     };
     const COleDateTime intake(2024, 3, 14, 8, 30, 0);
@@ -373,6 +375,7 @@ TEST_F(DB_SUITE(InspectionList), ACylinderWaitingForItsHydroTestShowsNoTestDateO
     ASSERT_TRUE(list.ExportCsv(CString::FromUtf8(csv.string()), error)) << error.GetString();
     const std::string bytes = ReadFile(csv);
     EXPECT_NE(bytes.find("\"HYD-ENTERED\",\"\",\"\"\r\n"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\"HYD-REJECTED\",\"\",\"\"\r\n"), std::string::npos) << bytes;
     EXPECT_NE(bytes.find("\"HYD-TESTED\",\"Kim\",\""), std::string::npos) << bytes;
     EXPECT_EQ(m_boxes->Count(), 0u);
 }

@@ -111,7 +111,8 @@ TEST_F(PrintedForms, HydroSectionAppearsOnlyForATestedCylinder)
 
 // A cylinder the hydro station only took in keeps its intake in the hydro
 // fields (its date, the operator as tester, no result): that is no test,
-// and the form shows none until the cylinder has a result.
+// and the form shows none until the cylinder has a test result. The "D" of
+// a cylinder rejected at its visual inspection is no test result either.
 TEST_F(PrintedForms, HydroSectionIsLeftOutWhileTheCylinderWaitsForItsTest)
 {
     CPSIFormData& form = Doc().m_PSIFormData;
@@ -121,7 +122,10 @@ TEST_F(PrintedForms, HydroSectionIsLeftOutWhileTheCylinderWaitsForItsTest)
     const std::tuple<int, const char*, bool> cases[] = {
         {InspectionOutcome::kEntered, "", false},
         {InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected, " ", false},
-        {InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected, "D", true},
+        {InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected, "D", false},
+        {InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected, " D ", false},
+        {InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected, "A", true},
+        {InspectionOutcome::kAllWorkflowSteps, "D", true},
         {InspectionOutcome::kAllWorkflowSteps, "", true},
         {InspectionOutcome::kEntered | InspectionOutcome::kHydroTested, "A", true},
         {0, "", true},
@@ -321,6 +325,32 @@ TEST_F(PrintedForms, ResultStatementByResultAndProbe)
     doc.m_strProbeSerialNumber.Empty();
     text = CSummaryPage::BuildResultStatement(doc).GetString();
     EXPECT_EQ(text.rfind("\n\nProbe: 3/4-14 NGS; ", 0), 0u);
+}
+
+// A cylinder entered at the hydro station holds the station's result codes
+// (0 pass, 1 reject, 2 condemn, 4 calibration): its statement never reads
+// a reject as the main window's "passed".
+TEST_F(PrintedForms, ResultStatementOfAHydroStationCylinder)
+{
+    CCorvaneDoc& doc = Doc();
+    doc.m_nDataEntryByID = 51;
+    const int visual = InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected;
+    const std::tuple<int, int, const char*> cases[] = {
+        {1, visual, "REJECTED - This cylinder was rejected at its inspection."},
+        {2, visual, "CONDEMNED - This cylinder was condemned at its inspection."},
+        {0, visual, "Operator did not pass or fail."},
+        {1, InspectionOutcome::kEntered, "Operator did not pass or fail."},
+        {4, InspectionOutcome::kAllWorkflowSteps, "\n\nProbe: "},
+    };
+    for (const auto& [result, flags, opening] : cases)
+    {
+        doc.m_nInspectionResult = result;
+        doc.m_nWorkflowFlags = flags;
+        const std::string text = CSummaryPage::BuildResultStatement(doc).GetString();
+        EXPECT_EQ(text.rfind(opening, 0), 0u) << result << " " << flags << ": " << text;
+        EXPECT_FALSE(Contains(text, "PASSES INSPECTION")) << result;
+        EXPECT_FALSE(Contains(text, "FAILS INSPECTION")) << result;
+    }
 }
 
 // The form page prints the form the record holds: a record with VIP

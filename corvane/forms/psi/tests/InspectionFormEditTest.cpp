@@ -128,13 +128,19 @@ TEST_F(InspectionFormEditTest, WithoutAMeasurementTheHydroSamplesStay)
     EXPECT_EQ(m_doc.m_HydroData.GetSize(), 1);
 }
 
+// An inspection opened from a file or the database is locked; one the
+// hydro station has saved since (still loaded) is open for its form.
 TEST_F(InspectionFormEditTest, AStoredInspectionIsLocked)
 {
     CInspectionFormEdit edit;
     edit.LoadFromDocument(m_doc);
     EXPECT_FALSE(edit.m_bLocked);
     m_doc.m_bLoaded = TRUE;
+    m_doc.m_bOpenedFromFile = TRUE;
     edit.LoadFromDocument(m_doc);
     EXPECT_TRUE(edit.m_bLocked);
+    m_doc.m_bOpenedFromFile = FALSE;
+    edit.LoadFromDocument(m_doc);
+    EXPECT_FALSE(edit.m_bLocked);
 }
 } // namespace

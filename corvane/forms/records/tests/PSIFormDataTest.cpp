@@ -116,13 +116,13 @@ const std::map<int, Member>& MembersByItem()
         {104, &F::m_strTestResultCode},
         {105, &F::m_strRegulatoryAgency},
         {106, &F::m_strSize},
-        {107, &F::m_strStationText1},
-        {108, &F::m_strStationText2},
-        {109, &F::m_strStationText3},
+        {107, &F::m_strDataEntryOperatorName},
+        {108, &F::m_strDataEntryName},
+        {109, &F::m_strVisualInspectorName},
         {110, &F::m_strCustomerTrackingNumber},
         {111, &F::m_nPlusMark},
         {112, &F::m_nStarMark},
-        {113, &F::m_strStationText4},
+        {113, &F::m_strSupervisorName},
         {114, &F::m_strCylinderModel},
     };
     return members;

@@ -590,6 +590,7 @@ TEST_F(FormSheetsTest, WorkingPressureThatIsNoNumberIsRefused)
 TEST_F(FormSheetsTest, AStoredInspectionShowsEveryPageLocked)
 {
     m_doc.m_bLoaded = TRUE;
+    m_doc.m_bOpenedFromFile = TRUE;
     for (bool vip : {false, true})
     {
         auto check = [](CPropertySheet& sheet)

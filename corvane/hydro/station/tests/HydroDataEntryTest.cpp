@@ -5,9 +5,11 @@
 #include "document/CorvaneDoc.h"
 #include "hydro/station/HydroDataEntry.h"
 #include "signal/CylinderRules.h"
+#include "signal/InspectionOutcome.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -93,6 +95,15 @@ TEST_F(DB_SUITE(HydroDataEntry), EnteredCylindersAreStoredLabelledAndLogged)
     EXPECT_DOUBLE_EQ(hydro.m_dREE, 45.5);
     EXPECT_EQ(hydro.m_strREESource, "Stamp");
     EXPECT_EQ(hydro.m_strDispositionCode, "") << "an entered cylinder is not yet tested";
+    // The operator by name as the data-entry operator and the data entry's
+    // own name, kept in the data file; no visual inspector yet.
+    CCorvaneDoc stored;
+    ASSERT_TRUE(stored.OpenFromDatabaseRecord(m_doc.m_nInspectionRecordID));
+    EXPECT_EQ(stored.m_PSIFormData.m_strDataEntryOperatorName, "Ida Intake");
+    EXPECT_EQ(stored.m_PSIFormData.m_strDataEntryName, "Ida Intake");
+    EXPECT_EQ(stored.m_PSIFormData.m_strVisualInspectorName, "");
+    EXPECT_EQ(stored.m_nDataEntryByID, 51);
+    EXPECT_EQ(stored.m_PSIFormData.m_strTestedBy, "") << "the intake names no tester";
     EXPECT_EQ(m_labels, (std::vector<CString>{"DE-1", "DE-1", "DE-2", "DE-2", "DE-3", "DE-3"}));
 
     const CString log = entry.GetLog();
@@ -160,6 +171,7 @@ TEST_F(DB_SUITE(HydroDataEntry), VisualOnlyLookupAndStoreOfAnEnteredCylinder)
     EXPECT_EQ(hydro.m_strRemarks, "dented");
     EXPECT_EQ(hydro.m_TestedByID, 61);
     EXPECT_EQ(entry.m_nInspectionRecordID, 0) << "the store forgets the record";
+    EXPECT_FALSE(doc.m_bOpenedFromFile) << "the cylinder's form is open for it";
     EXPECT_NE(entry.GetLog().Find("#1, Ser#: O'NEIL-1, Mfg.: Luxfer, Mfg. Date: 04/2011, "
                                   "Visual: Reject\r\n"),
               -1);
@@ -171,6 +183,87 @@ TEST_F(DB_SUITE(HydroDataEntry), VisualOnlyLookupAndStoreOfAnEnteredCylinder)
     EXPECT_EQ(reloaded.m_nInspectionResult, CHydroDataEntry::kReject);
     EXPECT_EQ(reloaded.m_nWorkflowFlags, 3);
     EXPECT_EQ(reloaded.m_PSIFormData.m_strRemarks, "dented");
+    EXPECT_EQ(reloaded.m_PSIFormData.m_strVisualInspectorName, "Vic Visual");
+    EXPECT_EQ(reloaded.m_strInspectorName, "Vic Visual");
+    EXPECT_EQ(reloaded.m_PSIFormData.m_strDataEntryOperatorName, "Ida Intake");
+    EXPECT_EQ(reloaded.m_PSIFormData.m_strDataEntryName, "Ida Intake");
+}
+
+// What the inspection-info pane reads of an opened inspection when it is
+// first shown.
+class ShowingHost : public DatabaseHost
+{
+public:
+    void InitialUpdateFrame(CCorvaneDoc& doc) override
+    {
+        m_shown.push_back(InspectionOutcome::Classify(
+            doc.m_nInspectionResult, doc.m_nDataEntryByID != 0, doc.m_nWorkflowFlags));
+    }
+    std::vector<InspectionOutcome::Kind> m_shown;
+};
+
+// A cylinder rejected or condemned at the visual inspection had no hydro
+// test: opened from the database (as the list and a restarted program open
+// it) it shows its verdict from the first showing on, and its hydro row,
+// which holds the rejection's date and inspector, reads as no test.
+TEST_F(DB_SUITE(HydroDataEntry), AVisualRejectionOpensAsRejectedAndUntested)
+{
+    using InspectionOutcome::Kind;
+    const std::pair<int, Kind> cases[] = {{CHydroDataEntry::kReject, Kind::Rejected},
+                                          {CHydroDataEntry::kCondemn, Kind::Condemned}};
+    for (const auto& [visual, kind] : cases)
+    {
+        SCOPED_TRACE(visual);
+        const CString serial = visual == CHydroDataEntry::kReject ? "VR-REJ" : "VR-CON";
+        {
+            CHydroDataEntry intake = MakeEntry(CHydroDataEntry::kDataEntryOnly);
+            Fields f = Cylinder(serial);
+            int newCustomer = 0;
+            ASSERT_TRUE(intake.Store(f, newCustomer)) << m_boxes.Last().GetString();
+        }
+        const int inspectionID = m_doc.m_nInspectionRecordID;
+        const int hydroID = m_doc.m_nHydroRecordID;
+        {
+            CCorvaneDoc doc;
+            CHydroDataEntry entry(doc, &m_db);
+            entry.m_nMode = CHydroDataEntry::kVisualOnly;
+            entry.m_strOperatorName = "Vic Visual";
+            entry.m_nOperatorID = 61;
+            entry.m_alloyCode = [](const Fields&) { return CylinderRules::kAlloy6061; };
+            Fields f;
+            f.m_strSerialNumber = serial;
+            int customerID = 0;
+            ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+            f.m_nVisualResult = visual;
+            ASSERT_TRUE(entry.StoreVisualOnly(f)) << m_boxes.Last().GetString();
+        }
+        // The row holds what the visual store writes: its date, its
+        // inspector and "D".
+        CHydroRecords hydro(&m_db);
+        ASSERT_TRUE(hydro.OpenByID(hydroID));
+        EXPECT_EQ(hydro.m_strDispositionCode, "D");
+        EXPECT_EQ(hydro.m_TestedByID, 61);
+
+        ShowingHost host;
+        host.m_database = &m_documentDatabase;
+        IDocumentHost* previous = SetDocumentHost(&host);
+        CCorvaneDoc opened;
+        const BOOL ok = opened.OpenFromDatabaseRecord(inspectionID);
+        SetDocumentHost(previous);
+        ASSERT_TRUE(ok) << m_boxes.Last().GetString();
+        EXPECT_EQ(host.m_shown, std::vector<Kind>{kind}) << "never shown as passed";
+        EXPECT_EQ(InspectionOutcome::Classify(opened.m_nInspectionResult,
+                                              opened.m_nDataEntryByID != 0,
+                                              opened.m_nWorkflowFlags),
+                  kind);
+        EXPECT_EQ(opened.m_PSIFormData.m_strTestResultCode, "D");
+        EXPECT_TRUE(InspectionOutcome::AwaitsHydroTest(
+            opened.m_nWorkflowFlags, opened.m_PSIFormData.m_strTestResultCode.GetString()))
+            << "no hydro test to show";
+        EXPECT_TRUE(InspectionOutcome::AwaitsHydroTest(opened.m_nWorkflowFlags,
+                                                       hydro.m_strDispositionCode.GetString()))
+            << "the list shows no test date or tester";
+    }
 }
 
 TEST_F(DB_SUITE(HydroDataEntry), LookupAnswersByThePreviousResult)
@@ -231,6 +324,9 @@ TEST_F(DB_SUITE(HydroDataEntry), ReinspectedCylinderIsANewInspectionWithoutLabel
                     "WorkflowFlags = 3"),
               2);
     EXPECT_TRUE(m_labels.empty());
+    // Entered and inspected by one operator, named for both.
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strDataEntryName, "Ida Intake");
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strVisualInspectorName, "Ida Intake");
 }
 
 TEST_F(DB_SUITE(HydroDataEntry), AlloyGateSendsPassedAluminiumScubaToTheEddyCurrentSystem)

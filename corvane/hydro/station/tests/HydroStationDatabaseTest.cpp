@@ -127,6 +127,9 @@ TEST_F(DB_SUITE(HydroStation), SeveralJacketsAreStoredOneSecondApart)
         ASSERT_TRUE(saver.Save(test, jackets[j], samples)) << m_boxes.Last().GetString();
     }
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 3);
+    // The last cylinder stays in the document, open for its form.
+    EXPECT_EQ(doc.m_nInspectionRecordID, jackets[2].m_nInspectionRecordID);
+    EXPECT_FALSE(doc.m_bOpenedFromFile);
     for (int j = 0; j < 3; ++j)
     {
         CHydroRecords hydro(&m_db);
@@ -154,6 +157,9 @@ TEST_F(DB_SUITE(HydroStation), SeveralJacketsAreStoredOneSecondApart)
         ASSERT_EQ(opened.m_HydroData.GetSize(), 5 + j);
         EXPECT_DOUBLE_EQ(opened.m_HydroData.GetAt(2)->m_expansion, 10.0 * (j + 1));
         EXPECT_EQ(opened.m_PSIFormData.m_strTestResultCode, j == 1 ? "B" : "A");
+        // The tester and the supervisor by name, in the data file.
+        EXPECT_EQ(opened.m_PSIFormData.m_strTestedBy, "Olive Operator");
+        EXPECT_EQ(opened.m_PSIFormData.m_strSupervisorName, "Sam Supervisor");
     }
 }
 
@@ -397,6 +403,7 @@ TEST_F(DB_SUITE(HydroStation), CalibrationEntriesAreEachANewInspection)
     entry.m_strOperatorName = "Cal Operator";
     entry.m_nOperatorID = 41;
     entry.m_nSupervisorID = 42;
+    entry.m_strSupervisorName = "Sue Supervisor";
     CHydroCalibrationEntry::Values values;
     values.m_strSerialNumber = " cal-1 ";
     values.m_strOwner = " New Owner ";
@@ -430,6 +437,8 @@ TEST_F(DB_SUITE(HydroStation), CalibrationEntriesAreEachANewInspection)
     EXPECT_DOUBLE_EQ(hydro.m_dElasticExpCC, 45.0);
     EXPECT_EQ(hydro.m_strDispositionCode, "E");
     EXPECT_EQ(hydro.m_TestedByID, 41);
+    EXPECT_EQ(doc.m_PSIFormData.m_strTestedBy, "Cal Operator");
+    EXPECT_EQ(doc.m_PSIFormData.m_strSupervisorName, "Sue Supervisor");
 
     // A store refused before the database is neither counted nor logged.
     values.m_strOwner = "   ";
@@ -453,30 +462,32 @@ public:
 };
 } // namespace
 
-TEST_F(DB_SUITE(HydroStation), HydroRowsKeepTheirCodePlusStarAndRefuseAClosedTable)
+TEST_F(DB_SUITE(HydroStation), HydroRowsTakeTheHydroExtraTextAndRefuseAClosedTable)
 {
     CPSIFormData form;
     form.m_nPlusMark = 1;
     form.m_nStarMark = 1;
     form.m_strTestResultCode = "A";
+    form.m_strHydroExtraText = "+*";
     CHydroRecords added(&m_db);
     const int id = added.UpdateFromDocument(form, 0);
     ASSERT_NE(id, 0);
     CString sql;
     sql.Format("SELECT COUNT(*) AS N FROM HydroRecords WHERE ID = %d AND CodePlus = 1 AND "
-               "CodeStar = 1 AND (CodePlusStar IS NULL OR CodePlusStar = '')",
+               "CodeStar = 1 AND CodePlusStar = '+*'",
                id);
-    EXPECT_EQ(Count(sql), 1) << "a new row computes no CodePlusStar";
+    EXPECT_EQ(Count(sql), 1) << "a new row takes the form's hydro extra text";
 
     m_db.ExecuteSQL("UPDATE HydroRecords SET CodePlusStar = ? WHERE ID = ?",
                     {CDBValue::Text("K+"), CDBValue::Long(id)});
     form.m_nPlusMark = 0;
+    form.m_strHydroExtraText = "+";
     CHydroRecords edited(&m_db);
     EXPECT_EQ(edited.UpdateFromDocument(form, id), id);
     sql.Format("SELECT COUNT(*) AS N FROM HydroRecords WHERE ID = %d AND CodePlus = 0 AND "
-               "CodePlusStar = 'K+'",
+               "CodePlusStar = '+'",
                id);
-    EXPECT_EQ(Count(sql), 1) << "an updated row keeps its CodePlusStar";
+    EXPECT_EQ(Count(sql), 1) << "an updated row takes the document's text, not its own";
 
     const int rows = Count("SELECT COUNT(*) AS N FROM HydroRecords");
     UnopenableHydroRecords closed(&m_db);
