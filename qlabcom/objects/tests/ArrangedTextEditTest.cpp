@@ -1,5 +1,6 @@
 #include "objects/tests/InkBox.h"
 #include "objects/tests/ArrangedTextFixtures.h"
+#include "objects/tests/JapaneseCodePage.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArrangeObj.h"
@@ -105,6 +106,7 @@ TEST(ArrangedTextEditTest, SetFontKeepsTheSizeAndRefusesASingleByteFontForDouble
     EXPECT_EQ(object->m_font.flags & 0x80, 0u);
 
     // A double-byte character (lead 0x82) needs a multi-byte font.
+    const JapaneseCodePage japanese;
     FontRecord gothic;
     SetFace(gothic, "MS Gothic", 200, 128);
     object->SetFont(gothic);

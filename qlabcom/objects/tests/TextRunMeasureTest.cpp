@@ -333,3 +333,25 @@ TEST(TextRunMeasure, FixedPitchCharactersAreBoxedByTheirCells)
                   measured("WWW", italic, noAdjust, 14610)->GetExtent().right)
             << int(italic) << " " << noAdjust;
 }
+
+TEST(TextRunMeasure, TheRaisedEffectOutlinesEveryStepOfItsExtrusion)
+{
+    // The raised effect is the shadow's extrusion with each step drawn
+    // with the outline pen: its ink reaches half a pen beyond the shadow's
+    // deepest step, on the right and below.
+    const auto ink = [](int effect)
+    {
+        auto run = MeasuredRun("I", 600, effect);
+        run->m_x = 100;
+        run->m_y = 700;
+        CImageDC dc(900, 900, RGB(255, 255, 255));
+        run->Draw(&dc, 0);
+        dc.Flush();
+        return InkBox(dc);
+    };
+    const CRect shadow = ink(14611);
+    const CRect raised = ink(14612);
+    ASSERT_GT(shadow.Height(), 300);
+    EXPECT_GT(raised.right, shadow.right + 4);
+    EXPECT_GT(raised.bottom, shadow.bottom + 4);
+}
