@@ -284,7 +284,8 @@ bool CArtObj::LayOutRing()
         scale = length / std::max(1.0, m_naturalLength);
     else
     {
-        const int base = IsQuarterTurned() ? m_chars[0].measuredWidth : m_chars[0].measuredHeight;
+        // By the first character's height, turned or not.
+        const int base = m_chars[0].measuredHeight;
         scale = (ro - ri) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
@@ -348,7 +349,8 @@ bool CArtObj::LayOutSine(int kind)
         scale = w / std::max(1.0, m_naturalLength);
     else
     {
-        const int base = IsQuarterTurned() ? m_chars[0].measuredWidth : m_chars[0].measuredHeight;
+        // By the first character's height, turned or not.
+        const int base = m_chars[0].measuredHeight;
         scale = Distance(p12, p9) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
@@ -414,7 +416,8 @@ bool CArtObj::LayOutFrame()
         scale = perimeter / std::max(1.0, m_naturalLength);
     else
     {
-        const int base = IsQuarterTurned() ? m_chars[0].measuredWidth : m_chars[0].measuredHeight;
+        // By the first character's height, turned or not.
+        const int base = m_chars[0].measuredHeight;
         scale = Distance(p10, p9) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
