@@ -125,7 +125,7 @@ void CArrangeObj::MakeDefaultShapes()
         // The base arches up, the top is bent the other way above it: the
         // band is widest at the ends.
         m_baseFrame = CRect(0, 50, 100, 100);
-        m_topFrame = CRect(0, 0, 100, 25);
+        m_topFrame = CRect(0, 0, 100, 10);
         m_pBaseShape = MakePolyline({{0, 100}, {50, 0}, {100, 100}}, rotation);
         m_pTopShape = MakePolyline({{0, 0}, {50, 100}, {100, 0}}, rotation);
         break;
