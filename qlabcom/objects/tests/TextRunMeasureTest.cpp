@@ -2,6 +2,7 @@
 #include "gdi/ImageDC.h"
 #include "objects/TlString.h"
 #include "objects/tests/InkBox.h"
+#include "objects/tests/JapaneseCodePage.h"
 #include "objects/tests/NamedFont.h"
 
 #include <gtest/gtest.h>
@@ -354,4 +355,35 @@ TEST(TextRunMeasure, TheRaisedEffectOutlinesEveryStepOfItsExtrusion)
     ASSERT_GT(shadow.Height(), 300);
     EXPECT_GT(raised.right, shadow.right + 4);
     EXPECT_GT(raised.bottom, shadow.bottom + 4);
+}
+
+TEST(TextRunMeasure, InsertedTextPairsTheCodePagesDoubleByteCharacters)
+{
+    // "Japan" in code page 932: two characters of two bytes each.
+    const char* japan = "\x93\xFA\x96\x7B";
+    const auto codes = [&](const FontRecord& font)
+    {
+        CTlString run(font);
+        run.InsertText(0, japan);
+        std::vector<WORD> out;
+        for (INT_PTR i = 0; i < run.GetSize(); ++i)
+            out.push_back(run.GetAt(i));
+        return out;
+    };
+    const FontRecord arial = testfonts::Named("Arial");
+    const FontRecord gothic = testfonts::Named("MS Gothic", 400, 0, 128);
+    // Windows-1252 writes single bytes; a Shift-JIS run still reads its
+    // own characters, so that Japanese dates stay legible.
+    EXPECT_EQ(codes(arial), (std::vector<WORD>{0x93, 0xFA, 0x96, 0x7B}));
+    EXPECT_EQ(codes(gothic), (std::vector<WORD>{0x93FA, 0x967B}));
+    {
+        const JapaneseCodePage japanese;
+        EXPECT_EQ(codes(arial), (std::vector<WORD>{0x93FA, 0x967B}));
+        EXPECT_EQ(codes(gothic), (std::vector<WORD>{0x93FA, 0x967B}));
+        // A lead byte without its trail byte stays a byte of its own.
+        CTlString cut(arial);
+        cut.InsertText(0, "A\x93");
+        EXPECT_EQ(cut.GetSize(), 2);
+        EXPECT_EQ(cut.GetAt(1), 0x93);
+    }
 }
