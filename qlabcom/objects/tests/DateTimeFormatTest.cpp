@@ -1,6 +1,6 @@
 #include "objects/DateTimeFormat.h"
-#include "objects/DateTimeLocaleForms.h"
 #include "gdi/ImageDC.h"
+#include "objects/DateTimeLocaleForms.h"
 #include "objects/DateTimeStrings.h"
 
 #include <gtest/gtest.h>

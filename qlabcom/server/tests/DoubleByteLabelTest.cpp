@@ -54,10 +54,7 @@ protected:
         CTextObj::s_ansiDoubleByteCharSet = 0;
     }
 
-    static FontRecord Arial()
-    {
-        return CFontObj::GetSingleByteDefault();
-    }
+    static FontRecord Arial() { return CFontObj::GetSingleByteDefault(); }
 };
 } // namespace
 
