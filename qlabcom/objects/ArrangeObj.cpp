@@ -1,6 +1,7 @@
 #include "objects/ArrangeObj.h"
 #include "objects/ObjectStrings.h"
 
+#include "base/AnsiCodePage.h"
 #include "base/Archive.h"
 #include "objects/ArtObj.h"
 #include "objects/PolyObj.h"
@@ -20,11 +21,6 @@ IMPLEMENT_SERIAL(CArrangeObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 
 namespace
 {
-bool IsShiftJisLead(BYTE b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // "%d" as sscanf reads it: leading blanks, a sign and digits.
 bool ReadNumber(const std::string& field, int& value)
 {
@@ -43,7 +39,7 @@ void RefreshGlyphFlag(FontRecord& font)
 
 bool IsMultiByte(const FontRecord& font)
 {
-    return font.lf.lfCharSet == 128;
+    return font.IsMultiByte();
 }
 } // namespace
 
@@ -158,6 +154,17 @@ void CArrangeObj::SetFont(const FontRecord& font)
     m_font.SetSize(size);
 }
 
+void CArrangeObj::TakeMultiByteFontForText()
+{
+    // A double-byte character cannot be shown in a single-byte font.
+    if (IsMultiByte(m_font) || !HasDoubleByteText())
+        return;
+    FontRecord font;
+    MakeStoredFont(this, &font);
+    m_font = font;
+    RefreshGlyphFlag(m_font);
+}
+
 CString CArrangeObj::GetText() const
 {
     std::string bytes;
@@ -177,7 +184,7 @@ void CArrangeObj::SetText(const CString& text, int)
         return;
     m_text.RemoveAll();
     const bool thai = IsThai();
-    const bool doubleByte = !thai && IsMultiByte(m_font);
+    const std::string_view bytes(text.GetString(), text.GetLength());
     const int length = text.GetLength();
     std::vector<WORD> codes;
     for (int i = 0; i < length; ++i)
@@ -193,13 +200,14 @@ void CArrangeObj::SetText(const CString& text, int)
         else if (thai)
             // Marks typed out of order go where the shaping expects them.
             thaitext::AppendTyped(codes, {c});
-        else if (doubleByte && IsShiftJisLead(c) && i + 1 < length)
+        else if (AnsiCodePage::CharLength(bytes, i) == 2)
             codes.push_back(static_cast<WORD>(c << 8 | static_cast<BYTE>(text[++i])));
         else
             codes.push_back(c);
     }
     for (WORD code : codes)
         m_text.Add(code);
+    TakeMultiByteFontForText();
     m_bChanged = 1;
     if (m_bResizeMark)
     {

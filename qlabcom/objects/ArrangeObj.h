@@ -134,6 +134,9 @@ public:
 private:
     // The shape and its own handle number for a shape-editing handle.
     bool HasDoubleByteText() const;
+    // Double-byte text in a single-byte font: the object takes the stored
+    // multi-byte font.
+    void TakeMultiByteFontForText();
     CTlObj* ShapeOfHandle(int handle, int& own) const;
     int ShapeHandleCount() const;
     bool IsThai() const;

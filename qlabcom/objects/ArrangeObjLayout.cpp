@@ -122,11 +122,12 @@ void CArrangeObj::MakeDefaultShapes()
         m_pTopShape = MakePolyline({{0, 0}, {100, 0}}, rotation);
         break;
     case 1:
-        // Two parallel arches, the band between them.
-        m_baseFrame = CRect(0, 40, 100, 100);
-        m_topFrame = CRect(0, 0, 100, 60);
+        // The base arches up, the top is bent the other way above it: the
+        // band is widest at the ends.
+        m_baseFrame = CRect(0, 50, 100, 100);
+        m_topFrame = CRect(0, 0, 100, 10);
         m_pBaseShape = MakePolyline({{0, 100}, {50, 0}, {100, 100}}, rotation);
-        m_pTopShape = MakePolyline({{0, 100}, {50, 0}, {100, 100}}, rotation);
+        m_pTopShape = MakePolyline({{0, 0}, {50, 100}, {100, 0}}, rotation);
         break;
     case 2:
     case 3:
@@ -535,6 +536,9 @@ void CArrangeObj::Draw(CDC* dc, UINT flags)
 {
     if (dc == nullptr)
         return;
+    // Double-byte text read in a single-byte font is drawn in the stored
+    // multi-byte font.
+    TakeMultiByteFontForText();
     const int saved = dc->SaveDC();
     const CRect rect = GetNormalRect();
     dc->IntersectClipRect(&rect);

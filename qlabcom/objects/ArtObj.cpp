@@ -93,6 +93,25 @@ void CArtObj::SetShapeDefaults()
     m_nLayoutDirty = 3;
 }
 
+void CArtObj::BoundControls()
+{
+    // The handles keep their percentages within these bounds; a record
+    // holding others would leave a lower bound above an upper one.
+    if (m_nArtShape == 2 || m_nArtShape == 3)
+    {
+        for (int k = 0; k < 4; ++k)
+            m_anControl[k] = std::clamp(m_anControl[k], 10, 95);
+        return;
+    }
+    const int pairs = m_nArtShape == 0 ? 2 : 3;
+    for (int upper = 0; upper < pairs; ++upper)
+    {
+        int& lower = m_anControl[upper + pairs];
+        lower = std::clamp(lower, 5, 90);
+        m_anControl[upper] = std::clamp(m_anControl[upper], lower + 5, 95);
+    }
+}
+
 void CArtObj::SetText(const CString& text, int)
 {
     m_strArtText = text;
@@ -521,6 +540,7 @@ void CArtObj::Serialize(CArchive& ar)
     m_bReverse = LoadInt(ar);
     for (int& value : m_anControl)
         value = LoadInt(ar);
+    BoundControls();
     if (version == 0 && m_nArtShape == 2)
     {
         // Older rings stood a quarter turn further with the orientation one

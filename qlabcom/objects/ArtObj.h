@@ -119,6 +119,8 @@ private:
         bool turned;
     };
     CornerControls GetCornerControls() const;
+    // Brings stored handle percentages within the handles' bounds.
+    void BoundControls();
     // A point of the unturned frame turned with the object about its centre.
     CPoint TurnedPoint(CPoint p) const;
     bool IsQuarterTurned() const { return m_nOrientation == 2 || m_nOrientation == 4; }

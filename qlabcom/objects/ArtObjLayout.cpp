@@ -1,5 +1,6 @@
 // The art text's layout along its guides, the character runs and drawing.
 
+#include "base/AnsiCodePage.h"
 #include "gdi/DC.h"
 #include "gdi/GdiConstants.h"
 #include "objects/ArtObj.h"
@@ -86,14 +87,13 @@ int CArtObj::AlongSize(const ArtChar& c) const
 void CArtObj::Measure()
 {
     m_chars.clear();
-    const bool doubleByte = m_font.lf.lfCharSet == 128;
-    const int length = m_strArtText.GetLength();
-    for (int i = 0; i < length && ToInt(m_chars.size()) < kMaxChars; ++i)
+    // A lead byte of the system's code page takes its trail byte.
+    const std::string_view text(m_strArtText.GetString(), m_strArtText.GetLength());
+    for (size_t i = 0; i < text.size() && ToInt(m_chars.size()) < kMaxChars; ++i)
     {
-        const BYTE b = static_cast<BYTE>(m_strArtText[i]);
-        WORD code = b;
-        if (doubleByte && ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < length)
-            code = static_cast<WORD>(b << 8 | static_cast<BYTE>(m_strArtText[++i]));
+        WORD code = static_cast<BYTE>(text[i]);
+        if (AnsiCodePage::CharLength(text, i) == 2)
+            code = static_cast<WORD>(code << 8 | static_cast<BYTE>(text[++i]));
         ArtChar c;
         c.code = code;
         m_chars.push_back(std::move(c));
@@ -284,7 +284,8 @@ bool CArtObj::LayOutRing()
         scale = length / std::max(1.0, m_naturalLength);
     else
     {
-        const int base = IsQuarterTurned() ? m_chars[0].measuredWidth : m_chars[0].measuredHeight;
+        // By the first character's height, turned or not.
+        const int base = m_chars[0].measuredHeight;
         scale = (ro - ri) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
@@ -348,7 +349,8 @@ bool CArtObj::LayOutSine(int kind)
         scale = w / std::max(1.0, m_naturalLength);
     else
     {
-        const int base = IsQuarterTurned() ? m_chars[0].measuredWidth : m_chars[0].measuredHeight;
+        // By the first character's height, turned or not.
+        const int base = m_chars[0].measuredHeight;
         scale = Distance(p12, p9) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);
@@ -414,7 +416,8 @@ bool CArtObj::LayOutFrame()
         scale = perimeter / std::max(1.0, m_naturalLength);
     else
     {
-        const int base = IsQuarterTurned() ? m_chars[0].measuredWidth : m_chars[0].measuredHeight;
+        // By the first character's height, turned or not.
+        const int base = m_chars[0].measuredHeight;
         scale = Distance(p10, p9) / std::max(1, base);
         double total = 0;
         SpreadOver(scale, total, gap);

@@ -6,6 +6,7 @@
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
+#include "objects/DateTimeLocaleForms.h"
 #include "objects/DateTimeStrings.h"
 #include "objects/FontRecord.h"
 
@@ -263,7 +264,11 @@ CString CDateTimeFormat::FormatDateString(const COleDateTime& value, int id)
     {
         if (value.GetStatus() != COleDateTime::valid)
             return CString();
-        return value.Format(id == 13071 ? "%x" : "%A, %B %d, %Y");
+        if (id == 13071)
+            return value.Format("%x");
+        // The locale's long date; one in English order where it has none.
+        const CString form = datetimelocale::LongDateFormat();
+        return value.Format(form.IsEmpty() ? "%A, %B %d, %Y" : form.GetString());
     }
     CString resource = datetimestrings::Load(id);
     if (resource.IsEmpty())
@@ -280,7 +285,12 @@ CString CDateTimeFormat::FormatDateString(const COleDateTime& value, int id)
 CString CDateTimeFormat::FormatTimeString(const COleDateTime& value, int id)
 {
     if (id == 13119)
-        return value.GetStatus() == COleDateTime::valid ? value.Format("%H:%M") : CString();
+    {
+        if (value.GetStatus() != COleDateTime::valid)
+            return CString();
+        const CString form = datetimelocale::TimeFormatWithoutSeconds();
+        return value.Format(form.IsEmpty() ? "%H:%M" : form.GetString());
+    }
     CString resource = datetimestrings::Load(id);
     if (datetimestrings::FormatPart(resource).IsEmpty())
         resource = datetimestrings::Load(13130);

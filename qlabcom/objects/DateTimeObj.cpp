@@ -4,7 +4,6 @@
 #include "base/Archive.h"
 #include "objects/DateTimeFormat.h"
 #include "objects/DateTimeStrings.h"
-#include "objects/FontRecordFaces.h"
 #include "objects/RecordIo.h"
 #include "registry/Profile.h"
 
@@ -122,7 +121,7 @@ FontRecord CDateTimeObj::DrawingFont() const
 {
     // The Japanese formats take the multi-byte face where the ANSI code page
     // is double-byte; on Windows-1252 the object's own face stays.
-    if (!HasDoubleByteFormat() || m_font.IsMultiByte() || !facelists::IsMultiByteCodePage() ||
+    if (!HasDoubleByteFormat() || m_font.IsMultiByte() || !IsMultiByteSystem() ||
         !m_multiByteDefault.IsMultiByte())
         return m_font;
     FontRecord font = m_font;

@@ -42,25 +42,25 @@ const FontRecord& CFontObj::GetSingleByteDefault()
 
 bool CFontObj::IsMultiByteSystem()
 {
-    return facelists::IsMultiByteCodePage() || facelists::MultiByteMode() != 0;
+    return facelists::IsMultiByteCodePage();
 }
 
 const FontRecord& CFontObj::GetMultiByteDefault()
 {
-    static const FontRecord font =
-        IsMultiByteSystem()
-            ? MakeDefault(facelists::kMultiByteFace, facelists::DefaultMultiByteCharSet())
-            : GetSingleByteDefault();
-    return font;
+    // The code page is chosen at start, before any object is made; the
+    // default follows it.
+    static const FontRecord multiByte =
+        MakeDefault(facelists::kMultiByteFace, facelists::DefaultMultiByteCharSet());
+    return IsMultiByteSystem() ? multiByte : GetSingleByteDefault();
 }
 
 CFontObj::CFontObj()
 {
     m_singleByteDefault = GetSingleByteDefault();
     m_multiByteDefault = GetMultiByteDefault();
-    // The code page writes single bytes: new objects start with the
-    // single-byte default, double-byte text takes the multi-byte one.
-    m_font = facelists::IsMultiByteCodePage() ? m_multiByteDefault : m_singleByteDefault;
+    // A new object starts with the multi-byte default, which on a
+    // single-byte system is the single-byte one.
+    m_font = m_multiByteDefault;
 }
 
 void CFontObj::RefreshStyleFlags()

@@ -22,11 +22,12 @@ public:
     CTlObj* Clone() const override;
 
     // The system's default fonts: the single-byte one, and the one for
-    // double-byte text (its own face and character set while multi-byte
-    // faces are installed, else the single-byte one).
+    // double-byte text (its own face and character set on a multi-byte
+    // system, else the single-byte one).
     static const FontRecord& GetSingleByteDefault();
     static const FontRecord& GetMultiByteDefault();
-    // Whether double-byte text has faces of its own here.
+    // Whether the server's code page writes double-byte characters; every
+    // choice made for "the system's double-byte code page" asks this.
     static bool IsMultiByteSystem();
 
     // Takes a font from the packed form of older records; answers the

@@ -1,5 +1,6 @@
 #include "objects/FontRecordFaces.h"
 
+#include "base/AnsiCodePage.h"
 #include "base/StringTable.h"
 #include "text/FontLibrary.h"
 
@@ -169,6 +170,11 @@ int CharsetClass(BYTE charSet)
 
 bool IsMultiByteCodePage()
 {
+    // A code page of two-byte characters has lead bytes; Windows-1252 has
+    // none.
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        if (AnsiCodePage::IsLeadByte(static_cast<unsigned char>(byte)))
+            return true;
     return false;
 }
 

@@ -38,7 +38,8 @@ const std::vector<BYTE>& MultiByteCharSets();
 BYTE DefaultMultiByteCharSet();
 // 2 for Shift-JIS (128), 1 for another multi-byte set, else 0.
 int CharsetClass(BYTE charSet);
-// The program's ANSI code page writes single bytes only (Windows-1252).
+// Whether the program's ANSI code page writes double-byte characters (932
+// does, 1252 does not): what makes the system a multi-byte one.
 bool IsMultiByteCodePage();
 
 // Decoration faces of the program's own, vertical variants and faces

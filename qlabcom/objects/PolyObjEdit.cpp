@@ -143,7 +143,10 @@ void CPolyObj::AddPoint(POINT point, ILabelView* view, bool merge)
     m_points.push_back(p);
     RecalcBounds(true);
     if (m_pDoc != nullptr)
+    {
         Invalidate(view);
+        m_pDoc->SetModifiedFlag();
+    }
 }
 
 void CPolyObj::Invalidate(ILabelView* view)

@@ -113,6 +113,19 @@ void CTextObj::MeasureRuns()
     }
 }
 
+void CTextObj::ClearAverageWidths()
+{
+    // A proportional text takes a run set to its face's average width as
+    // one in the face's own width (width 0). The average width is the
+    // face's natural one, as the run's last measuring found it: a font made
+    // with a width reports that width as its average.
+    if (!m_bProportional)
+        return;
+    for (auto& run : m_runs)
+        if (run->m_font.lf.lfWidth != 0 && run->m_font.lf.lfWidth == run->m_nNaturalAveWidth)
+            run->m_font.lf.lfWidth = 0;
+}
+
 void CTextObj::BuildLines()
 {
     m_lines.clear();
@@ -563,6 +576,9 @@ void CTextObj::LayOut()
             int widest = 0;
             for (const LineRecord& line : m_lines)
                 widest = std::max(widest, line.width);
+            // The first child object widens it when it is larger.
+            if (!m_children.IsEmpty())
+                widest = std::max(widest, AlongLength(m_children.GetAt(0)->GetNormalRect()));
             const CRect area = GetTextArea();
             const int grow = widest - AlongLength(area);
             if (grow > 0)
@@ -584,6 +600,7 @@ void CTextObj::LayOut()
         FitToFrame();
         return;
     }
+    ClearAverageWidths();
     MeasureRuns();
     BuildLines();
     Place();

@@ -406,8 +406,12 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
     // The object's font stays what it was; while the line is replaced the
     // line's own font is current, so that the new text takes it.
     const FontRecord entry = m_font;
-    const int lineSize =
-        !m_bWrap && line < static_cast<int>(m_lines.size()) ? m_lines[line].size : 0;
+    // The sizes the lines show; without wrap they are given back to the
+    // lines' runs afterwards.
+    std::vector<int> lineSizes;
+    if (!m_bWrap)
+        for (const LineRecord& record : m_lines)
+            lineSizes.push_back(record.size);
     SelectLine(line);
     // A prompt gives way to the first text set, whole.
     if (m_bPrompt)
@@ -431,14 +435,17 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
             break;
     m_font = current;
     ApplyAttributes(0x100);
-    if (lineSize > 0 && m_nCharCount > 0)
+    if (m_nCharCount > 0)
     {
-        // The new text takes the size the line had.
-        int paragraph = 0;
+        // Every line keeps its size; the new text takes the size its line
+        // had.
+        size_t paragraph = 0;
         for (auto& run : m_runs)
         {
-            if (paragraph == line)
-                run->SetCharSize(run->m_font.lf.lfWidth, lineSize);
+            if (paragraph >= lineSizes.size())
+                break;
+            if (lineSizes[paragraph] > 0)
+                run->SetCharSize(run->m_font.lf.lfWidth, lineSizes[paragraph]);
             if (run->EndsParagraph())
                 ++paragraph;
         }
@@ -740,7 +747,8 @@ int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
     charAt[length] = codes;
     m_nCharCount = codes;
     // Number ranges are byte positions: they must lie inside the text and
-    // on character boundaries to mean anything.
+    // on character boundaries to mean anything. Each is toggled on as its
+    // selection would be, so a range given twice is taken away again.
     m_ranges.clear();
     for (const auto& [startByte, endByte] : imported.ranges)
     {
@@ -748,11 +756,11 @@ int CTextObj::ImportRecord(CFile* file, int version, const BYTE* header)
             continue;
         const int start = charAt[static_cast<size_t>(startByte)];
         const int end = charAt[static_cast<size_t>(endByte)];
-        if (start < 0 || end < 0 ||
-            std::find(m_ranges.begin(), m_ranges.end(), std::make_pair(start, end)) !=
-                m_ranges.end())
+        if (start < 0 || end < 0)
             continue;
-        m_ranges.emplace_back(start, end);
+        m_nSelAnchor = start;
+        m_nSelEnd = end;
+        ToggleNumberRange();
     }
     m_nCaret = m_nSelAnchor = m_nSelEnd = 0;
     m_bPrompt = 0;

@@ -333,6 +333,9 @@ private:
     static bool HasLeadByte(const CString& text, BYTE charSet);
     void LoadVersionedFields(CArchive& ar, int& mode);
     void MeasureRuns();
+    // Line metrics of a proportional text: a run set to its face's average
+    // width is taken in the face's own width.
+    void ClearAverageWidths();
     void BuildLines();
     // Places the lines; `grow` lets the modes that grow their frame do so.
     void Place(bool grow = true);

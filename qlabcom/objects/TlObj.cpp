@@ -615,7 +615,7 @@ CTlObj* CTlObj::Clone() const
 {
     // Every class's record holds all that a copy needs; going through it
     // keeps one piece of code per class instead of a copy routine beside
-    // each record. The fields outside the record follow.
+    // each record. The common part is then copied as it stands.
     std::unique_ptr<CObject> created(GetRuntimeClass()->CreateObject());
     auto* copy = dynamic_cast<CTlObj*>(created.get());
     if (copy == nullptr)
@@ -632,14 +632,34 @@ CTlObj* CTlObj::Clone() const
     in.SetStringRule(CArchive::StringRule::older);
     in.SetObjectSchema(GetRuntimeClass()->m_wSchema & ~VERSIONABLE_SCHEMA);
     copy->Serialize(in);
-    copy->m_pOwner = m_pOwner;
-    copy->m_pDoc = m_pDoc;
-    copy->m_bState = m_bState;
-    copy->m_bChanged = m_bChanged;
-    copy->m_nFlags = m_nFlags;
-    copy->m_varValue = m_varValue;
+    // The copy is whole: a reader rewrites the older drawing modes of a
+    // file (operations 9 and 8, the first pattern cell), a copy keeps them.
+    copy->CopyBaseFields(*this);
     created.release();
     return copy;
+}
+
+void CTlObj::CopyBaseFields(const CTlObj& other)
+{
+    m_rect = other.m_rect;
+    m_nKind = other.m_nKind;
+    m_nMergeField = other.m_nMergeField;
+    m_pOwner = other.m_pOwner;
+    m_pDoc = other.m_pDoc;
+    m_nRotation = other.m_nRotation;
+    m_bState = other.m_bState;
+    m_nFlags = other.m_nFlags;
+    m_strName = other.m_strName;
+    m_nAnchor = other.m_nAnchor;
+    m_dwExtra = other.m_dwExtra;
+    m_logpen = other.m_logpen;
+    m_logbrush = other.m_logbrush;
+    m_crBack = other.m_crBack;
+    m_nROP = other.m_nROP;
+    m_nArrowBegin = other.m_nArrowBegin;
+    m_nArrowEnd = other.m_nArrowEnd;
+    m_bChanged = other.m_bChanged;
+    m_varValue = other.m_varValue;
 }
 
 CTlObj* CTlObj::GetTopOwner() const

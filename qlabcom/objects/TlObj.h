@@ -45,6 +45,9 @@ public:
     // The object's look changed: the document's views redraw it as the
     // hint says.
     virtual void UpdateObjectViews(CTlObj* object, int hint = kHintObject) = 0;
+    // Marks the document changed (or not), so that closing it asks to
+    // save; a document that is never saved has nothing to mark.
+    virtual void SetModifiedFlag(bool modified = true) {}
     // The objects after `object` in the document's list that holds it (a
     // page's, or the members of the group it belongs to), first to last;
     // none when no list of the document holds it.
@@ -240,6 +243,8 @@ public:
     COleVariant m_varValue;
 
 protected:
+    // Every field of the common part as the other object holds it.
+    void CopyBaseFields(const CTlObj& other);
     // Invalidates `label` (label units) in `view` as the view form of
     // Invalidate does the object's rectangle.
     void InvalidateInView(ILabelView& view, const CRect& label);

@@ -1,5 +1,6 @@
 #include "objects/TlString.h"
 
+#include "base/AnsiCodePage.h"
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "gdi/DC.h"
@@ -108,16 +109,20 @@ void CTlString::Serialize(CArchive& ar)
 
 void CTlString::InsertText(int position, const CString& text)
 {
-    // A double-byte character of the run's code page is one code, lead
+    // A double-byte character of the system's code page is one code, lead
     // byte high; a lead byte without its trail byte stays a byte of its own.
+    // A run in a double-byte font pairs its font's characters too, so that
+    // the Japanese dates stay legible on a Western code page.
     position = std::clamp(position, 0, static_cast<int>(GetSize()));
     const BYTE charSet = m_font.lf.lfCharSet;
-    const int length = text.GetLength();
-    for (int i = 0; i < length; ++i)
+    const std::string_view bytes(text.GetString(), text.GetLength());
+    for (size_t i = 0; i < bytes.size(); ++i)
     {
-        WORD code = static_cast<BYTE>(text[i]);
-        if (i + 1 < length && textcodes::IsLeadByte(charSet, static_cast<BYTE>(code)))
-            code = static_cast<WORD>(code << 8 | static_cast<BYTE>(text[++i]));
+        WORD code = static_cast<BYTE>(bytes[i]);
+        const bool pair = AnsiCodePage::CharLength(bytes, i) == 2 ||
+                          (i + 1 < bytes.size() && textcodes::IsLeadByte(charSet, BYTE(code)));
+        if (pair)
+            code = static_cast<WORD>(code << 8 | static_cast<BYTE>(bytes[++i]));
         InsertAt(position++, code);
     }
 }
@@ -351,14 +356,14 @@ void CTlString::Measure()
         // Any other object hangs from the line's top: the font's ascent
         // above the baseline, the object's extent across the line and the
         // font's descent below. Its own angle tells which side runs along.
-        // A vertical run stands it on the middle of its column, as it does
-        // a text, whatever its extent across.
+        // A vertical run takes half the font's height as its ascent, as
+        // every vertical run does.
         const bool objectAcross = m_pEmbedded->m_nRotation % 180 != 0;
         const bool runAcross = (m_nRotation / 10) % 180 != 0;
         m_nAdvance = objectAcross ? r.Height() : r.Width();
         m_nLineHeight = WithinReach(static_cast<long long>(runAcross ? r.Width() : r.Height()) +
                                     m_textMetrics.descent);
-        m_nAscent = m_bVertical ? m_nLineHeight / 2 : m_textMetrics.ascent;
+        m_nAscent = m_bVertical ? m_textMetrics.height / 2 : m_textMetrics.ascent;
         m_nLeftOverhang = m_nRightOverhang = 0;
         m_nEffectUnit =
             std::max(1, std::max(m_textMetrics.height, m_textMetrics.aveCharWidth) / 30);
@@ -794,10 +799,10 @@ void CTlString::Draw(CDC* dc, UINT flags) const
         SetSource(cr, color);
         cairo_fill(cr);
     };
-    auto stroke = [&](COLORREF color, double width)
+    auto stroke = [&](COLORREF color, double width, double dx = 0, double dy = 0)
     {
         cairo_new_path(cr);
-        AppendFlattenedGlyphs(cr);
+        AppendFlattenedGlyphs(cr, dx, dy);
         SetSource(cr, color);
         cairo_set_line_width(cr, width);
         cairo_stroke(cr);
@@ -809,12 +814,19 @@ void CTlString::Draw(CDC* dc, UINT flags) const
             fill(text, j, j);
         fill(back, 0, 0);
         break;
-    case 14612: // raised: an outlined extrusion under the face
-        for (int j = static_cast<int>(unit); j > 0; j -= std::max(1, static_cast<int>(unit) / 6))
+    case 14612: // raised: the shadow's extrusion, each step outlined, under the face
+    {
+        // The outline pen: an even width of at least 2, from two thirds of
+        // the unit.
+        const int pen = std::max(2, (static_cast<int>(unit * 2 / 3) + 1 + 1) / 2 * 2);
+        for (int j = static_cast<int>(unit); j >= 0; j -= std::max(1, static_cast<int>(unit) / 6))
+        {
             fill(text, j, j);
-        stroke(text, unit);
+            stroke(text, pen, j, j);
+        }
         fill(back, 0, 0);
         break;
+    }
     case 14614: // outline
         stroke(text, unit);
         fill(back, 0, 0);

@@ -182,7 +182,7 @@ public:
     std::vector<CTlObj*> GetObjectsAfter(const CTlObj* object) override;
     const CString& GetPathName() const { return m_strPathName; }
     bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    void SetModifiedFlag(bool modified = true) override { m_bModified = modified; }
     DWORD GetFlags() const { return m_dwFlags; }
     CTlPrintJob& GetPrintJob() { return m_printJob; }
     int GetUndoMax() const { return m_nUndoMax; }

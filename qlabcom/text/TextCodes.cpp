@@ -1,5 +1,7 @@
 #include "text/TextCodes.h"
 
+#include "base/AnsiCodePage.h"
+
 #include <iconv.h>
 
 #include <map>
@@ -8,11 +10,18 @@
 
 namespace textcodes
 {
+namespace
+{
+constexpr BYTE kDefaultCharSet = 1;
+} // namespace
 
 const char* CodePageOf(BYTE charSet)
 {
     switch (charSet)
     {
+    case kDefaultCharSet:
+        // The default character set writes in the system's code page.
+        return AnsiCodePage::Get() == AnsiCodePage::kJapanese ? "CP932" : "CP1252";
     case 128:
         return "CP932";
     case 129:
@@ -46,6 +55,8 @@ bool IsLeadByte(BYTE charSet, BYTE c)
 {
     switch (charSet)
     {
+    case kDefaultCharSet:
+        return AnsiCodePage::IsLeadByte(c);
     case 128:
         return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
     case 129:

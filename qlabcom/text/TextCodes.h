@@ -11,7 +11,7 @@
 namespace textcodes
 {
 // The code page a LOGFONT character set writes in ("CP1252" for the
-// Western sets).
+// Western sets; the default set, 1, writes in the system's code page).
 const char* CodePageOf(BYTE charSet);
 
 // One Unicode character per code (U+FFFD for a code the page lacks), so

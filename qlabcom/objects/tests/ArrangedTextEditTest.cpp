@@ -1,5 +1,6 @@
 #include "objects/tests/InkBox.h"
 #include "objects/tests/ArrangedTextFixtures.h"
+#include "objects/tests/JapaneseCodePage.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArrangeObj.h"
@@ -105,6 +106,7 @@ TEST(ArrangedTextEditTest, SetFontKeepsTheSizeAndRefusesASingleByteFontForDouble
     EXPECT_EQ(object->m_font.flags & 0x80, 0u);
 
     // A double-byte character (lead 0x82) needs a multi-byte font.
+    const JapaneseCodePage japanese;
     FontRecord gothic;
     SetFace(gothic, "MS Gothic", 200, 128);
     object->SetFont(gothic);
@@ -555,3 +557,48 @@ TEST(ArrangedTextEditTest, SaraAmBeforeAToneMarkDrawsAsInTheUnicodeOrder)
 
 } // namespace
 } // namespace arrangededit
+
+namespace arrangedtext
+{
+// In code page 932 a double-byte character is one code, and in a
+// single-byte font it makes the object take the stored multi-byte font; a
+// label read with such text in a single-byte font draws it in that font.
+TEST(ArrangedTextEditTest, DoubleByteTextTakesAMultiByteFont)
+{
+    const JapaneseCodePage japanese;
+    // "Japan": two double-byte characters.
+    auto object = MakeArranged(2, "\x93\xFA\x96\x7B", CRect(0, 0, 2000, 1200), 240);
+    ASSERT_EQ(object->m_text.GetSize(), 2);
+    EXPECT_EQ(object->m_text.GetAt(0), 0x93FA);
+    EXPECT_EQ(object->m_text.GetAt(1), 0x967B);
+    EXPECT_TRUE(object->m_font.IsMultiByte());
+    EXPECT_STREQ(object->m_font.lf.lfFaceName, "MS Gothic");
+    EXPECT_EQ(object->m_font.Size, 240);
+
+    SetFace(object->m_font, "Arial", 240);
+    CImageDC dc(400, 400, RGB(255, 255, 255));
+    object->Draw(&dc, 0);
+    EXPECT_STREQ(object->m_font.lf.lfFaceName, "MS Gothic");
+
+    // Single-byte text keeps its font.
+    auto latin = MakeArranged(2, "Japan", CRect(0, 0, 2000, 1200), 240);
+    EXPECT_STREQ(latin->m_font.lf.lfFaceName, "Arial");
+    EXPECT_EQ(latin->m_text.GetSize(), 5);
+}
+
+// The default arch: the base arches up, the top is bent the other way.
+TEST(ArrangedTextEditTest, TheDefaultArchsTopShapeIsBentTheOtherWay)
+{
+    auto object = MakeArranged(1, "ARCH", CRect(0, 0, 3000, 1200));
+    const auto* base = dynamic_cast<const CPolyObj*>(object->m_pBaseShape.get());
+    const auto* top = dynamic_cast<const CPolyObj*>(object->m_pTopShape.get());
+    ASSERT_TRUE(base && top);
+    ASSERT_EQ(base->m_points.size(), 3u);
+    ASSERT_EQ(top->m_points.size(), 3u);
+    // y grows downwards: the base's apex lies above its ends, the top's below.
+    EXPECT_LT(base->m_points[1].y, base->m_points[0].y);
+    EXPECT_GT(top->m_points[1].y, top->m_points[0].y);
+    // The top stays above the base all along.
+    EXPECT_LT(top->GetNormalRect().bottom, base->GetNormalRect().top + 1);
+}
+} // namespace arrangedtext

@@ -727,3 +727,26 @@ TEST(ArtTextTest, RectanglesAreStoredNormalisedAndABindingMarksTheChange)
     EXPECT_EQ(art->m_bChanged, 1);
     EXPECT_NE(art->m_nLayoutDirty, 0);
 }
+
+// An arch's characters are scaled by the band at its left end over the
+// first character's height, turned a quarter or not: two characters of a
+// quarter-turned text take twice that band along the arch, centred on it.
+TEST(ArtTextTest, AnArchScalesByTheFirstCharactersHeightInEveryOrientation)
+{
+    for (const int orientation : {2, 4})
+    {
+        auto art = MakeArt(4, "WW", CRect(0, 0, 4000, 1000), orientation);
+        ASSERT_TRUE(art->LayOut()) << orientation;
+        const CPoint p9 = art->ControlPoint(9);
+        const CPoint p12 = art->ControlPoint(12);
+        const CPoint p14 = art->ControlPoint(14);
+        const double band = std::hypot(double(p12.x - p9.x), double(p12.y - p9.y));
+        const int width = p14.x - p12.x;
+        const int start = (width - static_cast<int>(2 * band)) / 2;
+        const double along = orientation == 2 ? 0.15f : 0.85f;
+        const int advance = static_cast<int>(band + 0.5);
+        ASSERT_EQ(art->GetChars().size(), 2u);
+        EXPECT_NEAR(art->GetChars()[0].x, static_cast<int>(along * advance) + p9.x + start, 2)
+            << orientation;
+    }
+}

@@ -1,5 +1,6 @@
 #include "objects/DateTimeFormat.h"
 #include "gdi/ImageDC.h"
+#include "objects/DateTimeLocaleForms.h"
 #include "objects/DateTimeStrings.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,39 @@ TEST(DateTimeFormatting, FormatsByIdWithTheirFallbacksAndDesignators)
     invalid.SetStatus(COleDateTime::invalid);
     EXPECT_EQ(std::string(CDateTimeFormat::FormatDateString(invalid, 13071)), "");
     EXPECT_EQ(std::string(datetimestrings::FormatPart("Name\n%H")), "%H");
+}
+
+TEST(DateTimeFormatting, TheSystemsLongDateAndShortTimeComeFromTheLocale)
+{
+    // The locale's full date-and-time form without its time, names written
+    // out; its time form without the seconds.
+    const struct
+    {
+        const char* locale;
+        const char* longDate;
+        const char* time;
+        const char* shortTime;
+    } forms[] = {
+        {"C", "%a %b %e %H:%M:%S %Z %Y", "%H:%M:%S", "%H:%M"},
+        {"en_US", "%a %b %e %r %Z %Y", "%r", "%I:%M %p"},
+        {"de_DE", "%a %-d. %b %H:%M:%S %Z %Y", "%T", "%H:%M"},
+        // Japanese, code page 932: year, month, day and hour, minute, second
+        // marks.
+        {"ja_JP", "%Y\x94\x4E %b %e\x93\xFA %A %H:%M:%S %Z", "%H\x8E\x9E%M\x95\xAA%S\x95\x62",
+         "%H\x8E\x9E%M\x95\xAA"},
+    };
+    const char* longDates[] = {"%A %B %-d %Y", "%A %B %-d %Y", "%A %-d. %B %Y",
+                               "%Y\x94\x4E %B %-d\x93\xFA %A"};
+    for (size_t i = 0; i < std::size(forms); ++i)
+    {
+        EXPECT_EQ(datetimelocale::LongDateOf(forms[i].longDate), longDates[i]) << forms[i].locale;
+        EXPECT_EQ(datetimelocale::WithoutSeconds(forms[i].time), forms[i].shortTime)
+            << forms[i].locale;
+    }
+    // The tests run in the C locale.
+    const COleDateTime value(2020, 7, 4, 21, 5, 30);
+    EXPECT_EQ(std::string(CDateTimeFormat::FormatDateString(value, 13072)), "Saturday July 4 2020");
+    EXPECT_EQ(std::string(CDateTimeFormat::FormatTimeString(value, 13119)), "21:05");
 }
 
 TEST(DateTimeFormatting, TurnedRectanglesSwapTheirSidesAboutTheCentre)

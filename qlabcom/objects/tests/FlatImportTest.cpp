@@ -689,6 +689,37 @@ TEST(FlatShapeRecords, DoubleByteTextsTurnRangeBytesIntoCharacters)
     }
 }
 
+TEST(FlatShapeRecords, ImportedRangesAreToggledOnAsTheirSelections)
+{
+    // Each range is added as toggling its selection adds it: a range given
+    // again takes the first away.
+    struct Case
+    {
+        std::vector<std::pair<WORD, WORD>> given; // bytes
+        std::vector<std::pair<int, int>> ranges;
+    } cases[] = {
+        {{{0, 2}, {3, 5}}, {{0, 2}, {3, 5}}},
+        {{{0, 2}, {0, 2}}, {}},
+        {{{0, 2}, {3, 5}, {0, 2}}, {{3, 5}}},
+        {{{1, 4}, {1, 4}, {1, 4}}, {{1, 4}}},
+    };
+    for (const Case& c : cases)
+    {
+        ByteBuilder entries;
+        for (const auto& [first, end] : c.given)
+            entries.append(Bytes(8, 0)).w(first).w(end);
+        const Bytes chunks = ByteBuilder()
+                                 .append(Chunk(0x80000011, ByteBuilder().text("No 12")))
+                                 .append(Chunk(0x80000015, entries));
+        Imported in(FlatFileWith(2, {Text(0, chunks)}));
+        auto* text = in.At<CTextObj>(0);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->m_ranges, c.ranges) << c.given.size();
+        EXPECT_EQ(text->m_nSelAnchor, 0);
+        EXPECT_EQ(text->m_nSelEnd, 0);
+    }
+}
+
 TEST(FlatLabelImport, ImportedObjectsWriteAndReadBackWhole)
 {
     FlatObject group{12, FlatCommon(12, 0, 0, kBox), {Rect(), Picture(1, 32, 4, 16, 16, 2, 1)}};

@@ -3,6 +3,7 @@
 #include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
 
+#include "objects/tests/JapaneseCodePage.h"
 #include "objects/tests/RecordingDocument.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,7 @@ TEST(FontChange, ArtTextLaysOutAgainAndArrangedTextKeepsAFaceForItsDoubleByteTex
     EXPECT_EQ(art.m_nLayoutDirty, 3);
     EXPECT_STREQ(art.m_font.lf.lfFaceName, "Liberation Serif");
 
+    const JapaneseCodePage japanese;
     CArrangeObj arranged;
     arranged.m_font = Font("MS Gothic", 400, 0, 200, 128);
     arranged.SetText("\x82\xa0"); // one double-byte character

@@ -1,3 +1,4 @@
+#include "objects/tests/JapaneseCodePage.h"
 #include "objects/tests/LabelBytes.h"
 #include "objects/tests/NamedFont.h"
 
@@ -32,26 +33,46 @@ std::array<BYTE, FontRecord::kPackedSize> Packed(const char* face, BYTE charSet,
 }
 } // namespace
 
-TEST(FontObjFaces, ANewObjectHasBothDefaultsAndStartsSingleByte)
+TEST(FontObjFaces, ANewObjectStartsWithTheMultiByteDefaultOfItsCodePage)
 {
+    // On Windows-1252 the multi-byte default is the single-byte one,
+    // whatever faces are installed.
+    {
+        CFontObj object;
+        EXPECT_FALSE(CFontObj::IsMultiByteSystem());
+        EXPECT_STREQ(object.m_singleByteDefault.lf.lfFaceName, "Arial");
+        EXPECT_EQ(object.m_singleByteDefault.Size, 320);
+        EXPECT_TRUE(object.m_multiByteDefault == object.m_singleByteDefault);
+        EXPECT_TRUE(object.m_font == object.m_singleByteDefault);
+    }
+    // In code page 932 a new object starts with the multi-byte default.
+    const JapaneseCodePage japanese;
     CFontObj object;
     EXPECT_TRUE(CFontObj::IsMultiByteSystem());
     EXPECT_STREQ(object.m_singleByteDefault.lf.lfFaceName, "Arial");
-    EXPECT_EQ(object.m_singleByteDefault.Size, 320);
     EXPECT_STREQ(object.m_multiByteDefault.lf.lfFaceName, "MS Gothic");
     EXPECT_EQ(object.m_multiByteDefault.lf.lfCharSet, 128);
     EXPECT_EQ(object.m_multiByteDefault.lf.lfOutPrecision, 7);
     EXPECT_EQ(object.m_multiByteDefault.Size, 320);
-    EXPECT_TRUE(object.m_font == object.m_singleByteDefault);
+    EXPECT_TRUE(object.m_font == object.m_multiByteDefault);
     EXPECT_TRUE(CFontObj::GetMultiByteDefault() == object.m_multiByteDefault);
 }
 
 TEST(FontObjFaces, StoringAFontFeedsTheDefaultOfItsKind)
 {
-    CFontObj object;
     FontRecord gothic = Named("MS Gothic", 700, 0, 128);
     gothic.SetSize(500);
     gothic.Underline = 1;
+    {
+        // A single-byte system keeps every font in its single-byte default.
+        CFontObj object;
+        object.StoreFont(gothic);
+        EXPECT_TRUE(object.m_singleByteDefault == gothic);
+        EXPECT_STREQ(object.m_multiByteDefault.lf.lfFaceName, "Arial");
+        EXPECT_TRUE(object.m_font == gothic);
+    }
+    const JapaneseCodePage japanese;
+    CFontObj object;
     object.StoreFont(gothic);
     EXPECT_TRUE(object.m_multiByteDefault == gothic);
     EXPECT_STREQ(object.m_singleByteDefault.lf.lfFaceName, "Arial");
@@ -90,6 +111,7 @@ TEST(FontObjFaces, APackedFontGoesToTheDefaultOfItsCharacterSetClass)
 
 TEST(FontObjFaces, TheStoredFontForDoubleByteTextKeepsTheLookOfTheCurrentFont)
 {
+    const JapaneseCodePage japanese;
     CFontObj object;
     object.m_font = Named("Arial", 700, 255);
     object.m_font.SetSize(260);

@@ -1,6 +1,7 @@
 #include "gdi/ImageDC.h"
 #include "objects/BcdObj.h"
 #include "objects/GrpObj.h"
+#include "objects/PolyObj.h"
 #include "objects/TableObj.h"
 #include "objects/TlObj.h"
 #include "objects/TlOleObj.h"
@@ -156,6 +157,40 @@ TEST(ObjectOperations, InvalidatingReachesTheDocumentACopyBelongsTo)
     ASSERT_EQ(document.m_updated.size(), 2u);
     EXPECT_EQ(document.m_updated[0], &object);
     EXPECT_EQ(document.m_updated[1], copy.get());
+}
+
+TEST(ObjectOperations, ACopyIsWholeWithTheOlderDrawingModesItsObjectHolds)
+{
+    // An imported polyline keeps operation 9 (masked single-colour
+    // drawing) and its first pattern cell; undo snapshots are copies, so a
+    // copy must keep them as the file reader would not.
+    struct Case
+    {
+        int rop;
+        UINT brushStyle;
+        ULONG_PTR hatch;
+    } cases[] = {{9, 3, 0}, {8, 3, 0}, {9, 2, 0}, {13, 3, 0}};
+    for (const Case& c : cases)
+    {
+        CPolyObj line;
+        line.m_nPolyType = 1;
+        line.m_points = {{0, 0}, {100, 50}};
+        line.m_rect = CRect(10, 10, 400, 300);
+        line.m_nROP = c.rop;
+        line.m_logbrush.lbStyle = c.brushStyle;
+        line.m_logbrush.lbHatch = c.hatch;
+        line.m_nFlags = 0x0A;
+        line.m_strName = "Outline";
+        std::unique_ptr<CTlObj> copy(line.Clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->m_nROP, c.rop) << c.rop;
+        EXPECT_EQ(copy->m_logbrush.lbStyle, c.brushStyle) << c.rop;
+        EXPECT_EQ(copy->m_logbrush.lbHatch, c.hatch) << c.rop;
+        EXPECT_EQ(copy->m_nFlags, 0x0A);
+        EXPECT_EQ(copy->m_strName, CString("Outline"));
+        EXPECT_EQ(CRect(copy->m_rect), line.m_rect);
+        EXPECT_EQ(ObjectBytes(*copy), ObjectBytes(line)) << c.rop;
+    }
 }
 
 TEST(ObjectOperations, ARunTimeValueIsCopiedButNeverStored)

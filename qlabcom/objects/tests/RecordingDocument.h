@@ -1,8 +1,9 @@
 #pragma once
 // A document for object tests: two merge fields whose texts say what was
 // asked ("name1", "data0" ...), a record of every object that asked for
-// its views to be updated, with the hint it gave, and one object list that
-// the test fills (the objects are not owned).
+// its views to be updated, with the hint it gave, whether it was marked
+// modified, and one object list that the test fills (the objects are not
+// owned).
 
 #include "objects/TlObj.h"
 
@@ -24,6 +25,7 @@ public:
         m_updated.push_back(object);
         m_hints.push_back(hint);
     }
+    void SetModifiedFlag(bool modified) override { m_modified = modified; }
     std::vector<CTlObj*> GetObjectsAfter(const CTlObj* object) override
     {
         const auto at = std::find(m_objects.begin(), m_objects.end(), object);
@@ -34,4 +36,5 @@ public:
     std::vector<CTlObj*> m_objects;
     std::vector<CTlObj*> m_updated;
     std::vector<int> m_hints;
+    bool m_modified = false;
 };

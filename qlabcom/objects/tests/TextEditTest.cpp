@@ -807,3 +807,36 @@ TEST(TextEditTest, ThePlainTextExportDoublesQuotesAndSpellsOutEmbeddedObjects)
     text->m_bPrompt = 1;
     EXPECT_FALSE(text->ExportPlainText(out));
 }
+
+namespace
+{
+std::vector<int> RunSizes(const CTextObj& object)
+{
+    std::vector<int> sizes;
+    for (const auto& run : object.GetRuns())
+        sizes.push_back(run->m_font.Size);
+    return sizes;
+}
+} // namespace
+
+TEST(TextEditTest, SettingALinesTextGivesEveryLineItsStoredSize)
+{
+    // Line 1 holds runs of two sizes; its stored size is the larger. Setting
+    // line 0's text gives every run of every line its line's size.
+    auto text = MakeText("");
+    text->m_font = Face("Arial", 200);
+    Type(*text, "A\n");
+    Type(*text, "B");
+    text->m_font = Face("Arial", 300);
+    Type(*text, "C");
+    text->LayOut();
+    ASSERT_EQ(RunSizes(*text), (std::vector<int>{200, 200, 300}));
+    ASSERT_EQ(text->GetLines()[1].size, 300);
+    text->SetText("X", 0);
+    EXPECT_EQ(std::string(text->GetText()), "X\r\nBC");
+    const std::vector<int> sizes = RunSizes(*text);
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.front(), 200);
+    for (size_t i = 1; i < sizes.size(); ++i)
+        EXPECT_EQ(sizes[i], 300) << i;
+}

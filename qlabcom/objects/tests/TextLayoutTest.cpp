@@ -832,3 +832,46 @@ TEST(TextLayoutTest, EveryTextLookDrawsWithinItsBounds)
 }
 
 } // namespace
+
+TEST(TextLayoutTest, AProportionalTextDrawsARunSetToItsAverageWidthInItsOwnWidth)
+{
+    // A run whose set width is its face's average width goes back to
+    // width 0 while the proportional flag is set; another width stays.
+    const int natural = [&]
+    {
+        auto probe = MakeText("Gauge", CRect(0, 0, 6000, 1000), 0);
+        probe->LayOut();
+        return probe->GetRuns().front()->m_nNaturalAveWidth;
+    }();
+    ASSERT_GT(natural, 0);
+    struct Case
+    {
+        int proportional;
+        int width;
+        int kept;
+    } cases[] = {{1, natural, 0}, {0, natural, natural}, {1, natural * 2, natural * 2}};
+    for (const Case& c : cases)
+    {
+        auto object = MakeText("Gauge", CRect(0, 0, 6000, 1000), 0);
+        object->m_bProportional = c.proportional;
+        object->GetRuns().front()->m_font.lf.lfWidth = c.width;
+        object->LayOut();
+        EXPECT_EQ(object->GetRuns().front()->m_font.lf.lfWidth, c.kept)
+            << c.proportional << " " << c.width;
+    }
+}
+
+TEST(TextLayoutTest, AWrappedTextGrowsToItsFirstChildObject)
+{
+    // Growing to its widest line, a wrapped text grows to its first child
+    // object too when that is wider.
+    for (const bool child : {false, true})
+    {
+        auto object = MakeText("", CRect(0, 0, 1000, 1000), 6, 200);
+        if (child)
+            object->GetMembers()->AddTail(new CRectObj(CRect(0, 0, 3000, 400)));
+        ASSERT_TRUE(object->SetPlainText("Hi"));
+        object->LayOut();
+        EXPECT_EQ(object->GetNormalRect().Width(), child ? 3000 : 1000);
+    }
+}

@@ -2,6 +2,7 @@
 #include "gdi/ImageDC.h"
 #include "objects/TlString.h"
 #include "objects/tests/InkBox.h"
+#include "objects/tests/JapaneseCodePage.h"
 #include "objects/tests/NamedFont.h"
 
 #include <gtest/gtest.h>
@@ -332,4 +333,57 @@ TEST(TextRunMeasure, FixedPitchCharactersAreBoxedByTheirCells)
         EXPECT_NE(measured("iii", italic, noAdjust, 14610)->GetExtent().right,
                   measured("WWW", italic, noAdjust, 14610)->GetExtent().right)
             << int(italic) << " " << noAdjust;
+}
+
+TEST(TextRunMeasure, TheRaisedEffectOutlinesEveryStepOfItsExtrusion)
+{
+    // The raised effect is the shadow's extrusion with each step drawn
+    // with the outline pen: its ink reaches half a pen beyond the shadow's
+    // deepest step, on the right and below.
+    const auto ink = [](int effect)
+    {
+        auto run = MeasuredRun("I", 600, effect);
+        run->m_x = 100;
+        run->m_y = 700;
+        CImageDC dc(900, 900, RGB(255, 255, 255));
+        run->Draw(&dc, 0);
+        dc.Flush();
+        return InkBox(dc);
+    };
+    const CRect shadow = ink(14611);
+    const CRect raised = ink(14612);
+    ASSERT_GT(shadow.Height(), 300);
+    EXPECT_GT(raised.right, shadow.right + 4);
+    EXPECT_GT(raised.bottom, shadow.bottom + 4);
+}
+
+TEST(TextRunMeasure, InsertedTextPairsTheCodePagesDoubleByteCharacters)
+{
+    // "Japan" in code page 932: two characters of two bytes each.
+    const char* japan = "\x93\xFA\x96\x7B";
+    const auto codes = [&](const FontRecord& font)
+    {
+        CTlString run(font);
+        run.InsertText(0, japan);
+        std::vector<WORD> out;
+        for (INT_PTR i = 0; i < run.GetSize(); ++i)
+            out.push_back(run.GetAt(i));
+        return out;
+    };
+    const FontRecord arial = testfonts::Named("Arial");
+    const FontRecord gothic = testfonts::Named("MS Gothic", 400, 0, 128);
+    // Windows-1252 writes single bytes; a Shift-JIS run still reads its
+    // own characters, so that Japanese dates stay legible.
+    EXPECT_EQ(codes(arial), (std::vector<WORD>{0x93, 0xFA, 0x96, 0x7B}));
+    EXPECT_EQ(codes(gothic), (std::vector<WORD>{0x93FA, 0x967B}));
+    {
+        const JapaneseCodePage japanese;
+        EXPECT_EQ(codes(arial), (std::vector<WORD>{0x93FA, 0x967B}));
+        EXPECT_EQ(codes(gothic), (std::vector<WORD>{0x93FA, 0x967B}));
+        // A lead byte without its trail byte stays a byte of its own.
+        CTlString cut(arial);
+        cut.InsertText(0, "A\x93");
+        EXPECT_EQ(cut.GetSize(), 2);
+        EXPECT_EQ(cut.GetAt(1), 0x93);
+    }
 }

@@ -533,11 +533,11 @@ TEST(TextRunOpsTest, AFieldsNewFontReachesATextItsLineHolds)
     EXPECT_EQ(inner->GetRuns().front()->m_font.lf.lfWeight, 700);
 }
 
-// A vertical run stands whatever it holds on the middle of its column: an
-// embedded date or symbol picture, like a text, has half its line height
-// above the baseline. Along a horizontal line it hangs from the font's
+// A vertical run holding an embedded date or symbol picture has half the
+// font's height above the baseline, as every vertical run has, whatever
+// the object's extent. Along a horizontal line it hangs from the font's
 // ascent.
-TEST(TextRunOpsTest, AVerticalRunStandsAnyEmbeddedObjectOnTheMiddleOfItsColumn)
+TEST(TextRunOpsTest, AVerticalRunGivesAnyEmbeddedObjectHalfTheFontsHeightAsAscent)
 {
     auto date = []
     {
@@ -566,7 +566,7 @@ TEST(TextRunOpsTest, AVerticalRunStandsAnyEmbeddedObjectOnTheMiddleOfItsColumn)
             ASSERT_EQ(run->m_bVertical, vertical ? 1 : 0) << kind.name;
             const LabelFontMetrics& tm = run->m_textMetrics;
             EXPECT_EQ(run->m_nLineHeight, 600 + tm.descent) << kind.name << " " << vertical;
-            EXPECT_EQ(run->m_nAscent, vertical ? run->m_nLineHeight / 2 : tm.ascent)
+            EXPECT_EQ(run->m_nAscent, vertical ? tm.height / 2 : tm.ascent)
                 << kind.name << " " << vertical;
         }
 }

@@ -96,7 +96,11 @@ TEST(ViewInvalidate, APointAddedInAViewRedrawsTheShapeWithItsHeads)
     line.SetDocument(&document);
     RecordingView view;
     line.AddPoint({1000, 1000}, &view, false);
+    // A point added changes the document.
+    EXPECT_TRUE(document.m_modified);
+    document.m_modified = false;
     line.AddPoint({2000, 1500}, &view, false);
+    EXPECT_TRUE(document.m_modified);
     ASSERT_EQ(view.m_invalidated.size(), 2u);
     const CRect r = line.GetNormalRect();
     const CRect grown(r.left - 64, r.top - 64, r.right + 64, r.bottom + 64);
@@ -105,10 +109,14 @@ TEST(ViewInvalidate, APointAddedInAViewRedrawsTheShapeWithItsHeads)
     EXPECT_EQ(view.m_invalidated.back(), expected);
     EXPECT_TRUE(document.m_updated.empty());
 
-    // Without a view the document's views draw it.
+    // Without a view the document's views draw it; a point equal to the
+    // last one changes nothing.
     line.AddPoint({1000, 1500}, nullptr, false);
     EXPECT_EQ(view.m_invalidated.size(), 2u);
     EXPECT_EQ(document.m_updated.size(), 1u);
+    document.m_modified = false;
+    line.AddPoint({1000, 1500}, nullptr, false);
+    EXPECT_FALSE(document.m_modified);
     line.SetDocument(nullptr);
 }
 
