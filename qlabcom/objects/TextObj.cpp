@@ -2,6 +2,7 @@
 
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
+#include "objects/FontRecordFaces.h"
 #include "objects/ImportBytes.h"
 #include "objects/ObjectStrings.h"
 #include "objects/RecordIo.h"
@@ -12,7 +13,10 @@
 
 IMPLEMENT_SERIAL(CTextObj, CFontObj, VERSIONABLE_SCHEMA | 1)
 
-BYTE CTextObj::s_ansiDoubleByteCharSet = 0;
+BYTE CTextObj::AnsiDoubleByteCharSet()
+{
+    return facelists::IsMultiByteCodePage() ? BYTE{128} : BYTE{0}; // Shift-JIS
+}
 
 namespace
 {
@@ -423,7 +427,7 @@ BOOL CTextObj::ReplaceLine(const CString& text, int line)
     CString kept = text;
     if (const int end = text.FindOneOf("\r\n"); !m_bWrap && end >= 0)
         kept = text.Left(end);
-    if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(kept, s_ansiDoubleByteCharSet))
+    if (!IsDoubleByteCharSet(m_font.lf.lfCharSet) && HasLeadByte(kept, AnsiDoubleByteCharSet()))
         m_font = DoubleByteFont();
     const FontRecord current = m_font;
     DeleteChars(0);

@@ -79,11 +79,11 @@ public:
     // with a lead byte of that page is written in the double-byte font when
     // the line's font is single-byte.
     void SetText(const CString& text, int line = 0) override;
-    // The character set of the program's ANSI code page when that page is
-    // double-byte, else 0. The ANSI text here is Windows-1252, single bytes
-    // only, so it is 0: bytes such as 0xFC are letters ("ü"), never lead
-    // bytes, whatever faces are installed.
-    static BYTE s_ansiDoubleByteCharSet;
+    // The character set of the server's code page when that page is
+    // double-byte (Shift-JIS under 932), else 0: in Windows-1252 bytes such
+    // as 0xFC are letters ("ü"), never lead bytes, whatever faces are
+    // installed.
+    static BYTE AnsiDoubleByteCharSet();
     // The font double-byte text switches to: the face of the multi-byte
     // default in the current font's size and look.
     FontRecord DoubleByteFont() const;

@@ -191,9 +191,6 @@ void CQlabApp::LoadCodePage()
             "\") cannot be used; the label server works in code page 1252");
         AnsiCodePage::Set(AnsiCodePage::kWestern);
     }
-    // Text of a double-byte code page is written in the double-byte font.
-    CTextObj::s_ansiDoubleByteCharSet =
-        AnsiCodePage::Get() == AnsiCodePage::kJapanese ? BYTE{128} : BYTE{0}; // Shift-JIS
 }
 
 void CQlabApp::LoadIniSettings()

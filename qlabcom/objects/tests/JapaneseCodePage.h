@@ -8,16 +8,8 @@
 class JapaneseCodePage
 {
 public:
-    JapaneseCodePage()
-    {
-        AnsiCodePage::Set(AnsiCodePage::kJapanese);
-        CTextObj::s_ansiDoubleByteCharSet = 128;
-    }
-    ~JapaneseCodePage()
-    {
-        AnsiCodePage::Set(AnsiCodePage::kWestern);
-        CTextObj::s_ansiDoubleByteCharSet = 0;
-    }
+    JapaneseCodePage() { AnsiCodePage::Set(AnsiCodePage::kJapanese); }
+    ~JapaneseCodePage() { AnsiCodePage::Set(AnsiCodePage::kWestern); }
     JapaneseCodePage(const JapaneseCodePage&) = delete;
     JapaneseCodePage& operator=(const JapaneseCodePage&) = delete;
 };

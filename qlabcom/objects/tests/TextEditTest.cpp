@@ -2,6 +2,7 @@
 #include "objects/RectObj.h"
 #include "objects/TextObj.h"
 #include "objects/ThaiText.h"
+#include "objects/tests/JapaneseCodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -731,12 +732,7 @@ TEST(TextEditTest, DoubleByteTextSwitchesASingleByteLineToTheDoubleByteFont)
     // "Test" in katakana, Shift-JIS: three lead bytes with their trail bytes,
     // on a system whose ANSI code page is Shift-JIS.
     const char* katakana = "\x83\x65\x83\x58\x83\x67";
-    struct ShiftJisSystem
-    {
-        ShiftJisSystem() { CTextObj::s_ansiDoubleByteCharSet = 128; }
-        ~ShiftJisSystem() { CTextObj::s_ansiDoubleByteCharSet = 0; }
-    };
-    auto system = std::make_unique<ShiftJisSystem>();
+    auto system = std::make_unique<JapaneseCodePage>();
     auto text = MakeText("Serial\r\nUnit");
     text->m_multiByteDefault = Face("MS Gothic", 320, 128);
     text->GetRuns().front()->m_font.Underline = 1;

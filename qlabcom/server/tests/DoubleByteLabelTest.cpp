@@ -51,7 +51,6 @@ protected:
     ~DoubleByteLabel() override
     {
         AnsiCodePage::Set(AnsiCodePage::kWestern);
-        CTextObj::s_ansiDoubleByteCharSet = 0;
     }
 
     static FontRecord Arial() { return CFontObj::GetSingleByteDefault(); }

@@ -216,7 +216,7 @@ TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
         CQlabApp::LoadCodePage();
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(AnsiCodePage::Get(), c.codePage);
-        EXPECT_EQ(CTextObj::s_ansiDoubleByteCharSet, c.codePage == 932 ? 128 : 0);
+        EXPECT_EQ(CTextObj::AnsiDoubleByteCharSet(), c.codePage == 932 ? 128 : 0);
         if (c.logged == nullptr)
             EXPECT_EQ(log, "");
         else
