@@ -189,16 +189,12 @@ BOOL CCorvaneDoc::OnNewDocument()
     m_pUnitLink->SetCalibrationTarget(0);
     m_InspectionTrace.Clear();
     m_HydroData.RemoveAll();
-    // Nothing of the inspection shown before carries over: its alloy, its
-    // display and its probe's speed belong to that cylinder. The header
-    // counts as not loaded before the pane sees the new inspection, so the
-    // pane unlocks it.
+    // The alloy shown belongs to the cylinder before. The display and the
+    // last recording's probe speed stay until the next recording sets them.
+    // The header counts as not loaded before the pane sees the new
+    // inspection, so the pane unlocks it.
     m_bLoaded = FALSE;
     m_nAlloyCode = 0;
-    m_dZoom = 1.0;
-    m_dBaseline = 0.0;
-    m_nMaxProbeSpeed = 0;
-    m_pUnitLink->SetMaxSpeed(0);
     SetModifiedFlag(TRUE);
 
     const bool prefill = m_nPrefillWithNOTENTERED != 0;

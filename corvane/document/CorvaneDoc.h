@@ -89,12 +89,6 @@ public:
         "The inspection was not saved because the inspection information could not be taken "
         "from the inspection information pane. Please correct the highlighted entry and save "
         "again.";
-    // Shown after a trace record of a version this program cannot read to
-    // its end: what came before it is loaded, the rest of the file is not.
-    static constexpr const char* kPartlyLoadedMessage =
-        "This file holds trace data in a format that is no longer supported. The inspection "
-        "was loaded up to that trace; the data stored after it could not be read and is "
-        "missing.";
     static constexpr const char* kCalibrationNotValidatedMessage =
         "Could not validate calibration standard, please make sure that this file contains "
         "valid calibration standard data.";
