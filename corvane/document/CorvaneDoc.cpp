@@ -236,10 +236,33 @@ BOOL CCorvaneDoc::OnNewDocument()
     }
 
     SetModifiedFlag(FALSE);
+    m_bUntouched = true;
     m_bLoaded = FALSE;
     if (pane != nullptr)
         pane->FocusFirstField();
     return TRUE;
+}
+
+void CCorvaneDoc::SetModifiedFlag(BOOL modified)
+{
+    if (modified)
+        m_bUntouched = false;
+    CDocument::SetModifiedFlag(modified);
+}
+
+void CCorvaneDoc::MarkModifiedBySettings()
+{
+    CDocument::SetModifiedFlag(TRUE);
+}
+
+bool CCorvaneDoc::IsUntouched() const
+{
+    // Code that fills a new inspection (a hydro intake's cylinder) may not
+    // mark it modified: a header or a trace is something to save.
+    const auto blank = [](const CString& text) { return text.IsEmpty() || text == kNotEntered; };
+    return m_bUntouched && blank(m_strSerialNumber) && blank(m_strCustomerName) &&
+           m_InspectionTrace.GetFirstIndex() == m_InspectionTrace.GetLastIndex() &&
+           m_CalibrationTrace.GetFirstIndex() == m_CalibrationTrace.GetLastIndex();
 }
 
 BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
@@ -248,6 +271,7 @@ BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
         return FALSE;
     m_nInspectionRecordID = 0;
     m_nDataFileID = 0;
+    m_bUntouched = false;
     SetPathName(pathName);
     m_bOpenedFromFile = TRUE;
     // Loaded before the views show it, so the pane locks its header.
@@ -976,6 +1000,7 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
         takeShopRIN();
     }
     SetModifiedFlag(FALSE);
+    m_bUntouched = false;
     m_bLoaded = TRUE;
     m_nInspectionRecordID = recordID;
     m_nDataEntryByID = info.m_nDataEntryByID;

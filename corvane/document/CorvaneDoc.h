@@ -128,6 +128,14 @@ public:
     static std::function<void(LPCTSTR pathName)> s_afterFileInPlace;
     void AfterFileInPlace(LPCTSTR pathName);
     void OnCloseDocument() override;
+    // A change of the inspection: it is no longer the untouched new one.
+    void SetModifiedFlag(BOOL modified = TRUE) override;
+    // The preferences changed under the inspection: it counts as modified,
+    // and a new inspection nobody touched stays untouched.
+    void MarkModifiedBySettings();
+    // A new inspection nothing was entered, recorded or loaded into since
+    // it began: closing it loses nothing, whatever the modified flag says.
+    bool IsUntouched() const;
     void ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
                                  LPCTSTR defaultPrompt) override;
 
@@ -438,6 +446,7 @@ public:
     explicit CCorvaneDoc(LoadTargetTag);
 
 private:
+    bool m_bUntouched = false;
     struct SavedKeys;
     class SaveTransaction;
 

@@ -7,6 +7,7 @@
 #include "program/PreferencesPageHydroEquipment.h"
 #include "program/PreferencesPagePrinting.h"
 #include "program/PreferencesPageQD.h"
+#include "program/panes/InspectionInfoView.h"
 #include "registry/Registry.h"
 #include "resources/CommandIds.h"
 #include "ui/DataExchange.h"
@@ -246,6 +247,39 @@ TEST_F(PreferencesTest, OkMarksTheInspectionModifiedWhateverChanged)
                        sheet.PressCancel();
                    });
     EXPECT_FALSE(Doc().IsModified());
+}
+
+// OK in Preferences marks the inspection modified, but a new inspection
+// nobody entered anything into holds nothing to save: closing asks nothing.
+// One the user typed into is asked about as before.
+TEST_F(PreferencesTest, ANewInspectionNobodyTouchedIsNotAskedAboutAfterPreferences)
+{
+    const auto okOnPreferences = [this]
+    { RunPreferences(Frame(), [](CPropertySheet& sheet) { sheet.PressOK(); }); };
+    const auto saveQuestions = [this]
+    {
+        int count = 0;
+        for (const CString& text : Boxes().Texts())
+            count += text.Find("Save changes to ") == 0 ? 1 : 0;
+        return count;
+    };
+    Start();
+    okOnPreferences();
+    ASSERT_TRUE(Doc().IsModified());
+    Boxes().Clear();
+    Frame().Close(false);
+    EXPECT_EQ(saveQuestions(), 0) << Boxes().Last().ToUtf8();
+    Stop();
+
+    Start();
+    auto* customer = static_cast<wxComboBox*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_CUSTOMER));
+    customer->SetValue("Typed Customer");
+    okOnPreferences();
+    Boxes().Clear();
+    Boxes().Script({IDNO});
+    Frame().Close(false);
+    EXPECT_EQ(saveQuestions(), 1);
 }
 
 TEST_F(PreferencesTest, NumbersOutOfRangeAreRefusedWithTheStandardMessages)
