@@ -357,15 +357,13 @@ bool CMainFrame::AskStatusBeforeSaving()
 {
     CCorvaneDoc& doc = m_document;
     const int status = m_askInspectionStatus ? m_askInspectionStatus() : AskInspectionStatus(this);
-    if (status < 0)
+    // What the operator typed in the header is taken before the pane shows
+    // the result; a header the pane refuses ends the save.
+    if (status < 0 || !doc.GetDataFromForm())
         return false;
     // Pass in the status question is a pass like F10: the same question on
     // a doubtful recording, and No ends the save with nothing changed.
     if (status == CCorvaneDoc::kResultPassed && !ConfirmPass())
-        return false;
-    // What the operator typed in the header is taken before the pane shows
-    // the result.
-    if (!doc.GetDataFromForm())
         return false;
     if (status == doc.m_nInspectionResult)
         return true;
