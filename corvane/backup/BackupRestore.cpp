@@ -226,9 +226,11 @@ std::string LinksLeftOut(const std::vector<std::string>& links)
 {
     if (links.empty())
         return {};
+    // On a line of its own: run on after the archive's name, the sentence
+    // reads as part of it.
     std::string text = links.size() == 1
-                           ? " The link '" + Printable(links.front()) + "' in the data folder was"
-                           : " " + std::to_string(links.size()) +
+                           ? "\nThe link '" + Printable(links.front()) + "' in the data folder was"
+                           : "\n" + std::to_string(links.size()) +
                                  " links in the data folder (the first '" +
                                  Printable(links.front()) + "') were";
     return text + " not followed: what " + (links.size() == 1 ? "it leads" : "they lead") +

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 
 namespace
 {
@@ -36,15 +37,18 @@ constexpr const char* kNoBlankHydroIDMessage = "Could not load blank hydro recor
 constexpr const char* kNewerSchemaMessage =
     "The database schema number is newer than what is supported by this version of Corvane. "
     "Please update your Corvane software.";
+constexpr const char* kNoSchemaVersionMessage =
+    "The database holds no schema number (its Version table has no row), so Corvane cannot "
+    "tell which version of its tables it holds. The database has not been opened.";
 constexpr const char* kDefaultShopName = "Please enter shop name.";
 constexpr int kBlankCalibrationProbeID = 10001;
 } // namespace
 
-int CDatabaseConnection::ReadSchemaVersion()
+std::optional<int> CDatabaseConnection::ReadSchemaVersion()
 {
     CDatabaseVersionRecords version(this);
     if (!version.Open(CRecordset::forwardOnly) || version.IsEOF())
-        return -1;
+        return std::nullopt;
     return version.m_Version;
 }
 
@@ -56,9 +60,17 @@ bool CDatabaseConnection::IsUpgradeNotice(const CString& text)
 
 BOOL CDatabaseConnection::UpgradeSchema()
 {
-    const int stored = ReadSchemaVersion();
-    if (stored < 0)
+    // A database without its schema number is not opened; the user is told
+    // why rather than left without a database and without a word.
+    const std::optional<int> version = ReadSchemaVersion();
+    if (!version)
+    {
+        AfxMessageBox(kNoSchemaVersionMessage, MB_OK);
         return FALSE;
+    }
+    // A number below 1 runs no step: the rows the program needs are looked
+    // for as after any upgrade.
+    const int stored = *version;
     // A newer schema is refused before anything is written to it.
     if (stored > kSchemaVersion)
     {

@@ -189,16 +189,12 @@ BOOL CCorvaneDoc::OnNewDocument()
     m_pUnitLink->SetCalibrationTarget(0);
     m_InspectionTrace.Clear();
     m_HydroData.RemoveAll();
-    // Nothing of the inspection shown before carries over: its alloy, its
-    // display and its probe's speed belong to that cylinder. The header
-    // counts as not loaded before the pane sees the new inspection, so the
-    // pane unlocks it.
+    // The alloy shown belongs to the cylinder before. The display and the
+    // last recording's probe speed stay until the next recording sets them.
+    // The header counts as not loaded before the pane sees the new
+    // inspection, so the pane unlocks it.
     m_bLoaded = FALSE;
     m_nAlloyCode = 0;
-    m_dZoom = 1.0;
-    m_dBaseline = 0.0;
-    m_nMaxProbeSpeed = 0;
-    m_pUnitLink->SetMaxSpeed(0);
     SetModifiedFlag(TRUE);
 
     const bool prefill = m_nPrefillWithNOTENTERED != 0;
@@ -240,10 +236,33 @@ BOOL CCorvaneDoc::OnNewDocument()
     }
 
     SetModifiedFlag(FALSE);
+    m_bUntouched = true;
     m_bLoaded = FALSE;
     if (pane != nullptr)
         pane->FocusFirstField();
     return TRUE;
+}
+
+void CCorvaneDoc::SetModifiedFlag(BOOL modified)
+{
+    if (modified)
+        m_bUntouched = false;
+    CDocument::SetModifiedFlag(modified);
+}
+
+void CCorvaneDoc::MarkModifiedBySettings()
+{
+    CDocument::SetModifiedFlag(TRUE);
+}
+
+bool CCorvaneDoc::IsUntouched() const
+{
+    // Code that fills a new inspection (a hydro intake's cylinder) may not
+    // mark it modified: a header or a trace is something to save.
+    const auto blank = [](const CString& text) { return text.IsEmpty() || text == kNotEntered; };
+    return m_bUntouched && blank(m_strSerialNumber) && blank(m_strCustomerName) &&
+           m_InspectionTrace.GetFirstIndex() == m_InspectionTrace.GetLastIndex() &&
+           m_CalibrationTrace.GetFirstIndex() == m_CalibrationTrace.GetLastIndex();
 }
 
 BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
@@ -252,6 +271,7 @@ BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
         return FALSE;
     m_nInspectionRecordID = 0;
     m_nDataFileID = 0;
+    m_bUntouched = false;
     SetPathName(pathName);
     m_bOpenedFromFile = TRUE;
     // Loaded before the views show it, so the pane locks its header.
@@ -991,6 +1011,7 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
             UpdateAllViews(nullptr);
     }
     SetModifiedFlag(FALSE);
+    m_bUntouched = false;
     m_bLoaded = TRUE;
     return TRUE;
 }

@@ -89,12 +89,6 @@ public:
         "The inspection was not saved because the inspection information could not be taken "
         "from the inspection information pane. Please correct the highlighted entry and save "
         "again.";
-    // Shown after a trace record of a version this program cannot read to
-    // its end: what came before it is loaded, the rest of the file is not.
-    static constexpr const char* kPartlyLoadedMessage =
-        "This file holds trace data in a format that is no longer supported. The inspection "
-        "was loaded up to that trace; the data stored after it could not be read and is "
-        "missing.";
     static constexpr const char* kCalibrationNotValidatedMessage =
         "Could not validate calibration standard, please make sure that this file contains "
         "valid calibration standard data.";
@@ -134,6 +128,14 @@ public:
     static std::function<void(LPCTSTR pathName)> s_afterFileInPlace;
     void AfterFileInPlace(LPCTSTR pathName);
     void OnCloseDocument() override;
+    // A change of the inspection: it is no longer the untouched new one.
+    void SetModifiedFlag(BOOL modified = TRUE) override;
+    // The preferences changed under the inspection: it counts as modified,
+    // and a new inspection nobody touched stays untouched.
+    void MarkModifiedBySettings();
+    // A new inspection nothing was entered, recorded or loaded into since
+    // it began: closing it loses nothing, whatever the modified flag says.
+    bool IsUntouched() const;
     void ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
                                  LPCTSTR defaultPrompt) override;
 
@@ -448,6 +450,7 @@ public:
     explicit CCorvaneDoc(LoadTargetTag);
 
 private:
+    bool m_bUntouched = false;
     struct SavedKeys;
     class SaveTransaction;
 

@@ -63,6 +63,7 @@
 
 #include "signal/TraceNode.h"
 #include "base/Archive.h"
+#include "base/ArchiveException.h"
 #include "base/MessageBox.h"
 #include "base/Time.h"
 #include "base/TimeSpan.h"
@@ -393,11 +394,11 @@ void CCorvaneDoc::LoadData(CArchive& ar)
     LoadHeaderRows(ar, version);
     if (version < kShopVersion)
         return;
+    // The rows after a trace that stopped part way cannot be found: the
+    // file fails to load rather than open in part, where the next save
+    // would write it back without them.
     if (!LoadTraceAndDisplayRows(ar, version))
-    {
-        AfxMessageBox(kPartlyLoadedMessage, MB_ICONEXCLAMATION);
-        return;
-    }
+        AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
     LoadRecordRows(ar, version);
     LoadLaterRows(ar, version);
     if (storedVersion > kFileVersion && version == kFileVersion &&

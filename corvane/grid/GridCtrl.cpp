@@ -653,8 +653,10 @@ int CGridCtrl::FitTopHeadingHeight(int minimum)
                 continue;
             int width = 75;
             GetColWidth(c, &width);
-            // The caption wraps inside the text margins on both sides.
-            CSize size(std::max(1, width - 2 * s.m_textMargin), s.m_topHeadingHeight);
+            // The caption wraps inside the text margins on both sides, and
+            // inside the heading's border lines, a pixel each side: measured
+            // wider, a caption drawn on one more line is cut at the bottom.
+            CSize size(std::max(1, width - 2 * s.m_textMargin - 2), s.m_topHeadingHeight);
             GetCellType(cell.GetCellType())->GetBestSize(&dc, &size, &cell);
             // A printed heading draws the caption in the font scaled to the
             // paper, whose lines come out up to a fifth taller than the

@@ -192,6 +192,10 @@ void CMainFrame::RunHydroDataEntry(int mode)
                                            "Please select data entry/visual inspector name",
                                            "Please select visual inspector name"};
     CDatabaseConnection* connection = m_app.GetProgramDatabase().GetConnection();
+    // Data Entry Only always starts a new intake with its operator asked
+    // for: one held for an eddy-current inspection is dropped.
+    if (mode == CHydroDataEntry::kDataEntryOnly)
+        m_pHydroDataEntryDlg.reset();
     const bool held = m_pHydroDataEntryDlg != nullptr;
     if (!held)
     {

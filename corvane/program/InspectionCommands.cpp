@@ -207,34 +207,17 @@ void CMainFrame::OnStartRecording()
         AfxMessageBox(kCannotReRecord);
         return;
     }
-    // Earlier inspections of this cylinder are shown; recording goes on
-    // whatever the inspector does there. The probe is turning by then: on a
-    // calibrated unit the list comes up once recording has started, so no
-    // turn made while it is open is lost.
+    // Earlier inspections of this cylinder are shown before anything else;
+    // recording goes on whatever the inspector does there.
     CString serial = doc.m_strSerialNumber;
     serial.Trim();
-    const bool showHistory =
-        m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen() &&
+    if (m_app.m_nShowPreviousInspections != 0 && m_app.IsDatabaseOpen() &&
         CInspectionList::CountInspectionsOfSerial(m_app.GetInspectionListContext().database,
-                                                  serial) > 0;
-    const auto showPreviousInspections = [this, &serial]
-    {
-        if (m_showPreviousInspections)
-        {
-            m_showPreviousInspections(serial);
-            return;
-        }
-        CInspectionListGridDlg list(this, m_app.GetInspectionListContext());
-        list.m_pPrinterSettings = &GetPrinterSettings();
-        list.List().m_bSerialMode = true;
-        list.List().m_strSerialNumber = serial;
-        list.DoModal();
-    };
+                                                  serial) > 0)
+        ShowPreviousInspections(serial);
     ICorvaneUnitLink& link = doc.GetUnitLink();
     if (!UnitLinkQueries::IsAcquisitionEnabled(link))
     {
-        if (showHistory)
-            showPreviousInspections();
         AfxMessageBox(kNotCalibrated);
         return;
     }
@@ -249,8 +232,20 @@ void CMainFrame::OnStartRecording()
     doc.LoadShopInfo();
     doc.StartAcquisition(ICorvaneUnitLink::kModeRecording);
     Redisplay();
-    if (showHistory)
-        showPreviousInspections();
+}
+
+void CMainFrame::ShowPreviousInspections(const CString& serial)
+{
+    if (m_showPreviousInspections)
+    {
+        m_showPreviousInspections(serial);
+        return;
+    }
+    CInspectionListGridDlg list(this, m_app.GetInspectionListContext());
+    list.m_pPrinterSettings = &GetPrinterSettings();
+    list.List().m_bSerialMode = true;
+    list.List().m_strSerialNumber = serial;
+    list.DoModal();
 }
 
 double CMainFrame::ZoomForBaseline(int baseline)
@@ -330,7 +325,7 @@ void CMainFrame::SetResult(int result)
         OnFillOutInspectionForm();
 }
 
-void CMainFrame::OnPass()
+bool CMainFrame::ConfirmPass()
 {
     // A pass on signal that was filled in is the operator's decision, made
     // knowing it.
@@ -341,7 +336,12 @@ void CMainFrame::OnPass()
             confirmed = m_document.ConfirmPassOnDoubtfulRecording() != FALSE &&
                         m_document.ConfirmPassOnFilledSignal() != FALSE;
         });
-    if (!confirmed)
+    return confirmed;
+}
+
+void CMainFrame::OnPass()
+{
+    if (!ConfirmPass())
         return;
     SetResult(CCorvaneDoc::kResultPassed);
 }
@@ -352,6 +352,28 @@ void CMainFrame::OnFail()
 }
 
 // ---- Saving
+
+bool CMainFrame::AskStatusBeforeSaving()
+{
+    CCorvaneDoc& doc = m_document;
+    const int status = m_askInspectionStatus ? m_askInspectionStatus() : AskInspectionStatus(this);
+    // What the operator typed in the header is taken before the pane shows
+    // the result; a header the pane refuses ends the save.
+    if (status < 0 || !doc.GetDataFromForm())
+        return false;
+    // Pass in the status question is a pass like F10: the same question on
+    // a doubtful recording, and No ends the save with nothing changed.
+    if (status == CCorvaneDoc::kResultPassed && !ConfirmPass())
+        return false;
+    if (status == doc.m_nInspectionResult)
+        return true;
+    // The answer stands even if the save is cancelled after: the pane shows
+    // the result the next save will store.
+    doc.m_nInspectionResult = status;
+    doc.SetModifiedFlag(TRUE);
+    doc.UpdateAllViews(nullptr);
+    return true;
+}
 
 CString CMainFrame::BuildFileName()
 {
@@ -454,14 +476,8 @@ void CMainFrame::OnFileSaveToDatabase()
 void CMainFrame::SaveInspection(bool asFile, bool saveAsCommand)
 {
     CCorvaneDoc& doc = m_document;
-    if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined)
-    {
-        const int status =
-            m_askInspectionStatus ? m_askInspectionStatus() : AskInspectionStatus(this);
-        if (status < 0)
-            return;
-        doc.m_nInspectionResult = status;
-    }
+    if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined && !AskStatusBeforeSaving())
+        return;
     // A hydro intake held for "Inspect with Corvane" stores this cylinder
     // itself, with the result just set: Save As hands the inspection back
     // to it instead of saving.

@@ -208,12 +208,6 @@ public:
 
     static constexpr const char* kRestartForDatabaseMessage =
         "Corvane needs to exit for database changes to take effect.";
-    // Database Settings with another database chosen while a hydro intake
-    // waits for "Inspect with Corvane"; %s is the cylinder's serial number.
-    static constexpr const char* kSwitchEndsHydroIntakeQuestion =
-        "The hydro data entry is waiting for the eddy-current inspection of cylinder '%s', "
-        "which has not been stored yet. Changing the database ends the data entry: the cylinder "
-        "has to be entered again on the new database.\n\nChange the database now?";
     static constexpr const char* kCloseEndsHydroIntakeQuestion =
         "The hydro data entry is waiting for the eddy-current inspection of cylinder '%s', "
         "which has not been stored yet. Closing Corvane ends the data entry: the cylinder has to "
@@ -272,10 +266,6 @@ private:
     // refuses is reported.
     void WritePreferences();
     void OnDatabaseSettings();
-    // The frame as a start with the database the program has just opened
-    // shows it: no held intake, the pane set up and its lists read from this
-    // database, a new inspection.
-    void AfterDatabaseReopened();
     // A changed setting that needs a new start: the user is told, and the
     // window asked to close; the database closes only once it has.
     void ExitForDatabaseChange();
@@ -416,11 +406,17 @@ private:
     void OnPass();
     void OnFail();
     void SetResult(int result);
+    // Every road to a pass (F10, the save's status question) comes here:
+    // a recording that does not show the cylinder sound is passed only by
+    // the operator's answer, and the comments say on what.
+    bool ConfirmPass();
+    // The save's status question when the inspection has no result: false
+    // when the save ends there. The answer becomes the result at once, and
+    // the pane shows it, even when the save is cancelled after.
+    bool AskStatusBeforeSaving();
     void OnFileSave();
     void OnFileSaveAs();
     void OnFileSaveToDatabase();
-    // The body Save As and Save To Database share; `toDatabase` says which
-    // store the command's label names.
     // Save As and Save To Database: `asFile` chooses the store, and Save As
     // (`saveAsCommand`) hands the inspection back to a held hydro intake.
     void SaveInspection(bool asFile, bool saveAsCommand);
@@ -443,6 +439,8 @@ private:
     // window (search), or from the hydro test report.
     void OpenFromDatabase(bool search, bool hydroReport);
     void FocusInfoField(int controlId);
+    // The inspection list of the cylinder's earlier inspections.
+    void ShowPreviousInspections(const CString& serial);
     void WithCommentsInDocument(const std::function<void()>& work);
 
     CCorvaneApp& m_app;

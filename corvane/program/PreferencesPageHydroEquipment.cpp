@@ -124,17 +124,16 @@ void CPreferencesPageHydroEquipment::OnJacketEnabled(int jacket)
 
 void CPreferencesPageHydroEquipment::EnableJacketChecks(int count)
 {
-    // Jacket 1 is always there; the others only when the station has them.
-    // A jacket the station does not have is not in use, whatever its bit
-    // says: its box shows no tick (the bit is kept for when it comes back).
+    // Jacket 1 is always there; the others can be ticked only when the
+    // station has them. Each box shows its bit as stored, and its port list
+    // is open exactly when it is ticked.
     for (int jacket = 1; jacket < kJackets; ++jacket)
     {
-        const bool present = jacket < count;
-        const bool enabled = present && (m_nHydroJacketEnableMask & (1 << jacket)) != 0;
+        const bool ticked = (m_nHydroJacketEnableMask & (1 << jacket)) != 0;
         auto* check = static_cast<wxCheckBox*>(FindWindow(IDC_JACKET_ENABLED[jacket]));
-        check->Enable(present);
-        check->SetValue(enabled);
-        FindWindow(IDC_SCALE_PORT[jacket])->Enable(enabled);
+        check->Enable(jacket < count);
+        check->SetValue(ticked);
+        FindWindow(IDC_SCALE_PORT[jacket])->Enable(ticked);
     }
 }
 

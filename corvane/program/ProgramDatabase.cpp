@@ -225,7 +225,7 @@ bool CProgramDatabase::IsUsableDatabaseFile(const std::string& path)
         probe.DetectDBMS();
         // An older schema is brought up to date when the program opens it; a
         // newer one belongs to a newer program.
-        const int version = probe.ReadSchemaVersion();
+        const int version = probe.ReadSchemaVersion().value_or(-1);
         probe.Close();
         return version >= 1 && version <= CDatabaseConnection::kSchemaVersion;
     }

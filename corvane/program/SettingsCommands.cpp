@@ -86,17 +86,8 @@ public:
         Copy(m_numbers, true);
         Copy(m_texts, true);
     }
-    // Whether the dialog hands back anything other than it was shown.
-    bool Changed() const { return Differs(m_numbers) || Differs(m_texts); }
 
 private:
-    template <class T> static bool Differs(const std::vector<std::pair<T*, T*>>& links)
-    {
-        for (const auto& [shown, held] : links)
-            if (*shown != *held)
-                return true;
-        return false;
-    }
     template <class T> static void Copy(const std::vector<std::pair<T*, T*>>& links, bool back)
     {
         for (const auto& [shown, held] : links)
@@ -208,17 +199,6 @@ void CMainFrame::OnPreferences()
 
     if (sheet.DoModal() != IDOK)
         return;
-    // Only a change of the preferences touches the inspection: OK on the
-    // sheet as it was shown asks no "Save changes?" later.
-    bool changed = values.Changed() || general->m_strDataPort != doc.m_strDataPort ||
-                   hydro->m_strDataPortHydroPressureGauge != doc.m_strDataPortHydroPressureGauge ||
-                   (hydro->m_nDisableHydroREE != 0) != (doc.m_nDisableHydroREE != 0) ||
-                   qd->m_strDataPortQuillon != doc.m_strDataPortQuillon;
-    for (int jacket = 0; jacket < jackets && jacket < CPreferencesPageHydroEquipment::kJackets;
-         ++jacket)
-        changed = changed || hydro->m_strDataPortHydroScale[static_cast<size_t>(jacket)] !=
-                                 doc.m_strDataPortHydroScale[static_cast<size_t>(jacket)];
-
     // The unit's port: a case change counts, as the port name is kept as
     // the user typed it.
     if (general->m_strDataPort != doc.m_strDataPort)
@@ -265,8 +245,10 @@ void CMainFrame::OnPreferences()
         doc.m_strDataPortQuillon = qd->m_strDataPortQuillon;
         m_app.SetQuillonPort(doc.m_strDataPortQuillon);
     }
-    if (changed)
-        doc.SetModifiedFlag(TRUE);
+    // The inspection is saved under the names and in the folder the new
+    // preferences give: OK marks it modified, whatever changed. A new
+    // inspection nobody touched still holds nothing to save.
+    doc.MarkModifiedBySettings();
     WritePreferences();
     Refresh();
 }
@@ -341,34 +323,20 @@ void CMainFrame::OnDatabaseSettings()
     if (dialog.DoModal() != IDOK)
         return;
 
-    const bool connectionChanged =
-        dialog.m_nConnectionType != m_app.m_nConnectionType || dialog.m_strDSN != m_app.m_strDSN;
-    // The F8 command's meaning is fixed when the window is made.
-    const bool restart = dialog.m_nStoreFilesToDatabase != m_app.m_nStoreFilesToDatabase;
+    // Another database, or another meaning of F8, is taken up by a new
+    // start: the program exits after storing the choice.
+    const bool restart = dialog.m_nConnectionType != m_app.m_nConnectionType ||
+                         dialog.m_strDSN != m_app.m_strDSN ||
+                         dialog.m_nStoreFilesToDatabase != m_app.m_nStoreFilesToDatabase;
     const bool remindersChanged =
         dialog.m_nEnableBackupReminders != m_app.m_nEnableBackupReminders ||
         dialog.m_nBackupReminderFrequency != m_app.m_nBackupReminderFrequency;
 
-    // The database is opened anew on the choice, its schema brought up to
-    // date as at start-up; a choice that does not open keeps the database
-    // the program had, and the settings stay as they were. The open
-    // inspection and a hydro intake waiting for it belong to the database
-    // they came from: the intake ends after a question, the inspection is
-    // saved or dropped first, as at exit, and a cancel keeps everything as
-    // it was.
-    if (connectionChanged)
-    {
-        m_document.StopAcquisition();
-        if (!ConfirmHydroIntakeEnds(kSwitchEndsHydroIntakeQuestion) || !SaveModifiedDocument())
-            return;
-    }
     m_app.GetProgramDatabase().SetTimeout(dialog.m_nTimeoutSeconds);
-    if (connectionChanged && !m_app.ReopenDatabase(dialog.m_nConnectionType, dialog.m_strDSN))
-        return;
     // OK on the same choice connects again a database that dropped out (or
     // that could not be opened at start), so that the user need not wait
     // for the next database step or restart the program.
-    if (!connectionChanged)
+    if (!restart)
     {
         CProgramDatabase& database = m_app.GetProgramDatabase();
         if (!database.IsOpen())
@@ -377,6 +345,8 @@ void CMainFrame::OnDatabaseSettings()
             database.Reconnect();
     }
 
+    m_app.m_nConnectionType = dialog.m_nConnectionType;
+    m_app.m_strDSN = dialog.m_strDSN;
     values.Take();
     SettingsWriter write(m_app);
     if (remindersChanged)
@@ -404,8 +374,6 @@ void CMainFrame::OnDatabaseSettings()
     // start that read them would.
     m_app.UseDatabaseSettings();
 
-    if (connectionChanged)
-        AfterDatabaseReopened();
     if (restart)
         ExitForDatabaseChange();
 }
@@ -435,30 +403,6 @@ bool CMainFrame::ConfirmHydroIntakeEnds(const char* question)
     CString text;
     text.Format(question, static_cast<LPCTSTR>(m_pHydroDataEntryDlg->m_strSerialNumber));
     return AfxMessageBox(text, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
-}
-
-void CMainFrame::AfterDatabaseReopened()
-{
-    // The program goes on as a fresh start with this database would: no
-    // hydro intake waits (its operator and cylinder are the old
-    // database's), no row id, customer or inspector of the old one stays in
-    // use, the header is set up and its lists read again for this database,
-    // and a new inspection begins (the old one was saved or dropped before).
-    m_pHydroDataEntryDlg.reset();
-    m_document.m_nCalibrationRecordID = 0;
-    m_document.m_nCustomerID = 0;
-    m_document.m_nInspectorID = 0;
-    // The lists are filled again before the new inspection begins: a new
-    // inspection clears the header and the analysis shown only in a pane
-    // that is set up.
-    auto* pane = dynamic_cast<CInspectionInfoView*>(m_pInfoPane);
-    if (pane != nullptr)
-    {
-        pane->ReloadLists();
-        pane->OnInitialUpdate();
-    }
-    m_document.SetModifiedFlag(FALSE);
-    m_app.OnFileNew();
 }
 
 // ---- Shop information

@@ -492,10 +492,10 @@ TEST(BackupRestore, LinksInTheDataFolderAreNamedNotFollowed)
     const std::string elsewhere = (shop.root / "Elsewhere").string();
     for (const Case& c :
          {Case{{{"Big Customer", elsewhere + "/Big Customer"}},
-               " The link 'Big Customer' in the data folder was not followed: what it leads to "
+               "\nThe link 'Big Customer' in the data folder was not followed: what it leads to "
                "is not in the backup."},
           Case{{{"Smith/linked.crv", elsewhere + "/Big Customer/d.crv"}, {"Zed", elsewhere}},
-               " 2 links in the data folder (the first 'Smith/linked.crv') were not followed: "
+               "\n2 links in the data folder (the first 'Smith/linked.crv') were not followed: "
                "what they lead to is not in the backup."}})
     {
         for (const auto& [name, target] : c.links)

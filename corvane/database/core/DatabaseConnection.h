@@ -31,6 +31,7 @@
 #include "database/core/ConnectionType.h"
 
 #include <functional>
+#include <optional>
 
 class CDatabaseConnection : public CDatabase
 {
@@ -85,8 +86,9 @@ public:
     void EnsureBlankHydroRecordTester(int blankHydroRecordID);
     void AssignNoneTesterToHydroRecords();
     void AssignDefaultShop();
-    // The stored schema number, or -1 when the Version table has no row.
-    int ReadSchemaVersion();
+    // The stored schema number (any value, a negative one included), or none
+    // when the Version table has no row.
+    std::optional<int> ReadSchemaVersion();
     // True for the notices the upgrade shows about the rows it changes (the
     // inspector repair, the RIN to enter again), which are no errors.
     static bool IsUpgradeNotice(const CString& text);

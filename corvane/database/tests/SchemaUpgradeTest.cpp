@@ -200,6 +200,40 @@ TEST(DB_SUITE(SchemaUpgrade), CurrentSchemaRunsNoStepAndNewerSchemaIsRefusedUnto
     EXPECT_EQ(test.FileBytes(), before);
 }
 
+// A schema number below 1 runs no step and the database opens as after an
+// upgrade; a Version table without its row is refused with a message, the
+// file untouched.
+TEST(DB_SUITE(SchemaUpgrade), ANegativeSchemaRunsNoStepAndAMissingOneIsTold)
+{
+    TestDatabase test;
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db));
+    }
+    test.Execute("UPDATE Version SET Version = -3");
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        EXPECT_TRUE(test.Open(db));
+        EXPECT_TRUE(db.IsOpen());
+        EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().GetString();
+        EXPECT_EQ(db.ReadSchemaVersion(), -3);
+    }
+    test.Execute("DELETE FROM Version");
+    const std::string before = test.FileBytes();
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        EXPECT_FALSE(test.Open(db));
+        EXPECT_FALSE(db.IsOpen());
+        ASSERT_EQ(boxes.Count(), 1u);
+        EXPECT_EQ(boxes.Last().Find("The database holds no schema number"), 0)
+            << boxes.Last().GetString();
+    }
+    EXPECT_EQ(test.FileBytes(), before);
+}
+
 // A step that fails is rolled back whole, the version stays, and once the
 // cause is gone the next open resumes at that step.
 TEST(DB_SUITE(SchemaUpgrade), FailedStepLeavesTheVersionBeforeItAndResumesLater)

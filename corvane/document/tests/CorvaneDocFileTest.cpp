@@ -348,21 +348,34 @@ TEST_F(DataFileTest, ANewerVersionReadsAsThirtyTwo)
               (std::vector<std::string>{"pit 3", "pit 4"}));
 }
 
-TEST_F(DataFileTest, AVersionFourTraceKeepsWhatItReadAndTheFileLoadsThatFar)
+// A trace record of version 4 or 5 stops part way, and what follows it in
+// the file cannot be found: the file fails to load, so no save can write it
+// back without the rows that were not read. The inspection shown stays.
+TEST_F(DataFileTest, AVersionFourOrFiveTraceFailsTheLoad)
 {
-    datafile::Records records;
-    records.inspectionTrace = datafile::Version4Trace();
-    ASSERT_TRUE(Open(datafile::DataFile(8, records)));
-    EXPECT_EQ(m_env.m_boxes.Texts(),
-              (std::vector<CString>{"This version (#4) of the file is not supported.",
-                                    CCorvaneDoc::kPartlyLoadedMessage}));
-    ExpectHeaderRows(8);
-    ExpectShopRows();
-    EXPECT_EQ(Samples(m_doc.m_InspectionTrace, datafile::kTraceMiddle, datafile::kTraceMiddle + 2),
-              (std::vector<int>{100, 102, 101}));
-    // Nothing after the trace was read.
-    EXPECT_EQ(m_doc.m_nDisplayType, CCorvaneDoc::kDefaultDisplayType);
-    EXPECT_TRUE(m_doc.m_bLoaded);
+    ASSERT_TRUE(Open(datafile::DataFile(32, datafile::Records()), "good.crv"));
+    const struct
+    {
+        int version;
+        bool calibration;
+    } cases[] = {{4, false}, {5, false}, {4, true}, {5, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.version) + (c.calibration ? " calibration" : " inspection"));
+        datafile::Records records;
+        Bytes trace = datafile::Version4Trace();
+        trace[0] = static_cast<unsigned char>(c.version);
+        (c.calibration ? records.calibrationTrace : records.inspectionTrace) = trace;
+        m_env.m_boxes.Clear();
+        EXPECT_FALSE(Open(datafile::DataFile(8, records)));
+        const std::vector<CString> texts = m_env.m_boxes.Texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0].ToUtf8(), "This version (#" + std::to_string(c.version) +
+                                         ") of the file is not supported.");
+        EXPECT_NE(texts[1].Find("incompatible version"), -1) << texts[1].ToUtf8();
+        EXPECT_EQ(m_doc.GetTitle(), "good.crv");
+        ExpectHeaderRows(32);
+    }
 }
 
 TEST_F(DataFileTest, NegativeLegacyTimesGiveInvalidDates)

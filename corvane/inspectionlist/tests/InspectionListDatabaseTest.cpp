@@ -576,6 +576,25 @@ TEST_F(DB_SUITE(InspectionList), TheHeadingHoldsEveryLineOfItsWrappedCaptions)
     dc.SelectObject(old);
     EXPECT_GE(grid.GetTopHeadingHeight(), 4 * line);
 
+    // At any width the heading holds every line the caption is drawn on,
+    // between the heading's border lines and inside its text margins.
+    CGridCell heading;
+    grid.GetCellIndirect(0, -1, &heading);
+    CFont* font = heading.GetFont() != nullptr ? heading.GetFont() : grid.GetDefFont();
+    const int margin = grid.GetSheet()->m_textMargin;
+    for (int width = 30; width <= 200; ++width)
+    {
+        grid.SetColWidth(0, width);
+        const int height = grid.FitTopHeadingHeight(CInspectionList::kHeadingHeight);
+        old = dc.SelectObject(font);
+        CRect drawn(0, 0, width - 2 * margin - 2, 0);
+        dc.DrawText("Cal. Avg. Peak Width (degrees)", -1, drawn,
+                    DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+        dc.SelectObject(old);
+        // Two border lines and the text's own line above and below.
+        EXPECT_GE(height - 4, drawn.Height()) << "column width " << width;
+    }
+
     // Wide columns need no more than the two lines it starts with.
     grid.SetColWidth(0, 300);
     grid.SetColWidth(1, 300);

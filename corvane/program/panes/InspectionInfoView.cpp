@@ -367,11 +367,9 @@ void CInspectionInfoView::LoadDates(CDataExchange* pDX)
 {
     SplitDate(m_MfgDate, m_nMfgMonth, m_nMfgYear);
     SplitDate(m_LastHydroDate, m_nHydroMonth, m_nHydroYear);
-    // A new inspection's last eddy-current date is 1 January 1970, which
-    // stands for none: shown as a checked box with that date it would claim
-    // an inspection that never was.
-    const bool lastCRGiven = m_LastCRDate.GetStatus() == COleDateTime::valid &&
-                             m_LastCRDate != COleDateTime(1970, 1, 1, 0, 0, 0);
+    // Any valid date is a given one, a new inspection's 1 January 1970
+    // included; only a null date leaves the box clear.
+    const bool lastCRGiven = m_LastCRDate.GetStatus() == COleDateTime::valid;
     if (lastCRGiven)
         SplitDate(m_LastCRDate, m_nLastCRMonth, m_nLastCRYear);
     else

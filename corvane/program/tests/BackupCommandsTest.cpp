@@ -421,9 +421,10 @@ TEST_F(BackupCommandsTest, CancelledOrDamagedRestoresLeaveEverythingAsItWas)
 TEST_F(BackupCommandsTest, ARestoreGivenUpBeforeItStartsSaysSoAndChangesNothing)
 {
     Start();
-    // A new folder makes the blank inspection one with changes to save.
+    // An inspection with changes to save, in a new data folder.
     ASSERT_TRUE(ChangeDataFolder(CString::FromUtf8(m_appFolder + "Moved/")));
-    ASSERT_TRUE(Doc().IsModified());
+    FillHeader();
+    Doc().SetModifiedFlag(TRUE);
     bool archiveAsked = false;
     App().m_askRestorePath = [&](const CString&)
     {

@@ -473,7 +473,9 @@ TEST_F(CalibrationAndRecordingTest, TheGaugeShowsNoSpeedOnceTheUnitFallsSilent)
 
 // A cylinder already in the database: the earlier inspections come up once
 // recording runs, and the turns made while they are open are recorded.
-TEST_F(CalibrationAndRecordingTest, AKnownSerialShowsItsHistoryWhileRecordingGoesOn)
+// The earlier inspections of a known serial number are shown before the
+// recording starts; recording then starts whatever was done there.
+TEST_F(CalibrationAndRecordingTest, AKnownSerialShowsItsHistoryBeforeRecordingStarts)
 {
     CalibrateWithF4();
     RecordCylinder();
@@ -481,25 +483,18 @@ TEST_F(CalibrationAndRecordingTest, AKnownSerialShowsItsHistoryWhileRecordingGoe
     ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
     Frame().RunCommand(ID_FILE_NEW);
 
-    bool recordingWhenShown = false;
-    bool recordedWhileShown = false;
     std::vector<CString> shown;
+    bool acquiringWhenShown = true;
     Frame().m_showPreviousInspections = [&](const CString& serial)
     {
         shown.push_back(serial);
-        CCorvaneDoc& doc = Doc();
-        recordingWhenShown = doc.IsAcquiring();
-        const int before = doc.m_InspectionTrace.GetLastIndex();
-        // The inspector reads the list while the probe turns.
-        recordedWhileShown = PumpUntil(
-            [&] { return doc.m_InspectionTrace.GetLastIndex() > before + kSamplesPerTurn; }, 5000);
+        acquiringWhenShown = Doc().IsAcquiring();
     };
     m_unit.Configure([](CorvaneModel& unit) { unit.ResetProbe(); });
     FillHeader();
     ASSERT_TRUE(Frame().RunCommand(ID_START_RECORDING));
     EXPECT_EQ(shown, std::vector<CString>{Doc().m_strSerialNumber});
-    EXPECT_TRUE(recordingWhenShown);
-    EXPECT_TRUE(recordedWhileShown);
+    EXPECT_FALSE(acquiringWhenShown);
     EXPECT_TRUE(Doc().IsAcquiring());
     ASSERT_TRUE(Frame().RunCommand(ID_STOP_RECORDING));
 }

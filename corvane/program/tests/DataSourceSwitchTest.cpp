@@ -200,6 +200,8 @@ protected:
         // The script sees the window gone on its next tick.
         WaitUntil([&] { return script.Finished(); });
         EXPECT_TRUE(script.Finished() && script.FailedStep().empty()) << script.FailedStep();
+        // Another database is taken up by a new start.
+        StartAgainIfClosed();
     }
 
     int InspectionsOnServer(ServerDataSource& server, const char* serial)

@@ -170,8 +170,12 @@ TEST_F(DatabaseSwitchTest, ADataSourceTurnsTheBackupRemindersOffAsAStartDoes)
     App().m_InspectionQuery.m_nInspectorID = 4;
     App().m_InspectionQuery.m_nShopID = 5;
 
+    Boxes().Clear();
     SwitchDatabase(kSourceName);
     ASSERT_EQ(App().m_nConnectionType, 1) << Boxes().Last().ToUtf8();
+    EXPECT_EQ(Boxes().Texts().front(), CMainFrame::kRestartForDatabaseMessage);
+    // The exit for the switch offers no backup of the database left.
+    EXPECT_FALSE(BackupOffered());
     EXPECT_EQ(App().m_nEnableBackupReminders, 0);
     EXPECT_FALSE(App().IsBackupReminderDue());
     Boxes().Clear();
@@ -208,11 +212,12 @@ TEST_F(DatabaseSwitchTest, TheInspectorListFollowsThePasswordOfTheDatabaseInUse)
     EXPECT_EQ(switched, restarted);
 }
 
-// A hydro intake held for "Inspect with Corvane" belongs to the database
-// it was entered in (its operator, its cylinder's rows): the switch asks
-// first and, when the user goes on, ends it with the inspection. "No" keeps
-// everything as it was.
-TEST_F(DatabaseSwitchTest, AHeldHydroIntakeEndsWithTheSwitchWhenTheUserAgrees)
+// Another database is taken up by a new start: the program says so and
+// exits, and the exit asks about a hydro intake held for "Inspect with
+// Corvane" as any exit does. "No" keeps the program running with the
+// intake and the database it has; the choice stays stored for the next
+// start.
+TEST_F(DatabaseSwitchTest, ASwitchExitsAndAHeldHydroIntakeIsAskedAboutFirst)
 {
     using Dlg = CHydroAcqDataEntryDlg;
     Start();
@@ -221,14 +226,17 @@ TEST_F(DatabaseSwitchTest, AHeldHydroIntakeEndsWithTheSwitchWhenTheUserAgrees)
     Doc().SetModifiedFlag(FALSE);
 
     Boxes().Clear();
-    Boxes().Script({IDNO});
+    Boxes().Script({IDOK, IDNO});
     SwitchDatabase(kSourceName);
-    ASSERT_EQ(Boxes().Count(), 1u);
-    EXPECT_EQ(Boxes().Last().Find("The hydro data entry is waiting for the eddy-current "
-                                  "inspection of cylinder '12345'"),
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+    ASSERT_EQ(Boxes().Count(), 2u);
+    EXPECT_EQ(Boxes().Texts()[0], CMainFrame::kRestartForDatabaseMessage);
+    EXPECT_EQ(Boxes().Texts()[1].Find("The hydro data entry is waiting for the eddy-current "
+                                      "inspection of cylinder '12345'"),
               0)
-        << Boxes().Last().ToUtf8();
-    EXPECT_EQ(App().m_nConnectionType, 0);
+        << Boxes().Texts()[1].ToUtf8();
+    EXPECT_EQ(App().GetProfileInt("Database", "ConnectionType", 0), 1u);
+    EXPECT_TRUE(App().IsDatabaseOpen());
     EXPECT_EQ(Doc().m_strSerialNumber, "12345");
     // Still held: Save As hands the inspection back to it.
     int intakeShown = 0;
@@ -245,21 +253,15 @@ TEST_F(DatabaseSwitchTest, AHeldHydroIntakeEndsWithTheSwitchWhenTheUserAgrees)
     EXPECT_EQ(intakeShown, 1);
     EXPECT_TRUE(m_savePathsOffered.empty());
 
+    // Started again: the chosen data source is in use, no intake is held.
     Doc().SetModifiedFlag(FALSE);
     Boxes().Clear();
     Boxes().Script({IDYES});
-    SwitchDatabase(kSourceName);
-    ASSERT_EQ(App().m_nConnectionType, 1) << Boxes().Last().ToUtf8();
-    ASSERT_GE(Boxes().Count(), 1u);
-    EXPECT_EQ(Boxes().Texts().front().Find("The hydro data entry is waiting"), 0);
-    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
-
-    // Gone: Save As saves the next inspection itself, and the next data
-    // entry asks for its operator on this database.
-    FillHeader();
-    Doc().m_nInspectionResult = CCorvaneDoc::kResultPassed;
-    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_AS));
-    EXPECT_EQ(m_savePathsOffered.size(), 1u);
+    Stop();
+    Boxes().ClearScript();
+    Start();
+    ASSERT_EQ(App().m_nConnectionType, 1);
+    EXPECT_TRUE(App().IsDatabaseOpen());
     bool operatorAsked = false;
     CallAfterModal(
         [&]
@@ -269,6 +271,6 @@ TEST_F(DatabaseSwitchTest, AHeldHydroIntakeEndsWithTheSwitchWhenTheUserAgrees)
             operatorAsked = true;
             select->EndModal(wxID_CANCEL);
         });
-    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_AND_VISUAL);
     EXPECT_TRUE(operatorAsked);
 }

@@ -757,7 +757,7 @@ TEST_F(MainFrameTest, NewAfterOpenUnlocksTheHeaderAndCarriesNothingOver)
     for (int id : inputs)
         EXPECT_FALSE(pane->FindWindow(id)->IsEnabled()) << "locked while loaded: " << id;
 
-    // What the old cylinder left in the document and on the gauge.
+    // What the old cylinder left in the document.
     doc.m_nAlloyCode = 2;
     doc.m_dZoom = 2.4;
     doc.m_dBaseline = 30;
@@ -769,10 +769,11 @@ TEST_F(MainFrameTest, NewAfterOpenUnlocksTheHeaderAndCarriesNothingOver)
     for (int id : inputs)
         EXPECT_TRUE(pane->FindWindow(id)->IsEnabled()) << "editable after New: " << id;
     EXPECT_EQ(doc.m_nAlloyCode, 0);
-    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 1.0);
-    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 0.0);
-    EXPECT_EQ(doc.m_nMaxProbeSpeed, 0);
-    EXPECT_EQ(doc.GetUnitLink().GetMaxSpeed(), 0);
+    // The display and the last recording's speed stay until the next
+    // recording sets them.
+    EXPECT_DOUBLE_EQ(doc.m_dZoom.load(), 2.4);
+    EXPECT_DOUBLE_EQ(doc.m_dBaseline, 30.0);
+    EXPECT_EQ(doc.m_nMaxProbeSpeed, 180);
     EXPECT_EQ(dynamic_cast<wxTextEntry*>(pane->FindWindow(Pane::IDC_ALLOY))->GetValue(), "Unknown");
     Screenshot("new-after-open");
 }
@@ -1167,6 +1168,128 @@ TEST_F(MainFrameTest, APassOnNothingOrOnDoubtfulSignalAsksFirst)
     }
 }
 
+// Pass in the status question a save asks for an undecided inspection is a
+// pass like F10: a cylinder never recorded, an empty recording or a cracked
+// one is passed only when the operator says Yes, and the comments say on
+// what; No ends the save with nothing stored and the result unchanged.
+TEST_F(MainFrameTest, PassInTheSaveStatusQuestionAsksLikeF10)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(CCorvaneDoc&)> make;
+        const char* reason;
+    };
+    const auto calibrate = [](CCorvaneDoc& doc)
+    {
+        doctest::RecordCalibrationStandard(doc.m_CalibrationTrace);
+        doc.m_CalibrationResult.m_nHeight = 600;
+        doc.m_CalibrationResult.m_nWidth = 10;
+        doc.m_CalibrationResult.m_nBaseline = 500;
+        doc.m_nDataSource = CCorvaneDoc::kDataSourceInspection;
+        doc.ClearRecordedData();
+    };
+    const Case cases[] = {
+        {"never recorded", [](CCorvaneDoc&) {}, "Nothing was recorded for this cylinder."},
+        {"empty recording",
+         [&](CCorvaneDoc& doc)
+         {
+             // Start and Stop Recording with the probe never turned.
+             calibrate(doc);
+             Frame().RunCommand(ID_STOP_RECORDING);
+         },
+         "Nothing was recorded for this cylinder."},
+        {"cracked",
+         [&](CCorvaneDoc& doc)
+         {
+             calibrate(doc);
+             doctest::FillTurns(doc.m_InspectionTrace, -1, 9);
+             doctest::AddCrack(doc.m_InspectionTrace, 800, 0, 4, 600);
+             Frame().RunCommand(ID_ANALYZE_RESULTS);
+             // The analysis fails a cracked cylinder; the operator clears the
+             // result to decide at the save.
+             doc.m_nInspectionResult = CCorvaneDoc::kResultNotDetermined;
+         },
+         "The analysis found 1 crack."},
+    };
+    Frame().m_askInspectionStatus = [] { return CCorvaneDoc::kResultPassed; };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Frame().RunCommand(ID_FILE_NEW);
+        FillHeader();
+        ShowInPane();
+        CCorvaneDoc& doc = Doc();
+        c.make(doc);
+        ASSERT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+        const CString path = DataDirectory() + c.name + ".crv";
+
+        // No (the default answer): nothing is stored.
+        Boxes().Clear();
+        EXPECT_FALSE(SaveAs(path));
+        ASSERT_EQ(Boxes().Count(), 1u);
+        const auto shown = Boxes().All().back();
+        EXPECT_NE(shown.text.Find(c.reason), -1) << shown.text.ToUtf8();
+        EXPECT_NE(shown.text.Find(CCorvaneDoc::kPassDoubtQuestion), -1);
+        EXPECT_EQ(shown.type & MB_DEFMASK, static_cast<UINT>(MB_DEFBUTTON2));
+        EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+        EXPECT_EQ(doc.FindCommentPane()->GetCommentText().Find("Passed by the operator"), -1);
+
+        // Yes: passed and stored, the comments saying on what.
+        Boxes().Script({IDYES});
+        ASSERT_TRUE(SaveAs(path));
+        EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+        const CString note = CString("Passed by the operator: ") + c.reason;
+        EXPECT_NE(doc.FindCommentPane()->GetCommentText().Find(note), -1);
+        Frame().RunCommand(ID_FILE_NEW);
+        ASSERT_TRUE(App().OpenDocumentFile(path));
+        EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultPassed);
+        EXPECT_NE(Doc().m_strComments.Find(note), -1) << Doc().m_strComments.ToUtf8();
+    }
+}
+
+// The status question's answer stands when the save dialog is then
+// cancelled: the pane shows it, and the next save stores what it showed.
+TEST_F(MainFrameTest, ACancelledSaveAfterTheStatusQuestionShowsTheChosenResult)
+{
+    wxWindow* pane = Frame().GetInspectionInfoPane();
+    const auto shownResult = [pane]
+    {
+        return Text(dynamic_cast<wxTextEntry*>(pane->FindWindow(CInspectionInfoView::IDC_RESULT))
+                        ->GetValue());
+    };
+    for (const int status : {CCorvaneDoc::kResultPassed, CCorvaneDoc::kResultFailed})
+    {
+        SCOPED_TRACE(status);
+        Frame().RunCommand(ID_FILE_NEW);
+        FillHeader();
+        ShowInPane();
+        EXPECT_EQ(shownResult(), "Not determined");
+        int asked = 0;
+        Frame().m_askInspectionStatus = [&asked, status]
+        {
+            ++asked;
+            return status;
+        };
+        Frame().m_askSavePath = [](const CString&) { return CString(); };
+        Boxes().Script({IDYES}); // nothing recorded: the pass asks
+        Frame().RunCommand(ID_FILE_SAVE_AS);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
+        EXPECT_EQ(Doc().m_nInspectionResult, status);
+        EXPECT_EQ(shownResult(), status == CCorvaneDoc::kResultPassed ? "Passed" : "Failed");
+        EXPECT_TRUE(Doc().IsModified());
+
+        const CString path = DataDirectory() + "after-cancel.crv";
+        std::filesystem::remove(CFile::ToSystemPath(path));
+        ASSERT_TRUE(SaveAs(path));
+        EXPECT_EQ(asked, 1) << "the result shown is stored without asking again";
+        Frame().RunCommand(ID_FILE_NEW);
+        ASSERT_TRUE(App().OpenDocumentFile(path));
+        EXPECT_EQ(Doc().m_nInspectionResult, status);
+    }
+}
+
 // Keys pressed on the X server as a user presses them: the window with the
 // keyboard has each key first, then the menus' keys act.
 class KeyboardTest : public MainFrameTest
@@ -1444,7 +1567,7 @@ TEST_F(MainFrameTest, ClosingWithAHeldHydroIntakeAsksFirst)
     ASSERT_NE(App().GetMainFrame(), nullptr);
     EXPECT_EQ(Boxes().Texts(), std::vector<CString>{question});
 
-    // Held still: the next data entry command shows the same intake again.
+    // Held still: the next visual command shows the same intake again.
     bool reopened = false;
     CallAfterModal(
         [&]
@@ -1454,7 +1577,7 @@ TEST_F(MainFrameTest, ClosingWithAHeldHydroIntakeAsksFirst)
             reopened = again->m_bReopened == 1;
             again->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
         });
-    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_AND_VISUAL);
     EXPECT_TRUE(reopened);
 
     Boxes().Clear();
@@ -1554,10 +1677,8 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
     EXPECT_EQ(prompt, "Please select data entry/visual inspector name");
     ASSERT_NE(first, nullptr);
 
-    // Kept for the eddy-current inspection: any of the three commands shows
-    // it again, reopened, without asking for the operator or changing mode.
-    // Data Entry Only too: the held dialog's own rules win over the menu's
-    // (which would make a new one), so the inspected cylinder is not lost.
+    // Kept for the eddy-current inspection: either visual command shows it
+    // again, reopened, without asking for the operator or changing mode.
     CallAfterModal(
         [&]
         {
@@ -1568,20 +1689,10 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
             EXPECT_EQ(again->m_nMode, 1);
             again->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
         });
-    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
-    CallAfterModal(
-        [&]
-        {
-            auto* again = ModalScript::Find<Dlg>();
-            EXPECT_EQ(again, first);
-            ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->m_bReopened, 1);
-            EXPECT_EQ(again->m_nMode, 1);
-            again->EndDialog(IDCANCEL);
-        });
     Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY);
 
-    // Closed: the next command asks for the operator again.
+    // Data Entry Only drops the held intake and starts a new one, asking for
+    // its operator first.
     bool asked = false;
     CallAfterModal(
         [&]
@@ -1593,6 +1704,20 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
             select->EndModal(wxID_CANCEL);
         });
     Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    EXPECT_TRUE(asked);
+
+    // None is held any more: the visual commands ask for the operator too.
+    asked = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            asked = true;
+            EXPECT_EQ(select->m_strInspectorPrompt, "Please select visual inspector name");
+            select->EndModal(wxID_CANCEL);
+        });
+    Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY);
     EXPECT_TRUE(asked);
 }
 

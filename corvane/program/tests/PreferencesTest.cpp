@@ -7,6 +7,7 @@
 #include "program/PreferencesPageHydroEquipment.h"
 #include "program/PreferencesPagePrinting.h"
 #include "program/PreferencesPageQD.h"
+#include "program/panes/InspectionInfoView.h"
 #include "registry/Registry.h"
 #include "resources/CommandIds.h"
 #include "ui/DataExchange.h"
@@ -130,6 +131,7 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
 
             // A station of two jackets: jackets 3 and 4 cannot be ticked;
             // jacket 2 (bit 1 clear) has its port list disabled until ticked.
+            // Every box shows its bit as stored (mask 13: jackets 1, 3, 4).
             ASSERT_TRUE(sheet.SetActivePage(4));
             auto* hydro = static_cast<CPreferencesPageHydroEquipment*>(sheet.GetPage(4));
             using H = CPreferencesPageHydroEquipment;
@@ -140,9 +142,8 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
             EXPECT_FALSE(hydro->FindWindow(H::IDC_SCALE_PORT[1])->IsEnabled());
             EXPECT_FALSE(check(2)->IsEnabled());
             EXPECT_FALSE(check(3)->IsEnabled());
-            // Their bits are set, but jackets the station lacks are not in use.
-            EXPECT_FALSE(check(2)->GetValue());
-            EXPECT_FALSE(check(3)->GetValue());
+            EXPECT_TRUE(check(2)->GetValue());
+            EXPECT_TRUE(check(3)->GetValue());
             check(1)->SetValue(true);
             hydro->OnJacketEnabled(1);
             EXPECT_TRUE(hydro->FindWindow(H::IDC_SCALE_PORT[1])->IsEnabled());
@@ -154,7 +155,7 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
             EXPECT_TRUE(check(2)->IsEnabled());
             EXPECT_TRUE(check(2)->GetValue()) << "its bit was kept";
             EXPECT_FALSE(check(3)->IsEnabled());
-            EXPECT_FALSE(check(3)->GetValue());
+            EXPECT_TRUE(check(3)->GetValue());
             count->SetValue("5");
             EXPECT_FALSE(hydro->UpdateData(TRUE));
             EXPECT_EQ(Boxes().Last(), "Please enter an integer between 1 and 4.");
@@ -222,11 +223,11 @@ TEST_F(PreferencesTest, PagesShowTheHeldValuesAndOkWritesEveryKeyOfTheTable)
     EXPECT_TRUE(ValueNames("Defaults").count("PSIWorkingPressureUnits"));
 }
 
-TEST_F(PreferencesTest, OkWithNothingChangedLeavesTheInspectionUnmodified)
+TEST_F(PreferencesTest, OkMarksTheInspectionModifiedWhateverChanged)
 {
     Start();
     ASSERT_FALSE(Doc().IsModified());
-    // Every page shown once, as a user looking through them does.
+    // Every page shown once, as a user looking through them does, and OK.
     RunPreferences(Frame(),
                    [](CPropertySheet& sheet)
                    {
@@ -234,17 +235,51 @@ TEST_F(PreferencesTest, OkWithNothingChangedLeavesTheInspectionUnmodified)
                            sheet.SetActivePage(page);
                        sheet.PressOK();
                    });
-    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_TRUE(Doc().IsModified());
 
-    // A change still counts.
+    // Cancel leaves it as it was.
+    Doc().SetModifiedFlag(FALSE);
     RunPreferences(Frame(),
                    [](CPropertySheet& sheet)
                    {
                        ASSERT_TRUE(sheet.SetActivePage(2));
                        SetText(sheet.GetPage(2), CPreferencesPagePrinting::IDC_LIST_SCALE, "120");
-                       sheet.PressOK();
+                       sheet.PressCancel();
                    });
-    EXPECT_TRUE(Doc().IsModified());
+    EXPECT_FALSE(Doc().IsModified());
+}
+
+// OK in Preferences marks the inspection modified, but a new inspection
+// nobody entered anything into holds nothing to save: closing asks nothing.
+// One the user typed into is asked about as before.
+TEST_F(PreferencesTest, ANewInspectionNobodyTouchedIsNotAskedAboutAfterPreferences)
+{
+    const auto okOnPreferences = [this]
+    { RunPreferences(Frame(), [](CPropertySheet& sheet) { sheet.PressOK(); }); };
+    const auto saveQuestions = [this]
+    {
+        int count = 0;
+        for (const CString& text : Boxes().Texts())
+            count += text.Find("Save changes to ") == 0 ? 1 : 0;
+        return count;
+    };
+    Start();
+    okOnPreferences();
+    ASSERT_TRUE(Doc().IsModified());
+    Boxes().Clear();
+    Frame().Close(false);
+    EXPECT_EQ(saveQuestions(), 0) << Boxes().Last().ToUtf8();
+    Stop();
+
+    Start();
+    auto* customer = static_cast<wxComboBox*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_CUSTOMER));
+    customer->SetValue("Typed Customer");
+    okOnPreferences();
+    Boxes().Clear();
+    Boxes().Script({IDNO});
+    Frame().Close(false);
+    EXPECT_EQ(saveQuestions(), 1);
 }
 
 TEST_F(PreferencesTest, NumbersOutOfRangeAreRefusedWithTheStandardMessages)

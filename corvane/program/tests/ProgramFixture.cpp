@@ -72,6 +72,20 @@ void ProgramTest::SetUp()
     settings.WriteProfileString("Preferences", "Data Directory", m_strDataDirectory);
     settings.WriteProfileString("Database", "Next Backup Reminder", "NOT SET");
     m_pBoxes = std::make_unique<ScriptedMessageBoxes>();
+    // The question a pass at the save's status question may ask is answered
+    // Yes when the fixture's own answer to that question was Pass; every
+    // other box goes to Boxes().
+    MessageBoxHandler scripted = SetMessageBoxHandler({});
+    SetMessageBoxHandler(
+        [this, scripted](const CString& text, const CString& caption, UINT type)
+        {
+            if (m_bPassedAtSave && text.Find(CCorvaneDoc::kPassDoubtQuestion) >= 0)
+            {
+                m_bPassedAtSave = false;
+                return IDYES;
+            }
+            return scripted(text, caption, type);
+        });
 }
 
 void ProgramTest::WriteSetting(const char* section, const char* entry, int value)
@@ -102,7 +116,11 @@ void ProgramTest::Start(const std::vector<CString>& arguments)
         m_savePathsOffered.push_back(defaultPath);
         return defaultPath;
     };
-    frame.m_askInspectionStatus = [] { return CCorvaneDoc::kResultPassed; };
+    frame.m_askInspectionStatus = [this]
+    {
+        m_bPassedAtSave = true;
+        return CCorvaneDoc::kResultPassed;
+    };
     frame.m_showSavedConfirmation = [this] { ++m_nSavedConfirmations; };
     frame.m_showPreviousInspections = [this](const CString& serial)
     { m_previousInspectionsShown.push_back(serial); };
@@ -306,4 +324,19 @@ void ProgramTest::SwitchDatabase(const std::string& dsn)
     // The script sees the window gone on its next tick.
     WaitUntil([&] { return script.Finished(); });
     EXPECT_TRUE(script.Finished() && script.FailedStep().empty()) << script.FailedStep();
+    // Another database: the program exits, and the user starts it again.
+    StartAgainIfClosed();
+}
+
+void ProgramTest::StartAgainIfClosed()
+{
+    for (int i = 0; i < 5 && m_pApp->GetMainFrame() != nullptr; ++i)
+    {
+        FlushWxEvents();
+        wxTheApp->ProcessIdle();
+    }
+    if (m_pApp->GetMainFrame() != nullptr)
+        return;
+    Stop();
+    Start();
 }

@@ -61,8 +61,12 @@ protected:
     void Screenshot(const std::string& name);
     // Database > Settings > OK as a user switches the database: to the
     // embedded file for an empty `dsn`, else to the data source `dsn`. The
-    // boxes it brings go to Boxes().
+    // boxes it brings go to Boxes(). The program exits for the change, and
+    // is started again when it did.
     void SwitchDatabase(const std::string& dsn);
+    // After a command that may have ended the program (another database in
+    // Database > Settings): starts it again, as the user would, if it did.
+    void StartAgainIfClosed();
     // Runs the Hydro menu's data entry `command` for the operator "Ida
     // Intake": `work` is done in the open dialog, which is then cancelled
     // unless `closeAfter` is false (`work` ends it itself). The operator
@@ -83,6 +87,9 @@ protected:
 
 private:
     std::unique_ptr<ScriptedMessageBoxes> m_pBoxes;
+    // Pass was the fixture's answer to a save's status question: the pass's
+    // own question, if it comes, is answered Yes (once).
+    bool m_bPassedAtSave = false;
     std::unique_ptr<CCorvaneApp> m_pApp;
     CString m_strDataDirectory;
     std::string m_testFolder;

@@ -249,17 +249,28 @@ TEST_F(InspectionInfoViewTest, ResultIsShownInTheCodesItWasStoredIn)
     }
 }
 
-TEST_F(InspectionInfoViewTest, ANewInspectionHasNoLastEddyCurrentDate)
+TEST_F(InspectionInfoViewTest, ANewInspectionShowsItsLastEddyCurrentDateAsGiven)
 {
-    // A new inspection keeps 1 January 1970 for "none": the box is clear
-    // and the date taken back is null.
+    // A new inspection's 1 January 1970 is a valid date: the box is checked
+    // with that month and year, and the date taken back is that date.
     m_document->DeleteContents();
     ASSERT_EQ(m_document->m_LastCRDate, COleDateTime(1970, 1, 1, 0, 0, 0));
     MakePane(&m_database);
+    EXPECT_TRUE(LastCRBox()->GetValue());
+    EXPECT_EQ(Edit(Pane::IDC_LAST_CR_MONTH)->GetValue(), "1");
+    EXPECT_EQ(Edit(Pane::IDC_LAST_CR_YEAR)->GetValue(), "1970");
+    EXPECT_TRUE(Edit(Pane::IDC_LAST_CR_MONTH)->IsEnabled());
+    TypeValidHeader();
+    LastCRBox()->SetValue(true); // as it was shown
+    ASSERT_TRUE(m_document->GetDataFromForm());
+    EXPECT_EQ(m_document->m_LastCRDate, COleDateTime(1970, 1, 1, 0, 0, 0));
+
+    // A null date clears the box and is taken back null.
+    m_document->m_LastCRDate.SetStatus(COleDateTime::null);
+    m_document->UpdateAllViews(nullptr);
     EXPECT_FALSE(LastCRBox()->GetValue());
     EXPECT_EQ(Edit(Pane::IDC_LAST_CR_MONTH)->GetValue(), "");
     EXPECT_FALSE(Edit(Pane::IDC_LAST_CR_MONTH)->IsEnabled());
-    TypeValidHeader();
     ASSERT_TRUE(m_document->GetDataFromForm());
     EXPECT_EQ(m_document->m_LastCRDate.GetStatus(), COleDateTime::null);
 }
