@@ -358,8 +358,12 @@ CTlObj* CBcdObj::Clone() const
         barcode->m_nRanges = m_nRanges;
         barcode->m_ranges = m_ranges;
         barcode->m_nMergeField = m_nMergeField;
+        barcode->m_nStatus = m_nStatus;
+        barcode->m_nWidthCode = m_nWidthCode;
         barcode->m_symbols.clear();
-        barcode->UpdatePattern();
+        // A copy without data keeps the status it was copied with.
+        if (!(IsBound() ? m_strMergeData : m_strData).IsEmpty())
+            barcode->UpdatePattern();
     }
     return copy;
 }

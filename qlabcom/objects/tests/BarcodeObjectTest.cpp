@@ -660,6 +660,18 @@ TEST(BarcodeObject, LoadingAndCopyingFitTheRectangleFromTheAnchor)
     EXPECT_EQ(qr->m_qrCode.version, 1);
     qr->m_qrCode.version = 7;
     EXPECT_EQ(Reload(*qr)->m_qrCode.version, 1);
+
+    // A copy of a barcode without data is not encoded: it keeps the status
+    // and the rectangle it was copied with.
+    auto empty = Barcode(7, "FIT-ME");
+    ASSERT_EQ(empty->GetStatus(), 7);
+    empty->m_strData.Empty();
+    empty->m_rect = CRect(40, 40, 45, 45);
+    std::unique_ptr<CTlObj> copy(empty->Clone());
+    auto* emptyCopy = dynamic_cast<CBcdObj*>(copy.get());
+    ASSERT_NE(emptyCopy, nullptr);
+    EXPECT_EQ(emptyCopy->GetStatus(), 7);
+    EXPECT_EQ(emptyCopy->GetNormalRect(), CRect(40, 40, 45, 45));
 }
 
 // A damaged record's sizes give a symbol larger than any label: it is
