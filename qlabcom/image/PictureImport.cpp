@@ -3,6 +3,7 @@
 #include "image/Bytes.h"
 #include "image/IconImport.h"
 #include "image/MetaFileLoader.h"
+#include "image/PictureCodec.h"
 #include "image/TiffImport.h"
 
 #include "gdi/Dib.h"
@@ -44,6 +45,22 @@ int FormatFromExtension(const CString& path)
         if (extension == kExtensions[code])
             return code;
     return kUnknown;
+}
+
+bool ReadStoredPicture(ByteView blob, const CString& fileName, ImageBuffer& data, int& code)
+{
+    const ImageBuffer stored(blob.begin(), blob.end());
+    if (picturecodec::HasPrefix(stored))
+    {
+        if (!picturecodec::Unpack(stored, data))
+            return false;
+    }
+    else
+        data = stored;
+    code = FormatFromContent(data);
+    if (code == kUnknown)
+        code = FormatFromExtension(fileName);
+    return true;
 }
 
 bool IsJpegName(const CString& path)

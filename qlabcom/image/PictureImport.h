@@ -32,6 +32,10 @@ constexpr std::size_t kMaxFileSize = 64u * 1024 * 1024;
 int FormatFromExtension(const CString& path);
 // The code of data in memory by its first bytes, kUnknown when not known.
 int FormatFromContent(ByteView data);
+// A stored picture's bytes as its file holds them (unpacked when packed)
+// and their code: by the content, else by the file name's extension. False
+// when packed bytes do not unpack.
+bool ReadStoredPicture(ByteView blob, const CString& fileName, ImageBuffer& data, int& code);
 // True for the extensions "jpg" and "jpeg", any case.
 bool IsJpegName(const CString& path);
 

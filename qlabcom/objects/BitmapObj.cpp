@@ -239,20 +239,13 @@ void CBitmapObj::Decode()
     if (m_blob.empty())
         return;
     ImageBuffer data;
-    if (picturecodec::HasPrefix(m_blob))
+    int code = pictureimport::kUnknown;
+    if (!pictureimport::ReadStoredPicture(m_blob, m_strFileName, data, code))
     {
-        if (!picturecodec::Unpack(m_blob, data))
-        {
-            m_bForeign = true;
-            return;
-        }
+        m_bForeign = true;
+        return;
     }
-    else
-        data = m_blob;
     using namespace pictureimport;
-    int code = FormatFromContent(data);
-    if (code == kUnknown)
-        code = FormatFromExtension(m_strFileName);
     if (code == kJpg || code == kJpeg)
     {
         // Decoded in memory; the file's bytes stay what is stored.

@@ -2,7 +2,6 @@
 
 #include "base/Archive.h"
 #include "gdi/Palette.h"
-#include "image/PictureCodec.h"
 #include "image/PictureImport.h"
 #include "objects/BitmapObj.h"
 #include "objects/ClipartObj.h"
@@ -22,21 +21,10 @@ namespace
 // packed), else by the file name's extension, as the bitmap object decodes it.
 bool HoldsJpeg(const std::vector<BYTE>& blob, const CString& fileName)
 {
-    if (blob.empty())
-        return false;
     ImageBuffer data;
-    if (picturecodec::HasPrefix(blob))
-    {
-        if (!picturecodec::Unpack(blob, data))
-            return false;
-    }
-    else
-        data = blob;
-    using namespace pictureimport;
-    int code = FormatFromContent(data);
-    if (code == kUnknown)
-        code = FormatFromExtension(fileName);
-    return code == kJpg || code == kJpeg;
+    int code = pictureimport::kUnknown;
+    return !blob.empty() && pictureimport::ReadStoredPicture(blob, fileName, data, code) &&
+           (code == pictureimport::kJpg || code == pictureimport::kJpeg);
 }
 } // namespace
 
