@@ -53,35 +53,14 @@ template <typename Sheet> Sheet* FindSheet()
     return nullptr;
 }
 
-class HydroReadBackTest : public ProgramTest
+class HydroReadBackTest : public FilePrintingTest
 {
 protected:
-    void SetUp() override
-    {
-        setenv("CUPS_SERVER", (fs::current_path() / "no-cups.sock").c_str(), 1);
-        ProgramTest::SetUp();
-        m_folder = fs::current_path() /
-                   ("printed-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        unsetenv("CUPS_SERVER");
-    }
-
     // Every Start makes a new frame: the printer goes to the test's folder.
     void StartProgram()
     {
         Start();
-        CPrinterSettings& settings = CMainFrame::GetPrinterSettings();
-        CDevMode mode;
-        mode.m_strDeviceName = CFilePrinter::kName;
-        mode.dmYResolution = 150;
-        settings.SetPrinterDeviceDefaults(mode);
-        settings.SetFileFolder(CString(m_folder.string().c_str()));
+        UseFilePrinter();
         Frame().m_askPrint = [](CPrintInfo&) { return true; };
     }
 
@@ -133,9 +112,7 @@ protected:
     std::string PrintedText()
     {
         EXPECT_TRUE(Frame().RunCommand(ID_FILE_PRINT));
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(m_folder))
-            files.push_back(entry.path());
+        const std::vector<fs::path> files = Printed();
         EXPECT_EQ(files.size(), 1u);
         if (files.empty())
             return std::string();
@@ -166,7 +143,6 @@ protected:
         return driven;
     }
 
-    fs::path m_folder;
     fs::path m_printed;
 };
 } // namespace

@@ -75,31 +75,13 @@ wxPreviewControlBar* FindControlBar(wxWindow* window)
 
 } // namespace
 
-// No CUPS server is reachable: the file printer is the only printer, and
-// it writes into a folder of the test's own.
-class PrintCommandsTest : public ProgramTest
+class PrintCommandsTest : public FilePrintingTest
 {
 protected:
     void SetUp() override
     {
-        setenv("CUPS_SERVER", (fs::current_path() / "no-cups.sock").c_str(), 1);
-        ProgramTest::SetUp();
-        m_folder = fs::current_path() /
-                   ("printed-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(m_folder);
-        fs::create_directories(m_folder);
-        CPrinterSettings& settings = CMainFrame::GetPrinterSettings();
-        CDevMode mode;
-        mode.m_strDeviceName = CFilePrinter::kName;
-        mode.dmYResolution = 150;
-        settings.SetPrinterDeviceDefaults(mode);
-        settings.SetFileFolder(CString(m_folder.string().c_str()));
-    }
-    void TearDown() override
-    {
-        ProgramTest::TearDown();
-        unsetenv("CUPS_SERVER");
+        FilePrintingTest::SetUp();
+        UseFilePrinter();
     }
     // A form filled and one measurement: the form and measurement pages.
     void FillTwoPages()
@@ -109,14 +91,6 @@ protected:
         auto measurement = std::make_unique<CQDMeasurement>();
         Doc().m_QDMeasurementList1.AddMeasurement(std::move(measurement));
     }
-    std::vector<fs::path> Printed() const
-    {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(m_folder))
-            files.push_back(entry.path());
-        return files;
-    }
-    fs::path m_folder;
 };
 
 TEST_F(PrintCommandsTest, PrintAsksThenWritesEveryPageAndLogsItsSteps)

@@ -5,6 +5,9 @@
 #include "editors/InspectorSelection.h"
 #include "editors/ui/SelectInspectorDlg.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
+#include "print/DevMode.h"
+#include "print/FilePrinter.h"
+#include "print/PrinterSettings.h"
 #include "program/DatabaseSettings.h"
 #include "program/PreferencesPageDataManagement.h"
 #include "program/ProgramDatabase.h"
@@ -339,4 +342,39 @@ void ProgramTest::StartAgainIfClosed()
         return;
     Stop();
     Start();
+}
+
+void FilePrintingTest::SetUp()
+{
+    setenv("CUPS_SERVER", (std::filesystem::current_path() / "no-cups.sock").c_str(), 1);
+    ProgramTest::SetUp();
+    m_folder = std::filesystem::current_path() /
+               ("printed-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(m_folder);
+    std::filesystem::create_directories(m_folder);
+}
+
+void FilePrintingTest::TearDown()
+{
+    ProgramTest::TearDown();
+    unsetenv("CUPS_SERVER");
+}
+
+void FilePrintingTest::UseFilePrinter()
+{
+    CPrinterSettings& settings = CMainFrame::GetPrinterSettings();
+    CDevMode mode;
+    mode.m_strDeviceName = CFilePrinter::kName;
+    mode.dmYResolution = 150;
+    settings.SetPrinterDeviceDefaults(mode);
+    settings.SetFileFolder(CString(m_folder.string().c_str()));
+}
+
+std::vector<std::filesystem::path> FilePrintingTest::Printed() const
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder))
+        files.push_back(entry.path());
+    return files;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,4 +94,19 @@ private:
     std::unique_ptr<CCorvaneApp> m_pApp;
     CString m_strDataDirectory;
     std::string m_testFolder;
+};
+
+// No CUPS server is reachable: the file printer is the only printer, and it
+// writes into a folder of the test's own.
+class FilePrintingTest : public ProgramTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The frame started last prints on the file printer into m_folder.
+    void UseFilePrinter();
+    // The files printed so far.
+    std::vector<std::filesystem::path> Printed() const;
+
+    std::filesystem::path m_folder;
 };
