@@ -237,6 +237,7 @@ BOOL CCorvaneDoc::OnNewDocument()
 
     SetModifiedFlag(FALSE);
     m_bUntouched = true;
+    m_strCustomerAtStart = m_strCustomerName;
     m_bLoaded = FALSE;
     if (pane != nullptr)
         pane->FocusFirstField();
@@ -260,7 +261,10 @@ bool CCorvaneDoc::IsUntouched() const
     // Code that fills a new inspection (a hydro intake's cylinder) may not
     // mark it modified: a header or a trace is something to save.
     const auto blank = [](const CString& text) { return text.IsEmpty() || text == kNotEntered; };
-    return m_bUntouched && blank(m_strSerialNumber) && blank(m_strCustomerName) &&
+    // The customer of the inspection before stays in the document (only the
+    // pane's list loses it): another one is something entered.
+    const bool sameCustomer = blank(m_strCustomerName) || m_strCustomerName == m_strCustomerAtStart;
+    return m_bUntouched && blank(m_strSerialNumber) && sameCustomer &&
            m_InspectionTrace.GetFirstIndex() == m_InspectionTrace.GetLastIndex() &&
            m_CalibrationTrace.GetFirstIndex() == m_CalibrationTrace.GetLastIndex();
 }

@@ -451,6 +451,7 @@ public:
 
 private:
     bool m_bUntouched = false;
+    CString m_strCustomerAtStart;
     struct SavedKeys;
     class SaveTransaction;
 

@@ -280,6 +280,27 @@ TEST_F(PreferencesTest, ANewInspectionNobodyTouchedIsNotAskedAboutAfterPreferenc
     Boxes().Script({IDNO});
     Frame().Close(false);
     EXPECT_EQ(saveQuestions(), 1);
+    Stop();
+
+    // New after an inspection keeps that inspection's customer in the
+    // document (the pane's list only loses its selection): the new one is
+    // still blank.
+    Start();
+    customer = static_cast<wxComboBox*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_CUSTOMER));
+    customer->SetValue("Earlier Customer");
+    static_cast<wxTextCtrl*>(
+        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_SERIAL_NUMBER))
+        ->SetValue("AB12345");
+    ASSERT_TRUE(Frame().RunCommand(ID_INSPECTION_FAIL));
+    ASSERT_EQ(Doc().m_strCustomerName, CString("Earlier Customer"));
+    Boxes().Script({IDNO});
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_NEW));
+    ASSERT_FALSE(Doc().IsModified());
+    okOnPreferences();
+    Boxes().Clear();
+    Frame().Close(false);
+    EXPECT_EQ(saveQuestions(), 0) << Boxes().Last().ToUtf8();
 }
 
 TEST_F(PreferencesTest, NumbersOutOfRangeAreRefusedWithTheStandardMessages)
