@@ -38,10 +38,11 @@ bool CDocumentDatabase::WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR file
     const CPSIFormData& form = document.m_PSIFormData;
     CString hydroResult = form.m_strTestedBy;
     hydroResult.Trim();
-    // A cylinder entered at the hydro station (a data-entry operator named)
-    // has its hydro row from the intake on, tester or not: the station
-    // finds it by that row.
-    const bool enteredAtStation = dataEntryInspectorID != 0;
+    // A cylinder entered at the hydro station (a data-entry operator named,
+    // or the one the inspection was read from or stored with) has its hydro
+    // row from the intake on, tester or not: the station finds it by that
+    // row, and the main window's save of it keeps the row.
+    const bool enteredAtStation = dataEntryInspectorID != 0 || document.m_nDataEntryByID != 0;
     if ((!hydroResult.IsEmpty() && hydroResult != kNotTested) || enteredAtStation)
     {
         CHydroRecords hydro(&m_connection);

@@ -812,7 +812,9 @@ bool CCorvaneDoc::WriteRecordsOrThrow(LPCTSTR fileName, int dataFileID, int data
         AfxMessageBox(kRecordNotWrittenMessage, MB_ICONEXCLAMATION);
         return false;
     }
-    m_nDataEntryByID = dataEntryInspectorID;
+    // The row keeps its data-entry operator when the save names none.
+    if (dataEntryInspectorID != 0)
+        m_nDataEntryByID = dataEntryInspectorID;
     return true;
 }
 

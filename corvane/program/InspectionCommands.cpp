@@ -476,7 +476,12 @@ void CMainFrame::OnFileSaveToDatabase()
 void CMainFrame::SaveInspection(bool asFile, bool saveAsCommand)
 {
     CCorvaneDoc& doc = m_document;
-    if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined && !AskStatusBeforeSaving())
+    // A cylinder the hydro station entered holds the station's codes, where
+    // 0 is its visual pass and 1 its rejection: its verdict comes from the
+    // station, and the main window's Pass (1) would store a rejection.
+    const bool stationCodes = doc.m_nDataEntryByID != 0;
+    if (doc.m_nInspectionResult == CCorvaneDoc::kResultNotDetermined && !stationCodes &&
+        !AskStatusBeforeSaving())
         return;
     // A hydro intake held for "Inspect with Corvane" stores this cylinder
     // itself, with the result just set: Save As hands the inspection back

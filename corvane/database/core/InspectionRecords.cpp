@@ -89,6 +89,9 @@ int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
     const int storedOnTime = m_UnitOnTimeSec;
     const int storedShopID = m_ShopID;
     const int storedVisualResult = m_VisualInspectionResult;
+    const int storedDataEntryByID = m_DataEntryByID;
+    const int storedVisualInspectionByID = m_VisualInspectionByID;
+    const int storedSupervisorID = m_HydroTestingSupervisorID;
     const CString storedValveTrackingNo = m_strValveTrackingNo;
     static_cast<CInspectionRecordValues&>(*this) = v;
     m_strSerialNumber.MakeUpper();
@@ -99,6 +102,16 @@ int CInspectionRecords::UpdateFromDocument(const CInspectionRecordValues& v)
         m_ShopID = storedShopID;
         if (v.m_VisualInspectionResult == kNoVisualInspectionResult)
             m_VisualInspectionResult = storedVisualResult;
+        // A save that names none of the hydro station's people (the main
+        // window's) keeps those the station stored: without its data-entry
+        // operator the row's result would read in the main window's codes,
+        // and a cylinder rejected at its visual inspection as passed.
+        if (v.m_DataEntryByID == 0)
+            m_DataEntryByID = storedDataEntryByID;
+        if (v.m_VisualInspectionByID == 0)
+            m_VisualInspectionByID = storedVisualInspectionByID;
+        if (v.m_HydroTestingSupervisorID == 0)
+            m_HydroTestingSupervisorID = storedSupervisorID;
         if (v.m_bKeepValveTrackingNo)
             m_strValveTrackingNo = storedValveTrackingNo;
     }

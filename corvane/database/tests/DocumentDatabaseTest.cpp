@@ -187,6 +187,47 @@ TEST_F(DB_SUITE(DocumentInDatabase), TheHydroRowTakesEveryHydroValueOfTheForm)
     EXPECT_EQ(again.m_strCodePlusStar, "");
 }
 
+TEST_F(DB_SUITE(DocumentInDatabase), TheMainWindowsSaveOfAStationCylinderKeepsItsStationRows)
+{
+    // A cylinder the hydro station entered and rejected at its visual
+    // inspection stays open in the main window for its form; saving it there
+    // names none of the station's people. The row keeps them and its hydro
+    // row, so the rejection still reads as one (1 is a rejection only beside
+    // a data-entry operator).
+    CCorvaneDoc doc;
+    Fill(doc);
+    doc.m_PSIFormData.m_strTestedBy.Empty();
+    doc.m_PSIFormData.m_strTestResultCode = "D";
+    doc.m_PSIFormData.m_strRemarks = "Gouge";
+    doc.m_nInspectionResult = 1;
+    ASSERT_TRUE(doc.SaveToDatabase(TRUE, 21, 22, 23, FALSE)) << m_boxes.Last().GetString();
+    const int id = doc.m_nInspectionRecordID;
+    const int hydroID = doc.m_nHydroRecordID;
+    ASSERT_NE(hydroID, 0);
+    ASSERT_NE(hydroID, m_db.m_nBlankHydroRecordID);
+
+    doc.m_PSIFormData.m_strInvoiceNumber = "P-1";
+    ASSERT_TRUE(doc.SaveToDatabase(FALSE, 0, 0, 0, FALSE)) << m_boxes.Last().GetString();
+    EXPECT_EQ(doc.m_nInspectionRecordID, id);
+    EXPECT_EQ(doc.m_nHydroRecordID, hydroID);
+    EXPECT_EQ(doc.m_nDataEntryByID, 21);
+
+    CInspectionRecords row(&m_db);
+    row.m_strFilter = "ID = ?";
+    row.m_params = {CDBValue::Long(id)};
+    ASSERT_TRUE(row.Open());
+    EXPECT_EQ(row.m_InspectionResult, 1);
+    EXPECT_EQ(row.m_DataEntryByID, 21);
+    EXPECT_EQ(row.m_VisualInspectionByID, 22);
+    EXPECT_EQ(row.m_HydroTestingSupervisorID, 23);
+    EXPECT_EQ(row.m_HydroRecordID, hydroID);
+    row.Close();
+    CHydroRecords hydro(&m_db);
+    ASSERT_TRUE(hydro.OpenByID(hydroID));
+    EXPECT_EQ(hydro.m_strDispositionCode, "D");
+    EXPECT_EQ(hydro.m_strRemarks, "Gouge");
+}
+
 TEST_F(DB_SUITE(DocumentInDatabase), FileSavedTwiceUpdatesItsOneRow)
 {
     CCorvaneDoc doc;

@@ -453,6 +453,7 @@ bool CHydroDataEntry::WriteVisualRows(const Fields& fields, const COleDateTime& 
                 if (rejected)
                 {
                     hydro.m_TestedByID = m_nOperatorID;
+                    form.m_nTestedByInspectorID = m_nOperatorID;
                     hydro.m_TestDate = now;
                     form.m_hydroTestDate = now;
                     hydro.m_strDispositionCode = kRejectOrCondemnCode;

@@ -17,6 +17,7 @@
 #include "program/panes/InspectionInfoView.h"
 #include "resources/CommandIds.h"
 #include "resources/CommandTables.h"
+#include "signal/InspectionOutcome.h"
 #include "ui/DesktopLauncher.h"
 #include "ui/ProgramHelp.h"
 #include "ui/testing/WxTestSupport.h"
@@ -1172,6 +1173,31 @@ TEST_F(MainFrameTest, APassOnNothingOrOnDoubtfulSignalAsksFirst)
 // pass like F10: a cylinder never recorded, an empty recording or a cracked
 // one is passed only when the operator says Yes, and the comments say on
 // what; No ends the save with nothing stored and the result unchanged.
+TEST_F(MainFrameTest, AStationCylinderIsSavedWithoutTheStatusQuestion)
+{
+    // A cylinder the hydro station entered keeps the station's codes: its 0
+    // is a visual pass, and the question's Pass (1) would store it as
+    // rejected. Its save asks nothing and keeps the code.
+    int asked = 0;
+    Frame().m_askInspectionStatus = [&asked]
+    {
+        ++asked;
+        return CCorvaneDoc::kResultPassed;
+    };
+    Frame().RunCommand(ID_FILE_NEW);
+    FillHeader();
+    ShowInPane();
+    CCorvaneDoc& doc = Doc();
+    doc.m_nDataEntryByID = 5;
+    doc.m_nWorkflowFlags = InspectionOutcome::kEntered | InspectionOutcome::kVisuallyInspected;
+    doc.m_nInspectionResult = InspectionOutcome::kHydroPass;
+    Boxes().Clear();
+    ASSERT_TRUE(SaveAs(DataDirectory() + "station.crv"));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(doc.m_nInspectionResult, InspectionOutcome::kHydroPass);
+    EXPECT_EQ(Boxes().Count(), 0u);
+}
+
 TEST_F(MainFrameTest, PassInTheSaveStatusQuestionAsksLikeF10)
 {
     struct Case
