@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 
 namespace
 {
@@ -262,13 +263,10 @@ CString CDateTimeFormat::FormatDateString(const COleDateTime& value, int id)
 {
     if (id == 13071 || id == 13072)
     {
-        if (value.GetStatus() != COleDateTime::valid)
+        std::tm fields;
+        if (value.GetStatus() != COleDateTime::valid || !value.GetAsTm(fields))
             return CString();
-        if (id == 13071)
-            return value.Format("%x");
-        // The locale's long date; one in English order where it has none.
-        const CString form = datetimelocale::LongDateFormat();
-        return value.Format(form.IsEmpty() ? "%A, %B %d, %Y" : form.GetString());
+        return id == 13071 ? datetimelocale::ShortDate(fields) : datetimelocale::LongDate(fields);
     }
     CString resource = datetimestrings::Load(id);
     if (resource.IsEmpty())
@@ -286,10 +284,10 @@ CString CDateTimeFormat::FormatTimeString(const COleDateTime& value, int id)
 {
     if (id == 13119)
     {
-        if (value.GetStatus() != COleDateTime::valid)
+        std::tm fields;
+        if (value.GetStatus() != COleDateTime::valid || !value.GetAsTm(fields))
             return CString();
-        const CString form = datetimelocale::TimeFormatWithoutSeconds();
-        return value.Format(form.IsEmpty() ? "%H:%M" : form.GetString());
+        return datetimelocale::TimeWithoutSeconds(fields);
     }
     CString resource = datetimestrings::Load(id);
     if (datetimestrings::FormatPart(resource).IsEmpty())
