@@ -2,18 +2,23 @@
 
 #include "objects/TextPainter.h"
 
+#include "base/AnsiCodePage.h"
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/Pen.h"
 #include "objects/DateTimeLocaleForms.h"
 #include "objects/DateTimeStrings.h"
+#include "objects/FontObj.h"
 #include "objects/FontRecord.h"
+#include "objects/FontRecordFaces.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <string_view>
 
 namespace
 {
@@ -262,13 +267,10 @@ CString CDateTimeFormat::FormatDateString(const COleDateTime& value, int id)
 {
     if (id == 13071 || id == 13072)
     {
-        if (value.GetStatus() != COleDateTime::valid)
+        std::tm fields;
+        if (value.GetStatus() != COleDateTime::valid || !value.GetAsTm(fields))
             return CString();
-        if (id == 13071)
-            return value.Format("%x");
-        // The locale's long date; one in English order where it has none.
-        const CString form = datetimelocale::LongDateFormat();
-        return value.Format(form.IsEmpty() ? "%A, %B %d, %Y" : form.GetString());
+        return id == 13071 ? datetimelocale::ShortDate(fields) : datetimelocale::LongDate(fields);
     }
     CString resource = datetimestrings::Load(id);
     if (resource.IsEmpty())
@@ -286,10 +288,10 @@ CString CDateTimeFormat::FormatTimeString(const COleDateTime& value, int id)
 {
     if (id == 13119)
     {
-        if (value.GetStatus() != COleDateTime::valid)
+        std::tm fields;
+        if (value.GetStatus() != COleDateTime::valid || !value.GetAsTm(fields))
             return CString();
-        const CString form = datetimelocale::TimeFormatWithoutSeconds();
-        return value.Format(form.IsEmpty() ? "%H:%M" : form.GetString());
+        return datetimelocale::TimeWithoutSeconds(fields);
     }
     CString resource = datetimestrings::Load(id);
     if (datetimestrings::FormatPart(resource).IsEmpty())
@@ -336,6 +338,16 @@ POINT CDateTimeFormat::TurnPoint(POINT point, const RECT& rect, int rotation, bo
 
 bool CDateTimeFormat::HoldsDoubleByteText(const Settings& s, const CString& text)
 {
+    // Any other text is in the server's code page: on a double-byte one it
+    // holds the code page's characters (a locale's date marks, say).
+    if (facelists::IsMultiByteCodePage())
+    {
+        const std::string_view bytes(text.GetString(), static_cast<size_t>(text.GetLength()));
+        for (size_t i = 0; i < bytes.size(); i += AnsiCodePage::CharLength(bytes, i))
+            if (AnsiCodePage::CharLength(bytes, i) == 2)
+                return true;
+        return false;
+    }
     const bool shiftJis = s.kind == 0 && s.formatId >= 13002 && s.formatId <= 13005;
     if (!shiftJis)
         return false;
@@ -356,6 +368,17 @@ FontRecord CDateTimeFormat::FontForText(const Settings& s, const FontRecord& fon
     FontRecord chosen = font;
     if (chosen.IsMultiByte() || !HoldsDoubleByteText(s, text))
         return chosen;
+    // On a double-byte code page its multi-byte face, as a new text takes:
+    // the Unicode face's stand-in here has no kanji and would draw boxes.
+    if (const FontRecord& multiByte = CFontObj::GetMultiByteDefault();
+        facelists::IsMultiByteCodePage() && multiByte.IsMultiByte())
+    {
+        chosen.CopyFace(multiByte);
+        chosen.lf.lfWeight = font.lf.lfWeight;
+        chosen.lf.lfItalic = font.lf.lfItalic;
+        chosen.flags = (chosen.flags & ~DWORD{3}) | font.GetStyleBits();
+        return chosen;
+    }
     chosen.SelectUnicodeFontFallback();
     // The fallback's default character set reads the bytes in the ANSI code
     // page, Windows-1252 here: the kanji would come out as Latin letters.

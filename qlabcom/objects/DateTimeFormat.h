@@ -66,7 +66,8 @@ public:
 
     // Whether a formatted text holds double-byte characters: the kanji and
     // era formats write Shift-JIS whatever the ANSI code page; any other
-    // text is in the ANSI code page, which here (Windows-1252) has none.
+    // text is in the ANSI code page, which has them only when it is a
+    // double-byte one (932: a locale's year and month marks, say).
     static bool HoldsDoubleByteText(const Settings& settings, const CString& text);
     // The font a date or time text is drawn in: one that cannot show
     // double-byte text gets the Unicode face when the text holds any.

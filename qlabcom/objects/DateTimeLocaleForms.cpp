@@ -3,7 +3,10 @@
 #include "base/AnsiCodePage.h"
 
 #include <langinfo.h>
+#include <locale.h>
 
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -36,15 +39,70 @@ std::string Tidied(const std::string& form)
     return tidy;
 }
 
-// The locale's text in the program's code page.
-CString FromLocale(const char* text)
+// The user's locale as the C library's "" names it for dates: the first
+// of LC_ALL, LC_TIME and LANG that is set, whole (its character set with
+// it), else C.
+class UserLocale
 {
-    if (text == nullptr)
+public:
+    UserLocale()
+    {
+        const char* name = "C";
+        for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"})
+            if (const char* value = std::getenv(variable); value != nullptr && *value != '\0')
+            {
+                name = value;
+                break;
+            }
+        m_locale = newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
+        if (m_locale == static_cast<locale_t>(nullptr))
+            m_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    }
+    ~UserLocale()
+    {
+        if (m_locale != static_cast<locale_t>(nullptr))
+            freelocale(m_locale);
+    }
+    UserLocale(const UserLocale&) = delete;
+    UserLocale& operator=(const UserLocale&) = delete;
+
+    bool Usable() const { return m_locale != static_cast<locale_t>(nullptr); }
+    // One of the locale's forms, in its own character set.
+    std::string Form(nl_item item) const
+    {
+        const char* form = nl_langinfo_l(item, m_locale);
+        return form != nullptr ? std::string(form) : std::string();
+    }
+    // `form` written by the locale, in the program's code page.
+    CString Format(const std::string& form, const std::tm& fields) const
+    {
+        // The system's 256-byte buffer, in the locale's bytes.
+        std::array<char, 256> buffer{};
+        const size_t length =
+            strftime_l(buffer.data(), buffer.size(), form.c_str(), &fields, m_locale);
+        if (length == 0)
+            return CString();
+        const std::string_view text(buffer.data(), length);
+        const char* codeset = nl_langinfo_l(CODESET, m_locale);
+        if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0)
+            return CString(AnsiCodePage::FromUtf8(text).c_str());
+        return CString(std::string(text).c_str());
+    }
+
+private:
+    locale_t m_locale = static_cast<locale_t>(nullptr);
+};
+
+CString FormatIn(nl_item item, std::string (*shape)(const std::string&), const char* fallback,
+                 const std::tm& fields)
+{
+    const UserLocale locale;
+    if (!locale.Usable())
         return CString();
-    const char* codeset = nl_langinfo(CODESET);
-    if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0)
-        return CString(AnsiCodePage::FromUtf8(text).c_str());
-    return CString(text);
+    std::string form = locale.Form(item);
+    if (shape != nullptr)
+        form = shape(form);
+    return locale.Format(form.empty() ? std::string(fallback) : form, fields);
 }
 } // namespace
 
@@ -127,15 +185,19 @@ std::string WithoutSeconds(const std::string& time)
     return Tidied(form);
 }
 
-CString LongDateFormat()
+CString ShortDate(const std::tm& fields)
 {
-    const CString form = FromLocale(nl_langinfo(_DATE_FMT));
-    return CString(LongDateOf(std::string(form.GetString(), form.GetLength())).c_str());
+    return FormatIn(D_FMT, nullptr, "%m/%d/%y", fields);
 }
 
-CString TimeFormatWithoutSeconds()
+CString LongDate(const std::tm& fields)
 {
-    const CString form = FromLocale(nl_langinfo(T_FMT));
-    return CString(WithoutSeconds(std::string(form.GetString(), form.GetLength())).c_str());
+    // One in English order where the locale has none.
+    return FormatIn(_DATE_FMT, LongDateOf, "%A, %B %d, %Y", fields);
+}
+
+CString TimeWithoutSeconds(const std::tm& fields)
+{
+    return FormatIn(T_FMT, WithoutSeconds, "%H:%M", fields);
 }
 } // namespace datetimelocale

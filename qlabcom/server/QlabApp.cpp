@@ -152,7 +152,18 @@ bool ReadCodePageValue(HKEY key, int& codePage, CString& shown)
             codePage = std::atoi(text.GetString());
         return true;
     }
-    shown.Format("a value of registry type %lu", static_cast<unsigned long>(type));
+    // Any other type as a registry file writes it: "hex:a4,03,00,00".
+    shown = type == REG_BINARY ? "hex:" : "hex(" + CString(std::to_string(type).c_str()) + "):";
+    // Its first bytes: a long value would fill the log line.
+    constexpr DWORD kShownBytes = 16;
+    for (DWORD i = 0; i < std::min(read, kShownBytes); ++i)
+    {
+        CString byte;
+        byte.Format(i == 0 ? "%02x" : ",%02x", static_cast<unsigned>(data[i]));
+        shown += byte;
+    }
+    if (read > kShownBytes)
+        shown += ",...";
     return true;
 }
 } // namespace

@@ -1,6 +1,8 @@
+#include "base/AnsiCodePage.h"
 #include "gdi/ImageDC.h"
 #include "objects/DateTimeFormat.h"
 #include "objects/DateTimeObj.h"
+#include "objects/FontObj.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,56 @@ TEST(DateTimeFont, OtherTextsKeepTheirFontAndDigits)
     s.formatId = 13002;
     EXPECT_TRUE(CDateTimeFormat::HoldsDoubleByteText(s, "x\x88\xEA"));
     EXPECT_FALSE(CDateTimeFormat::HoldsDoubleByteText(s, "\x88"));
+}
+
+// On code page 932 every format's text is in the code page: a locale's time
+// with its hour and minute marks holds double-byte characters and is drawn
+// in a font that shows them; on Windows-1252 the same bytes are Latin
+// letters (an umlaut before a letter looks like a Shift-JIS pair).
+TEST(DateTimeFont, OnADoubleByteCodePageAnyFormatsTextMayHoldItsCharacters)
+{
+    const struct
+    {
+        int codePage;
+        int id;
+        int kind;
+        const char* text;
+        bool doubleByte;
+    } cases[] = {
+        {AnsiCodePage::kJapanese, 13119, 1,
+         "21\x8E\x9E"
+         "05\x95\xAA",
+         true},
+        {AnsiCodePage::kJapanese, 13072, 0, "2021\x94N 3\x8C\x8E", true},
+        {AnsiCodePage::kJapanese, 13071, 0, "03/04/21", false},
+        {AnsiCodePage::kJapanese, 13072, 0, "x\x88", false}, // a lead byte at the end
+        {AnsiCodePage::kWestern, 13119, 1,
+         "21\x8E\x9E"
+         "05\x95\xAA",
+         false},
+        {AnsiCodePage::kWestern, 13072, 0, "M\xE4rz", false},
+        {AnsiCodePage::kWestern, 13002, 0, "x\x88\xEA", true},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(AnsiCodePage::Set(c.codePage));
+        CDateTimeFormat::Settings s;
+        s.kind = c.kind;
+        s.formatId = c.id;
+        FontRecord arial;
+        std::strcpy(arial.lf.lfFaceName, "Arial");
+        arial.lf.lfCharSet = 0;
+        const FontRecord drawn = CDateTimeFormat::FontForText(s, arial, c.text);
+        EXPECT_EQ(CDateTimeFormat::HoldsDoubleByteText(s, c.text), c.doubleByte)
+            << c.codePage << " " << c.id << " " << c.text;
+        EXPECT_EQ(drawn.IsMultiByte(), c.doubleByte) << c.codePage << " " << c.id << " " << c.text;
+        // On 932 the code page's multi-byte face, which has the kanji.
+        if (c.doubleByte && c.codePage == AnsiCodePage::kJapanese)
+        {
+            EXPECT_STREQ(drawn.lf.lfFaceName, CFontObj::GetMultiByteDefault().lf.lfFaceName);
+        }
+    }
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
 }
 
 // On Windows-1252 a date object of a Japanese format keeps its own face.

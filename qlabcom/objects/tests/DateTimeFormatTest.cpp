@@ -1,10 +1,14 @@
 #include "objects/DateTimeFormat.h"
+#include "base/AnsiCodePage.h"
 #include "gdi/ImageDC.h"
 #include "objects/DateTimeLocaleForms.h"
 #include "objects/DateTimeStrings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +35,36 @@ struct FixedClock
         CDateTimeFormat::SetClock([now] { return now; });
     }
     ~FixedClock() { CDateTimeFormat::SetClock(nullptr); }
+};
+
+// The user's locale for the test's lifetime (LC_ALL, with the tests' own
+// locale folder), and the program's code page.
+class UserLocaleAs
+{
+public:
+    UserLocaleAs(const char* locale, int codePage)
+    {
+        for (const char* name : {"LC_ALL", "LOCPATH"})
+            if (const char* value = std::getenv(name))
+                m_saved.emplace_back(name, std::string(value));
+            else
+                m_saved.emplace_back(name, std::nullopt);
+        setenv("LC_ALL", locale, 1);
+        setenv("LOCPATH", OBJECT_TEST_LOCALES, 1);
+        AnsiCodePage::Set(codePage);
+    }
+    ~UserLocaleAs()
+    {
+        for (const auto& [name, value] : m_saved)
+            if (value)
+                setenv(name, value->c_str(), 1);
+            else
+                unsetenv(name);
+        AnsiCodePage::Set(AnsiCodePage::kWestern);
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
 };
 
 Settings ClockDate(int unit, int amount)
@@ -221,10 +255,56 @@ TEST(DateTimeFormatting, TheSystemsLongDateAndShortTimeComeFromTheLocale)
         EXPECT_EQ(datetimelocale::WithoutSeconds(forms[i].time), forms[i].shortTime)
             << forms[i].locale;
     }
-    // The tests run in the C locale.
+    // In the C locale.
+    const UserLocaleAs c("C", AnsiCodePage::kWestern);
     const COleDateTime value(2020, 7, 4, 21, 5, 30);
     EXPECT_EQ(std::string(CDateTimeFormat::FormatDateString(value, 13072)), "Saturday July 4 2020");
     EXPECT_EQ(std::string(CDateTimeFormat::FormatTimeString(value, 13119)), "21:05");
+}
+
+TEST(DateTimeFormatting, TheSystemsFormsAreTheUsersLocaleInTheProgramsCodePage)
+{
+    // The user's locale speaks UTF-8; its names and marks reach the label in
+    // the server's code page, whatever locale the process itself runs in.
+    const COleDateTime value(2021, 3, 4, 21, 5, 30);
+    const struct
+    {
+        const char* locale;
+        int codePage;
+        const char* shortDate; // UTF-8
+        const char* longDate;
+        const char* time;
+    } cases[] = {
+        {"C.UTF-8", AnsiCodePage::kWestern, "03/04/21", "Thursday March 4 2021", "21:05"},
+        {"de_DE.UTF-8", AnsiCodePage::kWestern, "04.03.2021", "Donnerstag 4. M\xc3\xa4rz 2021",
+         "21:05"},
+        {"ja_JP.UTF-8", AnsiCodePage::kJapanese,
+         "2021\xe5\xb9\xb4"
+         "03\xe6\x9c\x88"
+         "04\xe6\x97\xa5",
+         "2021\xe5\xb9\xb4 3\xe6\x9c\x88 4\xe6\x97\xa5 \xe6\x9c\xa8\xe6\x9b\x9c\xe6\x97\xa5",
+         "21\xe6\x99\x82"
+         "05\xe5\x88\x86"},
+    };
+    for (const auto& c : cases)
+    {
+        if (std::string(c.locale) != "C.UTF-8" &&
+            !std::filesystem::exists(std::string(OBJECT_TEST_LOCALES) + "/" + c.locale))
+        {
+            ADD_FAILURE() << c.locale << " was not generated (localedef or the locales package)";
+            continue;
+        }
+        const UserLocaleAs user(c.locale, c.codePage);
+        EXPECT_EQ(std::string(CDateTimeFormat::FormatDateString(value, 13071)),
+                  AnsiCodePage::FromUtf8(c.shortDate))
+            << c.locale;
+        EXPECT_EQ(std::string(CDateTimeFormat::FormatDateString(value, 13072)),
+                  AnsiCodePage::FromUtf8(c.longDate))
+            << c.locale;
+        EXPECT_EQ(std::string(CDateTimeFormat::FormatTimeString(value, 13119)),
+                  AnsiCodePage::FromUtf8(c.time))
+            << c.locale;
+    }
 }
 
 TEST(DateTimeFormatting, TurnedRectanglesSwapTheirSidesAboutTheCentre)

@@ -442,3 +442,25 @@ TEST_F(LabelServerAutomation, ThePrintLabelScriptFailsOnWhatTheServerRefuses)
         }
     }
 }
+
+// A print that fails: the script says the server's reason as it stands,
+// without the bus's error name or the result code before it.
+TEST_F(LabelServerAutomation, ThePrintLabelScriptGivesTheServersReasonForAFailedPrint)
+{
+    Configure("Save as PDF");
+    // The file printer's folder lies under a plain file: no PDF can be made.
+    std::ofstream(Path("plain")) << "x";
+    {
+        CWinApp app("Tagkit");
+        app.SetRegistryKey("Halden");
+        app.WriteProfileString("Settings\\Print", "FileFolder", Path("plain/labels").c_str());
+    }
+    const std::string command = "QLABCOM='" + std::string(QLABCOM_PROGRAM) + "' '" +
+                                PRINT_LABEL_SCRIPT + "' '" + Path("CorvaneHydroLabel.lbl") +
+                                "' --barcode 0=AB12345 2>&1; echo \"exit=$?\"";
+    const std::string out = CommandOutput(command);
+    EXPECT_EQ(out.find("exit=0"), std::string::npos) << out;
+    EXPECT_NE(out.find("The label was not printed: The file "), std::string::npos) << out;
+    EXPECT_EQ(out.find("GDBus.Error"), std::string::npos) << out;
+    EXPECT_EQ(out.find("not printed: 0x"), std::string::npos) << out;
+}

@@ -189,7 +189,8 @@ TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
     const struct
     {
         const char* text; // a string value, or null
-        long number;      // else a dword value (-1: no value at all)
+        long number;      // else a dword value (-1: no value at all; -2: the
+                          // bytes of 932 as a binary value)
         int codePage;
         const char* logged; // what the log names (null: no line)
     } cases[] = {
@@ -202,6 +203,7 @@ TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
         {"", 0, 1252, nullptr},
         {"1252", 0, 1252, nullptr},
         {nullptr, -1, 1252, nullptr},
+        {nullptr, -2, 1252, "hex:a4,03,00,00"},
     };
     for (const auto& c : cases)
     {
@@ -211,6 +213,11 @@ TEST(QlabSettings, TheCodePageIsTheSettingsWhenTheServerCanUseIt)
             app.WriteProfileString("Settings", "CodePage", c.text);
         else if (c.number >= 0)
             app.WriteProfileInt("Settings", "CodePage", static_cast<int>(c.number));
+        else if (c.number == -2)
+        {
+            const BYTE bytes[] = {0xa4, 0x03, 0x00, 0x00};
+            app.WriteProfileBinary("Settings", "CodePage", bytes, sizeof bytes);
+        }
         AnsiCodePage::Set(AnsiCodePage::kJapanese);
         testing::internal::CaptureStderr();
         CQlabApp::LoadCodePage();

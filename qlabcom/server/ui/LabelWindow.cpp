@@ -20,8 +20,10 @@ CString FindFileArgument(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
     {
         std::error_code ec;
+        // The argument is the file system's UTF-8; the label's path is held
+        // in the server's code page, as a client's is.
         if (argv[i][0] != '-' && std::filesystem::is_regular_file(argv[i], ec))
-            return argv[i];
+            return CString::FromUtf8(argv[i]);
     }
     return CString();
 }
@@ -64,8 +66,10 @@ bool ShowLabelWindow(int argc, char** argv, CQlabApp& app, const CString& path,
         }
         else
         {
-            AfxMessageBox("The label file \"" + path + "\" cannot be opened.\n" +
-                              document.GetLastError(),
+            // The reason, where it is more than the same sentence again.
+            const CString said = "The label file \"" + path + "\" cannot be opened.";
+            const CString reason = document.GetLastError();
+            AfxMessageBox(reason.IsEmpty() || reason == said ? said : said + "\n" + reason,
                           MB_OK | MB_ICONEXCLAMATION);
         }
         UninstallWxMessageBoxHandler();

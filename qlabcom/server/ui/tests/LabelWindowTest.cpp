@@ -3,6 +3,8 @@
 // selected object's handles, the frame's kept placement, and the list
 // window's keys and copy. Screenshots stay in the build folder.
 
+#include "server/ui/LabelWindow.h"
+#include "base/AnsiCodePage.h"
 #include "base/StringTable.h"
 #include "gdi/CairoDC.h"
 #include "gdi/GdiConstants.h"
@@ -26,6 +28,8 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -99,6 +103,36 @@ TEST_F(LabelWindowTest, WindowPosNeedsAllTenNumbers)
                             "0,1,-1,-1,-1,-1,-2147483648,0,2147483647,100",
                             "0,1,-1,-1,-1,-1,0,-2000000000,640,2000000000"})
         EXPECT_FALSE(placement.Parse(bad)) << bad;
+}
+
+// The file named on the command line (UTF-8, as the file system names it)
+// becomes the label's path in the server's code page, so that the label
+// opens and its name shows in the window whatever characters it holds.
+TEST_F(LabelWindowTest, TheFileArgumentIsTakenInTheServersCodePage)
+{
+    const struct
+    {
+        int codePage;
+        const char* name; // UTF-8
+    } cases[] = {
+        {AnsiCodePage::kWestern, "Gr\xc3\xbc\xc3\x9f"
+                                 "e.lbl"},
+        {AnsiCodePage::kJapanese, "\xe6\x9d\xb1\xe4\xba\xac.lbl"},
+        {AnsiCodePage::kWestern, "plain.lbl"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(AnsiCodePage::Set(c.codePage));
+        const std::string file = m_config.Root() + "/" + c.name;
+        std::ofstream(file) << "label";
+        std::string program = "qlabcom";
+        std::string argument = file;
+        char* argv[] = {program.data(), argument.data(), nullptr};
+        const CString found = FindFileArgument(2, argv);
+        EXPECT_EQ(found, CString::FromUtf8(file)) << c.name;
+        EXPECT_EQ(found.ToUtf8(), file) << c.name;
+    }
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
 }
 
 TEST_F(LabelWindowTest, FrameShowsTheLabelAtTheViewZoomAndKeepsItsPlace)
