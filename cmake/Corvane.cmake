@@ -141,6 +141,37 @@ function(corvane_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props})
 endfunction()
+
+# corvane_test_locales(<test> <locale>...)
+# The machine may have no locale but C generated, so the UTF-8 locales a test
+# program's dates need (de_DE, ja_JP, ...) are built for it from the sources
+# of the locales package into "locales" in the test's build folder (its
+# LOCPATH), before the program is. Nothing is built when localedef or a
+# locale's source is missing: the tests then say what they could not use.
+function(corvane_test_locales test)
+  if(NOT TARGET ${test})
+    return()
+  endif()
+  find_program(LOCALEDEF_PROGRAM localedef)
+  if(NOT LOCALEDEF_PROGRAM)
+    return()
+  endif()
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/locales)
+  set(outputs)
+  set(commands)
+  foreach(locale IN LISTS ARGN)
+    if(NOT EXISTS /usr/share/i18n/locales/${locale})
+      return()
+    endif()
+    list(APPEND outputs ${folder}/${locale}.UTF-8/LC_TIME)
+    list(APPEND commands COMMAND ${LOCALEDEF_PROGRAM} -i ${locale} -f UTF-8
+         ${folder}/${locale}.UTF-8)
+  endforeach()
+  add_custom_command(OUTPUT ${outputs} ${commands}
+    COMMENT "Generating the locales of ${test}" VERBATIM)
+  add_custom_target(${test}_locales DEPENDS ${outputs})
+  add_dependencies(${test} ${test}_locales)
+endfunction()
 include(${CMAKE_CURRENT_LIST_DIR}/Wx.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)
 
