@@ -1718,33 +1718,27 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
     Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY);
 
     // Data Entry Only drops the held intake and starts a new one, asking for
-    // its operator first.
-    bool asked = false;
-    CallAfterModal(
-        [&]
-        {
-            auto* select = ModalScript::Find<CSelectInspectorDlg>();
-            ASSERT_NE(select, nullptr);
-            asked = true;
-            EXPECT_EQ(select->m_strInspectorPrompt, "Please select data entry operator name");
-            select->EndModal(wxID_CANCEL);
-        });
-    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
-    EXPECT_TRUE(asked);
-
-    // None is held any more: the visual commands ask for the operator too.
-    asked = false;
-    CallAfterModal(
-        [&]
-        {
-            auto* select = ModalScript::Find<CSelectInspectorDlg>();
-            ASSERT_NE(select, nullptr);
-            asked = true;
-            EXPECT_EQ(select->m_strInspectorPrompt, "Please select visual inspector name");
-            select->EndModal(wxID_CANCEL);
-        });
-    Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY);
-    EXPECT_TRUE(asked);
+    // its operator first; none is held any more, so the visual commands ask
+    // for the operator too.
+    const std::pair<int, const char*> asks[] = {
+        {ID_HYDRO_DATA_ENTRY_ONLY, "Please select data entry operator name"},
+        {ID_HYDRO_VISUAL_INSPECTION_ONLY, "Please select visual inspector name"},
+    };
+    for (const auto& [command, prompt] : asks)
+    {
+        bool asked = false;
+        CallAfterModal(
+            [&]
+            {
+                auto* select = ModalScript::Find<CSelectInspectorDlg>();
+                ASSERT_NE(select, nullptr);
+                asked = true;
+                EXPECT_EQ(select->m_strInspectorPrompt, prompt);
+                select->EndModal(wxID_CANCEL);
+            });
+        Frame().RunCommand(command);
+        EXPECT_TRUE(asked) << prompt;
+    }
 }
 
 TEST_F(StartUpTest, TheInfoPaneStartsReadableAndKeepsTheWidthItWasGiven)
