@@ -180,40 +180,32 @@ CString CSummaryPage::BuildTextReport(const CCorvaneDoc& doc, const CString& tit
 {
     const CPSIFormData& form = doc.m_PSIFormData;
     CString text;
-    CString line;
-    line.Format("Customer:           %s\n", doc.m_strCustomerName.GetString());
-    text += line;
-    line.Format("Serial Number:      %s\n", doc.m_strSerialNumber.GetString());
-    text += line;
+    const auto add = [&text](const char* format, const auto&... values)
+    {
+        CString line;
+        line.Format(format, values.GetString()...);
+        text += line;
+    };
+    add("Customer:           %s\n", doc.m_strCustomerName);
+    add("Serial Number:      %s\n", doc.m_strSerialNumber);
     if (form.m_strRegulatoryAgency.IsEmpty())
-        line.Format("Specification: %s\n", doc.m_strSpecification.GetString());
+        add("Specification: %s\n", doc.m_strSpecification);
     else
-        line.Format("Regulatory Agency: %s, Specification: %s\n",
-                    form.m_strRegulatoryAgency.GetString(), doc.m_strSpecification.GetString());
-    text += line;
-    line.Format("Date:               %s\n", doc.m_InspectionDate.Format("%d/%b/%Y").GetString());
-    text += line;
-    line.Format("Inspected By:       %s\n", doc.m_strInspectorName.GetString());
-    text += line;
+        add("Regulatory Agency: %s, Specification: %s\n", form.m_strRegulatoryAgency,
+            doc.m_strSpecification);
+    add("Date:               %s\n", doc.m_InspectionDate.Format("%d/%b/%Y"));
+    add("Inspected By:       %s\n", doc.m_strInspectorName);
     const CString alloy = CylinderRules::GetAlloyName(doc.m_nAlloyCode);
     if (form.m_strCylinderModel.IsEmpty())
-        line.Format("Manufacturer/Alloy:  %s/%s\n", doc.m_strManufacturer.GetString(),
-                    alloy.GetString());
+        add("Manufacturer/Alloy:  %s/%s\n", doc.m_strManufacturer, alloy);
     else
-        line.Format("Manufacturer/Alloy/Model:  %s/%s/%s\n", doc.m_strManufacturer.GetString(),
-                    alloy.GetString(), form.m_strCylinderModel.GetString());
-    text += line;
-    line.Format("Original Manufacturing Date:       %s\n", doc.m_MfgDate.Format("%b/%Y").GetString());
-    text += line;
-    line.Format("Last Hydro:       %s\n", doc.m_LastHydroDate.Format("%b/%Y").GetString());
-    text += line;
+        add("Manufacturer/Alloy/Model:  %s/%s/%s\n", doc.m_strManufacturer, alloy,
+            form.m_strCylinderModel);
+    add("Original Manufacturing Date:       %s\n", doc.m_MfgDate.Format("%b/%Y"));
+    add("Last Hydro:       %s\n", doc.m_LastHydroDate.Format("%b/%Y"));
     if (PrintsLastCorvane(doc.m_LastCRDate))
-    {
-        line.Format("Last Corvane:     %s\n", doc.m_LastCRDate.Format("%b/%Y").GetString());
-        text += line;
-    }
-    line.Format("File:             %s\n", title.GetString());
-    text += line;
+        add("Last Corvane:     %s\n", doc.m_LastCRDate.Format("%b/%Y"));
+    add("File:             %s\n", title);
     return text;
 }
 
