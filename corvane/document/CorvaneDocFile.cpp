@@ -61,12 +61,12 @@
 
 #include "document/CorvaneDoc.h"
 
-#include "signal/TraceNode.h"
 #include "base/Archive.h"
 #include "base/ArchiveException.h"
 #include "base/MessageBox.h"
 #include "base/Time.h"
 #include "base/TimeSpan.h"
+#include "signal/TraceNode.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -872,7 +872,8 @@ TEST_F(SavedFileTest, TheRowsAreCommittedOnlyOnceTheFileIsInPlaceAndRolledBackOt
          Outcome::kBoth,
          nullptr},
         {"the file fails after the rows were written",
-         [](CCorvaneDoc& doc, FakeDatabase&) { doc.m_PSIFormData.m_stickerDate = CTime(std::time_t{1} << 32); },
+         [](CCorvaneDoc& doc, FakeDatabase&)
+         { doc.m_PSIFormData.m_stickerDate = CTime(std::time_t{1} << 32); },
          {"begin", "write", "rollback"},
          Outcome::kNothing,
          "Failed to save document."},

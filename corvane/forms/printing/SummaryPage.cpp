@@ -1,16 +1,15 @@
 #include "forms/printing/SummaryPage.h"
 
-#include "document/CorvaneDoc.h"
-#include "signal/CylinderRules.h"
-#include "signal/InspectionOutcome.h"
 #include "base/StringTable.h"
+#include "document/CorvaneDoc.h"
 #include "forms/printing/ShopLogo.h"
 #include "gdi/DC.h"
 #include "gdi/Font.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "gdi/Pen.h"
-
+#include "signal/CylinderRules.h"
+#include "signal/InspectionOutcome.h"
 
 namespace
 {
@@ -127,8 +126,8 @@ std::vector<CString> CSummaryPage::BuildShopLines(CCorvaneDoc& doc)
         place += doc.m_strShopState + " ";
     if (!doc.m_strShopZip.IsEmpty())
         place += doc.m_strShopZip;
-    std::vector<CString> lines{doc.m_strShopName, doc.m_strShopAddress, place,
-                               doc.m_strShopPhone, doc.m_strShopEmail};
+    std::vector<CString> lines{doc.m_strShopName, doc.m_strShopAddress, place, doc.m_strShopPhone,
+                               doc.m_strShopEmail};
     doc.m_strShopCode.Trim();
     doc.m_strShopRIN.Trim();
     doc.m_strPSIInspectorNumber.Trim();

@@ -78,15 +78,24 @@ bool CPSIFormData::HoldsVIPForm() const
         &CPSIFormData::m_strCursoryExplanation,  &CPSIFormData::m_strOtherValve,
         &CPSIFormData::m_strVIPAssessment};
     static constexpr int CPSIFormData::*kAnswers[] = {
-        &CPSIFormData::m_nPassedCursoryEvaluation, &CPSIFormData::m_nVIPBodyVoidOfDamage,
-        &CPSIFormData::m_nVIPExternalRust,         &CPSIFormData::m_nVIPHammerTone,
-        &CPSIFormData::m_nVIPInternal,             &CPSIFormData::m_nVIPNeckCrack,
-        &CPSIFormData::m_nVIPEnoughThreads,        &CPSIFormData::m_nVIPCorrosionInThreads,
-        &CPSIFormData::m_nVIPFoldInThreads,        &CPSIFormData::m_nVIPORingGlandDamage,
-        &CPSIFormData::m_nVIPRegulatorORingReplaced, &CPSIFormData::m_nVIPHydroPending,
-        &CPSIFormData::m_nVIPPlasticDipTube,       &CPSIFormData::m_nVIPValveThreadDamage,
-        &CPSIFormData::m_nVIPValveLeaks,           &CPSIFormData::m_nVIPValveTurns,
-        &CPSIFormData::m_nVIPValveReplaced,        &CPSIFormData::m_nVIPActionsCompleted,
+        &CPSIFormData::m_nPassedCursoryEvaluation,
+        &CPSIFormData::m_nVIPBodyVoidOfDamage,
+        &CPSIFormData::m_nVIPExternalRust,
+        &CPSIFormData::m_nVIPHammerTone,
+        &CPSIFormData::m_nVIPInternal,
+        &CPSIFormData::m_nVIPNeckCrack,
+        &CPSIFormData::m_nVIPEnoughThreads,
+        &CPSIFormData::m_nVIPCorrosionInThreads,
+        &CPSIFormData::m_nVIPFoldInThreads,
+        &CPSIFormData::m_nVIPORingGlandDamage,
+        &CPSIFormData::m_nVIPRegulatorORingReplaced,
+        &CPSIFormData::m_nVIPHydroPending,
+        &CPSIFormData::m_nVIPPlasticDipTube,
+        &CPSIFormData::m_nVIPValveThreadDamage,
+        &CPSIFormData::m_nVIPValveLeaks,
+        &CPSIFormData::m_nVIPValveTurns,
+        &CPSIFormData::m_nVIPValveReplaced,
+        &CPSIFormData::m_nVIPActionsCompleted,
         &CPSIFormData::m_nVIPAcceptableStickerAffixed};
     static const CPSIFormData blank{DefaultsTag{}};
     for (const auto text : kTexts)

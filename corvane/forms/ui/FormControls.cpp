@@ -46,8 +46,8 @@ wxComboBox* AddCombo(wxWindow* parent, wxSizer* rows, int id, const char* label,
                      long style)
 {
     AddLabel(parent, rows, label);
-    auto* combo = new wxComboBox(parent, id, "", wxDefaultPosition, wxSize(width, -1), 0, nullptr,
-                                 style);
+    auto* combo =
+        new wxComboBox(parent, id, "", wxDefaultPosition, wxSize(width, -1), 0, nullptr, style);
     rows->Add(combo, 0, wxEXPAND);
     return combo;
 }

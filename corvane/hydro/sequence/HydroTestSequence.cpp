@@ -217,7 +217,8 @@ bool CHydroTestSequence::ReadJackets(IHydroTestInputs& inputs, CHydroJacketSampl
         int stable = 1;
         if (IsEnabled(jacket) && !inputs.ReadJacket(jacket, cc, stable))
         {
-            StopWithMessage(Formatted(kScaleReason, jacket + 1), Formatted(kScaleMessage, jacket + 1));
+            StopWithMessage(Formatted(kScaleReason, jacket + 1),
+                            Formatted(kScaleMessage, jacket + 1));
             return false;
         }
         sample.SetExpansion(jacket, cc);

@@ -67,7 +67,8 @@ TEST(CorvaneSimProgramTest, SaysWhereTheStreamStartsAndPutsNoiseOnTheLine)
                                   "200.0 degrees");
     EXPECT_EQ(link.GetDamagedPacketCount(), 0);
     process.Tell("noise 500");
-    EXPECT_TRUE(WaitFor([&] { return link.GetDamagedPacketCount() >= 10; }, 10000)) << link.GetDamagedPacketCount();
+    EXPECT_TRUE(WaitFor([&] { return link.GetDamagedPacketCount() >= 10; }, 10000))
+        << link.GetDamagedPacketCount();
     EXPECT_TRUE(document.StopAcquisition());
     EXPECT_EQ(process.Stop(), 0);
     EXPECT_EQ(boxes.Count(), 0u);
@@ -93,7 +94,8 @@ TEST(CorvaneSimProgramTest, SendsBurstsOfNoiseAndFallsSilent)
     ASSERT_TRUE(WaitFor([&] { return link.GetRcvGood() > 500; }, 10000));
     EXPECT_EQ(link.GetDamagedPacketCount(), 0);
     process.Tell("burst 0.3,3000");
-    EXPECT_TRUE(WaitFor([&] { return link.GetDamagedPacketCount() >= 100; }, 10000)) << link.GetDamagedPacketCount();
+    EXPECT_TRUE(WaitFor([&] { return link.GetDamagedPacketCount() >= 100; }, 10000))
+        << link.GetDamagedPacketCount();
     // A quiet half second after the burst.
     int bad = -1;
     EXPECT_TRUE(WaitFor(

@@ -10,11 +10,11 @@
 #include "com/OleDispatchDriver.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/CalWizCalPrep.h"
-#include "ui/WxText.h"
-#include "ui/testing/ModalScript.h"
+#include "program/CorvaneInterface.h"
 #include "resources/CommandIds.h"
 #include "simulators/CorvaneSimulator.h"
-#include "program/CorvaneInterface.h"
+#include "ui/WxText.h"
+#include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <signal.h>
@@ -429,9 +429,9 @@ TEST_F(AutomationEventsTest, RunCalibrationWizardOpensWithTheGivenInspectorAndPr
         [&]
         {
             auto* page = wizardtest::ActivePage<CCalWizCalPrep>();
-            inspector = FromWx(
-                static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
-                    ->GetValue());
+            inspector =
+                FromWx(static_cast<wxComboBox*>(page->FindWindow(CCalWizCalPrep::kIdInspectedBy))
+                           ->GetValue());
             probeRow = static_cast<wxChoice*>(page->FindWindow(CCalWizCalPrep::kIdProbeType))
                            ->GetSelection();
             wizardtest::Sheet()->PressCancel();

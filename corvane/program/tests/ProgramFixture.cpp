@@ -348,9 +348,9 @@ void FilePrintingTest::SetUp()
 {
     setenv("CUPS_SERVER", (std::filesystem::current_path() / "no-cups.sock").c_str(), 1);
     ProgramTest::SetUp();
-    m_folder = std::filesystem::current_path() /
-               ("printed-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    m_folder =
+        std::filesystem::current_path() /
+        ("printed-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder);
 }

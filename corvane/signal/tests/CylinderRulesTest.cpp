@@ -267,9 +267,8 @@ TEST_F(CylinderRulesTest, AMissingOrInvalidDateComparesNeitherEarlierNorLater)
     for (const COleDateTime& made :
          {WithStatus(COleDateTime::invalid), WithStatus(COleDateTime::null)})
     {
-        for (const char* maker :
-             {"WALTER KIDDE", "CATALINA", "CLIFF-IMPACT", "CIG GAS CYLINDERS", "ACME", "SCI",
-              "HY-MARK"})
+        for (const char* maker : {"WALTER KIDDE", "CATALINA", "CLIFF-IMPACT", "CIG GAS CYLINDERS",
+                                  "ACME", "SCI", "HY-MARK"})
         {
             SCOPED_TRACE(maker);
             EXPECT_EQ(Alloy(maker, made), kAlloy6061);

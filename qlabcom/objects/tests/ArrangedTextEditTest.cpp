@@ -1,6 +1,3 @@
-#include "objects/tests/InkBox.h"
-#include "objects/tests/ArrangedTextFixtures.h"
-#include "objects/tests/JapaneseCodePage.h"
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "objects/ArrangeObj.h"
@@ -9,6 +6,9 @@
 #include "objects/SineObj.h"
 #include "objects/ThaiText.h"
 #include "objects/TlString.h"
+#include "objects/tests/ArrangedTextFixtures.h"
+#include "objects/tests/InkBox.h"
+#include "objects/tests/JapaneseCodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -48,10 +48,7 @@ protected:
         app.WriteProfileString("Settings", "CodePage", "932");
         CQlabApp::LoadCodePage();
     }
-    ~DoubleByteLabel() override
-    {
-        AnsiCodePage::Set(AnsiCodePage::kWestern);
-    }
+    ~DoubleByteLabel() override { AnsiCodePage::Set(AnsiCodePage::kWestern); }
 
     static FontRecord Arial() { return CFontObj::GetSingleByteDefault(); }
 };

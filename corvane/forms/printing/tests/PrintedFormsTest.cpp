@@ -258,8 +258,8 @@ TEST_F(PrintedForms, TextReportLeavesOutAnUnknownLastInspection)
     EXPECT_TRUE(Contains(text, "\nManufacturer/Alloy/Model:  Luxor/6061/S80\n"));
     // Empty values print as empty values.
     doc.m_strCustomerName.Empty();
-    EXPECT_TRUE(Contains(CSummaryPage::BuildTextReport(doc, "f").GetString(),
-                         "Customer:           \n"));
+    EXPECT_TRUE(
+        Contains(CSummaryPage::BuildTextReport(doc, "f").GetString(), "Customer:           \n"));
 }
 
 TEST_F(PrintedForms, ShopLinesLeaveOutOnlyEmptyNumbers)
@@ -282,8 +282,7 @@ TEST_F(PrintedForms, ShopLinesLeaveOutOnlyEmptyNumbers)
                            &doc.m_strShopState, &doc.m_strShopZip, &doc.m_strShopPhone,
                            &doc.m_strShopEmail, &doc.m_strPSIInspectorNumber})
         field->Empty();
-    EXPECT_EQ(CSummaryPage::BuildShopLines(doc),
-              (std::vector<CString>{"", "", ", ", "", ""}));
+    EXPECT_EQ(CSummaryPage::BuildShopLines(doc), (std::vector<CString>{"", "", ", ", "", ""}));
     doc.m_strShopCity = "Portsmouth";
     doc.m_strShopState = "NH";
     EXPECT_EQ(CSummaryPage::BuildShopLines(doc)[2], "Portsmouth, NH ");
@@ -371,8 +370,8 @@ TEST_F(PrintedForms, AVIPFormPrintsAsVIPWhateverThePreference)
     };
     for (const Case& c : cases)
     {
-        const std::string what = std::string(c.invoice) + " " + std::to_string(c.hammerTone) +
-                                 " " + std::to_string(c.preference);
+        const std::string what = std::string(c.invoice) + " " + std::to_string(c.hammerTone) + " " +
+                                 std::to_string(c.preference);
         Doc().m_nUseVIPFormInsteadOfPSI = c.preference;
         Doc().m_PSIFormData.m_nFormFilled = 1;
         Doc().m_PSIFormData.m_strInvoiceNumber = c.invoice;

@@ -393,8 +393,8 @@ TEST_F(PrintedInspection, EveryDisplayPrintsItsAxisValuesReadably)
 TEST_F(PrintedInspection, ALongFileNameWrapsInThePane)
 {
     FillInspection();
-    Doc().SetTitle(
-        "ACME Diving & Rescue Services of Greater Portsmouth Harbour-AB12345-12-14-2026-Failed.crv");
+    Doc().SetTitle("ACME Diving & Rescue Services of Greater Portsmouth "
+                   "Harbour-AB12345-12-14-2026-Failed.crv");
     const std::string pdf = PrintPdf("long-file-name", 300);
     const std::vector<Word> words = PageWords(pdf, 1);
     // The name breaks at a space onto the next line, whole; the ampersand

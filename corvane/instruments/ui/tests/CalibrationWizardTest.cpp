@@ -372,8 +372,8 @@ TEST_F(CalibrationWizardTest, AutomationAndTheTestingModesOpenThePageFilledIn)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << (c.automated ? "automation" : "testing mode ")
-                                        << c.mode << ", " << c.inspector);
+        SCOPED_TRACE(testing::Message() << (c.automated ? "automation" : "testing mode ") << c.mode
+                                        << ", " << c.inspector);
         m_host.m_automated = c.automated;
         m_host.m_testingMode = c.mode;
         m_document.m_strInspectorName = c.inspector;

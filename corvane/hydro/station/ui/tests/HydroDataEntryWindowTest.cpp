@@ -428,7 +428,8 @@ TEST_F(HydroDataEntryWindow, AFieldThatDoesNotReadKeepsTheFocus)
         {Dlg::IDC_MFG_MONTH, "", "Please enter an integer."},
         {Dlg::IDC_MFG_MONTH, "0", "Please enter an integer between 1 and 12."},
         {Dlg::IDC_MFG_YEAR, "20x1", "Please enter an integer."},
-        {Dlg::IDC_MFG_YEAR, "99999", "The date is invalid, please double check the month and year."},
+        {Dlg::IDC_MFG_YEAR, "99999",
+         "The date is invalid, please double check the month and year."},
         {Dlg::IDC_REE, "much", "Please enter a number."},
         {Dlg::IDC_REE, "-0.5", Dlg::kNegativeREEMessage},
     };
@@ -574,8 +575,8 @@ TEST_F(HydroDataEntryWindow, TheOwnerAndTrackingNumberStayForTheNextCylinder)
     {
         const Step& step = steps[i];
         SCOPED_TRACE(step.serial);
-        EXPECT_EQ(lines[i], std::string("BSTR \"Owner: ") + step.storedOwner + ", ID: " +
-                                step.stored + "\"");
+        EXPECT_EQ(lines[i],
+                  std::string("BSTR \"Owner: ") + step.storedOwner + ", ID: " + step.stored + "\"");
         EXPECT_EQ(m_data.Count(CString("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
                                        "SerialNumber = '") +
                                step.serial + "' AND COALESCE(CustomerTrackingNo, '') = '" +
