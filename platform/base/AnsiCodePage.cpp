@@ -158,6 +158,11 @@ void FromUtf8(std::string_view utf8, std::string& out)
         Utf8ToWin1252(utf8, out);
 }
 
+bool IsDoubleByte()
+{
+    return g_codePage == kJapanese;
+}
+
 bool IsLeadByte(unsigned char byte)
 {
     return g_codePage == kJapanese &&

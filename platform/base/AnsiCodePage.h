@@ -28,6 +28,8 @@ void ToUtf8(std::string_view text, std::string& out);
 std::string FromUtf8(std::string_view utf8);
 void FromUtf8(std::string_view utf8, std::string& out);
 
+// Whether the code page writes two-byte characters (932 does).
+bool IsDoubleByte();
 // The first byte of a two-byte character of the code page (never in
 // Windows-1252).
 bool IsLeadByte(unsigned char byte);

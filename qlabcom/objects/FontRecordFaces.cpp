@@ -170,12 +170,7 @@ int CharsetClass(BYTE charSet)
 
 bool IsMultiByteCodePage()
 {
-    // A code page of two-byte characters has lead bytes; Windows-1252 has
-    // none.
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-        if (AnsiCodePage::IsLeadByte(static_cast<unsigned char>(byte)))
-            return true;
-    return false;
+    return AnsiCodePage::IsDoubleByte();
 }
 
 bool IsSkippedFace(const char* faceName, bool trueType)

@@ -110,7 +110,11 @@ void CFrequencySweepTestDlg::DoDataExchange(CDataExchange* pDX)
     // few repetitions are refused when the test starts, more than the range
     // are run (closing the window stops them).
     if (pDX->m_bSaveAndValidate && (m_nRepetitions < 1 || m_nRepetitions > kMaxRepetitions))
-        AfxMessageBox(AfxFormatString2(kParseIntRangeMessage, "1", "10000"));
+    {
+        CString highest;
+        highest.Format("%d", kMaxRepetitions);
+        AfxMessageBox(AfxFormatString2(kParseIntRangeMessage, "1", highest));
+    }
     // The results are shown only; nothing is taken back from them.
     if (pDX->m_bSaveAndValidate)
         return;
