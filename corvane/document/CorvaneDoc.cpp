@@ -215,6 +215,10 @@ BOOL CCorvaneDoc::OnNewDocument()
     m_nInspectionRecordID = 0;
     m_nDataFileID = 0;
     m_nHydroRecordID = 0;
+    // The customer of the inspection open before is not this one's: kept,
+    // the form's OK on a blank or newly typed owner would write over that
+    // customer's stored row.
+    m_nCustomerID = 0;
     m_nWorkflowFlags = 0;
     m_nAutomationStatus = kAutomationIdle;
     m_nDataEntryByID = 0;

@@ -132,21 +132,13 @@ void CGraphPainter::DrawWrappedLabelValue(CDC* dc, int* x, int* y, int limit, co
 void CGraphPainter::DrawWrappedText(CDC* dc, int* x, int* y, int limit, const CString& text)
 {
     const int entryY = *y;
-    const CSize size = dc->GetTextExtent(text);
-    const int height = size.cy;
-    if (size.cx + height < limit && text.Find('\n') < 0)
+    const int advance = static_cast<int>(kLineAdvance * dc->GetTextExtent(text).cy);
+    const std::vector<CString> lines = WrapTextLines(text, limit, MeasureOn(dc));
+    for (std::size_t i = 0; i < lines.size(); ++i)
     {
-        dc->TextOut(*x, *y - height, text);
-    }
-    else
-    {
-        const std::vector<CString> lines = WrapTextLines(text, limit, height, MeasureOn(dc));
-        for (std::size_t i = 0; i < lines.size(); ++i)
-        {
-            dc->TextOut(*x, *y - height, lines[i]);
-            if (i + 1 < lines.size())
-                *x += static_cast<int>(kLineAdvance * height);
-        }
+        dc->TextOut(*x, *y, lines[i]);
+        if (i + 1 < lines.size())
+            *x += advance;
     }
     *y = entryY - limit;
 }

@@ -1,16 +1,10 @@
 #include "graph/TextWrap.h"
 
+#include <algorithm>
+
 namespace
 {
-
 constexpr int kHeldBack = 2;
-
-CString Trimmed(CString line)
-{
-    line.Trim(" ");
-    return line;
-}
-
 } // namespace
 
 std::vector<CString> WrapLabelValueLines(const CString& text, int limit, const TextMeasure& measure)
@@ -41,49 +35,22 @@ std::vector<CString> WrapLabelValueLines(const CString& text, int limit, const T
     return lines;
 }
 
-std::vector<CString> WrapTextLines(const CString& text, int limit, int textHeight,
-                                   const TextMeasure& measure)
+std::vector<CString> WrapTextLines(const CString& text, int limit, const TextMeasure& measure)
 {
     std::vector<CString> lines;
     const std::string_view all(text.GetString(), static_cast<std::size_t>(text.GetLength()));
-    std::string line;
-    // The position in `line` of its last space, or npos.
-    std::size_t lastSpace = std::string::npos;
-    std::size_t i = 0;
-    while (i < all.size())
+    std::size_t start = 0;
+    for (;;)
     {
-        const char c = all[i];
-        if (c == '\n')
-        {
-            lines.push_back(Trimmed(CString(line.c_str())));
-            line.clear();
-            lastSpace = std::string::npos;
-            ++i;
-            continue;
-        }
-        line.push_back(c);
-        if (c == ' ')
-            lastSpace = line.size() - 1;
-        if (textHeight + measure(CString(line.c_str())) < limit || line.size() == 1)
-        {
-            ++i;
-            continue;
-        }
-        if (lastSpace != std::string::npos && lastSpace > 0)
-        {
-            // Back to the last space: the rest of the word starts the next line.
-            lines.push_back(Trimmed(CString(line.substr(0, lastSpace).c_str())));
-            i = i - (line.size() - 1 - lastSpace) + 1;
-        }
-        else
-        {
-            // A word wider than the limit: broken before this character.
-            lines.push_back(Trimmed(CString(line.substr(0, line.size() - 1).c_str())));
-        }
-        line.clear();
-        lastSpace = std::string::npos;
+        const std::size_t end = std::min(all.find('\n', start), all.size());
+        const CString paragraph(all.substr(start, end - start).data(),
+                                static_cast<int>(end - start));
+        const std::vector<CString> broken = WrapLabelValueLines(paragraph, limit, measure);
+        if (broken.empty())
+            lines.emplace_back();
+        lines.insert(lines.end(), broken.begin(), broken.end());
+        if (end == all.size())
+            return lines;
+        start = end + 1;
     }
-    if (!line.empty())
-        lines.push_back(Trimmed(CString(line.c_str())));
-    return lines;
 }

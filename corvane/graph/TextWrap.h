@@ -19,9 +19,6 @@ using TextMeasure = std::function<int(const CString&)>;
 std::vector<CString> WrapLabelValueLines(const CString& text, int limit,
                                          const TextMeasure& measure);
 
-// Free text broken at spaces and line feeds: a line ends at a line feed, or
-// at the last space before `textHeight` plus its width reaches `limit`; a
-// word with no space before it is broken before the character that
-// reaches the limit. Lines are trimmed of spaces.
-std::vector<CString> WrapTextLines(const CString& text, int limit, int textHeight,
-                                   const TextMeasure& measure);
+// A table cell's text broken by the same rule; a line feed in the text
+// ends its line.
+std::vector<CString> WrapTextLines(const CString& text, int limit, const TextMeasure& measure);

@@ -81,11 +81,11 @@ int StoreCustomer(CDatabaseConnection* connection, const FormCustomer& customer,
         [&]
         {
             CCustomersRecordset records(connection);
+            CString name = customer.m_strName;
+            name.Trim();
             // An id below 1 names no customer.
             if (customer.m_nID <= 0)
             {
-                CString name = customer.m_strName;
-                name.Trim();
                 if (name.IsEmpty() || !records.Open(CRecordset::dynaset))
                     return 0;
                 return records.AddCustomer(name, customer.m_strAddress, customer.m_strCity,
@@ -94,7 +94,10 @@ int StoreCustomer(CDatabaseConnection* connection, const FormCustomer& customer,
                                            withContact ? customer.m_strEmail : CString(),
                                            withContact ? customer.m_strCertification : CString());
             }
-            if (!records.FindByID(customer.m_nID, CRecordset::dynaset) || records.IsEOF())
+            // A blank name is no owner: it never empties a stored
+            // customer's name.
+            if (name.IsEmpty() || !records.FindByID(customer.m_nID, CRecordset::dynaset) ||
+                records.IsEOF())
                 return customer.m_nID;
             records.Edit();
             records.m_strName = customer.m_strName;

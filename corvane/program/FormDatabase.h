@@ -18,7 +18,7 @@ std::optional<FormCustomer> FindCustomerByName(CDatabaseConnection* connection,
 std::vector<FormInspector> ListInspectors(CDatabaseConnection* connection);
 // Adds the customer when its id is 0 (and its name is not blank) and
 // returns the new id; otherwise updates the row of that id, when there is
-// one, and returns the id. E-mail and certification are written only with
-// `withContact`.
+// one and the name is not blank, and returns the id. E-mail and
+// certification are written only with `withContact`.
 int StoreCustomer(CDatabaseConnection* connection, const FormCustomer& customer, bool withContact);
 } // namespace FormDatabase

@@ -2,7 +2,6 @@
 
 #include "base/AnsiCodePage.h"
 
-#include "print/PdfPageRotation.h"
 #include "print/PrintJob.h"
 
 #include <fcntl.h>
@@ -125,15 +124,11 @@ bool CFilePrinter::Print(CPrintJob& job, CPrintInfo& info, CString& error)
         const CString path = ReserveFile(m_strFolder, job.GetTitle(), ".pdf", error);
         if (path.IsEmpty())
             return false;
-        // A page drawn across the sheet is shown upright by viewers; a
-        // file whose pages cannot be turned is kept as printed.
-        CString turnError;
-        if (!job.RenderPdf(info, path, error))
+        if (!job.RenderUprightPdf(info, path, error))
         {
             ::unlink(path.ToUtf8().c_str());
             return false;
         }
-        PdfPageRotation::Apply(path, job.GetViewRotations(), turnError);
         m_written.push_back(path);
         return true;
     }

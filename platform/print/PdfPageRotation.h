@@ -1,8 +1,8 @@
 #pragma once
 // Page rotation in a PDF file written by Cairo: a landscape page whose
 // content is drawn turned a quarter (a form printed across the sheet) gets
-// a "/Rotate" entry, so that a viewer shows it upright while the page and
-// its drawing stay as they print. Cairo has no call for it; the file is
+// a "/Rotate" entry, so that a viewer and a printer show it upright while
+// the page and its drawing stay as they are. Cairo has no call for it; the file is
 // rewritten with the entries added and its cross-reference table moved
 // along.
 

@@ -3,6 +3,7 @@
 #include "gdi/CairoDC.h"
 #include "gdi/DeviceCaps.h"
 #include "gdi/PdfDC.h"
+#include "print/PdfPageRotation.h"
 #include "print/Printable.h"
 
 #include <cairo.h>
@@ -39,6 +40,15 @@ bool CPrintJob::RenderPdf(CPrintInfo& info, const CString& path, CString& error)
     }
     m_printable.OnEndPrinting(dc, info);
     dc.EndDoc();
+    return true;
+}
+
+bool CPrintJob::RenderUprightPdf(CPrintInfo& info, const CString& path, CString& error)
+{
+    if (!RenderPdf(info, path, error))
+        return false;
+    CString turnError;
+    PdfPageRotation::Apply(path, m_viewRotations, turnError);
     return true;
 }
 

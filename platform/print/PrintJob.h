@@ -24,6 +24,11 @@ public:
     // The prepared pages (the info's range) into one PDF file. False, with
     // the reason in `error`, when the file cannot be written.
     bool RenderPdf(CPrintInfo& info, const CString& path, CString& error);
+    // The same PDF with each page the printable draws across the sheet
+    // turned upright by a page rotation: what a viewer shows and a printer
+    // gets is the page as it reads. A file whose pages cannot be turned is
+    // kept as drawn.
+    bool RenderUprightPdf(CPrintInfo& info, const CString& path, CString& error);
     // The prepared pages as PNG files, `pathOfPage` naming each page's file
     // (pages count from 1); the paths written go into `written`.
     bool RenderPng(CPrintInfo& info, const std::function<CString(UINT page)>& pathOfPage,

@@ -91,7 +91,8 @@ bool CPrinterSettings::Print(CPrintJob& job, CPrintInfo& info, CString& error)
     }
     close(fd);
     const CString path = CString::FromUtf8(pattern);
-    bool sent = job.RenderPdf(info, path, error);
+    // The printer gets each page as it reads, as the saved PDF shows it.
+    bool sent = job.RenderUprightPdf(info, path, error);
     if (sent)
         sent = CCupsPrinters::SubmitPdf(printer, path, job.GetTitle(), info.m_devMode, error) != 0;
     std::remove(pattern.c_str());

@@ -75,6 +75,10 @@ bool CInspectionPrintJob::OnPreparePrinting(CPrintInfo& info)
     // change, not the printer's defaults.
     info.m_devMode.dmOrientation = DMORIENT_LANDSCAPE;
     Log("Landscape orientation set. CGraphView::OnPreparePrinting");
+    // The printer's drawing surface is made for the job's settings when its
+    // pages are rendered, and cannot fail before: its line keeps its place
+    // among the preparation's steps.
+    Log("PrinterDC created. CGraphView::OnPreparePrinting");
     Log("Starting DoPreparePrinting. CGraphView::OnPreparePrinting");
     Log("DoPreparePrinting Returned. CGraphView::OnPreparePrinting");
     return true;

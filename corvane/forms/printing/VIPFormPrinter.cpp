@@ -208,14 +208,12 @@ int CVIPFormPrinter::DrawTableRow(CDC& dc, int x, int nearEnd, int inset, int st
     int y = nearEnd;
     for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
     {
-        // The wrapping keeps a line a text height shorter than its cell;
-        // drawn from a text height in, a long line ended on the cell's far
-        // border (the last column's on the table's edge). Half that height
-        // in from the near border, every line keeps half of it clear of
-        // both borders.
+        // Each cell's lines keep half a text height (two insets) clear of
+        // both its borders: wrapped to the whole width, a long line ended
+        // on the cell's far border (the last column's on the table's edge).
         int cellX = textX;
-        int cellY = y + 2 * inset;
-        CGraphPainter::DrawWrappedText(&dc, &cellX, &cellY, widths[i], cells[i]);
+        int cellY = y - 2 * inset;
+        CGraphPainter::DrawWrappedText(&dc, &cellX, &cellY, widths[i] - 4 * inset, cells[i]);
         deepest = std::max(deepest, cellX);
         y -= widths[i];
     }

@@ -53,7 +53,6 @@ void CInspectionFormEdit::LoadFromDocument(const CCorvaneDoc& doc)
 
 void CInspectionFormEdit::ApplyToDocument(CCorvaneDoc& doc, bool vipForm)
 {
-    m_form.m_nFormFilled = 1;
     if (vipForm)
     {
         m_form.m_nCondition = CPSIFormData::PSIFormOptionToIndex(m_form.m_nVIPCondition);

@@ -4,7 +4,7 @@
 // of the pit-depth measurements and what a hydro measurement left pending.
 // The sheet's pages work on this copy only; ApplyToDocument moves it into
 // the document when the sheet ends with OK, so Cancel leaves the document
-// exactly as it was.
+// as it was.
 
 #include "forms/psi/IHydroTestDialog.h"
 
@@ -28,10 +28,10 @@ public:
 
     // Copies everything the pages show out of the document.
     void LoadFromDocument(const CCorvaneDoc& doc);
-    // Moves the edited values into the document: the record (marked filled,
-    // with the condition code of the other form derived from the one the
-    // sheet edits), the document fields, the measurements, the hydro
-    // samples a measurement left; marks the document modified.
+    // Moves the edited values into the document: the record (with the
+    // condition code of the other form derived from the one the sheet
+    // edits), the document fields, the measurements, the hydro samples a
+    // measurement left; marks the document modified.
     void ApplyToDocument(CCorvaneDoc& doc, bool vipForm);
 
     CPSIFormData m_form;

@@ -226,7 +226,7 @@ public:
     // Printed under "Model" by the printed forms.
     CString m_strCylinderModel;
 
-    // Set to 1 by the document each time a form sheet is confirmed; the
+    // Set to 1 by the document each time a form sheet is opened; the
     // print job prints the form page only when set.
     int m_nFormFilled = 0;
 

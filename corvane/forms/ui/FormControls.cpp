@@ -1,6 +1,7 @@
 #include "forms/ui/FormControls.h"
 
 #include "ui/DataExchange.h"
+#include "ui/MonthYearPicker.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>
@@ -72,6 +73,14 @@ wxDatePickerCtrl* AddDate(wxWindow* parent, wxSizer* rows, int id, const char* l
         style |= wxDP_ALLOWNONE;
     auto* date = new wxDatePickerCtrl(parent, id, wxDefaultDateTime, wxDefaultPosition,
                                       wxDefaultSize, style);
+    rows->Add(date, 0);
+    return date;
+}
+
+MonthYearPicker* AddMonthYear(wxWindow* parent, wxSizer* rows, int id, const char* label)
+{
+    AddLabel(parent, rows, label);
+    auto* date = new MonthYearPicker(parent, id);
     rows->Add(date, 0);
     return date;
 }
@@ -174,10 +183,35 @@ wxDatePickerCtrl* DateControl(CDataExchange* pDX, int id)
 {
     return dynamic_cast<wxDatePickerCtrl*>(pDX->m_pDlgWnd->FindWindow(id));
 }
+
+// A month-and-year picker keeps the day and time it was given.
+void DDX_MonthYear(CDataExchange* pDX, MonthYearPicker* picker, COleDateTime& value)
+{
+    if (!pDX->m_bSaveAndValidate)
+    {
+        picker->SetValue(value.GetStatus() == COleDateTime::valid
+                             ? wxDateTime(static_cast<wxDateTime::wxDateTime_t>(value.GetDay()),
+                                          static_cast<wxDateTime::Month>(value.GetMonth() - 1),
+                                          value.GetYear(),
+                                          static_cast<wxDateTime::wxDateTime_t>(value.GetHour()),
+                                          static_cast<wxDateTime::wxDateTime_t>(value.GetMinute()),
+                                          static_cast<wxDateTime::wxDateTime_t>(value.GetSecond()))
+                             : wxInvalidDateTime);
+        return;
+    }
+    const wxDateTime shown = picker->GetValue();
+    value.SetDateTime(shown.GetYear(), shown.GetMonth() + 1, shown.GetDay(), shown.GetHour(),
+                      shown.GetMinute(), shown.GetSecond());
+}
 } // namespace
 
 void DDX_Date(CDataExchange* pDX, int id, COleDateTime& value)
 {
+    if (auto* monthYear = dynamic_cast<MonthYearPicker*>(pDX->m_pDlgWnd->FindWindow(id)))
+    {
+        DDX_MonthYear(pDX, monthYear, value);
+        return;
+    }
     wxDatePickerCtrl* picker = DateControl(pDX, id);
     if (picker == nullptr)
         return;
@@ -227,39 +261,6 @@ void DDX_Choice(CDataExchange* pDX, int id, int& index)
     {
         choice->SetSelection(index);
     }
-}
-
-namespace
-{
-void AddShownValues(const wxWindow* parent, std::vector<wxString>& values)
-{
-    for (wxWindow* child : parent->GetChildren())
-    {
-        // A combo box is a choice list too: it is asked for its text.
-        if (auto* combo = dynamic_cast<wxComboBox*>(child))
-            values.push_back(combo->GetValue());
-        else if (auto* edit = dynamic_cast<wxTextCtrl*>(child))
-            values.push_back(edit->GetValue());
-        else if (auto* choice = dynamic_cast<wxChoice*>(child))
-            values.push_back(wxString::Format("%d", choice->GetSelection()));
-        else if (auto* check = dynamic_cast<wxCheckBox*>(child))
-            values.push_back(wxString::Format("%d", static_cast<int>(check->Get3StateValue())));
-        else if (auto* radio = dynamic_cast<wxRadioButton*>(child))
-            values.push_back(radio->GetValue() ? "1" : "0");
-        else if (auto* picker = dynamic_cast<wxDatePickerCtrl*>(child))
-            values.push_back(picker->GetValue().IsValid() ? picker->GetValue().FormatISODate()
-                                                          : wxString());
-        else
-            AddShownValues(child, values);
-    }
-}
-} // namespace
-
-std::vector<wxString> ShownValues(const wxWindow* page)
-{
-    std::vector<wxString> values;
-    AddShownValues(page, values);
-    return values;
 }
 
 void LockControls(wxWindow* page)

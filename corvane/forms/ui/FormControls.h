@@ -1,6 +1,6 @@
 #pragma once
 // The pieces every form page is built from: labelled rows of edits, lists,
-// check boxes and date pickers placed by control id, radio groups that may
+// check boxes, date pickers and month-and-year pickers placed by control id, radio groups that may
 // have no button chosen, the data exchange of dates and radio groups, and
 // the lock that shows a stored inspection with every control disabled.
 
@@ -21,6 +21,7 @@ class wxString;
 class wxSizer;
 class wxTextCtrl;
 class wxWindow;
+class MonthYearPicker;
 
 namespace FormControls
 {
@@ -34,6 +35,8 @@ wxChoice* AddChoice(wxWindow* parent, wxSizer* rows, int id, const char* label,
                     std::initializer_list<const char*> items, int width = 120);
 wxDatePickerCtrl* AddDate(wxWindow* parent, wxSizer* rows, int id, const char* label,
                           bool allowNone = false);
+// A date picker shown as "MM/yyyy".
+MonthYearPicker* AddMonthYear(wxWindow* parent, wxSizer* rows, int id, const char* label);
 void AddCheck(wxWindow* parent, wxSizer* sizer, int id, const char* text);
 // A multi-line edit under its caption.
 wxTextCtrl* AddTextBlock(wxWindow* parent, wxSizer* sizer, int id, const char* caption,
@@ -58,11 +61,6 @@ void DDX_Date(CDataExchange* pDX, int id, COleDateTime& value);
 void DDX_Date(CDataExchange* pDX, int id, CTime& value);
 // A choice list's selected index (unchanged when none is selected).
 void DDX_Choice(CDataExchange* pDX, int id, int& index);
-
-// What the page's edits, lists, check boxes, radio buttons and date
-// pickers show, one text each in their order: two of these differ when the
-// user entered or changed anything between them.
-std::vector<wxString> ShownValues(const wxWindow* page);
 
 // Every control of the page disabled.
 void LockControls(wxWindow* page);

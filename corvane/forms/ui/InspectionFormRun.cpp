@@ -9,6 +9,9 @@
 
 bool RunInspectionForm(wxWindow* parent, CCorvaneDoc& doc, IInspectionFormHost& host, bool vipForm)
 {
+    // Opening a sheet marks the form filled, whatever ends it: the
+    // printout then carries the form page.
+    doc.m_PSIFormData.m_nFormFilled = 1;
     CInspectionFormEdit edit;
     edit.LoadFromDocument(doc);
     std::unique_ptr<CPropertySheet> sheet;

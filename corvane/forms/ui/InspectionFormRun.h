@@ -1,8 +1,9 @@
 #pragma once
 // Fill Out Inspection Form: the PSI or the VIP sheet on a copy of the
 // document's form values, moved into the document only when the sheet ends
-// with OK. A hydro test that pressurised the cylinder bars a second one on
-// this inspection even when the sheet is cancelled.
+// with OK. Opening the sheet marks the form filled, and a hydro test that
+// pressurised the cylinder bars a second one on this inspection, even when
+// the sheet is cancelled.
 
 class CCorvaneDoc;
 class IInspectionFormHost;

@@ -65,9 +65,9 @@ void CPSIFormGeneralPage::OnCreatePage()
     AddEdit(this, rows, IDC_SERIAL, "Serial #", 0, 140);
     AddEdit(this, rows, IDC_TRACKING, "Customer Tracking No.", 0, 140);
     AddCombo(this, rows, IDC_MANUFACTURER, "Mfg.", 140);
-    AddDate(this, rows, IDC_MFG_DATE, "Mfg. Date");
+    AddMonthYear(this, rows, IDC_MFG_DATE, "Mfg. Date");
     AddCombo(this, rows, IDC_AGENCY, "Regulatory Agency", 140);
-    AddDate(this, rows, IDC_CURRENT_HYDRO, "Current Hydro");
+    AddMonthYear(this, rows, IDC_CURRENT_HYDRO, "Current Hydro");
     AddCombo(this, rows, IDC_SPECIFICATION, "Specification", 140);
     AddCombo(this, rows, IDC_GAS, "Gas", 140);
     AddCombo(this, rows, IDC_PRESSURE, "Pressure", 140);
@@ -191,7 +191,11 @@ void CPSIFormGeneralPage::OnPressureChosen()
     m_strPressure = parts.m_strNumber;
     m_nUnitIndex = parts.m_nUnitIndex;
     m_bFilling = true;
-    SetControlText(list, m_strPressure);
+    // The number alone is selected in the list, added when missing.
+    int item = list->FindString(ToWx(m_strPressure), true);
+    if (item == wxNOT_FOUND)
+        item = list->Append(ToWx(m_strPressure));
+    list->SetSelection(item);
     static_cast<wxChoice*>(FindWindow(IDC_UNITS))->SetSelection(m_nUnitIndex);
     m_bFilling = false;
     m_bChanged = true;

@@ -124,9 +124,12 @@ void CPSIFormHydroPage::OnCreatePage()
 BOOL CPSIFormHydroPage::OnInitDialog()
 {
     CPSIFormData& form = m_edit.m_form;
-    // The list starts on the unit the stored pressures are in; a record
-    // without a known unit takes the preference's.
-    m_nUnitIndex = PressureUnitIndex(form.m_strPressureUnits);
+    // The list starts on the preference's unit. A record that holds a
+    // pressure keeps the unit it was stored in: on the preference's, OK
+    // would relabel its pressures without converting them. A record without
+    // one (a new record holds "PSI" by default) has nothing in its unit.
+    const bool holdsPressure = form.m_dSpecifiedPressure != 0 || form.m_dActualPressure != 0;
+    m_nUnitIndex = holdsPressure ? PressureUnitIndex(form.m_strPressureUnits) : -1;
     if (m_nUnitIndex < 0)
         m_nUnitIndex = m_host.GetPreferences().m_nHydroDefaultUnits;
     m_bEquipmentFailure = HoldsEquipmentFailure(form.m_strTestResultCode);

@@ -31,7 +31,7 @@
 namespace
 {
 constexpr const char* kCaption = "Quillon Internal Probe";
-constexpr const char* kGoesOnWithoutVideo = "\r\n\r\nThe dialog goes on without video.";
+constexpr const char* kSampleWillClose = "\r\n\r\nThe sample will now close.";
 constexpr const char* kConfirmClearAll = "Are you sure you want to clear all measurements?";
 constexpr const char* kNoDevice =
     "No video capture device was detected.\r\n\r\nA video capture device, such as a Diamond "
@@ -168,8 +168,7 @@ void CQuillonInternalDlg::ErrorBox(const char* format, HRESULT hr)
 {
     char text[1023];
     std::snprintf(text, sizeof text, format, static_cast<unsigned>(hr));
-    MessageBox(nullptr, CString(CString(text) + kGoesOnWithoutVideo).GetString(), kMessageCaption,
-               MB_OK | MB_ICONERROR);
+    MessageBox(nullptr, text, kMessageCaption, MB_OK | MB_ICONERROR);
 }
 
 BOOL CQuillonInternalDlg::OnInitDialog()
@@ -197,6 +196,7 @@ void CQuillonInternalDlg::StartUnit()
 {
     if (m_pLink == nullptr || !m_pLink->Reconnect() || !m_pLink->SetDataMode(false))
         return;
+    m_bUnitAnswered = true;
     int level = CQuillonLink::kMaxLevel;
     if (m_pLink->GetLevel(level))
         m_led->SetValue(level);
@@ -244,14 +244,16 @@ HRESULT CQuillonInternalDlg::BuildGraph()
     hr = m_pGraph->AddFilter(source, "Video Capture");
     if (FAILED(hr))
     {
-        ErrorBox("Couldn't add the capture filter to the graph!  hr=0x%x\r\n\r\nIf you have a "
-                 "working video capture device, please make sure\r\nthat it is connected and is "
-                 "not being used by another application.",
+        ErrorBox((CString("Couldn't add the capture filter to the graph!  hr=0x%x\r\n\r\nIf you "
+                          "have a working video capture device, please make sure\r\nthat it is "
+                          "connected and is not being used by another application.") +
+                  kSampleWillClose)
+                     .GetString(),
                  hr);
         return hr;
     }
-    // The colour filter: without it the picture is shown as the camera
-    // gives it, and the inspector is told so.
+    // The colour filter on white balance; a failure here ends the building
+    // without a message of its own.
     GstElement* filter = nullptr;
     hr = CCaptureGraph::CreateFilterByClsid(kFilterClassId, &filter);
     if (SUCCEEDED(hr))
@@ -262,14 +264,11 @@ HRESULT CQuillonInternalDlg::BuildGraph()
         hr = m_pFilterSettings->SetFilterSettings(kWhiteBalanceEffect, 255, 255, 300);
     if (FAILED(hr))
     {
-        AfxMessageBox("The video colour filter could not be set up; the picture is shown "
-                      "without white balance.",
-                      MB_OK | MB_ICONWARNING);
         m_pFilterSettings = nullptr;
         // An element made but not added to the graph is ours to drop.
         if (filter != nullptr && m_pGraph->FindFilterByName("Color Balance Filter") == nullptr)
             gst_object_unref(filter);
-        filter = nullptr;
+        return hr;
     }
     hr = CFrameGrabber::AddToGraph(*m_pGraph);
     if (FAILED(hr))
@@ -286,8 +285,10 @@ HRESULT CQuillonInternalDlg::BuildGraph()
     hr = m_pGraph->RenderStream(source, filter, CFrameGrabber::GetGrabberFilter());
     if (FAILED(hr))
     {
-        ErrorBox("Couldn't render the video capture stream.  hr=0x%x\r\nThe capture device may "
-                 "already be in use by another application.",
+        ErrorBox((CString("Couldn't render the video capture stream.  hr=0x%x\r\nThe capture "
+                          "device may already be in use by another application.") +
+                  kSampleWillClose)
+                     .GetString(),
                  hr);
         return hr;
     }
@@ -310,6 +311,7 @@ void CQuillonInternalDlg::TearDownGraph()
     CFrameGrabber::SetFrameCallback({});
     if (m_pGraph)
         m_pGraph->StopWhenReady();
+    m_video->Hide();
     m_nState = stateStopped;
     m_pFilterSettings = nullptr;
     m_pGraph.reset();
@@ -397,6 +399,10 @@ CString CQuillonInternalDlg::GetDepthText() const
 
 void CQuillonInternalDlg::ShowDepthText()
 {
+    // Without a unit at the opening there is no depth to show: the text
+    // stays empty.
+    if (!m_bUnitAnswered)
+        return;
     CString text;
     if (m_nState != stateLive)
         text = "Recorded Depth: " + m_strRecordedDepth;
@@ -526,7 +532,6 @@ bool CQuillonInternalDlg::TakePicture()
     m_nLastCondition = measurement->m_condition;
     m_nLastLocation = measurement->m_location;
     CQDMeasurement* added = measurement.get();
-    m_recordedHere.insert(added);
     m_working.AddMeasurement(std::move(measurement));
     m_listWnd.AddMeasurement(added);
     UpdateButtons();
@@ -577,7 +582,6 @@ void CQuillonInternalDlg::RemoveRow(long row)
     POSITION position = m_working.Find(measurement);
     if (position != nullptr)
         m_working.RemoveAt(position);
-    m_recordedHere.erase(measurement);
     delete measurement;
 }
 
@@ -648,31 +652,8 @@ void CQuillonInternalDlg::OnOK()
     EndDialog(IDOK);
 }
 
-bool CQuillonInternalDlg::HasUnsavedMeasurements() const
-{
-    // Without a caller's list (the video test) nothing is ever saved.
-    return m_pCallerList != nullptr && !m_recordedHere.empty();
-}
-
 void CQuillonInternalDlg::OnCancel()
 {
-    if (HasUnsavedMeasurements())
-    {
-        // The unit's trigger takes no measurement while the question is open.
-        m_bMeasuring = true;
-        const int answer = AfxMessageBox(kUnsavedQuestion, MB_YESNOCANCEL | MB_ICONEXCLAMATION);
-        m_bMeasuring = false;
-        switch (answer)
-        {
-        case IDYES:
-            OnOK();
-            return;
-        case IDNO:
-            break;
-        default:
-            return;
-        }
-    }
     m_pPoller.reset();
     TearDownGraph();
     EndDialog(IDCANCEL);

@@ -8,10 +8,9 @@
 // depth in place of the video.
 //
 // The dialog works on a copy of the caller's list: OK hands the copy back,
-// Cancel leaves the caller's list as it was. Without a list (the service
-// menu's video test) it records into a list of its own that is dropped.
-// Cancel, Escape or the close box on measurements recorded here ask first:
-// Yes hands them to the form, No drops them, Cancel goes back.
+// Cancel, Escape and the close box leave the caller's list as it was.
+// Without a list (the service menu's video test) it records into a list of
+// its own that is dropped.
 
 #include "ui/Dialog.h"
 
@@ -24,7 +23,6 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_set>
 
 class CCaptureGraph;
 class CQuillonLink;
@@ -65,7 +63,6 @@ public:
     static constexpr const char* kFilterClassId = "{7FFE1B26-2D44-4BC2-9DDE-80C2D26B155C}";
     static constexpr int kWhiteBalanceEffect = 1011;
     static constexpr int kJpegQuality = 60;
-    static constexpr const char* kUnsavedQuestion = CQuillonPoller::kUnsavedMeasurementsQuestion;
 
     // `link` may be null (no unit), `list` too (the video test).
     CQuillonInternalDlg(wxWindow* parent, CQuillonLink* link, CQDMeasurementList* list,
@@ -99,8 +96,6 @@ public:
     const CQDMeasurementList& GetWorkingList() const { return m_working; }
     CQDMeasurementListWnd& GetListWnd() { return m_listWnd; }
     bool IsPolling() const { return m_pPoller && m_pPoller->IsRunning(); }
-    // Measurements recorded here that the caller's list has not taken yet.
-    bool HasUnsavedMeasurements() const;
     // How often a lost unit is looked for, in milliseconds.
     int m_nFindAgainMs = CQuillonPoller::kFindAgainPeriodMs;
 
@@ -140,8 +135,8 @@ private:
     // Set while a measurement is being taken: a trigger that arrives while
     // the description dialog is open starts no second one.
     bool m_bMeasuring = false;
-    // The measurements recorded in this run and still in the list.
-    std::unordered_set<const CQDMeasurement*> m_recordedHere;
+    // The unit answered when the dialog opened (or was found again since).
+    bool m_bUnitAnswered = false;
     bool m_bInitialised = false;
 
     wxPanel* m_video = nullptr;

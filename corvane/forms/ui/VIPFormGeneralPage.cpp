@@ -69,8 +69,8 @@ void CVIPFormGeneralPage::OnCreatePage()
     AddCombo(this, cylinderRows, IDC_COLOR, "Color");
     AddCombo(this, cylinderRows, IDC_VOLUME, "Volume");
     AddCombo(this, cylinderRows, IDC_PRESSURE, "Working Pressure");
-    AddDate(this, cylinderRows, IDC_FIRST_HYDRO, "First Hydro");
-    AddDate(this, cylinderRows, IDC_CURRENT_HYDRO, "Current Hydro");
+    AddMonthYear(this, cylinderRows, IDC_FIRST_HYDRO, "First Hydro");
+    AddMonthYear(this, cylinderRows, IDC_CURRENT_HYDRO, "Current Hydro");
     AddCombo(this, cylinderRows, IDC_AGENCY, "Regulatory Agency");
     AddCombo(this, cylinderRows, IDC_SPECIFICATION, "Specification");
     AddCombo(this, cylinderRows, IDC_VALVE, "Valve", 200, wxCB_READONLY);

@@ -73,32 +73,25 @@ TEST(WrapLabelValue, EndsForALimitNarrowerThanTwoCharacters)
     }
 }
 
-TEST(WrapText, BreaksAtSpacesAndLineFeeds)
+// A table cell breaks as a wrapped field does, character by character
+// where a line reaches the limit, and a line feed ends its line; nothing
+// is trimmed or lost.
+TEST(WrapText, BreaksCharacterByCharacterAndAtLineFeeds)
 {
-    // Height 10: a line holds what stays below 100 - 10 = 90 units, so
-    // "three four" (100) breaks.
-    const std::vector<CString> lines =
-        WrapTextLines("one two three four\nfive six", 100, 10, Measure);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_STREQ(lines[0].GetString(), "one two");
-    EXPECT_STREQ(lines[1].GetString(), "three");
-    EXPECT_STREQ(lines[2].GetString(), "four");
-    EXPECT_STREQ(lines[3].GetString(), "five six");
+    const std::vector<CString> lines = WrapTextLines("one two three\n\nabcdefgh", 60, Measure);
+    const std::vector<std::string> expected = {"one ", "two ", "three", "", "abcd", "efgh"};
+    ASSERT_EQ(lines.size(), expected.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].GetString(), expected[i]) << i;
 }
 
-TEST(WrapText, AWordWiderThanTheLimitIsBrokenAndTheScanEnds)
+TEST(WrapText, EndsForALimitNarrowerThanACharacter)
 {
-    const CString text = "see ABCDEFGHIJKLMNOPQRST end";
-    for (int limit : {60, 30, 15, 0})
+    for (int limit : {15, 5, 0, -10})
     {
-        const std::vector<CString> lines = WrapTextLines(text, limit, 5, Measure);
-        std::string letters;
-        for (const CString& line : lines)
-            for (char c : std::string(line.GetString()))
-                if (c != ' ')
-                    letters += c;
-        EXPECT_EQ(letters, "seeABCDEFGHIJKLMNOPQRSTend") << limit;
-        EXPECT_LE(lines.size(), static_cast<std::size_t>(text.GetLength())) << limit;
+        const std::vector<CString> lines = WrapTextLines("see ABC\nend", limit, Measure);
+        EXPECT_EQ(Joined(lines), "see ABCend") << limit;
+        EXPECT_LE(lines.size(), 10u) << limit;
     }
 }
 

@@ -4,15 +4,16 @@
 
 #include "program/tests/ProgramFixture.h"
 
-#include "resources/CommandIds.h"
-#include "program/FormDatabase.h"
-#include "program/panes/IInspectionInfoDatabase.h"
+#include "database/core/DatabaseConnection.h"
 #include "forms/ui/PSIFormCondition.h"
 #include "forms/ui/PSIFormGeneralPage.h"
 #include "forms/ui/PSIFormPropSheet.h"
-#include "program/ProgramDatabase.h"
-#include "program/panes/InspectionInfoView.h"
 #include "forms/ui/VIPFormPropSheet.h"
+#include "program/FormDatabase.h"
+#include "program/ProgramDatabase.h"
+#include "program/panes/IInspectionInfoDatabase.h"
+#include "program/panes/InspectionInfoView.h"
+#include "resources/CommandIds.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <wx/combobox.h>
@@ -109,7 +110,65 @@ TEST_F(FormCommandsTest, AnOwnerTypedOnTheFormJoinsTheHeadersCustomerList)
     EXPECT_EQ(customers->GetValue(), "Typed Owner");
 }
 
-TEST_F(FormCommandsTest, TheVIPPreferenceOpensTheVIPFormAndCancelChangesNothing)
+// A form's OK on a new inspection never writes over a stored customer:
+// not after an inspection of that customer was open (a blank owner, or one
+// typed anew in the header), and not when the header's owner was cleared.
+TEST_F(FormCommandsTest, AFormOnANewInspectionLeavesTheStoredCustomersAsTheyWere)
+{
+    Start();
+    FillHeader();
+    Doc().m_strCustomerName = "Harbour Gas";
+    ShowInPane();
+    PassAnyway();
+    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE_TO_DATABASE));
+    const int record = Doc().m_nInspectionRecordID;
+    const int harbour = Doc().m_nCustomerID;
+    ASSERT_GT(record, 0);
+    ASSERT_GT(harbour, 0);
+    CDatabaseConnection* connection = App().GetProgramDatabase().GetConnection();
+
+    struct Case
+    {
+        const char* what;
+        bool openStoredFirst; // Database > Search, then File > New
+        const char* headerOwner;
+        int customerID; // -1: as the program leaves it
+    };
+    const Case cases[] = {
+        {"an untouched form after a stored inspection", true, "", -1},
+        {"an owner typed in the header after a stored inspection", true, "Typed Anew", -1},
+        {"the header's owner cleared", false, "", harbour},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Frame().RunCommand(ID_FILE_NEW));
+        if (c.openStoredFirst)
+        {
+            ASSERT_TRUE(Doc().OpenFromDatabaseRecord(record));
+            ASSERT_EQ(Doc().m_nCustomerID, harbour);
+            ASSERT_TRUE(Frame().RunCommand(ID_FILE_NEW));
+        }
+        Doc().m_strCustomerName = c.headerOwner;
+        if (c.customerID >= 0)
+            Doc().m_nCustomerID = c.customerID;
+        ShowInPane();
+        EXPECT_TRUE(RunForm<CPSIFormPropSheet>(ID_FILL_OUT_INSPECTION_FORM,
+                                               [](CPSIFormPropSheet& sheet) { sheet.PressOK(); }));
+        const auto stored = FormDatabase::FindCustomerByName(connection, "Harbour Gas");
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->m_nID, harbour);
+        for (const FormCustomer& customer : FormDatabase::ListCustomers(connection))
+            EXPECT_FALSE(CString(customer.m_strName).Trim().IsEmpty()) << customer.m_nID;
+        Doc().SetModifiedFlag(FALSE);
+    }
+    // The typed owner became a customer of its own.
+    EXPECT_TRUE(FormDatabase::FindCustomerByName(connection, "Typed Anew").has_value());
+}
+
+// Cancel leaves the inspection as it was but for the form-filled flag: a
+// form opened is printed.
+TEST_F(FormCommandsTest, TheVIPPreferenceOpensTheVIPFormAndCancelOnlyMarksItFilled)
 {
     Start();
     FillHeader();
@@ -121,7 +180,7 @@ TEST_F(FormCommandsTest, TheVIPPreferenceOpensTheVIPFormAndCancelChangesNothing)
                                                EXPECT_EQ(sheet.GetPageCount(), 6);
                                                sheet.PressCancel();
                                            }));
-    EXPECT_EQ(Doc().m_PSIFormData.m_nFormFilled, 0);
+    EXPECT_EQ(Doc().m_PSIFormData.m_nFormFilled, 1);
     EXPECT_FALSE(Doc().IsModified());
 }
 

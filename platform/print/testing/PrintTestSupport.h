@@ -43,6 +43,14 @@ private:
     UINT m_pages;
 };
 
+// Every other page is drawn across the sheet.
+class TurnedPages : public NumberedPages
+{
+public:
+    using NumberedPages::NumberedPages;
+    int GetViewRotation(UINT page) const override { return page % 2 == 0 ? 90 : 0; }
+};
+
 inline std::string Run(const std::string& command)
 {
     std::string out;

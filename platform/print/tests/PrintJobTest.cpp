@@ -310,14 +310,6 @@ TEST(PrinterSettings, WithoutACupsServerTheFilePrinterIsTheDefault)
 
 namespace
 {
-// Every other page is drawn across the sheet.
-class TurnedPages : public NumberedPages
-{
-public:
-    using NumberedPages::NumberedPages;
-    int GetViewRotation(UINT page) const override { return page % 2 == 0 ? 90 : 0; }
-};
-
 // The pixels of a PNG page, -1 when it cannot be read.
 struct Picture
 {

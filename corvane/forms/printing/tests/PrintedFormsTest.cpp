@@ -396,9 +396,8 @@ TEST_F(PrintedForms, VIPFormTextsKeepClearOfEachOtherAndOfTheBorder)
     ASSERT_FALSE(words.empty());
     // Letter landscape: the form's far end (the page's top) lies 3 % in,
     // plus the inset of a quarter of the row font's 0.11 inch. The table
-    // texts keep at least half a text height clear of it; these fixed
-    // texts' longest lines end more than 0.85 text heights off (drawn from
-    // a text height in, they came within 0.7 of the border).
+    // texts keep at least half a text height clear of it (wrapped to the
+    // whole cell, the last column's lines ended on the border).
     constexpr double kTextHeight = 0.11 * 72;
     constexpr double kFarEnd = 0.03 * 612 + kTextHeight / 4;
     constexpr double kSlack = 0.3; // points, the text boxes' rounding
@@ -411,7 +410,7 @@ TEST_F(PrintedForms, VIPFormTextsKeepClearOfEachOtherAndOfTheBorder)
         const Word& a = words[i];
         if (a.xMin > tablesFrom && a.xMax < tablesTo)
         {
-            EXPECT_GT(a.yMin, kFarEnd + kTextHeight * 0.85 - kSlack) << a.text;
+            EXPECT_GT(a.yMin, kFarEnd + kTextHeight * 0.5 - kSlack) << a.text;
         }
         for (std::size_t j = i + 1; j < words.size(); ++j)
         {

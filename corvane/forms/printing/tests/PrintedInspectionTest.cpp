@@ -165,6 +165,7 @@ TEST_F(PrintedInspection, AJobWritesItsTraceLinesInOrder)
         "Starting printing session. CGraphView::OnPreparePrinting",
         "Page number set. CGraphView::OnPreparePrinting",
         "Landscape orientation set. CGraphView::OnPreparePrinting",
+        "PrinterDC created. CGraphView::OnPreparePrinting",
         "Starting DoPreparePrinting. CGraphView::OnPreparePrinting",
         "DoPreparePrinting Returned. CGraphView::OnPreparePrinting",
         "Calling CView::OnBeginPrinting. CGraphView::OnBeginPrinting",

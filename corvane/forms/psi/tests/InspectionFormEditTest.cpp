@@ -45,7 +45,7 @@ TEST_F(InspectionFormEditTest, EditsAreACopyUntilApplied)
     EXPECT_FALSE(m_doc.IsModified());
 }
 
-TEST_F(InspectionFormEditTest, ApplyWritesEverythingBackAndMarksTheForm)
+TEST_F(InspectionFormEditTest, ApplyWritesEverythingBack)
 {
     m_doc.m_HydroData.Add(std::make_unique<CHydroAcqSingleDataNode>(0, 5, 5, 1));
     CInspectionFormEdit edit;
@@ -68,7 +68,6 @@ TEST_F(InspectionFormEditTest, ApplyWritesEverythingBackAndMarksTheForm)
     EXPECT_EQ(m_doc.m_strSerialNumber, "SN-1");
     EXPECT_EQ(m_doc.m_strInspectorName, "Jane");
     EXPECT_EQ(m_doc.m_strPSIInspectorNumber, "P-77");
-    EXPECT_EQ(m_doc.m_PSIFormData.m_nFormFilled, 1);
     EXPECT_EQ(m_doc.m_PSIFormData.m_nVIPCondition, 1);
     EXPECT_EQ(m_doc.m_QDMeasurementList1.GetCount(), 2);
     ASSERT_EQ(m_doc.m_HydroData.GetSize(), 3);

@@ -6,7 +6,6 @@
 
 #include "forms/psi/HydroMeasureFlow.h"
 #include "forms/ui/FormControls.h"
-#include "forms/ui/FormPage.h"
 #include "forms/ui/InspectionFormRun.h"
 #include "forms/ui/PSIFormCondition.h"
 #include "forms/ui/PSIFormExternalPage.h"
@@ -20,6 +19,7 @@
 #include "forms/ui/VIPQuestionPage.h"
 #include "signal/InspectionOutcome.h"
 #include "ui/DataExchange.h"
+#include "ui/MonthYearPicker.h"
 #include "ui/WxText.h"
 #include "ui/testing/WxTestSupport.h"
 
@@ -27,6 +27,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -286,7 +287,8 @@ TEST_F(FormSheetsTest, PSIFormTakesTypedValuesAndOkStoresThemInASavedFile)
     EXPECT_EQ(reopened.m_strSerialNumber, "SN-9");
 }
 
-TEST_F(FormSheetsTest, CancelLeavesTheDocumentUntouched)
+// Cancel changes nothing but the form-filled flag, which the opening set.
+TEST_F(FormSheetsTest, CancelChangesNothingButTheFormFilledFlag)
 {
     m_doc.m_HydroData.Add(std::make_unique<CHydroAcqSingleDataNode>(0, 5, 5, 1));
     m_host.m_hydroTest = [] { return std::make_unique<ScriptedHydroTest>(); };
@@ -302,12 +304,12 @@ TEST_F(FormSheetsTest, CancelLeavesTheDocumentUntouched)
             // A measurement's samples wait for OK.
             sheet.m_pHydro->OnMeasure();
             EXPECT_EQ(TextOf(sheet.m_pHydro, CPSIFormHydroPage::IDC_TOTAL), "120");
-            m_boxes.Script({IDNO});
             sheet.PressCancel();
-            EXPECT_EQ(m_boxes.Last(), CFormPage::kUnsavedQuestion);
+            EXPECT_FALSE(sheet.IsModal());
         });
     EXPECT_FALSE(ok);
-    EXPECT_EQ(m_doc.m_PSIFormData.m_nFormFilled, 0);
+    EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
+    EXPECT_EQ(m_doc.m_PSIFormData.m_nFormFilled, 1);
     EXPECT_EQ(m_doc.m_PSIFormData.m_strOwnerCity, before);
     EXPECT_EQ(m_doc.m_PSIFormData.m_dTotalExpansion, 0);
     EXPECT_EQ(m_doc.m_HydroData.GetSize(), 1);
@@ -332,56 +334,46 @@ TEST_F(FormSheetsTest, EscapeOnAFormOnlyLookedAtAsksNothing)
     EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
 }
 
-// What was entered is not lost to one key: Escape asks, and Cancel goes
-// back to the form as it was; then the close box asks again: Yes saves as OK
-// does, No closes without it. A measurement taken with the video counts as
-// entered too.
-TEST_F(FormSheetsTest, LeavingAFormWithSomethingEnteredAsksFirst)
+// Escape and the close box end the sheet as Cancel does, without a
+// question: what was typed or measured does not reach the inspection.
+TEST_F(FormSheetsTest, EscapeAndTheCloseBoxLeaveLikeCancel)
 {
     m_host.m_pitDepth = [](CQDMeasurementList& list)
     {
         list.AddMeasurement(std::make_unique<CQDMeasurement>());
         return true;
     };
-    const auto typeCity = [](CPropertySheet& sheet)
-    { Type(sheet.GetPage(0), CPSIFormGeneralPage::IDC_CITY, "Elsewhere"); };
-    const auto measure = [](CPropertySheet& sheet)
+    const auto typeCityAndEscape = [](CPropertySheet& sheet)
+    {
+        Type(sheet.GetPage(0), CPSIFormGeneralPage::IDC_CITY, "Elsewhere");
+        PressEscape(sheet);
+    };
+    const auto measureAndClose = [](CPropertySheet& sheet)
     {
         ASSERT_TRUE(sheet.SetActivePage(2));
         static_cast<CPSIFormInternalPage*>(sheet.GetPage(2))->OnMeasure();
+        sheet.Close();
     };
     struct Case
     {
         bool vip;
-        std::function<void(CPropertySheet&)> enter;
-        int answer;
-        // Whether what was entered reached the inspection.
-        std::function<bool()> stored;
+        std::function<void(CPropertySheet&)> leave;
     };
-    const Case cases[] = {
-        {true, typeCity, IDNO, [&] { return m_doc.m_PSIFormData.m_strOwnerCity == "Elsewhere"; }},
-        {false, measure, IDYES, [&] { return m_doc.m_QDMeasurementList1.GetCount() == 1; }},
-    };
+    const Case cases[] = {{true, typeCityAndEscape}, {false, measureAndClose}};
     for (const Case& c : cases)
     {
         m_boxes.Clear();
-        m_boxes.Script({IDCANCEL, c.answer});
         const auto drive = [&](CPropertySheet& sheet)
         {
-            c.enter(sheet);
-            PressEscape(sheet);
-            ASSERT_EQ(m_boxes.Count(), 1u);
-            EXPECT_EQ(m_boxes.Last(), CFormPage::kUnsavedQuestion);
-            EXPECT_TRUE(sheet.IsModal()) << "Cancel goes back to the form";
-            sheet.Close();
-            EXPECT_EQ(m_boxes.Count(), 2u);
+            c.leave(sheet);
             EXPECT_FALSE(sheet.IsModal());
         };
         const bool ok =
             c.vip ? Run<CVIPFormPropSheet>(true, drive) : Run<CPSIFormPropSheet>(false, drive);
-        const bool kept = c.answer == IDYES;
-        EXPECT_EQ(ok, kept) << c.vip;
-        EXPECT_EQ(c.stored(), kept) << c.vip;
+        EXPECT_FALSE(ok) << c.vip;
+        EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
+        EXPECT_NE(m_doc.m_PSIFormData.m_strOwnerCity, "Elsewhere");
+        EXPECT_EQ(m_doc.m_QDMeasurementList1.GetCount(), 0);
     }
 }
 
@@ -420,6 +412,75 @@ TEST_F(FormSheetsTest, AStoredFormShowsItsOwnersAddressFromTheCustomersAndKeepsT
                                sheet.PressOK();
                            });
     EXPECT_EQ(m_doc.m_PSIFormData.m_strOwnerAddress, "Old Street 2");
+}
+
+// A new record holds "PSI" but no pressure: its Hydro page starts on the
+// shop's unit, and OK stores that unit.
+TEST_F(FormSheetsTest, ANewRecordsHydroPageStartsOnTheShopsUnit)
+{
+    ASSERT_EQ(m_doc.m_PSIFormData.m_strPressureUnits, "PSI");
+    m_host.m_preferences.m_nHydroDefaultUnits = 1;
+    Run<CPSIFormPropSheet>(false,
+                           [&](CPSIFormPropSheet& sheet)
+                           {
+                               ASSERT_TRUE(sheet.SetActivePage(6));
+                               EXPECT_EQ(static_cast<wxChoice*>(sheet.m_pHydro->FindWindow(
+                                                                    CPSIFormHydroPage::IDC_UNITS))
+                                             ->GetStringSelection(),
+                                         "BAR");
+                               sheet.PressOK();
+                           });
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strPressureUnits, "BAR");
+}
+
+// The manufacture and current hydro dates show as month and year on both
+// General pages and keep their day; a pressure chosen from the list shows
+// as its number, selected in the list (added when missing), and its unit.
+TEST_F(FormSheetsTest, GeneralPagesShowMonthsAndYearsAndAChosenPressureAsItsNumber)
+{
+    m_doc.m_MfgDate = COleDateTime(1985, 6, 17, 10, 30, 0);
+    m_doc.m_LastHydroDate = COleDateTime(2020, 3, 9, 0, 0, 0);
+    Run<CPSIFormPropSheet>(
+        false,
+        [&](CPSIFormPropSheet& sheet)
+        {
+            CPSIFormGeneralPage* general = sheet.m_pGeneral;
+            auto* made = dynamic_cast<MonthYearPicker*>(
+                general->FindWindow(CPSIFormGeneralPage::IDC_MFG_DATE));
+            auto* hydro = dynamic_cast<MonthYearPicker*>(
+                general->FindWindow(CPSIFormGeneralPage::IDC_CURRENT_HYDRO));
+            ASSERT_NE(made, nullptr);
+            ASSERT_NE(hydro, nullptr);
+            EXPECT_EQ(made->GetMonth()->GetStringSelection(), "06");
+            EXPECT_EQ(made->GetYear()->GetValue(), 1985);
+            EXPECT_EQ(hydro->GetMonth()->GetStringSelection(), "03");
+            EXPECT_EQ(hydro->GetYear()->GetValue(), 2020);
+            made->GetMonth()->SetSelection(7);
+
+            Choose(general, CPSIFormGeneralPage::IDC_PRESSURE, "232 BAR");
+            auto* pressure =
+                static_cast<wxComboBox*>(general->FindWindow(CPSIFormGeneralPage::IDC_PRESSURE));
+            EXPECT_EQ(pressure->GetStringSelection(), "232");
+            EXPECT_NE(pressure->FindString("232 BAR", true), wxNOT_FOUND);
+            EXPECT_EQ(static_cast<wxChoice*>(general->FindWindow(CPSIFormGeneralPage::IDC_UNITS))
+                          ->GetSelection(),
+                      1);
+            sheet.PressOK();
+        });
+    EXPECT_EQ(m_doc.m_MfgDate, COleDateTime(1985, 8, 17, 10, 30, 0));
+    EXPECT_EQ(m_doc.m_LastHydroDate, COleDateTime(2020, 3, 9, 0, 0, 0));
+    EXPECT_EQ(m_doc.m_PSIFormData.m_strWorkingPressure, "232 BAR");
+
+    Run<CVIPFormPropSheet>(
+        true,
+        [&](CVIPFormPropSheet& sheet)
+        {
+            wxWindow* general = sheet.GetPage(0);
+            for (int id :
+                 {CVIPFormGeneralPage::IDC_FIRST_HYDRO, CVIPFormGeneralPage::IDC_CURRENT_HYDRO})
+                EXPECT_NE(dynamic_cast<MonthYearPicker*>(general->FindWindow(id)), nullptr) << id;
+            sheet.PressOK();
+        });
 }
 
 // Both General pages handle the owner alike, each with the contact fields

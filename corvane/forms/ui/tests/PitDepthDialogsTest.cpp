@@ -267,12 +267,11 @@ TEST_F(LiveVideoTest, OkHandsTheRecordedListBackAndCancelledDescriptionsAreDropp
     EXPECT_EQ(m_list.GetCount(), 2);
 }
 
-// A measurement recorded here is not lost to one key: Escape asks, and
-// Cancel goes back to the dialog; then the close box asks again: Yes hands
-// the measurements to the form as OK does, No drops them.
-TEST_F(LiveVideoTest, LeavingWithARecordedMeasurementAsksFirst)
+// Escape and the close box leave as Cancel does, without a question: the
+// measurements recorded here are dropped, the caller's list is as it was.
+TEST_F(LiveVideoTest, EscapeAndTheCloseBoxDropTheMeasurementsRecordedHere)
 {
-    for (const int answer : {IDNO, IDYES})
+    for (const bool escape : {true, false})
     {
         Open(&m_list);
         ASSERT_TRUE(WaitForFrame());
@@ -281,22 +280,21 @@ TEST_F(LiveVideoTest, LeavingWithARecordedMeasurementAsksFirst)
         m_dialog->OnMeasure();
         ASSERT_EQ(m_dialog->GetWorkingList().GetCount(), 2);
         m_boxes.Clear();
-        m_boxes.Script({IDCANCEL, answer});
-
-        wxKeyEvent escape(wxEVT_CHAR_HOOK);
-        escape.m_keyCode = WXK_ESCAPE;
-        m_dialog->GetEventHandler()->ProcessEvent(escape);
-        ASSERT_EQ(m_boxes.Count(), 1u);
-        EXPECT_EQ(m_boxes.Last(), CQuillonInternalDlg::kUnsavedQuestion);
-        EXPECT_TRUE(m_dialog->IsShown()) << "Cancel goes back to the measurements";
-        EXPECT_TRUE(m_dialog->IsPolling());
-        EXPECT_EQ(m_dialog->GetWorkingList().GetCount(), 2);
-
-        m_dialog->Close();
-        EXPECT_EQ(m_boxes.Count(), 2u);
+        if (escape)
+        {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            m_dialog->GetEventHandler()->ProcessEvent(key);
+        }
+        else
+        {
+            m_dialog->Close();
+        }
+        EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
         EXPECT_FALSE(m_dialog->IsShown());
-        EXPECT_EQ(m_dialog->GetReturnCode(), answer == IDYES ? IDOK : IDCANCEL);
-        EXPECT_EQ(m_list.GetCount(), answer == IDYES ? 2 : 1);
+        EXPECT_EQ(m_dialog->GetReturnCode(), IDCANCEL);
+        EXPECT_FALSE(m_dialog->IsPolling());
+        EXPECT_EQ(m_list.GetCount(), 1);
         m_dialog->Destroy();
         m_dialog = nullptr;
         FlushWxEvents();
@@ -347,6 +345,10 @@ TEST_F(LiveVideoTest, WithoutTheCameraTheDialogSaysSoAndStaysUsable)
     EXPECT_EQ(m_boxes.All()[0].caption, "No Video Capture Hardware");
     EXPECT_EQ(m_dialog->GetState(), CQuillonInternalDlg::stateStopped);
     EXPECT_FALSE(m_dialog->FindWindow(CQuillonInternalDlg::IDC_MEASURE)->IsEnabled());
+    // The graph's tear-down hid the video window.
+    for (const wxWindow* part :
+         m_dialog->FindWindow(CQuillonInternalDlg::IDC_VIDEO_FRAME)->GetChildren())
+        EXPECT_FALSE(part->IsShown());
     // The recorded measurement can still be looked at.
     m_dialog->ShowSelectedMeasurement();
     EXPECT_EQ(m_dialog->GetDepthText(), "Recorded Depth: 0.200in");
@@ -438,8 +440,9 @@ TEST_F(LiveVideoTest, MeasureTakesAFreshReading)
     EXPECT_NEAR(last->m_depth, 0.4, 0.002);
 }
 
-// Without a unit at all, Measure says why nothing is measured.
-TEST_F(LiveVideoTest, WithoutAUnitMeasureSaysWhy)
+// Without a unit at all the depth text stays empty, a recorded
+// measurement selected included, and Measure says why nothing is measured.
+TEST_F(LiveVideoTest, WithoutAUnitTheDepthTextStaysEmptyAndMeasureSaysWhy)
 {
     m_unit.Stop();
     Open(&m_list);
@@ -449,5 +452,8 @@ TEST_F(LiveVideoTest, WithoutAUnitMeasureSaysWhy)
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_NE(m_boxes.Last().Find("no Quillon unit answered"), -1) << m_boxes.Last().GetString();
     EXPECT_FALSE(m_dialog->IsDepthPending());
+    EXPECT_EQ(m_dialog->GetDepthText(), "");
+    m_dialog->ShowSelectedMeasurement();
+    EXPECT_EQ(m_dialog->GetDepthText(), "");
 }
 } // namespace
