@@ -134,12 +134,13 @@ void CGraphPainter::DrawWrappedText(CDC* dc, int* x, int* y, int limit, const CS
     const int entryY = *y;
     const CSize size = dc->GetTextExtent(text);
     const int height = size.cy;
-    if (size.cx + height < limit && text.Find('\n') < 0)
+    if (size.cx + height < limit)
     {
         dc->TextOut(*x, *y - height, text);
     }
     else
     {
+        // x grows after every broken line, not after the remaining one.
         const std::vector<CString> lines = WrapTextLines(text, limit, height, MeasureOn(dc));
         for (std::size_t i = 0; i < lines.size(); ++i)
         {

@@ -83,7 +83,8 @@ std::vector<CString> WrapTextLines(const CString& text, int limit, int textHeigh
         line.clear();
         lastSpace = std::string::npos;
     }
-    if (!line.empty())
-        lines.push_back(Trimmed(CString(line.c_str())));
+    // The remaining line, empty after a final line feed or a break at the
+    // last space: the line before it was a broken one all the same.
+    lines.push_back(Trimmed(CString(line.c_str())));
     return lines;
 }

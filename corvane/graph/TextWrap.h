@@ -22,6 +22,7 @@ std::vector<CString> WrapLabelValueLines(const CString& text, int limit,
 // Free text broken at spaces and line feeds: a line ends at a line feed, or
 // at the last space before `textHeight` plus its width reaches `limit`; a
 // word with no space before it is broken before the character that
-// reaches the limit. Lines are trimmed of spaces.
+// reaches the limit. Lines are trimmed of spaces; the last is what remains
+// after the last break, empty when nothing does.
 std::vector<CString> WrapTextLines(const CString& text, int limit, int textHeight,
                                    const TextMeasure& measure);
