@@ -104,7 +104,7 @@ TEST(CalibrationPlot, TheCalibrationDisplayFramesTitlesAndShowsTheSpeed)
     }
 }
 
-// In a rectangle away from the corner (the graph part of a printed page)
+// In a rectangle away from the corner (where a printed page puts the graph)
 // the speed keeps its x of 10 and the angle caption its place at (10, 50):
 // only the title follows the frame.
 TEST(CalibrationPlot, TheSpeedAndTheAngleCaptionKeepTheirPlaces)
