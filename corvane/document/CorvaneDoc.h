@@ -289,6 +289,12 @@ public:
     // default No, and notes a pass in the comments. TRUE with nothing to ask.
     BOOL ConfirmPassOnDoubtfulRecording();
     static constexpr const char* kPassDoubtQuestion = "Do you want to pass the cylinder anyway?";
+    // The lines those two questions note begin with this.
+    static constexpr const char* kPassNotePrefix = "Passed by the operator";
+    // Takes the lines the pass questions noted out of the document's
+    // comments (the caller has the pane's text there): the pass they explain
+    // is no longer the result.
+    void RemovePassNotes();
     // The reasons for that question, one sentence each; empty for none.
     std::vector<CString> GetPassDoubts() const;
     // Set by the acquisition when the unit was lost while it recorded;

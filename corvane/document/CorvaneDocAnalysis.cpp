@@ -157,7 +157,7 @@ BOOL CCorvaneDoc::ConfirmPassOnFilledSignal()
     if (AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return FALSE;
     CString note;
-    note.Format("Passed by the operator on a recording with %d\xB0 of filled signal.\r\n",
+    note.Format("%s on a recording with %d\xB0 of filled signal.\r\n", kPassNotePrefix,
                 GetFilledDegrees());
     AppendComment(note);
     return TRUE;
@@ -203,8 +203,24 @@ BOOL CCorvaneDoc::ConfirmPassOnDoubtfulRecording()
     if (AfxMessageBox(reasons + "\n\n" + kPassDoubtQuestion,
                       MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
         return FALSE;
-    AppendComment("Passed by the operator: " + reasons + "\r\n");
+    AppendComment(CString(kPassNotePrefix) + ": " + reasons + "\r\n");
     return TRUE;
+}
+
+void CCorvaneDoc::RemovePassNotes()
+{
+    CString kept;
+    int start = 0;
+    while (start < m_strComments.GetLength())
+    {
+        int end = m_strComments.Find('\n', start);
+        end = end < 0 ? m_strComments.GetLength() : end + 1;
+        const CString line = m_strComments.Mid(start, end - start);
+        if (line.Find(kPassNotePrefix) != 0)
+            kept += line;
+        start = end;
+    }
+    m_strComments = kept;
 }
 
 int CCorvaneDoc::ComputeAlloyCode()

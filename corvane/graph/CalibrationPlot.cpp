@@ -31,22 +31,15 @@ void CCalibrationPlot::DrawAccelerometerCalibration(CDC& dc, const CRect& rect,
                     0, 0, 0, 0, 0, 0, "Arial");
     CFont* oldFont = dc.SelectObject(&font);
 
-    // On paper the black text would vanish where it crosses the black dot
-    // picture: it is written on white there.
-    if (paper)
-    {
-        dc.SetBkMode(OPAQUE);
-        dc.SetBkColor(kWhite);
-    }
     CRect picture = frame;
     picture.DeflateRect(kPictureInset, kPictureInset);
-    accelerometer.DrawPlot(dc, picture, rect.TopLeft());
+    accelerometer.DrawPlot(dc, picture);
 
     dc.SetTextColor(textColour);
     dc.TextOut(frame.left + 10, frame.top + 10, kTitle);
     CString rpm;
     rpm.Format("RPM: %d", speed);
-    dc.TextOut(rect.left + 10, frame.top + 70, rpm);
+    dc.TextOut(10, frame.top + 70, rpm);
     dc.SelectStockObject(BLACK_PEN);
     if (oldFont != nullptr)
         dc.SelectObject(oldFont);

@@ -92,7 +92,6 @@ void CGraphPainter::DrawDisplay(CDC& dc, const CRect& client, int displayType)
 void CGraphPainter::DrawScreen(CDC& dc, const CRect& client, int displayType)
 {
     dc.FillSolidRect(&client, RGB(0, 0, 0));
-    m_strCutHeaderLine.Empty();
     DrawType(dc, client, displayType, false);
 }
 
@@ -287,7 +286,7 @@ CString CGraphPainter::FormatHeaderLine() const
 
 // The header line's box in the strip: 10 pixels in from either side, the
 // text's top where the small font's digits would stand centred.
-CRect CGraphPainter::HeaderLineBox(CDC* dc, const CRect& strip)
+CPoint CGraphPainter::HeaderLineOrigin(CDC* dc, const CRect& strip)
 {
     CFont small;
     small.CreateFont(kScreenFontHeight, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_TT_PRECIS, 0,
@@ -295,8 +294,7 @@ CRect CGraphPainter::HeaderLineBox(CDC* dc, const CRect& strip)
     CFont* oldFont = dc->SelectObject(&small);
     const int digitHeight = dc->GetTextExtent("8").cy;
     dc->SelectObject(oldFont);
-    return CRect(strip.left + kHeaderLineInset, strip.top + (strip.Height() - digitHeight) / 2,
-                 strip.right - kHeaderLineInset, strip.bottom);
+    return CPoint(strip.left + kHeaderLineInset, strip.top + (strip.Height() - digitHeight) / 2);
 }
 
 CFont* CGraphPainter::SelectHeaderFont(CDC* dc, CFont& font)
@@ -310,17 +308,12 @@ void CGraphPainter::DrawHeaderLine(CDC* dc, const CRect& strip)
 {
     if (m_pDocument == nullptr)
         return;
-    CRect box = HeaderLineBox(dc, strip);
+    const CPoint at = HeaderLineOrigin(dc, strip);
     CFont font;
     CFont* oldFont = SelectHeaderFont(dc, font);
     dc->SetTextColor(RGB(255, 255, 255));
     dc->SetBkMode(TRANSPARENT);
-    // A line longer than the window is wide ends in "..." rather than
-    // running off the edge; the view shows it whole as its tool-tip.
-    const CString line = FormatHeaderLine();
-    if (dc->GetTextExtent(line).cx > box.Width())
-        m_strCutHeaderLine = line;
-    dc->DrawText(line, &box, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+    dc->TextOut(at.x, at.y, FormatHeaderLine());
     if (!dc->IsPrinting())
         dc->TextOut(30, 6,
                     m_pDocument->m_nDataSource == CCorvaneDoc::kDataSourceCalibration

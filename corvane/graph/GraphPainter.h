@@ -141,9 +141,6 @@ public:
                             int cellsPerRow, int cellWidth, int index, int value, int markKind,
                             int scrollOffset, int textHeight);
     void DrawHeaderLine(CDC* dc, const CRect& strip);
-    // The whole header line when the last screen drawing had to cut it
-    // short, else empty.
-    const CString& GetCutHeaderLine() const { return m_strCutHeaderLine; }
     void DrawPrintedCaption(CDC* dc, const CRect& rect);
     // The header line's text for the document's calibration and display scale.
     CString FormatHeaderLine() const;
@@ -204,7 +201,8 @@ private:
 
     static constexpr int kHeaderLineInset = 10;
 
-    static CRect HeaderLineBox(CDC* dc, const CRect& strip);
+    // Where the header line starts in its strip.
+    static CPoint HeaderLineOrigin(CDC* dc, const CRect& strip);
     static CFont* SelectHeaderFont(CDC* dc, CFont& font);
     bool IsPaper(const CDC* dc) const;
     void DrawLinkStatistics(CDC& dc);
@@ -248,7 +246,6 @@ private:
     std::function<GraphLiveValues()> m_liveValues;
     std::function<void(CDC&, const CRect&)> m_summaryPage;
     CTraceSnapshot m_snapshot;
-    CString m_strCutHeaderLine;
     // Sizes of the polar grid's labels in the plot being drawn.
     std::vector<std::pair<int, CSize>> m_gridLabelExtents;
     // Right edge of the widest scale number of the linear plot being drawn:

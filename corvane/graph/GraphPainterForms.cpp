@@ -132,13 +132,22 @@ void CGraphPainter::DrawWrappedLabelValue(CDC* dc, int* x, int* y, int limit, co
 void CGraphPainter::DrawWrappedText(CDC* dc, int* x, int* y, int limit, const CString& text)
 {
     const int entryY = *y;
-    const int advance = static_cast<int>(kLineAdvance * dc->GetTextExtent(text).cy);
-    const std::vector<CString> lines = WrapTextLines(text, limit, MeasureOn(dc));
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    const CSize size = dc->GetTextExtent(text);
+    const int height = size.cy;
+    if (size.cx + height < limit)
     {
-        dc->TextOut(*x, *y, lines[i]);
-        if (i + 1 < lines.size())
-            *x += advance;
+        dc->TextOut(*x, *y - height, text);
+    }
+    else
+    {
+        // x grows after every broken line, not after the remaining one.
+        const std::vector<CString> lines = WrapTextLines(text, limit, height, MeasureOn(dc));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            dc->TextOut(*x, *y - height, lines[i]);
+            if (i + 1 < lines.size())
+                *x += static_cast<int>(kLineAdvance * height);
+        }
     }
     *y = entryY - limit;
 }

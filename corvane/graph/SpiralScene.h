@@ -58,8 +58,8 @@ public:
 
     // Mouse rotation: the left button starts and ends a drag; a move while
     // dragging turns the picture relative to where the drag began. A
-    // vertical move turns about X by 180 degrees for half the client height,
-    // a horizontal one about Y by 180 degrees for half the client width.
+    // vertical move turns about X by 180 degrees for half the client width,
+    // a horizontal one about Y by 180 degrees for half the client height.
     // Answers true when the rotation changed (the caller redraws at once).
     void BeginDrag(CPoint point);
     void EndDrag();

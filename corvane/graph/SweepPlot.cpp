@@ -113,33 +113,26 @@ void CSweepPlot::DrawFrequencySweep(CDC& dc, const CRect& rect, const CFrequency
         }
     }
 
-    // The red markers only where the frequency lies on the sweep: a column
-    // outside it would put the marker beside the plot.
-    if (operating != 0)
+    // A sweep too short to have frequencies has no markers; a frequency off
+    // the sweep is marked at column -1.
+    const bool marked = count >= CFrequencySweepData::kMinAmplitudes;
+    if (marked && operating != 0)
     {
-        const double column = FrequencyColumn(sweep, operating);
-        if (column >= 0.0)
-        {
-            dc.SelectObject(&markerPen);
-            const int x = xOf(column);
-            dc.MoveTo(x, plot.bottom - 2);
-            dc.LineTo(x, plot.top + 1);
-        }
+        dc.SelectObject(&markerPen);
+        const int x = xOf(FrequencyColumn(sweep, operating));
+        dc.MoveTo(x, plot.bottom - 2);
+        dc.LineTo(x, plot.top + 1);
     }
-    if (minimumFrequency != 0)
+    if (marked && minimumFrequency != 0)
     {
-        const double column = FrequencyColumn(sweep, minimumFrequency);
-        if (column >= 0.0)
-        {
-            dc.SelectObject(&markerPen);
-            const int x = xOf(column);
-            const int y = yOf(minimum);
-            dc.MoveTo(x, y - 5);
-            dc.LineTo(x, y + 5);
-            CString label;
-            label.Format("  %u@%.3fkHz", static_cast<unsigned>(minimum), minimumFrequency / 1000.0);
-            TextCentredAt(dc, x, y + measure.cy / 2, label);
-        }
+        dc.SelectObject(&markerPen);
+        const int x = xOf(FrequencyColumn(sweep, minimumFrequency));
+        const int y = yOf(minimum);
+        dc.MoveTo(x, y - 5);
+        dc.LineTo(x, y + 5);
+        CString label;
+        label.Format("  %u@%.3fkHz", static_cast<unsigned>(minimum), minimumFrequency / 1000.0);
+        TextCentredAt(dc, x, y + measure.cy / 2, label);
     }
 
     dc.SelectStockObject(paper ? BLACK_PEN : WHITE_PEN);

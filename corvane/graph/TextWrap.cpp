@@ -4,7 +4,15 @@
 
 namespace
 {
+
 constexpr int kHeldBack = 2;
+
+CString Trimmed(CString line)
+{
+    line.Trim(" ");
+    return line;
+}
+
 } // namespace
 
 std::vector<CString> WrapLabelValueLines(const CString& text, int limit, const TextMeasure& measure)
@@ -35,7 +43,7 @@ std::vector<CString> WrapLabelValueLines(const CString& text, int limit, const T
     return lines;
 }
 
-std::vector<CString> WrapTextLines(const CString& text, int limit, const TextMeasure& measure)
+std::vector<CString> WrapCellLines(const CString& text, int limit, const TextMeasure& measure)
 {
     std::vector<CString> lines;
     const std::string_view all(text.GetString(), static_cast<std::size_t>(text.GetLength()));
@@ -53,4 +61,52 @@ std::vector<CString> WrapTextLines(const CString& text, int limit, const TextMea
             return lines;
         start = end + 1;
     }
+}
+
+std::vector<CString> WrapTextLines(const CString& text, int limit, int textHeight,
+                                   const TextMeasure& measure)
+{
+    std::vector<CString> lines;
+    const std::string_view all(text.GetString(), static_cast<std::size_t>(text.GetLength()));
+    std::string line;
+    // The position in `line` of its last space, or npos.
+    std::size_t lastSpace = std::string::npos;
+    std::size_t i = 0;
+    while (i < all.size())
+    {
+        const char c = all[i];
+        if (c == '\n')
+        {
+            lines.push_back(Trimmed(CString(line.c_str())));
+            line.clear();
+            lastSpace = std::string::npos;
+            ++i;
+            continue;
+        }
+        line.push_back(c);
+        if (c == ' ')
+            lastSpace = line.size() - 1;
+        if (textHeight + measure(CString(line.c_str())) < limit || line.size() == 1)
+        {
+            ++i;
+            continue;
+        }
+        if (lastSpace != std::string::npos && lastSpace > 0)
+        {
+            // Back to the last space: the rest of the word starts the next line.
+            lines.push_back(Trimmed(CString(line.substr(0, lastSpace).c_str())));
+            i = i - (line.size() - 1 - lastSpace) + 1;
+        }
+        else
+        {
+            // A word wider than the limit: broken before this character.
+            lines.push_back(Trimmed(CString(line.substr(0, line.size() - 1).c_str())));
+        }
+        line.clear();
+        lastSpace = std::string::npos;
+    }
+    // The remaining line, empty after a final line feed or a break at the
+    // last space: the line before it was a broken one all the same.
+    lines.push_back(Trimmed(CString(line.c_str())));
+    return lines;
 }

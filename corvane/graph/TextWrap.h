@@ -19,6 +19,14 @@ using TextMeasure = std::function<int(const CString&)>;
 std::vector<CString> WrapLabelValueLines(const CString& text, int limit,
                                          const TextMeasure& measure);
 
-// A table cell's text broken by the same rule; a line feed in the text
-// ends its line.
-std::vector<CString> WrapTextLines(const CString& text, int limit, const TextMeasure& measure);
+// A table cell's text broken as a label's value is, character by
+// character where a line reaches `limit`; a line feed ends its line.
+std::vector<CString> WrapCellLines(const CString& text, int limit, const TextMeasure& measure);
+
+// Free text broken at spaces and line feeds: a line ends at a line feed, or
+// at the last space before `textHeight` plus its width reaches `limit`; a
+// word with no space before it is broken before the character that
+// reaches the limit. Lines are trimmed of spaces; the last is what remains
+// after the last break, empty when nothing does.
+std::vector<CString> WrapTextLines(const CString& text, int limit, int textHeight,
+                                   const TextMeasure& measure);

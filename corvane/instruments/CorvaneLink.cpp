@@ -30,20 +30,6 @@ CCorvaneLink::FirmwareUpdateRunner& Runner()
 
 } // namespace
 
-// ---- Pausing the stream for a write command
-
-class CCorvaneLink::WritePause
-{
-public:
-    explicit WritePause(CCorvaneLink& link) : m_link(link) { m_link.BeginWritePause(); }
-    ~WritePause() { m_link.EndWritePause(); }
-    WritePause(const WritePause&) = delete;
-    WritePause& operator=(const WritePause&) = delete;
-
-private:
-    CCorvaneLink& m_link;
-};
-
 void CCorvaneLink::SetFirmwareUpdateRunner(FirmwareUpdateRunner runner)
 {
     std::lock_guard<std::mutex> guard(g_hooksLock);
@@ -141,7 +127,7 @@ CString CCorvaneLink::GetInstrumentNumber() const
 
 bool CCorvaneLink::ProgramSerialNumber(WORD serial)
 {
-    WritePause pause(*this);
+    StreamPause pause(*this);
     return SendCommandWithWord("R646", serial);
 }
 
@@ -157,7 +143,7 @@ bool CCorvaneLink::GetFlashCycleCount(DWORD& count)
 
 bool CCorvaneLink::SetFlashCycleCount(DWORD count)
 {
-    WritePause pause(*this);
+    StreamPause pause(*this);
     const CString command = "F158";
     PurgeInput();
     CString reply;
@@ -198,7 +184,7 @@ bool CCorvaneLink::ReadStoredWord(WORD address, WORD& value)
 
 bool CCorvaneLink::WriteStoredWord(WORD address, WORD value)
 {
-    WritePause pause(*this);
+    StreamPause pause(*this);
     if (!SendCommandWithDword("W646", static_cast<DWORD>(MAKELONG(value, address))))
         return false;
     WORD stored = 0;
@@ -207,7 +193,7 @@ bool CCorvaneLink::WriteStoredWord(WORD address, WORD value)
 
 bool CCorvaneLink::WriteCalibrationDate(const COleDateTime& date)
 {
-    WritePause pause(*this);
+    StreamPause pause(*this);
     std::uint64_t bits = 0;
     static_assert(sizeof(bits) == sizeof(date.m_dt));
     std::memcpy(&bits, &date.m_dt, sizeof(bits));
@@ -222,6 +208,8 @@ bool CCorvaneLink::WriteCalibrationDate(const COleDateTime& date)
 
 bool CCorvaneLink::ReadStoredRecord(COleDateTime& date)
 {
+    // Read at once by the menu's commands, whether a stream runs or not.
+    StreamPause pause(*this);
     WORD marker = 0;
     if (!ReadStoredWord(kDateMarkerAddress, marker))
         return false;
@@ -260,6 +248,14 @@ bool CCorvaneLink::CanMakeFrequency(double hz)
     return hz >= 0.0 && hz <= kOscillatorHz;
 }
 
+CString CCorvaneLink::FrequencyRefusal(double hz)
+{
+    CString message;
+    if (!CanMakeFrequency(hz))
+        message.Format(kFrequencyOutOfRange, hz, kOscillatorHz);
+    return message;
+}
+
 bool CCorvaneLink::SetFrequency(int kind, double hz)
 {
     static const char* const commands[] = {"C1", "C2", "C3"};
@@ -270,11 +266,9 @@ bool CCorvaneLink::SetFrequency(int kind, double hz)
     }
     // Such a frequency would go out as tuning word 0, which the unit echoes,
     // and be reported as set.
-    if (!CanMakeFrequency(hz))
+    if (const CString refusal = FrequencyRefusal(hz); !refusal.IsEmpty())
     {
-        CString message;
-        message.Format(kFrequencyOutOfRange, hz, kOscillatorHz);
-        AfxMessageBox(message, MB_OK | MB_ICONERROR);
+        AfxMessageBox(refusal, MB_OK | MB_ICONERROR);
         return false;
     }
     const CString command = commands[kind - 1];

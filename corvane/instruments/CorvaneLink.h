@@ -15,9 +15,10 @@
 // position, speeds, counters, signal range) that the views read on their
 // timers. Every field the two threads share is an atomic. While the stream
 // runs the user-interface thread sends nothing, except through a command
-// that writes the unit (stored words, flash cycles, serial number): such a
-// command pauses the stream (the acquisition thread stops the unit's stream
-// and waits), talks to the unit, and lets the thread start the stream again.
+// that writes the unit (stored words, flash cycles, serial number) or reads
+// its stored calibration date: such a command pauses the stream (the
+// acquisition thread stops the unit's stream and waits), talks to the unit,
+// and lets the thread start the stream again.
 //
 // Every message goes through AfxMessageBox, whose handler the GUI marshals to
 // the main thread, so the acquisition thread and the firmware update's worker
@@ -79,7 +80,9 @@ public:
         int probeType = 0;
     };
     using AccelerometerErrorHandler = std::function<void(const AccelerometerRangeError& error)>;
-    static void SetAccelerometerErrorHandler(AccelerometerErrorHandler handler);
+    // Installs `handler` and returns the one it replaced.
+    static AccelerometerErrorHandler
+    SetAccelerometerErrorHandler(AccelerometerErrorHandler handler);
 
     // Called from the acquisition thread after it gave up on a lost
     // connection (the automation object fires its connection-lost event).
@@ -146,6 +149,9 @@ public:
     // Whether the unit's synthesiser can make `hz`: 0 to the oscillator
     // clock. Other frequencies have no tuning word and are never sent.
     static bool CanMakeFrequency(double hz);
+    // The message that refuses a frequency the unit cannot make (any value
+    // a field may hold, not a number included); empty when it can.
+    static CString FrequencyRefusal(double hz);
 
     // ---- Acquisition
 
@@ -192,10 +198,23 @@ public:
     int GetRcvTimeout() const { return m_rcvTimeout.load(); }
     int GetRcvGoodPerSec() const { return m_rcvGoodPerSec.load(); }
 
+    // While it lives a running stream is paused, so that the user-interface
+    // thread may talk to the unit (nothing when no stream runs). Pauses
+    // nest: an exchange of several commands holds one.
+    class StreamPause
+    {
+    public:
+        explicit StreamPause(CCorvaneLink& link) : m_link(link) { m_link.BeginWritePause(); }
+        ~StreamPause() { m_link.EndWritePause(); }
+        StreamPause(const StreamPause&) = delete;
+        StreamPause& operator=(const StreamPause&) = delete;
+
+    private:
+        CCorvaneLink& m_link;
+    };
+
 private:
     friend class CAcquisitionStream;
-    // Pauses the stream while it lives (nothing when no stream runs).
-    class WritePause;
 
     void PurgeBeforeQuery() override { PurgeInput(); }
     // Sends the command after clearing stale input and hands its reply line

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace
@@ -74,10 +75,11 @@ CString RangeProblem(const char* axis, int range, int probeType)
 }
 } // namespace
 
-void CCorvaneLink::SetAccelerometerErrorHandler(AccelerometerErrorHandler handler)
+CCorvaneLink::AccelerometerErrorHandler
+CCorvaneLink::SetAccelerometerErrorHandler(AccelerometerErrorHandler handler)
 {
     std::lock_guard<std::mutex> guard(g_handlerLock);
-    ErrorHandler() = std::move(handler);
+    return std::exchange(ErrorHandler(), std::move(handler));
 }
 
 bool CCorvaneLink::FrequencySweep(CFrequencySweepData& sweep, int startHz, int endHz, int points)

@@ -14,6 +14,7 @@
 #include "ui/UiThread.h"
 #include "program/UnitLinkQueries.h"
 
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -109,6 +110,76 @@ void OnConnectionLost(CCorvaneDoc&)
 {
     CCorvaneInterface::PostConnectionLost();
 }
+
+// While it lives, the latest text the program showed the person at the
+// machine is kept: a message box, or the accelerometer check's error window.
+// What is shown is shown as before, by the handlers it wraps. Boxes may come
+// from the acquisition thread, even while this ends: what the handlers use
+// lives as long as they do.
+class ShownMessages
+{
+public:
+    ShownMessages()
+    {
+        std::shared_ptr<Shown> shown = m_shown;
+        const MessageBoxHandler box = SetMessageBoxHandler(
+            [shown](const CString& text, const CString& caption, UINT type)
+            {
+                const MessageBoxHandler previous = shown->RememberBox(text);
+                return previous ? previous(text, caption, type) : DefaultMessageBoxAnswer(type);
+            });
+        const CCorvaneLink::AccelerometerErrorHandler error =
+            CCorvaneLink::SetAccelerometerErrorHandler(
+                [shown](const CCorvaneLink::AccelerometerRangeError& range)
+                {
+                    if (const auto previous = shown->RememberError(range.message))
+                        previous(range);
+                });
+        shown->Wrap(box, error);
+    }
+    ~ShownMessages()
+    {
+        CCorvaneLink::SetAccelerometerErrorHandler(m_shown->previousError);
+        SetMessageBoxHandler(m_shown->previousBox);
+    }
+    ShownMessages(const ShownMessages&) = delete;
+    ShownMessages& operator=(const ShownMessages&) = delete;
+
+    CString Last() const
+    {
+        std::lock_guard<std::mutex> guard(m_shown->lock);
+        return m_shown->last;
+    }
+
+private:
+    struct Shown
+    {
+        void Wrap(const MessageBoxHandler& box,
+                  const CCorvaneLink::AccelerometerErrorHandler& error)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            previousBox = box;
+            previousError = error;
+        }
+        MessageBoxHandler RememberBox(const CString& text)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            last = text;
+            return previousBox;
+        }
+        CCorvaneLink::AccelerometerErrorHandler RememberError(const CString& text)
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            last = text;
+            return previousError;
+        }
+        std::mutex lock;
+        CString last;
+        MessageBoxHandler previousBox;
+        CCorvaneLink::AccelerometerErrorHandler previousError;
+    };
+    std::shared_ptr<Shown> m_shown = std::make_shared<Shown>();
+};
 } // namespace
 
 // Runs on the acquisition thread: the status and the event belong to the
@@ -320,7 +391,7 @@ HRESULT CCorvaneInterface::InvokeDocumentMethod(DISPID id, const Args& args, Res
         results = {COleVariant::FromByte(static_cast<BYTE>(doc->m_nAutomationStatus))};
         return S_OK;
     case idNewInspection:
-        return NewInspection(args, app.GetMainFrame(), *doc);
+        return NewInspection(args, app, *doc);
     case idGetIndicationCount:
         results = {static_cast<LONG>(doc->m_InspectionTrace.GetIndications().GetSize())};
         return S_OK;
@@ -418,24 +489,34 @@ HRESULT CCorvaneInterface::RunCalibrationWizard(const Args& args, Results& resul
     doc.m_strInspectorName = args[0].GetString();
     doc.m_nProbeID = args[1].GetLong();
     doc.UpdateAllViews(nullptr);
+    CString lastShown;
     {
         // A person works the wizard: its questions are shown even while
         // the main window is hidden.
         CCorvaneAutomationServer::InteractiveScope interactive;
+        const ShownMessages shown;
         frame.OnCalibrationWizard();
+        lastShown = shown.Last();
     }
     if (!UnitLinkQueries::IsAcquisitionEnabled(doc.GetUnitLink()))
+    {
+        // A wizard that ended on its own (the accelerometer check failed,
+        // the probe could not be calibrated) told the person why: the
+        // client hears the same.
+        SetErrorDescription(lastShown);
         return E_ABORT;
+    }
     results = {static_cast<LONG>(app.m_nCalibrationRecordID)};
     return S_OK;
 }
 
-HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CCorvaneDoc& doc)
+HRESULT CCorvaneInterface::NewInspection(const Args& args, CCorvaneApp& app, CCorvaneDoc& doc)
 {
     // A call that cannot start recording changes nothing: no header, no
     // customer or inspector added by the pane, no customer folder. The new
     // inspection has no Specification (the method takes none).
     // A refused call leaves the status at 0: no recording runs.
+    CMainFrame* frame = app.GetMainFrame();
     if (frame == nullptr)
     {
         doc.m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
@@ -454,6 +535,11 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CC
                 !held.IsEmpty())
                 reason = held + "\n" + reason;
         SetErrorDescription(reason);
+        return E_ABORT;
+    }
+    if (RefuseToDropUnsaved(app))
+    {
+        doc.m_nAutomationStatus = CCorvaneDoc::kAutomationIdle;
         return E_ABORT;
     }
     doc.DeleteContents();
@@ -479,8 +565,7 @@ HRESULT CCorvaneInterface::NewInspection(const Args& args, CMainFrame* frame, CC
     // The inspection-info pane shows the new header, from which Start
     // Recording takes it.
     doc.UpdateAllViews(nullptr);
-    if (frame != nullptr)
-        frame->OnStartRecording();
+    frame->OnStartRecording();
     if (doc.IsAcquiring())
     {
         doc.m_nAutomationStatus = CCorvaneDoc::kAutomationRecording;
@@ -527,12 +612,27 @@ bool CCorvaneInterface::RefuseWhileRecording(const CCorvaneDoc& doc)
     return true;
 }
 
+// The inspection open in the window is never dropped unasked: the question
+// File > Open asks goes to the person at the machine, also while the window
+// is hidden. Cancel keeps the inspection, and the call says so.
+bool CCorvaneInterface::RefuseToDropUnsaved(CCorvaneApp& app)
+{
+    bool mayDrop = false;
+    {
+        CCorvaneAutomationServer::InteractiveScope interactive;
+        mayDrop = app.SaveModifiedDocument();
+    }
+    if (mayDrop)
+        return false;
+    SetErrorDescription(kUnsavedInspectionKeptMessage);
+    return true;
+}
+
 HRESULT CCorvaneInterface::OpenFile(const CString& path, CCorvaneApp& app, CCorvaneDoc& doc)
 {
-    if (RefuseWhileRecording(doc))
+    if (RefuseWhileRecording(doc) || RefuseToDropUnsaved(app))
         return E_ABORT;
-    // The framework's open, without the save question: an automation client
-    // has no one to ask, and a failed open leaves the document as it was.
+    // The framework's open after its save question.
     if (!doc.OnOpenDocument(path))
         return E_ABORT;
     doc.SetModifiedFlag(FALSE);
@@ -544,7 +644,7 @@ HRESULT CCorvaneInterface::OpenFile(const CString& path, CCorvaneApp& app, CCorv
 
 HRESULT CCorvaneInterface::OpenFromDatabase(LONG recordID, CCorvaneApp& app, CCorvaneDoc& doc)
 {
-    if (RefuseWhileRecording(doc))
+    if (RefuseWhileRecording(doc) || RefuseToDropUnsaved(app))
         return E_ABORT;
     if (!doc.OpenFromDatabaseRecord(recordID))
         return E_ABORT;

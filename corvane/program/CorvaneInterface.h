@@ -68,6 +68,10 @@ public:
     static constexpr const char* kRecordingRunsMessage =
         "A recording is running. It ends with Stop Recording (F7) at the machine; open the "
         "inspection after that.";
+    // Why a call that replaces the open inspection ended at its save question.
+    static constexpr const char* kUnsavedInspectionKeptMessage =
+        "The inspection open in Corvane has unsaved changes and was kept: the question to save "
+        "them was cancelled.";
 
     // Becomes the application's automation object (when there is one).
     CCorvaneInterface();
@@ -102,12 +106,15 @@ private:
     HRESULT GetHeaderField(DISPID id, const CCorvaneDoc& doc, Results& results);
     HRESULT RunCalibrationWizard(const Args& args, Results& results, CCorvaneApp& app,
                                  CMainFrame& frame, CCorvaneDoc& doc);
-    HRESULT NewInspection(const Args& args, CMainFrame* frame, CCorvaneDoc& doc);
+    HRESULT NewInspection(const Args& args, CCorvaneApp& app, CCorvaneDoc& doc);
     HRESULT GetTraceSamples(const Args& args, Results& results, const CCorvaneDoc* doc);
     HRESULT OpenFile(const CString& path, CCorvaneApp& app, CCorvaneDoc& doc);
     HRESULT OpenFromDatabase(LONG recordID, CCorvaneApp& app, CCorvaneDoc& doc);
     // True, with the reason given to the client, while a recording runs.
     bool RefuseWhileRecording(const CCorvaneDoc& doc);
+    // Asks the save question before an inspection replaces the open one;
+    // true, with the reason given to the client, when it was cancelled.
+    bool RefuseToDropUnsaved(CCorvaneApp& app);
     HRESULT SaveGraphImage(const Args& args, CMainFrame* frame);
     // After a file or record was loaded: 2, 3 or 4 from its result.
     static void SetStatusFromResult(CCorvaneDoc& doc);

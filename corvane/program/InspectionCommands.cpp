@@ -314,29 +314,41 @@ void CMainFrame::SetResult(int result)
     CCorvaneDoc& doc = m_document;
     if (!doc.GetDataFromForm())
         return;
+    if (result != CCorvaneDoc::kResultPassed)
+        RemovePassNotes();
     doc.m_nInspectionResult = result;
     if (result == CCorvaneDoc::kResultFailed)
         doc.SetFormOutcomeFailed();
     doc.SetModifiedFlag(TRUE);
     doc.UpdateAllViews(nullptr);
-    CString psiNumber = doc.m_strPSIInspectorNumber;
-    psiNumber.Trim();
-    if (doc.m_nAutoDisplayPSIFormIfPSINumberIsEntered != 0 && !psiNumber.IsEmpty())
+    if (doc.m_nAutoDisplayPSIFormIfPSINumberIsEntered != 0 &&
+        !doc.m_strPSIInspectorNumber.IsEmpty())
         OnFillOutInspectionForm();
 }
 
 bool CMainFrame::ConfirmPass()
 {
     // A pass on signal that was filled in is the operator's decision, made
-    // knowing it.
+    // knowing it. A pass that goes ahead notes its own reasons in place of
+    // an earlier pass's; one turned down leaves the comments as they were.
     bool confirmed = true;
     WithCommentsInDocument(
         [&]
         {
+            const CString before = m_document.m_strComments;
+            m_document.RemovePassNotes();
             confirmed = m_document.ConfirmPassOnDoubtfulRecording() != FALSE &&
                         m_document.ConfirmPassOnFilledSignal() != FALSE;
+            if (!confirmed)
+                m_document.m_strComments = before;
         });
     return confirmed;
+}
+
+// The comments' notes of a pass go when the result they explain does.
+void CMainFrame::RemovePassNotes()
+{
+    WithCommentsInDocument([this] { m_document.RemovePassNotes(); });
 }
 
 void CMainFrame::OnPass()
@@ -365,6 +377,8 @@ bool CMainFrame::AskStatusBeforeSaving()
     // a doubtful recording, and No ends the save with nothing changed.
     if (status == CCorvaneDoc::kResultPassed && !ConfirmPass())
         return false;
+    if (status != CCorvaneDoc::kResultPassed)
+        RemovePassNotes();
     if (status == doc.m_nInspectionResult)
         return true;
     // The answer stands even if the save is cancelled after: the pane shows

@@ -150,7 +150,6 @@ CMainFrame::CMainFrame(CCorvaneApp& app, CCorvaneDoc& document)
     : wxFrame(nullptr, wxID_ANY, "Corvane", wxDefaultPosition, wxSize(1024, 768)), m_app(app),
       m_document(document), m_clockTimer(this)
 {
-    SetMinSize(wxSize(640, 480));
     InstallHandlers();
     CreateMenus();
     CreateToolbarAndStatusBar();
@@ -192,7 +191,7 @@ void CMainFrame::InstallHandlers()
         {ID_FILE_PREFERENCES, &CMainFrame::OnPreferences},
         {ID_FILE_SHOP_INFORMATION, &CMainFrame::OnShopInformation},
         {ID_DATABASE_SETTINGS, &CMainFrame::OnDatabaseSettings},
-        {ID_DATABASE_INSPECTORS, &CMainFrame::OnInspectors},
+        {ID_EDIT_INSPECTORS, &CMainFrame::OnInspectors},
         {ID_DATABASE_CUSTOMERS, &CMainFrame::OnCustomers},
         {ID_DATABASE_SELECTION_VALUES, &CMainFrame::OnSelectionValues},
         {ID_SHIPMENT_ENTRY, &CMainFrame::OnShipmentEntry},
@@ -501,9 +500,9 @@ void CMainFrame::CreateClientWindows()
     // which for the display is the width of all its tabs: in a window under
     // about 1000 pixels it would squeeze the header pane until its Year
     // fields fall off. The tabs scroll instead.
-    for (wxWindow* left : {static_cast<wxWindow*>(m_pMainView),
-                           static_cast<wxWindow*>(m_pLeftSplitter),
-                           static_cast<wxWindow*>(m_pBottomSplitter)})
+    for (wxWindow* left :
+         {static_cast<wxWindow*>(m_pMainView), static_cast<wxWindow*>(m_pLeftSplitter),
+          static_cast<wxWindow*>(m_pBottomSplitter), static_cast<wxWindow*>(comments)})
         left->SetMinSize(wxSize(kDisplayMinWidth, -1));
     m_nInfoPaneWidth = std::max(
         kInfoPaneMinWidth,
@@ -974,6 +973,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     m_document.StopAcquisition();
+    OfferBackupOnClose();
     // A held hydro intake lives only in this window: the cylinder entered
     // there would be lost without a word.
     if (event.CanVeto() && !ConfirmHydroIntakeEnds(kCloseEndsHydroIntakeQuestion))
@@ -986,7 +986,6 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    OfferBackupOnClose();
     StoreInfoPaneWidth();
     m_clockTimer.Stop();
     Destroy();
@@ -1002,14 +1001,11 @@ void CMainFrame::OnRestoreAllData()
     m_app.OnRestoreAllData();
 }
 
-// Asked after the save question, so that a backup taken now holds the
-// inspection just saved. Nobody can answer while the window is hidden for an
-// automation client, and without the database there is nothing to back up
-// (a restore has just closed it).
+// Asked before the save question. Nobody can answer while the window is
+// hidden for an automation client.
 void CMainFrame::OfferBackupOnClose()
 {
-    if (m_app.IsAutomationStarted() || !IsShown() || !m_app.IsDatabaseOpen() ||
-        !m_app.IsBackupReminderDue())
+    if (m_app.IsAutomationStarted() || !IsShown() || !m_app.IsBackupReminderDue())
         return;
     if (AfxMessageBox(kBackupReminderQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES)
         m_app.OnBackupAllData();

@@ -42,8 +42,9 @@ class CMainFrame : public wxFrame
 public:
     static constexpr int kInfoPaneWidth = 250;
     static constexpr int kInfoPaneMinWidth = 50;
-    // The narrowest the display and the panes under it may be made.
-    static constexpr int kDisplayMinWidth = 200;
+    // The narrowest the display, the panes under it and the comment pane
+    // may be made.
+    static constexpr int kDisplayMinWidth = 100;
     // Where the width the user gave the info pane is kept between starts.
     static constexpr const char* kLayoutSection = "Settings";
     static constexpr const char* kInfoPaneWidthEntry = "InspectionInfoPaneWidth";
@@ -410,6 +411,8 @@ private:
     // a recording that does not show the cylinder sound is passed only by
     // the operator's answer, and the comments say on what.
     bool ConfirmPass();
+    // Takes the notes of a pass out of the comments (another result).
+    void RemovePassNotes();
     // The save's status question when the inspection has no result: false
     // when the save ends there. The answer becomes the result at once, and
     // the pane shows it, even when the save is cancelled after.

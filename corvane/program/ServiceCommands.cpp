@@ -1,8 +1,9 @@
 // The Advanced and Service menus: hidden until their access code is given,
 // inserted before Help, and the commands in them, thin front ends over the
 // Corvane unit's link, the Quillon unit's link and the instrument dialogs.
-// Every command that talks to the unit stops the acquisition first, so the
-// link is idle when it sends.
+// The unit queries stop the acquisition first, so the link is idle when it
+// sends; the commands that program or read the unit's stored words send at
+// once, the link pausing a running stream for them.
 
 #include "program/MainFrame.h"
 
@@ -29,6 +30,8 @@
 #include <wx/textentry.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 using namespace CommandIds;
@@ -48,6 +51,20 @@ wxTextEntry* FocusedTextEntry()
 {
     wxWindow* focus = wxWindow::FindFocus();
     return focus != nullptr ? dynamic_cast<wxTextEntry*>(focus) : nullptr;
+}
+
+// The steps as a plain decimal number, whatever the user's locale; a number
+// beyond what the field holds is the largest it holds (the sweep refuses
+// that many points), text that is no number is 0.
+int ParseScanSteps(const CString& text)
+{
+    const long steps = std::strtol(text.GetString(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(steps, INT_MIN, INT_MAX));
+}
+
+CCorvaneLink* LinkOf(CCorvaneDoc& document)
+{
+    return dynamic_cast<CCorvaneLink*>(&document.GetUnitLink());
 }
 
 void ShowValue(const char* format, long long value)
@@ -203,13 +220,13 @@ CCorvaneLink* CMainFrame::IdleUnitLink(int settleMs)
 
 void CMainFrame::OnUpdateCorvaneFirmware()
 {
-    if (CCorvaneLink* link = IdleUnitLink(0))
+    // The update window stops the acquisition itself when it starts.
+    if (CCorvaneLink* link = LinkOf(m_document))
         link->RunFirmwareUpdate();
 }
 
 void CMainFrame::OnUpdateQuillonFirmware()
 {
-    m_document.StopAcquisition();
     m_app.m_QuillonLink.RunFirmwareUpdate();
 }
 
@@ -243,7 +260,7 @@ void CMainFrame::OnGetUnitSerialNumber()
 
 void CMainFrame::OnFrequencySweepTest()
 {
-    m_document.StopAcquisition();
+    // The test stops the acquisition itself when it starts.
     RunFrequencySweepTest(this, m_document);
 }
 
@@ -258,10 +275,17 @@ void CMainFrame::OnScanFrequency()
     dialog.m_strScanSteps.Format("%d", points);
     if (dialog.DoModal() != IDOK)
         return;
-    // The steps as a plain decimal number, whatever the user's locale.
-    const int steps = std::atoi(dialog.m_strScanSteps.GetString());
+    const int steps = ParseScanSteps(dialog.m_strScanSteps);
     if (IdleUnitLink(kSweepSettleMs) == nullptr)
         return;
+    // The fields take any number ("1e20", "nan"): one the unit cannot make
+    // is refused as the sweep refuses it, before it is taken as whole hertz.
+    for (const double hz : {dialog.m_dStartFrequency, dialog.m_dEndFrequency})
+        if (const CString refusal = CCorvaneLink::FrequencyRefusal(hz); !refusal.IsEmpty())
+        {
+            AfxMessageBox(refusal, MB_OK | MB_ICONERROR);
+            return;
+        }
     link->FrequencySweep(m_document.m_FrequencySweepData,
                          static_cast<int>(dialog.m_dStartFrequency),
                          static_cast<int>(dialog.m_dEndFrequency), steps);
@@ -283,6 +307,7 @@ void CMainFrame::OnSetFrequency()
 
 void CMainFrame::OnFullAutocalibrate()
 {
+    // See OnMeasurePitDepth.
     if (CCorvaneLink* link = IdleUnitLink(kSweepSettleMs))
     {
         link->CalibrateProbe(m_document.m_FrequencySweepData);
@@ -295,6 +320,10 @@ void CMainFrame::OnStartAcqThread()
     m_document.StartAcquisition(ICorvaneUnitLink::kModeFollowing);
 }
 
+// The pit-depth dialog, the terminal, the serial-number dialog and the
+// autocalibration talk to the unit with nothing pausing its stream: a running
+// acquisition would take their replies (wrong values shown, the stream
+// damaged), so it is stopped first.
 void CMainFrame::OnMeasurePitDepth()
 {
     m_document.StopAcquisition();
@@ -335,6 +364,7 @@ void CMainFrame::OnExportCalibrationSweep()
 
 void CMainFrame::OnTerminal()
 {
+    // See OnMeasurePitDepth.
     m_document.StopAcquisition();
     RunTerminal(this, m_document);
 }
@@ -396,7 +426,7 @@ void CMainFrame::OnCaptureInMetafile()
 void CMainFrame::OnGetCalibrationDate()
 {
     COleDateTime date;
-    CCorvaneLink* link = IdleUnitLink(kCommandSettleMs);
+    CCorvaneLink* link = LinkOf(m_document);
     if (link == nullptr || !link->ReadStoredRecord(date))
     {
         AfxMessageBox("Error retrieving calibration date.", MB_ICONEXCLAMATION);
@@ -412,7 +442,7 @@ void CMainFrame::OnTestScale()
 
 void CMainFrame::OnTestProbeAccelerometer()
 {
-    m_document.StopAcquisition();
+    // The test connects and stops the acquisition itself.
     RunProbeTest(this, m_document);
 }
 
@@ -423,30 +453,42 @@ void CMainFrame::OnPrintCalibrationCertificate()
 
 void CMainFrame::OnProgramSerialNumber()
 {
+    // See OnMeasurePitDepth: the number read back is not paused for.
     m_document.StopAcquisition();
     RunProgramSerialNumber(this, m_document);
 }
 
+// The unit's stored words are written and read at once, without stopping
+// the acquisition: the link pauses a running stream for the exchange.
 void CMainFrame::OnProgramFlashCycles()
 {
     int cycles = 0;
     if (!RunProgramFlashCycles(this, cycles))
         return;
-    if (CCorvaneLink* link = IdleUnitLink(kCommandSettleMs))
+    if (CCorvaneLink* link = LinkOf(m_document))
         link->SetFlashCycleCount(static_cast<DWORD>(cycles));
 }
 
 void CMainFrame::OnProgramCalibrationDate()
 {
-    CCorvaneLink* link = IdleUnitLink(kCommandSettleMs);
     const COleDateTime now = COleDateTime::GetCurrentTime();
-    if (link == nullptr || !link->WriteCalibrationDate(now))
+    COleDateTime read;
+    bool written = false;
+    bool readBack = false;
+    if (CCorvaneLink* link = LinkOf(m_document))
+    {
+        // One pause of a running stream for the write and the read back,
+        // ended before anything is shown.
+        const CCorvaneLink::StreamPause pause(*link);
+        written = link->WriteCalibrationDate(now);
+        readBack = written && link->ReadStoredRecord(read);
+    }
+    if (!written)
     {
         AfxMessageBox("Error programming calibration date.", MB_ICONEXCLAMATION);
         return;
     }
-    COleDateTime read;
-    if (!link->ReadStoredRecord(read))
+    if (!readBack)
     {
         AfxMessageBox("Error retrieving calibration date.", MB_ICONEXCLAMATION);
         return;

@@ -297,8 +297,8 @@ void CMainFrame::WritePreferences()
     write.Text(kPreferences, "DefaultHydroTestDuration", prefs.m_strDefaultHydroTestDuration);
     write.Text(kPreferences, "DefaultHydroRejectPercentPermanent",
                prefs.m_strDefaultHydroRejectPercentPermanent);
-    write.Int(kDefaults, "PSIWorkingPressureUnits", prefs.m_nPSIWorkingPressureUnits);
     write.Int(kPreferences, "HydroBarcodeLabelsToPrint", prefs.m_nHydroBarcodeLabelsToPrint);
+    write.Int(kDefaults, "PSIWorkingPressureUnits", prefs.m_nPSIWorkingPressureUnits);
     write.Int(kPreferences, "QD Units", prefs.m_nQDUnits);
     // The access codes are kept as they are held: hashes, never the codes.
     write.Text(kPreferences, "AdvMP", prefs.m_strAdvMP);

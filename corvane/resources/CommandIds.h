@@ -70,7 +70,7 @@ constexpr int ID_FIND_INDICATIONS = 32879;
 constexpr int ID_TEST_PROBE_ACCELEROMETER = 32886;
 
 // Database.
-constexpr int ID_DATABASE_INSPECTORS = 32885;
+constexpr int ID_EDIT_INSPECTORS = 32885;
 constexpr int ID_DATABASE_SETTINGS = 32887;
 constexpr int ID_DATABASE_SEARCH = 32888;
 constexpr int ID_DATABASE_CUSTOMERS = 32900;

@@ -54,6 +54,8 @@ constexpr MenuEntry kMainMenu[] = {
     Item(ID_EDIT_CUT, "Cu&t\tCtrl+X"),
     Item(ID_EDIT_COPY, "&Copy\tCtrl+C"),
     Item(ID_EDIT_PASTE, "&Paste\tCtrl+V"),
+    Separator,
+    Item(ID_EDIT_INSPECTORS, "&Inspectors"),
     End,
 
     Popup("&View"),
@@ -106,7 +108,6 @@ constexpr MenuEntry kMainMenu[] = {
     Item(ID_DATABASE_SEARCH, "&Search\tAlt-S"),
     Item(ID_DATABASE_TEST_REPORT, "Test &Report"),
     Separator,
-    Item(ID_DATABASE_INSPECTORS, "&Inspectors"),
     Item(ID_DATABASE_CUSTOMERS, "C&ustomers"),
     Item(ID_DATABASE_SELECTION_VALUES, "&Selection Box Values"),
     Separator,

@@ -67,9 +67,9 @@ public:
 
     // The dot picture stretched over the largest square centred in `rect`
     // (the grid's bytes as the picture's bottom-up rows, so grid row 0 is
-    // the bottom row), then "Angle: %.1f, Noise: %.1f" at `captionOrigin`
-    // + (10, 50) in the context's current font and text colour.
-    void DrawPlot(CDC& dc, const CRect& rect, CPoint captionOrigin = CPoint(0, 0)) const;
+    // the bottom row), then "Angle: %.1f, Noise: %.1f" at (10, 50) in the
+    // context's current font, text colour and background mode.
+    void DrawPlot(CDC& dc, const CRect& rect) const;
     // The largest square centred in `rect`.
     static CRect SquareIn(const CRect& rect);
 

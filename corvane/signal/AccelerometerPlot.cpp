@@ -34,7 +34,7 @@ CRect CAccelerometer::SquareIn(const CRect& rect)
     return square;
 }
 
-void CAccelerometer::DrawPlot(CDC& dc, const CRect& rect, CPoint captionOrigin) const
+void CAccelerometer::DrawPlot(CDC& dc, const CRect& rect) const
 {
     const int side = GetGridSide();
     CDib picture;
@@ -67,5 +67,5 @@ void CAccelerometer::DrawPlot(CDC& dc, const CRect& rect, CPoint captionOrigin) 
     GetStatistics(mean, deviation);
     CString caption;
     caption.Format("Angle: %.1f, Noise: %.1f", mean, deviation);
-    dc.TextOut(captionOrigin.x + 10, captionOrigin.y + 50, caption);
+    dc.TextOut(10, 50, caption);
 }

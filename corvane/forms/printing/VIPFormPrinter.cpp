@@ -9,6 +9,7 @@
 #include "gdi/GdiConstants.h"
 #include "gdi/ImageDC.h"
 #include "graph/GraphPainter.h"
+#include "graph/TextWrap.h"
 
 #include <algorithm>
 
@@ -16,6 +17,7 @@ namespace
 {
 
 constexpr double kTableShares[] = {0.38, 0.12, 0.12, 0.38};
+constexpr double kCellLineAdvance = 1.05;
 
 CString OtherWhenOther(const CString& value, const CString& other)
 {
@@ -200,6 +202,22 @@ void CVIPFormPrinter::AnswerCells(const Question& question, CString& proceed, CS
         takeAction = answer;
 }
 
+// A cell's text broken character by character, each further line 1.05
+// text heights further down the form; returns the last line's x.
+int CVIPFormPrinter::DrawCellText(CDC& dc, int x, int y, int limit, const CString& text)
+{
+    const int advance = static_cast<int>(kCellLineAdvance * dc.GetTextExtent(text).cy);
+    const std::vector<CString> lines = WrapCellLines(
+        text, limit, [&dc](const CString& line) { return dc.GetTextExtent(line).cx; });
+    for (std::size_t i = 0; i < lines.size(); ++i)
+    {
+        if (i > 0)
+            x += advance;
+        dc.TextOut(x, y, lines[i]);
+    }
+    return x;
+}
+
 int CVIPFormPrinter::DrawTableRow(CDC& dc, int x, int nearEnd, int inset, int step,
                                   const std::vector<int>& widths, const std::vector<CString>& cells)
 {
@@ -211,10 +229,8 @@ int CVIPFormPrinter::DrawTableRow(CDC& dc, int x, int nearEnd, int inset, int st
         // Each cell's lines keep half a text height (two insets) clear of
         // both its borders: wrapped to the whole width, a long line ended
         // on the cell's far border (the last column's on the table's edge).
-        int cellX = textX;
-        int cellY = y - 2 * inset;
-        CGraphPainter::DrawWrappedText(&dc, &cellX, &cellY, widths[i] - 4 * inset, cells[i]);
-        deepest = std::max(deepest, cellX);
+        deepest = std::max(deepest,
+                           DrawCellText(dc, textX, y - 2 * inset, widths[i] - 4 * inset, cells[i]));
         y -= widths[i];
     }
     const int depth = deepest - textX + step;

@@ -67,6 +67,7 @@ private:
     // A caption and a question table; answers where the next part starts.
     int DrawQuestionSection(CDC& dc, int x, int top, int bottom, const CString& caption,
                             const std::vector<Question>& questions);
+    static int DrawCellText(CDC& dc, int x, int y, int limit, const CString& text);
     // One table row of four cells starting at x; answers where the next
     // row starts.
     int DrawTableRow(CDC& dc, int x, int nearEnd, int inset, int step,

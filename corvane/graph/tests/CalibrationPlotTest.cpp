@@ -99,9 +99,24 @@ TEST(CalibrationPlot, TheCalibrationDisplayFramesTitlesAndShowsTheSpeed)
         EXPECT_GT(CountOther(dc, background, CRect(10, 50, 114, 72)), 40);
         EXPECT_GT(CountOther(dc, background, CRect(10, 78, 114, 100)), 20);
         EXPECT_EQ(CountOther(dc, background, CRect(14, 110, 110, 580)), 0);
-        // Where the title crosses the black picture it stays readable.
-        EXPECT_GT(CountOther(dc, kBlack, CRect(116, 18, 160, 34)), 20);
         // The text itself is in the scheme's colour (smoothed at its edges).
         EXPECT_GT(Count(dc, text, CRect(18, 18, 114, 100)), 5);
     }
+}
+
+// In a rectangle away from the corner (where a printed page puts the graph)
+// the speed keeps its x of 10 and the angle caption its place at (10, 50):
+// only the title follows the frame.
+TEST(CalibrationPlot, TheSpeedAndTheAngleCaptionKeepTheirPlaces)
+{
+    CAccelerometer accelerometer;
+    CImageDC dc(900, 1000, kWhite);
+    dc.SelectStockObject(BLACK_PEN);
+    // Frame (206, 406, 794, 994): margin 6 of a 600 wide rectangle.
+    CCalibrationPlot::DrawAccelerometerCalibration(dc, CRect(200, 400, 800, 1000), accelerometer,
+                                                   42, true);
+    SavePicture(dc, "accelerometer-calibration-page");
+    EXPECT_GT(CountOther(dc, kWhite, CRect(10, 50, 200, 72)), 40);
+    EXPECT_GT(CountOther(dc, kWhite, CRect(10, 476, 200, 498)), 20);
+    EXPECT_EQ(CountOther(dc, kWhite, CRect(200, 40, 900, 390)), 0);
 }

@@ -73,23 +73,78 @@ TEST(WrapLabelValue, EndsForALimitNarrowerThanTwoCharacters)
     }
 }
 
+TEST(WrapText, BreaksAtSpacesAndLineFeeds)
+{
+    // Height 10: a line holds what stays below 100 - 10 = 90 units, so
+    // "three four" (100) breaks.
+    const std::vector<CString> lines =
+        WrapTextLines("one two three four\nfive six", 100, 10, Measure);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_STREQ(lines[0].GetString(), "one two");
+    EXPECT_STREQ(lines[1].GetString(), "three");
+    EXPECT_STREQ(lines[2].GetString(), "four");
+    EXPECT_STREQ(lines[3].GetString(), "five six");
+}
+
+// A final line feed and a break at the last space each end a line: the
+// empty line after them is the one that remains.
+TEST(WrapText, ALineEndedAtTheEndLeavesAnEmptyRemainder)
+{
+    struct Case
+    {
+        const char* text;
+        int limit;
+        std::vector<const char*> lines;
+    };
+    // Height 10: a line holds what stays below the limit less 10.
+    const Case cases[] = {
+        {"one two three\n", 100, {"one two", "three", ""}},
+        {"one two ", 90, {"one two", ""}},
+        {"one two", 100, {"one two"}},
+        {"", 100, {""}},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<CString> lines = WrapTextLines(c.text, c.limit, 10, Measure);
+        ASSERT_EQ(lines.size(), c.lines.size()) << c.text;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            EXPECT_STREQ(lines[i].GetString(), c.lines[i]) << c.text;
+    }
+}
+
+TEST(WrapText, AWordWiderThanTheLimitIsBrokenAndTheScanEnds)
+{
+    const CString text = "see ABCDEFGHIJKLMNOPQRST end";
+    for (int limit : {60, 30, 15, 0})
+    {
+        const std::vector<CString> lines = WrapTextLines(text, limit, 5, Measure);
+        std::string letters;
+        for (const CString& line : lines)
+            for (char c : std::string(line.GetString()))
+                if (c != ' ')
+                    letters += c;
+        EXPECT_EQ(letters, "seeABCDEFGHIJKLMNOPQRSTend") << limit;
+        EXPECT_LE(lines.size(), static_cast<std::size_t>(text.GetLength())) << limit;
+    }
+}
+
 // A table cell breaks as a wrapped field does, character by character
 // where a line reaches the limit, and a line feed ends its line; nothing
 // is trimmed or lost.
-TEST(WrapText, BreaksCharacterByCharacterAndAtLineFeeds)
+TEST(WrapCell, BreaksCharacterByCharacterAndAtLineFeeds)
 {
-    const std::vector<CString> lines = WrapTextLines("one two three\n\nabcdefgh", 60, Measure);
+    const std::vector<CString> lines = WrapCellLines("one two three\n\nabcdefgh", 60, Measure);
     const std::vector<std::string> expected = {"one ", "two ", "three", "", "abcd", "efgh"};
     ASSERT_EQ(lines.size(), expected.size());
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].GetString(), expected[i]) << i;
 }
 
-TEST(WrapText, EndsForALimitNarrowerThanACharacter)
+TEST(WrapCell, EndsForALimitNarrowerThanACharacter)
 {
     for (int limit : {15, 5, 0, -10})
     {
-        const std::vector<CString> lines = WrapTextLines("see ABC\nend", limit, Measure);
+        const std::vector<CString> lines = WrapCellLines("see ABC\nend", limit, Measure);
         EXPECT_EQ(Joined(lines), "see ABCend") << limit;
         EXPECT_LE(lines.size(), 10u) << limit;
     }
@@ -203,6 +258,26 @@ TEST_F(FormMembers, WrappedTextMovesYByTheLimit)
     CGraphPainter::DrawWrappedText(&dc, &x, &y, 60, "Supercalifragilistic word that is long");
     EXPECT_EQ(y, 330);
     EXPECT_GT(x, 10); // it took several lines
+}
+
+// A text short enough for one line is drawn as it is, a line feed in it
+// included, and x stays.
+TEST_F(FormMembers, AShortTextIsDrawnWhole)
+{
+    const CString text = "Pitted\nneck";
+    CImageDC drawn(400, 100);
+    int x = 10;
+    int y = 80;
+    CGraphPainter::DrawWrappedText(&drawn, &x, &y, 380, text);
+    EXPECT_EQ(x, 10);
+    EXPECT_EQ(y, 80 - 380);
+    CImageDC expected(400, 100);
+    expected.TextOut(10, 80 - expected.GetTextExtent(text).cy, text);
+    int differing = 0;
+    for (int py = 0; py < 100; ++py)
+        for (int px = 0; px < 400; ++px)
+            differing += drawn.GetDevicePixel(px, py) != expected.GetDevicePixel(px, py) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(FormMembers, StackedBoxesStackDownwardsInAnUpwardAxis)

@@ -169,18 +169,18 @@ TEST(SweepPlot, LabelsReadAsTheSweepsFrequencies)
         EXPECT_NE(text.find(label), std::string::npos) << label << " in\n" << text;
 }
 
-TEST(SweepPlot, OperatingFrequencyOutsideTheSweepOrNoneDrawsNoMarker)
+TEST(SweepPlot, AnOperatingFrequencyOffTheSweepIsMarkedAtColumnMinusOne)
 {
     struct Case
     {
         int operating;
-        bool line;
+        int column; // of the red line; 0 for none
         bool label;
     };
-    // Below the start: labelled at the first point, but its column lies
-    // outside the sweep, so no line; above every frequency: neither.
-    for (const Case& c : {Case{0, false, false}, Case{90000, false, true},
-                          Case{250000, false, false}, Case{200000, true, false}})
+    // Below the start: labelled at the first point and marked at column -1;
+    // above every frequency: marked there too, not labelled; none: neither.
+    for (const Case& c : {Case{0, 0, false}, Case{90000, -1, true}, Case{250000, -1, false},
+                          Case{200000, 100, false}})
     {
         const CFrequencySweepData sweep = MakeSweep(c.operating);
         const CRect rect(0, 0, 1000, 700);
@@ -188,8 +188,15 @@ TEST(SweepPlot, OperatingFrequencyOutsideTheSweepOrNoneDrawsNoMarker)
         const Layout l = LayoutOf(dc, rect, false, 101);
         CSweepPlot::DrawFrequencySweep(dc, rect, sweep, false, false);
         // Red above the minimum's mark is the operating line only.
-        const int lineRed = Count(dc, kMarkerRed, CRect(0, 0, 1000, l.plot.bottom - 300));
-        EXPECT_EQ(lineRed > 0, c.line) << c.operating;
+        const CRect above(0, 0, 1000, l.plot.bottom - 300);
+        const int lineRed = Count(dc, kMarkerRed, above);
+        EXPECT_EQ(lineRed > 0, c.column != 0) << c.operating;
+        if (c.column != 0)
+        {
+            const int x = l.plot.left + static_cast<int>(c.column * l.dx);
+            EXPECT_EQ(Count(dc, kMarkerRed, CRect(x - 1, above.top, x + 2, above.bottom)), lineRed)
+                << c.operating;
+        }
         // The operating label lies right of the first point, above the curve.
         const int y0 = l.plot.bottom - static_cast<int>(l.v * sweep.m_amplitudes[0]);
         const int labelInk =

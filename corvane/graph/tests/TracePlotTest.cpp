@@ -542,7 +542,9 @@ TEST_F(TracePlots, HeaderLineNamesScaleProbeAndCalibration)
     }
 }
 
-TEST_F(TracePlots, ALongHeaderLineEndsInsideItsStrip)
+// The header line is drawn as it is, however narrow the window: what does
+// not fit runs past the edge, nothing is cut or replaced.
+TEST_F(TracePlots, ALongHeaderLineIsDrawnAsItIs)
 {
     CCorvaneDoc& doc = m_fixture.Doc();
     doc.m_CalibrationResult.m_nHeight = 300;
@@ -554,22 +556,21 @@ TEST_F(TracePlots, ALongHeaderLineEndsInsideItsStrip)
     doc.m_strProbeSerialNumber = "P-2024-000017";
     doc.m_strCalStdSerialNumber = "CS-2019-004411";
     doc.m_strCalibratedBy = "Maximilian Oberhauser-Lindqvist";
-    const int width = 500;
+    const int narrow = 500;
     const int height = 200;
-    const CRect strip(0, height - CGraphPainter::kHeaderHeight, width, height);
-    CImageDC dc(width, height, kBlack);
-    m_painter.DrawDisplay(dc, CRect(0, 0, width, height), CGraphPainter::kMultiRowLinear);
+    const int top = height - CGraphPainter::kHeaderHeight;
+    CImageDC dc(narrow, height, kBlack);
+    m_painter.DrawDisplay(dc, CRect(0, 0, narrow, height), CGraphPainter::kMultiRowLinear);
     SavePicture(dc, "header-line-long");
-    // The text starts 10 pixels in and ends as far from the right edge.
-    EXPECT_TRUE(AnyPixel(dc, CRect(10, strip.top, 60, strip.bottom), kWhite, 60));
-    EXPECT_TRUE(AnyPixel(dc, CRect(width - 60, strip.top, width - 10, strip.bottom), kWhite, 60));
-    EXPECT_FALSE(AnyPixel(dc, CRect(width - 9, strip.top, width, strip.bottom), kWhite, 60));
-    // The whole line is what the view offers as its tool-tip; a line that
-    // fits needs none.
-    EXPECT_EQ(m_painter.GetCutHeaderLine(), m_painter.FormatHeaderLine());
     CImageDC wide(4000, height, kBlack);
     m_painter.DrawDisplay(wide, CRect(0, 0, 4000, height), CGraphPainter::kMultiRowLinear);
-    EXPECT_TRUE(m_painter.GetCutHeaderLine().IsEmpty());
+    // The strip of the narrow window shows the start of the same line.
+    int differing = 0;
+    for (int y = top; y < height; ++y)
+        for (int x = 0; x < narrow; ++x)
+            differing += dc.GetPixel(x, y) != wide.GetPixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(AnyPixel(dc, CRect(narrow - 20, top, narrow, height), kWhite, 60));
 }
 
 TEST_F(TracePlots, EmptyTraceDrawsGridsAndScalesOnly)

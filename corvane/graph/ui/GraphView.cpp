@@ -6,11 +6,9 @@
 #include "graph/SpiralOffscreen.h"
 #include "graph/ui/SpiralCanvas.h"
 #include "instruments/CorvaneLink.h"
-#include "ui/WxText.h"
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
-#include <wx/tooltip.h>
 
 #include <cairo.h>
 
@@ -66,7 +64,6 @@ bool CGraphView::Create(wxWindow* parent, const wxRect& rect, CCorvaneDoc* docum
     Bind(wxEVT_SCROLLWIN_THUMBTRACK, &CGraphView::OnScroll, this);
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &CGraphView::OnScroll, this);
     Bind(wxEVT_SIZE, &CGraphView::OnSize, this);
-    Bind(wxEVT_MOTION, &CGraphView::OnMouseMove, this);
     m_timer.Start(kRepaintIntervalMs);
     return true;
 }
@@ -91,22 +88,6 @@ void CGraphView::OnSize(wxSizeEvent& event)
         m_pSpiralCanvas->SetSize(GetClientSize());
     Refresh(false);
     event.Skip();
-}
-
-// Over a header line cut short, its whole text is the tool-tip.
-void CGraphView::OnMouseMove(wxMouseEvent& event)
-{
-    event.Skip();
-    const CString& line = GetCutHeaderLine();
-    const bool overHeader = event.GetY() >= GetClientSize().y - kHeaderHeight;
-    const wxString tip = overHeader && !line.IsEmpty() ? ToWx(line) : wxString();
-    if (tip.empty())
-    {
-        if (GetToolTip() != nullptr)
-            UnsetToolTip();
-    }
-    else if (GetToolTipText() != tip)
-        SetToolTip(tip);
 }
 
 void CGraphView::OnPaint(wxPaintEvent&)

@@ -62,7 +62,6 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnScroll(wxScrollWinEvent& event);
     void OnSize(wxSizeEvent& event);
-    void OnMouseMove(wxMouseEvent& event);
     void SwitchDisplayType(int displayType);
     void ShowScrollBar(bool show);
     void ShowSpiral(bool show);

@@ -10,6 +10,7 @@
 #include "com/OleDispatchDriver.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/CalWizCalPrep.h"
+#include "instruments/ui/CalWizardAccelerometerCalErrorDlg.h"
 #include "program/CorvaneInterface.h"
 #include "resources/CommandIds.h"
 #include "simulators/CorvaneSimulator.h"
@@ -149,6 +150,49 @@ TEST_F(AutomationEventsTest, CloseOfAHiddenWindowAsksBeforeDroppingAnUnsavedInsp
     EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().GetString();
     EXPECT_TRUE(Doc().IsModified());
     EXPECT_EQ(Find(C::idClosing), nullptr);
+}
+
+// The object's calls that replace the open inspection ask first, as the
+// window's Open does, also while the window is hidden: Cancel keeps the
+// unsaved inspection and the call says why; No lets it go.
+TEST_F(AutomationEventsTest, CallsThatReplaceAnUnsavedInspectionAskFirst)
+{
+    // A unit calibrated as the wizard leaves it: NewInspection gets as far
+    // as the question.
+    dynamic_cast<CCorvaneLink&>(Doc().GetUnitLink()).SetAcquisitionEnabled(true);
+    FillHeader();
+    Frame().m_askInspectionStatus = [] { return CCorvaneDoc::kResultFailed; };
+    const CString stored = DataDirectory() + "stored.crv";
+    ASSERT_TRUE(SaveAs(stored));
+    ASSERT_EQ(Call(C::idHide), S_OK);
+    const COleVariant day = COleVariant::FromDate(COleDateTime(2020, 1, 1, 0, 0, 0).m_dt);
+    for (const auto& [id, args] : std::vector<std::pair<DISPID, std::vector<COleVariant>>>{
+             {C::idOpenFile, {COleVariant(stored)}},
+             {C::idOpenFromDatabase, {COleVariant(LONG{1})}},
+             {C::idNewInspection,
+              {CString("SN-9"), CString("LUXFER"), CString("ACME"), CString("Pat"), day, day, day,
+               0}}})
+    {
+        SCOPED_TRACE(id);
+        Doc().m_strSerialNumber = "TYPED-1";
+        ShowInPane();
+        Doc().SetModifiedFlag(TRUE);
+        Boxes().Clear();
+        Boxes().Script({IDCANCEL});
+        EXPECT_EQ(Call(id, args), E_ABORT);
+        ASSERT_EQ(Boxes().Count(), 1u);
+        EXPECT_EQ(Boxes().Last().Find("Save changes to "), 0) << Boxes().Last().GetString();
+        EXPECT_EQ(m_pObject->TakeErrorDescription(), CString(C::kUnsavedInspectionKeptMessage));
+        EXPECT_EQ(Doc().m_strSerialNumber, CString("TYPED-1"));
+        EXPECT_TRUE(Doc().IsModified());
+    }
+    // No: the stored inspection replaces the unsaved one.
+    Boxes().Script({IDNO});
+    EXPECT_EQ(Call(C::idOpenFile, {COleVariant(stored)}), S_OK);
+    EXPECT_EQ(Doc().m_strSerialNumber, CString("12345"));
+    EXPECT_FALSE(Doc().IsModified());
+    ASSERT_EQ(Call(C::idGetStatus), S_OK);
+    EXPECT_EQ(m_results[0].GetByte(), 4);
 }
 
 TEST_F(AutomationEventsTest, NewInspectionStartsARecordingOnTheUnit)
@@ -386,10 +430,12 @@ TEST_F(AutomationEventsTest, KilledUnitStopsARecordingAndFiresConnectionLost)
     ASSERT_EQ(m_results.size(), 1u);
     EXPECT_GT(m_results[0].GetLong(), 0);
 
-    // A cylinder with one crack, recorded from its top.
+    // A cylinder with one crack, recorded from its top. The calibration is
+    // in the document, which the new inspection replaces: not saved.
     unit.Type("nocracks");
     unit.Type("crack 200,10,500,2,5");
     unit.Type("restart");
+    Boxes().Script({IDNO});
     const double day = COleDateTime(2019, 4, 1, 0, 0, 0).m_dt;
     ASSERT_EQ(
         Call(C::idNewInspection, {CString("SN-KILL"), CString("LUXFER"), CString("Harbour Dive"),
@@ -444,4 +490,34 @@ TEST_F(AutomationEventsTest, RunCalibrationWizardOpensWithTheGivenInspectorAndPr
     EXPECT_EQ(Doc().m_nProbeID, 10003);
     EXPECT_EQ(inspector, "Dana Whitaker");
     EXPECT_EQ(probeRow, 2); // SCBA #3
+}
+
+// A wizard run through the object that ends on its own (the probe's
+// accelerometer did not swing far enough) aborts the call with what the
+// window told the person at the machine.
+TEST_F(AutomationEventsTest, AWizardThatEndsOnItsOwnGivesItsReasonToTheClient)
+{
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetAccelerometerAmplitude(300); });
+    ASSERT_EQ(Call(C::idSetComPort, {kUnitPort}), S_OK);
+    CString shown;
+    ModalScript script(60000);
+    wizardtest::PassPreparation(script, "Robin")
+        .Step(
+            "the probe turned a full circle",
+            [this] { return wizardtest::FrequencyPageTurned(Doc(), 500); },
+            [] { wizardtest::Sheet()->PressNext(); })
+        .Step(
+            "error dialog",
+            [] { return ModalScript::Find<CCalWizardAccelerometerCalErrorDlg>() != nullptr; },
+            [&]
+            {
+                auto* dialog = ModalScript::Find<CCalWizardAccelerometerCalErrorDlg>();
+                shown = dialog->m_strMessage;
+                dialog->EndDialog(IDCANCEL);
+            });
+    script.Start();
+    EXPECT_EQ(Call(C::idRunCalibrationWizard, {CString("Robin"), wizardtest::kProbeType}), E_ABORT);
+    EXPECT_TRUE(script.Finished()) << script.FailedStep();
+    ASSERT_FALSE(shown.IsEmpty());
+    EXPECT_EQ(m_pObject->TakeErrorDescription(), shown);
 }

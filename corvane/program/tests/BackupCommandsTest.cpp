@@ -711,6 +711,7 @@ TEST_F(BackupCommandsTest, BackupAndRestoreRefuseTheRootAndSystemFolders)
     }
 }
 
+// The offer comes before the question about unsaved changes.
 TEST_F(BackupCommandsTest, ClosingWithAReminderDueOffersABackup)
 {
     WriteSetting("Database", "Next Backup Reminder", LongAgo());
@@ -721,10 +722,13 @@ TEST_F(BackupCommandsTest, ClosingWithAReminderDueOffersABackup)
     { return CString::FromUtf8(archive.string()); };
     Outcome outcome;
     CloseProgressWhenDone(outcome);
-    Boxes().ClearScript();
-    Boxes().Script({IDYES});
+    Doc().SetModifiedFlag(TRUE);
+    Boxes().Clear();
+    Boxes().Script({IDYES, IDNO});
     Frame().Close(false);
-    EXPECT_EQ(Boxes().Last(), CMainFrame::kBackupReminderQuestion);
+    ASSERT_EQ(Boxes().Count(), 2u);
+    EXPECT_EQ(Boxes().Texts()[0], CMainFrame::kBackupReminderQuestion);
+    EXPECT_EQ(Boxes().Texts()[1].Find("Save changes to "), 0);
     EXPECT_EQ(outcome.exitCode, BackupRestore::Finished) << outcome.status;
     EXPECT_TRUE(fs::exists(archive));
     EXPECT_FALSE(App().IsBackupReminderDue());
@@ -742,7 +746,9 @@ TEST_F(BackupCommandsTest, AFailedBackupKeepsTheReminderAndADataSourceIsRefused)
     EXPECT_EQ(App().GetProfileString("Database", "Next Backup Reminder", ""), LongAgo());
     EXPECT_TRUE(App().IsDatabaseOpen());
 
-    // Closing now asks; "No" closes without a backup.
+    // Closing now asks, also with the database closed; "No" closes without
+    // a backup.
+    App().GetProgramDatabase().Close();
     Boxes().ClearScript();
     Boxes().Script({IDNO});
     Frame().Close(false);

@@ -212,6 +212,10 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
         ASSERT_NE(menuItem, nullptr) << item.id;
         EXPECT_EQ(Text(menuItem->GetItemLabelText()), item.label);
     }
+    // The inspector editor is under Edit.
+    wxMenu* edit = bar->GetMenu(static_cast<size_t>(bar->FindMenu("Edit")));
+    ASSERT_NE(edit->FindItem(ToWxId(ID_EDIT_INSPECTORS)), nullptr);
+    EXPECT_EQ(Text(edit->FindItem(ToWxId(ID_EDIT_INSPECTORS))->GetItemLabelText()), "Inspectors");
     // Keys as bound: F6 starts a recording, Home and End move the baseline.
     for (const auto& [id, key] : {std::pair{ID_START_RECORDING, int(WXK_F6)},
                                   std::pair{ID_VIEW_BASELINE_MORE, int(WXK_HOME)},
@@ -224,26 +228,13 @@ TEST_F(MainFrameTest, MenusHoldTheCommandTableWithItsKeys)
 
     for (int id : {ID_FILE_SEND_MAIL, ID_HELP_FINDER, ID_CONTEXT_HELP})
         EXPECT_NE(bar->FindItem(ToWxId(id)), nullptr) << id;
-    for (int id : {ID_FILE_NEW,
-                   ID_FILE_OPEN,
-                   ID_FILE_SAVE,
-                   ID_FILE_SAVE_AS,
-                   ID_START_RECORDING,
-                   ID_CALIBRATION_WIZARD,
-                   ID_INSPECTION_PASS,
-                   ID_VIEW_NEXT_VIEW,
-                   ID_APP_EXIT,
-                   ID_FILE_PRINT,
-                   ID_FILE_PRINT_PREVIEW,
-                   ID_FILE_PRINT_SETUP,
-                   ID_BACKUP_ALL_DATA,
-                   ID_RESTORE_ALL_DATA,
-                   ID_FILL_OUT_INSPECTION_FORM,
-                   ID_DATABASE_INSPECTORS,
-                   ID_DATABASE_CUSTOMERS,
-                   ID_DATABASE_SELECTION_VALUES,
-                   ID_HELP_FINDER,
-                   ID_CONTEXT_HELP})
+    for (int id : {ID_FILE_NEW,        ID_FILE_OPEN,          ID_FILE_SAVE,
+                   ID_FILE_SAVE_AS,    ID_START_RECORDING,    ID_CALIBRATION_WIZARD,
+                   ID_INSPECTION_PASS, ID_VIEW_NEXT_VIEW,     ID_APP_EXIT,
+                   ID_FILE_PRINT,      ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP,
+                   ID_BACKUP_ALL_DATA, ID_RESTORE_ALL_DATA,   ID_FILL_OUT_INSPECTION_FORM,
+                   ID_EDIT_INSPECTORS, ID_DATABASE_CUSTOMERS, ID_DATABASE_SELECTION_VALUES,
+                   ID_HELP_FINDER,     ID_CONTEXT_HELP})
         EXPECT_TRUE(Frame().IsCommandEnabled(id)) << id;
     // The embedded database is open; no recording runs.
     EXPECT_TRUE(App().IsDatabaseOpen());
@@ -1196,6 +1187,51 @@ TEST_F(MainFrameTest, AStationCylinderIsSavedWithoutTheStatusQuestion)
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(doc.m_nInspectionResult, InspectionOutcome::kHydroPass);
     EXPECT_EQ(Boxes().Count(), 0u);
+}
+
+// The note a pass on doubt writes in the comments goes when the result it
+// explains does (F11, or another answer to the save's status question); a
+// second pass does not note it again, and one turned down keeps the first.
+TEST_F(MainFrameTest, ThePassNoteGoesWithThePass)
+{
+    Frame().RunCommand(ID_FILE_NEW);
+    FillHeader();
+    CCorvaneDoc& doc = Doc();
+    ICommentPane& pane = *doc.FindCommentPane();
+    pane.SetCommentText("The operator's own words.\r\n");
+    const auto notes = [&pane]
+    {
+        const CString text = pane.GetCommentText();
+        int count = 0;
+        for (int at = text.Find(CCorvaneDoc::kPassNotePrefix); at >= 0;
+             at = text.Find(CCorvaneDoc::kPassNotePrefix, at + 1))
+            ++count;
+        return count;
+    };
+    // Nothing was recorded: each pass asks.
+    for (const int answer : {IDYES, IDYES, IDNO})
+    {
+        Boxes().Script({answer});
+        Frame().RunCommand(ID_INSPECTION_PASS);
+        EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultPassed);
+        EXPECT_EQ(notes(), 1) << pane.GetCommentText().ToUtf8();
+    }
+    Frame().RunCommand(ID_INSPECTION_FAIL);
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(pane.GetCommentText().Find("The operator's own words."), 0);
+
+    // Passed again, then undecided and failed at the save's question.
+    Boxes().Script({IDYES});
+    Frame().RunCommand(ID_INSPECTION_PASS);
+    ASSERT_EQ(notes(), 1);
+    doc.m_nInspectionResult = CCorvaneDoc::kResultNotDetermined;
+    ShowInPane();
+    Frame().m_askInspectionStatus = [] { return CCorvaneDoc::kResultFailed; };
+    ASSERT_TRUE(SaveAs(DataDirectory() + "failed-after-pass.crv"));
+    EXPECT_EQ(doc.m_nInspectionResult, CCorvaneDoc::kResultFailed);
+    EXPECT_EQ(notes(), 0);
+    EXPECT_EQ(doc.m_strComments.Find(CCorvaneDoc::kPassNotePrefix), -1);
 }
 
 TEST_F(MainFrameTest, PassInTheSaveStatusQuestionAsksLikeF10)

@@ -1,14 +1,15 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "ui/testing/ModalScript.h"
 #include "document/ApplicationPreferences.h"
 #include "document/CorvaneDoc.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageFile.h"
 #include "hydro/records/HydroAcqSingleDataNode.h"
-#include "resources/CommandIds.h"
 #include "program/MenuAccessCodes.h"
 #include "program/PasswordDlg.h"
+#include "program/panes/ScanFrequencyDlg.h"
+#include "resources/CommandIds.h"
+#include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include "simulators/CorvaneSimulator.h"
@@ -298,6 +299,39 @@ TEST_F(UnitCommandsTest, EveryDialogCommandOpensItsDialog)
         {
             EXPECT_EQ(shown, title) << id;
         }
+    }
+}
+
+// Scan Frequency's fields take any number: one the unit cannot make is
+// refused with the number as typed, and nothing is sent.
+TEST_F(UnitCommandsTest, ScanFrequencyRefusesAFrequencyTheUnitCannotMake)
+{
+    for (const char* start : {"1e20", "nan", "-5"})
+    {
+        SCOPED_TRACE(start);
+        CallAfterModal(
+            [start]
+            {
+                auto* dialog = ModalScript::Find<CScanFrequencyDlg>();
+                ASSERT_NE(dialog, nullptr);
+                const std::pair<int, const char*> fields[] = {
+                    {CScanFrequencyDlg::IDC_START_FREQUENCY, start},
+                    {CScanFrequencyDlg::IDC_END_FREQUENCY, "200000"},
+                    {CScanFrequencyDlg::IDC_SCAN_STEPS, "99999999999999999999"},
+                };
+                for (const auto& [id, text] : fields)
+                    static_cast<wxTextCtrl*>(dialog->FindWindow(id))->SetValue(text);
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                dialog->GetEventHandler()->ProcessEvent(ok);
+            },
+            300);
+        const int sweeps = Doc().m_FrequencySweepData.m_nStartFrequency;
+        const CString shown = Run(ID_SCAN_FREQUENCY);
+        EXPECT_EQ(shown.Find("The Corvane unit cannot be set to "), 0) << shown.ToUtf8();
+        CString typed;
+        typed.Format("%.0f Hz", std::strtod(start, nullptr));
+        EXPECT_GT(shown.Find(typed), 0) << shown.ToUtf8();
+        EXPECT_EQ(Doc().m_FrequencySweepData.m_nStartFrequency, sweeps);
     }
 }
 
