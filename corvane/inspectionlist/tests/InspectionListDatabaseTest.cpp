@@ -2,10 +2,12 @@
 #include "base/CommandOutput.h"
 
 #include "base/MessageBox.h"
+#include "base/WaitCursor.h"
 #include "database/DeleteButtonPassword.h"
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
 #include "grid/GridCell.h"
+#include "grid/GridRecordset.h"
 #include "grid/GridSheet.h"
 #include "inspectionlist/InspectionList.h"
 #include "inspectionlist/InspectionListDataSource.h"
@@ -951,6 +953,35 @@ TEST_F(InspectionList, ARowTheDatabaseFailsToGiveWhilePagingIsSaidOnce)
     EXPECT_EQ(m_boxes->Count(), 1u);
 }
 #endif
+
+// The query opens under the wait cursor; a query the database refuses
+// shows the recordset's report of it, with no words of the list's own.
+TEST_F(DB_SUITE(InspectionList), TheQueryOpensUnderTheWaitCursorAndAFailureIsTheRecordsets)
+{
+    Fill(2);
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    std::vector<bool> waits;
+    const WaitCursorHandler before =
+        SetWaitCursorHandler([&waits](bool begins) { waits.push_back(begins); });
+    list.Start();
+    SetWaitCursorHandler(before);
+    EXPECT_EQ(waits, (std::vector<bool>{true, false}));
+    EXPECT_GT(list.Grid().GetNumberRows(), 0);
+
+    InspectionListStatement statement;
+    statement.select = "SELECT NoSuchColumn FROM NoSuchTable";
+    CInspectionListDataSource source;
+    m_boxes->Clear();
+    EXPECT_EQ(source.Open(&m_connection, statement), 1);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    const CString shown = m_boxes->Last();
+    CGridRecordset recordset(&m_connection);
+    CString report;
+    ASSERT_FALSE(recordset.Open(statement.select, report));
+    EXPECT_EQ(shown, report);
+}
 
 TEST_F(DB_SUITE(InspectionList), TheLastRowShowsBeforeItIsCached)
 {
