@@ -220,6 +220,9 @@ std::string Printable(std::string name)
     return name;
 }
 
+constexpr const char* kImportFailed = "Could not import Corvane registry settings from backup "
+                                      "file. Please make sure that the backup is not corrupted.";
+
 // What a backup says of the links of the data folder it did not follow:
 // nothing they lead to is in the archive.
 std::string LinksLeftOut(const std::vector<std::string>& links)
@@ -257,18 +260,17 @@ void BackupRestore::Post(int stage, const std::string& text, int percent)
         m_status(stage, m_lastStatus, percent);
 }
 
+// A failure is posted as any status: once cancelled, it too reads
+// "Operation aborted.".
 int BackupRestore::Fail(const std::string& text)
 {
-    m_lastStatus = text;
-    if (m_status)
-        m_status(0, text, 0);
+    Post(0, text, 0);
     return Failed;
 }
 
 // A cancelled backup leaves no archive (an earlier one of the name stays as
-// it was), and a cancelled restore has changed nothing: neither ticks a
-// stage.
-int BackupRestore::Cancel()
+// it was), so it ticks no stage.
+int BackupRestore::CancelBackup()
 {
     Post(0, "", Percent());
     return Cancelled;
@@ -504,17 +506,18 @@ int BackupRestore::Backup()
             m_job.closeDatabase();
         const std::uint32_t added =
             ZipAddFile(zip, "RegAndDBBackup\\corvane4.mdb", m_job.databasePath);
-        const bool reopened = !m_job.reopenDatabase || m_job.reopenDatabase();
+        // The archive holds the database whether or not it opens again:
+        // reopening tells its own failure.
+        if (m_job.reopenDatabase)
+            m_job.reopenDatabase();
         if (added != ZIP_OK)
             return failWith("Could not add the database '" + m_job.databasePath +
                             "' to the backup file.");
-        if (!reopened)
-            return failWith("The database could not be opened again after it was backed up.");
     }
     if (m_abort)
     {
         ZipClose(zip);
-        return Cancel();
+        return CancelBackup();
     }
 
     Post(2, "Backing up data files. Please wait.", Percent());
@@ -525,19 +528,18 @@ int BackupRestore::Backup()
     for (const std::string& file : files)
         entries.push_back({file, WithSlash(dataFolder) + file});
     const unsigned threads = m_job.threads ? m_job.threads : ZipWriter::CompressionThreads();
+    // Cancelling during the data files stops the walk after the file being
+    // written, which fails it.
+    bool stopped = false;
     ok = ZipAddFiles(zip, entries, threads,
-                     [this](std::size_t)
+                     [this, &stopped](std::size_t)
                      {
                          Post(2, "Backing up data files.", Percent());
-                         return !m_abort;
+                         stopped = m_abort;
+                         return !stopped;
                      }) == ZIP_OK;
-    if (!ok)
+    if (!ok || stopped)
         return failWith("Error occured during data file backup.");
-    if (m_abort)
-    {
-        ZipClose(zip);
-        return Cancel();
-    }
     if (ZipClose(zip) != ZIP_OK || !archive.Commit())
         return Fail("Error occured while closing the backup file; the backup is not complete.");
     m_done = m_total.load();
@@ -611,7 +613,7 @@ int BackupRestore::Restore()
             databaseIndex = i;
             continue;
         }
-        if (!IsSafeEntryName(item.storedName) || item.special || item.encrypted)
+        if (!IsSafeEntryName(item.storedName) || item.special)
             return unsafe(item.storedName);
         // What a killed restore left in a data folder is no data (backups
         // leave it out), and would land in this restore's own folder.
@@ -630,8 +632,9 @@ int BackupRestore::Restore()
         return Fail("Could not find Corvane database in backup file. Please make sure that the "
                     "backup is not corrupted.");
     m_total = total ? total : 1;
+    // A cancelled restore has changed nothing; it posts nothing more either.
     if (m_abort)
-        return Cancel();
+        return Cancelled;
 
     // Everything comes out into a private folder inside the data folder
     // first and is checked there; only then are the settings, the database
@@ -656,13 +659,11 @@ int BackupRestore::Restore()
     if (ZipArchiveExtractItem(zip, registryIndex, settingsPath) != ZIP_OK)
         return Fail("Could not extract Corvane registry settings from backup file. Please make "
                     "sure that the backup is not corrupted.");
-    if (m_job.checkSettings && !m_job.checkSettings(settingsPath))
-        return Fail("Could not import Corvane registry settings from backup file. Please make sure "
-                    "that the backup is not corrupted. Nothing was restored.");
-    if (m_abort)
-        return Cancel();
-
     Post(1, "Restoring database. Please wait.", Percent());
+    if (m_job.checkSettings && !m_job.checkSettings(settingsPath))
+        return Fail(kImportFailed);
+    if (m_abort)
+        return Cancelled;
     const std::string stagedDatabase = staging.Path() + "database";
     bool replaceDatabase = false;
     if (databaseIndex >= 0 && embedded)
@@ -688,10 +689,9 @@ int BackupRestore::Restore()
                         "Nothing was restored.");
         }
     }
-    if (m_abort)
-        return Cancel();
-
     Post(1, "Restoring data files. Please wait.", Percent());
+    if (m_abort)
+        return Cancelled;
     const std::string stagedData = staging.Path() + "data/";
     ::mkdir(stagedData.c_str(), 0700);
     for (const auto& [name, index] : dataEntries)
@@ -700,11 +700,10 @@ int BackupRestore::Restore()
         if (!MakeFoldersBelow(stagedData, name, made) ||
             ZipArchiveExtractItem(zip, index, stagedData + name) != ZIP_OK)
             return Fail("Could not extract file '" + name +
-                        "' from backup file. Please make sure that the backup is not corrupted. "
-                        "Nothing was restored.");
+                        "' from backup file. Please make sure that the backup is not corrupted.");
         Post(2, "Restoring data files. Please wait.", Percent());
         if (m_abort)
-            return Cancel();
+            return Cancelled;
     }
 
     // From here on there is no cancelling: the checked files are swapped in,
@@ -777,10 +776,7 @@ int BackupRestore::Restore()
         undo();
         if (replaceDatabase && m_job.reopenDatabase)
             m_job.reopenDatabase();
-        return Fail("Could not import Corvane registry settings from backup file. Please make sure "
-                    "that the backup is "
-                    "not corrupted" +
-                    unchanged);
+        return Fail(kImportFailed);
     }
     madeDataFolder.keep = true;
     m_restoredSettings = true;
@@ -803,8 +799,6 @@ int BackupRestore::Restore()
                 "was kept.";
     else if (!embedded && databaseIndex >= 0)
         text += " The database is on a server and was not changed.";
-    if (dataEntries.empty())
-        text += " The backup holds no data files.";
     Post(3, text, 100);
     return Finished;
 }

@@ -96,7 +96,7 @@ private:
     void Post(int stage, const std::string& text, int percent);
     int Fail(const std::string& text);
     void AddDone(std::uint64_t bytes);
-    int Cancel();
+    int CancelBackup();
 
     BackupJob m_job;
     StatusSink m_status;

@@ -278,6 +278,7 @@ std::uint32_t ZipReader::ReadItem(std::int64_t index, ZipItem& item)
     record.compressedSize = info.compressed_size;
     record.uncompressedSize = info.uncompressed_size;
     record.encrypted = (info.flag & 1) != 0;
+    record.deflated = info.compression_method == Z_DEFLATED;
 
     const unsigned host = info.version >> 8;
     const std::uint32_t external = static_cast<std::uint32_t>(info.external_fa);
@@ -481,12 +482,15 @@ std::uint32_t ZipReader::ExtractOpened(const ZipItem& item, int fd)
             CloseOpenEntry();
             return ZIP_ERR_WRITE;
         }
-        if (m_progress)
+        // Only inflated bytes count as progress; stored ones are copied.
+        if (m_progress && item.deflated)
             m_progress(static_cast<std::uint64_t>(n));
     }
     rc = Minizip().unzCloseCurrentFile(Archive(m_archive));
     m_entryOpen = false;
-    if (rc == UNZ_CRCERROR || produced != item.uncompressedSize)
+    if (produced < item.uncompressedSize)
+        return ZIP_ERR_DEFLATE; // the data ended before the entry's size
+    if (rc == UNZ_CRCERROR)
         return ZIP_ERR_CRC;
     if (rc != UNZ_OK)
         return ZIP_ERR_DEFLATE;
@@ -579,9 +583,9 @@ std::uint32_t ZipReader::ExtractEncrypted(const ZipItem& item, int fd)
     CloseOpenEntry();
     if (result != ZIP_OK)
         return result;
-    if (!ended || headerLeft > 0)
+    if (!ended || headerLeft > 0 || produced < item.uncompressedSize)
         return ZIP_ERR_DEFLATE;
-    if (crc != info.crc || produced != item.uncompressedSize)
+    if (crc != info.crc)
         return ZIP_ERR_CRC;
     return ZIP_OK;
 }

@@ -32,6 +32,8 @@ struct ZipItem
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
     bool encrypted = false;
+    // Inflated when extracted; otherwise stored, copied as it is.
+    bool deflated = false;
     // A Unix symbolic link (or other special file) in a zip made on Unix.
     bool special = false;
 };

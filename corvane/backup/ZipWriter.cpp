@@ -160,6 +160,13 @@ ZipWriter::~ZipWriter()
         ::close(m_fd);
 }
 
+// Deflate by the name's extension; an empty input is stored, as a
+// deflated entry without data is one that unzip refuses as damaged.
+std::uint16_t ZipWriter::MethodFor(const std::string& entryName, std::uint64_t size)
+{
+    return size == 0 || IsStoredName(entryName) ? 0 : 8;
+}
+
 bool ZipWriter::IsStoredName(const std::string& entryName)
 {
     static const char* const kStored[] = {".Z",   ".zip", ".zoo", ".arc",
@@ -314,6 +321,8 @@ std::uint32_t ZipWriter::AddFile(const std::string& entryName, const std::string
         return ZIP_ERR_FAILED_EARLIER;
     if (m_closed)
         return ZIP_ERR_CLOSED;
+    if (std::uint32_t result = CheckName(entryName))
+        return result;
     int fd = -1;
     Entry entry;
     if (std::uint32_t result = OpenForEntry(path, fd, entry))
@@ -325,6 +334,13 @@ std::uint32_t ZipWriter::AddFile(const std::string& entryName, const std::string
     } closer{fd};
     Source source(fd);
     return AddEntry(entryName, std::move(entry), source);
+}
+
+// The name is refused before its input is opened: an empty one is a bad
+// argument whatever the input.
+std::uint32_t ZipWriter::CheckName(const std::string& entryName)
+{
+    return entryName.empty() || entryName.size() > kMaxNameLength ? ZIP_ERR_ARGUMENT : ZIP_OK;
 }
 
 std::uint32_t ZipWriter::OpenForEntry(const std::string& path, int& fd, Entry& entry)
@@ -393,6 +409,9 @@ ZipWriter::Prepared ZipWriter::Prepare(const std::string& entryName, const std::
 {
     Prepared prepared;
     prepared.path = path;
+    prepared.result = CheckName(entryName);
+    if (prepared.result != ZIP_OK)
+        return prepared;
     int fd = -1;
     prepared.result = OpenForEntry(path, fd, prepared.entry);
     if (prepared.result != ZIP_OK)
@@ -417,7 +436,7 @@ ZipWriter::Prepared ZipWriter::Prepare(const std::string& entryName, const std::
         crc32(crc32(0, nullptr, 0), input.data(), static_cast<uInt>(input.size())));
     std::string name = entryName;
     std::replace(name.begin(), name.end(), '\\', '/');
-    if (IsStoredName(name))
+    if (MethodFor(name, prepared.entry.uncompressedSize) == 0)
     {
         prepared.data.reset(new std::uint8_t[input.size() + 1]);
         std::memcpy(prepared.data.get(), input.data(), input.size());
@@ -570,16 +589,18 @@ std::uint32_t ZipWriter::AddFromMemory(const std::string& entryName, const void*
 
 std::uint32_t ZipWriter::AddEntry(const std::string& entryName, Entry entry, Source& source)
 {
-    if (entryName.empty() || entryName.size() > kMaxNameLength)
-        return ZIP_ERR_ARGUMENT;
+    if (std::uint32_t result = CheckName(entryName))
+        return result;
     entry.name = entryName;
     for (char& c : entry.name)
         if (c == '\\')
             c = '/';
-    entry.method = IsStoredName(entry.name) ? 0 : 8;
+    entry.method = MethodFor(entry.name, entry.uncompressedSize);
     entry.zip64Local = NeedsZip64(entry.uncompressedSize);
     entry.versionNeeded = entry.zip64Local ? kVersionNeededZip64 : kVersionNeeded;
-    entry.flags = kFlagDataDescriptor | (entry.method == 8 ? kFlagMaximumCompression : 0);
+    // The sizes follow the data until the header is written again; the
+    // deflate stage's own bit is added once it has run.
+    entry.flags = kFlagDataDescriptor;
     entry.crc = 0;
     const std::uint64_t expected = entry.uncompressedSize;
     entry.compressedSize = entry.method == 8 ? 0 : expected;
@@ -590,20 +611,16 @@ std::uint32_t ZipWriter::AddEntry(const std::string& entryName, Entry entry, Sou
         return Fail(ZIP_ERR_WRITE);
 
     std::uint32_t result = WriteData(entry, source);
+    if (entry.method == 8)
+        entry.flags |= kFlagMaximumCompression;
     if (result == ZIP_OK && entry.uncompressedSize != expected)
         result = ZIP_ERR_SIZE_CHANGED;
     if (result == ZIP_OK)
         result = FinishEntry(entry);
+    // A failed entry's bytes stay where they were written; the central
+    // directory never names them.
     if (result != ZIP_OK)
-    {
-        // On a file the half-written entry is cut off again, so the archive
-        // holds only complete entries.
-        if (m_seekable && m_failure == 0 &&
-            ::lseek(m_fd, static_cast<off_t>(entry.localHeaderOffset), SEEK_SET) >= 0 &&
-            ::ftruncate(m_fd, static_cast<off_t>(entry.localHeaderOffset)) == 0)
-            m_written = entry.localHeaderOffset;
         return result;
-    }
     m_entries.push_back(std::move(entry));
     return ZIP_OK;
 }
@@ -617,7 +634,8 @@ std::uint32_t ZipWriter::WriteData(Entry& entry, Source& source)
         entry.crc = prepared->crc;
         entry.uncompressedSize = prepared->size;
         entry.compressedSize = entry.method == 8 ? prepared->dataSize : prepared->size;
-        if (m_progress && prepared->size > 0)
+        // Only what goes through the deflate stage counts as progress.
+        if (m_progress && entry.method == 8 && prepared->size > 0)
             m_progress(prepared->size);
         return ZIP_OK;
     }
@@ -636,8 +654,6 @@ std::uint32_t ZipWriter::WriteData(Entry& entry, Source& source)
         total += static_cast<std::uint64_t>(n);
         if (!Write(m_input.data(), static_cast<std::size_t>(n)))
             return Fail(ZIP_ERR_WRITE);
-        if (m_progress)
-            m_progress(static_cast<std::uint64_t>(n));
     }
     entry.crc = crc;
     entry.uncompressedSize = total;

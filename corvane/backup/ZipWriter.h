@@ -69,6 +69,8 @@ public:
     bool IsSeekable() const { return m_seekable; }
 
     static bool IsStoredName(const std::string& entryName);
+    // 0 (stored) or 8 (deflated) for an entry of that name and input size.
+    static std::uint16_t MethodFor(const std::string& entryName, std::uint64_t size);
     static std::uint32_t ExternalAttributesOf(int fd, const std::string& path);
     static void DosDateTime(std::int64_t unixSeconds, bool local, std::uint16_t& date,
                             std::uint16_t& time);
@@ -80,6 +82,7 @@ public:
 private:
     class Source;
     struct Prepared;
+    static std::uint32_t CheckName(const std::string& entryName);
     static Prepared Prepare(const std::string& entryName, const std::string& path);
     static std::uint32_t OpenForEntry(const std::string& path, int& fd, Entry& entry);
     std::uint32_t AddEntry(const std::string& entryName, Entry entry, Source& source);

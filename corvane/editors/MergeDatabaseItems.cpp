@@ -3,7 +3,6 @@
 #include "database/core/CustomersRecordset.h"
 #include "database/core/Inspectors.h"
 #include "database/core/IsRecordsetEmpty.h"
-#include "editors/ScopedTransaction.h"
 #include "odbc/DBException.h"
 
 MergeDatabaseItems::MergeDatabaseItems(CDatabaseConnection* connection, int kind)
@@ -60,23 +59,22 @@ CString MergeDatabaseItems::CheckSelection(const int* targetID, const std::vecto
     return CString();
 }
 
+// The statements run one by one, without a transaction: after a database
+// error the rest are skipped, and those that ran stay applied.
 bool MergeDatabaseItems::Merge(int targetID, const std::vector<int>& sourceIDs)
 {
-    return ReportingDBErrors("The entries could not be merged in the database.", false,
-                             [&]
-                             {
-                                 MergeAll(targetID, sourceIDs);
-                                 return true;
-                             });
-}
-
-void MergeDatabaseItems::MergeAll(int targetID, const std::vector<int>& sourceIDs)
-{
-    ScopedTransaction transaction(*m_pConnection);
-    for (int sourceID : sourceIDs)
-        if (sourceID != targetID)
-            MergeOne(targetID, sourceID);
-    transaction.Commit();
+    try
+    {
+        for (int sourceID : sourceIDs)
+            if (sourceID != targetID)
+                MergeOne(targetID, sourceID);
+    }
+    catch (const CDBException& error)
+    {
+        error.ReportError();
+        return false;
+    }
+    return true;
 }
 
 void MergeDatabaseItems::MergeOne(int targetID, int sourceID)

@@ -1,8 +1,9 @@
 #pragma once
 // Folds duplicate customers or inspectors into one target row: every
 // record that refers to a merged row is pointed at the target and the
-// merged rows are hidden (IsDeleted 1). All rows of one merge change in one
-// transaction: a database error leaves every reference as it was.
+// merged rows are hidden (IsDeleted 1). There is no transaction: a database
+// error is reported as the database gave it, the statements after it are
+// skipped and those before it stay applied.
 
 #include "base/String.h"
 
@@ -44,14 +45,13 @@ public:
     // The message that keeps the dialog open for this choice, or empty.
     // `targetID` is null when no target is chosen.
     static CString CheckSelection(const int* targetID, const std::vector<int>& sourceIDs);
-    // Merges every source but the target itself into the target, in one
-    // transaction; false when a database error was shown (then nothing
-    // changed).
+    // Merges every source but the target itself into the target; false
+    // when a database error was shown (the statements before it stay
+    // applied).
     bool Merge(int targetID, const std::vector<int>& sourceIDs);
 
 private:
     std::vector<Item> ReadActiveItems();
-    void MergeAll(int targetID, const std::vector<int>& sourceIDs);
     void MergeOne(int targetID, int sourceID);
 
     CDatabaseConnection* m_pConnection;

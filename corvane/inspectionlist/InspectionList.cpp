@@ -1,6 +1,7 @@
 #include "inspectionlist/InspectionList.h"
 
 #include "base/MessageBox.h"
+#include "base/WaitCursor.h"
 #include "database/core/DatabaseConnection.h"
 #include "database/core/GetSingleLongValueFromDatabase.h"
 #include "inspectionlist/InspectionListDataSource.h"
@@ -199,7 +200,13 @@ void CInspectionList::RunQuery()
         m_source->m_nRememberedID = m_nRecordID;
         m_source->m_pRememberedRow = &grid.m_nHighlightRow;
         grid.m_nHighlightRow = -2;
-        if (!counted || m_source->Open(m_context.database, statement) != 0)
+        int opened = 1;
+        if (counted)
+        {
+            CWaitCursor wait;
+            opened = m_source->Open(m_context.database, statement);
+        }
+        if (opened != 0)
         {
             // No rows of an earlier query stay on show as if they were this
             // one's.
@@ -215,9 +222,8 @@ void CInspectionList::RunQuery()
             grid.SetNumberCols(m_source->ColumnCount(), 1);
             m_nIdColumn = statement.IdPosition();
             m_nDataFileIdColumn = statement.DataFileIdPosition();
-            // Every shown column is fitted to its texts, those of a first
-            // screen of rows included.
-            grid.ProbeRowsPastEnd(kFittedRows);
+            // Every shown column is fitted to the grid as it stands: the
+            // captions and the first row.
             if (grid.GetNumberCols() > 0)
                 grid.BestFitColumns(0, grid.GetNumberCols() - 1, 0, 1);
             for (int i = 0; i < grid.GetNumberCols(); ++i)
@@ -394,17 +400,25 @@ void CInspectionList::DateFilter(int id, const COleDateTime& now)
     Requery();
 }
 
+void CInspectionList::PageInAllRows()
+{
+    CInspectionListGrid& grid = *m_grid;
+    if (grid.GetNumberRows() >= m_nRecordCount)
+        return;
+    grid.GotoRow(m_nRecordCount);
+    // The count may be behind a list that grew since: read on to the end.
+    long found = 0;
+    while (m_source->FetchRows(1024, &found) == 0 && found > 0)
+        grid.SetNumberRows(grid.GetNumberRows() + found, 0);
+}
+
 void CInspectionList::LoadAllRows()
 {
     CInspectionListGrid& grid = *m_grid;
     if (grid.GetNumberRows() >= m_nRecordCount)
         return;
     const long current = grid.GetCurrentRow();
-    grid.GotoRow(m_nRecordCount);
-    // The count may be behind a list that grew since: read on to the end.
-    long found = 0;
-    while (m_source->FetchRows(1024, &found) == 0 && found > 0)
-        grid.SetNumberRows(grid.GetNumberRows() + found, 0);
+    PageInAllRows();
     grid.GotoRow(current);
 }
 

@@ -54,8 +54,6 @@ public:
     static constexpr const char* kDefaultColumns = "0,2,3,7,5,1,8,4";
     static constexpr const char* kHydroReportName = "Hydro Test Report.crr";
     static constexpr int kMaxFittedWidth = 300;
-    // Rows read before the columns are fitted to their texts.
-    static constexpr int kFittedRows = 30;
     // The column heading's height for two lines, before it is fitted to
     // the captions.
     static constexpr int kHeadingHeight = 40;
@@ -127,9 +125,12 @@ public:
     // Copies the hydro flag into the query before a change of the filter.
     void PrepareQueryChange();
 
-    // Every row of the query into the grid (printing, exports), keeping the
+    // Every row of the query into the grid (the exports), keeping the
     // current row where it was.
     void LoadAllRows();
+    // The same without going back: the current row is left on the last row
+    // when rows had to be read (printing goes back once it has printed).
+    void PageInAllRows();
     bool ExportCsv(const CString& path, CString& error);
     bool ExportExcel(const CString& path, CString& error);
     // One cell of the Excel export: typed where the list shows a number or

@@ -68,8 +68,10 @@ int CInspectionListDataSource::Open(CDatabase* database, const InspectionListSta
     CString error;
     if (!m_recordset->Open(statement.select, statement.params, error))
     {
+        // The recordset's own report of the failure, as it stands: the list
+        // adds no words to it.
         m_recordset.reset();
-        AfxMessageBox(ErrorWithDetail(kListNotReadMessage, error), MB_ICONEXCLAMATION);
+        AfxMessageBox(error, MB_ICONEXCLAMATION);
         return 1;
     }
     m_sql = statement.select;
@@ -375,26 +377,5 @@ int CInspectionListDataSource::ReadCell(int column, long row, CGridCell* cell)
             return moved;
     }
     cell->SetText(RowText(m_nRequestedRow, column));
-    return 0;
-}
-
-int CInspectionListDataSource::SortRows(const int* columns, int count, int flags)
-{
-    if (!m_recordset || count < 1)
-        return 1;
-    for (int i = 0; i < count; ++i)
-        if (columns[i] < 0 || columns[i] >= ColumnCount())
-            return 1;
-    // The query runs again in the new order; paging starts over.
-    InspectionListStatement sorted = m_statement;
-    sorted.select = SortedSQL(m_statement.select, columns, count, flags);
-    CDatabase* database = m_database;
-    if (Open(database, sorted) != 0)
-        return 1;
-    if (m_pOwner)
-    {
-        m_pOwner->SetNumberRows(RowCount(), 0);
-        m_pOwner->GotoRow(0);
-    }
     return 0;
 }

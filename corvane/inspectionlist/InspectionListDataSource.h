@@ -16,9 +16,6 @@ class CDatabase;
 class CInspectionListDataSource : public CGridODBCDataSource
 {
 public:
-    // Said, with the driver's text below, when the query cannot run.
-    static constexpr const char* kListNotReadMessage =
-        "The inspection list could not be read from the database.";
     static constexpr const char* kListNotWholeMessage =
         "The inspection list could not be read to its end from the database; it shows the rows "
         "read so far.";
@@ -30,7 +27,6 @@ public:
     int ColumnName(int column, CString& name) override;
     int ReadCell(int column, long row, CGridCell* cell) override;
     int RowsPastEnd(long knownRows, long wanted, long* found) override;
-    int SortRows(const int* columns, int count, int flags) override;
     int MoveToRow(long row) override;
     long CountRecords() override { return -1; }
     int Close() override;

@@ -106,18 +106,6 @@ void CInspectionListGrid::OnSideHeadingDoubleClick(int column, long row, RECT* r
         m_openRecord();
 }
 
-void CInspectionListGrid::OnTopHeadingClick(int column, int row, int down, RECT* rect, POINT* point,
-                                            int processed)
-{
-    // A click on a heading sorts by that column; a second click reverses.
-    if (down != 0 || column < 0 || column >= GetNumberCols())
-        return;
-    m_nSortFlags = column == m_nSortColumn && m_nSortFlags == 1 ? 2 : 1;
-    m_nSortColumn = column;
-    m_nHighlightRow = -2;
-    SortBy(column, m_nSortFlags);
-}
-
 void CInspectionListGrid::OnGridChar(int* ch, int processed)
 {
     if (ch && *ch == kEscape && m_close)
@@ -165,9 +153,6 @@ void CInspectionListGrid::OnCellFetched(int column, long row, CGridCell* cell)
         CString number;
         number.Format("%ld", row + 1);
         cell->SetText(number);
-        // The current row's arrows mark the screen, not the paper.
-        if (m_bPrinting)
-            cell->SetCellType(0);
         return;
     }
     if (column >= static_cast<int>(m_source.m_selected.GetSize()))

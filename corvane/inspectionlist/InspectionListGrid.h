@@ -40,8 +40,6 @@ public:
                             int processed) override;
     void OnSideHeadingDoubleClick(int column, long row, RECT* rect, POINT* point,
                                   int processed) override;
-    void OnTopHeadingClick(int column, int row, int down, RECT* rect, POINT* point,
-                           int processed) override;
     void OnGridChar(int* ch, int processed) override;
     void OnCellFetched(int column, long row, CGridCell* cell) override;
     int CompareCells(CGridCell* first, CGridCell* second, int flags) override;
@@ -66,6 +64,4 @@ public:
 private:
     CInspectionListDataSource& m_source;
     CPen m_greyPen;
-    int m_nSortColumn = -1;
-    int m_nSortFlags = 1;
 };

@@ -191,7 +191,11 @@ std::optional<ShopHeaderFields> CInspectionListPrintJob::ReadShop() const
 bool CInspectionListPrintJob::OnPreparePrinting(CPrintInfo& info)
 {
     CInspectionListGrid& grid = m_list.Grid();
-    m_list.LoadAllRows();
+    // Every row is read first; the current row goes back where it was once
+    // the list has printed (or was not printed after all).
+    if (m_nRememberedRow < 0)
+        m_nRememberedRow = grid.GetCurrentRow();
+    m_list.PageInAllRows();
     // An empty list prints nothing; a list of one row is printed.
     if (grid.GetNumberCols() < 1 || grid.GetNumberRows() < 1)
         return false;
@@ -242,4 +246,18 @@ void CInspectionListPrintJob::OnPrint(CDC& dc, CPrintInfo& info)
 void CInspectionListPrintJob::OnEndPrinting(CDC& dc, CPrintInfo& info)
 {
     m_list.Grid().m_bPrinting = false;
+    RestoreCurrentRow();
+}
+
+void CInspectionListPrintJob::RestoreCurrentRow()
+{
+    if (m_nRememberedRow < 0)
+        return;
+    m_list.Grid().GotoRow(m_nRememberedRow);
+    m_nRememberedRow = -1;
+}
+
+CInspectionListPrintJob::~CInspectionListPrintJob()
+{
+    RestoreCurrentRow();
 }

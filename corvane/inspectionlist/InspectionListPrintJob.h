@@ -40,6 +40,7 @@ public:
     };
 
     explicit CInspectionListPrintJob(CInspectionList& list);
+    ~CInspectionListPrintJob() override;
 
     bool OnPreparePrinting(CPrintInfo& info) override;
     void OnBeginPrinting(CDC& dc, CPrintInfo& info) override;
@@ -57,9 +58,12 @@ public:
 
 private:
     std::optional<ShopHeaderFields> ReadShop() const;
+    void RestoreCurrentRow();
 
     CInspectionList& m_list;
     CString m_title;
     std::vector<PageText> m_texts;
     int m_nPages = 0;
+    // The current row before every row was read; -1 once it is back.
+    long m_nRememberedRow = -1;
 };

@@ -15,11 +15,7 @@ void ReadChoices(Recordset& recordset, std::vector<InspectionQueryChoices::Choic
 {
     recordset.Open(CRecordset::forwardOnly);
     for (; !recordset.IsEOF(); recordset.MoveNext())
-    {
-        CString name = recordset.m_strName;
-        name.Trim();
-        choices.push_back({name, recordset.m_ID});
-    }
+        choices.push_back({recordset.m_strName, recordset.m_ID});
 }
 } // namespace
 

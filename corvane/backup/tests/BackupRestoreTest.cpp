@@ -160,13 +160,24 @@ TEST(BackupRestore, BackupFailuresAreReported)
     BackupRestore noFolder(other.Job(other.root / "missing/a.crbak"));
     EXPECT_EQ(noFolder.Backup(), BackupRestore::Failed);
 
-    other.failReopen = true;
-    BackupRestore noReopen(other.Job(other.root / "b.crbak"));
-    EXPECT_EQ(noReopen.Backup(), BackupRestore::Failed);
-
     Installation full;
     BackupRestore diskFull(full.Job("/dev/full"));
     EXPECT_EQ(diskFull.Backup(), BackupRestore::Failed);
+}
+
+// The database is in the archive before it is opened again: a reopening
+// that fails (and says so itself) leaves the backup complete.
+TEST(BackupRestore, AFailedReopenAfterTheDatabaseLeavesTheBackupComplete)
+{
+    Installation shop;
+    shop.failReopen = true;
+    const fs::path archive = shop.root / "b.crbak";
+    BackupRestore backup(shop.Job(archive));
+    EXPECT_EQ(backup.Backup(), BackupRestore::Finished) << backup.LastStatus();
+    EXPECT_EQ(shop.reopens, 1);
+    const auto names = EntryNames(archive);
+    EXPECT_NE(std::find(names.begin(), names.end(), "RegAndDBBackup/corvane4.mdb"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Smith/b.crv"), names.end());
 }
 
 // Hostile or damaged archives are refused before anything changes, and
@@ -259,9 +270,10 @@ TEST(BackupRestore, AmbiguousNamesAreRefusedAsUnsafe)
     }
 }
 
-// The reader could decrypt an entry given its password, but a restore opens
-// the archive without one: an encrypted data file is refused whole.
-TEST(BackupRestore, EncryptedEntryIsRefused)
+// A restore opens the archive without a password: an encrypted data file
+// fails at its extraction, as any entry that cannot be extracted, before
+// anything is changed.
+TEST(BackupRestore, AnEncryptedEntryFailsItsExtraction)
 {
     Installation shop;
     const auto before = shop.Snapshot();
@@ -274,7 +286,8 @@ TEST(BackupRestore, EncryptedEntryIsRefused)
     fs::remove_all(shop.root / "Smith");
     BackupRestore restore(shop.Job(archive));
     EXPECT_EQ(restore.Restore(), BackupRestore::Failed);
-    EXPECT_NE(restore.LastStatus().find("Smith/e.crv"), std::string::npos) << restore.LastStatus();
+    EXPECT_EQ(restore.LastStatus(), "Could not extract file 'Smith/e.crv' from backup file. Please "
+                                    "make sure that the backup is not corrupted.");
     EXPECT_EQ(shop.Snapshot(), before);
 }
 
@@ -322,9 +335,10 @@ std::vector<std::string> ArchiveFiles(const fs::path& archive)
     return names;
 }
 
-// Cancel during the data files ends after the file being written. The
-// incomplete archive is not put in place (an earlier backup of the same name
-// stays as it was), so no stage is left ticked.
+// Cancel during the data files ends the walk after the file being written,
+// which fails it; the status reads "Operation aborted.". The incomplete
+// archive is not put in place (an earlier backup of the same name stays as
+// it was), so no stage is left ticked.
 TEST(BackupRestore, CancelledBackupKeepsTheEarlierArchive)
 {
     Installation shop;
@@ -346,7 +360,7 @@ TEST(BackupRestore, CancelledBackupKeepsTheEarlierArchive)
                                  running->Abort();
                          });
     running = &backup;
-    EXPECT_EQ(backup.Backup(), BackupRestore::Cancelled);
+    EXPECT_EQ(backup.Backup(), BackupRestore::Failed);
     EXPECT_EQ(backup.LastStatus(), "Operation aborted.");
     EXPECT_EQ(lastStage, 0);
     EXPECT_EQ(ReadFile(archive), "an earlier backup");
@@ -385,14 +399,16 @@ TEST(BackupRestore, FailedBackupKeepsTheEarlierArchive)
     ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
     const std::string earlier = ReadFile(archive);
 
-    shop.failReopen = true;
+    // No settings to add: the backup fails once the archive is begun.
+    const std::string settings = shop.settings;
+    shop.settings.clear();
     WriteFile(shop.root / "Data/Smith/new.crv", "made after the backup");
     BackupRestore failing(shop.Job(archive));
     EXPECT_EQ(failing.Backup(), BackupRestore::Failed);
     EXPECT_EQ(ReadFile(archive), earlier);
     EXPECT_EQ(ArchiveFiles(archive), std::vector<std::string>{"nightly.crbak"});
 
-    shop.failReopen = false;
+    shop.settings = settings;
     ASSERT_EQ(BackupRestore(shop.Job(archive)).Backup(), BackupRestore::Finished);
     const auto names = EntryNames(archive);
     EXPECT_NE(std::find(names.begin(), names.end(), "Smith/new.crv"), names.end());
@@ -417,7 +433,6 @@ TEST(BackupRestore, CancelAndFailedSwapChangeNothing)
                           });
     running = &restore;
     EXPECT_EQ(restore.Restore(), BackupRestore::Cancelled);
-    EXPECT_EQ(restore.LastStatus(), "Operation aborted.");
     EXPECT_EQ(shop.Snapshot(), before);
 
     // The restored database does not open: the old one comes back.
@@ -425,6 +440,65 @@ TEST(BackupRestore, CancelAndFailedSwapChangeNothing)
     BackupRestore failing(shop.Job(source.root / "b.crbak"));
     EXPECT_EQ(failing.Restore(), BackupRestore::Failed);
     EXPECT_EQ(shop.Snapshot(), before);
+}
+
+// Once Cancel is pressed every status posted reads "Operation aborted.",
+// a failure's too; a restore that stops for the abort posts nothing more.
+TEST(BackupRestore, AfterCancelEveryPostedStatusReadsOperationAborted)
+{
+    Installation source;
+    const fs::path archive = source.root / "c.crbak";
+    ASSERT_EQ(BackupRestore(source.Job(archive)).Backup(), BackupRestore::Finished);
+    struct Case
+    {
+        const char* label;
+        std::string abortAt; // the status whose posting presses Cancel
+        bool settingsRefused;
+        int exitCode;
+        std::vector<std::string> statuses;
+    };
+    const std::vector<Case> cases = {
+        {"before the settings are checked",
+         "Restoring database. Please wait.",
+         true,
+         BackupRestore::Failed,
+         {"Starting data restore.", "Restoring database. Please wait.", "Operation aborted."}},
+        {"after the archive is read",
+         "Starting data restore.",
+         false,
+         BackupRestore::Cancelled,
+         {"Starting data restore."}},
+        {"during the data files",
+         "Restoring data files. Please wait.",
+         false,
+         BackupRestore::Cancelled,
+         {"Starting data restore.", "Restoring database. Please wait.",
+          "Restoring data files. Please wait."}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Installation shop;
+        const auto before = shop.Snapshot();
+        BackupJob job = shop.Job(archive);
+        if (c.settingsRefused)
+            job.checkSettings = [](const std::string&) { return false; };
+        std::vector<std::string> statuses;
+        BackupRestore* running = nullptr;
+        BackupRestore restore(std::move(job),
+                              [&](int stage, const std::string& text, int)
+                              {
+                                  if (stage < 0)
+                                      return;
+                                  statuses.push_back(text);
+                                  if (text == c.abortAt)
+                                      running->Abort();
+                              });
+        running = &restore;
+        EXPECT_EQ(restore.Restore(), c.exitCode);
+        EXPECT_EQ(statuses, c.statuses);
+        EXPECT_EQ(shop.Snapshot(), before);
+    }
 }
 
 // A restore makes its private folder inside the data folder it restores
@@ -543,7 +617,7 @@ TEST(BackupRestore, NoDataFolderIsRefused)
 }
 
 // What a killed restore left in the data folder is neither backed up nor
-// restored; an archive without data files restores none and says so.
+// restored; an archive without data files restores none.
 TEST(BackupRestore, LeftoversOfARestoreAreNoData)
 {
     Installation shop;
@@ -562,8 +636,8 @@ TEST(BackupRestore, LeftoversOfARestoreAreNoData)
     EXPECT_TRUE(restore.RestoredSettings());
     EXPECT_TRUE(restore.RestoredDatabase());
     EXPECT_FALSE(restore.RestoredDataFiles());
-    EXPECT_NE(restore.LastStatus().find("The backup holds no data files."), std::string::npos)
-        << restore.LastStatus();
+    EXPECT_EQ(restore.LastStatus(),
+              "Corvane data restore completed successfully from '" + crafted.string() + "'.");
 }
 
 // A backup of the Windows program: an Access database, and a data file

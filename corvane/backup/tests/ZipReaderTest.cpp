@@ -55,12 +55,14 @@ TEST(ZipReader, ReadsWhatTheWriterWrote)
     content.replace(50000, 3, "end");
     WriteFile(folder / "in/a.crv", content);
     WriteFile(folder / "in/ro.txt", "read only");
+    WriteFile(folder / "in/kept.gz", "stored as it is");
     ::chmod((folder / "in/ro.txt").c_str(), 0444);
     timespec times[2] = {{1700000000, 0}, {1710000000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (folder / "in/a.crv").c_str(), times, 0), 0);
     ZipHandle* writer = ZipCreate((folder / "x.zip").string());
     ASSERT_EQ(ZipAddFile(writer, "Smith\\a.crv", (folder / "in/a.crv").string()), ZIP_OK);
     ASSERT_EQ(ZipAddFile(writer, "ro.txt", (folder / "in/ro.txt").string()), ZIP_OK);
+    ASSERT_EQ(ZipAddFile(writer, "kept.gz", (folder / "in/kept.gz").string()), ZIP_OK);
     ASSERT_EQ(ZipClose(writer), ZIP_OK);
 
     ZipHandle* reader = ZipArchiveOpen((folder / "x.zip").string(), "");
@@ -68,8 +70,8 @@ TEST(ZipReader, ReadsWhatTheWriterWrote)
     EXPECT_TRUE(ZipArchiveIsValid(reader));
     ZipItem item;
     EXPECT_EQ(ZipArchiveGetItem(reader, -1, item), ZIP_OK);
-    EXPECT_EQ(item.index, 2);
-    EXPECT_EQ(ZipArchiveGetItem(reader, 2, item), ZIP_ERR_ARGUMENT);
+    EXPECT_EQ(item.index, 3);
+    EXPECT_EQ(ZipArchiveGetItem(reader, 3, item), ZIP_ERR_ARGUMENT);
     EXPECT_EQ(ZipArchiveGetItem(reader, -2, item), ZIP_ERR_ARGUMENT);
 
     ASSERT_EQ(ZipArchiveGetItem(reader, 1, item), ZIP_OK);
@@ -88,6 +90,10 @@ TEST(ZipReader, ReadsWhatTheWriterWrote)
     std::filesystem::create_directory(folder / "Data");
     EXPECT_EQ(ZipArchiveExtractItem(reader, 0, item.name), ZIP_OK);
     EXPECT_EQ(ReadFile(folder / "Data/Smith/a.crv"), content);
+    EXPECT_EQ(progressed, 50003u);
+    // A stored entry is copied without the progress hook.
+    EXPECT_EQ(ZipArchiveExtractItem(reader, 2, "kept.gz"), ZIP_OK);
+    EXPECT_EQ(ReadFile(folder / "Data/kept.gz"), "stored as it is");
     EXPECT_EQ(progressed, 50003u);
     struct stat st
     {
@@ -223,6 +229,31 @@ TEST(ZipReader, DamagedArchives)
     ASSERT_NE(reader, nullptr);
     EXPECT_NE(ZipArchiveExtractItem(reader, 0, (folder / "huge.txt").string()), ZIP_OK);
     EXPECT_FALSE(std::filesystem::exists(folder / "huge.txt"));
+    ZipArchiveClose(reader);
+
+    // Both headers of the deflated entry say 5000 bytes more than its data
+    // holds: the data ends before the entry's size, a premature end.
+    std::string early = good;
+    const std::string name = "deflated.txt";
+    for (const std::string& signature :
+         {std::string("PK\x03\x04", 4), std::string("PK\x01\x02", 4)})
+    {
+        const bool local = signature[2] == '\x03';
+        std::size_t header = early.find(signature);
+        while (header != std::string::npos &&
+               early.compare(header + (local ? 30 : 46), name.size(), name) != 0)
+            header = early.find(signature, header + 4);
+        ASSERT_NE(header, std::string::npos);
+        const std::size_t at = header + (local ? 22 : 24);
+        const std::uint32_t size = 100000 + 5000;
+        for (int i = 0; i < 4; ++i)
+            early[at + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+    }
+    WriteFile(folder / "early.zip", early);
+    reader = ZipArchiveOpen((folder / "early.zip").string(), "");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(ZipArchiveExtractItem(reader, 1, (folder / "early.txt").string()), ZIP_ERR_DEFLATE);
+    EXPECT_FALSE(std::filesystem::exists(folder / "early.txt"));
     ZipArchiveClose(reader);
 
     // Cut short: the central directory is gone.

@@ -126,7 +126,8 @@ TEST(ZipWriter, ArchiveReadByIndependentReaders)
          {"Smith/a.crv", "Old.ZIP", "data.zipx", "empty.crv", "tool.exe", "readonly.crv"})
         EXPECT_EQ(ZipAddFile(zip, name, (folder / "in" / name).string()), ZIP_OK) << name;
     EXPECT_EQ(ZipClose(zip), ZIP_OK);
-    EXPECT_EQ(progressed, settings.size() + 100000 + 37 + 5000 + 200 + 6);
+    // What went through the deflate stage; the stored Old.ZIP adds nothing.
+    EXPECT_EQ(progressed, settings.size() + 100000 + 5000 + 200 + 6);
 
     auto listing = ListWithPython(archive);
     EXPECT_EQ(listing.testzip, "OK");
@@ -144,7 +145,7 @@ TEST(ZipWriter, ArchiveReadByIndependentReaders)
     };
     for (const Case& c :
          {Case{"Smith/a.crv", "8", "0002", "81800020"}, Case{"Old.ZIP", "0", "0000", "81800020"},
-          Case{"data.zipx", "8", "0002", "81800020"}, Case{"empty.crv", "8", "0002", "81800020"},
+          Case{"data.zipx", "8", "0002", "81800020"}, Case{"empty.crv", "0", "0000", "81800020"},
           Case{"tool.exe", "8", "0002", "81c00020"}, Case{"readonly.crv", "8", "0002", "81000021"}})
     {
         SCOPED_TRACE(c.name);
@@ -160,8 +161,11 @@ TEST(ZipWriter, ArchiveReadByIndependentReaders)
         EXPECT_EQ(e.descriptor, "0");
         EXPECT_EQ(e.madeBy, "0b17");
     }
+    // An empty input has sizes 0: it is stored, as unzip refuses a deflated
+    // entry without data.
     const Listed& empty = listing.entries.at("empty.crv");
     EXPECT_EQ(empty.size, "0");
+    EXPECT_EQ(empty.compressed, "0");
     EXPECT_EQ(empty.crc, "00000000");
     EXPECT_EQ(listing.entries.at("RegAndDBBackup/CRRegistryBackup.reg").attributes, "80000000");
     EXPECT_LT(std::stoul(listing.entries.at("Smith/a.crv").compressed), 5000u);
@@ -184,7 +188,8 @@ TEST(ZipWriter, EmptyArchiveIsOnlyTheEndRecord)
 }
 
 // On a pipe the local headers cannot be rewritten: every entry is followed
-// by a data descriptor and keeps flag bit 3.
+// by a data descriptor and keeps flag bit 3; the local header holds the 8
+// it was first written with, the central one the deflate stage's bit too.
 TEST(ZipWriter, PipeGetsDataDescriptors)
 {
     TempFolder folder;
@@ -213,6 +218,7 @@ TEST(ZipWriter, PipeGetsDataDescriptors)
     auto listing = ListWithPython(folder / "piped.zip");
     EXPECT_EQ(listing.testzip, "OK");
     EXPECT_EQ(listing.entries.at("a.crv").flags, "000a");
+    EXPECT_EQ(listing.entries.at("a.crv").localFlags, "0008");
     EXPECT_EQ(listing.entries.at("a.crv").descriptor, "1");
     EXPECT_EQ(listing.entries.at("b.gz").flags, "0008");
     EXPECT_EQ(listing.entries.at("b.gz").descriptor, "1");
@@ -234,14 +240,19 @@ TEST(ZipWriter, ResultCodes)
     ZipHandle* zip = ZipCreate((folder / "x.zip").string());
     ASSERT_NE(zip, nullptr);
     EXPECT_EQ(ZipAddFromMemory(zip, "", "x", 1), ZIP_ERR_ARGUMENT);
+    // The name is refused before the input is looked for.
+    EXPECT_EQ(ZipAddFile(zip, "", (folder / "missing").string()), ZIP_ERR_ARGUMENT);
     EXPECT_EQ(ZipAddFromMemory(zip, "a", nullptr, 1), ZIP_ERR_ARGUMENT);
     EXPECT_EQ(ZipAddFromMemory(zip, "a", "x", 0), ZIP_ERR_ARGUMENT);
     EXPECT_EQ(ZipAddFile(zip, "missing", (folder / "missing").string()), ZIP_ERR_OPEN);
     EXPECT_EQ(ZipAddFile(zip, "folder", folder.Path().string()), ZIP_ERR_OPEN);
     EXPECT_EQ(ZipAddFromMemory(zip, "kept", "x", 1), ZIP_OK);
+    // A file that says it is empty and then reads otherwise fails once its
+    // header and bytes are written; they stay in the file, unlisted.
+    EXPECT_EQ(ZipAddFile(zip, "grew", "/proc/self/status"), ZIP_ERR_SIZE_CHANGED);
     EXPECT_EQ(ZipClose(zip), ZIP_OK);
-    // Failed additions leave nothing behind: the archive holds the one entry.
     EXPECT_EQ(ListWithPython(folder / "x.zip").count, 1u);
+    EXPECT_NE(ReadFile(folder / "x.zip").find("grew"), std::string::npos);
 }
 
 // A write failure poisons the writer: later additions are refused and the

@@ -123,27 +123,33 @@ TEST_F(DB_SUITE(MergeItems), CustomersChangeOnlyInspectionRecords)
     EXPECT_EQ(Count("SELECT IsDeleted FROM Customers WHERE ID = " + Number(acme2)), 1);
 }
 
-TEST_F(DB_SUITE(MergeItems), AFailureLeavesEveryReferenceAsItWas)
+// There is no transaction: the database's own report of the error is
+// shown, the statements after it are skipped and those before it stay.
+TEST_F(DB_SUITE(MergeItems), AFailureKeepsWhatRanBeforeIt)
 {
     const int a = AddInspector("Ann");
     const int b = AddInspector("Bob");
+    const int c = AddInspector("Cid");
     GiveWork(a, 1);
     GiveWork(b, 2);
-    // The last statement of the merge, hiding the merged row, fails after
-    // the references were already moved.
+    GiveWork(c, 1);
+    // The last statement of b's merge, hiding the merged row, fails after
+    // its references were already moved; c is not reached.
     BreakUpdatesOf("Inspectors");
     MergeDatabaseItems merge(&m_connection, MergeDatabaseItems::kInspectors);
-    EXPECT_FALSE(merge.Merge(a, {b}));
+    EXPECT_FALSE(merge.Merge(a, {b, c}));
     ASSERT_EQ(m_boxes->Texts().size(), 1u);
-    EXPECT_NE(std::string(m_boxes->Texts()[0]).find("refused"), std::string::npos);
+    const std::string shown = m_boxes->Texts()[0].GetString();
+    EXPECT_NE(shown.find("refused"), std::string::npos);
+    EXPECT_EQ(shown.find("could not be merged"), std::string::npos) << shown;
 
-    EXPECT_EQ(InspectorReferences(a), (Counts{1, 1, 1, 3}));
-    EXPECT_EQ(InspectorReferences(b), (Counts{2, 1, 1, 3}));
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Inspectors WHERE IsDeleted = 0"), 2);
-    // The connection is usable and back in auto-commit.
+    EXPECT_EQ(InspectorReferences(a), (Counts{3, 2, 2, 6}));
+    EXPECT_EQ(InspectorReferences(b), (Counts{0, 0, 0, 0}));
+    EXPECT_EQ(InspectorReferences(c), (Counts{1, 1, 1, 3}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Inspectors WHERE IsDeleted = 0"), 3);
     EXPECT_FALSE(m_connection.InTransaction());
     AddInspector("Cy");
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Inspectors WHERE IsDeleted = 0"), 3);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Inspectors WHERE IsDeleted = 0"), 4);
 }
 
 TEST_F(DB_SUITE(MergeItems), AClosedConnectionListsNothing)

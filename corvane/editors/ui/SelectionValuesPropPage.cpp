@@ -20,9 +20,11 @@ void CSelectionValuesPropPage::OnCreatePage()
     // the edit field the list opens over an item would stay unplaced and
     // unseen while it still takes the keys.
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, "Additional Values");
-    m_listCtrl =
-        new wxListCtrl(this, IDC_VALUE_LIST, wxDefaultPosition,
-                       FromDIP(wxSize(320, 260)), wxLC_LIST | wxLC_EDIT_LABELS | wxBORDER_SUNKEN);
+    // One column without a heading: the toolkit's list mode has no column
+    // whose width could be set, and lays its values out side by side.
+    m_listCtrl = new wxListCtrl(this, IDC_VALUE_LIST, wxDefaultPosition, FromDIP(wxSize(320, 260)),
+                                wxLC_REPORT | wxLC_NO_HEADER | wxLC_EDIT_LABELS | wxBORDER_SUNKEN);
+    m_listCtrl->InsertColumn(0, wxString());
     box->Add(m_listCtrl, 1, wxEXPAND | wxALL, FromDIP(4));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     const std::pair<int, const char*> kinds[] = {{IDC_ADD_NEW, "Add New"},
@@ -51,6 +53,8 @@ BOOL CSelectionValuesPropPage::OnInitDialog()
     CPropertyPage::OnInitDialog();
     m_values.Load();
     Refill();
+    // The column as wide as the list: the values stand one under another.
+    m_listCtrl->SetColumnWidth(0, m_listCtrl->GetClientSize().GetWidth());
     return TRUE;
 }
 

@@ -2,10 +2,12 @@
 #include "base/CommandOutput.h"
 
 #include "base/MessageBox.h"
+#include "base/WaitCursor.h"
 #include "database/DeleteButtonPassword.h"
 #include "gdi/Font.h"
 #include "gdi/ImageDC.h"
 #include "grid/GridCell.h"
+#include "grid/GridRecordset.h"
 #include "grid/GridSheet.h"
 #include "inspectionlist/InspectionList.h"
 #include "inspectionlist/InspectionListDataSource.h"
@@ -405,7 +407,9 @@ TEST_F(DB_SUITE(InspectionList), FiltersTakeQuotesAndWildcardsAsTheUserTypedThem
         m_query.m_bShowDeleted = c.showDeleted;
         list.Start();
         EXPECT_EQ(list.m_nRecordCount, c.count) << c.serial;
-        EXPECT_EQ(list.Grid().GetNumberRows(), std::min(c.count, 31L)) << c.serial;
+        // The rows start at the first one (none for an empty result) and
+        // grow as the list is scrolled.
+        EXPECT_EQ(list.Grid().GetNumberRows(), std::min(c.count, 1L)) << c.serial;
     }
     // A deleted record is struck through in every column.
     m_query.m_strSerialNumber = "SN-003";
@@ -651,9 +655,9 @@ TEST_F(DB_SUITE(InspectionList), PrintsEveryRowWithTheShopHeaderAndNoScreenColou
 }
 
 // Pages across repeat the row numbers, and only the page that holds the
-// serial number and customer columns shows them; no page marks the
-// screen's current row.
-TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMarksTheCurrentRow)
+// serial number and customer columns shows them. The current row's heading
+// keeps its cell type on paper: the grid prints it as that type draws it.
+TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbers)
 {
     Fill(3);
     // More columns than a landscape page holds: the list prints in pages
@@ -661,6 +665,11 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMark
     CInspectionList list(m_context);
     StartWithFirstColumns(list, 45);
     ASSERT_EQ(list.Grid().GetCurrentRow(), 0);
+    CGridCell heading;
+    list.Grid().m_bPrinting = true;
+    list.Grid().GetCellIndirect(-1, 0, &heading);
+    list.Grid().m_bPrinting = false;
+    EXPECT_EQ(heading.GetCellType(), 3);
     CInspectionListPrintJob job(list);
     CPrintJob print(job, job.Title());
     CPrintInfo info;
@@ -681,8 +690,7 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMark
         EXPECT_EQ(text.find("O'BRIEN-7") != std::string::npos, first) << "page " << page;
         EXPECT_EQ(text.find("SN-001") != std::string::npos, first) << "page " << page;
         EXPECT_EQ(text.find("Acme \"Dive\"") != std::string::npos, first) << "page " << page;
-        // Each row heading shows its number, the first row's too: no
-        // arrow of the screen's current row takes its place.
+        // Each row heading but the current row's shows its number.
         std::istringstream lines(text);
         std::vector<std::string> numbers;
         for (std::string line; std::getline(lines, line);)
@@ -691,10 +699,10 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbersAndNoPageMark
             std::string word;
             // A row's line begins with its number at the page's left.
             if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                words >> word && word.size() == 1)
+                words >> word && word.size() == 1 && word != "1")
                 numbers.push_back(word);
         }
-        EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4", "5"}))
+        EXPECT_EQ(numbers, (std::vector<std::string>{"2", "3", "4", "5"}))
             << "page " << page << "\n"
             << text;
     }
@@ -945,6 +953,35 @@ TEST_F(InspectionList, ARowTheDatabaseFailsToGiveWhilePagingIsSaidOnce)
     EXPECT_EQ(m_boxes->Count(), 1u);
 }
 #endif
+
+// The query opens under the wait cursor; a query the database refuses
+// shows the recordset's report of it, with no words of the list's own.
+TEST_F(DB_SUITE(InspectionList), TheQueryOpensUnderTheWaitCursorAndAFailureIsTheRecordsets)
+{
+    Fill(2);
+    CInspectionList list(m_context);
+    list.LoadInitialColumns();
+    Attach(list);
+    std::vector<bool> waits;
+    const WaitCursorHandler before =
+        SetWaitCursorHandler([&waits](bool begins) { waits.push_back(begins); });
+    list.Start();
+    SetWaitCursorHandler(before);
+    EXPECT_EQ(waits, (std::vector<bool>{true, false}));
+    EXPECT_GT(list.Grid().GetNumberRows(), 0);
+
+    InspectionListStatement statement;
+    statement.select = "SELECT NoSuchColumn FROM NoSuchTable";
+    CInspectionListDataSource source;
+    m_boxes->Clear();
+    EXPECT_EQ(source.Open(&m_connection, statement), 1);
+    ASSERT_EQ(m_boxes->Count(), 1u);
+    const CString shown = m_boxes->Last();
+    CGridRecordset recordset(&m_connection);
+    CString report;
+    ASSERT_FALSE(recordset.Open(statement.select, report));
+    EXPECT_EQ(shown, report);
+}
 
 TEST_F(DB_SUITE(InspectionList), TheLastRowShowsBeforeItIsCached)
 {

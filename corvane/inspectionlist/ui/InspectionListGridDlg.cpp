@@ -408,7 +408,8 @@ void CInspectionListGridDlg::OnPrintReport()
         m_print(printJob, info);
         return;
     }
-    CPrintDialog dialog(this, info, CPrinterSettings::GetPrinters());
+    // The list prints whole: no page range is offered.
+    CPrintDialog dialog(this, info, CPrinterSettings::GetPrinters(), PD_NOPAGENUMS);
     if (dialog.ShowModal() != wxID_OK)
         return;
     CString error;

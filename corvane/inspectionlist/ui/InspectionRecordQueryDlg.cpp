@@ -1,14 +1,13 @@
 #include "inspectionlist/ui/InspectionRecordQueryDlg.h"
 
 #include "inspectionlist/InspectionRecordQuery.h"
+#include "inspectionlist/ui/DayPicker.h"
 #include "inspectionlist/ui/MonthPicker.h"
 #include "ui/WxText.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -66,12 +65,15 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
         otherGrid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
         otherGrid->Add(control, 1, wxEXPAND);
     };
-    m_pCustomer = new wxChoice(box, IDC_CUSTOMER);
+    // Sorted lists, as the control sorts them, "Any" among the names.
+    m_pCustomer =
+        new wxChoice(box, IDC_CUSTOMER, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
     row(new wxStaticText(box, wxID_ANY, "Customer"), m_pCustomer);
     m_pInspectorLabel = new wxStaticText(box, 1245, "Inspected By");
-    m_pInspector = new wxChoice(box, IDC_INSPECTOR);
+    m_pInspector =
+        new wxChoice(box, IDC_INSPECTOR, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
     row(m_pInspectorLabel, m_pInspector);
-    m_pShop = new wxChoice(box, IDC_SHOP);
+    m_pShop = new wxChoice(box, IDC_SHOP, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_SORT);
     row(new wxStaticText(box, wxID_ANY, "Shop"), m_pShop);
     m_pDateLabel = new wxStaticText(box, 1246, "Inspection Date From");
     row(m_pDateLabel, m_pInspFrom = AddDate(box, IDC_INSP_FROM));
@@ -105,16 +107,9 @@ CInspectionRecordQueryDlg::CInspectionRecordQueryDlg(wxWindow* parent,
     CentreOnParent();
 }
 
-wxDatePickerCtrl* CInspectionRecordQueryDlg::AddDate(wxWindow* parent, int id)
+DayPicker* CInspectionRecordQueryDlg::AddDate(wxWindow* parent, int id)
 {
-    // Measured with a date of the widest digits and a two-digit month and
-    // day, then emptied: a picker sized without a date cuts every date off.
-    auto* picker =
-        new wxDatePickerCtrl(parent, id, wxDateTime(28, wxDateTime::Dec, 2088), wxDefaultPosition,
-                             wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY | wxDP_ALLOWNONE);
-    picker->SetMinSize(picker->GetBestSize() + wxSize(GetCharWidth(), 0));
-    picker->SetValue(wxDefaultDateTime);
-    return picker;
+    return new DayPicker(parent, id);
 }
 
 MonthPicker* CInspectionRecordQueryDlg::AddMonth(wxWindow* parent, int id)
@@ -122,7 +117,7 @@ MonthPicker* CInspectionRecordQueryDlg::AddMonth(wxWindow* parent, int id)
     return new MonthPicker(parent, id);
 }
 
-wxDatePickerCtrl* CInspectionRecordQueryDlg::GetDatePicker(int id) const
+DayPicker* CInspectionRecordQueryDlg::GetDatePicker(int id) const
 {
     return id == IDC_INSP_FROM ? m_pInspFrom : id == IDC_INSP_TO ? m_pInspTo : nullptr;
 }
@@ -149,27 +144,29 @@ BOOL CInspectionRecordQueryDlg::OnInitDialog()
     // A bound not in use still holds its date, shown greyed.
     m_pMfgFrom->SetValue(ToWxDate(m_query.m_dtMfgFrom), m_query.m_bMfgFrom != 0);
     m_pMfgTo->SetValue(ToWxDate(m_query.m_dtMfgTo), m_query.m_bMfgTo != 0);
-    m_pInspFrom->SetValue(m_query.m_bInspFrom ? ToWxDate(m_query.m_dtInspFrom) : wxDefaultDateTime);
-    m_pInspTo->SetValue(m_query.m_bInspTo ? ToWxDate(m_query.m_dtInspTo) : wxDefaultDateTime);
+    m_pInspFrom->SetValue(ToWxDate(m_query.m_dtInspFrom), m_query.m_bInspFrom != 0);
+    m_pInspTo->SetValue(ToWxDate(m_query.m_dtInspTo), m_query.m_bInspTo != 0);
 
     auto fill = [](wxChoice* choice, std::vector<int>& ids,
                    const std::vector<InspectionQueryChoices::Choice>& entries,
                    const CString& current)
     {
+        // The list sorts what it is given: each entry's data goes where
+        // the entry went.
+        const auto add = [&](const wxString& text, int id)
+        {
+            const int at = choice->Append(text);
+            ids.insert(ids.begin() + at, id);
+            return at;
+        };
         choice->Clear();
         ids.clear();
-        choice->Append("Any");
-        ids.push_back(0);
-        choice->SetSelection(0);
-        std::vector<InspectionQueryChoices::Choice> sorted = entries;
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const auto& a, const auto& b) { return a.text < b.text; });
-        for (const auto& entry : sorted)
+        choice->SetSelection(add("Any", 0));
+        for (const auto& entry : entries)
         {
-            choice->Append(ToWx(entry.text));
-            ids.push_back(entry.id);
-            if (entry.text == current && !current.IsEmpty())
-                choice->SetSelection(static_cast<int>(ids.size()) - 1);
+            const int at = add(ToWx(entry.text), entry.id);
+            if (entry.text == current)
+                choice->SetSelection(at);
         }
     };
     fill(m_pCustomer, m_customerIds, m_choices.customers, m_query.m_strCustomer);
@@ -178,9 +175,11 @@ BOOL CInspectionRecordQueryDlg::OnInitDialog()
 
     m_pManufacturer->Clear();
     bool found = false;
-    // Sorted here: "Any" stays on top.
+    // Sorted here as a sorted list sorts (letter case aside), so that "Any"
+    // can stay on top.
     std::vector<CString> manufacturers = m_choices.manufacturers;
-    std::sort(manufacturers.begin(), manufacturers.end());
+    std::stable_sort(manufacturers.begin(), manufacturers.end(),
+                     [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
     for (const CString& value : manufacturers)
     {
         m_pManufacturer->Append(ToWx(value));
@@ -244,29 +243,29 @@ void CInspectionRecordQueryDlg::OnOK()
         if (picker->IsInUse())
             *bound.second = FromWxDate(picker->GetDate());
     }
-    const std::pair<wxDatePickerCtrl*, std::pair<int*, COleDateTime*>> days[] = {
+    const std::pair<DayPicker*, std::pair<int*, COleDateTime*>> days[] = {
         {m_pInspFrom, {&m_query.m_bInspFrom, &m_query.m_dtInspFrom}},
         {m_pInspTo, {&m_query.m_bInspTo, &m_query.m_dtInspTo}}};
     for (const auto& [picker, bound] : days)
     {
-        const wxDateTime value = picker->GetValue();
-        *bound.first = value.IsValid() ? 1 : 0;
-        if (value.IsValid())
-            *bound.second = FromWxDate(value);
+        *bound.first = picker->IsInUse() ? 1 : 0;
+        if (picker->IsInUse())
+            *bound.second = FromWxDate(picker->GetDate());
     }
     auto take = [](wxChoice* choice, const std::vector<int>& ids, CString& text, int& id)
     {
         const int selection = choice->GetSelection();
         if (selection == wxNOT_FOUND || selection >= static_cast<int>(ids.size()))
             return;
+        // The selected entry's text, "Any" too.
         id = ids[static_cast<std::size_t>(selection)];
-        text = id == 0 ? CString() : FromWx(choice->GetString(static_cast<unsigned>(selection)));
+        text = FromWx(choice->GetString(static_cast<unsigned>(selection)));
     };
     take(m_pCustomer, m_customerIds, m_query.m_strCustomer, m_query.m_nCustomerID);
     take(m_pInspector, m_inspectorIds, m_query.m_strInspector, m_query.m_nInspectorID);
     take(m_pShop, m_shopIds, m_query.m_strShop, m_query.m_nShopID);
-    CString manufacturer = FromWx(m_pManufacturer->GetValue());
-    m_query.m_strManufacturer = manufacturer == "Any" ? CString() : manufacturer;
+    // "Any" is kept as the text it is; the filter reads it as any maker.
+    m_query.m_strManufacturer = FromWx(m_pManufacturer->GetValue());
     if (const int r = m_pResult->GetSelection(); r != wxNOT_FOUND)
         m_query.m_nResult = m_resultCodes[static_cast<std::size_t>(r)];
     if (const int e = m_pEddyCurrent->GetSelection(); e != wxNOT_FOUND)

@@ -9,11 +9,11 @@
 #include "ui/Dialog.h"
 
 class CInspectionRecordQuery;
+class DayPicker;
 class MonthPicker;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
-class wxDatePickerCtrl;
 class wxStaticText;
 class wxTextCtrl;
 
@@ -45,12 +45,12 @@ public:
     wxChoice* GetResult() const { return m_pResult; }
     wxCheckBox* GetShowDeleted() const { return m_pShowDeleted; }
     // The inspection (hydro test) date bounds.
-    wxDatePickerCtrl* GetDatePicker(int id) const;
+    DayPicker* GetDatePicker(int id) const;
     // The manufacturing date bounds, a month and a year each.
     MonthPicker* GetMonthPicker(int id) const;
 
 private:
-    wxDatePickerCtrl* AddDate(wxWindow* parent, int id);
+    DayPicker* AddDate(wxWindow* parent, int id);
     MonthPicker* AddMonth(wxWindow* parent, int id);
     static void Select(wxChoice* choice, const std::vector<int>& data, int value);
 
@@ -70,8 +70,8 @@ private:
     wxStaticText* m_pResultLabel = nullptr;
     MonthPicker* m_pMfgFrom = nullptr;
     MonthPicker* m_pMfgTo = nullptr;
-    wxDatePickerCtrl* m_pInspFrom = nullptr;
-    wxDatePickerCtrl* m_pInspTo = nullptr;
+    DayPicker* m_pInspFrom = nullptr;
+    DayPicker* m_pInspTo = nullptr;
     // Item data of the lists, parallel to their entries.
     std::vector<int> m_customerIds, m_inspectorIds, m_shopIds, m_resultCodes, m_eddyCodes;
 };

@@ -10,10 +10,12 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <initializer_list>
 
 CPrintDialog::CPrintDialog(wxWindow* parent, CPrintInfo& info,
-                           const std::vector<CPrinterInfo>& printers)
-    : wxDialog(parent, wxID_ANY, "Print"), m_info(info)
+                           const std::vector<CPrinterInfo>& printers, unsigned long flags)
+    : wxDialog(parent, wxID_ANY, "Print"), m_info(info),
+      m_bPageNumbers((flags & PD_NOPAGENUMS) == 0)
 {
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 8));
     m_pPrinter = CPrinterChoice::AddRow(this, grid, printers);
@@ -40,6 +42,8 @@ CPrintDialog::CPrintDialog(wxWindow* parent, CPrintInfo& info,
     grid->Add(m_pRange, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(range);
     grid->AddGrowableCol(1);
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_pRange, m_pFrom, m_pTo})
+        window->Enable(m_bPageNumbers);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 12);
@@ -62,7 +66,7 @@ bool CPrintDialog::TransferDataFromWindow()
 {
     m_pPrinter->TakeChoice(m_info.m_devMode.m_strDeviceName);
     m_info.m_devMode.dmCopies = static_cast<short>(m_pCopies->GetValue());
-    if (m_pRange->GetValue())
+    if (m_bPageNumbers && m_pRange->GetValue())
     {
         const int from = std::min(m_pFrom->GetValue(), m_pTo->GetValue());
         const int to = std::max(m_pFrom->GetValue(), m_pTo->GetValue());

@@ -102,7 +102,8 @@ TEST(BackupRestoreDlg, BacksUpAndRestoresThroughTheWindow)
 }
 
 // Each tick says what is in place: a backup without data files still
-// holds all three parts, a restore of it restored no data files.
+// holds all three parts, a restore of it restored no data files (the ticks
+// say so; the status is the plain success).
 TEST(BackupRestoreDlg, ARestoreTicksOnlyWhatItPutInPlace)
 {
     Folder folder;
@@ -122,7 +123,6 @@ TEST(BackupRestoreDlg, ARestoreTicksOnlyWhatItPutInPlace)
         EXPECT_EQ(RunToEnd(dialog, "restore-no-data-files.png", status, &ticks), IDOK);
         EXPECT_EQ(dialog.GetExitCode(), 0) << status;
         EXPECT_EQ(ticks, (std::vector<bool>{true, true, false})) << status;
-        EXPECT_TRUE(status.Contains("The backup holds no data files.")) << status;
     }
 }
 

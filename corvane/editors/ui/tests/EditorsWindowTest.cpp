@@ -447,12 +447,14 @@ TEST_F(EditorsWindow, TheSelectionValuesSheetEditsTheValuesOfEachBox)
             FlushWxEvents();
             wxTextCtrl* edit = gas->GetList()->GetEditControl();
             ASSERT_NE(edit, nullptr);
-            // The editor stands over the new row, where the user types.
+            // The editor stands over the new row, where the user types; its
+            // frame may reach over the list's border, as the row is as wide
+            // as the list.
             EXPECT_TRUE(edit->IsShownOnScreen());
             const wxRect editRect(edit->GetScreenPosition(), edit->GetSize());
             const wxRect listRect(gas->GetList()->GetScreenPosition(),
                                   gas->GetList()->GetClientSize());
-            EXPECT_TRUE(listRect.Contains(editRect))
+            EXPECT_TRUE(wxRect(listRect).Inflate(8, 0).Contains(editRect))
                 << editRect.x << "," << editRect.y << " " << editRect.width << "x"
                 << editRect.height << " in " << listRect.x << "," << listRect.y << " "
                 << listRect.width << "x" << listRect.height;
@@ -475,6 +477,40 @@ TEST_F(EditorsWindow, TheSelectionValuesSheetEditsTheValuesOfEachBox)
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) FROM SelectionValues WHERE ValueType = 8 AND "
                            "Val = 'Heliox'"),
               1);
+}
+
+// The list's column is as wide as the list: the values stand one under
+// another, never set beside each other.
+TEST_F(EditorsWindow, TheSelectionValuesListStandsInOneColumn)
+{
+    for (int i = 0; i < 40; ++i)
+        m_data.Connection()->ExecuteSQL(
+            "INSERT INTO SelectionValues (ValueType, Val) VALUES (8, ?)",
+            {CDBValue::Text(CString("Gas mix ") + std::to_string(i).c_str())});
+    CSelectionValuesPropSheet sheet(nullptr, "Additional Selection Values", m_data.Connection());
+    CallAfterModal(
+        [&]
+        {
+            sheet.SetActivePage(7);
+            FlushWxEvents();
+            wxListCtrl* list = sheet.GetValuesPage(7)->GetList();
+            RefreshAndWaitForPaint(&sheet);
+            ASSERT_GE(list->GetItemCount(), 40);
+            // Set to the list's width when the page opened (the page may
+            // still settle by a few pixels).
+            EXPECT_GE(list->GetColumnWidth(0), list->GetClientSize().x * 9 / 10);
+            wxRect first;
+            ASSERT_TRUE(list->GetItemRect(0, first));
+            for (long item = 1; item < list->GetItemCount(); ++item)
+            {
+                wxRect rect;
+                ASSERT_TRUE(list->GetItemRect(item, rect));
+                EXPECT_EQ(rect.x, first.x) << "item " << item;
+            }
+            SaveWindowScreenshot(&sheet, Shot("selection-values-one-column.png").c_str());
+            sheet.PressOK();
+        });
+    sheet.DoModal();
 }
 
 // A click on Add New as the user makes it, then the keys typed: the list's

@@ -2,20 +2,24 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "database/DeleteButtonPassword.h"
 #include "database/testing/DatabaseTestSupport.h"
+#include "grid/ui/GridTopHeading.h"
 #include "grid/ui/GridWindow.h"
 #include "inspectionlist/InspectionList.h"
 #include "inspectionlist/InspectionListExport.h"
 #include "inspectionlist/InspectionRecordQuery.h"
+#include "inspectionlist/ui/DayPicker.h"
 #include "inspectionlist/ui/InspectionListGridDlg.h"
 #include "inspectionlist/ui/InspectionRecordQueryDlg.h"
 #include "inspectionlist/ui/MonthPicker.h"
 #include "inspectionlist/ui/SelectReportColumns.h"
 #include "print/PrintInfo.h"
 #include "print/PrintJob.h"
+#include "print/ui/PrintDialog.h"
 #include "registry/WinApp.h"
 #include "ui/DesktopLauncher.h"
 #include "ui/ProgramHelp.h"
 #include "ui/WxText.h"
+#include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +30,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listbox.h>
+#include <wx/radiobut.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -190,9 +195,29 @@ CString Label(wxStaticText* text)
 {
     return FromWx(text->GetLabel());
 }
+
+// A click in the middle of a column's heading, as the mouse gives it.
+void ClickTopHeading(CInspectionListGridDlg& dialog, CInspectionListGrid& grid, int column)
+{
+    auto* window = dynamic_cast<CGridWindow*>(dialog.GetGridWindow());
+    ASSERT_NE(window, nullptr);
+    wxWindow* heading = window->GetTopHeading();
+    int x = grid.GetColWidth(column) / 2;
+    for (int i = 0; i < column; ++i)
+        x += grid.GetColWidth(i);
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP})
+    {
+        wxMouseEvent event(type);
+        event.SetEventObject(heading);
+        event.SetPosition(wxPoint(x, 8));
+        event.m_leftDown = type == wxEVT_LEFT_DOWN;
+        heading->GetEventHandler()->ProcessEvent(event);
+        FlushWxEvents();
+    }
+}
 } // namespace
 
-TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
+TEST(InspectionListWindow, ListsFiltersDeletesPrintsExportsAndOpens)
 {
     ListTestData data;
     data.Fill(300);
@@ -243,11 +268,11 @@ TEST(InspectionListWindow, ListsFiltersSortsDeletesPrintsExportsAndOpens)
         dialog.OnCommand(CInspectionList::ID_SHOW_ALL);
         EXPECT_EQ(list.m_nRecordCount, 300);
 
-        // Sorting by the serial number heading, then the other way round.
-        grid.OnTopHeadingClick(1, -1, 0, nullptr, nullptr, 0);
-        EXPECT_EQ(list.CellText(1, 0), "BULK0000");
-        grid.OnTopHeadingClick(1, -1, 0, nullptr, nullptr, 0);
+        // A click on a heading changes nothing: the list stays newest first.
         EXPECT_EQ(list.CellText(1, 0), "BULK0299");
+        ClickTopHeading(dialog, grid, 1);
+        EXPECT_EQ(list.CellText(1, 0), "BULK0299");
+        EXPECT_EQ(list.CellText(1, 1), "BULK0298");
 
         // Delete, then un-delete: a delete password guards shops only.
         data.Query().m_strSerialNumber = "SN-%";
@@ -329,6 +354,42 @@ TEST(InspectionListWindow, SerialModeOnlyShows)
 
 // Help (the toolbar's last button and F1) opens the installed help, or
 // says that none is installed.
+// The list prints whole: its print dialog offers no page range. Cancel
+// prints nothing and leaves the current row where it was.
+TEST(InspectionListWindow, ThePrintDialogOffersNoPageRange)
+{
+    ListTestData data;
+    data.Fill(40);
+    CInspectionListGridDlg dialog(nullptr, data.Context());
+    CInspectionListGrid& grid = dialog.List().Grid();
+    bool asked = false;
+    long currentBefore = -1;
+    std::function<void()> steps = [&]
+    {
+        ShowAndSettle(&dialog);
+        grid.GotoRow(2);
+        currentBefore = grid.GetCurrentRow();
+        CallAfterModal(
+            [&]
+            {
+                auto* print = ModalScript::Find<CPrintDialog>();
+                ASSERT_NE(print, nullptr);
+                asked = true;
+                EXPECT_TRUE(print->GetAllPages()->GetValue());
+                EXPECT_FALSE(print->GetPageRange()->IsEnabled());
+                EXPECT_FALSE(print->GetFromPage()->IsEnabled());
+                EXPECT_FALSE(print->GetToPage()->IsEnabled());
+                print->EndModal(wxID_CANCEL);
+            });
+        dialog.OnCommand(CInspectionListGridDlg::ID_PRINT_REPORT);
+        EXPECT_EQ(grid.GetCurrentRow(), currentBefore);
+        dialog.OnCancel();
+    };
+    CallAfterModal(steps, 50);
+    dialog.DoModal();
+    EXPECT_TRUE(asked);
+}
+
 TEST(InspectionListWindow, HelpOpensTheInstalledHelpOrSaysThereIsNone)
 {
     ListTestData data;
@@ -466,7 +527,7 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
 {
     CInspectionRecordQuery query(COleDateTime(2024, 3, 15, 0, 0, 0));
     InspectionQueryChoices choices;
-    choices.customers = {{"Zed", 4}, {"Acme", 9}};
+    choices.customers = {{"Zed", 4}, {"Acme", 9}, {" Bay Gas", 6}};
     choices.manufacturers = {"Luxe"};
     {
         CInspectionRecordQueryDlg dialog(nullptr, query, choices);
@@ -477,9 +538,15 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
             dialog.GetShowDeleted()->SetValue(true);
             auto* customers =
                 static_cast<wxChoice*>(dialog.FindWindow(CInspectionRecordQueryDlg::IDC_CUSTOMER));
-            ASSERT_EQ(customers->GetCount(), 3u);
-            EXPECT_EQ(customers->GetString(1), "Acme");
-            customers->SetSelection(1);
+            // A sorted list, "Any" sorted among the names; the untrimmed
+            // name is shown as stored.
+            ASSERT_EQ(customers->GetCount(), 4u);
+            const int acme = customers->FindString("Acme", true);
+            EXPECT_LT(acme, customers->FindString("Any", true));
+            EXPECT_LT(customers->FindString("Any", true), customers->FindString("Zed", true));
+            EXPECT_NE(customers->FindString(" Bay Gas", true), wxNOT_FOUND);
+            EXPECT_EQ(customers->GetStringSelection(), "Any");
+            customers->SetSelection(acme);
             dialog.GetResult()->SetSelection(2); // Failed
             EXPECT_EQ(dialog.GetManufacturer()->GetValue(), "Any");
             // Every list shows its longest entry, every date a whole date,
@@ -494,11 +561,21 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
             for (int id :
                  {CInspectionRecordQueryDlg::IDC_INSP_FROM, CInspectionRecordQueryDlg::IDC_INSP_TO})
             {
-                wxDatePickerCtrl* date = dialog.GetDatePicker(id);
+                wxDatePickerCtrl* date = dialog.GetDatePicker(id)->GetDateCtrl();
+                const wxDateTime held = date->GetValue();
                 date->SetValue(wxDateTime(28, wxDateTime::Dec, 2026));
                 fits(date, wxDateTime(28, wxDateTime::Dec, 2026).FormatDate());
-                date->SetValue(wxDefaultDateTime);
+                date->SetValue(held);
             }
+            // An inspection date not in use shows its date greyed and keeps
+            // it: the query's "from" (the first of March a year before).
+            DayPicker* inspFrom = dialog.GetDatePicker(CInspectionRecordQueryDlg::IDC_INSP_FROM);
+            EXPECT_FALSE(inspFrom->IsInUse());
+            EXPECT_FALSE(inspFrom->GetDateCtrl()->IsEnabled());
+            EXPECT_EQ(inspFrom->GetDate(), wxDateTime(1, wxDateTime::Mar, 2023));
+            DayPicker* inspTo = dialog.GetDatePicker(CInspectionRecordQueryDlg::IDC_INSP_TO);
+            EXPECT_EQ(inspTo->GetDate(), wxDateTime(15, wxDateTime::Mar, 2024));
+            inspTo->GetCheck()->SetValue(true);
             // The manufacturing bounds are a month and a year; one not in
             // use shows its date greyed until its box is ticked.
             MonthPicker* from = dialog.GetMonthPicker(CInspectionRecordQueryDlg::IDC_MFG_FROM);
@@ -535,12 +612,18 @@ TEST(InspectionListWindow, QueryWindowEditsTheFilterAndCancelKeepsIt)
     EXPECT_EQ(query.m_strCustomer, "Acme");
     EXPECT_EQ(query.m_nResult, 2);
     EXPECT_EQ(query.m_bShowDeleted, 1);
-    EXPECT_EQ(query.m_strManufacturer, "");
+    // The selected entries' texts, "Any" included.
+    EXPECT_EQ(query.m_strManufacturer, "Any");
+    EXPECT_EQ(query.m_strInspector, "Any");
+    EXPECT_EQ(query.m_nInspectorID, 0);
     EXPECT_EQ(query.m_bMfgFrom, 1);
     EXPECT_TRUE(query.m_dtMfgFrom == COleDateTime(2012, 2, 29, 0, 0, 0));
     EXPECT_EQ(query.m_bMfgTo, 1);
     EXPECT_TRUE(query.m_dtMfgTo == COleDateTime(2011, 5, 1, 0, 0, 0));
     EXPECT_EQ(query.m_bInspFrom, 0);
+    EXPECT_TRUE(query.m_dtInspFrom == COleDateTime(2023, 3, 1, 0, 0, 0));
+    EXPECT_EQ(query.m_bInspTo, 1);
+    EXPECT_TRUE(query.m_dtInspTo == COleDateTime(2024, 3, 15, 0, 0, 0));
     {
         CInspectionRecordQueryDlg dialog(nullptr, query, choices);
         std::function<void()> steps = [&]
