@@ -200,8 +200,6 @@ protected:
     virtual void SetGraphScrollPos(int position);
 
 private:
-    static constexpr double kScaleLimit = 1e6;
-
     static constexpr int kHeaderLineInset = 10;
 
     static CRect HeaderLineBox(CDC* dc, const CRect& strip);
