@@ -18,7 +18,6 @@ public:
     explicit CDocumentDatabase(CDatabaseConnection& connection);
 
     bool IsOpen() const override;
-    bool IsInUse() const override { return true; }
     bool WriteDatabaseRecords(CCorvaneDoc& document, LPCTSTR fileName, int dataFileID,
                               int dataEntryInspectorID, int visualInspectorID,
                               int hydroSupervisorID, bool testRecord) override;

@@ -240,37 +240,10 @@ BOOL CCorvaneDoc::OnNewDocument()
     }
 
     SetModifiedFlag(FALSE);
-    m_bUntouched = true;
-    m_strCustomerAtStart = m_strCustomerName;
     m_bLoaded = FALSE;
     if (pane != nullptr)
         pane->FocusFirstField();
     return TRUE;
-}
-
-void CCorvaneDoc::SetModifiedFlag(BOOL modified)
-{
-    if (modified)
-        m_bUntouched = false;
-    CDocument::SetModifiedFlag(modified);
-}
-
-void CCorvaneDoc::MarkModifiedBySettings()
-{
-    CDocument::SetModifiedFlag(TRUE);
-}
-
-bool CCorvaneDoc::IsUntouched() const
-{
-    // Code that fills a new inspection (a hydro intake's cylinder) may not
-    // mark it modified: a header or a trace is something to save.
-    const auto blank = [](const CString& text) { return text.IsEmpty() || text == kNotEntered; };
-    // The customer of the inspection before stays in the document (only the
-    // pane's list loses it): another one is something entered.
-    const bool sameCustomer = blank(m_strCustomerName) || m_strCustomerName == m_strCustomerAtStart;
-    return m_bUntouched && blank(m_strSerialNumber) && sameCustomer &&
-           m_InspectionTrace.GetFirstIndex() == m_InspectionTrace.GetLastIndex() &&
-           m_CalibrationTrace.GetFirstIndex() == m_CalibrationTrace.GetLastIndex();
 }
 
 BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
@@ -279,7 +252,6 @@ BOOL CCorvaneDoc::OnOpenDocument(LPCTSTR pathName)
         return FALSE;
     m_nInspectionRecordID = 0;
     m_nDataFileID = 0;
-    m_bUntouched = false;
     SetPathName(pathName);
     m_bOpenedFromFile = TRUE;
     // Loaded before the views show it, so the pane locks its header.
@@ -390,15 +362,6 @@ BOOL CCorvaneDoc::OnSaveDocument(LPCTSTR pathName)
         transaction.emplace(*this);
         if (!WriteRecordsOrThrow(pathName, 0, 0, 0, TRUE, 0, FALSE))
             return FALSE;
-        // A closed database never takes the record away from a save
-        // unnoticed.
-        if (!m_bLoaded && !database.IsOpen() && database.IsInUse())
-        {
-            if (AfxMessageBox(kSaveFileWithoutOpenDatabaseQuestion,
-                              MB_YESNO | MB_ICONEXCLAMATION) != IDYES)
-                return FALSE;
-            fileOnly = true;
-        }
     }
     catch (const std::exception& e)
     {
@@ -1021,7 +984,6 @@ BOOL CCorvaneDoc::OpenFromDatabaseRecord(int recordID)
             UpdateAllViews(nullptr);
     }
     SetModifiedFlag(FALSE);
-    m_bUntouched = false;
     m_bLoaded = TRUE;
     return TRUE;
 }

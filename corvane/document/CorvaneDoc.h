@@ -128,14 +128,6 @@ public:
     static std::function<void(LPCTSTR pathName)> s_afterFileInPlace;
     void AfterFileInPlace(LPCTSTR pathName);
     void OnCloseDocument() override;
-    // A change of the inspection: it is no longer the untouched new one.
-    void SetModifiedFlag(BOOL modified = TRUE) override;
-    // The preferences changed under the inspection: it counts as modified,
-    // and a new inspection nobody touched stays untouched.
-    void MarkModifiedBySettings();
-    // A new inspection nothing was entered, recorded or loaded into since
-    // it began: closing it loses nothing, whatever the modified flag says.
-    bool IsUntouched() const;
     void ReportSaveLoadException(LPCTSTR pathName, const std::exception* e, BOOL saving,
                                  LPCTSTR defaultPrompt) override;
 
@@ -230,12 +222,6 @@ public:
         "database was lost or the database did not answer in time.\n\nSave the inspection to "
         "its file now? Its database record is written when you save it again once the database "
         "answers.";
-    // The program's database is closed (it could not be opened): the user
-    // may save the file alone.
-    static constexpr const char* kSaveFileWithoutOpenDatabaseQuestion =
-        "The inspection cannot be written to the database because the database is not "
-        "open.\n\nSave the inspection to its file now? Its database record is written when you "
-        "save it again once the database is open (OK in Database > Settings opens it again).";
     // The file was put in place but its rows could not be committed.
     static constexpr const char* kFileSavedRecordNotWrittenMessage =
         "The inspection was saved to its file, but its record could not be written to the "
@@ -456,8 +442,6 @@ public:
     explicit CCorvaneDoc(LoadTargetTag);
 
 private:
-    bool m_bUntouched = false;
-    CString m_strCustomerAtStart;
     struct SavedKeys;
     class SaveTransaction;
 

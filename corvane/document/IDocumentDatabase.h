@@ -41,10 +41,6 @@ public:
     // Whether the connection is open; the document skips the database steps
     // when it is not.
     virtual bool IsOpen() const = 0;
-    // Whether the program keeps its inspections in this database, open or
-    // not: a file saved while it is closed then lacks its record, and the
-    // user is asked first.
-    virtual bool IsInUse() const { return false; }
 
     // Writes the hydro test row (when the form record holds a hydro result)
     // and the inspection row of `document`, editing the rows of its hydro and

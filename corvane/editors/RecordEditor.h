@@ -124,8 +124,10 @@ template <class Kind> CString RecordEditor<Kind>::BuildAddForm()
 template <class Kind> void RecordEditor<Kind>::OnAddNewForm()
 {
     std::array<CString, FieldCount()> values;
+    // A field that cannot be read (its text was refused) adds nothing.
     for (std::size_t i = 0; i < FieldCount(); ++i)
-        ReadValue(Kind::kFields[i].addInputID, values[i]);
+        if (!ReadValue(Kind::kFields[i].addInputID, values[i]))
+            return;
     // Only the name is trimmed; the other fields are stored as typed.
     CString& name = values[0];
     name.Trim();

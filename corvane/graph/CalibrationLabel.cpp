@@ -1,14 +1,15 @@
 #include "graph/CalibrationLabel.h"
 
-#include "signal/Accelerometer.h"
-#include "signal/AngularTrace.h"
 #include "document/CorvaneDoc.h"
-#include "signal/FrequencySweepData.h"
-#include "graph/GraphConstants.h"
-#include "graph/SweepPlot.h"
 #include "gdi/BmpFile.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
+#include "graph/DisplayScale.h"
+#include "graph/GraphConstants.h"
+#include "graph/SweepPlot.h"
+#include "signal/Accelerometer.h"
+#include "signal/AngularTrace.h"
+#include "signal/FrequencySweepData.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,16 +28,12 @@ using graphdraw::kBlack;
 using graphdraw::kWhite;
 constexpr int kStepsPerTurn = CAngularTrace::kStepsPerTurn;
 
+// A black-outlined white rectangle over the whole picture.
 void DrawFrame(CDC& dc, int width, int height)
 {
-    CPen pen(PS_SOLID, CCalibrationLabel::kLineWidth, kBlack);
-    CPen* oldPen = dc.SelectObject(&pen);
+    dc.SelectStockObject(BLACK_PEN);
     dc.SelectStockObject(WHITE_BRUSH);
-    // The picture is white to its edges, the frame a little inside.
-    dc.FillSolidRect(0, 0, width, height, kWhite);
-    const int inset = CCalibrationLabel::kFrameInset + CCalibrationLabel::kLineWidth / 2;
-    dc.Rectangle(inset, inset, width - inset, height - inset);
-    dc.SelectObject(oldPen);
+    dc.Rectangle(0, 0, width, height);
 }
 
 std::string TemporaryFolder()
@@ -94,8 +91,9 @@ void CCalibrationLabel::DrawTracePicture(CDC& dc, int width, int height, const C
     const double turnWidth = static_cast<double>(width) / (lastTurn - firstTurn + 1);
     const int increment = std::max(1, kStepsPerTurn / width);
     const long long middle = trace.GetCount() / 2;
-    CPen pen(PS_SOLID, CCalibrationLabel::kLineWidth, kBlack);
-    CPen* oldPen = dc.SelectObject(&pen);
+    // Zoom and baseline come from the data file: held in range as on screen.
+    baseline = DisplayScale::Baseline(baseline);
+    zoom = DisplayScale::Zoom(zoom);
     bool started = false;
     for (int turn = firstTurn; turn <= lastTurn; ++turn)
     {
@@ -111,7 +109,7 @@ void CCalibrationLabel::DrawTracePicture(CDC& dc, int width, int height, const C
             const int value = trace.GetValue(static_cast<int>(index));
             if (value == CAngularTrace::kEmptySample || value < baseline)
                 continue;
-            const long long heightAbove = static_cast<long long>((value - baseline) * zoom);
+            const long long heightAbove = DisplayScale::Height((value - baseline) * zoom);
             const int x = static_cast<int>(step * turnWidth) / kStepsPerTurn + turnLeft;
             const int y = static_cast<int>(
                 std::max<long long>(0, height - heightAbove * height / kFullScale));
@@ -122,7 +120,6 @@ void CCalibrationLabel::DrawTracePicture(CDC& dc, int width, int height, const C
             started = true;
         }
     }
-    dc.SelectObject(oldPen);
 }
 
 void CCalibrationLabel::DrawAccelerometerPicture(CDC& dc, int width, int height,
@@ -156,15 +153,9 @@ void CCalibrationLabel::DrawSweepPicture(CDC& dc, int width, int height,
                                          const CFrequencySweepData& sweep)
 {
     DrawFrame(dc, width, height);
-    // Black on the white picture: the screen's white text and axis would
-    // vanish. The plot puts its frequencies below its axis and centres the
-    // last on its right end: laid over the whole picture they ran out at
-    // the bottom and the right, so the plot keeps that room free.
-    const CSize text = dc.GetTextExtent("160.0kHz");
-    const int inside = CCalibrationLabel::kFrameInset + CCalibrationLabel::kLineWidth;
-    CSweepPlot::DrawFrequencySweep(
-        dc, CRect(inside, inside, width - text.cx / 2 - inside, height - text.cy - inside), sweep,
-        true, true);
+    // Black, as on paper: the screen's white text and axis would vanish on
+    // the white picture.
+    CSweepPlot::DrawFrequencySweep(dc, CRect(0, 0, width, height), sweep, true, true);
 }
 
 std::unique_ptr<CDib> CCalibrationLabel::MakePicture(Picture picture, const CCorvaneDoc& document)

@@ -1,8 +1,8 @@
 #pragma once
 // The three pictures of the calibration label: the calibration trace
 // (1200 x 300), the accelerometer calibration (300 x 300) and the frequency
-// sweep (300 x 300), each one bit a pixel in black and white with a black
-// frame, saved as a BMP file for the label server to load. Each picture
+// sweep (300 x 300), each one bit a pixel in black and white, outlined in
+// black, saved as a BMP file for the label server to load. Each picture
 // goes to a new file of its own with a unique name in the temporary folder;
 // the object removes the files it wrote when it goes, after the label has
 // been printed.
@@ -35,15 +35,6 @@ public:
     static constexpr int kSquareSide = 300;
     static constexpr int kFullScale = 1023;
     static constexpr int kDotSize = 3;
-    // The pictures print about 2 inches wide on the label: 1200 pixels there
-    // are more than 500 to the inch, where a line one pixel wide is too thin
-    // for a label printer and vanishes when the label is shown smaller. The
-    // frame and the trace are drawn this many pixels wide.
-    static constexpr int kLineWidth = 3;
-    // Shrinking a picture loses its last rows and columns first: a frame on
-    // the picture's edge lost its right and bottom sides, so the label's
-    // pictures looked cut off. The frame lies this far inside.
-    static constexpr int kFrameInset = 6;
     static constexpr const char* kAccelerometerCaption = "Accelerometer Calibration";
 
     // How the label goes to print, and the barcodes' length.

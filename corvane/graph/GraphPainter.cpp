@@ -4,6 +4,7 @@
 #include "document/CorvaneDoc.h"
 #include "document/IDocumentHost.h"
 #include "graph/CalibrationPlot.h"
+#include "graph/DisplayScale.h"
 #include "graph/MemoryDC.h"
 #include "graph/SweepPlot.h"
 #include "base/StringTable.h"
@@ -358,23 +359,19 @@ GraphLiveValues CGraphPainter::LiveValues() const
     return m_liveValues ? m_liveValues() : GraphLiveValues{};
 }
 
-// The display scale comes from the data file as well: a value that is no
-// number or far out of range draws as if it were in range.
 double CGraphPainter::Zoom() const
 {
-    const double zoom = m_pDocument ? m_pDocument->m_dZoom.load() : 1.0;
-    return std::isfinite(zoom) ? std::clamp(zoom, -kScaleLimit, kScaleLimit) : 1.0;
+    return DisplayScale::Zoom(m_pDocument ? m_pDocument->m_dZoom.load() : 1.0);
 }
 
 double CGraphPainter::Baseline() const
 {
-    const double baseline = m_pDocument ? m_pDocument->m_dBaseline : 0.0;
-    return std::isfinite(baseline) ? std::clamp(baseline, -kScaleLimit, kScaleLimit) : 0.0;
+    return DisplayScale::Baseline(m_pDocument ? m_pDocument->m_dBaseline : 0.0);
 }
 
 int CGraphPainter::Height(double signal)
 {
-    return std::isnan(signal) ? 0 : static_cast<int>(std::clamp(signal, -1e9, 1e9));
+    return DisplayScale::Height(signal);
 }
 
 int CGraphPainter::CalibrationCrackHeight() const

@@ -197,8 +197,6 @@ protected:
     virtual void SetGraphScrollPos(int position);
 
 private:
-    static constexpr double kScaleLimit = 1e6;
-
     static constexpr int kHeaderLineInset = 10;
 
     // Where the header line starts in its strip.

@@ -1,6 +1,7 @@
 #include "graph/SpiralScene.h"
 
 #include "document/CorvaneDoc.h"
+#include "graph/DisplayScale.h"
 #include "signal/AngularTrace.h"
 
 #include <algorithm>
@@ -84,13 +85,18 @@ SpiralGeometry CSpiralScene::BuildGeometry(const CAngularTrace& trace, double ba
         return geometry;
     geometry.m_fHalfLength = static_cast<float>(last - first) * kStepFraction * kTurnPitch * 0.5f;
     geometry.m_vertices.reserve(static_cast<std::size_t>((last - first) / kSampleStep + 1));
+    // Zoom and baseline come from the data file: held in range as the
+    // painters of the other displays hold them.
+    baseline = DisplayScale::Baseline(baseline);
+    zoom = DisplayScale::Zoom(zoom);
     for (long long i = first; i <= last; i += kSampleStep)
     {
         const int index = static_cast<int>(i);
-        const int height = static_cast<int>(trace.GetValue(index) - baseline);
+        const int height = DisplayScale::Height(trace.GetValue(index) - baseline);
         if (height <= 0)
             continue;
-        const int previous = static_cast<int>(trace.GetValue(index - kColourLookBack) - baseline);
+        const int previous =
+            DisplayScale::Height(trace.GetValue(index - kColourLookBack) - baseline);
         int turn = 0;
         int step = 0;
         trace.SplitIndex(index, turn, step);

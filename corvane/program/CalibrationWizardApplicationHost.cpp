@@ -43,6 +43,11 @@ void CCalibrationWizardApplicationHost::AddInspectorToInfoPane(int id, const CSt
         pane->AddInspectorToCombo(id, name);
 }
 
+bool CCalibrationWizardApplicationHost::SaveModifiedDocument(CDocument&)
+{
+    return m_app.SaveModifiedDocument();
+}
+
 void CCalibrationWizardApplicationHost::StoreCalibrationSet(const CCorvaneDoc& document)
 {
     m_app.m_CalibrationSet.TakeFrom(document);

@@ -22,6 +22,9 @@ public:
     int GetVersionNumber() const override;
     int GetShopID() const override;
     void AddInspectorToInfoPane(int id, const CString& name) override;
+    // The main window's question, whose Yes saves as Save does (through the
+    // save window for an inspection without a file).
+    bool SaveModifiedDocument(CDocument& document) override;
     void StoreCalibrationSet(const CCorvaneDoc& document) override;
     void ShowTimedConfirmation(const CString& text, int seconds) override;
     // The label through the label server; a label the server failed to

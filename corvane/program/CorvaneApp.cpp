@@ -2,9 +2,7 @@
 #include "program/rules/LabelServerSettings.h"
 
 #include "base/File.h"
-#include "base/FileReplacement.h"
 #include "base/MessageBox.h"
-#include "base/Win1252.h"
 #include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
 #include "document/ProgramVersion.h"
@@ -13,6 +11,8 @@
 #include "instruments/CorvaneLink.h"
 #include "instruments/ui/InstrumentDialogs.h"
 #include "instruments/ui/ProbeTypes.h"
+#include "print/CupsPrinters.h"
+#include "print/PrinterSettings.h"
 #include "program/CorvaneAutomationServer.h"
 #include "program/DatabaseSettings.h"
 #include "program/MainFrame.h"
@@ -154,8 +154,11 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
         m_pAutomationServer = std::make_unique<CCorvaneAutomationServer>(*this);
     SetRegistryKey(kRegistryKey);
     m_recentFiles.ReadList(*this);
+    // The program's own folder is the writable one; one that cannot be made
+    // is reported, and the start goes on.
     m_strApplicationPath = ApplicationPaths::GetApplicationPath();
-    ApplicationPaths::EnsureFolder(m_strApplicationPath + "Data/");
+    if (!ApplicationPaths::EnsureFolder(m_strApplicationPath + "Data/"))
+        AfxMessageBox(kApplicationPathMessage);
     CProgramHelp::SetHelpFile(ApplicationPaths::FindApplicationFile(kHelpFileName));
 
     ReadDatabaseSettings();
@@ -188,9 +191,20 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
     InstallInstrumentDialogs(m_pMainFrame, m_pDocument.get());
     m_pDocument->OnNewDocument();
 
-    bool opened = false;
-    if (m_commandLine.m_nShellCommand == CCommandLineInfo::FileOpen)
-        opened = OpenDocumentFile(m_commandLine.m_strFileName);
+    // A file named on the command line that will not open ends the program
+    // (its message has been shown). One to print is printed without the
+    // window showing, and the program ends.
+    const CCommandLineInfo::ShellCommand command = m_commandLine.m_nShellCommand;
+    const bool printing =
+        command == CCommandLineInfo::FilePrint || command == CCommandLineInfo::FilePrintTo;
+    const bool opened = command == CCommandLineInfo::FileOpen || printing;
+    if (opened && !OpenDocumentFile(m_commandLine.m_strFileName))
+        return EndStartWithoutRunning();
+    if (printing)
+    {
+        PrintCommandLineFile();
+        return EndStartWithoutRunning();
+    }
 
     if (!m_bAutomationStarted)
     {
@@ -221,8 +235,7 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
                 AfxMessageBox(CString::FromUtf8(notice), MB_ICONEXCLAMATION);
         });
 
-    // A file that would not open leaves a new inspection (its message has
-    // been shown), as does a start without a file.
+    // A start without a file begins a new inspection once more.
     if (!opened)
         m_pDocument->OnNewDocument();
     else
@@ -246,6 +259,25 @@ bool CCorvaneApp::InitInstance(const std::vector<CString>& arguments)
 
     LogPrint(kStartedLogLine);
     return true;
+}
+
+bool CCorvaneApp::EndStartWithoutRunning()
+{
+    // The main window goes first, as at the end of any start that does not
+    // run; the caller's ExitInstance does the rest.
+    delete m_pMainFrame;
+    m_pMainFrame = nullptr;
+    return false;
+}
+
+void CCorvaneApp::PrintCommandLineFile()
+{
+    if (m_commandLine.m_nShellCommand == CCommandLineInfo::FilePrintTo)
+    {
+        CMainFrame::GetPrinterSettings().SetPrinterDeviceDefaults(
+            CCupsPrinters::GetDefaultDevMode(m_commandLine.m_strPrinterName));
+    }
+    m_pMainFrame->FilePrint(false);
 }
 
 int CCorvaneApp::ExitInstance()
@@ -458,45 +490,29 @@ void CCorvaneApp::LogPrint(const CString& message)
         LogPrintLine(message);
 }
 
-void CCorvaneApp::LogPrintAlways(const CString& message)
+void CCorvaneApp::LogPrintAndReport(const CString& message)
 {
     std::fprintf(stderr, "corvane: %s\n", message.ToUtf8().c_str());
-    LogPrintLine(message);
+    LogPrint(message);
 }
 
 void CCorvaneApp::LogPrintLine(const CString& message)
 {
-    // In UTF-8, as every other text the program writes.
+    // In UTF-8, as every other text the program writes. The log is only
+    // ever appended to.
     const std::string line =
         (COleDateTime::GetCurrentTime().Format() + ": " + message + "\n").ToUtf8();
     const std::string path = CFile::ToSystemPath(m_strApplicationPath + kPrintLogName);
-    std::FILE* file = std::fopen(path.c_str(), "a+");
+    std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr)
         return;
     // Another writer holding the log makes this line go missing, never wait.
     if (flock(fileno(file), LOCK_EX | LOCK_NB) == 0)
     {
-        if (m_bPrintLogInUtf8 || !ConvertPrintLog(file, path, line))
-            std::fputs(line.c_str(), file);
+        std::fputs(line.c_str(), file);
         flock(fileno(file), LOCK_UN);
     }
     std::fclose(file);
-}
-
-bool CCorvaneApp::ConvertPrintLog(std::FILE* file, const std::string& path, const std::string& line)
-{
-    // Once a run: a log of an earlier version holds its lines in the 8-bit
-    // code page. It is turned into UTF-8 whole, with the new line, so that
-    // no file mixes the two.
-    m_bPrintLogInUtf8 = true;
-    std::string old;
-    char buffer[8192];
-    std::rewind(file);
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        old.append(buffer, got);
-    if (std::ferror(file) || IsValidUtf8(old))
-        return false;
-    return FileReplacement::Replace(path, Win1252ToUtf8(old) + line) == 0;
 }
 
 bool CCorvaneApp::IsScubaScbaOrOxygenType(const CString& cylinderType)
@@ -559,7 +575,15 @@ bool CCorvaneApp::OpenDocumentFile(const CString& path)
     if (!m_pDocument || !SaveModifiedDocument())
         return false;
     if (!m_pDocument->OnOpenDocument(path))
+    {
+        // The open let go of the inspection for the file (its changes were
+        // offered for saving first): a new one takes its place, and the
+        // failure has been shown.
+        m_pDocument->OnNewDocument();
+        if (m_pMainFrame != nullptr)
+            m_pMainFrame->RefreshDisplay();
         return false;
+    }
     m_pDocument->SetModifiedFlag(FALSE);
     return true;
 }

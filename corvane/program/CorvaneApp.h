@@ -29,6 +29,7 @@
 #include "program/rules/CommandLineInfo.h"
 #include "program/rules/RecentFileList.h"
 #include "registry/WinApp.h"
+#include "ui/TypedTextGuard.h"
 
 #include <cstdio>
 #include <functional>
@@ -59,6 +60,7 @@ public:
     static constexpr const char* kStartedLogLine = "\nCorvane application started.";
     static constexpr const char* kShutdownLogLine = "Corvane application shutdown.";
     static constexpr const char* kPrintLogName = "Data/PrintLog.txt";
+    static constexpr const char* kApplicationPathMessage = "Error getting the application path.";
     // The help, when one is installed: in the writable folder or in the
     // share folder (the program ships none).
     static constexpr const char* kHelpFileName = "help/index.html";
@@ -95,9 +97,9 @@ public:
     // A line "<date and time>: <message>" in the print log, when print
     // logging is on.
     void LogPrint(const CString& message);
-    // The same line whether print logging is on or not, and on the standard
-    // error: a label or print that failed is always on record.
-    void LogPrintAlways(const CString& message);
+    // The same line on the standard error, and in the print log when print
+    // logging is on: a label that failed is on record either way.
+    void LogPrintAndReport(const CString& message);
     static bool IsScubaScbaOrOxygenType(const CString& cylinderType);
     // "3000 psi" gives 3000 and "PSI"; false when no unit word is in it.
     static bool ParsePressureText(const CString& text, int& value, CString& unit);
@@ -130,8 +132,7 @@ public:
                                 const CString& specification);
     // Makes sure the hydro test report layout exists in the application
     // folder, copied from the shipped default without ever overwriting.
-    // False when it is missing and could not be made (a shipped default that
-    // is not installed is not reported; other failures are).
+    // False, with a message, when it cannot be opened or could not be made.
     bool EnsureHydroReportFile();
     // "PSI", "BAR", "KPA" with the unit codes 0-2 as item data, the one of
     // `unitCode` selected; returns the number of entries. Any wx list.
@@ -195,10 +196,6 @@ public:
     static constexpr const char* kBackupFilter =
         "Corvane Backup (*.crbak)|*.crbak|All Files (*.*)|*.*";
     static constexpr const char* kBackupExtension = "crbak";
-    // The name the backup's file window offers: "Corvane Backup
-    // YYYY-MM-DD.crbak" for the day, so that a first backup needs no name
-    // invented and backups sort by their date.
-    static CString DefaultBackupName(const COleDateTime& day);
     static constexpr const char* kDataSourceBackupMessage =
         "The database backup feature only works for a local database stored in Corvane folder. "
         "Corvane software is currently configured to connect to a database through ODBC data "
@@ -254,8 +251,9 @@ public:
     bool SaveModifiedDocument();
     // Asks for a file and opens it.
     void OnFileOpen();
-    // Opens the file into the document; on failure the document stays as
-    // it was (the message has been shown).
+    // Opens the file into the document, after the question about unsaved
+    // changes; on failure (its message has been shown) the document holds
+    // a new inspection.
     bool OpenDocumentFile(const CString& path);
     CRecentFileList& GetRecentFileList() { return m_recentFiles; }
     // Opens entry `index` of the recent-file list; a file that is gone is
@@ -346,9 +344,6 @@ public:
 
 private:
     void LogPrintLine(const CString& message);
-    // Rewrites a print log that is not in UTF-8 as UTF-8 with `line` added;
-    // false when the log needed no rewrite or could not be rewritten.
-    bool ConvertPrintLog(std::FILE* file, const std::string& path, const std::string& line);
     void ReadDatabaseSettings();
     void ReadBackupReminder();
     COleDateTime BackupReminderFromToday() const;
@@ -366,10 +361,17 @@ private:
     bool OpenDatabase();
     void CreateHydroScales();
     void InstallRecentFileHandler();
+    // Deletes the main window of a start that ends before the program runs;
+    // returns false, InitInstance's answer then.
+    bool EndStartWithoutRunning();
+    // "/p" and "/pt": the file opened from the command line is printed
+    // without the print window, on the printer the settings hold or on the
+    // one named.
+    void PrintCommandLineFile();
 
+    // Every text field of the program refuses what its texts cannot hold.
+    TypedTextGuard m_typedTextGuard;
     CString m_strApplicationPath;
-    // The print log has been found in UTF-8 (or made so) in this run.
-    bool m_bPrintLogInUtf8 = false;
     CApplicationPreferences m_preferences;
     CCommandLineInfo m_commandLine;
     CRecentFileList m_recentFiles{kRecentFileCount};

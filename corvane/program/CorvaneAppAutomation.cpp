@@ -114,7 +114,8 @@ bool CCorvaneApp::PrintCalibrationLabel(CCorvaneDoc& document)
     ProbeTypes::RegisterNames();
     const CString templatePath = ApplicationPaths::FindApplicationFile(kCalibrationLabelName);
     CLabelPrinting printing(
-        m_pMainFrame, [this](const CString& line) { LogPrintAlways(line); }, kCalibrationLabelWhat);
+        m_pMainFrame, [this](const CString& line) { LogPrintAndReport(line); },
+        kCalibrationLabelWhat);
     return printing.Run(
         [&]
         {

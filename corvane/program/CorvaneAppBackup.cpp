@@ -64,12 +64,8 @@ wxString WithBackupExtension(const wxString& path, int filterIndex)
 CString AskArchive(const CString& folder, bool save)
 {
     const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    const wxString name =
-        save ? wxString::FromUTF8(
-                   CCorvaneApp::DefaultBackupName(COleDateTime::GetCurrentTime()).ToUtf8())
-             : wxString();
     wxFileDialog dialog(wxTheApp->GetTopWindow(), save ? "Backup All Data" : "Restore All Data",
-                        wxString::FromUTF8(CFile::ToSystemPath(folder)), name,
+                        wxString::FromUTF8(CFile::ToSystemPath(folder)), wxString(),
                         CCorvaneApp::kBackupFilter, style);
     if (dialog.ShowModal() != wxID_OK)
         return CString();
@@ -110,14 +106,6 @@ CString CCorvaneApp::ProposedBackupFolder(const CString& dataFolder)
         if (!folder.empty() && fs::is_directory(folder, error) && !inData(folder))
             return CString::FromUtf8(folder.string());
     return dataFolder;
-}
-
-CString CCorvaneApp::DefaultBackupName(const COleDateTime& day)
-{
-    CString name;
-    name.Format("Corvane Backup %04d-%02d-%02d.%s", day.GetYear(), day.GetMonth(), day.GetDay(),
-                kBackupExtension);
-    return name;
 }
 
 CString CCorvaneApp::GetDataFolder() const

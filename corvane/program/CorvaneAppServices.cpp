@@ -104,11 +104,6 @@ bool CCorvaneApp::EnsureHydroReportFile()
 
     const CString defaultPath = ApplicationPaths::FindApplicationFile(kDefaultHydroReportName);
     const std::string source = CFile::ToSystemPath(defaultPath);
-    std::error_code error;
-    // An installation without the shipped layout: nothing to copy is no
-    // fault of the user's, and the hydro report says so when it is asked for.
-    if (!std::filesystem::exists(source, error))
-        return false;
     if (ProbeFile(source) != FileState::Present || !CopyWithoutOverwriting(source, report))
     {
         AfxMessageBox("The hydro report file '" + reportPath +

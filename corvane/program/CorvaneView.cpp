@@ -83,9 +83,16 @@ void CCorvaneView::OnInitialUpdate()
         m_pTabs->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &CCorvaneView::OnTabChanged, this);
         m_pGraphView = CreateGraphView();
         PlaceChildren();
+        ShowDisplayNote();
+        // The tab of the document's display, none when it has no tab yet.
+        const int tab = FindTab(Document().m_nDisplayType);
+        if (tab >= 0)
+        {
+            m_bSelecting = true;
+            m_pTabs->ChangeSelection(static_cast<size_t>(tab));
+            m_bSelecting = false;
+        }
     }
-    SetCalibrationTabs();
-    UpdateDisplayType();
 }
 
 std::function<bool()> CCorvaneView::s_graphViewCanBeMade;

@@ -36,7 +36,7 @@ int PrintHydroLabels(CCorvaneApp& app, CHydroAcqDataEntryDlg* dialog,
     const CString templatePath = dialog->GetEntry().m_strLabelTemplatePath;
     int printed = 0;
     CLabelPrinting printing(
-        dialog, [&app](const CString& line) { app.LogPrintAlways(line); }, "hydro label");
+        dialog, [&app](const CString& line) { app.LogPrintAndReport(line); }, "hydro label");
     printing.Run(
         [&]
         {

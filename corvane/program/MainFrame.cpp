@@ -941,9 +941,7 @@ void CMainFrame::OnBaselineLess()
 
 bool CMainFrame::SaveModifiedDocument()
 {
-    // A new inspection nobody entered anything into has nothing to save,
-    // even when the preferences marked it modified.
-    if (!m_document.IsModified() || m_document.IsUntouched())
+    if (!m_document.IsModified())
         return true;
     const CString question = "Save changes to " + m_document.GetTitle() + "?";
     switch (AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONEXCLAMATION))

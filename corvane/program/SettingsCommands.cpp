@@ -246,9 +246,8 @@ void CMainFrame::OnPreferences()
         m_app.SetQuillonPort(doc.m_strDataPortQuillon);
     }
     // The inspection is saved under the names and in the folder the new
-    // preferences give: OK marks it modified, whatever changed. A new
-    // inspection nobody touched still holds nothing to save.
-    doc.MarkModifiedBySettings();
+    // preferences give: OK marks it modified, whatever changed.
+    doc.SetModifiedFlag(TRUE);
     WritePreferences();
     Refresh();
 }

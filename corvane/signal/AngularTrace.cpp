@@ -407,9 +407,7 @@ void CAngularTrace::PlaceAt(int value, int angle, int turn)
     const long long newIndex = middle + static_cast<long long>(turn) * kStepsPerTurn + angle;
     const long long low = std::min(oldIndex, newIndex);
     const long long high = std::max(oldIndex, newIndex);
-    // The other end is the recorded signal there: interpolating towards a
-    // filtered value would write a ramp that was never measured.
-    const int oldValue = GetRawSample(SaturateToInt(oldIndex));
+    const int oldValue = GetValue(SaturateToInt(oldIndex));
     const int lowValue = low == newIndex ? value : oldValue;
     const int highValue = high == newIndex ? value : oldValue;
 

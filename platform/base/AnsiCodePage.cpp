@@ -158,6 +158,28 @@ void FromUtf8(std::string_view utf8, std::string& out)
         Utf8ToWin1252(utf8, out);
 }
 
+std::u32string Unrepresentable(std::string_view utf8)
+{
+    std::u32string refused;
+    if (ToUtf8(FromUtf8(utf8)) == utf8)
+        return refused;
+    for (std::size_t at = 0; at < utf8.size();)
+    {
+        const std::size_t start = at;
+        char32_t codePoint = 0;
+        if (!DecodeUtf8(utf8, at, codePoint))
+        {
+            at = start + 1;
+            continue;
+        }
+        const std::string_view character = utf8.substr(start, at - start);
+        if (ToUtf8(FromUtf8(character)) != character &&
+            refused.find(codePoint) == std::u32string::npos)
+            refused.push_back(codePoint);
+    }
+    return refused;
+}
+
 bool IsDoubleByte()
 {
     return g_codePage == kJapanese;

@@ -28,6 +28,12 @@ void ToUtf8(std::string_view text, std::string& out);
 std::string FromUtf8(std::string_view utf8);
 void FromUtf8(std::string_view utf8, std::string& out);
 
+// The characters of `utf8` that the code page cannot hold as they are (the
+// ones FromUtf8 would turn into '?' or write without their mark), each once,
+// in the order they first appear; empty when the text is held whole.
+// Malformed sequences are not counted: typed text is well formed.
+std::u32string Unrepresentable(std::string_view utf8);
+
 // Whether the code page writes two-byte characters (932 does).
 bool IsDoubleByte();
 // The first byte of a two-byte character of the code page (never in

@@ -1,8 +1,9 @@
 #include "editors/ui/WebViewHtmlPage.h"
 
-#include "editors/ui/EditorButtonPictures.h"
 #include "editors/browser/WebViewBrowser.h"
+#include "editors/ui/EditorButtonPictures.h"
 #include "editors/ui/WebViewModule.h"
+#include "ui/TypedTextGuard.h"
 #include "ui/WxText.h"
 
 #include <wx/arrstr.h>
@@ -158,6 +159,10 @@ bool WebViewHtmlPage::GetValue(const CString& id, CString& value)
                                ScriptString(id) + "); return e ? '+' + e.value : '-'; })()";
     wxString output;
     if (!Run(script, output) || !output.StartsWith("+"))
+        return false;
+    // A field of the page holds whatever was typed: what the program's texts
+    // cannot hold is refused here, as the program's own fields refuse it.
+    if (TypedTextGuard::RefusesText(output.Mid(1)))
         return false;
     value = FromWx(output.Mid(1));
     return true;

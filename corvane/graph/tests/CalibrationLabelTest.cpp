@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 using namespace graphtest;
 
@@ -42,8 +44,8 @@ void Keep(const CDib& dib, const char* name)
     CImageFile::Save(CString(name) + ".png", dib, ImageFormat::Png, error);
 }
 
-// The frame's inner edge.
-constexpr int kLine = CCalibrationLabel::kFrameInset + CCalibrationLabel::kLineWidth;
+// Inside the outline on the picture's edge.
+constexpr int kLine = 1;
 
 class CalibrationLabelTest : public ::testing::Test
 {
@@ -95,15 +97,13 @@ TEST_F(CalibrationLabelTest, PicturesAreFramedOneBitBitmapsOfTheirSize)
         EXPECT_EQ(dib->GetWidth(), width);
         EXPECT_EQ(dib->GetHeight(), height);
         EXPECT_EQ(dib->GetBitCount(), 1);
-        // The black frame, a little inside the white picture.
-        EXPECT_EQ(dib->GetPixel(kLine - 1, kLine - 1), kBlack);
-        // Inside the frame on every side, white outside it to the edge.
-        EXPECT_EQ(dib->GetPixel(width - 1, height / 4), kWhite);
-        EXPECT_EQ(dib->GetPixel(width / 2, height - 1), kWhite);
-        EXPECT_EQ(dib->GetPixel(kLine - 1, height / 2), kBlack);
-        EXPECT_EQ(dib->GetPixel(width - kLine, height / 2), kBlack);
-        EXPECT_EQ(dib->GetPixel(width / 2, height - kLine), kBlack);
-        EXPECT_EQ(dib->GetPixel(kLine, height / 4), kWhite);
+        // The black outline over the whole white picture.
+        EXPECT_EQ(dib->GetPixel(0, height / 4), kBlack);
+        EXPECT_EQ(dib->GetPixel(width - 1, height / 4), kBlack);
+        EXPECT_EQ(dib->GetPixel(width / 2, 0), kBlack);
+        EXPECT_EQ(dib->GetPixel(width / 2, height - 1), kBlack);
+        EXPECT_EQ(dib->GetPixel(1, height / 4), kWhite);
+        EXPECT_EQ(dib->GetPixel(width - 2, height / 4), kWhite);
     }
     EXPECT_EQ(label.GetWrittenFiles().size(), 3u);
     // Every picture has a name of its own in the temporary folder, none in
@@ -150,7 +150,8 @@ TEST_F(CalibrationLabelTest, TheTracePictureLaysTheTurnsSideBySide)
     ASSERT_TRUE(gaps);
     Keep(*gaps, "label-trace-gaps");
     EXPECT_EQ(CountBlack(*gaps, CRect(kLine, 200, 1200 - kLine, 300 - kLine)), 0);
-    EXPECT_EQ(gaps->GetPixel(1000 * 1200 / 1440, 0), kBlack);
+    EXPECT_GT(CountBlack(*gaps, CRect(1000 * 1200 / 1440 - 3, kLine, 1000 * 1200 / 1440 + 3, 5)),
+              0);
 }
 
 TEST_F(CalibrationLabelTest, ATraceThatBeganBackwardsStaysInThePicture)
@@ -215,8 +216,37 @@ TEST_F(CalibrationLabelTest, AccelerometerDotsAreBlackSquaresAndTheSweepIsDrawnI
     // labels under the axis carry ink.
     EXPECT_GT(CountBlack(*plot, CRect(kLine, kLine, 300 - kLine, 300 - kLine)), 600);
     EXPECT_GT(CountBlack(*plot, CRect(kLine, 250, 300 - kLine, 300 - kLine)), 60);
-    // The frequencies under the axis stay inside the frame: nothing touches
-    // its bottom or right edge from inside (they ran out of the picture).
-    EXPECT_EQ(CountBlack(*plot, CRect(kLine, 300 - kLine - 2, 300 - kLine, 300 - kLine)), 0);
-    EXPECT_EQ(CountBlack(*plot, CRect(300 - kLine - 2, kLine, 300 - kLine, 300 - kLine)), 0);
+}
+
+// Zoom and baseline come from the data file, where a damaged one may hold
+// any number: the picture is drawn as with the nearest in range, a zoom of
+// 1e300 as one of a million, a baseline that is no number as 0.
+TEST_F(CalibrationLabelTest, AZoomOrBaselineOutOfRangeDrawsAsTheNearestInRange)
+{
+    FillTrace(0, 2, 611);
+    const auto picture = [this](double baseline, double zoom)
+    {
+        m_doc->m_dBaseline = baseline;
+        m_doc->m_dZoom = zoom;
+        return CCalibrationLabel::MakePicture(CCalibrationLabel::Picture::Trace, *m_doc);
+    };
+    const struct
+    {
+        double baseline, zoom, inRangeBaseline, inRangeZoom;
+    } cases[] = {
+        {100.0, 1e300, 100.0, 1e6},
+        {100.0, -1e300, 100.0, -1e6},
+        {std::nan(""), 0.5, 0.0, 0.5},
+        {100.0, std::numeric_limits<double>::infinity(), 100.0, 1.0},
+    };
+    for (const auto& c : cases)
+    {
+        const auto drawn = picture(c.baseline, c.zoom);
+        const auto expected = picture(c.inRangeBaseline, c.inRangeZoom);
+        ASSERT_TRUE(drawn && expected);
+        for (int y = 0; y < 300; y += 2)
+            for (int x = 0; x < 1200; x += 7)
+                ASSERT_EQ(drawn->GetPixel(x, y), expected->GetPixel(x, y))
+                    << c.baseline << " " << c.zoom << " at " << x << "," << y;
+    }
 }

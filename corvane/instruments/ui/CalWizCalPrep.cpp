@@ -245,6 +245,11 @@ LRESULT CCalWizCalPrep::OnWizardNext()
         m_probeTypes->SetFocus();
         return -1;
     }
+    // The new inspection below replaces the open one: a recording not saved
+    // yet is offered for saving first, before this page changes anything of
+    // it. Cancel stays on the page.
+    if (!m_host.SaveModifiedDocument(m_document))
+        return -1;
     m_document.m_nProbeID = m_nProbeType;
     m_document.m_strProbeSerialNumber = m_strProbeSerialNumber;
     m_document.m_strCalStdSerialNumber = m_strCalStdSerialNumber;

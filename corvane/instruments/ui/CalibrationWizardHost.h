@@ -7,6 +7,7 @@
 // main frame implements it on the application object and the database; the
 // defaults stand for a program without a database.
 
+#include "base/Document.h"
 #include "base/OleDateTime.h"
 #include "base/String.h"
 
@@ -73,6 +74,14 @@ public:
     virtual int AddInspector(const CString& name) { return 0; }
     // The inspection-info pane's inspector list takes a new inspector.
     virtual void AddInspectorToInfoPane(int id, const CString& name) {}
+    // The question File > New asks before a new inspection replaces the
+    // open one: nothing for an inspection without unsaved changes, else
+    // "Save changes to …?" (Yes saves). False for Cancel or a save that did
+    // not happen.
+    virtual bool SaveModifiedDocument(CDocument& document)
+    {
+        return document.SaveModified() != FALSE;
+    }
     // Adds the row; returns its identity (0 when it was not written).
     virtual int AddCalibrationRecord(const CCalibrationRecordValues& row) { return 0; }
 

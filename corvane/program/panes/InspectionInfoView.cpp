@@ -308,12 +308,6 @@ void CInspectionInfoView::EnableInputs(bool enable)
     for (int id : kInputControls)
         if (wxWindow* control = FindWindow(id))
             control->Enable(enable);
-    if (enable)
-    {
-        const bool given = static_cast<wxCheckBox*>(FindWindow(IDC_LAST_CR_GIVEN))->GetValue();
-        FindWindow(IDC_LAST_CR_MONTH)->Enable(given);
-        FindWindow(IDC_LAST_CR_YEAR)->Enable(given);
-    }
 }
 
 BOOL CInspectionInfoView::UpdateData(BOOL saveAndValidate)
@@ -396,9 +390,6 @@ void CInspectionInfoView::LoadDates(CDataExchange* pDX)
         DDX_Text(pDX, IDC_LAST_CR_MONTH, empty);
         DDX_Text(pDX, IDC_LAST_CR_YEAR, empty);
     }
-    const bool editable = FindWindow(IDC_CUSTOMER)->IsEnabled();
-    FindWindow(IDC_LAST_CR_MONTH)->Enable(lastCRGiven && editable);
-    FindWindow(IDC_LAST_CR_YEAR)->Enable(lastCRGiven && editable);
 }
 
 void CInspectionInfoView::SaveDates(CDataExchange* pDX)

@@ -4,8 +4,8 @@
 
 namespace
 {
-constexpr const char* kSwitchNames[] = {"Embedding", "Automation",  "Regserver",
-                                        "Register",  "Unregserver", "Unregister"};
+constexpr const char* kSwitchNames[] = {"Embedding",   "Automation", "Regserver", "Register",
+                                        "Unregserver", "Unregister", "p",         "pt"};
 
 bool IsSwitchName(const CString& name)
 {
@@ -33,12 +33,8 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<CString>& arguments)
     {
         if (!IsSwitch(argument))
         {
-            if (m_strFileName.IsEmpty() && !argument.IsEmpty())
-            {
-                m_strFileName = argument;
-                if (m_nShellCommand == FileNew)
-                    m_nShellCommand = FileOpen;
-            }
+            if (!argument.IsEmpty())
+                TakeName(argument);
             continue;
         }
         const CString socketSwitch = CAutomationServerHost::kSocketSwitch;
@@ -56,5 +52,27 @@ void CCommandLineInfo::ParseCommandLine(const std::vector<CString>& arguments)
             m_nShellCommand = AppRegister;
         else if (name.CompareNoCase("Unregserver") == 0 || name.CompareNoCase("Unregister") == 0)
             m_nShellCommand = AppUnregister;
+        else if (name.CompareNoCase("pt") == 0)
+            m_nShellCommand = FilePrintTo;
+        else if (name.CompareNoCase("p") == 0)
+            m_nShellCommand = FilePrint;
     }
+    if (m_nShellCommand == FileNew && !m_strFileName.IsEmpty())
+        m_nShellCommand = FileOpen;
+}
+
+// The first name is the file; printing to a printer takes the next three as
+// the printer, its driver and its port.
+void CCommandLineInfo::TakeName(const CString& name)
+{
+    if (m_strFileName.IsEmpty())
+        m_strFileName = name;
+    else if (m_nShellCommand != FilePrintTo)
+        return;
+    else if (m_strPrinterName.IsEmpty())
+        m_strPrinterName = name;
+    else if (m_strDriverName.IsEmpty())
+        m_strDriverName = name;
+    else if (m_strPortName.IsEmpty())
+        m_strPortName = name;
 }

@@ -7,7 +7,9 @@ namespace FileNameRule
 {
 namespace
 {
-constexpr const char* kUnsafeCharacters = "/\\<>:\"|?*";
+// A name holds no separator: '/' is the system's, and the program's file
+// layer reads '\\' as one too (paths of Windows data).
+constexpr const char* kSeparators = "/\\";
 constexpr const char* kFailedSuffix = "-Failed";
 constexpr const char* kExtension = ".crv";
 constexpr const char* kUntitled = "Untitled";
@@ -28,11 +30,10 @@ CString SafeComponent(const CString& text)
     for (int i = 0; i < text.GetLength(); ++i)
     {
         const char c = text[i];
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
+        if (c == '\0')
             continue;
-        safe += std::strchr(kUnsafeCharacters, c) != nullptr ? '_' : c;
+        safe += std::strchr(kSeparators, c) != nullptr ? '_' : c;
     }
-    safe.Trim(" .");
     return safe;
 }
 
@@ -47,7 +48,9 @@ CString DataDirectoryOf(const CString& dataDirectory)
 CString CustomerFolder(const CString& dataDirectory, const CString& customerName)
 {
     const CString customer = SafeComponent(customerName);
-    if (customer.IsEmpty() || dataDirectory.IsEmpty())
+    // "." and ".." name the data folder and the one above it, not a folder
+    // of their own.
+    if (customer.IsEmpty() || customer == "." || customer == ".." || dataDirectory.IsEmpty())
         return CString();
     return DataDirectoryOf(dataDirectory) + customer + "/";
 }

@@ -29,17 +29,18 @@ struct Inputs
     bool m_bFailedSuffix = false;
 };
 
-// One folder or file name component made from user text: path separators
-// and the characters no file name on either system may hold become '_',
-// control characters are dropped, and blanks and dots at either end go (so
-// "." and ".." cannot remain). May be empty.
+// One folder or file name component made from user text: the path
+// separators '/' and '\\' become '_' and NUL is dropped; everything else
+// stays as typed. May be empty, or "." or "..", which CustomerFolder takes
+// for no folder.
 CString SafeComponent(const CString& text);
 
 // The data directory with a separator at its end; empty for an empty one,
 // which names no folder (never the root).
 CString DataDirectoryOf(const CString& dataDirectory);
 // The customer's folder (data directory + safe customer name + '/'), or
-// empty when the customer name has nothing left to name a folder.
+// empty when the customer name has nothing left to name a folder of its own
+// (empty, "." or "..").
 CString CustomerFolder(const CString& dataDirectory, const CString& customerName);
 // The full path of the data file.
 CString BuildFileName(const Inputs& inputs);

@@ -14,12 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -159,26 +161,29 @@ TEST_F(StartedAppServicesTest, PrintLoggingTogglesIsStoredAndWritesTheLog)
     EXPECT_EQ(Boxes().Count(), 0u);
 }
 
-// The log is UTF-8 like every other text the program writes; a log an
-// earlier version wrote in the 8-bit code page becomes UTF-8 whole, its old
-// lines unharmed, at the first line a run adds.
-TEST_F(StartedAppServicesTest, PrintLogIsWrittenInUtf8AndAnOlderLogIsConverted)
+// The log is only ever appended to, in UTF-8 like every other text the
+// program writes: what an earlier version wrote stays byte for byte. A
+// label's report reaches it only while print logging is on.
+TEST_F(StartedAppServicesTest, PrintLogIsOnlyAppendedToAndOnlyWhileLoggingIsOn)
 {
     const fs::path log = AppFile(CCorvaneApp::kPrintLogName);
+    const std::string older = "12/1/2025 9:00:00 AM: Label printed for SN-\xC4-01 \x96 done\n";
     {
-        std::ofstream older(log, std::ios::binary | std::ios::trunc);
-        older << "12/1/2025 9:00:00 AM: Label printed for SN-\xC4-01 \x96 done\n";
+        std::ofstream file(log, std::ios::binary | std::ios::trunc);
+        file << older;
     }
-    App().LogPrintAlways("Label printed for SN-\xC4-12.");
-    App().LogPrintAlways("Label printed for SN-\xD6-13.");
+    ASSERT_FALSE(App().IsPrintLoggingChecked());
+    App().LogPrintAndReport("Label not printed for SN-\xC4-11.");
+    EXPECT_EQ(ReadAll(log), older);
+
+    App().OnEnablePrintLogging();
+    App().LogPrintAndReport("Label printed for SN-\xC4-12.");
+    App().LogPrint("Label printed for SN-\xD6-13.");
     const std::string written = ReadAll(log);
-    EXPECT_NE(written.find("12/1/2025 9:00:00 AM: Label printed for SN-\xC3\x84-01 \xE2\x80\x93 "
-                           "done\n"),
-              std::string::npos)
-        << written;
+    EXPECT_EQ(written.rfind(older, 0), 0u) << written;
     EXPECT_NE(written.find(": Label printed for SN-\xC3\x84-12.\n"), std::string::npos) << written;
     EXPECT_NE(written.find(": Label printed for SN-\xC3\x96-13.\n"), std::string::npos) << written;
-    EXPECT_TRUE(IsValidUtf8(written)) << written;
+    EXPECT_TRUE(IsValidUtf8(written.substr(older.size()))) << written;
 }
 
 // ---- Pressure
@@ -405,6 +410,26 @@ TEST_F(HydroReportFileTest, FailuresAreReported)
                                   "' does not exist and default hydro report file '" +
                                   DefaultPath() + "' could not be copied.");
     EXPECT_FALSE(fs::exists(m_report));
+    fs::remove(m_default);
+
+    // No default installed anywhere: it could not be copied either.
+    const fs::path emptyShare = m_report.parent_path() / "empty-share";
+    fs::create_directories(emptyShare);
+    const char* shareVariable = std::getenv("CORVANE_SHARE_DIR");
+    const std::string oldShare = shareVariable != nullptr ? shareVariable : "";
+    ::setenv("CORVANE_SHARE_DIR", emptyShare.c_str(), 1);
+    EXPECT_FALSE(App().EnsureHydroReportFile());
+    if (shareVariable != nullptr)
+        ::setenv("CORVANE_SHARE_DIR", oldShare.c_str(), 1);
+    else
+        ::unsetenv("CORVANE_SHARE_DIR");
+    fs::remove_all(emptyShare);
+    ASSERT_EQ(Boxes().Count(), 3u);
+    EXPECT_EQ(Boxes().Last(), "The hydro report file '" + ReportPath() +
+                                  "' does not exist and default hydro report file '" +
+                                  CString::FromUtf8(emptyShare.string()) +
+                                  "/DefaultHR.crr' could not be copied.");
+    EXPECT_FALSE(fs::exists(m_report));
 }
 
 TEST(AppServicesBeforeStartUpTest, NothingLandsInTheCurrentFolder)
@@ -480,3 +505,20 @@ TEST_F(AppServicesTest, HiddenProgramAsksForTheModelAllTheSame)
     CylinderRules::SetModelSelectionHandler(nullptr);
 }
 } // namespace
+
+// The program's folder is the writable one of the user's data: when it
+// cannot be made, the start says so and goes on.
+TEST_F(AppServicesTest, AnApplicationFolderThatCannotBeMadeIsReported)
+{
+    const fs::path blocked =
+        fs::temp_directory_path() / ("corvane-blocked-" + std::to_string(::getpid()));
+    WriteAll(blocked, "a file where the data folder would go");
+    const std::string dataHome = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::setenv("XDG_DATA_HOME", blocked.c_str(), 1);
+    Start();
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    ASSERT_GE(Boxes().Count(), 1u);
+    EXPECT_EQ(Boxes().Texts()[0], CCorvaneApp::kApplicationPathMessage);
+    Stop();
+    fs::remove(blocked);
+}

@@ -772,11 +772,3 @@ TEST_F(BackupCommandsTest, AFailedBackupKeepsTheReminderAndADataSourceIsRefused)
     EXPECT_EQ(Boxes().Texts(), (std::vector<CString>{CCorvaneApp::kDataSourceBackupMessage,
                                                      CCorvaneApp::kDataSourceBackupMessage}));
 }
-
-TEST(BackupNameTest, TheOfferedNameCarriesTheDayAndTheArchiveExtension)
-{
-    EXPECT_EQ(CCorvaneApp::DefaultBackupName(COleDateTime(2026, 3, 7, 15, 4, 0)),
-              "Corvane Backup 2026-03-07.crbak");
-    EXPECT_EQ(CCorvaneApp::DefaultBackupName(COleDateTime(1999, 12, 31, 0, 0, 0)),
-              "Corvane Backup 1999-12-31.crbak");
-}

@@ -2,6 +2,7 @@
 
 #include "ui/testing/ModalScript.h"
 
+#include "base/File.h"
 #include "base/MessageBox.h"
 #include "database/core/DatabaseConnection.h"
 #include "document/ICommentPane.h"
@@ -1520,15 +1521,46 @@ TEST_F(StartUpTest, OpensTheFileOfTheCommandLineAndWritesTheSettings)
               static_cast<UINT>(App().m_nShopID));
 }
 
-TEST_F(StartUpTest, ADamagedFileOnTheCommandLineStartsANewInspection)
+// A file of the command line that will not open ends the start, after its
+// message, whether it was to be opened or printed.
+TEST_F(StartUpTest, AFileOnTheCommandLineThatWillNotOpenEndsTheStart)
 {
     const std::string damaged = CFile::ToSystemPath(DataDirectory() + "bad.crv");
     std::ofstream(damaged, std::ios::binary) << "not an inspection";
-    Start({CString::FromUtf8(damaged)});
-    EXPECT_GE(Boxes().Count(), 1u);
-    EXPECT_EQ(Doc().GetTitle(), CCorvaneDoc::kUntitledTitle);
-    EXPECT_FALSE(Doc().m_bLoaded);
-    EXPECT_TRUE(Frame().IsShown());
+    for (const std::vector<CString>& arguments :
+         {std::vector<CString>{CString::FromUtf8(damaged)},
+          std::vector<CString>{"/p", CString::FromUtf8(damaged)}})
+    {
+        Boxes().Clear();
+        EXPECT_TRUE(StartEndsAtOnce(arguments)) << arguments[0].GetString();
+        EXPECT_EQ(Boxes().Count(), 1u) << Boxes().Last().ToUtf8();
+    }
+}
+
+// "/pt <file> <printer>" prints the file there without a window and ends
+// the program; "/p" prints on the printer the settings hold.
+TEST_F(StartUpTest, ThePrintSwitchesPrintTheFileAndEndTheProgram)
+{
+    Start();
+    FillHeader();
+    PassAnyway();
+    const CString path = DataDirectory() + "to-print.crv";
+    ASSERT_TRUE(SaveAs(path));
+    Stop();
+    const auto pdfs = [this]
+    {
+        int count = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(CFile::ToSystemPath(DataDirectory())))
+            count += entry.path().extension() == ".pdf" ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(pdfs(), 0);
+    Boxes().Clear();
+    EXPECT_TRUE(StartEndsAtOnce({"/pt", path, "Save as PDF", "driver", "port"}));
+    EXPECT_EQ(pdfs(), 1);
+    ASSERT_EQ(Boxes().Count(), 1u);
+    EXPECT_NE(Boxes().Last().Find("to-print.pdf"), -1) << Boxes().Last().ToUtf8();
 }
 
 TEST_F(StartUpTest, AnUnknownConnectionTypeSaysSoAndRunsWithoutADatabase)
@@ -1801,4 +1833,33 @@ TEST_F(StartUpTest, TheInfoPaneStartsReadableAndKeepsTheWidthItWasGiven)
     Stop();
     Start();
     EXPECT_NEAR(Frame().GetInspectionInfoPane()->GetSize().x, 380, 10);
+}
+
+// A file that does not read leaves a new inspection in the window, as after
+// File > New: the one open before was offered for saving first.
+TEST_F(MainFrameTest, AFileThatWillNotOpenLeavesANewInspection)
+{
+    FillHeader();
+    PassAnyway();
+    const CString saved = DataDirectory() + "kept.crv";
+    ASSERT_TRUE(SaveAs(saved));
+    ASSERT_EQ(Doc().m_strSerialNumber, "12345");
+    const CString damaged = DataDirectory() + "damaged.crv";
+    {
+        std::ofstream file(CFile::ToSystemPath(damaged), std::ios::binary);
+        file << std::string("\x20\0\0\0\x05"
+                            "ACME",
+                            9);
+    }
+    Boxes().Clear();
+    EXPECT_FALSE(App().OpenDocumentFile(damaged));
+    EXPECT_EQ(Boxes().Count(), 1u) << Boxes().Last().ToUtf8();
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+    EXPECT_EQ(Doc().m_nInspectionResult, CCorvaneDoc::kResultNotDetermined);
+    EXPECT_EQ(Doc().GetTitle(), "Untitled.crv");
+    EXPECT_TRUE(Doc().GetPathName().IsEmpty());
+    EXPECT_FALSE(Doc().IsModified());
+    // The file saved before is as it was.
+    ASSERT_TRUE(App().OpenDocumentFile(saved));
+    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
 }

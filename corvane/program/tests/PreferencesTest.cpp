@@ -7,7 +7,6 @@
 #include "program/PreferencesPageHydroEquipment.h"
 #include "program/PreferencesPagePrinting.h"
 #include "program/PreferencesPageQD.h"
-#include "program/panes/InspectionInfoView.h"
 #include "registry/Registry.h"
 #include "resources/CommandIds.h"
 #include "ui/DataExchange.h"
@@ -249,58 +248,20 @@ TEST_F(PreferencesTest, OkMarksTheInspectionModifiedWhateverChanged)
     EXPECT_FALSE(Doc().IsModified());
 }
 
-// OK in Preferences marks the inspection modified, but a new inspection
-// nobody entered anything into holds nothing to save: closing asks nothing.
-// One the user typed into is asked about as before.
-TEST_F(PreferencesTest, ANewInspectionNobodyTouchedIsNotAskedAboutAfterPreferences)
+// OK in Preferences marks the inspection modified, a new one nobody typed
+// into too: one flag, and closing asks about it as about any change.
+TEST_F(PreferencesTest, OkInPreferencesMakesEvenANewInspectionAskBeforeClosing)
 {
-    const auto okOnPreferences = [this]
-    { RunPreferences(Frame(), [](CPropertySheet& sheet) { sheet.PressOK(); }); };
-    const auto saveQuestions = [this]
-    {
-        int count = 0;
-        for (const CString& text : Boxes().Texts())
-            count += text.Find("Save changes to ") == 0 ? 1 : 0;
-        return count;
-    };
     Start();
-    okOnPreferences();
+    RunPreferences(Frame(), [](CPropertySheet& sheet) { sheet.PressOK(); });
     ASSERT_TRUE(Doc().IsModified());
     Boxes().Clear();
-    Frame().Close(false);
-    EXPECT_EQ(saveQuestions(), 0) << Boxes().Last().ToUtf8();
-    Stop();
-
-    Start();
-    auto* customer = static_cast<wxComboBox*>(
-        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_CUSTOMER));
-    customer->SetValue("Typed Customer");
-    okOnPreferences();
-    Boxes().Clear();
     Boxes().Script({IDNO});
     Frame().Close(false);
-    EXPECT_EQ(saveQuestions(), 1);
-    Stop();
-
-    // New after an inspection keeps that inspection's customer in the
-    // document (the pane's list only loses its selection): the new one is
-    // still blank.
-    Start();
-    customer = static_cast<wxComboBox*>(
-        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_CUSTOMER));
-    customer->SetValue("Earlier Customer");
-    static_cast<wxTextCtrl*>(
-        Frame().GetInspectionInfoPane()->FindWindow(CInspectionInfoView::IDC_SERIAL_NUMBER))
-        ->SetValue("AB12345");
-    ASSERT_TRUE(Frame().RunCommand(ID_INSPECTION_FAIL));
-    ASSERT_EQ(Doc().m_strCustomerName, CString("Earlier Customer"));
-    Boxes().Script({IDNO});
-    ASSERT_TRUE(Frame().RunCommand(ID_FILE_NEW));
-    ASSERT_FALSE(Doc().IsModified());
-    okOnPreferences();
-    Boxes().Clear();
-    Frame().Close(false);
-    EXPECT_EQ(saveQuestions(), 0) << Boxes().Last().ToUtf8();
+    int questions = 0;
+    for (const CString& text : Boxes().Texts())
+        questions += text.Find("Save changes to ") == 0 ? 1 : 0;
+    EXPECT_EQ(questions, 1) << Boxes().Last().ToUtf8();
 }
 
 TEST_F(PreferencesTest, NumbersOutOfRangeAreRefusedWithTheStandardMessages)

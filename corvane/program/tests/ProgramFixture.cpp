@@ -130,6 +130,18 @@ void ProgramTest::Start(const std::vector<CString>& arguments)
     FlushWxEvents();
 }
 
+bool ProgramTest::StartEndsAtOnce(const std::vector<CString>& arguments)
+{
+    m_pApp = std::make_unique<CCorvaneApp>();
+    const bool ran = m_pApp->InitInstance(arguments);
+    if (ran)
+        return false;
+    EXPECT_EQ(m_pApp->GetMainFrame(), nullptr);
+    m_pApp->ExitInstance();
+    m_pApp.reset();
+    return true;
+}
+
 void ProgramTest::TearDown()
 {
     Stop();

@@ -27,6 +27,10 @@ protected:
 
     // Starts the program with the command line.
     void Start(const std::vector<CString>& arguments = {});
+    // Starts the program with a command line that ends it before it runs
+    // (InitInstance answers false), then ends it as the program does; false
+    // when it ran after all.
+    bool StartEndsAtOnce(const std::vector<CString>& arguments);
     // Closes the program as a user would (unsaved changes are dropped);
     // settings and files stay for the next Start.
     void Stop();

@@ -1,16 +1,17 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "ui/testing/ModalScript.h"
+#include "base/File.h"
 #include "base/OleDateTimeSpan.h"
-#include "resources/CommandIds.h"
 #include "program/DataSourceList.h"
 #include "program/DatabaseSettings.h"
-#include "program/panes/IShopDatabase.h"
 #include "program/ProgramDatabase.h"
 #include "program/SelectShopDlg.h"
 #include "program/ShopInfoDlg.h"
-#include "ui/testing/WxTestSupport.h"
+#include "program/panes/IShopDatabase.h"
+#include "resources/CommandIds.h"
 #include "ui/WxText.h"
+#include "ui/testing/ModalScript.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -18,6 +19,8 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <filesystem>
 
 using namespace CommandIds;
 
@@ -304,35 +307,21 @@ TEST_F(SettingsDialogsTest, AnExitTurnedDownKeepsTheDatabaseForTheNextSave)
 // While the database is closed a file save asks before it goes without its
 // record, and the record follows with the next save once the database is
 // open again.
-TEST_F(SettingsDialogsTest, AFileSavedWhileTheDatabaseIsClosedAsksAndWritesItsRecordLater)
+// With the database closed a save writes the file alone, as without any
+// database, and asks nothing.
+TEST_F(SettingsDialogsTest, AFileSavedWhileTheDatabaseIsClosedIsSavedWithoutAQuestion)
 {
     Start();
     FillHeader();
     PassAnyway();
     App().GetProgramDatabase().Close();
 
-    const CString declined = DataDirectory() + "declined.crv";
-    Boxes().Clear();
-    Boxes().Script({IDNO});
-    EXPECT_FALSE(SaveAs(declined));
-    ASSERT_EQ(Boxes().Count(), 1u);
-    EXPECT_EQ(Boxes().Last(), CCorvaneDoc::kSaveFileWithoutOpenDatabaseQuestion);
-    EXPECT_TRUE(Doc().IsModified());
-
     const CString path = DataDirectory() + "closed.crv";
-    Boxes().Script({IDYES});
-    ASSERT_TRUE(SaveAs(path));
-    EXPECT_TRUE(Doc().IsModified()) << "its record is still to be written";
-
-    // OK in Database > Settings opens the database again; Ctrl+S then
-    // writes the record without a question.
-    RunDatabaseSettings(Frame(), [](CDatabaseSettings& dialog) { dialog.OnOK(); });
-    ASSERT_TRUE(App().IsDatabaseOpen());
     Boxes().Clear();
-    ASSERT_TRUE(Frame().RunCommand(ID_FILE_SAVE));
+    ASSERT_TRUE(SaveAs(path));
     EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().ToUtf8();
     EXPECT_FALSE(Doc().IsModified());
-    EXPECT_EQ(App().GetProgramDatabase().FindInspectionsOfFile(path).size(), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(CFile::ToSystemPath(path)));
 }
 
 // Blank fields keep their lines and commas, so each line stays in its

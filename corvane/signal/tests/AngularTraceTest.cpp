@@ -322,10 +322,12 @@ TEST(AngularTraceTest, GetValueFollowsTheRawValuesFlag)
     EXPECT_EQ(trace.GetValue(kMiddle), 42);
     trace.SetRawValues(false);
     EXPECT_EQ(trace.GetValue(kMiddle), -1);
-    // Interpolation always uses the recorded signal at the other end.
+    // Placing a sample reads the other end as GetValue reads it: here the
+    // unfiltered -1, so the stretch takes the new value.
     trace.AddSample(100, 0);
     trace.AddSample(200, 4);
-    EXPECT_EQ(trace.GetRawSample(Index(0, 2)), 150);
+    EXPECT_EQ(RawRange(trace, Index(0, 0), Index(0, 4)),
+              (std::vector<int>{200, 200, 200, 200, 200}));
 }
 
 // ---- positions

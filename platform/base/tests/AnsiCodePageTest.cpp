@@ -97,3 +97,29 @@ TEST_F(AnsiCodePageTest, CharactersOfTwoBytesAreNeverCut)
     text.MakeLower();
     EXPECT_EQ(std::string(text.GetString()), kTokyo + "ab");
 }
+
+// The characters a typed text would lose: each once, in order of first
+// appearance; a Latin letter written without its mark counts as lost.
+TEST_F(AnsiCodePageTest, TheCharactersATextWouldLoseAreNamedOnce)
+{
+    struct Case
+    {
+        const char* utf8;
+        std::u32string lost;
+    };
+    const Case cases[] = {
+        {"ACME Diving", U""},
+        {"M\xC3\xBCller \xE2\x82\xAC 12\xC2\xB0", U""},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x82\xAC\xE3\x82\xB9\xE5\x95\x86\xE4\xBC\x9A",
+         U"\u6771\u4EAC\u30AC\u30B9\u5546\u4F1A"},
+        {"Gda\xC5\x84sk \xC5\x84", U"\u0144"},
+        {"a\xF0\x9F\x99\x82"
+         "b",
+         U"\U0001F642"},
+        {"", U""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AnsiCodePage::Unrepresentable(c.utf8), c.lost) << c.utf8;
+    ASSERT_TRUE(AnsiCodePage::Set(932));
+    EXPECT_EQ(AnsiCodePage::Unrepresentable(cases[2].utf8), U"");
+}

@@ -148,6 +148,38 @@ TEST(SpiralScene, SamplesWithoutSignalAddNoVertexAndZoomScalesTheRadius)
     EXPECT_TRUE(CSpiralScene::BuildGeometry(empty, 0.0, 1.0).m_vertices.empty());
 }
 
+// A damaged data file may hold any zoom and baseline: the spiral is built
+// as with the nearest in range, a baseline that is no number as 0.
+TEST(SpiralScene, AZoomOrBaselineOutOfRangeBuildsAsTheNearestInRange)
+{
+    CAngularTrace trace;
+    FillTrace(trace, 1, [](int i) { return 300 + i % 7; });
+    const struct
+    {
+        double baseline, zoom, inRangeBaseline, inRangeZoom;
+    } cases[] = {
+        {std::nan(""), 1.0, 0.0, 1.0},
+        {-1e300, 1.0, -1e6, 1.0},
+        {100.0, 1e300, 100.0, 1e6},
+        {100.0, std::nan(""), 100.0, 1.0},
+    };
+    for (const auto& c : cases)
+    {
+        const SpiralGeometry built = CSpiralScene::BuildGeometry(trace, c.baseline, c.zoom);
+        const SpiralGeometry expected =
+            CSpiralScene::BuildGeometry(trace, c.inRangeBaseline, c.inRangeZoom);
+        ASSERT_FALSE(expected.m_vertices.empty());
+        ASSERT_EQ(built.m_vertices.size(), expected.m_vertices.size())
+            << c.baseline << " " << c.zoom;
+        for (std::size_t i = 0; i < built.m_vertices.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(built.m_vertices[i].x, expected.m_vertices[i].x);
+            EXPECT_FLOAT_EQ(built.m_vertices[i].y, expected.m_vertices[i].y);
+            EXPECT_FLOAT_EQ(built.m_vertices[i].red, expected.m_vertices[i].red);
+        }
+    }
+}
+
 TEST(SpiralScene, ColourShowsTheChangeOverFourSamples)
 {
     struct Case

@@ -70,6 +70,11 @@ public:
     {
         m_confirmations.push_back(text);
     }
+    // The document's own question when asked for, else the answer No.
+    bool SaveModifiedDocument(CDocument& document) override
+    {
+        return m_askDocument ? ICalibrationWizardHost::SaveModifiedDocument(document) : true;
+    }
 
     int GetTestingMode() const override { return m_testingMode; }
     bool IsAutomationStarted() const override { return m_automated; }
@@ -77,6 +82,7 @@ public:
     bool m_database = true;
     int m_testingMode = 0;
     bool m_automated = false;
+    bool m_askDocument = false;
     std::vector<CInspectorEntry> m_inspectors{{"Ann Smith", 3, "PSI-77"}};
     std::vector<CCalibrationRecordValues> m_rows;
     int m_calibrationSets = 0;
@@ -567,4 +573,50 @@ TEST_F(CalibrationWizardTest, CancellingOnThePreparationPageLeavesTheUnitNotCali
     EXPECT_FALSE(m_link->IsAcquisitionEnabled());
     EXPECT_FALSE(m_document.IsAcquisitionThreadRunning());
     EXPECT_TRUE(m_host.m_rows.empty());
+}
+
+// The first page starts a new inspection: a recording not saved yet is
+// offered for saving first, as File > New offers it. Cancel keeps the page
+// and the recording whole; No lets the new inspection replace it.
+TEST_F(CalibrationWizardTest, ANewInspectionOverAnUnsavedRecordingAsksFirst)
+{
+    const auto recorded = [this]
+    {
+        return m_document.m_strSerialNumber == "SN-77" &&
+               m_document.m_InspectionTrace.GetLastIndex() >
+                   m_document.m_InspectionTrace.GetFirstIndex();
+    };
+    m_document.m_strSerialNumber = "SN-77";
+    for (int step = 0; step < 1440; step += 4)
+        m_document.m_InspectionTrace.AddSample(400, step);
+    m_document.SetModifiedFlag(TRUE);
+    ASSERT_TRUE(recorded());
+    m_host.m_askDocument = true;
+    m_boxes.Script({IDCANCEL, IDNO});
+    std::vector<CString> questions;
+    ModalScript script;
+    script
+        .Step(
+            "preparation page", [] { return OnPage(0); },
+            [&]
+            {
+                FillPreparation();
+                Sheet()->PressNext();
+                EXPECT_TRUE(OnPage(0));
+                EXPECT_TRUE(recorded());
+                EXPECT_TRUE(m_document.IsModified());
+                EXPECT_EQ(m_document.m_nProbeID, CCorvaneDoc::kProbeNotSelected);
+                questions = m_boxes.Texts();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "moved on", [] { return OnPage(1); }, [] { Sheet()->PressCancel(); });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(script.Finished());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].Find("Save changes to "), 0) << questions[0].GetString();
+    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    EXPECT_FALSE(recorded());
+    EXPECT_EQ(m_document.m_nProbeID, kProbeType);
 }

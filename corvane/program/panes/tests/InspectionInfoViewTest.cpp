@@ -192,8 +192,10 @@ TEST_F(InspectionInfoViewTest, UpdateShowsTheDocument)
     EXPECT_EQ(Edit(Pane::IDC_MFG_MONTH)->GetValue(), "-1");
     EXPECT_EQ(Edit(Pane::IDC_MFG_YEAR)->GetValue(), "-1");
     EXPECT_FALSE(LastCRBox()->GetValue());
+    // An update enables every input of an unlocked header, these two too.
     EXPECT_EQ(Edit(Pane::IDC_LAST_CR_MONTH)->GetValue(), "");
-    EXPECT_FALSE(Edit(Pane::IDC_LAST_CR_MONTH)->IsEnabled());
+    EXPECT_TRUE(Edit(Pane::IDC_LAST_CR_MONTH)->IsEnabled());
+    EXPECT_TRUE(Edit(Pane::IDC_LAST_CR_YEAR)->IsEnabled());
     EXPECT_EQ(Edit(Pane::IDC_SERIAL_NUMBER)->GetValue(), "LOWER");
     EXPECT_EQ(Edit(Pane::IDC_RESULT)->GetValue(), "Failed");
     EXPECT_EQ(Edit(Pane::IDC_ALLOY)->GetValue(), "6351");
@@ -270,7 +272,6 @@ TEST_F(InspectionInfoViewTest, ANewInspectionShowsItsLastEddyCurrentDateAsGiven)
     m_document->UpdateAllViews(nullptr);
     EXPECT_FALSE(LastCRBox()->GetValue());
     EXPECT_EQ(Edit(Pane::IDC_LAST_CR_MONTH)->GetValue(), "");
-    EXPECT_FALSE(Edit(Pane::IDC_LAST_CR_MONTH)->IsEnabled());
     ASSERT_TRUE(m_document->GetDataFromForm());
     EXPECT_EQ(m_document->m_LastCRDate.GetStatus(), COleDateTime::null);
 }
@@ -418,6 +419,9 @@ TEST_F(InspectionInfoViewTest, CustomerFolderStaysInsideTheDataFolder)
     EXPECT_TRUE(outside.empty()) << outside.front();
     for (const auto& entry : std::filesystem::directory_iterator(dataFolder))
         EXPECT_TRUE(entry.is_directory()) << entry.path();
+    // Named as the customer is named: a Linux folder holds these whole.
+    EXPECT_TRUE(std::filesystem::is_directory(dataFolder / "a:b"));
+    EXPECT_TRUE(std::filesystem::is_directory(dataFolder / "..:Evil"));
 }
 
 TEST_F(InspectionInfoViewTest, WithoutDatabaseTheNamesAreOnlyTrimmed)

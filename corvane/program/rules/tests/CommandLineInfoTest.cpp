@@ -36,3 +36,24 @@ TEST(CommandLineInfo, TakesTheFirstFileToOpen)
     // A lone "-" or "/" is a file name, not a switch.
     EXPECT_EQ(Parse({"/"}).m_strFileName, "/");
 }
+
+// The framework's print switches: "/p" prints the file, "/pt" prints it to
+// the printer named after it (then its driver and port).
+TEST(CommandLineInfo, PrintSwitchesTakeTheFileAndThePrinter)
+{
+    const CCommandLineInfo print = Parse({"/p", "/tmp/a.crv"});
+    EXPECT_EQ(print.m_nShellCommand, CCommandLineInfo::FilePrint);
+    EXPECT_EQ(print.m_strFileName, "/tmp/a.crv");
+    EXPECT_EQ(Parse({"/tmp/a.crv", "-P"}).m_nShellCommand, CCommandLineInfo::FilePrint);
+
+    const CCommandLineInfo printTo =
+        Parse({"/pt", "/tmp/a.crv", "Office", "driver", "port", "extra"});
+    EXPECT_EQ(printTo.m_nShellCommand, CCommandLineInfo::FilePrintTo);
+    EXPECT_EQ(printTo.m_strFileName, "/tmp/a.crv");
+    EXPECT_EQ(printTo.m_strPrinterName, "Office");
+    EXPECT_EQ(printTo.m_strDriverName, "driver");
+    EXPECT_EQ(printTo.m_strPortName, "port");
+    // Only printing to a printer names one.
+    EXPECT_TRUE(Parse({"/tmp/a.crv", "Office"}).m_strPrinterName.IsEmpty());
+    EXPECT_EQ(Parse({"/pt"}).m_strFileName, "");
+}

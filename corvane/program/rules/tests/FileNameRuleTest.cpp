@@ -71,11 +71,14 @@ TEST(FileNameRule, TypedNamesNeverLeaveTheDataDirectory)
         const char* expected;
     };
     const Case cases[] = {
-        {"../../etc", "passwd", "/d/Data/_.._etc/_.._etc-passwd-03-05-2008.crv"},
-        {"..", "..", "/d/Data/Untitled.crv"},
+        {"../../etc", "passwd", "/d/Data/.._.._etc/.._.._etc-passwd-03-05-2008.crv"},
+        {"..", "..", "/d/Data/..-..-03-05-2008.crv"},
+        {".", "7", "/d/Data/.-7-03-05-2008.crv"},
+        {"..\\..\\etc", "7", "/d/Data/.._.._etc/.._.._etc-7-03-05-2008.crv"},
         {"/abs/olute", "1\\2", "/d/Data/_abs_olute/_abs_olute-1_2-03-05-2008.crv"},
-        {"A<B>C:D\"E|F?G*H", "7", "/d/Data/A_B_C_D_E_F_G_H/A_B_C_D_E_F_G_H-7-03-05-2008.crv"},
-        {" . Bob . ", "S\n1\t2", "/d/Data/Bob/Bob-S12-03-05-2008.crv"},
+        // What a Linux name can hold stays as typed.
+        {"A<B>C:D\"E|F?G*H", "7", "/d/Data/A<B>C:D\"E|F?G*H/A<B>C:D\"E|F?G*H-7-03-05-2008.crv"},
+        {" . Bob . ", "S\n1\t2", "/d/Data/ . Bob . / . Bob . -S\n1\t2-03-05-2008.crv"},
     };
     for (const Case& c : cases)
     {
@@ -87,7 +90,9 @@ TEST(FileNameRule, TypedNamesNeverLeaveTheDataDirectory)
         EXPECT_EQ(FileNameRule::BuildFileName(inputs), c.expected) << c.customer;
     }
     EXPECT_EQ(FileNameRule::CustomerFolder("/d/Data/", ".."), "");
-    EXPECT_EQ(FileNameRule::CustomerFolder("/d/Data/", "x/../.."), "/d/Data/x_.._/");
+    EXPECT_EQ(FileNameRule::CustomerFolder("/d/Data/", "."), "");
+    EXPECT_EQ(FileNameRule::CustomerFolder("/d/Data/", "x/../.."), "/d/Data/x_.._../");
+    EXPECT_EQ(FileNameRule::CustomerFolder("/d/Data/", CString("A\0B", 3)), "/d/Data/AB/");
 }
 
 // An empty folder names no folder: the rule never turns it into the root.

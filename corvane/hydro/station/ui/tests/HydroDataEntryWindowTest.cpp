@@ -7,6 +7,7 @@
 #include "hydro/station/ui/HydroAcqCalibrationDataEntryDlg.h"
 #include "hydro/station/ui/HydroAcqDataEntryDlg.h"
 #include "hydro/station/ui/HydroAcqTestPrepAndResultDlg.h"
+#include "ui/TypedTextGuard.h"
 #include "ui/WxText.h"
 #include "ui/testing/WxTestSupport.h"
 
@@ -129,6 +130,8 @@ protected:
     }
 
     ScriptedMessageBoxes m_boxes;
+    // The program's fields refuse what its texts cannot hold.
+    TypedTextGuard m_typedTextGuard;
     HydroWindowData m_data;
     // After the database: the fake label server's registry is the test's.
     FakeLabelServerFixture m_server;
@@ -819,3 +822,34 @@ TEST_F(HydroDataEntryWindow, EveryStepThatReplacesTheOpenInspectionAsksFirst)
         }
 }
 } // namespace
+
+// An owner typed in characters the program's texts cannot hold is never
+// stored, listed or printed as "?": the field refuses them as they are
+// typed, names them, and keeps the rest.
+TEST_F(HydroDataEntryWindow, AnOwnerTypedOutsideTheCodePageIsRefusedNotStoredAsQuestionMarks)
+{
+    Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
+    Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
+    CallAfterModal(
+        [&]
+        {
+            FillHeader(dialog, "JP-1");
+            m_boxes.Clear();
+            Combo(&dialog, Dlg::IDC_OWNER)->SetValue(wxString::FromUTF8("Tokyo 東京ガス商会"));
+            EXPECT_TRUE(WaitUntil([&] { return m_boxes.Count() > 0; }));
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), "Tokyo ");
+            EXPECT_EQ(m_boxes.Count(), 1u);
+            EXPECT_NE(m_boxes.Last().Find("U+6771, U+4EAC, U+30AC, U+30B9, U+5546, U+4F1A"), -1)
+                << m_boxes.Last().GetString();
+            Key(&dialog, Dlg::ID_STORE_RECORD);
+            EXPECT_TRUE(Edit(&dialog, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
+                << m_boxes.Last().GetString();
+            dialog.EndDialog(IDCANCEL);
+        });
+    dialog.DoModal();
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM Customers WHERE INSTR(Name, CHAR(63)) > 0"),
+              0);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM Customers WHERE Name LIKE 'Tokyo%'"), 1);
+    for (const std::string& call : m_server.Calls())
+        EXPECT_EQ(call.find('?'), std::string::npos) << call;
+}
