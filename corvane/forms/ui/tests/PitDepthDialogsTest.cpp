@@ -332,10 +332,7 @@ TEST_F(LiveVideoTest, DeleteStaysUsableWhenTheListGivesItTheFocus)
     Open(&m_list);
     wxWindow* list = m_dialog->FindWindow(CQuillonInternalDlg::IDC_LIST);
     wxWindow* remove = m_dialog->FindWindow(CQuillonInternalDlg::IDC_DELETE);
-    // Measure while the video is live, Live View otherwise.
-    wxWindow* other = m_dialog->FindWindow(CQuillonInternalDlg::IDC_MEASURE);
-    if (other != nullptr && !other->IsEnabled())
-        other = m_dialog->FindWindow(CQuillonInternalDlg::IDC_LIVE_VIEW);
+    wxWindow* other = m_dialog->FindWindow(wxID_CANCEL);
     ASSERT_NE(list, nullptr);
     ASSERT_NE(remove, nullptr);
     ASSERT_NE(other, nullptr);
