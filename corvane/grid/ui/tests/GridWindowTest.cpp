@@ -381,6 +381,42 @@ TEST_F(GridWindowTest, DropListWritesTheChoice)
     EXPECT_EQ(window->GetListBox(), nullptr);
 }
 
+// A list closed by Escape gives the focus back to the cells; one the user
+// left for another control closes and leaves the focus on that control.
+TEST_F(GridWindowTest, AClosedDropListLeavesTheFocusWhereTheUserPutIt)
+{
+    auto* button = new wxButton(frame, wxID_ANY, "Other", wxPoint(500, 350));
+    CRect rect;
+    grid.GetCellRect(3, 2, &rect);
+    const auto open = [&]
+    {
+        grid.GotoCell(3, 2);
+        Area()->SetFocus();
+        Mouse(Area(), wxEVT_LEFT_DOWN, rect.right - 4, rect.top + 5, true);
+        Mouse(Area(), wxEVT_LEFT_UP, rect.right - 4, rect.top + 5);
+        FlushWxEvents();
+        return window->GetListBox();
+    };
+    CGridListBox* list = open();
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    FlushWxEvents();
+    Key(list, WXK_ESCAPE);
+    FlushWxEvents();
+    EXPECT_EQ(window->GetListBox(), nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), Area());
+
+    list = open();
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    FlushWxEvents();
+    button->SetFocus();
+    FlushWxEvents();
+    EXPECT_EQ(window->GetListBox(), nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), button);
+    EXPECT_EQ(Text(3, 2), "No");
+}
+
 TEST_F(GridWindowTest, ColumnBorderDragResizesAndHeadingDragSwaps)
 {
     wxWindow* top = window->GetTopHeading();
