@@ -178,6 +178,8 @@ void CGridCellType::DrawBorder(CDC* dc, RECT* rect, RECT* inner, CGridCell* cell
     {
         if (defaults)
         {
+            // The grid's own lines, whatever pen the cell's sides have.
+            dc->SelectObject(&m_grid->GetSheet()->m_gridLinePen);
             line(r.right - 1, r.top, r.right - 1, r.bottom);
             line(r.left, r.bottom - 1, r.right, r.bottom - 1);
             right = bottom = 1;
@@ -253,8 +255,11 @@ void CGridCellType::DrawText(CDC* dc, RECT* rect, int offset, int column, long r
     int style = cell->GetCellTypeEx();
     COLORREF text = cell->GetTextColor();
     COLORREF back = cell->GetBackColor();
+    // The current cell is drawn highlighted by the current-cell style, and
+    // in highlight-row mode by the highlight-row value SetHighlightRow set.
     bool highlight = selected || (current && sheet &&
-                                  ((sheet->m_currentCellHighlight & 2) || sheet->m_highlightRow));
+                                  ((sheet->m_currentCellHighlight & 2) ||
+                                   (sheet->m_highlightRow && sheet->m_highlightRowValue)));
     if (style & GCT_DISABLED)
         text = RGB(140, 140, 140);
     else if (highlight)

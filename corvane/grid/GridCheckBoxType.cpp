@@ -28,24 +28,25 @@ const BYTE* CGridCheckBoxType::GetId() const
     return kCheckBoxId;
 }
 
-CRect CGridCheckBoxType::BoxRect(const RECT& rect, int style, int alignment)
+CRect CGridCheckBoxType::BoxRect(const RECT& rect, int style, int alignment, double scale)
 {
     CRect r(rect);
-    int size = std::min(12, static_cast<int>(r.Height()) - 6);
-    if (size <= 5)
+    const int margin = static_cast<int>(3 * scale);
+    int size = std::min(static_cast<int>(12 * scale), static_cast<int>(r.Height()) - 2 * margin);
+    if (size <= static_cast<int>(5 * scale))
         return CRect();
-    int x = r.left + 3;
+    int x = r.left + margin;
     int y = r.top + (r.Height() - size) / 2;
     if (style & GCB_ALIGNED)
     {
         if (alignment & GALIGN_CENTER)
             x = r.left + (r.Width() - size) / 2;
         else if (alignment & GALIGN_RIGHT)
-            x = r.right - 3 - size;
+            x = r.right - margin - size;
         if (alignment & GALIGN_BOTTOM)
-            y = r.bottom - 3 - size;
+            y = r.bottom - margin - size;
         else if (!(alignment & GALIGN_VCENTER))
-            y = r.top + 3;
+            y = r.top + margin;
     }
     return CRect(x, y, x + size, y + size);
 }
@@ -95,7 +96,7 @@ int CGridCheckBoxType::OnClick(int column, long row, int down, RECT* rect, POINT
         return 0;
     CGridCell cell;
     m_grid->GetCellIndirect(column, row, &cell);
-    CRect box = BoxRect(*rect, cell.GetCellTypeEx(), cell.GetAlignment());
+    CRect box = BoxRect(*rect, cell.GetCellTypeEx(), cell.GetAlignment(), 1.0);
     if (!box.PtInRect(*point))
         return 0;
     Toggle(column, row);
@@ -115,19 +116,15 @@ int CGridCheckBoxType::OnCharacter(int column, long row, int* ch)
     return 1;
 }
 
-void CGridCheckBoxType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell,
-                               int selected, int current)
+CRect CGridCheckBoxType::DrawCellAroundBox(CDC* dc, RECT* rect, int column, long row,
+                                           CGridCell* cell, int selected, int current, double scale)
 {
-    if (dc->IsPrinting())
-    {
-        OnPrintDraw(dc, rect, column, row, cell, selected, current);
-        return;
-    }
     CRect inner;
     DrawBorder(dc, rect, &inner, cell);
     int style = cell->GetCellTypeEx();
-    // Placed in the whole cell, as a click finds it.
-    CRect box = BoxRect(*rect, style, cell->GetAlignment());
+    // Placed in the whole cell, as a click finds it; the rest of the cell
+    // is a normal cell, its text after the box.
+    CRect box = BoxRect(*rect, style, cell->GetAlignment(), scale);
     CRect textRect = inner;
     if (!box.IsRectEmpty() && !(style & GCB_ALIGNED))
         textRect.left = box.right;
@@ -138,8 +135,21 @@ void CGridCheckBoxType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridC
         COLORREF back = cell->GetBackColor();
         dc->FillSolidRect(left, back);
     }
+    return box;
+}
+
+void CGridCheckBoxType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell,
+                               int selected, int current)
+{
+    if (dc->IsPrinting())
+    {
+        OnPrintDraw(dc, rect, column, row, cell, selected, current);
+        return;
+    }
+    CRect box = DrawCellAroundBox(dc, rect, column, row, cell, selected, current, 1.0);
     if (box.IsRectEmpty())
         return;
+    int style = cell->GetCellTypeEx();
     int value = static_cast<int>(cell->GetNumber());
     bool disabled = (style & GCB_DISABLED) != 0;
     COLORREF ink = disabled ? RGB(140, 140, 140) : RGB(0, 0, 0);
@@ -191,12 +201,9 @@ void CGridCheckBoxType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridC
 void CGridCheckBoxType::OnPrintDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell,
                                     int selected, int current)
 {
-    CRect inner;
-    DrawBorder(dc, rect, &inner, cell);
-    DrawText(dc, &inner, 0, column, row, cell, 0, 0);
-    int size = std::max(4, static_cast<int>(12 * m_printScale));
-    int top = inner.top + (inner.Height() - size) / 2;
-    CRect box(inner.left + 3, top, inner.left + 3 + size, top + size);
+    CRect box = DrawCellAroundBox(dc, rect, column, row, cell, 0, 0, m_printScale);
+    if (box.IsRectEmpty())
+        return;
     CPen pen(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = dc->SelectObject(&pen);
     dc->SelectStockObject(NULL_BRUSH);

@@ -32,11 +32,18 @@ public:
                      int current) override;
     void GetBestSize(CDC* dc, CSize* size, CGridCell* cell) override;
 
-    // The box of a cell rectangle (empty when the cell is too low for one).
-    static CRect BoxRect(const RECT& rect, int style, int alignment);
+    // The box of a cell rectangle (empty when the cell is too low for one),
+    // its sizes times `scale` (the print scale on paper).
+    static CRect BoxRect(const RECT& rect, int style, int alignment, double scale = 1.0);
     // Toggles the cell's value unless it is read-only or disabled; true when
     // it changed.
     bool Toggle(int column, long row);
     // The half-tone pattern an indeterminate box is filled with.
     static bool HalftoneBrush(CBrush* brush);
+
+private:
+    // The cell drawn as a normal cell with its text after the box; answers
+    // the box (empty when there is none).
+    CRect DrawCellAroundBox(CDC* dc, RECT* rect, int column, long row, CGridCell* cell,
+                            int selected, int current, double scale);
 };

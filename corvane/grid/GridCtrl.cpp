@@ -89,7 +89,7 @@ void CGridCtrl::RedrawAll()
 {
     if (m_windows && m_repaint)
     {
-        m_windows->UpdateScrollBars();
+        UpdateScrollBars();
         m_windows->Invalidate(0);
     }
 }
@@ -273,7 +273,7 @@ int CGridCtrl::SetColWidth(int column, int width)
     if (m_windows && m_repaint && s.m_paintingEnabled)
     {
         m_windows->Invalidate(0);
-        m_windows->UpdateScrollBars();
+        UpdateScrollBars();
     }
     return 0;
 }
@@ -329,7 +329,7 @@ int CGridCtrl::SetRowHeight(long row, int height)
     if (m_windows && m_repaint && s.m_paintingEnabled)
     {
         m_windows->Invalidate(0);
-        m_windows->UpdateScrollBars();
+        UpdateScrollBars();
     }
     return 0;
 }
@@ -527,10 +527,8 @@ void CGridCtrl::Layout()
         ComputeMaxLeftCol();
         m_laying = false;
         if (m_windows && m_repaint)
-        {
-            m_windows->UpdateScrollBars();
             m_windows->Invalidate(0);
-        }
+        UpdateScrollBars();
     }
     s.m_prevLeftCol = s.m_leftCol;
     s.m_prevTopRow = s.m_topRow;
@@ -611,7 +609,6 @@ int CGridCtrl::BestFitColumns(int first, int last, long rows, int flags)
         dc.SelectObject(oldFont);
     int available = s.m_areaWidth > 0 ? s.m_areaWidth - s.m_vScrollWidth : 300;
     int sideSum = 0;
-    bool sideSeen = false;
     for (int c = first; c <= last; ++c)
     {
         int b = best[static_cast<std::size_t>(c - first)];
@@ -620,18 +617,13 @@ int CGridCtrl::BestFitColumns(int first, int last, long rows, int flags)
         {
             s.m_sideHeadingWidths[static_cast<std::size_t>(-1 - c)] = width;
             sideSum += width;
-            sideSeen = true;
             continue;
         }
         SetColWidth(c, width);
     }
-    if (sideSeen && sideSum > 0)
-    {
-        int total = 0;
-        for (int w : s.m_sideHeadingWidths)
-            total += w;
-        s.m_sideHeadingWidth = total;
-    }
+    // The heading columns fitted make the row heading's width.
+    if (sideSum > 0)
+        s.m_sideHeadingWidth = sideSum;
     Layout();
     return 0;
 }
@@ -699,11 +691,8 @@ int CGridCtrl::SetSheetCount(int count)
         m_sheets.push_back(std::make_unique<CGridSheet>(this));
         m_sheet = m_sheets.back().get();
         m_sheetNumber = i;
-        // What the windows set on the first sheet holds for the others.
-        const CGridSheet& first = *m_sheets.front();
-        m_sheet->m_defaultFont = first.m_defaultFont;
-        m_sheet->m_vScrollWidth = first.m_vScrollWidth;
-        m_sheet->m_hScrollHeight = first.m_hScrollHeight;
+        // The font the grid was attached with holds for the others.
+        m_sheet->m_defaultFont = m_sheets.front()->m_defaultFont;
         m_sheet->m_editWindow = m_builtInEdit;
         m_sheet->m_maskedEditWindow = m_builtInMaskedEdit;
         OnSheetSetup(i);
@@ -745,8 +734,10 @@ int CGridCtrl::GetCell(int column, long row, CGridCell* cell)
     // with their effective properties (GetCellIndirect).
     if (column >= m_sheet->m_numberCols)
         return 1;
+    // Heading cells come from the default source, a column's caption from
+    // the source column the grid column shows.
     if (column < 0 || row < 0)
-        return m_sheet->m_defaultSource->ReadCell(column, row, cell);
+        return m_sheet->m_defaultSource->ReadCell(GetColDataSourceCol(column), row, cell);
     const CGridColumnInfo& info = m_sheet->m_colInfo[static_cast<std::size_t>(column)];
     CGridDataSource* source = info.source ? info.source : m_sheet->m_defaultSource;
     return source->ReadCell(info.sourceColumn, row, cell);
@@ -756,7 +747,7 @@ int CGridCtrl::GetCellIndirect(int column, long row, CGridCell* cell)
 {
     cell->SetPropertyMask(0);
     CGridDataSource* source = m_sheet->m_defaultSource;
-    int sourceColumn = column;
+    int sourceColumn = GetColDataSourceCol(column);
     if (column < 0 || row < 0)
         cell->CopyInfoFrom(&m_sheet->m_headingDefault);
     else if (column >= m_sheet->m_numberCols)
@@ -773,7 +764,6 @@ int CGridCtrl::GetCellIndirect(int column, long row, CGridCell* cell)
         const CGridColumnInfo& info = m_sheet->m_colInfo[static_cast<std::size_t>(column)];
         cell->CopyInfoFrom(info.defaultCell.get());
         source = info.source ? info.source : source;
-        sourceColumn = info.sourceColumn;
     }
     if (row >= m_sheet->m_numberRows)
         return 0;
@@ -793,8 +783,9 @@ int CGridCtrl::SetCell(int column, long row, CGridCell* cell)
         row > s.m_numberRows)
         return 1;
     OnCellStoring(column, row, cell);
-    if (column < 0 || row < 0)
+    if (column < 0)
         return s.m_defaultSource->WriteCell(column, row, cell);
+    // A caption goes where the cells of its column go.
     const CGridColumnInfo& info = s.m_colInfo[static_cast<std::size_t>(column)];
     CGridDataSource* source = info.source ? info.source : s.m_defaultSource;
     return source->WriteCell(info.sourceColumn, row, cell);
@@ -884,8 +875,11 @@ GRID_QUICK_SET(QuickSetFont, CFont*, SetFont)
 
 int CGridCtrl::JoinCells(int startColumn, long startRow, int endColumn, long endRow)
 {
-    if (endColumn < startColumn || endRow < startRow || startColumn < 0 || startRow < 0 ||
-        endColumn >= m_sheet->m_numberCols || endRow >= m_sheet->m_numberRows)
+    // Heading cells join as well, within their heading.
+    if (endColumn < startColumn || endRow < startRow || startColumn < -GetSideHeadingCols() ||
+        startRow < -GetTopHeadingRows() || endColumn >= m_sheet->m_numberCols ||
+        endRow >= m_sheet->m_numberRows || (startColumn < 0) != (endColumn < 0) ||
+        (startRow < 0) != (endRow < 0))
         return 1;
     CGridCell cell;
     for (long r = startRow; r <= endRow; ++r)
@@ -975,38 +969,38 @@ int CGridCtrl::GetRangeRect(int startColumn, long startRow, int endColumn, long 
     return 0;
 }
 
-int CGridCtrl::GetCellFromPoint(int x, int y, int* column, long* row, RECT* rect)
+int CGridCtrl::ColumnAtX(int x, int* left) const
 {
-    CGridSheet& s = *m_sheet;
-    *column = -1;
-    *row = -1;
-    if (x < 0 || y < 0 || x >= s.m_areaWidth || y >= s.m_areaHeight)
-        return 1;
-    int left = 0;
-    int c = 0;
-    bool found = false;
-    for (; c < s.m_numberCols; ++c)
+    const CGridSheet& s = *m_sheet;
+    if (x < 0 || x >= s.m_areaWidth)
+        return -1;
+    int edge = 0;
+    for (int c = 0; c < s.m_numberCols; ++c)
     {
         if (c == s.m_lockCols)
             c = std::max(c, s.m_leftCol);
         if (c >= s.m_numberCols)
             break;
         int w = GetColWidth(c);
-        if (x < left + w)
+        if (x < edge + w)
         {
-            found = true;
-            break;
+            *left = edge;
+            return c;
         }
-        left += w;
-        if (left > s.m_areaWidth)
+        edge += w;
+        if (edge > s.m_areaWidth)
             break;
     }
-    if (!found)
-        return 1;
-    int top = 0;
-    long r = 0;
-    found = false;
-    for (; r < s.m_numberRows; ++r)
+    return -1;
+}
+
+long CGridCtrl::RowAtY(int y, int* top) const
+{
+    const CGridSheet& s = *m_sheet;
+    if (y < 0 || y >= s.m_areaHeight)
+        return -1;
+    int edge = 0;
+    for (long r = 0; r < s.m_numberRows; ++r)
     {
         if (r == s.m_lockRows)
             r = std::max(r, s.m_topRow);
@@ -1015,31 +1009,39 @@ int CGridCtrl::GetCellFromPoint(int x, int y, int* column, long* row, RECT* rect
         int h = s.RowHeight(r);
         if (s.m_uniformRowHeight && h > 0 && r >= s.m_topRow)
         {
-            long index = (y - top) / h;
-            if (r + index < s.m_numberRows)
-            {
-                r += index;
-                top += static_cast<int>(index * h);
-                found = true;
-            }
-            break;
+            long index = (y - edge) / h;
+            if (r + index >= s.m_numberRows)
+                return -1;
+            *top = edge + static_cast<int>(index * h);
+            return r + index;
         }
-        if (y < top + h)
+        if (y < edge + h)
         {
-            found = true;
-            break;
+            *top = edge;
+            return r;
         }
-        top += h;
-        if (top > s.m_areaHeight)
+        edge += h;
+        if (edge > s.m_areaHeight)
             break;
     }
-    if (!found)
+    return -1;
+}
+
+int CGridCtrl::GetCellFromPoint(int x, int y, int* column, long* row, RECT* rect)
+{
+    *column = -1;
+    *row = -1;
+    int left = 0;
+    int top = 0;
+    int c = ColumnAtX(x, &left);
+    long r = c >= 0 ? RowAtY(y, &top) : -1;
+    if (r < 0)
         return 1;
     *column = c;
     *row = r;
     if (rect)
     {
-        *rect = CRect(left, top, left + GetColWidth(c), top + s.RowHeight(r));
+        *rect = CRect(left, top, left + GetColWidth(c), top + m_sheet->RowHeight(r));
         int sc = c;
         long sr = r;
         int ec;
@@ -1050,110 +1052,87 @@ int CGridCtrl::GetCellFromPoint(int x, int y, int* column, long* row, RECT* rect
     return 0;
 }
 
+CRect CGridCtrl::HeadingRect(bool top, int column, long row, int endColumn, long endRow) const
+{
+    // Along the heading the cells stand where the area shows their columns
+    // (rows); across it the heading rows (columns) from the outermost in.
+    CGridLayout layout(*m_sheet);
+    int endSize = 0;
+    if (top)
+    {
+        GetColWidth(endColumn, &endSize);
+        int height = 0;
+        GetRowHeight(endRow, &height);
+        const int y = static_cast<int>(layout.RowTop(row)) + m_sheet->m_topHeadingHeight;
+        const int bottom = static_cast<int>(layout.RowTop(endRow)) + m_sheet->m_topHeadingHeight;
+        return CRect(layout.ColumnLeft(column), y, layout.ColumnLeft(endColumn) + endSize,
+                     bottom + height);
+    }
+    GetRowHeight(endRow, &endSize);
+    int width = 0;
+    GetColWidth(endColumn, &width);
+    const int x = layout.ColumnLeft(column) + m_sheet->m_sideHeadingWidth;
+    const int right = layout.ColumnLeft(endColumn) + m_sheet->m_sideHeadingWidth;
+    return CRect(x, static_cast<int>(layout.RowTop(row)), right + width,
+                 static_cast<int>(layout.RowTop(endRow)) + endSize);
+}
+
+int CGridCtrl::HeadingCellAt(bool top, int along, int across, int* column, long* row, RECT* rect)
+{
+    const CGridSheet& s = *m_sheet;
+    *column = -1;
+    *row = -1;
+    int start = 0;
+    // Along: a column (row) as the area walks them, whether or not the area
+    // has rows (columns) to show.
+    const long index = top ? ColumnAtX(along, &start) : RowAtY(along, &start);
+    if (index < 0)
+        return 1;
+    const std::vector<int>& sizes = top ? s.m_topHeadingHeights : s.m_sideHeadingWidths;
+    int edge = 0;
+    long heading = 0;
+    for (int i = static_cast<int>(sizes.size()) - 1; i >= 0; --i)
+    {
+        const int size = sizes[static_cast<std::size_t>(i)];
+        if (across >= edge && across < edge + size)
+        {
+            heading = -1 - i;
+            break;
+        }
+        edge += size;
+    }
+    if (heading == 0)
+        return 1;
+    int c = top ? static_cast<int>(index) : static_cast<int>(heading);
+    long r = top ? heading : index;
+    int endColumn = c;
+    long endRow = r;
+    // A point on a joined heading block is a point on its start cell.
+    int startColumn = c;
+    long startRow = r;
+    if (GetJoinRange(&startColumn, &startRow, &endColumn, &endRow) == 0)
+    {
+        c = startColumn;
+        r = startRow;
+    }
+    *column = c;
+    *row = r;
+    if (rect)
+        *rect = HeadingRect(top, c, r, endColumn, endRow);
+    return 0;
+}
+
 int CGridCtrl::GetTopHeadingCellFromPoint(int x, int y, int* column, int* headingRow, RECT* rect)
 {
-    CGridSheet& s = *m_sheet;
-    *column = -1;
-    *headingRow = -1;
-    long dummyRow;
-    CRect cellRect;
-    // Columns as in the area; heading rows from the outermost.
-    if (GetCellFromPoint(x, 0, column, &dummyRow, &cellRect) != 0)
-    {
-        // The area may have no rows; walk the columns alone.
-        int left = 0;
-        *column = -1;
-        for (int c = 0; c < s.m_numberCols; ++c)
-        {
-            if (c == s.m_lockCols)
-                c = std::max(c, s.m_leftCol);
-            if (c >= s.m_numberCols)
-                break;
-            int w = GetColWidth(c);
-            if (x >= left && x < left + w)
-            {
-                *column = c;
-                cellRect = CRect(left, 0, left + w, 0);
-                break;
-            }
-            left += w;
-        }
-        if (*column < 0)
-            return 1;
-    }
-    int top = 0;
-    int count = GetTopHeadingRows();
-    for (int i = count - 1; i >= 0; --i)
-    {
-        int h = s.m_topHeadingHeights[static_cast<std::size_t>(i)];
-        if (y >= top && y < top + h)
-        {
-            *headingRow = -1 - i;
-            if (rect)
-                *rect = CRect(cellRect.left, top, cellRect.left + GetColWidth(*column), top + h);
-            return 0;
-        }
-        top += h;
-    }
-    *column = -1;
-    return 1;
+    long row = -1;
+    int hit = HeadingCellAt(true, x, y, column, &row, rect);
+    *headingRow = static_cast<int>(row);
+    return hit;
 }
 
 int CGridCtrl::GetSideHeadingCellFromPoint(int x, int y, int* headingColumn, long* row, RECT* rect)
 {
-    CGridSheet& s = *m_sheet;
-    *headingColumn = -1;
-    *row = -1;
-    int dummyColumn;
-    CRect cellRect;
-    int saveWidth = s.m_areaWidth;
-    s.m_areaWidth = std::max(saveWidth, 1);
-    int colsSave = s.m_numberCols;
-    // Rows as in the area, whatever the columns.
-    int hit = 1;
-    if (colsSave > 0)
-        hit = GetCellFromPoint(std::min(x, 0) * 0, y, &dummyColumn, row, &cellRect);
-    s.m_areaWidth = saveWidth;
-    if (hit != 0)
-    {
-        int top = 0;
-        for (long r = 0; r < s.m_numberRows; ++r)
-        {
-            if (r == s.m_lockRows)
-                r = std::max(r, s.m_topRow);
-            if (r >= s.m_numberRows)
-                break;
-            int h = s.RowHeight(r);
-            if (y >= top && y < top + h)
-            {
-                *row = r;
-                cellRect = CRect(0, top, 0, top + h);
-                hit = 0;
-                break;
-            }
-            top += h;
-            if (top > s.m_areaHeight)
-                break;
-        }
-        if (hit != 0)
-            return 1;
-    }
-    int left = 0;
-    int count = GetSideHeadingCols();
-    for (int i = count - 1; i >= 0; --i)
-    {
-        int w = s.m_sideHeadingWidths[static_cast<std::size_t>(i)];
-        if (x >= left && x < left + w)
-        {
-            *headingColumn = -1 - i;
-            if (rect)
-                *rect = CRect(left, cellRect.top, left + w, cellRect.top + s.RowHeight(*row));
-            return 0;
-        }
-        left += w;
-    }
-    *row = -1;
-    return 1;
+    return HeadingCellAt(false, y, x, headingColumn, row, rect);
 }
 
 void CGridCtrl::RedrawCell(int column, long row)
@@ -1167,9 +1146,11 @@ void CGridCtrl::RedrawCell(int column, long row)
         return;
     if (column < 0 || row < 0)
     {
+        // A heading is painted whole, at once.
         m_windows->Invalidate(row < 0 ? GRID_SECTION_TOPHEADING : GRID_SECTION_SIDEHEADING);
         if (column < 0 && row < 0)
             m_windows->Invalidate(GRID_SECTION_CORNER);
+        m_windows->UpdateNow();
         return;
     }
     CRect rect;
@@ -1329,17 +1310,16 @@ int CGridCtrl::AddFont(int height, int width, int escapement, int orientation, i
     CString face = faceName ? faceName : "";
     if (face.GetLength() >= 32)
         face.Empty();
-    FontKey key{{height, width, escapement, orientation, weight, charSet, pitchAndFamily},
-                face,
-                strikeOut,
-                italic,
-                underline};
+    // Every numeric field of the font and its face decide whether it is
+    // one the grid has already.
+    FontKey key{{height, width, escapement, orientation, weight, italic, underline, strikeOut,
+                 charSet, outPrecision, clipPrecision, quality, pitchAndFamily},
+                face};
     for (std::size_t i = 0; i < m_fontKeys.size(); ++i)
     {
         const FontKey& k = m_fontKeys[i];
         if (std::equal(std::begin(k.values), std::end(k.values), std::begin(key.values)) &&
-            k.face == key.face && k.strikeOut == strikeOut && k.italic == italic &&
-            k.underline == underline)
+            k.face == key.face)
         {
             int index = static_cast<int>(i);
             m_fonts.SetValue(index, m_fonts.GetValue(index) + 1);
@@ -1444,8 +1424,7 @@ int CGridCtrl::SetUserSizingMode(int mode)
 int CGridCtrl::SetVScrollMode(int mode)
 {
     m_sheet->m_vScrollMode = mode;
-    if (m_windows)
-        m_windows->UpdateScrollBars();
+    UpdateScrollBars();
     return 0;
 }
 int CGridCtrl::SetHScrollMode(int mode)

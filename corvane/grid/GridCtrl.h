@@ -25,8 +25,10 @@
 #include "grid/GridSheet.h"
 #include "grid/GridWindows.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class CDC;
@@ -57,6 +59,9 @@ public:
     // Whether a key is held now (the window layer answers; none without it).
     std::function<bool(int)> m_keyState;
     bool IsKeyDown(int key) const { return m_keyState && m_keyState(key); }
+    // Waits a number of milliseconds on the grid's thread (the key pause).
+    std::function<void(int)> m_pause = [](int ms)
+    { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
 
     int EnableUpdate(int flag);
     // The cell area's double buffering: 1 draws the cells into a picture of
@@ -268,7 +273,9 @@ public:
     // draws the cells its hints name (and clears them); the rectangle form
     // hints the cells under the rectangle and the current cell.
     void PaintArea(CDC* dc, const CRect& update);
-    void PaintArea(CDC* dc, CGridDrawHints& hints);
+    // `screen` is the window's context when the cells are drawn into a
+    // picture of the area (`dc`) first; OnPaintDCReady is given both.
+    void PaintArea(CDC* dc, CGridDrawHints& hints, CDC* screen = nullptr);
     // Hints the cells under a rectangle of the area (every cell for an
     // empty one), widened at its far corner by a joined block.
     void HintAreaRect(CGridDrawHints& hints, const CRect& rect);
@@ -277,7 +284,8 @@ public:
     void PaintTopHeading(CDC* dc);
     void PaintSideHeading(CDC* dc);
     void PaintCorner(CDC* dc);
-    void PaintHeading(CDC* dc, bool top);
+    // Draws a heading; with hints only the heading cells they name.
+    void PaintHeading(CDC* dc, bool top, const CGridDrawHints* hints = nullptr);
     void Layout();
     // The pens of 3D borders and the grid lines.
     CPen* GetHighlightPen() { return &m_highlightPen; }
@@ -408,6 +416,9 @@ public:
     void AreaLButtonDblClk(const CPoint& point, int keyFlags);
     void AreaRButtonDown(const CPoint& point, const CPoint& screenPoint, int keyFlags);
     void AreaRButtonUp(const CPoint& point, int keyFlags);
+    // The end of a press in the area: the cell dragged to is the current
+    // one, and the button and the cell type's hold are let go.
+    void EndAreaPress();
     // A move; with the left button held the current cell follows the
     // pointer. Answers the auto-scroll step wanted (0 none), see
     // AreaAutoScroll.
@@ -419,7 +430,9 @@ public:
     void AreaKeyUp(int key, int keyFlags);
     void AreaChar(int ch, int keyFlags);
     void AreaMouseWheel(int delta);
-    void AreaFocusChanged(bool gained);
+    // The area gained or lost the focus; `newFocus` is the window that
+    // takes it from the area (null when none or not known).
+    void AreaFocusChanged(bool gained, void* newFocus = nullptr);
     bool m_areaButtonDown = false;
 
     // The heading and corner mouse: sizing, column moving and clicks.
@@ -463,6 +476,10 @@ public:
     };
     ScrollState GetVScrollState() const;
     ScrollState GetHScrollState() const;
+    // The bars' update after a layout or a move (nothing while painting is
+    // off): a range set anew, OnScrollBarMoved for a moved view, and the
+    // windows' bars shown as they now stand.
+    void UpdateScrollBars();
     long m_vThumbRow = -1;
     int m_hThumbColumn = -1;
 
@@ -506,14 +523,25 @@ private:
     // Whether a drag over the locked columns (rows) at `point` steps the
     // current cell back one at a time instead of jumping onto them.
     bool StepsBackIntoLocked(bool columns, const CPoint& point) const;
+    // Whether a point of the area lies on the last column (row) it shows.
+    bool OnLastVisible(bool columns, const CPoint& point) const;
     void ComputeMaxTopRow();
     void ComputeMaxLeftCol();
     void ComputeLockWidths();
     void MoveUpdate();
+    // The width of a text in a font (the default font when null).
+    int MeasureText(const char* text, CFont* font) const;
+    // A keyboard move starts from the selection's start cell.
+    void CurrentFromSelection();
     // After the view moved: the area's pixels move and only what they
     // uncover is drawn, with the old and the new current cell; a move past
     // a screen repaints it whole.
     void UpdateAreaAfterScroll(int oldColumn, long oldRow);
+    // The row heading after the rows scrolled: its pixels move and only
+    // the rows they uncover, the row left and the row reached are drawn.
+    void UpdateSideHeadingAfterScroll(long oldRow);
+    // Hints the row heading's cells of the rows between two heights.
+    void HintHeadingRows(CGridDrawHints& hints, int top, int bottom) const;
     void MakeTargetVisible();
     void TellScrolledEdges(bool rowsScrolled);
     int LastVisibleCol() const;
@@ -530,6 +558,15 @@ private:
     void DrawCellAt(CDC* dc, CRect rect, int column, long row, int selected, int current);
     CGridCellType* CellTypeOf(CGridCell* cell) const;
     int CellSelectionState(int column, long row, int* current);
+    // The column under an x of the area with its left edge (the row under
+    // a y with its top), -1 off them.
+    int ColumnAtX(int x, int* left) const;
+    long RowAtY(int y, int* top) const;
+    // A heading block's rectangle in its heading's own coordinates.
+    CRect HeadingRect(bool top, int column, long row, int endColumn, long endRow) const;
+    // The heading cell under a point (along the heading, across it): the
+    // start cell of a joined block, with the block's rectangle.
+    int HeadingCellAt(bool top, int along, int across, int* column, long* row, RECT* rect);
     void ApplyColumnWidth(int column, int width, bool byUser);
     CRect AreaRectOfColumn(int column) const;
     bool HeadingSizeHover(SizingState& state, bool top, const CPoint& point);
@@ -539,6 +576,11 @@ private:
     // place (sizing mode 1), or the whole grid redrawn (other modes).
     void ShowSizing(bool column, int edge);
     void SetHeadingTotal(bool top, int total);
+    // Sizes the outermost heading row (column) so that the heading's rows
+    // (columns) fill its total, and repaints the heading at once.
+    void FitHeadingToTotal(bool top);
+    // The end of a column's sizing by the mouse (a drag or a double click).
+    void EndColumnSizing(int column);
 
     std::vector<std::unique_ptr<CGridSheet>> m_sheets;
     int m_sheetNumber = 0;
@@ -550,6 +592,13 @@ private:
     bool m_repaint = true;
     bool m_rightToLeft = false;
 
+    // What the bars' ranges were last set from (nothing at first).
+    int m_hBarHighest = -1;
+    int m_hBarLocked = -1;
+    long m_vBarHighest = -2;
+    int m_vBarMode = -2;
+    long m_vBarLocked = -2;
+
     CGridCellType m_normalType;
     CGridDropListType m_dropListType;
     CGridCheckBoxType m_checkBoxType;
@@ -558,11 +607,8 @@ private:
     std::vector<std::unique_ptr<CFont>> m_ownedFonts;
     struct FontKey
     {
-        int values[7];
+        int values[13];
         CString face;
-        int strikeOut;
-        int italic;
-        int underline;
     };
     std::vector<FontKey> m_fontKeys;
     CGridPtrList m_cellTypes;
@@ -597,6 +643,8 @@ private:
     // where a scroll moves its pixels from.
     int m_paintedLeft = -1;
     long m_paintedTop = -1;
+    // The top row the row heading was last drawn with (-1 never).
+    long m_paintedSideTop = -1;
     bool m_probing = false;
     bool m_laying = false;
 };

@@ -121,8 +121,9 @@ void CGridCtrl::AreaLButtonDown(const CPoint& point, int keyFlags)
     m_typeTookClick = false;
     if (GetCellFromPoint(point.x, point.y, &column, &row, &rect) == 0)
     {
-        // A click on the cell that already is current starts a selection
-        // there all the same.
+        // A press on the cell that already is current starts a selection
+        // there all the same: GotoCell moves nothing there, and a drag from
+        // it would find no block to extend.
         if (s.m_multiSelect && column == s.m_targetCol && row == s.m_targetRow)
             s.m_selection->Select(column, row, s.m_selectKeyFlags);
         GotoCell(column, row);
@@ -132,6 +133,15 @@ void CGridCtrl::AreaLButtonDown(const CPoint& point, int keyFlags)
     OnCellClick(column, row, 1, &rect, &p, m_typeTookClick);
     s.m_selectMode = 0;
     m_areaButtonDown = true;
+}
+
+void CGridCtrl::EndAreaPress()
+{
+    // The cell dragged to is the current one.
+    m_sheet->m_targetCol = m_sheet->m_currentCol;
+    m_sheet->m_targetRow = m_sheet->m_currentRow;
+    m_typeTookClick = false;
+    m_areaButtonDown = false;
 }
 
 void CGridCtrl::AreaLButtonUp(const CPoint& point, int keyFlags)
@@ -156,8 +166,7 @@ void CGridCtrl::AreaLButtonUp(const CPoint& point, int keyFlags)
             CellTypeMouse(GRID_SECTION_AREA, point, CellMouse::Click, 0, &column, &row, &rect);
     OnCellClick(column, row, 0, &rect, &p, handled);
     const bool typeTookClick = m_typeTookClick;
-    m_typeTookClick = false;
-    m_areaButtonDown = false;
+    EndAreaPress();
     if (m_sheet->m_editOnClick && !typeTookClick && !handled && !m_editing &&
         column == m_sheet->m_currentCol && row == m_sheet->m_currentRow && column >= 0 && row >= 0)
         StartEdit();
@@ -193,13 +202,16 @@ void CGridCtrl::AreaRButtonDown(const CPoint& point, const CPoint& screenPoint, 
         handled = CellTypeOf(&m_scratch)->OnRightClick(column, row, 1, &rect, &p);
     }
     OnCellRightClick(column, row, 1, &rect, &p, handled);
-    s.m_selectMode = 0;
     if (s.m_popupMenu)
         ShowPopupMenu(column, row, screenPoint, GRID_SECTION_AREA);
+    m_areaButtonDown = true;
 }
 
 void CGridCtrl::AreaRButtonUp(const CPoint& point, int keyFlags)
 {
+    // As the left button's release, for a press in the area.
+    if (!m_areaButtonDown)
+        return;
     int column;
     long row;
     CRect rect;
@@ -207,6 +219,7 @@ void CGridCtrl::AreaRButtonUp(const CPoint& point, int keyFlags)
     int handled =
         CellTypeMouse(GRID_SECTION_AREA, point, CellMouse::RightClick, 0, &column, &row, &rect);
     OnCellRightClick(column, row, 0, &rect, &p, handled);
+    EndAreaPress();
 }
 
 int CGridCtrl::AreaMouseMove(const CPoint& point, int keyFlags)
@@ -228,6 +241,8 @@ int CGridCtrl::AreaMouseMove(const CPoint& point, int keyFlags)
     long row;
     CRect rect;
     int handled = 0;
+    // A move of the pointer is the selection's mode 3 until the next event.
+    s.m_selectMode = 3;
     bool inside = GetCellFromPoint(point.x, point.y, &column, &row, &rect) == 0;
     if (inside)
     {
@@ -237,7 +252,6 @@ int CGridCtrl::AreaMouseMove(const CPoint& point, int keyFlags)
     OnCellMouseMove(column, row, &p, keyFlags, handled);
     if (!(keyFlags & GRID_MK_LBUTTON) || !m_areaButtonDown)
         return 0;
-    s.m_selectMode = 3;
     // Outside the area the current cell follows to the nearest visible one,
     // from where the auto-scroll goes on.
     CPoint clamped(std::clamp(static_cast<int>(point.x), 0, std::max(0, s.m_areaWidth - 1)),
@@ -257,7 +271,21 @@ int CGridCtrl::AreaMouseMove(const CPoint& point, int keyFlags)
     s.m_selectMode = 0;
     bool outside =
         point.x < 0 || point.y < 0 || point.x >= s.m_areaWidth || point.y >= s.m_areaHeight;
-    return (outside || backColumns || backRows) && s.m_autoScroll ? 1 : 0;
+    return (outside || backColumns || backRows || OnLastVisible(true, clamped) ||
+            OnLastVisible(false, clamped)) &&
+                   s.m_autoScroll
+               ? 1
+               : 0;
+}
+
+bool CGridCtrl::OnLastVisible(bool columns, const CPoint& point) const
+{
+    // The view moves on while the pointer rests on the last column (row)
+    // that the area shows, as it does beyond the area.
+    int edge = 0;
+    if (columns)
+        return m_sheet->m_numberCols > 0 && ColumnAtX(point.x, &edge) == LastVisibleCol();
+    return m_sheet->m_numberRows > 0 && RowAtY(point.y, &edge) == LastVisibleRow();
 }
 
 bool CGridCtrl::StepsBackIntoLocked(bool columns, const CPoint& point) const
@@ -291,21 +319,26 @@ bool CGridCtrl::AreaAutoScroll(const CPoint& point)
         stepColumns = amount(point.x - s.m_areaWidth, s.m_defColWidth);
     else if (StepsBackIntoLocked(true, point))
         stepColumns = -1;
+    else if (OnLastVisible(true, point))
+        stepColumns = 1;
     if (point.y < 0)
         stepRows = -amount(-point.y, s.m_defRowHeight);
     else if (point.y >= s.m_areaHeight)
         stepRows = amount(point.y - s.m_areaHeight, s.m_defRowHeight);
     else if (StepsBackIntoLocked(false, point))
         stepRows = -1;
+    else if (OnLastVisible(false, point))
+        stepRows = 1;
     if (!stepColumns && !stepRows)
         return false;
     int oldColumn = s.m_targetCol;
     long oldRow = s.m_targetRow;
     s.m_selectMode = 3;
+    // A step past the last row asks the source for more rows.
     if (stepColumns)
-        GotoCol(std::clamp(s.m_targetCol + stepColumns, 0, std::max(0, s.m_numberCols - 1)));
+        GotoCol(s.m_targetCol + stepColumns);
     if (stepRows)
-        GotoRow(std::clamp(s.m_targetRow + stepRows, 0L, std::max(0L, s.m_numberRows - 1)));
+        GotoRow(s.m_targetRow + stepRows);
     s.m_selectMode = 0;
     return s.m_targetCol != oldColumn || s.m_targetRow != oldRow;
 }
@@ -327,6 +360,9 @@ void CGridCtrl::AreaKeyDown(int key, int keyFlags, int repeat)
         m_keyRepeat = std::min(m_keyRepeat + 1, kLongestRepeat);
         const long quotient = std::min<long>(m_keyRepeat / s.m_keyAccelDivisor, kLargestQuotient);
         step = static_cast<int>(quotient * quotient * quotient + 1);
+        // The first repeats come slower until the step starts to grow.
+        if (quotient == 0 && m_keyRepeat > 1 && m_pause)
+            m_pause(s.m_keyPauseMs);
     }
     int column = s.m_currentCol;
     long row = s.m_currentRow;
@@ -424,17 +460,16 @@ void CGridCtrl::AreaMouseWheel(int delta)
     int notches = delta / 120;
     if (notches != 0)
         SetTopRow(m_sheet->m_topRow - 3L * notches);
-    m_sheet->m_selectMode = 0;
     if (m_windows)
         m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
 }
 
-void CGridCtrl::AreaFocusChanged(bool gained)
+void CGridCtrl::AreaFocusChanged(bool gained, void* newFocus)
 {
     if (gained)
         OnFocusGained(GRID_SECTION_AREA);
     else
-        OnFocusLost(GRID_SECTION_AREA, nullptr);
+        OnFocusLost(GRID_SECTION_AREA, newFocus);
     if (m_sheet->m_highlightRow)
         RedrawRow(m_sheet->m_currentRow);
     else
@@ -584,16 +619,45 @@ void CGridCtrl::SetHeadingTotal(bool top, int total)
 {
     total = std::max(0, total);
     if (top)
-    {
-        int sum = 0;
-        for (int h : m_sheet->m_topHeadingHeights)
-            sum += h;
         m_sheet->m_topHeadingHeight = total;
-        (void)sum;
-    }
     else
         m_sheet->m_sideHeadingWidth = total;
     Layout();
+}
+
+void CGridCtrl::FitHeadingToTotal(bool top)
+{
+    // The outermost heading row (column) takes what the others leave of
+    // the heading's total.
+    CGridSheet& s = *m_sheet;
+    std::vector<int>& sizes = top ? s.m_topHeadingHeights : s.m_sideHeadingWidths;
+    if (sizes.empty())
+        return;
+    int others = 0;
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i)
+        others += sizes[i];
+    const int total = top ? s.m_topHeadingHeight : s.m_sideHeadingWidth;
+    const int fitted = std::max(0, total - others);
+    if (sizes.back() == fitted)
+        return;
+    sizes.back() = fitted;
+    if (m_windows)
+    {
+        m_windows->Invalidate(top ? GRID_SECTION_TOPHEADING : GRID_SECTION_SIDEHEADING);
+        m_windows->UpdateNow();
+    }
+}
+
+void CGridCtrl::EndColumnSizing(int column)
+{
+    // The sized column's cell types and OnColumnResized may change the
+    // width once more; a change is kept.
+    int width = GetColWidth(column);
+    const int before = width;
+    CallOnAllVisibleCellTypes(column, 0, &width, true);
+    OnColumnResized(column, &width, 1);
+    if (width != before)
+        m_sheet->m_colInfo[static_cast<std::size_t>(column)].width = std::max(0, width);
 }
 
 namespace
@@ -616,11 +680,16 @@ int CGridCtrl::TopHeadingMouseMove(const CPoint& point, int keyFlags)
             int width = std::max(0, state.startSize + delta);
             CallOnAllVisibleCellTypes(state.index, 0, &width, true);
             OnColumnResizing(state.index, &width);
-            width = std::max(0, width);
-            s.m_colInfo[static_cast<std::size_t>(state.index)].width = width;
-            ComputeLockWidths();
-            ComputeMaxLeftCol();
-            ShowSizing(true, CGridLayout(s).ColumnLeft(state.index) + width);
+            // Stored as SetColWidth stores any width; with a tracking line
+            // the cells keep their pixels until the button is released.
+            const bool repaint = m_repaint;
+            if (s.m_mouseSizing == 1)
+                m_repaint = false;
+            SetColWidth(state.index, std::max(0, width));
+            m_repaint = repaint;
+            if (s.m_mouseSizing == 1)
+                FitHeadingToTotal(true);
+            ShowSizing(true, CGridLayout(s).ColumnLeft(state.index) + GetColWidth(state.index));
         }
         else if (state.kind == 2)
         {
@@ -628,10 +697,9 @@ int CGridCtrl::TopHeadingMouseMove(const CPoint& point, int keyFlags)
             if (OnTopHeadingResizing(&height) == 1)
             {
                 s.m_topHeadingHeights[static_cast<std::size_t>(state.index)] = height;
-                int total = 0;
-                for (int h : s.m_topHeadingHeights)
-                    total += h;
-                SetHeadingTotal(true, total);
+                SetHeadingTotal(true, state.startTotal + height - state.startSize);
+                if (s.m_mouseSizing == 1)
+                    FitHeadingToTotal(true);
             }
         }
         return CursorOf(state.kind);
@@ -696,6 +764,7 @@ void CGridCtrl::TopHeadingLButtonDown(const CPoint& point, int keyFlags)
         m_moveColumn = column;
         m_moveTarget = -1;
         m_moveLineX = -1;
+        FitHeadingToTotal(true);
     }
     HeadingMouse(GRID_SECTION_TOPHEADING, point, point, CellMouse::Click, 1);
 }
@@ -707,15 +776,7 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
     {
         m_topSizing.dragging = false;
         if (m_topSizing.kind == 1)
-        {
-            int column = m_topSizing.index;
-            int width = GetColWidth(column);
-            int before = width;
-            CallOnAllVisibleCellTypes(column, 0, &width, true);
-            OnColumnResized(column, &width, 1);
-            if (width != before)
-                s.m_colInfo[static_cast<std::size_t>(column)].width = std::max(0, width);
-        }
+            EndColumnSizing(m_topSizing.index);
         else if (m_topSizing.kind == 2)
         {
             OnTopHeadingResized(&s.m_topHeadingHeight);
@@ -759,17 +820,16 @@ void CGridCtrl::TopHeadingLButtonUp(const CPoint& point, int keyFlags)
 void CGridCtrl::TopHeadingLButtonDblClk(const CPoint& point, int keyFlags)
 {
     CGridSheet& s = *m_sheet;
-    if (m_topSizing.armed && m_topSizing.kind == 1)
+    // On an armed border a double click sizes; it is no click on a cell.
+    if (m_topSizing.armed)
     {
-        if (!s.m_bestFitOnDoubleClick)
+        if (m_topSizing.kind != 1 || !s.m_bestFitOnDoubleClick)
             return;
         int column = m_topSizing.index;
         BestFitColumns(column, column, 20, 1);
-        int width = GetColWidth(column);
-        int before = width;
-        OnColumnResized(column, &width, 1);
-        if (width != before)
-            SetColWidth(column, width);
+        EndColumnSizing(column);
+        ComputeLockWidths();
+        Layout();
         RedrawAll();
         return;
     }
@@ -803,6 +863,8 @@ int CGridCtrl::SideHeadingMouseMove(const CPoint& point, int keyFlags)
             CallOnAllVisibleCellTypes(0, state.index, &height, false);
             OnRowResizing(state.index, &height);
             StoreRowHeight(state.index, height);
+            if (s.m_mouseSizing == 1)
+                FitHeadingToTotal(false);
             ShowSizing(false, static_cast<int>(CGridLayout(s).RowTop(state.index)) +
                                   s.RowHeight(state.index));
         }
@@ -810,11 +872,11 @@ int CGridCtrl::SideHeadingMouseMove(const CPoint& point, int keyFlags)
         {
             int width = std::max(0, state.startSize + static_cast<int>(point.x) - state.startPos);
             OnSideHeadingResizing(&width);
-            s.m_sideHeadingWidths[static_cast<std::size_t>(state.index)] = std::max(0, width);
-            int total = 0;
-            for (int w : s.m_sideHeadingWidths)
-                total += w;
-            SetHeadingTotal(false, total);
+            width = std::max(0, width);
+            s.m_sideHeadingWidths[static_cast<std::size_t>(state.index)] = width;
+            SetHeadingTotal(false, state.startTotal + width - state.startSize);
+            if (s.m_mouseSizing == 1)
+                FitHeadingToTotal(false);
         }
         return CursorOf(state.kind);
     }
@@ -884,17 +946,19 @@ int CGridCtrl::CornerMouseMove(const CPoint& point, int keyFlags)
     SizingState& state = m_cornerSizing;
     if (state.dragging)
     {
+        // A size past what the heading takes is refused, and the heading
+        // stays as it was.
         if (state.kind == 2)
         {
             int height = std::max(0, static_cast<int>(point.y));
             OnTopHeadingResizing(&height);
-            SetTopHeadingHeight(std::clamp(height, 0, 1024));
+            SetTopHeadingHeight(height);
         }
         else
         {
             int width = std::max(0, static_cast<int>(point.x));
             OnSideHeadingResizing(&width);
-            SetSideHeadingWidth(std::clamp(width, 0, 1024));
+            SetSideHeadingWidth(width);
         }
         return CursorOf(state.kind);
     }
@@ -997,12 +1061,43 @@ CGridCtrl::ScrollState CGridCtrl::GetHScrollState() const
     return state;
 }
 
+void CGridCtrl::UpdateScrollBars()
+{
+    CGridSheet& s = *m_sheet;
+    if (!s.m_paintingEnabled)
+        return;
+    if (s.m_maxLeftCol != m_hBarHighest || s.m_lockCols != m_hBarLocked)
+    {
+        m_hBarHighest = s.m_maxLeftCol;
+        m_hBarLocked = s.m_lockCols;
+        // A bar shown with nothing to scroll, or hidden with columns out of
+        // view, is laid out anew.
+        if (s.m_hScrollShown == (s.m_maxLeftCol == s.m_lockCols))
+            Layout();
+    }
+    if (s.m_leftCol != s.m_prevLeftCol)
+        OnScrollBarMoved(GRID_SECTION_HSCROLL, s.m_prevLeftCol, s.m_leftCol);
+    bool rangeSet = false;
+    if (s.m_maxTopRow != m_vBarHighest || s.m_vScrollMode != m_vBarMode ||
+        s.m_lockRows != m_vBarLocked)
+    {
+        m_vBarHighest = s.m_maxTopRow;
+        m_vBarMode = s.m_vScrollMode;
+        m_vBarLocked = s.m_lockRows;
+        rangeSet = true;
+    }
+    if (s.m_topRow != s.m_prevTopRow || rangeSet)
+        OnScrollBarMoved(GRID_SECTION_VSCROLL, s.m_prevTopRow, s.m_topRow);
+    if (m_windows && m_repaint)
+        m_windows->UpdateScrollBars();
+}
+
 void CGridCtrl::VScrollCommand(int command, long position)
 {
+    // A scroll command moves no selection until the next press or key.
     CGridSheet& s = *m_sheet;
     s.m_selectMode = 4;
     ScrollState state = GetVScrollState();
-    long oldTop = s.m_topRow;
     switch (command)
     {
     case 0:
@@ -1018,14 +1113,12 @@ void CGridCtrl::VScrollCommand(int command, long position)
         ScrollTopRow(3);
         break;
     case 4: // thumb released
-        if (s.m_vScrollMode == 2)
-            break;
         SetTopRow(static_cast<long>(position * state.rowsPerPosition));
         m_vThumbRow = -1;
         break;
     case 5: // thumb dragged
-        if (s.m_vScrollMode == 2)
-            break;
+        // The hint names the row the thumb stands for; a scaled bar's
+        // positions count the rows after the locked ones.
         m_vThumbRow = static_cast<long>(position * state.rowsPerPosition) +
                       (state.rowsPerPosition != 1.0 ? s.m_lockRows : 0);
         if (s.m_vScrollMode == 1)
@@ -1040,8 +1133,7 @@ void CGridCtrl::VScrollCommand(int command, long position)
     default:
         break;
     }
-    s.m_selectMode = 0;
-    if (m_windows && s.m_topRow != oldTop)
+    if (m_windows)
         m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
 }
 
@@ -1081,5 +1173,4 @@ void CGridCtrl::HScrollCommand(int command, long position)
     default:
         break;
     }
-    s.m_selectMode = 0;
 }

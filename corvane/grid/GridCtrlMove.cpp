@@ -1,5 +1,8 @@
 #include "grid/GridCtrl.h"
 
+#include "gdi/Font.h"
+#include "gdi/ImageDC.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -76,7 +79,10 @@ void CGridCtrl::MoveUpdate()
         {
             UpdateAreaAfterScroll(oldColumn, oldRow);
             m_windows->Invalidate(GRID_SECTION_TOPHEADING);
-            m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
+            if (topChanged)
+                UpdateSideHeadingAfterScroll(oldRow);
+            else
+                m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
         }
         else if (columnChanged || rowChanged)
         {
@@ -94,16 +100,9 @@ void CGridCtrl::MoveUpdate()
             m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
             m_windows->Invalidate(GRID_SECTION_TOPHEADING);
         }
-        m_windows->UpdateScrollBars();
     }
     // The bars follow the view whatever moved it, and say so.
-    if (s.m_paintingEnabled)
-    {
-        if (leftChanged)
-            OnScrollBarMoved(GRID_SECTION_HSCROLL, s.m_prevLeftCol, s.m_leftCol);
-        if (topChanged)
-            OnScrollBarMoved(GRID_SECTION_VSCROLL, s.m_prevTopRow, s.m_topRow);
-    }
+    UpdateScrollBars();
     s.m_prevLeftCol = s.m_leftCol;
     s.m_prevTopRow = s.m_topRow;
     s.m_prevCurrentCol = s.m_currentCol;
@@ -331,19 +330,26 @@ bool CGridCtrl::ProbeRowsPastEnd(long wanted)
     return s.m_numberRows > before;
 }
 
+void CGridCtrl::CurrentFromSelection()
+{
+    // A move from the keyboard (selection mode 0) without Shift or Ctrl
+    // starts from where the selection was started.
+    CGridSheet& s = *m_sheet;
+    if (s.m_selectMode != 0 || IsKeyDown(GRID_VK_SHIFT) || IsKeyDown(GRID_VK_CONTROL))
+        return;
+    int column;
+    long row;
+    if (s.m_selection->HasBlocks() && s.m_selection->GetStartCell(&column, &row) == 0)
+    {
+        s.m_currentCol = column;
+        s.m_currentRow = row;
+    }
+}
+
 int CGridCtrl::GotoRow(long row)
 {
     CGridSheet& s = *m_sheet;
-    if (s.m_multiSelect == 0 && !IsKeyDown(GRID_VK_SHIFT) && !IsKeyDown(GRID_VK_CONTROL))
-    {
-        int column;
-        long startRow;
-        if (s.m_selection->GetStartCell(&column, &startRow) == 0 && s.m_selection->HasBlocks())
-        {
-            s.m_currentCol = column;
-            s.m_currentRow = startRow;
-        }
-    }
+    CurrentFromSelection();
     if (row < 0)
         row = 0;
     if (row >= s.m_numberRows)
@@ -402,6 +408,7 @@ int CGridCtrl::GotoRow(long row)
 int CGridCtrl::GotoCol(int column)
 {
     CGridSheet& s = *m_sheet;
+    CurrentFromSelection();
     if (column < 0)
         column = 0;
     if (column >= s.m_numberCols)
@@ -455,8 +462,6 @@ int CGridCtrl::SetTopRow(long row)
 {
     CGridSheet& s = *m_sheet;
     row = std::clamp(row, s.m_lockRows, std::max(s.m_lockRows, s.m_maxTopRow));
-    if (row == s.m_topRow)
-        return 0;
     if (!CanMoveView(s.m_leftCol, s.m_topRow, s.m_leftCol, row))
         return 2;
     s.m_topRow = row;
@@ -749,12 +754,14 @@ int CGridCtrl::EditFinished(const char* text, int cancelled, int continueEdit, i
         if (type >= GDT_NUMBER && type <= GDT_CURRENCY)
             cell.SetDataType(type);
         SetCell(column, row, &cell);
+        // Text wider than its column runs on into an empty cell to its right.
         if (s.m_textOverlap && column >= 0 && column + 1 < s.m_numberCols && row >= 0)
         {
             CGridCell next;
             GetCellIndirect(column + 1, row, &next);
             const char* nextText = next.GetText();
-            if (!nextText || !*nextText)
+            if ((!nextText || !*nextText) &&
+                MeasureText(text, cell.GetFont()) > GetColWidth(column))
                 RedrawAll();
         }
     }
@@ -770,8 +777,6 @@ int CGridCtrl::EditFinished(const char* text, int cancelled, int continueEdit, i
             GotoCell(column + 1, row);
         else if (row + 1 < s.m_numberRows)
             GotoCell(0, row + 1);
-        if (m_windows)
-            m_windows->FocusArea();
         return 1;
     }
     if (wasEditing && continueEdit && m_editSection == GRID_SECTION_AREA)
@@ -808,8 +813,6 @@ int CGridCtrl::EditFinished(const char* text, int cancelled, int continueEdit, i
         }
     }
     RedrawCell(column, row);
-    if (m_windows)
-        m_windows->FocusArea();
     return 1;
 }
 
@@ -831,6 +834,17 @@ int CGridCtrl::ShowPopupMenu(int column, long row, const CPoint& screenPoint, in
     if (id >= 1000)
         OnPopupCommand(m_popupColumn, m_popupRow, m_popupSection, id);
     return 0;
+}
+
+int CGridCtrl::MeasureText(const char* text, CFont* font) const
+{
+    CImageDC dc(1, 1);
+    CFont* used = font ? font : m_sheet->m_defaultFont;
+    CFont* old = used ? dc.SelectObject(used) : nullptr;
+    const int width = static_cast<int>(dc.GetTextExtent(text ? text : "").cx);
+    if (old)
+        dc.SelectObject(old);
+    return width;
 }
 
 bool CGridCtrl::EditMayGrow()

@@ -7,6 +7,7 @@
 #include "gdi/Pen.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 int CGridCtrl::CellSelectionState(int column, long row, int* current)
@@ -21,7 +22,7 @@ int CGridCtrl::CellSelectionState(int column, long row, int* current)
         return 0;
     }
     int order = 0;
-    if (s.m_multiSelect && s.m_selection->IsSelected(column, row, &order))
+    if (s.m_selection->IsSelected(column, row, &order))
         return order + 1;
     return 0;
 }
@@ -96,7 +97,7 @@ void CGridCtrl::PaintArea(CDC* dc, const CRect& update)
     PaintArea(dc, hints);
 }
 
-void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints)
+void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints, CDC* screen)
 {
     CGridSheet& s = *m_sheet;
     if (!s.m_paintingEnabled)
@@ -109,7 +110,12 @@ void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints)
     CGridDrawHints* outerHints = m_paintHints;
     m_paintHints = &hints;
     CFont* oldFont = s.m_defaultFont ? dc->SelectObject(s.m_defaultFont) : nullptr;
-    OnPaintDCReady(dc, nullptr, GRID_SECTION_AREA);
+    CFont* oldScreenFont =
+        screen && s.m_defaultFont ? screen->SelectObject(s.m_defaultFont) : nullptr;
+    if (screen)
+        OnPaintDCReady(screen, dc, GRID_SECTION_AREA);
+    else
+        OnPaintDCReady(dc, nullptr, GRID_SECTION_AREA);
     int width = s.m_areaWidth;
     int height = s.m_areaHeight;
     s.m_colPastView = s.m_numberCols;
@@ -231,6 +237,8 @@ void CGridCtrl::PaintArea(CDC* dc, CGridDrawHints& hints)
     }
     if (oldFont)
         dc->SelectObject(oldFont);
+    if (oldScreenFont)
+        screen->SelectObject(oldScreenFont);
     m_paintHints = outerHints;
     m_paintedLeft = s.m_leftCol;
     m_paintedTop = s.m_topRow;
@@ -332,7 +340,7 @@ void CGridCtrl::PaintSideHeading(CDC* dc)
     PaintHeading(dc, false);
 }
 
-void CGridCtrl::PaintHeading(CDC* dc, bool top)
+void CGridCtrl::PaintHeading(CDC* dc, bool top, const CGridDrawHints* hints)
 {
     CGridSheet& s = *m_sheet;
     if (!s.m_paintingEnabled)
@@ -345,6 +353,8 @@ void CGridCtrl::PaintHeading(CDC* dc, bool top)
     const CRect& window = s.m_rects[top ? 1 : 2];
     const int extent = top ? window.Width() : window.Height();
     const std::vector<int>& across = top ? s.m_topHeadingHeights : s.m_sideHeadingWidths;
+    // A joined block of heading cells is drawn once, over the whole block.
+    CGridDrawHints blocks;
     int along = 0;
     s.WalkShown(top,
                 [&](long index, int size)
@@ -352,15 +362,27 @@ void CGridCtrl::PaintHeading(CDC* dc, bool top)
                     int offset = 0;
                     for (int i = static_cast<int>(across.size()) - 1; i >= 0; --i)
                     {
-                        int thickness = across[static_cast<std::size_t>(i)];
-                        if (top)
-                            DrawCellAt(dc, CRect(along, offset, along + size, offset + thickness),
-                                       static_cast<int>(index), -1 - i,
-                                       index == m_moveColumn ? 1 : 0, 0);
-                        else
-                            DrawCellAt(dc, CRect(offset, along, offset + thickness, along + size),
-                                       -1 - i, index, 0, 0);
+                        const int thickness = across[static_cast<std::size_t>(i)];
+                        int column = top ? static_cast<int>(index) : -1 - i;
+                        long row = top ? -1 - i : index;
+                        CRect rect = top ? CRect(along, offset, along + size, offset + thickness)
+                                         : CRect(offset, along, offset + thickness, along + size);
                         offset += thickness;
+                        if (hints && !hints->IsHinted(column, row))
+                            continue;
+                        int startColumn = column;
+                        long startRow = row;
+                        int endColumn;
+                        long endRow;
+                        if (GetJoinRange(&startColumn, &startRow, &endColumn, &endRow) == 0)
+                        {
+                            if (!blocks.MarkJoinDrawn(startColumn, startRow))
+                                continue;
+                            column = startColumn;
+                            row = startRow;
+                            rect = HeadingRect(top, column, row, endColumn, endRow);
+                        }
+                        DrawCellAt(dc, rect, column, row, top && column == m_moveColumn ? 1 : 0, 0);
                     }
                     along += size;
                     return along <= extent;
@@ -373,6 +395,59 @@ void CGridCtrl::PaintHeading(CDC* dc, bool top)
     }
     if (oldFont)
         dc->SelectObject(oldFont);
+    if (!top && !hints)
+        m_paintedSideTop = s.m_topRow;
+}
+
+void CGridCtrl::HintHeadingRows(CGridDrawHints& hints, int top, int bottom) const
+{
+    const CGridSheet& s = *m_sheet;
+    const int columns = GetSideHeadingCols();
+    long position = 0;
+    s.WalkShown(false,
+                [&](long row, int size)
+                {
+                    if (position + size > top && position < bottom)
+                        hints.AddRange(-columns, row, -1, row);
+                    position += size;
+                    return position < bottom;
+                });
+}
+
+void CGridCtrl::UpdateSideHeadingAfterScroll(long oldRow)
+{
+    // The row heading moves its pixels with the rows and draws only the
+    // strip they uncover, the row left and the row reached; a move past
+    // its height draws it whole.
+    CGridSheet& s = *m_sheet;
+    const long oldTop = m_paintedSideTop;
+    const int height = s.m_areaHeight;
+    long dy = 0;
+    if (s.m_uniformRowHeight)
+        dy = (oldTop - s.m_topRow) * static_cast<long>(s.m_defRowHeight);
+    else
+        dy = -PixelsBetween(oldTop, s.m_topRow, height,
+                            [&](long r) { return static_cast<long>(s.RowHeight(r)); });
+    if (oldTop >= 0 && std::abs(dy) < height - s.m_lockRowHeight)
+    {
+        CGridDrawHints hints;
+        const int moved = s.m_lockRowHeight;
+        if (dy < 0)
+            HintHeadingRows(hints, static_cast<int>(height + dy), height);
+        else
+            HintHeadingRows(hints, moved, static_cast<int>(moved + dy));
+        const int columns = GetSideHeadingCols();
+        if (oldRow >= 0)
+            hints.AddRange(-columns, oldRow, -1, oldRow);
+        if (s.m_currentRow >= 0)
+            hints.AddRange(-columns, s.m_currentRow, -1, s.m_currentRow);
+        if (m_windows->ScrollSideHeading(static_cast<int>(dy), moved, hints))
+        {
+            m_paintedSideTop = s.m_topRow;
+            return;
+        }
+    }
+    m_windows->Invalidate(GRID_SECTION_SIDEHEADING);
 }
 
 void CGridCtrl::PaintCorner(CDC* dc)

@@ -7,6 +7,7 @@
 #include "gdi/SysColors.h"
 #include "grid/GridCell.h"
 #include "grid/GridCtrl.h"
+#include "grid/GridSystemMetrics.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ std::vector<CString> CGridDropListType::SplitChoices(const char* label)
             choices.push_back(current);
             current.Empty();
         }
-        else if (*p != '\r')
+        else
             current += *p;
     }
     if (!current.IsEmpty())
@@ -43,9 +44,14 @@ CRect CGridDropListType::ListRect(const RECT& cell, int choices, int lineHeight,
     return r;
 }
 
+int CGridDropListType::ButtonWidth()
+{
+    return GridSystemMetrics::VScrollWidth();
+}
+
 CRect CGridDropListType::ButtonRect(const RECT& rect) const
 {
-    int width = static_cast<int>(m_buttonWidth * m_printScale);
+    int width = static_cast<int>(ButtonWidth() * m_printScale);
     return CRect(rect.right - width, rect.top, rect.right, rect.bottom);
 }
 
@@ -98,15 +104,17 @@ void CGridDropListType::ListClosed(int index, const CString& text)
         }
         m_column = -1;
         m_row = -1;
+        m_grid->RedrawCell(column, row);
+        return;
     }
-    else
-    {
-        m_column = -2;
-        m_row = -2;
-    }
-    m_grid->RedrawCell(column, row);
+    // Closed without a choice: the area is drawn again at once.
+    m_column = -2;
+    m_row = -2;
     if (CGridWindows* windows = m_grid->GetWindows())
-        windows->FocusArea();
+    {
+        windows->Invalidate(GRID_SECTION_AREA);
+        windows->UpdateNow();
+    }
 }
 
 int CGridDropListType::OnClick(int column, long row, int down, RECT* rect, POINT* point)
@@ -193,7 +201,7 @@ void CGridDropListType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridC
                                int selected, int current)
 {
     bool printing = dc->IsPrinting();
-    if ((cell->GetCellTypeEx() & 0x200) && !current && !printing)
+    if ((cell->GetCellTypeEx() & 0x200) && !current)
     {
         CGridCellType::OnDraw(dc, rect, column, row, cell, selected, current);
         return;

@@ -34,7 +34,8 @@ public:
     // The window layer reports the end of the list: a chosen index, or -1.
     void ListClosed(int index, const CString& text);
     bool IsListOpen() const { return m_column >= 0; }
-    int m_buttonWidth = 16;
+    // The button is as wide as the system's vertical scroll bar.
+    static int ButtonWidth();
 
 private:
     CRect ButtonRect(const RECT& rect) const;

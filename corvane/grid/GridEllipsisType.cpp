@@ -7,6 +7,7 @@
 #include "gdi/SysColors.h"
 #include "grid/GridCell.h"
 #include "grid/GridCtrl.h"
+#include "grid/GridSystemMetrics.h"
 
 namespace
 {
@@ -24,15 +25,20 @@ const BYTE* CGridEllipsisType::GetId() const
     return kEllipsisId;
 }
 
+int CGridEllipsisType::ButtonWidth()
+{
+    return GridSystemMetrics::VScrollWidth();
+}
+
 CRect CGridEllipsisType::ButtonRect(const RECT& rect) const
 {
-    int width = static_cast<int>(m_buttonWidth * m_printScale);
+    int width = static_cast<int>(ButtonWidth() * m_printScale);
     return CRect(rect.right - width, rect.top, rect.right, rect.bottom);
 }
 
 int CGridEllipsisType::AdjustEditRect(RECT* rect)
 {
-    rect->right -= m_buttonWidth + 1;
+    rect->right -= ButtonWidth() + 1;
     return 0;
 }
 
@@ -116,5 +122,5 @@ void CGridEllipsisType::GetBestSize(CDC* dc, CSize* size, CGridCell* cell)
 {
     CGridCellType::GetBestSize(dc, size, cell);
     if (!(cell->GetCellTypeEx() & GELL_CURRENTONLY))
-        size->cx += m_buttonWidth;
+        size->cx += ButtonWidth();
 }

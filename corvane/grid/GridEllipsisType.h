@@ -22,7 +22,8 @@ public:
                 int current) override;
     void GetBestSize(CDC* dc, CSize* size, CGridCell* cell) override;
 
-    int m_buttonWidth = 16;
+    // The button is as wide as the system's vertical scroll bar.
+    static int ButtonWidth();
 
 private:
     CRect ButtonRect(const RECT& rect) const;

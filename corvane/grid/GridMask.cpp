@@ -92,15 +92,16 @@ bool CGridMask::Type(CString& text, int& selStart, int& selEnd, char ch,
     int position = selStart;
     if (position >= GetLength())
         return false;
-    if (IsLiteral(position))
+    // The edit takes no character past its text limit: a full field keeps
+    // its text, the literal included.
+    const auto room = [&] { return text.GetLength() < m_limit; };
+    if (IsLiteral(position) && room())
     {
         text.Insert(position, Literal(position));
         ++position;
         selStart = selEnd = position;
-        if (position >= GetLength())
-            return false;
     }
-    if (!Fits(position, ch) || (accept && !accept(ch)))
+    if (!Fits(position, ch) || (accept && !accept(ch)) || !room())
         return false;
     text.Insert(position, ch);
     selStart = selEnd = position + 1;
@@ -117,6 +118,9 @@ CString CGridMask::Conform(const CString& text) const
     {
         if (IsLiteral(position))
         {
+            // The literal stands in a text typed through the mask too: it is
+            // taken as the literal, never as the next position's character,
+            // which would push the text's last one out.
             result += Literal(position);
             if (text[used] == Literal(position))
                 ++used;

@@ -24,8 +24,9 @@ public:
 
     // Typing `ch` with the selection [selStart, selEnd): the selection goes
     // first, then a literal at the caret is typed, then `ch` if it fits and
-    // `accept` (when given) takes it, possibly changed. Answers whether a
-    // character went in; text and caret are updated either way.
+    // `accept` (when given) takes it, possibly changed; neither goes into a
+    // text that has reached the limit. Answers whether a character went in;
+    // text and caret are updated either way.
     bool Type(CString& text, int& selStart, int& selEnd, char ch,
               const std::function<bool(char&)>& accept = {}) const;
     // The text walked through the mask: literals emitted, characters that do

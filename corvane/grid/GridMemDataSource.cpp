@@ -123,11 +123,11 @@ CGridMemDataSource::CellNode* CGridMemDataSource::MakeCell(RowNode* node, int co
 
 long CGridMemDataSource::RowCount()
 {
-    // The number of rows, so that sizing a grid to this source keeps its
-    // last row.
-    if (m_rows > 0)
-        FindRow(m_rows - 1);
-    return m_rows;
+    // The cursor goes to the last row, whose index is the answer.
+    if (m_rows == 0)
+        return 0;
+    FindRow(m_rows - 1);
+    return m_rows - 1;
 }
 
 int CGridMemDataSource::InsertRowAt(long row)

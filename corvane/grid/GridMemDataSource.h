@@ -20,7 +20,7 @@ public:
     CGridMemDataSource(const CGridMemDataSource&) = delete;
     CGridMemDataSource& operator=(const CGridMemDataSource&) = delete;
 
-    // The number of stored rows (0 when none).
+    // The last stored row's index (0 when none).
     long RowCount() override;
     int AddRow() override { return 0; }
     int AddColumn() override { return 0; }

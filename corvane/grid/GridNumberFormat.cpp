@@ -1,13 +1,49 @@
 #include "grid/GridNumberFormat.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <langinfo.h>
+#include <locale.h>
+
+namespace
+{
+// A separator in the code page. One the code page lacks (the narrow
+// no-break space many locales group thousands with) becomes the code page's
+// no-break space.
+char Separator(const char* utf8)
+{
+    if (utf8 == nullptr || *utf8 == '\0')
+        return '\0';
+    const CString text = CString::FromUtf8(utf8);
+    if (text.GetLength() == 1 && (text[0] != '?' || std::strcmp(utf8, "?") == 0))
+        return text[0];
+    return '\xA0';
+}
+} // namespace
 
 GridNumberFormat& GridNumberFormat::User()
 {
-    static GridNumberFormat format;
+    static GridNumberFormat format = FromLocale("");
+    return format;
+}
+
+GridNumberFormat GridNumberFormat::FromLocale(const char* name)
+{
+    GridNumberFormat format;
+    locale_t locale = newlocale(LC_NUMERIC_MASK | LC_MONETARY_MASK, name, static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0))
+        return format;
+    format.decimal = Separator(nl_langinfo_l(RADIXCHAR, locale));
+    if (format.decimal == '\0')
+        format.decimal = '.';
+    format.thousands = Separator(nl_langinfo_l(THOUSEP, locale));
+    format.currencySymbol = CString::FromUtf8(nl_langinfo_l(CURRENCY_SYMBOL, locale));
+    freelocale(locale);
     return format;
 }
 

@@ -5,39 +5,14 @@
 #include "base/OleDateTime.h"
 #include "grid/GridCell.h"
 #include "grid/GridCtrl.h"
-#include "grid/GridNumberFormat.h"
 #include "odbc/DBException.h"
 
-#include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 namespace
 {
-// A plain name goes as it is, so that each engine folds its case as it does
-// for the query itself; any other is quoted.
-CString Quoted(const CString& name)
-{
-    bool plain = !name.IsEmpty() && !std::isdigit(static_cast<unsigned char>(name[0]));
-    for (int i = 0; i < name.GetLength() && plain; ++i)
-        plain = std::isalnum(static_cast<unsigned char>(name[i])) || name[i] == '_';
-    if (plain)
-        return name;
-    CString quoted = "\"";
-    for (int i = 0; i < name.GetLength(); ++i)
-    {
-        if (name[i] == '"')
-            quoted += '"';
-        quoted += name[i];
-    }
-    return quoted + "\"";
-}
-
-bool IsCharType(SqlType type)
-{
-    return type == SqlType::Char || type == SqlType::VarChar || type == SqlType::LongVarChar;
-}
-
 bool IsBinaryType(SqlType type)
 {
     return type == SqlType::Binary || type == SqlType::VarBinary || type == SqlType::LongVarBinary;
@@ -95,45 +70,52 @@ int CGridODBCDataSource::OpenOn(CDatabase* database, const char* sql)
 {
     m_database = database;
     m_recordset = std::make_unique<CGridRecordset>(database);
+    m_borrowed = 0;
     CString error;
     if (!m_recordset->Open(sql ? sql : "", error))
     {
-        AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
-        m_recordset.reset();
-        return 1;
+        if (!error.IsEmpty())
+            AfxMessageBox(error, MB_ICONEXCLAMATION);
+        // A query that ran but failed on its first row stays open, and
+        // reads as empty.
+        if (!m_recordset->FirstRowFailed())
+        {
+            m_recordset.reset();
+            return 1;
+        }
     }
     m_sql = sql ? sql : "";
     m_currentRow = 0;
     m_rowsSeen = m_recordset->GetRecordCount();
-    // An unknown column type is told once, when the query opens; its cells
-    // stay empty.
+    // An unknown column type is told once, when the query opens: told at
+    // each read, its box would come back with every paint of the list.
+    // Its cells stay empty.
     if (!m_recordset->GetUnknownTypes().empty())
         AfxMessageBox("Hey - type not found!");
     return 0;
 }
 
-int CGridODBCDataSource::Reopen(const CString& sql)
+bool CGridODBCDataSource::Reopen(const CString& sql)
 {
-    CString error;
     if (!m_recordset)
-        return 1;
+        return false;
     // A query opened with parameters keeps them when it runs again.
     const std::vector<CDBValue> params = m_recordset->GetParameters();
-    if (!m_recordset->Open(sql, params, error))
-    {
-        // A query the database refuses leaves the list empty: the user is
-        // told why rather than shown a list that silently lost its rows.
-        AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
-        return 1;
-    }
+    CString error;
+    const bool opened = m_recordset->Open(sql, params, error);
+    if (!opened && !error.IsEmpty())
+        AfxMessageBox(error, MB_ICONEXCLAMATION);
     m_currentRow = 0;
     m_rowsSeen = m_recordset->GetRecordCount();
-    return 0;
+    return opened;
 }
 
 int CGridODBCDataSource::Close()
 {
+    if (m_borrowed)
+        (void)m_recordset.release();
     m_recordset.reset();
+    m_borrowed = 0;
     if (m_ownedDatabase)
         m_ownedDatabase->Close();
     m_ownedDatabase.reset();
@@ -149,8 +131,9 @@ long CGridODBCDataSource::RowCount()
     CString error;
     if (m_recordset->MoveTo(0, error))
     {
+        // The source stands where its recordset does.
         m_currentRow = 0;
-        m_rowsSeen = std::max(m_rowsSeen, 1L);
+        m_rowsSeen = 1;
         return 1;
     }
     m_rowsSeen = 0;
@@ -188,17 +171,26 @@ int CGridODBCDataSource::MoveToRow(long row)
     if (!m_recordset)
         return 1;
     CString error;
-    if (!m_recordset->MoveTo(row, error))
+    if (row == 0)
     {
-        if (!error.IsEmpty())
+        if (!m_recordset->MoveTo(0, error))
         {
-            AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
-            return -1;
+            const int code = error.IsEmpty() ? static_cast<int>(kGridRecordsetNoData)
+                                             : static_cast<int>(DBReturn::Error);
+            CString text;
+            text.Format("Error %d", code);
+            AfxMessageBox(text);
+            return code;
         }
-        return 100; // past the last record
+        m_currentRow = 0;
+        return 0;
     }
+    if (row == m_currentRow && m_recordset->GetPosition() == row)
+        return 0;
+    if (!m_recordset->MoveTo(row, error))
+        return error.IsEmpty() ? static_cast<int>(kGridRecordsetNoData)
+                               : static_cast<int>(DBReturn::Error);
     m_currentRow = row;
-    m_rowsSeen = std::max(m_rowsSeen, m_recordset->GetRecordCount());
     return 0;
 }
 
@@ -207,12 +199,12 @@ long CGridODBCDataSource::CountRecords()
     if (!m_recordset)
         return -1;
     CString error;
-    long index = m_recordset->GetRecordCount();
-    while (m_recordset->MoveTo(index, error))
-        ++index;
-    m_rowsSeen = m_recordset->GetRecordCount();
-    MoveToRow(0);
-    return m_rowsSeen;
+    while (m_recordset->MoveTo(m_recordset->GetPosition() + 1, error))
+    {
+    }
+    // The recordset stands past its last record.
+    m_currentRow = m_recordset->GetRecordCount();
+    return m_recordset->GetRecordCount();
 }
 
 CString CGridODBCDataSource::FormatValue(int column) const
@@ -312,15 +304,16 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
 {
     if (!m_recordset)
         return -1;
+    if (column < 0 || column >= m_recordset->GetColumnCount())
+        return 1;
     const CGridColumnValue& info = m_recordset->GetColumnValue(column);
-    if (!info.updatable || info.autoIncrement)
+    // The key the changes are written by is the table's own.
+    if (!info.updatable || info.autoIncrement || column == m_recordset->GetKeyColumn())
         return 0;
-    if (!m_recordset->CanUpdate() || m_recordset->IsNull(m_recordset->GetKeyColumn()))
-        return -1;
     CString text;
     cell->GetTextCopy(text);
     CDBValue value;
-    CString marker = "?";
+    const char* marker = "?";
     switch (info.sqlType)
     {
     case SqlType::Char:
@@ -349,15 +342,15 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
     case SqlType::Double:
     case SqlType::Float:
     case SqlType::Real:
-        value = CDBValue::Double(ParseNumberText(text, GridNumberFormat::User()));
+        // Read as the list shows it; kept in double precision.
+        value = CDBValue::Double(std::atof(text));
         break;
     case SqlType::Numeric:
     case SqlType::Decimal:
     {
         // An amount keeps its decimals exactly.
         CString amount;
-        amount.Format("%.*f", info.scale > 0 ? info.scale : 4,
-                      ParseNumberText(text, GridNumberFormat::User()));
+        amount.Format("%.*f", info.scale > 0 ? info.scale : 4, std::atof(text));
         value = CDBValue::Text(amount);
         marker = "CAST(? AS NUMERIC)";
         break;
@@ -369,6 +362,10 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
         COleDateTime date;
         if (!date.ParseDateTime(text))
             return 0;
+        if (info.sqlType == SqlType::Date)
+            date.SetDate(date.GetYear(), date.GetMonth(), date.GetDay());
+        else if (info.sqlType == SqlType::Time)
+            date.SetTime(date.GetHour(), date.GetMinute(), date.GetSecond());
         value = CDBValue::DateTime(date);
         break;
     }
@@ -381,15 +378,7 @@ int CGridODBCDataSource::SetFieldFromCell(int column, CGridCell* cell)
         value = CDBValue::Text(text);
         break;
     }
-    CString sql;
-    sql.Format("UPDATE %s SET %s = %s WHERE %s = ?", Quoted(m_recordset->GetTable()).GetString(),
-               Quoted(info.name).GetString(), marker.GetString(),
-               Quoted(m_recordset->GetColumnValue(m_recordset->GetKeyColumn()).name).GetString());
-    CDBValue key = CDBValue::Long(std::atol(m_recordset->GetText(m_recordset->GetKeyColumn())));
-    // A row that another user removed meanwhile takes no change: that is a
-    // failure to store, not a success.
-    if (m_database->ExecuteSQL(sql, {value, key}) == 0)
-        throw CDBException(DBReturn::Error, kRowGoneMessage);
+    m_recordset->SetFieldValue(column, value, marker);
     return 0;
 }
 
@@ -404,19 +393,28 @@ int CGridODBCDataSource::WriteCell(int column, long row, CGridCell* cell)
         return moved;
     try
     {
-        int result = SetFieldFromCell(column, cell);
-        if (result != 0)
-            return result;
+        m_recordset->Edit();
     }
     catch (const CDBException& e)
     {
         ShowErrorWithDetail(kChangeNotStoredMessage, e);
         return e.m_nRetCode ? e.m_nRetCode : -1;
     }
-    // The changed row is read again from the database.
-    long keep = m_currentRow;
+    SetFieldFromCell(column, cell);
+    try
+    {
+        m_recordset->Update();
+    }
+    catch (const CDBException& e)
+    {
+        ShowErrorWithDetail(kChangeNotStoredMessage, e);
+    }
+    // The row is read again as the database now holds it.
+    const long keep = m_currentRow;
     Reopen(m_sql);
-    MoveToRow(keep);
+    CString error;
+    if (m_recordset->MoveTo(keep, error))
+        m_currentRow = keep;
     return 0;
 }
 
@@ -426,42 +424,22 @@ int CGridODBCDataSource::AddRowFrom(CGridCell* cells, int count)
         return 1;
     if (!m_recordset->CanUpdate())
         return -1;
-    CString columns;
-    CString markers;
-    std::vector<CDBValue> values;
-    for (int i = 0; i < count && i < m_recordset->GetColumnCount(); ++i)
-    {
-        const CGridColumnValue& info = m_recordset->GetColumnValue(i);
-        if (!info.updatable || info.autoIncrement || IsBinaryType(info.sqlType))
-            continue;
-        CString text;
-        cells[i].GetTextCopy(text);
-        if (!columns.IsEmpty())
-        {
-            columns += ", ";
-            markers += ", ";
-        }
-        columns += Quoted(info.name);
-        markers += "?";
-        values.push_back(
-            IsCharType(info.sqlType)
-                ? CDBValue::Text(text)
-                : (text.IsEmpty() ? CDBValue::Null(CDBValue::kText) : CDBValue::Text(text)));
-    }
-    CString sql;
-    if (columns.IsEmpty())
-        sql.Format("INSERT INTO %s DEFAULT VALUES", Quoted(m_recordset->GetTable()).GetString());
-    else
-        sql.Format("INSERT INTO %s (%s) VALUES (%s)", Quoted(m_recordset->GetTable()).GetString(),
-                   columns.GetString(), markers.GetString());
     try
     {
-        m_database->ExecuteSQL(sql, values);
+        m_recordset->AddNew();
+        for (int i = 0; i < count; ++i)
+        {
+            const int result = SetFieldFromCell(i, &cells[i]);
+            if (result != 0)
+                return result;
+        }
+        m_recordset->Update();
     }
     catch (const CDBException& e)
     {
         return e.m_nRetCode ? e.m_nRetCode : -1;
     }
+    // Back to the first record, the new one among the rows.
     Reopen(m_sql);
     return 0;
 }
@@ -472,30 +450,17 @@ int CGridODBCDataSource::AddRow()
         return 1;
     if (!m_recordset->CanUpdate())
         return 2;
-    CString columns;
-    CString values;
-    for (int i = 0; i < m_recordset->GetColumnCount(); ++i)
-    {
-        const CGridColumnValue& info = m_recordset->GetColumnValue(i);
-        if (info.nullable != SqlNullable::Yes || !info.updatable || info.autoIncrement)
-            continue;
-        if (!columns.IsEmpty())
-        {
-            columns += ", ";
-            values += ", ";
-        }
-        columns += Quoted(info.name);
-        values += "NULL";
-    }
-    CString sql;
-    if (columns.IsEmpty())
-        sql.Format("INSERT INTO %s DEFAULT VALUES", Quoted(m_recordset->GetTable()).GetString());
-    else
-        sql.Format("INSERT INTO %s (%s) VALUES (%s)", Quoted(m_recordset->GetTable()).GetString(),
-                   columns.GetString(), values.GetString());
     try
     {
-        m_database->ExecuteSQL(sql);
+        m_recordset->AddNew();
+        for (int i = 0; i < m_recordset->GetColumnCount(); ++i)
+        {
+            const CGridColumnValue& info = m_recordset->GetColumnValue(i);
+            if (info.nullable == SqlNullable::Yes && info.updatable && !info.autoIncrement &&
+                i != m_recordset->GetKeyColumn())
+                m_recordset->SetFieldNull(i);
+        }
+        m_recordset->Update();
     }
     catch (const CDBException& e)
     {
@@ -508,20 +473,14 @@ int CGridODBCDataSource::AddRow()
 
 int CGridODBCDataSource::RemoveRow(long row)
 {
-    if (!m_recordset || !m_recordset->CanUpdate() || row < 0)
+    if (!m_recordset || !m_recordset->CanUpdate() || row < 0 || m_recordset->GetRecordCount() == 0)
         return 1;
     int moved = MoveToRow(row);
     if (moved != 0)
         return moved;
-    int key = m_recordset->GetKeyColumn();
-    if (m_recordset->IsNull(key))
-        return 1;
-    CString sql;
-    sql.Format("DELETE FROM %s WHERE %s = ?", Quoted(m_recordset->GetTable()).GetString(),
-               Quoted(m_recordset->GetColumnValue(key).name).GetString());
     try
     {
-        m_database->ExecuteSQL(sql, {CDBValue::Long(std::atol(m_recordset->GetText(key)))});
+        m_recordset->Delete();
     }
     catch (const CDBException&)
     {
@@ -574,12 +533,13 @@ int CGridODBCDataSource::SortRows(const int* columns, int count, int flags)
         }
     }
     CString sorted = SortedSQL(m_sql, columns, count, flags);
-    if (Reopen(sorted) == 0)
+    if (Reopen(sorted))
     {
         m_sql = sorted;
         return 0;
     }
-    // The list goes back to its old order; the sort itself failed.
+    // The list goes back to its old order; the sort itself failed, and
+    // says so to its caller as well.
     Reopen(m_sql);
     return 1;
 }
@@ -588,18 +548,35 @@ int CGridODBCDataSource::RowsPastEnd(long knownRows, long wanted, long* found)
 {
     if (!m_recordset)
         return 1;
-    long target = knownRows + wanted - 1;
-    CString error;
-    bool reached = m_recordset->MoveTo(target, error);
-    if (!error.IsEmpty())
-        AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
-    m_rowsSeen = std::max(m_rowsSeen, m_recordset->GetRecordCount());
-    if (reached)
-        m_currentRow = target;
-    *found = std::max(0L, m_rowsSeen - knownRows);
-    if (found && *found > wanted)
+    if (knownRows + wanted == m_currentRow + 1)
+    {
+        if (m_recordset->IsEOF())
+            return 1;
         *found = wanted;
-    return *found > 0 ? 0 : 1;
+        return 0;
+    }
+    bool stepped = false;
+    while (m_currentRow < knownRows + wanted - 1)
+    {
+        // Rows reached before the end are found rows all the same.
+        if (m_recordset->IsEOF())
+        {
+            if (!stepped)
+                return 1;
+            break;
+        }
+        CString error;
+        if (!m_recordset->MoveTo(m_currentRow + 1, error) && !error.IsEmpty())
+        {
+            AfxMessageBox(error, MB_ICONEXCLAMATION);
+            return 1;
+        }
+        ++m_currentRow;
+        ++m_rowsSeen;
+        stepped = true;
+    }
+    *found = std::max(0L, m_currentRow + (m_recordset->IsEOF() ? 0 : 1) - knownRows);
+    return 0;
 }
 
 int CGridODBCDataSource::BeginTransaction()
@@ -612,10 +589,10 @@ int CGridODBCDataSource::BeginTransaction()
 
 int CGridODBCDataSource::RollbackTransaction()
 {
-    return m_database && m_database->Rollback() ? 0 : 1;
+    return m_database ? m_database->Rollback() : -1;
 }
 
 int CGridODBCDataSource::CommitTransaction()
 {
-    return m_database && m_database->CommitTrans() ? 0 : 1;
+    return m_database ? m_database->CommitTrans() : -1;
 }

@@ -12,15 +12,12 @@
 class CGridODBCDataSource : public CGridDataSource
 {
 public:
-    // Said, with the driver's text below, when the rows cannot be read.
-    static constexpr const char* kRowsNotReadMessage =
-        "The rows could not be read from the database.";
+    // Said, with the driver's text below, when a change fails.
     static constexpr const char* kChangeNotStoredMessage =
         "The change could not be stored in the database.";
     static constexpr const char* kRowNotAddedMessage =
         "The row could not be added to the database.";
-    static constexpr const char* kRowGoneMessage =
-        "The row is no longer in the database: another user may have deleted it.";
+    static constexpr const char* kRowGoneMessage = CGridRecordset::kRowGoneMessage;
 
     CGridODBCDataSource() = default;
     ~CGridODBCDataSource() override;
@@ -43,6 +40,8 @@ public:
     int SortRows(const int* columns, int count, int flags) override;
     int SortOnColumn(int column, int flags) override { return SortRows(&column, 1, flags); }
     int RowsPastEnd(long knownRows, long wanted, long* found) override;
+    long GetRowsSeen() const { return m_rowsSeen; }
+    long GetCurrentRow() const { return m_currentRow; }
     int BeginTransaction() override;
     int RollbackTransaction() override;
     int CommitTransaction() override;
@@ -62,11 +61,15 @@ public:
 
 protected:
     int SetFieldFromCell(int column, CGridCell* cell);
-    int Reopen(const CString& sql);
+    // Runs a query on the recordset; false (its failure shown) when it
+    // cannot be run.
+    bool Reopen(const CString& sql);
 
     std::unique_ptr<CDatabase> m_ownedDatabase;
     CDatabase* m_database = nullptr;
+    // With m_borrowed set the recordset is its owner's: closing leaves it.
     std::unique_ptr<CGridRecordset> m_recordset;
+    short m_borrowed = 0;
     CString m_sql;
     int m_openType = 0;
     int m_options = 0;

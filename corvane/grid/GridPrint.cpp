@@ -74,15 +74,6 @@ int CGridPrint::GetPage(int number, Page* page) const
     return 0;
 }
 
-std::vector<int> CGridPrint::RepeatedBefore(int firstColumn) const
-{
-    std::vector<int> columns;
-    for (int c : m_repeatedColumns)
-        if (c >= 0 && c < firstColumn)
-            columns.push_back(c);
-    return columns;
-}
-
 int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastColumn, long lastRow)
 {
     m_pages.clear();
@@ -156,17 +147,7 @@ int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastCo
         rowBands.push_back({firstRow, lastRow});
 
     std::vector<std::pair<int, int>> columnBands;
-    const int headingWidth = m_printSideHeadings ? sheet.m_sideHeadingWidth : 0;
-    // A page across starts with the row headings and the repeated columns
-    // it would not show.
-    const auto leadWidth = [&](int start)
-    {
-        int width = headingWidth;
-        for (int c : RepeatedBefore(start))
-            width += m_grid->GetColWidth(c);
-        return width;
-    };
-    int sideWidth = leadWidth(firstColumn);
+    const int sideWidth = m_printSideHeadings ? sheet.m_sideHeadingWidth : 0;
     used = sideWidth;
     int columnStart = firstColumn;
     for (int c = firstColumn; c <= lastColumn; ++c)
@@ -179,14 +160,12 @@ int CGridPrint::PreparePages(CDC* dc, int firstColumn, long firstRow, int lastCo
             {
                 columnBands.push_back({columnStart, c - 1});
                 columnStart = c;
-                sideWidth = leadWidth(columnStart);
                 used = sideWidth + w;
             }
             else
             {
                 columnBands.push_back({columnStart, c});
                 columnStart = c + 1;
-                sideWidth = leadWidth(columnStart);
                 used = sideWidth;
             }
         }
@@ -225,13 +204,10 @@ int CGridPrint::PrintPage(CDC* dc, int number)
     long firstRow = m_printTopHeadings ? -m_grid->GetTopHeadingRows() : page.firstRow;
     int firstColumn = m_printSideHeadings ? -m_grid->GetSideHeadingCols() : page.firstColumn;
     m_rowPositions.clear();
-    // The row headings, the repeated columns this page would not show, then
-    // the page's own columns.
+    // The row headings, then the page's own columns.
     std::vector<int> columns;
     for (int c = firstColumn; c < 0; ++c)
         columns.push_back(c);
-    const std::vector<int> repeated = RepeatedBefore(page.firstColumn);
-    columns.insert(columns.end(), repeated.begin(), repeated.end());
     for (int c = page.firstColumn; c <= page.lastColumn; ++c)
         columns.push_back(c);
     CGridCell cell;
@@ -299,10 +275,7 @@ int CGridPrint::PrintPage(CDC* dc, int number)
                 int saved = dc->SaveDC();
                 if (!m_scaledContext)
                     dc->IntersectClipRect(rect);
-                // The arrow that marks the current row in the row heading
-                // is the screen's: paper gets the heading's text.
-                const bool currentRowMark = c == -1 && r >= 0 && cell.GetCellType() == 3;
-                CGridCellType* type = m_grid->GetCellType(currentRowMark ? 0 : cell.GetCellType());
+                CGridCellType* type = m_grid->GetCellType(cell.GetCellType());
                 type->m_printScale = m_vScale;
                 type->DrawScaled(dc, &rect, c, r, &cell);
                 type->m_printScale = 1.0;

@@ -2,8 +2,7 @@
 // CGridPrint: splits a block of cells into printer pages, down first and
 // then across, at a chosen scale with fixed margins, optionally repeating
 // the headings on every page, and draws one page at a time with the cells'
-// own cell types. Columns that say which row is which can be repeated at
-// the left of every page across that would not show them.
+// own cell types.
 
 #include "base/Object.h"
 #include "base/Rect.h"
@@ -32,9 +31,6 @@ public:
     int SetPrintScale(int scale);
     int GetPrintScale() const { return m_scale; }
     int SetOption(int option, long value);
-    // Columns printed again, in this order, after the row headings of every
-    // page whose columns start past them.
-    void SetRepeatedColumns(std::vector<int> columns) { m_repeatedColumns = std::move(columns); }
     int GetOption(int option, long* value) const;
     void ClearPages() { m_pages.clear(); }
     void SetPage(int number, const Page& page) { m_pages[number] = page; }
@@ -49,11 +45,7 @@ public:
     const CRect& GetPrintableRect() const { return m_printRect; }
 
 private:
-    // The repeated columns left of `firstColumn`, in their order.
-    std::vector<int> RepeatedBefore(int firstColumn) const;
-
     CGridCtrl* m_grid;
-    std::vector<int> m_repeatedColumns;
     std::map<int, Page> m_pages;
     int m_pagesDown = 0;
     int m_pagesAcross = 0;

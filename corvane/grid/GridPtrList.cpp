@@ -50,15 +50,6 @@ void* CGridPtrList::GetItem(int index) const
     return m_entries[index].pointer;
 }
 
-int CGridPtrList::Remove(int index)
-{
-    if (index < 0 || index >= static_cast<int>(m_entries.size()) || !m_entries[index].inUse)
-        return 1;
-    m_entries[index] = Entry{};
-    --m_count;
-    return 0;
-}
-
 void CGridPtrList::RemoveAll()
 {
     m_entries.clear();

@@ -16,8 +16,6 @@ public:
     int SetValue(int index, long value);
     long GetValue(int index) const;
     void* GetItem(int index) const;
-    // 1 for a free or unknown entry.
-    int Remove(int index);
     void RemoveAll();
     int GetCapacity() const { return static_cast<int>(m_entries.size()); }
     int GetCount() const { return m_count; }

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
-// How a failed step is told: a server that did not answer or a lost link in
-// the connection's own words; the return codes that carry no diagnostics by
-// their names; any other failure with the driver's diagnostics and the
-// function that met it.
+// How a failed step is told, by the return code: the codes that carry no
+// diagnostics by their names; an error (or success with information) with
+// the driver's diagnostics and the function that met it, or as an unknown
+// error when there are none; any other code says nothing. A server that
+// did not answer, or a lost link, is told in the connection's own words.
 CString CGridRecordset::DescribeFailure(const CDBException& error, const char* function)
 {
     if (error.m_bConnectionLost || error.m_bTimedOut)
@@ -27,13 +29,14 @@ CString CGridRecordset::DescribeFailure(const CDBException& error, const char* f
     case DBReturn::InvalidHandle:
         text.Format("%s returned SQL_INVALID_HANDLE", function);
         return text;
-    default:
+    case DBReturn::Error:
+    case DBReturn::SuccessWithInfo:
         break;
+    default:
+        return text;
     }
     if (error.m_strSqlState.IsEmpty())
     {
-        if (!error.m_strError.IsEmpty())
-            return error.m_strError;
         text.Format("An unknown error occurred in %s", function);
         return text;
     }
@@ -55,8 +58,31 @@ bool IsBinary(SqlType type)
     return type == SqlType::Binary || type == SqlType::VarBinary || type == SqlType::LongVarBinary;
 }
 
-// Text is kept up to this many bytes of the driver's text.
-constexpr std::size_t kMaxText = 14000;
+// The text a column holds: long text up to its buffer, other text up to
+// the 255 characters of a text field.
+std::size_t TextLimit(SqlType type)
+{
+    return type == SqlType::LongVarChar ? CGridRecordset::kMaxLongText : CGridRecordset::kMaxText;
+}
+
+// The statement's spelling of a name: plain names go as they are, so that
+// each engine folds their case as it does in the query; others are quoted.
+CString Quoted(const CString& name)
+{
+    bool plain = !name.IsEmpty() && !std::isdigit(static_cast<unsigned char>(name[0]));
+    for (int i = 0; i < name.GetLength() && plain; ++i)
+        plain = std::isalnum(static_cast<unsigned char>(name[i])) || name[i] == '_';
+    if (plain)
+        return name;
+    CString quoted = "\"";
+    for (int i = 0; i < name.GetLength(); ++i)
+    {
+        if (name[i] == '"')
+            quoted += '"';
+        quoted += name[i];
+    }
+    return quoted + "\"";
+}
 } // namespace
 
 CGridRecordset::~CGridRecordset()
@@ -72,6 +98,9 @@ void CGridRecordset::Close()
     m_fetched = 0;
     m_position = 0;
     m_eof = true;
+    m_afterLast = true;
+    m_editMode = 0;
+    m_pending.clear();
 }
 
 void CGridRecordset::FindTable(const CString& sql)
@@ -146,6 +175,7 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
     m_unknownTypes.clear();
     m_keyColumn = -1;
     m_rowsSeen = 0;
+    m_firstRowFailed = false;
     if (!Execute(error))
         return false;
     if (!BindFields(error))
@@ -158,10 +188,14 @@ bool CGridRecordset::Open(const CString& sql, const std::vector<CDBValue>& param
     // empty result.
     CString fetchError;
     if (FetchNext(fetchError))
+    {
         m_rowsSeen = 1;
+        m_afterLast = false;
+    }
     else if (!fetchError.IsEmpty())
     {
         error = fetchError;
+        m_firstRowFailed = true;
         Close();
         return false;
     }
@@ -195,11 +229,7 @@ bool CGridRecordset::BindFields(CString& error)
         if (!Known(column.sqlType))
             m_unknownTypes.push_back(static_cast<int>(column.sqlType));
         if (column.name.CompareNoCase("ID") == 0)
-        {
             m_keyColumn = i - 1;
-            // The key is the table's own: never written by the grid.
-            column.autoIncrement = 1;
-        }
         m_columns.push_back(column);
     }
     return true;
@@ -242,9 +272,13 @@ void CGridRecordset::ReadRow()
             continue;
         }
         bool isNull = false;
-        const std::string text = m_statement->GetDriverText(number, kMaxText, isNull);
+        const std::size_t limit = TextLimit(m_columns[i].sqlType);
+        // Enough of the driver's UTF-8 for `limit` characters of any length.
+        const std::string text = m_statement->GetDriverText(number, 4 * limit + 4, isNull);
         row.nulls[i] = isNull;
         row.values[i] = CString::FromUtf8(text);
+        if (row.values[i].GetLength() > static_cast<int>(limit))
+            row.values[i] = row.values[i].Left(static_cast<int>(limit));
     }
     m_rows.push_back(std::move(row));
     ++m_fetched;
@@ -315,9 +349,111 @@ bool CGridRecordset::MoveTo(long index, CString& error)
     }
     while (index >= m_fetched)
         if (!FetchNext(error))
+        {
+            m_afterLast = true;
             return false;
+        }
     m_position = index;
+    m_afterLast = false;
     return true;
+}
+
+void CGridRecordset::AddNew()
+{
+    if (!CanUpdate())
+        throw CDBException(kGridRecordsetReadOnly, "The rows of this query cannot be changed.");
+    m_editMode = 2;
+    m_pending.clear();
+}
+
+void CGridRecordset::Edit()
+{
+    if (!CanUpdate())
+        throw CDBException(kGridRecordsetReadOnly, "The rows of this query cannot be changed.");
+    if (m_afterLast || IsNull(m_keyColumn))
+        throw CDBException(kGridRecordsetNoData, "There is no current record.");
+    m_editKey = CDBValue::Long(std::atol(GetText(m_keyColumn)));
+    m_editMode = 1;
+    m_pending.clear();
+}
+
+void CGridRecordset::SetFieldValue(int column, const CDBValue& value, const char* marker)
+{
+    if (column < 0 || column >= GetColumnCount() || m_editMode == 0)
+        return;
+    m_pending.push_back({column, value, marker});
+}
+
+void CGridRecordset::SetFieldNull(int column)
+{
+    SetFieldValue(column, CDBValue::Null(CDBValue::kText), "NULL");
+}
+
+void CGridRecordset::Update()
+{
+    const int mode = m_editMode;
+    std::vector<PendingField> fields = std::move(m_pending);
+    m_editMode = 0;
+    m_pending.clear();
+    if (mode == 0)
+        return;
+    CString sql;
+    std::vector<CDBValue> values;
+    for (const PendingField& field : fields)
+        if (field.marker != "NULL")
+            values.push_back(field.value);
+    if (mode == 2)
+    {
+        CString columns;
+        CString markers;
+        for (const PendingField& field : fields)
+        {
+            if (!columns.IsEmpty())
+            {
+                columns += ", ";
+                markers += ", ";
+            }
+            columns += Quoted(m_columns[static_cast<std::size_t>(field.column)].name);
+            markers += field.marker;
+        }
+        if (columns.IsEmpty())
+            sql.Format("INSERT INTO %s DEFAULT VALUES", Quoted(m_table).GetString());
+        else
+            sql.Format("INSERT INTO %s (%s) VALUES (%s)", Quoted(m_table).GetString(),
+                       columns.GetString(), markers.GetString());
+        m_database->ExecuteSQL(sql, values);
+        return;
+    }
+    if (fields.empty())
+        return;
+    CString assignments;
+    for (const PendingField& field : fields)
+    {
+        if (!assignments.IsEmpty())
+            assignments += ", ";
+        assignments +=
+            Quoted(m_columns[static_cast<std::size_t>(field.column)].name) + " = " + field.marker;
+    }
+    sql.Format("UPDATE %s SET %s WHERE %s = ?", Quoted(m_table).GetString(),
+               assignments.GetString(),
+               Quoted(m_columns[static_cast<std::size_t>(m_keyColumn)].name).GetString());
+    values.push_back(m_editKey);
+    // A row that another user removed meanwhile takes no change: that is a
+    // failure to store, not a success.
+    if (m_database->ExecuteSQL(sql, values) == 0)
+        throw CDBException(DBReturn::Error, kRowGoneMessage);
+}
+
+void CGridRecordset::Delete()
+{
+    if (!CanUpdate())
+        throw CDBException(kGridRecordsetReadOnly, "The rows of this query cannot be changed.");
+    if (m_afterLast || IsNull(m_keyColumn))
+        throw CDBException(kGridRecordsetNoData, "There is no current record.");
+    CString sql;
+    sql.Format("DELETE FROM %s WHERE %s = ?", Quoted(m_table).GetString(),
+               Quoted(m_columns[static_cast<std::size_t>(m_keyColumn)].name).GetString());
+    m_database->ExecuteSQL(sql, {CDBValue::Long(std::atol(GetText(m_keyColumn)))});
 }
 
 bool CGridRecordset::IsNull(int column) const

@@ -30,6 +30,13 @@ struct CGridColumnValue
     long autoIncrement = 0;
 };
 
+// Codes of the recordset's own failures, as the framework numbers them.
+enum : short
+{
+    kGridRecordsetReadOnly = 1009,
+    kGridRecordsetNoData = 1016,
+};
+
 class CGridRecordset
 {
 public:
@@ -38,7 +45,8 @@ public:
     CGridRecordset(const CGridRecordset&) = delete;
     CGridRecordset& operator=(const CGridRecordset&) = delete;
 
-    // Runs the query; false (with the reason in `error`) when it fails.
+    // Runs the query and reads its first row; false (with the reason in
+    // `error`, empty when the failure has nothing to say) when it fails.
     bool Open(const CString& sql, CString& error);
     // The same with `params` bound in order to the query's "?" markers, so
     // that values typed by a user never become SQL text. They are kept for
@@ -47,12 +55,21 @@ public:
     const std::vector<CDBValue>& GetParameters() const { return m_params; }
     void Close();
     bool IsOpen() const { return m_statement != nullptr; }
-    bool IsEOF() const { return m_eof; }
+    // Whether the last open failed on its first row, after the query ran
+    // (the columns are then known and the result reads as empty).
+    bool FirstRowFailed() const { return m_firstRowFailed; }
+    // Whether the recordset stands past its last record (a move went
+    // beyond it, or the result is empty).
+    bool IsEOF() const { return m_afterLast; }
     // Moves to the record at `index` (0-based); false past the end.
     bool MoveTo(long index, CString& error);
     long GetPosition() const { return m_position; }
     // Records reached so far.
     long GetRecordCount() const { return m_rowsSeen; }
+    static constexpr const char* kRowGoneMessage =
+        "The row is no longer in the database: another user may have deleted it.";
+    static constexpr std::size_t kMaxText = 255;
+    static constexpr std::size_t kMaxLongText = 13999;
 
     int GetColumnCount() const { return static_cast<int>(m_columns.size()); }
     const CGridColumnValue& GetColumnValue(int index) const
@@ -67,9 +84,24 @@ public:
 
     // The table the query reads and the position of its "ID" column, which
     // writes go through (-1 when the query has none: then it is read-only).
+    // The drivers behind the program keep no updatable cursor: a change is
+    // written as a statement on that key, as a dynaset would write it.
     const CString& GetTable() const { return m_table; }
     int GetKeyColumn() const { return m_keyColumn; }
     bool CanUpdate() const { return m_keyColumn >= 0 && !m_table.IsEmpty(); }
+
+    // Changes, as the framework's recordset makes them: AddNew or Edit,
+    // the fields set, then Update writes them (Delete removes the current
+    // record). Each throws CDBException on failure: a read-only recordset,
+    // no current record, the database's refusal, a row gone meanwhile.
+    void AddNew();
+    void Edit();
+    // A field's new value, bound to `marker` in the statement ("?" or a
+    // cast around it).
+    void SetFieldValue(int column, const CDBValue& value, const char* marker = "?");
+    void SetFieldNull(int column);
+    void Update();
+    void Delete();
     CDatabase* GetDatabase() const { return m_database; }
     // Keeps at most this many rows (at least 2).
     void SetWindow(std::size_t rows) { m_window = rows < 2 ? 2 : rows; }
@@ -112,4 +144,19 @@ private:
     std::size_t m_window = 512;
     CString m_table;
     int m_keyColumn = -1;
+    bool m_firstRowFailed = false;
+    bool m_afterLast = true;
+
+    // The change being made: 0 none, 1 an edit of the current record, 2 a
+    // new record; its fields in the order they were set.
+    struct PendingField
+    {
+        int column;
+        CDBValue value;
+        CString marker;
+    };
+    int m_editMode = 0;
+    std::vector<PendingField> m_pending;
+    // The current record's key, taken when its edit began.
+    CDBValue m_editKey;
 };

@@ -2,6 +2,7 @@
 
 #include "gdi/GdiConstants.h"
 #include "gdi/SysColors.h"
+#include "grid/GridSystemMetrics.h"
 
 CGridSheet::CGridSheet(CGridCtrl* grid)
     : m_memSource(std::make_unique<CGridMemDataSource>()),
@@ -14,4 +15,6 @@ CGridSheet::CGridSheet(CGridCtrl* grid)
     m_headingDefault.SetBorder(0x2000);
     m_headingDefault.SetAlignment(36);
     m_gridLinePen.CreatePen(PS_SOLID, 1, RGB(220, 220, 220));
+    m_vScrollWidth = GridSystemMetrics::VScrollWidth();
+    m_hScrollHeight = GridSystemMetrics::HScrollHeight();
 }

@@ -140,6 +140,8 @@ public:
     int m_autoScroll = 1;
     int m_autoScrollExponent = 0;
     int m_keyAccelDivisor = 0;
+    // The wait of each held key's first repeats while they step by one.
+    int m_keyPauseMs = 200;
 
     CGridEditWindow* m_editWindow = nullptr;
     CGridEditWindow* m_maskedEditWindow = nullptr;

@@ -34,6 +34,13 @@ public:
     {
         return false;
     }
+    // Moves the row heading's pixels below `movedTop` by dy and draws the
+    // hinted heading cells; false when it cannot, and the grid repaints
+    // the heading.
+    virtual bool ScrollSideHeading(int dy, int movedTop, const CGridDrawHints& hints)
+    {
+        return false;
+    }
     // The area's double buffering (CGridCtrl::SetCellAreaMode); 1 when a
     // picture was asked for and cannot be made.
     virtual int SetAreaBufferMode(int mode) { return 0; }

@@ -3,6 +3,7 @@
 #include "gdi/ImageDC.h"
 #include "gdi/SysColors.h"
 #include "grid/GridEllipsisType.h"
+#include "grid/GridSystemMetrics.h"
 
 #include <algorithm>
 
@@ -207,6 +208,10 @@ TEST_F(GridFixture, MovesAreClampedVetoedAndNotified)
 
 TEST_F(GridFixture, TheScrollBarsReportEveryMoveOfTheView)
 {
+    // Attaching and sizing the grid set the vertical range: each told as a
+    // move of the bar where it stands.
+    EXPECT_EQ(grid.barMoves, (std::vector<std::vector<long>>{{6, 0, 0}, {6, 0, 0}}));
+    grid.barMoves.clear();
     grid.SetTopRow(5);
     grid.VScrollCommand(1, 0); // a line down
     grid.GotoRow(1);           // the current cell takes the view along
@@ -386,6 +391,65 @@ TEST_F(GridFixture, HitTestingFollowsLockedAndScrolledColumns)
     EXPECT_EQ(cellRect, CRect(75, 20, 150, 40));
 }
 
+// The headings find their columns and rows themselves: a joined block in
+// the cells never widens a heading cell, and a point on a joined heading
+// block is a point on the block's start cell, with the block's rectangle.
+TEST_F(GridFixture, HeadingPointsFindTheirOwnCellsAndJoinedHeadingBlocks)
+{
+    ASSERT_EQ(grid.JoinCells(0, 0, 2, 0), 0);
+    ASSERT_EQ(grid.JoinCells(0, 2, 0, 4), 0);
+    int column;
+    int headingRow;
+    CRect rect;
+    ASSERT_EQ(grid.GetTopHeadingCellFromPoint(160, 5, &column, &headingRow, &rect), 0);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(headingRow, -1);
+    EXPECT_EQ(rect, CRect(150, 0, 225, 20));
+    int headingColumn;
+    long row;
+    ASSERT_EQ(grid.GetSideHeadingCellFromPoint(5, 70, &headingColumn, &row, &rect), 0);
+    EXPECT_EQ(headingColumn, -1);
+    EXPECT_EQ(row, 3);
+    EXPECT_EQ(rect, CRect(0, 60, 25, 80));
+
+    ASSERT_EQ(grid.JoinCells(1, -1, 3, -1), 0);
+    ASSERT_EQ(grid.GetTopHeadingCellFromPoint(160, 5, &column, &headingRow, &rect), 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(headingRow, -1);
+    EXPECT_EQ(rect, CRect(75, 0, 300, 20));
+    EXPECT_EQ(grid.GetTopHeadingCellFromPoint(310, 25, &column, &headingRow, &rect), 1);
+    EXPECT_EQ(column, -1);
+    // A block reaches no further than its own heading.
+    EXPECT_EQ(grid.JoinCells(0, -1, 0, 0), 1);
+}
+
+// A column moved takes its caption along: captions are read and written
+// in the source column that the grid column shows, as its cells are.
+TEST_F(GridFixture, CaptionsTravelWithTheirColumns)
+{
+    const auto text = [&](int column, long row)
+    {
+        CString value;
+        grid.QuickGetText(column, row, &value);
+        return value;
+    };
+    for (int c = 0; c < 3; ++c)
+    {
+        grid.QuickSetText(c, -1, CString("H") + CString(static_cast<char>('0' + c)));
+        grid.QuickSetText(c, 0, CString("D") + CString(static_cast<char>('0' + c)));
+    }
+    ASSERT_EQ(grid.MoveColumn(0, 2, 0), 0);
+    EXPECT_EQ(text(0, -1), "H1");
+    EXPECT_EQ(text(0, 0), "D1");
+    EXPECT_EQ(text(3, -1), "H0");
+    EXPECT_EQ(text(3, 0), "D0");
+    grid.QuickSetText(3, -1, "Moved");
+    CGridCell cell;
+    ASSERT_EQ(grid.GetCell(3, -1, &cell), 0);
+    EXPECT_STREQ(cell.GetText(), "Moved");
+    EXPECT_EQ(text(0, -1), "H1");
+}
+
 // A drag from a scrolled cell onto the locked column goes back one column
 // at a time, scrolling the columns between into view, and only then onto
 // the locked one.
@@ -453,6 +517,36 @@ TEST_F(GridFixture, BestFitMeasuresHeadingsAndCells)
     EXPECT_GE(grid.GetColWidth(0), 5);
     EXPECT_EQ(grid.BestFitColumns(0, 9, 0, 0), 2);
     EXPECT_EQ(grid.BestFitColumns(2, 1, 0, 0), 3);
+}
+
+// Best fit over heading columns gives the row heading the width of the
+// heading columns it fitted.
+TEST_F(GridFixture, BestFitOfHeadingColumnsMakesTheRowHeadingTheirWidth)
+{
+    ASSERT_EQ(grid.SetSideHeadingCols(2), 0);
+    grid.QuickSetText(-1, 0, "A rather long row heading");
+    ASSERT_EQ(grid.BestFitColumns(-1, -1, 0, 0), 0);
+    int fitted = 0;
+    grid.GetColWidth(-1, &fitted);
+    EXPECT_GT(fitted, 25);
+    EXPECT_EQ(grid.GetSideHeadingWidth(), fitted);
+}
+
+// A font is shared only when every one of its numbers and its face agree.
+TEST(GridCtrl, FontsAreSharedOnlyWhenAllTheirFieldsAgree)
+{
+    CGridCtrl grid;
+    const auto add = [&](int outPrecision, int clipPrecision, int quality)
+    {
+        return grid.AddFont(-13, 0, 0, 0, 400, 0, 0, 0, 0, outPrecision, clipPrecision, quality, 0,
+                            "DejaVu Sans");
+    };
+    const int first = add(0, 0, 0);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(add(0, 0, 0), first);
+    EXPECT_NE(add(3, 0, 0), first);
+    EXPECT_NE(add(0, 2, 0), first);
+    EXPECT_NE(add(0, 0, 4), first);
 }
 
 TEST_F(GridFixture, HeadingDragSizesColumnsNeverBelowZero)
@@ -559,6 +653,76 @@ TEST(GridCtrlPaint, EveryCellTypePaints)
     grid.PaintTopHeading(&top);
     CImageDC side(40, grid.GetSheet()->m_areaHeight);
     grid.PaintSideHeading(&side);
+}
+
+// The grid's own lines edge every cell in the grid-line colour, whatever
+// pen the cell gives its own sides.
+TEST(GridCtrlPaint, TheGridsLinesEdgeEveryCellWhateverPenItsSidesHave)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(2);
+    grid.SetNumberRows(2);
+    grid.OnAttached(nullptr);
+    grid.SetClientSize(300, 200);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CGridCell cell;
+    grid.GetCell(0, 0, &cell);
+    cell.SetBorder(GBORDER_LEFT);
+    cell.SetBorderPen(&red);
+    grid.SetCell(0, 0, &cell);
+    CImageDC area(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    grid.PaintArea(&area, CRect());
+    EXPECT_EQ(area.GetDevicePixel(0, 10), RGB(255, 0, 0));
+    EXPECT_EQ(area.GetDevicePixel(74, 10), RGB(220, 220, 220));
+    EXPECT_EQ(area.GetDevicePixel(30, 19), RGB(220, 220, 220));
+}
+
+// On paper a check box cell is laid out as on screen: the box, then the
+// cell's text after it, never under it.
+TEST(GridCtrlPaint, ACheckBoxOnPaperHasItsTextAfterTheBox)
+{
+    CGridCtrl grid;
+    grid.SetNumberCols(1);
+    grid.SetNumberRows(1);
+    grid.SetDefFontByIndex(grid.AddFont("Liberation Sans", -13, 400));
+    grid.OnAttached(nullptr);
+    grid.SetColWidth(0, 150);
+    grid.QuickSetCellType(0, 0, 2);
+    grid.QuickSetText(0, 0, "WWWWWW");
+    CGridCell cell;
+    grid.GetCellIndirect(0, 0, &cell);
+    CImageDC paper(150, 20);
+    paper.m_bPrinting = TRUE;
+    CRect rect(0, 0, 150, 20);
+    grid.GetCellType(2)->OnDraw(&paper, &rect, 0, 0, &cell, 0, 0);
+    const CRect box = CGridCheckBoxType::BoxRect(rect, 0, GALIGN_LEFT);
+    int inkInBox = 0;
+    int inkAfter = 0;
+    for (int y = box.top + 2; y < box.bottom - 2; ++y)
+        for (int x = 0; x < 150; ++x)
+        {
+            const bool ink = paper.GetDevicePixel(x, y) != RGB(255, 255, 255);
+            inkInBox += ink && x > box.left + 1 && x < box.right - 2;
+            inkAfter += ink && x >= box.right;
+        }
+    EXPECT_EQ(inkInBox, 0);
+    EXPECT_GT(inkAfter, 20);
+}
+
+// The drop-list and ellipsis buttons are as wide as the system's vertical
+// scroll bar.
+TEST(GridCtrlPaint, CellButtonsAreAsWideAsTheSystemsScrollBar)
+{
+    const int saved = GridSystemMetrics::VScrollWidth();
+    GridSystemMetrics::VScrollWidth() = 21;
+    CGridEllipsisType ellipsis;
+    CRect rect(0, 0, 100, 20);
+    ellipsis.AdjustEditRect(&rect);
+    EXPECT_EQ(rect.right, 100 - 22);
+    EXPECT_EQ(CGridDropListType::ButtonWidth(), 21);
+    CGridCtrl grid;
+    EXPECT_EQ(grid.GetVScrollWidth(), 21);
+    GridSystemMetrics::VScrollWidth() = saved;
 }
 
 namespace
@@ -1097,5 +1261,251 @@ TEST_F(GridFixture, AHeadingClickWithoutAMoveRepaintsOnlyTheHeading)
     EXPECT_EQ(grid.moves, (std::vector<std::pair<int, int>>{{0, -1}}));
     EXPECT_EQ(windows.invalidated, (std::vector<int>{GRID_SECTION_TOPHEADING}));
     EXPECT_STREQ(grid.QuickGetTextPtr(0, 0), "first");
+    grid.SetWindows(nullptr);
+}
+
+namespace
+{
+// A grid that records the hooks the moves, the paints and the headings
+// call.
+class HookGrid : public CGridCtrl
+{
+public:
+    int CanMoveView(int, long, int, long) override
+    {
+        ++viewAsks;
+        return 1;
+    }
+    int CanMoveCell(int oldColumn, long oldRow, int, long) override
+    {
+        movedFrom = {oldColumn, oldRow};
+        return 1;
+    }
+    void OnPaintDCReady(CDC* dc, CDC* second, int section) override
+    {
+        ready.push_back({dc, second, section});
+    }
+    void OnColumnResized(int column, int* width, int byUser) override
+    {
+        resized.push_back({column, *width, byUser});
+    }
+    void OnTopHeadingDoubleClick(int, int, RECT*, POINT*, int) override { ++headingDoubleClicks; }
+    void OnScrollBarMoved(int section, long oldPosition, long newPosition) override
+    {
+        barMoves.push_back({section, oldPosition, newPosition});
+    }
+    void OnCellRightClick(int column, long row, int down, RECT*, POINT*, int) override
+    {
+        rightClicks.push_back({column, static_cast<int>(row), down});
+    }
+    struct Ready
+    {
+        CDC* dc;
+        CDC* second;
+        int section;
+    };
+    int viewAsks = 0;
+    std::pair<int, long> movedFrom{-9, -9};
+    std::vector<Ready> ready;
+    std::vector<std::vector<int>> resized;
+    int headingDoubleClicks = 0;
+    std::vector<std::vector<long>> barMoves;
+    std::vector<std::vector<int>> rightClicks;
+};
+
+class HookFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.SetNumberCols(20);
+        grid.SetNumberRows(50);
+        grid.OnAttached(nullptr);
+        grid.SetClientSize(400, 300);
+    }
+    HookGrid grid;
+};
+} // namespace
+
+// The view is asked for even when it would not move; a keyboard move (no
+// Shift, no Ctrl) starts from the selection's start cell.
+TEST_F(HookFixture, MovesAskTheViewAndStartFromTheSelection)
+{
+    grid.viewAsks = 0;
+    EXPECT_EQ(grid.SetTopRow(0), 0);
+    EXPECT_EQ(grid.viewAsks, 1);
+    EXPECT_EQ(grid.SetLeftCol(0), 0);
+    EXPECT_EQ(grid.viewAsks, 1);
+
+    grid.GotoCell(0, 0);
+    grid.SelectRange(2, 3, 3, 4);
+    EXPECT_EQ(grid.GotoCol(1), 0);
+    EXPECT_EQ(grid.movedFrom, (std::pair<int, long>{2, 3}));
+    grid.SetMultiSelectMode(1);
+    grid.GotoCell(0, 0);
+    grid.SelectRange(4, 6, 5, 7);
+    EXPECT_EQ(grid.GotoRow(2), 0);
+    EXPECT_EQ(grid.movedFrom, (std::pair<int, long>{4, 6}));
+}
+
+// A corner dragged past what a heading takes leaves the heading as it was.
+TEST_F(HookFixture, ACornerDraggedTooFarLeavesTheHeading)
+{
+    const int width = grid.GetSideHeadingWidth();
+    ASSERT_EQ(grid.CornerMouseMove(CPoint(width, 5), 0), 1);
+    grid.CornerLButtonDown(CPoint(width, 5));
+    grid.CornerMouseMove(CPoint(300, 5), GRID_MK_LBUTTON);
+    EXPECT_EQ(grid.GetSideHeadingWidth(), 300);
+    grid.CornerMouseMove(CPoint(1100, 5), GRID_MK_LBUTTON);
+    EXPECT_EQ(grid.GetSideHeadingWidth(), 300);
+    grid.CornerLButtonUp(CPoint(1100, 5));
+}
+
+// The cells are drawn with the window's context and the picture's: the
+// hook gets both; a selected cell is drawn selected whatever the mode.
+TEST_F(HookFixture, ThePaintHookGetsTheScreenAndThePicture)
+{
+    CImageDC screen(200, 200);
+    CImageDC picture(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    CGridDrawHints hints;
+    hints.AddAll();
+    grid.ready.clear();
+    grid.PaintArea(&picture, hints, &screen);
+    ASSERT_EQ(grid.ready.size(), 1u);
+    EXPECT_EQ(grid.ready[0].dc, &screen);
+    EXPECT_EQ(grid.ready[0].second, &picture);
+    EXPECT_EQ(grid.ready[0].section, 1);
+
+    grid.GotoCell(0, 0);
+    grid.SelectRange(2, 2, 2, 2);
+    CImageDC area(grid.GetSheet()->m_areaWidth, grid.GetSheet()->m_areaHeight);
+    grid.PaintArea(&area, CRect());
+    EXPECT_EQ(area.GetDevicePixel(160, 45), GetSysColor(COLOR_HIGHLIGHT));
+}
+
+// Right button: the press holds the button as the left one does, and its
+// release is told like the left one's, after a press in the area only.
+TEST_F(HookFixture, TheRightButtonIsPressedAndReleasedAsTheLeftOne)
+{
+    grid.AreaRButtonUp(CPoint(80, 25), 0);
+    EXPECT_TRUE(grid.rightClicks.empty());
+    grid.AreaRButtonDown(CPoint(80, 25), CPoint(0, 0), 0);
+    EXPECT_TRUE(grid.m_areaButtonDown);
+    grid.AreaRButtonUp(CPoint(80, 25), 0);
+    EXPECT_FALSE(grid.m_areaButtonDown);
+    EXPECT_EQ(grid.rightClicks, (std::vector<std::vector<int>>{{1, 1, 1}, {1, 1, 0}}));
+}
+
+// A drag that rests on the last column (row) the area shows moves the view
+// on, as one outside the area does.
+TEST_F(HookFixture, ADragOnTheLastVisibleColumnMovesTheView)
+{
+    grid.SetMultiSelectMode(1);
+    grid.AreaLButtonDown(CPoint(80, 10), GRID_MK_LBUTTON);
+    ASSERT_EQ(grid.GetSelection()->GetBlockCount(), 1);
+    // The area is 344 pixels wide: column 4 is the last it shows.
+    EXPECT_EQ(grid.AreaMouseMove(CPoint(320, 10), GRID_MK_LBUTTON), 1);
+    EXPECT_TRUE(grid.AreaAutoScroll(CPoint(320, 10)));
+    EXPECT_EQ(grid.GetCurrentCol(), 5);
+    EXPECT_GT(grid.GetLeftCol(), 0);
+    grid.AreaLButtonUp(CPoint(320, 10), 0);
+}
+
+// A held key whose step has not started to grow waits the key pause.
+TEST_F(HookFixture, HeldKeysWaitTheKeyPauseUntilTheirStepGrows)
+{
+    std::vector<int> pauses;
+    grid.m_pause = [&](int ms) { pauses.push_back(ms); };
+    grid.GetSheet()->m_keyAccelDivisor = 4;
+    grid.GotoCell(0, 0);
+    for (int i = 0; i < 4; ++i)
+        grid.AreaKeyDown(GRID_VK_DOWN, 0);
+    // Repeats 2 and 3 step by one and wait; the 4th steps by 2.
+    EXPECT_EQ(pauses, (std::vector<int>{200, 200}));
+    EXPECT_EQ(grid.GetCurrentRow(), 1 + 1 + 1 + 2);
+}
+
+// A border dragged sets each width through SetColWidth, whose hook says
+// it is no user's; the release and a double click on the border tell the
+// user's width once. A double click on an armed border is no click on a
+// heading cell.
+TEST_F(HookFixture, ColumnSizingTellsEachStepAndTheUsersWidthOnce)
+{
+    CPoint border(75, 10);
+    ASSERT_EQ(grid.TopHeadingMouseMove(border, 0), 1);
+    grid.TopHeadingLButtonDown(border, GRID_MK_LBUTTON);
+    grid.resized.clear();
+    grid.TopHeadingMouseMove(CPoint(100, 10), GRID_MK_LBUTTON);
+    EXPECT_EQ(grid.resized, (std::vector<std::vector<int>>{{0, 100, 0}}));
+    grid.TopHeadingLButtonUp(CPoint(100, 10), 0);
+    EXPECT_EQ(grid.resized.back(), (std::vector<int>{0, 100, 1}));
+
+    grid.QuickSetText(0, 5, "A cell text far wider than its column");
+    grid.resized.clear();
+    ASSERT_EQ(grid.TopHeadingMouseMove(CPoint(100, 10), 0), 1);
+    grid.TopHeadingLButtonDblClk(CPoint(100, 10), 0);
+    int users = 0;
+    for (const std::vector<int>& r : grid.resized)
+        users += r[2];
+    EXPECT_EQ(users, 1);
+    EXPECT_GT(grid.GetColWidth(0), 100);
+    EXPECT_EQ(grid.headingDoubleClicks, 0);
+
+    // The heading row's lower border is armed: no click on a cell either.
+    ASSERT_EQ(grid.TopHeadingMouseMove(CPoint(30, 20), 0), 2);
+    grid.TopHeadingLButtonDblClk(CPoint(30, 20), 0);
+    EXPECT_EQ(grid.headingDoubleClicks, 0);
+    ASSERT_EQ(grid.TopHeadingMouseMove(CPoint(30, 8), 0), 0);
+    grid.TopHeadingLButtonDblClk(CPoint(30, 8), 0);
+    EXPECT_EQ(grid.headingDoubleClicks, 1);
+}
+
+// A joined block of heading cells is drawn once, over the whole block.
+TEST_F(HookFixture, AJoinedHeadingBlockIsDrawnOnce)
+{
+    CountingType counting;
+    CGridCell heading;
+    grid.GetHeadingDefault(&heading);
+    heading.SetCellType(grid.AddCellType(&counting));
+    grid.SetHeadingDefault(&heading);
+    ASSERT_EQ(grid.JoinCells(1, -1, 3, -1), 0);
+    CImageDC top(grid.GetSheet()->m_rects[1].Width(), 20);
+    counting.drawn.clear();
+    grid.PaintTopHeading(&top);
+    // Columns 0 to 4 show: 0, the block, 4.
+    EXPECT_EQ(counting.drawn, (std::vector<std::pair<int, long>>{{0, -1}, {1, -1}, {4, -1}}));
+}
+
+// The bars tell a range set anew as a move of their own; a scroll command
+// leaves the selection alone until the next press or key, moves a bar of
+// three positions by its thumb too, and repaints the row heading whatever
+// moved.
+TEST_F(HookFixture, TheBarsFollowTheirRangesAndCommands)
+{
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    grid.barMoves.clear();
+    grid.SetLockRows(2);
+    EXPECT_EQ(grid.barMoves, (std::vector<std::vector<long>>{{6, 0, 2}}));
+    grid.barMoves.clear();
+    grid.SetVScrollMode(2);
+    ASSERT_EQ(grid.barMoves.size(), 1u);
+    EXPECT_EQ(grid.barMoves[0][0], 6);
+    EXPECT_EQ(grid.barMoves[0][2], 2);
+
+    windows.invalidated.clear();
+    grid.VScrollCommand(4, 20);
+    EXPECT_EQ(grid.GetTopRow(), 20);
+    EXPECT_EQ(grid.GetSheet()->m_selectMode, 4);
+    ASSERT_FALSE(windows.invalidated.empty());
+    EXPECT_EQ(windows.invalidated.back(), GRID_SECTION_SIDEHEADING);
+    grid.VScrollCommand(6, 0);
+    ASSERT_EQ(grid.GetTopRow(), 2);
+    // At the top already: nothing moves, and the row heading is repainted.
+    windows.invalidated.clear();
+    grid.VScrollCommand(6, 0);
+    EXPECT_EQ(windows.invalidated, (std::vector<int>{GRID_SECTION_SIDEHEADING}));
+    grid.AreaKeyDown(GRID_VK_RIGHT, 0);
+    EXPECT_EQ(grid.GetSheet()->m_selectMode, 0);
     grid.SetWindows(nullptr);
 }

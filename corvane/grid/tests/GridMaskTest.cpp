@@ -80,12 +80,51 @@ TEST(GridMask, ARefusedCharacterStillDeletesTheSelection)
     EXPECT_EQ(asked, (std::vector<char>{'9', '1'}));
 }
 
+// A field holding as many characters as its mask allows refuses another,
+// literal and all, and keeps its text.
+TEST(GridMask, AFullFieldRefusesTheKeyAndKeepsItsText)
+{
+    CGridMask mask;
+    mask.SetMask("(000) 000");
+    CString text = mask.Conform("(555)1234");
+    ASSERT_EQ(text, "(555) 123");
+    int start = 2, end = 2;
+    int asked = 0;
+    const auto hook = [&](char&)
+    {
+        ++asked;
+        return true;
+    };
+    EXPECT_FALSE(mask.Type(text, start, end, '4', hook));
+    EXPECT_EQ(text, "(555) 123");
+    // Over a selection the field has room again.
+    start = 1;
+    end = 4;
+    EXPECT_TRUE(mask.Type(text, start, end, '7', hook));
+    EXPECT_EQ(text, "(7) 123");
+    // A literal at the caret of a full field is refused with the key.
+    CGridMask literal;
+    literal.SetMask("00-00");
+    CString full = "12-34";
+    start = end = 2;
+    EXPECT_FALSE(literal.Type(full, start, end, '5'));
+    EXPECT_EQ(full, "12-34");
+}
+
 TEST(GridMask, ConformDropsMisfitsAndStopsWithTheText)
 {
     CGridMask mask;
     mask.SetMask("(000) 000-0000");
     EXPECT_EQ(mask.Conform("5551234567"), "(555) 123-4567");
     EXPECT_EQ(mask.Conform("55x5"), "(555");
+    // A text typed through the mask holds its literals: each is taken as
+    // its literal, also where the next position would take it too.
+    CGridMask spaced;
+    spaced.SetMask("999 999");
+    EXPECT_EQ(spaced.Conform("123 456"), "123 456");
+    CGridMask any;
+    any.SetMask("&&&-&&&");
+    EXPECT_EQ(any.Conform("abc-def"), "abc-def");
     CGridMask off;
     off.SetMask("");
     EXPECT_FALSE(off.IsOn());

@@ -215,7 +215,8 @@ TEST_F(ODBC_SUITE(GridODBC), ASortOrAnEditTheDatabaseRefusesIsToldAndLosesNoRows
     ASSERT_EQ(source.Open("", Sql("SELECT ID, Name FROM GridRows LIMIT 5")), 0);
     EXPECT_EQ(source.SortOnColumn(1, 2), 1);
     ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0);
+    EXPECT_EQ(m_boxes.Last().Find("SQL_ERROR retcode in function:SQLExecDirect"), 0)
+        << m_boxes.Last().GetString();
     EXPECT_EQ(source.GetSQL(), Sql("SELECT ID, Name FROM GridRows LIMIT 5"));
     CGridCell cell;
     ASSERT_EQ(source.ReadCell(1, 0, &cell), 0);
@@ -224,12 +225,13 @@ TEST_F(ODBC_SUITE(GridODBC), ASortOrAnEditTheDatabaseRefusesIsToldAndLosesNoRows
     EXPECT_EQ(source.SortRows(nullptr, 0, 0), 1);
     EXPECT_EQ(m_boxes.Count(), 1u);
 
-    // A row another user deleted meanwhile takes no change, and says so.
+    // A row another user deleted meanwhile takes no change, and says so;
+    // the write ends as every write does.
     EXPECT_EQ(source.CountRecords(), 3);
     m_db.ExecuteSQL(Sql("DELETE FROM GridRows WHERE Name = 'Row 0001'"));
     CGridCell edit;
     edit.SetText("Renamed");
-    EXPECT_NE(source.WriteCell(1, 1, &edit), 0);
+    EXPECT_EQ(source.WriteCell(1, 1, &edit), 0);
     ASSERT_EQ(m_boxes.Count(), 2u);
     EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kChangeNotStoredMessage), 0);
     EXPECT_GT(m_boxes.Last().Find(CGridODBCDataSource::kRowGoneMessage), 0);
@@ -262,7 +264,14 @@ TEST(GridODBCText, FailuresAreToldByTheirReturnCode)
     EXPECT_EQ(describe(DBReturn::InvalidHandle, "", ""), "SQLFetch returned SQL_INVALID_HANDLE");
     EXPECT_EQ(describe(DBReturn::Error, "42S02", "no such table: X"),
               "SQL_ERROR retcode in function:SQLFetch  SqlState: 42S02\nError: no such table: X");
-    EXPECT_EQ(describe(DBReturn::Error, "", ""), "An unknown error occurred in SQLFetch");
+    // Without the driver's diagnostics the error is an unknown one; a code
+    // of any other kind says nothing.
+    EXPECT_EQ(describe(DBReturn::Error, "", "our own words"),
+              "An unknown error occurred in SQLFetch");
+    EXPECT_EQ(describe(DBReturn::SuccessWithInfo, "01004", "truncated"),
+              "SQL_ERROR retcode in function:SQLFetch  SqlState: 01004\nError: truncated");
+    EXPECT_EQ(describe(DBReturn::NoData, "", "none"), "");
+    EXPECT_EQ(describe(kGridRecordsetNoData, "", "none"), "");
     CDBException lost;
     lost.m_bConnectionLost = true;
     lost.m_strError = "The connection to the database was lost.";
@@ -316,17 +325,165 @@ TEST_F(ODBC_SUITE(GridODBC), AListReadsOnAfterItsConnectionWasOpenedAgain)
     EXPECT_TRUE(error.IsEmpty()) << error.GetString();
 }
 
-TEST_F(ODBC_SUITE(GridODBC), AQueryTheDatabaseRefusesIsSaidInTheProgramsWords)
+TEST_F(ODBC_SUITE(GridODBC), AQueryTheDatabaseRefusesIsToldByItsFailure)
 {
     CGridODBCDataSource source;
-    EXPECT_NE(source.OpenOn(&m_db, Sql("SELECT Missing FROM NoSuchTable")), 0);
+    EXPECT_EQ(source.OpenOn(&m_db, Sql("SELECT Missing FROM NoSuchTable")), 1);
     ASSERT_EQ(m_boxes.Count(), 1u);
     CString text = m_boxes.Last();
-    EXPECT_EQ(text.Find(CGridODBCDataSource::kRowsNotReadMessage), 0) << text.GetString();
-    // The driver's own text follows as the detail.
+    EXPECT_EQ(text.Find("SQL_ERROR retcode in function:SQLExecDirect  SqlState: "), 0)
+        << text.GetString();
     text.MakeLower();
-    EXPECT_GT(text.Find("\n\n"), 0);
     EXPECT_GE(text.Find("nosuchtable"), 0) << text.GetString();
+    EXPECT_EQ(source.GetRecordset(), nullptr);
+}
+
+// The source's own bookkeeping and answers: the row count moves to the
+// first record and has seen one row; a count of the records stops at the
+// end; a move to row 0 that fails says "Error" with its code, any other
+// move answers its code without a word; the transactions answer what the
+// database did.
+TEST_F(ODBC_SUITE(GridODBC), MovesCountsAndTransactionsAnswerAsTheFrameworkDoes)
+{
+    Fill(12);
+    CGridODBCDataSource source;
+    source.m_connectText = m_connect;
+    ASSERT_EQ(source.Open("", Sql("SELECT ID, Name FROM GridRows ORDER BY ID")), 0);
+    EXPECT_EQ(source.MoveToRow(7), 0);
+    EXPECT_EQ(source.RowCount(), 1);
+    EXPECT_EQ(source.GetRowsSeen(), 1);
+    EXPECT_EQ(source.GetCurrentRow(), 0);
+    EXPECT_EQ(source.CountRecords(), 12);
+    EXPECT_EQ(source.GetCurrentRow(), 12);
+    CGridCell cell;
+    ASSERT_EQ(source.ReadCell(1, 3, &cell), 0);
+    EXPECT_STREQ(cell.GetText(), "Row 0003");
+    EXPECT_EQ(source.MoveToRow(40), kGridRecordsetNoData);
+    EXPECT_TRUE(m_boxes.All().empty());
+
+    // Known 10 rows, 5 wanted: the 2 still there are found.
+    ASSERT_EQ(source.MoveToRow(9), 0);
+    long found = 0;
+    EXPECT_EQ(source.RowsPastEnd(10, 5, &found), 0);
+    EXPECT_EQ(found, 2);
+    // Past the end there is nothing more.
+    found = 0;
+    EXPECT_EQ(source.RowsPastEnd(12, 5, &found), 1);
+    EXPECT_EQ(found, 0);
+    ASSERT_EQ(source.MoveToRow(2), 0);
+    EXPECT_EQ(source.RowsPastEnd(2, 1, &found), 0);
+    EXPECT_EQ(found, 1);
+
+    EXPECT_EQ(source.BeginTransaction(), 0);
+    EXPECT_EQ(source.RollbackTransaction(), 1);
+    EXPECT_EQ(source.BeginTransaction(), 0);
+    EXPECT_EQ(source.CommitTransaction(), 1);
+
+    CGridODBCDataSource empty;
+    empty.m_connectText = m_connect;
+    ASSERT_EQ(empty.Open("", Sql("SELECT ID, Name FROM GridRows WHERE ID < 0")), 0);
+    EXPECT_EQ(empty.RemoveRow(0), 1);
+    EXPECT_EQ(empty.MoveToRow(0), kGridRecordsetNoData);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last(), "Error 1016");
+    EXPECT_EQ(CGridODBCDataSource().RollbackTransaction(), -1);
+}
+
+// A new row takes each cell's text as a change of one field would, and
+// the key the changes are written by is the table's own.
+TEST_F(ODBC_SUITE(GridODBC), ANewRowTakesItsCellsFieldByField)
+{
+    // A table of its own, whose key counts nothing itself.
+    const auto plain = [&](const char* text)
+    {
+        CString sql = Sql(text);
+        sql.Replace("GridPlain", m_table + "Plain");
+        return sql;
+    };
+    m_db.ExecuteSQL(plain("DROP TABLE IF EXISTS GridPlain"));
+    m_db.ExecuteSQL(plain("CREATE TABLE GridPlain (ID INTEGER, Name VARCHAR(400), Amount "
+                          "NUMERIC(12,2))"));
+    CGridODBCDataSource source;
+    source.m_connectText = m_connect;
+    ASSERT_EQ(source.Open("", plain("SELECT ID, Name, Amount FROM GridPlain")), 0);
+    ASSERT_NE(source.GetRecordset(), nullptr);
+    // The driver says whether a column counts itself: a plain one does not.
+    EXPECT_EQ(source.GetRecordset()->GetColumnValue(0).autoIncrement, 0);
+    CGridCell cells[3];
+    cells[0].SetText("99");
+    cells[1].SetText(CString('x', 300));
+    cells[2].SetText("");
+    EXPECT_EQ(source.AddRowFrom(cells, 3), 0);
+    long rows = 0;
+    m_db.QuerySingleLong(plain("SELECT COUNT(*) FROM GridPlain WHERE ID IS NULL AND Amount = 0"),
+                         rows);
+    EXPECT_EQ(rows, 1);
+    CGridCell read;
+    ASSERT_EQ(source.ReadCell(1, 0, &read), 0);
+    EXPECT_EQ(CString(read.GetText()).GetLength(), 300);
+    // A cell past the query's columns is the first failure.
+    CGridCell more[4];
+    EXPECT_EQ(source.AddRowFrom(more, 4), 1);
+    source.Close();
+    m_db.ExecuteSQL(plain("DROP TABLE IF EXISTS GridPlain"));
+}
+
+#ifndef CORVANE_POSTGRES_TESTS
+// A text column reads as far as a text field holds, 255 characters (the
+// embedded engine keeps a longer text in a short column).
+TEST_F(GridODBC, ATextColumnReadsAsFarAsATextFieldHolds)
+{
+    m_db.ExecuteSQL(Sql("INSERT INTO GridRows (Name) VALUES (?)"),
+                    {CDBValue::Text(CString('y', 300))});
+    CGridODBCDataSource source;
+    ASSERT_EQ(source.OpenOn(&m_db, Sql("SELECT ID, Name FROM GridRows")), 0);
+    ASSERT_EQ(source.GetRecordset()->GetColumnValue(1).sqlType, SqlType::VarChar);
+    CGridCell read;
+    ASSERT_EQ(source.ReadCell(1, 0, &read), 0);
+    EXPECT_EQ(CString(read.GetText()), CString('y', 255));
+}
+
+// A query whose first row the database fails to give is told, and opens as
+// an empty list.
+TEST_F(GridODBC, AFirstRowTheDatabaseFailsToGiveIsToldAndTheListOpensEmpty)
+{
+    CDatabase stepping;
+    ASSERT_TRUE(stepping.OpenEx(m_connect + ";StepAPI=1"));
+    CGridODBCDataSource source;
+    EXPECT_EQ(source.OpenOn(&stepping, "SELECT abs(-9223372036854775807 - 1) AS Overflow"), 0);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    CString text = m_boxes.Last();
+    text.MakeLower();
+    EXPECT_GE(text.Find("overflow"), 0) << text.GetString();
+    EXPECT_EQ(source.ColumnCount(), 1);
+    EXPECT_EQ(source.RowCount(), 0);
+}
+#endif
+
+// A subclass may lend the source a recordset of its own: closing leaves it
+// to its owner.
+TEST_F(ODBC_SUITE(GridODBC), ABorrowedRecordsetStaysWithItsOwner)
+{
+    struct Lending : CGridODBCDataSource
+    {
+        void Lend(CGridRecordset* recordset)
+        {
+            m_recordset.reset(recordset);
+            m_borrowed = 1;
+        }
+    };
+    Fill(2);
+    CGridRecordset owned(&m_db);
+    CString error;
+    ASSERT_TRUE(owned.Open(Sql("SELECT ID, Name FROM GridRows ORDER BY ID"), error));
+    {
+        Lending source;
+        source.Lend(&owned);
+        EXPECT_EQ(source.ColumnCount(), 2);
+        EXPECT_EQ(source.Close(), 0);
+        EXPECT_EQ(source.GetRecordset(), nullptr);
+    }
+    EXPECT_EQ(owned.GetText(1), "Row 0000");
 }
 
 #ifndef CORVANE_POSTGRES_TESTS
@@ -422,8 +579,6 @@ TEST_F(PostgreSQLGridODBC, AFrozenServerKeepsTheListWaitingNoLongerThanTheTimeOu
     ASSERT_FALSE(thawedBySafety) << "the list waited for the frozen server";
     EXPECT_NE(opened, 0);
     ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0)
-        << m_boxes.Last().GetString();
     EXPECT_GE(m_boxes.Last().Find("did not answer within 2 seconds"), 0)
         << m_boxes.Last().GetString();
 
@@ -447,8 +602,6 @@ TEST_F(PostgreSQLGridODBC, AFrozenServerKeepsTheListWaitingNoLongerThanTheTimeOu
     ASSERT_FALSE(thawedAgain) << "connecting again waited for the frozen server";
     EXPECT_NE(reopened, 0);
     ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), 0)
-        << m_boxes.Last().GetString();
     EXPECT_GE(m_boxes.Last().Find("did not answer within 2 seconds"), 0)
         << m_boxes.Last().GetString();
 

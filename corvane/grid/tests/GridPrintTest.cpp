@@ -103,9 +103,9 @@ TEST(GridPrint, AnyNarrowDeviceStillPrints)
     std::filesystem::remove(path);
 }
 
-// The arrow that marks the current row on screen is not printed: a printed
-// row heading looks the same whether or not its row was the current one.
-TEST(GridPrint, TheCurrentRowMarkIsNotPrinted)
+// Every cell is printed by its own cell type: the row heading that marks
+// the current row with the side arrow prints the arrow.
+TEST(GridPrint, EachCellIsPrintedByItsOwnType)
 {
     std::vector<COLORREF> pixels[2];
     for (int marked = 0; marked < 2; ++marked)
@@ -118,13 +118,14 @@ TEST(GridPrint, TheCurrentRowMarkIsNotPrinted)
         if (marked != 0)
             grid.QuickSetCellType(-1, 1, 3);
         CImageDC dc(400, 300);
+        dc.m_bPrinting = TRUE;
         ASSERT_GE(grid.PrintInit(&dc, 0, 0, 1, 2), 1);
         EXPECT_EQ(grid.PrintPage(&dc, 1), 0);
         for (int y = 0; y < dc.GetHeight(); ++y)
             for (int x = 0; x < dc.GetWidth(); ++x)
                 pixels[marked].push_back(dc.GetDevicePixel(x, y));
     }
-    EXPECT_TRUE(pixels[0] == pixels[1]);
+    EXPECT_FALSE(pixels[0] == pixels[1]);
 }
 
 // A joined block cut at a page's edge is drawn over the rows the page

@@ -56,7 +56,7 @@ TEST(GridSelection, EnumerationYieldsCellsOrTheCurrentOne)
     EXPECT_EQ(count, 4);
 }
 
-TEST(GridPtrList, GrowsByTenAndReusesFreeEntries)
+TEST(GridPtrList, GrowsByTen)
 {
     CGridPtrList list;
     int dummy[12];
@@ -67,7 +67,7 @@ TEST(GridPtrList, GrowsByTenAndReusesFreeEntries)
     EXPECT_EQ(list.GetCapacity(), 20);
     EXPECT_EQ(list.SetValue(15, 3), 2);
     EXPECT_EQ(list.SetValue(25, 3), 1);
-    EXPECT_EQ(list.Remove(4), 0);
-    EXPECT_EQ(list.Add(&dummy[11]), 4);
-    EXPECT_EQ(list.GetItem(4), &dummy[11]);
+    EXPECT_EQ(list.Add(&dummy[11]), 11);
+    EXPECT_EQ(list.GetItem(11), &dummy[11]);
+    EXPECT_EQ(list.GetItem(12), nullptr);
 }

@@ -28,8 +28,8 @@ TEST(GridMemDataSource, WritingACellCreatesTheRowsBeforeIt)
     CGridMemDataSource source;
     EXPECT_EQ(source.RowCount(), 0);
     Put(source, 3, 5, "x");
-    // Every stored row counts, so sizing a grid to it keeps the last row.
-    EXPECT_EQ(source.RowCount(), 6);
+    // The count is the last row's index.
+    EXPECT_EQ(source.RowCount(), 5);
     EXPECT_EQ(TextAt(source, 3, 5), "x");
     EXPECT_EQ(TextAt(source, 2, 5), "<none>");
     EXPECT_EQ(TextAt(source, 0, 4), "<none>");
@@ -142,7 +142,9 @@ TEST(GridDataSource, SixtyFourthRegistrationIsRefused)
     EXPECT_EQ(sources[63].m_nIndex, -1);
 }
 
-TEST(GridDataSource, SizeToTheMemorySourceKeepsItsLastRow)
+// The memory source answers its last row's index for its row count: a
+// grid sized by it shows the rows before the last one.
+TEST(GridDataSource, TheMemorySourceCountsUpToItsLastIndex)
 {
     CGridCtrl grid;
     CGridMemDataSource source;
@@ -150,15 +152,12 @@ TEST(GridDataSource, SizeToTheMemorySourceKeepsItsLastRow)
     CGridCell cell;
     cell.SetText("last");
     source.WriteCell(1, 4, &cell);
-    struct Columns : CGridMemDataSource
-    {
-    };
-    // The memory source has no column count of its own: give the grid one.
     grid.SetDefaultDataSource(index);
     grid.SetNumberCols(2);
+    EXPECT_EQ(source.RowCount(), 4);
     grid.SetNumberRows(source.RowCount());
-    EXPECT_EQ(grid.GetNumberRows(), 5);
+    EXPECT_EQ(grid.GetNumberRows(), 4);
     CString text;
-    grid.QuickGetText(1, 4, &text);
-    EXPECT_EQ(text, "last");
+    grid.QuickGetText(1, 3, &text);
+    EXPECT_EQ(text, "");
 }

@@ -1,6 +1,8 @@
 #include "grid/ui/GridArea.h"
 
+#include "gdi/CairoDC.h"
 #include "gdi/DC.h"
+#include "gdi/DeviceCaps.h"
 #include "grid/GridCtrl.h"
 #include "grid/GridPixels.h"
 #include "grid/ui/GridWindow.h"
@@ -94,7 +96,11 @@ void CGridArea::PaintOn(cairo_t* cr, const wxSize& size, const wxRect& update)
         grid.HintCurrentCell(hints, grid.GetCurrentCol(), grid.GetCurrentRow());
     }
     m_showOnly = false;
-    grid.PaintArea(m_buffer.get(), hints);
+    {
+        // The window's context beside the picture, for OnPaintDCReady.
+        CCairoDC screen(cr, CDeviceCaps::Display(size.x, size.y));
+        grid.PaintArea(m_buffer.get(), hints, &screen);
+    }
     Present(cr, m_buffer->GetSurface());
     DrawSizingLines(cr, size);
 }
@@ -329,6 +335,6 @@ void CGridArea::OnChar(wxKeyEvent& event)
 
 void CGridArea::OnFocus(wxFocusEvent& event)
 {
-    Grid().AreaFocusChanged(event.GetEventType() == wxEVT_SET_FOCUS);
+    Grid().AreaFocusChanged(event.GetEventType() == wxEVT_SET_FOCUS, event.GetWindow());
     event.Skip();
 }

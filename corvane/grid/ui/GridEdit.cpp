@@ -42,19 +42,31 @@ void CGridEdit::OpenEdit(int section, const CRect& rect, const CString& text, CF
     m_section = section;
     m_areaRect = rect;
     m_font = font;
+    m_mask = mask;
     m_growAllowed = CanGrow() && m_owner->Grid().EditMayGrow();
-    SetMaskText(mask);
     ChangeValue(wxString::FromUTF8(text.ToUtf8()));
     Grow();
     Show();
     SetFocus();
-    SelectAll();
+    TakeFocus();
     if (firstKey > 0)
     {
         // The key that opened the edit replaces the selected text.
         Remove(0, GetLastPosition());
         TypeChar(firstKey);
     }
+}
+
+void CGridEdit::TakeFocus()
+{
+    // The mask is set (and the text conformed to it) before the whole
+    // text is selected; a read-only cell's text can be read, not changed.
+    SetMaskText(m_mask);
+    CGridCtrl& grid = m_owner->Grid();
+    CGridCell cell;
+    grid.GetCellIndirect(grid.GetEditColumn(), grid.GetEditRow(), &cell);
+    SetEditable(cell.GetReadOnly() == 0);
+    SelectAll();
 }
 
 void CGridEdit::HideEdit()
@@ -88,22 +100,37 @@ CString CGridEdit::GetEditText() const
     return CString::FromUtf8(GetValue().utf8_str().data());
 }
 
-bool CGridEdit::InsertChar(int ch)
+int CGridEdit::CodePageChar(wxChar ch)
 {
-    WriteText(wxString(static_cast<wxUniChar>(ch)));
-    return true;
+    if (ch < 128)
+        return static_cast<int>(ch);
+    const CString text = CString::FromUtf8(wxString(ch).utf8_str().data());
+    return text.GetLength() == 1 ? static_cast<unsigned char>(text[0]) : '?';
 }
 
-void CGridEdit::TypeChar(int ch)
+void CGridEdit::InsertChar(int ch)
+{
+    WriteText(wxString::FromUTF8(CString(static_cast<char>(ch)).ToUtf8()));
+}
+
+bool CGridEdit::TypeChar(int ch)
 {
     CGridCtrl& grid = m_owner->Grid();
     int key = ch;
-    if (!grid.FilterEditKey(this, &key) || key <= 0)
-        return;
+    if (!grid.FilterEditKey(this, &key) || key <= 0 || key > 255)
+        return false;
+    if (IsControlChar(key))
+        return key == ch;
     InsertChar(key);
+    return false;
 }
 
-void CGridEdit::Finish(bool cancelled, bool move, int columnStep, int rowStep)
+bool CGridEdit::FilterKey(int* key)
+{
+    return m_owner->Grid().FilterEditKey(this, key);
+}
+
+void CGridEdit::Finish(bool cancelled, bool move, int columnStep, int rowStep, bool focusGone)
 {
     CGridCtrl& grid = m_owner->Grid();
     if (m_finishing || !grid.IsEditing())
@@ -116,10 +143,17 @@ void CGridEdit::Finish(bool cancelled, bool move, int columnStep, int rowStep)
     m_finishing = false;
     if (result == 0)
     {
-        // Refused: the edit stays on its cell with the focus.
+        // Refused: the edited cell is current again and the edit takes the
+        // focus back.
+        grid.GotoCell(column, row);
         SetFocus();
-        SelectAll();
+        TakeFocus();
+        return;
     }
+    // The hidden edit's focus goes back to the cells (GTK would give it to
+    // the dialog's next control), unless the edit went on in the next cell.
+    if (!focusGone && !grid.IsEditing())
+        m_owner->FocusArea();
 }
 
 void CGridEdit::OnKeyDown(wxKeyEvent& event)
@@ -140,7 +174,7 @@ void CGridEdit::OnKeyDown(wxKeyEvent& event)
     if (key == GRID_VK_DELETE)
     {
         int code = 127;
-        if (!grid.FilterEditKey(this, &code))
+        if (!FilterKey(&code))
             return;
     }
     GridEditKeyAction action = DecideEditKey(key, state);
@@ -175,18 +209,23 @@ void CGridEdit::OnChar(wxKeyEvent& event)
     // break, as the key that ends the edit elsewhere.
     if ((ch == WXK_RETURN || ch == '\n') && event.ControlDown() && WrapsLines())
     {
-        TypeChar('\n');
+        if (TypeChar('\n'))
+            InsertChar('\n');
         return;
     }
     if (ch == WXK_TAB || ch == WXK_RETURN || ch == WXK_ESCAPE)
         return;
-    // Delete arrives here as 0x7F too: it is the control's key, not text.
-    if (ch < 32 || ch == WXK_DELETE || ch >= 256)
+    // GTK sends Delete on as the character 0x7F too: its key press went
+    // through the key hooks already.
+    if (ch == WXK_DELETE)
     {
         event.Skip();
         return;
     }
-    TypeChar(ch);
+    // Every other character goes through the key hooks as the code page
+    // has it; a control character they let through is the control's own.
+    if (TypeChar(ch < 0 || ch > 0xFFFF ? '?' : CodePageChar(static_cast<wxChar>(ch))))
+        event.Skip();
 }
 
 void CGridEdit::OnKillFocus(wxFocusEvent& event)
@@ -194,6 +233,8 @@ void CGridEdit::OnKillFocus(wxFocusEvent& event)
     event.Skip();
     if (m_finishing || !IsShown())
         return;
+    SetEditable(true);
+    OnFocusGone();
     CGridCtrl& grid = m_owner->Grid();
     wxWindow* next = event.GetWindow();
     bool cancelled = false;
@@ -204,7 +245,7 @@ void CGridEdit::OnKillFocus(wxFocusEvent& event)
         grid.OnFocusLost(1, next);
     // Ending the edit from inside the focus change would fight wx over the
     // focus: end it right after.
-    CallAfter([this, cancelled] { Finish(cancelled, false, 0, 0); });
+    CallAfter([this, cancelled] { Finish(cancelled, false, 0, 0, true); });
 }
 
 CGridMaskedEdit::CGridMaskedEdit(CGridWindow* owner) : CGridEdit(owner, 124, 0) {}
@@ -213,33 +254,63 @@ void CGridMaskedEdit::SetMaskText(const CString& mask)
 {
     m_mask.SetMask(mask);
     SetMaxLength(m_mask.IsOn() ? static_cast<unsigned long>(m_mask.GetLimit()) : 0);
+    if (!m_mask.IsOn())
+        return;
+    // The text there is conformed to the mask, its selection kept.
+    long from = 0, to = 0;
+    GetSelection(&from, &to);
+    ChangeValue(wxString::FromUTF8(m_mask.Conform(GetEditText()).ToUtf8()));
+    const long last = GetLastPosition();
+    SetSelection(std::min(from, last), std::min(to, last));
+    ShowPosition(GetInsertionPoint());
 }
 
-void CGridMaskedEdit::TypeChar(int ch)
+void CGridMaskedEdit::OnFocusGone()
+{
+    SetMaxLength(0);
+}
+
+bool CGridMaskedEdit::FilterKey(int* key)
 {
     CGridCtrl& grid = m_owner->Grid();
-    const auto accept = [&](char& typed)
+    return grid.CanAcceptEditKey(grid.GetEditColumn(), grid.GetEditRow(), this, key) != 0;
+}
+
+bool CGridMaskedEdit::TypeChar(int ch)
+{
+    CGridCtrl& grid = m_owner->Grid();
+    const auto accept = [&](int* key)
     {
-        int key = static_cast<unsigned char>(typed);
-        if (!grid.CanAcceptEditKey(grid.GetEditColumn(), grid.GetEditRow(), this, &key) ||
-            key <= 0 || key > 255)
-            return false;
-        typed = static_cast<char>(key);
-        return true;
+        return grid.CanAcceptEditKey(grid.GetEditColumn(), grid.GetEditRow(), this, key) != 0 &&
+               *key > 0 && *key <= 255;
     };
-    char typed = static_cast<char>(ch);
     if (!m_mask.IsOn())
     {
-        if (accept(typed))
-            InsertChar(static_cast<unsigned char>(typed));
-        return;
+        int key = ch;
+        if (!accept(&key))
+            return false;
+        if (IsControlChar(key))
+            return key == ch;
+        InsertChar(key);
+        return false;
     }
+    if (IsControlChar(ch))
+        return true;
     CString text = GetEditText();
     long from = 0, to = 0;
     GetSelection(&from, &to);
     int start = static_cast<int>(from);
     int end = static_cast<int>(to);
-    m_mask.Type(text, start, end, typed, accept);
+    m_mask.Type(text, start, end, static_cast<char>(ch),
+                [&](char& typed)
+                {
+                    int key = static_cast<unsigned char>(typed);
+                    if (!accept(&key) || IsControlChar(key))
+                        return false;
+                    typed = static_cast<char>(key);
+                    return true;
+                });
     ChangeValue(wxString::FromUTF8(text.ToUtf8()));
     SetInsertionPoint(start);
+    return false;
 }

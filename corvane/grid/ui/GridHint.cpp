@@ -1,5 +1,6 @@
 #include "grid/ui/GridHint.h"
 
+#include "grid/GridCtrl.h"
 #include "grid/GridHintPlacement.h"
 #include "grid/ui/GridWindow.h"
 
@@ -9,7 +10,18 @@ CGridHint::CGridHint(CGridWindow* owner) : wxPopupWindow(owner, wxBORDER_SIMPLE)
 {
     SetBackgroundColour(wxColour(0xFF, 0xFF, 0xE0));
     Bind(wxEVT_PAINT, &CGridHint::OnPaint, this);
-    m_lineHeight = GetCharHeight() + 4;
+    // One line: as high as an "X" in the window's font.
+    m_lineHeight = GetTextExtent("X").y;
+}
+
+void CGridHint::SetText(const CString& text, bool repaint)
+{
+    m_text = text;
+    if (repaint && IsShown())
+    {
+        Refresh();
+        Update();
+    }
 }
 
 void CGridHint::MoveTo(int x, int y, int minimumWidth)
@@ -20,9 +32,9 @@ void CGridHint::MoveTo(int x, int y, int minimumWidth)
     CRect place = PlaceGridHint(x, y, minimumWidth, textWidth, m_lineHeight, m_flags,
                                 CRect(0, 0, client.x, client.y));
     wxPoint screen = m_owner->ClientToScreen(wxPoint(place.left, place.top));
+    Hide();
     SetSize(screen.x, screen.y, place.Width(), place.Height());
-    if (!IsShown())
-        Show();
+    Show();
     Refresh();
     Update();
 }
@@ -30,6 +42,8 @@ void CGridHint::MoveTo(int x, int y, int minimumWidth)
 void CGridHint::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (!m_owner->Grid().GetSheet()->m_paintingEnabled)
+        return;
     dc.SetBackground(wxBrush(wxColour(0xFF, 0xFF, 0xE0)));
     dc.Clear();
     dc.SetTextForeground(*wxBLACK);

@@ -12,7 +12,8 @@ class CGridHint : public wxPopupWindow
 {
 public:
     explicit CGridHint(CGridWindow* owner);
-    void SetText(const CString& text) { m_text = text; }
+    // Stores the text; repaints at once when asked.
+    void SetText(const CString& text, bool repaint);
     const CString& GetText() const { return m_text; }
     void SetPlacement(int flags) { m_flags = flags; }
     // Places the hint at a point of the grid (its client coordinates).

@@ -14,10 +14,12 @@ public:
     CGridListBox(wxWindow* parent, CGridWindow* owner, CGridDropListType* type, const wxRect& rect,
                  const wxArrayString& choices);
     void Take();
-    void CloseWithout();
+    // Closes the list without a choice; `focusArea` gives the focus back
+    // to the cells (a key closed it), else it stays where it went.
+    void CloseWithout(bool focusArea = false);
 
 private:
-    void End(int index);
+    void End(int index, bool focusArea);
     void OnKeyDown(wxKeyEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnKillFocus(wxFocusEvent& event);

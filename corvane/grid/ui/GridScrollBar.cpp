@@ -2,6 +2,7 @@
 
 #include "grid/GridCtrl.h"
 #include "grid/ui/GridHint.h"
+#include "grid/ui/GridToolTip.h"
 #include "grid/ui/GridWindow.h"
 
 #include <algorithm>
@@ -20,12 +21,41 @@ CGridScrollBar::CGridScrollBar(CGridWindow* owner, bool vertical)
     Bind(wxEVT_SCROLL_TOP, &CGridScrollBar::OnScroll, this);
     Bind(wxEVT_SCROLL_BOTTOM, &CGridScrollBar::OnScroll, this);
     Bind(wxEVT_HELP, &CGridScrollBar::OnHelp, this);
+    Bind(wxEVT_RIGHT_DOWN, &CGridScrollBar::OnRightDown, this);
+    Bind(wxEVT_MOTION, &CGridScrollBar::OnMotion, this);
+}
+
+int CGridScrollBar::Section() const
+{
+    return m_vertical ? GRID_SECTION_VSCROLL : GRID_SECTION_HSCROLL;
+}
+
+void CGridScrollBar::OnRightDown(wxMouseEvent& event)
+{
+    CGridCtrl& grid = m_owner->Grid();
+    if (grid.GetSheet()->m_popupMenu)
+    {
+        const wxPoint screen = ClientToScreen(event.GetPosition());
+        grid.ShowPopupMenu(0, 0, CPoint(screen.x, screen.y), Section());
+    }
+    event.Skip();
+}
+
+void CGridScrollBar::OnMotion(wxMouseEvent& event)
+{
+    // The bar's tool tips are on while its option is: the option is read
+    // as the pointer comes, since an application sets it in its set-up,
+    // after the bars were made.
+    event.Skip();
+    const CGridSheet& sheet = *m_owner->Grid().GetSheet();
+    CGridToolTip* tip = m_owner->GetCellToolTip();
+    if (tip && (m_vertical ? sheet.m_vScrollHints : sheet.m_hScrollHints))
+        tip->PointerMoved(this, Section(), event.GetPosition());
 }
 
 void CGridScrollBar::OnHelp(wxHelpEvent&)
 {
-    int section = m_vertical ? GRID_SECTION_VSCROLL : GRID_SECTION_HSCROLL;
-    int context = m_owner->Grid().HelpContextAt(section, CPoint(), false);
+    int context = m_owner->Grid().HelpContextAt(Section(), CPoint(), false);
     if (context != 0)
         m_owner->OpenHelp(context);
 }
@@ -74,7 +104,6 @@ void CGridScrollBar::OnScroll(wxScrollEvent& event)
         ShowThumbHint();
     else if (CGridHint* hint = m_owner->GetHint())
         hint->Hide();
-    m_owner->Invalidate(0);
 }
 
 void CGridScrollBar::ShowThumbHint()
@@ -85,24 +114,15 @@ void CGridScrollBar::ShowThumbHint()
     CGridHint* hint = m_owner->GetHint();
     if (!on || !hint)
         return;
+    // The hint says what the grid's hint operation gives.
     CString text;
     if (m_vertical)
-    {
-        if (grid.GetVScrollHint(grid.m_vThumbRow, text) != 1)
-            return;
-        if (text.IsEmpty())
-            text.Format("Row %ld", grid.m_vThumbRow);
-    }
+        grid.GetVScrollHint(grid.m_vThumbRow, text);
     else
-    {
-        if (grid.GetHScrollHint(grid.m_hThumbColumn, text) != 1)
-            return;
-        if (text.IsEmpty())
-            text.Format("Col %d", grid.m_hThumbColumn);
-    }
+        grid.GetHScrollHint(grid.m_hThumbColumn, text);
     wxPoint mouse = m_owner->ScreenToClient(wxGetMousePosition());
     wxRect bar = GetRect();
-    hint->SetText(text);
+    hint->SetText(text, false);
     if (m_vertical)
     {
         hint->SetPlacement(0x20 | 2);

@@ -15,8 +15,14 @@ public:
     void Update();
 
 private:
+    // The bar's section: 6 vertical, 5 horizontal.
+    int Section() const;
     void OnScroll(wxScrollEvent& event);
     void OnHelp(wxHelpEvent& event);
+    // The grid's pop-up menu, when it has one, for the bar's section.
+    void OnRightDown(wxMouseEvent& event);
+    // The bar's tool tips.
+    void OnMotion(wxMouseEvent& event);
     void ShowThumbHint();
 
     CGridWindow* m_owner;

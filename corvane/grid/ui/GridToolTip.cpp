@@ -34,7 +34,9 @@ void CGridToolTip::PointerMoved(wxWindow* pane, int section, const wxPoint& poin
     CGridCtrl& grid = m_owner->Grid();
     int column;
     long row;
-    if (!grid.GetSheet()->m_areaToolTips ||
+    // A scroll bar's tips were turned on by the bar itself.
+    const bool bar = section == GRID_SECTION_HSCROLL || section == GRID_SECTION_VSCROLL;
+    if ((!bar && !grid.GetSheet()->m_areaToolTips) ||
         grid.HitSection(section, CPoint(point.x, point.y), &column, &row, nullptr) != 0)
     {
         Cancel();
@@ -77,7 +79,7 @@ void CGridToolTip::OnShow(wxTimerEvent&)
     CString text;
     if (m_owner->Grid().GetCellHint(m_column, m_row, m_section, text) != 1)
         return;
-    m_tip->SetText(text);
+    m_tip->SetText(text, false);
     m_tip->SetPlacement(1);
     m_tip->MoveTo(m_at.x, m_at.y + kBelowPointer, 0);
     m_pop.StartOnce(kAutoPopMs);

@@ -2,6 +2,7 @@
 
 #include "gdi/Font.h"
 #include "grid/GridCtrl.h"
+#include "grid/GridSystemMetrics.h"
 #include "grid/ui/GridArea.h"
 #include "grid/ui/GridCornerButton.h"
 #include "grid/ui/GridEdit.h"
@@ -40,13 +41,14 @@ CGridWindow::CGridWindow(CGridCtrl& grid, wxWindow* parent, int id, const wxPoin
     m_maskedEdit = new CGridMaskedEdit(this);
     m_vScroll->Hide();
     m_hScroll->Hide();
+    // The desktop's scroll bar sizes are the system's for every grid.
     int barWidth = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     int barHeight = wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
     CGridSheet& sheet = *grid.GetSheet();
     if (barWidth > 0)
-        sheet.m_vScrollWidth = barWidth;
+        sheet.m_vScrollWidth = GridSystemMetrics::VScrollWidth() = barWidth;
     if (barHeight > 0)
-        sheet.m_hScrollHeight = barHeight;
+        sheet.m_hScrollHeight = GridSystemMetrics::HScrollHeight() = barHeight;
     grid.SetEditWindows(m_edit, m_maskedEdit);
     grid.m_keyState = [](int key)
     {
@@ -154,7 +156,7 @@ void CGridWindow::Invalidate(int section)
         m_top->Refresh(false);
         break;
     case GRID_SECTION_SIDEHEADING:
-        m_side->Refresh(false);
+        m_side->RefreshHeading();
         break;
     case GRID_SECTION_CORNER:
         m_corner->Refresh(false);
@@ -162,7 +164,7 @@ void CGridWindow::Invalidate(int section)
     default:
         m_area->RefreshAllCells();
         m_top->Refresh(false);
-        m_side->Refresh(false);
+        m_side->RefreshHeading();
         m_corner->Refresh(false);
         Refresh(false);
         break;
@@ -182,6 +184,11 @@ void CGridWindow::RefreshAreaPixels(const CRect& rect)
 bool CGridWindow::ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints)
 {
     return m_area->ScrollCells(dx, dy, moved, hints);
+}
+
+bool CGridWindow::ScrollSideHeading(int dy, int movedTop, const CGridDrawHints& hints)
+{
+    return m_side->ScrollRows(dy, movedTop, hints);
 }
 
 int CGridWindow::SetAreaBufferMode(int mode)
@@ -259,7 +266,7 @@ void CGridWindow::CloseDropList()
         m_list->CloseWithout();
 }
 
-void CGridWindow::DropListEnded()
+void CGridWindow::DropListEnded(bool focusArea)
 {
     CGridListBox* list = m_list;
     m_list = nullptr;
@@ -268,7 +275,11 @@ void CGridWindow::DropListEnded()
         list->Hide();
         CallAfter([list] { list->Destroy(); });
     }
-    m_area->SetFocus();
+    // A list closed by a key hands the focus back to the cells (GTK would
+    // give it to the dialog's next control); one left by the focus leaves
+    // it where the user put it.
+    if (focusArea)
+        m_area->SetFocus();
 }
 
 void CGridWindow::SetRightToLeft(bool)
@@ -296,7 +307,7 @@ void CGridWindow::OnSysColourChanged(wxSysColourChangedEvent& event)
     // The cell types keep pens and brushes of the old scheme; the headings
     // and the 3D borders take the new one.
     m_grid.OnSysColorChange();
-    Refresh();
+    Invalidate(0);
     event.Skip();
 }
 

@@ -53,13 +53,15 @@ public:
     wxRect SectionToClient(int section, const CRect& rect) const;
     static wxFont ToWxFont(const CFont& font);
     static std::unique_ptr<CFont> FromWxFont(const wxFont& font);
-    void DropListEnded();
+    // The drop list is gone; `focusArea` gives the focus to the cells.
+    void DropListEnded(bool focusArea);
 
     void MoveChildren(const CRect* rects) override;
     void Invalidate(int section) override;
     void InvalidateAreaRect(const CRect& rect) override;
     void RefreshAreaPixels(const CRect& rect) override;
     bool ScrollArea(int dx, int dy, const CRect& moved, CGridDrawHints& hints) override;
+    bool ScrollSideHeading(int dy, int movedTop, const CGridDrawHints& hints) override;
     int SetAreaBufferMode(int mode) override;
     void UpdateNow() override;
     void UpdateScrollBars() override;

@@ -323,6 +323,33 @@ TEST_F(LiveVideoTest, ATriggerWhileTheDescriptionIsOpenTakesNoSecondMeasurement)
     EXPECT_EQ(m_dialog->GetWorkingList().GetCount(), 2);
 }
 
+// The list losing the focus to Delete (as a click on the button gives it)
+// keeps the button usable; losing it to another control greys it.
+TEST_F(LiveVideoTest, DeleteStaysUsableWhenTheListGivesItTheFocus)
+{
+    Open(&m_list);
+    wxWindow* list = m_dialog->FindWindow(CQuillonInternalDlg::IDC_LIST);
+    wxWindow* remove = m_dialog->FindWindow(CQuillonInternalDlg::IDC_DELETE);
+    wxWindow* other = m_dialog->FindWindow(wxID_CANCEL);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(remove, nullptr);
+    ASSERT_NE(other, nullptr);
+    list->SetFocus();
+    FlushWxEvents();
+    m_dialog->GetListWnd().OnCellClick(0, 0, 1, nullptr, nullptr, 0);
+    FlushWxEvents();
+    ASSERT_TRUE(remove->IsEnabled());
+    remove->SetFocus();
+    FlushWxEvents();
+    EXPECT_TRUE(remove->IsEnabled());
+
+    list->SetFocus();
+    FlushWxEvents();
+    other->SetFocus();
+    FlushWxEvents();
+    EXPECT_FALSE(remove->IsEnabled());
+}
+
 TEST_F(LiveVideoTest, WithoutAListTheVideoTestTouchesNone)
 {
     Open(nullptr);

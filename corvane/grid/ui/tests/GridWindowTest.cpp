@@ -99,6 +99,11 @@ public:
         text.Format("Row %ld", row);
         return 1;
     }
+    void OnFocusLost(int section, void* newFocus) override
+    {
+        lostFocusTo.emplace_back(section, newFocus);
+        CGridCtrl::OnFocusLost(section, newFocus);
+    }
 
     CGridEllipsisType m_ellipsis;
     int m_ellipsisIndex = -1;
@@ -106,6 +111,7 @@ public:
     std::pair<int, int> moved{-9, -9};
     bool refuseMenu = false;
     std::vector<int> popup;
+    std::vector<std::pair<int, void*>> lostFocusTo;
 };
 
 class GridWindowTest : public ::testing::Test
@@ -184,6 +190,23 @@ TEST_F(GridWindowTest, EveryCellTypeIsDrawn)
     std::snprintf(path, sizeof path, "%s/grid-cell-types.png", CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(SaveWindowScreenshot(window, path));
     EXPECT_TRUE(window->GetVScroll()->IsShown());
+}
+
+// A dialog beside the grid learns where the focus went: a button that
+// takes it from the cells is named (the pit-depth window keeps its Delete
+// button usable only when the focus went to it).
+TEST_F(GridWindowTest, TheCellsLosingTheFocusNameTheWindowThatTakesIt)
+{
+    auto* button = new wxButton(frame, wxID_ANY, "Delete", wxPoint(500, 350));
+    Area()->SetFocus();
+    FlushWxEvents();
+    ASSERT_EQ(wxWindow::FindFocus(), Area());
+    grid.lostFocusTo.clear();
+    button->SetFocus();
+    FlushWxEvents();
+    ASSERT_EQ(grid.lostFocusTo.size(), 1u);
+    EXPECT_EQ(grid.lostFocusTo[0].first, 1);
+    EXPECT_EQ(grid.lostFocusTo[0].second, static_cast<void*>(static_cast<wxWindow*>(button)));
 }
 
 TEST_F(GridWindowTest, KeysAndClicksMoveTheCurrentCell)
@@ -300,6 +323,45 @@ TEST_F(GridWindowTest, MaskedEditTypesLiteralsAndRefusesLetters)
     EXPECT_EQ(Text(5, 0), "(555");
 }
 
+// A full masked field refuses the next key and keeps its text; the text
+// is conformed to the mask as the edit opens. A character the code page
+// lacks is no letter of the mask; one it has is typed as it has it.
+TEST_F(GridWindowTest, AFullMaskedFieldKeepsItsValue)
+{
+    grid.QuickSetText(5, 2, "(555)1234");
+    grid.GotoCell(5, 2);
+    Area()->SetFocus();
+    ASSERT_EQ(grid.StartEdit(), 0);
+    CGridMaskedEdit* edit = window->GetMaskedEdit();
+    ASSERT_TRUE(edit->IsShown());
+    EXPECT_EQ(edit->GetEditText(), "(555) 123");
+    edit->SetInsertionPoint(2);
+    Char(edit, '7');
+    EXPECT_EQ(edit->GetEditText(), "(555) 123");
+    Key(edit, WXK_TAB);
+    EXPECT_EQ(Text(5, 2), "(555) 123");
+    if (grid.IsEditing())
+        Key(window->GetEdit(), WXK_ESCAPE);
+
+    CGridCell cell;
+    grid.GetCell(5, 3, &cell);
+    cell.SetMask("L&");
+    cell.SetText("");
+    grid.SetCell(5, 3, &cell);
+    grid.GotoCell(5, 3);
+    Area()->SetFocus();
+    ASSERT_EQ(grid.StartEdit(), 0);
+    Char(edit, 0x3A9); // a Greek capital omega
+    EXPECT_EQ(edit->GetEditText(), "");
+    Char(edit, 'Q');
+    Char(edit, 0x20AC); // the euro sign
+    EXPECT_EQ(edit->GetEditText(), "Q\x80");
+    Key(edit, WXK_TAB);
+    EXPECT_EQ(Text(5, 3), "Q\x80");
+    if (grid.IsEditing())
+        Key(window->GetEdit(), WXK_ESCAPE);
+}
+
 TEST_F(GridWindowTest, DropListWritesTheChoice)
 {
     grid.GotoCell(3, 2);
@@ -317,6 +379,42 @@ TEST_F(GridWindowTest, DropListWritesTheChoice)
     EXPECT_EQ(Text(3, 2), "Maybe");
     EXPECT_EQ(grid.notes, (std::vector<long>{100, 102, 101, 103}));
     EXPECT_EQ(window->GetListBox(), nullptr);
+}
+
+// A list closed by Escape gives the focus back to the cells; one the user
+// left for another control closes and leaves the focus on that control.
+TEST_F(GridWindowTest, AClosedDropListLeavesTheFocusWhereTheUserPutIt)
+{
+    auto* button = new wxButton(frame, wxID_ANY, "Other", wxPoint(500, 350));
+    CRect rect;
+    grid.GetCellRect(3, 2, &rect);
+    const auto open = [&]
+    {
+        grid.GotoCell(3, 2);
+        Area()->SetFocus();
+        Mouse(Area(), wxEVT_LEFT_DOWN, rect.right - 4, rect.top + 5, true);
+        Mouse(Area(), wxEVT_LEFT_UP, rect.right - 4, rect.top + 5);
+        FlushWxEvents();
+        return window->GetListBox();
+    };
+    CGridListBox* list = open();
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    FlushWxEvents();
+    Key(list, WXK_ESCAPE);
+    FlushWxEvents();
+    EXPECT_EQ(window->GetListBox(), nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), Area());
+
+    list = open();
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+    FlushWxEvents();
+    button->SetFocus();
+    FlushWxEvents();
+    EXPECT_EQ(window->GetListBox(), nullptr);
+    EXPECT_EQ(wxWindow::FindFocus(), button);
+    EXPECT_EQ(Text(3, 2), "No");
 }
 
 TEST_F(GridWindowTest, ColumnBorderDragResizesAndHeadingDragSwaps)
@@ -368,8 +466,12 @@ TEST_F(GridWindowTest, ScrollBarThumbMovesTheViewAndShowsAHint)
     bar->GetEventHandler()->ProcessEvent(track);
     FlushWxEvents();
     EXPECT_EQ(grid.GetTopRow(), 50);
-    ASSERT_NE(window->GetHint(), nullptr);
-    EXPECT_EQ(window->GetHint()->IsShown(), true);
+    CGridHint* hint = window->GetHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->IsShown(), true);
+    // The hint says what the grid's hint gives, one line as high as an "X".
+    EXPECT_EQ(hint->GetText(), "Row 50");
+    EXPECT_EQ(hint->GetSize().y, hint->GetTextExtent("X").y);
     wxScrollEvent release(wxEVT_SCROLL_THUMBRELEASE, bar->GetId(), 60, wxVERTICAL);
     release.SetEventObject(bar);
     bar->GetEventHandler()->ProcessEvent(release);
@@ -726,10 +828,14 @@ public:
     void OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell* cell, int selected,
                 int current) override
     {
-        ++draws;
+        if (column < 0)
+            ++rowHeadings;
+        else
+            ++draws;
         CGridCellType::OnDraw(dc, rect, column, row, cell, selected, current);
     }
     int draws = 0;
+    int rowHeadings = 0;
 };
 
 class CountingGrid : public CGridCtrl
@@ -738,6 +844,7 @@ public:
     void OnGridSetup() override
     {
         int index = AddCellType(&counting);
+        m_countingIndex = index;
         SetNumberCols(12);
         SetNumberRows(KnownRowsAtFirst());
         SetLockCols(1);
@@ -748,9 +855,11 @@ public:
         FillRows(0, GetNumberRows());
     }
     CountingType counting;
+    int GetColDefaultType() const { return m_countingIndex; }
 
 protected:
     virtual long KnownRowsAtFirst() const { return 400; }
+    int m_countingIndex = -1;
     void FillRows(long first, long end)
     {
         for (long r = first; r < end; ++r)
@@ -882,6 +991,47 @@ TEST_F(GridScrollTest, ScrollingMovesPixelsAndDrawsOnlyTheUncoveredStrip)
     char path[512];
     std::snprintf(path, sizeof path, "%s/grid-scrolled.png", CORVANE_SCREENSHOT_DIR);
     EXPECT_TRUE(SaveWindowScreenshot(window, path));
+}
+
+// A vertical scroll moves the row heading's pixels too: only the rows
+// they uncover, the row left and the row reached are drawn, and the
+// heading looks as one drawn whole.
+TEST_F(GridScrollTest, TheRowHeadingMovesItsPixelsWithTheRows)
+{
+    CGridCell heading;
+    grid.GetHeadingDefault(&heading);
+    heading.SetCellType(grid.GetColDefaultType());
+    grid.SetHeadingDefault(&heading);
+    for (long r = 0; r < 400; ++r)
+    {
+        CString text;
+        text.Format("%ld", r + 1);
+        grid.QuickSetText(-1, r, text);
+    }
+    window->Invalidate(0);
+    Settle();
+    CGridSideHeading* side = window->GetSideHeading();
+    ASSERT_TRUE(WaitUntil([&] { return side->GetPicture() != nullptr; }));
+    const auto pixelsDiffering = [&]
+    {
+        CImageDC* shown = side->GetPicture();
+        CImageDC fresh(shown->GetWidth(), shown->GetHeight());
+        grid.PaintSideHeading(&fresh);
+        int differing = 0;
+        for (int y = 0; y < shown->GetHeight(); ++y)
+            for (int x = 0; x < shown->GetWidth(); ++x)
+                differing += shown->GetDevicePixel(x, y) != fresh.GetDevicePixel(x, y);
+        return differing;
+    };
+    for (long top : {3L, 2L, 6L})
+    {
+        grid.counting.rowHeadings = 0;
+        grid.SetTopRow(top);
+        FlushWxEvents();
+        EXPECT_GT(grid.counting.rowHeadings, 0) << top;
+        EXPECT_LE(grid.counting.rowHeadings, 4 + 2) << top;
+        EXPECT_EQ(pixelsDiffering(), 0) << top;
+    }
 }
 
 TEST_F(GridScrollTest, AMovePastAScreenRepaintsWhole)
