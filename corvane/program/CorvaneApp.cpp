@@ -21,6 +21,7 @@
 #include "registry/FileUtil.h"
 #include "registry/HiveDamageNotice.h"
 #include "registry/Registry.h"
+#include "signal/CylinderRules.h"
 #include "ui/ProgramHelp.h"
 
 #include <wx/display.h>
@@ -501,10 +502,7 @@ bool CCorvaneApp::ConvertPrintLog(std::FILE* file, const std::string& path, cons
 
 bool CCorvaneApp::IsScubaScbaOrOxygenType(const CString& cylinderType)
 {
-    CString type = cylinderType;
-    type.Trim();
-    type.MakeUpper();
-    return type == "SCUBA" || type == "SCBA" || type == "OXYGEN";
+    return CylinderRules::IsScubaScbaOrOxygen(cylinderType);
 }
 
 bool CCorvaneApp::ParsePressureText(const CString& text, int& value, CString& unit)
