@@ -98,7 +98,7 @@ int CGridODBCDataSource::OpenOn(CDatabase* database, const char* sql)
     CString error;
     if (!m_recordset->Open(sql ? sql : "", error))
     {
-        AfxMessageBox(ErrorWithDetail(kRowsNotReadMessage, error), MB_ICONEXCLAMATION);
+        AfxMessageBox(OpenFailureText(error), MB_ICONEXCLAMATION);
         m_recordset.reset();
         return 1;
     }
@@ -110,6 +110,11 @@ int CGridODBCDataSource::OpenOn(CDatabase* database, const char* sql)
     if (!m_recordset->GetUnknownTypes().empty())
         AfxMessageBox("Hey - type not found!");
     return 0;
+}
+
+CString CGridODBCDataSource::OpenFailureText(const CString& error) const
+{
+    return ErrorWithDetail(kRowsNotReadMessage, error);
 }
 
 int CGridODBCDataSource::Reopen(const CString& sql)

@@ -61,6 +61,8 @@ public:
     CString FormatValue(int column) const;
 
 protected:
+    // What the user is shown when the query does not open.
+    virtual CString OpenFailureText(const CString& error) const;
     int SetFieldFromCell(int column, CGridCell* cell);
     int Reopen(const CString& sql);
 
