@@ -333,6 +333,8 @@ TEST_F(DB_SUITE(HydroDataEntry), LookupAnswersByThePreviousResult)
     };
     const Case cases[] = {
         {"LK-NONE", {}, false, 0, "Could not locate record for cylinder serial number 'LK-NONE'"},
+        // The serial number is looked up as typed.
+        {" LK-PASS", {}, false, 0, "Could not locate record for cylinder serial number ' LK-PASS'"},
         {"LK-PASS", {}, false, 0, "Cylinder serial number 'LK-PASS' has been previously passed."},
         {"LK-CON", {}, false, 0, "Cylinder serial number 'LK-CON' has been previously condemned."},
         {"LK-REJ", {IDNO}, false, 0, CHydroDataEntry::kRejectedQuestion},
@@ -354,6 +356,18 @@ TEST_F(DB_SUITE(HydroDataEntry), LookupAnswersByThePreviousResult)
         EXPECT_EQ(f.m_strSerialNumber.IsEmpty(), !c.found);
         EXPECT_EQ(m_boxes.Last().Find(c.message), 0) << m_boxes.Last().GetString();
     }
+    // Without a database no record is found: the look-up has no message of
+    // its own for that.
+    CCorvaneDoc doc;
+    CHydroDataEntry offline(doc, nullptr);
+    offline.m_nMode = CHydroDataEntry::kVisualOnly;
+    Fields f;
+    f.m_strSerialNumber = "LK-PASS";
+    int customerID = 0;
+    EXPECT_FALSE(offline.Lookup(f, customerID));
+    EXPECT_EQ(m_boxes.Last().Find("Could not locate record for cylinder serial number 'LK-PASS'"),
+              0)
+        << m_boxes.Last().GetString();
 }
 
 TEST_F(DB_SUITE(HydroDataEntry), ReinspectedCylinderIsANewInspectionWithoutLabel)

@@ -467,15 +467,14 @@ TEST_F(HydroDialogsWindow, SpecificationListAddsEditsAndDeletes)
             EXPECT_EQ(grid.GetColWidth(0), 160);
             EXPECT_EQ(grid.GetColWidth(2), 120);
             const long rows = dialog.GetGrid().GetNumberRows();
-            ASSERT_GE(rows, 2);
-            for (long row : {0L, rows - 1})
+            dialog.OnAdd();
+            ASSERT_EQ(dialog.GetGrid().GetNumberRows(), rows + 1);
+            for (long row = 0; row <= rows; ++row)
             {
                 CString number;
                 grid.QuickGetText(-1, row, &number);
                 EXPECT_EQ(number, std::to_string(row + 1).c_str());
             }
-            dialog.OnAdd();
-            ASSERT_EQ(dialog.GetGrid().GetNumberRows(), rows + 1);
             // The list is by specification, descending; pick the new row.
             for (long row = 0; row < dialog.GetGrid().GetNumberRows(); ++row)
             {
