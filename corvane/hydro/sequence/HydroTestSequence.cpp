@@ -133,6 +133,7 @@ void CHydroTestSequence::StopWithMessage(LPCTSTR reason, const CString& message)
     // The status line and the button stay as they were: the message box
     // says what went wrong.
     m_strStopReason = reason;
+    m_bInstrumentFailure = true;
     m_bTimerActive = false;
     m_bRunning = false;
     m_bStopRequest = false;

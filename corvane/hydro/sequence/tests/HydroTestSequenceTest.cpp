@@ -325,6 +325,7 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         EXPECT_EQ(sequence.GetStopReason(), c.reason) << c.name;
         EXPECT_EQ(sequence.GetStatusText(), c.status ? CString(c.status) : statusBefore) << c.name;
         EXPECT_EQ(sequence.GetButtonText(), c.status ? "Finish" : "Abort Test") << c.name;
+        EXPECT_EQ(sequence.IsInstrumentFailure(), c.status == nullptr) << c.name;
         EXPECT_EQ(sequence.TakeMessage(), c.message) << c.name;
         EXPECT_TRUE(sequence.TakeMessage().IsEmpty()) << c.name;
         EXPECT_EQ(sequence.GetSampleCount(), c.samples) << c.name;
