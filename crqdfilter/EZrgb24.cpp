@@ -2,17 +2,36 @@
 
 #include "registry/Profile.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+
 namespace
 {
 constexpr std::size_t kStreamSize = 4;
+// The stored text is read up to 60 characters.
+constexpr DWORD kProfileTextSize = 60;
+
+// A reference as stored: the text (the default's when there is none) taken
+// as atoi takes it, so an empty or non-numeric value is 0. Digits beyond an
+// int's range give its limit rather than undefined behaviour.
+int ReadReference(const char* key, int defaultValue)
+{
+    const std::string fallback = std::to_string(defaultValue);
+    char text[kProfileTextSize] = {};
+    GetProfileString(kProfileSection, key, fallback.c_str(), text, kProfileTextSize);
+    const long value = std::strtol(text, nullptr, 10);
+    return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
+} // namespace
 
 CEZrgb24::CEZrgb24()
 {
     m_settings.effect = kDefaultEffect;
-    m_settings.red = GetProfileInt(kProfileSection, kProfileRed, kDefaultRedReference);
-    m_settings.green = GetProfileInt(kProfileSection, kProfileGreen, kDefaultGreenReference);
-    m_settings.blue = GetProfileInt(kProfileSection, kProfileBlue, kDefaultBlueReference);
+    m_settings.red = ReadReference(kProfileRed, kDefaultRedReference);
+    m_settings.green = ReadReference(kProfileGreen, kDefaultGreenReference);
+    m_settings.blue = ReadReference(kProfileBlue, kDefaultBlueReference);
 }
 
 HRESULT CEZrgb24::GetFilterSettings(int* effect, int* red, int* green, int* blue)

@@ -3,8 +3,11 @@
 #include "base/SteadyClock.h"
 #include "instruments/SerialLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -12,7 +15,6 @@ namespace
 // that the length tests see them as too long and fail them.
 constexpr int kMaxLineLength = 256;
 constexpr const char* kReadCommand = "TA*";
-constexpr int kMaxPortDigits = 6;
 } // namespace
 
 void CHydroPressureGauge::SetPort(const CString& portName)
@@ -28,14 +30,11 @@ bool CHydroPressureGauge::PortNumberFromName(const CString& portName, int& numbe
     name.MakeUpper();
     if (name.GetLength() <= 3 || name.Left(3) != "COM")
         return false;
-    // The number is read as atoi reads it ("COM3:" is port 3), but a name
-    // without one ("COMX") would select port 0 and is refused.
-    CString rest = name.Mid(3);
-    rest.TrimLeft();
-    const CString digits = rest.SpanIncluding("0123456789");
-    if (digits.IsEmpty() || digits.GetLength() > kMaxPortDigits)
-        return false;
-    number = std::atoi(digits);
+    // The rest is read as atoi reads it ("COM3:" is port 3, "COMX" port 0);
+    // digits beyond an int's range give its limit rather than undefined
+    // behaviour.
+    const long value = std::strtol(name.Mid(3), nullptr, 10);
+    number = static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
     return true;
 }
 

@@ -14,7 +14,9 @@ public:
     static constexpr int kReplyLength = 12;
 
     using CSerialPort::SetPort;
-    // "COM3" (any case) selects port 3; any other name leaves the port as it is.
+    // "COM3" (any case) selects port 3, the rest of the name taken as atoi
+    // takes it ("COMX" selects port 0); a name of 3 characters or less, or
+    // one not beginning with "COM", leaves the port as it is.
     void SetPort(const CString& portName);
 
     // One reading in psi; false (port purged) when none came.
@@ -25,7 +27,8 @@ public:
     // The pressure in a reply line, trailing white space already removed:
     // exactly 12 characters holding a number.
     static bool ParsePressure(const CString& reply, double& psi);
-    // The port number of a name such as "com4"; false for any other name.
+    // The port number of a name such as "com4"; false for a name that does
+    // not begin with "COM" or has nothing after it.
     static bool PortNumberFromName(const CString& portName, int& number);
     // Reads one reply line (without its LF) until the deadline; true when the
     // LF came. Bytes are read one at a time with the pauses the devices need.

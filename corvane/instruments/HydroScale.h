@@ -15,7 +15,7 @@ public:
     static constexpr int kReplyLength = 21;
 
     using CSerialPort::SetPort;
-    // "COM3" (any case) selects port 3; any other name leaves the port as it is.
+    // As the gauge's: "COM3" (any case) selects port 3.
     void SetPort(const CString& portName);
 
     // Zeroes the scale; true when the command went out.

@@ -21,6 +21,7 @@
 #include "registry/FileUtil.h"
 #include "registry/HiveDamageNotice.h"
 #include "registry/Registry.h"
+#include "signal/CylinderRules.h"
 #include "ui/ProgramHelp.h"
 
 #include <wx/display.h>
@@ -517,10 +518,7 @@ void CCorvaneApp::LogPrintLine(const CString& message)
 
 bool CCorvaneApp::IsScubaScbaOrOxygenType(const CString& cylinderType)
 {
-    CString type = cylinderType;
-    type.Trim();
-    type.MakeUpper();
-    return type == "SCUBA" || type == "SCBA" || type == "OXYGEN";
+    return CylinderRules::IsScubaScbaOrOxygen(cylinderType);
 }
 
 bool CCorvaneApp::ParsePressureText(const CString& text, int& value, CString& unit)

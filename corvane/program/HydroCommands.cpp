@@ -26,28 +26,24 @@
 
 namespace
 {
-// The hydro labels of one store through the label server, told as labels
-// are told.
+// The hydro labels of one store through the label server, each its own
+// try: a label that was not printed is told, and the store goes on.
 int PrintHydroLabels(CCorvaneApp& app, CHydroAcqDataEntryDlg* dialog,
                      const CHydroLabel::Values& values, int copies)
 {
     if (copies <= 0)
         return 0;
     const CString templatePath = dialog->GetEntry().m_strLabelTemplatePath;
-    int printed = 0;
     CLabelPrinting printing(
         dialog, [&app](const CString& line) { app.LogPrintAndReport(line); }, "hydro label");
-    printing.Run(
-        [&]
-        {
-            CLabelPrinting::Outcome outcome;
-            CHydroLabel::PrintResult failure = CHydroLabel::PrintResult::Printed;
-            printed += CHydroLabel::PrintCopies(values, templatePath, copies - printed, &failure,
-                                                &outcome.m_strReason);
-            outcome.m_kind = CLabelPrinting::Outcome::Of(failure);
-            return outcome;
-        });
-    return printed;
+    return printing.RunEach(copies,
+                            [&]
+                            {
+                                CLabelPrinting::Outcome outcome;
+                                outcome.m_kind = CLabelPrinting::Outcome::Of(
+                                    CHydroLabel::Print(values, templatePath, &outcome.m_strReason));
+                                return outcome;
+                            });
 }
 } // namespace
 
@@ -192,10 +188,6 @@ void CMainFrame::RunHydroDataEntry(int mode)
                                            "Please select data entry/visual inspector name",
                                            "Please select visual inspector name"};
     CDatabaseConnection* connection = m_app.GetProgramDatabase().GetConnection();
-    // Data Entry Only always starts a new intake with its operator asked
-    // for: one held for an eddy-current inspection is dropped.
-    if (mode == CHydroDataEntry::kDataEntryOnly)
-        m_pHydroDataEntryDlg.reset();
     const bool held = m_pHydroDataEntryDlg != nullptr;
     if (!held)
     {
@@ -217,8 +209,7 @@ void CMainFrame::RunHydroDataEntry(int mode)
             CLookupValveDlg lookup(raw, connection);
             lookup.DoModal();
         };
-        // The labels of a store: one that was not printed is told, and the
-        // user may choose a label printer when there is none.
+        // The labels of a store: one that was not printed is told.
         raw->GetEntry().m_printLabels = [this, raw](const CHydroLabel::Values& values, int copies)
         { return PrintHydroLabels(m_app, raw, values, copies); };
         raw->GetEntry().m_saveModified = [this] { return SaveModifiedDocument(); };

@@ -119,6 +119,34 @@ bool CLabelPrinting::Choose()
     return StoreChoice(printer, folder);
 }
 
+void CLabelPrinting::TellPrinted(const Outcome& outcome)
+{
+    if (outcome.m_strReason.IsEmpty())
+        return;
+    const CString message = PrintedWithFaultMessage(m_strWhat, outcome.m_strReason);
+    m_log(message);
+    AfxMessageBox(message, MB_ICONEXCLAMATION);
+}
+
+void CLabelPrinting::TellSaved(const CString& folder, const std::vector<CString>& before)
+{
+    const std::vector<CString> saved = Added(before, LabelServerSettings::ListPdfFiles(folder));
+    if (saved.empty())
+        return;
+    const CString message = SavedMessage(m_strWhat, folder, saved);
+    m_log(message);
+    AfxMessageBox(message, MB_ICONINFORMATION);
+}
+
+CString CLabelPrinting::LogNotPrinted(const Outcome& outcome)
+{
+    const CString message = outcome.m_kind == Outcome::Kind::Refused
+                                ? RefusedMessage(m_strWhat, outcome.m_strReason)
+                                : NotPrintedMessage(m_strWhat, outcome.m_strReason);
+    m_log(message);
+    return message;
+}
+
 bool CLabelPrinting::Run(const PrintFunction& print)
 {
     // One choice of printer per label: a second "no printer" after it is
@@ -130,28 +158,14 @@ bool CLabelPrinting::Run(const PrintFunction& print)
         const Outcome outcome = print();
         if (outcome.m_kind == Outcome::Kind::Printed)
         {
-            if (!outcome.m_strReason.IsEmpty())
-            {
-                const CString message = PrintedWithFaultMessage(m_strWhat, outcome.m_strReason);
-                m_log(message);
-                AfxMessageBox(message, MB_ICONEXCLAMATION);
-            }
-            const std::vector<CString> saved =
-                Added(before, LabelServerSettings::ListPdfFiles(folder));
-            if (!saved.empty())
-            {
-                const CString message = SavedMessage(m_strWhat, folder, saved);
-                m_log(message);
-                AfxMessageBox(message, MB_ICONINFORMATION);
-            }
+            TellPrinted(outcome);
+            TellSaved(folder, before);
             return true;
         }
         if (outcome.m_kind == Outcome::Kind::Refused)
         {
             // Another printer or another try would refuse it alike.
-            const CString message = RefusedMessage(m_strWhat, outcome.m_strReason);
-            m_log(message);
-            AfxMessageBox(message, MB_ICONEXCLAMATION);
+            AfxMessageBox(LogNotPrinted(outcome), MB_ICONEXCLAMATION);
             return false;
         }
         if (outcome.m_kind == Outcome::Kind::NoLabelPrinter && mayChoose)
@@ -162,13 +176,32 @@ bool CLabelPrinting::Run(const PrintFunction& print)
                 continue;
             return false;
         }
-        const CString message = NotPrintedMessage(m_strWhat, outcome.m_strReason);
-        m_log(message);
         // Once the printer or its folder is put right the same label can be
         // had again: Retry opens the printer choice on the current one.
+        const CString message = LogNotPrinted(outcome);
         if (AfxMessageBox(message + "\n\n" + kRetryAdvice,
                           MB_RETRYCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION) != IDRETRY ||
             !Choose())
             return false;
     }
+}
+
+int CLabelPrinting::RunEach(int copies, const PrintFunction& print)
+{
+    const CString folder = LabelServerSettings::GetFileFolder();
+    const std::vector<CString> before = LabelServerSettings::ListPdfFiles(folder);
+    int printed = 0;
+    for (int copy = 0; copy < copies; ++copy)
+    {
+        const Outcome outcome = print();
+        if (outcome.m_kind == Outcome::Kind::Printed)
+        {
+            TellPrinted(outcome);
+            ++printed;
+        }
+        else
+            AfxMessageBox(LogNotPrinted(outcome), MB_ICONEXCLAMATION);
+    }
+    TellSaved(folder, before);
+    return printed;
 }

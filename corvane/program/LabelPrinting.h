@@ -48,6 +48,11 @@ public:
 
     // Runs `print` and tells the user what became of it. True when printed.
     bool Run(const PrintFunction& print);
+    // Runs `print` once for each of `copies` labels, each a try of its own:
+    // a label that was not printed is told, without Retry or a printer
+    // choice, and the next one is tried all the same. The files the file
+    // printer saved are named once, at the end. The number printed.
+    int RunEach(int copies, const PrintFunction& print);
 
     // The printer choice; the "Label Printer" window unless replaced.
     ChooseFunction m_choose;
@@ -71,6 +76,12 @@ public:
 
 private:
     bool Choose();
+    // A label that printed, told when part of it was refused.
+    void TellPrinted(const Outcome& outcome);
+    // The PDF files the file printer wrote into `folder` since `before`.
+    void TellSaved(const CString& folder, const std::vector<CString>& before);
+    // Logs a label that was not printed, with its reason; the text to tell.
+    CString LogNotPrinted(const Outcome& outcome);
 
     wxWindow* m_pParent;
     LogFunction m_log;

@@ -178,4 +178,11 @@ int GetMinimumThreadSpan(int alloyCode)
     return alloyCode == kAlloy6061 || alloyCode == kAlloy6061Window ? 3 : 2;
 }
 
+bool IsScubaScbaOrOxygen(CString text)
+{
+    text.Trim();
+    text.MakeUpper();
+    return text == "SCUBA" || text == "SCBA" || text == "OXYGEN";
+}
+
 } // namespace CylinderRules

@@ -76,4 +76,8 @@ CString GetAlloyName(int alloyCode);
 // Threads an indication must span to count as a finding: 3 for 6061, else 2.
 int GetMinimumThreadSpan(int alloyCode);
 
+// Whether a market or cylinder type, trimmed and upper-cased, is "SCUBA",
+// "SCBA" or "OXYGEN": the cylinders the alloy rules apply to.
+bool IsScubaScbaOrOxygen(CString text);
+
 } // namespace CylinderRules

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -71,6 +72,17 @@ TEST(EZrgb24Test, ReferencesComeFromTheProfile)
     EXPECT_EQ(s.red, 240);
     EXPECT_EQ(s.green, 255); // missing: the default
     EXPECT_EQ(s.blue, 0);    // no number: 0, which switches white balance off
+
+    // A stored value is taken as atoi takes it: an empty one is 0, not the
+    // default, and digits are read up to the first other character.
+    ASSERT_TRUE(WriteProfileString("CRQDFilter", "WBRed", ""));
+    ASSERT_TRUE(WriteProfileString("CRQDFilter", "WBGreen", " 200x"));
+    ASSERT_TRUE(WriteProfileString("CRQDFilter", "WBBlue", "99999999999999"));
+    CEZrgb24 again;
+    const EffectSettings t = again.GetSettings();
+    EXPECT_EQ(t.red, 0);
+    EXPECT_EQ(t.green, 200);
+    EXPECT_EQ(t.blue, INT_MAX);
 }
 
 TEST(EZrgb24Test, GetWithAnyNullPointerWritesNothing)

@@ -1,8 +1,5 @@
 #include "hydro/records/HydroSimulation.h"
 
-#include "base/File.h"
-#include "base/MessageBox.h"
-
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -19,19 +16,6 @@ bool ParseNumber(const CString& text, double& value)
     const auto [end, error] = std::from_chars(first, last, value);
     return error == std::errc() && end == last && std::isfinite(value);
 }
-
-void ReportUnusable(LPCTSTR path, const CString& reason)
-{
-    CString message;
-    message.Format("The hydro simulation file \"%s\" cannot be used: %s", path, reason.GetString());
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-}
-
-bool CanOpen(LPCTSTR path)
-{
-    CFile file;
-    return file.Open(path, CFile::modeRead | CFile::shareDenyNone);
-}
 } // namespace
 
 CHydroSimulation::CHydroSimulation() : m_pParser(std::make_unique<CCSVParser>()) {}
@@ -40,23 +24,11 @@ CHydroSimulation::~CHydroSimulation() = default;
 
 bool CHydroSimulation::LoadFile(LPCTSTR path)
 {
-    auto parser = std::make_unique<CCSVParser>();
-    if (!parser->LoadFile(path))
-    {
-        // The parser has reported an unreadable file and a damaged row; a
-        // file that ends before its header it passes over in silence.
-        if (parser->GetHeader().IsEmpty() && CanOpen(path))
-            ReportUnusable(path, "it holds no header line.");
-        return false;
-    }
-    if (parser->GetRowCount() == 0)
-    {
-        ReportUnusable(path, "it holds no data rows.");
-        return false;
-    }
-    m_pParser = std::move(parser);
-    m_on = true;
-    return true;
+    // The parser tells of a file it cannot read and of a damaged row; a
+    // file without data rows simply leaves the simulation off.
+    m_pParser->RemoveAll();
+    m_on = m_pParser->LoadFile(path) && m_pParser->GetRowCount() > 0;
+    return m_on;
 }
 
 bool CHydroSimulation::ReadNumber(int row, int column, double& value) const

@@ -7,10 +7,7 @@
 // columns 2 * (j - 1) places to the right of those.
 //
 // The application object holds one simulation, switched by the "Enable Hydro
-// Simulation" command and read by the test sequence each tick. Loading a file
-// never loses what was loaded before: the file is read aside and replaces the
-// current rows only when it is good; a file that cannot be used is reported
-// in a message box and leaves the simulation as it was.
+// Simulation" command and read by the test sequence each tick.
 
 #include "signal/CSVParser.h"
 
@@ -36,12 +33,13 @@ public:
     CHydroSimulation(const CHydroSimulation&) = delete;
     CHydroSimulation& operator=(const CHydroSimulation&) = delete;
 
-    // Reads the file and switches the simulation on with its rows. False,
-    // after a message, when the file cannot be read, is damaged (a row with
-    // fewer cells than the header) or has no data rows; the simulation then
-    // keeps its state and rows. A file without a "Pressure", "Expansion" or
-    // "Stability" column loads: the test that reads it stops at its first
-    // tick with the gauge's or the scale's failure.
+    // Empties the rows, reads the file and switches the simulation on when
+    // it has data rows. False, with the simulation off, when the file cannot
+    // be read, is damaged (a row with fewer cells than the header; the
+    // parser tells of both) or has no data rows. A file without a
+    // "Pressure", "Expansion" or "Stability" column loads: the test that
+    // reads it stops at its first tick with the gauge's or the scale's
+    // failure.
     bool LoadFile(LPCTSTR path);
     void SwitchOff() { m_on = false; }
     bool IsOn() const { return m_on; }

@@ -129,10 +129,15 @@ void CHydroTestSequence::Stop(int state, LPCTSTR status)
 void CHydroTestSequence::StopWithMessage(LPCTSTR reason, const CString& message)
 {
     // A failed instrument ends the test like an abort, so the caller gets
-    // OK and codes each jacket with this reason instead of a bare abort;
-    // the status line says what went wrong.
+    // OK and codes each jacket with this reason instead of a bare abort.
+    // The status line and the button stay as they were: the message box
+    // says what went wrong.
     m_strStopReason = reason;
-    Stop(stateFailed, reason);
+    m_bInstrumentFailure = true;
+    m_bTimerActive = false;
+    m_bRunning = false;
+    m_bStopRequest = false;
+    m_nState = stateFailed;
     m_strMessage = message;
 }
 

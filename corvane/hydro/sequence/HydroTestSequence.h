@@ -95,6 +95,9 @@ public:
 
     int GetState() const { return m_nState; }
     const CString& GetStopReason() const { return m_strStopReason; }
+    // The gauge or a scale stopped the test (its reason is the stop reason;
+    // the status line was left as it stood).
+    bool IsInstrumentFailure() const { return m_bInstrumentFailure; }
     double GetMaxPressure() const { return m_dMaxPressure; }
 
     const CString& GetStatusText() const { return m_strStatus; }
@@ -150,6 +153,7 @@ private:
     bool m_bStopRequest = false;
     bool m_bChartScaleReleased = false;
     bool m_bTimerActive = false;
+    bool m_bInstrumentFailure = false;
     CString m_strStopReason;
 
     CString m_strStatus = kStartText;

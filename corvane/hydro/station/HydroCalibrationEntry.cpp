@@ -31,11 +31,9 @@ CHydroCalibrationEntry::LoadCustomers(CDatabaseConnection* connection)
         for (; !rs.IsEOF(); rs.MoveNext())
             customers.push_back({rs.m_strName, rs.m_ID});
     }
-    catch (const CException& e)
+    catch (const CException&)
     {
-        CString detail;
-        e.GetErrorMessage(detail);
-        AfxMessageBox(CString(kCustomerTableMessage) + "\n" + detail);
+        AfxMessageBox(kCustomerTableMessage);
     }
     return customers;
 }
@@ -109,11 +107,9 @@ bool CHydroCalibrationEntry::FindOrAddCustomer(CDatabaseConnection* connection, 
         newCustomerID = customerID;
         return customerID != 0;
     }
-    catch (const CException& e)
+    catch (const CException&)
     {
-        CString detail;
-        e.GetErrorMessage(detail);
-        AfxMessageBox(CString(kCustomerTableMessage) + "\n" + detail);
+        AfxMessageBox(kCustomerTableMessage);
         return false;
     }
 }

@@ -175,11 +175,9 @@ CHydroCylinderLoader::Result CHydroCylinderLoader::Load(CString serialNumber, do
         result.m_outcome = Outcome::Loaded;
         return result;
     }
-    catch (const CException& e)
+    catch (const CException&)
     {
         // A database error counts as "not found".
-        CString detail;
-        e.GetErrorMessage(detail);
-        return refuse(CString(kNotFoundMessage) + "\n" + detail, Outcome::Refused);
+        return refuse(kNotFoundMessage, Outcome::Refused);
     }
 }

@@ -10,6 +10,7 @@
 #include "document/CorvaneDoc.h"
 #include "hydro/station/HydroCalibrationEntry.h"
 #include "hydro/station/HydroJacketSaver.h"
+#include "hydro/station/HydroRecordLoad.h"
 #include "signal/CylinderRules.h"
 #include "signal/InspectionOutcome.h"
 
@@ -26,13 +27,6 @@ CString Formatted(const char* format, const CString& serial)
     CString text;
     text.Format(format, static_cast<const char*>(serial));
     return text;
-}
-
-bool IsScubaScbaOrOxygen(CString market)
-{
-    market.Trim();
-    market.MakeUpper();
-    return market == "SCUBA" || market == "SCBA" || market == "OXYGEN";
 }
 
 bool HoldsEddyCurrentRecording(const CCorvaneDoc& doc)
@@ -88,7 +82,7 @@ bool CHydroDataEntry::NeedsEddyCurrent(const Fields& fields, const char*& messag
     CString specification = fields.m_strSpecification;
     specification.Trim();
     specification.MakeUpper();
-    if (specification != "3AL" || !IsScubaScbaOrOxygen(fields.m_strMarket))
+    if (specification != "3AL" || !CylinderRules::IsScubaScbaOrOxygen(fields.m_strMarket))
         return false;
     const int alloy = m_alloyCode(fields);
     if (alloy == CylinderRules::kAlloy6351)
@@ -98,8 +92,10 @@ bool CHydroDataEntry::NeedsEddyCurrent(const Fields& fields, const char*& messag
     return message != nullptr;
 }
 
-void CHydroDataEntry::WarnAboutAlloy(const Fields& fields)
+void CHydroDataEntry::WarnAboutAlloy(Fields& fields)
 {
+    fields.m_strSpecification.Trim();
+    fields.m_strSpecification.MakeUpper();
     const char* message = nullptr;
     if (NeedsEddyCurrent(fields, message))
         AfxMessageBox(message);
@@ -121,29 +117,30 @@ bool CHydroDataEntry::PassesAlloyGate(Fields& fields, bool keepsDocument)
 bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
 {
     customerID = 0;
-    CString serial = fields.m_strSerialNumber;
-    serial.Trim();
+    const CString serial = fields.m_strSerialNumber;
     const auto refuse = [&](const CString& message)
     {
         AfxMessageBox(message);
         fields.m_strSerialNumber.Empty();
         return false;
     };
-    if (m_pConnection == nullptr || !m_pConnection->IsOpen())
-        return refuse(kNoDatabaseMessage);
 
     CInspectionRecordValues last;
     bool found = false;
     try
     {
         // The serial number is bound, so a quote in it needs no doubling.
-        CInspectionRecords records(m_pConnection);
-        if (records.OpenBySerialNumberWithHydro(serial))
-            for (; !records.IsEOF(); records.MoveNext())
-            {
-                last = records;
-                found = true;
-            }
+        // Without a database no record is found.
+        if (m_pConnection != nullptr && m_pConnection->IsOpen())
+        {
+            CInspectionRecords records(m_pConnection);
+            if (records.OpenBySerialNumberWithHydro(serial))
+                for (; !records.IsEOF(); records.MoveNext())
+                {
+                    last = records;
+                    found = true;
+                }
+        }
     }
     catch (const CException& e)
     {
@@ -169,7 +166,7 @@ bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
     }
     if (result == kPass)
         return refuse(Formatted(kPassedMessage, serial));
-    // The record's data file takes the document's place below: the
+    // The record's data file takes the document's place next: the
     // inspection open there is not dropped unasked. Cancel leaves the
     // serial number as typed.
     if (!HydroSaveModified::Ask(m_saveModified, m_document))
@@ -205,17 +202,20 @@ bool CHydroDataEntry::Lookup(Fields& fields, int& customerID)
     }
     catch (const CException&)
     {
-        // The REE stays as typed; the data file below decides the look-up.
+        // The REE stays as it was; the data file decides the look-up.
     }
-    if (!m_document.OpenFromDatabaseRecord(m_nInspectionRecordID))
-    {
-        AfxMessageBox(kLoadFailedMessage);
-        return false;
-    }
-    fields.m_strSpecification.Trim();
-    fields.m_strSpecification.MakeUpper();
-    WarnAboutAlloy(fields);
     return true;
+}
+
+bool CHydroDataEntry::LoadRecord()
+{
+    if (HydroRecordLoad::Open(m_document, m_nInspectionRecordID))
+        return true;
+    AfxMessageBox(kLoadFailedMessage);
+    // The document still holds the inspection before: the visual result of
+    // this cylinder must not go into its rows with that inspection's data.
+    ForgetRecord();
+    return false;
 }
 
 void CHydroDataEntry::ForgetRecord()
@@ -237,6 +237,14 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
     // recorded; otherwise every cylinder is an inspection of its own, which
     // takes the place of the one open in the document.
     const bool keepsDocument = m_bReopened != 0;
+    // An inspection opened since then is read only, and another cylinder's:
+    // the save would refuse it without a word.
+    if (keepsDocument && m_document.m_bLoaded)
+    {
+        AfxMessageBox(CString(kNotStoredMessage) + "\n" + kHeldDocumentReplacedReason,
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
     if (!PassesAlloyGate(fields, keepsDocument))
         return false;
     fields.m_strSerialNumber.Trim();
@@ -256,7 +264,13 @@ bool CHydroDataEntry::Store(Fields& fields, int& newCustomerID)
                                                    newCustomerID))
         return false;
     if (!keepsDocument)
+    {
         m_document.OnNewDocument();
+        // A new inspection starts with this month as its last hydro date,
+        // for the main window's header to confirm or change. The intake
+        // has no such field: nobody gave the date, and it is not one.
+        m_document.m_LastHydroDate.SetStatus(COleDateTime::null);
+    }
     m_document.m_nCustomerID = customerID;
     FillDocument(fields, now);
 

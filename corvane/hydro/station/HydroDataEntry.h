@@ -75,6 +75,12 @@ public:
         "database connection and correct them in the record.";
     static constexpr const char* kNotStoredMessage =
         "The cylinder record could not be stored in the database.";
+    // Why a held data entry stores nothing once the main window has opened
+    // another inspection in place of the one "Inspect with Corvane" began.
+    static constexpr const char* kHeldDocumentReplacedReason =
+        "The main window holds an inspection opened from a file or the database, not the one "
+        "\"Inspect with Corvane\" began for this cylinder: its record is not written over "
+        "that one.";
 
     // The dialog's fields, as read from its controls.
     using Fields = CHydroEntryFields;
@@ -103,13 +109,18 @@ public:
     // document (HydroSaveModified); the program gives its own.
     HydroSaveModified::Hook m_saveModified;
 
-    // The mode 2 look-up of `fields.m_strSerialNumber`. On success `fields`
-    // holds the record's values, `customerID` its owner's key, and the three
-    // record keys are kept; a refused serial number is emptied. A rejected
-    // cylinder the operator goes on with sets the re-inspection flag. Before
-    // the record is taken into the document the open inspection is offered
-    // for saving; Cancel changes nothing.
+    // The mode 2 look-up of `fields.m_strSerialNumber`, as typed. On
+    // success `fields` holds the record's values, `customerID` its owner's
+    // key, and the three record keys are kept; a refused serial number is
+    // emptied. A rejected cylinder the operator goes on with sets the
+    // re-inspection flag. As the record is to go into the document next,
+    // the open inspection is offered for saving first; Cancel changes
+    // nothing.
     bool Lookup(Fields& fields, int& customerID);
+    // Then the looked-up record's data file into the document. A failure is
+    // told and forgets the record, so that no store writes its visual
+    // result with the inspection the document still holds.
+    bool LoadRecord();
 
     // The store of modes 0 and 1 and of a re-inspected cylinder.
     // `newCustomerID` gets the key of a customer added for an unknown owner.
@@ -129,8 +140,9 @@ public:
     // (`keepsDocument`): one of another cylinder is no inspection of this
     // one.
     bool PassesAlloyGate(Fields& fields, bool keepsDocument);
-    // Warns after a look-up when the cylinder needs the eddy-current system.
-    void WarnAboutAlloy(const Fields& fields);
+    // Warns after a look-up when the cylinder needs the eddy-current system;
+    // the specification is trimmed and upper-cased in place first.
+    void WarnAboutAlloy(Fields& fields);
 
     int GetStoredCount() const { return m_nStoredCount; }
     const CString& GetLog() const { return m_strLog; }

@@ -1,10 +1,7 @@
 #include "hydro/station/HydroJacketGrid.h"
 
 #include "base/MessageBox.h"
-#include "gdi/ImageDC.h"
 #include "grid/GridCell.h"
-
-#include <algorithm>
 
 namespace
 {
@@ -12,8 +9,6 @@ namespace
 constexpr int kJacketGridFontHeight = -13;
 constexpr int kDropListType = 1;
 constexpr long kButtonPressed = 100;
-// Room either side of a heading's text.
-constexpr int kJacketHeadingPadding = 12;
 } // namespace
 
 const char* const CHydroJacketGrid::kRowHeadings[kRowCount] = {"Serial #",
@@ -53,25 +48,9 @@ void CHydroJacketGrid::OnGridSetup()
     EnableMoveRightAfterEdit(1);
     SetNumberCols(m_nJacketCount, 0);
     SetNumberRows(kRowCount, 0);
-    // The headings in the grid's own font, bold, and their column wide
-    // enough for the longest of them ("Permanent Expansion") whatever the
-    // screen's fonts make of it.
-    const int bold = AddFont(kJacketGridFontHeight, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-    CGridCell heading;
-    GetHeadingDefault(&heading);
-    heading.SetFont(GetFont(bold));
-    SetHeadingDefault(&heading);
-    int headingWidth = kHeadingWidth;
-    CImageDC measure(1, 1);
-    CFont* previous = measure.SelectObject(GetFont(bold));
     for (int row = 0; row < kRowCount; ++row)
-    {
         QuickSetText(-1, row, kRowHeadings[row]);
-        const int text = static_cast<int>(measure.GetTextExtent(kRowHeadings[row]).cx);
-        headingWidth = std::max(headingWidth, text + kJacketHeadingPadding);
-    }
-    measure.SelectObject(previous);
-    SetSideHeadingWidth(headingWidth);
+    SetSideHeadingWidth(kHeadingWidth);
     for (int column = 0; column < m_nJacketCount; ++column)
     {
         SetColWidth(column, kColumnWidth);

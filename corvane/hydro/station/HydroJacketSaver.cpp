@@ -1,6 +1,5 @@
 #include "hydro/station/HydroJacketSaver.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
 #include "base/MessageBox.h"
@@ -8,9 +7,11 @@
 #include "database/core/DataFiles.h"
 #include "database/core/DatabaseConnection.h"
 #include "database/core/InspectionRecords.h"
+#include "database/hydro/HydroRecords.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/records/HydroAcqSingleDataNode.h"
 #include "hydro/station/HydroJacketJudge.h"
-#include "database/hydro/HydroRecords.h"
+#include "hydro/station/HydroRecordLoad.h"
 #include "signal/InspectionOutcome.h"
 
 CHydroJacketSaver::CHydroJacketSaver(CCorvaneDoc& document, CDatabaseConnection& connection)
@@ -31,7 +32,7 @@ bool CHydroJacketSaver::Save(const Test& test, Jacket& jacket, const CHydroAcqSi
         AfxMessageBox(kNoDatabaseMessage);
         return false;
     }
-    if (!m_document.OpenFromDatabaseRecord(jacket.m_nInspectionRecordID))
+    if (!HydroRecordLoad::Open(m_document, jacket.m_nInspectionRecordID))
     {
         AfxMessageBox(kLoadFailedMessage);
         return false;

@@ -62,16 +62,24 @@ int CHydroLabel::PrintCopies(const Values& values, const CString& templatePath, 
                              PrintResult* failure, CString* error)
 {
     int printed = 0;
+    bool failed = false;
     for (int i = 0; i < copies; ++i)
     {
-        const PrintResult result = Print(values, templatePath, error);
-        if (result != PrintResult::Printed)
+        CString reason;
+        const PrintResult result = Print(values, templatePath, &reason);
+        if (result == PrintResult::Printed)
+        {
+            ++printed;
+            continue;
+        }
+        if (!failed)
         {
             if (failure != nullptr)
                 *failure = result;
-            break;
+            if (error != nullptr)
+                *error = reason;
         }
-        ++printed;
+        failed = true;
     }
     return printed;
 }

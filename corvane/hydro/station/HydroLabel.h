@@ -47,9 +47,9 @@ public:
     // CLabelServerClient meets them: the reason in `error`.
     static PrintResult Print(const Values& values, const CString& templatePath,
                              CString* error = nullptr);
-    // `copies` labels, each through its own open, print and close; none for
-    // 0 or less. The number printed; the first failure stops the rest (the
-    // next would fail alike) and goes to `failure` and `error`.
+    // `copies` labels, each through its own open, print and close, each
+    // tried whatever became of the one before; none for 0 or less. The
+    // number printed; the first failure goes to `failure` and `error`.
     static int PrintCopies(const Values& values, const CString& templatePath, int copies,
                            PrintResult* failure = nullptr, CString* error = nullptr);
 };

@@ -16,6 +16,7 @@ class CHydroSpecDataGrid : public CGridCtrl
 {
 public:
     static constexpr int kColumnWidths[3] = {160, 120, 120};
+    static constexpr int kHeadingHeight = 40;
 
     CHydroSpecDataGrid();
     ~CHydroSpecDataGrid() override;
@@ -33,8 +34,4 @@ private:
     std::unique_ptr<CHydroSpecDataSource> m_source;
     int m_nSourceIndex = -1;
     CPen m_linePen;
-    // The heading height and the widths of the three columns, fitted to
-    // the headings' font when the grid is set up.
-    int m_nHeadingHeight = 40;
-    int m_nColumnWidths[3] = {kColumnWidths[0], kColumnWidths[1], kColumnWidths[2]};
 };

@@ -1,5 +1,6 @@
 #include "hydro/station/HydroSpecDataSource.h"
 
+#include "base/OleDateTime.h"
 #include "grid/GridCell.h"
 #include "grid/GridCellType.h"
 
@@ -23,6 +24,13 @@ int CHydroSpecDataSource::ReadCell(int column, long row, CGridCell* cell)
         cell->SetAlignment(GALIGN_CENTER | GALIGN_VCENTER);
         return 0;
     }
+    if (result == 0 && column < 0 && row >= 0)
+    {
+        CString number;
+        number.Format("%ld", row + 1);
+        cell->SetText(number);
+        return 0;
+    }
     CGridRecordset* rs = GetRecordset();
     if (result != 0 || rs == nullptr || row < 0 || column < 0 || column >= rs->GetColumnCount())
         return result;
@@ -42,8 +50,20 @@ int CHydroSpecDataSource::ReadCell(int column, long row, CGridCell* cell)
         cell->SetText(text);
         break;
     }
+    case SqlType::Timestamp:
+    {
+        COleDateTime date;
+        cell->SetText(date.ParseDateTime(rs->GetText(column)) ? date.Format(VAR_DATEVALUEONLY)
+                                                              : CString(" "));
+        break;
+    }
     default:
         break;
     }
     return 0;
+}
+
+CString CHydroSpecDataSource::OpenFailureText(const CString& error) const
+{
+    return error;
 }

@@ -2,10 +2,12 @@
 // The specification list's cells: the ratios' query on the application's
 // connection, headed "Specification/Special\nPermit", "Target Pressure\n
 // Numerator" and "Target Pressure\nDenominator" (the two ID columns have no
-// heading). Numbers that are not whole-number columns show without
-// decimals. Every row of the result is a grid row, the last one included,
-// and a cell of a type the list does not know is simply empty: nothing is
-// shown while the grid paints.
+// heading), each row headed by its number from 1. Numbers that are not
+// whole-number columns show without decimals, a date and time its date.
+// Every row of the result is a grid row, the last one included, and a cell
+// of a type the list does not know is simply empty: nothing is shown while
+// the grid paints. A query that does not open is told by the database's own
+// message.
 
 #include "grid/GridODBCDataSource.h"
 
@@ -18,4 +20,7 @@ public:
 
     int ColumnName(int column, CString& name) override;
     int ReadCell(int column, long row, CGridCell* cell) override;
+
+protected:
+    CString OpenFailureText(const CString& error) const override;
 };

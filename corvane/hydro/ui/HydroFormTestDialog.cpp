@@ -40,7 +40,12 @@ double CHydroFormTestDialog::GetMaxPressure() const
 
 CString CHydroFormTestDialog::GetStatusText() const
 {
-    return m_pDialog != nullptr ? m_pDialog->GetSequence().GetStatusText() : CString();
+    if (m_pDialog == nullptr)
+        return CString();
+    // A failed instrument leaves the window's status line as it stood; the
+    // page's remarks take its reason, as the station's jackets do.
+    const CHydroTestSequence& sequence = m_pDialog->GetSequence();
+    return sequence.IsInstrumentFailure() ? sequence.GetStopReason() : sequence.GetStatusText();
 }
 
 IHydroTestDialog::JacketResult CHydroFormTestDialog::GetJacketResult(int jacket) const

@@ -1,12 +1,14 @@
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 #include "simulators/HydroGaugeSimulator.h"
 #include "simulators/HydroScaleSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace
 {
@@ -37,11 +39,15 @@ protected:
 
 } // namespace
 
-TEST(HydroPortNameTest, OnlyComNamesWithANumberSelectAPort)
+// A name longer than "COM" that begins with it selects the port its rest
+// gives as atoi reads it (none: port 0); any other name leaves the port.
+TEST(HydroPortNameTest, ComNamesSelectThePortTheirRestGives)
 {
     const std::pair<const char*, int> cases[] = {
-        {"COM3", 3},  {"com4", 4}, {"Com12", 12},     {"COM", 7},   {"LPT1", 7},  {"COMX", 7},
-        {"COM 5", 5}, {"", 7},     {"COM1234567", 7}, {"COM3:", 3}, {"COM-3", 7},
+        {"COM3", 3},  {"com4", 4},   {"Com12", 12},
+        {"COM", 7},   {"LPT1", 7},   {"COMX", 0},
+        {"COM 5", 5}, {"", 7},       {"COM1234567", 1234567},
+        {"COM3:", 3}, {"COM-3", -3}, {"COM99999999999", INT_MAX},
     };
     for (const auto& [name, number] : cases)
     {

@@ -397,9 +397,18 @@ void CInspectionInfoView::SaveDates(CDataExchange* pDX)
     DDX_Text(pDX, IDC_MFG_MONTH, m_nMfgMonth);
     DDV_MinMaxInt(pDX, m_nMfgMonth, 1, 12);
     DDX_Text(pDX, IDC_MFG_YEAR, m_nMfgYear);
-    DDX_Text(pDX, IDC_HYDRO_MONTH, m_nHydroMonth);
-    DDV_MinMaxInt(pDX, m_nHydroMonth, 1, 12);
-    DDX_Text(pDX, IDC_HYDRO_YEAR, m_nHydroYear);
+    // A last hydro date nobody gave (a cylinder taken in at the hydro
+    // station) stays null while its fields still show it so.
+    const auto shows = [this](int id)
+    { return static_cast<wxTextCtrl*>(FindWindow(id))->GetValue() == "-1"; };
+    const bool hydroNotGiven = m_LastHydroDate.GetStatus() == COleDateTime::null &&
+                               shows(IDC_HYDRO_MONTH) && shows(IDC_HYDRO_YEAR);
+    if (!hydroNotGiven)
+    {
+        DDX_Text(pDX, IDC_HYDRO_MONTH, m_nHydroMonth);
+        DDV_MinMaxInt(pDX, m_nHydroMonth, 1, 12);
+        DDX_Text(pDX, IDC_HYDRO_YEAR, m_nHydroYear);
+    }
     int given = 0;
     DDX_Check(pDX, IDC_LAST_CR_GIVEN, given);
     if (given != 0)
@@ -409,7 +418,7 @@ void CInspectionInfoView::SaveDates(CDataExchange* pDX)
         DDX_Text(pDX, IDC_LAST_CR_YEAR, m_nLastCRYear);
     }
     m_MfgDate = FirstOfMonth(m_nMfgYear, m_nMfgMonth);
-    m_LastHydroDate = FirstOfMonth(m_nHydroYear, m_nHydroMonth);
+    m_LastHydroDate = hydroNotGiven ? NullDate() : FirstOfMonth(m_nHydroYear, m_nHydroMonth);
     m_LastCRDate = given != 0 ? FirstOfMonth(m_nLastCRYear, m_nLastCRMonth) : NullDate();
 }
 

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,7 @@ TEST_F(HydroReadBackTest, AVisualRejectionReadsRejectedOnScreenAndOnPaper)
         f.m_strSerialNumber = "VR-1";
         int customerID = 0;
         ASSERT_TRUE(visual.Lookup(f, customerID)) << Boxes().Last().GetString();
+        ASSERT_TRUE(visual.LoadRecord()) << Boxes().Last().GetString();
         f.m_nVisualResult = CHydroDataEntry::kReject;
         f.m_strComments = "Dented";
         ASSERT_TRUE(visual.StoreVisualOnly(f)) << Boxes().Last().GetString();
@@ -176,6 +178,11 @@ TEST_F(HydroReadBackTest, AVisualRejectionReadsRejectedOnScreenAndOnPaper)
     std::string text = PrintedText();
     EXPECT_EQ(m_printed.filename(), "Inspection VR-1.pdf");
     EXPECT_TRUE(Contains(text, "REJECTED")) << text;
+    // Nobody gave the cylinder's last hydro date: none is printed as one.
+    const size_t lastHydro = text.find("Last Hydro:");
+    ASSERT_NE(lastHydro, std::string::npos) << text;
+    const std::string line = text.substr(lastHydro, text.find('\n', lastHydro) - lastHydro);
+    EXPECT_FALSE(std::regex_search(line, std::regex("[A-Za-z]{3}/[0-9]{4}"))) << line;
     EXPECT_FALSE(Contains(text, "PASSES INSPECTION")) << text;
     EXPECT_FALSE(Contains(text, "good condition")) << text;
 

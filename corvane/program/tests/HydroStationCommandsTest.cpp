@@ -72,6 +72,10 @@ protected:
         for (const auto& [type, value] : values)
             Connection().ExecuteSQL("INSERT INTO SelectionValues (ValueType, Val) VALUES (?, ?)",
                                     {CDBValue::Long(type), CDBValue::Text(value)});
+        // The customers the intake's owner list offers.
+        for (const char* owner : {"Harbour Gas", "Kelp Divers"})
+            Connection().ExecuteSQL("INSERT INTO Customers (Name, IsDeleted) VALUES (?, 0)",
+                                    {CDBValue::Text(owner)});
     }
     void TearDown() override
     {

@@ -161,6 +161,48 @@ TEST_F(LabelPrintingTest, FailuresAreToldWithTheirReasonAndNeverLoop)
     }
 }
 
+// Copies of one label (the hydro labels of a store) are each a try of their
+// own: a failed one is told without Retry or a printer choice, the next is
+// tried all the same, and the files saved are named once.
+TEST_F(LabelPrintingTest, EachCopyIsTriedAndAFailedOneIsToldWithoutRetry)
+{
+    LabelServerSettings::SetFileFolder(m_folder.c_str());
+    int asked = 0;
+    m_printing.m_choose = [&](CString&, CString&)
+    {
+        ++asked;
+        return true;
+    };
+    const Outcome::Kind outcomes[] = {Outcome::Kind::NoLabelPrinter, Outcome::Kind::Printed,
+                                      Outcome::Kind::NotPrinted, Outcome::Kind::Printed};
+    int calls = 0;
+    const int printed =
+        m_printing.RunEach(4,
+                           [&]
+                           {
+                               const Outcome::Kind kind = outcomes[calls];
+                               const bool done = kind == Outcome::Kind::Printed;
+                               if (done)
+                                   SavePdf("Copy " + std::to_string(calls) + ".pdf");
+                               ++calls;
+                               return Result(kind, done ? "" : "The reason given.");
+                           });
+    EXPECT_EQ(printed, 2);
+    EXPECT_EQ(calls, 4);
+    EXPECT_EQ(asked, 0);
+    const std::vector<ScriptedMessageBoxes::Shown> shown = m_boxes.All();
+    ASSERT_EQ(shown.size(), 3u);
+    for (size_t i : {0u, 1u})
+    {
+        EXPECT_EQ(shown[i].text,
+                  CLabelPrinting::NotPrintedMessage("hydro label", "The reason given."));
+        EXPECT_EQ(shown[i].type & MB_TYPEMASK, MB_OK);
+    }
+    EXPECT_NE(shown[2].text.Find("Copy 1.pdf"), -1) << shown[2].text.GetString();
+    EXPECT_NE(shown[2].text.Find("Copy 3.pdf"), -1) << shown[2].text.GetString();
+    EXPECT_EQ(m_log.size(), 3u);
+}
+
 // A label that failed for a reason the user can put right (a folder that
 // cannot be written, a printer out of paper) is printed again after Retry
 // and the printer choice; Cancel in either place leaves it.

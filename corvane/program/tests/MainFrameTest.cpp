@@ -1771,42 +1771,44 @@ TEST_F(MainFrameTest, HydroDataEntryIsKeptAcrossInspectWithCorvane)
     EXPECT_EQ(prompt, "Please select data entry/visual inspector name");
     ASSERT_NE(first, nullptr);
 
-    // Kept for the eddy-current inspection: either visual command shows it
-    // again, reopened, without asking for the operator or changing mode.
+    // Kept for the eddy-current inspection: any of the three commands shows
+    // it again, reopened, without asking for the operator or changing mode.
+    for (int command : {ID_HYDRO_VISUAL_INSPECTION_ONLY, ID_HYDRO_DATA_ENTRY_ONLY})
+    {
+        CallAfterModal(
+            [&]
+            {
+                auto* again = ModalScript::Find<Dlg>();
+                EXPECT_EQ(again, first);
+                ASSERT_NE(again, nullptr);
+                EXPECT_EQ(again->m_bReopened, 1);
+                EXPECT_EQ(again->m_nMode, 1);
+                again->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+            });
+        Frame().RunCommand(command);
+    }
+
+    // Closed: the next command asks for the operator again.
     CallAfterModal(
         [&]
         {
             auto* again = ModalScript::Find<Dlg>();
-            EXPECT_EQ(again, first);
             ASSERT_NE(again, nullptr);
-            EXPECT_EQ(again->m_bReopened, 1);
-            EXPECT_EQ(again->m_nMode, 1);
-            again->EndDialog(Dlg::ID_INSPECT_WITH_CORVANE);
+            again->EndDialog(IDCANCEL);
         });
-    Frame().RunCommand(ID_HYDRO_VISUAL_INSPECTION_ONLY);
-
-    // Data Entry Only drops the held intake and starts a new one, asking for
-    // its operator first; none is held any more, so the visual commands ask
-    // for the operator too.
-    const std::pair<int, const char*> asks[] = {
-        {ID_HYDRO_DATA_ENTRY_ONLY, "Please select data entry operator name"},
-        {ID_HYDRO_VISUAL_INSPECTION_ONLY, "Please select visual inspector name"},
-    };
-    for (const auto& [command, prompt] : asks)
-    {
-        bool asked = false;
-        CallAfterModal(
-            [&]
-            {
-                auto* select = ModalScript::Find<CSelectInspectorDlg>();
-                ASSERT_NE(select, nullptr);
-                asked = true;
-                EXPECT_EQ(select->m_strInspectorPrompt, prompt);
-                select->EndModal(wxID_CANCEL);
-            });
-        Frame().RunCommand(command);
-        EXPECT_TRUE(asked) << prompt;
-    }
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_AND_VISUAL);
+    bool asked = false;
+    CallAfterModal(
+        [&]
+        {
+            auto* select = ModalScript::Find<CSelectInspectorDlg>();
+            ASSERT_NE(select, nullptr);
+            asked = true;
+            EXPECT_EQ(select->m_strInspectorPrompt, "Please select data entry operator name");
+            select->EndModal(wxID_CANCEL);
+        });
+    Frame().RunCommand(ID_HYDRO_DATA_ENTRY_ONLY);
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(StartUpTest, TheInfoPaneStartsReadableAndKeepsTheWidthItWasGiven)

@@ -1,13 +1,13 @@
 // Arbitrary text as a "*.hydrosim" file. Loading either switches the
-// simulation on with its rows, or says why in a message and leaves the
-// simulation as it was; no cell of any row, nor a column the file lacks, may
-// crash a reader.
+// simulation on with its rows, silently, or leaves it off (the parser tells
+// of a file it cannot read or a damaged row); no cell of any row, nor a
+// column the file lacks, may crash a reader.
 
 #include "hydro/records/HydroSimulation.h"
 
-#include "signal/testing/FuzzTemporaryFile.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
+#include "signal/testing/FuzzTemporaryFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool loaded = simulation.LoadFile(Path().c_str());
     if (!loaded)
     {
-        // Said why, and kept the state it had.
-        if (g_messages == 0 || simulation.IsOn() || simulation.GetRowCount() != 0)
+        if (simulation.IsOn() || simulation.IsChecked())
             std::abort();
         return 0;
     }

@@ -2,8 +2,8 @@
 
 #include "hydro/records/HydroAcqSingleData.h"
 
-#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "signal/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -143,23 +143,23 @@ TEST(HydroSimulationTest, DumpedSamplesLoadAsSimulationInput)
     EXPECT_EQ(time, 1.0);
 }
 
-// A file that cannot be used says why and leaves the simulation as it was:
-// on with the rows of the last good file.
-TEST(HydroSimulationTest, UnusableFilesAreReportedAndLoseNothing)
+// A file without data rows leaves the simulation off without a word; one
+// the parser cannot read or finds damaged is told by the parser. Loading
+// empties the rows of the file before.
+TEST(HydroSimulationTest, AFileWithoutUsableRowsLeavesTheSimulationOff)
 {
     struct Case
     {
         const char* name;
         const char* contents; // null: no such file
-        const char* message;  // a part of the message shown
+        size_t boxes;
     };
     const Case cases[] = {
-        {"header only", "Time,Pressure,Expansion,Stability\n", "holds no data rows"},
-        {"empty file", "", "holds no header line"},
-        {"blank lines only", "\n\n  \n", "holds no header line"},
-        {"short row", "Time,Pressure,Expansion,Stability\n1,2,3,0\n4,5\n",
-         "less than the number of columns"},
-        {"missing file", nullptr, ""},
+        {"header only", "Time,Pressure,Expansion,Stability\n", 0},
+        {"empty file", "", 0},
+        {"blank lines only", "\n\n  \n", 0},
+        {"short row", "Time,Pressure,Expansion,Stability\n1,2,3,0\n4,5\n", 1},
+        {"missing file", nullptr, 1},
     };
     TempFolder folder;
     const std::string good = folder.Write("good.hydrosim", kTwoJackets);
@@ -167,23 +167,15 @@ TEST(HydroSimulationTest, UnusableFilesAreReportedAndLoseNothing)
     {
         CHydroSimulation simulation;
         ASSERT_TRUE(simulation.LoadFile(good.c_str()));
+        simulation.SwitchOff();
         const std::string path = c.contents != nullptr ? folder.Write("bad.hydrosim", c.contents)
                                                        : folder.Path("no such file.hydrosim");
         ScriptedMessageBoxes boxes;
         EXPECT_FALSE(simulation.LoadFile(path.c_str())) << c.name;
-        ASSERT_EQ(boxes.Count(), 1u) << c.name;
-        EXPECT_NE(boxes.Last().Find(c.message), -1) << c.name << ": " << boxes.Last().GetString();
-        EXPECT_TRUE(simulation.IsChecked()) << c.name;
-        EXPECT_EQ(simulation.GetRowCount(), 3) << c.name;
+        EXPECT_EQ(boxes.Count(), c.boxes) << c.name;
+        EXPECT_FALSE(simulation.IsOn()) << c.name;
+        EXPECT_FALSE(simulation.IsChecked()) << c.name;
         double value = 0.0;
-        EXPECT_TRUE(simulation.ReadPressure(2, value)) << c.name;
-        EXPECT_EQ(value, 3000.0) << c.name;
+        EXPECT_FALSE(simulation.ReadPressure(2, value)) << c.name;
     }
-
-    // A simulation that was off stays off.
-    CHydroSimulation off;
-    ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(off.LoadFile(folder.Write("header.hydrosim", "Time,Pressure\n").c_str()));
-    EXPECT_FALSE(off.IsOn());
-    EXPECT_EQ(off.GetRowCount(), 0);
 }

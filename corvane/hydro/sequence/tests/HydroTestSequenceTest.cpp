@@ -4,8 +4,8 @@
 #include "hydro/records/HydroSimulation.h"
 #include "hydro/sequence/HydroSimulationInputs.h"
 
-#include "signal/testing/TempFolder.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "signal/testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -271,6 +271,8 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         int abortAfter; // ticks before the operator presses Abort (-1: never)
         double dropTo;  // pressure from tick 10 on (0: none)
         const char* reason;
+        // Null: the status line and the button stay as the last tick left
+        // them (an instrument's failure is said in its message box).
         const char* status;
         const char* message;
         int samples;
@@ -283,9 +285,9 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
     const Case cases[] = {
         {"tare", 1, -1, 100, -1, 0, "Tare Error (#2)", "Test aborted.",
          "Error setting zero on scale 2.", 0, ""},
-        {"gauge", -1, -1, 12, -1, 0, "Gauge read error.", "Gauge read error.",
+        {"gauge", -1, -1, 12, -1, 0, "Gauge read error.", nullptr,
          "Error reading data from the pressure gauge.", 12, lastTick},
-        {"scale", -1, 2, 100, -1, 0, "Scale 3 read error.", "Scale 3 read error.",
+        {"scale", -1, 2, 100, -1, 0, "Scale 3 read error.", nullptr,
          "Error reading data from scale 3.", 6, lastTick},
         {"pressure drop", -1, -1, 100, -1, 2900, "Press. Drop", "Test failed.",
          "The pressure has dropped below target pressure. Test abored. Please check "
@@ -306,12 +308,14 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         const bool prepared = sequence.Prepare(inputs);
         EXPECT_EQ(prepared, c.failTareJacket < 0) << c.name;
         int ticks = 0;
+        CString statusBefore = sequence.GetStatusText();
         while (sequence.IsTimerActive() && ticks < 100)
         {
             if (ticks++ == c.abortAfter)
             {
                 EXPECT_EQ(sequence.OnButton(), Action::StopPending) << c.name;
             }
+            statusBefore = sequence.GetStatusText();
             sequence.OnTick(static_cast<DWORD>(ticks) * 1000u, inputs);
         }
         EXPECT_FALSE(sequence.IsTimerActive()) << c.name;
@@ -319,8 +323,9 @@ TEST(HydroTestSequenceTest, StopsWithTheirReasons)
         EXPECT_EQ(sequence.GetState(), State::stateFailed) << c.name;
         EXPECT_TRUE(sequence.IsStatusError()) << c.name;
         EXPECT_EQ(sequence.GetStopReason(), c.reason) << c.name;
-        EXPECT_EQ(sequence.GetStatusText(), c.status) << c.name;
-        EXPECT_EQ(sequence.GetButtonText(), "Finish") << c.name;
+        EXPECT_EQ(sequence.GetStatusText(), c.status ? CString(c.status) : statusBefore) << c.name;
+        EXPECT_EQ(sequence.GetButtonText(), c.status ? "Finish" : "Abort Test") << c.name;
+        EXPECT_EQ(sequence.IsInstrumentFailure(), c.status == nullptr) << c.name;
         EXPECT_EQ(sequence.TakeMessage(), c.message) << c.name;
         EXPECT_TRUE(sequence.TakeMessage().IsEmpty()) << c.name;
         EXPECT_EQ(sequence.GetSampleCount(), c.samples) << c.name;

@@ -122,6 +122,56 @@ TEST_F(DB_SUITE(HydroDataEntry), EnteredCylindersAreStoredLabelledAndLogged)
     EXPECT_EQ(m_labels.size(), 6u);
 }
 
+// The intake has no field for the last hydro date: a cylinder entered there
+// (passed, or rejected and never to be tested) has none, in its row and in
+// its data file, rather than the month it was entered in.
+TEST_F(DB_SUITE(HydroDataEntry), AnEnteredCylinderHasNoLastHydroDate)
+{
+    const std::pair<int, int> cases[] = {
+        {CHydroDataEntry::kDataEntryOnly, CHydroDataEntry::kPass},
+        {CHydroDataEntry::kDataEntryAndVisual, CHydroDataEntry::kReject}};
+    for (const auto& [mode, visual] : cases)
+    {
+        SCOPED_TRACE(mode);
+        CHydroDataEntry entry = MakeEntry(mode);
+        const CString serial = mode == CHydroDataEntry::kDataEntryOnly ? "LH-1" : "LH-2";
+        Fields f = Cylinder(serial);
+        f.m_nVisualResult = visual;
+        int newCustomer = 0;
+        ASSERT_TRUE(entry.Store(f, newCustomer)) << m_boxes.Last().GetString();
+        CString sql;
+        sql.Format("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = '%s' AND "
+                   "LastHydroDate IS NULL",
+                   static_cast<const char*>(serial));
+        EXPECT_EQ(Count(sql), 1);
+        CCorvaneDoc stored;
+        ASSERT_TRUE(stored.OpenFromDatabaseRecord(m_doc.m_nInspectionRecordID));
+        EXPECT_EQ(stored.m_LastHydroDate.GetStatus(), COleDateTime::null);
+        EXPECT_EQ(stored.m_LastHydroDate.Format("%b/%Y"), "");
+    }
+}
+
+// A data entry held for "Inspect with Corvane" stores into the inspection
+// that command began. Once the main window has opened another one instead,
+// the store says why it stores nothing, and leaves that inspection as it was.
+TEST_F(DB_SUITE(HydroDataEntry), AHeldEntryAfterAnotherInspectionWasOpenedSaysWhyNothingIsStored)
+{
+    const int other = Entered("HO-1", CHydroDataEntry::kPass);
+    ASSERT_TRUE(m_doc.OpenFromDatabaseRecord(other)) << m_boxes.Last().GetString();
+    CHydroDataEntry entry = MakeEntry(CHydroDataEntry::kDataEntryAndVisual);
+    entry.m_bReopened = 1;
+    m_labels.clear();
+    Fields f = Cylinder("HO-2");
+    int newCustomer = 0;
+    EXPECT_FALSE(entry.Store(f, newCustomer));
+    EXPECT_EQ(m_boxes.Last(), CString(CHydroDataEntry::kNotStoredMessage) + "\n" +
+                                  CHydroDataEntry::kHeldDocumentReplacedReason);
+    EXPECT_EQ(m_doc.m_strSerialNumber, "HO-1");
+    EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE SerialNumber = 'HO-2'"), 0);
+    EXPECT_TRUE(m_labels.empty());
+    EXPECT_EQ(entry.GetStoredCount(), 0);
+}
+
 TEST_F(DB_SUITE(HydroDataEntry), VisualOnlyLookupAndStoreOfAnEnteredCylinder)
 {
     {
@@ -145,6 +195,7 @@ TEST_F(DB_SUITE(HydroDataEntry), VisualOnlyLookupAndStoreOfAnEnteredCylinder)
     int customerID = 0;
     // Only entered, the cylinder has no visual result yet: not "passed".
     ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+    ASSERT_TRUE(entry.LoadRecord()) << m_boxes.Last().GetString();
     EXPECT_EQ(entry.m_nInspectionRecordID, inspectionID);
     EXPECT_EQ(entry.m_nHydroRecordID, hydroID);
     EXPECT_NE(entry.m_nDataFileID, 0);
@@ -234,6 +285,7 @@ TEST_F(DB_SUITE(HydroDataEntry), AVisualRejectionOpensAsRejectedAndUntested)
             f.m_strSerialNumber = serial;
             int customerID = 0;
             ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+            ASSERT_TRUE(entry.LoadRecord()) << m_boxes.Last().GetString();
             f.m_nVisualResult = visual;
             ASSERT_TRUE(entry.StoreVisualOnly(f)) << m_boxes.Last().GetString();
         }
@@ -281,6 +333,8 @@ TEST_F(DB_SUITE(HydroDataEntry), LookupAnswersByThePreviousResult)
     };
     const Case cases[] = {
         {"LK-NONE", {}, false, 0, "Could not locate record for cylinder serial number 'LK-NONE'"},
+        // The serial number is looked up as typed.
+        {" LK-PASS", {}, false, 0, "Could not locate record for cylinder serial number ' LK-PASS'"},
         {"LK-PASS", {}, false, 0, "Cylinder serial number 'LK-PASS' has been previously passed."},
         {"LK-CON", {}, false, 0, "Cylinder serial number 'LK-CON' has been previously condemned."},
         {"LK-REJ", {IDNO}, false, 0, CHydroDataEntry::kRejectedQuestion},
@@ -302,6 +356,18 @@ TEST_F(DB_SUITE(HydroDataEntry), LookupAnswersByThePreviousResult)
         EXPECT_EQ(f.m_strSerialNumber.IsEmpty(), !c.found);
         EXPECT_EQ(m_boxes.Last().Find(c.message), 0) << m_boxes.Last().GetString();
     }
+    // Without a database no record is found: the look-up has no message of
+    // its own for that.
+    CCorvaneDoc doc;
+    CHydroDataEntry offline(doc, nullptr);
+    offline.m_nMode = CHydroDataEntry::kVisualOnly;
+    Fields f;
+    f.m_strSerialNumber = "LK-PASS";
+    int customerID = 0;
+    EXPECT_FALSE(offline.Lookup(f, customerID));
+    EXPECT_EQ(m_boxes.Last().Find("Could not locate record for cylinder serial number 'LK-PASS'"),
+              0)
+        << m_boxes.Last().GetString();
 }
 
 TEST_F(DB_SUITE(HydroDataEntry), ReinspectedCylinderIsANewInspectionWithoutLabel)
@@ -314,6 +380,7 @@ TEST_F(DB_SUITE(HydroDataEntry), ReinspectedCylinderIsANewInspectionWithoutLabel
     f.m_strSerialNumber = "RI-1";
     int customerID = 0;
     ASSERT_TRUE(entry.Lookup(f, customerID));
+    ASSERT_TRUE(entry.LoadRecord()) << m_boxes.Last().GetString();
     ASSERT_FALSE(entry.UsesVisualOnlyStore());
     f.m_strOwner = "Dive Shop";
     f.m_nVisualResult = CHydroDataEntry::kPass;
@@ -396,6 +463,33 @@ TEST_F(DB_SUITE(HydroDataEntry), AlloyGateSendsPassedAluminiumScubaToTheEddyCurr
     }
 }
 
+// A looked-up cylinder whose data file does not load is told once, in the
+// station's words, and forgotten: its visual result cannot then be stored
+// with the inspection the document still holds.
+TEST_F(DB_SUITE(HydroDataEntry), ARecordWhoseDataFileDoesNotLoadIsToldOnceAndForgotten)
+{
+    Entered("NL-1", CHydroDataEntry::kReject);
+    const int other = Entered("NL-2", CHydroDataEntry::kReject);
+    CCorvaneDoc doc;
+    ASSERT_TRUE(doc.OpenFromDatabaseRecord(other)) << m_boxes.Last().GetString();
+    CHydroDataEntry entry(doc, &m_db);
+    entry.m_nMode = CHydroDataEntry::kVisualOnly;
+    entry.m_alloyCode = [](const Fields&) { return CylinderRules::kAlloy6061; };
+    m_boxes.Script({IDYES});
+    Fields f;
+    f.m_strSerialNumber = "NL-1";
+    int customerID = 0;
+    ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+    m_db.ExecuteSQL("DELETE FROM DataFiles WHERE ID = ?", {CDBValue::Long(entry.m_nDataFileID)});
+    m_boxes.Clear();
+    EXPECT_FALSE(entry.LoadRecord());
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_EQ(m_boxes.Last(), CHydroDataEntry::kLoadFailedMessage);
+    EXPECT_EQ(doc.m_strSerialNumber, "NL-2");
+    EXPECT_EQ(entry.m_nInspectionRecordID, 0);
+    EXPECT_EQ(entry.m_nHydroRecordID, 0);
+}
+
 TEST_F(DB_SUITE(HydroDataEntry), FailedVisualStoreLeavesTheRowsAsTheyWere)
 {
     {
@@ -415,6 +509,7 @@ TEST_F(DB_SUITE(HydroDataEntry), FailedVisualStoreLeavesTheRowsAsTheyWere)
     f.m_strSerialNumber = "VF-1";
     int customerID = 0;
     ASSERT_TRUE(entry.Lookup(f, customerID)) << m_boxes.Last().GetString();
+    ASSERT_TRUE(entry.LoadRecord()) << m_boxes.Last().GetString();
     // The hydro row is gone: the inspection row written before it is
     // rolled back.
     m_db.ExecuteSQL("DELETE FROM HydroRecords WHERE ID = ?",

@@ -108,14 +108,27 @@ TEST_F(HydroLabelTest, EveryFailureIsAnsweredWithItsKindAndReason)
     EXPECT_FALSE(error.IsEmpty());
     ::unsetenv("FAKE_LABEL_FAIL");
 
-    // A label server without a printer ends at start and says why; the
-    // copies after the first failure are not tried.
+    // A label server without a printer ends at start and says why.
     ::setenv("FAKE_LABEL_NO_PRINTER", "No label printer is chosen.", 1);
     Result failure = Result::Printed;
-    EXPECT_EQ(CHydroLabel::PrintCopies(Cylinder(), Template(), 3, &failure, &error), 0);
+    EXPECT_EQ(CHydroLabel::PrintCopies(Cylinder(), Template(), 1, &failure, &error), 0);
     ::unsetenv("FAKE_LABEL_NO_PRINTER");
     EXPECT_EQ(failure, Result::NoLabelPrinter);
     EXPECT_EQ(error, CString("No label printer is chosen."));
+
+    // Each copy is a try of its own: one that failed does not keep the next
+    // from its own open, print and close.
+    std::filesystem::remove(m_server.Root() + "/label-calls.log");
+    ::setenv("FAKE_LABEL_FAIL", "DoPrint", 1);
+    failure = Result::Printed;
+    EXPECT_EQ(CHydroLabel::PrintCopies(Cylinder(), Template(), 3, &failure, &error), 0);
+    ::unsetenv("FAKE_LABEL_FAIL");
+    EXPECT_EQ(failure, Result::NotPrinted);
+    const std::vector<std::string> calls = m_server.Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& call) { return call.rfind("1 Open", 0) == 0; }),
+              3);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("2 Close")), 3);
 }
 
 // A line the label server refuses is told, as on the calibration label, and

@@ -1,17 +1,18 @@
 #include "database/testing/DatabaseDocumentFixture.h"
 
-#include "document/CorvaneDoc.h"
-#include "database/core/CustomersRecordset.h"
 #include "database/DocumentDatabase.h"
+#include "database/core/CustomersRecordset.h"
 #include "database/core/InspectionRecords.h"
+#include "database/hydro/HydroRecords.h"
+#include "database/hydro/HydroRecordsREEandREESource.h"
+#include "document/CorvaneDoc.h"
 #include "hydro/records/HydroAcqSingleData.h"
 #include "hydro/records/HydroAcqSingleDataNode.h"
 #include "hydro/station/HydroCalibrationEntry.h"
 #include "hydro/station/HydroCylinderLoader.h"
 #include "hydro/station/HydroJacketSaver.h"
-#include "database/hydro/HydroRecords.h"
-#include "database/hydro/HydroRecordsREEandREESource.h"
 #include "hydro/station/HydroSpecData.h"
+#include "hydro/station/HydroSpecDataSource.h"
 #include "hydro/station/ValveTrackingLookup.h"
 #include "signal/InspectionOutcome.h"
 
@@ -358,6 +359,20 @@ TEST_F(DB_SUITE(HydroStation), SpecificationRatiosAreAddedChangedAndDeleted)
     EXPECT_TRUE(CHydroSpecData::Delete(&m_db, static_cast<int>(id)));
     EXPECT_FALSE(CHydroSpecData::Delete(&m_db, static_cast<int>(id)));
     EXPECT_EQ(Count("SELECT COUNT(*) AS N FROM SelectionValues WHERE Val = 'SP-1234'"), 1);
+}
+
+// The list's query that the database refuses is told by the database's own
+// message, and the list stays empty.
+TEST_F(DB_SUITE(HydroStation), ASpecificationListThatDoesNotOpenShowsTheDatabasesMessage)
+{
+    CHydroSpecDataSource source;
+    m_boxes.Clear();
+    EXPECT_EQ(source.OpenOn(&m_db, "SELECT Val FROM NoSuchSpecificationTable"), 1);
+    EXPECT_EQ(source.GetRecordset(), nullptr);
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_FALSE(m_boxes.Last().IsEmpty());
+    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), -1)
+        << m_boxes.Last().GetString();
 }
 
 TEST_F(DB_SUITE(HydroStation), HydroRowUpdateOfAMissingRowAnswersZero)

@@ -149,9 +149,6 @@ void CHydroAcqCalibrationDataEntryDlg::OnClearAllFields()
     m_dPermanentExpansion = 0.0;
     m_dTestPressure = 0.0;
     SelectDefaultCode();
-    // The owner stays as the operator chose it: its field is put back as it
-    // stands.
-    m_strOwner = FromWx(m_owner->GetValue());
     UpdateData(FALSE);
     m_serial->SetFocus();
 }

@@ -81,9 +81,7 @@ CHydroAcqDataEntryDlg::CHydroAcqDataEntryDlg(wxWindow* parent, CCorvaneDoc& docu
     fields->Add(new wxStaticText(this, wxID_ANY, "Mfg. Date (M/Y)"), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(date);
     row("Mfg.", list(IDC_MANUFACTURER));
-    // Typing an owner not yet in the list adds the customer when stored.
-    m_owner = new wxComboBox(this, IDC_OWNER, wxString(), wxDefaultPosition, wide, 0, nullptr,
-                             wxCB_DROPDOWN | wxCB_SORT);
+    m_owner = list(IDC_OWNER);
     row("Customer/Owner", m_owner);
     row("Regulatory Agency", list(IDC_AGENCY));
     m_reeSource = list(IDC_REE_SOURCE);
@@ -266,8 +264,7 @@ void CHydroAcqDataEntryDlg::FillOwners()
 void CHydroAcqDataEntryDlg::RefillOwners()
 {
     // The list is the customers table as it is now: another window or
-    // workstation may have stored customers since the dialog opened. The
-    // owner's text changes meanwhile; no customer was chosen.
+    // workstation may have stored customers since the dialog opened.
     FillOwners();
 }
 
@@ -361,13 +358,6 @@ void CHydroAcqDataEntryDlg::DoDataExchange(CDataExchange* pDX)
     HydroDataExchange::TextMaxChars(pDX, IDC_CUSTOMER_TRACKING, m_strCustomerTrackingNumber, 29);
     DDX_Text(pDX, IDC_VALVE_TRACKING, m_strValveTrackingNumber);
     HydroDataExchange::Double(pDX, IDC_REE, m_dREE);
-    // An R.E.E. typed here goes on to the hydro test, which judges the
-    // elastic expansion by it, and to the test report: a negative one is
-    // refused as a wrong month is. Its source may stay empty, as the shop
-    // does not always know it. In mode 2 the R.E.E. comes from the record
-    // and cannot be changed here.
-    if (pDX->m_bSaveAndValidate && m_nMode != CHydroDataEntry::kVisualOnly && m_dREE < 0.0)
-        HydroDataExchange::Fail(pDX, kNegativeREEMessage);
 }
 
 void CHydroAcqDataEntryDlg::OnOK()
@@ -385,7 +375,7 @@ void CHydroAcqDataEntryDlg::Lookup()
     EntryFields() = fields;
     if (!found)
     {
-        m_serial->ChangeValue(ToWx(m_strSerialNumber));
+        UpdateData(FALSE);
         return;
     }
     m_serial->Enable(false);
@@ -399,8 +389,13 @@ void CHydroAcqDataEntryDlg::Lookup()
         RefillOwners();
         SelectOwnerByID(customerID);
     }
+    if (!m_pEntry->LoadRecord())
+        return;
     EnableIds({IDC_COMMENTS}, true);
     EnableResultButtons(true);
+    fields = EntryFields();
+    m_pEntry->WarnAboutAlloy(fields);
+    EntryFields() = fields;
     // The serial number's edit had the focus and is now disabled: without
     // a focus inside the dialog its keys (F2 and the results) would not
     // reach it.
@@ -462,11 +457,7 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
             return;
         m_bReopened = 0;
         ShowLog();
-        // Every field of the stored cylinder goes, its valve tracking
-        // number and R.E.E. with the rest: the fields are greyed in this
-        // mode, and what they still showed would read as the next
-        // cylinder's until its look-up.
-        OnClearAllFields();
+        ClearAfterVisualOnlyStore();
         if (m_showSaved)
             m_showSaved();
         return;
@@ -483,10 +474,6 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     }
     if (!stored)
         return;
-    // An owner the list lacks although the table had it was stored since
-    // the list was filled.
-    if (m_owner->FindString(ToWx(m_strOwner)) == wxNOT_FOUND)
-        RefillOwners();
     // The cylinder the eddy-current system inspected is stored; the next
     // one starts afresh, with its own visual result to give.
     m_bReopened = 0;
@@ -513,6 +500,28 @@ void CHydroAcqDataEntryDlg::OnStoreRecord()
     m_serial->SetFocus();
 }
 
+void CHydroAcqDataEntryDlg::ClearAfterVisualOnlyStore()
+{
+    // The valve tracking number and the R.E.E. with its source stay until
+    // the next look-up gives the next cylinder's.
+    for (CString* text :
+         {&m_strOwner, &m_strSerialNumber, &m_strManufacturer, &m_strPressure, &m_strGasService,
+          &m_strMarket, &m_strSpecification, &m_strCustomerTrackingNumber, &m_strRegulatoryAgency,
+          &m_strServiceSize, &m_strComments})
+        text->Empty();
+    m_nVisualResult = CHydroDataEntry::kPass;
+    UpdateData(FALSE);
+    for (int id : {IDC_OWNER, IDC_MANUFACTURER, IDC_PRESSURE, IDC_GAS_SERVICE, IDC_MARKET,
+                   IDC_SPECIFICATION, IDC_AGENCY, IDC_SERVICE_SIZE})
+        ClearList(dynamic_cast<wxComboBox*>(FindWindow(id)));
+    ClearMfgDate();
+    m_pEntry->ForgetRecord();
+    m_comments->Enable(false);
+    EnableResultButtons(false);
+    m_serial->Enable(true);
+    m_serial->SetFocus();
+}
+
 void CHydroAcqDataEntryDlg::OnClearAllFields()
 {
     for (CString* text :
@@ -524,9 +533,8 @@ void CHydroAcqDataEntryDlg::OnClearAllFields()
     m_dREE = 0.0;
     UpdateData(FALSE);
     for (int id : {IDC_MANUFACTURER, IDC_PRESSURE, IDC_GAS_SERVICE, IDC_MARKET, IDC_SPECIFICATION,
-                   IDC_AGENCY, IDC_SERVICE_SIZE, IDC_REE_SOURCE})
+                   IDC_AGENCY, IDC_SERVICE_SIZE, IDC_REE_SOURCE, IDC_OWNER})
         ClearList(dynamic_cast<wxComboBox*>(FindWindow(id)));
-    m_owner->SetValue(wxString());
     ClearMfgDate();
     m_comments->Enable(true);
     m_pEntry->ForgetRecord();

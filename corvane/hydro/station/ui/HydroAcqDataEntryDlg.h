@@ -66,9 +66,6 @@ public:
     static constexpr const char* kNoVisualResultMessage =
         "Please set the result of visual inspection.";
     static constexpr const char* kEddyFailedComment = "Failed eddy current test.";
-    static constexpr const char* kNegativeREEMessage =
-        "The R.E.E. cannot be negative. Please enter the cylinder's rejection elastic expansion "
-        "in cc, or 0 when it has none.";
 
     // The selection value types of the eight lists.
     enum SelectionType
@@ -130,6 +127,8 @@ private:
     void ClearMfgDate();
     void ShowLog();
     void Lookup();
+    // What the visual-only store empties for the next look-up.
+    void ClearAfterVisualOnlyStore();
     CHydroEntryFields& EntryFields() { return *this; }
 
     std::unique_ptr<CHydroDataEntry> m_pEntry;

@@ -172,28 +172,6 @@ void CHydroAcqTestPrepAndResultDlg::LayoutGrid()
         grid->SetSize(width, grid->GetSize().GetHeight());
 }
 
-bool CHydroAcqTestPrepAndResultDlg::CheckREEs()
-{
-    if (m_bREEDisabled)
-        return true;
-    // A typed R.E.E. judges the jacket: one that is no number, or below 0,
-    // would pass or fail a cylinder on nothing.
-    for (int j = 0; j < static_cast<int>(m_jackets.size()); ++j)
-    {
-        CString text = m_grid.GetText(j, CHydroJacketGrid::rowREE);
-        text.Trim();
-        bool number = false;
-        if (!IsJacketLoaded(j) || text.IsEmpty() ||
-            (CHydroJacketJudge::ParseNumber(text, &number) >= 0.0 && number))
-            continue;
-        CString message;
-        message.Format(kBadREEMessage, j + 1);
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    return true;
-}
-
 bool CHydroAcqTestPrepAndResultDlg::HasREE(int column)
 {
     return CHydroJacketJudge::ParseNumber(m_grid.GetText(column, CHydroJacketGrid::rowREE)) > 0.0;
@@ -232,9 +210,6 @@ bool CHydroAcqTestPrepAndResultDlg::LoadCylinder(int column, const CString& seri
     if (!serial.IsEmpty() && serial.CompareNoCase(refused) == 0)
         return false;
     refused.Empty();
-    // The jacket's earlier cylinder leaves first: its target no longer
-    // binds the new one when it was the only one.
-    ClearColumn(column);
     if (!serial.IsEmpty() && column < 32 && (m_nJacketEnableMask & (1 << column)) == 0)
     {
         // Its scale is never read: the test would end "successfully" with
@@ -251,6 +226,7 @@ bool CHydroAcqTestPrepAndResultDlg::LoadCylinder(int column, const CString& seri
     switch (result.m_outcome)
     {
     case Outcome::Empty:
+        ClearColumn(column);
         return true;
     case Outcome::Refused:
         refused = serial;
@@ -302,8 +278,6 @@ void CHydroAcqTestPrepAndResultDlg::OnStartTest()
         AfxMessageBox(kNoTestWindowMessage);
         return;
     }
-    if (!CheckREEs())
-        return;
     request.m_dTargetPressure = m_dTarget;
     request.m_dDurationSeconds = m_dDurationSeconds;
     request.m_nExtendedMode = m_nExtendedMode;

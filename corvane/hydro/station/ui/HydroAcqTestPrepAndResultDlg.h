@@ -33,10 +33,6 @@ public:
     static constexpr int IDC_CLEAR_DATA = 1220;
     static constexpr int IDC_SAVE_RESULTS = 1241;
     static constexpr int IDC_EXTENDED_MODE = 1124;
-    // "%d": the jacket whose R.E.E. cell holds no number of 0 or more.
-    static constexpr const char* kBadREEMessage =
-        "Jacket %d: the R.E.E. must be a number of 0 or more (cc of rejection elastic expansion, "
-        "0 when the cylinder has none).";
     static constexpr const char* kLoadFirstMessage =
         "Please load at least one cylinder before starting the test.";
     static constexpr const char* kCodesMissingMessage =
@@ -139,9 +135,6 @@ private:
     void ClearColumn(int column);
     // The jacket's R.E.E. row holds one above 0.
     bool HasREE(int column);
-    // False, with the message naming the jacket, when a loaded jacket's
-    // R.E.E. cell holds text that is no number of 0 or more.
-    bool CheckREEs();
     void JudgeJackets(const TestOutcome& outcome, bool& repeat, bool& save);
     void ShowVerdict(int column, const CHydroJacketJudge::Verdict& verdict,
                      const CHydroJacketJudge::Reading& reading);

@@ -1,6 +1,7 @@
 #include "hydro/station/ui/HydroSpecDataDlg.h"
 
 #include "base/MessageBox.h"
+#include "database/core/DatabaseConnection.h"
 #include "grid/ui/GridWindow.h"
 #include "hydro/station/HydroSpecData.h"
 #include "hydro/station/ui/HydroSpecDataEntry.h"
@@ -124,7 +125,7 @@ void CHydroSpecDataDlg::OnEdit()
 void CHydroSpecDataDlg::OnDelete()
 {
     const CString idText = m_grid.GetSelectedText(3);
-    if (idText.IsEmpty() || m_pConnection == nullptr)
+    if (idText.IsEmpty() || m_pConnection == nullptr || !m_pConnection->IsOpen())
         return;
     const CString question = "Are you sure that you want to delete data for "
                              "Specification/Special Permit '" +

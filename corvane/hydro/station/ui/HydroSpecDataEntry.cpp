@@ -9,6 +9,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <climits>
+
 CHydroSpecDataEntry::CHydroSpecDataEntry(wxWindow* parent, std::vector<Choice> choices)
     : CDialog(parent, "Specification/Special Permit Data"), m_choices(std::move(choices))
 {
@@ -48,8 +50,8 @@ void CHydroSpecDataEntry::DoDataExchange(CDataExchange* pDX)
     DDX_CBString(pDX, IDC_SPECIFICATION, m_strSpecification);
     DDX_Text(pDX, IDC_NUMERATOR, m_nNumerator);
     // A ratio that is not a positive fraction gives no test pressure: the
-    // numerator is held to the denominator's range.
-    DDV_MinMaxInt(pDX, m_nNumerator, kMinimum, kMaximum);
+    // numerator is at least 1 as the denominator is.
+    DDV_MinMaxInt(pDX, m_nNumerator, kMinimum, INT_MAX);
     DDX_Text(pDX, IDC_DENOMINATOR, m_nDenominator);
     DDV_MinMaxInt(pDX, m_nDenominator, kMinimum, kMaximum);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // One target-pressure ratio: the specification (picked from the list or
-// typed as a new one), the numerator and the denominator (each 1 to 100000).
+// typed as a new one), the numerator (at least 1) and the denominator (1 to
+// 100000).
 
 #include "base/String.h"
 #include "ui/Dialog.h"
@@ -18,7 +19,7 @@ public:
     static constexpr int IDC_DENOMINATOR = 1171;
     static constexpr const char* kBlankMessage =
         "The Specification/Special Permit value cannot be blank.";
-    // The range of the numerator and the denominator.
+    // The range of the denominator; the numerator's lower bound.
     static constexpr int kMinimum = 1;
     static constexpr int kMaximum = 100000;
 

@@ -20,19 +20,14 @@ CLookupValveDlg::CLookupValveDlg(wxWindow* parent, CDatabaseConnection* connecti
     auto* edit = new wxTextCtrl(this, IDC_SERIAL_NUMBER, wxString(), wxDefaultPosition,
                                 FromDIP(wxSize(280, -1)), wxTE_PROCESS_ENTER);
     top->Add(edit, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(8));
-    // Enter in the field runs the look-up, as the default button would.
+    // Enter in the field is the dialog's OK command: one look-up.
     edit->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnOK(); });
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Lookup Result");
     m_result = new wxStaticText(group->GetStaticBox(), IDC_RESULT, wxString(), wxDefaultPosition,
                                 FromDIP(wxSize(280, 40)));
     group->Add(m_result, 1, wxEXPAND | wxALL, FromDIP(6));
     top->Add(group, 1, wxEXPAND | wxALL, FromDIP(8));
-    auto* ok = new wxButton(this, wxID_OK, "Lookup");
-    ok->SetDefault();
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(ok, 0, wxRIGHT, FromDIP(8));
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, FromDIP(8));
+    top->Add(new wxButton(this, wxID_CANCEL, "Close"), 0, wxALIGN_RIGHT | wxALL, FromDIP(8));
     SetSizerAndFit(top);
     CentreOnParent();
 }

@@ -4,16 +4,16 @@
 #include "ui/testing/ModalScript.h"
 
 #include "hydro/records/HydroAcqSingleData.h"
-#include "hydro/sequence/HydroInstrumentInputs.h"
 #include "hydro/records/HydroSimulation.h"
+#include "hydro/sequence/HydroInstrumentInputs.h"
 #include "hydro/sequence/HydroSimulationInputs.h"
 #include "instruments/HydroPressureGauge.h"
 #include "instruments/HydroScale.h"
 
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "simulators/HydroGaugeSimulator.h"
 #include "simulators/HydroScaleSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +157,9 @@ TEST_F(HydroAcqTestDlgTest, FourJacketTestRunsToItsResults)
                   1);
 }
 
-// The gauge stops answering mid-test: the window says why in red, shows
-// the message once, and Finish hands the reason to the caller.
+// The gauge stops answering mid-test: the window shows the message once,
+// its status line and button stay as they were, and the button hands the
+// reason to the caller.
 TEST_F(HydroAcqTestDlgTest, GaugeFailureShowsItsReason)
 {
     CHydroInstrumentInputs inputs = Inputs();
@@ -174,9 +175,10 @@ TEST_F(HydroAcqTestDlgTest, GaugeFailureShowsItsReason)
             "stopped", [&] { return dialog.GetState() == State::stateFailed; },
             [&]
             {
-                EXPECT_EQ(TextOf(&dialog, CHydroAcqTestDlg::IDC_STATUS), "Gauge read error.");
-                EXPECT_EQ(dialog.FindWindow(CHydroAcqTestDlg::IDC_STATUS)->GetForegroundColour(),
-                          wxColour(255, 0, 0));
+                EXPECT_EQ(TextOf(&dialog, CHydroAcqTestDlg::IDC_STATUS),
+                          "Please pressurize the system. Waiting to reach target pressure of "
+                          "3000psi...");
+                EXPECT_EQ(dialog.FindWindow(CHydroAcqTestDlg::IDC_ABORT)->GetLabel(), "Abort Test");
                 // The values line keeps the last tick that was read.
                 wxWindow* values = dialog.FindWindow(CHydroAcqTestDlg::IDC_CURRENT_VALUES);
                 const wxString text = values->GetLabel();

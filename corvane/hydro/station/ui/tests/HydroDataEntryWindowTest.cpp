@@ -96,6 +96,9 @@ protected:
     {
         ASSERT_TRUE(FakeLabelServerFixture::Register());
         ::setenv("FAKE_LABEL_FIELDS", "TextLine1,TextLine2,TextLine3", 1);
+        // The owners the intake's list offers.
+        m_data.DiveShop();
+        m_data.AddCustomer("Reef Club");
     }
 
     void Prepare(Dlg& dialog, int mode)
@@ -140,7 +143,6 @@ protected:
 
 TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
 {
-    m_data.AddCustomer("Dive Shop");
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
     Prepare(dialog, CHydroDataEntry::kDataEntryAndVisual);
     dialog.m_strOwner = "DIVE SHOP";
@@ -149,6 +151,11 @@ TEST_F(HydroDataEntryWindow, EntryWithVisualResultStoresAndPrintsTheLabel)
         {
             EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), "Dive Shop")
                 << "the owner is found whatever its letter case";
+            // Every list is a drop-down list: the owner too is picked.
+            for (int id : {Dlg::IDC_OWNER, Dlg::IDC_MANUFACTURER, Dlg::IDC_AGENCY,
+                           Dlg::IDC_REE_SOURCE, Dlg::IDC_SPECIFICATION, Dlg::IDC_PRESSURE,
+                           Dlg::IDC_SERVICE_SIZE, Dlg::IDC_GAS_SERVICE, Dlg::IDC_MARKET})
+                EXPECT_TRUE(Combo(&dialog, id)->HasFlag(wxCB_READONLY)) << id;
             EXPECT_EQ(Combo(&dialog, Dlg::IDC_MARKET)->GetCount(), 2u);
             EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
             EXPECT_TRUE(Edit(&dialog, Dlg::IDC_MFG_MONTH)->GetValue().empty());
@@ -290,16 +297,18 @@ TEST_F(HydroDataEntryWindow, VisualOnlyLooksUpAndStoresTheResult)
             EXPECT_EQ(m_nSavedShown, 1);
             EXPECT_TRUE(dialog.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled());
             EXPECT_FALSE(dialog.FindWindow(Dlg::IDC_PASS)->IsEnabled());
-            // Nothing of the stored cylinder stays in the greyed fields to
-            // be read as the next one's.
+            // The stored cylinder's header goes; its valve tracking number,
+            // R.E.E. and R.E.E. source stay until the next look-up.
             for (int id : {Dlg::IDC_MANUFACTURER, Dlg::IDC_OWNER, Dlg::IDC_AGENCY,
-                           Dlg::IDC_REE_SOURCE, Dlg::IDC_SPECIFICATION, Dlg::IDC_PRESSURE,
-                           Dlg::IDC_SERVICE_SIZE, Dlg::IDC_GAS_SERVICE, Dlg::IDC_MARKET})
+                           Dlg::IDC_SPECIFICATION, Dlg::IDC_PRESSURE, Dlg::IDC_SERVICE_SIZE,
+                           Dlg::IDC_GAS_SERVICE, Dlg::IDC_MARKET})
                 EXPECT_TRUE(Combo(&dialog, id)->GetValue().empty()) << id;
             for (int id : {Dlg::IDC_MFG_MONTH, Dlg::IDC_MFG_YEAR, Dlg::IDC_CUSTOMER_TRACKING,
-                           Dlg::IDC_VALVE_TRACKING, Dlg::IDC_COMMENTS})
+                           Dlg::IDC_COMMENTS})
                 EXPECT_TRUE(Edit(&dialog, id)->GetValue().empty()) << id;
-            EXPECT_EQ(Edit(&dialog, Dlg::IDC_REE)->GetValue(), "0");
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_VALVE_TRACKING)->GetValue(), "VT-1");
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_REE)->GetValue(), "45.5");
+            EXPECT_EQ(Combo(&dialog, Dlg::IDC_REE_SOURCE)->GetValue(), "Stamp");
             ShowAndSettle(&dialog);
             SaveWindowScreenshot(&dialog, EntryShot("hydro-visual-only-stored.png").c_str());
             const std::string log = Edit(&dialog, Dlg::IDC_LOG)->GetValue().ToStdString();
@@ -434,7 +443,6 @@ TEST_F(HydroDataEntryWindow, AFieldThatDoesNotReadKeepsTheFocus)
         {Dlg::IDC_MFG_YEAR, "99999",
          "The date is invalid, please double check the month and year."},
         {Dlg::IDC_REE, "much", "Please enter a number."},
-        {Dlg::IDC_REE, "-0.5", Dlg::kNegativeREEMessage},
     };
     CallAfterModal(
         [&]
@@ -449,9 +457,10 @@ TEST_F(HydroDataEntryWindow, AFieldThatDoesNotReadKeepsTheFocus)
             }
             EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords"), 0);
             // Where an R.E.E. comes from is not always known: one without
-            // its source is stored as it is, and so is none (0).
-            const std::pair<const char*, const char*> stores[] = {{"MSG-1", "30.5"},
-                                                                  {"MSG-2", "0"}};
+            // its source is stored as it is, and so is none (0) and one
+            // below 0.
+            const std::pair<const char*, const char*> stores[] = {
+                {"MSG-1", "30.5"}, {"MSG-2", "0"}, {"MSG-3", "-0.5"}};
             for (const auto& [serial, ree] : stores)
             {
                 FillHeader(dialog, serial);
@@ -467,8 +476,9 @@ TEST_F(HydroDataEntryWindow, AFieldThatDoesNotReadKeepsTheFocus)
     EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords, HydroRecords WHERE "
                            "InspectionRecords.HydroRecordID = HydroRecords.ID AND "
                            "((SerialNumber = 'MSG-1' AND REE = 30.5) OR "
-                           "(SerialNumber = 'MSG-2' AND REE = 0)) AND REESource = ''"),
-              2);
+                           "(SerialNumber = 'MSG-2' AND REE = 0) OR "
+                           "(SerialNumber = 'MSG-3' AND REE = -0.5)) AND REESource = ''"),
+              3);
 }
 
 TEST_F(HydroDataEntryWindow, CylindersStoredAfterARoundTripAreInspectionsOfTheirOwn)
@@ -588,11 +598,11 @@ TEST_F(HydroDataEntryWindow, TheOwnerAndTrackingNumberStayForTheNextCylinder)
     }
 }
 
-// The owner list of an open data entry holds every customer stored while
-// it is open, not only the ones of its own stores: a customer another
-// window or workstation stored is in the list once one of its cylinders is
-// stored or looked up here.
-TEST_F(HydroDataEntryWindow, TheOwnerListTakesCustomersStoredWhileItIsOpen)
+// The owner list of an open data entry is read when it opens; a visual-only
+// look-up of a cylinder whose customer was stored since (by another window
+// or workstation) reads the list again and shows that owner, so that a
+// re-inspection can be stored with it.
+TEST_F(HydroDataEntryWindow, ALookedUpCylinderOfACustomerStoredMeanwhileShowsItsOwner)
 {
     const auto owners = [](Dlg& dialog)
     {
@@ -602,41 +612,26 @@ TEST_F(HydroDataEntryWindow, TheOwnerListTakesCustomersStoredWhileItIsOpen)
             names.push_back(list->GetString(i).ToStdString());
         return names;
     };
-    Dlg intake(nullptr, m_data.Document(), m_data.Connection());
-    Prepare(intake, CHydroDataEntry::kDataEntryAndVisual);
-    CallAfterModal(
-        [&]
-        {
-            EXPECT_TRUE(owners(intake).empty());
-            m_data.AddCustomer("Harbour Gas");
-            for (const char* owner : {"Harbour Gas", "Reef Club"})
-            {
-                FillHeader(intake, owner[0] == 'H' ? "OL-1" : "OL-2");
-                Combo(&intake, Dlg::IDC_OWNER)->SetValue(owner);
-                Key(&intake, Dlg::ID_STORE_RECORD);
-                EXPECT_TRUE(Edit(&intake, Dlg::IDC_SERIAL_NUMBER)->GetValue().empty())
-                    << m_boxes.Last().GetString();
-                EXPECT_EQ(Combo(&intake, Dlg::IDC_OWNER)->GetValue(), owner);
-            }
-            EXPECT_EQ(owners(intake), (std::vector<std::string>{"Harbour Gas", "Reef Club"}));
-            intake.EndDialog(IDCANCEL);
-        });
-    intake.DoModal();
-
     Dlg visual(nullptr, m_data.Document(), m_data.Connection());
     Prepare(visual, CHydroDataEntry::kVisualOnly);
     CallAfterModal(
         [&]
         {
+            EXPECT_EQ(owners(visual), (std::vector<std::string>{"Dive Shop", "Reef Club"}));
             // Entered elsewhere, for a customer new to this list.
-            ASSERT_NE(m_data.EnterCylinder("OL-3", "V-3"), 0);
-            m_data.Execute("UPDATE InspectionRecords SET WorkflowFlags = 1 WHERE SerialNumber = "
-                           "'OL-3'");
+            const int harbour = m_data.AddCustomer("Harbour Gas");
+            const int entered = m_data.EnterCylinder("OL-3", "V-3");
+            ASSERT_NE(entered, 0);
+            CString update;
+            update.Format("UPDATE InspectionRecords SET WorkflowFlags = 1, CustomerID = %d WHERE "
+                          "ID = %d",
+                          harbour, entered);
+            m_data.Execute(update);
             Edit(&visual, Dlg::IDC_SERIAL_NUMBER)->SetValue("OL-3");
             visual.OnOK();
             EXPECT_FALSE(visual.FindWindow(Dlg::IDC_SERIAL_NUMBER)->IsEnabled())
                 << m_boxes.Last().GetString();
-            EXPECT_EQ(Combo(&visual, Dlg::IDC_OWNER)->GetValue(), "Dive Shop");
+            EXPECT_EQ(Combo(&visual, Dlg::IDC_OWNER)->GetValue(), "Harbour Gas");
             visual.EndDialog(IDCANCEL);
         });
     visual.DoModal();

@@ -108,6 +108,15 @@ TEST_F(HydroDialogsWindow, CalibrationEntryStoresEachRecordAndLogsIt)
             EXPECT_EQ(owner->GetCount(), 2u) << "the new owner joins the list";
             auto* total = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(Dlg::IDC_TOTAL));
             EXPECT_EQ(total->GetValue().ToStdString(), "0");
+            // Clear All writes the fields back as they were last read: an
+            // owner typed since goes back to the one stored.
+            owner->SetValue("Typed Meanwhile");
+            SetText(&dialog, Dlg::IDC_REMARKS, "scratch");
+            Press(&dialog, Dlg::ID_CLEAR_ALL);
+            EXPECT_EQ(owner->GetValue(), "Brand New Owner");
+            EXPECT_EQ(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(Dlg::IDC_REMARKS))->GetValue(),
+                      "");
+            EXPECT_EQ(code->GetValue(), "A - Pass");
             ShowAndSettle(&dialog);
             SaveWindowScreenshot(&dialog, Shot("hydro-calibration-entry.png").c_str());
             dialog.EndDialog(IDCANCEL);
@@ -294,8 +303,9 @@ TEST_F(HydroDialogsWindow, PreparedJacketsAreTestedJudgedAndSaved)
     EXPECT_NE(m_boxes.Last().Find("following test result code 'A'"), -1);
 }
 
-// A jacket not in use takes no cylinder, and a refused serial number that
-// stays in its cell (tried again at every focus change) is told once.
+// A jacket not in use takes no cylinder, a refused serial number that
+// stays in its cell (tried again at every focus change) is told once, and a
+// refusal leaves the jacket's cylinder as it was.
 TEST_F(HydroDialogsWindow, RefusedCylindersAreToldOnceAndUnusedJacketsTakeNone)
 {
     ASSERT_NE(m_data.EnterCylinder("IN-USE", "V"), 0);
@@ -331,14 +341,22 @@ TEST_F(HydroDialogsWindow, RefusedCylindersAreToldOnceAndUnusedJacketsTakeNone)
             EXPECT_TRUE(dialog.IsJacketLoaded(0));
             EXPECT_EQ(finish(2, "REJ-1"), 0);
             EXPECT_EQ(m_boxes.Count(), 3u);
+            // A refused serial number typed over a loaded cylinder leaves
+            // that cylinder in its jacket.
+            EXPECT_EQ(finish(0, "NOBODY"), 0);
+            EXPECT_EQ(m_boxes.Count(), 4u);
+            EXPECT_TRUE(dialog.IsJacketLoaded(0));
+            EXPECT_EQ(grid.GetText(0, CHydroJacketGrid::rowSerial), "IN-USE");
+            EXPECT_EQ(grid.GetText(0, CHydroJacketGrid::rowVisual), "Pass");
             dialog.EndDialog(IDCANCEL);
         });
     dialog.DoModal();
 }
 
 // An R.E.E. of 0 means no elastic check: a cylinder loads without a word,
-// and a passed jacket's remarks say it; one typed in before the test is
-// checked as usual.
+// and a passed jacket's remarks say it. A typed R.E.E. that is no number
+// above 0 starts the test all the same and checks nothing either; one above
+// 0 is checked as usual.
 TEST_F(HydroDialogsWindow, AJacketWithoutREELoadsSilentlyAndSaysItInItsRemarks)
 {
     ASSERT_NE(m_data.EnterCylinder("NOREE-1", "V"), 0);
@@ -362,20 +380,11 @@ TEST_F(HydroDialogsWindow, AJacketWithoutREELoadsSilentlyAndSaysItInItsRemarks)
                 ASSERT_TRUE(dialog.LoadCylinder(column, column == 0 ? "NOREE-1" : "NOREE-2"));
                 EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
             }
-            // An R.E.E. typed below 0, or no number, is refused before the
-            // test runs, naming the jacket.
-            for (const char* bad : {"-1.5", "abc"})
-            {
-                grid.SetText(1, CHydroJacketGrid::rowREE, bad);
-                m_boxes.Clear();
-                dialog.OnStartTest();
-                ASSERT_EQ(m_boxes.Count(), 1u) << bad;
-                EXPECT_NE(m_boxes.Last().Find("Jacket 2: the R.E.E. must be"), -1)
-                    << m_boxes.Last().GetString();
-                EXPECT_EQ(grid.GetText(1, CHydroJacketGrid::rowResult), "") << bad;
-            }
+            grid.SetText(0, CHydroJacketGrid::rowREE, "-1.5");
             grid.SetText(1, CHydroJacketGrid::rowREE, "150");
+            m_boxes.Clear();
             dialog.OnStartTest();
+            EXPECT_EQ(m_boxes.Count(), 0u) << m_boxes.Last().GetString();
             EXPECT_EQ(grid.GetText(0, CHydroJacketGrid::rowResult), "A");
             EXPECT_NE(grid.GetText(0, CHydroJacketGrid::rowRemarks).Find(PrepDlg::kNoREERemark), -1)
                 << grid.GetText(0, CHydroJacketGrid::rowRemarks).GetString();
@@ -451,12 +460,21 @@ TEST_F(HydroDialogsWindow, SpecificationListAddsEditsAndDeletes)
             ExpectReachable(&dialog, CHydroSpecDataDlg::IDC_GRID,
                             {CHydroSpecDataDlg::IDC_ADD, CHydroSpecDataDlg::IDC_EDIT,
                              CHydroSpecDataDlg::IDC_DELETE, wxID_CANCEL});
-            // Both lines of the two-line headings show.
+            // Headings 40 pixels high over columns of 160, 120 and 120; each
+            // row headed by its number.
             CGridCtrl& grid = dialog.GetGrid();
-            EXPECT_GE(grid.GetTopHeadingHeight(), 2 * 15);
+            EXPECT_EQ(grid.GetTopHeadingHeight(), 40);
+            EXPECT_EQ(grid.GetColWidth(0), 160);
+            EXPECT_EQ(grid.GetColWidth(2), 120);
             const long rows = dialog.GetGrid().GetNumberRows();
             dialog.OnAdd();
             ASSERT_EQ(dialog.GetGrid().GetNumberRows(), rows + 1);
+            for (long row = 0; row <= rows; ++row)
+            {
+                CString number;
+                grid.QuickGetText(-1, row, &number);
+                EXPECT_EQ(number, std::to_string(row + 1).c_str());
+            }
             // The list is by specification, descending; pick the new row.
             for (long row = 0; row < dialog.GetGrid().GetNumberRows(); ++row)
             {
@@ -483,50 +501,69 @@ TEST_F(HydroDialogsWindow, SpecificationListAddsEditsAndDeletes)
               0);
 }
 
-// A ratio that is not a positive fraction would give no test pressure: the
-// numerator is refused as the denominator is, and the dialog stays open on
-// the field.
+// A ratio that is not a positive fraction would give no test pressure: a
+// numerator below 1 is refused, and so is a denominator outside 1 to
+// 100000; the dialog stays open on the field. A numerator has no upper
+// bound.
 TEST_F(HydroDialogsWindow, SpecificationEntryRefusesARatioThatIsNotAPositiveFraction)
 {
     CHydroSpecDataEntry entry(nullptr, {{"3AL", 5}});
-    const std::pair<const char*, const char*> refused[] = {
-        {"0", "3"}, {"-5", "3"}, {"100001", "3"}, {"5", "0"}, {"5", "-3"}};
+    struct Case
+    {
+        const char* numerator;
+        const char* denominator;
+        const char* message;
+    };
+    const Case refused[] = {{"0", "3", "Please enter an integer between 1 and 2147483647."},
+                            {"-5", "3", "Please enter an integer between 1 and 2147483647."},
+                            {"5", "0", "Please enter an integer between 1 and 100000."},
+                            {"5", "-3", "Please enter an integer between 1 and 100000."},
+                            {"5", "100001", "Please enter an integer between 1 and 100000."}};
     CallAfterModal(
         [&]
         {
-            for (const auto& [numerator, denominator] : refused)
+            for (const Case& c : refused)
             {
                 m_boxes.Clear();
-                SetText(&entry, CHydroSpecDataEntry::IDC_NUMERATOR, numerator);
-                SetText(&entry, CHydroSpecDataEntry::IDC_DENOMINATOR, denominator);
+                SetText(&entry, CHydroSpecDataEntry::IDC_NUMERATOR, c.numerator);
+                SetText(&entry, CHydroSpecDataEntry::IDC_DENOMINATOR, c.denominator);
                 Press(&entry, wxID_OK);
-                EXPECT_EQ(m_boxes.Last(), "Please enter an integer between 1 and 100000.")
-                    << numerator << "/" << denominator;
-                EXPECT_TRUE(entry.IsShown()) << numerator << "/" << denominator;
+                EXPECT_EQ(m_boxes.Last(), c.message) << c.numerator << "/" << c.denominator;
+                EXPECT_TRUE(entry.IsShown()) << c.numerator << "/" << c.denominator;
             }
             auto* combo =
                 dynamic_cast<wxComboBox*>(entry.FindWindow(CHydroSpecDataEntry::IDC_SPECIFICATION));
             combo->SetValue(" 3al ");
-            SetText(&entry, CHydroSpecDataEntry::IDC_NUMERATOR, "3");
+            SetText(&entry, CHydroSpecDataEntry::IDC_NUMERATOR, "250000");
             SetText(&entry, CHydroSpecDataEntry::IDC_DENOMINATOR, "2");
             Press(&entry, wxID_OK);
         });
     ASSERT_EQ(entry.DoModal(), IDOK);
     EXPECT_EQ(entry.m_strSpecification, "3AL");
     EXPECT_EQ(entry.m_nSpecID, 5);
-    EXPECT_EQ(entry.m_nNumerator, 3);
+    EXPECT_EQ(entry.m_nNumerator, 250000);
     EXPECT_EQ(entry.m_nDenominator, 2);
 }
 
+// Enter in the field looks the cylinder up; the dialog has no button for
+// it, only "Close".
 TEST_F(HydroDialogsWindow, ValveLookupShowsTheResultAndClearsTheField)
 {
     ASSERT_NE(m_data.EnterCylinder("VALVE-1", "VT-42"), 0);
     CLookupValveDlg dialog(nullptr, m_data.Connection());
+    const auto enter = [&]
+    {
+        wxCommandEvent event(wxEVT_TEXT_ENTER, CLookupValveDlg::IDC_SERIAL_NUMBER);
+        wxWindow* edit = dialog.FindWindow(CLookupValveDlg::IDC_SERIAL_NUMBER);
+        event.SetEventObject(edit);
+        edit->GetEventHandler()->ProcessEvent(event);
+    };
     CallAfterModal(
         [&]
         {
+            EXPECT_EQ(dialog.FindWindow(wxID_OK), nullptr);
             SetText(&dialog, CLookupValveDlg::IDC_SERIAL_NUMBER, "valve-1");
-            Press(&dialog, wxID_OK);
+            enter();
             EXPECT_EQ(dialog.GetResultText(),
                       "Valve Tracking No: VT-42\nCylinder Serial No: VALVE-1");
             auto* edit =
@@ -535,7 +572,7 @@ TEST_F(HydroDialogsWindow, ValveLookupShowsTheResultAndClearsTheField)
             ShowAndSettle(&dialog);
             SaveWindowScreenshot(&dialog, Shot("hydro-valve-lookup.png").c_str());
             SetText(&dialog, CLookupValveDlg::IDC_SERIAL_NUMBER, "nobody");
-            Press(&dialog, wxID_OK);
+            enter();
             EXPECT_EQ(dialog.GetResultText(), "No results found.");
             dialog.EndDialog(IDCANCEL);
         });

@@ -63,6 +63,13 @@ int HydroWindowData::AddCustomer(const char* name)
     return customers.AddCustomer(name, "", "", "", "", "", "", "");
 }
 
+int HydroWindowData::DiveShop()
+{
+    if (m_impl->customerID == 0)
+        m_impl->customerID = AddCustomer("Dive Shop");
+    return m_impl->customerID;
+}
+
 int HydroWindowData::EnterCylinder(const char* serial, const char* valve)
 {
     CCorvaneDoc doc;
@@ -72,9 +79,7 @@ int HydroWindowData::EnterCylinder(const char* serial, const char* valve)
     doc.m_strManufacturer = "Luxfer";
     doc.m_strSpecification = "3AL";
     doc.m_nWorkflowFlags = 3;
-    if (m_impl->customerID == 0)
-        m_impl->customerID = AddCustomer("Dive Shop");
-    doc.m_nCustomerID = m_impl->customerID;
+    doc.m_nCustomerID = DiveShop();
     doc.m_PSIFormData.m_strWorkingPressure = "3000 PSI";
     doc.m_PSIFormData.m_strGas = "AIR";
     doc.m_PSIFormData.m_strTestedBy = "Entry";

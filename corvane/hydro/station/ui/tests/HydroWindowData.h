@@ -18,6 +18,8 @@ public:
     CDatabaseConnection* Connection();
     CCorvaneDoc& Document();
     int AddCustomer(const char* name);
+    // The customer "Dive Shop" the entered cylinders belong to, added once.
+    int DiveShop();
     // A cylinder entered for hydro testing with its hydro row and data file;
     // the inspection row's key.
     int EnterCylinder(const char* serial, const char* valve);
