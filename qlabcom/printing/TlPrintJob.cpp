@@ -93,10 +93,20 @@ CString CTlPrintJob::MakeFileName(const CString& title, const CString& suffix)
     return CFilePrinter::FitName(title, room > tailBytes ? room - tailBytes : 0) + tail;
 }
 
+DWORD& CTlPrintJob::DrawingState()
+{
+    static DWORD state = 0;
+    return state;
+}
+
 bool CTlPrintJob::StartDoc(TlPrintRecord& record)
 {
     if (IsOpen())
         EndDoc();
+    // The printer is set up for the label's page; a label cut in pieces
+    // leaves its margins out.
+    if (record.refreshSheet)
+        record.refreshSheet(record.pieces.empty() ? kRefreshForJob : kRefreshForCutJob);
     m_bFailed = false;
     if (m_pPrinter == nullptr || m_pPrinter->GetDevMode() == nullptr)
     {
@@ -110,10 +120,10 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
         Tell(problem, problem);
         return false;
     }
-    // The client's job name goes to the spooler as it is; only the
-    // program's own title, which stands in for none, is cut to 31 bytes
-    // (never inside a double-byte character).
-    const std::string_view fallback(kFallbackTitle);
+    // The client's job name goes to the spooler as it is; only the main
+    // window's title, which stands in for none, is cut to 31 bytes (never
+    // inside a double-byte character).
+    const std::string_view fallback(record.windowTitle.GetString());
     m_strTitle = !record.jobName.IsEmpty()
                      ? record.jobName
                      : CString(fallback.substr(0, AnsiCodePage::WholeCharsLength(fallback, 31)));
@@ -149,8 +159,9 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
 
 bool CTlPrintJob::ResetPage(TlPrintRecord& record)
 {
+    // Only an open job's page is set up again.
     if (!IsOpen())
-        return StartDoc(record);
+        return false;
     // The open document takes its next page at the new size; the printer
     // is told the length twice so that it resets even for an equal one.
     const CRect rect =
@@ -248,10 +259,14 @@ void CTlPrintJob::DrawBand(TlPrintRecord& record, const CRect& deviceBand, bool 
     }
     if (!direct && DrawThroughBitmap(record, deviceBand))
         return;
-    // Straight onto the page, kept inside the band.
+    // Straight onto the page, kept inside the band, with the drawing state
+    // saying so.
     const int saved = dc.SaveDC();
     dc.IntersectClipRect(&band);
+    const DWORD state = DrawingState();
+    DrawingState() = state | kDrawingDirectly;
     record.draw(dc, record);
+    DrawingState() = state;
     dc.RestoreDC(saved);
 }
 

@@ -22,6 +22,12 @@ struct TlPrintRecord
 {
     int copies = 1;
     CString jobName;
+    // The main window's title, the job's name when the record names none
+    // (the application's title when there is no window).
+    CString windowTitle = "Tagkit";
+    // Asks the printer for the page the label's sheet (a copy of it)
+    // wants, taking nothing back, when the job starts (the refresh code).
+    std::function<void(DWORD code)> refreshSheet;
     // What the file printer adds to the job name so that each label's PDF
     // has a name of its own (the label's serial number: its first barcode's
     // data); empty for none.
@@ -86,10 +92,16 @@ public:
     // so that the suffix stays.
     static CString MakeFileName(const CString& title, const CString& suffix);
 
-private:
-    // The job's title when the client names none.
-    static constexpr const char* kFallbackTitle = "Tagkit";
+    // The application's drawing-state word: bit kDrawingDirectly is set
+    // while a page is drawn straight onto the printer's page.
+    static constexpr DWORD kDrawingDirectly = 0x200;
+    static DWORD& DrawingState();
+    // The sheet's refresh when a job starts (542 keeping the sheet's
+    // values), and with its margins left out for a label cut in pieces.
+    static constexpr DWORD kRefreshForJob = 0x8000021E;
+    static constexpr DWORD kRefreshForCutJob = 0xA000021E;
 
+private:
     void Report(const CString& step, int code, const CString& reason);
     // Shows `message` and hands `reason` to the error handler.
     void Tell(const CString& message, const CString& reason);
