@@ -299,31 +299,6 @@ bool CTlPrintJob::DrawThroughBitmap(TlPrintRecord& record, const CRect& deviceBa
                             dib->GetBits(), dib->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
-int CTlPrintJob::BandRows(int pageWidth) const
-{
-    if (m_nBandRows > 0)
-        return m_nBandRows;
-    int maxMemory = kDefaultMaxMemory;
-    if (CWinApp* app = AfxGetApp())
-        maxMemory = static_cast<int>(
-            app->GetProfileInt("Settings\\Print", "MaxMemorySize", kDefaultMaxMemory));
-    return std::max(1, maxMemory / std::max(1, pageWidth));
-}
-
-std::vector<CRect> CTlPrintJob::PageBands(int width, int height, bool banding) const
-{
-    // A label printer's driver hands the page out a strip at a time, each
-    // strip no more pixels than "MaxMemorySize"; any other printer takes
-    // its page whole.
-    std::vector<CRect> bands;
-    const int rows = banding ? BandRows(width) : height;
-    for (int top = 0; top < height; top += std::max(1, rows))
-        bands.emplace_back(0, top, width, std::min(height, top + std::max(1, rows)));
-    if (bands.empty())
-        bands.emplace_back(0, 0, width, height);
-    return bands;
-}
-
 int CTlPrintJob::PrintPages(TlPrintRecord& record)
 {
     if (!IsOpen())
@@ -335,11 +310,7 @@ int CTlPrintJob::PrintPages(TlPrintRecord& record)
     // printer or the page's size say to draw straight onto the page.
     const bool direct = DrawsDirectly(MulDiv(m_nWidth, dc.GetDeviceCaps(LOGPIXELSX), 720),
                                       MulDiv(m_nHeight, dc.GetDeviceCaps(LOGPIXELSY), 720));
-    // Label printers take their pages in bands; other printers whole.
-    const DWORD* model = m_pPrinter->GetModelCode();
-    const bool banding = model != nullptr && *model != 0;
     m_bLastDirect = direct;
-    m_nLastBands = 0;
     for (record.currentCopy = 0; record.currentCopy < copies && !m_bFailed; ++record.currentCopy)
     {
         for (record.currentPiece = 0; record.currentPiece < record.pieceCount;
@@ -355,15 +326,11 @@ int CTlPrintJob::PrintPages(TlPrintRecord& record)
                 m_bFailed = true;
                 break;
             }
-            const std::vector<CRect> bands =
-                PageBands(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), banding);
-            for (const CRect& band : bands)
-            {
-                // Each band starts from the page's own mapping.
-                SetMapping(piece);
-                DrawBand(record, band, direct);
-            }
-            m_nLastBands = static_cast<int>(bands.size());
+            // The page is drawn whole, as on Windows NT, which this system
+            // runs as: no printer hands it out in bands.
+            SetMapping(piece);
+            DrawBand(record, CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)),
+                     direct);
             if (dc.EndPage() < 0)
             {
                 Report("pdcPrint->EndPage", EIO, "The page could not be ended.");

@@ -77,11 +77,6 @@ public:
     // Whether the last pages went straight onto the page (no off-screen
     // picture).
     bool DrewDirectly() const { return m_bLastDirect; }
-    // The bands the last page was drawn in (1: whole).
-    int GetLastBandCount() const { return m_nLastBands; }
-    // Device rows of a band; 0 (the default): as many as "MaxMemorySize"
-    // pixels allow.
-    void SetBandRows(int rows) { m_nBandRows = rows; }
     // Whether the printer's position correction moves the page (tape
     // sheets ask for it).
     void SetPositionCorrection(bool on) { m_bPositionCorrection = on; }
@@ -112,8 +107,6 @@ private:
     // The band is in device pixels of the page.
     void DrawBand(TlPrintRecord& record, const CRect& deviceBand, bool direct);
     bool DrawThroughBitmap(TlPrintRecord& record, const CRect& deviceBand);
-    int BandRows(int pageWidth) const;
-    std::vector<CRect> PageBands(int width, int height, bool banding) const;
     double PageWidthMm() const;
     double PageHeightMm() const;
 
@@ -124,8 +117,6 @@ private:
     bool m_bSizeChanged = false;
     bool m_bFailed = false;
     bool m_bLastDirect = true;
-    int m_nLastBands = 0;
-    int m_nBandRows = 0;
     bool m_bPositionCorrection = false;
     std::unique_ptr<CPdfDC> m_pDC;
     CString m_strTempPath;

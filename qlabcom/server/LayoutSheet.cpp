@@ -81,11 +81,6 @@ void CLayoutSheet::SetPrinter(CTlPrinterInfo* printer)
     m_dwStoredModelCode = *printer->GetModelCode();
     // The sheet is of the kind of media its printer cuts.
     m_nKind = printer->GetMediaKind();
-    // Neither colour capability: the sheet shows in its two colours.
-    const DWORD o = printer->GetSupportedOptions();
-    if (printer->GetDriverClass() != 0 &&
-        (o & (CTlPrinterInfo::kOptionColour | CTlPrinterInfo::kOptionSecondColour)) == 0)
-        m_wFlags |= kFlagMonochrome;
 }
 
 void CLayoutSheet::TakePrinterDefaults()

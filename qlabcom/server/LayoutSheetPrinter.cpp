@@ -63,25 +63,25 @@ bool CLayoutSheet::HasNarrowMarginModel() const
 
 void CLayoutSheet::SetDefaultMargins(bool vertical, bool horizontal)
 {
-    int across = 0; // top and bottom of an unrotated sheet
-    int along = 0;  // left and right
+    int topBottom = 0; // along the feed
+    int leftRight = 0; // across it
     if (IsPlainKind(m_nKind) && HasNarrowMarginModel())
     {
-        across = along = 43; // 1.5 mm
+        topBottom = leftRight = 43; // 1.5 mm
     }
     else if ((GetFeatureFlags() & kFeatureContinuous) == 0 || (m_nState & kStateNoContinuous))
     {
-        across = along = 0;
+        topBottom = leftRight = 0;
     }
     else
     {
-        across = 57; // 2.0 mm
-        along = 14;  // 0.5 mm
+        topBottom = 57; // 2.0 mm
+        leftRight = 14; // 0.5 mm
     }
     if (vertical)
-        m_margins.top = m_margins.bottom = across;
+        m_margins.top = m_margins.bottom = topBottom;
     if (horizontal)
-        m_margins.left = m_margins.right = along;
+        m_margins.left = m_margins.right = leftRight;
 }
 
 void CLayoutSheet::GetPrinterPageRects(CRect& paper, CRect& printable) const

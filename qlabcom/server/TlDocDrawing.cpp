@@ -38,7 +38,7 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
         if (count > 0)
             farEdge = std::max(farEdge, vertical ? bounds.bottom : bounds.right);
         m_cachedRect = rect;
-        return count > 0 ? TRUE : FALSE;
+        return count;
     }
     // A label printer's tape is at least its page long, and the objects
     // make it longer, up to the longest page the printer takes.
@@ -52,7 +52,8 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
     // The far margin along the feed is the bottom one.
     farEdge = static_cast<LONG>(far + sheet.m_margins.bottom);
     m_cachedRect = rect;
-    return count > 0 ? TRUE : FALSE;
+    // The number of objects the tape holds.
+    return count;
 }
 
 long long CTlDoc::TapeObjectsFar(const CPoint& origin)

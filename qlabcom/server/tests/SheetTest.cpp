@@ -88,9 +88,11 @@ TEST_F(Sheet, ANewSheetTakesItsColoursAndThemeFromTheLayoutSettings)
     EXPECT_EQ(sheet.m_crPaper, RGB(255, 250, 205));
     EXPECT_EQ(sheet.m_crInk, RGB(0, 0, 128));
     EXPECT_EQ(sheet.m_nTheme, 3u);
-    // A monochrome label shows on its paper colour.
+    // A monochrome label shows on its paper colour: a sheet of a printer
+    // with neither colour option is one.
     ModelPrinter printer('0', 'Q', 0);
     doc.GetCurrentPage().m_sheet.SetPrinter(&printer);
+    doc.GetCurrentPage().m_sheet.UpdateMonochrome();
     ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsMonochrome());
     CImageDC picture(40, 40);
     picture.SetMapMode(MM_ANISOTROPIC);
