@@ -1024,6 +1024,41 @@ TEST_F(Printers, ASizeAskedForIsTheDeviceModesAndMarginsAreAsTheyCome)
     EXPECT_EQ(request.length, 1000);
 }
 
+// An older driver's tapes (feature bit 0x80000 alone): a count byte at 109
+// and 73-byte records from 112, each tape numbered from 306 and as wide as
+// the paper at the position its paper id gives.
+TEST(CustomTapes, AnOlderDriversTapesTakeIdsFrom306AndTheirPapersWidth)
+{
+    std::vector<TlPaper> papers(3);
+    for (WORD i = 0; i < 3; ++i)
+    {
+        papers[i].id = static_cast<WORD>(257 + i);
+        papers[i].physicalWidth = static_cast<WORD>(100 * (i + 1));
+    }
+    std::vector<BYTE> part(112 + 2 * 73, 0);
+    part[109] = 2;
+    const auto record = [&part](size_t at, const char* name, WORD paperId)
+    {
+        std::copy(name, name + std::strlen(name), part.begin() + static_cast<long>(at));
+        part[at + 64] = static_cast<BYTE>(paperId);
+        part[at + 65] = static_cast<BYTE>(paperId >> 8);
+    };
+    record(112, "Narrow", 257);
+    record(112 + 73, "Wide", 259);
+    const std::vector<TlCustomTape> tapes = TlCustomTape::ReadOlder(part, papers);
+    ASSERT_EQ(tapes.size(), 2u);
+    EXPECT_EQ(tapes[0].id, 306);
+    EXPECT_EQ(tapes[0].name, CString("Narrow"));
+    EXPECT_EQ(tapes[0].displayName, CString("Narrow"));
+    EXPECT_EQ(tapes[0].width, 100);
+    EXPECT_EQ(tapes[0].repetition, 1);
+    EXPECT_EQ(tapes[1].id, 307);
+    EXPECT_EQ(tapes[1].width, 300);
+    // A count past the part's bytes reads only the whole records.
+    part[109] = 9;
+    EXPECT_EQ(TlCustomTape::ReadOlder(part, papers).size(), 2u);
+}
+
 TEST_F(Printers, SizeLimitsComeFromTheSpoolerOrThePapers)
 {
     SetupPrinter printer;
