@@ -3,8 +3,10 @@
 // it meets the world in UTF-8 (D-Bus, file names, messages, logs, windows).
 // It is Windows-1252 unless a program chooses another at its start, before
 // any other thread runs; the label server takes code page 932 in a shop that
-// prints Japanese addresses, as a Japanese Windows ran it. What both programs
-// share in files (the registry) stays in Windows-1252 whatever the choice.
+// prints Japanese addresses, as a Japanese Windows ran it. The registry both
+// programs share holds its string values in UTF-8 and hands them to each
+// program in its own code page; its key and value names stay in
+// Windows-1252 whatever the choice.
 
 #include <string>
 #include <string_view>

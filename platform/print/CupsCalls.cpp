@@ -29,6 +29,7 @@ void BindCups(SharedLibrary& library, CupsCalls& c)
     library.Bind("cupsPrintFile2", c.cupsPrintFile2);
     library.Bind("ippGetBoolean", c.ippGetBoolean);
     library.Bind("ippGetCount", c.ippGetCount);
+    library.Bind("ippGetRange", c.ippGetRange);
     library.Bind("ippGetResolution", c.ippGetResolution);
     library.Bind("ippGetString", c.ippGetString);
     library.Bind("pwgMediaForPWG", c.pwgMediaForPWG);

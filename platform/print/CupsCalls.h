@@ -28,6 +28,7 @@ struct CupsCalls
     decltype(&::cupsPrintFile2) cupsPrintFile2 = nullptr;
     decltype(&::ippGetBoolean) ippGetBoolean = nullptr;
     decltype(&::ippGetCount) ippGetCount = nullptr;
+    decltype(&::ippGetRange) ippGetRange = nullptr;
     decltype(&::ippGetResolution) ippGetResolution = nullptr;
     decltype(&::ippGetString) ippGetString = nullptr;
     decltype(&::pwgMediaForPWG) pwgMediaForPWG = nullptr;

@@ -190,6 +190,13 @@ CCupsCapabilities CCupsPrinters::GetCapabilities(const CString& printer)
         caps.m_media.push_back(media);
     }
     ReadCustomRange(Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media"), caps);
+    if (ipp_attribute_t* copies =
+            Cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "copies"))
+    {
+        int upper = 0;
+        Cups().ippGetRange(copies, 0, &upper);
+        caps.maxCopies = std::max(0, upper);
+    }
     return caps;
 }
 

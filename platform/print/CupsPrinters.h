@@ -39,6 +39,12 @@ struct CCupsCapabilities
     int minLength = 0;
     int maxWidth = 0;
     int maxLength = 0;
+    // copies-supported: the most copies of a job (0: the queue does not
+    // say).
+    int maxCopies = 0;
+    // The angle a landscape page is turned by: CUPS turns the pages of any
+    // queue.
+    int landscapeAngle = 90;
 };
 
 class CCupsPrinters

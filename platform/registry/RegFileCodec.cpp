@@ -28,9 +28,17 @@ int HexDigit(char c)
 
 // File text to the program's Windows-1252: UTF-8 when it is valid UTF-8,
 // otherwise taken as Windows-1252 already (a file saved in the code page).
+// Key and value names are held so.
 std::string DecodeText(std::string_view bytes)
 {
     return IsValidUtf8(bytes) ? Utf8ToWin1252(bytes) : std::string(bytes);
+}
+
+// A string value's text as the hive holds it, in UTF-8: the file's own when
+// it is valid UTF-8, else taken from Windows-1252.
+std::string DecodeValueText(std::string_view bytes)
+{
+    return IsValidUtf8(bytes) ? std::string(bytes) : Win1252ToUtf8(bytes);
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -83,32 +91,38 @@ std::string Utf16LeFileToUtf8(std::string_view bytes)
     return out;
 }
 
-// The string kinds are UTF-16LE in the file: one code unit per byte of the
-// program's text (every Windows-1252 character is a single unit).
-std::vector<BYTE> Win1252ToUtf16Le(const std::vector<BYTE>& text)
+// The string kinds are UTF-16LE in the file, UTF-8 in the hive.
+std::vector<BYTE> Utf8ToUtf16Le(const std::vector<BYTE>& text)
 {
     std::vector<BYTE> out;
     out.reserve(text.size() * 2);
-    for (const BYTE b : text)
+    const std::string_view utf8(reinterpret_cast<const char*>(text.data()), text.size());
+    auto unit = [&out](char32_t u)
     {
-        const char32_t cp = Win1252ToCodePoint(b);
-        out.push_back(static_cast<BYTE>(cp & 0xFF));
-        out.push_back(static_cast<BYTE>((cp >> 8) & 0xFF));
+        out.push_back(static_cast<BYTE>(u & 0xFF));
+        out.push_back(static_cast<BYTE>((u >> 8) & 0xFF));
+    };
+    for (std::size_t pos = 0; pos < utf8.size();)
+    {
+        char32_t cp = 0;
+        if (!DecodeUtf8(utf8, pos, cp))
+            cp = U'?';
+        if (cp >= 0x10000)
+        {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+        else
+            unit(cp);
     }
     return out;
 }
 
-std::vector<BYTE> Utf16LeToWin1252(const std::vector<BYTE>& units)
+std::vector<BYTE> Utf16LeToUtf8(const std::vector<BYTE>& units)
 {
-    std::vector<BYTE> out;
-    out.reserve(units.size() / 2);
-    for (std::size_t i = 0; i + 1 < units.size(); i += 2)
-    {
-        const char32_t unit = units[i] | (units[i + 1] << 8);
-        const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
-        out.push_back(static_cast<BYTE>(surrogate ? '?' : CodePointToWin1252(unit)));
-    }
-    return out;
+    const std::string text = Utf16LeFileToUtf8(
+        std::string_view(reinterpret_cast<const char*>(units.data()), units.size()));
+    return std::vector<BYTE>(text.begin(), text.end());
 }
 
 bool IsUtf16Kind(DWORD type)
@@ -197,7 +211,7 @@ bool ParseData(std::string_view text, bool& remove, DWORD& type, std::vector<BYT
         std::string raw;
         if (!ParseQuoted(text, pos, raw) || !TrimBlanks(text.substr(pos)).empty())
             return false;
-        const std::string decoded = DecodeText(raw);
+        const std::string decoded = DecodeValueText(raw);
         data.assign(decoded.begin(), decoded.end());
         data.push_back(0);
         type = REG_SZ;
@@ -234,21 +248,27 @@ bool ParseData(std::string_view text, bool& remove, DWORD& type, std::vector<BYT
     {
         if (data.size() % 2 != 0)
             return false;
-        data = Utf16LeToWin1252(data);
+        data = Utf16LeToUtf8(data);
     }
     return true;
 }
 
-std::string Escape(std::string_view win1252)
+// A quoted text of the file, from UTF-8.
+std::string EscapeUtf8(std::string_view utf8)
 {
     std::string out;
-    for (const char c : Win1252ToUtf8(win1252))
+    for (const char c : utf8)
     {
         if (c == '\\' || c == '"')
             out += '\\';
         out += c;
     }
     return out;
+}
+
+std::string Escape(std::string_view win1252)
+{
+    return EscapeUtf8(Win1252ToUtf8(win1252));
 }
 
 // A REG_SZ goes between quotes when that form holds it exactly: one
@@ -289,9 +309,10 @@ void FormatValue(const RegKeyNode::Value& value, std::string& out)
     const auto& d = value.data;
     if (FitsQuotes(value))
     {
-        line += "\"" +
-                Escape(std::string_view(reinterpret_cast<const char*>(d.data()), d.size() - 1)) +
-                "\"";
+        line +=
+            "\"" +
+            EscapeUtf8(std::string_view(reinterpret_cast<const char*>(d.data()), d.size() - 1)) +
+            "\"";
     }
     else if (value.type == REG_DWORD && d.size() == 4)
     {
@@ -308,7 +329,7 @@ void FormatValue(const RegKeyNode::Value& value, std::string& out)
         else
             std::snprintf(prefix, sizeof prefix, "hex(%x):", value.type);
         line += prefix;
-        AppendHex(line, out, IsUtf16Kind(value.type) ? Win1252ToUtf16Le(d) : d);
+        AppendHex(line, out, IsUtf16Kind(value.type) ? Utf8ToUtf16Le(d) : d);
     }
     out += line;
     out += '\n';

@@ -1,6 +1,8 @@
 #include "registry/RegKeyNode.h"
 
+#include "base/AnsiCodePage.h"
 #include "base/Win1252.h"
+#include "registry/Registry.h"
 
 #include <atomic>
 
@@ -187,4 +189,27 @@ std::shared_ptr<RegKeyNode> RegKeyNode::Find(const std::shared_ptr<RegKeyNode>& 
         node = node->FindChild(name);
     }
     return node;
+}
+
+bool RegKeyNode::IsTextKind(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
+}
+
+std::vector<BYTE> RegKeyNode::DataForCodePage(DWORD type, const std::vector<BYTE>& data)
+{
+    if (!IsTextKind(type))
+        return data;
+    const std::string text = AnsiCodePage::FromUtf8(
+        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    return std::vector<BYTE>(text.begin(), text.end());
+}
+
+std::vector<BYTE> RegKeyNode::DataFromCodePage(DWORD type, std::vector<BYTE> data)
+{
+    if (!IsTextKind(type))
+        return data;
+    const std::string text = AnsiCodePage::ToUtf8(
+        std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    return std::vector<BYTE>(text.begin(), text.end());
 }

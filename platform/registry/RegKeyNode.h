@@ -23,12 +23,22 @@ inline std::string_view NameOrEmpty(const char* name)
 class RegKeyNode
 {
 public:
+    // A value's name is held in Windows-1252; the text of a string value
+    // (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) in UTF-8, as the hive file
+    // has it, so that a program reads it in its own code page (see
+    // DataForCodePage) and no character of it is lost in between.
     struct Value
     {
         CString name;
         DWORD type = 0;
         std::vector<BYTE> data;
     };
+    // REG_SZ, REG_EXPAND_SZ and REG_MULTI_SZ.
+    static bool IsTextKind(DWORD type);
+    // A value's data as the process's code page holds it, and data in the
+    // code page as a value holds it (only a string value's text changes).
+    static std::vector<BYTE> DataForCodePage(DWORD type, const std::vector<BYTE>& data);
+    static std::vector<BYTE> DataFromCodePage(DWORD type, std::vector<BYTE> data);
     using ChildMap = std::map<std::u32string, std::shared_ptr<RegKeyNode>>;
 
     // Limits of Windows: a key name's length, the depth of the tree, a value

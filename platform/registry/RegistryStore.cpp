@@ -384,7 +384,7 @@ LONG RegistryStore::QueryValue(HKEY key, LPCSTR name, LPDWORD type, LPBYTE data,
         return ERROR_FILE_NOT_FOUND;
     if (type)
         *type = value->type;
-    return CopyData(value->data, data, dataSize);
+    return CopyData(RegKeyNode::DataForCodePage(value->type, value->data), data, dataSize);
 }
 
 LONG RegistryStore::SetValue(HKEY key, LPCSTR name, DWORD type, const BYTE* data, DWORD dataSize)
@@ -398,7 +398,8 @@ LONG RegistryStore::SetValue(HKEY key, LPCSTR name, DWORD type, const BYTE* data
     if ((!data && dataSize > 0) || !ValidValueName(valueName) ||
         dataSize > RegKeyNode::kMaxValueSize)
         return ERROR_INVALID_PARAMETER;
-    std::vector<BYTE> bytes = NormalisedData(type, data, dataSize);
+    std::vector<BYTE> bytes =
+        RegKeyNode::DataFromCodePage(type, NormalisedData(type, data, dataSize));
     return WriteUser(
         [&]() -> LONG
         {
@@ -478,7 +479,7 @@ LONG RegistryStore::EnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameSiz
         return r;
     if (type)
         *type = value.type;
-    return CopyData(value.data, data, dataSize);
+    return CopyData(RegKeyNode::DataForCodePage(value.type, value.data), data, dataSize);
 }
 
 LONG RegistryStore::EnumKey(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize)
@@ -588,7 +589,9 @@ LONG RegistryStore::QueryInfo(HKEY key, LPDWORD subKeys, LPDWORD maxSubKeyLength
     for (const RegKeyNode::Value* value : vals)
     {
         longestName = std::max<DWORD>(longestName, static_cast<DWORD>(value->name.GetLength()));
-        longestData = std::max<DWORD>(longestData, static_cast<DWORD>(value->data.size()));
+        longestData = std::max<DWORD>(
+            longestData,
+            static_cast<DWORD>(RegKeyNode::DataForCodePage(value->type, value->data).size()));
     }
     if (subKeys)
         *subKeys = static_cast<DWORD>(keys.size());

@@ -7,7 +7,8 @@ void SyntheticKey::SetString(const char* name, const CString& value)
 {
     std::vector<BYTE> data(value.str().begin(), value.str().end());
     data.push_back(0);
-    m_node.SetValue(NameOrEmpty(name), REG_SZ, std::move(data));
+    m_node.SetValue(NameOrEmpty(name), REG_SZ,
+                    RegKeyNode::DataFromCodePage(REG_SZ, std::move(data)));
 }
 
 void SyntheticKey::SetDword(const char* name, DWORD value)
@@ -25,7 +26,7 @@ void SyntheticKey::SetBinary(const char* name, const std::vector<BYTE>& data)
 
 void SyntheticKey::SetValue(const char* name, DWORD type, const std::vector<BYTE>& data)
 {
-    m_node.SetValue(NameOrEmpty(name), type, data);
+    m_node.SetValue(NameOrEmpty(name), type, RegKeyNode::DataFromCodePage(type, data));
 }
 
 SyntheticKey SyntheticKey::AddSubkey(const char* name)

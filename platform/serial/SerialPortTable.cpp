@@ -80,11 +80,12 @@ std::string ValueText(const RegKeyNode::Value& value)
 {
     if (value.type != REG_SZ && value.type != REG_EXPAND_SZ)
         return {};
+    // The hive holds a string value's text in UTF-8.
     std::string bytes(value.data.begin(), value.data.end());
     const std::size_t end = bytes.find('\0');
     if (end != std::string::npos)
         bytes.resize(end);
-    return CString(bytes).ToUtf8();
+    return bytes;
 }
 
 // The map and the remembered numbers as the hive file holds them now.

@@ -174,7 +174,8 @@ int EnumLabelPrinters(int mode, std::vector<PrinterEntry>* entries)
             if (printer.m_bDefault)
             {
                 CString library;
-                FindInfoDll(printer.m_strMakeAndModel, library);
+                if (!IsForeignPrinter(printer.m_strName))
+                    FindInfoDll(printer.m_strMakeAndModel, library);
                 add(printer.m_strName, printer.m_strLocation, library);
                 break;
             }
@@ -217,14 +218,16 @@ bool FindBestPrinter(DWORD modelCode, CString& printerName, const CString& prefe
     int best = 0;
     for (const PrinterEntry& entry : entries)
     {
-        if (entry.name.Find(kSpecialTapeSuffix) >= 0)
-            continue; // the plain entry stands for its printer
         auto dll = CInfoDll::Load(entry.library);
         if (!dll)
             continue;
+        // A printer's entry with the special-tape suffix is of its driver too.
+        CString queue = entry.name;
+        if (const int suffix = queue.Find(kSpecialTapeSuffix); suffix >= 0)
+            queue = queue.Left(suffix);
         CString driver;
         for (const CPrinterInfo& printer : GetSpooler().GetPrinters())
-            if (printer.m_strName == entry.name)
+            if (printer.m_strName == queue)
                 driver = printer.m_strMakeAndModel;
         const std::int32_t answer = dll->Ask(driver, kModelCode);
         if (answer == -1)
@@ -245,7 +248,7 @@ bool FindBestPrinter(DWORD modelCode, CString& printerName, const CString& prefe
             const std::int32_t features = dll->Ask(driver, kFeatureWord);
             if (features != -1 && (static_cast<DWORD>(features) & kSpecialTapeFeature))
             {
-                printerName = entry.name + kSpecialTapeSuffix;
+                printerName = queue + kSpecialTapeSuffix;
                 return true;
             }
         }

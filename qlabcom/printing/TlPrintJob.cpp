@@ -93,10 +93,20 @@ CString CTlPrintJob::MakeFileName(const CString& title, const CString& suffix)
     return CFilePrinter::FitName(title, room > tailBytes ? room - tailBytes : 0) + tail;
 }
 
+DWORD& CTlPrintJob::DrawingState()
+{
+    static DWORD state = 0;
+    return state;
+}
+
 bool CTlPrintJob::StartDoc(TlPrintRecord& record)
 {
     if (IsOpen())
         EndDoc();
+    // The printer is set up for the label's page; a label cut in pieces
+    // leaves its margins out.
+    if (record.refreshSheet)
+        record.refreshSheet(record.pieces.empty() ? kRefreshForJob : kRefreshForCutJob);
     m_bFailed = false;
     if (m_pPrinter == nullptr || m_pPrinter->GetDevMode() == nullptr)
     {
@@ -110,10 +120,10 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
         Tell(problem, problem);
         return false;
     }
-    // The client's job name goes to the spooler as it is; only the
-    // program's own title, which stands in for none, is cut to 31 bytes
-    // (never inside a double-byte character).
-    const std::string_view fallback(kFallbackTitle);
+    // The client's job name goes to the spooler as it is; only the main
+    // window's title, which stands in for none, is cut to 31 bytes (never
+    // inside a double-byte character).
+    const std::string_view fallback(record.windowTitle.GetString());
     m_strTitle = !record.jobName.IsEmpty()
                      ? record.jobName
                      : CString(fallback.substr(0, AnsiCodePage::WholeCharsLength(fallback, 31)));
@@ -149,8 +159,9 @@ bool CTlPrintJob::StartDoc(TlPrintRecord& record)
 
 bool CTlPrintJob::ResetPage(TlPrintRecord& record)
 {
+    // Only an open job's page is set up again.
     if (!IsOpen())
-        return StartDoc(record);
+        return false;
     // The open document takes its next page at the new size; the printer
     // is told the length twice so that it resets even for an equal one.
     const CRect rect =
@@ -248,10 +259,14 @@ void CTlPrintJob::DrawBand(TlPrintRecord& record, const CRect& deviceBand, bool 
     }
     if (!direct && DrawThroughBitmap(record, deviceBand))
         return;
-    // Straight onto the page, kept inside the band.
+    // Straight onto the page, kept inside the band, with the drawing state
+    // saying so.
     const int saved = dc.SaveDC();
     dc.IntersectClipRect(&band);
+    const DWORD state = DrawingState();
+    DrawingState() = state | kDrawingDirectly;
     record.draw(dc, record);
+    DrawingState() = state;
     dc.RestoreDC(saved);
 }
 
@@ -284,31 +299,6 @@ bool CTlPrintJob::DrawThroughBitmap(TlPrintRecord& record, const CRect& deviceBa
                             dib->GetBits(), dib->Info(info), DIB_RGB_COLORS, SRCCOPY) > 0;
 }
 
-int CTlPrintJob::BandRows(int pageWidth) const
-{
-    if (m_nBandRows > 0)
-        return m_nBandRows;
-    int maxMemory = kDefaultMaxMemory;
-    if (CWinApp* app = AfxGetApp())
-        maxMemory = static_cast<int>(
-            app->GetProfileInt("Settings\\Print", "MaxMemorySize", kDefaultMaxMemory));
-    return std::max(1, maxMemory / std::max(1, pageWidth));
-}
-
-std::vector<CRect> CTlPrintJob::PageBands(int width, int height, bool banding) const
-{
-    // A label printer's driver hands the page out a strip at a time, each
-    // strip no more pixels than "MaxMemorySize"; any other printer takes
-    // its page whole.
-    std::vector<CRect> bands;
-    const int rows = banding ? BandRows(width) : height;
-    for (int top = 0; top < height; top += std::max(1, rows))
-        bands.emplace_back(0, top, width, std::min(height, top + std::max(1, rows)));
-    if (bands.empty())
-        bands.emplace_back(0, 0, width, height);
-    return bands;
-}
-
 int CTlPrintJob::PrintPages(TlPrintRecord& record)
 {
     if (!IsOpen())
@@ -320,11 +310,7 @@ int CTlPrintJob::PrintPages(TlPrintRecord& record)
     // printer or the page's size say to draw straight onto the page.
     const bool direct = DrawsDirectly(MulDiv(m_nWidth, dc.GetDeviceCaps(LOGPIXELSX), 720),
                                       MulDiv(m_nHeight, dc.GetDeviceCaps(LOGPIXELSY), 720));
-    // Label printers take their pages in bands; other printers whole.
-    const DWORD* model = m_pPrinter->GetModelCode();
-    const bool banding = model != nullptr && *model != 0;
     m_bLastDirect = direct;
-    m_nLastBands = 0;
     for (record.currentCopy = 0; record.currentCopy < copies && !m_bFailed; ++record.currentCopy)
     {
         for (record.currentPiece = 0; record.currentPiece < record.pieceCount;
@@ -340,15 +326,11 @@ int CTlPrintJob::PrintPages(TlPrintRecord& record)
                 m_bFailed = true;
                 break;
             }
-            const std::vector<CRect> bands =
-                PageBands(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES), banding);
-            for (const CRect& band : bands)
-            {
-                // Each band starts from the page's own mapping.
-                SetMapping(piece);
-                DrawBand(record, band, direct);
-            }
-            m_nLastBands = static_cast<int>(bands.size());
+            // The page is drawn whole, as on Windows NT, which this system
+            // runs as: no printer hands it out in bands.
+            SetMapping(piece);
+            DrawBand(record, CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES)),
+                     direct);
             if (dc.EndPage() < 0)
             {
                 Report("pdcPrint->EndPage", EIO, "The page could not be ended.");

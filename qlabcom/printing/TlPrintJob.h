@@ -22,6 +22,12 @@ struct TlPrintRecord
 {
     int copies = 1;
     CString jobName;
+    // The main window's title, the job's name when the record names none
+    // (the application's title when there is no window).
+    CString windowTitle = "Tagkit";
+    // Asks the printer for the page the label's sheet (a copy of it)
+    // wants, taking nothing back, when the job starts (the refresh code).
+    std::function<void(DWORD code)> refreshSheet;
     // What the file printer adds to the job name so that each label's PDF
     // has a name of its own (the label's serial number: its first barcode's
     // data); empty for none.
@@ -71,11 +77,6 @@ public:
     // Whether the last pages went straight onto the page (no off-screen
     // picture).
     bool DrewDirectly() const { return m_bLastDirect; }
-    // The bands the last page was drawn in (1: whole).
-    int GetLastBandCount() const { return m_nLastBands; }
-    // Device rows of a band; 0 (the default): as many as "MaxMemorySize"
-    // pixels allow.
-    void SetBandRows(int rows) { m_nBandRows = rows; }
     // Whether the printer's position correction moves the page (tape
     // sheets ask for it).
     void SetPositionCorrection(bool on) { m_bPositionCorrection = on; }
@@ -86,10 +87,16 @@ public:
     // so that the suffix stays.
     static CString MakeFileName(const CString& title, const CString& suffix);
 
-private:
-    // The job's title when the client names none.
-    static constexpr const char* kFallbackTitle = "Tagkit";
+    // The application's drawing-state word: bit kDrawingDirectly is set
+    // while a page is drawn straight onto the printer's page.
+    static constexpr DWORD kDrawingDirectly = 0x200;
+    static DWORD& DrawingState();
+    // The sheet's refresh when a job starts (542 keeping the sheet's
+    // values), and with its margins left out for a label cut in pieces.
+    static constexpr DWORD kRefreshForJob = 0x8000021E;
+    static constexpr DWORD kRefreshForCutJob = 0xA000021E;
 
+private:
     void Report(const CString& step, int code, const CString& reason);
     // Shows `message` and hands `reason` to the error handler.
     void Tell(const CString& message, const CString& reason);
@@ -100,8 +107,6 @@ private:
     // The band is in device pixels of the page.
     void DrawBand(TlPrintRecord& record, const CRect& deviceBand, bool direct);
     bool DrawThroughBitmap(TlPrintRecord& record, const CRect& deviceBand);
-    int BandRows(int pageWidth) const;
-    std::vector<CRect> PageBands(int width, int height, bool banding) const;
     double PageWidthMm() const;
     double PageHeightMm() const;
 
@@ -112,8 +117,6 @@ private:
     bool m_bSizeChanged = false;
     bool m_bFailed = false;
     bool m_bLastDirect = true;
-    int m_nLastBands = 0;
-    int m_nBandRows = 0;
     bool m_bPositionCorrection = false;
     std::unique_ptr<CPdfDC> m_pDC;
     CString m_strTempPath;

@@ -101,21 +101,21 @@ constexpr DWORD kOptionBits[] = {
 BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
 {
     m_bLoaded = false;
-    if (requested.IsEmpty() && modelCode == 0)
+    if (requested.IsEmpty())
         return FALSE;
+    // The best installed printer of a wanted model, asked for with its
+    // special tape when the code says so; else the printer named, with its
+    // special tape when the name carries the suffix.
     CString name = requested;
-    if (modelCode != 0)
-    {
-        CString best;
-        if (PrinterDiscovery::FindBestPrinter(modelCode, best, requested))
-            name = best;
-    }
-    m_bSpecialTape = (modelCode & PrinterDiscovery::kSpecialTapeBit) != 0;
-    if (const int suffix = name.Find(PrinterDiscovery::kSpecialTapeSuffix); suffix >= 0)
-    {
+    CString best;
+    const bool byModel =
+        modelCode != 0 && PrinterDiscovery::FindBestPrinter(modelCode, best, requested);
+    if (byModel)
+        name = best;
+    const int suffix = name.Find(PrinterDiscovery::kSpecialTapeSuffix);
+    m_bSpecialTape = byModel ? (modelCode & PrinterDiscovery::kSpecialTapeBit) != 0 : suffix >= 0;
+    if (suffix >= 0)
         name = name.Left(suffix);
-        m_bSpecialTape = true;
-    }
     if (name.IsEmpty())
         return FALSE;
 
@@ -145,30 +145,52 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
     m_dwFeatures = 0;
     m_dwModelCode = 0;
     m_dwPrintOptions = 0;
+    m_nDriverClass = 0;
+    m_wMediaKind = 0;
+    m_customTapes.clear();
+    const int keyClass = ReadDriverKey();
+    ReadSpoolerCapabilities(m_bFilePrinter ? CCupsCapabilities{}
+                                           : GetSpooler().GetCapabilities(name));
+    ChooseResolution();
+
+    // The margin record, the counters and the extra list start afresh.
+    m_setup = TlPageSetup();
+    m_nResets = 0;
+    m_nPageLength = 0;
+    m_nPiecePosition = 0;
+    m_pageCounters = {0, 0, 0};
     m_extraList.clear();
     m_lastExtra = TlExtraRecord();
     m_adjust[0] = m_adjust[1] = POINT{0, 0};
     m_nCopiesValue = 1;
     m_nRepetitionCount = 1;
-    m_nMaxCopies = kMaxCopies;
-    m_nDriverClass = 0;
-    m_wMediaKind = 0;
-    const int keyClass = ReadDriverKey();
-    ReadSpoolerCapabilities(m_bFilePrinter ? CCupsCapabilities{}
-                                           : GetSpooler().GetCapabilities(name));
-
+    m_bRepeatedRolls = false;
     CString library;
     const bool family = !PrinterDiscovery::IsForeignPrinter(name) &&
                         PrinterDiscovery::FindInfoDll(m_strDriverName, library) != 0 &&
                         PrinterDiscovery::IsFamilyLibrary(library);
     if (family && LoadFromLibrary(library))
     {
-        // The library answered: the key's classes take their final values.
-        m_nDriverClass = keyClass == 5 ? 4 : 1;
-        // A library without media for this driver leaves the spooler's.
-        if (m_papers.empty())
-            LoadOrdinaryPapers();
+        m_nDriverClass = keyClass;
+        if (!m_papers.empty())
+        {
+            // The library answered with its papers: the key's classes take
+            // their final values.
+            if (m_nDriverClass == 2)
+                m_nDriverClass = 1;
+            else if (m_nDriverClass == 5)
+                m_nDriverClass = 4;
+            if (m_nResolutionX == 0 || m_nResolutionY == 0)
+                ResolutionFromPapers();
+        }
+        else
+        {
+            // A library without media for this driver leaves the spooler's,
+            // their names split at "|".
+            LoadOrdinaryPapers(true);
+        }
         BuildOptionWords();
+        ReadCustomTapes();
         ReadOptionsFromDevMode();
     }
     else
@@ -179,23 +201,78 @@ BOOL CTlPrinterInfo::Open(const CString& requested, DWORD modelCode)
         m_dwLayoutFlags = 9;
         m_dwSupportedOptions = 0;
         m_dwColorValue = m_bColorDevice ? 0xFFFFFF : 2;
-        LoadOrdinaryPapers();
+        LoadOrdinaryPapers(false);
+        m_pageCounters = {2, 2, 1};
     }
     if (m_nMaxCopies > 1 && (m_dwCapabilityFlags & 0x100))
         m_dwLayoutCaps |= 0x20;
-    // Every spooler destination knows landscape.
-    m_dwLayoutFlags |= 0x10;
+    if (m_nLandscapeAngle != 0)
+        m_dwLayoutFlags |= 0x10;
     m_devMode.dmYResolution = static_cast<short>(m_nResolutionY);
-    m_customTapes.clear();
-    if (m_nDriverClass != 0 && (m_dwFeatures & kFeatureCustomTapes) && IsPrivatePartValid())
-        m_customTapes = TlCustomTape::ReadAll(m_devMode.m_driverExtra);
     m_bOwnSize = false;
     m_bSetupComplete = false;
-    m_setup = TlPageSetup();
     ComputeSizeLimits();
     SetInitialPageSetup();
     m_bLoaded = true;
     return TRUE;
+}
+
+void CTlPrinterInfo::ChooseResolution()
+{
+    // The spooler's resolutions, ascending: the only one; else the one the
+    // device mode's quality names; else what the device mode asks for.
+    m_nResolutionX = m_nResolutionY = 0;
+    const auto take = [this](const std::pair<int, int>& entry)
+    {
+        m_nResolutionX = entry.first;
+        m_nResolutionY = entry.second;
+    };
+    const auto fromDevMode = [this]
+    {
+        if (m_dwCapabilityFlags & kFieldYResolution)
+        {
+            m_nResolutionX = m_devMode.dmPrintQuality;
+            m_nResolutionY = m_devMode.dmYResolution;
+        }
+        else if (m_devMode.dmPrintQuality > 0)
+        {
+            m_nResolutionX = m_nResolutionY = m_devMode.dmPrintQuality;
+        }
+    };
+    const size_t count = m_resolutions.size();
+    if (count == 1)
+    {
+        take(m_resolutions.front());
+        return;
+    }
+    const short quality = m_devMode.dmPrintQuality;
+    if (count < 2 || quality < -4 || quality > -1)
+    {
+        fromDevMode();
+        return;
+    }
+    if (count == 2)
+    {
+        take(m_resolutions.front());
+        return;
+    }
+    if (count == 3)
+        return;
+    switch (quality)
+    {
+    case -4: // high
+        take(m_resolutions.back());
+        break;
+    case -1: // draft
+        take(m_resolutions[0]);
+        break;
+    case -3: // low
+        take(m_resolutions[1]);
+        break;
+    default: // -2, medium
+        take(m_resolutions[2]);
+        break;
+    }
 }
 
 int CTlPrinterInfo::ReadDriverKey()
@@ -234,6 +311,31 @@ int CTlPrinterInfo::ReadDriverKey()
     return 0;
 }
 
+void CTlPrinterInfo::ReadCustomTapes()
+{
+    // The driver's own tapes, in the layout its feature word names.
+    m_customTapes.clear();
+    if (m_dwFeatures & kFeatureCustomTapes)
+    {
+        if (IsPrivatePartValid())
+            m_customTapes = TlCustomTape::ReadAll(m_devMode.m_driverExtra, m_papers);
+    }
+    else if (m_dwFeatures & kFeatureOlderPrivate)
+    {
+        m_customTapes = TlCustomTape::ReadOlder(m_devMode.m_driverExtra, m_papers);
+    }
+}
+
+const TlCustomTape* CTlPrinterInfo::CurrentCustomTape() const
+{
+    if ((m_dwFeatures & kFeatureCustomTapes) == 0)
+        return nullptr;
+    for (const TlCustomTape& tape : m_customTapes)
+        if (tape.id == static_cast<WORD>(m_devMode.dmPaperSize))
+            return &tape;
+    return nullptr;
+}
+
 size_t CTlPrinterInfo::ModelByteIndex() const
 {
     for (const char* model : kModelByte269)
@@ -266,8 +368,12 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
         std::vector<std::uint8_t> records(static_cast<size_t>(count) * TlPaper::kMediaRecordSize);
         const std::int32_t written = dll->Ask(m_strDriverName, media, records.data(), &m_devMode);
         for (std::int32_t i = 0; i < std::min(count, written); ++i)
+        {
             m_papers.push_back(TlPaper::FromMediaRecord(
                 records.data() + static_cast<size_t>(i) * TlPaper::kMediaRecordSize));
+            if (m_papers.back().repetition > 1)
+                m_bRepeatedRolls = true;
+        }
     }
     const std::int32_t areas = dll->Ask(m_strDriverName, kCapPrintableAreas, nullptr, &m_devMode);
     if (areas > 0 && areas <= kMaxListCount)
@@ -314,8 +420,6 @@ bool CTlPrinterInfo::LoadFromLibrary(const CString& library)
     if (m_bSpecialTape && GetWordOr(m_devMode.m_driverExtra, 8, 0) == 4)
         m_dwModelCode |= PrinterDiscovery::kSpecialTapeBit;
     m_wMediaKind = MediaKindFor(m_dwFeatures, m_dwModelCode);
-
-    ResolutionFromPapers();
     return true;
 }
 
@@ -392,6 +496,9 @@ void CTlPrinterInfo::ReadSpoolerCapabilities(const CCupsCapabilities& caps)
                                 static_cast<long long>(b.first) * b.second;
                      });
     m_spoolerMedia = caps.m_media;
+    // The most copies and the landscape angle, where the queue says.
+    m_nMaxCopies = caps.maxCopies > 0 ? std::min(caps.maxCopies, kMaxCopies) : 0;
+    m_nLandscapeAngle = caps.landscapeAngle > 0 ? caps.landscapeAngle : 0;
     // Extents: x across, y along; a range without a width says nothing.
     m_minExtent = SIZE{caps.minWidth, caps.minLength};
     m_maxExtent = SIZE{caps.maxWidth, caps.maxLength};
@@ -401,26 +508,25 @@ void CTlPrinterInfo::ReadSpoolerCapabilities(const CCupsCapabilities& caps)
         m_maxExtent = SIZE{0, 0};
 }
 
-void CTlPrinterInfo::LoadOrdinaryPapers()
+void CTlPrinterInfo::LoadOrdinaryPapers(bool splitNames)
 {
-    // The spooler's resolution: the only one, or the one the device mode
-    // asks for, else the first.
-    m_nResolutionX = m_nResolutionY = kOrdinaryResolution;
-    if (m_resolutions.size() == 1)
+    // A resolution the spooler's list and the device mode left open: the
+    // only one, or the one the device mode asks for along the feed, else
+    // the first.
+    if (m_nResolutionX <= 0 || m_nResolutionY <= 0)
     {
-        m_nResolutionX = m_resolutions.front().first;
-        m_nResolutionY = m_resolutions.front().second;
-    }
-    else if (!m_resolutions.empty())
-    {
-        m_nResolutionX = m_resolutions.front().first;
-        m_nResolutionY = m_resolutions.front().second;
-        for (const auto& [x, y] : m_resolutions)
-            if (y == m_devMode.dmYResolution)
-            {
-                m_nResolutionX = x;
-                m_nResolutionY = y;
-            }
+        m_nResolutionX = m_nResolutionY = kOrdinaryResolution;
+        if (!m_resolutions.empty())
+        {
+            m_nResolutionX = m_resolutions.front().first;
+            m_nResolutionY = m_resolutions.front().second;
+            for (const auto& [x, y] : m_resolutions)
+                if (m_resolutions.size() > 1 && y == m_devMode.dmYResolution)
+                {
+                    m_nResolutionX = x;
+                    m_nResolutionY = y;
+                }
+        }
     }
     // A mobile-series driver's papers are known by the family's names.
     if (m_nDriverClass == 3)
@@ -428,13 +534,13 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
     auto add = [&](TlPaper paper, int left, int top, int right, int bottom)
     {
         paper.physicalWidth = static_cast<WORD>(DotsFromTenthMmX(paper.width));
-        paper.physicalLength = static_cast<WORD>(DotsFromTenthMmX(paper.length));
+        paper.physicalLength = static_cast<WORD>(DotsFromTenthMmY(paper.length));
         paper.offsetAcross = static_cast<WORD>(DotsFromTenthMmX(left));
-        paper.offsetAlong = static_cast<WORD>(DotsFromTenthMmX(top));
+        paper.offsetAlong = static_cast<WORD>(DotsFromTenthMmY(top));
         paper.printableWidth = static_cast<WORD>(
             std::max(0, paper.physicalWidth - DotsFromTenthMmX(left) - DotsFromTenthMmX(right)));
         paper.printableLength = static_cast<WORD>(
-            std::max(0, paper.physicalLength - DotsFromTenthMmX(top) - DotsFromTenthMmX(bottom)));
+            std::max(0, paper.physicalLength - DotsFromTenthMmY(top) - DotsFromTenthMmY(bottom)));
         paper.mediaFlags = TlPaper::kSheet;
         paper.repetition = 1;
         if (m_nDriverClass != 0)
@@ -449,12 +555,10 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
         paper.width = static_cast<WORD>(m_devMode.dmPaperWidth);
         paper.length = static_cast<WORD>(m_devMode.dmPaperLength);
         add(paper, 0, 0, 0, 0);
-        return;
     }
     // Every paper the queue lists, with its margins; a paper the device
     // mode knows keeps that id, the others take ids of their own.
     WORD next = 300;
-    bool current = false;
     for (const CCupsMedia& media : m_spoolerMedia)
     {
         TlPaper paper;
@@ -463,19 +567,31 @@ void CTlPrinterInfo::LoadOrdinaryPapers()
                             ? static_cast<WORD>(known.dmPaperSize)
                             : next++;
         paper.id = paper.idCopy = paper.driverPaperId = id;
-        // The name the queue shows; a family driver's display name is its
+        // The name the queue shows; where asked, the display name is its
         // last part after "|".
         paper.name = media.m_strDisplay.Left(49);
         paper.displayName = paper.name;
-        if (const int bar = media.m_strDisplay.ReverseFind('|'); bar >= 0 && m_nDriverClass != 0)
+        if (const int bar = media.m_strDisplay.ReverseFind('|'); bar >= 0 && splitNames)
             paper.displayName = media.m_strDisplay.Mid(bar + 1).Left(49);
         paper.width = static_cast<WORD>(media.width);
         paper.length = static_cast<WORD>(media.length);
         add(paper, media.left, media.top, media.right, media.bottom);
-        current = current || id == static_cast<WORD>(m_devMode.dmPaperSize);
     }
-    // The device mode's paper is one the queue has.
-    if (!current)
+    // Papers the printer does not take: for an ordinary printer the ids
+    // 256 and 262, for one with a model code every id below 256 (the
+    // office sheets); the device mode's paper moves to the first that
+    // stays. A printer whose every paper is such a one (a mobile printer
+    // on sheets) keeps them: without a paper it would print nothing.
+    const bool ordinary = m_dwModelCode == 0;
+    const auto dropped = [ordinary](const TlPaper& paper)
+    { return ordinary ? paper.id == 256 || paper.id == 262 : paper.id < 256; };
+    if (!std::all_of(m_papers.begin(), m_papers.end(), dropped))
+        m_papers.erase(std::remove_if(m_papers.begin(), m_papers.end(), dropped), m_papers.end());
+    const bool current =
+        std::any_of(m_papers.begin(), m_papers.end(),
+                    [this](const TlPaper& p)
+                    { return p.driverPaperId == static_cast<WORD>(m_devMode.dmPaperSize); });
+    if (!current && !m_papers.empty())
     {
         const TlPaper& first = m_papers.front();
         m_devMode.dmPaperSize = static_cast<short>(first.driverPaperId);
@@ -741,8 +857,9 @@ void CTlPrinterInfo::WriteOptionsToDevMode()
                 cut = (cut & ~bit) | (p & bit);
         if (o & kOptionPassed100)
         {
-            // Set for every paper but one with media flag 8.
-            const TlPaper* paper = FindPaper(m_setup.mediaId);
+            // Set for every paper but one with media flag 8: the paper
+            // the set-up's media id links to.
+            const TlPaper* paper = LinkedPaper(FindPaper(m_setup.mediaId));
             if (paper != nullptr && (paper->mediaFlags & 8))
                 m_dwPrintOptions &= ~kOptionPassed100;
             else
@@ -862,6 +979,18 @@ int CTlPrinterInfo::TenthMmFromDotsX(int value) const
                : 0;
 }
 
+int CTlPrinterInfo::DotsFromTenthMmY(int value) const
+{
+    return static_cast<int>(m_nResolutionY * value * 0.003937007874015748 + 0.5);
+}
+
+int CTlPrinterInfo::TenthMmFromDotsY(int value) const
+{
+    return m_nResolutionY > 0
+               ? static_cast<int>(static_cast<double>(value) / m_nResolutionY * 254 + 0.5)
+               : 0;
+}
+
 // --- Page set-up ------------------------------------------------------------
 
 namespace
@@ -892,8 +1021,19 @@ const TlPaper* CTlPrinterInfo::FindPaperByDriverId(int driverId) const
     return nullptr;
 }
 
+const TlPaper* CTlPrinterInfo::LinkedPaper(const TlPaper* paper) const
+{
+    if (paper != nullptr && paper->idCopy != paper->id)
+        if (const TlPaper* linked = FindPaper(paper->idCopy))
+            return linked;
+    return paper;
+}
+
 const TlPaper* CTlPrinterInfo::GetCurrentPaper() const
 {
+    // A custom tape stands for the paper it is cut from.
+    if (const TlCustomTape* tape = CurrentCustomTape())
+        return FindPaper(tape->paperId);
     return FindPaperByDriverId(m_devMode.dmPaperSize);
 }
 
@@ -1040,20 +1180,27 @@ BOOL CTlPrinterInfo::CheckPageSetup(DWORD changes, TlPageSetup& s) const
 
 const TlPageSetup* CTlPrinterInfo::ApplyPageSetup(DWORD changes, TlPageSetup& s)
 {
-    changes &= m_dwLayoutFlags | TlPageSetup::kOrientation |
-               (m_customTapes.empty() ? 0 : TlPageSetup::kCustomTape);
-    if (m_dwLayoutCaps & 4)
+    // The layout flags hold no custom-tape bit: a custom-tape request is
+    // kept, so that it is applied or refused.
+    changes &= m_dwLayoutFlags | TlPageSetup::kOrientation | TlPageSetup::kCustomTape;
+    const bool family = m_nDriverClass != 0 && m_nDriverClass != 3;
+    const TlCustomTape* tape = nullptr;
+    if (family && (changes & TlPageSetup::kCustomTape))
     {
-        if (!CheckPageSetup(changes, s))
-        {
-            s = m_setup;
-            return nullptr;
-        }
+        for (const TlCustomTape& t : m_customTapes)
+            if (t.id == s.mediaId)
+                tape = &t;
     }
-    else if (changes & TlPageSetup::kMedia)
+    const bool refused = (m_dwLayoutCaps & 4)
+                             ? !CheckPageSetup(changes, s)
+                             : family && (changes & TlPageSetup::kCustomTape) && tape == nullptr;
+    if (refused)
     {
+        s = m_setup;
+        return nullptr;
+    }
+    if (!(m_dwLayoutCaps & 4) && (changes & TlPageSetup::kMedia))
         changes &= ~(TlPageSetup::kWidth | TlPageSetup::kLength);
-    }
     if (changes & (TlPageSetup::kMedia | TlPageSetup::kWidth | TlPageSetup::kLength))
         m_bCustomTape = false;
     if (changes & TlPageSetup::kOrientation)
@@ -1062,7 +1209,13 @@ const TlPageSetup* CTlPrinterInfo::ApplyPageSetup(DWORD changes, TlPageSetup& s)
         m_setup.margins = s.margins;
 
     const TlPaper* current = GetCurrentPaper();
-    if (m_nDriverClass != 0 && m_nDriverClass != 3)
+    const auto writeSize = [&]
+    {
+        m_devMode.dmPaperWidth = static_cast<short>(TenthMmFromDotsX(s.width));
+        m_devMode.dmPaperLength = static_cast<short>(TenthMmFromDotsY(s.length));
+        m_bOwnSize = true;
+    };
+    if (family)
     {
         if (changes & TlPageSetup::kMedia)
         {
@@ -1074,29 +1227,31 @@ const TlPageSetup* CTlPrinterInfo::ApplyPageSetup(DWORD changes, TlPageSetup& s)
         }
         else if (changes & (TlPageSetup::kWidth | TlPageSetup::kLength))
         {
+            // The size as asked; a new width, or a label's length moved by
+            // more than 4 dots, takes the nearest paper of the rolls asked
+            // for instead, and a length then goes with it once that paper
+            // is the current page.
+            writeSize();
             const bool wider = (changes & TlPageSetup::kWidth) && s.width != m_setup.width;
             const bool labelMoved = current != nullptr && (current->mediaFlags & kLabelFlags) &&
                                     std::abs(s.length - m_setup.length) > 4;
             if (wider || labelMoved)
-            {
                 if (const TlPaper* nearest = NearestPaper(s.width, s.length, s.repetition))
-                    m_devMode.dmPaperSize = static_cast<short>(nearest->driverPaperId);
-            }
-            if (changes & TlPageSetup::kLength)
-            {
-                m_devMode.dmPaperWidth = static_cast<short>(TenthMmFromDotsX(s.width));
-                m_devMode.dmPaperLength = static_cast<short>(TenthMmFromDotsX(s.length));
-                m_bOwnSize = true;
-            }
-        }
-        if (changes & TlPageSetup::kCustomTape)
-        {
-            for (const TlCustomTape& tape : m_customTapes)
-                if (tape.id == s.mediaId)
                 {
-                    m_devMode.dmPaperSize = static_cast<short>(tape.id);
-                    m_bCustomTape = true;
+                    m_devMode.dmPaperSize = static_cast<short>(nearest->driverPaperId);
+                    m_bOwnSize = false;
+                    if (changes & TlPageSetup::kLength)
+                    {
+                        RecomputePage();
+                        writeSize();
+                    }
                 }
+        }
+        if (tape != nullptr)
+        {
+            m_devMode.dmPaperSize = static_cast<short>(tape->id);
+            m_bOwnSize = false;
+            m_bCustomTape = true;
         }
     }
     else
@@ -1107,7 +1262,7 @@ const TlPageSetup* CTlPrinterInfo::ApplyPageSetup(DWORD changes, TlPageSetup& s)
         {
             const bool landscape = m_devMode.dmOrientation == DMORIENT_LANDSCAPE;
             const short across = static_cast<short>(TenthMmFromDotsX(s.width));
-            const short along = static_cast<short>(TenthMmFromDotsX(s.length));
+            const short along = static_cast<short>(TenthMmFromDotsY(s.length));
             m_devMode.dmPaperWidth = landscape ? along : across;
             m_devMode.dmPaperLength = landscape ? across : along;
             m_bOwnSize = true;
@@ -1123,9 +1278,13 @@ void CTlPrinterInfo::RecomputePage()
     m_setup.width = 0;
     m_setup.length = 0;
     m_setup.orientation = static_cast<WORD>(m_devMode.dmOrientation);
+    // A custom tape gives the paper it is cut from and its own size.
+    const TlCustomTape* tape = CurrentCustomTape();
     const TlPaper* paper = GetCurrentPaper();
-    if (paper != nullptr && m_nDriverClass != 0 && paper->mediaFlags == TlPaper::kSheet &&
-        !m_bSetupComplete)
+    if (tape != nullptr && paper == nullptr && !m_papers.empty())
+        paper = &m_papers.front();
+    if (tape == nullptr && paper != nullptr && m_nDriverClass != 0 &&
+        paper->mediaFlags == TlPaper::kSheet && !m_bSetupComplete)
     {
         for (const TlPaper& other : m_papers)
             if (other.mediaFlags != TlPaper::kSheet)
@@ -1153,11 +1312,6 @@ void CTlPrinterInfo::RecomputePage()
     const DWORD f = m_dwFeatures;
     int width = paper->physicalWidth;
     int length = paper->physicalLength;
-    const TlCustomTape* tape = nullptr;
-    if (f & kFeatureCustomTapes)
-        for (const TlCustomTape& t : m_customTapes)
-            if (t.id == static_cast<WORD>(m_devMode.dmPaperSize))
-                tape = &t;
     if (tape != nullptr)
     {
         width = tape->width;
@@ -1209,36 +1363,42 @@ void CTlPrinterInfo::RecomputePage()
             }
         }
     }
-    else if (m_bOwnSize && (f & kFeatureOlderPrivate))
+    else if (f & kFeatureCustomTapes)
+    {
+        // A private part that is not the driver's: the current paper's own
+        // size, the length asked for only on a paper that is no ordinary
+        // sheet nor a label of a family driver. (An ordinary sheet keeps its
+        // size: a page of none would print nothing.)
+        if (m_bOwnSize && paper->mediaFlags != TlPaper::kSheet &&
+            (m_nDriverClass == 0 || (paper->mediaFlags & kLabelFlags) == 0))
+            length = DotsFromTenthMmY(m_devMode.dmPaperLength);
+    }
+    else if (f & kFeatureOlderPrivate)
     {
         // An older driver's size follows the orientation: across the feed
         // in landscape, along it otherwise.
-        const int paperWidth = DotsFromTenthMmX(m_devMode.dmPaperWidth);
-        const int paperLength = DotsFromTenthMmX(m_devMode.dmPaperLength);
-        if (m_devMode.dmOrientation == 1)
+        if (m_bOwnSize && m_devMode.dmOrientation == 1)
         {
-            width = paperWidth;
-            length = paperLength;
+            width = DotsFromTenthMmX(m_devMode.dmPaperWidth);
+            length = DotsFromTenthMmY(m_devMode.dmPaperLength);
         }
-        else
+        else if (m_bOwnSize)
         {
-            length = paperWidth;
-            width = paperLength;
+            length = DotsFromTenthMmY(m_devMode.dmPaperWidth);
+            width = DotsFromTenthMmX(m_devMode.dmPaperLength);
         }
     }
     else if (m_bOwnSize)
     {
         width = DotsFromTenthMmX(m_devMode.dmPaperWidth);
-        length = DotsFromTenthMmX(m_devMode.dmPaperLength);
+        length = DotsFromTenthMmY(m_devMode.dmPaperLength);
         if (m_nDriverClass == 0 && m_devMode.dmOrientation == DMORIENT_LANDSCAPE)
             std::swap(width, length);
-        if (m_nDriverClass != 0 && (paper->mediaFlags & kLabelFlags))
-            length = paper->physicalLength;
     }
     if (!m_bOwnSize && tape == nullptr)
     {
         m_devMode.dmPaperWidth = static_cast<short>(TenthMmFromDotsX(width));
-        m_devMode.dmPaperLength = static_cast<short>(TenthMmFromDotsX(length));
+        m_devMode.dmPaperLength = static_cast<short>(TenthMmFromDotsY(length));
     }
     m_setup.mediaId = paper->id;
     m_setup.mediaFlags = static_cast<WORD>(paper->mediaFlags);
@@ -1263,15 +1423,13 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
         const size_t which = (paper.mediaFlags & kRollPaper) && m_extraList.size() > 1 ? 1 : 0;
         const LONG v = m_extraList[which].value;
         unprintable = {across, v,
-                       std::max<LONG>(0, paper.physicalWidth - paper.printableWidth - across), v};
+                       static_cast<LONG>(paper.physicalWidth - paper.printableWidth - across), v};
     }
     else
     {
         unprintable = {across, along,
                        static_cast<LONG>(paper.physicalWidth - paper.printableWidth - across),
                        static_cast<LONG>(paper.physicalLength - paper.printableLength - along)};
-        unprintable.right = std::max<LONG>(0, unprintable.right);
-        unprintable.bottom = std::max<LONG>(0, unprintable.bottom);
     }
     m_setup.unprintableMargins = unprintable;
     if (paper.mediaFlags & kNoMarginPaper)
@@ -1293,8 +1451,8 @@ void CTlPrinterInfo::ComputeMargins(const TlPaper& paper)
         const TlPaper* linked = paper.idCopy != paper.id ? FindPaper(paper.idCopy) : nullptr;
         if (linked == nullptr)
             linked = &paper;
-        const LONG right = std::max<LONG>(0, linked->physicalWidth - linked->printableWidth -
-                                                 linked->offsetAcross);
+        const LONG right = static_cast<LONG>(linked->physicalWidth - linked->printableWidth -
+                                             linked->offsetAcross);
         m_setup.shiftedMargins.left =
             std::max<LONG>(m_setup.shiftedMargins.left, linked->offsetAcross);
         m_setup.shiftedMargins.right = std::max<LONG>(m_setup.shiftedMargins.right, right);
@@ -1324,8 +1482,8 @@ CPoint CTlPrinterInfo::GetPrintingOffsets() const
 {
     // A die-cut label starts where its paper's offsets say; on any other
     // paper the page handed to the spooler already begins at the printable
-    // area.
-    const TlPaper* paper = GetCurrentPaper();
+    // area. A paper linked to another (several rolls of one) is that one.
+    const TlPaper* paper = LinkedPaper(GetCurrentPaper());
     if (paper != nullptr && (paper->mediaFlags & TlPaper::kDieCut))
         return CPoint(paper->offsetAcross, paper->offsetAlong);
     // A driver with an extra list starts the page at its margin for the
@@ -1374,8 +1532,16 @@ TlExtraRecord CTlPrinterInfo::ExtraRecordForMargin(int margin) const
 
 namespace
 {
-// Two tape models whose widest tape at 180 dpi starts 6 pixels late.
-constexpr const char* kShiftedTapeModels[] = {"Tapeline T-120 USB", "Tapeline T-100"};
+// Two tape models whose widest tape at 180 dpi starts 6 pixels late, with
+// the length of the driver name's start each is compared over.
+struct ShiftedTapeModel
+{
+    const char* name;
+    int compared;
+};
+// (Compared over more characters than it has, a name matches only whole.)
+constexpr ShiftedTapeModel kShiftedTapeModels[] = {{"Tapeline T-120 USB", 18},
+                                                   {"Tapeline T-100", 21}};
 } // namespace
 
 int CTlPrinterInfo::GetPositionCorrection(CDC* printerDC) const
@@ -1407,8 +1573,9 @@ int CTlPrinterInfo::GetPositionCorrection(int physicalHeight, int physicalOffset
         if ((within(63, 65) || within(83, 85)) && physicalOffsetY == 5)
             return 4;
         if (within(127, 129) && physicalOffsetY == 5)
-            for (const char* model : kShiftedTapeModels)
-                if (m_strDriverName.Left(static_cast<int>(std::strlen(model))) == model)
+            for (const ShiftedTapeModel& model : kShiftedTapeModels)
+                if (m_strDriverName.Left(model.compared) ==
+                    CString(model.name).Left(model.compared))
                     return 6;
     }
     else if (m_nResolutionX == 360)
@@ -1468,7 +1635,7 @@ bool CTlPrinterInfo::SetPageLength(int lengthDots, int position)
     else
     {
         TlPageSetup request = m_setup;
-        request.length = std::max(1, lengthDots);
+        request.length = lengthDots;
         ApplyPageSetup(TlPageSetup::kLength | TlPageSetup::kMargins, request);
         if (m_dwFeatures & kFeatureCustomTapes)
         {

@@ -145,7 +145,18 @@ public:
     }
     const std::vector<TlPaper>& GetPapers() const { return m_papers; }
     const TlPaper* FindPaper(int id) const;
+    // The most copies the spooler says the printer makes (0: it does not
+    // say), at most kMaxCopies, and the angle it turns a landscape page by
+    // (0: none).
     int GetMaxCopies() const { return m_nMaxCopies; }
+    int GetLandscapeAngle() const { return m_nLandscapeAngle; }
+    // A paper of the library's list holds several rolls side by side.
+    bool HasRepeatedRolls() const { return m_bRepeatedRolls; }
+    // The page counters: 2, 2 and 1 for an ordinary printer, else 0.
+    const std::array<int, 3>& GetPageCounters() const { return m_pageCounters; }
+    // The value saved with the printer's print options ("%lx,%lu").
+    DWORD GetSavedValue() const { return m_dwSavedValue; }
+    void SetSavedValue(DWORD value) { m_dwSavedValue = value; }
     // The library's several-copies value (271) and roll repetition count
     // (276), 1 when it gives none.
     int GetCopiesValue() const { return m_nCopiesValue; }
@@ -205,6 +216,8 @@ public:
         maximum = m_maxSize;
     }
     const std::vector<TlCustomTape>& GetCustomTapes() const { return m_customTapes; }
+    // The custom tape the device mode names (feature bit 0x800000), if any.
+    const TlCustomTape* CurrentCustomTape() const;
     bool IsCustomTape() const { return m_bCustomTape; }
     const TlPaper* GetCurrentPaper() const;
     // Where the printer starts printing on the current paper, in dots.
@@ -247,8 +260,12 @@ public:
     void RefreshPrivatePart();
     int GetPiecePosition() const { return m_nPiecePosition; }
 
+    // Dots from tenths of a millimetre and back, at the resolution across
+    // (X) or along (Y) the feed.
     int DotsFromTenthMmX(int value) const;
     int TenthMmFromDotsX(int value) const;
+    int DotsFromTenthMmY(int value) const;
+    int TenthMmFromDotsY(int value) const;
 
     // The options into (and out of) the driver's private bytes; every
     // offset is checked against the private part's length first, and a
@@ -277,12 +294,24 @@ protected:
     // 3 for a mobile-series name, else 0.
     int ReadDriverKey();
     bool LoadFromLibrary(const CString& library);
-    void LoadOrdinaryPapers();
+    // The driver's custom tapes from its private part: the newer layout
+    // with feature bit 0x800000 (a valid part only), else the older one
+    // with 0x80000.
+    void ReadCustomTapes();
+    // The spooler's papers (the name after the last "|" their display
+    // name where `splitNames`), without those the printer's kind does not
+    // take.
+    void LoadOrdinaryPapers(bool splitNames);
+    // The resolution from the spooler's list and the device mode's quality
+    // (0 when they leave it open).
+    void ChooseResolution();
     // The spooler's answers (colour, resolutions, extents) for the printer.
     void ReadSpoolerCapabilities(const CCupsCapabilities& caps);
     // The resolution nearest to what the papers' own dots give.
     void ResolutionFromPapers();
     const TlPaper* FindPaperByDriverId(int driverId) const;
+    // The paper `paper` links to (its id copy) when that is another one.
+    const TlPaper* LinkedPaper(const TlPaper* paper) const;
     const TlPaper* NearestPaper(int width, int length, int repetition) const;
     const TlPaper* PaperByRepetition(int id, int repetition) const;
     void ComputeMargins(const TlPaper& paper);
@@ -299,7 +328,11 @@ protected:
     DWORD m_dwInboxVersion = 0;
     int m_nResolutionX = 0;
     int m_nResolutionY = 0;
-    int m_nMaxCopies = 1;
+    int m_nMaxCopies = 0;
+    int m_nLandscapeAngle = 0;
+    bool m_bRepeatedRolls = false;
+    std::array<int, 3> m_pageCounters{};
+    DWORD m_dwSavedValue = 0;
     // The device mode fields the driver takes: orientation and copies.
     DWORD m_dwCapabilityFlags = 0x101;
     // What the library says of copies and roll repetitions (271, 276).

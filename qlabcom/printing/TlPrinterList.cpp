@@ -1,11 +1,19 @@
 #include "printing/TlPrinterList.h"
 
+#include "base/WaitCursor.h"
 #include "printing/PrinterDiscovery.h"
 #include "registry/WinApp.h"
+
+#include <cstdio>
 
 namespace
 {
 CString g_fileFolder;
+
+// The resource library's string 1309, the default printer's name when
+// nothing else names one. This system's resource library names none, so
+// that a fresh installation's label printer is the user's choice.
+const CString kResourceDefaultPrinter;
 
 CString MachineLastInstalledPrinter()
 {
@@ -50,6 +58,8 @@ void CTlPrinterList::RemoveAll()
 
 BOOL CTlPrinterList::GetDefaultPrinter(const CString& name)
 {
+    // The first name given: the caller's, the settings', the machine's last
+    // installed label printer, the resource library's default.
     std::vector<CString> candidates{name};
     if (CWinApp* app = AfxGetApp())
     {
@@ -57,47 +67,45 @@ BOOL CTlPrinterList::GetDefaultPrinter(const CString& name)
         candidates.push_back(app->GetProfileString("Settings", "DefTlPrn", ""));
     }
     candidates.push_back(MachineLastInstalledPrinter());
-    candidates.push_back(m_strCurrentName);
+    candidates.push_back(kResourceDefaultPrinter);
+    CString tried;
     for (const CString& candidate : candidates)
-    {
-        if (candidate.IsEmpty())
-            continue;
-        if (CTlPrinterInfo* printer = FindPrinter(candidate, 0))
+        if (!candidate.IsEmpty())
         {
-            m_strCurrentName = printer->GetPrinterName();
-            m_dwCurrentModelCode = *printer->GetModelCode();
-            // A label printer found in place of the one asked for is the
-            // default from now on.
-            if (candidate != m_strCurrentName && m_dwCurrentModelCode != 0)
-                if (CWinApp* app = AfxGetApp())
-                    app->WriteProfileString("Settings", "DefPrn", m_strCurrentName.GetString());
-            return TRUE;
+            tried = candidate;
+            break;
         }
-    }
-    return FALSE;
+    // None named: a fresh installation's label printer is the user's choice,
+    // never one the server takes unasked.
+    if (tried.IsEmpty())
+        return FALSE;
+    CTlPrinterInfo* printer = FindPrinter(tried, 0);
+    if (printer == nullptr)
+        return FALSE;
+    m_strCurrentName = printer->GetPrinterName();
+    m_dwCurrentModelCode = *printer->GetModelCode();
+    // A label printer found in place of the one asked for is the default
+    // from now on.
+    if (tried != m_strCurrentName && m_dwCurrentModelCode != 0)
+        if (CWinApp* app = AfxGetApp())
+            app->WriteProfileString("Settings", "DefPrn", m_strCurrentName.GetString());
+    return TRUE;
 }
 
 CTlPrinterInfo* CTlPrinterList::FindListed(const CString& name, DWORD modelCode) const
 {
-    const auto sameModel = [modelCode](const CTlPrinterInfo& printer)
-    {
-        return PrinterDiscovery::NormaliseModelCode(*printer.GetModelCode()) ==
-               PrinterDiscovery::NormaliseModelCode(modelCode & 0xFFFF);
-    };
-    // The named printer first, when it is of the model asked for; then any
-    // of that model.
+    // With a model code the first printer of that code, else the first of
+    // that name.
     for (const auto& printer : m_printers)
-        if (printer->GetPrinterName() == name && (modelCode == 0 || sameModel(*printer)))
+        if (modelCode != 0 ? *printer->GetModelCode() == modelCode
+                           : printer->GetPrinterName() == name)
             return printer.get();
-    if (modelCode != 0)
-        for (const auto& printer : m_printers)
-            if (sameModel(*printer))
-                return printer.get();
     return nullptr;
 }
 
 CTlPrinterInfo* CTlPrinterList::FindPrinter(const CString& name, DWORD modelCode)
 {
+    const CWaitCursor wait;
     if (CTlPrinterInfo* listed = FindListed(name, modelCode))
         return listed;
     auto opened = std::make_unique<CTlPrinterInfo>();
@@ -107,16 +115,14 @@ CTlPrinterInfo* CTlPrinterList::FindPrinter(const CString& name, DWORD modelCode
         // A listed printer of the same model code (none for an ordinary
         // printer) stands in for one that cannot be opened.
         for (const auto& printer : m_printers)
-            if (*printer->GetModelCode() == (modelCode & 0xFFFF))
+            if (*printer->GetModelCode() == modelCode)
                 return printer.get();
-    }
-    if (!open && modelCode != 0)
-    {
         CString best;
-        if (PrinterDiscovery::FindBestPrinter(modelCode, best, name))
+        if (modelCode != 0 && PrinterDiscovery::FindBestPrinter(modelCode, best, name))
         {
-            if (CTlPrinterInfo* listed = FindListed(best, 0))
-                return listed;
+            for (const auto& printer : m_printers)
+                if (printer->GetDisplayName() == best)
+                    return printer.get();
             open = opened->Open(best, 0);
         }
     }
@@ -135,9 +141,6 @@ CTlPrinterInfo* CTlPrinterList::FindPrinter(const CString& name, DWORD modelCode
     }
     if (!open)
         return nullptr;
-    // A printer opened under another name may be listed already.
-    if (CTlPrinterInfo* listed = FindListed(opened->GetPrinterName(), 0))
-        return listed;
     AddPrinter(std::move(opened));
     return m_printers.back().get();
 }
@@ -150,8 +153,12 @@ void CTlPrinterList::AddPrinter(std::unique_ptr<CTlPrinterInfo> printer)
             app->GetProfileString("Settings\\Print", printer->GetPrinterName().GetString(), "");
         unsigned long options = 0;
         unsigned long value = 0;
-        if (!saved.IsEmpty() && std::sscanf(saved.GetString(), "%lx,%lu", &options, &value) >= 1)
+        const int read =
+            saved.IsEmpty() ? 0 : std::sscanf(saved.GetString(), "%lx,%lu", &options, &value);
+        if (read >= 1)
             printer->SetPrintOptions(static_cast<DWORD>(options));
+        if (read >= 2)
+            printer->SetSavedValue(static_cast<DWORD>(value));
     }
     m_printers.push_back(std::move(printer));
 }
@@ -162,5 +169,5 @@ CTlPrinterInfo* CTlPrinterList::GetCurrentPrinter()
         GetDefaultPrinter(m_strCurrentName);
     if (m_strCurrentName.IsEmpty())
         return nullptr;
-    return FindPrinter(m_strCurrentName, 0);
+    return FindPrinter(m_strCurrentName, m_dwCurrentModelCode);
 }

@@ -12,14 +12,15 @@
 class CTlPrinterList
 {
 public:
-    // Makes the first usable of: `name`, "Settings"/"DefPrn",
-    // "Settings"/"DefTlPrn", the machine's last installed family printer,
-    // the current printer. FALSE when none can be opened.
+    // Finds or opens the first name given of: `name`, "Settings"/"DefPrn",
+    // "Settings"/"DefTlPrn", the machine's last installed family printer
+    // (none: FALSE), and makes it current. FALSE when none can be used.
     BOOL GetDefaultPrinter(const CString& name);
-    // A listed printer (the named one, or with a model code any of that
-    // model), or a newly opened one: the named printer, the best of the model code,
-    // else the first that opens of the family printers, the default
-    // printer and the other printers; null when none can be used.
+    // A listed printer (with a model code the first of that code, else the
+    // first of that name), or a newly opened one: the named printer, a
+    // listed one of the same code, the best of the model code, else the
+    // first that opens of the family printers, the default printer and
+    // the other printers; null when none can be used.
     CTlPrinterInfo* FindPrinter(const CString& name, DWORD modelCode);
     void AddPrinter(std::unique_ptr<CTlPrinterInfo> printer);
     CTlPrinterInfo* GetCurrentPrinter();

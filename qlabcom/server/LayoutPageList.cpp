@@ -14,13 +14,6 @@ void CLayoutPageList::Reset()
     m_nNextNumber = 1;
 }
 
-void CLayoutPageList::Clear()
-{
-    m_pages.clear();
-    m_nCurrent = 0;
-    m_nNextNumber = 1;
-}
-
 void CLayoutPageList::Append(std::unique_ptr<CLayoutPage> page)
 {
     m_nNextNumber = std::max(m_nNextNumber, page->GetNumber());

@@ -34,9 +34,8 @@ public:
     int GetNextNumber() const { return m_nNextNumber; }
     // Counts the objects of every page that answer QueryState(code).
     int CountAnswering(int code) const;
-    // Replaces the pages (the older-format import builds its own).
+    // Adds a page, keeping the highest page number.
     void Append(std::unique_ptr<CLayoutPage> page);
-    void Clear();
 
 private:
     std::vector<std::unique_ptr<CLayoutPage>> m_pages;

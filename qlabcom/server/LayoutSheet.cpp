@@ -81,11 +81,6 @@ void CLayoutSheet::SetPrinter(CTlPrinterInfo* printer)
     m_dwStoredModelCode = *printer->GetModelCode();
     // The sheet is of the kind of media its printer cuts.
     m_nKind = printer->GetMediaKind();
-    // Neither colour capability: the sheet shows in its two colours.
-    const DWORD o = printer->GetSupportedOptions();
-    if (printer->GetDriverClass() != 0 &&
-        (o & (CTlPrinterInfo::kOptionColour | CTlPrinterInfo::kOptionSecondColour)) == 0)
-        m_wFlags |= kFlagMonochrome;
 }
 
 void CLayoutSheet::TakePrinterDefaults()
@@ -107,12 +102,33 @@ CRect CLayoutSheet::GetPaperRect() const
     return IsRotated() ? CRect(0, 0, width, length) : CRect(0, 0, length, width);
 }
 
+namespace
+{
+// Margins are held as the printer has them: left and right across the
+// feed, top and bottom along it. A rotated sheet lies so too; an unrotated
+// one has its length along x, so its top and bottom margins move x.
+void MoveIn(CRect& rect, const CRect& m, bool rotated)
+{
+    if (rotated)
+    {
+        rect.left += m.left;
+        rect.top += m.top;
+        rect.right -= m.right;
+        rect.bottom -= m.bottom;
+    }
+    else
+    {
+        rect.left += m.top;
+        rect.top += m.left;
+        rect.right -= m.bottom;
+        rect.bottom -= m.right;
+    }
+}
+} // namespace
+
 void CLayoutSheet::AdjustRectToMargins(CRect& rect) const
 {
-    rect.left += m_margins.left;
-    rect.top += m_margins.top;
-    rect.right -= m_margins.right;
-    rect.bottom -= m_margins.bottom;
+    MoveIn(rect, m_margins, IsRotated());
 }
 
 BOOL CLayoutSheet::AdjustRectToMarginRect(CRect& rect, int which) const
@@ -120,10 +136,7 @@ BOOL CLayoutSheet::AdjustRectToMarginRect(CRect& rect, int which) const
     const CRect& m = m_marginRects[std::clamp(which, 0, 2)];
     if (m.left == 0 && m.top == 0 && m.right == 0 && m.bottom == 0)
         return FALSE;
-    rect.left += m.left;
-    rect.top += m.top;
-    rect.right -= m.right;
-    rect.bottom -= m.bottom;
+    MoveIn(rect, m, IsRotated());
     return TRUE;
 }
 

@@ -43,6 +43,9 @@ public:
     CTlPrinterInfo* GetPrinter() const { return m_pPrinter; }
 
     CRect GetPaperRect() const;
+    // Moves the rectangle (in the sheet's frame) in by the margins, which
+    // are held in the printer's frame: an unrotated sheet's first corner
+    // moves by the top and left margin, a rotated one's by left and top.
     void AdjustRectToMargins(CRect& rect) const;
     // The same with one of the three margin rectangles the printer gives
     // (0 to 2); FALSE, and the rectangle unchanged, when it is all zeros.
@@ -113,6 +116,7 @@ public:
     WORD m_nKind = 2;
     DWORD m_nWidth = 680;   // across the feed
     DWORD m_nLength = 1984; // along the feed
+    // Left and right across the feed, top and bottom along it.
     CRect m_margins{0, 0, 0, 0};
     WORD m_wFlags = 0;
     COLORREF m_crPaper = 0xFFFFFF;
@@ -120,12 +124,16 @@ public:
     WORD m_nColumns = 1;
     DWORD m_nTheme = 0;
     // The printable area's minimum margins and three margin rectangles
-    // from the printer (the last one from its media table).
+    // from the printer (the last one from its media table), in the
+    // printer's frame as the margins are.
     CRect m_minMargins{0, 0, 0, 0};
     CRect m_marginRects[3]{};
     // The printer refresh's state bits (0x08 and 0x10: no cut marks and no
-    // continuous length; 0x20: a forced length) and that length.
+    // continuous length; 0x20: a forced length), the printable offset the
+    // last refresh left (moved with each change of the paper's width and
+    // length) and the forced length.
     DWORD m_nState = 0;
+    CPoint m_printableOffset{0, 0};
     int m_nForcedLength = 0;
     // As the file stores them; the attached printer's win when there is one.
     DWORD m_dwStoredModelCode = 0;

@@ -63,25 +63,25 @@ bool CLayoutSheet::HasNarrowMarginModel() const
 
 void CLayoutSheet::SetDefaultMargins(bool vertical, bool horizontal)
 {
-    int across = 0; // top and bottom of an unrotated sheet
-    int along = 0;  // left and right
+    int topBottom = 0; // along the feed
+    int leftRight = 0; // across it
     if (IsPlainKind(m_nKind) && HasNarrowMarginModel())
     {
-        across = along = 43; // 1.5 mm
+        topBottom = leftRight = 43; // 1.5 mm
     }
     else if ((GetFeatureFlags() & kFeatureContinuous) == 0 || (m_nState & kStateNoContinuous))
     {
-        across = along = 0;
+        topBottom = leftRight = 0;
     }
     else
     {
-        across = 57; // 2.0 mm
-        along = 14;  // 0.5 mm
+        topBottom = 57; // 2.0 mm
+        leftRight = 14; // 0.5 mm
     }
     if (vertical)
-        m_margins.top = m_margins.bottom = across;
+        m_margins.top = m_margins.bottom = topBottom;
     if (horizontal)
-        m_margins.left = m_margins.right = along;
+        m_margins.left = m_margins.right = leftRight;
 }
 
 void CLayoutSheet::GetPrinterPageRects(CRect& paper, CRect& printable) const
@@ -96,14 +96,19 @@ void CLayoutSheet::GetPrinterPageRects(CRect& paper, CRect& printable) const
         width = ToUnits(setup.width, m_pPrinter->GetResolutionX());
         length = ToUnits(setup.length, m_pPrinter->GetResolutionY());
     }
-    width = std::max<long long>(width, m_margins.top + m_margins.bottom + 1LL);
-    length = std::max<long long>(length, m_margins.left + m_margins.right + 1LL);
+    // Across the feed the left and right margins, along it the top and
+    // bottom, and a unit more, whatever the orientation.
+    width = std::max<long long>(width, m_margins.left + m_margins.right + 1LL);
+    length = std::max<long long>(length, m_margins.top + m_margins.bottom + 1LL);
     if (m_nState & kStateForcedLength)
         length = std::max<long long>(length, m_nForcedLength);
     paper = IsRotated() ? CRect(0, 0, static_cast<int>(width), static_cast<int>(length))
                         : CRect(0, 0, static_cast<int>(length), static_cast<int>(width));
     printable = paper;
-    printable.DeflateRect(least.left, least.top, least.right, least.bottom);
+    if (IsRotated())
+        printable.DeflateRect(least.left, least.top, least.right, least.bottom);
+    else
+        printable.DeflateRect(least.top, least.left, least.bottom, least.right);
 }
 
 int CLayoutSheet::GetMaximumLength() const
@@ -180,17 +185,14 @@ int CLayoutSheet::Refresh(DWORD code)
         setup.width = static_cast<WORD>(std::clamp(ToDots(m_nWidth, dpiX), 1, 0xFFFF));
         setup.length = std::max(1, ToDots(m_nLength, dpiY));
         setup.columns = m_nColumns;
-        // The printer's margins run across the feed (left, right) and
-        // along it (top, bottom); an unrotated sheet lies along x.
+        // The margins are the printer's: across the feed (left, right) and
+        // along it (top, bottom).
         const CRect& m = m_margins;
         if (code & kNoMargins)
             setup.margins = RECT{0, 0, 0, 0};
-        else if (IsRotated())
+        else
             setup.margins = RECT{ToDots(m.left, dpiX), ToDots(m.top, dpiY), ToDots(m.right, dpiX),
                                  ToDots(m.bottom, dpiY)};
-        else
-            setup.margins = RECT{ToDots(m.top, dpiX), ToDots(m.left, dpiY), ToDots(m.bottom, dpiX),
-                                 ToDots(m.right, dpiY)};
         setup.orientation = IsRotated() ? 1 : 2;
         applied = m_pPrinter->ApplyPageSetup(changes, setup);
     }
@@ -209,29 +211,31 @@ void CLayoutSheet::TakeBack(const TlPageSetup& setup, DWORD code)
 {
     const int dpiX = std::max(1, m_pPrinter->GetResolutionX());
     const int dpiY = std::max(1, m_pPrinter->GetResolutionY());
-    auto sheetRect = [&](const RECT& r)
+    auto units = [&](const RECT& r)
     {
-        // From the printer's frame (left/right across the feed) into the
-        // sheet's (an unrotated sheet has its length along x).
-        return IsRotated() ? CRect(ToUnits(r.left, dpiX), ToUnits(r.top, dpiY),
-                                   ToUnits(r.right, dpiX), ToUnits(r.bottom, dpiY))
-                           : CRect(ToUnits(r.top, dpiY), ToUnits(r.left, dpiX),
-                                   ToUnits(r.bottom, dpiY), ToUnits(r.right, dpiX));
+        // Left and right across the feed, top and bottom along it.
+        return CRect(ToUnits(r.left, dpiX), ToUnits(r.top, dpiY), ToUnits(r.right, dpiX),
+                     ToUnits(r.bottom, dpiY));
     };
+    const long long oldWidth = m_nWidth;
+    const long long oldLength = m_nLength;
     m_nWidth = static_cast<DWORD>(ToUnits(setup.width, dpiX));
     m_nLength = static_cast<DWORD>(ToUnits(setup.length, dpiY));
+    // The printable offset moves with the paper's new size.
+    m_printableOffset.x += static_cast<LONG>(m_nWidth - oldWidth);
+    m_printableOffset.y += static_cast<LONG>(m_nLength - oldLength);
     m_nMediaId = setup.mediaId;
     m_nKind = m_pPrinter->GetMediaKind();
     m_nColumns = std::max<WORD>(1, setup.columns);
     m_nState = setup.state;
     m_nForcedLength = (setup.state & kStateForcedLength) ? ToUnits(setup.minLength, dpiY) : 0;
-    m_minMargins = sheetRect(setup.shiftedMargins);
-    m_marginRects[0] = sheetRect(setup.unprintableMargins);
-    m_marginRects[1] = sheetRect(setup.adjustment);
+    m_minMargins = units(setup.shiftedMargins);
+    m_marginRects[0] = units(setup.unprintableMargins);
+    m_marginRects[1] = units(setup.adjustment);
     CRect margins = m_margins;
     if (code != kKeepMarginsCode)
     {
-        margins = sheetRect(setup.margins);
+        margins = units(setup.margins);
         // Opposite margins that differ by less than 2 units are one margin.
         if (std::abs(margins.left - margins.right) < 2)
             margins.left = margins.right = (margins.left + margins.right) / 2;

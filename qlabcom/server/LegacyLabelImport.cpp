@@ -7,24 +7,40 @@ namespace LegacyLabelImport
 {
 namespace
 {
-std::unique_ptr<CLayoutPage> MakePage(FlatLabelPage& flat, int number)
+// One page record: the page's background takes the record's paper, its
+// objects join the page's, and its sheet takes the record's paper and
+// margins.
+void ApplyRecord(FlatLabelPage& flat, CLayoutPage& page)
 {
-    auto page = std::make_unique<CLayoutPage>(number);
-    CLayoutSheet& sheet = page->m_sheet;
+    CLayoutSheet& sheet = page.m_sheet;
     sheet.m_nWidth = static_cast<DWORD>(flat.paperWidth);
     sheet.m_nLength = static_cast<DWORD>(flat.paperLength);
-    sheet.m_wFlags = flat.continuous ? CLayoutSheet::kFlagContinuous : 0;
+    sheet.m_wFlags = static_cast<WORD>((sheet.m_wFlags & CLayoutSheet::kFlagMonochrome) |
+                                       (flat.continuous ? CLayoutSheet::kFlagContinuous : 0));
     sheet.m_nColumns = 1;
     sheet.m_nMediaId = 0;
     sheet.m_margins = CRect(flat.marginLeftRight, flat.marginTopBottom, flat.marginLeftRight,
                             flat.marginTopBottom);
     sheet.m_crPaper = flat.paperColor;
     sheet.m_crInk = flat.inkColor;
-    page->m_background.m_crColor = sheet.m_crPaper;
-    page->m_background.m_rect = sheet.GetPaperRect();
+    page.m_background.m_crColor = sheet.m_crPaper;
+    page.m_background.m_rect = sheet.GetPaperRect();
+    CPoint origin(0, 0);
+    if (sheet.IsMarginKind())
+    {
+        // This kind's margins move the label's origin: the objects move by
+        // what the margins would have moved it, and the sheet keeps none.
+        CRect area = sheet.GetPaperRect();
+        sheet.AdjustRectToMargins(area);
+        origin = area.TopLeft();
+        sheet.m_margins = CRect(0, 0, 0, 0);
+    }
     for (CTlObj* object : flat.objects.ReleaseAll())
-        page->m_objects.AddTail(object);
-    return page;
+    {
+        if (origin != CPoint(0, 0))
+            object->MoveBy(origin.x, origin.y);
+        page.m_objects.AddTail(object);
+    }
 }
 } // namespace
 
@@ -38,17 +54,16 @@ size_t PageRecordSize(int version)
     return static_cast<size_t>(CFlatLabelImport::PageRecordSize(version));
 }
 
-bool Import(const std::vector<BYTE>& bytes, std::vector<std::unique_ptr<CLayoutPage>>& pages,
-            CString& message, const CString& path)
+bool Import(const std::vector<BYTE>& bytes, CLayoutPage& page, CString& message,
+            const CString& path)
 {
-    pages.clear();
     CFlatLabelImport reader;
     const BOOL usable = reader.Read(bytes, path);
     message = reader.GetMessage();
     if (!usable)
         return false;
     for (auto& flat : reader.GetPages())
-        pages.push_back(MakePage(*flat, static_cast<int>(pages.size()) + 1));
+        ApplyRecord(*flat, page);
     return true;
 }
 } // namespace LegacyLabelImport

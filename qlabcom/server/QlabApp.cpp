@@ -9,6 +9,7 @@
 #include "com/AutomationServerHost.h"
 #include "com/ComRegistration.h"
 #include "contract/LabelServerContract.h"
+#include "contract/LabelServerRegistration.h"
 #include "image/BecBitmap.h"
 #include "objects/PictureResolution.h"
 #include "objects/TextObj.h"
@@ -54,16 +55,16 @@ CString Existing(const std::filesystem::path& path)
 
 void Log(const CString& message)
 {
-    std::fprintf(stderr, "qlabcom: %s\n", message.ToUtf8().c_str());
+    LogToStandardError(message);
 }
 } // namespace
 
-CQlabApp::CQlabApp() : CWinApp("Tagkit")
+CQlabApp::CQlabApp() : CWinApp(kTitle)
 {
+    // The application title names the settings' key (shared with the label
+    // editor), the application of saved labels, message boxes and the
+    // About box.
     SetRegistryKey("Halden");
-    // "Tagkit" names the settings' key (shared with the label editor) and
-    // the application of saved labels; what the user reads is our own name.
-    AfxSetAppName(kTitle);
 }
 
 CQlabApp::~CQlabApp() = default;
@@ -206,9 +207,7 @@ void CQlabApp::LoadCodePage()
 
 void CQlabApp::LoadIniSettings()
 {
-    const CString file = m_ini.Load(GetConfigFolder(), GetShareFolder());
-    if (!file.IsEmpty())
-        Log("settings from " + file);
+    m_ini.Load(GetConfigFolder(), GetShareFolder());
     GetDialogColours() = {true, m_ini.baseColor, m_ini.textColor};
 }
 
@@ -246,12 +245,9 @@ int CQlabApp::ExitInstance(int code)
 
 HRESULT CQlabApp::RegisterServer()
 {
-    CComClassInfo info;
-    info.m_strProgID = LabelServerContract::kProgID;
-    info.m_strCLSID = LabelServerContract::kCLSID;
-    info.m_strDescription = LabelServerContract::kDescription;
-    info.m_strServerPath = ComRegistration::GetExecutablePath();
-    return ComRegistration::RegisterClass(info) ? S_OK : static_cast<HRESULT>(0x80040201);
+    return LabelServerContract::Register(ComRegistration::GetExecutablePath())
+               ? S_OK
+               : static_cast<HRESULT>(0x80040201);
 }
 
 int CQlabApp::Start(int argc, char** argv)
@@ -262,8 +258,6 @@ int CQlabApp::Start(int argc, char** argv)
         if ((arg[0] == '/' || arg[0] == '-') && (g_ascii_strcasecmp(arg + 1, "Embedding") == 0 ||
                                                  g_ascii_strcasecmp(arg + 1, "Automation") == 0))
             m_bEmbedded = true;
-        if ((arg[0] == '/' || arg[0] == '-') && g_ascii_strcasecmp(arg + 1, "Regserver") == 0)
-            return RegisterServer() == S_OK ? 0 : 1;
     }
     m_settings.Load();
     LoadCodePage();
@@ -290,9 +284,7 @@ int CQlabApp::Start(int argc, char** argv)
             Log(printer->GetLibraryProblem());
     // The symbol fonts beside the program are this process's own; no font
     // resource file is made for them, and no other program is affected.
-    if (const int fonts = FaceFonts::RegisterFaceFonts({GetProgramFolder(), GetShareFolder()});
-        fonts > 0)
-        Log(CString("symbol fonts installed: ") + std::to_string(fonts).c_str());
+    FaceFonts::RegisterFaceFonts({GetProgramFolder(), GetShareFolder()});
     // Dates take the user's locale where the code page is single-byte; a
     // double-byte one keeps the C library's own names.
     if (AnsiCodePage::Get() == AnsiCodePage::kWestern)
@@ -310,15 +302,12 @@ int CQlabApp::Start(int argc, char** argv)
         }
         return -1;
     }
+    // Any other start ("/Regserver" too) is one by hand: with a usable
+    // printer the server registers itself and shows its About box.
     if (!m_bPrinterReady)
-    {
-        Log("no usable printer; nothing registered");
         return 1;
-    }
-    const HRESULT registered = RegisterServer();
+    RegisterServer();
     m_bStartedByHand = true;
-    std::printf("QlabCom label server for Corvane\nRegistered as \"%s\"%s.\n",
-                LabelServerContract::kProgID, registered == S_OK ? "" : " (failed)");
     return 0;
 }
 

@@ -23,8 +23,9 @@ void SetActiveQlabDoc(CTlDoc* document);
 class CQlabApp : public CWinApp
 {
 public:
-    // The title of the server's message boxes and About box.
-    static constexpr const char* kTitle = "QlabCom";
+    // The application title: of the server's message boxes and About box,
+    // and of its settings' key.
+    static constexpr const char* kTitle = "Tagkit";
 
     CQlabApp();
     ~CQlabApp() override;

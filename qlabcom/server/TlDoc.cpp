@@ -33,6 +33,7 @@
 #include "server/TlDocObjects.h"
 #include "server/TlItem.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +73,11 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, long long limi
 }
 } // namespace
 
+void LogToStandardError(const CString& message)
+{
+    std::fprintf(stderr, "qlabcom: %s\n", message.ToUtf8().c_str());
+}
+
 CTlDoc::CTlDoc()
 {
     m_pSummary = std::make_unique<CSummaryInfo>();
@@ -97,12 +103,21 @@ BOOL CTlDoc::OnNewDocument()
     DeleteContents();
     m_strPathName.Empty();
     m_strTitle = "Untitled";
-    m_pSummary = std::make_unique<CSummaryInfo>();
+    m_pSummary = MakeSummary();
     m_pSummary->StartNew("Tagkit");
     AttachPrinters();
     m_pages.GetCurrent().m_sheet.TakePrinterDefaults();
     m_bModified = false;
     return TRUE;
+}
+
+std::unique_ptr<CSummaryInfo> CTlDoc::MakeSummary()
+{
+    // Its author is the user's name (the machine's when the user has none);
+    // an opened label's summary then gives its own.
+    auto summary = std::make_unique<CSummaryInfo>();
+    summary->m_strAuthor = ProfileHelpers::GetProfileStringFallback("Settings", "UserName", "");
+    return summary;
 }
 
 void CTlDoc::DeleteContents()
@@ -349,26 +364,17 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
             Fail("The older label file \"" + path + "\" cannot be read.");
             return FALSE;
         }
+        // A new document, whose page takes the file's page records.
+        OnNewDocument();
         CString damage;
-        std::vector<std::unique_ptr<CLayoutPage>> pages;
-        if (!LegacyLabelImport::Import(bytes, pages, damage, path))
+        if (!LegacyLabelImport::Import(bytes, m_pages.GetCurrent(), damage, path))
         {
             Fail(damage);
             return FALSE;
         }
-        OnNewDocument();
-        if (!pages.empty())
-        {
-            m_pages.Clear();
-            for (auto& page : pages)
-                m_pages.Append(std::move(page));
-            m_pages.SelectPage("Sheet1");
-        }
-        AttachPrinters();
-        // Each sheet asks its label printer for the paper the file gave it,
+        // The sheet asks its label printer for the paper the file gave it,
         // keeping the file's margins.
-        for (int i = 0; i < m_pages.GetCount(); ++i)
-            RefreshKeepingLayout(m_pages.GetAt(i));
+        RefreshKeepingLayout(m_pages.GetCurrent());
         AdoptObjects();
         // The older files marked a binding without its field, and the new
         // document has no fields: no imported object stays bound.
@@ -429,7 +435,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
                                    if (m_messageSink)
                                        m_messageSink("In the label \"" + path + "\": " + reason);
                                });
-    m_pSummary = std::make_unique<CSummaryInfo>();
+    m_pSummary = MakeSummary();
     CString damage;
     if (streams.hasSummary && !m_pSummary->Read(streams.summary, damage) && m_messageSink)
         m_messageSink("The summary information of the label \"" + path + "\" is damaged (" +
@@ -515,8 +521,8 @@ void CTlDoc::ScanArrangeFields()
     // field they name nowhere (or a label without any) takes the default
     // spec. A field is arranged once: the arranged texts are saved as
     // objects of the page lying on their field, and a field that has one
-    // already gains no second (the label saved here and opened again);
-    // the descriptors are taken from the summary as well.
+    // already gains no second (the label saved here and opened again).
+    // The descriptors stay in the summary, so that a save keeps them.
     const CString descriptors = m_pSummary->m_strComments;
     CTlObjList& list = m_pages.GetCurrent().m_objects;
     const std::vector<CTlObj*> before(list.begin(), list.end());
@@ -544,8 +550,6 @@ void CTlDoc::ScanArrangeFields()
             if (!arranged(object))
                 CArrangeObj::ScanArrangeTags(list, field, descriptors, object);
         }
-    if (descriptors.Find("<Arrange>=") >= 0)
-        m_pSummary->m_strComments.Empty();
 }
 
 BOOL CTlDoc::OnSaveDocument(const CString& path)
@@ -556,10 +560,6 @@ BOOL CTlDoc::OnSaveDocument(const CString& path)
         Fail("The label file \"" + path + "\" is read-only; it was not saved.");
         return FALSE;
     }
-    // The user's name, else the machine's; with neither the label keeps the
-    // author it had.
-    m_pSummary->m_strAuthor = ProfileHelpers::GetProfileStringFallback(
-        "Settings", "UserName", m_pSummary->m_strAuthor.GetString());
     m_pSummary->RecordSave();
     bool cleared = false;
     if (m_merge.HasBindings() && m_pages.CountAnswering(kStateMergeBound) == 0)

@@ -33,6 +33,10 @@ class CTlItem;
 
 class CFontObj;
 
+// A line of the label server's log on its standard error: "qlabcom: "
+// and the message in UTF-8.
+void LogToStandardError(const CString& message);
+
 class CTlDoc : public ILabelDocument, public ICutlineDocument
 {
 public:
@@ -199,7 +203,13 @@ public:
         m_messageSink = std::move(sink);
     }
 
+    // The title of the document's frame, "Tagkit - " and the document's
+    // name; a print job without a name of its own takes it.
+    CString GetWindowTitle() const;
+
 private:
+    // A new or opened label's summary information, its author the user's.
+    static std::unique_ptr<CSummaryInfo> MakeSummary();
     std::vector<CTlObj*> TextObjects();
     // The text lines of the current page, numbered over its text objects.
     CTextFieldCursor TextFields();
@@ -269,5 +279,7 @@ private:
         std::array<BYTE, 16> rootClassId{};
     } m_keptParts;
     CString m_strLastError;
-    std::function<void(const CString&)> m_messageSink;
+    // The server's log (its standard error) unless a caller takes the
+    // messages itself.
+    std::function<void(const CString&)> m_messageSink = LogToStandardError;
 };

@@ -24,8 +24,6 @@ namespace
 using tldoc::Collect;
 
 constexpr int kStateTextLines = 4;
-constexpr DWORD kRefreshForJob = 0x8000021E;
-constexpr DWORD kRefreshForCutJob = 0xA000021E;
 } // namespace
 
 // --- Automation ---------------------------------------------------------------
@@ -91,6 +89,14 @@ BOOL CTlDoc::Open(const CString& argument)
         sheet.m_nColumns != oldColumns)
         m_printJob.EndDoc();
     return TRUE;
+}
+
+CString CTlDoc::GetWindowTitle() const
+{
+    // As the framework titles a document's frame: the application, then
+    // the document (its file's name, once it has one).
+    const int slash = m_strPathName.ReverseFind('/');
+    return "Tagkit - " + (m_strPathName.IsEmpty() ? m_strTitle : m_strPathName.Mid(slash + 1));
 }
 
 BOOL CTlDoc::OpenFile(const CString& file)
@@ -235,13 +241,14 @@ BOOL CTlDoc::ExportBitmapCopy(const CString& path)
         Fail("No file was named for the copy.");
         return FALSE;
     }
+    // The copy holds the current page alone, its objects drawn into one
+    // picture; a page that cannot be drawn is written with its objects as
+    // they are. The document's own path, objects and modified flag stay;
+    // of the summary the save has stamped, the title is restored.
     auto picture = std::make_unique<CBitmapObj>();
-    if (!RenderToBitmap(*picture, nullptr, 0, 1))
-        return FALSE;
-    // The copy holds the current page alone, its objects as one picture;
-    // the document's own path, summary, objects and modified flag stay.
+    const bool drawn = RenderToBitmap(*picture, nullptr, 0, 1) != FALSE;
     CTlObjList& objects = m_pages.GetCurrent().m_objects;
-    const CSummaryInfo summary = *m_pSummary;
+    const CString title = m_pSummary->m_strTitle;
     const bool modified = m_bModified;
     // The page gets its own objects back however the save ends, an
     // exception of any kind included.
@@ -250,19 +257,27 @@ BOOL CTlDoc::ExportBitmapCopy(const CString& path)
         CTlDoc& doc;
         CTlObjList& objects;
         std::vector<CTlObj*> own;
-        const CSummaryInfo& summary;
+        bool swapped;
+        const CString& title;
         bool modified;
         ~Restore()
         {
             doc.m_dwFlags &= ~kFlagExportBitmap;
-            objects.DeleteAll();
-            for (CTlObj* object : own)
-                objects.AddTail(object);
-            *doc.m_pSummary = summary;
+            if (swapped)
+            {
+                objects.DeleteAll();
+                for (CTlObj* object : own)
+                    objects.AddTail(object);
+            }
+            doc.m_pSummary->m_strTitle = title;
             doc.m_bModified = modified;
         }
-    } restore{*this, objects, objects.ReleaseAll(), summary, modified};
-    objects.AddTail(picture.release());
+    } restore{*this, objects, {}, drawn, title, modified};
+    if (drawn)
+    {
+        restore.own = objects.ReleaseAll();
+        objects.AddTail(picture.release());
+    }
     m_dwFlags |= kFlagExportBitmap;
     BOOL saved = FALSE;
     try
@@ -292,8 +307,9 @@ BOOL CTlDoc::ExportImage(const CString& path, long dpi)
     CRect area;
     CPoint origin;
     GetLabelRect(area, origin, TRUE);
+    // The whole label area, with the label's background.
     const std::unique_ptr<CDib> dib =
-        RenderArea(area, nullptr, RenderResolution(static_cast<int>(dpi)), 0);
+        RenderArea(area, nullptr, RenderResolution(static_cast<int>(dpi)), 1 | 2);
     if (!dib)
         return FALSE;
     // A bitmap file under the name the client gave, whatever it ends in.
@@ -497,6 +513,13 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
             record.jobName = name;
     }
     record.fileSuffix = GetSerialText();
+    record.windowTitle = GetWindowTitle();
+    // The job asks the printer for the page of a copy of the sheet.
+    record.refreshSheet = [copy = sheet](DWORD code) mutable
+    {
+        if (copy.GetPrinter() != nullptr)
+            copy.Refresh(code);
+    };
     CPoint origin;
     GetLabelRect(record.labelRect, origin, TRUE);
     record.pieces = GetPieceRects();
@@ -508,11 +531,6 @@ BOOL CTlDoc::DoPrint(long options, const CString& job)
     const DWORD printOptions = static_cast<DWORD>(options) & ~static_cast<DWORD>(kKeepJobOpen);
     if (!m_printJob.IsOpen())
     {
-        // A label printer is set up for the sheet's page before the job
-        // starts; the sheet keeps its own values (and, when the label is
-        // cut, its margins out of the request).
-        if (sheet.GetModelCode() != 0)
-            sheet.Refresh(record.pieces.empty() ? kRefreshForJob : kRefreshForCutJob);
         if (printOptions != 0)
             printer->SetPrintOptions(printOptions);
         if (!m_printJob.StartDoc(record))
@@ -542,8 +560,9 @@ bool CTlDoc::GetCutlineSheet(CutlineSheet& cut)
     cut.flags = sheet.m_nState;
     cut.vertical = sheet.IsRotated();
     cut.printsPieces = sheet.IsContinuous();
-    cut.leadingMargin = cut.vertical ? sheet.m_margins.top : sheet.m_margins.left;
-    cut.trailingMargin = cut.vertical ? sheet.m_margins.bottom : sheet.m_margins.right;
+    // The margins along the feed are the top and bottom ones.
+    cut.leadingMargin = sheet.m_margins.top;
+    cut.trailingMargin = sheet.m_margins.bottom;
     cut.pageLength =
         (cut.vertical ? cut.labelRect.bottom : cut.labelRect.right) + cut.trailingMargin;
     cut.minimumLength = sheet.m_nForcedLength;

@@ -38,7 +38,7 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
         if (count > 0)
             farEdge = std::max(farEdge, vertical ? bounds.bottom : bounds.right);
         m_cachedRect = rect;
-        return count > 0 ? TRUE : FALSE;
+        return count;
     }
     // A label printer's tape is at least its page long, and the objects
     // make it longer, up to the longest page the printer takes.
@@ -49,9 +49,11 @@ BOOL CTlDoc::GetLabelRect(CRect& rect, CPoint& origin, BOOL fit)
     long long far = std::max<long long>(objectsFar, vertical ? page.bottom : page.right);
     if (const int longest = sheet.GetMaximumLength(); longest > 0)
         far = std::min<long long>(far, longest);
-    farEdge = static_cast<LONG>(far + (vertical ? sheet.m_margins.bottom : sheet.m_margins.right));
+    // The far margin along the feed is the bottom one.
+    farEdge = static_cast<LONG>(far + sheet.m_margins.bottom);
     m_cachedRect = rect;
-    return count > 0 ? TRUE : FALSE;
+    // The number of objects the tape holds.
+    return count;
 }
 
 long long CTlDoc::TapeObjectsFar(const CPoint& origin)
@@ -294,23 +296,23 @@ std::unique_ptr<CDib> CTlDoc::RenderArea(const CRect& area, const std::vector<CT
     dc.SetViewportExt(dpi, dpi);
     dc.SetWindowOrg(area.left, area.top);
     dc.SetViewportOrg(0, 0);
-    if (objects == nullptr)
+    // The colours as the page is drawn in, unless flag bit 1 asks for
+    // none; with flag bit 1 the label's outline and background first.
+    CLayoutPage& page = m_pages.GetCurrent();
+    const CLayoutSheet& sheet = page.m_sheet;
+    if ((flags & 2) == 0)
     {
-        DrawObjects(&dc, nullptr, 0);
+        dc.SetTextColor(sheet.IsMonochrome() ? sheet.m_crInk : 0);
+        dc.SetBkColor(sheet.IsMonochrome() ? sheet.m_crPaper : 0xFFFFFF);
     }
     else
     {
-        const CLayoutSheet& sheet = m_pages.GetCurrent().m_sheet;
-        if ((flags & 2) == 0)
-        {
-            dc.SetTextColor(sheet.IsMonochrome() ? sheet.m_crInk : 0);
-            dc.SetBkColor(sheet.IsMonochrome() ? sheet.m_crPaper : 0xFFFFFF);
-        }
-        if (flags & 2)
-            m_pages.GetCurrent().m_background.Draw(&dc, 0);
-        for (CTlObj* object : *objects)
-            object->Draw(&dc, 0);
+        DrawLabelOutline(&dc, kOutlinePlain | kOutlineClip);
+        page.m_background.Draw(&dc, sheet.IsMonochrome() ? 0x40 : 0);
     }
+    const std::vector<CTlObj*> all(page.m_objects.begin(), page.m_objects.end());
+    for (CTlObj* object : objects != nullptr ? *objects : all)
+        object->Draw(&dc, sheet.IsMonochrome() ? 0x40 : 0);
     std::unique_ptr<CDib> dib = dc.ToDib();
     if (!dib)
         Fail("No picture could be made for the label.");

@@ -67,9 +67,6 @@ BOOL CTlDoc::ReopenDatabase(const CString* path)
         ResetMergeBindings(false);
         return FALSE;
     }
-    // The database is there again: the bound objects show their fields.
-    RefreshMergeTexts(true, true);
-    FillMergeFields(true, true);
     return TRUE;
 }
 

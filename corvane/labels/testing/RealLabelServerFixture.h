@@ -4,6 +4,7 @@
 // into the test's folder, no CUPS server is reachable, and the named label
 // template is copied into the test's configuration folder.
 
+#include "contract/LabelServerRegistration.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
 
@@ -31,9 +32,7 @@ protected:
         app.SetRegistryKey("Halden");
         app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
         app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
-        std::string command = QLABCOM_PROGRAM;
-        command += " /Regserver";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(LabelServerContract::Register(QLABCOM_PROGRAM));
     }
     void TearDown() override { ::unsetenv("CUPS_SERVER"); }
 

@@ -2,6 +2,7 @@
 
 #include "com/ComRegistration.h"
 #include "contract/LabelServerContract.h"
+#include "contract/LabelServerRegistration.h"
 #include "registry/Registry.h"
 
 #include <unistd.h>
@@ -120,11 +121,6 @@ bool EnsureRegistered()
     const CString server = FindShippedServer();
     if (server.IsEmpty())
         return false;
-    CComClassInfo info;
-    info.m_strProgID = LabelServerContract::kProgID;
-    info.m_strCLSID = LabelServerContract::kCLSID;
-    info.m_strDescription = LabelServerContract::kDescription;
-    info.m_strServerPath = server;
-    return ComRegistration::RegisterClass(info);
+    return LabelServerContract::Register(server);
 }
 } // namespace LabelServerSettings

@@ -1,10 +1,11 @@
 #include "registry/Registry.h"
 
+#include "base/AnsiCodePage.h"
 #include "registry/HiveDamageNotice.h"
 #include "registry/RegistryTransaction.h"
+#include "registry/testing/TempConfigHome.h"
 #include "registry/tests/ChildProcess.h"
 #include "registry/tests/RegistryTestUtil.h"
-#include "registry/testing/TempConfigHome.h"
 
 #include "base/testing/KillBetweenSteps.h"
 
@@ -129,6 +130,54 @@ TEST_F(HivePersistenceTest, EveryKindOfValueReadsBackExactly)
     EXPECT_EQ(Query(key, "Name \"with\" \\ and = signs").Text(), "\x80\x81\xFF");
     EXPECT_EQ(Query(key, "Empty").data, (std::vector<BYTE>{0}));
     RegCloseKey(key);
+}
+
+// A string value holds any character: the file's UTF-8 reaches a program
+// that works in code page 932 as that code page's text, whatever it
+// writes goes to the file as UTF-8, and a Windows-1252 program reads the
+// characters it lacks as '?'.
+TEST_F(HivePersistenceTest, StringValuesReachEachProgramInItsCodePage)
+{
+    // 山田太郎 in UTF-8 and in code page 932, and 山本 in code page 932.
+    const std::string yamadaUtf8 = "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E";
+    const std::string yamada932 = "\x8E\x52\x93\x63\x91\xBE\x98\x59";
+    const std::string yamamoto932 = "\x8E\x52\x96\x7B";
+    struct Western
+    {
+        ~Western() { AnsiCodePage::Set(AnsiCodePage::kWestern); }
+    } western;
+    UseHiveFile(kHeader + "[HKEY_CURRENT_USER\\Software\\Shop]\n\"UserName\"=\"" + yamadaUtf8 +
+                "\"\n\"Names\"=hex(7):71,5c,2c,67,00,00,00,00\n\n");
+    struct CodePage
+    {
+        int codePage;
+        std::string name;
+        std::string names;
+    };
+    for (const CodePage& c : {CodePage{AnsiCodePage::kJapanese, yamada932, yamamoto932},
+                              CodePage{AnsiCodePage::kWestern, "????", "??"}})
+    {
+        ASSERT_TRUE(AnsiCodePage::Set(c.codePage));
+        HKEY key = Open("Software\\Shop");
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(Query(key, "UserName").Text(), c.name) << c.codePage;
+        const std::vector<BYTE> names = Query(key, "Names").data;
+        EXPECT_EQ(std::string(names.begin(), names.end()), c.names + std::string(2, '\0'))
+            << c.codePage;
+        DWORD longest = 0;
+        ASSERT_EQ(RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, &longest, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(longest, c.name.size() + 1) << c.codePage;
+        RegCloseKey(key);
+    }
+    ASSERT_TRUE(AnsiCodePage::Set(AnsiCodePage::kJapanese));
+    HKEY key = Open("Software\\Shop");
+    ASSERT_EQ(SetString(key, "Written", (yamada932 + "\x82\xA0").c_str()), ERROR_SUCCESS);
+    RegCloseKey(key);
+    AnsiCodePage::Set(AnsiCodePage::kWestern);
+    EXPECT_THAT(HiveText(), HasSubstr("\"Written\"=\"" + yamadaUtf8 + "\xE3\x81\x82\"\n"));
+    EXPECT_THAT(HiveText(), HasSubstr("\"UserName\"=\"" + yamadaUtf8 + "\"\n"));
 }
 
 TEST_F(HivePersistenceTest, ReadsFilesFromOtherEditors)

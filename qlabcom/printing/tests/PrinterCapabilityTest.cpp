@@ -118,7 +118,8 @@ TEST_F(ScriptedLibrary, TheDriversOptionTwoTakesTheSecondMediaList)
         Script(c.script);
         CTlPrinterInfo printer;
         ASSERT_TRUE(printer.Open("Rolls")) << c.what;
-        EXPECT_EQ(printer.GetDriverClass(), 1) << c.what;
+        // The driver's class is final (1) once the library gave papers.
+        EXPECT_EQ(printer.GetDriverClass(), c.libraryPapers ? 1 : 2) << c.what;
         EXPECT_EQ(*printer.GetModelCode(), 0x4F30u) << c.what; // "0O"
         if (c.libraryPapers)
         {
@@ -211,6 +212,11 @@ TEST_F(ScriptedLibrary, SpecialTapePrintersAreListedTwiceAndTakenAtOnce)
     EXPECT_STREQ(printer.GetPrinterName().GetString(), "Tapes");
     EXPECT_STREQ(printer.GetDisplayName().GetString(), "Tapes(Special Tape)");
     EXPECT_TRUE(printer.IsSpecialTapeRequested());
+    // The entry with the suffix is ranked as its printer is, and wins by
+    // its name.
+    ASSERT_TRUE(
+        PrinterDiscovery::FindBestPrinter(TwoCharacters('4', 'O'), name, "Rolls(Special Tape)"));
+    EXPECT_STREQ(name.GetString(), "Rolls(Special Tape)");
 }
 
 namespace
@@ -285,6 +291,22 @@ TEST_F(ScriptedLibrary, AMissingPrinterGivesWayToFamilyThenDefaultThenOtherPrint
         EXPECT_STREQ(found->GetPrinterName().GetString(), c.expected);
         // The printer taken is listed once, and found again by its own name.
         EXPECT_EQ(GetPrinterList().FindPrinter(c.expected, 0), found);
+    }
+    SetSpooler(&m_spooler);
+}
+
+// The default printer of another maker is listed, never as a family
+// printer, whatever its driver.
+TEST_F(ScriptedLibrary, TheDefaultPrinterOfAnotherMakerIsNoFamilyPrinter)
+{
+    for (const char* name : {"EPSON Shop", "Shop"})
+    {
+        ChosenPrinters spooler({{name, "Tapeline R-300", true}});
+        SetSpooler(&spooler);
+        std::vector<PrinterDiscovery::PrinterEntry> entries;
+        ASSERT_EQ(PrinterDiscovery::EnumLabelPrinters(PrinterDiscovery::kEnumDefault, &entries), 1)
+            << name;
+        EXPECT_EQ(entries.front().library.IsEmpty(), std::string(name) == "EPSON Shop") << name;
     }
     SetSpooler(&m_spooler);
 }
@@ -653,7 +675,8 @@ TEST(PageSetup, OneTapeModelsShortestTapeIs28Millimetres)
 TEST_F(ScriptedLibrary, AFamilyDriversQueuePapersAreKnownByTheFamilysNames)
 {
     // The library lists no papers for the label-roll printer: its queue's
-    // are classified by the family's names, by metric or inch name.
+    // are classified by the family's names, by metric or inch name, and
+    // the office sheets (ids below 256) go; the driver's class stays 2.
     Script("257=0,279=0");
     m_spooler.capabilities.m_media = {{"om_a_62x100mm", "62mm x 100mm", 620, 1000, 0, 0, 0, 0},
                                       {"om_b_29x180mm", "1-1/7\"", 290, 1800, 0, 0, 0, 0},
@@ -661,9 +684,9 @@ TEST_F(ScriptedLibrary, AFamilyDriversQueuePapersAreKnownByTheFamilysNames)
                                       {"iso_a4_210x297mm", "A4", 2100, 2970, 0, 0, 0, 0}};
     CTlPrinterInfo rolls;
     ASSERT_TRUE(rolls.Open("Rolls"));
-    ASSERT_EQ(rolls.GetDriverClass(), 1);
+    ASSERT_EQ(rolls.GetDriverClass(), 2);
     const std::vector<TlPaper>& papers = rolls.GetPapers();
-    ASSERT_EQ(papers.size(), 4u);
+    ASSERT_EQ(papers.size(), 3u);
     EXPECT_EQ(papers[0].id, 275); // a die-cut label
     EXPECT_EQ(papers[0].mediaFlags, TlPaper::kDieCut);
     EXPECT_EQ(papers[1].id, 258); // the 29 mm roll, by its inch name
@@ -671,5 +694,10 @@ TEST_F(ScriptedLibrary, AFamilyDriversQueuePapersAreKnownByTheFamilysNames)
     EXPECT_EQ(papers[1].name, CString("29mm"));
     EXPECT_EQ(papers[2].id, 273); // the round label
     EXPECT_EQ(papers[2].mediaFlags & 0x1600, 0x1600u);
-    EXPECT_EQ(papers[3].mediaFlags, TlPaper::kSheet); // no family name
+    // A queue of office sheets alone keeps them.
+    m_spooler.capabilities.m_media = {{"iso_a4_210x297mm", "A4", 2100, 2970, 0, 0, 0, 0}};
+    CTlPrinterInfo sheets;
+    ASSERT_TRUE(sheets.Open("Rolls"));
+    ASSERT_EQ(sheets.GetPapers().size(), 1u);
+    EXPECT_EQ(sheets.GetPapers().front().mediaFlags, TlPaper::kSheet);
 }

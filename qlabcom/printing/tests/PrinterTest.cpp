@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -49,6 +51,7 @@ public:
     // As the CUPS spooler does when asked to.
     void FillDevMode(const CString& printer, CDevMode& devMode) override
     {
+        devMode.dmPrintQuality = quality;
         if (!fillPrivatePart)
             return;
         for (const CPrinterInfo& info : GetPrinters())
@@ -56,6 +59,8 @@ public:
                 devMode.m_driverExtra = DriverPrivatePart::ForModel(info.m_strMakeAndModel);
     }
     bool fillPrivatePart = false;
+    // The device mode's quality (dmPrintQuality) every queue starts with.
+    short quality = 0;
     // More queues (name, driver) than the usual ones.
     std::vector<std::pair<std::string, std::string>> extra;
     bool Submit(const CString&, const CString&, const CString&, const CDevMode&, CString&) override
@@ -243,6 +248,114 @@ TEST_F(Printers, AFamilyDriverWithoutLibraryPapersTakesTheQueues)
     SetSpooler(&m_spooler);
 }
 
+// The resolution is the spooler's only one, else the one the device
+// mode's quality names among four or more (high the last, draft the first,
+// low the second, medium the third; of two the first, of three none),
+// else what the device mode asks for; what stays open is the nearest to
+// the papers' own (a family printer) or the first of the queue's.
+TEST_F(Printers, TheResolutionFollowsTheDeviceModesQuality)
+{
+    const std::vector<std::pair<int, int>> four = {{180, 180}, {300, 300}, {360, 360}, {720, 720}};
+    const std::vector<std::pair<int, int>> three = {{200, 200}, {300, 300}, {400, 400}};
+    struct Case
+    {
+        const char* printer;
+        std::vector<std::pair<int, int>> resolutions;
+        short quality;
+        int x;
+    };
+    const Case cases[] = {
+        {"Office", {{300, 300}}, -4, 300},
+        {"Office", four, -4, 720},
+        {"Office", four, -1, 180},
+        {"Office", four, -3, 300},
+        {"Office", four, -2, 360},
+        {"Office", {{600, 600}, {300, 300}}, -4, 300},
+        // Three leave it open; the queue's first stands in.
+        {"Office", three, -2, 200},
+        // A resolution of the device mode's own.
+        {"Office", four, 0, 180},
+        // A family printer left open takes the one nearest its papers'.
+        {"Small", four, 0, 180},
+        {"Small", three, -3, 200},
+    };
+    for (const Case& c : cases)
+    {
+        CCupsCapabilities queue;
+        queue.m_resolutions = c.resolutions;
+        m_spooler.capabilities[c.printer] = queue;
+        m_spooler.quality = c.quality;
+        CTlPrinterInfo printer;
+        ASSERT_TRUE(printer.Open(c.printer));
+        EXPECT_EQ(printer.GetResolutionX(), c.x)
+            << c.printer << " " << c.resolutions.size() << " " << c.quality;
+    }
+}
+
+// A printer is opened only by a name; a model code takes the best
+// installed printer of that model when there is one, and only then asks
+// for its special tape. The counters start afresh: an ordinary printer's
+// page counters at 2, 2 and 1.
+TEST_F(Printers, OpeningTakesANameAndTheBestPrinterOfAModel)
+{
+    constexpr DWORD kSpecial = PrinterDiscovery::kSpecialTapeBit;
+    EXPECT_FALSE(CTlPrinterInfo().Open("", Code('0', 'J')));
+    CTlPrinterInfo tapes;
+    ASSERT_TRUE(tapes.Open("Office", Code('0', 'J') | kSpecial));
+    EXPECT_EQ(tapes.GetPrinterName(), CString("Tapes"));
+    EXPECT_TRUE(tapes.IsSpecialTapeRequested());
+    // No printer of the model: the name given, without the special tape.
+    CTlPrinterInfo office;
+    ASSERT_TRUE(office.Open("Office", Code('9', 'Z') | kSpecial));
+    EXPECT_EQ(office.GetPrinterName(), CString("Office"));
+    EXPECT_FALSE(office.IsSpecialTapeRequested());
+    EXPECT_EQ(office.GetPageCounters(), (std::array<int, 3>{2, 2, 1}));
+    EXPECT_EQ(tapes.GetPageCounters(), (std::array<int, 3>{0, 0, 0}));
+    // The name itself may ask for the special tape.
+    CTlPrinterInfo suffixed;
+    ASSERT_TRUE(suffixed.Open(CString("Tapes") + PrinterDiscovery::kSpecialTapeSuffix));
+    EXPECT_EQ(suffixed.GetPrinterName(), CString("Tapes"));
+    EXPECT_TRUE(suffixed.IsSpecialTapeRequested());
+}
+
+// A job starts by asking the printer for the sheet's page (its margins
+// left out for a label cut in pieces), takes the main window's title, cut
+// to 31 bytes, when it has no name of its own, and says in the drawing
+// state when a page is drawn straight onto the printer's. A page is set up
+// again only in an open job.
+TEST_F(Printers, AJobAsksForTheSheetsPageAndNamesItselfByTheWindow)
+{
+    CTlPrinterInfo office;
+    ASSERT_TRUE(office.Open("Office"));
+    CTlPrintJob job;
+    job.SetPage(&office, false, CRect(0, 0, 1440, 360));
+    TlPrintRecord record;
+    EXPECT_FALSE(job.ResetPage(record));
+    EXPECT_FALSE(job.IsOpen());
+
+    std::vector<DWORD> codes;
+    record.refreshSheet = [&codes](DWORD code) { codes.push_back(code); };
+    const std::string title = "Tagkit - A label whose name runs past the spooler's.lbl";
+    record.windowTitle = title.c_str();
+    DWORD state = 0;
+    record.draw = [&state](CDC&, TlPrintRecord&) { state = CTlPrintJob::DrawingState(); };
+    ASSERT_TRUE(job.StartDoc(record));
+    EXPECT_EQ(codes, std::vector<DWORD>{0x8000021E});
+    EXPECT_EQ(job.GetTitle(), CString(title.substr(0, 31).c_str()));
+    ASSERT_EQ(job.PrintPages(record), 0);
+    EXPECT_TRUE(job.DrewDirectly()); // an ordinary printer
+    EXPECT_EQ(state & CTlPrintJob::kDrawingDirectly, CTlPrintJob::kDrawingDirectly);
+    EXPECT_EQ(CTlPrintJob::DrawingState() & CTlPrintJob::kDrawingDirectly, 0u);
+    job.EndDoc();
+
+    record.jobName = "Hydro";
+    record.pieces = {CRect(0, 0, 720, 360), CRect(720, 0, 1440, 360)};
+    ASSERT_TRUE(job.StartDoc(record));
+    EXPECT_EQ(codes.back(), 0xA000021Eu);
+    EXPECT_EQ(job.GetTitle(), CString("Hydro"));
+    job.EndDoc();
+}
+
 TEST_F(Printers, TheFamilyLibraryIsNamedByTheDriverKeys)
 {
     CString library;
@@ -319,6 +432,14 @@ TEST_F(Printers, BestPrinterForAModelCode)
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->GetPrinterName(), CString("Tapes"));
     EXPECT_EQ(list.FindPrinter("Tapes", 0), found); // listed once
+
+    // A model code finds the first listed printer of that code, whatever
+    // the name asked for.
+    CTlPrinterInfo* rolls = list.FindPrinter("Rolls", 0);
+    CTlPrinterInfo* rolls2 = list.FindPrinter("Rolls2", 0);
+    ASSERT_NE(rolls, nullptr);
+    ASSERT_NE(rolls2, rolls);
+    EXPECT_EQ(list.FindPrinter("Rolls2", *rolls2->GetModelCode()), rolls);
 }
 
 TEST_F(Printers, DefaultPrinterComesFromTheSettings)
@@ -354,8 +475,16 @@ TEST_F(Printers, OptionWordsFollowTheFeatureWord)
     info.SetFeatureWord(0x10000000 | 0x10 | 0x40 | 0x1000 | 0x4000000);
     info.BuildOptionWords();
     EXPECT_EQ(info.GetSupportedOptions(), 0x1u | 0x4u | 0x400u | 0x4000000u);
+    // The spooler named no most copies: 85 stays.
+    EXPECT_EQ(info.GetLayoutCaps(), 85u);
     // One copy at most: the copy bits 0x50 of 85 go.
-    EXPECT_EQ(info.GetLayoutCaps(), 5u);
+    struct OneCopy : CTlPrinterInfo
+    {
+        OneCopy() { m_nMaxCopies = 1; }
+    } one;
+    one.SetFeatureWord(0x10000000 | 0x10 | 0x40 | 0x1000 | 0x4000000);
+    one.BuildOptionWords();
+    EXPECT_EQ(one.GetLayoutCaps(), 5u);
     // Bit 0x4000000 travels as the inverse of the stored 0x400.
     info.SetPrintOptions(0x1 | 0x4000000 | 0x80);
     EXPECT_EQ(info.GetPrintOptions(), 0x1u | 0x4000000u);
@@ -708,6 +837,8 @@ public:
         m_papers.push_back(paper);
     }
     void SetLayoutFlags(DWORD flags) { m_dwLayoutFlags = flags; }
+    TlPaper& LastPaper() { return m_papers.back(); }
+    void Select(WORD id) { m_devMode.dmPaperSize = static_cast<short>(id); }
 };
 } // namespace
 
@@ -763,6 +894,169 @@ TEST_F(Printers, APageSetupRequestIsFittedToThePrinter)
     request.orientation = 3;
     EXPECT_FALSE(printer.CheckPageSetup(TlPageSetup::kOrientation, request));
     EXPECT_FALSE(printer.CheckPageSetup(TlPageSetup::kCustomTape, request)); // no tapes
+}
+
+namespace
+{
+// A family driver with custom tapes in its private part (the newer layout:
+// a count at 14, records of 150 bytes from 30).
+class TapePrinter : public SetupPrinter
+{
+public:
+    struct Tape
+    {
+        WORD id, paperId, length, width, repetition;
+        const char* name;
+    };
+    explicit TapePrinter(const std::vector<Tape>& tapes)
+    {
+        m_dwFeatures = kFeatureCustomTapes;
+        m_dwLayoutFlags = 0x1F;
+        AddPaper(258, 340, 2125, 0);
+        AddPaper(259, 720, 2125, 0);
+        // Two rolls of 259 side by side: a paper of its own, linked to 259.
+        AddPaper(273, 1420, 2125, 0, 2);
+        m_papers.back().idCopy = 259;
+        auto& part = m_devMode.m_driverExtra;
+        part.assign(30 + 150 * tapes.size(), 0);
+        Put(0, static_cast<WORD>(part.size()));
+        Put(14, static_cast<WORD>(tapes.size()));
+        for (size_t i = 0; i < tapes.size(); ++i)
+        {
+            const size_t at = 30 + 150 * i;
+            const Tape& t = tapes[i];
+            Put(at, t.id);
+            std::copy(t.name, t.name + std::strlen(t.name), part.begin() + at + 2);
+            Put(at + 130, t.paperId);
+            Put(at + 132, t.length);
+            Put(at + 134, t.width);
+            Put(at + 140, t.repetition);
+        }
+        ReadCustomTapes();
+        m_devMode.dmPaperSize = 258;
+        RecomputePage();
+    }
+    void Put(size_t at, WORD value)
+    {
+        m_devMode.m_driverExtra[at] = static_cast<BYTE>(value);
+        m_devMode.m_driverExtra[at + 1] = static_cast<BYTE>(value >> 8);
+    }
+};
+} // namespace
+
+// A custom tape the driver keeps is read with its length before its width,
+// a width of 0 taken from its paper and the paper found by its repetition
+// number; selected, it stays selected: the page is the tape's, on its
+// paper. A tape the driver does not have is refused.
+TEST_F(Printers, ACustomTapeIsSelectedAndKept)
+{
+    TapePrinter printer({{320, 259, 900, 0, 0, "Short 62"},
+                         {321, 259, 1200, 500, 2, "Twin 62"},
+                         {322, 258, 3000, 300, 1, "Long 29"}});
+    const auto& tapes = printer.GetCustomTapes();
+    ASSERT_EQ(tapes.size(), 3u);
+    EXPECT_EQ(tapes[0].name, CString("Short 62"));
+    EXPECT_EQ(tapes[0].length, 900);
+    EXPECT_EQ(tapes[0].width, 720); // its paper's
+    EXPECT_EQ(tapes[0].paperId, 259);
+    EXPECT_EQ(tapes[0].repetition, 1);
+    EXPECT_EQ(tapes[1].paperId, 273); // 259 twice side by side
+    EXPECT_EQ(tapes[1].width, 500);
+    EXPECT_EQ(tapes[2].length, 3000);
+
+    for (const auto& tape : tapes)
+    {
+        TlPageSetup request;
+        printer.GetPageSetup(request);
+        request.mediaId = tape.id;
+        ASSERT_NE(printer.ApplyPageSetup(TlPageSetup::kCustomTape, request), nullptr) << tape.id;
+        EXPECT_TRUE(printer.IsCustomTape()) << tape.id;
+        EXPECT_EQ(printer.DevMode().dmPaperSize, static_cast<short>(tape.id));
+        ASSERT_NE(printer.CurrentCustomTape(), nullptr);
+        EXPECT_EQ(printer.CurrentCustomTape()->id, tape.id);
+        EXPECT_EQ(request.width, tape.width) << tape.id;
+        EXPECT_EQ(request.length, tape.length) << tape.id;
+        EXPECT_EQ(request.mediaId, tape.paperId) << tape.id;
+        ASSERT_NE(printer.GetCurrentPaper(), nullptr);
+        EXPECT_EQ(printer.GetCurrentPaper()->id, tape.paperId);
+    }
+
+    TlPageSetup before;
+    printer.GetPageSetup(before);
+    TlPageSetup missing = before;
+    missing.mediaId = 399;
+    EXPECT_EQ(printer.ApplyPageSetup(TlPageSetup::kCustomTape, missing), nullptr);
+    EXPECT_EQ(printer.DevMode().dmPaperSize, 322);
+    EXPECT_EQ(missing.length, before.length);
+    // A paper chosen by id ends the tape.
+    TlPageSetup paper = before;
+    paper.mediaId = 258;
+    ASSERT_NE(printer.ApplyPageSetup(TlPageSetup::kMedia, paper), nullptr);
+    EXPECT_FALSE(printer.IsCustomTape());
+    EXPECT_EQ(printer.CurrentCustomTape(), nullptr);
+    EXPECT_EQ(paper.length, 2125);
+}
+
+// A width or length asked for without a paper goes into the device mode as
+// the page's size (width across at the x resolution, length at the y);
+// the unprintable margins are what the paper's sizes give, below 0 too.
+TEST_F(Printers, ASizeAskedForIsTheDeviceModesAndMarginsAreAsTheyCome)
+{
+    SetupPrinter printer;
+    printer.SetLayoutFlags(0x1F);
+    printer.AddPaper(257, 720, 2125, 0);
+    printer.LastPaper().printableWidth = 730;
+    printer.LastPaper().printableLength = 2000;
+    printer.LastPaper().offsetAlong = 20;
+    printer.Select(257);
+    printer.RecomputePage();
+    TlPageSetup request;
+    printer.GetPageSetup(request);
+    EXPECT_EQ(request.unprintableMargins.right, 720 - 730);
+    EXPECT_EQ(request.unprintableMargins.bottom, 2125 - 2000 - 20);
+    // The width as it was, a length of its own: no other paper is taken.
+    request.length = 1000;
+    ASSERT_NE(printer.ApplyPageSetup(TlPageSetup::kWidth, request), nullptr);
+    EXPECT_EQ(printer.DevMode().dmPaperSize, 257);
+    EXPECT_EQ(printer.DevMode().dmPaperWidth, printer.TenthMmFromDotsX(720));
+    EXPECT_EQ(printer.DevMode().dmPaperLength, printer.TenthMmFromDotsY(1000));
+    EXPECT_EQ(request.width, 720);
+    EXPECT_EQ(request.length, 1000);
+}
+
+// An older driver's tapes (feature bit 0x80000 alone): a count byte at 109
+// and 73-byte records from 112, each tape numbered from 306 and as wide as
+// the paper at the position its paper id gives.
+TEST(CustomTapes, AnOlderDriversTapesTakeIdsFrom306AndTheirPapersWidth)
+{
+    std::vector<TlPaper> papers(3);
+    for (WORD i = 0; i < 3; ++i)
+    {
+        papers[i].id = static_cast<WORD>(257 + i);
+        papers[i].physicalWidth = static_cast<WORD>(100 * (i + 1));
+    }
+    std::vector<BYTE> part(112 + 2 * 73, 0);
+    part[109] = 2;
+    const auto record = [&part](size_t at, const char* name, WORD paperId)
+    {
+        std::copy(name, name + std::strlen(name), part.begin() + static_cast<long>(at));
+        part[at + 64] = static_cast<BYTE>(paperId);
+        part[at + 65] = static_cast<BYTE>(paperId >> 8);
+    };
+    record(112, "Narrow", 257);
+    record(112 + 73, "Wide", 259);
+    const std::vector<TlCustomTape> tapes = TlCustomTape::ReadOlder(part, papers);
+    ASSERT_EQ(tapes.size(), 2u);
+    EXPECT_EQ(tapes[0].id, 306);
+    EXPECT_EQ(tapes[0].name, CString("Narrow"));
+    EXPECT_EQ(tapes[0].displayName, CString("Narrow"));
+    EXPECT_EQ(tapes[0].width, 100);
+    EXPECT_EQ(tapes[0].repetition, 1);
+    EXPECT_EQ(tapes[1].id, 307);
+    EXPECT_EQ(tapes[1].width, 300);
+    // A count past the part's bytes reads only the whole records.
+    part[109] = 9;
+    EXPECT_EQ(TlCustomTape::ReadOlder(part, papers).size(), 2u);
 }
 
 TEST_F(Printers, SizeLimitsComeFromTheSpoolerOrThePapers)
@@ -865,12 +1159,22 @@ TEST_F(Printers, PositionCorrectionForTapePrinters)
         int correction;
     };
     const Case cases[] = {
-        {"Tapeline T-360", 180, 42, 43, 0, 1},  {"Tapeline T-360", 180, 42, 44, 0, 0},
-        {"Tapeline T-360", 180, 64, 0, 5, 4},   {"Tapeline T-360", 180, 84, 0, 5, 4},
-        {"Tapeline T-360", 180, 84, 0, 4, 0},   {"Tapeline T-360", 180, 128, 0, 5, 0},
-        {"Tapeline T-100", 180, 128, 0, 5, 6},  {"Tapeline T-120 USB", 180, 129, 0, 5, 6},
-        {"Tapeline T-360", 360, 84, 85, 0, 1},  {"Tapeline T-360", 360, 128, 0, 10, 2},
-        {"Tapeline T-360", 360, 256, 0, 10, 2}, {"Tapeline T-360", 360, 256, 0, 5, 0},
+        {"Tapeline T-360", 180, 42, 43, 0, 1},
+        {"Tapeline T-360", 180, 42, 44, 0, 0},
+        {"Tapeline T-360", 180, 64, 0, 5, 4},
+        {"Tapeline T-360", 180, 84, 0, 5, 4},
+        {"Tapeline T-360", 180, 84, 0, 4, 0},
+        {"Tapeline T-360", 180, 128, 0, 5, 0},
+        {"Tapeline T-100", 180, 128, 0, 5, 6},
+        {"Tapeline T-120 USB", 180, 129, 0, 5, 6},
+        // One model's name is compared over 21 characters, so only whole;
+        // the other's over its 18.
+        {"Tapeline T-100 Plus", 180, 128, 0, 5, 0},
+        {"Tapeline T-120 USB2", 180, 128, 0, 5, 6},
+        {"Tapeline T-360", 360, 84, 85, 0, 1},
+        {"Tapeline T-360", 360, 128, 0, 10, 2},
+        {"Tapeline T-360", 360, 256, 0, 10, 2},
+        {"Tapeline T-360", 360, 256, 0, 5, 0},
         {"Tapeline T-360", 300, 42, 43, 0, 0},
     };
     for (const Case& c : cases)

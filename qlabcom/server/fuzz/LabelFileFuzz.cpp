@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::vector<BYTE> bytes(data, data + size);
     CString damage;
-    std::vector<std::unique_ptr<CLayoutPage>> pages;
-    LegacyLabelImport::Import(bytes, pages, damage);
+    CLayoutPage page(1);
+    LegacyLabelImport::Import(bytes, page, damage);
     ReadContents(bytes);
     ReadSummary(bytes);
     LabelStreams streams;

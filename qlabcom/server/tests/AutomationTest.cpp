@@ -6,6 +6,7 @@
 #include "com/ComRegistration.h"
 #include "com/OleDispatchDriver.h"
 #include "com/OleDispatchException.h"
+#include "contract/LabelServerRegistration.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
 #include "server/CompoundFile.h"
@@ -99,12 +100,7 @@ protected:
         app.WriteProfileString("Settings", "DefPrn", printer);
         app.WriteProfileString("Settings\\Print", "FileFolder", m_folder.c_str());
     }
-    static bool Register()
-    {
-        std::string command = QLABCOM_PROGRAM;
-        command += " /Regserver";
-        return std::system(command.c_str()) == 0;
-    }
+    static bool Register() { return LabelServerContract::Register(QLABCOM_PROGRAM); }
     static void WritePicture(const std::string& path)
     {
         // a 1 x 1 black and white BMP
@@ -230,6 +226,33 @@ TEST_F(LabelServerAutomation, TheCalibrationLabelRunsThroughEveryMethod)
     EXPECT_LT(one, two) << hydro; // top to bottom
     EXPECT_LT(two, three) << hydro;
     EXPECT_NE(three, std::string::npos) << hydro;
+}
+
+// Started by hand, plainly or with "/Regserver", the server registers
+// itself when a printer is usable (and would show its About box, which
+// needs a display this test does not give it); without one it ends and
+// registers nothing.
+TEST_F(LabelServerAutomation, AStartByHandRegistersOnlyWithAUsablePrinter)
+{
+    const CString program = QLABCOM_PROGRAM;
+    for (const char* arguments : {"", " /Regserver"})
+        for (const bool printer : {false, true})
+        {
+            SCOPED_TRACE(std::string(arguments) + (printer ? " with a printer" : " without"));
+            ComRegistration::UnregisterClass(LabelServerContract::ClassInfo(program));
+            Configure(printer ? "Save as PDF" : "");
+            const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                        std::string(QLABCOM_PROGRAM) + arguments + " 2>/dev/null";
+            const int status = std::system(command.c_str());
+            EXPECT_EQ(status == 0, printer);
+            const CString registered =
+                ComRegistration::FindLocalServer(LabelServerContract::kProgID);
+            std::error_code ec;
+            EXPECT_EQ(!registered.IsEmpty() &&
+                          std::filesystem::equivalent(registered.GetString(), QLABCOM_PROGRAM, ec),
+                      printer)
+                << registered.GetString();
+        }
 }
 
 TEST_F(LabelServerAutomation, WithoutAPrinterTheCreationFails)

@@ -1,6 +1,7 @@
 #include "server/testing/ServerTestSupport.h"
 
 #include "base/testing/FileSizeLimit.h"
+#include "gdi/BmpFile.h"
 #include "gdi/Dib.h"
 #include "gdi/ImageDC.h"
 #include "gdi/ImageFile.h"
@@ -269,12 +270,13 @@ TEST_F(Document, TheSheetsMediaNameFollowsTheMeasuringUnit)
 TEST_F(Document, SheetSizeCodes)
 {
     ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
+    // Left and right across the feed, top and bottom along it.
     m_doc.GetCurrentPage().m_sheet.m_margins = CRect(10, 20, 30, 40);
     EXPECT_EQ(m_doc.GetSheetSize(10000).GetLong(), 0x420);
     EXPECT_EQ(m_doc.GetSheetSize(10001).GetLong(), 0);
     EXPECT_EQ(m_doc.GetSheetSize(10002).GetString(), CString(""));
-    EXPECT_EQ(m_doc.GetSheetSize(10005).GetLong(), 720 - 20 - 40);
-    EXPECT_EQ(m_doc.GetSheetSize(10006).GetLong(), 2880 - 10 - 30);
+    EXPECT_EQ(m_doc.GetSheetSize(10005).GetLong(), 720 - 10 - 30);
+    EXPECT_EQ(m_doc.GetSheetSize(10006).GetLong(), 2880 - 20 - 40);
     EXPECT_EQ(m_doc.GetSheetSize(10007).GetLong(), 1);
     EXPECT_EQ(m_doc.GetSheetSize(10009).GetLong(), 1);
     EXPECT_EQ(m_doc.GetSheetSize(10013).GetLong(), 40);
@@ -371,9 +373,10 @@ TEST_F(Document, PrintsCopiesUnderTheJobNameIntoTheFilePrinter)
     // 2880 x 720 units: 4 x 1 inch
     EXPECT_NE(info.find("288 x 72 pts"), std::string::npos) << info;
 
-    // Without a name the job takes the program's; copies 0 print one.
+    // Without a name the job takes the main window's title (the
+    // application's and the label's); copies 0 print one.
     ASSERT_TRUE(m_doc.DoPrint(0, ",0"));
-    EXPECT_EQ(Pages(Path("Tagkit 0000000.pdf")), 1);
+    EXPECT_EQ(Pages(Path("Tagkit - label.lbl 0000000.pdf")), 1);
 
     // Bit 0x40000000 keeps the job open for the next label.
     ASSERT_TRUE(m_doc.DoPrint(0x40000000, "Batch,1"));
@@ -434,7 +437,7 @@ TEST_F(Document, AnOpenJobTakesANewPageSizeWithoutANewDocument)
     AttachFilePrinter();
     ASSERT_TRUE(m_doc.DoPrint(0x40000000, "Sizes,1"));
     CLayoutSheet& sheet = m_doc.GetCurrentPage().m_sheet;
-    sheet.m_margins.bottom += 360; // half an inch narrower
+    sheet.m_margins.right += 360; // half an inch narrower (across the feed)
     ASSERT_TRUE(m_doc.DoPrint(0, "Sizes,1"));
     EXPECT_EQ(Pages(Path("Sizes 0000000.pdf")), 2);
     const std::string sizes = PdfInfo(Path("Sizes 0000000.pdf"), "-f 1 -l 2");
@@ -801,6 +804,49 @@ TEST_F(Document, ExportAsAPictureAndAsAOnePictureCopy)
     m_doc.m_saveCopy = nullptr;
 }
 
+// A copy (Export type 1) stamps the summary as any save does; only its
+// title is restored. A page that cannot be drawn into a picture is copied
+// with its objects as they are.
+TEST_F(Document, ACopyKeepsTheSavesStampsAndAnUndrawablePageItsObjects)
+{
+    Build(m_doc, "label 720 2880\ntext 60 30 1400 170 110 TextLine1\n");
+    m_doc.GetSummary().m_strTitle = "Cylinder";
+    ASSERT_EQ(m_doc.GetSummary().m_strRevision, CString("0"));
+    // Margins wider than the label leave no area to draw.
+    m_doc.GetCurrentPage().m_sheet.m_margins = CRect(2000, 500, 2000, 500);
+    ASSERT_TRUE(m_doc.Export(1, Path("copy.lbl").c_str(), 0)) << m_doc.GetLastError().GetString();
+    EXPECT_EQ(m_doc.GetSummary().m_strRevision, CString("1"));
+    EXPECT_EQ(m_doc.GetSummary().m_strTitle, CString("Cylinder"));
+    EXPECT_EQ(m_doc.GetCurrentPage().m_objects.GetCount(), 1);
+    CTlDoc copy;
+    ASSERT_TRUE(copy.Open(Path("copy.lbl").c_str())) << copy.GetLastError().GetString();
+    ASSERT_EQ(copy.GetCurrentPage().m_objects.GetCount(), 1);
+    EXPECT_EQ(copy.GetTextIndex("TextLine1"), 0);
+    EXPECT_EQ(copy.GetSummary().m_strRevision, CString("1"));
+}
+
+// The page drawn into a picture object shows the label's background only
+// when asked for it (flag 2); otherwise its objects alone, on white.
+TEST_F(Document, APictureOfThePageHoldsTheLabelsBackgroundOnlyWhenAsked)
+{
+    Build(m_doc, "label 720 1440\ntext 700 300 1400 500 110 Far\n");
+    CLayoutSheet& sheet = m_doc.GetCurrentPage().m_sheet;
+    sheet.m_wFlags |= CLayoutSheet::kFlagMonochrome;
+    sheet.m_crPaper = RGB(255, 255, 0);
+    for (const int flags : {1, 1 | 2})
+    {
+        CBitmapObj picture;
+        ASSERT_TRUE(m_doc.RenderToBitmap(picture, nullptr, 72, flags)) << flags;
+        CString error;
+        const std::unique_ptr<CDib> dib =
+            CBmpFile::Read(picture.GetBlob().data(), picture.GetBlob().size(), error);
+        ASSERT_NE(dib, nullptr) << error.GetString();
+        // A corner no object covers.
+        EXPECT_EQ(dib->GetPixel(2, 2), (flags & 2) ? RGB(255, 255, 0) : RGB(255, 255, 255))
+            << flags;
+    }
+}
+
 TEST_F(Document, ObjectsUnderAPointInTurn)
 {
     Build(m_doc, "label 720 2880\n"
@@ -1085,79 +1131,6 @@ TEST_F(Document, UndoingAGroupsChangeRestoresItInPlaceAndRedoingBringsTheChangeB
     m_doc.OnEditUndo();
     EXPECT_EQ(group->m_rect, CRect(0, 800, 500, 1000));
     m_doc.m_onObjectChanged = nullptr;
-}
-
-namespace
-{
-// The page as grey pixels at 150 dpi (pdftoppm), empty when it failed.
-std::vector<BYTE> GreyPage(const std::string& pdf, int& width, int& height)
-{
-    const std::string base = pdf.substr(0, pdf.size() - 4);
-    const std::string command =
-        "pdftoppm -gray -r 150 -singlefile '" + pdf + "' '" + base + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
-        return {};
-    std::ifstream in(base + ".pgm", std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> width >> height >> maxValue;
-    in.get();
-    std::vector<BYTE> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
-    in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
-    return magic == "P5" && in ? pixels : std::vector<BYTE>();
-}
-
-// Pixels that differ by more than a quarter of the grey scale.
-size_t DifferingPixels(const std::vector<BYTE>& a, const std::vector<BYTE>& b)
-{
-    size_t count = 0;
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        count += std::abs(int(a[i]) - int(b[i])) > 64;
-    return count + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
-}
-} // namespace
-
-TEST_F(Document, LabelPrinterPagesDrawnInBandsLookAsWholeOnes)
-{
-    CWinApp app("Tagkit");
-    app.SetRegistryKey("Halden");
-    ASSERT_TRUE(m_doc.Open((Path("label.lbl") + " /DShopLabels").c_str()));
-    CTlPrintJob& job = m_doc.GetPrintJob();
-    for (int direct : {0, 1})
-    {
-        app.WriteProfileInt("Settings\\Print", "DirectPrint", direct);
-        const std::string whole = direct ? "DirectWhole" : "PictureWhole";
-        const std::string banded = direct ? "DirectBands" : "PictureBands";
-        job.SetBandRows(100000);
-        ASSERT_TRUE(m_doc.DoPrint(0, (whole + ",1").c_str())) << m_doc.GetLastError().GetString();
-        EXPECT_EQ(job.GetLastBandCount(), 1);
-        // Strips of 37 rows, the last one shorter.
-        job.SetBandRows(37);
-        ASSERT_TRUE(m_doc.DoPrint(0, (banded + ",1").c_str()));
-        EXPECT_GT(job.GetLastBandCount(), 3);
-        EXPECT_EQ(job.DrewDirectly(), direct == 1);
-        int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
-        const std::vector<BYTE> a = GreyPage(Path(whole + ".pdf"), w1, h1);
-        const std::vector<BYTE> b = GreyPage(Path(banded + ".pdf"), w2, h2);
-        ASSERT_FALSE(a.empty());
-        ASSERT_EQ(w1, w2);
-        ASSERT_EQ(h1, h2);
-        // Ink on the page, and the same ink: at most a seam's worth of
-        // pixels may round differently.
-        EXPECT_GT(std::count_if(a.begin(), a.end(), [](BYTE v) { return v < 128; }), 200);
-        EXPECT_LE(DifferingPixels(a, b), a.size() / 200) << whole;
-    }
-    job.SetBandRows(0);
-}
-
-TEST_F(Document, OrdinaryPrintersTakeTheirPageWhole)
-{
-    ASSERT_TRUE(m_doc.Open(Path("label.lbl").c_str()));
-    AttachFilePrinter();
-    m_doc.GetPrintJob().SetBandRows(10);
-    ASSERT_TRUE(m_doc.DoPrint(0, "Whole,1"));
-    EXPECT_EQ(m_doc.GetPrintJob().GetLastBandCount(), 1);
-    m_doc.GetPrintJob().SetBandRows(0);
 }
 
 // Only a text-bearing object that a merge field fills gets the badge, red

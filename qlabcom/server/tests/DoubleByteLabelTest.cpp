@@ -10,6 +10,7 @@
 #include "objects/DateTimeObj.h"
 #include "objects/FontObj.h"
 #include "objects/TextObj.h"
+#include "registry/testing/TempConfigHome.h"
 #include "server/QlabApp.h"
 
 #include <cstdio>
@@ -138,5 +139,34 @@ TEST_F(DoubleByteLabel, OpensDrawsAndPrintsItsTextsInDoubleByteFonts)
         << printed;
     const std::string fonts = PdfToolOutput("pdffonts '" + pdf + "' 2>&1");
     EXPECT_NE(fonts.find("Gothic"), std::string::npos) << fonts;
+}
+
+// A user whose name is Japanese, as the settings file holds it (UTF-8), is
+// the author of a new label in the label's own code page, and a save keeps
+// it so.
+TEST_F(DoubleByteLabel, AJapaneseUserNameIsTheAuthorInTheLabelsCodePage)
+{
+    // 山田太郎, in UTF-8 and in code page 932.
+    const std::string yamadaUtf8 = "\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA\xE9\x83\x8E";
+    const CString yamada932 = "\x8E\x52\x93\x63\x91\xBE\x98\x59";
+    CQlabApp app;
+    const std::string settings = TempConfigHome::ReadFile(m_config.HivePath());
+    TempConfigHome::WriteFile(m_config.HivePath(),
+                              settings +
+                                  "\n[HKEY_CURRENT_USER\\Software\\Halden\\Tagkit\\Settings]\n"
+                                  "\"UserName\"=\"" +
+                                  yamadaUtf8 + "\"\n");
+    CTlDoc doc;
+    Build(doc, "label 720 2880\n");
+    ASSERT_TRUE(doc.OnSaveDocument(Path("author.lbl").c_str())) << doc.GetLastError().GetString();
+    CTlDoc opened;
+    ASSERT_TRUE(opened.Open(Path("author.lbl").c_str())) << opened.GetLastError().GetString();
+    EXPECT_EQ(opened.GetSummary().m_strAuthor, yamada932);
+    EXPECT_EQ(opened.GetSummary().m_strLastAuthor, yamada932);
+    ASSERT_TRUE(opened.Save()) << opened.GetLastError().GetString();
+    CTlDoc again;
+    ASSERT_TRUE(again.Open(Path("author.lbl").c_str())) << again.GetLastError().GetString();
+    EXPECT_EQ(again.GetSummary().m_strAuthor, yamada932);
+    EXPECT_EQ(again.GetSummary().m_strLastAuthor, yamada932);
 }
 } // namespace doublebytelabel

@@ -227,8 +227,9 @@ TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)
         doc.GetCurrentPage().m_objects.AddTail(ellipse.release());
     }
     // Field 2 is named twice, field 1 not at all (it takes the default).
-    doc.GetSummary().m_strComments =
+    const CString descriptors =
         "<Arrange>=2,0,0,100,0,0,0,0,\"Around, here\",\n<Arrange>=2,1,0,100,0,0,0,0,Second,\n";
+    doc.GetSummary().m_strComments = descriptors;
     ASSERT_TRUE(doc.OnSaveDocument(Path("arranged.lbl").c_str()));
 
     CTlDoc opened;
@@ -246,11 +247,14 @@ TEST_F(LabelContent, ArrangementFieldsGetTheirArrangedTextsOnOpen)
     EXPECT_STREQ(texts[2].GetString(), "Second");
 
     // Saved and opened again, the label keeps its three arranged texts and
-    // gains no second set.
+    // gains no second set; the summary keeps the descriptors that carry
+    // the arrangement.
+    EXPECT_EQ(opened.GetSummary().m_strComments, descriptors);
     ASSERT_TRUE(opened.Export(0, Path("again.lbl").c_str(), 0));
     CTlDoc again;
     ASSERT_TRUE(again.Open(Path("again.lbl").c_str())) << again.GetLastError().GetString();
     EXPECT_EQ(again.GetCurrentPage().m_objects.GetCount(), 3 + 3);
+    EXPECT_EQ(again.GetSummary().m_strComments, descriptors);
     // A label without descriptors gets one arranged text from the default
     // spec on its field, and no second one when saved and opened again.
     CTlDoc plain;

@@ -326,12 +326,12 @@ TEST_F(LabelFile, OlderFlatFilesAreImportedWithTheirRecordSizes)
     WriteFile(Path("old49.lbl"), v49);
     CTlDoc document;
     ASSERT_TRUE(document.OnOpenDocument(Path("old49.lbl").c_str()));
-    EXPECT_EQ(document.GetPages().GetCount(), 2);
-    const CLayoutSheet& first = document.GetPages().GetAt(0).m_sheet;
-    EXPECT_EQ(first.m_nWidth, 720u);
-    EXPECT_EQ(first.m_nLength, 1440u);
-    EXPECT_TRUE(first.m_margins == CRect(36, 72, 36, 72));
-    EXPECT_TRUE(document.GetPages().GetAt(1).m_sheet.IsContinuous());
+    // Both records go into the current page; the last one's paper stands.
+    ASSERT_EQ(document.GetPages().GetCount(), 1);
+    const CLayoutSheet& sheet = document.GetCurrentPage().m_sheet;
+    EXPECT_EQ(sheet.m_nWidth, 1440u);
+    EXPECT_TRUE(sheet.IsContinuous());
+    EXPECT_TRUE(sheet.m_margins == CRect(36, 72, 36, 72));
     EXPECT_TRUE(document.IsModified());
 
     // Version 31: 82-byte records, the paper colour defaults to white.
@@ -384,6 +384,57 @@ TEST_F(LabelFile, OlderFlatFilesAreImportedWithTheirRecordSizes)
     }
 }
 
+// Every page record of an older file goes into the current page of a new
+// document: its objects join the page's and its paper becomes the sheet's
+// (the last record's stands); the header's page filter imports one record.
+// On a sheet whose margins move the label's origin the objects move by
+// them and the sheet keeps none.
+TEST_F(LabelFile, AnOlderFilesRecordsGoIntoTheCurrentPage)
+{
+    auto rect = [](RECT r) {
+        return FlatObject{3, ByteBuilder().append(FlatCommon(3, 0, 1, r)).append(Bytes(14, 0))};
+    };
+    FlatPageSpec one;
+    one.number = 1;
+    one.objects = FlatObjects({rect({10, 10, 20, 20})});
+    FlatPageSpec two;
+    two.number = 2;
+    two.width = 1440;
+    two.objects = FlatObjects({rect({30, 5, 40, 50})});
+    FlatFileSpec file;
+    file.resolution = 720;
+    file.pages = {FlatPage(49, one), FlatPage(49, two)};
+    WriteFile(Path("pages.lbl"), FlatFile(file));
+    CTlDoc document;
+    ASSERT_TRUE(document.OnOpenDocument(Path("pages.lbl").c_str()));
+    ASSERT_EQ(document.GetPages().GetCount(), 1);
+    const CTlObjList& objects = document.GetCurrentPage().m_objects;
+    ASSERT_EQ(objects.GetCount(), 2);
+    EXPECT_EQ(objects.GetAt(0)->m_rect, CRect(10, 10, 20, 20));
+    EXPECT_EQ(objects.GetAt(1)->m_rect, CRect(30, 5, 40, 50));
+    EXPECT_EQ(document.GetCurrentPage().m_sheet.m_nWidth, 1440u);
+
+    file.onlyOnePage = 1;
+    file.wantedPage = 2;
+    WriteFile(Path("one.lbl"), FlatFile(file));
+    CTlDoc filtered;
+    ASSERT_TRUE(filtered.OnOpenDocument(Path("one.lbl").c_str()));
+    ASSERT_EQ(filtered.GetCurrentPage().m_objects.GetCount(), 1);
+    EXPECT_EQ(filtered.GetCurrentPage().m_objects.GetAt(0)->m_rect, CRect(30, 5, 40, 50));
+
+    // Margins 36 across and 18 along the feed of an unrotated sheet move
+    // its label's origin by 18 along x and 36 along y.
+    file.onlyOnePage = 0;
+    file.pages = {FlatPage(49, one)};
+    CLayoutPage page(1);
+    page.m_sheet.m_nKind = CLayoutSheet::kMarginKind;
+    CString damage;
+    ASSERT_TRUE(LegacyLabelImport::Import(FlatFile(file), page, damage)) << damage.GetString();
+    EXPECT_EQ(page.m_sheet.m_margins, CRect(0, 0, 0, 0));
+    ASSERT_EQ(page.m_objects.GetCount(), 1);
+    EXPECT_EQ(page.m_objects.GetAt(0)->m_rect, CRect(10 + 18, 10 + 36, 20 + 18, 20 + 36));
+}
+
 // An older file's lengths are of its own resolution; they become label
 // units multiplied, then divided, rounded to the nearest. A sheet with a
 // label printer then asks it for that paper and keeps the file's margins.
@@ -407,7 +458,8 @@ TEST_F(LabelFile, AnOlderFilesSizesRoundAndItsSheetAsksItsPrinterKeepingItsMargi
     EXPECT_EQ(sheet.m_margins, CRect(106, 65, 106, 65));
 
     // The label-roll printer gives its nearest label; the margins stay the
-    // file's (they lie within what the printer prints).
+    // file's where they lie within what the printer prints, and along the
+    // feed grow to the die-cut label's 35 unprintable dots (84 units).
     CWinApp app("Tagkit");
     app.SetRegistryKey("Halden");
     app.WriteProfileString("Settings", "DefPrn", "ShopLabels");
@@ -420,7 +472,7 @@ TEST_F(LabelFile, AnOlderFilesSizesRoundAndItsSheetAsksItsPrinterKeepingItsMargi
     ASSERT_NE(paper, nullptr);
     EXPECT_EQ(asked.m_nMediaId, static_cast<DWORD>(paper->id));
     EXPECT_EQ(asked.m_nKind, asked.GetPrinter()->GetMediaKind());
-    EXPECT_EQ(asked.m_margins, CRect(106, 65, 106, 65));
+    EXPECT_EQ(asked.m_margins, CRect(106, 84, 106, 84));
     EXPECT_GT(asked.m_minMargins.left, 0);
 }
 

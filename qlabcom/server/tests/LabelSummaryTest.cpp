@@ -118,6 +118,15 @@ TEST_F(LabelSummary, ADamagedSummaryOpensTheLabelAndIsSavedUnchanged)
     EXPECT_EQ(SummaryOf(path), damaged);
     CTlDoc again;
     EXPECT_TRUE(again.OpenFile(path.c_str()));
+
+    // A document nobody gave a sink (the label window's) logs it on the
+    // server's standard error.
+    testing::internal::CaptureStderr();
+    CTlDoc unwatched;
+    EXPECT_TRUE(unwatched.OpenFile(path.c_str()));
+    const std::string logged = testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("qlabcom: The summary information of the label"), std::string::npos)
+        << logged;
 }
 
 namespace
@@ -209,27 +218,37 @@ TEST_F(LabelSummary, ALabelSavedOverItsFileKeepsWhatOtherProgramsPutInIt)
     EXPECT_NE(out.find("Harbour G"), std::string::npos) << out;
 }
 
-// The author is the user's name, else the machine's; with neither, a save
-// keeps the author the label had instead of writing an empty one.
-TEST_F(LabelSummary, TheAuthorComesFromTheUserThenTheMachineElseStaysTheLabels)
+// A new label's author is the user's name, else the machine's; an opened
+// label keeps the author its summary gives, and every save makes the last
+// author the author.
+TEST_F(LabelSummary, ANewLabelsAuthorIsTheUsersAndAnOpenedLabelKeepsItsOwn)
 {
     CWinApp app("Tagkit");
     app.SetRegistryKey("Halden");
+    app.WriteProfileString("Settings", "UserName", "Inspector 4");
     const std::string path = LabelWithSummary("author.lbl", foreignsummary::Stream());
     OpenSaveClose(path);
     EXPECT_EQ(AuthorOf(path), CString("K. Varga"));
 
+    const auto newLabel = [this](const char* name)
+    {
+        CTlDoc document;
+        Build(document, kTwoLineLabel);
+        const std::string saved = Path(name);
+        EXPECT_TRUE(document.OnSaveDocument(saved.c_str()));
+        return AuthorOf(saved);
+    };
+    EXPECT_EQ(newLabel("new.lbl"), CString("Inspector 4"));
+
+    app.WriteProfileString("Settings", "UserName", "");
     const std::string hive = m_config.Root() + "/HKLM.reg";
     TempConfigHome::WriteFile(hive, "Windows Registry Editor Version 5.00\r\n\r\n"
                                     "[HKEY_LOCAL_MACHINE\\Software\\Halden\\Tagkit\\Settings]\r\n"
                                     "\"UserName\"=\"Harbour Gas Works\"\r\n");
     ::setenv("CORVANE_MACHINE_HIVE", hive.c_str(), 1);
+    EXPECT_EQ(newLabel("machine.lbl"), CString("Harbour Gas Works"));
     OpenSaveClose(path);
-    EXPECT_EQ(AuthorOf(path), CString("Harbour Gas Works"));
-
-    app.WriteProfileString("Settings", "UserName", "Inspector 4");
-    OpenSaveClose(path);
-    EXPECT_EQ(AuthorOf(path), CString("Inspector 4"));
+    EXPECT_EQ(AuthorOf(path), CString("K. Varga"));
 }
 
 // A part of another program's that cannot be read (here a storage nested

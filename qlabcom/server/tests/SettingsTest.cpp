@@ -82,14 +82,14 @@ TEST(QlabSettings, RegistryValuesAreClampedAndColoursParsed)
     EXPECT_EQ(ProfileHelpers::ExtractField("a,b,c", 4), CString(""));
 }
 
-TEST(QlabSettings, BoxesCarryTheServersOwnTitleWhileTheSettingsKeepTheirKey)
+TEST(QlabSettings, BoxesCarryTheApplicationTitleThatNamesTheSettingsKey)
 {
     TempConfigHome config;
     CQlabApp app;
     ScriptedMessageBoxes boxes;
     AfxMessageBox("The label could not be printed.", MB_OK);
     ASSERT_EQ(boxes.All().size(), 1u);
-    EXPECT_EQ(boxes.All()[0].caption, CString("QlabCom"));
+    EXPECT_EQ(boxes.All()[0].caption, CString("Tagkit"));
     // The settings stay where the label editor keeps them.
     app.WriteProfileString("Settings", "DefPrn", "Save as PDF");
     HKEY key = nullptr;

@@ -88,9 +88,11 @@ TEST_F(Sheet, ANewSheetTakesItsColoursAndThemeFromTheLayoutSettings)
     EXPECT_EQ(sheet.m_crPaper, RGB(255, 250, 205));
     EXPECT_EQ(sheet.m_crInk, RGB(0, 0, 128));
     EXPECT_EQ(sheet.m_nTheme, 3u);
-    // A monochrome label shows on its paper colour.
+    // A monochrome label shows on its paper colour: a sheet of a printer
+    // with neither colour option is one.
     ModelPrinter printer('0', 'Q', 0);
     doc.GetCurrentPage().m_sheet.SetPrinter(&printer);
+    doc.GetCurrentPage().m_sheet.UpdateMonochrome();
     ASSERT_TRUE(doc.GetCurrentPage().m_sheet.IsMonochrome());
     CImageDC picture(40, 40);
     picture.SetMapMode(MM_ANISOTROPIC);
@@ -192,6 +194,48 @@ TEST_F(Sheet, MarginsStayBetweenThePrintersMinimumAndTheMiddle)
     EXPECT_EQ(sheet.GetMediaFlags(0), 0u);
 }
 
+// The margins are the printer's: left and right across the feed, top and
+// bottom along it. An unrotated sheet (its length along x) is moved in by
+// its top and left margins first, a rotated one by its left and top; the
+// printer's page holds the margins and a unit in each direction; the
+// printable offset moves with the paper's size.
+TEST_F(Sheet, MarginsLieAcrossAndAlongTheFeedWhicheverWayTheSheetIsTurned)
+{
+    ModelPrinter printer('0', 'J', 0x10);
+    printer.AddPaper(259, 0);
+    printer.Page(10, 10, 3600); // a page smaller than its margins
+    CLayoutSheet sheet;
+    sheet.SetPrinter(&printer);
+    sheet.m_nWidth = 700;
+    sheet.m_nLength = 1400;
+    sheet.m_margins = CRect(10, 20, 30, 40);
+    sheet.m_marginRects[0] = CRect(1, 2, 3, 4);
+    for (const bool rotated : {false, true})
+    {
+        SCOPED_TRACE(rotated);
+        sheet.m_wFlags = rotated ? CLayoutSheet::kFlagRotated : 0;
+        CRect area = sheet.GetPaperRect();
+        sheet.AdjustRectToMargins(area);
+        EXPECT_EQ(area, rotated ? CRect(10, 20, 700 - 30, 1400 - 40)
+                                : CRect(20, 10, 1400 - 40, 700 - 30));
+        CRect unprintable = sheet.GetPaperRect();
+        EXPECT_TRUE(sheet.AdjustRectToMarginRect(unprintable, 0));
+        EXPECT_EQ(unprintable.TopLeft(), rotated ? CPoint(1, 2) : CPoint(2, 1));
+        CRect page, printable;
+        sheet.GetPrinterPageRects(page, printable);
+        // Across: 10 + 30 + 1; along: 20 + 40 + 1.
+        EXPECT_EQ(page, rotated ? CRect(0, 0, 41, 61) : CRect(0, 0, 61, 41));
+    }
+    // Each refresh moves the printable offset by the change of the size.
+    printer.Page(360, 720, 3600);
+    sheet.m_wFlags = 0;
+    TlPageSetup setup;
+    printer.GetPageSetup(setup);
+    sheet.TakeBack(setup, 542);
+    EXPECT_EQ(sheet.m_printableOffset, CPoint(720 - 700, 1440 - 1400));
+    EXPECT_EQ(sheet.m_margins, CRect(10, 20, 30, 40)); // 542 keeps them
+}
+
 TEST_F(Sheet, PrinterPageAndMediaFlags)
 {
     ModelPrinter printer('0', 'J', 0x10);
@@ -275,7 +319,8 @@ TEST_F(Sheet, ATapeLabelIsAtLeastThePrintersPageAndAtMostItsLongest)
     CLayoutSheet& sheet = doc.GetCurrentPage().m_sheet;
     sheet.SetPrinter(&printer);
     sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
-    sheet.m_margins = CRect(20, 0, 30, 0);
+    // 20 before the objects along the feed, 30 after them.
+    sheet.m_margins = CRect(0, 20, 0, 30);
     CRect area;
     CPoint origin;
     ASSERT_TRUE(doc.GetLabelRect(area, origin, TRUE));
@@ -286,7 +331,7 @@ TEST_F(Sheet, ATapeLabelIsAtLeastThePrintersPageAndAtMostItsLongest)
     Build(doc, "label 720 1440\ntext 60 30 5000 170 110 Long\n");
     sheet.SetPrinter(&printer);
     sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
-    sheet.m_margins = CRect(20, 0, 30, 0);
+    sheet.m_margins = CRect(0, 20, 0, 30);
     ASSERT_TRUE(doc.GetLabelRect(area, origin, TRUE));
     EXPECT_EQ(area.right, 3600 + 30);
     // Not continuous: the paper less the margins, whatever the objects.
@@ -523,14 +568,13 @@ TEST_F(ScriptedSheet, ANewLabelTakesItsDefaultPrintersKindMarginsAndMedia)
     EXPECT_EQ(sheet.m_nWidth, static_cast<DWORD>((201 * 720 + 150) / 300));
     EXPECT_EQ(sheet.m_nLength, static_cast<DWORD>((636 * 720 + 150) / 300));
     // A die-cut label prints within its offsets on every side: across the
-    // feed (left and right of the turned sheet) and along it.
+    // feed (left and right) and along it (top and bottom); the printer
+    // answers in landscape, and the turned sheet lies as the margins do.
     const TlPaper& label = *printer->GetCurrentPaper();
     const auto units = [](int dots) { return (dots * 720 + 150) / 300; };
-    // (The printer answers in landscape: its along-the-feed offset is the
-    // turned sheet's left and right.)
     ASSERT_TRUE(sheet.IsRotated());
-    EXPECT_EQ(sheet.m_margins, CRect(units(label.offsetAlong), units(label.offsetAcross),
-                                     units(label.offsetAlong), units(label.offsetAcross)));
+    EXPECT_EQ(sheet.m_margins, CRect(units(label.offsetAcross), units(label.offsetAlong),
+                                     units(label.offsetAcross), units(label.offsetAlong)));
     CRect rect;
     CPoint origin;
     doc.GetLabelRect(rect, origin, FALSE);

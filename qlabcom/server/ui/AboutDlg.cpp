@@ -10,7 +10,6 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/utils.h>
 
 #include <string>
 
@@ -20,7 +19,17 @@
 
 namespace
 {
-constexpr const char* kCompanyName = "Halden";
+// The program's version information: the strings its About box shows.
+struct VersionString
+{
+    const char* key;
+    const char* value;
+};
+constexpr VersionString kVersionInfo[] = {
+    {"CompanyName", "Halden"},
+    {"UserName", "Corvane"},
+    {"ProductVersion", QLABCOM_VERSION},
+};
 // The help ids of the box's controls: the control id above this base.
 constexpr DWORD kHelpBase = 0x20000;
 bool g_linkVisited = false;
@@ -42,6 +51,14 @@ void CAboutDlg::SetOpener(void (*opener)(const CString&))
 bool CAboutDlg::IsLinkVisited()
 {
     return g_linkVisited;
+}
+
+CString CAboutDlg::GetVersionValue(const char* key)
+{
+    for (const VersionString& entry : kVersionInfo)
+        if (std::string(entry.key) == key)
+            return entry.value;
+    return CString();
 }
 
 CAboutDlg::CAboutDlg(wxWindow* parent, const CString& link)
@@ -85,17 +102,12 @@ BOOL CAboutDlg::OnInitDialog()
     CDialog::OnInitDialog();
     ApplyToolTips({{IDC_LINK, "The folder the file printer writes labels into\nOpen the folder"},
                    {IDC_VERSION, "The label server's version\nVersion"}});
-    CString user;
-    if (CWinApp* app = AfxGetApp())
-        user = app->GetProfileString("Settings", "UserName", "");
-    if (user.IsEmpty())
-        user = wxGetUserName().utf8_str().data();
     if (auto* company = FindWindow(IDC_COMPANY))
-        company->SetLabel(kCompanyName);
+        company->SetLabel(ToWx(GetVersionValue("CompanyName")));
     if (auto* name = FindWindow(IDC_USER))
-        name->SetLabel(ToWx(user));
+        name->SetLabel(ToWx(GetVersionValue("UserName")));
     if (auto* version = FindWindow(IDC_VERSION))
-        version->SetLabel(wxString("Version ") + QLABCOM_VERSION);
+        version->SetLabel(ToWx(GetVersionValue("ProductVersion")));
     m_pLink->SetLabel(ToWx(m_strLink));
     ApplyLinkColour();
     Fit();
@@ -117,16 +129,17 @@ void CAboutDlg::OpenLink()
 
 void CAboutDlg::OnPaint(wxPaintEvent&)
 {
-    // A sunken frame round the panel: three steps of paired system
-    // colours from the outside in.
+    // A framed border round the panel: six steps of paired system colours
+    // from the outside in, a raised edge, the face, then a sunken edge.
     wxPaintDC dc(this);
+    const auto colour = [](wxSystemColour which) { return wxSystemSettings::GetColour(which); };
     const wxColour pairs[][2] = {
-        {wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW),
-         wxSystemSettings::GetColour(wxSYS_COLOUR_3DHIGHLIGHT)},
-        {wxSystemSettings::GetColour(wxSYS_COLOUR_3DDKSHADOW),
-         wxSystemSettings::GetColour(wxSYS_COLOUR_3DLIGHT)},
-        {wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE),
-         wxSystemSettings::GetColour(wxSYS_COLOUR_3DFACE)},
+        {colour(wxSYS_COLOUR_3DLIGHT), colour(wxSYS_COLOUR_3DDKSHADOW)},
+        {colour(wxSYS_COLOUR_3DHIGHLIGHT), colour(wxSYS_COLOUR_3DSHADOW)},
+        {colour(wxSYS_COLOUR_3DFACE), colour(wxSYS_COLOUR_3DFACE)},
+        {colour(wxSYS_COLOUR_3DFACE), colour(wxSYS_COLOUR_3DFACE)},
+        {colour(wxSYS_COLOUR_3DSHADOW), colour(wxSYS_COLOUR_3DHIGHLIGHT)},
+        {colour(wxSYS_COLOUR_3DDKSHADOW), colour(wxSYS_COLOUR_3DLIGHT)},
     };
     wxRect r(GetClientSize());
     r.Deflate(FromDIP(4));

@@ -1,6 +1,7 @@
 #pragma once
 // The label server's About box, shown when the server is started by hand:
-// the maker, the registered user and the version, inside a framed panel,
+// the maker, the registered user and the version from the program's
+// version information, inside a framed panel,
 // with a link (the folder the file printer writes into) that opens with
 // the desktop. A click anywhere else drags the box as its caption would.
 
@@ -28,6 +29,9 @@ public:
     // Opens the link's text with the desktop (and marks links visited).
     void OpenLink();
     static bool IsLinkVisited();
+    // A string of the program's version information ("CompanyName",
+    // "UserName", "ProductVersion"); empty for another key.
+    static CString GetVersionValue(const char* key);
     wxStaticText* GetLinkControl() const { return m_pLink; }
 
     // How a link is opened; the desktop's opener unless a test replaces it.

@@ -26,10 +26,9 @@ bool WindowPos::Parse(const CString& text)
     int numbers[8] = {};
     unsigned int first = 0;
     unsigned int second = 0;
-    char tail = 0;
-    const int read = std::sscanf(text.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%c", &first,
-                                 &second, &numbers[0], &numbers[1], &numbers[2], &numbers[3],
-                                 &numbers[4], &numbers[5], &numbers[6], &numbers[7], &tail);
+    const int read = std::sscanf(text.GetString(), "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &first, &second,
+                                 &numbers[0], &numbers[1], &numbers[2], &numbers[3], &numbers[4],
+                                 &numbers[5], &numbers[6], &numbers[7]);
     // A damaged setting can hold any number; a placement beyond any screen
     // would overflow the rectangle's width and height.
     constexpr int kFarthest = 1 << 20;
@@ -71,8 +70,7 @@ CMainFrame::CMainFrame(CTlDoc& document, const QlabIni& ini, int zoom)
     m_pView->OnInitialUpdate();
     WindowPos placement;
     CWinApp* app = AfxGetApp();
-    if (app != nullptr && placement.Parse(app->GetProfileString("Settings", "WindowPos", "")) &&
-        !placement.normal.IsRectEmpty())
+    if (app != nullptr && placement.Parse(app->GetProfileString("Settings", "WindowPos", "")))
     {
         SetPosition(wxPoint(placement.normal.left, placement.normal.top));
         SetSize(placement.normal.Width(), placement.normal.Height());

@@ -23,8 +23,9 @@ struct WindowPos
     CPoint maxPosition;
     CRect normal;
 
-    // Reads "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d"; false unless all ten are there
-    // and every position lies within reach of a screen.
+    // Reads "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d"; false unless all ten are read
+    // and every position lies within reach of a screen (a damaged value
+    // would overflow the rectangle's width and height).
     bool Parse(const CString& text);
     CString Format() const;
 };

@@ -11,6 +11,7 @@
 #include "base/CommandOutput.h"
 #include "com/OleDispatchDriver.h"
 #include "com/OleDispatchException.h"
+#include "contract/LabelServerRegistration.h"
 #include "objects/TlPanel.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
@@ -192,7 +193,7 @@ TEST_F(PostalLabelPrint, AJapaneseAddressInUtf8PrintsTheBarsOfItsPostalCode)
 TEST_F(PostalLabelPrint, AnAddressTheDataDoesNotKnowIsRefusedInTheClientsCharacters)
 {
     const std::string label = WriteLabel();
-    ASSERT_EQ(std::system((std::string(QLABCOM_PROGRAM) + " /Regserver").c_str()), 0);
+    ASSERT_TRUE(LabelServerContract::Register(QLABCOM_PROGRAM));
     ASSERT_TRUE(AnsiCodePage::Set(AnsiCodePage::kJapanese));
     COleDispatchDriver server;
     ASSERT_TRUE(server.CreateDispatch("QlabCom.Document"));

@@ -4,13 +4,14 @@
 // that are not ours. With CORVANE_KEEP_LABEL_PNG naming a folder, the
 // pages are kept there as PNG files to be looked at.
 
-#include "templates/tests/TurnedShapesLabel.h"
 #include "barcode/testing/ZxingDecode.h"
 #include "base/CommandOutput.h"
 #include "com/ComRegistration.h"
 #include "com/OleDispatchDriver.h"
+#include "contract/LabelServerRegistration.h"
 #include "registry/WinApp.h"
 #include "registry/testing/TempConfigHome.h"
+#include "templates/tests/TurnedShapesLabel.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +60,7 @@ protected:
     std::string Print(const char* name, const std::vector<Field>& fields,
                       const std::vector<const char*>& barcodes, long options, const char* job)
     {
-        std::string command = QLABCOM_PROGRAM;
-        command += " /Regserver";
-        if (std::system(command.c_str()) != 0)
+        if (!LabelServerContract::Register(QLABCOM_PROGRAM))
             return {};
         COleDispatchDriver label;
         if (!label.CreateDispatch("QlabCom.Document"))
@@ -100,8 +99,7 @@ protected:
         // rasters, with the reader's complaints, which a printer may not
         // forgive: the reader must have none.
         EXPECT_EQ(
-            CommandOutput("pdftoppm -r 300 -png -singlefile '" + pdf + "' '" + stem + "' 2>&1"),
-            "")
+            CommandOutput("pdftoppm -r 300 -png -singlefile '" + pdf + "' '" + stem + "' 2>&1"), "")
             << pdf;
         if (const char* keep = std::getenv("CORVANE_KEEP_LABEL_PNG"))
             std::filesystem::copy_file(stem + ".png", std::string(keep) + "/" + keepAs,

@@ -19,7 +19,7 @@ void RecordOpen(const CString& target)
 }
 } // namespace
 
-TEST(AboutDlg, ShowsMakerUserVersionAndOpensItsLink)
+TEST(AboutDlg, ShowsTheVersionInformationAndOpensItsLink)
 {
     TempConfigHome config;
     CWinApp app("Tagkit");
@@ -34,9 +34,15 @@ TEST(AboutDlg, ShowsMakerUserVersionAndOpensItsLink)
         auto* control = dynamic_cast<wxStaticText*>(dialog.FindWindow(id));
         return control != nullptr ? control->GetLabel().ToStdString() : std::string("(none)");
     };
+    // The program's version information, not the settings.
     EXPECT_EQ(text(CAboutDlg::IDC_COMPANY), "Halden");
-    EXPECT_EQ(text(CAboutDlg::IDC_USER), "Inspection Shop 4");
-    EXPECT_EQ(text(CAboutDlg::IDC_VERSION).rfind("Version ", 0), 0u);
+    EXPECT_EQ(text(CAboutDlg::IDC_USER), CAboutDlg::GetVersionValue("UserName").GetString());
+    EXPECT_NE(text(CAboutDlg::IDC_USER), "Inspection Shop 4");
+    EXPECT_FALSE(CAboutDlg::GetVersionValue("ProductVersion").IsEmpty());
+    EXPECT_EQ(text(CAboutDlg::IDC_VERSION),
+              CAboutDlg::GetVersionValue("ProductVersion").GetString());
+    // The window's title is the application's.
+    EXPECT_EQ(dialog.GetTitle().ToStdString(), "Tagkit");
     EXPECT_EQ(text(CAboutDlg::IDC_LINK), "/home/shop/labels");
     EXPECT_EQ(dialog.GetLinkControl()->GetForegroundColour(), wxColour(0, 0, 255));
     EXPECT_TRUE(RefreshAndWaitForPaint(&dialog));

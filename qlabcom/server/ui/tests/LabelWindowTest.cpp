@@ -97,8 +97,10 @@ TEST_F(LabelWindowTest, WindowPosNeedsAllTenNumbers)
     EXPECT_EQ(placement.showCmd, 3u);
     EXPECT_EQ(placement.normal, CRect(40, 50, 640, 530));
     EXPECT_EQ(placement.Format(), CString("2,3,-1,-1,-8,-8,40,50,640,530"));
+    // Ten numbers read count, whatever follows them.
+    EXPECT_TRUE(placement.Parse("0,1,-1,-1,-1,-1,4,5,6,7,8"));
+    EXPECT_EQ(placement.normal, CRect(4, 5, 6, 7));
     for (const char* bad : {"0,1,-1,-1,-1,-1,40,50,640", "", "0,1,a,-1,-1,-1,40,50,640,530",
-                            "0,1,-1,-1,-1,-1,40,50,640,530,7",
                             // Widths no int holds, from a damaged setting.
                             "0,1,-1,-1,-1,-1,-2147483648,0,2147483647,100",
                             "0,1,-1,-1,-1,-1,0,-2000000000,640,2000000000"})
