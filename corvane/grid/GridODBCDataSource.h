@@ -60,8 +60,6 @@ public:
     CString FormatValue(int column) const;
 
 protected:
-    // What the user is shown when the query does not open.
-    virtual CString OpenFailureText(const CString& error) const;
     int SetFieldFromCell(int column, CGridCell* cell);
     // Runs a query on the recordset; false (its failure shown) when it
     // cannot be run.

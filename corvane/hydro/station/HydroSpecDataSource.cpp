@@ -62,8 +62,3 @@ int CHydroSpecDataSource::ReadCell(int column, long row, CGridCell* cell)
     }
     return 0;
 }
-
-CString CHydroSpecDataSource::OpenFailureText(const CString& error) const
-{
-    return error;
-}

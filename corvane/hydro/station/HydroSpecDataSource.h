@@ -20,7 +20,4 @@ public:
 
     int ColumnName(int column, CString& name) override;
     int ReadCell(int column, long row, CGridCell* cell) override;
-
-protected:
-    CString OpenFailureText(const CString& error) const override;
 };

@@ -371,7 +371,7 @@ TEST_F(DB_SUITE(HydroStation), ASpecificationListThatDoesNotOpenShowsTheDatabase
     EXPECT_EQ(source.GetRecordset(), nullptr);
     ASSERT_EQ(m_boxes.Count(), 1u);
     EXPECT_FALSE(m_boxes.Last().IsEmpty());
-    EXPECT_EQ(m_boxes.Last().Find(CGridODBCDataSource::kRowsNotReadMessage), -1)
+    EXPECT_EQ(m_boxes.Last().Find("The rows could not be read from the database."), -1)
         << m_boxes.Last().GetString();
 }
 
