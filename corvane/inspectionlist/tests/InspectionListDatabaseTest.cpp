@@ -690,7 +690,8 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbers)
         EXPECT_EQ(text.find("O'BRIEN-7") != std::string::npos, first) << "page " << page;
         EXPECT_EQ(text.find("SN-001") != std::string::npos, first) << "page " << page;
         EXPECT_EQ(text.find("Acme \"Dive\"") != std::string::npos, first) << "page " << page;
-        // Each row heading but the current row's shows its number.
+        // Each row heading but the current row's shows its number; paging
+        // in every row before printing leaves the last row current.
         std::istringstream lines(text);
         std::vector<std::string> numbers;
         for (std::string line; std::getline(lines, line);)
@@ -699,10 +700,10 @@ TEST_F(DB_SUITE(InspectionList), PagesAcrossRepeatOnlyTheRowNumbers)
             std::string word;
             // A row's line begins with its number at the page's left.
             if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
-                words >> word && word.size() == 1 && word != "1")
+                words >> word && word.size() == 1)
                 numbers.push_back(word);
         }
-        EXPECT_EQ(numbers, (std::vector<std::string>{"2", "3", "4", "5"}))
+        EXPECT_EQ(numbers, (std::vector<std::string>{"1", "2", "3", "4"}))
             << "page " << page << "\n"
             << text;
     }

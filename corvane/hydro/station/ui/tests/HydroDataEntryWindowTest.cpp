@@ -818,10 +818,10 @@ TEST_F(HydroDataEntryWindow, EveryStepThatReplacesTheOpenInspectionAsksFirst)
 }
 } // namespace
 
-// An owner typed in characters the program's texts cannot hold is never
-// stored, listed or printed as "?": the field refuses them as they are
-// typed, names them, and keeps the rest.
-TEST_F(HydroDataEntryWindow, AnOwnerTypedOutsideTheCodePageIsRefusedNotStoredAsQuestionMarks)
+// A customer tracking number typed in characters the program's texts cannot
+// hold is never stored, listed or printed as "?": the field refuses them as
+// they are typed, names them, and keeps the rest.
+TEST_F(HydroDataEntryWindow, ATextTypedOutsideTheCodePageIsRefusedNotStoredAsQuestionMarks)
 {
     Dlg dialog(nullptr, m_data.Document(), m_data.Connection());
     Prepare(dialog, CHydroDataEntry::kDataEntryOnly);
@@ -830,9 +830,10 @@ TEST_F(HydroDataEntryWindow, AnOwnerTypedOutsideTheCodePageIsRefusedNotStoredAsQ
         {
             FillHeader(dialog, "JP-1");
             m_boxes.Clear();
-            Combo(&dialog, Dlg::IDC_OWNER)->SetValue(wxString::FromUTF8("Tokyo 東京ガス商会"));
+            Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)
+                ->SetValue(wxString::FromUTF8("T-\u6771\u4EAC\u30AC\u30B9\u5546\u4F1A"));
             EXPECT_TRUE(WaitUntil([&] { return m_boxes.Count() > 0; }));
-            EXPECT_EQ(Combo(&dialog, Dlg::IDC_OWNER)->GetValue(), "Tokyo ");
+            EXPECT_EQ(Edit(&dialog, Dlg::IDC_CUSTOMER_TRACKING)->GetValue(), "T-");
             EXPECT_EQ(m_boxes.Count(), 1u);
             EXPECT_NE(m_boxes.Last().Find("U+6771, U+4EAC, U+30AC, U+30B9, U+5546, U+4F1A"), -1)
                 << m_boxes.Last().GetString();
@@ -842,9 +843,12 @@ TEST_F(HydroDataEntryWindow, AnOwnerTypedOutsideTheCodePageIsRefusedNotStoredAsQ
             dialog.EndDialog(IDCANCEL);
         });
     dialog.DoModal();
-    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM Customers WHERE INSTR(Name, CHAR(63)) > 0"),
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                           "INSTR(CustomerTrackingNo, CHAR(63)) > 0"),
               0);
-    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM Customers WHERE Name LIKE 'Tokyo%'"), 1);
+    EXPECT_EQ(m_data.Count("SELECT COUNT(*) AS N FROM InspectionRecords WHERE "
+                           "CustomerTrackingNo = 'T-'"),
+              1);
     for (const std::string& call : m_server.Calls())
         EXPECT_EQ(call.find('?'), std::string::npos) << call;
 }
