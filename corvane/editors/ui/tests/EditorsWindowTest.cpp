@@ -367,10 +367,8 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
         {
             ASSERT_TRUE(WaitUntil([&] { return !m_boxes.Texts().empty(); }, kPageDeadlineMs))
                 << c.typed;
-            EXPECT_NE(m_boxes.Texts().front().Find(c.named), -1)
-                << m_boxes.Last().GetString();
-            EXPECT_EQ(m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " +
-                                  Number(acme)),
+            EXPECT_NE(m_boxes.Texts().front().Find(c.named), -1) << m_boxes.Last().GetString();
+            EXPECT_EQ(m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " + Number(acme)),
                       c.stored);
         }
         ASSERT_TRUE(PageShows(page, "customerList", "Ottawa"));
