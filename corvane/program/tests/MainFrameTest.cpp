@@ -582,14 +582,15 @@ TEST_F(MainFrameTest, CtrlSSavesUnderTheFileNamingRule)
 
 TEST_F(MainFrameTest, ACustomerNameCannotWriteOutsideTheDataDirectory)
 {
-    // The pane refuses separators in names; dots alone it takes.
+    // ".." names no folder of its own: the file goes into the data folder
+    // under a name that starts with the dots, never into the one above.
     FillHeader();
     Doc().m_strCustomerName = "..";
     ShowInPane();
     PassAnyway();
     Frame().RunCommand(ID_FILE_SAVE);
     ASSERT_EQ(m_savePathsOffered.size(), 1u);
-    const CString expected = DataDirectory() + "12345.crv";
+    const CString expected = DataDirectory() + "..-12345-03-05-2008.crv";
     EXPECT_EQ(m_savePathsOffered[0], expected);
     EXPECT_TRUE(std::filesystem::exists(CFile::ToSystemPath(expected)));
     EXPECT_FALSE(std::filesystem::exists(CFile::ToSystemPath(DataDirectory() + "../12345.crv")));
@@ -771,10 +772,10 @@ TEST_F(MainFrameTest, NewAfterOpenUnlocksTheHeaderAndCarriesNothingOver)
     Screenshot("new-after-open");
 }
 
-TEST_F(MainFrameTest, ADamagedFileShowsAMessageAndKeepsTheInspection)
+TEST_F(MainFrameTest, ADamagedFileChosenInOpenShowsAMessageAndLeavesANewInspection)
 {
     FillHeader();
-    Doc().m_strComments = "kept";
+    Doc().m_strComments = "before";
     const std::string damaged = CFile::ToSystemPath(DataDirectory() + "damaged.crv");
     {
         std::ofstream out(damaged, std::ios::binary);
@@ -791,8 +792,8 @@ TEST_F(MainFrameTest, ADamagedFileShowsAMessageAndKeepsTheInspection)
     // The dialog starts in the data folder, not where the program started.
     EXPECT_EQ(openedIn, DataDirectory());
     EXPECT_EQ(Boxes().Count(), before + 1);
-    EXPECT_EQ(Doc().m_strSerialNumber, "12345");
-    EXPECT_EQ(Doc().m_strComments, "kept");
+    EXPECT_TRUE(Doc().m_strSerialNumber.IsEmpty());
+    EXPECT_TRUE(Doc().m_strComments.IsEmpty());
     EXPECT_FALSE(Doc().m_bLoaded);
     EXPECT_TRUE(Frame().IsCommandEnabled(ID_INSPECTION_PASS));
 }

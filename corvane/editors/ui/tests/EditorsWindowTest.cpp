@@ -332,24 +332,45 @@ TEST_F(EditorsWindow, TheCustomerEditorShowsTheRowsAndSavesAnEdit)
     EXPECT_EQ(m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " + Number(acme)),
               "Acme \"Dive\" & Co");
     // Letters outside ASCII are letters, not special characters: the ones
-    // the program's text lacks keep their base letter.
-    for (const auto& [typed, stored] : {std::pair{"'Gda\\u0144sk Divers'", "Gdansk Divers"},
-                                        std::pair{"'\\u0141\\u00F3d\\u017A Scuba'", "L\xF3"
-                                                                                    "dz Scuba"}})
+    // the program's texts hold are stored whole; a name holding others is
+    // refused with a message naming them, never stored with a letter
+    // changed.
+    struct Case
     {
-        // Typed as the browser holds it, in Unicode.
+        const char* typed; // as the browser holds it, in Unicode
+        const char* stored;
+        const char* named; // the characters the refusal names, or null
+    };
+    const char* const before = "Acme \"Dive\" & Co";
+    for (const Case& c : {Case{"'Gda\\u0144sk Divers'", before, "U+0144."},
+                          Case{"'\\u0141\\u00F3d\\u017A Scuba'", before, "U+0141, U+017A."},
+                          Case{"'M\\u00E1laga Divers'", "M\xE1laga Divers", nullptr}})
+    {
+        m_boxes.Clear();
         Script(page, "document.getElementById('NameEditControlID_" + suffix +
-                         "').value = " + typed + "; 'ok'");
+                         "').value = " + c.typed + "; 'ok'");
         Script(page, "document.querySelector('input[id=ButtonUpdate][value=\"" + suffix +
                          "\"]').click(); 'ok'");
-        EXPECT_TRUE(WaitUntil(
-            [&, stored = stored] {
-                return m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " +
-                                   Number(acme)) == stored;
-            },
-            kPageDeadlineMs))
-            << stored;
-        EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Texts().front().GetString();
+        if (c.named == nullptr)
+        {
+            EXPECT_TRUE(WaitUntil(
+                [&]
+                {
+                    return m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " +
+                                       Number(acme)) == c.stored;
+                },
+                kPageDeadlineMs))
+                << c.stored;
+            EXPECT_TRUE(m_boxes.Texts().empty()) << m_boxes.Last().GetString();
+        }
+        else
+        {
+            ASSERT_TRUE(WaitUntil([&] { return !m_boxes.Texts().empty(); }, kPageDeadlineMs))
+                << c.typed;
+            EXPECT_NE(m_boxes.Texts().front().Find(c.named), -1) << m_boxes.Last().GetString();
+            EXPECT_EQ(m_data.Text("SELECT Name AS Value FROM Customers WHERE ID = " + Number(acme)),
+                      c.stored);
+        }
         ASSERT_TRUE(PageShows(page, "customerList", "Ottawa"));
     }
     RefreshAndWaitForPaint(&dialog);
