@@ -46,6 +46,18 @@ CScaleTestDlg::~CScaleTestDlg()
     m_timer.Stop();
 }
 
+void CScaleTestDlg::EndModal(int returnCode)
+{
+    m_timer.Stop();
+    wxDialog::EndModal(returnCode);
+}
+
+bool CScaleTestDlg::Destroy()
+{
+    m_timer.Stop();
+    return wxDialog::Destroy();
+}
+
 bool CScaleTestDlg::IsEnabled(std::size_t scale) const
 {
     return scale < sizeof(int) * 8 && (m_jacketEnableMask & (1 << scale)) != 0 &&

@@ -33,6 +33,12 @@ public:
     CScaleTestDlg(wxWindow* parent, std::vector<CHydroScale*> scales, int jacketEnableMask);
     ~CScaleTestDlg() override;
 
+    // A dialog that ends or is destroyed takes no further pass: its ticks
+    // would hold the user-interface thread a second per scale position while
+    // the window is going (a destroyed window's timers end with it).
+    void EndModal(int returnCode) override;
+    bool Destroy() override;
+
     CString GetLog() const { return m_log; }
     bool IsReading() const { return m_timer.IsRunning(); }
 

@@ -347,6 +347,24 @@ TEST_F(ScaleDialogTest, NoEnabledScaleMakesEachPassASeriesOfPauses)
     EXPECT_EQ(Tares(0) + Tares(1) + Tares(2), 0);
 }
 
+// A closed or destroyed dialog takes no further pass (each would hold the
+// user-interface thread a second per scale position).
+TEST_F(ScaleDialogTest, EndingOrDestroyingTheDialogStopsItsPasses)
+{
+    Open(0b001);
+    ASSERT_TRUE(m_dialog->IsReading());
+    m_dialog->Destroy();
+    EXPECT_FALSE(m_dialog->IsReading());
+    m_dialog = nullptr;
+    FlushWxEvents();
+
+    CScaleTestDlg dialog(nullptr, {&m_scales[0]}, 0b001);
+    ASSERT_TRUE(dialog.IsReading());
+    CallAfterModal([&dialog] { dialog.EndModal(wxID_CANCEL); });
+    dialog.ShowModal();
+    EXPECT_FALSE(dialog.IsReading());
+}
+
 TEST_F(ScaleDialogTest, ATareFailureNamesTheScaleAndStartsNoTimer)
 {
     m_scales[2].SetPort(9); // nothing on COM9
