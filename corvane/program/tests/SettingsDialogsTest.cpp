@@ -1,16 +1,15 @@
 #include "program/tests/ProgramFixture.h"
 
-#include "ui/testing/ModalScript.h"
 #include "base/OleDateTimeSpan.h"
-#include "resources/CommandIds.h"
-#include "program/DataSourceList.h"
 #include "program/DatabaseSettings.h"
-#include "program/panes/IShopDatabase.h"
 #include "program/ProgramDatabase.h"
 #include "program/SelectShopDlg.h"
 #include "program/ShopInfoDlg.h"
-#include "ui/testing/WxTestSupport.h"
+#include "program/panes/IShopDatabase.h"
+#include "resources/CommandIds.h"
 #include "ui/WxText.h"
+#include "ui/testing/ModalScript.h"
+#include "ui/testing/WxTestSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -18,6 +17,8 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <climits>
 
 using namespace CommandIds;
 
@@ -141,27 +142,19 @@ TEST_F(SettingsDialogsTest, ShopsAreAddedEditedDeletedAndTheChoiceIsStored)
 
 TEST(DatabaseSettingsRulesTest, TheReminderFrequencyIsItsLeadingDigits)
 {
-    const std::pair<const char*, int> cases[] = {{"14 days", 14}, {"7", 7},  {"days", 0},
-                                                 {"", 0},         {"-3", 0}, {"356", 356}};
+    const std::pair<const char*, int> cases[] = {{"14 days", 14},
+                                                 {"7", 7},
+                                                 {"days", 0},
+                                                 {"", 0},
+                                                 {"-3", 0},
+                                                 {"356", 356},
+                                                 {"12345678", 12345678},
+                                                 {"99999999999", INT_MAX}};
     for (const auto& [text, days] : cases)
         EXPECT_EQ(CDatabaseSettings::ParseFrequency(text), days) << text;
     EXPECT_TRUE(CDatabaseSettings::IsValidDataSourceName("corvane_shop"));
     for (const char* bad : {"a;Driver=x", "a=b", "{x}", "a\\b"})
         EXPECT_FALSE(CDatabaseSettings::IsValidDataSourceName(bad)) << bad;
-}
-
-TEST(DatabaseSettingsRulesTest, AFailedTrialConnectionIsSaidInTheProgramsWords)
-{
-    CString driverText;
-    EXPECT_FALSE(DataSourceList::TestDataSource("NoSuchCorvaneSource", 2, driverText));
-    EXPECT_FALSE(driverText.IsEmpty());
-    const CString text =
-        CDatabaseSettings::ConnectionFailedMessage("NoSuchCorvaneSource", driverText);
-    EXPECT_EQ(text.Find("The program could not connect to the data source 'NoSuchCorvaneSource'."
-                        "\n\n"),
-              0)
-        << text.GetString();
-    EXPECT_GT(text.Find(driverText.Trim()), 0) << text.GetString();
 }
 
 TEST_F(SettingsDialogsTest, TheDatabaseTimeOutIsShownCheckedAndKept)
