@@ -348,14 +348,17 @@ TEST_F(DB_SUITE(DocumentInDatabase), DamagedStoredFileLeavesTheDocumentAsItWas)
     // Garbage, an empty blob and none at all: one message each, that the
     // stored file is damaged.
     const std::vector<unsigned char> garbage(300, 0xFF);
-    for (const CDBValue& blob :
-         {CDBValue::Binary(garbage), CDBValue::Binary(std::vector<unsigned char>()),
-          CDBValue::Null(CDBValue::kBinary)})
+    const CString emptyBlob = m_test.IsPostgreSQL() ? "''::bytea" : "X''";
+    const std::pair<CString, std::vector<CDBValue>> blobs[] = {
+        {"UPDATE DataFiles SET DataFile = ?", {CDBValue::Binary(garbage)}},
+        {"UPDATE DataFiles SET DataFile = " + emptyBlob, {}},
+        {"UPDATE DataFiles SET DataFile = NULL", {}}};
+    for (const auto& [sql, values] : blobs)
     {
         {
             CDatabase raw;
             m_test.OpenRaw(raw);
-            raw.ExecuteSQL("UPDATE DataFiles SET DataFile = ?", {blob});
+            raw.ExecuteSQL(sql, values);
         }
         CCorvaneDoc doc;
         doc.m_strSerialNumber = "KEEP";
