@@ -2,11 +2,11 @@
 // each followed by the schema upgrade. A connection that cannot be brought to
 // the current schema is closed again.
 
-#include "document/ApplicationPaths.h"
 #include "base/File.h"
 #include "base/MessageBox.h"
 #include "database/core/BlankDatabaseSeeds.h"
 #include "database/core/DatabaseConnection.h"
+#include "document/ApplicationPaths.h"
 #include "odbc/DBException.h"
 #include "odbc/Recordset.h"
 
@@ -146,7 +146,7 @@ void CDatabaseConnection::AddFirstDaySelectionValues()
     }
 }
 
-BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
+BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect, bool copiedFromBlank)
 {
     // The dialect is detected and the session set up once connected
     // (OnConnected).
@@ -158,10 +158,10 @@ BOOL CDatabaseConnection::OpenAndUpgrade(const CString& connect)
         Close();
         return FALSE;
     }
-    // A new server database starts as the shipped blank file does, with the
-    // lists a shop needs to enter its first hydro cylinder; an existing one
-    // keeps the lists the shop made.
-    if (created)
+    // A new database, copied from the blank file or made in an empty server
+    // database, gets the lists a shop needs to enter its first hydro
+    // cylinder; an existing one keeps the lists the shop made.
+    if (created || copiedFromBlank)
         AddFirstDaySelectionValues();
     return TRUE;
 }
@@ -176,6 +176,7 @@ BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
                     kBlankDatabaseFileName;
 
     const std::string systemPath = CFile::ToSystemPath(databasePath);
+    bool copiedFromBlank = false;
     if (FILE* probe = std::fopen(systemPath.c_str(), "rb"))
         std::fclose(probe);
     else if (errno == ENOENT)
@@ -196,6 +197,7 @@ BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
         std::filesystem::permissions(
             systemPath, static_cast<std::filesystem::perms>(CFile::NewFileMode() | 0200),
             std::filesystem::perm_options::replace, error);
+        copiedFromBlank = true;
     }
     else
     {
@@ -219,7 +221,7 @@ BOOL CDatabaseConnection::OpenAccessFile(const CString& applicationFolder)
     SetLockFile(systemPath);
     try
     {
-        if (!OpenAndUpgrade(connect))
+        if (!OpenAndUpgrade(connect, copiedFromBlank))
             return FALSE;
         if (!IsWritable(systemPath))
         {
@@ -245,7 +247,7 @@ BOOL CDatabaseConnection::OpenDSN(const CString& dsn)
     {
         // psqlODBC maps long binary to bytea with this attribute; other
         // drivers ignore it.
-        return OpenAndUpgrade(";DSN=" + dsn + ";ByteaAsLongVarBinary=1") ? TRUE : FALSE;
+        return OpenAndUpgrade(";DSN=" + dsn + ";ByteaAsLongVarBinary=1", false) ? TRUE : FALSE;
     }
     catch (const CDBException& e)
     {

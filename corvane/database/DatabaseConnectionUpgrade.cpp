@@ -26,13 +26,6 @@
 
 namespace
 {
-constexpr const char* kFixingInspectorsMessage =
-    "Corvane will now fix InspectedByID field in the database. This might take a minute. Please "
-    "do not interrupt this process. There will be another notification once the update is done.";
-constexpr const char* kInspectorsFixedMessage =
-    "InspectedByID field in the database has been fixed.";
-constexpr const char* kReenterRINMessage = "Please re-enter the DOT RIN number under File->Shop "
-                                           "Information->Edit if your facility has a RIN number.";
 constexpr const char* kNoBlankHydroIDMessage = "Could not load blank hydro record ID.";
 constexpr const char* kNewerSchemaMessage =
     "The database schema number is newer than what is supported by this version of Corvane. "
@@ -50,12 +43,6 @@ std::optional<int> CDatabaseConnection::ReadSchemaVersion()
     if (!version.Open(CRecordset::forwardOnly) || version.IsEOF())
         return std::nullopt;
     return version.m_Version;
-}
-
-bool CDatabaseConnection::IsUpgradeNotice(const CString& text)
-{
-    return text == kFixingInspectorsMessage || text == kInspectorsFixedMessage ||
-           text == kReenterRINMessage;
 }
 
 BOOL CDatabaseConnection::UpgradeSchema()
@@ -77,12 +64,32 @@ BOOL CDatabaseConnection::UpgradeSchema()
         AfxMessageBox(kNewerSchemaMessage, MB_OK);
         return FALSE;
     }
-    for (int step = std::max(stored, 1); stored >= 1 && step < kSchemaVersion; ++step)
+    // Steps 1 to 21 each report their own failure; step 22 runs once the
+    // blank hydro record's key is known.
+    const int lastStep = kSchemaVersion - 1;
+    for (int step = std::max(stored, 1); stored >= 1 && step < lastStep; ++step)
         if (!RunUpgradeStep(step))
             return FALSE;
+    const int reached = stored >= 1 && stored <= lastStep ? lastStep : stored;
 
-    if (!GetSettingInt(CSettingsRecordset::kBlankHydroRecordID, m_nBlankHydroRecordID) ||
-        !GetSettingInt(CSettingsRecordset::kBlankCalibrationRecordID, m_nBlankCalibrationRecordID))
+    if (!GetSettingInt(CSettingsRecordset::kBlankHydroRecordID, m_nBlankHydroRecordID))
+    {
+        AfxMessageBox(kNoBlankHydroIDMessage, MB_OK);
+        return FALSE;
+    }
+    // Not guarded here: its database errors reach the opener, which reports
+    // them and closes the connection.
+    if (reached == lastStep &&
+        !RunInStepTransaction(lastStep,
+                              [this]
+                              {
+                                  CreateBlankCalibrationRecord();
+                                  EnsureBlankHydroRecordTester(m_nBlankHydroRecordID);
+                                  AssignNoneTesterToHydroRecords();
+                                  AssignDefaultShop();
+                              }))
+        return FALSE;
+    if (!GetSettingInt(CSettingsRecordset::kBlankCalibrationRecordID, m_nBlankCalibrationRecordID))
     {
         AfxMessageBox(kNoBlankHydroIDMessage, MB_OK);
         return FALSE;
@@ -93,13 +100,44 @@ BOOL CDatabaseConnection::UpgradeSchema()
     return TRUE;
 }
 
-// One step in one transaction on the engines that allow it, its version
-// write included: a failed step leaves the database as it was before it.
+// A failed step shows the driver's text, as every database error reports
+// itself.
 BOOL CDatabaseConnection::RunUpgradeStep(int step)
+{
+    try
+    {
+        if (!RunInStepTransaction(step,
+                                  [this, step]
+                                  {
+                                      for (const SchemaSteps::Row& row :
+                                           SchemaSteps::RowsOf(step, m_nDialect))
+                                          RunStepAction(row.kind, row.sql);
+                                  }))
+            return FALSE;
+    }
+    catch (const CDBException& e)
+    {
+        e.ReportError(MB_OK);
+        return FALSE;
+    }
+    if (step == 10)
+        AfxMessageBox(kReenterRINMessage, MB_OK);
+    return TRUE;
+}
+
+// One step in one transaction on the engines that allow it, its version
+// write included: a failed step leaves the database as it was before it, and
+// the identifiers it set go back with it.
+BOOL CDatabaseConnection::RunInStepTransaction(int step, const std::function<void()>& work)
 {
     const bool transactional = IsSQLite() || IsPostgreSQL();
     const int shopIDBefore = m_nShopID;
     const int blankHydroBefore = m_nBlankHydroRecordID;
+    const auto restore = [&]
+    {
+        m_nShopID = shopIDBefore;
+        m_nBlankHydroRecordID = blankHydroBefore;
+    };
     try
     {
         // A step may walk whole tables (step 19 every hydro row): the user
@@ -108,28 +146,19 @@ BOOL CDatabaseConnection::RunUpgradeStep(int step)
         const CWaitCursor wait;
         if (transactional)
             BeginTrans();
-        if (step == kSchemaVersion - 1)
-        {
-            CreateBlankCalibrationRecord();
-            GetSettingInt(CSettingsRecordset::kBlankHydroRecordID, m_nBlankHydroRecordID);
-            EnsureBlankHydroRecordTester(m_nBlankHydroRecordID);
-            AssignNoneTesterToHydroRecords();
-            AssignDefaultShop();
-        }
-        for (const SchemaSteps::Row& row : SchemaSteps::RowsOf(step, m_nDialect))
-            RunStepAction(row.kind, row.sql);
+        work();
         if (!SetSchemaVersion(step + 1))
         {
             if (transactional)
                 Rollback();
-            m_nShopID = shopIDBefore;
-            m_nBlankHydroRecordID = blankHydroBefore;
+            restore();
             return FALSE;
         }
         if (transactional)
             CommitTrans();
+        return TRUE;
     }
-    catch (const CDBException& e)
+    catch (const CDBException&)
     {
         if (InTransaction())
         {
@@ -141,14 +170,9 @@ BOOL CDatabaseConnection::RunUpgradeStep(int step)
             {
             }
         }
-        m_nShopID = shopIDBefore;
-        m_nBlankHydroRecordID = blankHydroBefore;
-        ShowErrorWithDetail(kUpgradeFailedMessage, e);
-        return FALSE;
+        restore();
+        throw;
     }
-    if (step == 10)
-        AfxMessageBox(kReenterRINMessage, MB_OK);
-    return TRUE;
 }
 
 void CDatabaseConnection::RunStepAction(int kind, const char* sql)

@@ -1,11 +1,10 @@
 #include "program/DatabaseSettings.h"
 
-#include "base/ErrorMessage.h"
 #include "base/MessageBox.h"
-#include "ui/DataExchange.h"
-#include "program/DataSourceList.h"
-#include "ui/WxText.h"
 #include "database/core/ConnectionType.h"
+#include "program/DataSourceList.h"
+#include "ui/DataExchange.h"
+#include "ui/WxText.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,7 +16,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 
 namespace
 {
@@ -66,8 +67,7 @@ CDatabaseSettings::CDatabaseSettings(wxWindow* parent, const CString& applicatio
     auto* dsnRow = new wxBoxSizer(wxHORIZONTAL);
     dsnRow->Add(new wxTextCtrl(box, IDC_DSN, wxString(), wxDefaultPosition, wxSize(240, -1)), 1,
                 wxRIGHT, kSettingsGap);
-    dsnRow->Add(new wxButton(box, IDC_BROWSE, "Browse"), 0, wxRIGHT, kSettingsGap);
-    dsnRow->Add(new wxButton(box, IDC_TEST_CONNECTION, "Test Connection"));
+    dsnRow->Add(new wxButton(box, IDC_BROWSE, "Browse"));
     connection->Add(dsnRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 4 * kSettingsGap);
     top->Add(connection, 0, wxEXPAND | wxALL, 10);
 
@@ -109,8 +109,6 @@ CDatabaseSettings::CDatabaseSettings(wxWindow* parent, const CString& applicatio
         wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { UpdateEnabling(); }, IDC_DATA_SOURCE);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_BROWSE);
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnTestConnection(); }, IDC_TEST_CONNECTION);
 }
 
 void CDatabaseSettings::DoDataExchange(CDataExchange* pDX)
@@ -147,7 +145,7 @@ void CDatabaseSettings::UpdateEnabling()
     const bool dataSource = static_cast<wxRadioButton*>(FindWindow(IDC_DATA_SOURCE))->GetValue();
     m_nConnectionType = dataSource ? ConnectionType::kDataSource : ConnectionType::kAccessFile;
     FindWindow(IDC_DATABASE_PATH)->Enable(!dataSource);
-    for (int id : {IDC_DSN, IDC_BROWSE, IDC_TEST_CONNECTION})
+    for (int id : {IDC_DSN, IDC_BROWSE})
         FindWindow(id)->Enable(dataSource);
 }
 
@@ -177,47 +175,14 @@ void CDatabaseSettings::OnBrowse()
     UpdateData(FALSE);
 }
 
-void CDatabaseSettings::OnTestConnection()
-{
-    if (!UpdateData(TRUE))
-        return;
-    CString dsn = m_strDSN;
-    dsn.Trim();
-    if (dsn.IsEmpty())
-    {
-        AfxMessageBox(kNoDataSourceMessage, MB_ICONEXCLAMATION);
-        return;
-    }
-    if (!IsValidDataSourceName(dsn))
-    {
-        AfxMessageBox(kBadDataSourceNameMessage, MB_ICONEXCLAMATION);
-        return;
-    }
-    // The trial waits for the server as long as the time-out in the dialog
-    // says, as the connection it tries out will.
-    CString error;
-    if (DataSourceList::TestDataSource(dsn, m_nTimeoutSeconds, error))
-        AfxMessageBox(kConnectionWorksMessage, MB_ICONINFORMATION);
-    else
-        AfxMessageBox(ConnectionFailedMessage(dsn, error), MB_ICONEXCLAMATION);
-}
-
 int CDatabaseSettings::ParseFrequency(const CString& text)
 {
+    // As the C library's conversion: every leading digit counts, and a
+    // number too large for an int stays at the largest one.
     long long value = 0;
     for (int i = 0; i < text.GetLength() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-    {
-        value = value * 10 + (text[i] - '0');
-        if (value > 1000000)
-            break;
-    }
+        value = std::min<long long>(value * 10 + (text[i] - '0'), INT_MAX);
     return static_cast<int>(value);
-}
-
-CString CDatabaseSettings::ConnectionFailedMessage(const CString& dsn, const CString& driverText)
-{
-    return ErrorWithDetail("The program could not connect to the data source '" + dsn + "'.",
-                           driverText);
 }
 
 bool CDatabaseSettings::IsValidDataSourceName(const CString& dsn)

@@ -1,9 +1,8 @@
 #pragma once
 // "Database Settings": where the database lives (the embedded file in the
 // program's folder, or an ODBC data source picked from the user's and the
-// system's data sources, which can be tried from here) and the three
-// database-related options. The dialog touches neither the settings nor
-// the connection: the caller fills it and takes the values after OK.
+// system's data sources) and the three database-related options. The dialog touches neither the
+// settings nor the connection: the caller fills it and takes the values after OK.
 
 #include "base/String.h"
 #include "ui/Dialog.h"
@@ -23,7 +22,6 @@ public:
     static constexpr int IDC_SHOW_PREVIOUS = 1125;
     static constexpr int IDC_BACKUP_REMINDERS = 1258;
     static constexpr int IDC_REMINDER_FREQUENCY = 1282;
-    static constexpr int IDC_TEST_CONNECTION = 1283;
     static constexpr int IDC_TIMEOUT = 1284;
     // How long one database step may take before the program stops waiting
     // (a server that does not answer, another program's lock), in seconds.
@@ -33,10 +31,6 @@ public:
     static constexpr const char* kBadTimeoutMessage =
         "Please enter a database time-out between 2 and 300 seconds.";
     static constexpr const char* kDatabaseFileName = "corvane4.mdb";
-    static constexpr const char* kConnectionWorksMessage =
-        "The connection to the data source works.";
-    static constexpr const char* kNoDataSourceMessage =
-        "Please choose or type the name of an ODBC data source first.";
 
     static constexpr const char* kBadDataSourceNameMessage =
         "A data source name cannot contain any of the characters []{}(),;?*=!@\\.";
@@ -61,16 +55,13 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnBrowse();
-    void OnTestConnection();
     static bool IsValidDataSourceName(const CString& dsn);
-    // Test Connection's message for a data source it could not connect to,
-    // with the driver's text below.
-    static CString ConnectionFailedMessage(const CString& dsn, const CString& driverText);
     static bool IsValidTimeout(int seconds)
     {
         return seconds >= kMinTimeoutSeconds && seconds <= kMaxTimeoutSeconds;
     }
-    // The leading decimal digits of the text; 0 when there are none.
+    // The leading decimal digits of the text; 0 when there are none, the
+    // largest int for more.
     static int ParseFrequency(const CString& text);
 
 protected:

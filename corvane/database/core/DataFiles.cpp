@@ -77,13 +77,11 @@ BOOL CDataFiles::LoadDataFile(CMemFile& file, int id)
         if (IsEOF())
             return FALSE;
     }
-    if (IsFieldNull(1) || m_DataFile.GetSize() == 0)
-    {
-        AfxMessageBox(kEmptyBlobMessage, MB_OK);
-        return FALSE;
-    }
+    // An empty or NULL blob loads as an empty file: its reader tells that it
+    // holds no inspection.
     file.SetLength(0);
-    file.Write(m_DataFile.GetData(), static_cast<UINT>(m_DataFile.GetSize()));
+    if (m_DataFile.GetSize() > 0)
+        file.Write(m_DataFile.GetData(), static_cast<UINT>(m_DataFile.GetSize()));
     file.SeekToBegin();
     return TRUE;
 }

@@ -16,14 +16,12 @@ public:
 
     static constexpr const char* kShortReadMessage =
         "Could not read all data from the memory file while saving to database.";
-    static constexpr const char* kEmptyBlobMessage =
-        "The data file stored in the database is empty or missing.";
 
     // Stores `length` bytes of `file` from its position in the row `id` (a
     // new row for 0). Returns the row's key, 0 on failure (after a message).
     int SaveDataFile(CMemFile& file, ULONGLONG length, int id);
-    // Writes the stored bytes of row `id` into `file`, rewound. FALSE (after
-    // a message for a row without bytes) when there is no such row.
+    // Writes the stored bytes of row `id` into `file`, rewound (none for a
+    // row without bytes). FALSE when there is no such row.
     BOOL LoadDataFile(CMemFile& file, int id);
 
     int m_ID = 0;

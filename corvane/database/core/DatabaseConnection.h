@@ -23,12 +23,12 @@
 // The data source of type 1 is any ODBC data source; PostgreSQL through
 // psqlODBC is the supported server. An empty database (no table in its
 // schema) gets the schema-1 tables of "blankdb-postgresql.sql" (an SQLite
-// file those of "blankdb-sqlite.sql") from the share folder first, as a missing embedded file is copied from the blank one; a
-// database holding any table is left to the upgrade alone.
+// file those of "blankdb-sqlite.sql") from the share folder first, as a missing embedded file is
+// copied from the blank one; a database holding any table is left to the upgrade alone.
 
+#include "database/core/ConnectionType.h"
 #include "database/core/SqlDialect.h"
 #include "odbc/Database.h"
-#include "database/core/ConnectionType.h"
 
 #include <functional>
 #include <optional>
@@ -50,10 +50,16 @@ public:
     static constexpr const char* kReadOnlyMessage =
         "The database '%s' is read-only. Inspections can be looked up and opened, but nothing "
         "can be saved to the database until it can be written again.";
-    // Said, with the driver's text below, when a step bringing the database
-    // up to date fails (the step is rolled back where the engine allows).
-    static constexpr const char* kUpgradeFailedMessage =
-        "The database could not be brought up to date.";
+    // The notices of steps 5 (before and after the inspector repair) and 10.
+    static constexpr const char* kFixingInspectorsMessage =
+        "Corvane will now fix InspectedByID field in the database. This might take a minute. "
+        "Please do not interrupt this process. There will be another notification once the "
+        "update is done.";
+    static constexpr const char* kInspectorsFixedMessage =
+        "InspectedByID field in the database has been fixed.";
+    static constexpr const char* kReenterRINMessage =
+        "Please re-enter the DOT RIN number under File->Shop Information->Edit if your facility "
+        "has a RIN number.";
     static constexpr const char* kPasswordNotStoredMessage =
         "The delete password could not be stored in the database.";
 
@@ -89,9 +95,6 @@ public:
     // The stored schema number (any value, a negative one included), or none
     // when the Version table has no row.
     std::optional<int> ReadSchemaVersion();
-    // True for the notices the upgrade shows about the rows it changes (the
-    // inspector repair, the RIN to enter again), which are no errors.
-    static bool IsUpgradeNotice(const CString& text);
 
     // The statement of the new key, for this connection's dialect.
     CString GetIdentityQuery() const { return SqlDialect::IdentityQuery(m_nDialect); }
@@ -127,15 +130,19 @@ protected:
     void OnConnected() override;
 
 private:
-    BOOL OpenAndUpgrade(const CString& connect);
+    // `copiedFromBlank`: the embedded file was just copied from the blank one.
+    BOOL OpenAndUpgrade(const CString& connect, bool copiedFromBlank);
     // Runs the blank server script in an empty PostgreSQL database (setting
     // `created`); FALSE (shown) when the script cannot be read. Throws the
     // database's errors.
     BOOL CreateTablesInEmptyServerDatabase(bool& created);
-    // The selection values the shipped blank database holds beyond the
-    // schema's own, all or none.
+    // The selection values a new database holds beyond the schema's own, all
+    // or none.
     void AddFirstDaySelectionValues();
     BOOL RunUpgradeStep(int step);
+    // Runs `work` and writes version `step` + 1 in one transaction; database
+    // errors are thrown after the rollback.
+    BOOL RunInStepTransaction(int step, const std::function<void()>& work);
     void RunStepAction(int kind, const char* sql);
     void AddShopFromRegistry();
     void SeedSelectionValues();

@@ -14,9 +14,9 @@
 namespace
 {
 std::atomic<int> g_counter{0};
-// The blank database before its upgrade, which the build keeps beside the
-// shipped one.
-constexpr const char* kSchema1FileName = "blankdb-schema1.mdb";
+// The shipped blank database: the schema-1 tables, which the upgrade takes
+// from there.
+constexpr const char* kSchema1FileName = CDatabaseConnection::kBlankDatabaseFileName;
 
 std::string ReadWholeFileText(const std::filesystem::path& path)
 {

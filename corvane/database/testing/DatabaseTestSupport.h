@@ -1,11 +1,11 @@
 #pragma once
 // A fresh database of schema 1 for each test, on the engine the test program
-// was built for: the embedded SQLite file copied from the schema-1 file the
-// build keeps in the share folder (CORVANE_SHARE_DIR; the shipped blank
-// database there is already at the current schema), or a new database on the PostgreSQL server that
-// scripts/test started (CORVANE_TEST_POSTGRES holds its connect attributes), reached as a data
-// source the way a shop's server is. Without that server the PostgreSQL tests fail: they never pass
-// without having run.
+// was built for: the embedded SQLite file copied from the shipped blank
+// database of the share folder (CORVANE_SHARE_DIR), or a new database on the
+// PostgreSQL server that scripts/test started (CORVANE_TEST_POSTGRES holds its
+// connect attributes), reached as a data source the way a shop's server is.
+// Without that server the PostgreSQL tests fail: they never pass without
+// having run.
 
 #include "base/ScriptedMessageBoxes.h"
 #include "database/core/DatabaseConnection.h"

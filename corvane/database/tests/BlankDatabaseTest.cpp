@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -21,7 +23,7 @@ class LineQuery : public CRecordset
 public:
     explicit LineQuery(CDatabase* db) : CRecordset(db) { m_nDefaultType = forwardOnly; }
     CString GetDefaultSQL() override { return m_sql; }
-    void DoFieldExchange(CFieldExchange* pFX) override { RFX_Text(pFX, "Line", m_line); }
+    void DoFieldExchange(CFieldExchange* pFX) override { RFX_Text(pFX, "Line", m_line, 10000); }
     CString m_sql;
     CString m_line;
 };
@@ -37,39 +39,45 @@ std::vector<CString> Lines(CDatabase& database, const CString& sql)
     return lines;
 }
 
-// Every table and index with its statement, and every column of every table
-// with its declared type, NOT NULL, default and key position.
-std::vector<CString> Schema(CDatabase& database)
+// Every table and index with its statement, every column of every table
+// with its declared type, NOT NULL, default and key position, then every row
+// of every table, each value quoted, in key order.
+std::vector<CString> Dump(CDatabase& database)
 {
     std::vector<CString> lines =
         Lines(database, "SELECT type || ' ' || name || ' ' || tbl_name || ' ' || "
-                        "coalesce(sql, '') AS Line FROM sqlite_master ORDER BY type, name");
+                        "replace(coalesce(sql, ''), char(10), ' ') AS Line FROM sqlite_master "
+                        "ORDER BY type, name");
     for (const CString& column :
          Lines(database, "SELECT m.name || '.' || p.name || ' ' || p.type || ' ' || p.\"notnull\" "
                          "|| ' ' || coalesce(p.dflt_value, '-') || ' ' || p.pk AS Line "
                          "FROM sqlite_master m, pragma_table_info(m.name) p "
                          "WHERE m.type = 'table' ORDER BY m.name, p.cid"))
         lines.push_back(column);
+    for (const CString& table : Lines(
+             database, "SELECT name AS Line FROM sqlite_master WHERE type = 'table' ORDER BY name"))
+    {
+        CString row;
+        for (const CString& column :
+             Lines(database,
+                   "SELECT name AS Line FROM pragma_table_info('" + table + "') ORDER BY cid"))
+            row += (row.IsEmpty() ? "" : " || ',' || ") + CString("quote(\"") + column + "\")";
+        lines.push_back(table);
+        for (const CString& line :
+             Lines(database, "SELECT " + row + " AS Line FROM \"" + table + "\" ORDER BY rowid"))
+            lines.push_back(line);
+    }
     return lines;
 }
 
-// Every row of `table`, each value quoted, in key order.
-std::vector<CString> Rows(CDatabase& database, const CString& table)
+std::vector<CString> FileLines(const char* path)
 {
-    CString row;
-    for (const CString& column : Lines(database, "SELECT name AS Line FROM pragma_table_info('" +
-                                                     table + "') ORDER BY cid"))
-        row += (row.IsEmpty() ? "" : " || ',' || ") + CString("quote(\"") + column + "\")";
-    std::vector<CString> rows =
-        Lines(database, "SELECT " + row + " AS Line FROM \"" + table + "\" ORDER BY rowid");
-    rows.insert(rows.begin(), table);
-    return rows;
-}
-
-std::vector<CString> Tables(CDatabase& database)
-{
-    return Lines(database,
-                 "SELECT name AS Line FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    std::ifstream in(path);
+    std::vector<CString> lines;
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(CString(line.c_str()));
+    return lines;
 }
 
 void OpenFile(CDatabase& database, const std::filesystem::path& folder)
@@ -88,17 +96,86 @@ void OpenAsTheProgram(CDatabaseConnection& db, const std::filesystem::path& fold
     ASSERT_TRUE(db.OpenAccessFile(Folder(folder)));
 }
 
-TEST(BlankDatabase, FirstStartOpensTheShippedDatabaseWithoutAnyMessage)
+// The shipped file holds the five tables of schema 1 and nothing else.
+TEST(BlankDatabase, TheShippedFileHoldsTheSchema1Tables)
+{
+    const char* share = std::getenv("CORVANE_SHARE_DIR");
+    ASSERT_NE(share, nullptr);
+    CDatabase file;
+    file.OpenEx(CString::FromUtf8(
+        "DRIVER={SQLite3};Timeout=2000;Database=" +
+        (std::filesystem::path(share) / CDatabaseConnection::kBlankDatabaseFileName).string()));
+    EXPECT_EQ(Lines(file, "SELECT name AS Line FROM sqlite_master WHERE type = 'table' AND name "
+                          "<> 'sqlite_sequence' ORDER BY name"),
+              (std::vector<CString>{"CalibrationRecords", "Customers", "InspectionRecords",
+                                    "Inspectors", "Version"}));
+    EXPECT_EQ(Lines(file, "SELECT ID || ' ' || Version AS Line FROM Version"),
+              std::vector<CString>{"1 1"});
+}
+
+// The first start copies the blank file and upgrades it to the current
+// schema with the upgrade's notices; the shop is the one of the settings.
+TEST(BlankDatabase, FirstStartUpgradesTheCopyWithItsNotices)
 {
     ScriptedMessageBoxes boxes;
     TestDatabase fresh;
     CDatabaseConnection db;
-    OpenAsTheProgram(db, fresh.m_folder);
-    EXPECT_EQ(boxes.Count(), 0u) << boxes.Last().GetString();
+    fresh.Prepare(db);
+    const char* share = std::getenv("CORVANE_SHARE_DIR");
+    db.m_strBlankDatabaseFolder = share ? share : "";
+    ASSERT_TRUE(db.OpenAccessFile(Folder(fresh.m_folder)));
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{CDatabaseConnection::kFixingInspectorsMessage,
+                                                   CDatabaseConnection::kInspectorsFixedMessage,
+                                                   CDatabaseConnection::kReenterRINMessage}));
     EXPECT_EQ(db.ReadSchemaVersion(), CDatabaseConnection::kSchemaVersion);
-    EXPECT_NE(db.m_nShopID, 0);
     EXPECT_NE(db.m_nBlankCalibrationRecordID, 0);
     EXPECT_NE(db.m_nBlankHydroRecordID, 0);
+    CDatabase file;
+    OpenFile(file, fresh.m_folder);
+    CString sql;
+    sql.Format("SELECT Name || '|' || City || '|' || State || '|' || ZipCode AS Line FROM "
+               "ShopInfo WHERE ID = %d",
+               db.m_nShopID);
+    EXPECT_EQ(Lines(file, sql), std::vector<CString>{"Dive & Test; \"Shop\"|Port Town|ST|12345"});
+}
+
+// A first start without shop settings reaches, table by table and row by
+// row, the database a fresh installation has always started with: the
+// schema-23 tables, the 63 selection values of the steps with the first
+// day's lists, the shop of empty settings and the blank records.
+TEST(BlankDatabase, FirstStartReachesTheDatabaseOfEveryFreshInstallation)
+{
+    ScriptedMessageBoxes boxes;
+    TestDatabase fresh;
+    {
+        CDatabaseConnection first;
+        OpenAsTheProgram(first, fresh.m_folder);
+    }
+    CDatabase file;
+    OpenFile(file, fresh.m_folder);
+    const std::vector<CString> expected = FileLines(FIRST_START_DATABASE_DUMP);
+    ASSERT_GT(expected.size(), 200u);
+    EXPECT_EQ(Dump(file), expected);
+    EXPECT_EQ(Lines(file, "SELECT COUNT(*) AS Line FROM SelectionValues"),
+              std::vector<CString>{
+                  CString(std::to_string(63 + CBlankDatabaseSeeds::Seeds().size()).c_str())});
+}
+
+// An existing database is never given the first day's lists again.
+TEST(BlankDatabase, OnlyTheFirstCopyGetsTheFirstDaysLists)
+{
+    ScriptedMessageBoxes boxes;
+    TestDatabase fresh;
+    for (int start = 0; start < 2; ++start)
+    {
+        CDatabaseConnection db;
+        OpenAsTheProgram(db, fresh.m_folder);
+    }
+    CDatabase file;
+    OpenFile(file, fresh.m_folder);
+    EXPECT_EQ(Lines(file, "SELECT COUNT(*) AS Line FROM SelectionValues"),
+              std::vector<CString>{
+                  CString(std::to_string(63 + CBlankDatabaseSeeds::Seeds().size()).c_str())});
 }
 
 // The copy of the shipped database is the user's file: its mode follows the
@@ -119,44 +196,8 @@ TEST(BlankDatabase, TheFirstCopyFollowsTheUmask)
     }
 }
 
-// The shipped database is what the upgrade makes of the schema-1 one, with
-// the first day's selection values added: the same tables, columns and
-// types, and the same rows (settings, selection values, the shop, the blank
-// records), after a first start of each.
-TEST(BlankDatabase, EqualsAnUpgradedSchema1Database)
-{
-    ScriptedMessageBoxes boxes;
-    TestDatabase shipped;
-    TestDatabase upgraded;
-    upgraded.m_shopSettings.clear();
-    {
-        CDatabaseConnection first;
-        OpenAsTheProgram(first, shipped.m_folder);
-        CDatabaseConnection old;
-        ASSERT_TRUE(upgraded.Open(old));
-        EXPECT_EQ(old.ReadSchemaVersion(), CDatabaseConnection::kSchemaVersion);
-        EXPECT_EQ(first.m_nShopID, old.m_nShopID);
-        EXPECT_EQ(first.m_nBlankHydroRecordID, old.m_nBlankHydroRecordID);
-        EXPECT_EQ(first.m_nBlankCalibrationRecordID, old.m_nBlankCalibrationRecordID);
-        CBlankDatabaseSeeds::Insert(old);
-    }
-
-    CDatabase shippedFile;
-    CDatabase upgradedFile;
-    OpenFile(shippedFile, shipped.m_folder);
-    OpenFile(upgradedFile, upgraded.m_folder);
-    EXPECT_EQ(Schema(shippedFile), Schema(upgradedFile));
-    const std::vector<CString> tables = Tables(upgradedFile);
-    ASSERT_EQ(Tables(shippedFile), tables);
-    EXPECT_GT(tables.size(), 5u);
-    for (const CString& table : tables)
-        EXPECT_EQ(Rows(shippedFile, table), Rows(upgradedFile, table)) << table.GetString();
-    // The settings rows are there to compare: the two blank records' keys.
-    EXPECT_GE(Rows(shippedFile, "Settings").size(), 3u);
-}
-
-// A new shop enters its first hydro cylinder on the shipped database: each
-// list the intake requires has values to choose from.
+// A new shop enters its first hydro cylinder on a new database: each list
+// the intake requires has values to choose from.
 TEST(BlankDatabase, HoldsTheListsTheHydroIntakeRequires)
 {
     ScriptedMessageBoxes boxes;

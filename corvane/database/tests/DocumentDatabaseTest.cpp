@@ -1,12 +1,12 @@
 #include "database/testing/DatabaseDocumentFixture.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/Archive.h"
 #include "base/MemFile.h"
-#include "database/core/DataFiles.h"
 #include "database/DocumentDatabase.h"
+#include "database/core/DataFiles.h"
 #include "database/core/InspectionRecords.h"
 #include "database/hydro/HydroRecords.h"
+#include "document/CorvaneDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -345,18 +345,30 @@ TEST_F(DB_SUITE(DocumentInDatabase), DamagedStoredFileLeavesTheDocumentAsItWas)
     CCorvaneDoc saved;
     Fill(saved);
     ASSERT_TRUE(saved.SaveToDatabase(TRUE, 0, 0, 0, FALSE));
+    // Garbage, an empty blob and none at all: one message each, that the
+    // stored file is damaged.
+    const std::vector<unsigned char> garbage(300, 0xFF);
+    const CString emptyBlob = m_test.IsPostgreSQL() ? "''::bytea" : "X''";
+    const std::pair<CString, std::vector<CDBValue>> blobs[] = {
+        {"UPDATE DataFiles SET DataFile = ?", {CDBValue::Binary(garbage)}},
+        {"UPDATE DataFiles SET DataFile = " + emptyBlob, {}},
+        {"UPDATE DataFiles SET DataFile = NULL", {}}};
+    for (const auto& [sql, values] : blobs)
     {
-        CDatabase raw;
-        m_test.OpenRaw(raw);
-        std::vector<unsigned char> garbage(300, 0xFF);
-        raw.ExecuteSQL("UPDATE DataFiles SET DataFile = ?", {CDBValue::Binary(garbage)});
+        {
+            CDatabase raw;
+            m_test.OpenRaw(raw);
+            raw.ExecuteSQL(sql, values);
+        }
+        CCorvaneDoc doc;
+        doc.m_strSerialNumber = "KEEP";
+        const std::size_t before = m_boxes.Count();
+        EXPECT_FALSE(doc.OpenFromDatabaseRecord(saved.m_nInspectionRecordID));
+        EXPECT_EQ(m_boxes.Count(), before + 1);
+        EXPECT_EQ(m_boxes.Last().Find(CCorvaneDoc::kDamagedStoredFileMessage), 0);
+        EXPECT_EQ(doc.m_strSerialNumber, "KEEP");
+        EXPECT_FALSE(doc.m_bLoaded);
     }
-    CCorvaneDoc doc;
-    doc.m_strSerialNumber = "KEEP";
-    EXPECT_FALSE(doc.OpenFromDatabaseRecord(saved.m_nInspectionRecordID));
-    EXPECT_EQ(m_boxes.Last().Find(CCorvaneDoc::kDamagedStoredFileMessage), 0);
-    EXPECT_EQ(doc.m_strSerialNumber, "KEEP");
-    EXPECT_FALSE(doc.m_bLoaded);
 }
 
 TEST_F(DB_SUITE(DocumentInDatabase), ShopInformationAndPSINumber)

@@ -242,11 +242,14 @@ TEST_F(DB_SUITE(Recordsets), DataFilesOfSeveralMegabytesAreStoredWhole)
     EXPECT_EQ(m_boxes.Last(), CDataFiles::kShortReadMessage);
     EXPECT_EQ(m_test.CountRows("SELECT COUNT(*) AS N FROM DataFiles"), 1);
 
-    // A row whose blob is NULL is refused with a message.
+    // A row whose blob is NULL loads as an empty file, without a word.
     CDataFiles damaged(&m_db, id);
     CMemFile nothing;
-    EXPECT_FALSE(damaged.LoadDataFile(nothing, id));
-    EXPECT_EQ(m_boxes.Last(), CDataFiles::kEmptyBlobMessage);
+    nothing.Write(bytes.data(), 10);
+    const std::size_t shown = m_boxes.Count();
+    EXPECT_TRUE(damaged.LoadDataFile(nothing, id));
+    EXPECT_EQ(nothing.GetLength(), 0u);
+    EXPECT_EQ(m_boxes.Count(), shown);
 }
 
 TEST_F(DB_SUITE(Recordsets), SettingsRowsAndTheirLimits)

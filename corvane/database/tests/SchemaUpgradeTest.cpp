@@ -249,15 +249,30 @@ TEST(DB_SUITE(SchemaUpgrade), FailedStepLeavesTheVersionBeforeItAndResumesLater)
     test.Execute("ALTER TABLE CalibrationRecords ADD AccelYMax INT");
     // Step 3 adds this column last: its first statements succeed, then it fails.
     test.Execute("ALTER TABLE CalibrationRecords ADD ProbeID INT");
+    CString shown;
     {
         ScriptedMessageBoxes boxes;
         CDatabaseConnection db;
         EXPECT_FALSE(test.Open(db));
         EXPECT_FALSE(db.IsOpen());
         EXPECT_EQ(boxes.Count(), 1u);
+        shown = boxes.Last();
     }
     EXPECT_EQ(test.CountRows("SELECT Version AS N FROM Version"), 3);
     EXPECT_THROW(test.Execute("SELECT SoftwareVersion FROM CalibrationRecords"), CDBException);
+    // The failure is told in the driver's own words, as the same statement's
+    // error reads.
+    CString driverText;
+    try
+    {
+        test.Execute("ALTER TABLE CalibrationRecords ADD ProbeID INT");
+    }
+    catch (const CDBException& e)
+    {
+        e.GetErrorMessage(driverText);
+    }
+    EXPECT_FALSE(driverText.IsEmpty());
+    EXPECT_EQ(shown, driverText);
 
     test.Execute("ALTER TABLE CalibrationRecords DROP COLUMN ProbeID");
     ScriptedMessageBoxes boxes;
@@ -394,3 +409,69 @@ TEST(DB_SUITE(SchemaUpgrade), DeletePasswordIsKeptAsAHashAndAClearOneIsHashedOnO
     EXPECT_TRUE(CheckDeleteButtonPassword(db, "plain"));
 }
 } // namespace
+
+namespace
+{
+// A database at schema 22 whose blank records and their Settings rows are
+// gone, as an older program could leave it.
+void BackAtSchema22WithoutBlankRecords(TestDatabase& test)
+{
+    {
+        ScriptedMessageBoxes boxes;
+        CDatabaseConnection db;
+        ASSERT_TRUE(test.Open(db));
+    }
+    test.Execute("DELETE FROM Settings");
+    test.Execute("DELETE FROM CalibrationRecords");
+    test.Execute("UPDATE Version SET Version = 22");
+}
+} // namespace
+
+// Step 22 runs once the blank hydro record's key has been read: without it
+// the upgrade stops before step 22 writes anything.
+TEST(DB_SUITE(SchemaUpgrade), LastStepWaitsForTheBlankHydroRecordsKey)
+{
+    TestDatabase test;
+    BackAtSchema22WithoutBlankRecords(test);
+    ScriptedMessageBoxes boxes;
+    CDatabaseConnection db;
+    EXPECT_FALSE(test.Open(db));
+    EXPECT_FALSE(db.IsOpen());
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Could not load blank hydro record ID."});
+    EXPECT_EQ(test.CountRows("SELECT Version AS N FROM Version"), 22);
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM CalibrationRecords"), 0);
+}
+
+// A database error in step 22 is the opener's to tell, in its own words with
+// the driver's text; the step leaves nothing behind and the program goes on
+// without database functions.
+TEST(DB_SUITE(SchemaUpgrade), LastStepErrorsReachTheOpener)
+{
+    TestDatabase test;
+    BackAtSchema22WithoutBlankRecords(test);
+    // Keep row 3 so that step 22 runs, and refuse the blank calibration row.
+    test.Execute("INSERT INTO Settings (Name, Val) VALUES ('BlankHydroRecordID', '1')");
+    if (test.IsPostgreSQL())
+    {
+        test.Execute("CREATE FUNCTION refuse_row() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION "
+                     "'refused by the test'; END $$ LANGUAGE plpgsql");
+        test.Execute("CREATE TRIGGER refuse BEFORE INSERT ON CalibrationRecords FOR EACH ROW "
+                     "EXECUTE FUNCTION refuse_row()");
+    }
+    else
+        test.Execute("CREATE TRIGGER refuse BEFORE INSERT ON CalibrationRecords BEGIN SELECT "
+                     "RAISE(ABORT, 'refused by the test'); END");
+    ScriptedMessageBoxes boxes;
+    CDatabaseConnection db;
+    EXPECT_FALSE(test.Open(db));
+    EXPECT_FALSE(db.IsOpen());
+    ASSERT_EQ(boxes.Count(), 1u);
+    const CString opener = test.IsPostgreSQL() ? CString("Data source: '")
+                                               : "Could not open database '" +
+                                                     Folder(test.m_folder) + "corvane4.mdb'. ";
+    EXPECT_EQ(boxes.Last().Find(opener), 0) << boxes.Last().GetString();
+    EXPECT_GE(boxes.Last().Find("refused by the test"), 0) << boxes.Last().GetString();
+    EXPECT_EQ(test.CountRows("SELECT Version AS N FROM Version"), 22);
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM Inspectors WHERE Name = 'None'"), 1);
+    EXPECT_EQ(test.CountRows("SELECT COUNT(*) AS N FROM Settings"), 1);
+}

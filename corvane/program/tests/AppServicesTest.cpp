@@ -1,4 +1,5 @@
 #include "base/File.h"
+#include "database/core/DatabaseConnection.h"
 #include "database/core/SelectionValues.h"
 #include "database/core/SpecificationData.h"
 #include "document/ApplicationPaths.h"
@@ -447,6 +448,31 @@ TEST(AppServicesBeforeStartUpTest, NothingLandsInTheCurrentFolder)
 }
 
 // ---- Start-up warning and the hidden program
+
+// A fresh installation's first start copies the shipped blank database and
+// upgrades it with the upgrade's notices; the first shop is the one of the
+// settings, and the program works as that shop from then on.
+TEST_F(AppServicesTest, FirstStartUpgradesTheBlankDatabaseWithItsNotices)
+{
+    m_bFirstStartByTheProgram = true;
+    WriteSetting("Shop Information", "ShopName", "Aardvark Divers");
+    WriteSetting("Shop Information", "ShopCityStateZip", "Reef Town, CA; 90210");
+    Start();
+    EXPECT_EQ(Boxes().Texts(), (std::vector<CString>{CDatabaseConnection::kFixingInspectorsMessage,
+                                                     CDatabaseConnection::kInspectorsFixedMessage,
+                                                     CDatabaseConnection::kReenterRINMessage}));
+    ASSERT_TRUE(App().IsDatabaseOpen());
+    EXPECT_GT(App().m_nShopID, 0);
+    EXPECT_EQ(static_cast<int>(App().GetProfileInt("Shop Information", "ShopID", 0)),
+              App().m_nShopID);
+    EXPECT_EQ(Doc().m_strShopName, "Aardvark Divers");
+    Stop();
+
+    // The next start finds the database at the current schema: no notice.
+    Boxes().Clear();
+    Start();
+    EXPECT_EQ(Boxes().Count(), 0u) << Boxes().Last().GetString();
+}
 
 TEST_F(AppServicesTest, SeveralJacketsWarnWithoutStoredFiles)
 {

@@ -235,9 +235,8 @@ TEST_F(DataSourceSwitchTest, TheProgramMovesToAServerSavesThereAndComesBack)
     Frame().RunCommand(ID_FILE_NEW);
 
     // To the server: "ODBC DSN", Browse lists the user's data sources and the
-    // new one is picked, Test Connection, OK. The database is empty: the
-    // program makes its tables.
-    std::vector<CString> texts;
+    // new one is picked, OK. The database is empty: the program makes its
+    // tables.
     {
         ModalScript script;
         script
@@ -279,16 +278,12 @@ TEST_F(DataSourceSwitchTest, TheProgramMovesToAServerSavesThereAndComesBack)
                 [&]
                 {
                     CDatabaseSettings* dialog = Settings();
-                    Click(dialog, CDatabaseSettings::IDC_TEST_CONNECTION);
-                    texts = Boxes().Texts();
                     ShowAndSettle(dialog);
                     SaveWindowScreenshot(dialog, "screenshot-database-settings-server.png");
                     dialog->OnOK();
                 });
         RunSettings(script);
     }
-    ASSERT_FALSE(texts.empty());
-    EXPECT_EQ(texts.back(), CDatabaseSettings::kConnectionWorksMessage);
     ASSERT_TRUE(App().IsDatabaseOpen()) << Boxes().Last().ToUtf8();
     EXPECT_EQ(App().m_nConnectionType, 1);
     EXPECT_EQ(App().m_strDSN.ToUtf8(), server.Name());

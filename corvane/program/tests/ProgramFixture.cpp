@@ -1,6 +1,9 @@
 #include "program/tests/ProgramFixture.h"
 
+#include "base/File.h"
 #include "base/MessageBox.h"
+#include "database/core/DatabaseConnection.h"
+#include "document/ApplicationPaths.h"
 #include "document/CorvaneDoc.h"
 #include "editors/InspectorSelection.h"
 #include "editors/ui/SelectInspectorDlg.h"
@@ -105,8 +108,32 @@ void ProgramTest::WriteSetting(const char* section, const char* entry, const cha
     settings.WriteProfileString(section, entry, value);
 }
 
+void ProgramTest::MakeTheDatabaseOfAFirstStart()
+{
+    CWinApp settings("Corvane");
+    settings.SetRegistryKey("ZEM");
+    const CString folder = ApplicationPaths::GetApplicationPath();
+    if (m_bFirstStartByTheProgram ||
+        settings.GetProfileInt("Database", "ConnectionType", 0) != ConnectionType::kAccessFile ||
+        std::filesystem::exists(
+            CFile::ToSystemPath(folder + CDatabaseConnection::kDatabaseFileName)))
+        return;
+    // The copy of the blank database and its upgrade, with the shop of the
+    // settings, as the program's own first start makes them.
+    MessageBoxHandler boxes = SetMessageBoxHandler([](const CString&, const CString&, UINT type)
+                                                   { return DefaultMessageBoxAnswer(type); });
+    {
+        CDatabaseConnection database;
+        database.m_readShopSetting = [&settings](LPCTSTR entry)
+        { return settings.GetProfileString("Shop Information", entry, ""); };
+        EXPECT_TRUE(database.OpenAccessFile(folder));
+    }
+    SetMessageBoxHandler(boxes);
+}
+
 void ProgramTest::Start(const std::vector<CString>& arguments)
 {
+    MakeTheDatabaseOfAFirstStart();
     m_pApp = std::make_unique<CCorvaneApp>();
     ASSERT_TRUE(m_pApp->InitInstance(arguments));
     CMainFrame& frame = Frame();

@@ -84,6 +84,10 @@ protected:
     CCorvaneDoc& Doc() { return *m_pApp->GetDocument(); }
     ScriptedMessageBoxes& Boxes() { return *m_pBoxes; }
 
+    // The first Start of a test finds its embedded database already made by
+    // a first start of its own, whose notices are not the test's; true
+    // leaves the first start to the program.
+    bool m_bFirstStartByTheProgram = false;
     // Save paths the frame asked for, newest last.
     std::vector<CString> m_savePathsOffered;
     int m_nSavedConfirmations = 0;
@@ -91,6 +95,8 @@ protected:
     std::vector<CString> m_previousInspectionsShown;
 
 private:
+    void MakeTheDatabaseOfAFirstStart();
+
     std::unique_ptr<ScriptedMessageBoxes> m_pBoxes;
     // Pass was the fixture's answer to a save's status question: the pass's
     // own question, if it comes, is answered Yes (once).

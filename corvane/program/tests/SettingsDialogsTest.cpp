@@ -20,6 +20,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <climits>
 #include <filesystem>
 
 using namespace CommandIds;
@@ -144,27 +145,19 @@ TEST_F(SettingsDialogsTest, ShopsAreAddedEditedDeletedAndTheChoiceIsStored)
 
 TEST(DatabaseSettingsRulesTest, TheReminderFrequencyIsItsLeadingDigits)
 {
-    const std::pair<const char*, int> cases[] = {{"14 days", 14}, {"7", 7},  {"days", 0},
-                                                 {"", 0},         {"-3", 0}, {"356", 356}};
+    const std::pair<const char*, int> cases[] = {{"14 days", 14},
+                                                 {"7", 7},
+                                                 {"days", 0},
+                                                 {"", 0},
+                                                 {"-3", 0},
+                                                 {"356", 356},
+                                                 {"12345678", 12345678},
+                                                 {"99999999999", INT_MAX}};
     for (const auto& [text, days] : cases)
         EXPECT_EQ(CDatabaseSettings::ParseFrequency(text), days) << text;
     EXPECT_TRUE(CDatabaseSettings::IsValidDataSourceName("corvane_shop"));
     for (const char* bad : {"a;Driver=x", "a=b", "{x}", "a\\b"})
         EXPECT_FALSE(CDatabaseSettings::IsValidDataSourceName(bad)) << bad;
-}
-
-TEST(DatabaseSettingsRulesTest, AFailedTrialConnectionIsSaidInTheProgramsWords)
-{
-    CString driverText;
-    EXPECT_FALSE(DataSourceList::TestDataSource("NoSuchCorvaneSource", 2, driverText));
-    EXPECT_FALSE(driverText.IsEmpty());
-    const CString text =
-        CDatabaseSettings::ConnectionFailedMessage("NoSuchCorvaneSource", driverText);
-    EXPECT_EQ(text.Find("The program could not connect to the data source 'NoSuchCorvaneSource'."
-                        "\n\n"),
-              0)
-        << text.GetString();
-    EXPECT_GT(text.Find(driverText.Trim()), 0) << text.GetString();
 }
 
 TEST_F(SettingsDialogsTest, TheDatabaseTimeOutIsShownCheckedAndKept)
