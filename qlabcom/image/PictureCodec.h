@@ -2,7 +2,7 @@
 // The packing of stored pictures: a blob that begins with "ZLCWSF01". Ours
 // follows the prefix with a four-byte mark of its own, the length and CRC-32
 // of the packed bytes and their zlib stream, and restores exactly the bytes
-// given. Blobs packed by the Windows program carry the same prefix but not
+// given. Blobs packed by another packer carry the same prefix but not
 // our mark: they cannot be unpacked here and are kept as they are.
 
 #include "image/DibBuffer.h"

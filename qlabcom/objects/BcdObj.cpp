@@ -92,6 +92,12 @@ CBcdObj::CBcdObj(const RECT& rect) : CBcdObj()
     m_rect = CRect(r.left, r.top, r.right, r.top + height);
 }
 
+void CBcdObj::ClearSymbols()
+{
+    m_symbols.clear();
+    m_nSymbolCount = 0;
+}
+
 void CBcdObj::ClearRanges()
 {
     m_nRanges = 0;
@@ -209,7 +215,7 @@ void CBcdObj::Serialize(CArchive& ar)
     RefuseExtension(ar);
     // A printer without barcodes keeps the protocol: saving must not lose
     // it, only the drawing falls back.
-    m_symbols.clear();
+    ClearSymbols();
     UpdatePattern();
 }
 
@@ -292,14 +298,14 @@ void CBcdObj::SetText(const CString& text, int)
     if (m_settings.Protocol == 7 || m_settings.Protocol == 8)
         m_strData = Unescape(text);
     m_bChanged = 1;
-    m_symbols.clear();
+    ClearSymbols();
     UpdatePattern();
 }
 
 BOOL CBcdObj::SetMergeField(int field)
 {
     const BOOL bound = CTlObj::SetMergeField(field);
-    m_symbols.clear();
+    ClearSymbols();
     UpdatePattern();
     return bound;
 }
@@ -316,7 +322,7 @@ void CBcdObj::FillFromMergeField(const ILabelMergeFields& fields, BOOL names)
     }
     const int p = m_settings.Protocol;
     m_strMergeData = (p == 7 || p == 8) ? Unescape(text) : text;
-    m_symbols.clear();
+    ClearSymbols();
     UpdatePattern();
 }
 
@@ -335,37 +341,27 @@ CString CBcdObj::GetDescription(int what) const
 
 CTlObj* CBcdObj::Clone() const
 {
-    // Through the record, as every object; a printer without barcodes still
-    // gets its copy (a group never holds an empty place). The record refuses
-    // an extension, a copy does not: the settings follow whole below.
-    struct WithoutExtension
-    {
-        int& ext;
-        const int kept;
-        explicit WithoutExtension(int& value) : ext(value), kept(value) { ext = -1; }
-        ~WithoutExtension() { ext = kept; }
-    };
-    CTlObj* copy = nullptr;
-    {
-        const WithoutExtension plain(const_cast<CBcdObj*>(this)->m_settings.ExtBarcode);
-        copy = CTlObj::Clone();
-    }
-    if (auto* barcode = dynamic_cast<CBcdObj*>(copy))
-    {
-        barcode->m_settings = m_settings;
-        barcode->m_strMergeData = m_strMergeData;
-        barcode->m_strFieldText = m_strFieldText;
-        barcode->m_nRanges = m_nRanges;
-        barcode->m_ranges = m_ranges;
-        barcode->m_nMergeField = m_nMergeField;
-        barcode->m_nStatus = m_nStatus;
-        barcode->m_nWidthCode = m_nWidthCode;
-        barcode->m_symbols.clear();
-        // A copy without data keeps the status it was copied with.
-        if (!(IsBound() ? m_strMergeData : m_strData).IsEmpty())
-            barcode->UpdatePattern();
-    }
-    return copy;
+    // A printer without barcodes still gets its copy: a group never holds
+    // an empty place.
+    auto copy = std::make_unique<CBcdObj>();
+    copy->CopyFrom(*this);
+    copy->m_settings = m_settings;
+    copy->m_pdf417 = m_pdf417;
+    copy->m_qrCode = m_qrCode;
+    copy->m_dataMatrix = m_dataMatrix;
+    copy->m_nRanges = m_nRanges;
+    copy->m_ranges = m_ranges;
+    copy->m_strData = m_strData;
+    copy->m_strMergeData = m_strMergeData;
+    // The caption a bound copy shows in the design view.
+    copy->m_strFieldText = m_strFieldText;
+    copy->m_nStatus = m_nStatus;
+    copy->m_nWidthCode = m_nWidthCode;
+    // What is encoded: a bound copy with an empty own data still draws its
+    // merge value. A copy without data keeps the status it was copied with.
+    if (!(IsBound() ? m_strMergeData : m_strData).IsEmpty())
+        copy->UpdatePattern();
+    return copy.release();
 }
 
 bool CBcdObj::IsDrawable() const
@@ -557,21 +553,26 @@ bool CBcdObj::EncodePostal(const CString& checked)
 
 namespace
 {
-// "[NUL]" stands for a zero byte in two-dimensional data.
+// "[NUL]" stands for a zero byte in two-dimensional data, written as five
+// single-byte characters: a "[" that is the second half of a double-byte
+// character starts none.
 std::vector<uint8_t> ControlBytes(const CString& data)
 {
     const std::string_view in(data.GetString(), static_cast<size_t>(data.GetLength()));
     std::vector<uint8_t> out;
     out.reserve(in.size());
-    for (size_t i = 0; i < in.size(); ++i)
+    for (size_t i = 0; i < in.size();)
     {
-        if (in.size() >= 5 && in.compare(i, 5, "[NUL]") == 0)
+        if (in.compare(i, 5, "[NUL]") == 0)
         {
             out.push_back(0);
-            i += 4;
+            i += 5;
             continue;
         }
-        out.push_back(static_cast<uint8_t>(in[i]));
+        const size_t whole = static_cast<size_t>(AnsiCodePage::CharLength(in, i));
+        for (size_t k = 0; k < whole; ++k)
+            out.push_back(static_cast<uint8_t>(in[i + k]));
+        i += whole;
     }
     return out;
 }
@@ -704,8 +705,11 @@ bool CBcdObj::EncodeTwoDimensional(const CString& checked)
                            : protocol == kDataMatrix
                                ? m_dataMatrix.jointFlag && m_dataMatrix.jointAuto
                                : false;
-    if (automatic)
-        count = FindJoinedCount(maker, cell, vertical);
+    // The number of symbols is decided once for the data: a new encoding of
+    // the same data (another QR version, say) keeps it.
+    if (m_nSymbolCount == 0)
+        m_nSymbolCount = automatic ? FindJoinedCount(maker, cell, vertical) : count;
+    count = m_nSymbolCount;
     if (count == 0 || !maker.SetSymbolCount(static_cast<short>(count)))
         return false;
     std::vector<CQRmakerPro::Symbol> symbols;

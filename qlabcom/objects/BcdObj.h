@@ -57,7 +57,10 @@ public:
     // the size the handle asks for.
     BOOL MoveHandleTo(int handle, int x, int y) override;
     // Feedback while a handle is dragged: the outline of the rectangle the
-    // drop at (x, y) gives the symbol; the barcode does not change.
+    // drop at (x, y) gives the symbol; the barcode does not change. Moving
+    // the handle back would fit the symbol again, and a QR Code whose
+    // version follows the mouse would come back a version larger: the
+    // barcode is put back as it was instead.
     void TrackHandle(CDC* dc, int handle, int x, int y, int mode, RECT* out) override;
     // The symbol takes the size `rect` asks for, by the rules for a whole
     // rectangle; placed at `anchorHandle` of `rect` (its top left for 0).
@@ -139,6 +142,8 @@ private:
     void DrawHumanReadable(CDC* dc, UINT flags, const CRect& rect, int u, double sl, double sh,
                            int quiet, int textTop, int barLength);
     void ClearRanges();
+    // The symbols and their number go with the data they were made for.
+    void ClearSymbols();
     // The size (along, across the bars) the symbol takes for a requested
     // one; what may change follows the handle's axes.
     // A handle fits by the handle's thresholds, and a QR Code may follow it
@@ -149,6 +154,9 @@ private:
         Rect
     };
     CSize FitSize(int handle, CSize request, FitRule rule = FitRule::Handle);
+    // Whether the symbol's size follows a handle: not while it has no
+    // symbol, nor for the fixed-size symbols (POSTNET, postal).
+    bool FollowsHandles() const;
     CSize FitLinear(CSize request, bool along, bool across);
     CSize FitPdf417(CSize request, bool along, bool across, const bcdfit::Pdf417Thresholds& limits);
     CSize FitMatrix(CSize request, bool along, bool across);
@@ -196,4 +204,6 @@ private:
     postal::AddressLookupResult m_postalLookup;
     postal::WideForms m_wideForms;
     std::vector<CQRmakerPro::Symbol> m_symbols;
+    // The number of joined symbols, 0 until the data's encoding decides it.
+    int m_nSymbolCount = 0;
 };

@@ -155,10 +155,15 @@ BOOL CBcdObj::SetRotation(int degrees)
     return turned;
 }
 
-BOOL CBcdObj::MoveHandleTo(int handle, int x, int y)
+bool CBcdObj::FollowsHandles() const
 {
     const int p = m_settings.Protocol;
-    if (m_nStatus == kStatusFailed || m_nStatus == kStatusEmptyMerge || p == 9 || p == kPostal)
+    return m_nStatus != kStatusFailed && m_nStatus != kStatusEmptyMerge && p != 9 && p != kPostal;
+}
+
+BOOL CBcdObj::MoveHandleTo(int handle, int x, int y)
+{
+    if (!FollowsHandles())
         return TRUE;
     const CRect now = GetNormalRect();
     const bool left = handle == 1 || handle == 4 || handle == 6;
@@ -183,11 +188,15 @@ BOOL CBcdObj::SetRect(const RECT& rect)
 {
     const CRect asked(Normalized(rect));
     const CRect now = GetNormalRect();
-    // A rectangle of the symbol's own size only moves it (undo, tables):
-    // its settings stay as they are.
-    if (asked.Size() == now.Size() || m_nStatus == kStatusFailed || m_nStatus == kStatusEmptyMerge)
+    // A rectangle of the symbol's own size only moves it (an undone move):
+    // fitted again by the corner's thresholds, a QR Code whose version
+    // follows the mouse would take the next version, whose extent starts at
+    // its own, and the narrowest bars off a fine printer the next width.
+    if (asked.Size() == now.Size())
         return CTlObj::SetRect(asked);
-    const CSize fitted = FitSize(8, asked.Size());
+    // As the corner handle: a barcode without a symbol and the fixed-size
+    // symbols keep their size.
+    const CSize fitted = FollowsHandles() ? FitSize(8, asked.Size()) : now.Size();
     return CTlObj::SetRect(
         CRect(asked.left, asked.top, asked.left + fitted.cx, asked.top + fitted.cy));
 }
@@ -397,17 +406,21 @@ CSize CBcdObj::FitMatrix(CSize request, bool alongFree, bool acrossFree)
     };
     if (alongFree && acrossFree)
     {
-        // Both axes: one must lie at the cell's extent, the other between
-        // its neighbours'.
+        // Both axes: one must lie from the half-way point below the cell's
+        // extent up to the one above it, the other between the neighbours'
+        // extents; none fitting, a request well past the largest takes 6.
+        const auto half = [&](int modules, int k)
+        { return (extent(modules, k - 1) + extent(modules, k)) / 2; };
+        const auto at = [&](int modules, int asked, int k)
+        { return asked >= half(modules, k) && asked < half(modules, k + 1); };
         const auto within = [&](int modules, int asked, int k)
         { return asked > extent(modules, k - 1) && asked < extent(modules, k + 1); };
         int chosen = 0;
         for (int k = 2; k <= 5 && chosen == 0; ++k)
-            if ((nearest(m.cx, request.cx) == k && within(m.cy, request.cy, k)) ||
-                (nearest(m.cy, request.cy) == k && within(m.cx, request.cx, k)))
+            if ((at(m.cx, request.cx, k) && within(m.cy, request.cy, k)) ||
+                (at(m.cy, request.cy, k) && within(m.cx, request.cx, k)))
                 chosen = k;
-        if (chosen == 0 && 2 * request.cx >= 24 * m.cx + 101 && 2 * request.cy >= 24 * m.cy + 101 &&
-            nearest(m.cx, request.cx) == 6 && nearest(m.cy, request.cy) == 6)
+        if (chosen == 0 && 2 * request.cx >= 24 * m.cx + 101 && 2 * request.cy >= 24 * m.cy + 101)
             chosen = 6;
         if (chosen != 0)
             cell = chosen;

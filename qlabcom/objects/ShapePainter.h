@@ -34,8 +34,8 @@ public:
     static CShapePainter ForDrawing(CDC* dc, UINT flags, BYTE arrowBegin, BYTE arrowEnd,
                                     FrameKind frame = kPlain);
 
-    // The application's line mode, from the document's settings: 1 draws
-    // exact lines.
+    // The application's line mode, set from the server's settings
+    // ("LineMode" of "Layout Settings"): 1 draws exact lines.
     static int s_nLineMode;
     bool IsDirect() const { return m_bDirect; }
     bool HasExactLines() const { return m_bExactLines; }

@@ -1,5 +1,6 @@
 #include "server/AppSettings.h"
 
+#include "objects/ShapePainter.h"
 #include "registry/Profile.h"
 #include "registry/WinApp.h"
 #include "server/ProfileHelpers.h"
@@ -119,6 +120,9 @@ void CAppSettings::Load(COLORREF workspace)
     m_nViewZoom = ReadInt(layout, "ViewZoom", m_nViewZoom);
     m_bShowRuler = ReadInt(layout, "ShowRuler", m_bShowRuler);
     m_nDrawObject = ReadInt(layout, "DrawObject", m_nDrawObject);
+    // The line mode the label objects draw with (1: exact lines).
+    m_nLineMode = ReadInt(layout, "LineMode", m_nLineMode);
+    CShapePainter::s_nLineMode = m_nLineMode;
     m_nImageSize = ReadInt(layout, "ImageSize", m_nImageSize);
     m_nUnsupportedImage = ReadInt(layout, "UnsupportedImage", m_nUnsupportedImage);
     m_nInsertPos = ReadInt(layout, "InsertPos", m_nInsertPos);

@@ -54,6 +54,9 @@ public:
     int m_nViewZoom = 1000;
     int m_bShowRuler = 1;
     int m_nDrawObject = 0x41A;
+    // 1 draws the objects' lines exactly (dashes stepped along the path,
+    // thin dashed lines one pixel wide); 0 leaves them to the device.
+    int m_nLineMode = 0;
     COLORREF m_crBackground = 0x999999;
     int m_nImageSize = 0;
     int m_nUnsupportedImage = 1;

@@ -30,6 +30,14 @@ public:
     CLayoutPage& GetCurrent() { return *m_pages[m_nCurrent]; }
     const CLayoutPage& GetCurrent() const { return *m_pages[m_nCurrent]; }
     int GetCount() const { return static_cast<int>(m_pages.size()); }
+    int GetCurrentIndex() const { return static_cast<int>(m_nCurrent); }
+    // The page at `index` becomes the current one (an index past the pages
+    // leaves it as it is).
+    void SelectAt(int index)
+    {
+        if (index >= 0 && static_cast<size_t>(index) < m_pages.size())
+            m_nCurrent = static_cast<size_t>(index);
+    }
     CLayoutPage& GetAt(int index) { return *m_pages[static_cast<size_t>(index)]; }
     int GetNextNumber() const { return m_nNextNumber; }
     // Counts the objects of every page that answer QueryState(code).

@@ -150,6 +150,20 @@ void CTlDoc::AdoptObjects()
             object->SetDocument(this);
 }
 
+void CTlDoc::AdoptCutlines()
+{
+    // Each page's cuts follow its own sheet from the loading on: an interval
+    // shorter than the shortest piece is raised at once, so a label opened
+    // and saved keeps no interval its printer cannot cut.
+    const int current = m_pages.GetCurrentIndex();
+    for (int i = 0; i < m_pages.GetCount(); ++i)
+    {
+        m_pages.SelectAt(i);
+        CurrentCuts();
+    }
+    m_pages.SelectAt(current);
+}
+
 void CTlDoc::Serialize(CArchive& ar)
 {
     using namespace labelrecord;
@@ -376,6 +390,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
         // keeping the file's margins.
         RefreshKeepingLayout(m_pages.GetCurrent());
         AdoptObjects();
+        AdoptCutlines();
         // The older files marked a binding without its field, and the new
         // document has no fields: no imported object stays bound.
         ResetMergeBindings(false);
@@ -445,6 +460,7 @@ BOOL CTlDoc::OnOpenDocument(const CString& path)
     RefreshKeepingLayout(m_pages.GetCurrent());
     ScanArrangeFields();
     AdoptObjects();
+    AdoptCutlines();
     ReopenDatabase();
     m_nObjectCount = m_pages.GetCurrent().m_objects.GetCount();
     return TRUE;

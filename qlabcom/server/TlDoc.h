@@ -239,6 +239,8 @@ private:
     void AttachPrinters();
     // Tells every object of every page that it belongs to this document.
     void AdoptObjects();
+    // Every page's cut line takes the document and computes its cuts.
+    void AdoptCutlines();
     // The picture of `objects` (all of the current page when null) over
     // `area` at `dpi`; null when it cannot be made.
     std::unique_ptr<CDib> RenderArea(const CRect& area, const std::vector<CTlObj*>* objects,

@@ -449,3 +449,54 @@ TEST(BarcodeFit, AWholeRectangleTakesTheNearestSymbol)
     postnet->FitToRect(CRect(10, 10, 5000, 900), 0);
     EXPECT_EQ(postnet->GetNormalRect(), CRect(CPoint(10, 10), own));
 }
+
+// A whole rectangle picks the QR cell size whose extent one side reaches
+// (from the half-way point below it to the one above) while the other lies
+// between the neighbours' extents; a rectangle well past the largest takes
+// 6, and one that fits none keeps the cell size.
+TEST(BarcodeFit, AWholeRectanglePicksTheCellSizeByBothSides)
+{
+    auto qr = FitBarcode(783, "CORVANE 4711");
+    const int m = qr->GetSymbols()[0].width + 4;
+    ASSERT_EQ(m, 25); // extents of 100 units a cell size
+    const struct
+    {
+        int x;
+        int y;
+        int cell;
+    } cases[] = {
+        {300, 250, 3}, {200, 120, 2},   {110, 110, 4}, // below the half-way point of 2
+        {530, 700, 6}, {1000, 1000, 6}, {420, 180, 4},
+    };
+    for (const auto& c : cases)
+    {
+        qr->m_qrCode.cellSize = 4;
+        qr->FitToRect(CRect(0, 0, c.x, c.y), 0);
+        EXPECT_EQ(qr->m_qrCode.cellSize, c.cell) << c.x << " x " << c.y;
+        EXPECT_EQ(qr->GetNormalRect().Size(), CSize(m * c.cell * 4, m * c.cell * 4));
+    }
+}
+
+// SetRect fits as the corner handle; a barcode without a symbol keeps its
+// size, and a rectangle of the symbol's own size (an undone move) only
+// moves it, even where the corner would pick the next QR version.
+TEST(BarcodeFit, SetRectFitsAsTheCornerAndItsOwnSizeOnlyMoves)
+{
+    auto failed = FitBarcode(0, "SN_0815");
+    ASSERT_EQ(failed->GetStatus(), CBcdObj::kStatusFailed);
+    const CSize size = failed->GetNormalRect().Size();
+    failed->SetRect(CRect(10, 10, 500, 90));
+    EXPECT_EQ(failed->GetNormalRect(), CRect(CPoint(10, 10), size));
+
+    auto qr = MouseVersionQr();
+    const CRect own = qr->GetNormalRect();
+    ASSERT_EQ(own.Width(), QrExtent(1, 4));
+    EXPECT_TRUE(qr->SetRect(CRect(own.left + 100, own.top + 50, own.right + 100, own.bottom + 50)));
+    EXPECT_EQ(qr->m_qrCode.version, 1);
+    EXPECT_EQ(qr->GetNormalRect().Size(), own.Size());
+    EXPECT_EQ(qr->GetNormalRect().TopLeft(), CPoint(own.left + 100, own.top + 50));
+    qr->SetRect(CRect(0, 0, QrExtent(4, 4) + 1, QrExtent(4, 4) + 1));
+    EXPECT_EQ(qr->m_qrCode.version, 5);
+    EXPECT_EQ(qr->GetNormalRect(), CRect(0, 0, QrExtent(5, 4), QrExtent(5, 4)));
+    EXPECT_EQ(FitDecode(*qr).text, "4711");
+}

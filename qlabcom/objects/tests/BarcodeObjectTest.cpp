@@ -1176,3 +1176,84 @@ TEST(BarcodeObject, DataMatrixFunctionCharacterAndMacrosReachTheSymbol)
     empty->SetText(",,");
     EXPECT_EQ(empty->GetStatus(), CBcdObj::kStatusFailed);
 }
+
+// "[NUL]" is a zero byte only where its five characters are single-byte
+// ones: behind a Shift-JIS lead byte its "[" is the second half of a
+// character.
+TEST(BarcodeObject, ANulEscapeIsFiveSingleByteCharacters)
+{
+    const struct
+    {
+        int codePage;
+        std::string data;
+        std::string want;
+    } cases[] = {
+        {AnsiCodePage::kWestern, "A[NUL]B", std::string("A\0B", 3)},
+        {AnsiCodePage::kJapanese, "A[NUL]B", std::string("A\0B", 3)},
+        {AnsiCodePage::kJapanese, "\x81[NUL]B", "\x81[NUL]B"},
+        {AnsiCodePage::kWestern, "\x81[NUL]B", std::string("\x81\0B", 3)},
+        {AnsiCodePage::kWestern, "[NUL", "[NUL"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(AnsiCodePage::Set(c.codePage));
+        auto b = std::make_unique<CBcdObj>();
+        b->m_rect = CRect(40, 40, 100, 100);
+        b->m_settings.Protocol = 784;
+        b->SetText(CString(c.data.c_str()));
+        AnsiCodePage::Set(AnsiCodePage::kWestern);
+        ASSERT_EQ(b->GetStatus(), 784) << c.data;
+        EXPECT_EQ(DrawAndDecode(*b).bytes, c.want) << c.codePage << " " << c.data;
+    }
+}
+
+// A copy holds all three two-dimensional parameter records, not only the
+// one of its protocol: switched to another kind later, it keeps its own.
+TEST(BarcodeObject, ACopyKeepsEveryTwoDimensionalRecord)
+{
+    auto b = std::make_unique<CBcdObj>();
+    b->m_rect = CRect(40, 40, 100, 100);
+    b->m_settings.Protocol = 783;
+    b->m_pdf417.rows = 7;
+    b->m_pdf417.jointSpace = 12;
+    b->m_dataMatrix.model = 1;
+    b->m_dataMatrix.separateChar = "/";
+    b->m_qrCode.level = 3;
+    b->m_strFieldText = "Serial";
+    b->SetText("COPY ME");
+    ASSERT_EQ(b->GetStatus(), 783);
+    std::unique_ptr<CTlObj> copied(b->Clone());
+    auto* copy = dynamic_cast<CBcdObj*>(copied.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_pdf417.rows, 7);
+    EXPECT_EQ(copy->m_pdf417.jointSpace, 12);
+    EXPECT_EQ(copy->m_dataMatrix.model, 1);
+    EXPECT_EQ(copy->m_dataMatrix.separateChar, CString("/"));
+    EXPECT_EQ(copy->m_qrCode.level, 3);
+    EXPECT_EQ(copy->m_strFieldText, CString("Serial"));
+    EXPECT_EQ(copy->GetStatus(), 783);
+    EXPECT_EQ(copy->GetNormalRect(), b->GetNormalRect());
+    EXPECT_EQ(DrawAndDecode(*copy).text, "COPY ME");
+}
+
+// The number of joined symbols is decided for the data: encoding the same
+// data again keeps it, new data decides it afresh.
+TEST(BarcodeObject, TheJoinedSymbolCountGoesWithTheData)
+{
+    std::string data;
+    for (int i = 0; i < 40; ++i)
+        data += "SN" + std::to_string(4700 + i) + ",";
+    auto b = std::make_unique<CBcdObj>();
+    b->m_rect = CRect(40, 40, 100, 100);
+    b->m_settings.Protocol = 783;
+    b->m_qrCode.jointFlag = 1;
+    b->m_qrCode.jointData = 3;
+    b->SetText(data.c_str());
+    ASSERT_EQ(b->GetSymbols().size(), 3u);
+    b->m_qrCode.jointData = 2;
+    EXPECT_TRUE(b->UpdatePattern());
+    EXPECT_EQ(b->GetSymbols().size(), 3u);
+    b->SetText(data.c_str());
+    EXPECT_EQ(b->GetSymbols().size(), 2u);
+    EXPECT_EQ(b->GetStatus(), 783);
+}

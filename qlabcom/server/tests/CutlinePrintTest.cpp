@@ -54,3 +54,31 @@ TEST_F(TapeLabel, PeriodicCutsPrintOnePagePerPieceAndNoSliver)
     EXPECT_EQ(doc.GetSheetSize(10014).GetLong(), 3);
     EXPECT_STREQ(doc.GetSheetSize(10015).GetString().GetString(), "720,1440,2160,");
 }
+
+// An interval shorter than the shortest piece is raised when the label is
+// opened, not at its first print: the label saved again holds the raised one.
+TEST_F(TapeLabel, AnOpenedLabelRaisesAShortCutIntervalAtOnce)
+{
+    CTlDoc doc;
+    Build(doc, "label 720 2880\ntext 60 30 2820 170 110 TextLine1\n");
+    CTlPrinterInfo* printer = GetPrinterList().FindPrinter("Save as PDF", 0);
+    ASSERT_NE(printer, nullptr);
+    CLayoutPage& page = doc.GetCurrentPage();
+    page.m_sheet.SetPrinter(printer);
+    page.m_sheet.m_wFlags |= CLayoutSheet::kFlagContinuous;
+    page.m_cuts.m_dwInterval = 5;
+    ASSERT_TRUE(doc.OnSaveDocument(Path("short.lbl").c_str())) << doc.GetLastError().GetString();
+    ASSERT_EQ(page.m_cuts.m_dwInterval, 5u);
+
+    CTlDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(Path("short.lbl").c_str()))
+        << opened.GetLastError().GetString();
+    const DWORD raised = opened.GetCurrentPage().m_cuts.m_dwInterval;
+    EXPECT_GE(raised, 28u); // at least the two margins and a millimetre
+    ASSERT_TRUE(opened.OnSaveDocument(Path("short.lbl").c_str()));
+    CTlDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(Path("short.lbl").c_str()));
+    EXPECT_EQ(again.GetCurrentPage().m_cuts.m_dwInterval, raised);
+    EXPECT_EQ(opened.GetCurrentPage().m_cuts.GetCuts(), again.GetCurrentPage().m_cuts.GetCuts());
+    EXPECT_FALSE(opened.GetCurrentPage().m_cuts.GetCuts().empty());
+}

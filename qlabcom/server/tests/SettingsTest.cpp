@@ -1,5 +1,6 @@
 #include "base/AnsiCodePage.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "objects/ShapePainter.h"
 #include "objects/TextObj.h"
 #include "registry/Registry.h"
 #include "registry/WinApp.h"
@@ -249,4 +250,22 @@ TEST(QlabSettings, TheCodePageFromTheMachinesSettings)
     EXPECT_EQ(AnsiCodePage::Get(), AnsiCodePage::kJapanese);
     ::unsetenv("CORVANE_MACHINE_HIVE");
     AnsiCodePage::Set(AnsiCodePage::kWestern);
+}
+
+// The objects draw exact lines when the settings' line mode asks for them.
+TEST(QlabSettings, TheLineModeComesFromTheSettings)
+{
+    TempConfigHome config;
+    CWinApp app("Tagkit");
+    app.SetRegistryKey("Halden");
+    CAppSettings plain;
+    plain.Load();
+    EXPECT_EQ(plain.m_nLineMode, 0);
+    EXPECT_EQ(CShapePainter::s_nLineMode, 0);
+    app.WriteProfileInt("Layout Settings", "LineMode", 1);
+    CAppSettings exact;
+    exact.Load();
+    EXPECT_EQ(exact.m_nLineMode, 1);
+    EXPECT_EQ(CShapePainter::s_nLineMode, 1);
+    CShapePainter::s_nLineMode = 0;
 }
