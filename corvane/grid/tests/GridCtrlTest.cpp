@@ -1117,7 +1117,8 @@ TEST_F(GridFixture, AScrollTellsTheCellsAlongTheEdgesThatTheyMoved)
 
 // Text runs on into the empty cells right of it: drawing the filled cell
 // draws them again, each one that shows the run drawing the next, and a
-// changed text redraws the empty cells it may have covered.
+// changed text redraws the empty cells it may have covered. A filled cell
+// draws the one right of it again whether or not that one is empty.
 TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
 {
     CountingType counting;
@@ -1129,6 +1130,15 @@ TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
     grid.PaintArea(&dc, hints);
     EXPECT_EQ(counting.drawn,
               (std::vector<std::pair<int, long>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
+
+    grid.QuickSetText(0, 7, "a");
+    grid.QuickSetText(1, 7, "b");
+    counting.drawn.clear();
+    hints.Clear();
+    hints.AddRange(0, 7, 0, 7);
+    grid.PaintArea(&dc, hints);
+    // The empty cell after "b" shows no run and asks for nothing further.
+    EXPECT_EQ(counting.drawn, (std::vector<std::pair<int, long>>{{0, 7}, {1, 7}, {2, 7}}));
 
     RecordingWindows windows;
     grid.SetWindows(&windows);
