@@ -53,7 +53,10 @@ public:
             QuickSetNumber(1, r, 1234.5 * r);
             QuickSetCellType(2, r, 2);
             QuickSetNumber(2, r, r % 3);
-            QuickSetCellTypeEx(2, r, GCB_THREESTATE);
+            CGridCell styled;
+            GetCell(2, r, &styled);
+            styled.SetCellTypeEx(GCB_THREESTATE);
+            SetCell(2, r, &styled);
             QuickSetCellType(3, r, 1);
             QuickSetLabelText(3, r, "No\nYes\nMaybe\n");
             QuickSetText(3, r, r % 2 ? "Yes" : "No");
@@ -271,7 +274,10 @@ TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
         }
         FlushWxEvents();
     };
-    grid.QuickSetCellTypeEx(0, 3, GCT_WORDWRAP);
+    CGridCell wrapped;
+    grid.GetCell(0, 3, &wrapped);
+    wrapped.SetCellTypeEx(GCT_WORDWRAP);
+    grid.SetCell(0, 3, &wrapped);
     grid.GotoCell(0, 3);
     Area()->SetFocus();
     Char(Area(), 'A');
