@@ -974,24 +974,27 @@ TEST_F(GridScrollTest, ScrollingMovesPixelsAndDrawsOnlyTheUncoveredStrip)
     int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
     ASSERT_GT(full, 40);
     // Each move draws a strip (and the old and new current cell), and the
-    // picture is the one a full repaint gives.
+    // picture is the one a full repaint gives. A strip uncovered on the
+    // left draws each cell right of its texts again, as their text may run
+    // on: at most the view.
     struct Move
     {
         const char* what;
         std::function<void()> change;
+        bool stripOnTheLeft;
     };
     Move moves[] = {
-        {"three rows down", [&] { grid.SetTopRow(3); }},
-        {"one row up", [&] { grid.SetTopRow(2); }},
-        {"two columns right", [&] { grid.SetLeftCol(3); }},
-        {"one column left", [&] { grid.SetLeftCol(2); }},
-        {"a key past the bottom", [&] { grid.GotoRow(grid.GetRowPastView()); }},
+        {"three rows down", [&] { grid.SetTopRow(3); }, false},
+        {"one row up", [&] { grid.SetTopRow(2); }, false},
+        {"two columns right", [&] { grid.SetLeftCol(3); }, false},
+        {"one column left", [&] { grid.SetLeftCol(2); }, true},
+        {"a key past the bottom", [&] { grid.GotoRow(grid.GetRowPastView()); }, false},
     };
     for (const Move& move : moves)
     {
         int draws = DrawsOf(move.change);
         EXPECT_GT(draws, 0) << move.what;
-        EXPECT_LT(draws, full / 2) << move.what;
+        EXPECT_LE(draws, move.stripOnTheLeft ? full : full / 2 - 1) << move.what;
         EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0) << move.what;
     }
     char path[512];
