@@ -56,9 +56,8 @@ void CGridCellType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell*
         const char* text = cell->GetText();
         if (text && *text)
         {
-            // Only an empty cell to the right shows text running on from
-            // here; a filled one draws the same either way.
-            if (column + 1 < m_grid->GetNumberCols() && RightCellIsEmpty(column, row))
+            // The cell to the right may show text running on from here.
+            if (column + 1 < m_grid->GetNumberCols())
                 m_grid->RedrawCell(column + 1, row);
         }
         else
@@ -72,7 +71,7 @@ void CGridCellType::OnDraw(CDC* dc, RECT* rect, int column, long row, CGridCell*
                 m_grid->GetCellIndirect(from, row, &source);
                 DrawText(dc, &inner, offset, from, row, &source, selected, current);
                 // The run may go on past this cell as well.
-                if (column + 1 < m_grid->GetNumberCols() && RightCellIsEmpty(column, row))
+                if (column + 1 < m_grid->GetNumberCols())
                     m_grid->RedrawCell(column + 1, row);
                 return;
             }
@@ -88,14 +87,6 @@ void CGridCellType::OnPrintDraw(CDC* dc, RECT* rect, int column, long row, CGrid
     CRect inner;
     DrawBorder(dc, rect, &inner, cell);
     DrawText(dc, &inner, 0, column, row, cell, 0, 0);
-}
-
-bool CGridCellType::RightCellIsEmpty(int column, long row) const
-{
-    CGridCell right;
-    m_grid->GetCellIndirect(column + 1, row, &right);
-    const char* text = right.GetText();
-    return !text || !*text;
 }
 
 int CGridCellType::GetOverlapOffset(CDC* dc, int column, long row, int* overlapColumn,

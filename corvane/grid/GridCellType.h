@@ -99,7 +99,6 @@ public:
 protected:
     // The text a cell shows (its label in label mode), empty when none.
     const char* CellText(CGridCell* cell);
-    bool RightCellIsEmpty(int column, long row) const;
 
     CGridCtrl* m_grid = nullptr;
     int m_index = -1;

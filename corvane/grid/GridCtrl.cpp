@@ -866,11 +866,8 @@ GRID_QUICK_SET(QuickSetText, const char*, SetText)
 GRID_QUICK_SET(QuickSetNumber, double, SetNumber)
 GRID_QUICK_SET(QuickSetLabelText, const char*, SetLabelText)
 GRID_QUICK_SET(QuickSetBackColor, COLORREF, SetBackColor)
-GRID_QUICK_SET(QuickSetTextColor, COLORREF, SetTextColor)
 GRID_QUICK_SET(QuickSetAlignment, int, SetAlignment)
 GRID_QUICK_SET(QuickSetCellType, int, SetCellType)
-GRID_QUICK_SET(QuickSetCellTypeEx, int, SetCellTypeEx)
-GRID_QUICK_SET(QuickSetFont, CFont*, SetFont)
 #undef GRID_QUICK_SET
 
 int CGridCtrl::JoinCells(int startColumn, long startRow, int endColumn, long endRow)

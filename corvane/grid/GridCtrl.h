@@ -152,11 +152,8 @@ public:
     int QuickSetNumber(int column, long row, double number);
     int QuickSetLabelText(int column, long row, const char* text);
     int QuickSetBackColor(int column, long row, COLORREF color);
-    int QuickSetTextColor(int column, long row, COLORREF color);
     int QuickSetAlignment(int column, long row, int alignment);
     int QuickSetCellType(int column, long row, int index);
-    int QuickSetCellTypeEx(int column, long row, int style);
-    int QuickSetFont(int column, long row, CFont* font);
     int JoinCells(int startColumn, long startRow, int endColumn, long endRow);
     int GetJoinStartCell(int* column, long* row);
     int GetJoinRange(int* column, long* row, int* endColumn, long* endRow);

@@ -357,7 +357,10 @@ TEST_F(GridFixture, CheckBoxTogglesUnlessReadOnly)
         values.push_back(static_cast<int>(cell.GetNumber()));
     }
     EXPECT_EQ(values, (std::vector<int>{1, 0, 1}));
-    grid.QuickSetCellTypeEx(2, 1, GCB_THREESTATE);
+    CGridCell styled;
+    grid.GetCell(2, 1, &styled);
+    styled.SetCellTypeEx(GCB_THREESTATE);
+    grid.SetCell(2, 1, &styled);
     box->Toggle(2, 1);
     CGridCell cell;
     grid.GetCellIndirect(2, 1, &cell);
@@ -623,7 +626,10 @@ TEST(GridCtrlPaint, EveryCellTypePaints)
         grid.QuickSetNumber(1, r, 1234.5 * r);
         grid.QuickSetCellType(2, r, 2);
         grid.QuickSetNumber(2, r, r % 3);
-        grid.QuickSetCellTypeEx(2, r, GCB_THREESTATE);
+        CGridCell styled;
+        grid.GetCell(2, r, &styled);
+        styled.SetCellTypeEx(GCB_THREESTATE);
+        grid.SetCell(2, r, &styled);
         grid.QuickSetCellType(3, r, 1);
         grid.QuickSetLabelText(3, r, "No\nYes\n");
         grid.QuickSetText(3, r, r % 2 ? "Yes" : "No");
@@ -1117,7 +1123,8 @@ TEST_F(GridFixture, AScrollTellsTheCellsAlongTheEdgesThatTheyMoved)
 
 // Text runs on into the empty cells right of it: drawing the filled cell
 // draws them again, each one that shows the run drawing the next, and a
-// changed text redraws the empty cells it may have covered.
+// changed text redraws the empty cells it may have covered. A filled cell
+// draws the one right of it again whether or not that one is empty.
 TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
 {
     CountingType counting;
@@ -1130,6 +1137,15 @@ TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
     EXPECT_EQ(counting.drawn,
               (std::vector<std::pair<int, long>>{{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}}));
 
+    grid.QuickSetText(0, 7, "a");
+    grid.QuickSetText(1, 7, "b");
+    counting.drawn.clear();
+    hints.Clear();
+    hints.AddRange(0, 7, 0, 7);
+    grid.PaintArea(&dc, hints);
+    // The empty cell after "b" shows no run and asks for nothing further.
+    EXPECT_EQ(counting.drawn, (std::vector<std::pair<int, long>>{{0, 7}, {1, 7}, {2, 7}}));
+
     RecordingWindows windows;
     grid.SetWindows(&windows);
     grid.QuickSetText(2, 6, "x");
@@ -1140,6 +1156,30 @@ TEST_F(GridFixture, TextRunningOnIsDrawnAgainInEveryCellItCovers)
     grid.GetCellRect(0, 6, &first);
     grid.GetCellRect(1, 6, &second);
     EXPECT_EQ(windows.areaRects, (std::vector<CRect>{first, second}));
+    grid.SetWindows(nullptr);
+}
+
+// An edit that ends beside an empty cell repaints the area only when its
+// text is wider than its column and so runs on.
+TEST_F(GridFixture, AnEditedTextRepaintsTheAreaOnlyWhenItRunsOn)
+{
+    RecordingWindows windows;
+    grid.SetWindows(&windows);
+    struct
+    {
+        const char* text;
+        bool repainted;
+    } cases[] = {{"ab", false}, {"A text long enough to run on over the next column", true}};
+    for (const auto& c : cases)
+    {
+        grid.GotoCell(0, 8);
+        ASSERT_EQ(grid.StartEdit(), 0);
+        windows.invalidated.clear();
+        ASSERT_EQ(grid.EditFinished(c.text, 0, 0, 0, 8), 1);
+        bool repainted = std::find(windows.invalidated.begin(), windows.invalidated.end(), 0) !=
+                         windows.invalidated.end();
+        EXPECT_EQ(repainted, c.repainted) << c.text;
+    }
     grid.SetWindows(nullptr);
 }
 

@@ -53,7 +53,10 @@ public:
             QuickSetNumber(1, r, 1234.5 * r);
             QuickSetCellType(2, r, 2);
             QuickSetNumber(2, r, r % 3);
-            QuickSetCellTypeEx(2, r, GCB_THREESTATE);
+            CGridCell styled;
+            GetCell(2, r, &styled);
+            styled.SetCellTypeEx(GCB_THREESTATE);
+            SetCell(2, r, &styled);
             QuickSetCellType(3, r, 1);
             QuickSetLabelText(3, r, "No\nYes\nMaybe\n");
             QuickSetText(3, r, r % 2 ? "Yes" : "No");
@@ -271,7 +274,10 @@ TEST_F(GridWindowTest, TypingEditsAndEnterMovesDown)
         }
         FlushWxEvents();
     };
-    grid.QuickSetCellTypeEx(0, 3, GCT_WORDWRAP);
+    CGridCell wrapped;
+    grid.GetCell(0, 3, &wrapped);
+    wrapped.SetCellTypeEx(GCT_WORDWRAP);
+    grid.SetCell(0, 3, &wrapped);
     grid.GotoCell(0, 3);
     Area()->SetFocus();
     Char(Area(), 'A');
@@ -968,24 +974,27 @@ TEST_F(GridScrollTest, ScrollingMovesPixelsAndDrawsOnlyTheUncoveredStrip)
     int full = DrawsOf([&] { window->Invalidate(GRID_SECTION_AREA); });
     ASSERT_GT(full, 40);
     // Each move draws a strip (and the old and new current cell), and the
-    // picture is the one a full repaint gives.
+    // picture is the one a full repaint gives. A strip uncovered on the
+    // left draws each cell right of its texts again, as their text may run
+    // on: at most the view.
     struct Move
     {
         const char* what;
         std::function<void()> change;
+        bool stripOnTheLeft;
     };
     Move moves[] = {
-        {"three rows down", [&] { grid.SetTopRow(3); }},
-        {"one row up", [&] { grid.SetTopRow(2); }},
-        {"two columns right", [&] { grid.SetLeftCol(3); }},
-        {"one column left", [&] { grid.SetLeftCol(2); }},
-        {"a key past the bottom", [&] { grid.GotoRow(grid.GetRowPastView()); }},
+        {"three rows down", [&] { grid.SetTopRow(3); }, false},
+        {"one row up", [&] { grid.SetTopRow(2); }, false},
+        {"two columns right", [&] { grid.SetLeftCol(3); }, false},
+        {"one column left", [&] { grid.SetLeftCol(2); }, true},
+        {"a key past the bottom", [&] { grid.GotoRow(grid.GetRowPastView()); }, false},
     };
     for (const Move& move : moves)
     {
         int draws = DrawsOf(move.change);
         EXPECT_GT(draws, 0) << move.what;
-        EXPECT_LT(draws, full / 2) << move.what;
+        EXPECT_LE(draws, move.stripOnTheLeft ? full : full / 2 - 1) << move.what;
         EXPECT_EQ(PixelsDifferingFromFullRepaint(), 0) << move.what;
     }
     char path[512];
