@@ -268,8 +268,7 @@ void CFrequencySweepTestDlg::OnSaveResults()
     }
     else
     {
-        wxFileDialog dialog(this, "Save Results", ToWx(m_document.GetDataFolder()),
-                            kResultsFileName,
+        wxFileDialog dialog(this, "Save Results", wxEmptyString, wxEmptyString,
                             "CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
@@ -278,8 +277,8 @@ void CFrequencySweepTestDlg::OnSaveResults()
         if (path.Find('.', path.ReverseFind('/') + 1) < 0)
             path += ".csv";
     }
-    if (!path.IsEmpty() && SaveResults(path))
-        AfxMessageBox(kResultsSavedMessage + path + ".", MB_ICONINFORMATION);
+    if (!path.IsEmpty())
+        SaveResults(path);
 }
 
 void CFrequencySweepTestDlg::OnCancel()
