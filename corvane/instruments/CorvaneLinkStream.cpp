@@ -66,7 +66,6 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
     }
     CAcquisitionStream stream(*this, document);
     stream.Start(GetTickCount64());
-    m_lastPosition = 0;
     m_peakSpeed = 0;
     m_paused = false;
     m_streaming = true;

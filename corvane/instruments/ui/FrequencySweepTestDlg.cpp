@@ -219,9 +219,15 @@ void CFrequencySweepTestDlg::RunTests(int repetitions, std::shared_ptr<CFrequenc
                 return;
             }
             FindWindow(wxID_OK)->Enable(true);
-            // A run that failed leaves the shown values as they were.
             if (completed)
+            {
                 Finish(frequencies, baselines, result, exported);
+                return;
+            }
+            // A run that failed leaves the shown values as they were; its
+            // lines so far are what "Save Results" writes.
+            m_strResult = result;
+            m_strExport = exported;
         });
 }
 

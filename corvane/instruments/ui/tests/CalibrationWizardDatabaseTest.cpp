@@ -128,7 +128,8 @@ TEST_F(CalibrationWizardDatabaseTest, ADatabaseErrorIsToldInTheDriversWords)
     {
         EXPECT_FALSE(text.IsEmpty());
         EXPECT_LT(text.Find("could not be"), 0) << text.GetString();
-        EXPECT_GE(text.MakeLower().Find("no such table"), 0) << text.GetString();
+        CString lower = text;
+        EXPECT_GE(lower.MakeLower().Find("no such table"), 0) << text.GetString();
     }
 }
 

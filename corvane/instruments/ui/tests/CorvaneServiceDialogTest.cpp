@@ -336,6 +336,25 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestToldTheRangeRefusesTooFewAndR
     EXPECT_EQ(m_boxes.Last(), "Error writing file '/dev/full'");
     TakeScreenshot(dialog, "frequency-sweep-test");
 
+    // A run that fails shows its message and leaves the shown values; the
+    // lines it had are what "Save Results" writes (here the header alone).
+    auto* resultBox =
+        static_cast<wxTextCtrl*>(dialog->FindWindow(CFrequencySweepTestDlg::kIdResult));
+    const wxString shown = resultBox->GetValue();
+    m_boxes.Clear();
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetReplyOverride("N", "none\r\n"); });
+    Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, "2");
+    dialog->OnOK();
+    ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsRunning(); }, 60000));
+    EXPECT_EQ(m_boxes.Last(), "Unable to get the baseline value.");
+    EXPECT_EQ(resultBox->GetValue(), shown);
+    ASSERT_TRUE(dialog->SaveResults(path.c_str()));
+    std::ifstream partial(path, std::ios::binary);
+    std::stringstream partialContent;
+    partialContent << partial.rdbuf();
+    EXPECT_EQ(partialContent.str(), std::string(CFrequencySweepTestDlg::kHeader) + "\r\n");
+    m_unit.Configure([](CorvaneModel& unit) { unit.ClearReplyOverrides(); });
+
     // 10001: the range message, then the run; closing the window stops it.
     m_boxes.Clear();
     Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, "10001");
