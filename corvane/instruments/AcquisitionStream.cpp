@@ -52,8 +52,6 @@ CAcquisitionStream::Loss CAcquisitionStream::OnIdle(std::int64_t nowMs)
         return loss;
     ++m_link.m_rcvTimeout;
     ++m_silences;
-    // A second without a packet: nothing says the probe still turns.
-    m_link.m_speed = 0;
     m_silenceDeadline = nowMs + kSilenceMs;
     return m_silences >= kSilencesToLose ? Loss::Silence : Loss::None;
 }

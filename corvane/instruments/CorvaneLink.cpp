@@ -329,7 +329,8 @@ bool CCorvaneLink::StartAcquisition(bool calibrationMode)
     m_signalMin = -1;
     m_signalMax = -1;
     m_rangeReset = true;
-    return WriteBytes("A", 1) && ReadLine(kEchoTimeoutMs) == "a";
+    // A short write says so; a missing or wrong echo is the caller's to tell.
+    return SendCommand("A") && ReadLine(kEchoTimeoutMs) == "a";
 }
 
 bool CCorvaneLink::BeginStream()

@@ -1,9 +1,9 @@
 // The acquisition thread's reading of the unit's stream, and the pause a
 // write command asks of it.
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
 #include "base/SteadyClock.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/AcquisitionStream.h"
 #include "instruments/CorvaneLink.h"
 
@@ -66,7 +66,6 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
     }
     CAcquisitionStream stream(*this, document);
     stream.Start(GetTickCount64());
-    m_lastPosition = 0;
     m_peakSpeed = 0;
     m_paused = false;
     m_streaming = true;
@@ -125,9 +124,6 @@ unsigned CCorvaneLink::RunAcquisition(CCorvaneDoc& document)
         if (handler)
             handler(document);
     }
-    // Nothing moves any more: the gauges must not go on showing the last speed.
-    m_speed = 0;
-    m_rcvGoodPerSec = 0;
     m_calibrationMode = false;
     m_recording = false;
     return 0;

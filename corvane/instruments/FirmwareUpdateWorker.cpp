@@ -1,7 +1,7 @@
 #include "instruments/FirmwareUpdateWorker.h"
 
-#include "document/ApplicationPaths.h"
 #include "base/MessageBox.h"
+#include "document/ApplicationPaths.h"
 #include "instruments/CorvaneBootLoader.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/IntelHexFile.h"
@@ -29,12 +29,6 @@ constexpr const char* kVerified = "Flash verified successfully.";
 constexpr const char* kCorvaneDone = "Corvane update completed successfully.";
 constexpr const char* kQuillonDone =
     "Quillon update completed successfully. Please turn the device off and then back on.";
-constexpr const char* kBeyondPagesQuestion =
-    "The firmware file '%s' holds data from address 0x%04X on, beyond the %d bytes that are "
-    "programmed into the unit. That data would not be programmed. Would you like to continue "
-    "the update anyway?";
-constexpr const char* kBeyondPagesRefused =
-    "Firmware update cancelled: the firmware file holds more than the unit's flash takes.";
 
 constexpr int kFull = 100;
 constexpr int kCancelRepeatMs = 10;
@@ -182,25 +176,7 @@ std::unique_ptr<CIntelHexFile> CFirmwareUpdateWorker::LoadImage()
         ReportStep(0, "Could not load firmware file '" + m_firmwarePath + "'", 0);
         return nullptr;
     }
-    if (!AcceptDataBeyondPages(*image))
-    {
-        ReportStep(0, kBeyondPagesRefused, 0);
-        return nullptr;
-    }
     return image;
-}
-
-bool CFirmwareUpdateWorker::AcceptDataBeyondPages(const CIntelHexFile& image)
-{
-    // The boot loaders program the pages only; a file that holds more would
-    // otherwise lose the rest without a word.
-    if (!image.HasDataBeyondPages())
-        return true;
-    CString question;
-    question.Format(kBeyondPagesQuestion, m_firmwarePath.GetString(),
-                    static_cast<unsigned>(image.GetFirstAddressBeyondPages()),
-                    static_cast<int>(CIntelHexFile::kProgrammedBytes));
-    return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
 }
 
 template <typename BootLoader> void CFirmwareUpdateWorker::Run(BootLoader& bootLoader)

@@ -84,7 +84,6 @@ private:
     template <typename BootLoader> void Run(BootLoader& bootLoader);
     // The image, or null after its failure was reported.
     std::unique_ptr<CIntelHexFile> LoadImage();
-    bool AcceptDataBeyondPages(const CIntelHexFile& image);
     bool IsAborted() const;
     void ReportStep(int step, const CString& text, int percent);
     void ReportProgress(int percent);

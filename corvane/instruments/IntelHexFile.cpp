@@ -187,11 +187,6 @@ bool CIntelHexFile::ParseDataRecord(const CString& line)
         }
         const std::size_t at = address + static_cast<std::size_t>(i);
         m_image[at] = *data;
-        if (at >= kProgrammedBytes && (!m_dataBeyondPages || at < m_firstAddressBeyondPages))
-        {
-            m_dataBeyondPages = true;
-            m_firstAddressBeyondPages = at;
-        }
         sum = static_cast<BYTE>(sum + *data);
     }
     const std::optional<BYTE> checksum = HexPair(line, checksumAt);

@@ -44,10 +44,6 @@ public:
 
     bool IsEndOfFile() const { return m_endOfFile; }
     std::span<const BYTE> GetImage() const { return m_image; }
-    // Whether a data record put bytes beyond the programmed pages, and the
-    // lowest such address.
-    bool HasDataBeyondPages() const { return m_dataBeyondPages; }
-    std::size_t GetFirstAddressBeyondPages() const { return m_firstAddressBeyondPages; }
 
 private:
     bool ParseDataRecord(const CString& line);
@@ -55,6 +51,4 @@ private:
 
     std::array<BYTE, kImageCapacity> m_image{};
     bool m_endOfFile = false;
-    bool m_dataBeyondPages = false;
-    std::size_t m_firstAddressBeyondPages = 0;
 };

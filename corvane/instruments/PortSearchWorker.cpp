@@ -166,7 +166,6 @@ bool CPortSearchWorker::Identifies(const CString& port)
 
 void CPortSearchWorker::Run()
 {
-    const CString previousPort = m_corvane ? m_corvane->GetPortName() : m_quillon->GetPortName();
     const int portCount = static_cast<int>(m_ports.size());
     CString log;
     CString line;
@@ -204,14 +203,13 @@ void CPortSearchWorker::Run()
             return EndSearch();
         }
     }
-    // Not found or stopped: the link goes back to the port it had, closed,
-    // instead of keeping the last one tried, where the unit is not.
-    if (m_corvane)
-        m_corvane->SetPortName(previousPort);
-    else
-        m_quillon->SetPortName(previousPort);
     if (!aborted)
     {
+        // The link keeps the name of the last port tried, closed.
+        if (m_corvane)
+            m_corvane->ClosePort();
+        else
+            m_quillon->Close();
         line.Format(kNotFoundLine, UnitName().GetString());
         log += line;
         AddLogLine(log, portCount);

@@ -4,6 +4,24 @@
 #include <future>
 #include <memory>
 
+namespace
+{
+// The link keeps a failed poll's message for the poller, which tells a lost
+// line once instead of at every poll; the commands sent for the window
+// (zero, LED level) report their own failures as the link always does.
+class QuietWhilePolling
+{
+public:
+    explicit QuietWhilePolling(CQuillonLink& link) : m_link(link) { m_link.SetQuiet(true); }
+    ~QuietWhilePolling() { m_link.SetQuiet(false); }
+    QuietWhilePolling(const QuietWhilePolling&) = delete;
+    QuietWhilePolling& operator=(const QuietWhilePolling&) = delete;
+
+private:
+    CQuillonLink& m_link;
+};
+} // namespace
+
 CQuillonPoller::CQuillonPoller(CQuillonLink& link, Report report, int periodMs)
     : m_link(link), m_report(std::move(report)), m_periodMs(periodMs)
 {
@@ -22,7 +40,6 @@ void CQuillonPoller::Start()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bStop = false;
     }
-    m_link.SetQuiet(true);
     m_bEnded = false;
     m_thread = std::thread(
         [this]
@@ -44,10 +61,7 @@ void CQuillonPoller::Stop()
     }
     m_wake.notify_all();
     if (m_thread.joinable())
-    {
         m_thread.join();
-        m_link.SetQuiet(false);
-    }
 }
 
 void CQuillonPoller::Post(Command command)
@@ -68,8 +82,12 @@ CQuillonPoller::Reading CQuillonPoller::ReadNow()
         if (m_bStop || m_bEnded || !m_thread.joinable())
             return Reading();
         // The command alone holds the promise: dropped unrun, it breaks it.
-        m_commands.push_back([promise = std::move(promise)](CQuillonLink& link)
-                             { promise->set_value(ReadDepth(link)); });
+        m_commands.push_back(
+            [promise = std::move(promise)](CQuillonLink& link)
+            {
+                const QuietWhilePolling quiet(link);
+                promise->set_value(ReadDepth(link));
+            });
     }
     m_wake.notify_all();
     try
@@ -162,7 +180,11 @@ void CQuillonPoller::Run()
             command(m_link);
         if (std::chrono::steady_clock::now() < next)
             continue;
-        const Reading reading = Poll(m_link);
+        Reading reading;
+        {
+            const QuietWhilePolling quiet(m_link);
+            reading = Poll(m_link);
+        }
         if (m_report)
             m_report(reading);
         if (reading.m_bLineLost)

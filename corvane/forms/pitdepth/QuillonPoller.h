@@ -5,10 +5,11 @@
 // reads the captured depth ("G"). Commands for the unit (zero, LED level)
 // are queued and sent by the same thread before the next poll, so only one
 // thread ever talks to the link while the poller runs. The link is quiet
-// meanwhile: its failures come back in the readings, and a line that is
-// gone ends the polling after one last report, so an unplugged unit is
-// reported once, not four times a second (or, when asked to, the poller
-// looks for the unit until it answers again and reports that).
+// while it polls: a poll's failures come back in the readings, and a line
+// that is gone ends the polling after one last report, so an unplugged unit
+// is reported once, not four times a second (or, when asked to, the poller
+// looks for the unit until it answers again and reports that). The queued
+// commands report their failures as the link always does.
 
 #include "instruments/QuillonLink.h"
 
@@ -45,12 +46,6 @@ public:
     static constexpr const char* kNoDepthText =
         "No depth can be measured: the Quillon unit does not answer. Please check that it is "
         "switched on and connected.";
-    // What leaving a window that took measurements asks while they are not
-    // yet on the form.
-    static constexpr const char* kUnsavedMeasurementsQuestion =
-        "The measurements recorded in this window have not been saved to the form.\n\nYes "
-        "saves them now, No closes the window without saving them, Cancel goes back to the "
-        "measurements.";
     // kNoDepthText with the link's message for the failed command, if any.
     static CString NoDepthMessage(const Reading& reading);
 
@@ -62,7 +57,7 @@ public:
 
     void Start();
     // Waits for the poll under way, then ends the thread; commands not sent
-    // yet are dropped. The link reports its failures itself again.
+    // yet are dropped.
     void Stop();
     // True from Start until the thread ends (by Stop, or after a lost line).
     bool IsRunning() const { return m_thread.joinable() && !m_bEnded; }

@@ -39,10 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const BYTE> image = file.GetImage();
     if (image.size() != CIntelHexFile::kImageCapacity)
         std::abort();
-    if (file.HasDataBeyondPages() &&
-        (file.GetFirstAddressBeyondPages() < CIntelHexFile::kProgrammedBytes ||
-         file.GetFirstAddressBeyondPages() >= CIntelHexFile::kImageCapacity - 1))
-        std::abort();
     // No record can reach the image's last byte.
     if (image.back() != 0)
         std::abort();
@@ -52,10 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CIntelHexFile again;
     if (!again.LoadText(CString(WriteBack(image))) ||
         !std::equal(image.begin(), image.end(), again.GetImage().begin()))
-        std::abort();
-    const bool beyond = std::any_of(image.begin() + CIntelHexFile::kProgrammedBytes, image.end(),
-                                    [](BYTE b) { return b != 0; });
-    if (beyond && !file.HasDataBeyondPages())
         std::abort();
     return 0;
 }

@@ -4,8 +4,8 @@
 // Quillon link shares with it is tested for both in UnitLinkTest.cpp.
 
 #include "instruments/CorvaneLink.h"
-#include "instruments/tests/UnitLinkFixture.h"
 #include "instruments/CorvaneReply.h"
+#include "instruments/tests/UnitLinkFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +204,20 @@ TEST_F(CorvaneLinkTest, WrongRepliesAndSilenceAreReported)
 
     EXPECT_FALSE(m_link.SetFrequency(4, 1000.0));
     EXPECT_EQ(m_boxes.Last(), "Unknown frequency type in SetFrequency() function.");
+}
+
+// "A" goes out through the sending form, so a write that fails says so;
+// the commands written directly ("V", "I") fail without a word.
+TEST_F(CorvaneLinkTest, AnUnsentCalibrationStartSaysSoWhereDirectWritesDoNot)
+{
+    ConnectAndForget();
+    m_unit.Stop();
+    CString reply;
+    EXPECT_FALSE(m_link.GetFirmwareVersion());
+    EXPECT_FALSE(m_link.Identify(reply));
+    EXPECT_EQ(m_boxes.Count(), 0u);
+    EXPECT_FALSE(m_link.StartAcquisition(true));
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{"Unable to send 'A' command to Corvane unit."});
 }
 
 // A frequency the synthesiser cannot make has no tuning word: nothing is

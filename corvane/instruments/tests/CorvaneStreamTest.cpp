@@ -6,15 +6,15 @@
 
 #include "instruments/tests/AcquisitionFixture.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/ScriptedMessageBoxes.h"
 #include "base/SteadyClock.h"
+#include "base/testing/TemporaryUserSettings.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/AcquisitionStream.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/CorvaneStreamDecoder.h"
 #include "simulators/CorvaneModel.h"
 #include "simulators/CorvaneSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +177,10 @@ TEST_F(StreamRulesTest, TheSpeedIsTheShortArcOverTheTime)
     // Across zero: from 350 to 10 degrees is 20 degrees, not 340.
     m_stream.OnFrame(FrameAt(350), 700);
     m_stream.OnFrame(FrameAt(10), 867);
+    EXPECT_NEAR(m_link->GetProbeSpeed(), 20, 1);
+    // A silent second counts a time-out and leaves the speed as measured.
+    EXPECT_EQ(m_stream.OnIdle(1867), CAcquisitionStream::Loss::None);
+    EXPECT_EQ(m_link->GetRcvTimeout(), 1);
     EXPECT_NEAR(m_link->GetProbeSpeed(), 20, 1);
 }
 
@@ -537,12 +541,14 @@ TEST_F(AcquisitionTest, TheProbeSpeedIsMeasured)
     // rate is measured in bench/.)
     EXPECT_TRUE(WaitFor([&] { return std::abs(m_link->GetProbeSpeed() - 120) <= 6; }, 10000))
         << m_link->GetProbeSpeed();
+    ASSERT_TRUE(WaitFor([&] { return m_link->GetRcvGoodPerSec() > 0; }, 3000));
     // A healthy line brings no damaged packet.
     EXPECT_EQ(m_link->GetDamagedPacketCount(), 0);
     EXPECT_TRUE(m_doc.StopAcquisition());
     EXPECT_FALSE(m_doc.IsAcquisitionThreadRunning());
-    // Nothing turns once the stream has ended.
-    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
+    // The end of the stream clears only its modes: the last figures stay.
+    EXPECT_GT(m_link->GetProbeSpeed(), 0);
+    EXPECT_GT(m_link->GetRcvGoodPerSec(), 0);
 }
 
 TEST_F(AcquisitionTest, AProbePutBackAtTheTopIsNoSpeed)
@@ -592,7 +598,6 @@ TEST_F(AcquisitionTest, ASilentUnitEndsTheAcquisitionAtTheSecondSilentSecond)
     ASSERT_TRUE(WaitFor([&] { return !m_doc.IsAcquisitionThreadRunning(); }, 4000));
     EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{kSilenceLost});
     EXPECT_EQ(m_link->GetRcvTimeout(), 2);
-    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
     EXPECT_FALSE(m_link->IsOpen());
     EXPECT_EQ(m_lost.load(), 1);
     // The recorded samples stay.
@@ -653,7 +658,6 @@ TEST_F(AcquisitionTest, NoiseOnTheLineStopsTheRecordingAndKeepsWhatCameBefore)
     EXPECT_GT(m_link->GetDamagedPacketCount(), 100) << noise;
     EXPECT_FALSE(m_link->IsOpen());
     EXPECT_EQ(m_lost.load(), 1);
-    EXPECT_EQ(m_link->GetProbeSpeed(), 0);
     // What was recorded stays, and the noise added no turns the probe did
     // not make.
     const int span = trace.GetLastIndex() - trace.GetFirstIndex();

@@ -3,13 +3,13 @@
 #include "instruments/tests/WaitFor.h"
 
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/FirmwareUpdateWorker.h"
 #include "instruments/IntelHexFile.h"
 #include "instruments/QuillonLink.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/QuillonSimulator.h"
-#include "base/testing/TemporaryUserSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +249,9 @@ TEST_F(FirmwareUpdateWorkerTest, CancelEndsTheGreetingWaitWithOperationAborted)
     }
 }
 
-TEST_F(FirmwareUpdateWorkerTest, DataBeyondTheProgrammedPagesIsToldBeforeTheUpdate)
+// The boot loader takes the pages; what the file holds past them is left
+// without a question.
+TEST_F(FirmwareUpdateWorkerTest, DataBeyondTheProgrammedPagesIsLeftSilently)
 {
     QuillonSimulator unit;
     ASSERT_TRUE(unit.Start());
@@ -259,23 +261,8 @@ TEST_F(FirmwareUpdateWorkerTest, DataBeyondTheProgrammedPagesIsToldBeforeTheUpda
     std::vector<BYTE> whole = TestImage(CIntelHexFile::kProgrammedBytes + 16);
     const CString path = WriteHex("qd.bin", HexText(whole));
 
-    // The default answer is No: nothing is sent to the unit.
     Update(link, path);
-    ASSERT_EQ(m_boxes.Count(), 1u);
-    EXPECT_EQ(m_boxes.Last(),
-              "The firmware file '" + path +
-                  "' holds data from address 0x1C00 on, beyond the 7168 bytes that are "
-                  "programmed into the unit. That data would not be programmed. Would you like "
-                  "to continue the update anyway?");
-    EXPECT_EQ(m_last.step, 0);
-    EXPECT_EQ(m_last.text,
-              "Firmware update cancelled: the firmware file holds more than the unit's flash "
-              "takes.");
-    EXPECT_EQ(unit.Received(), "");
-
-    // Yes programs the pages.
-    m_boxes.Script({IDYES});
-    Update(link, path);
+    EXPECT_EQ(m_boxes.Count(), 0u);
     EXPECT_TRUE(m_completed);
 }
 

@@ -64,7 +64,6 @@ TEST_F(IntelHexFileTest, LoadsDataRecordsUntilTheEndOfFileRecord)
     EXPECT_EQ(image[0x100], 0x0C);
     EXPECT_EQ(image[0x103], 0x00);
     EXPECT_EQ(image[8191], 0x00);
-    EXPECT_FALSE(file.HasDataBeyondPages());
 }
 
 TEST_F(IntelHexFileTest, EveryRecordErrorHasItsOwnText)
@@ -151,14 +150,13 @@ TEST_F(IntelHexFileTest, AFileThatCannotBeReadIsNamed)
     }
 }
 
-TEST_F(IntelHexFileTest, DataBeyondTheProgrammedPagesIsNoted)
+TEST_F(IntelHexFileTest, DataBeyondTheProgrammedPagesIsReadLikeAnyOther)
 {
     // Four bytes from 0x1BFE: two on the last programmed page, two beyond it.
     CIntelHexFile file;
     ASSERT_TRUE(file.LoadText(":0400000001020304F2\n:041BFE001122334439\n:011C0000994A\n"
                               ":00000001FF\n"));
-    EXPECT_TRUE(file.HasDataBeyondPages());
-    EXPECT_EQ(file.GetFirstAddressBeyondPages(), CIntelHexFile::kProgrammedBytes);
+    EXPECT_EQ(m_boxes.Count(), 0u);
     EXPECT_EQ(file.GetImage()[0x1BFF], 0x22);
     EXPECT_EQ(file.GetImage()[0x1C00], 0x99) << "the later record wrote over the earlier one";
 }

@@ -1,11 +1,11 @@
 #include "instruments/PortSearchWorker.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/QuillonLink.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/QuillonSimulator.h"
 #include "simulators/SimulatedPortSet.h"
-#include "base/testing/TemporaryUserSettings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -86,7 +86,7 @@ TEST_F(PortSearchWorkerTest, FindsTheQuillonUnitAndPassesOverTheOtherUnit)
     EXPECT_EQ(link.GetPortName(), "COM9");
 }
 
-TEST_F(PortSearchWorkerTest, NoUnitFoundIsToldAndTheLinkKeepsItsPort)
+TEST_F(PortSearchWorkerTest, NoUnitFoundIsToldAndTheLinkKeepsTheLastPortTried)
 {
     CQuillonLink link;
     link.SetPortName("COM1");
@@ -104,7 +104,7 @@ TEST_F(PortSearchWorkerTest, NoUnitFoundIsToldAndTheLinkKeepsItsPort)
                 ::testing::EndsWith("please reinstall the drivers or call for assistance."));
     EXPECT_EQ(m_finished, 1);
     EXPECT_FALSE(link.IsOpen());
-    EXPECT_EQ(link.GetPortName(), "COM1");
+    EXPECT_EQ(link.GetPortName(), "COM8");
 
     // Without any port there is nothing to try.
     m_boxes.Clear();
@@ -132,7 +132,7 @@ TEST_F(PortSearchWorkerTest, AStopRequestEndsTheSearchBeforeTheNextPort)
     EXPECT_FALSE(worker.IsFound());
     EXPECT_EQ(m_corvane.Received(), "") << "the next port was not tried";
     EXPECT_EQ(m_boxes.Count(), 0u);
-    EXPECT_EQ(link.GetPortName(), "COM3");
+    EXPECT_EQ(link.GetPortName(), "COM7") << "the last port tried";
 }
 
 TEST_F(PortSearchWorkerTest, TheSystemListsTheMappedPortsAndTheUserIsToldWhatToDo)

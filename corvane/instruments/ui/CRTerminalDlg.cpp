@@ -17,7 +17,8 @@ CCRTerminalDlg::CCRTerminalDlg(wxWindow* parent, CCorvaneLink& link)
     auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Terminal");
     auto* grid = new wxFlexGridSizer(2, 6, 8);
     grid->AddGrowableCol(1);
-    grid->Add(new wxStaticText(this, wxID_ANY, "Command:"), 0, wxALIGN_CENTER_VERTICAL);
+    // The command edit has no label of its own; the response stands under it.
+    grid->AddSpacer(0);
     grid->Add(
         new wxTextCtrl(this, kIdCommand, wxEmptyString, wxDefaultPosition, wxSize(kTextWidth, -1)),
         1, wxEXPAND);

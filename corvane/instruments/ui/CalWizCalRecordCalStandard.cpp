@@ -71,10 +71,12 @@ BOOL CCalWizCalRecordCalStandard::OnSetActive()
     return TRUE;
 }
 
-int CCalWizCalRecordCalStandard::RecordedTurns() const
+// More than one whole turn: the span itself is compared, for a whole number
+// of turns would ask for two.
+bool CCalWizCalRecordCalStandard::RecordedMoreThanATurn() const
 {
     const CAngularTrace& trace = m_document.m_CalibrationTrace;
-    return (trace.GetLastIndex() - trace.GetFirstIndex()) / kStepsPerTurn;
+    return trace.GetLastIndex() - trace.GetFirstIndex() > kStepsPerTurn;
 }
 
 void CCalWizCalRecordCalStandard::OnTimerTick()
@@ -82,9 +84,7 @@ void CCalWizCalRecordCalStandard::OnTimerTick()
     m_gauge->Refresh(false);
     const int value = m_link.GetLastSignalValue();
     SignalBar::Show(m_signal, m_link.GetSignalMinimum(), value);
-    if (!m_bRecording)
-        return;
-    const bool ready = value > kFullSignal && RecordedTurns() > 1;
+    const bool ready = value > kFullSignal && RecordedMoreThanATurn();
     CalWizPage::FollowCondition(GetSheet(), ready, m_bFinishEnabled, kBackFinish,
                                 kBackDisabledFinish);
 }
@@ -110,8 +110,8 @@ BOOL CCalWizCalRecordCalStandard::OnWizardFinish()
         m_link.SetAcquisitionEnabled(false);
         return TRUE;
     }
-    if (m_bRecording)
-        m_link.SetAcquisitionEnabled(true);
+    // The flag stays as the recording left it: a unit lost while the
+    // standard was recorded has been told to be calibrated again.
     StoreCalibration(trace);
     return TRUE;
 }

@@ -52,7 +52,7 @@ private:
     void StartRecording();
     // `examined`: the trace the standard was checked on.
     void StoreCalibration(const CAngularTrace& examined);
-    int RecordedTurns() const;
+    bool RecordedMoreThanATurn() const;
 
     CCorvaneDoc& m_document;
     CCorvaneLink& m_link;

@@ -10,6 +10,24 @@
 #include <algorithm>
 #include <climits>
 
+namespace
+{
+// A database error reports itself, in the driver's words, as the
+// recordsets' errors do everywhere; the step answers `fallback`.
+template <typename Result, typename Work> Result ReportedByRecordset(Result fallback, Work work)
+{
+    try
+    {
+        return work();
+    }
+    catch (const CDBException& error)
+    {
+        error.ReportError();
+        return fallback;
+    }
+}
+} // namespace
+
 CCalibrationWizardDatabase::CCalibrationWizardDatabase(CDatabaseConnection* connection)
     : m_pConnection(connection)
 {
@@ -24,14 +42,14 @@ bool CCalibrationWizardDatabase::HasDeleteButtonPassword() const
 {
     if (!IsDatabaseOpen())
         return false;
-    return ReportingDBErrors("The delete password could not be read from the database.", false,
-                             [&]
-                             {
-                                 CSettingsRecordset settings(m_pConnection);
-                                 return settings.GetSetting(
-                                            CSettingsRecordset::kDeleteButtonPassword) &&
-                                        !IsRecordsetEmpty(settings);
-                             });
+    return ReportedByRecordset(false,
+                               [&]
+                               {
+                                   CSettingsRecordset settings(m_pConnection);
+                                   return settings.GetSetting(
+                                              CSettingsRecordset::kDeleteButtonPassword) &&
+                                          !IsRecordsetEmpty(settings);
+                               });
 }
 
 std::vector<CInspectorEntry> CCalibrationWizardDatabase::GetInspectors() const
@@ -39,8 +57,8 @@ std::vector<CInspectorEntry> CCalibrationWizardDatabase::GetInspectors() const
     std::vector<CInspectorEntry> inspectors;
     if (!IsDatabaseOpen())
         return inspectors;
-    return ReportingDBErrors(
-        "The inspectors could not be read from the database.", std::vector<CInspectorEntry>(),
+    return ReportedByRecordset(
+        std::vector<CInspectorEntry>(),
         [&]
         {
             CInspectors rows(m_pConnection);
@@ -57,37 +75,38 @@ bool CCalibrationWizardDatabase::FindInspectorByName(const CString& name,
 {
     if (!IsDatabaseOpen())
         return false;
-    return ReportingDBErrors("The inspector could not be looked up in the database.", false,
-                             [&]
-                             {
-                                 CInspectors rows(m_pConnection);
-                                 if (!rows.FindByName(name, 0) || IsRecordsetEmpty(rows))
-                                     return false;
-                                 found = {rows.m_strName, rows.m_ID, rows.m_strPSIInspectorNumber};
-                                 return true;
-                             });
+    return ReportedByRecordset(
+        false,
+        [&]
+        {
+            CInspectors rows(m_pConnection);
+            if (!rows.FindByName(name, 0) || IsRecordsetEmpty(rows))
+                return false;
+            found = {rows.m_strName, rows.m_ID, rows.m_strPSIInspectorNumber};
+            return true;
+        });
 }
 
 int CCalibrationWizardDatabase::AddInspector(const CString& name)
 {
     if (!IsDatabaseOpen())
         return 0;
-    return ReportingDBErrors("The inspector could not be added to the database.", 0,
-                             [&]
-                             {
-                                 CInspectors rows(m_pConnection);
-                                 if (!rows.Open())
-                                     return 0;
-                                 return rows.AddInspector(name, CString(), 0);
-                             });
+    return ReportedByRecordset(0,
+                               [&]
+                               {
+                                   CInspectors rows(m_pConnection);
+                                   if (!rows.Open())
+                                       return 0;
+                                   return rows.AddInspector(name, CString(), 0);
+                               });
 }
 
 int CCalibrationWizardDatabase::AddCalibrationRecord(const CCalibrationRecordValues& row)
 {
     if (!IsDatabaseOpen())
         return 0;
-    return ReportingDBErrors(
-        "The calibration could not be stored in the database.", 0,
+    return ReportedByRecordset(
+        0,
         [&]
         {
             CCalibrationRecords records(m_pConnection);

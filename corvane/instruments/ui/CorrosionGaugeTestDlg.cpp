@@ -14,10 +14,10 @@
 
 namespace
 {
-constexpr int kDepthFontPoints = 18;
-constexpr const char* kLostConnection = "Lost Connection to Quillon";
-constexpr const char* kNoAnswer =
-    "Quillon does not answer. Please check that it is switched on and connected.";
+// Arial in a character cell 24 pixels high (an em of about 21.5 pixels at
+// 96 dots an inch), of weight 500.
+constexpr int kDepthFontPoints = 16;
+constexpr int kDepthFontWeight = 500;
 } // namespace
 
 CCorrosionGaugeTestDlg::CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& link, int qdUnits)
@@ -30,9 +30,6 @@ CCorrosionGaugeTestDlg::CCorrosionGaugeTestDlg(wxWindow* parent, CQuillonLink& l
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnMeasure(); }, kIdMeasure);
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnClear(); }, kIdClear);
-    // Escape and the close box come here too, as a press of Cancel.
-    Bind(
-        wxEVT_BUTTON, [this](wxCommandEvent&) { OnCancel(); }, wxID_CANCEL);
 
     wxAcceleratorEntry keys[] = {
         {wxACCEL_NORMAL, WXK_F4, kIdSetZero},
@@ -56,10 +53,9 @@ void CCorrosionGaugeTestDlg::BuildControls()
     auto* current = new wxStaticBoxSizer(wxVERTICAL, this, "Current Depth");
     m_depthLabel = new wxStaticText(current->GetStaticBox(), wxID_ANY, "Depth: ---",
                                     wxDefaultPosition, wxSize(320, -1), wxALIGN_CENTRE_HORIZONTAL);
-    m_depthLabel->SetFont(wxFont(wxFontInfo(kDepthFontPoints).FaceName("Arial").Bold()));
+    m_depthLabel->SetFont(
+        wxFont(wxFontInfo(kDepthFontPoints).FaceName("Arial").Weight(kDepthFontWeight)));
     current->Add(m_depthLabel, 0, wxALL | wxEXPAND, 8);
-    m_hint = new wxStaticText(current->GetStaticBox(), wxID_ANY, wxEmptyString);
-    current->Add(m_hint, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxEXPAND, 8);
     top->Add(current, 0, wxALL | wxEXPAND, 8);
 
     auto* recorded = new wxStaticBoxSizer(wxVERTICAL, this, "Recorded Measurements");
@@ -84,17 +80,10 @@ void CCorrosionGaugeTestDlg::BuildControls()
 
 void CCorrosionGaugeTestDlg::StartPolling()
 {
-    // Without a unit in data mode the dialog stays idle: nothing to poll,
-    // and the inspector is told why no depth shows.
+    // Without a unit in data mode the dialog stays idle (the link has said
+    // what it found).
     if (!m_link.Reconnect() || !m_link.SetDataMode(true))
-    {
-        m_hint->SetLabel(ToWx("No Quillon unit answered on " + m_link.GetPortName() +
-                              ".\nCheck that it is switched on and connected (and the "
-                              "Quillon port in the settings), then open this window again."));
-        m_hint->Wrap(m_depthLabel->GetSize().GetWidth());
-        GetSizer()->SetSizeHints(this);
         return;
-    }
     m_pPoller = std::make_unique<CQuillonPoller>(
         m_link,
         [this](const CQuillonPoller::Reading& reading)
@@ -128,11 +117,6 @@ void CCorrosionGaugeTestDlg::SetRecordedMeasurements(const CString& text)
     m_recorded->ChangeValue(ToWx(text));
 }
 
-CString CCorrosionGaugeTestDlg::GetHintText() const
-{
-    return FromWx(m_hint->GetLabel());
-}
-
 CString CCorrosionGaugeTestDlg::GetDepthText() const
 {
     return FromWx(m_depthLabel->GetLabel());
@@ -155,18 +139,12 @@ void CCorrosionGaugeTestDlg::OnReading(const CQuillonPoller::Reading& reading)
 {
     if (reading.m_bLineLost)
     {
-        OnUnitLost(reading.m_strError.IsEmpty() ? CString(kLostConnection) : reading.m_strError);
+        OnUnitLost(reading.m_strError);
         return;
     }
+    // A failed read leaves the label as it was.
     if (!reading.m_bOk)
-    {
-        m_depthLabel->SetLabel(kLostConnection);
-        // Told once for each time the unit falls silent.
-        if (++m_nSilentPolls == kSilentPollsReported)
-            AfxMessageBox(kNoAnswer, MB_OK | MB_ICONEXCLAMATION);
         return;
-    }
-    m_nSilentPolls = 0;
     double depth = reading.m_dDepth;
     if (reading.m_bTriggered)
     {
@@ -179,11 +157,12 @@ void CCorrosionGaugeTestDlg::OnReading(const CQuillonPoller::Reading& reading)
 void CCorrosionGaugeTestDlg::OnUnitLost(const CString& message)
 {
     // The poller has ended; the port goes too, so that the unit is
-    // connected afresh the next time the dialog opens.
+    // connected afresh the next time the dialog opens. The link's message
+    // for the command it could not send is told once, not at every poll.
     StopPolling();
     m_link.Close();
-    m_depthLabel->SetLabel(kLostConnection);
-    AfxMessageBox(message, MB_OK | MB_ICONERROR);
+    if (!message.IsEmpty())
+        AfxMessageBox(message, MB_OK | MB_ICONERROR);
 }
 
 void CCorrosionGaugeTestDlg::OnMeasure()
@@ -192,13 +171,10 @@ void CCorrosionGaugeTestDlg::OnMeasure()
     // between the poll and the key press records where it is now.
     const CQuillonPoller::Reading reading =
         m_pPoller ? m_pPoller->ReadNow() : CQuillonPoller::Reading();
-    if (!reading.m_bOk)
-    {
-        AfxMessageBox(CQuillonPoller::NoDepthMessage(reading), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
-    m_depthLabel->SetLabel(ToWx("Depth: " + FormatDepth(reading.m_dDepth, m_qdUnits)));
-    AppendMeasurement(reading.m_dDepth);
+    if (reading.m_bOk)
+        AppendMeasurement(reading.m_dDepth);
+    else if (!reading.m_strError.IsEmpty())
+        AfxMessageBox(reading.m_strError, MB_OK | MB_ICONERROR); // the link's own message
 }
 
 void CCorrosionGaugeTestDlg::OnSetZero()
@@ -210,22 +186,4 @@ void CCorrosionGaugeTestDlg::OnSetZero()
 void CCorrosionGaugeTestDlg::OnClear()
 {
     SetRecordedMeasurements(CString());
-}
-
-void CCorrosionGaugeTestDlg::OnCancel()
-{
-    if (!GetRecordedMeasurements().IsEmpty())
-    {
-        switch (AfxMessageBox(kUnsavedQuestion, MB_YESNOCANCEL | MB_ICONEXCLAMATION))
-        {
-        case IDYES:
-            EndDialog(wxID_OK);
-            return;
-        case IDNO:
-            break;
-        default:
-            return;
-        }
-    }
-    EndDialog(wxID_CANCEL);
 }

@@ -1,7 +1,7 @@
 #include "instruments/ui/FindComPortDlg.h"
 
-#include "document/CorvaneDoc.h"
 #include "base/MessageBox.h"
+#include "document/CorvaneDoc.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/QuillonLink.h"
 #include "ui/WxText.h"
@@ -43,9 +43,9 @@ template <typename Link> void CFindComPortDlg::Create(Link& link, std::vector<CS
     m_worker = std::make_unique<CPortSearchWorker>(link, std::move(ports), MakeListener());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    const char* title = m_unit == CPortSearchWorker::Unit::Corvane ? "Looking for Corvane Com Port"
-                                                                   : "Looking for Quillon Com Port";
-    auto* group = new wxStaticBoxSizer(wxVERTICAL, this, title);
+    // One dialog template serves both searches, its group box named for
+    // the Corvane unit.
+    auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Looking for Corvane Com Port");
     m_log = new wxTextCtrl(group->GetStaticBox(), kIdLog, wxEmptyString, wxDefaultPosition,
                            wxSize(440, 220), wxTE_MULTILINE | wxTE_READONLY | wxVSCROLL);
     group->Add(m_log, 1, wxALL | wxEXPAND, 6);

@@ -219,9 +219,15 @@ void CFrequencySweepTestDlg::RunTests(int repetitions, std::shared_ptr<CFrequenc
                 return;
             }
             FindWindow(wxID_OK)->Enable(true);
-            // A run that failed leaves the shown values as they were.
             if (completed)
+            {
                 Finish(frequencies, baselines, result, exported);
+                return;
+            }
+            // A run that failed leaves the shown values as they were; its
+            // lines so far are what "Save Results" writes.
+            m_strResult = result;
+            m_strExport = exported;
         });
 }
 
@@ -268,8 +274,7 @@ void CFrequencySweepTestDlg::OnSaveResults()
     }
     else
     {
-        wxFileDialog dialog(this, "Save Results", ToWx(m_document.GetDataFolder()),
-                            kResultsFileName,
+        wxFileDialog dialog(this, "Save Results", wxEmptyString, wxEmptyString,
                             "CSV Files (*.csv)|*.csv|Text Files (*.txt)|*.txt|All Files (*.*)|*.*",
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() != wxID_OK)
@@ -278,8 +283,8 @@ void CFrequencySweepTestDlg::OnSaveResults()
         if (path.Find('.', path.ReverseFind('/') + 1) < 0)
             path += ".csv";
     }
-    if (!path.IsEmpty() && SaveResults(path))
-        AfxMessageBox(kResultsSavedMessage + path + ".", MB_ICONINFORMATION);
+    if (!path.IsEmpty())
+        SaveResults(path);
 }
 
 void CFrequencySweepTestDlg::OnCancel()

@@ -68,10 +68,6 @@ public:
     CString m_strExport;
     // Where "Save Results" asks for a file; tests answer for the user.
     std::function<CString()> m_askSavePath;
-    // The name the file window offers, in the data folder, and what is said
-    // once the file is written.
-    static constexpr const char* kResultsFileName = "Frequency Sweep Test.csv";
-    static constexpr const char* kResultsSavedMessage = "The results have been saved to ";
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

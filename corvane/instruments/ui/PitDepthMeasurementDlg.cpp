@@ -58,10 +58,17 @@ void CPitDepthMeasurementDlg::OnTimerTick()
 {
     if (!m_link.IsOpen())
         return;
-    // A failed reading's message lets the timer fire again under it: no
-    // tick runs inside another, and a unit that stopped answering is told
-    // of once, not every quarter second. The label keeps its last value.
+    // A failed reading's message would let the timer fire again under it:
+    // the timer rests while a tick runs, so that no tick runs inside
+    // another, and goes on after it either way.
     m_timer.Stop();
+    ReadOscillatorMean();
+    m_timer.Start(kTimerMs);
+}
+
+// A failed reading leaves the label as it was.
+void CPitDepthMeasurementDlg::ReadOscillatorMean()
+{
     double sum = 0.0;
     for (int i = 0; i < kReadings; ++i)
     {
@@ -73,7 +80,6 @@ void CPitDepthMeasurementDlg::OnTimerTick()
     CString text;
     text.Format("Osc Value: %.2f", sum * 0.1);
     m_oscillator->SetLabel(ToWx(text));
-    m_timer.Start(kTimerMs);
 }
 
 void CPitDepthMeasurementDlg::OnGain(bool high)

@@ -33,6 +33,7 @@ public:
     CString GetFrequencyText() const;
 
 private:
+    void ReadOscillatorMean();
     CCorvaneDoc& m_document;
     CCorvaneLink& m_link;
     wxTimer m_timer;

@@ -40,8 +40,8 @@ void CProgramSerialNumberDlg::OnOK()
     const WORD sent = static_cast<WORD>(m_nNextSerialNumber & 0xFFFF);
     m_link.ProgramSerialNumber(sent);
     // A unit that does not answer the read-back has told nothing: its
-    // "no answer" must not pass for a programmed 65535.
-    WORD read = 0;
+    // "no answer" (65535) must not pass for a programmed 65535.
+    WORD read = 0xFFFF;
     const bool answered = m_link.TryReadSerialNumber(read);
     if (answered && read == sent)
     {
@@ -51,11 +51,8 @@ void CProgramSerialNumberDlg::OnOK()
     else
     {
         AfxMessageBox("Error programming serial number.");
-        if (answered)
-            m_strResult.Format("Failed on: A%05d, retured: A%05d", static_cast<int>(sent),
-                               static_cast<int>(read));
-        else
-            m_strResult.Format("Failed on: A%05d, no answer", static_cast<int>(sent));
+        m_strResult.Format("Failed on: A%05d, retured: A%05d", static_cast<int>(sent),
+                           static_cast<int>(read));
     }
     UpdateData(FALSE);
 }

@@ -1,9 +1,10 @@
 #include "instruments/ui/CalibrationWizardDatabase.h"
 
+#include "base/ScriptedMessageBoxes.h"
+#include "database/DeleteButtonPassword.h"
+#include "database/core/CalibrationRecords.h"
 #include "database/testing/DatabaseTestSupport.h"
 #include "document/CorvaneDoc.h"
-#include "database/core/CalibrationRecords.h"
-#include "database/DeleteButtonPassword.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -107,6 +108,29 @@ TEST_F(CalibrationWizardDatabaseTest, AFinishedCalibrationBecomesARow)
     EXPECT_EQ(stored.m_strProbeSerialNo, "P-1234");
     EXPECT_EQ(stored.m_strCalStdSerialNo, "CS-99");
     EXPECT_EQ(stored.m_IsDeleted, 0);
+}
+
+// A database error is the recordset's: the driver's text, and nothing
+// stored.
+TEST_F(CalibrationWizardDatabaseTest, ADatabaseErrorIsToldInTheDriversWords)
+{
+    WizardDatabase database(&m_connection);
+    m_connection.ExecuteSQL("DROP TABLE CalibrationRecords");
+    m_connection.ExecuteSQL("DROP TABLE Inspectors");
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(database.AddCalibrationRecord({}), 0);
+    EXPECT_EQ(database.AddInspector("Jane"), 0);
+    CInspectorEntry found;
+    EXPECT_FALSE(database.FindInspectorByName("Jane", found));
+    EXPECT_TRUE(database.GetInspectors().empty());
+    ASSERT_EQ(boxes.Count(), 4u);
+    for (const CString& text : boxes.Texts())
+    {
+        EXPECT_FALSE(text.IsEmpty());
+        EXPECT_LT(text.Find("could not be"), 0) << text.GetString();
+        CString lower = text;
+        EXPECT_GE(lower.MakeLower().Find("no such table"), 0) << text.GetString();
+    }
 }
 
 TEST(CalibrationWizardNoDatabaseTest, WithoutAConnectionNothingIsDone)

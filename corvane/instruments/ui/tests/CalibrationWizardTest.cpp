@@ -478,6 +478,85 @@ TEST_F(CalibrationWizardTest, AStandardWithTwoCracksLeavesTheUnitNotCalibrated)
     EXPECT_EQ(m_host.m_calibrationSets, 0);
 }
 
+// The unit lost while the standard is recorded has told the inspector to
+// calibrate again: a Finish on what was recorded up to then leaves the unit
+// not calibrated, whatever the check of the cut recording finds.
+TEST_F(CalibrationWizardTest, AUnitLostWhileTheStandardIsRecordedLeavesItNotCalibrated)
+{
+    const CString lost = "Lost communications with Corvane probe. Please check all connections "
+                         "and re-run calibration before attempting measurement again.";
+    ModalScript script(40000);
+    PassPreparation(script, "  Jane Doe ")
+        .Step(
+            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
+            [] { Sheet()->PressNext(); })
+        .Step(
+            "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
+        .Step(
+            "next", [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                RestartProbe();
+                Sheet()->PressNext();
+            })
+        .Step(
+            "standard recorded, then the probe pulled",
+            [] { return OnPage(3) && ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH); },
+            [this] { m_unit.Configure([](CorvaneModel& unit) { unit.SetProbePresent(false); }); })
+        .Step(
+            "the loss told", [this, lost] { return m_boxes.Count() > 0 && m_boxes.Last() == lost; },
+            [this]
+            {
+                m_unit.Configure([](CorvaneModel& unit) { unit.SetProbePresent(true); });
+                Sheet()->PressFinish();
+            });
+    script.Start();
+    EXPECT_EQ(RunWizard(), ID_WIZFINISH);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_TRUE(script.FailedStep().empty());
+    EXPECT_EQ(m_boxes.Texts().front(), lost);
+    EXPECT_FALSE(m_link->IsAcquisitionEnabled());
+}
+
+// Finish waits for more than one turn of the standard, not for two: at a
+// slow turn the span the first enabled Finish sees lies between one turn
+// and two.
+TEST_F(CalibrationWizardTest, FinishOpensAfterMoreThanOneTurnRecorded)
+{
+    int spanAtFinish = -1;
+    ModalScript script(40000);
+    PassPreparation(script, "  Jane Doe ")
+        .Step(
+            "frequency page", [this] { return FrequencyPageTurned(m_document, 2000); },
+            [] { Sheet()->PressNext(); })
+        .Step(
+            "thread in", [] { return OnPage(2); }, [this] { ThreadIn(true); })
+        .Step(
+            "next at the full signal, turned slowly",
+            [] { return OnPage(2) && ButtonsAre(PSWIZB_BACK | PSWIZB_NEXT); },
+            [this]
+            {
+                m_unit.Configure([](CorvaneModel& unit) { unit.SetProbeSpeed(20); });
+                Sheet()->PressNext();
+            })
+        .Step(
+            "Finish enabled",
+            [this, &spanAtFinish]
+            {
+                if (!OnPage(3) || !ButtonsAre(PSWIZB_BACK | PSWIZB_FINISH))
+                    return false;
+                const CAngularTrace& trace = m_document.m_CalibrationTrace;
+                spanAtFinish = trace.GetLastIndex() - trace.GetFirstIndex();
+                return true;
+            },
+            [] { Sheet()->PressCancel(); });
+    script.Start();
+    EXPECT_EQ(RunWizard(), IDCANCEL);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_GT(spanAtFinish, 1440);
+    EXPECT_LT(spanAtFinish, 2880);
+}
+
 TEST_F(CalibrationWizardTest, PreparationRefusesMissingAndForbiddenEntries)
 {
     m_host.m_database = false;

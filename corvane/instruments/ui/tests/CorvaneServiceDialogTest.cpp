@@ -33,6 +33,7 @@
 #include <thread>
 #include <wx/control.h>
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace
@@ -172,6 +173,13 @@ CString ShownResponse(wxWindow* dialog)
 TEST_F(CorvaneServiceDialogTest, TerminalSendsTheTextAsTypedAndShowsTheReply)
 {
     auto* dialog = Keep(new CCRTerminalDlg(nullptr, *m_link));
+    // The one label is the response's.
+    std::vector<wxString> labels;
+    for (wxWindow* child : dialog->GetChildren())
+        if (dynamic_cast<wxStaticText*>(child) != nullptr &&
+            child->GetId() != CCRTerminalDlg::kIdResponse)
+            labels.push_back(child->GetLabel());
+    EXPECT_EQ(labels, std::vector<wxString>{"Response:"});
     ASSERT_TRUE(m_link->Connect(true, false, false));
     for (const auto& [command, reply] : {std::pair{"V", "0.2.0.1"}, {"T", "t"}})
     {
@@ -310,8 +318,13 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestToldTheRangeRefusesTooFewAndR
               0);
     EXPECT_GT(dialog->m_strResult.Find(line), 0) << dialog->m_strResult.GetString();
 
+    // "Save Results" writes the file the user chose and says nothing more.
     const std::string path = m_settings.Root() + "/sweep.csv";
-    ASSERT_TRUE(dialog->SaveResults(path.c_str()));
+    m_boxes.Clear();
+    dialog->m_askSavePath = [&path] { return CString(path.c_str()); };
+    wxCommandEvent save(wxEVT_BUTTON, CFrequencySweepTestDlg::kIdSaveResults);
+    dialog->FindWindow(CFrequencySweepTestDlg::kIdSaveResults)->ProcessWindowEvent(save);
+    EXPECT_EQ(m_boxes.Count(), 0u);
     std::ifstream file(path, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
@@ -322,6 +335,25 @@ TEST_F(CorvaneServiceDialogTest, FrequencySweepTestToldTheRangeRefusesTooFewAndR
     EXPECT_FALSE(dialog->SaveResults("/dev/full"));
     EXPECT_EQ(m_boxes.Last(), "Error writing file '/dev/full'");
     TakeScreenshot(dialog, "frequency-sweep-test");
+
+    // A run that fails shows its message and leaves the shown values; the
+    // lines it had are what "Save Results" writes (here the header alone).
+    auto* resultBox =
+        static_cast<wxTextCtrl*>(dialog->FindWindow(CFrequencySweepTestDlg::kIdResult));
+    const wxString shown = resultBox->GetValue();
+    m_boxes.Clear();
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetReplyOverride("N", "none\r\n"); });
+    Type(dialog, CFrequencySweepTestDlg::kIdRepetitions, "2");
+    dialog->OnOK();
+    ASSERT_TRUE(PumpUntil([dialog] { return !dialog->IsRunning(); }, 60000));
+    EXPECT_EQ(m_boxes.Last(), "Unable to get the baseline value.");
+    EXPECT_EQ(resultBox->GetValue(), shown);
+    ASSERT_TRUE(dialog->SaveResults(path.c_str()));
+    std::ifstream partial(path, std::ios::binary);
+    std::stringstream partialContent;
+    partialContent << partial.rdbuf();
+    EXPECT_EQ(partialContent.str(), std::string(CFrequencySweepTestDlg::kHeader) + "\r\n");
+    m_unit.Configure([](CorvaneModel& unit) { unit.ClearReplyOverrides(); });
 
     // 10001: the range message, then the run; closing the window stops it.
     m_boxes.Clear();
@@ -436,14 +468,19 @@ TEST_F(CorvaneServiceDialogTest, PitDepthMeasurementGainZeroAndOscillator)
     dialog->OnGain(false);
     EXPECT_EQ(m_boxes.Last(), "Error setting low gain.");
 
-    // A unit that stops answering is told of once; the value stays.
+    // A reading the unit does not answer is told and leaves the value; no
+    // tick runs under its message, and the polling goes on after it.
     m_boxes.Clear();
     m_unit.SetSilent(true);
     EXPECT_FALSE(PollingUnderMessages(*dialog)) << "a message box lets the timer poll again";
     EXPECT_EQ(m_boxes.Texts(),
               std::vector<CString>{"The Corvane unit did not respond to 'G' command."});
-    EXPECT_FALSE(dialog->IsPolling());
+    EXPECT_TRUE(dialog->IsPolling());
     EXPECT_EQ(dialog->GetOscillatorText(), "Osc Value: 512.00");
+    m_unit.SetSilent(false);
+    m_unit.Configure([](CorvaneModel& unit) { unit.SetOscillator(0x100); });
+    dialog->OnTimerTick();
+    EXPECT_EQ(dialog->GetOscillatorText(), "Osc Value: 256.00");
 }
 
 TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberReadsTheNumberBack)
@@ -479,7 +516,7 @@ TEST_F(CorvaneServiceDialogTest, ProgramSerialNumberNeverTakesNoAnswerFor65535)
     m_unit.SetSilent(true);
     dialog->OnOK();
     EXPECT_EQ(m_boxes.Last(), "Error programming serial number.");
-    EXPECT_EQ(dialog->m_strResult, "Failed on: A65535, no answer");
+    EXPECT_EQ(dialog->m_strResult, "Failed on: A65535, retured: A65535");
     EXPECT_EQ(dialog->m_nNextSerialNumber, 65535);
     TakeScreenshot(dialog, "program-serial-number-no-answer");
 }

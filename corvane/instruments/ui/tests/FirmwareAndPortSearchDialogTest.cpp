@@ -1,25 +1,26 @@
 #include "instruments/ui/FindComPortDlg.h"
 #include "instruments/ui/UpdateFirmwareDialog.h"
 
-#include "instruments/ui/InstrumentDialogs.h"
-#include "ui/testing/ModalScript.h"
-#include "instruments/testing/BootLoaderFixtures.h"
-#include "ui/testing/DialogTestSupport.h"
 #include "base/ScriptedMessageBoxes.h"
+#include "base/testing/TemporaryUserSettings.h"
 #include "instruments/CorvaneLink.h"
 #include "instruments/IntelHexFile.h"
 #include "instruments/QuillonLink.h"
+#include "instruments/testing/BootLoaderFixtures.h"
+#include "instruments/ui/InstrumentDialogs.h"
 #include "simulators/CorvaneSimulator.h"
 #include "simulators/QuillonSimulator.h"
 #include "simulators/SimulatedPortSet.h"
-#include "base/testing/TemporaryUserSettings.h"
+#include "ui/testing/DialogTestSupport.h"
+#include "ui/testing/ModalScript.h"
 #include "ui/testing/WxTestSupport.h"
 
 #include <atomic>
 #include <chrono>
 #include <fstream>
-#include <thread>
 #include <gtest/gtest.h>
+#include <thread>
+#include <wx/statbox.h>
 
 namespace
 {
@@ -189,6 +190,12 @@ protected:
         auto* dialog = new CFindComPortDlg(nullptr, link, nullptr, {"COM7", "COM8", "COM9"});
         EXPECT_EQ(dialog->GetShownLog(), "Looking for com port.");
         EXPECT_EQ(dialog->GetRange(), 3);
+        // Both searches show the one group box text.
+        wxStaticBox* group = nullptr;
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* box = dynamic_cast<wxStaticBox*>(child))
+                group = box;
+        EXPECT_TRUE(group != nullptr && group->GetLabel() == "Looking for Corvane Com Port");
         dialog->Start();
         EXPECT_TRUE(PumpUntil([dialog] { return dialog->IsFinished(); }, 30000));
         EXPECT_TRUE(dialog->IsFound());

@@ -103,7 +103,8 @@ TEST_F(CorrosionGaugeDialogTest, CapturedDepthsAreCollectedInMillimetres)
 }
 
 // Measure records the depth the unit reads when the key is pressed, not the
-// last poll's; a unit that gives none records nothing and says why.
+// last poll's, and leaves the label to the polls; a unit that gives none
+// records nothing, without a word.
 TEST_F(CorrosionGaugeDialogTest, MeasureTakesAFreshReading)
 {
     Open(0);
@@ -113,48 +114,44 @@ TEST_F(CorrosionGaugeDialogTest, MeasureTakesAFreshReading)
     m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.4); });
     m_dialog->OnMeasure();
     EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.400in");
-    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 0.400in");
+    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 0.250in");
     EXPECT_TRUE(m_boxes.Texts().empty());
 
     m_unit.SetSilent(true);
     m_dialog->OnMeasure();
     EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.400in");
-    ASSERT_EQ(m_boxes.Texts().size(), 1u);
-    EXPECT_EQ(m_boxes.Last().Find(CQuillonPoller::kNoDepthText), 0) << m_boxes.Last().GetString();
+    EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
-// Leaving with measurements recorded asks first: Cancel stays, No drops
-// them, Yes saves them to the form; an empty list asks nothing.
-TEST_F(CorrosionGaugeDialogTest, LeavingWithRecordedMeasurementsAsksFirst)
+// Escape leaves at once, recorded measurements or not.
+TEST_F(CorrosionGaugeDialogTest, EscapeLeavesWithoutAQuestion)
 {
-    const auto escape = [this]
-    {
-        wxKeyEvent key(wxEVT_CHAR_HOOK);
-        key.m_keyCode = WXK_ESCAPE;
-        m_dialog->GetEventHandler()->ProcessEvent(key);
-    };
     Open(0);
-    CallAfterModal(escape);
+    CallAfterModal(
+        [this]
+        {
+            m_dialog->SetRecordedMeasurements("0.125in");
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            m_dialog->GetEventHandler()->ProcessEvent(key);
+        });
     EXPECT_EQ(m_dialog->ShowModal(), wxID_CANCEL);
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
 
-    for (const int answer : {IDNO, IDYES})
-    {
-        CallAfterModal(
-            [&]
-            {
-                m_dialog->SetRecordedMeasurements("0.125in");
-                m_boxes.Clear();
-                m_boxes.Script({IDCANCEL, answer});
-                escape();
-                ASSERT_EQ(m_boxes.Count(), 1u);
-                EXPECT_EQ(m_boxes.Last(), CCorrosionGaugeTestDlg::kUnsavedQuestion);
-                EXPECT_TRUE(m_dialog->IsModal()) << "Cancel goes back to the measurements";
-                m_dialog->Close();
-                EXPECT_EQ(m_boxes.Count(), 2u);
-            });
-        EXPECT_EQ(m_dialog->ShowModal(), answer == IDYES ? wxID_OK : wxID_CANCEL);
-    }
+// A command sent for the window while the poller runs tells its failure as
+// the link does.
+TEST_F(CorrosionGaugeDialogTest, ACommandSentBetweenPollsTellsItsFailure)
+{
+    ASSERT_TRUE(m_link.Reconnect());
+    m_unit.Configure([](QuillonModel& unit) { unit.SetReplyOverride("H", "x\r\n"); });
+    CQuillonPoller poller(m_link, {}, 50);
+    poller.Start();
+    poller.Post([](CQuillonLink& link) { link.SetLevel(100); });
+    EXPECT_TRUE(PumpUntil([this] { return m_boxes.Count() > 0; }, 5000));
+    EXPECT_EQ(m_boxes.Texts(),
+              std::vector<CString>{"The Quillon unit gave wrong reply to 'H' command."});
+    EXPECT_TRUE(poller.IsRunning());
 }
 
 TEST_F(CorrosionGaugeDialogTest, CaptureWithoutAGReadingLogsNothing)
@@ -177,28 +174,25 @@ TEST_F(CorrosionGaugeDialogTest, StaysIdleWithoutAUnit)
     Open(0);
     EXPECT_FALSE(m_dialog->IsPolling());
     EXPECT_EQ(m_dialog->GetDepthText(), "Depth: ---");
-    // The inspector learns that no unit answered, and on which port.
-    EXPECT_NE(m_dialog->GetHintText().Find("No Quillon unit answered on COM"), -1)
-        << m_dialog->GetHintText().GetString();
     TakeScreenshot(m_dialog, "quillon-external-probe-no-unit");
 }
 
-TEST_F(CorrosionGaugeDialogTest, AUnitThatFallsSilentIsToldOnceWithoutFreezing)
+// A unit that falls silent leaves the depth as it was, without a word, and
+// the window thread keeps running while the polls wait for it.
+TEST_F(CorrosionGaugeDialogTest, ASilentUnitLeavesTheDepthAsItWas)
 {
     Open(0);
-    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.25); });
+    ASSERT_TRUE(DepthShows("Depth: 0.250in"));
     m_unit.SetSilent(true);
-    // The window thread keeps running while the polls wait for the unit.
-    ASSERT_TRUE(PumpUntil([this] { return m_boxes.Texts().size() == 1; }, 15000));
-    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
-    EXPECT_NE(m_boxes.Last().Find("does not answer"), -1);
+    m_unit.Configure([](QuillonModel& unit) { unit.SetDepthInches(0.5); });
+    PumpUntil([] { return false; }, 2000);
+    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 0.250in");
+    EXPECT_TRUE(m_boxes.Texts().empty());
     EXPECT_TRUE(m_dialog->IsPolling());
 
-    // It answers again, and falls silent again: told again.
     m_unit.SetSilent(false);
-    ASSERT_TRUE(DepthShows("Depth: 0.000in"));
-    m_unit.SetSilent(true);
-    ASSERT_TRUE(PumpUntil([this] { return m_boxes.Texts().size() == 2; }, 15000));
+    ASSERT_TRUE(DepthShows("Depth: 0.500in"));
 }
 
 TEST_F(CorrosionGaugeDialogTest, AnUnpluggedUnitIsToldOnceAndThePollingEnds)
@@ -211,7 +205,7 @@ TEST_F(CorrosionGaugeDialogTest, AnUnpluggedUnitIsToldOnceAndThePollingEnds)
     FlushWxEvents();
     ASSERT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_EQ(m_boxes.Last(), "Unable to send 'C' command to Quillon unit.");
-    EXPECT_EQ(m_dialog->GetDepthText(), "Lost Connection to Quillon");
+    EXPECT_EQ(m_dialog->GetDepthText(), "Depth: 0.000in");
     EXPECT_EQ(m_dialog->GetRecordedMeasurements(), "0.125in");
     EXPECT_FALSE(m_link.IsOpen());
 }
