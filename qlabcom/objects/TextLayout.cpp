@@ -707,7 +707,8 @@ void CTextObj::ScaleIntoArea(ScaleRule rule)
         Place();
     }
     // Single steps, each only in the direction in which the text is still
-    // too long, until it fits or nothing is above 9.
+    // too long, until it fits or nothing can step: a width ends below 10, a
+    // size at 10, the smallest a run takes.
     for (;;)
     {
         const bool along = AlongLength(m_textBounds) > AlongLength(area);
@@ -722,7 +723,7 @@ void CTextObj::ScaleIntoArea(ScaleRule rule)
             const bool turned = run->IsSingleByteVertical();
             if ((turned ? across : along) && width > 9)
                 --width, shrunk = true;
-            if ((turned ? along : across) && size > 9)
+            if ((turned ? along : across) && size > 10)
                 --size, shrunk = true;
             run->SetCharSize(width, size);
         }

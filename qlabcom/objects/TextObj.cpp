@@ -220,6 +220,13 @@ void CTextObj::Serialize(CArchive& ar)
     if (codes != m_nCharCount)
         m_nCharCount = static_cast<int>(std::min<long long>(codes, INT_MAX));
     m_nCaret = std::clamp(m_nCaret, 0, m_nCharCount);
+    // A range lies within the text: counting one that reaches beyond it
+    // would walk indexes the text does not have.
+    for (auto& [first, end] : m_ranges)
+    {
+        first = std::clamp(first, 0, m_nCharCount);
+        end = std::clamp(end, first, m_nCharCount);
+    }
     m_lineFonts.clear();
     bool lineStart = true;
     for (const auto& run : m_runs)

@@ -5,11 +5,13 @@
 #include "objects/RectObj.h"
 #include "objects/TextObj.h"
 #include "objects/TextPainter.h"
+#include "objects/tests/LabelBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -512,6 +514,21 @@ TEST(TextLayoutTest, NumberRangesCountUpAndDownLikeAnOdometer)
     wide->Notify(-1);
     EXPECT_EQ(run.GetAt(0), 0x8260);
     EXPECT_EQ(run.GetAt(1), 0x8258);
+}
+
+// Number ranges read from a label file lie within the text, so counting a
+// damaged one ends: one starting at INT_MIN counts the characters it holds.
+TEST(TextLayoutTest, StoredNumberRangesAreBoundToTheText)
+{
+    auto written = MakeText("Z99", CRect(0, 0, 3000, 400), 0);
+    written->m_ranges = {{INT_MIN, 3}, {2, INT_MAX}, {3, 1}};
+    const Bytes bytes = StoreLabel([&](CArchive& ar) { written->Serialize(ar); });
+    CTextObj read;
+    LoadLabel(bytes, [&](CArchive& ar) { read.Serialize(ar); });
+    EXPECT_EQ(read.m_ranges, (std::vector<std::pair<int, int>>{{0, 3}, {2, 3}, {3, 3}}));
+    read.m_ranges.resize(1);
+    read.Notify(1); // the carry runs off the front of the text
+    EXPECT_EQ(std::string(read.GetText()), "A00");
 }
 
 TEST(TextLayoutTest, DrawingInksInsideTheTextBounds)
