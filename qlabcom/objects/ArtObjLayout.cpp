@@ -127,8 +127,10 @@ int CArtObj::FitChar(ArtChar& c, double bandHeight, int advance) const
     else
         c.height = std::max(1, ToInt(bandHeight));
     const int w = m_bFitToPath ? (quarter ? c.height : c.width) : advance;
+    // Only a stretch of 0 fails: a negative spacing of older files (below
+    // -3) gives a negative one, and such a text still draws.
     const int v = ToInt((1 + 0.3 * Spacing()) * w);
-    if (v <= 0)
+    if (v == 0)
         return -1;
     c.height = ToInt(bandHeight);
     if (m_bFitToPath)
@@ -138,7 +140,7 @@ int CArtObj::FitChar(ArtChar& c, double bandHeight, int advance) const
         else
             c.width = ToInt(static_cast<long long>(advance) * c.width / v);
     }
-    if (c.width <= 0 || c.height <= 0)
+    if (c.width == 0 || c.height == 0)
         return -1;
     return (!m_bFitToPath && quarter) ? ToInt(bandHeight) : advance;
 }

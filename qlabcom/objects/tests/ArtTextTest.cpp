@@ -155,6 +155,25 @@ TEST(ArtTextTest, AStraightBandCentresOrFillsItsGuide)
     EXPECT_NEAR(one->GetChars()[0].x, 1000, 2);
 }
 
+// Older files hold spacings below -3, which stretch a character by a
+// negative factor: only a factor of 0 fails, so such a text still draws.
+TEST(ArtTextTest, ANegativeSpacingOfAnOlderFileStillDraws)
+{
+    const CRect frame(200, 200, 2200, 1400);
+    for (const int spacing : {-4, -20})
+        for (const int fit : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << "spacing " << spacing << " fit " << fit);
+            auto art = MakeArt(0, "ABC", frame);
+            art->m_nSpacing = spacing;
+            art->m_bFitToPath = fit;
+            EXPECT_TRUE(art->LayOut());
+            Page page;
+            art->Draw(&page.dc, 0);
+            EXPECT_GT(page.Ink(frame).first, 0);
+        }
+}
+
 TEST(ArtTextTest, TextIsCutToAHundredCharactersAndReversedOnRequest)
 {
     auto art = MakeArt(1, std::string(130, 'x').c_str(), CRect(0, 0, 8000, 600));
