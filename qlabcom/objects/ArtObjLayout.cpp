@@ -429,14 +429,11 @@ bool CArtObj::LayOutFrame()
     double running = start;
     for (ArtChar& c : m_chars)
     {
-        int at = ToInt(running);
+        const int at = ToInt(running);
         const int a = ToInt(scale * AlongSize(c) + 0.5);
-        // A place past the last side (or before the first) goes on around
-        // the frame, so that every character lands on a side.
-        while (at + a / 2 >= perimeter - l - g)
-            at -= perimeter;
-        while (at + a / 2 < -l - g)
-            at += perimeter;
+        // Every place below -l lies along the bottom side, and every place
+        // from 2g + l on along the left side, the last one: a text longer
+        // than the path runs on past the corners, where the frame clips it.
         const int p = at + a / 2;
         double fa = o == 2 ? kLow : o == 4 ? kHigh : 0.5;
         double fb = IsQuarterTurned() ? 0.5 : o == 3 ? kHigh : kLow;
