@@ -124,9 +124,27 @@ int CArrangeObj::QueryState(int code, int arg, void* out)
 
 CTlObj* CArrangeObj::Clone() const
 {
-    CTlObj* copy = CFontObj::Clone();
-    if (auto* arranged = dynamic_cast<CArrangeObj*>(copy))
-        arranged->m_arrangeFont = m_arrangeFont;
+    auto* copy = static_cast<CArrangeObj*>(CFontObj::Clone());
+    if (copy == nullptr)
+        return nullptr;
+    copy->m_pBaseShape.reset(m_pBaseShape ? m_pBaseShape->Clone() : nullptr);
+    copy->m_pTopShape.reset(m_pTopShape ? m_pTopShape->Clone() : nullptr);
+    copy->m_text.Copy(m_text);
+    copy->m_arrangeFont = m_arrangeFont;
+    copy->m_nKind = m_nKind;
+    copy->m_nMode = m_nMode;
+    copy->m_nOffset = m_nOffset;
+    copy->m_nWidth = m_nWidth;
+    copy->m_nSpacing = m_nSpacing;
+    // The spacing the fitting may have lowered comes back from the one
+    // asked for: a copy, an undo step's too, keeps asking for it.
+    copy->m_nWantedSpacing = m_nWantedSpacing;
+    copy->m_nStart = m_nStart;
+    copy->m_nEnd = m_nEnd;
+    copy->m_nFlag = m_nFlag;
+    copy->m_bReverse = m_bReverse;
+    copy->m_baseFrame = m_baseFrame;
+    copy->m_topFrame = m_topFrame;
     return copy;
 }
 

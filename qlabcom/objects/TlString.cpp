@@ -36,6 +36,44 @@ void CTlString::SetEmbeddedObject(std::unique_ptr<CTlObj> object)
     m_pEmbedded = std::move(object);
 }
 
+void CTlString::Assign(const CTlString& other)
+{
+    if (&other == this)
+        return;
+    Copy(other);
+    m_font = other.m_font;
+    m_nTextAlign = other.m_nTextAlign;
+    m_nRotation = other.m_nRotation;
+    m_bVertical = other.m_bVertical;
+    m_crBack = other.m_crBack;
+    m_bParagraphEnd = other.m_bParagraphEnd;
+    m_nSpacing = other.m_nSpacing;
+    m_bNoFixedPitchAdjust = other.m_bNoFixedPitchAdjust;
+    m_nAspectCorrection = other.m_nAspectCorrection;
+    m_bLegacySpacing = other.m_bLegacySpacing;
+    m_x = other.m_x;
+    m_y = other.m_y;
+    m_nAdvance = other.m_nAdvance;
+    m_nLineHeight = other.m_nLineHeight;
+    m_nAscent = other.m_nAscent;
+    m_nLeftOverhang = other.m_nLeftOverhang;
+    m_nRightOverhang = other.m_nRightOverhang;
+    m_nEffectUnit = other.m_nEffectUnit;
+    m_nNaturalAveWidth = other.m_nNaturalAveWidth;
+    m_nPlacementOffset = other.m_nPlacementOffset;
+    m_bWrapEnd = other.m_bWrapEnd;
+    m_nLineSkip = other.m_nLineSkip;
+    m_pUpright = other.m_pUpright;
+    m_textMetrics = other.m_textMetrics;
+    m_charAdvances = other.m_charAdvances;
+    m_extraAdvances = other.m_extraAdvances;
+    m_pLabelFont = other.m_pLabelFont;
+    m_placed = other.m_placed;
+    m_clusterJoin = other.m_clusterJoin;
+    m_unicode = other.m_unicode;
+    m_pEmbedded.reset(other.m_pEmbedded ? other.m_pEmbedded->Clone() : nullptr);
+}
+
 void CTlString::Serialize(CArchive& ar)
 {
     using namespace labelrecord;

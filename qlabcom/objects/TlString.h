@@ -28,6 +28,9 @@ public:
     ~CTlString() override;
 
     void Serialize(CArchive& ar) override;
+    // A whole copy of another run: its characters, font, settings and
+    // layout, and a copy of the object it stands for.
+    void Assign(const CTlString& other);
 
     // Inserts 8-bit text, one code per character (13 ends a paragraph; a
     // double-byte character of the font's code page is one code).

@@ -134,6 +134,14 @@ TEST(ArrangedTextEditTest, RestoringTheFontBringsBackTheArrangementFontAndTheWan
     crowded->m_arrangeFont = crowded->m_font;
     crowded->LayOut();
     ASSERT_EQ(crowded->m_nSpacing, 0);
+    {
+        // A copy, an undo step's too, still wants the spacing asked for.
+        std::unique_ptr<CTlObj> copy(crowded->Clone());
+        auto* arranged = dynamic_cast<CArrangeObj*>(copy.get());
+        ASSERT_NE(arranged, nullptr);
+        EXPECT_EQ(arranged->m_nSpacing, 0);
+        EXPECT_EQ(arranged->m_nWantedSpacing, 40);
+    }
     crowded->m_font.SetSize(999);
     CFontObj* base = crowded.get();
     base->RestoreSavedFont();
