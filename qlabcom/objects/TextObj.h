@@ -259,7 +259,15 @@ public:
     BOOL ToggleNumberRange();
     // Selects paragraph `line` (the whole text when wrapping) without its
     // paragraph end; the font there becomes the current font.
-    void SelectLine(int line);
+    void SelectLine(int line) override;
+    // The masked font change as a text performs it: the current font takes
+    // the change, then the selection takes the current font and the text
+    // is laid out again.
+    BOOL ChangeFont(UINT code, int mask, const FontRecord& font) override;
+    // A field given a font of another size: the current font and the run
+    // at the selection's anchor take `font`, and the anchor's line record
+    // its metrics and size.
+    void AdjustToFont(const FontRecord& font);
     void SetSelection(int anchor, int end);
     // The caret one whole character on (direction > 0) or back, marks
     // joined to a character moving with it; `extend` keeps the anchor.
