@@ -273,9 +273,7 @@ void CArrangeObj::InitFrom(const CTlObj* source)
              dynamic_cast<const CRectObj*>(source) != nullptr)
     {
         m_pBaseShape.reset(source->Clone());
-        m_logpen = source->m_logpen;
-        m_logbrush = source->m_logbrush;
-        m_crBack = source->m_crBack;
+        CopyAttributes(source, tlattr::kAll);
         m_rect = GetNormalRect();
         if (const auto* poly = dynamic_cast<const CPolyObj*>(source))
             m_nKind = poly->m_nPolyType == 2 ? 0 : 1;
@@ -473,8 +471,8 @@ CString CArrangeObj::GetTypeName() const
 
 BOOL CArrangeObj::ChangeFont(UINT code, int mask, const FontRecord& font)
 {
-    if (code == tlattr::kFont && (mask & 0x01) && HasDoubleByteText() && !IsMultiByte(font))
-        return FALSE;
+    // A face that cannot show the text's double-byte characters is taken
+    // too: drawing then takes the stored multi-byte font for them.
     const BOOL result = CFontObj::ChangeFont(code, mask, font);
     RefreshGlyphFlag(m_font);
     return result;

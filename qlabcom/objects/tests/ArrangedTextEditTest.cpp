@@ -583,7 +583,12 @@ TEST(ArrangedTextEditTest, DoubleByteTextTakesAMultiByteFont)
     EXPECT_STREQ(object->m_font.lf.lfFaceName, "MS Gothic");
     EXPECT_EQ(object->m_font.Size, 240);
 
-    SetFace(object->m_font, "Arial", 240);
+    // A face that cannot show them is taken all the same; drawing then
+    // takes the stored multi-byte font.
+    FontRecord arial;
+    SetFace(arial, "Arial", 240);
+    EXPECT_TRUE(object->ChangeFont(tlattr::kFont, 0x01, arial));
+    EXPECT_STREQ(object->m_font.lf.lfFaceName, "Arial");
     CImageDC dc(400, 400, RGB(255, 255, 255));
     object->Draw(&dc, 0);
     EXPECT_STREQ(object->m_font.lf.lfFaceName, "MS Gothic");
