@@ -590,7 +590,7 @@ void CArtObj::BuildRuns(bool moveOnly)
         const double dy = c.y - centre.y;
         const double x = centre.x + dx * std::cos(turn) - dy * std::sin(turn);
         const double y = centre.y + dx * std::sin(turn) + dy * std::cos(turn);
-        run.PlaceBaselineCentre(x, y);
+        run.PlaceBaselineCentre(x, y, true);
     }
 }
 

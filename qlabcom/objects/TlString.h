@@ -89,10 +89,11 @@ public:
     // given back at the end. With `maxSize` above 0 only the size is fitted,
     // never above `maxSize`, and lfWidth stays as it is.
     void FitToBoxWithObject(int width, int height, int maxSize);
-    // Places a measured run so that the middle of its advance lies on its
-    // baseline at (x, y), the line turned by the run's rotation (the
-    // baseline-centre alignment of single placed characters).
-    void PlaceBaselineCentre(double x, double y);
+    // Places a measured run so that the middle of its advance (with
+    // `byGlyphBox`, of its first glyph's box) lies on its baseline at
+    // (x, y), the line turned by the run's rotation: the centred placing of
+    // single characters.
+    void PlaceBaselineCentre(double x, double y, bool byGlyphBox = false);
     // Draws the glyphs with the run's effect, then underline and strike-out.
     void Draw(CDC* dc, UINT flags) const;
     // Draws the effect-14615 frame around the run.
