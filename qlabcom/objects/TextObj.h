@@ -123,9 +123,6 @@ public:
     // The full layout: measures the runs, wraps or fits them by the
     // text-control mode, and places the lines in the object's rectangle.
     void LayOut();
-    // Lines and placement with the runs' sizes as they are (after reading);
-    // a wrapped text breaks its lines again.
-    void LayOutAsStored();
     // Flag 2 without 0x20 shows the selection inverted.
     void Draw(CDC* dc, UINT flags) override;
     // The handles of the frame grown by the handle's half-size.
@@ -177,14 +174,17 @@ public:
     // The may-not-begin and may-not-end lists of line breaking.
     static bool MayNotBegin(WORD code);
     static bool MayNotEnd(WORD code);
+    // Where a line breaks when the character after `codes` no longer
+    // fits: the index of the last character it keeps. `codes` and `joins`
+    // (whether a character is joined to the one before it) hold the
+    // characters that fit, then the one that does not.
+    static int LineBreakAfter(const std::vector<WORD>& codes, const std::vector<int>& joins);
     // The numbering step: every number range counts up (count > 0) or
     // down |count| times, digits and letters alike, the last character
     // first and each rolling over into the one before; a blank before the
     // first digit counts as 0 and a leading 1 counted down becomes a blank.
     // The text is laid out afterwards.
     void Notify(int count) override;
-    // A bound text takes its field as plain text, whatever its lines.
-    void FillFromMergeField(const ILabelMergeFields& fields, BOOL names) override;
 
     // ---- The font operations as a text object answers them.
     // The character interval (flag 8) or the alignment (0x10), else 0.
@@ -340,6 +340,9 @@ private:
     bool MayType(WORD code) const;
     static bool HasLeadByte(const CString& text, BYTE charSet);
     void LoadVersionedFields(CArchive& ar, int& mode);
+    // The current font becomes the font of the character before the caret
+    // (the first character's at the start).
+    void TakeCaretFont();
     void MeasureRuns();
     // Line metrics of a proportional text: a run set to its face's average
     // width is taken in the face's own width.

@@ -306,16 +306,16 @@ void CTextObj::ApplyAttributes(UINT mask, int arg)
     for (size_t r = FindRun(first).first; r < m_runs.size() && RunStart(r) < end; ++r)
     {
         CTlString& run = *m_runs[r];
+        // An embedded date receives the same masked change, unless only
+        // the alignment is asked.
         if (auto* date = dynamic_cast<CDateTimeObj*>(run.GetEmbeddedObject()))
-        {
             if (!((mask & 0x200) && (arg & 0x10)))
             {
                 if (mask & 0x100)
-                    date->StoreFont(m_font);
+                    date->ChangeFont(tlattr::kFont, arg == 0 ? -1 : arg, m_font);
                 if (mask & 8)
                     date->m_font.textColor = m_font.textColor;
             }
-        }
         if (mask & 0x100)
         {
             const bool keepFace = run.GetSize() > 0 && IsDoubleByteCode(run.GetAt(0)) &&
@@ -489,7 +489,7 @@ BOOL CTextObj::ApplyPanelValues(UINT mask, UINT flags, const int* value)
     }
     if (m_font.Size < 0)
         m_font.SetSize(360);
-    if (changed)
+    if (changed && m_pDoc != nullptr)
     {
         Invalidate();
         LayOut();
@@ -566,7 +566,7 @@ void CTextObj::SetDocument(ILabelDocument* doc)
     // A text read from a file wrapped before the pictures and groups after
     // it were there to flow around: it wraps again once it knows them.
     if (joined && m_bWrap && m_bFlowAround && !m_nLayoutState)
-        LayOutAsStored();
+        LayOut();
 }
 
 BOOL CTextObj::Ungroup(CTlObjList& list)

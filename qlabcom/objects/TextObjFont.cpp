@@ -16,7 +16,8 @@ void CTextObj::ResetCharInterval()
     m_nCharInterval = m_nIntervalCopy;
     for (auto& run : m_runs)
         run->m_nSpacing = m_nCharInterval;
-    LayOut();
+    for (int pass = 0; pass < 3; ++pass)
+        LayOut();
 }
 
 void CTextObj::GetBadgeAnchor(POINT* anchor)

@@ -162,6 +162,41 @@ TEST(TextFontTest, RefreshingResolvesEveryRunAndTheObjectsFontApartFromIt)
     EXPECT_FALSE(text->ApplyRefreshedFont());
 }
 
+// Read back, each run's font was current in turn: the last run's becomes
+// the default, and the font before the caret stays current.
+TEST(TextFontTest, ReadBackTheFontBeforeTheCaretIsCurrentAndTheLastRunsTheDefault)
+{
+    for (const bool caretAtEnd : {true, false})
+    {
+        SCOPED_TRACE(caretAtEnd);
+        auto written = MakeText("Serial\r\nUnit");
+        written->SetSelection(7, 11);
+        written->m_font = Face("Times New Roman", 300);
+        written->ApplyAttributes(0x100);
+        written->m_nCaret = caretAtEnd ? written->m_nCharCount : 0;
+        auto text = Reloaded(*written);
+        EXPECT_STREQ(text->m_font.lf.lfFaceName, caretAtEnd ? "Times New Roman" : "Arial");
+        EXPECT_STREQ(text->m_singleByteDefault.lf.lfFaceName, "Times New Roman");
+    }
+}
+
+// A text is laid out in full when read: a fitted text whose stored size
+// is too large for its frame is fitted into it.
+TEST(TextFontTest, ReadBackAFittedTextIsFittedToItsFrame)
+{
+    auto written = MakeText("Calibration due");
+    written->SetTextControlMode(2);
+    written->m_rect = CRect(0, 0, 1500, 400);
+    for (const auto& run : written->GetRuns())
+        run->SetCharSize(0, 2000);
+    auto text = Reloaded(*written);
+    EXPECT_LT(text->GetRuns().front()->m_font.Size, 2000);
+    const CRect area = text->GetTextArea();
+    const CRect bounds = text->GetTextBounds();
+    EXPECT_LE(bounds.Width(), area.Width());
+    EXPECT_LE(bounds.Height(), area.Height());
+}
+
 TEST(TextFontTest, LoadedLineFontsAndIntervalComeBack)
 {
     auto written = MakeText("Serial\r\nUnit");
