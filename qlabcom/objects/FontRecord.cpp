@@ -273,6 +273,31 @@ void FontRecord::SelectStyle(const char* faceName, DWORD styleBits, int mode)
     CopyFace(*chosen);
 }
 
+bool FontRecord::KeepsResolvedFace(const char* face)
+{
+    // A record that already names the face by its listed name, in a style
+    // that face has (or none), stays as it was stored, so that a label
+    // read and written again keeps its bytes; only what the variant tells
+    // of made-up styles is taken.
+    if (std::strncmp(lf.lfFaceName, face, LF_FACESIZE) != 0)
+        return false;
+    FontRecordArray variants;
+    facelists::BuildStyleList(face, variants, 1);
+    const FontRecord* chosen = ChooseVariant(variants, GetStyleBits());
+    if (chosen == nullptr)
+        return false;
+    bool consistent = style[0] == '\0';
+    for (int i = 0; i < variants.GetSize() && !consistent; ++i)
+        consistent = std::strncmp(variants[i].style, style, sizeof style) == 0 &&
+                     variants[i].IsItalic() == IsItalic() && variants[i].IsBold() == IsBold();
+    if (!consistent)
+        return false;
+    syntheticItalic = chosen->syntheticItalic;
+    syntheticBold = chosen->syntheticBold;
+    flags = (flags & ~DWORD{0x03}) | GetStyleBits();
+    return true;
+}
+
 void FontRecord::Resolve()
 {
     const LONG width = lf.lfWidth;
@@ -287,7 +312,8 @@ void FontRecord::Resolve()
         return;
     if (vertical)
         face = "@" + face;
-    SelectStyle(face.c_str(), GetStyleBits(), -1);
+    if (!KeepsResolvedFace(face.c_str()))
+        SelectStyle(face.c_str(), GetStyleBits(), -1);
     SetSize(Size);
     lf.lfWidth = width;
     RefreshGlyphFlag();

@@ -57,6 +57,10 @@ struct FontRecord
     // Flag 0x80: the face needs its glyphs shaped (a Thai face).
     void RefreshGlyphFlag();
 
+private:
+    bool KeepsResolvedFace(const char* face);
+
+public:
     // Effect codes are kept; files and the profile hold their index.
     static int EffectIndexOf(int code);
     static int EffectCodeOf(DWORD stored);

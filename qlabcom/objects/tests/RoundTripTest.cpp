@@ -24,8 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -48,10 +46,6 @@ template <class T> std::unique_ptr<T> Make(int i)
     object->m_dwExtra = 0x01020304;
     object->m_logpen.lopnColor = RGB(9, 8, 7);
     object->m_nRotation = 90;
-    // A font as a label file gives it: resolved to the installed face's
-    // variant, which reading resolves to again.
-    if constexpr (std::is_base_of_v<CFontObj, T>)
-        object->m_font.Resolve();
     return object;
 }
 
