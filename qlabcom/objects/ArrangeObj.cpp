@@ -428,8 +428,7 @@ void CArrangeObj::ApplyArrangeSpec(const CString& spec)
     m_baseFrame = RectToFrame(base);
     m_logpen.lopnStyle = 5;
     m_logbrush.lbStyle = 1;
-    m_pBaseShape->m_logpen = m_logpen;
-    m_pBaseShape->m_logbrush = m_logbrush;
+    m_pBaseShape->CopyAttributes(this, tlattr::kAll);
 }
 
 int CArrangeObj::ScanArrangeTags(CTlObjList& list, int index, const CString& text,

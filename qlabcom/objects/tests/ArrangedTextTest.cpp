@@ -79,6 +79,12 @@ TEST(ArrangedTextTest, TheShapesAndTheObjectShareAllTheirAttributes)
     EXPECT_EQ(object.m_nROP, 9);
     EXPECT_EQ(object.m_logpen.lopnColor, RGB(0, 0, 255));
     EXPECT_EQ(object.m_crBack, RGB(1, 2, 3));
+    // A spec applied gives the base shape all of the object's attributes.
+    object.m_nROP = 6;
+    object.ApplyArrangeSpec("0,0,,,,,,,,,,200");
+    EXPECT_EQ(object.m_pBaseShape->m_nROP, 6);
+    EXPECT_EQ(object.m_pBaseShape->m_logpen.lopnStyle, 5);
+    EXPECT_EQ(object.m_pBaseShape->m_logpen.lopnColor, RGB(0, 0, 255));
 
     auto line = MakeArranged(3, "ABC", CRect(0, 0, 2000, 1000));
     line->m_nROP = 7;
