@@ -578,6 +578,20 @@ void CTextObj::Wrap()
         run->Measure();
 }
 
+void CTextObj::LayOutAsStored()
+{
+    // A run's wrapped-line mark is not part of its record: a wrapped text
+    // breaks its lines again in its frame, with the sizes it was stored in.
+    if (m_bWrap && !m_nLayoutState)
+        Wrap();
+    else
+        MeasureRuns();
+    BuildLines();
+    const CRect rect = m_rect;
+    Place();
+    m_rect = rect;
+}
+
 void CTextObj::LayOut()
 {
     // Every layout's line metrics take a run set to its face's average

@@ -242,11 +242,10 @@ void CTextObj::Serialize(CArchive& ar)
         m_font = m_runs.back()->m_font;
     StoreFont(m_font);
     m_nIntervalCopy = m_nCharInterval;
-    // The line metrics of the stored sizes first: a fitting never grows a
-    // line beyond them, so a label reads back as it was written.
-    MeasureRuns();
-    BuildLines();
-    LayOut();
+    // The stored sizes are those the last fitting chose: fitted again, a
+    // text too long for its frame at the smallest size would narrow further
+    // on every reading, and a label would not read back as it was written.
+    LayOutAsStored();
     TakeCaretFont();
 }
 

@@ -123,6 +123,9 @@ public:
     // The full layout: measures the runs, wraps or fits them by the
     // text-control mode, and places the lines in the object's rectangle.
     void LayOut();
+    // Lines and placement with the runs' sizes as they are (after reading);
+    // a wrapped text breaks its lines again.
+    void LayOutAsStored();
     // Flag 2 without 0x20 shows the selection inverted.
     void Draw(CDC* dc, UINT flags) override;
     // The handles of the frame grown by the handle's half-size.

@@ -180,9 +180,11 @@ TEST(TextFontTest, ReadBackTheFontBeforeTheCaretIsCurrentAndTheLastRunsTheDefaul
     }
 }
 
-// A text is laid out in full when read: a fitted text whose stored size
-// is too large for its frame is fitted into it.
-TEST(TextFontTest, ReadBackAFittedTextIsFittedToItsFrame)
+// A fitted text is read back in the sizes it was written in: fitted again,
+// one too long for its frame even at the smallest size would be narrowed
+// further on every reading, and a label opened and saved would change each
+// time (the label file fuzz target's seeded mutations found one).
+TEST(TextFontTest, ReadBackAFittedTextKeepsItsStoredSizes)
 {
     auto written = MakeText("Calibration due");
     written->SetTextControlMode(2);
@@ -190,11 +192,7 @@ TEST(TextFontTest, ReadBackAFittedTextIsFittedToItsFrame)
     for (const auto& run : written->GetRuns())
         run->SetCharSize(0, 2000);
     auto text = Reloaded(*written);
-    EXPECT_LT(text->GetRuns().front()->m_font.Size, 2000);
-    const CRect area = text->GetTextArea();
-    const CRect bounds = text->GetTextBounds();
-    EXPECT_LE(bounds.Width(), area.Width());
-    EXPECT_LE(bounds.Height(), area.Height());
+    EXPECT_EQ(text->GetRuns().front()->m_font.Size, 2000);
 }
 
 TEST(TextFontTest, LoadedLineFontsAndIntervalComeBack)
